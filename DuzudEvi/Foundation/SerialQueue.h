@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+#include <QString>
+#include <QCoroFuture>
+#include <QCoroTask>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+
+namespace duzudevi {
+
+// Runs jobs one after another, in the order they were queued, on a thread of
+// its own. Jobs can be queued and forgotten, awaited from a coroutine, or
+// waited for from a worker thread. Destroying the queue runs what is queued.
+class SerialQueue {
+public:
+    explicit SerialQueue(QString name);
+    ~SerialQueue();
+
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    const QString& name() const { return m_name; }
+    bool isCurrentThread() const;
+
+    void async(std::function<void()> job);
+
+    // Blocks until the job ran and returns its result or rethrows its
+    // exception. Called from a job of this queue, it runs the work at once.
+    template<class Work>
+    std::invoke_result_t<Work> sync(Work work)
+    {
+        using Result = std::invoke_result_t<Work>;
+        if (isCurrentThread())
+            return work();
+        std::packaged_task<Result()> task(std::move(work));
+        std::future<Result> result = task.get_future();
+        async([&task] { task(); });
+        return result.get();
+    }
+
+    // Awaitable form for coroutines: the caller resumes on its own thread,
+    // which must run a Qt event loop.
+    template<class Work>
+    QCoro::Task<std::invoke_result_t<Work>> run(Work work)
+    {
+        using Result = std::invoke_result_t<Work>;
+        auto promise = std::make_shared<QPromise<Result>>();
+        QFuture<Result> future = promise->future();
+        promise->start();
+        async([promise, work = std::move(work)]() mutable {
+            try {
+                if constexpr (std::is_void_v<Result>)
+                    work();
+                else
+                    promise->addResult(work());
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+        co_return co_await future;
+    }
+
+private:
+    void drain();
+
+    QString m_name;
+    std::mutex m_mutex;
+    std::condition_variable m_wakeUp;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace duzudevi
