@@ -1,0 +1,60 @@
+#include "Foundation/SerialQueue.h"
+#include "RunTask.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+
+using namespace duzudevi;
+
+TEST(SerialQueue, RunsJobsOneAtATimeInOrder)
+{
+    std::vector<int> order;
+    std::atomic<int> running = 0;
+    std::atomic<int> overlaps = 0;
+    {
+        SerialQueue queue(QStringLiteral("test.order"));
+        for (int index = 0; index < 200; ++index) {
+            queue.async([&, index] {
+                if (running.fetch_add(1) != 0)
+                    ++overlaps;
+                order.push_back(index);
+                running.fetch_sub(1);
+            });
+        }
+    } // the destructor runs what is queued
+    ASSERT_EQ(order.size(), 200u);
+    for (int index = 0; index < 200; ++index)
+        EXPECT_EQ(order[size_t(index)], index);
+    EXPECT_EQ(overlaps, 0);
+}
+
+TEST(SerialQueue, SyncReturnsResultsRethrowsAndDoesNotDeadlockFromItsOwnThread)
+{
+    SerialQueue queue(QStringLiteral("test.sync"));
+    EXPECT_EQ(queue.sync([] { return 41 + 1; }), 42);
+    EXPECT_THROW(queue.sync([]() -> int { throw std::runtime_error("boom"); }), std::runtime_error);
+    const int nested = queue.sync([&] { return queue.sync([] { return 7; }); });
+    EXPECT_EQ(nested, 7);
+}
+
+TEST(SerialQueue, AwaitingResumesOnTheCallersThread)
+{
+    SerialQueue queue(QStringLiteral("test.await"));
+    QThread* const caller = QThread::currentThread();
+    auto task = [&]() -> QCoro::Task<std::pair<bool, int>> {
+        const int value = co_await queue.run([&] {
+            EXPECT_TRUE(queue.isCurrentThread());
+            return 5;
+        });
+        co_return std::pair{QThread::currentThread() == caller, value};
+    };
+    const auto [onCaller, value] = testsupport::runTask(task());
+    EXPECT_TRUE(onCaller);
+    EXPECT_EQ(value, 5);
+
+    auto failing = [&]() -> QCoro::Task<> { co_await queue.run([] { throw std::runtime_error("inside"); }); };
+    EXPECT_THROW(testsupport::runTask(failing()), std::runtime_error);
+}
