@@ -44,16 +44,16 @@ TEST(LoopbackHttpServer, RecordsRequestsAndStreamsChunkedAnswers)
     EXPECT_EQ(missingStatus, 404);
 }
 
-TEST(LoopbackHttpServer, ACutStreamEndsTheReplyWithAnError)
+TEST(LoopbackHttpServer, ACutBodyEndsTheReplyWithAnError)
 {
     LoopbackHttpServer server;
-    server.route("POST", "/cut", [](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
-        responder->beginStream(200);
-        streamChunks(responder, {"partial"}, std::chrono::milliseconds(5), /*cutAtEnd=*/true);
+    server.route("POST", "/cut-body", [](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+        responder->sendRaw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial");
+        responder->abort();
     });
     QNetworkAccessManager network;
     auto request = [&]() -> QCoro::Task<QNetworkReply::NetworkError> {
-        std::unique_ptr<QNetworkReply> reply(co_await network.post(QNetworkRequest(server.url("/cut")), QByteArray()));
+        std::unique_ptr<QNetworkReply> reply(co_await network.post(QNetworkRequest(server.url("/cut-body")), QByteArray()));
         co_return reply->error();
     };
     EXPECT_NE(runTask(request()), QNetworkReply::NoError);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Foundation/JsonReader.h"
+
+#include <QString>
+
+namespace duzudevi {
+
+// A saved view of a tool: its identifier, where it came from and its title.
+struct ToolViewReference {
+    QString viewID;
+    QString source;
+    QString title;
+
+    static ToolViewReference fromJson(const JsonObjectReader& reader);
+    Json toJson() const;
+
+    bool operator==(const ToolViewReference&) const = default;
+};
+
+} // namespace duzudevi

@@ -1,0 +1,50 @@
+#include "Git/GitManager.h"
+
+#include "Foundation/Paths.h"
+#include "Git/LibGit2Repository.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace duzudevi::GitManager {
+
+namespace {
+
+// Any entry counts, a file, a folder or even a dangling link.
+bool holdsGitEntry(const QString& folder)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(Paths::appending(folder, ".git")).constData(), &info) == 0;
+}
+
+// True when path lies strictly below folder; both are compared as given.
+bool liesBelow(const QString& folder, const QString& path)
+{
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    return path.startsWith(prefix);
+}
+
+} // namespace
+
+std::optional<QString> repositoryRoot(const QString& location)
+{
+    const QString standardLocation = Paths::standardized(location);
+    if (holdsGitEntry(standardLocation))
+        return std::nullopt;
+
+    const QString resolvedLocation = Paths::resolved(standardLocation);
+    const QString home = Paths::homeFolder();
+    std::optional<QString> ceiling;
+    if (liesBelow(Paths::resolved(home), resolvedLocation))
+        ceiling = home;
+
+    const std::optional<QString> top = LibGit2Repository::repositoryRoot(standardLocation, ceiling);
+    // A repository whose working folder lies elsewhere (core.worktree) does
+    // not enclose the location.
+    if (!top || !liesBelow(Paths::resolved(*top), resolvedLocation))
+        return std::nullopt;
+    return top;
+}
+
+} // namespace duzudevi::GitManager

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The entry to git for the rest of the system.
+namespace duzudevi::GitManager {
+
+// The top folder of the git repository that encloses a location, for a
+// location that is not itself a repository's top (a folder holding ".git"
+// answers nothing at once). Below the home folder the search never climbs
+// above it. Reads the disk on every call, never throws, logs nothing.
+std::optional<QString> repositoryRoot(const QString& location);
+
+} // namespace duzudevi::GitManager

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Keychain/KeychainItemAttributes.h"
+#include "Keychain/KeychainItemQuery.h"
+#include "Keychain/KeychainReadResult.h"
+#include "Keychain/KeychainStatus.h"
+
+namespace duzudevi {
+
+// The store beneath KeychainManager. Each call is synchronous, may come from
+// any thread at once, and reports its outcome only through its status.
+class KeychainBackend {
+public:
+    virtual ~KeychainBackend() = default;
+
+    // ok with the data, itemNotFound, or a failure.
+    virtual KeychainReadResult read(const KeychainItemQuery& query) = 0;
+    // Replaces the data and protection of the existing item; itemNotFound
+    // when there is none. Never creates an item.
+    virtual KeychainStatus update(const KeychainItemQuery& query, const KeychainItemAttributes& attributes) = 0;
+    // Creates the item; duplicateItem when one exists already.
+    virtual KeychainStatus add(const KeychainItemQuery& query, const KeychainItemAttributes& attributes) = 0;
+    // Deletes the item; itemNotFound when there was none.
+    virtual KeychainStatus remove(const KeychainItemQuery& query) = 0;
+};
+
+} // namespace duzudevi

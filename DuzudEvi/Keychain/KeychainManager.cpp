@@ -1,0 +1,142 @@
+#include "Keychain/KeychainManager.h"
+
+#include "Configuration/Vidiv.h"
+#include "Keychain/SecretServiceKeychainBackend.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace duzudevi {
+
+namespace {
+
+// The value exactly as stored; a lone surrogate cannot be written as UTF-8.
+std::optional<QByteArray> utf8Bytes(const QString& value)
+{
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(value);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
+}
+
+// Strict decoding: invalid bytes make the item unreadable rather than being
+// replaced, and a leading byte-order mark is part of the value.
+std::optional<QString> utf8Text(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+LogFields itemFields(const QString& action, const KeychainItemQuery& query)
+{
+    return {{"action", action}, {"key", query.account}, {"service", query.service}};
+}
+
+LogFields statusFields(const QString& action, const KeychainItemQuery& query, const KeychainStatus& status)
+{
+    LogFields fields = itemFields(action, query);
+    fields.insert("os_status", status.code);
+    fields.insert("error", status.message.isEmpty() ? QStringLiteral("Unknown error") : status.message);
+    return fields;
+}
+
+void logError(const QString& message, const LogFields& fields)
+{
+    Vidiv::logger()->log(VidivLogLevel::error, message, fields);
+}
+
+} // namespace
+
+KeychainManager::KeychainManager(std::shared_ptr<KeychainBackend> backend)
+    : m_backend(std::move(backend))
+{
+}
+
+KeychainManager& KeychainManager::shared()
+{
+    static KeychainManager manager(std::make_shared<SecretServiceKeychainBackend>());
+    return manager;
+}
+
+std::optional<QString> KeychainManager::retrieve(const QString& service, const QString& key) const
+{
+    const KeychainItemQuery query{service, key};
+    const KeychainReadResult result = backend()->read(query);
+    if (result.status.kind == KeychainStatus::Kind::itemNotFound)
+        return std::nullopt;
+
+    if (result.status.kind == KeychainStatus::Kind::ok && result.data) {
+        if (std::optional<QString> text = utf8Text(*result.data))
+            return text;
+    }
+    logError("Keychain item retrieval failed", statusFields("keychain_retrieve", query, result.status));
+    return std::nullopt;
+}
+
+bool KeychainManager::save(const QString& service, const QString& key, const QString& value,
+                           bool afterFirstUnlock) const
+{
+    const KeychainItemQuery query{service, key};
+    const std::optional<QByteArray> bytes = utf8Bytes(value);
+    if (!bytes) {
+        logError("Keychain save failed: could not convert value to data", itemFields("keychain_save", query));
+        return false;
+    }
+    const KeychainItemAttributes attributes{
+        *bytes,
+        afterFirstUnlock ? KeychainProtection::afterFirstUnlockThisDeviceOnly : KeychainProtection::whenUnlocked};
+
+    const std::shared_ptr<KeychainBackend> store = backend();
+    const KeychainStatus updated = store->update(query, attributes);
+    if (updated.kind == KeychainStatus::Kind::ok)
+        return true;
+    if (updated.kind != KeychainStatus::Kind::itemNotFound) {
+        logError("Keychain item update failed", statusFields("keychain_update", query, updated));
+        return false;
+    }
+
+    const KeychainStatus added = store->add(query, attributes);
+    if (added.kind == KeychainStatus::Kind::ok)
+        return true;
+    if (added.kind != KeychainStatus::Kind::duplicateItem) {
+        logError("Keychain item add failed", statusFields("keychain_save", query, added));
+        return false;
+    }
+
+    // Another caller added the item since the first update: update theirs.
+    const KeychainStatus retried = store->update(query, attributes);
+    if (retried.kind == KeychainStatus::Kind::ok)
+        return true;
+    logError("Keychain item update failed after concurrent insert", statusFields("keychain_update", query, retried));
+    return false;
+}
+
+bool KeychainManager::deleteItem(const QString& service, const QString& key) const
+{
+    const KeychainItemQuery query{service, key};
+    const KeychainStatus status = backend()->remove(query);
+    if (status.kind == KeychainStatus::Kind::ok || status.kind == KeychainStatus::Kind::itemNotFound)
+        return true;
+    logError("Keychain item deletion failed", statusFields("keychain_delete", query, status));
+    return false;
+}
+
+std::shared_ptr<KeychainBackend> KeychainManager::setBackend(std::shared_ptr<KeychainBackend> backend)
+{
+    std::scoped_lock lock(m_backendMutex);
+    std::swap(m_backend, backend);
+    return backend;
+}
+
+std::shared_ptr<KeychainBackend> KeychainManager::backend() const
+{
+    std::scoped_lock lock(m_backendMutex);
+    return m_backend;
+}
+
+} // namespace duzudevi

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Keychain/KeychainBackend.h"
+
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace duzudevi {
+
+// The application's only way to its secrets: one generic-password item per
+// service and key, each holding one string. The operations run on the
+// caller's thread, never throw, and report failures through their result and
+// one error event of the shared logger; a value never reaches the log.
+class KeychainManager {
+public:
+    explicit KeychainManager(std::shared_ptr<KeychainBackend> backend);
+
+    // Created on first use over the Secret Service; lives as long as the process.
+    static KeychainManager& shared();
+
+    // The stored string, or nothing when the item is missing or unreadable.
+    std::optional<QString> retrieve(const QString& service, const QString& key) const;
+    // Adds or replaces the item; afterFirstUnlock chooses the protection.
+    bool save(const QString& service, const QString& key, const QString& value, bool afterFirstUnlock) const;
+    // True when the item is gone afterwards, also when it never existed.
+    bool deleteItem(const QString& service, const QString& key) const;
+
+    // Installs another store (tests use an in-memory one) and returns the one
+    // it replaces. Calls already running finish on the old store.
+    std::shared_ptr<KeychainBackend> setBackend(std::shared_ptr<KeychainBackend> backend);
+
+private:
+    std::shared_ptr<KeychainBackend> backend() const;
+
+    mutable std::mutex m_backendMutex;
+    std::shared_ptr<KeychainBackend> m_backend;
+};
+
+} // namespace duzudevi

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace duzudevi {
+
+// The file operations every stored state file shares: a read that tells a
+// missing file from one that exists but cannot be read, an atomic write, and
+// setting aside a file that could not be read so that no save replaces it.
+class StateFile {
+public:
+    enum class ReadStatus { read, missing, unreadable };
+
+    struct ReadResult {
+        ReadStatus status = ReadStatus::missing;
+        QByteArray bytes;
+        QString error; // why an existing file could not be read
+    };
+
+    static ReadResult read(const QString& path);
+
+    // Writes to a temporary file beside path, then renames it over path, so a
+    // reader sees the old file or the new one whole. Gives the error's text on failure.
+    static std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes);
+
+    // Moves the file to "<name>.unreadable-<UTC time stamp>" in its folder and
+    // returns the new path. Never replaces anything; throws FileSystemError.
+    static QString setAside(const QString& path);
+};
+
+} // namespace duzudevi

@@ -1,0 +1,173 @@
+#include "AgentRunner/FinalAnswerEnvelope.h"
+
+#include <gtest/gtest.h>
+
+using namespace duzudevi;
+
+namespace {
+
+struct TextCase {
+    QString input;
+    QString expected;
+};
+
+void expectEach(const std::vector<TextCase>& cases, QString (*function)(const QString&))
+{
+    for (const TextCase& textCase : cases)
+        EXPECT_EQ((*function)(textCase.input), textCase.expected) << textCase.input.toStdString();
+}
+
+} // namespace
+
+TEST(FinalAnswerEnvelope, FinalAnswerTakesTheEnclosedTextOrStripsTags)
+{
+    expectEach(
+        {
+            {"<quiverbox_final>Hello</quiverbox_final>", "Hello"},
+            {"<quiverbox_final>\nHello\n</quiverbox_final>", "\nHello\n"},
+            {"Let me think.\n<quiverbox_final>Answer</quiverbox_final>", "Answer"},
+            // In the middle of a line the tag opens nothing and is removed.
+            {"Use <quiverbox_final> tags", "Use tags"},
+            {"  plain text, untouched \n", "  plain text, untouched \n"},
+            {"<Answer>x</ANSWER>", "x"},
+            {"Here: <answer>x</answer>", "Here: <answer>x</answer>"},
+            {"<response>x</response> and more", "<response>x</response> and more"},
+            {"<final_answer>x</final_answer>", "x"},
+            {"<finalanswer>x</finalanswer>", "x"},
+            {"Thinking\n<final_answer>x</final_answer>", "x"},
+            {"<quiverbox_final></quiverbox_final>", ""},
+            // An empty answer falls back to the stripped text.
+            {"Intro\n<quiverbox_final>  </quiverbox_final>", "Intro"},
+            // A tool-call fragment written as text closes the answer.
+            {"<quiverbox_final>Hi<arg_key>quiverbox_final>", "Hi"},
+            {"<quiverbox_final>Hi</arg_value><arg_key>quiverbox_x> tail", "Hi"},
+            // A cut-short opening tag: only "<quiverbox_" counts, the rest stays.
+            {"<quiverbox_final attr>hi", "final attr>hi"},
+            {"<quiverbox_final/>Done", "Done"},
+            {"<quiverbox_final>Done< /quiverbox_final >", "Done"},
+            // Any accepted closing tag ends the answer, whatever its name.
+            {"<quiverbox_final>a</quiverbox_other>b", "a"},
+        },
+        &FinalAnswerEnvelope::finalAnswer);
+}
+
+TEST(FinalAnswerEnvelope, CodeIsLeftAlone)
+{
+    expectEach(
+        {
+            {"```\n<quiverbox_final>x</quiverbox_final>\n```", "```\n<quiverbox_final>x</quiverbox_final>\n```"},
+            {"Use `<quiverbox_final>` here", "Use `<quiverbox_final>` here"},
+            // Inline code ends at a line feed.
+            {"a `b\n<quiverbox_final>c", "c"},
+            // After the fence closes, tags count again.
+            {"```\ncode\n```\n<quiverbox_final>x", "x"},
+        },
+        &FinalAnswerEnvelope::finalAnswer);
+}
+
+TEST(FinalAnswerEnvelope, CarriageReturnLineFeedNeverStartsALine)
+{
+    expectEach(
+        {
+            {"Thinking\r\n<quiverbox_final>A</quiverbox_final>", "Thinking\r\nA"},
+            {"Thinking\n<quiverbox_final>A</quiverbox_final>", "A"},
+            {" \r\n<quiverbox_final>A</quiverbox_final>", "A"},
+        },
+        &FinalAnswerEnvelope::finalAnswer);
+}
+
+TEST(FinalAnswerEnvelope, ReadsWholeCharacters)
+{
+    // A "<" carrying a combining mark is another character, not the start of a tag.
+    const QString combined = QStringLiteral("<\u0301quiverbox_final>x");
+    EXPECT_EQ(FinalAnswerEnvelope::finalAnswer(combined), combined);
+    // A combining mark after ">" makes that character no end of a tag.
+    const QString markedEnd = QStringLiteral("<quiverbox_final>\u0301x");
+    EXPECT_TRUE(FinalAnswerEnvelope::boundaries(markedEnd).empty());
+    // Boundaries are UTF-16 offsets; text before the tag may hold surrogate pairs.
+    const QString emoji = QStringLiteral("\U0001F600\n<quiverbox_final>y");
+    const auto found = FinalAnswerEnvelope::boundaries(emoji);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], (FinalAnswerEnvelope::Boundary{3, 20, false, true}));
+    EXPECT_EQ(FinalAnswerEnvelope::finalAnswer(emoji), QStringLiteral("y"));
+}
+
+TEST(FinalAnswerEnvelope, ClassifiesTagNames)
+{
+    using FinalAnswerEnvelope::BoundaryKind;
+    using FinalAnswerEnvelope::BoundaryKindCase;
+    const BoundaryKind own{BoundaryKindCase::own, {}};
+    EXPECT_EQ(FinalAnswerEnvelope::kindOfTagName("quiverbox_final"), own);
+    EXPECT_EQ(FinalAnswerEnvelope::kindOfTagName("quiverline"), own);
+    for (const char* name : {"final_answer", "finalanswer", "final-result", "finaloutput", "my--final"})
+        EXPECT_EQ(FinalAnswerEnvelope::kindOfTagName(name), (BoundaryKind{BoundaryKindCase::finalWrapper, name})) << name;
+    for (const char* name : {"tool_result", "answer", "reply", "model-output"})
+        EXPECT_EQ(FinalAnswerEnvelope::kindOfTagName(name), (BoundaryKind{BoundaryKindCase::wrapper, name})) << name;
+    for (const char* name : {"", "div", "finally", "answers"})
+        EXPECT_EQ(FinalAnswerEnvelope::kindOfTagName(name), std::nullopt) << name;
+    EXPECT_EQ(FinalAnswerEnvelope::nameParts("_a--b_"), (QStringList{"a", "b"}));
+}
+
+TEST(FinalAnswerEnvelope, ParsesTags)
+{
+    using FinalAnswerEnvelope::BoundaryKindCase;
+    const auto selfClosing = FinalAnswerEnvelope::parseTag("<quiverbox_final/>", 0);
+    ASSERT_TRUE(selfClosing);
+    EXPECT_FALSE(selfClosing->isClosing);
+    EXPECT_EQ(selfClosing->end, 18);
+
+    const auto spaced = FinalAnswerEnvelope::parseTag("x < /quiverbox_final >", 2);
+    ASSERT_TRUE(spaced);
+    EXPECT_TRUE(spaced->isClosing);
+    EXPECT_EQ(spaced->end, 22);
+
+    const auto cutShort = FinalAnswerEnvelope::parseTag("<quiverbox_final attr>", 0);
+    ASSERT_TRUE(cutShort);
+    EXPECT_EQ(cutShort->end, 11);
+
+    const auto fragment = FinalAnswerEnvelope::parseTag("<arg_key>quiverbox_final>", 0);
+    ASSERT_TRUE(fragment);
+    EXPECT_TRUE(fragment->isClosing);
+    EXPECT_EQ(fragment->kind.kind, BoundaryKindCase::own);
+
+    // At most three skippable characters after the name.
+    EXPECT_TRUE(FinalAnswerEnvelope::parseTag("<answer \"/>", 0));
+    EXPECT_FALSE(FinalAnswerEnvelope::parseTag("<answer \"'/>", 0));
+    EXPECT_FALSE(FinalAnswerEnvelope::parseTag("<answer    >", 0));
+    EXPECT_FALSE(FinalAnswerEnvelope::parseTag("<arg_key>quiverbox_final", 0));
+    EXPECT_FALSE(FinalAnswerEnvelope::parseTag("<div>", 0));
+    EXPECT_FALSE(FinalAnswerEnvelope::parseTag("</quiverbox_final attr>", 0));
+}
+
+TEST(FinalAnswerEnvelope, StreamingHidesATagThatHasOnlyBegun)
+{
+    EXPECT_EQ(FinalAnswerEnvelope::displayText("Done.\n<quiverbox_fin"), QStringLiteral("Done.\n"));
+    EXPECT_EQ(FinalAnswerEnvelope::streamingAnswer("Done.\n<quiverbox_fin"), std::nullopt);
+    EXPECT_EQ(FinalAnswerEnvelope::streamingAnswer("<quiverbox_final>Hel"), QStringLiteral("Hel"));
+    EXPECT_EQ(FinalAnswerEnvelope::streamingAnswer("<quiverbox_final>Hello</quiv"), QStringLiteral("Hello"));
+    // An opened answer shows even while it is still empty.
+    EXPECT_EQ(FinalAnswerEnvelope::displayText("<quiverbox_final>"), QString());
+
+    expectEach(
+        {
+            {"x <Fin", "x "},
+            {"x </final_an", "x "},
+            {"x <quiverbox_final", "x "},
+            {"x <a", "x <a"},
+            {"x <quiverbox_final>", "x <quiverbox_final>"},
+            {"no tag", "no tag"},
+        },
+        &FinalAnswerEnvelope::droppingPartialTag);
+    EXPECT_TRUE(FinalAnswerEnvelope::looksLikeFinalTagStart("</FINALLY"));
+    EXPECT_FALSE(FinalAnswerEnvelope::looksLikeFinalTagStart("</"));
+    EXPECT_FALSE(FinalAnswerEnvelope::looksLikeFinalTagStart("<fin al"));
+}
+
+TEST(FinalAnswerEnvelope, StrippedRemovesTagsAndBlanksLeftBeforeThem)
+{
+    EXPECT_EQ(FinalAnswerEnvelope::stripped("  no tags  "), QStringLiteral("  no tags  "));
+    EXPECT_EQ(FinalAnswerEnvelope::stripped("Summary \t<quiverbox_final>\nmore"), QStringLiteral("Summary\nmore"));
+    EXPECT_EQ(FinalAnswerEnvelope::stripped("a <quiverbox_final>b"), QStringLiteral("a b"));
+    EXPECT_TRUE(FinalAnswerEnvelope::endsWithClosingTag("x </Answer>  \n", "answer"));
+    EXPECT_FALSE(FinalAnswerEnvelope::endsWithClosingTag("x </answer>.", "answer"));
+}

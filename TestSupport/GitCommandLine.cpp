@@ -1,0 +1,24 @@
+#include "GitCommandLine.h"
+
+#include <QProcess>
+#include <stdexcept>
+
+namespace testsupport {
+
+void runGit(const QStringList& arguments)
+{
+    QProcess git;
+    git.start(QStringLiteral("git"), arguments);
+    if (!git.waitForFinished(30000) || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0)
+        throw std::runtime_error("git " + arguments.join(u' ').toStdString()
+                                 + " failed: " + git.readAllStandardError().toStdString());
+}
+
+QString initRepository(const TemporaryFolder& folder, const QString& relativePath)
+{
+    const QString path = folder.makeFolder(relativePath);
+    runGit({QStringLiteral("init"), QStringLiteral("-q"), path});
+    return path;
+}
+
+} // namespace testsupport
