@@ -1,0 +1,248 @@
+#include "Storage/ChatStore.h"
+
+#include "Configuration/DuzudEviConstants.h"
+#include "Conversation/ChatModel.h"
+#include "Storage/ChatStateStore.h"
+
+#include <QThread>
+#include <QUuid>
+
+#include <algorithm>
+#include <mutex>
+
+namespace duzudevi {
+
+namespace {
+
+std::mutex sharedLock;
+
+std::unique_ptr<ChatStore>& sharedSlot()
+{
+    static std::unique_ptr<ChatStore> slot;
+    return slot;
+}
+
+QString newThreadID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+template<class Predicate>
+std::vector<ChatThread> threadsWhere(const std::vector<ChatThread>& threads, Predicate predicate)
+{
+    std::vector<ChatThread> matching;
+    std::copy_if(threads.begin(), threads.end(), std::back_inserter(matching), predicate);
+    return matching;
+}
+
+bool isAgentRunOf(const ChatThread& thread, const QString& parentID)
+{
+    return thread.kind == ChatThread::Kind::agentRun && thread.parent && thread.parent->threadID == parentID;
+}
+
+} // namespace
+
+ChatStore::ChatStore(StoreFactory makeStore, QObject* parent)
+    : QObject(parent)
+    , m_makeStore(std::move(makeStore))
+{
+}
+
+ChatStore::~ChatStore() = default;
+
+ChatStore& ChatStore::shared()
+{
+    std::scoped_lock lock(sharedLock);
+    std::unique_ptr<ChatStore>& slot = sharedSlot();
+    if (!slot)
+        slot = std::make_unique<ChatStore>(&ChatStateStore::current);
+    return *slot;
+}
+
+void ChatStore::setSharedForTesting(std::unique_ptr<ChatStore> store)
+{
+    std::scoped_lock lock(sharedLock);
+    sharedSlot() = std::move(store);
+}
+
+void ChatStore::resetSharedForTesting()
+{
+    setSharedForTesting(nullptr);
+}
+
+void ChatStore::loadIfNeeded()
+{
+    Q_ASSERT(QThread::currentThread() == QObject::thread());
+    if (m_hasLoaded)
+        return;
+    m_hasLoaded = true;
+    m_threads = m_makeStore()->loadThreads();
+    emit threadsChanged();
+}
+
+std::optional<ChatThread> ChatStore::thread(const QString& id)
+{
+    loadIfNeeded();
+    const auto found = std::find_if(m_threads.begin(), m_threads.end(),
+                                    [&](const ChatThread& thread) { return thread.id == id; });
+    if (found == m_threads.end())
+        return std::nullopt;
+    return *found;
+}
+
+std::shared_ptr<ChatModel> ChatStore::model(const QString& threadID)
+{
+    if (const auto kept = m_models.find(threadID); kept != m_models.end())
+        return kept->second;
+    const std::optional<ChatThread> found = thread(threadID);
+    if (!found)
+        return nullptr;
+    return makeModel(*found);
+}
+
+std::shared_ptr<ChatModel> ChatStore::makeModel(const ChatThread& thread)
+{
+    auto model = std::make_shared<ChatModel>(thread, m_makeStore(), this);
+    m_models[thread.id] = model;
+    return model;
+}
+
+std::vector<ChatThread> ChatStore::chatThreads()
+{
+    loadIfNeeded();
+    return threadsWhere(m_threads, [](const ChatThread& thread) { return thread.kind == ChatThread::Kind::chat; });
+}
+
+std::vector<ChatThread> ChatStore::threadsInProject(const std::optional<QString>& projectID)
+{
+    loadIfNeeded();
+    return threadsWhere(m_threads, [&](const ChatThread& thread) {
+        return thread.kind == ChatThread::Kind::chat && thread.projectID == projectID;
+    });
+}
+
+std::vector<ChatThread> ChatStore::agentRunThreads(const QString& parentID)
+{
+    loadIfNeeded();
+    return threadsWhere(m_threads, [&](const ChatThread& thread) { return isAgentRunOf(thread, parentID); });
+}
+
+std::optional<ChatThread> ChatStore::agentRunThread(const QString& parentID, const QString& toolUseID)
+{
+    loadIfNeeded();
+    const auto found = std::find_if(m_threads.begin(), m_threads.end(), [&](const ChatThread& thread) {
+        return isAgentRunOf(thread, parentID) && thread.parent->toolUseId == toolUseID;
+    });
+    if (found == m_threads.end())
+        return std::nullopt;
+    return *found;
+}
+
+bool ChatStore::hasContent(const QString& threadID)
+{
+    if (const auto kept = m_models.find(threadID); kept != m_models.end())
+        return kept->second->hasConversationHistory();
+    return m_makeStore()->historyModificationDate(threadID).has_value();
+}
+
+void ChatStore::addThread(ChatThread thread)
+{
+    m_makeStore()->saveThread(thread);
+    m_threads.push_back(std::move(thread));
+    emit threadsChanged();
+}
+
+std::shared_ptr<ChatModel> ChatStore::createThread(const std::optional<QString>& projectID, const QString& title)
+{
+    loadIfNeeded();
+    const ChatThread thread =
+        ChatThread::make(newThreadID(), title, Date::now(), std::nullopt, ChatThread::Kind::chat, std::nullopt, projectID);
+    addThread(thread);
+    return makeModel(thread);
+}
+
+std::shared_ptr<ChatModel> ChatStore::openBlankChat(const std::optional<QString>& projectID)
+{
+    for (const ChatThread& candidate : threadsInProject(projectID)) {
+        if (candidate.title != DuzudEviConstants::defaultChatTitle || hasContent(candidate.id))
+            continue;
+        if (std::shared_ptr<ChatModel> blank = model(candidate.id))
+            return blank;
+        return createThread(projectID, DuzudEviConstants::defaultChatTitle);
+    }
+    return createThread(projectID, DuzudEviConstants::defaultChatTitle);
+}
+
+ChatThread ChatStore::createAgentRunThread(const ChatThread::Parent& parent, const QString& title)
+{
+    loadIfNeeded();
+    const std::optional<ChatThread> parentThread = thread(parent.threadID);
+    const std::optional<QString> projectID = parentThread ? parentThread->projectID : std::nullopt;
+    const ChatThread thread = ChatThread::make(newThreadID(), title, Date::now(), std::nullopt,
+                                               ChatThread::Kind::agentRun, parent, projectID);
+    addThread(thread);
+    return thread;
+}
+
+void ChatStore::renameThread(const QString& id, const QString& title)
+{
+    updateThread(id, Date::now(), [&](ChatThread& thread) { thread.title = title; });
+}
+
+void ChatStore::updateThread(const QString& id, std::optional<Date> touch,
+                             const std::function<void(ChatThread&)>& change)
+{
+    loadIfNeeded();
+    const auto found = std::find_if(m_threads.begin(), m_threads.end(),
+                                    [&](const ChatThread& thread) { return thread.id == id; });
+    if (found == m_threads.end())
+        return;
+    ChatThread updated = *found;
+    change(updated);
+    if (touch)
+        updated.updatedAt = *touch;
+    *found = updated;
+    emit threadsChanged();
+    m_makeStore()->saveThread(updated);
+    if (const auto kept = m_models.find(id); kept != m_models.end())
+        kept->second->setThread(updated);
+    if (touch && updated.projectID && m_onProjectActivity)
+        m_onProjectActivity(*updated.projectID, *touch);
+}
+
+void ChatStore::moveThread(const QString& id, const QString& projectID)
+{
+    const std::optional<ChatThread> moving = thread(id);
+    if (moving && moving->projectID == projectID)
+        return;
+    const auto intoProject = [&](ChatThread& thread) { thread.projectID = projectID; };
+    updateThread(id, std::nullopt, intoProject);
+    for (const ChatThread& run : agentRunThreads(id))
+        updateThread(run.id, std::nullopt, intoProject);
+    if (m_onProjectActivity)
+        m_onProjectActivity(projectID, Date::now());
+}
+
+void ChatStore::deleteThread(const QString& id)
+{
+    loadIfNeeded();
+    for (const ChatThread& run : agentRunThreads(id)) {
+        m_makeStore()->deleteThread(run.id);
+        m_models.erase(run.id);
+    }
+    std::erase_if(m_threads, [&](const ChatThread& thread) { return isAgentRunOf(thread, id); });
+    m_makeStore()->deleteThread(id);
+    m_models.erase(id);
+    std::erase_if(m_threads, [&](const ChatThread& thread) { return thread.id == id; });
+    emit threadsChanged();
+}
+
+void ChatStore::deleteThreadsInProject(const QString& projectID)
+{
+    for (const ChatThread& chat : chatThreads()) {
+        if (chat.projectID == projectID)
+            deleteThread(chat.id);
+    }
+}
+
+} // namespace duzudevi
