@@ -163,9 +163,14 @@ void streamChunks(std::shared_ptr<HttpResponder> responder, QList<QByteArray> ch
 }
 
 LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
+    : LoopbackHttpServer(0, parent)
+{
+}
+
+LoopbackHttpServer::LoopbackHttpServer(quint16 port, QObject* parent)
     : QObject(parent)
 {
-    if (!m_server.listen(QHostAddress::LocalHost, 0))
+    if (!m_server.listen(QHostAddress::LocalHost, port))
         throw std::runtime_error("the loopback server could not listen");
     connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::acceptConnections);
     m_fallback = [](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {

@@ -71,6 +71,8 @@ public:
     using Handler = std::function<void(const HttpRequest&, std::shared_ptr<HttpResponder>)>;
 
     explicit LoopbackHttpServer(QObject* parent = nullptr);
+    // Listens on the given port (0 lets the system choose).
+    explicit LoopbackHttpServer(quint16 port, QObject* parent = nullptr);
     ~LoopbackHttpServer() override;
 
     quint16 port() const;

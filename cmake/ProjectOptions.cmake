@@ -1,6 +1,11 @@
 # Compiler settings shared by every target of our own.
 add_library(tarnwick_options INTERFACE)
 target_compile_options(tarnwick_options INTERFACE -Wall -Wextra -Werror)
+# GCC 12 reports std::optional members as maybe-uninitialized when it
+# inlines deeply (at -O2 and -O3), where they are not; keep it a warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(tarnwick_options INTERFACE -Wno-error=maybe-uninitialized)
+endif()
 
 if(TARNWICK_SANITIZE)
   set(sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

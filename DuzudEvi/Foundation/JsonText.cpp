@@ -53,7 +53,8 @@ Json parse(QByteArrayView text, int maxDepth)
         throw JsonDecodeError({}, QStringLiteral("the JSON text is nested more than %1 levels deep").arg(maxDepth));
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Also a number beyond a double's range, which the parser reports as out of range.
         throw JsonDecodeError({}, QStringLiteral("the text is not valid JSON (%1)").arg(QString::fromUtf8(error.what())));
     }
 }

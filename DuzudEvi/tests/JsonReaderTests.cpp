@@ -107,6 +107,7 @@ TEST(JsonReader, BytesAreStrictBase64AndDatesAreNumbers)
 TEST(JsonText, RefusesMalformedAndTooDeeplyNestedText)
 {
     EXPECT_THROW(JsonText::parse("{\"a\":"), JsonDecodeError);
+    EXPECT_THROW(JsonText::parse("{\"a\":1e400}"), JsonDecodeError);
     const QByteArray deep = QByteArray(300, '[') + QByteArray(300, ']');
     EXPECT_THROW(JsonText::parse(deep), JsonDecodeError);
     EXPECT_NO_THROW(JsonText::parse(deep, 300));

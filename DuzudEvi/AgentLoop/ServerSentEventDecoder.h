@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace duzudevi {
+
+// Cuts a server-sent event body, arriving in chunks of any size, into events
+// of a name and a data text. It knows nothing of what the data means.
+//
+// The buffer holds raw bytes, so a character split between chunks is decoded
+// whole. Every byte is searched for a boundary a bounded number of times, and
+// both an unfinished event and the whole body are capped: a stream that never
+// ends an event, or never ends, fails instead of filling memory.
+class ServerSentEventDecoder {
+public:
+    struct Event {
+        // The value of the event's last "event:" line.
+        std::optional<QString> name;
+        // The values of its "data:" lines, joined with a line feed.
+        QString data;
+
+        bool operator==(const Event&) const = default;
+    };
+
+    struct Limits {
+        qsizetype maximumEventBytes = 16 * 1024 * 1024;
+        qint64 maximumBodyBytes = 64 * 1024 * 1024;
+    };
+
+    // What the start of a body says about its kind.
+    enum class BodyKind { eventStream, otherBody, undecided };
+
+    ServerSentEventDecoder();
+    explicit ServerSentEventDecoder(Limits limits);
+
+    // Adds a chunk and returns the events it completed, in order. Throws
+    // ProviderStreamError::tooLarge past either limit.
+    std::vector<Event> append(QByteArrayView chunk);
+
+    // Cuts every complete event off the front of the buffer.
+    std::vector<Event> drainEvents();
+
+    // Called once when the body has ended: the rest of the buffer is the
+    // last event, which needs no blank line after it.
+    std::vector<Event> finish();
+
+    // The bytes of one event block to its event; none without a data line.
+    static std::optional<Event> parseEvent(QByteArrayView block);
+
+    // For a body whose content type does not say whether it is a stream.
+    static BodyKind looksLikeEventStream(QByteArrayView bodyStart);
+
+private:
+    struct Boundary {
+        qsizetype start;
+        qsizetype length;
+    };
+
+    std::optional<Boundary> nextBoundary();
+    void discardConsumedBytes();
+
+    Limits m_limits;
+    QByteArray m_buffer;
+    // The unfinished tail starts here; earlier bytes were cut off already.
+    qsizetype m_eventStart = 0;
+    // Bytes before this offset hold no boundary start.
+    qsizetype m_searchFrom = 0;
+    qint64 m_bodyBytes = 0;
+};
+
+} // namespace duzudevi

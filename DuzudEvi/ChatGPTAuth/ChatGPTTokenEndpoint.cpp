@@ -1,0 +1,140 @@
+#include "ChatGPTAuth/ChatGPTTokenEndpoint.h"
+
+#include "ChatGPTAuth/ChatGPTAuth.h"
+#include "ChatGPTAuth/ChatGPTAuthError.h"
+#include "Foundation/JsonDecodeError.h"
+#include "Foundation/JsonReader.h"
+#include "Foundation/JsonText.h"
+
+namespace duzudevi::ChatGPTAuth {
+
+namespace {
+
+std::optional<QString> nonEmptyText(const Json& object, const char* key)
+{
+    const auto member = object.find(key);
+    if (member == object.end() || !member->is_string() || member->get_ref<const std::string&>().empty())
+        return std::nullopt;
+    return QString::fromStdString(member->get_ref<const std::string&>());
+}
+
+std::optional<QString> text(const Json& object, const char* key)
+{
+    const auto member = object.find(key);
+    if (member == object.end() || !member->is_string())
+        return std::nullopt;
+    return QString::fromStdString(member->get_ref<const std::string&>());
+}
+
+QNetworkRequest tokenEndpointRequest(const QUrl& url, const QByteArray& contentType)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("Content-Type", contentType);
+    request.setRawHeader("Accept", "application/json");
+    return request;
+}
+
+} // namespace
+
+std::optional<Json> jsonObjectOf(const QByteArray& body)
+{
+    try {
+        Json value = JsonText::parse(body);
+        if (value.is_object())
+            return value;
+    } catch (const JsonDecodeError&) {
+    } catch (const Json::exception&) {
+        // nlohmann reports a number too large for a double this way.
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> errorCode(const QByteArray& body)
+{
+    const std::optional<Json> object = jsonObjectOf(body);
+    if (!object)
+        return std::nullopt;
+    if (auto code = text(*object, "error"))
+        return code;
+    const auto error = object->find("error");
+    if (error != object->end() && error->is_object()) {
+        if (auto code = text(*error, "code"))
+            return code;
+    }
+    return text(*object, "code");
+}
+
+QCoro::Task<HttpAnswer> postJSON(QUrl url, FormFields fields, CancellationToken cancellation)
+{
+    Json object = Json::object();
+    for (const auto& [name, value] : fields)
+        object[name.toStdString()] = value;
+    QNetworkRequest request = tokenEndpointRequest(url, "application/json");
+    request.setRawHeader("User-Agent", userAgent().toUtf8());
+
+    HttpAnswer answer = co_await postSignInRequest(request, JsonText::compact(object), cancellation);
+    if (answer.status == 0)
+        throw AuthError::failed(QStringLiteral("ChatGPT sign-in received an unexpected response."));
+    co_return answer;
+}
+
+QString errorMessage(const QByteArray& body, int status)
+{
+    if (const std::optional<Json> object = jsonObjectOf(body)) {
+        const auto error = object->find("error");
+        if (error != object->end() && error->is_object()) {
+            if (auto message = nonEmptyText(*error, "message"))
+                return *message;
+        }
+        for (const char* key : {"error_description", "error", "detail"}) {
+            if (auto message = nonEmptyText(*object, key))
+                return *message;
+        }
+    }
+    return QStringLiteral("HTTP %1").arg(status);
+}
+
+TokenResponse parseTokenResponse(const QByteArray& body)
+{
+    const std::optional<Json> object = jsonObjectOf(body);
+    const std::optional<QString> accessToken = object ? nonEmptyText(*object, "access_token") : std::nullopt;
+    if (!accessToken)
+        throw AuthError::failed(QStringLiteral("ChatGPT sign-in returned no access token."));
+
+    TokenResponse response;
+    response.accessToken = *accessToken;
+    response.idToken = text(*object, "id_token");
+    response.refreshToken = text(*object, "refresh_token");
+    const auto expiresIn = object->find("expires_in");
+    if (expiresIn != object->end() && expiresIn->is_number())
+        response.expiresIn = JsonValueReader(*expiresIn).asNumber();
+    return response;
+}
+
+QByteArray formBody(const FormFields& fields)
+{
+    QByteArrayList pairs;
+    for (const auto& [name, value] : fields)
+        pairs.append(QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value));
+    return pairs.join('&');
+}
+
+QCoro::Task<TokenResponse> exchangeCode(QString code, QString redirectURI, QString codeVerifier,
+                                        CancellationToken cancellation)
+{
+    const FormFields fields{
+        {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+        {QStringLiteral("code"), code},
+        {QStringLiteral("redirect_uri"), redirectURI},
+        {QStringLiteral("client_id"), clientID()},
+        {QStringLiteral("code_verifier"), codeVerifier},
+    };
+    const QNetworkRequest request = tokenEndpointRequest(issuerURL(QStringLiteral("oauth/token")),
+                                                         "application/x-www-form-urlencoded");
+    const HttpAnswer answer = co_await postSignInRequest(request, formBody(fields), cancellation);
+    if (!answer.isSuccess())
+        throw AuthError::failed(QStringLiteral("ChatGPT sign-in failed: ") + errorMessage(answer.body, answer.status));
+    co_return parseTokenResponse(answer.body);
+}
+
+} // namespace duzudevi::ChatGPTAuth

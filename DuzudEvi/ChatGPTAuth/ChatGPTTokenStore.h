@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ChatGPTAuth/ChatGPTAccount.h"
+#include "ChatGPTAuth/ChatGPTCredentials.h"
+#include "ChatGPTAuth/ChatGPTStoredTokens.h"
+#include "ChatGPTAuth/ChatGPTTokenResponse.h"
+
+#include <QCoroTask>
+#include <optional>
+
+// The tokens of the one signed-in person: a keychain item with an in-memory
+// copy, sign-out, and fresh credentials with at most one refresh in flight.
+namespace duzudevi::ChatGPTAuth {
+
+inline const QString tokensKeychainService = QStringLiteral("com.quastlerbine.quiverbox.chatgpt");
+inline const QString tokensKeychainAccount = QStringLiteral("tokens");
+
+// The stored tokens, or none when signed out or the item cannot be read.
+std::optional<StoredTokens> storedTokens();
+std::optional<ChatGPTAccount> currentAccount();
+bool isSignedIn();
+
+// Merges a token answer with the previous tokens (none after a sign-in).
+// Throws AuthError when no refresh token or no account id can be had.
+StoredTokens makeStoredTokens(const TokenResponse& response, const std::optional<StoredTokens>& previous, Date now);
+
+// Builds, writes to the keychain and keeps the new tokens. Without previous
+// tokens this is a sign-in: it replaces whatever was stored, and a refresh
+// that is still running will not write its older tokens over it.
+StoredTokens saveTokens(const TokenResponse& response, const std::optional<StoredTokens>& previous);
+
+// Removes the tokens and announces the change.
+void signOut();
+
+// Credentials for one ChatGPT-backend request. Refreshes first when the
+// tokens are stale or when refusedAccessToken (the token the backend just
+// answered 401 to) is the stored one. Throws AuthError.
+QCoro::Task<ChatGPTCredentials> currentCredentials(std::optional<QString> refusedAccessToken = std::nullopt);
+
+// Whether a refused refresh must sign the person out.
+bool handleRefreshFailure(int status, const QByteArray& body);
+
+// Forgets the in-memory copy, as at process start; for tests.
+void resetTokenStoreForTesting();
+
+} // namespace duzudevi::ChatGPTAuth

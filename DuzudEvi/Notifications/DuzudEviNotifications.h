@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace duzudevi {
+
+// The library's process-wide announcements: one signal per notification
+// name. The hub lives on the application's main thread, and every signal is
+// emitted there, so observers may touch screens directly.
+class DuzudEviNotifications : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString chatGPTAuthDidChangeName = QStringLiteral("DuzudEvi.ChatGPTAuthDidChange");
+
+    static DuzudEviNotifications& shared();
+
+    // Emits the signal on the main thread, without waiting for it.
+    void postChatGPTAuthDidChange();
+
+signals:
+    // "DuzudEvi.ChatGPTAuthDidChange": a ChatGPT sign-in completed or the
+    // person signed out.
+    void chatGPTAuthDidChange();
+
+private:
+    DuzudEviNotifications();
+};
+
+} // namespace duzudevi

@@ -1,0 +1,163 @@
+#include "Settings/UserDefaults.h"
+
+#include "Configuration/Vidiv.h"
+#include "Settings/UserDefaultsFileFormat.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace duzudevi {
+
+namespace {
+
+std::mutex sharedMutex;
+std::shared_ptr<UserDefaults> sharedInstance;
+
+QString settingsStatusText(QSettings::Status status)
+{
+    switch (status) {
+    case QSettings::NoError:
+        return QStringLiteral("none");
+    case QSettings::AccessError:
+        return QStringLiteral("the settings file could not be written");
+    case QSettings::FormatError:
+        return QStringLiteral("the settings file could not be read");
+    }
+    return {};
+}
+
+void reportUnsaved(const QString& key, const QString& path, const QString& problem)
+{
+    Vidiv::logger()->log(VidivLogLevel::error, QStringLiteral("Could not save a setting"),
+                         {{"action", "write_user_defaults"}, {"key", key}, {"path", path}, {"error", problem}});
+}
+
+template<class T>
+std::optional<T> valueOfType(const QVariant& value, QMetaType::Type type)
+{
+    if (value.typeId() != type)
+        return std::nullopt;
+    return value.value<T>();
+}
+
+} // namespace
+
+QString UserDefaults::defaultFilePath()
+{
+    const QString overridden = qEnvironmentVariable(pathVariable);
+    if (!overridden.isEmpty())
+        return overridden;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Tarnwick/Tarnwick.json");
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::shared()
+{
+    std::lock_guard lock(sharedMutex);
+    if (!sharedInstance)
+        sharedInstance = std::make_shared<UserDefaults>();
+    return sharedInstance;
+}
+
+void UserDefaults::setSharedForTesting(std::shared_ptr<UserDefaults> instance)
+{
+    std::lock_guard lock(sharedMutex);
+    sharedInstance = std::move(instance);
+}
+
+UserDefaults::UserDefaults(QString filePath)
+    : m_filePath(std::move(filePath))
+{
+}
+
+QVariant UserDefaults::value(const QString& key) const
+{
+    const QSettings settings(m_filePath, UserDefaultsFileFormat::format());
+    const QVariant stored = settings.value(key);
+    if (stored.isValid())
+        return stored;
+    std::lock_guard lock(m_registeredDefaultsMutex);
+    return m_registeredDefaults.value(key);
+}
+
+std::optional<QString> UserDefaults::string(const QString& key) const
+{
+    return valueOfType<QString>(value(key), QMetaType::QString);
+}
+
+std::optional<bool> UserDefaults::boolean(const QString& key) const
+{
+    return valueOfType<bool>(value(key), QMetaType::Bool);
+}
+
+std::optional<qint64> UserDefaults::integer(const QString& key) const
+{
+    return valueOfType<qint64>(value(key), QMetaType::LongLong);
+}
+
+std::optional<double> UserDefaults::number(const QString& key) const
+{
+    const QVariant stored = value(key);
+    if (stored.typeId() == QMetaType::LongLong)
+        return double(stored.toLongLong());
+    return valueOfType<double>(stored, QMetaType::Double);
+}
+
+std::optional<QStringList> UserDefaults::stringList(const QString& key) const
+{
+    return valueOfType<QStringList>(value(key), QMetaType::QStringList);
+}
+
+std::optional<QVariantMap> UserDefaults::map(const QString& key) const
+{
+    return valueOfType<QVariantMap>(value(key), QMetaType::QVariantMap);
+}
+
+bool UserDefaults::contains(const QString& key) const
+{
+    const QSettings settings(m_filePath, UserDefaultsFileFormat::format());
+    return settings.contains(key);
+}
+
+bool UserDefaults::setValue(const QString& key, const QVariant& value)
+{
+    std::optional<QVariant> stored = UserDefaultsFileFormat::storedForm(value);
+    if (!stored) {
+        reportUnsaved(key, m_filePath, QStringLiteral("a value of type %1 cannot be stored")
+                                           .arg(QString::fromLatin1(value.typeName() ? value.typeName() : "none")));
+        return false;
+    }
+    return write(key, stored);
+}
+
+bool UserDefaults::remove(const QString& key)
+{
+    return write(key, std::nullopt);
+}
+
+void UserDefaults::registerDefaults(const QVariantMap& defaults)
+{
+    std::lock_guard lock(m_registeredDefaultsMutex);
+    for (auto entry = defaults.begin(); entry != defaults.end(); ++entry) {
+        if (std::optional<QVariant> stored = UserDefaultsFileFormat::storedForm(entry.value()))
+            m_registeredDefaults.insert(entry.key(), *stored);
+    }
+}
+
+// An absent value removes the key.
+bool UserDefaults::write(const QString& key, const std::optional<QVariant>& value)
+{
+    QSettings settings(m_filePath, UserDefaultsFileFormat::format());
+    if (value)
+        settings.setValue(key, *value);
+    else
+        settings.remove(key);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        reportUnsaved(key, m_filePath, settingsStatusText(settings.status()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace duzudevi

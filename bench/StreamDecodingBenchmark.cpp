@@ -1,0 +1,225 @@
+// How fast a streamed model answer is decoded: server-sent events cut out of
+// 64-byte network chunks and fed through the stream accumulator to the
+// assembled response, for Anthropic Messages and OpenAI Responses streams of
+// several sizes, and the event framing alone. Throughput should stay flat
+// as the stream grows.
+
+#include "AgentLoop/ProviderStreamAccumulator.h"
+#include "AgentLoop/ServerSentEventDecoder.h"
+#include "Foundation/Json.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+using duzudevi::AIProviderRequestFormat;
+using duzudevi::Json;
+
+constexpr qsizetype chunkSize = 64;
+
+// Pieces of prose the size of the few tokens a provider sends per event.
+class PieceSource {
+public:
+    std::string next()
+    {
+        static const char* const words[] = {"the", "stream", "decoder", "reads", "every", "byte", "once,", "and",
+                                            "events", "arrive", "in", "small", "chunks", "while", "the", "model",
+                                            "writes", "\"quoted\"", "naïve", "café", "tokens", "\n", "—", "résumé"};
+        std::uniform_int_distribution<int> wordCount(1, 8);
+        std::uniform_int_distribution<size_t> wordIndex(0, std::size(words) - 1);
+        std::string piece;
+        for (int count = wordCount(m_random); count > 0; --count)
+            piece += std::string(" ") + words[wordIndex(m_random)];
+        return piece;
+    }
+
+private:
+    std::mt19937 m_random{20240601};
+};
+
+void addEvent(std::string& body, const char* name, const Json& data)
+{
+    body += "event: ";
+    body += name;
+    body += "\ndata: ";
+    body += data.dump();
+    body += "\n\n";
+}
+
+void addBlockDelta(std::string& body, int index, const char* deltaType, const char* field, const std::string& piece)
+{
+    addEvent(body, "content_block_delta",
+             {{"type", "content_block_delta"}, {"index", index}, {"delta", {{"type", deltaType}, {field, piece}}}});
+}
+
+void startBlock(std::string& body, int index, const Json& block)
+{
+    addEvent(body, "content_block_start", {{"type", "content_block_start"}, {"index", index}, {"content_block", block}});
+}
+
+void stopBlock(std::string& body, int index)
+{
+    addEvent(body, "content_block_stop", {{"type", "content_block_stop"}, {"index", index}});
+}
+
+// Text as it appears inside a JSON string.
+std::string escapedForJson(const std::string& text)
+{
+    const std::string quoted = Json(text).dump();
+    return quoted.substr(1, quoted.size() - 2);
+}
+
+// A long answer: thinking, reply text, and a file written through a tool
+// call whose arguments stream in pieces, as the Messages API sends them.
+QByteArray anthropicStream(size_t targetBytes)
+{
+    PieceSource pieces;
+    std::string body;
+    addEvent(body, "message_start",
+             {{"type", "message_start"},
+              {"message", {{"id", "msg_01"}, {"type", "message"}, {"role", "assistant"}, {"model", "m"},
+                           {"content", Json::array()}, {"stop_reason", nullptr}, {"stop_sequence", nullptr},
+                           {"usage", {{"input_tokens", 2000}, {"output_tokens", 1}}}}}});
+    addEvent(body, "ping", {{"type", "ping"}});
+
+    startBlock(body, 0, {{"type", "thinking"}, {"thinking", ""}, {"signature", ""}});
+    while (body.size() < targetBytes / 5)
+        addBlockDelta(body, 0, "thinking_delta", "thinking", pieces.next());
+    addBlockDelta(body, 0, "signature_delta", "signature", "EqQBCkgIARABGAIiQL");
+    stopBlock(body, 0);
+
+    startBlock(body, 1, {{"type", "text"}, {"text", ""}});
+    while (body.size() < targetBytes * 3 / 5)
+        addBlockDelta(body, 1, "text_delta", "text", pieces.next());
+    stopBlock(body, 1);
+
+    startBlock(body, 2, {{"type", "tool_use"}, {"id", "toolu_01"}, {"name", "write_file"}, {"input", Json::object()}});
+    addBlockDelta(body, 2, "input_json_delta", "partial_json", "{\"file_path\": \"src/main.c\", \"content\": \"");
+    while (body.size() < targetBytes)
+        addBlockDelta(body, 2, "input_json_delta", "partial_json", escapedForJson(pieces.next()));
+    addBlockDelta(body, 2, "input_json_delta", "partial_json", "\"}");
+    stopBlock(body, 2);
+
+    addEvent(body, "message_delta",
+             {{"type", "message_delta"}, {"delta", {{"stop_reason", "tool_use"}, {"stop_sequence", nullptr}}},
+              {"usage", {{"output_tokens", 50000}}}});
+    addEvent(body, "message_stop", {{"type", "message_stop"}});
+    return QByteArray::fromStdString(body);
+}
+
+// A long Responses answer: reasoning summary, then reply text, each piece an
+// event carrying the item id and sequence number as the API sends them.
+QByteArray responsesStream(size_t targetBytes)
+{
+    PieceSource pieces;
+    std::string body;
+    int sequence = 0;
+    const auto add = [&](const char* type, Json event) {
+        event["type"] = type;
+        event["sequence_number"] = sequence++;
+        addEvent(body, type, event);
+    };
+    add("response.created", {{"response", {{"id", "resp_01"}, {"status", "in_progress"}, {"output", Json::array()}}}});
+    add("response.output_item.added", {{"output_index", 0}, {"item", {{"type", "reasoning"}, {"id", "rs_01"}}}});
+    std::string summary;
+    while (body.size() < targetBytes / 4) {
+        const std::string piece = pieces.next();
+        summary += piece;
+        add("response.reasoning_summary_text.delta",
+            {{"item_id", "rs_01"}, {"output_index", 0}, {"summary_index", 0}, {"delta", piece}});
+    }
+    const Json reasoning = {{"type", "reasoning"}, {"id", "rs_01"},
+                            {"summary", {{{"type", "summary_text"}, {"text", summary}}}}};
+    add("response.output_item.done", {{"output_index", 0}, {"item", reasoning}});
+    add("response.output_item.added",
+        {{"output_index", 1}, {"item", {{"type", "message"}, {"id", "msg_01"}, {"role", "assistant"}}}});
+    std::string text;
+    // The finished item and the terminal response repeat the text: leave room for both.
+    while (body.size() + 2 * text.size() < targetBytes) {
+        const std::string piece = pieces.next();
+        text += piece;
+        add("response.output_text.delta",
+            {{"item_id", "msg_01"}, {"output_index", 1}, {"content_index", 0}, {"delta", piece}});
+    }
+    const Json message = {{"type", "message"}, {"id", "msg_01"}, {"role", "assistant"}, {"status", "completed"},
+                          {"content", {{{"type", "output_text"}, {"text", text}, {"annotations", Json::array()}}}}};
+    add("response.output_item.done", {{"output_index", 1}, {"item", message}});
+    add("response.completed", {{"response", {{"id", "resp_01"}, {"status", "completed"},
+                                             {"output", {reasoning, message}},
+                                             {"usage", {{"input_tokens", 2000}, {"output_tokens", 40000}}}}}});
+    return QByteArray::fromStdString(body);
+}
+
+void decodeInChunks(benchmark::State& state, AIProviderRequestFormat format, const QByteArray& body)
+{
+    for (auto _ : state) {
+        duzudevi::ServerSentEventDecoder decoder;
+        duzudevi::ProviderStreamAccumulator accumulator(format);
+        size_t changes = 0;
+        for (qsizetype start = 0; start < body.size(); start += chunkSize) {
+            const QByteArrayView chunk = QByteArrayView(body).sliced(start, std::min(chunkSize, body.size() - start));
+            for (const auto& event : decoder.append(chunk))
+                changes += accumulator.consume(event.data).size();
+        }
+        for (const auto& event : decoder.finish())
+            changes += accumulator.consume(event.data).size();
+        const QByteArray response = accumulator.assembledResponse();
+        benchmark::DoNotOptimize(changes);
+        benchmark::DoNotOptimize(response.size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * body.size());
+    state.counters["stream_MB"] = double(body.size()) / 1e6;
+}
+
+void anthropicMessages(benchmark::State& state)
+{
+    static std::map<int64_t, QByteArray> bodies;
+    QByteArray& body = bodies[state.range(0)];
+    if (body.isEmpty())
+        body = anthropicStream(size_t(state.range(0)) << 20);
+    decodeInChunks(state, AIProviderRequestFormat::anthropicMessages, body);
+}
+
+void openAIResponses(benchmark::State& state)
+{
+    static std::map<int64_t, QByteArray> bodies;
+    QByteArray& body = bodies[state.range(0)];
+    if (body.isEmpty())
+        body = responsesStream(size_t(state.range(0)) << 20);
+    decodeInChunks(state, AIProviderRequestFormat::openAIResponses, body);
+}
+
+// The event framing alone, without reading the events' JSON.
+void serverSentEventsOnly(benchmark::State& state)
+{
+    static std::map<int64_t, QByteArray> bodies;
+    QByteArray& body = bodies[state.range(0)];
+    if (body.isEmpty())
+        body = anthropicStream(size_t(state.range(0)) << 20);
+    for (auto _ : state) {
+        duzudevi::ServerSentEventDecoder decoder;
+        size_t dataCharacters = 0;
+        for (qsizetype start = 0; start < body.size(); start += chunkSize) {
+            const QByteArrayView chunk = QByteArrayView(body).sliced(start, std::min(chunkSize, body.size() - start));
+            for (const auto& event : decoder.append(chunk))
+                dataCharacters += size_t(event.data.size());
+        }
+        benchmark::DoNotOptimize(dataCharacters);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * body.size());
+    state.counters["stream_MB"] = double(body.size()) / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(serverSentEventsOnly)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(anthropicMessages)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(openAIResponses)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
