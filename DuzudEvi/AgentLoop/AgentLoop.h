@@ -250,6 +250,8 @@ private:
     void postReadyCheckpoint();
     // Hands a checkpoint over and waits until the caller has taken it.
     QCoro::Task<> deliverCheckpoint(std::optional<AgentLoopCheckpoint> checkpoint);
+    // Hands over a checkpoint of the next round, waits for it, then starts that round.
+    QCoro::Task<> checkpointThenRunNextRound();
     bool restoreMessages(const AgentLoopCheckpoint& checkpoint);
     QCoro::Task<> resume(QString prompt, AgentLoopCheckpoint checkpoint);
 

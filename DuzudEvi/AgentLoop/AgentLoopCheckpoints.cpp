@@ -102,6 +102,16 @@ QCoro::Task<> AgentLoop::deliverCheckpoint(std::optional<AgentLoopCheckpoint> ch
     co_await delivered;
 }
 
+QCoro::Task<> AgentLoop::checkpointThenRunNextRound()
+{
+    QPointer<AgentLoop> self(this);
+    std::optional<AgentLoopCheckpoint> checkpoint = checkpointOrWarn(AgentLoopCheckpointStage::readyForNextRound);
+    co_await deliverCheckpoint(std::move(checkpoint));
+    if (!self || isCancellationRequested())
+        co_return;
+    runNextRound();
+}
+
 std::optional<std::vector<AgentTool>> AgentLoop::decodePendingTools(const std::optional<QByteArray>& data)
 {
     if (!data)

@@ -162,11 +162,7 @@ QCoro::Task<> AgentLoop::applyCompaction(CompactionResult result, CompactionReas
         if (!self || isCancellationRequested())
             co_return;
     }
-    std::optional<AgentLoopCheckpoint> checkpoint = checkpointOrWarn(AgentLoopCheckpointStage::readyForNextRound);
-    co_await deliverCheckpoint(std::move(checkpoint));
-    if (!self || isCancellationRequested())
-        co_return;
-    runNextRound();
+    co_await checkpointThenRunNextRound();
 }
 
 } // namespace duzudevi

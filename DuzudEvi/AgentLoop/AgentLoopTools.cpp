@@ -323,11 +323,7 @@ QCoro::Task<> AgentLoop::continueAfterToolResults()
             co_return;
     }
     appendSteering(steering, true);
-    std::optional<AgentLoopCheckpoint> checkpoint = checkpointOrWarn(AgentLoopCheckpointStage::readyForNextRound);
-    co_await deliverCheckpoint(std::move(checkpoint));
-    if (!self || isCancellationRequested())
-        co_return;
-    runNextRound();
+    co_await checkpointThenRunNextRound();
 }
 
 } // namespace duzudevi

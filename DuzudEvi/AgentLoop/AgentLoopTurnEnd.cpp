@@ -54,11 +54,7 @@ QCoro::Task<> AgentLoop::takeSteeringAtTurnEnd(AgentRoundResponse response)
     }
     LoopMessages::appendAssistantMessage(m_request.messages, response.rawAssistantContent);
     appendSteering(steering, false);
-    std::optional<AgentLoopCheckpoint> checkpoint = checkpointOrWarn(AgentLoopCheckpointStage::readyForNextRound);
-    co_await deliverCheckpoint(std::move(checkpoint));
-    if (!self || isCancellationRequested())
-        co_return;
-    runNextRound();
+    co_await checkpointThenRunNextRound();
 }
 
 void AgentLoop::probeOrComplete(const AgentRoundResponse& response)
