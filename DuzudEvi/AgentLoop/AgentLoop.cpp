@@ -2,6 +2,7 @@
 
 #include "AgentLoop/LoopMessages.h"
 #include "AgentLoop/ProviderRequestSender.h"
+#include "AgentLoop/UntypedJson.h"
 #include "AgentRunner/ContextCompaction.h"
 #include "AgentRunner/DeferredTools.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
@@ -62,11 +63,8 @@ QSet<QString> AgentLoop::toolNames(const std::vector<Json>& definitions)
 {
     QSet<QString> names;
     for (const Json& definition : definitions) {
-        if (!definition.is_object())
-            continue;
-        const auto name = definition.find("name");
-        if (name != definition.end() && name->is_string())
-            names.insert(QString::fromStdString(name->get<std::string>()));
+        if (std::optional<QString> name = UntypedJson::stringMember(definition, "name"))
+            names.insert(*name);
     }
     return names;
 }

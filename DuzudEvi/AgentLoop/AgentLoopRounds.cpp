@@ -10,6 +10,7 @@
 #include "AgentLoop/ScopeDescription.h"
 #include "AgentLoop/StreamUpdateForwarder.h"
 #include "AgentLoop/TurnUserMessage.h"
+#include "AgentLoop/UntypedJson.h"
 #include "AgentLoop/WireFormatRequest.h"
 #include "AgentRunner/ContextCompaction.h"
 #include "Configuration/Vidiv.h"
@@ -170,14 +171,15 @@ void AgentLoop::connectSenderToRequest()
     callbacks.rebuildRequest = [this] { return buildRoundRequest(); };
     if (m_settings.refreshCredentials)
         callbacks.refreshCredentials = [this] { return refreshCredentials(); };
-    callbacks.onStreamUpdate = [this](AgentStreamUpdateKind kind, const QString& text,
-                                      const std::optional<AgentToolStreamProgress>& tool) {
-        StreamUpdateForwarder forwarder;
-        forwarder.onStreamUpdate = m_request.callbacks.onStreamUpdate;
-        forwarder.onResponseTextUpdate = m_request.callbacks.onResponseTextUpdate;
-        forwarder.liveStatusLine = [](const AgentToolStreamProgress& progress) {
-            return AgentToolStatusLine::streamingText(progress);
-        };
+    // Made once per round: the stream calls it for every update.
+    StreamUpdateForwarder forwarder;
+    forwarder.onStreamUpdate = m_request.callbacks.onStreamUpdate;
+    forwarder.onResponseTextUpdate = m_request.callbacks.onResponseTextUpdate;
+    forwarder.liveStatusLine = [](const AgentToolStreamProgress& progress) {
+        return AgentToolStatusLine::streamingText(progress);
+    };
+    callbacks.onStreamUpdate = [this, forwarder](AgentStreamUpdateKind kind, const QString& text,
+                                                 const std::optional<AgentToolStreamProgress>& tool) {
         forwarder.forward(m_request.round, m_request.truncatedResponseText, kind, text, tool);
     };
     callbacks.onThinkingUpdate = [this](qint64 round, const QString& text) {
@@ -331,10 +333,7 @@ void AgentLoop::noteCompactionRequest(const std::vector<AgentTool>& tools)
     if (call == tools.end())
         return;
     m_request.compactionRequested = true;
-    const auto focus = call->parameters.is_object() ? call->parameters.find("focus") : call->parameters.end();
-    m_request.compactionFocus = std::nullopt;
-    if (call->parameters.is_object() && focus != call->parameters.end() && focus->is_string())
-        m_request.compactionFocus = QString::fromStdString(focus->get<std::string>());
+    m_request.compactionFocus = UntypedJson::stringMember(call->parameters, "focus");
 }
 
 void AgentLoop::recordCreatedFiles(const std::vector<AgentTool>& tools)
@@ -344,11 +343,10 @@ void AgentLoop::recordCreatedFiles(const std::vector<AgentTool>& tools)
         std::all_of(tools.begin(), tools.end(), [&](const AgentTool& tool) { return tool.name == createName; });
     m_request.lastRoundCreatedPaths.clear();
     for (const AgentTool& tool : tools) {
-        if (tool.name != createName || !tool.parameters.is_object())
+        if (tool.name != createName)
             continue;
-        const auto path = tool.parameters.find("file_path");
-        if (path != tool.parameters.end() && path->is_string())
-            m_request.lastRoundCreatedPaths.append(QString::fromStdString(path->get<std::string>()));
+        if (std::optional<QString> path = UntypedJson::stringMember(tool.parameters, "file_path"))
+            m_request.lastRoundCreatedPaths.append(*path);
     }
 }
 

@@ -11,13 +11,6 @@ namespace duzudevi {
 
 namespace {
 
-QString descriptionOf(const std::exception& error)
-{
-    if (const auto* ours = dynamic_cast<const UserFacingError*>(&error))
-        return ours->message();
-    return QString::fromUtf8(error.what());
-}
-
 // Arguments by value: the frame owns them across suspensions.
 QCoro::Task<> deliverAfter(QFuture<void> previous, CheckpointDelivery::Receiver receiver,
                            AgentLoopCheckpoint checkpoint, std::shared_ptr<QPromise<void>> delivered)
@@ -29,7 +22,7 @@ QCoro::Task<> deliverAfter(QFuture<void> previous, CheckpointDelivery::Receiver 
     } catch (const std::exception& error) {
         Vidiv::logger()->log(VidivLogLevel::error, QStringLiteral("Checkpoint delivery failed"),
                              {{QStringLiteral("action"), QStringLiteral("deliver_checkpoint")},
-                              {QStringLiteral("error"), descriptionOf(error)}});
+                              {QStringLiteral("error"), UserFacingError::descriptionOf(error)}});
     }
     delivered->finish();
 }

@@ -1,9 +1,9 @@
 #include "AgentLoop/ProviderRequest.h"
 
 #include "Configuration/Vidiv.h"
+#include "ChatGPTAuth/SignInHttpClient.h"
 #include "Errors/VidivError.h"
 
-#include <QHostAddress>
 
 namespace duzudevi {
 
@@ -44,25 +44,10 @@ QNetworkRequest ProviderRequest::networkRequest() const
     return request;
 }
 
-namespace {
-
-bool isLoopbackHost(const QString& host)
-{
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
-} // namespace
-
 QUrl ProviderRequest::endpointURL(const QString& baseURL, const QString& path)
 {
     const QUrl url(baseURL + path, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    const bool secure = scheme == QStringLiteral("https");
-    const bool plainLoopback = scheme == QStringLiteral("http") && isLoopbackHost(url.host());
-    if (!url.isValid() || url.host().isEmpty() || !(secure || plainLoopback)) {
+    if (!url.isValid() || url.host().isEmpty() || !ChatGPTAuth::mayCarryCredentials(url)) {
         Vidiv::logger()->log(VidivLogLevel::error, QStringLiteral("Provider base URL cannot be used for a request"),
                              {{QStringLiteral("action"), QStringLiteral("build_provider_request")},
                               {QStringLiteral("scheme"), url.scheme()},

@@ -21,13 +21,6 @@ std::chrono::milliseconds nominalWait(std::chrono::seconds delay)
     return delay;
 }
 
-QString descriptionOf(const std::exception& error)
-{
-    if (const auto* ours = dynamic_cast<const UserFacingError*>(&error))
-        return ours->message();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 ProviderRequestSender::ProviderRequestSender(ProviderRequestContext context, ProviderSessionConfiguration configuration,
@@ -109,7 +102,7 @@ QCoro::Task<std::optional<ProviderReply>> ProviderRequestSender::sendRound(Provi
                 } catch (const std::exception& error) {
                     if (!self || isCancelled())
                         co_return std::nullopt;
-                    co_return ProviderReply(VidivError::serviceError(descriptionOf(error)));
+                    co_return ProviderReply(VidivError::serviceError(UserFacingError::descriptionOf(error)));
                 }
                 if (!self || isCancelled())
                     co_return std::nullopt;

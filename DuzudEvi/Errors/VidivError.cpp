@@ -2,17 +2,6 @@
 
 namespace duzudevi {
 
-namespace {
-
-QString descriptionOf(const std::exception& error)
-{
-    if (const auto* ours = dynamic_cast<const UserFacingError*>(&error))
-        return ours->message();
-    return QString::fromUtf8(error.what());
-}
-
-} // namespace
-
 VidivError::VidivError(Kind kind, const QString& description, const QString& code, QString detail)
     : UserFacingError(description, code)
     , m_kind(kind)
@@ -33,7 +22,7 @@ VidivError VidivError::networkError(const QString& underlyingDescription)
 
 VidivError VidivError::networkError(const std::exception& underlying)
 {
-    return networkError(descriptionOf(underlying));
+    return networkError(UserFacingError::descriptionOf(underlying));
 }
 
 VidivError VidivError::apiError(qint64 statusCode, const QString& message, const QString& providerName)
@@ -55,7 +44,7 @@ VidivError VidivError::decodingError(const QString& underlyingDescription)
 
 VidivError VidivError::decodingError(const std::exception& underlying)
 {
-    return decodingError(descriptionOf(underlying));
+    return decodingError(UserFacingError::descriptionOf(underlying));
 }
 
 VidivError VidivError::executionError(const QString& underlyingDescription)
@@ -66,7 +55,7 @@ VidivError VidivError::executionError(const QString& underlyingDescription)
 
 VidivError VidivError::executionError(const std::exception& underlying)
 {
-    return executionError(descriptionOf(underlying));
+    return executionError(UserFacingError::descriptionOf(underlying));
 }
 
 VidivError VidivError::requestPaused(ResumableChatPauseReason reason, const QString& message)

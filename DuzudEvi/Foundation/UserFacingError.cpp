@@ -9,4 +9,11 @@ UserFacingError::UserFacingError(QString message, QString code)
 {
 }
 
+QString UserFacingError::descriptionOf(const std::exception& error)
+{
+    if (const auto* ours = dynamic_cast<const UserFacingError*>(&error))
+        return ours->message();
+    return QString::fromUtf8(error.what());
+}
+
 } // namespace duzudevi

@@ -16,6 +16,9 @@ public:
     const QString& code() const { return m_code; }
     const char* what() const noexcept override { return m_utf8Message.constData(); }
 
+    // The sentence of one of ours, else the exception's what().
+    static QString descriptionOf(const std::exception& error);
+
 private:
     QString m_message;
     QString m_code;
