@@ -1,6 +1,6 @@
 #include "FakeModelServer.h"
 
-#include "Foundation/Json.h"
+#include "Json/Json.h"
 
 #include <QTimer>
 

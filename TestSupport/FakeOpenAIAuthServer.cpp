@@ -1,7 +1,7 @@
 #include "FakeOpenAIAuthServer.h"
 
-#include "Foundation/JsonDecodeError.h"
-#include "Foundation/JsonText.h"
+#include "Json/JsonDecodeError.h"
+#include "Json/JsonText.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "LoopbackHttpServer.h"
 
-#include "Foundation/Json.h"
+#include "Json/Json.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -4,9 +4,9 @@
 // several sizes, and the event framing alone. Throughput should stay flat
 // as the stream grows.
 
-#include "AgentLoop/ProviderStreamAccumulator.h"
-#include "AgentLoop/ServerSentEventDecoder.h"
-#include "Foundation/Json.h"
+#include "StreamDecoding/ProviderStreamAccumulator.h"
+#include "StreamDecoding/ServerSentEventDecoder.h"
+#include "Json/Json.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "AgentLoop/AgentLoop.h"
 
 #include "AgentLoop/LoopMessages.h"
-#include "AgentLoop/ProviderRequestSender.h"
-#include "AgentLoop/UntypedJson.h"
+#include "ProviderTransport/ProviderRequestSender.h"
+#include "Json/UntypedJson.h"
 #include "AgentRunner/ContextCompaction.h"
 #include "AgentRunner/DeferredTools.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
@@ -10,7 +10,7 @@
 #include "ChatGPTAuth/OpenAIModelOption.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/EnumStrings.h"
-#include "Foundation/JsonText.h"
+#include "Json/JsonText.h"
 #include "Foundation/TaskLauncher.h"
 
 #include <QThread>

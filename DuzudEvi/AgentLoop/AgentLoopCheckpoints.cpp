@@ -1,12 +1,12 @@
 // Checkpoints of a running request, and a request that resumes from one.
 #include "AgentLoop/AgentLoop.h"
 
-#include "AgentLoop/ProviderRequestSender.h"
-#include "AgentLoop/StrictJsonText.h"
-#include "AgentLoop/UntypedJson.h"
+#include "ProviderTransport/ProviderRequestSender.h"
+#include "Json/StrictJsonText.h"
+#include "Json/UntypedJson.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/EnumStrings.h"
-#include "Foundation/JsonText.h"
+#include "Json/JsonText.h"
 
 #include <QCoroFuture>
 #include <QUuid>

@@ -3,7 +3,7 @@
 #include "AgentLoop/AgentLoop.h"
 
 #include "AgentLoop/LoopMessages.h"
-#include "AgentLoop/ProviderRequestSender.h"
+#include "ProviderTransport/ProviderRequestSender.h"
 #include "AgentRunner/ContextCompaction.h"
 #include "AgentRunner/FinalAnswerEnvelope.h"
 #include "Configuration/Vidiv.h"

@@ -5,13 +5,13 @@
 #include "AgentLoop/ConsoleLine.h"
 #include "AgentLoop/LoopMessages.h"
 #include "AgentLoop/SteeringMessages.h"
-#include "AgentLoop/StrictJsonText.h"
+#include "Json/StrictJsonText.h"
 #include "AgentLoop/ToolResultMessages.h"
 #include "AgentLoop/ToolStatusLines.h"
-#include "AgentLoop/UntypedJson.h"
+#include "Json/UntypedJson.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/FirstOutcome.h"
-#include "Foundation/JsonText.h"
+#include "Json/JsonText.h"
 #include "Foundation/TaskLauncher.h"
 
 #include <QCoroFuture>

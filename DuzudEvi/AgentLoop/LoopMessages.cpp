@@ -1,6 +1,6 @@
 #include "AgentLoop/LoopMessages.h"
 
-#include "AgentLoop/UntypedJson.h"
+#include "Json/UntypedJson.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AgentLoop/AgentRoundResponse.h"
+#include "WireFormats/AgentRoundResponse.h"
 #include "ChatGPTAuth/AIProvider.h"
 #include "Conversation/ProviderConversationContext.h"
-#include "Foundation/Json.h"
+#include "Json/Json.h"
 
 #include <QString>
 #include <optional>

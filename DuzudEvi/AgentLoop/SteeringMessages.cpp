@@ -1,7 +1,7 @@
 #include "AgentLoop/SteeringMessages.h"
 
 #include "AgentLoop/LoopMessages.h"
-#include "AgentLoop/UntypedJson.h"
+#include "Json/UntypedJson.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AgentLoop/AgentStreamUpdate.h"
+#include "StreamDecoding/AgentStreamUpdate.h"
 
 #include <QString>
 #include <functional>

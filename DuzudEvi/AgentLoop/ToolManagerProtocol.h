@@ -3,7 +3,7 @@
 #include "AgentRunner/DeferredToolGroup.h"
 #include "AgentRunner/ProjectContextManager.h"
 #include "AgentRunner/ToolLoading.h"
-#include "Foundation/Json.h"
+#include "Json/Json.h"
 #include "Storage/AgentScope.h"
 #include "Tools/AgentTool.h"
 #include "Tools/ToolExecutionResult.h"

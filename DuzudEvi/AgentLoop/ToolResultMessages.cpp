@@ -1,7 +1,7 @@
 #include "AgentLoop/ToolResultMessages.h"
 
 #include "AgentLoop/LoopMessages.h"
-#include "AgentLoop/UntypedJson.h"
+#include "Json/UntypedJson.h"
 #include "AgentRunner/DeferredTools.h"
 #include "AgentRunner/ModelImage.h"
 

@@ -4,7 +4,7 @@
 #include "AgentRunner/ToolLoading.h"
 #include "ChatGPTAuth/AIProviderRequestFormat.h"
 #include "Conversation/Card.h"
-#include "Foundation/Json.h"
+#include "Json/Json.h"
 #include "Storage/AgentScope.h"
 #include "Tools/AgentTool.h"
 #include "Tools/ToolExecutionResult.h"

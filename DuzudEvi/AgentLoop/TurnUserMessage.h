@@ -3,7 +3,7 @@
 #include "ChatGPTAuth/AIProvider.h"
 #include "Conversation/ConversationEntry.h"
 #include "Conversation/MessageAttachment.h"
-#include "Foundation/Json.h"
+#include "Json/Json.h"
 
 #include <QString>
 #include <optional>

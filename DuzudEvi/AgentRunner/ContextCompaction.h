@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ChatGPTAuth/AIProvider.h"
-#include "Foundation/Json.h"
+#include "Json/Json.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AgentRunner/DeferredToolGroup.h"
-#include "Foundation/Json.h"
+#include "Json/Json.h"
 
 #include <QSet>
 #include <QString>

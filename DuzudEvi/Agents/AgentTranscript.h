@@ -2,7 +2,7 @@
 
 #include "Conversation/AgentLoopCheckpoint.h"
 #include "Conversation/ProviderConversationContext.h"
-#include "Foundation/Json.h"
+#include "Json/Json.h"
 #include "Tools/AgentTool.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "ChatGPTAuth/ChatGPTAccount.h"
 
-#include "Foundation/JsonObjectWriter.h"
+#include "Json/JsonObjectWriter.h"
 
 namespace duzudevi {
 

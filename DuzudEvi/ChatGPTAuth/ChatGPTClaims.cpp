@@ -1,9 +1,9 @@
 #include "ChatGPTAuth/ChatGPTClaims.h"
 
 #include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
-#include "Foundation/JsonDecodeError.h"
-#include "Foundation/JsonReader.h"
-#include "Foundation/JsonText.h"
+#include "Json/JsonDecodeError.h"
+#include "Json/JsonReader.h"
+#include "Json/JsonText.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/Date.h"
-#include "Foundation/Json.h"
+#include "Json/Json.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "ChatGPTAuth/ChatGPTStoredTokens.h"
 
-#include "Foundation/JsonObjectWriter.h"
+#include "Json/JsonObjectWriter.h"
 
 namespace duzudevi::ChatGPTAuth {
 

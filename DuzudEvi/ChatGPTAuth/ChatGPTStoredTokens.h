@@ -2,7 +2,7 @@
 
 #include "ChatGPTAuth/ChatGPTAccount.h"
 #include "Foundation/Date.h"
-#include "Foundation/JsonReader.h"
+#include "Json/JsonReader.h"
 
 #include <QString>
 #include <optional>

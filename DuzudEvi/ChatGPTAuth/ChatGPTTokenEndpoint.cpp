@@ -2,9 +2,9 @@
 
 #include "ChatGPTAuth/ChatGPTAuth.h"
 #include "ChatGPTAuth/ChatGPTAuthError.h"
-#include "Foundation/JsonDecodeError.h"
-#include "Foundation/JsonReader.h"
-#include "Foundation/JsonText.h"
+#include "Json/JsonDecodeError.h"
+#include "Json/JsonReader.h"
+#include "Json/JsonText.h"
 
 namespace duzudevi::ChatGPTAuth {
 

@@ -2,7 +2,7 @@
 
 #include "ChatGPTAuth/ChatGPTTokenResponse.h"
 #include "ChatGPTAuth/SignInHttpClient.h"
-#include "Foundation/Json.h"
+#include "Json/Json.h"
 
 #include <QCoroTask>
 #include <QList>

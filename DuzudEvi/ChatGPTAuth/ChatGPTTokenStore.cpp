@@ -6,8 +6,8 @@
 #include "ChatGPTAuth/ChatGPTRefreshCoordinator.h"
 #include "ChatGPTAuth/ChatGPTTokenEndpoint.h"
 #include "Configuration/Vidiv.h"
-#include "Foundation/JsonDecodeError.h"
-#include "Foundation/JsonText.h"
+#include "Json/JsonDecodeError.h"
+#include "Json/JsonText.h"
 #include "Keychain/KeychainManager.h"
 
 #include <mutex>

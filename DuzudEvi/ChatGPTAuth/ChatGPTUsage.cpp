@@ -5,7 +5,7 @@
 #include "ChatGPTAuth/ChatGPTTokenStore.h"
 #include "ChatGPTAuth/SignInHttpClient.h"
 #include "Configuration/Vidiv.h"
-#include "Foundation/JsonText.h"
+#include "Json/JsonText.h"
 
 #include <QNetworkRequest>
 

@@ -3,7 +3,7 @@
 #include "ChatGPTAuth/ChatGPTCredentials.h"
 #include "Foundation/CancellationToken.h"
 #include "Foundation/Date.h"
-#include "Foundation/JsonReader.h"
+#include "Json/JsonReader.h"
 
 #include <QCoroTask>
 #include <QString>

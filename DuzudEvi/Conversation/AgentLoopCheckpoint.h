@@ -3,7 +3,7 @@
 #include "Conversation/AgentLoopCheckpointStage.h"
 #include "Conversation/Card.h"
 #include "Conversation/CompletedToolInvocation.h"
-#include "Foundation/JsonReader.h"
+#include "Json/JsonReader.h"
 
 #include <QByteArray>
 #include <QString>

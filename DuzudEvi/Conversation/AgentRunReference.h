@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/JsonReader.h"
+#include "Json/JsonReader.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "Conversation/ConversationEntry.h"
 
 #include "AgentRunner/FinalAnswerEnvelope.h"
-#include "Foundation/JsonObjectWriter.h"
+#include "Json/JsonObjectWriter.h"
 
 namespace duzudevi {
 

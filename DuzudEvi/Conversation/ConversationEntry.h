@@ -7,8 +7,8 @@
 #include "Conversation/ProviderConversationContext.h"
 #include "Conversation/ToolViewReference.h"
 #include "Foundation/Date.h"
-#include "Foundation/JsonDecodeError.h"
-#include "Foundation/JsonReader.h"
+#include "Json/JsonDecodeError.h"
+#include "Json/JsonReader.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Conversation/ResumableChatProgressLineKind.h"
-#include "Foundation/JsonReader.h"
+#include "Json/JsonReader.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "Conversation/ResumableChatRequest.h"
 
 #include "Conversation/LossyConversationEntries.h"
-#include "Foundation/JsonObjectWriter.h"
+#include "Json/JsonObjectWriter.h"
 
 namespace duzudevi {
 

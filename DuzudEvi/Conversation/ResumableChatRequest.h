@@ -6,7 +6,7 @@
 #include "Conversation/ResumableChatPauseReason.h"
 #include "Conversation/ResumableChatProgressLine.h"
 #include "Foundation/Date.h"
-#include "Foundation/JsonReader.h"
+#include "Json/JsonReader.h"
 
 #include <QString>
 #include <QStringList>

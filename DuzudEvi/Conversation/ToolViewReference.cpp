@@ -1,6 +1,6 @@
 #include "Conversation/ToolViewReference.h"
 
-#include "Foundation/JsonObjectWriter.h"
+#include "Json/JsonObjectWriter.h"
 
 namespace duzudevi {
 

@@ -1,9 +1,9 @@
 #include "Settings/UserDefaultsFileFormat.h"
 
 #include "Configuration/Vidiv.h"
-#include "Foundation/Json.h"
-#include "Foundation/JsonDecodeError.h"
-#include "Foundation/JsonText.h"
+#include "Json/Json.h"
+#include "Json/JsonDecodeError.h"
+#include "Json/JsonText.h"
 
 #include <QFileDevice>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "Configuration/DuzudEviConstants.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/LossyConversationEntries.h"
-#include "Foundation/JsonText.h"
+#include "Json/JsonText.h"
 #include "Storage/ChatAttachments.h"
 #include "Storage/ChatStateFiles.h"
 #include "Storage/PathComponent.h"

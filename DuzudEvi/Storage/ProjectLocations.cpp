@@ -1,9 +1,9 @@
 #include "Storage/ProjectLocations.h"
 
 #include "Configuration/Vidiv.h"
-#include "Foundation/JsonDecodeError.h"
-#include "Foundation/JsonObjectWriter.h"
-#include "Foundation/JsonText.h"
+#include "Json/JsonDecodeError.h"
+#include "Json/JsonObjectWriter.h"
+#include "Json/JsonText.h"
 #include "Foundation/Paths.h"
 #include "Storage/FileSystemError.h"
 #include "Storage/FolderBookmark.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/Date.h"
-#include "Foundation/JsonReader.h"
+#include "Json/JsonReader.h"
 
 #include <QByteArray>
 #include <QHash>

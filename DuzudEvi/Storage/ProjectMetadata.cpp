@@ -1,6 +1,6 @@
 #include "Storage/ProjectMetadata.h"
 
-#include "Foundation/JsonObjectWriter.h"
+#include "Json/JsonObjectWriter.h"
 
 namespace duzudevi {
 

@@ -2,8 +2,8 @@
 
 #include "Configuration/DuzudEviConstants.h"
 #include "Configuration/Vidiv.h"
-#include "Foundation/JsonDecodeError.h"
-#include "Foundation/JsonText.h"
+#include "Json/JsonDecodeError.h"
+#include "Json/JsonText.h"
 #include "Foundation/Paths.h"
 #include "Storage/FileMover.h"
 #include "Storage/FileSystemError.h"

@@ -1,6 +1,6 @@
 #include "Tools/AgentTool.h"
 
-#include "Foundation/JsonObjectWriter.h"
+#include "Json/JsonObjectWriter.h"
 
 namespace duzudevi {
 

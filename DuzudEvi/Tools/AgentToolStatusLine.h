@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AgentLoop/AgentToolStreamProgress.h"
-#include "Foundation/Json.h"
+#include "StreamDecoding/AgentToolStreamProgress.h"
+#include "Json/Json.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "Tools/ToolAttachment.h"
 
-#include "Foundation/JsonObjectWriter.h"
+#include "Json/JsonObjectWriter.h"
 
 namespace duzudevi {
 

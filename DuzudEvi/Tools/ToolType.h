@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/EnumStrings.h"
-#include "Foundation/Json.h"
+#include "Json/Json.h"
 
 #include <QString>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/Json.h"
+#include "Json/Json.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "Values/JSONValue.h"
 
-#include "Foundation/JsonText.h"
+#include "Json/JsonText.h"
 
 #include <QMetaType>
 #include <QStringList>

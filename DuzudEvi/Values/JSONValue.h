@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Foundation/Json.h"
-#include "Foundation/JsonReader.h"
+#include "Json/Json.h"
+#include "Json/JsonReader.h"
 
 #include <QHashFunctions>
 #include <QString>

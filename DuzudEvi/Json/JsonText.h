@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Json/Json.h"
+
+#include <QByteArrayView>
+
+namespace duzudevi::JsonText {
+
+// Deep enough for every form we read; shallow enough that copying, dumping
+// and destroying the value (all recursive) cannot exhaust the stack.
+inline constexpr int defaultMaxDepth = 256;
+
+// Parses JSON text, refusing text nested deeper than maxDepth. Throws
+// JsonDecodeError on malformed or too deeply nested text.
+Json parse(QByteArrayView text, int maxDepth = defaultMaxDepth);
+
+// Compact text; keys sorted (nlohmann objects keep their keys sorted), "/" not escaped.
+QByteArray compact(const Json& value);
+
+// Indented text for the state files people may open.
+QByteArray pretty(const Json& value);
+
+} // namespace duzudevi::JsonText

@@ -1,0 +1,162 @@
+#include "StreamDecoding/AnthropicState.h"
+
+#include "StreamDecoding/ProviderStreamError.h"
+#include "Json/StreamJson.h"
+#include "Configuration/Vidiv.h"
+#include "Json/JsonDecodeError.h"
+#include "Json/JsonText.h"
+
+namespace duzudevi {
+
+namespace {
+
+constexpr qsizetype loggedArgumentPrefixLength = 200;
+
+std::optional<Json> argumentsObject(const std::string& argumentText)
+{
+    try {
+        Json value = JsonText::parse(QByteArrayView(argumentText.data(), qsizetype(argumentText.size())));
+        if (value.is_object())
+            return value;
+    } catch (const JsonDecodeError&) {
+    }
+    return std::nullopt;
+}
+
+void logUnreadableArguments(qint64 index, const Json& block, const std::string& argumentText)
+{
+    const std::string* toolName = StreamJson::string(block, "name");
+    Vidiv::logger()->log(VidivLogLevel::error,
+                         QStringLiteral("Accumulated tool-argument JSON failed to parse; tool_use block left without input"),
+                         {{QStringLiteral("action"), QStringLiteral("parse_streamed_tool_arguments")},
+                          {QStringLiteral("block_index"), index},
+                          {QStringLiteral("tool_name"), toolName ? StreamJson::toQString(*toolName) : QStringLiteral("unknown")},
+                          {QStringLiteral("json_prefix"), StreamJson::toQString(argumentText).left(loggedArgumentPrefixLength)}});
+}
+
+} // namespace
+
+AnthropicState::AnthropicState()
+    : m_root({{"type", "message"}, {"role", "assistant"}, {"content", Json::array()}})
+    , m_usage(Json::object())
+{
+}
+
+void AnthropicState::applyMessageStart(const Json& message)
+{
+    StreamJson::copyMembers(m_root, message, {"id", "type", "role", "model", "stop_reason", "stop_sequence"});
+    if (const Json* usage = StreamJson::object(message, "usage"))
+        mergeUsage(*usage);
+    if (const Json* content = StreamJson::array(message, "content")) {
+        for (size_t position = 0; position < content->size(); ++position) {
+            if ((*content)[position].is_object())
+                m_blocks[qint64(position)] = (*content)[position];
+        }
+    }
+}
+
+void AnthropicState::startBlock(const Json& block, qint64 index)
+{
+    m_blocks[index] = block;
+    if (StreamJson::stringOrEmpty(block, "type") == "tool_use") {
+        m_partialToolJSON[index].clear();
+        m_toolStreams[index] = ToolStream::named(StreamJson::toQString(StreamJson::stringOrEmpty(block, "name")));
+    }
+}
+
+std::optional<ProviderTextDelta> AnthropicState::applyDelta(const Json& delta, qint64 index)
+{
+    const std::string_view type = StreamJson::stringOrEmpty(delta, "type");
+    if (type == "input_json_delta") {
+        const std::string_view piece = StreamJson::stringOrEmpty(delta, "partial_json");
+        std::string& argumentText = m_partialToolJSON[index];
+        argumentText.append(piece);
+        if (const auto stream = m_toolStreams.find(index); stream != m_toolStreams.end())
+            stream->second.addArgumentPiece(piece, argumentText);
+        return std::nullopt;
+    }
+
+    const bool isText = type == "text_delta";
+    const bool isThinking = type == "thinking_delta";
+    if (!isText && !isThinking && type != "signature_delta")
+        return std::nullopt;
+
+    Json& block = m_blocks[index];
+    if (!block.is_object())
+        block = Json::object();
+    if (isText) {
+        const std::string_view piece = StreamJson::stringOrEmpty(delta, "text");
+        if (!block.contains("type"))
+            block["type"] = "text";
+        StreamJson::appendToString(block, "text", piece);
+        return ProviderTextDelta::response(StreamJson::toQString(piece));
+    }
+    if (isThinking) {
+        const std::string_view piece = StreamJson::stringOrEmpty(delta, "thinking");
+        StreamJson::appendToString(block, "thinking", piece);
+        return ProviderTextDelta::thinking(StreamJson::toQString(piece));
+    }
+    StreamJson::appendToString(block, "signature", StreamJson::stringOrEmpty(delta, "signature"));
+    return std::nullopt;
+}
+
+void AnthropicState::finishBlock(qint64 index)
+{
+    if (const auto stream = m_toolStreams.find(index); stream != m_toolStreams.end())
+        stream->second.isComplete = true;
+
+    const auto block = m_blocks.find(index);
+    if (block == m_blocks.end() || StreamJson::stringOrEmpty(block->second, "type") != "tool_use")
+        return;
+    const auto argumentText = m_partialToolJSON.find(index);
+    if (argumentText == m_partialToolJSON.end())
+        return;
+    const std::string text = std::move(argumentText->second);
+    m_partialToolJSON.erase(argumentText);
+    if (text.empty())
+        return;
+    if (std::optional<Json> input = argumentsObject(text))
+        block->second["input"] = std::move(*input);
+    else
+        logUnreadableArguments(index, block->second, text);
+}
+
+void AnthropicState::applyMessageDelta(const Json& event)
+{
+    if (const Json* delta = StreamJson::object(event, "delta"))
+        StreamJson::copyMembers(m_root, *delta, {"stop_reason", "stop_sequence"});
+    if (const Json* usage = StreamJson::object(event, "usage"))
+        mergeUsage(*usage);
+}
+
+void AnthropicState::mergeUsage(const Json& usage)
+{
+    for (const auto& [name, value] : usage.items()) {
+        if (!value.is_null())
+            m_usage[name] = value;
+    }
+}
+
+std::optional<AgentToolStreamProgress> AnthropicState::toolProgress(qint64 index) const
+{
+    const auto stream = m_toolStreams.find(index);
+    if (stream == m_toolStreams.end())
+        return std::nullopt;
+    return stream->second.progress(index);
+}
+
+Json AnthropicState::assembledMessage() const
+{
+    if (m_blocks.empty() && !m_root.contains("id"))
+        throw ProviderStreamError::incompleteResponse();
+    Json message = m_root;
+    Json content = Json::array();
+    for (const auto& [index, block] : m_blocks)
+        content.push_back(block);
+    message["content"] = std::move(content);
+    if (!m_usage.empty())
+        message["usage"] = m_usage;
+    return message;
+}
+
+} // namespace duzudevi

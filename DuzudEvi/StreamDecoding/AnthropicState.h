@@ -1,0 +1,45 @@
+#pragma once
+
+#include "StreamDecoding/AgentToolStreamProgress.h"
+#include "StreamDecoding/ProviderTextDelta.h"
+#include "StreamDecoding/ToolStream.h"
+#include "Json/Json.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace duzudevi {
+
+// A streamed Anthropic Messages response assembled event by event into the
+// message a non-streamed request would have returned.
+class AnthropicState {
+public:
+    AnthropicState();
+
+    // "message_start": the message's top-level members, usage and any content.
+    void applyMessageStart(const Json& message);
+    // "content_block_start".
+    void startBlock(const Json& block, qint64 index);
+    // "content_block_delta"; gives the streamed text it carried, if any.
+    std::optional<ProviderTextDelta> applyDelta(const Json& delta, qint64 index);
+    // "content_block_stop": a tool call's arguments are read into its input.
+    void finishBlock(qint64 index);
+    // "message_delta": the stop reason and later usage.
+    void applyMessageDelta(const Json& event);
+    void mergeUsage(const Json& usage);
+
+    std::optional<AgentToolStreamProgress> toolProgress(qint64 index) const;
+
+    // Throws ProviderStreamError::incompleteResponse when nothing arrived.
+    Json assembledMessage() const;
+
+private:
+    Json m_root;
+    std::map<qint64, Json> m_blocks;
+    std::map<qint64, std::string> m_partialToolJSON;
+    Json m_usage;
+    std::map<qint64, ToolStream> m_toolStreams;
+};
+
+} // namespace duzudevi

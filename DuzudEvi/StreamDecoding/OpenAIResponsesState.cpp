@@ -1,0 +1,158 @@
+#include "StreamDecoding/OpenAIResponsesState.h"
+
+#include "StreamDecoding/ProviderStreamError.h"
+#include "Json/StreamJson.h"
+#include "Json/JsonDecodeError.h"
+#include "Json/JsonText.h"
+
+#include <algorithm>
+
+namespace duzudevi {
+
+namespace {
+
+bool isFunctionCall(const Json& item)
+{
+    return StreamJson::stringOrEmpty(item, "type") == "function_call";
+}
+
+// Fills the path and pattern that streaming did not find from the finished arguments.
+void completeFromArguments(ToolStream& stream, const Json& item)
+{
+    const std::string* arguments = StreamJson::string(item, "arguments");
+    if (!arguments)
+        return;
+    Json values;
+    try {
+        values = JsonText::parse(QByteArrayView(arguments->data(), qsizetype(arguments->size())));
+    } catch (const JsonDecodeError&) {
+        return;
+    }
+    if (const std::string* filePath = StreamJson::string(values, "file_path"); filePath && !stream.filePath)
+        stream.filePath = StreamJson::toQString(*filePath);
+    if (const std::string* pattern = StreamJson::string(values, "pattern"); pattern && !stream.pattern)
+        stream.pattern = StreamJson::toQString(*pattern);
+}
+
+OpenAIResponsesState::Outcome withToolProgress(std::optional<AgentToolStreamProgress> progress)
+{
+    OpenAIResponsesState::Outcome outcome;
+    outcome.toolProgress = std::move(progress);
+    return outcome;
+}
+
+} // namespace
+
+OpenAIResponsesState::Outcome OpenAIResponsesState::apply(std::string_view type, const Json& event)
+{
+    const qint64 outputIndex = StreamJson::index(event, "output_index").value_or(0);
+    if (type == "response.output_item.added")
+        return addFunctionCall(outputIndex, event);
+    if (type == "response.output_item.done")
+        return finishItem(outputIndex, event);
+    if (type == "response.output_text.delta")
+        return addReplyText(outputIndex, event);
+    if (type == "response.reasoning_summary_text.delta" || type == "response.reasoning_text.delta")
+        return addReasoningText(outputIndex, event);
+    if (type == "response.function_call_arguments.delta")
+        return addArgumentPiece(outputIndex, event);
+    if (type == "response.function_call_arguments.done") {
+        if (const std::string* arguments = StreamJson::string(event, "arguments"))
+            m_argumentsByItem[outputIndex] = *arguments;
+        return {};
+    }
+    if (std::find(terminalEventTypes.begin(), terminalEventTypes.end(), type) != terminalEventTypes.end()) {
+        if (const Json* response = StreamJson::object(event, "response"))
+            m_terminalResponse = *response;
+        Outcome outcome;
+        outcome.isTerminal = true;
+        return outcome;
+    }
+    return {};
+}
+
+OpenAIResponsesState::Outcome OpenAIResponsesState::addFunctionCall(qint64 outputIndex, const Json& event)
+{
+    const Json* item = StreamJson::object(event, "item");
+    if (!item || !isFunctionCall(*item))
+        return {};
+    m_toolStreams[outputIndex] = ToolStream::named(StreamJson::toQString(StreamJson::stringOrEmpty(*item, "name")));
+    m_argumentsByItem[outputIndex] = std::string(StreamJson::stringOrEmpty(*item, "arguments"));
+    return withToolProgress(toolProgress(outputIndex));
+}
+
+OpenAIResponsesState::Outcome OpenAIResponsesState::finishItem(qint64 outputIndex, const Json& event)
+{
+    const Json* item = StreamJson::object(event, "item");
+    if (!item)
+        return {};
+    m_items[outputIndex] = *item;
+    if (!isFunctionCall(*item))
+        return {};
+    ToolStream& stream = m_toolStreams[outputIndex];
+    if (stream.name.isEmpty())
+        stream.name = StreamJson::toQString(StreamJson::stringOrEmpty(*item, "name"));
+    if (!stream.filePath || !stream.pattern)
+        completeFromArguments(stream, *item);
+    stream.isComplete = true;
+    return withToolProgress(stream.progress(outputIndex));
+}
+
+OpenAIResponsesState::Outcome OpenAIResponsesState::addArgumentPiece(qint64 outputIndex, const Json& event)
+{
+    const std::string_view piece = StreamJson::stringOrEmpty(event, "delta");
+    std::string& arguments = m_argumentsByItem[outputIndex];
+    arguments.append(piece);
+    ToolStream& stream = m_toolStreams[outputIndex];
+    stream.addArgumentPiece(piece, arguments);
+    return withToolProgress(stream.progress(outputIndex));
+}
+
+OpenAIResponsesState::Outcome OpenAIResponsesState::addReplyText(qint64 outputIndex, const Json& event)
+{
+    Outcome outcome;
+    if (m_lastTextItem != outputIndex) {
+        outcome.startsNewSection = m_lastTextItem.has_value();
+        m_lastTextItem = outputIndex;
+    }
+    outcome.textDeltas.push_back(ProviderTextDelta::response(StreamJson::toQString(StreamJson::stringOrEmpty(event, "delta"))));
+    return outcome;
+}
+
+OpenAIResponsesState::Outcome OpenAIResponsesState::addReasoningText(qint64 outputIndex, const Json& event)
+{
+    const qint64 partIndex =
+        StreamJson::index(event, "summary_index").value_or(StreamJson::index(event, "content_index").value_or(0));
+    const std::pair part{outputIndex, partIndex};
+    Outcome outcome;
+    if (m_lastReasoningPart != part) {
+        outcome.startsNewSection = m_lastReasoningPart.has_value();
+        m_lastReasoningPart = part;
+    }
+    outcome.textDeltas.push_back(ProviderTextDelta::thinking(StreamJson::toQString(StreamJson::stringOrEmpty(event, "delta"))));
+    return outcome;
+}
+
+std::optional<AgentToolStreamProgress> OpenAIResponsesState::toolProgress(qint64 outputIndex) const
+{
+    const auto stream = m_toolStreams.find(outputIndex);
+    if (stream == m_toolStreams.end())
+        return std::nullopt;
+    return stream->second.progress(outputIndex);
+}
+
+Json OpenAIResponsesState::assembledResponse() const
+{
+    if (!m_terminalResponse)
+        throw ProviderStreamError::incompleteResponse();
+    Json response = *m_terminalResponse;
+    if (!m_items.empty()) {
+        Json output = Json::array();
+        for (const auto& [index, item] : m_items)
+            output.push_back(item);
+        response["output"] = std::move(output);
+    }
+    return response;
+}
+
+} // namespace duzudevi

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "StreamDecoding/AgentToolStreamProgress.h"
+#include "StreamDecoding/ProviderTextDelta.h"
+#include "StreamDecoding/ToolStream.h"
+#include "Json/Json.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace duzudevi {
+
+// A streamed OpenAI Responses answer: the terminal event's response, with
+// its output items as they finished, and the live text and tool progress
+// on the way there.
+class OpenAIResponsesState {
+public:
+    // What one event changed.
+    struct Outcome {
+        std::vector<ProviderTextDelta> textDeltas;
+        // The text belongs to another output item or reasoning part than the text before it.
+        bool startsNewSection = false;
+        std::optional<AgentToolStreamProgress> toolProgress;
+        bool isTerminal = false;
+    };
+
+    static constexpr std::array<std::string_view, 4> terminalEventTypes{
+        "response.completed", "response.done", "response.incomplete", "response.failed"};
+
+    Outcome apply(std::string_view type, const Json& event);
+
+    std::optional<AgentToolStreamProgress> toolProgress(qint64 outputIndex) const;
+
+    // Throws ProviderStreamError::incompleteResponse without a terminal response.
+    Json assembledResponse() const;
+
+private:
+    Outcome addFunctionCall(qint64 outputIndex, const Json& event);
+    Outcome finishItem(qint64 outputIndex, const Json& event);
+    Outcome addArgumentPiece(qint64 outputIndex, const Json& event);
+    Outcome addReplyText(qint64 outputIndex, const Json& event);
+    Outcome addReasoningText(qint64 outputIndex, const Json& event);
+
+    std::optional<Json> m_terminalResponse;
+    std::map<qint64, Json> m_items;
+    std::map<qint64, std::string> m_argumentsByItem;
+    std::map<qint64, ToolStream> m_toolStreams;
+    std::optional<qint64> m_lastTextItem;
+    // The output index and the summary or content index of the last reasoning piece.
+    std::optional<std::pair<qint64, qint64>> m_lastReasoningPart;
+};
+
+} // namespace duzudevi

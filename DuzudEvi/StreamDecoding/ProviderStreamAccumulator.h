@@ -1,0 +1,71 @@
+#pragma once
+
+#include "StreamDecoding/AgentStreamUpdateKind.h"
+#include "StreamDecoding/AgentToolStreamProgress.h"
+#include "StreamDecoding/AnthropicState.h"
+#include "StreamDecoding/OpenAIResponsesState.h"
+#include "StreamDecoding/OpenAIState.h"
+#include "ChatGPTAuth/AIProviderRequestFormat.h"
+#include "Json/Json.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace duzudevi {
+
+// Turns the events of one streamed model response into the live texts and
+// tool progress the chat shows while the model writes, and at the end into
+// the response a non-streamed request would have returned, for the
+// format's parser to read.
+//
+// A response counts only once its format's final event arrived ("[DONE]",
+// "message_stop", a terminal Responses event): a stream cut short before it
+// is a failure, never a success with part of the answer.
+class ProviderStreamAccumulator {
+public:
+    explicit ProviderStreamAccumulator(AIProviderRequestFormat format);
+
+    // The data text of one event; gives the kinds of live content it changed,
+    // in order. Throws ProviderStreamError, or JsonDecodeError for data that
+    // is not JSON.
+    std::vector<AgentStreamUpdateKind> consume(const QString& data);
+
+    // The assembled response as compact JSON. Throws
+    // ProviderStreamError::incompleteResponse when the stream did not finish
+    // or brought nothing usable.
+    QByteArray assembledResponse() const;
+
+    AIProviderRequestFormat format() const { return m_format; }
+    // All reasoning text streamed so far.
+    const QString& thinkingText() const { return m_thinkingText; }
+    // All reply text streamed so far.
+    const QString& visibleText() const { return m_visibleText; }
+    // The provider said the response is over.
+    bool isComplete() const { return m_isComplete; }
+    // The progress of the tool call that the last tool change concerned.
+    const std::optional<AgentToolStreamProgress>& toolProgress() const { return m_toolProgress; }
+
+private:
+    using Kinds = std::vector<AgentStreamUpdateKind>;
+
+    Kinds consumeAnthropic(const Json& event);
+    Kinds consumeChatCompletions(const Json& chunk);
+    Kinds consumeResponses(const Json& event);
+
+    // Appends a streamed piece to its text, separated from earlier text when it starts a new section.
+    void addText(const ProviderTextDelta& delta, bool startsNewSection, Kinds& kinds);
+    void setToolProgress(std::optional<AgentToolStreamProgress> progress, Kinds& kinds);
+
+    AIProviderRequestFormat m_format;
+    AnthropicState m_anthropic;
+    OpenAIState m_openAI;
+    OpenAIResponsesState m_responses;
+    QString m_thinkingText;
+    QString m_visibleText;
+    bool m_isComplete = false;
+    std::optional<AgentToolStreamProgress> m_toolProgress;
+};
+
+} // namespace duzudevi

@@ -1,0 +1,180 @@
+#include "StreamDecoding/ServerSentEventDecoder.h"
+
+#include "StreamDecoding/ProviderStreamError.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace duzudevi {
+
+namespace {
+
+// The field text after the colon loses exactly one leading space.
+QByteArrayView fieldValue(QByteArrayView line, qsizetype nameLength)
+{
+    QByteArrayView value = line.sliced(nameLength);
+    if (value.startsWith(' '))
+        value = value.sliced(1);
+    return value;
+}
+
+bool isLineEnd(char byte)
+{
+    return byte == '\n' || byte == '\r';
+}
+
+bool isLeadingBlank(char byte)
+{
+    return byte == '\t' || byte == '\n' || byte == '\r' || byte == ' ';
+}
+
+} // namespace
+
+ServerSentEventDecoder::ServerSentEventDecoder()
+    : ServerSentEventDecoder(Limits{})
+{
+}
+
+ServerSentEventDecoder::ServerSentEventDecoder(Limits limits)
+    : m_limits(limits)
+{
+}
+
+std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::append(QByteArrayView chunk)
+{
+    m_bodyBytes += chunk.size();
+    if (m_bodyBytes > m_limits.maximumBodyBytes)
+        throw ProviderStreamError::tooLarge();
+    m_buffer.append(chunk);
+    std::vector<Event> events = drainEvents();
+    if (m_buffer.size() > m_limits.maximumEventBytes)
+        throw ProviderStreamError::tooLarge();
+    return events;
+}
+
+std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::drainEvents()
+{
+    std::vector<Event> events;
+    while (const std::optional<Boundary> boundary = nextBoundary()) {
+        const QByteArrayView block(m_buffer.constData() + m_eventStart, boundary->start - m_eventStart);
+        if (std::optional<Event> event = parseEvent(block))
+            events.push_back(std::move(*event));
+        m_eventStart = boundary->start + boundary->length;
+        m_searchFrom = m_eventStart;
+    }
+    discardConsumedBytes();
+    return events;
+}
+
+std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::finish()
+{
+    std::vector<Event> events = drainEvents();
+    if (!m_buffer.isEmpty()) {
+        if (std::optional<Event> event = parseEvent(m_buffer))
+            events.push_back(std::move(*event));
+    }
+    m_buffer.clear();
+    m_searchFrom = 0;
+    return events;
+}
+
+// The earlier of the first LF LF and the first CR LF CR LF. Each LF is looked
+// at once, with the bytes around it; only the last few bytes, whose
+// neighbours have not arrived, are looked at again after the next chunk.
+std::optional<ServerSentEventDecoder::Boundary> ServerSentEventDecoder::nextBoundary()
+{
+    const char* bytes = m_buffer.constData();
+    const qsizetype size = m_buffer.size();
+    qsizetype position = m_searchFrom;
+    while (position < size) {
+        const void* found = std::memchr(bytes + position, '\n', size_t(size - position));
+        if (!found)
+            break;
+        const qsizetype lineFeed = static_cast<const char*>(found) - bytes;
+        // A CR LF CR LF whose first LF is this one starts before an LF LF here could.
+        if (lineFeed > m_eventStart && bytes[lineFeed - 1] == '\r' && lineFeed + 2 < size
+            && bytes[lineFeed + 1] == '\r' && bytes[lineFeed + 2] == '\n')
+            return Boundary{lineFeed - 1, 4};
+        if (lineFeed + 1 < size && bytes[lineFeed + 1] == '\n')
+            return Boundary{lineFeed, 2};
+        position = lineFeed + 1;
+    }
+    m_searchFrom = std::max(m_eventStart, size - 3);
+    return std::nullopt;
+}
+
+void ServerSentEventDecoder::discardConsumedBytes()
+{
+    if (m_eventStart == 0)
+        return;
+    m_buffer.remove(0, m_eventStart);
+    m_searchFrom -= m_eventStart;
+    m_eventStart = 0;
+}
+
+std::optional<ServerSentEventDecoder::Event> ServerSentEventDecoder::parseEvent(QByteArrayView block)
+{
+    static constexpr QByteArrayView eventField("event:");
+    static constexpr QByteArrayView dataField("data:");
+
+    std::optional<QByteArrayView> name;
+    std::optional<QByteArray> data;
+    qsizetype lineStart = 0;
+    while (lineStart < block.size()) {
+        qsizetype lineEnd = lineStart;
+        while (lineEnd < block.size() && !isLineEnd(block[lineEnd]))
+            ++lineEnd;
+        const QByteArrayView line = block.sliced(lineStart, lineEnd - lineStart);
+        if (line.startsWith(eventField)) {
+            name = fieldValue(line, eventField.size());
+        } else if (line.startsWith(dataField)) {
+            if (data)
+                data->append('\n');
+            else
+                data.emplace();
+            data->append(fieldValue(line, dataField.size()));
+        }
+        // Comments (":"), "id:" and "retry:" lines, bare field names and blank lines say nothing here.
+        const bool crLf = lineEnd + 1 < block.size() && block[lineEnd] == '\r' && block[lineEnd + 1] == '\n';
+        lineStart = lineEnd + (crLf ? 2 : 1);
+    }
+    if (!data)
+        return std::nullopt;
+    Event event;
+    if (name)
+        event.name = QString::fromUtf8(*name);
+    event.data = QString::fromUtf8(*data);
+    return event;
+}
+
+ServerSentEventDecoder::BodyKind ServerSentEventDecoder::looksLikeEventStream(QByteArrayView bodyStart)
+{
+    static constexpr std::array<QLatin1StringView, 4> fieldNames{
+        QLatin1StringView("event:"), QLatin1StringView("data:"), QLatin1StringView("id:"), QLatin1StringView("retry:")};
+    // Six characters never take more than this many bytes, and six decide.
+    static constexpr qsizetype decidingBytes = 24;
+
+    qsizetype start = 0;
+    while (start < bodyStart.size() && isLeadingBlank(bodyStart[start]))
+        ++start;
+    if (start == bodyStart.size())
+        return BodyKind::undecided;
+
+    const QString text = QString::fromUtf8(bodyStart.sliced(start, std::min(bodyStart.size() - start, decidingBytes)));
+    if (text.startsWith(QLatin1Char(':')))
+        return BodyKind::eventStream;
+    for (const QLatin1StringView field : fieldNames) {
+        if (text.startsWith(field))
+            return BodyKind::eventStream;
+    }
+    if (text.size() > 5)
+        return BodyKind::otherBody;
+    for (const QLatin1StringView field : fieldNames) {
+        if (field.startsWith(text))
+            return BodyKind::undecided;
+    }
+    return BodyKind::otherBody;
+}
+
+} // namespace duzudevi

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ProviderTransport/ProviderRequest.h"
+#include "WireFormats/RoundRequestInputs.h"
+#include "ChatGPTAuth/AIProviderRequestFormat.h"
+
+namespace duzudevi::WireFormatRequest {
+
+// The round's request in the given wire format. Throws
+// VidivError::configurationError when the base URL cannot be used.
+ProviderRequest build(AIProviderRequestFormat format, const RoundRequestInputs& inputs);
+
+} // namespace duzudevi::WireFormatRequest

@@ -1,0 +1,213 @@
+#include "Foundation/Paths.h"
+#include "Projects/FolderCreationDate.h"
+#include "Projects/ProjectsTestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+using namespace duzudevi;
+
+namespace {
+using ProjectsManagerTest = ProjectsTestEnvironment;
+
+QStringList breadcrumbMessages(const testsupport::CapturingLogger& logger)
+{
+    QStringList messages;
+    for (const auto& crumb : logger.breadcrumbs())
+        messages.append(crumb.message);
+    return messages;
+}
+} // namespace
+
+TEST_F(ProjectsManagerTest, TheProjectsFolderHoldsOneProjectPerVisibleSubFolder)
+{
+    ProjectsManager& projects = makeManager();
+    EXPECT_TRUE(projects.projects().empty());
+    ASSERT_EQ(logger->breadcrumbs().size(), 1);
+    EXPECT_EQ(logger->breadcrumbs().first().message, "Discovered 0 projects");
+    EXPECT_EQ(logger->breadcrumbs().first().category, "project");
+    EXPECT_EQ(logger->breadcrumbs().first().fields, std::nullopt);
+
+    const QString alpha = projectFolder("Alpha");
+    folder.makeFolder("UserProjects/.hidden");
+    folder.writeFile("UserProjects/notes.txt", "");
+    projects.refresh();
+    EXPECT_EQ(projectNames(), QStringList({"Alpha"}));
+    EXPECT_EQ(logger->breadcrumbs().last().message, "Discovered 1 projects");
+
+    // A new project gets "project.json" under its folder name, dated by the folder.
+    const auto& model = projects.projects().front();
+    EXPECT_EQ(model->path(), alpha);
+    EXPECT_EQ(storedMetadata("Alpha")->id, model->id());
+    EXPECT_EQ(model->createdDate(), folderCreationDate(alpha));
+    EXPECT_EQ(projects.project(model->id()), model);
+    EXPECT_EQ(projects.projectNamed("Alpha"), model);
+    EXPECT_EQ(projects.projectNamed("alpha"), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("ZRMeta/.hidden")));
+}
+
+TEST_F(ProjectsManagerTest, ReloadsKeepModelsAndOrderByLastEditStably)
+{
+    projectWithMetadata("A", "ID-A", 100);
+    projectWithMetadata("B", "ID-B", 200);
+    projectWithMetadata("C", "ID-C", 100);
+    ProjectsManager& projects = makeManager();
+    EXPECT_EQ(projectNames(), QStringList({"B", "A", "C"}));
+
+    const ProjectsManager::ProjectList before = projects.projects();
+    QSignalSpy changes(&projects, &ProjectsManager::projectsChanged);
+    projects.refresh();
+    EXPECT_EQ(projects.projects(), before);
+    EXPECT_EQ(changes.count(), 1);
+
+    // Renamed outside the app: a new project with a fresh id; the old state stays behind.
+    ASSERT_TRUE(QDir().rename(folder.filePath("UserProjects/C"), folder.filePath("UserProjects/D")));
+    projects.refresh();
+    EXPECT_EQ(projects.projectNamed("C"), nullptr);
+    ASSERT_NE(projects.projectNamed("D"), nullptr);
+    EXPECT_NE(projects.projectNamed("D")->id(), "ID-C");
+    EXPECT_EQ(storedMetadata("C")->id, "ID-C");
+    EXPECT_EQ(projects.projectNamed("A"), before[1]);
+}
+
+TEST_F(ProjectsManagerTest, AMissingProjectsFolderSettingLeavesTheListAsItWas)
+{
+    projectWithMetadata("A", "ID-A", 0);
+    ProjectsManager& projects = makeManager();
+    Vidiv::setUserProjectsDirectory(std::nullopt);
+    projects.refresh();
+
+    EXPECT_EQ(projectNames(), QStringList({"A"}));
+    const auto errors = logger->eventsWithAction("discover_projects");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().level, VidivLogLevel::error);
+    EXPECT_EQ(errors.first().message, "Failed to get UserProjects directory");
+}
+
+TEST_F(ProjectsManagerTest, ChatActivityMovesTheLastEditForwardOnly)
+{
+    projectWithMetadata("A", "ID-A", 100);
+    projectWithMetadata("B", "ID-B", 200);
+    ProjectsManager& projects = makeManager();
+    const QString chatId = chats->createThread(QString("ID-A"), "Chat")->thread().id;
+
+    for (const double earlierOrEqual : {50.0, 100.0})
+        chats->updateThread(chatId, date(earlierOrEqual), [](ChatThread&) { });
+    EXPECT_EQ(projects.project("ID-A")->lastEditedDate(), date(100));
+    EXPECT_EQ(storedMetadata("A")->lastEditedAt, date(100));
+
+    chats->updateThread(chatId, date(300), [](ChatThread&) { });
+    EXPECT_EQ(projects.project("ID-A")->lastEditedDate(), date(300));
+    EXPECT_EQ(storedMetadata("A")->lastEditedAt, date(300));
+    EXPECT_EQ(projectNames(), QStringList({"B", "A"})); // not re-sorted until the next load
+
+    // Only the newest manager hears activity, and a report after it is gone does nothing.
+    makeManager();
+    chats->updateThread(chatId, date(400), [](ChatThread&) { });
+    EXPECT_EQ(manager->project("ID-A")->lastEditedDate(), date(400));
+    manager.reset();
+    chats->updateThread(chatId, date(500), [](ChatThread&) { });
+    EXPECT_EQ(storedMetadata("A")->lastEditedAt, date(400));
+}
+
+TEST_F(ProjectsManagerTest, ProjectsAnywhereListsTheActiveRegisteredFolders)
+{
+    configure(true);
+    const QString tool = folder.makeFolder("elsewhere/Tool");
+    const QString gone = folder.makeFolder("elsewhere/Gone");
+    locations->registerFolder(tool, "ID-TOOL");
+    locations->registerFolder(gone, "ID-GONE");
+    locations->markRemoved("ID-GONE");
+
+    ProjectsManager& projects = makeManager();
+    EXPECT_EQ(projectNames(), QStringList({"Tool"}));
+    // A registered folder without state gets "project.json" under its id, dated by the folder.
+    const std::optional<ProjectMetadata> stored = storedMetadata("ID-TOOL");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->id, "ID-TOOL");
+    EXPECT_EQ(std::optional(stored->createdAt), folderCreationDate(tool));
+    EXPECT_EQ(stored->lastEditedAt, stored->createdAt);
+    EXPECT_EQ(projects.project("ID-TOOL")->store().directoryPath(), folder.filePath("ZRMeta/ID-TOOL"));
+    EXPECT_TRUE(breadcrumbMessages(*logger).isEmpty());
+
+    const auto model = projects.project("ID-TOOL");
+    projects.refresh();
+    EXPECT_EQ(projects.project("ID-TOOL"), model);
+}
+
+TEST_F(ProjectsManagerTest, AdoptionRegistersNewFoldersAndMovesTheirStateToTheId)
+{
+    configure(true);
+    projectWithMetadata("Named", "ID-NAMED", 10);
+    projectWithMetadata("Both", "ID-BOTH", 10);
+    ProjectStateStore("ID-BOTH").save(ProjectMetadata::make("ID-BOTH", date(0), date(99)));
+    const QString removed = projectFolder("Removed");
+    locations->registerFolder(removed, "ID-REMOVED");
+    locations->markRemoved("ID-REMOVED");
+    const QString fresh = projectFolder("Fresh");
+
+    ProjectsManager& projects = makeManager();
+    EXPECT_EQ(projects.adoptedDirectory(), folder.filePath("UserProjects"));
+
+    // The name-based state folder moved to the id.
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("ZRMeta/Named")));
+    EXPECT_EQ(storedMetadata("ID-NAMED")->id, "ID-NAMED");
+    EXPECT_EQ(locations->id(folder.filePath("UserProjects/Named")), QString("ID-NAMED"));
+    // When both exist the id-based one wins and nothing moves.
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath("ZRMeta/Both")));
+    EXPECT_EQ(projects.project("ID-BOTH")->lastEditedDate(), date(99));
+    // A folder the person removed is not adopted again.
+    EXPECT_EQ(locations->id(removed), QString("ID-REMOVED"));
+    EXPECT_EQ(projects.projectNamed("Removed"), nullptr);
+    // A new folder gets a fresh id under which its state lives.
+    const auto adopted = projects.projectNamed("Fresh");
+    ASSERT_NE(adopted, nullptr);
+    EXPECT_EQ(locations->id(fresh), adopted->id());
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath("ZRMeta/" + adopted->id() + "/project.json")));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("ZRMeta/Fresh")));
+    EXPECT_EQ(projects.projects().size(), 3u);
+}
+
+TEST_F(ProjectsManagerTest, RegistryIdsThatAreNotPlainNamesNeverBecomePaths)
+{
+    configure(true);
+    const QString evil = folder.makeFolder("elsewhere/Evil");
+    locations->registerFolder(evil, "../../escaped");
+    locations->registerFolder(folder.makeFolder("elsewhere/Good"), "ID-GOOD");
+
+    ProjectsManager& projects = makeManager();
+    EXPECT_EQ(projectNames(), QStringList({"Good"}));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("escaped")));
+    const auto errors = logger->eventsWithAction("discover_projects");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().level, VidivLogLevel::error);
+    EXPECT_EQ(errors.first().field("project_id"), "../../escaped");
+
+    // An adopted folder whose "project.json" holds such an id is not registered.
+    projectWithMetadata("Odd", "..", 0);
+    projects.refresh();
+    EXPECT_EQ(locations->id(folder.filePath("UserProjects/Odd")), std::nullopt);
+}
+
+TEST_F(ProjectsManagerTest, AddingAFolderRegistersItOrRevivesItsEarlierEntry)
+{
+    const QString app = folder.makeFolder("elsewhere/App");
+    EXPECT_EQ(makeManager().addProject(app), nullptr);
+    EXPECT_TRUE(locations->allLocations().empty());
+
+    configure(true);
+    ProjectsManager& projects = makeManager();
+    const auto added = projects.addProject(app);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->path(), app);
+    EXPECT_EQ(added->id().size(), 36);
+    EXPECT_EQ(added->id(), added->id().toUpper());
+
+    projects.removeProject(added);
+    EXPECT_EQ(projects.project(added->id()), nullptr);
+    const auto revived = projects.addProject(app + "/");
+    ASSERT_NE(revived, nullptr);
+    EXPECT_EQ(revived->id(), added->id());
+    EXPECT_EQ(locations->allLocations().size(), 1u);
+}

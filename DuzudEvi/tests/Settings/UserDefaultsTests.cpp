@@ -1,0 +1,205 @@
+#include "CapturingLogger.h"
+#include "Json/JsonText.h"
+#include "ScopedEnvironmentVariable.h"
+#include "Settings/UserDefaults.h"
+#include "TemporaryFolder.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using namespace duzudevi;
+
+namespace {
+
+const char* const childPathVariable = "TARNWICK_USER_DEFAULTS_CHILD_PATH";
+
+const QVariantMap nestedMap{{"name", "Ada"}, {"count", qint64(3)}, {"tags", QStringList{"x", "y"}}, {"on", true}};
+
+// One value of every kind the file holds.
+void writeEveryKind(UserDefaults& defaults)
+{
+    ASSERT_TRUE(defaults.setValue("flag", true));
+    ASSERT_TRUE(defaults.setValue("count", 42));
+    ASSERT_TRUE(defaults.setValue("big", qint64(9'007'199'254'740'993)));
+    ASSERT_TRUE(defaults.setValue("ratio", 2.5));
+    ASSERT_TRUE(defaults.setValue("whole", 3.0));
+    ASSERT_TRUE(defaults.setValue("text", QStringLiteral("true")));
+    ASSERT_TRUE(defaults.setValue("digits", QStringLiteral("42")));
+    ASSERT_TRUE(defaults.setValue("names", QStringList{"a", "b"}));
+    ASSERT_TRUE(defaults.setValue("none", QStringList{}));
+    ASSERT_TRUE(defaults.setValue("map", nestedMap));
+}
+
+// Each value comes back as the kind it was written as, never as text.
+void expectEveryKind(const UserDefaults& defaults)
+{
+    EXPECT_EQ(defaults.boolean("flag"), true);
+    EXPECT_EQ(defaults.integer("count"), 42);
+    EXPECT_EQ(defaults.integer("big"), qint64(9'007'199'254'740'993));
+    EXPECT_EQ(defaults.number("ratio"), 2.5);
+    EXPECT_EQ(defaults.number("whole"), 3.0);
+    EXPECT_EQ(defaults.integer("whole"), std::nullopt);
+    EXPECT_EQ(defaults.string("text"), QStringLiteral("true"));
+    EXPECT_EQ(defaults.boolean("text"), std::nullopt);
+    EXPECT_EQ(defaults.string("digits"), QStringLiteral("42"));
+    EXPECT_EQ(defaults.integer("digits"), std::nullopt);
+    EXPECT_EQ(defaults.stringList("names"), (QStringList{"a", "b"}));
+    EXPECT_EQ(defaults.stringList("none"), QStringList{});
+    EXPECT_EQ(defaults.map("map"), nestedMap);
+    EXPECT_EQ(defaults.value("count").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(defaults.value("flag").typeId(), QMetaType::Bool);
+}
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    QString settingsPath(const QString& name = QStringLiteral("Tarnwick.json")) const
+    {
+        return folder.filePath(QStringLiteral("config/Tarnwick/") + name);
+    }
+
+    testsupport::TemporaryFolder folder;
+    testsupport::ScopedCapturingLogger logger;
+};
+
+} // namespace
+
+TEST(UserDefaultsChild, DISABLED_ReadsWhatTheParentWrote)
+{
+    const QString path = qEnvironmentVariable(childPathVariable);
+    ASSERT_FALSE(path.isEmpty());
+    expectEveryKind(UserDefaults(path));
+}
+
+TEST_F(UserDefaultsTest, ValuesKeepTheirKindAcrossARestart)
+{
+    {
+        UserDefaults defaults(settingsPath());
+        writeEveryKind(defaults);
+        expectEveryKind(defaults);
+    }
+    expectEveryKind(UserDefaults(settingsPath()));
+
+    // The file is plain JSON a person can read.
+    const Json file = JsonText::parse(folder.readFile("config/Tarnwick/Tarnwick.json"));
+    EXPECT_EQ(file["flag"], Json(true));
+    EXPECT_EQ(file["digits"], Json("42"));
+    EXPECT_EQ(file["map"]["tags"], Json::array({"x", "y"}));
+
+    // Another process reads the same kinds from the file.
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(childPathVariable, settingsPath());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=UserDefaultsChild.DISABLED_ReadsWhatTheParentWrote"});
+    ASSERT_TRUE(child.waitForFinished(60'000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    EXPECT_TRUE(logger->events().isEmpty());
+}
+
+TEST_F(UserDefaultsTest, ValuesTheFileCannotHoldAreRefusedAndLogged)
+{
+    UserDefaults defaults(settingsPath());
+    ASSERT_TRUE(defaults.setValue("kept", 1));
+
+    for (const QVariant& value : {QVariant(QByteArray("bytes")), QVariant(std::nan("")), QVariant(INFINITY),
+                                  QVariant(QDateTime::currentDateTimeUtc()),
+                                  QVariant(QVariantMap{{"inner", QByteArray("x")}}), QVariant()}) {
+        SCOPED_TRACE(value.typeName() ? value.typeName() : "invalid");
+        EXPECT_FALSE(defaults.setValue("kept", value));
+        EXPECT_EQ(defaults.integer("kept"), 1);
+    }
+    const auto events = logger->eventsWithAction("write_user_defaults");
+    ASSERT_EQ(events.size(), 6);
+    EXPECT_EQ(events.first().field("key"), QStringLiteral("kept"));
+}
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsFillInForMissingValuesOnly)
+{
+    UserDefaults defaults(settingsPath());
+    defaults.registerDefaults({{"provider", "freeModels"}, {"limit", 5}});
+
+    EXPECT_EQ(defaults.string("provider"), QStringLiteral("freeModels"));
+    EXPECT_EQ(defaults.integer("limit"), 5);
+    EXPECT_FALSE(defaults.contains("provider"));
+
+    ASSERT_TRUE(defaults.setValue("provider", QStringLiteral("openAI")));
+    EXPECT_EQ(defaults.string("provider"), QStringLiteral("openAI"));
+    ASSERT_TRUE(defaults.remove("provider"));
+    EXPECT_EQ(defaults.string("provider"), QStringLiteral("freeModels"));
+
+    // Registered values are never written.
+    EXPECT_EQ(UserDefaults(settingsPath()).value("limit"), QVariant());
+    EXPECT_FALSE(JsonText::parse(folder.readFile("config/Tarnwick/Tarnwick.json")).contains("provider"));
+}
+
+TEST_F(UserDefaultsTest, AnUnreadableFileIsReportedAndNeverReplaced)
+{
+    const QList<QByteArray> damagedFiles{"{\"flag\": tru", "[1, 2]", "\xff\xfe{}"};
+    for (qsizetype index = 0; index < damagedFiles.size(); ++index) {
+        const QByteArray damaged = damagedFiles[index];
+        SCOPED_TRACE(damaged.toStdString());
+        logger->clear();
+        const QString name = QStringLiteral("damaged-%1.json").arg(index);
+        const QString path = folder.writeFile(name, damaged);
+
+        UserDefaults defaults(path);
+        EXPECT_EQ(defaults.value("flag"), QVariant());
+        EXPECT_FALSE(defaults.setValue("flag", true));
+        EXPECT_FALSE(UserDefaults(path).setValue("other", 1));
+        EXPECT_EQ(folder.readFile(name), damaged);
+
+        const auto reports = logger->eventsWithAction("read_user_defaults");
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_EQ(reports.first().level, VidivLogLevel::error);
+        EXPECT_EQ(reports.first().field("path"), path);
+        EXPECT_EQ(logger->eventsWithAction("write_user_defaults").size(), 2);
+
+        // Once the file is mended, it is read and written again.
+        folder.writeFile(name, R"({"kept": "by the person", "padding": "so the size changes"})");
+        EXPECT_TRUE(defaults.setValue("flag", true));
+        const Json mended = JsonText::parse(folder.readFile(name));
+        EXPECT_EQ(mended["kept"], Json("by the person"));
+        EXPECT_EQ(mended["flag"], Json(true));
+    }
+}
+
+TEST_F(UserDefaultsTest, WritesFromManyThreadsAllArrive)
+{
+    UserDefaults defaults(settingsPath());
+    constexpr int threadCount = 6;
+    constexpr int keysPerThread = 15;
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < threadCount; ++thread) {
+        threads.emplace_back([&defaults, thread] {
+            for (int key = 0; key < keysPerThread; ++key)
+                defaults.setValue(QStringLiteral("key-%1-%2").arg(thread).arg(key), thread * 100 + key);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    const Json file = JsonText::parse(folder.readFile("config/Tarnwick/Tarnwick.json"));
+    EXPECT_EQ(file.size(), size_t(threadCount * keysPerThread));
+    EXPECT_EQ(UserDefaults(settingsPath()).integer("key-5-14"), 514);
+    EXPECT_TRUE(logger->events().isEmpty());
+}
+
+TEST_F(UserDefaultsTest, TheFileLivesInTheConfigFolderUnlessTheEnvironmentNamesAnother)
+{
+    {
+        testsupport::ScopedEnvironmentVariable noOverride(UserDefaults::pathVariable, {});
+        testsupport::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", folder.filePath("xdg").toUtf8());
+        EXPECT_EQ(UserDefaults::defaultFilePath(), folder.filePath("xdg/Tarnwick/Tarnwick.json"));
+    }
+    testsupport::ScopedEnvironmentVariable overridden(UserDefaults::pathVariable, settingsPath("other.json").toUtf8());
+    EXPECT_EQ(UserDefaults().filePath(), settingsPath("other.json"));
+}

@@ -1,0 +1,379 @@
+#include "Storage/ChatStorageTesting.h"
+
+#include "Conversation/LossyConversationEntries.h"
+#include "Json/JsonText.h"
+#include "Storage/StateFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+
+#include "RunTask.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+using namespace duzudevi;
+using namespace chatstoragetesting;
+
+namespace {
+
+class ChatStateStoreTest : public ChatStorageTest { };
+
+QStringList entryNames(const QString& folder, const QString& pattern)
+{
+    return QDir(folder).entryList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Counts the times a file name appears in a folder by rename or creation,
+// which is how an atomic write lands.
+class FileArrivalCounter {
+public:
+    FileArrivalCounter(const QString& folder, QString name)
+        : m_name(std::move(name))
+        , m_descriptor(inotify_init1(IN_NONBLOCK))
+    {
+        inotify_add_watch(m_descriptor, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CREATE);
+    }
+    ~FileArrivalCounter() { ::close(m_descriptor); }
+
+    int count()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t length = ::read(m_descriptor, buffer, sizeof buffer);
+            if (length <= 0)
+                return m_count;
+            for (char* cursor = buffer; cursor < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(cursor);
+                if (event->len > 0 && QString::fromUtf8(event->name) == m_name)
+                    ++m_count;
+                cursor += sizeof(inotify_event) + event->len;
+            }
+        }
+    }
+
+private:
+    QString m_name;
+    int m_descriptor;
+    int m_count = 0;
+};
+
+} // namespace
+
+TEST_F(ChatStateStoreTest, ListsOnlyChatFoldersWithThreadFilesOldestFirst)
+{
+    auto store = makeStore();
+    EXPECT_TRUE(store->loadThreads().empty());
+    EXPECT_TRUE(logger->events().isEmpty()) << "a missing chats folder lists silently";
+
+    ASSERT_TRUE(store->saveThread(makeThread("C", 300)));
+    ASSERT_TRUE(store->saveThread(makeThread("B", 100)));
+    ASSERT_TRUE(store->saveThread(makeThread("A", 100)));
+    folder.writeFile("Tarnwick/ZRChats/.hidden/thread.json", JsonText::pretty(makeThread(".hidden", 1).toJson()));
+    folder.makeFolder("Tarnwick/ZRChats/no-thread-file");
+    folder.writeFile("Tarnwick/ZRChats/plain-file", "{}");
+
+    std::vector<QString> ids;
+    for (const ChatThread& thread : store->loadThreads())
+        ids.push_back(thread.id);
+    EXPECT_EQ(ids, (std::vector<QString>{"A", "B", "C"})) << "equal dates keep the listing order";
+    EXPECT_EQ(store->loadThread("C"), makeThread("C", 300));
+    EXPECT_TRUE(folder.readFile("Tarnwick/ZRChats/C/thread.json").contains('\n')) << "written pretty-printed";
+}
+
+TEST_F(ChatStateStoreTest, RefusesIdsAndNamesThatAreNotPlainComponents)
+{
+    auto store = makeStore();
+    folder.writeFile("Tarnwick/ZRChats/keep/thread.json", JsonText::pretty(makeThread("keep", 1).toJson()));
+    folder.writeFile("Tarnwick/outside.txt", "outside");
+
+    for (const QString& id : {QString(), QString("."), QString(".."), QString("a/b"), QString("../Tarnwick"),
+                              QString::fromUtf16(u"a\0b", 3)}) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(store->threadDirectory(id), std::nullopt);
+        EXPECT_FALSE(store->saveThread(makeThread(id, 1)));
+        EXPECT_FALSE(store->deleteThread(id));
+        EXPECT_FALSE(store->writeConversationHistory(historyOf(1, "x"), id));
+        store->saveConversationHistory(historyOf(1, "x"), id);
+        store->saveResumableChatRequest(makeRequest("r"), id);
+        EXPECT_EQ(store->saveUserImageAttachment(QImage(8, 8, QImage::Format_RGB32), id), std::nullopt);
+        EXPECT_TRUE(store->loadConversationHistory(id).empty());
+    }
+    store->waitForPendingWrites();
+    EXPECT_TRUE(folder.exists("Tarnwick/ZRChats/keep/thread.json"));
+    EXPECT_EQ(folder.readFile("Tarnwick/outside.txt"), "outside");
+    EXPECT_EQ(entryNames(folder.filePath("Tarnwick"), "*").size(), 2) << "nothing was written beside the chats folder";
+
+    // A thread file naming such an id does not list: its folder would be built from the id.
+    folder.writeFile("Tarnwick/ZRChats/evil/thread.json", JsonText::pretty(makeThread("..", 2).toJson()));
+    ASSERT_EQ(store->loadThreads().size(), 1u);
+    EXPECT_EQ(eventsWithMessage("Chat state file names a chat id that is not a plain folder name").size(), 1);
+
+    for (const QString& name : {QString("../thread.json"), QString(".."), QString("a/b.jpg"), QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(store->attachmentURL(name, "keep"), std::nullopt);
+        EXPECT_EQ(store->attachmentData(name, "keep"), std::nullopt);
+        EXPECT_FALSE(store->writeAttachmentData("bytes", name, "keep"));
+    }
+    EXPECT_EQ(store->attachmentURL("image_A.jpg", "keep"), chatPath("keep", "attachments/image_A.jpg"));
+}
+
+TEST_F(ChatStateStoreTest, UnreadableThreadFileIsSetAsideAndItsChatHidden)
+{
+    auto store = makeStore();
+    ASSERT_TRUE(store->saveThread(makeThread("good", 1)));
+    const QByteArray broken = "{\"id\": \"broken\", \"title\": 3}";
+    folder.writeFile("Tarnwick/ZRChats/broken/thread.json", broken);
+    folder.writeFile("Tarnwick/ZRChats/broken/history.json", "[]");
+
+    const std::vector<ChatThread> threads = store->loadThreads();
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads.front().id, "good");
+
+    const auto decoding = logger->eventsWithAction("load_thread");
+    ASSERT_EQ(decoding.size(), 1);
+    EXPECT_EQ(decoding.front().message, "Chat state file could not be decoded");
+    EXPECT_EQ(decoding.front().level, VidivLogLevel::warning);
+    EXPECT_EQ(decoding.front().field("path"), chatPath("broken", "thread.json"));
+    EXPECT_EQ(decoding.front().fields.value("byte_count").toLongLong(), broken.size());
+    EXPECT_FALSE(decoding.front().field("error").isEmpty());
+
+    const QStringList aside = entryNames(chatPath("broken"), "thread.json.unreadable-*");
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^thread\\.json\\.unreadable-\\d{8}T\\d{6}Z$").match(aside.front()).hasMatch());
+    EXPECT_EQ(folder.readFile("Tarnwick/ZRChats/broken/" + aside.front()), broken);
+    EXPECT_TRUE(folder.exists("Tarnwick/ZRChats/broken/history.json")) << "the folder stays";
+    EXPECT_EQ(eventsWithMessage("Unreadable chat state file set aside").size(), 1);
+}
+
+TEST_F(ChatStateStoreTest, BurstOfSavesCoalescesAndReadersSeeTheirOwnWrites)
+{
+    auto store = makeStore();
+    ASSERT_TRUE(store->saveThread(makeThread("burst", 1)));
+    FileArrivalCounter arrivals(chatPath("burst"), "history.json");
+
+    constexpr int saves = 200;
+    std::vector<std::vector<ConversationEntry>> versions;
+    for (int version = 0; version < saves; ++version)
+        versions.push_back(historyOf(400, QStringLiteral("v%1").arg(version), 64));
+
+    for (int version = 0; version < saves; ++version) {
+        store->saveConversationHistory(versions[size_t(version)], "burst");
+        ASSERT_EQ(store->loadConversationHistory("burst"), versions[size_t(version)]) << "version " << version;
+    }
+    store->waitForPendingWrites();
+
+    EXPECT_EQ(makeStore()->loadConversationHistory("burst"), versions.back()) << "the last value wins on disk";
+    const int writes = arrivals.count();
+    EXPECT_GE(writes, 1);
+    EXPECT_LT(writes, saves / 4) << "saves that were replaced before the drain picked them up are never written";
+}
+
+TEST_F(ChatStateStoreTest, QueuedDeletionOfTheRequestWinsAndFilesHaveTheirForms)
+{
+    auto store = makeStore();
+    store->saveResumableChatRequest(makeRequest("r1"), "chat");
+    store->waitForPendingWrites();
+    const QByteArray text = folder.readFile("Tarnwick/ZRChats/chat/resumable.json");
+    EXPECT_TRUE(text.contains('\n'));
+    EXPECT_LT(text.indexOf("\"attachmentFilenames\""), text.indexOf("\"conversationHistory\""));
+    EXPECT_LT(text.indexOf("\"conversationHistory\""), text.indexOf("\"createdAt\""));
+    EXPECT_LT(text.indexOf("\"id\""), text.indexOf("\"serverUserPrompt\"")) << "keys sorted";
+    EXPECT_EQ(jsonOf(makeStore()->loadResumableChatRequest("chat")), jsonOf(makeRequest("r1")));
+
+    store->saveResumableChatRequest(makeRequest("r2", true), "chat");
+    store->saveResumableChatRequest(std::nullopt, "chat");
+    EXPECT_EQ(store->loadResumableChatRequest("chat"), std::nullopt) << "a queued deletion reads as absent at once";
+    store->waitForPendingWrites();
+    EXPECT_FALSE(folder.exists("Tarnwick/ZRChats/chat/resumable.json"));
+    EXPECT_TRUE(store->writeResumableChatRequest(std::nullopt, "chat")) << "a missing file counts as deleted";
+    EXPECT_TRUE(logger->events().isEmpty());
+}
+
+TEST_F(ChatStateStoreTest, UnknownEntriesAreDroppedAndUndecodableFilesSetAsideBeforeTheNextSave)
+{
+    auto store = makeStore();
+    const Json known = ConversationEntry::userPrompt("hello", at(1)).toJson();
+    Json history = Json::array({known, Json{{"type", "hologram"}, {"timestamp", 2}}, known});
+    folder.writeFile("Tarnwick/ZRChats/lossy/history.json", JsonText::pretty(history));
+    EXPECT_EQ(store->loadConversationHistory("lossy").size(), 2u);
+
+    folder.writeFile("Tarnwick/ZRChats/bad/history.json", "not json at all");
+    folder.writeFile("Tarnwick/ZRChats/bad/resumable.json", "{\"id\": 1}");
+    EXPECT_TRUE(store->loadConversationHistory("bad").empty());
+    EXPECT_EQ(store->loadResumableChatRequest("bad"), std::nullopt);
+
+    const auto historyEvents = logger->eventsWithAction("load_conversation_history");
+    ASSERT_EQ(historyEvents.size(), 1);
+    EXPECT_EQ(historyEvents.front().message, "Existing conversation history file could not be decoded");
+    EXPECT_EQ(historyEvents.front().level, VidivLogLevel::error);
+    EXPECT_EQ(historyEvents.front().fields.value("byte_count").toLongLong(), 15);
+    const auto requestEvents = logger->eventsWithAction("load_resumable_chat_request");
+    ASSERT_EQ(requestEvents.size(), 1);
+    EXPECT_EQ(requestEvents.front().message, "Existing resumable chat request file could not be read or decoded");
+    EXPECT_EQ(requestEvents.front().level, VidivLogLevel::warning);
+    EXPECT_EQ(requestEvents.front().fields.keys(), (QStringList{"action", "path"}));
+
+    store->saveConversationHistory(historyOf(1, "fresh"), "bad");
+    store->waitForPendingWrites();
+    EXPECT_EQ(makeStore()->loadConversationHistory("bad"), historyOf(1, "fresh"));
+    const QStringList aside = entryNames(chatPath("bad"), "history.json.unreadable-*");
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(folder.readFile("Tarnwick/ZRChats/bad/" + aside.front()), "not json at all");
+    EXPECT_EQ(entryNames(chatPath("bad"), "resumable.json.unreadable-*").size(), 1);
+}
+
+TEST_F(ChatStateStoreTest, HistoryThatCannotBeReadIsLoggedAndSetAside)
+{
+    auto store = makeStore();
+    // A folder where the file should be cannot be read as a file, even by root.
+    folder.makeFolder("Tarnwick/ZRChats/chat/history.json");
+    EXPECT_TRUE(store->loadConversationHistory("chat").empty());
+    const auto events = logger->eventsWithAction("load_conversation_history");
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.front().message, "Failed to read existing conversation history file");
+    EXPECT_EQ(events.front().fields.keys(), (QStringList{"action", "path"}));
+    EXPECT_TRUE(store->writeConversationHistory(historyOf(1, "new"), "chat"));
+    EXPECT_EQ(entryNames(chatPath("chat"), "history.json.unreadable-*").size(), 1);
+}
+
+TEST_F(ChatStateStoreTest, DeletingAChatDropsItsQueuedAndLaterWrites)
+{
+    auto store = makeStore();
+    ASSERT_TRUE(store->saveThread(makeThread("gone", 1)));
+    store->saveConversationHistory(historyOf(300, "late", 200), "gone");
+    store->saveResumableChatRequest(makeRequest("r"), "gone");
+    EXPECT_TRUE(store->deleteThread("gone"));
+    EXPECT_FALSE(folder.exists("Tarnwick/ZRChats/gone"));
+
+    // A request still running keeps saving through the model it holds.
+    store->saveResumableChatRequest(makeRequest("r2"), "gone");
+    store->saveConversationHistory(historyOf(1, "later"), "gone");
+    EXPECT_FALSE(store->saveThread(makeThread("gone", 1)));
+    EXPECT_FALSE(store->writeConversationHistory(historyOf(1, "direct"), "gone"));
+    EXPECT_EQ(store->saveUserImageAttachment(QImage(8, 8, QImage::Format_RGB32), "gone"), std::nullopt);
+    store->waitForPendingWrites();
+    EXPECT_FALSE(folder.exists("Tarnwick/ZRChats/gone"));
+    EXPECT_TRUE(store->loadThreads().empty());
+    EXPECT_TRUE(store->deleteThread("gone")) << "a folder that is not there counts as removed";
+}
+
+TEST_F(ChatStateStoreTest, FileFailuresAreLoggedWithTheirActions)
+{
+    folder.writeFile("Tarnwick/ZRChats", "a plain file where the chats folder belongs");
+    auto store = makeStore();
+    EXPECT_FALSE(store->saveThread(makeThread("t", 1)));
+    EXPECT_FALSE(store->writeConversationHistory(historyOf(1, "h"), "t"));
+    EXPECT_TRUE(store->loadThreads().empty());
+
+    const auto events = logger->eventsWithAction("create_thread_directory");
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events.front().message, "Failed to create chat state directory");
+    EXPECT_EQ(events.front().level, VidivLogLevel::error);
+    EXPECT_EQ(events.front().field("path"), chatPath("t"));
+    EXPECT_FALSE(events.front().field("error").isEmpty());
+}
+
+TEST_F(ChatStateStoreTest, HistoryModificationDateFollowsTheFile)
+{
+    auto store = makeStore();
+    EXPECT_EQ(store->historyModificationDate("chat"), std::nullopt);
+    ASSERT_TRUE(store->writeConversationHistory({}, "chat"));
+    const std::optional<Date> modified = store->historyModificationDate("chat");
+    ASSERT_TRUE(modified.has_value());
+    EXPECT_LT(std::abs(modified->secondsSince(Date::now())), 60.0);
+}
+
+TEST_F(ChatStateStoreTest, CurrentStoreFollowsTheConfiguredFolder)
+{
+    const std::shared_ptr<ChatStateStore> first = ChatStateStore::current();
+    EXPECT_EQ(first->directoryURL(), chatsFolder());
+    EXPECT_EQ(ChatStateStore::current(), first);
+    Vidiv::setChatsDirectory(folder.filePath("Other"));
+    EXPECT_EQ(ChatStateStore::current()->directoryURL(), folder.filePath("Other"));
+    Vidiv::setChatsDirectory(std::nullopt);
+    EXPECT_FALSE(ChatStateStore::current()->saveThread(makeThread("t", 1))) << "unconfigured, every path is refused";
+}
+
+// Crash safety: a child process saves large histories in a loop and is
+// killed at random moments; the file left behind must always be one whole
+// version.
+
+namespace {
+
+const char* const crashFolderVariable = "CHAT_STATE_CRASH_FOLDER";
+const char* const crashRoundVariable = "CHAT_STATE_CRASH_ROUND";
+const QString crashChatID = QStringLiteral("crash");
+
+std::vector<ConversationEntry> crashVersion(qint64 version)
+{
+    auto history = historyOf(int(200 + version % 50), QStringLiteral("version %1").arg(version), 2000);
+    history.front() = ConversationEntry::compaction(QString::number(version), at(double(version)));
+    return history;
+}
+
+std::optional<qint64> versionOnDisk(const QString& path)
+{
+    const StateFile::ReadResult file = StateFile::read(path);
+    if (file.status != StateFile::ReadStatus::read)
+        return std::nullopt;
+    const auto entries = LossyConversationEntries::fromJson(JsonText::parse(file.bytes)).entries;
+    if (entries.empty())
+        return std::nullopt;
+    return entries.front().displayText().toLongLong();
+}
+
+} // namespace
+
+TEST(ChatStateStoreCrashChild, DISABLED_SavesLargeHistoriesUntilKilled)
+{
+    const QString folder = qEnvironmentVariable(crashFolderVariable);
+    ASSERT_FALSE(folder.isEmpty());
+    const qint64 firstVersion = qEnvironmentVariable(crashRoundVariable).toLongLong() * 1000000;
+    ChatStateStore store(folder);
+    for (qint64 version = firstVersion;; ++version) {
+        store.saveConversationHistory(crashVersion(version), crashChatID);
+        if (version % 3 == 0)
+            store.waitForPendingWrites();
+    }
+}
+
+TEST_F(ChatStateStoreTest, KilledWhileSavingLeavesAWholeVersion)
+{
+    const QString history = chatPath(crashChatID, "history.json");
+    constexpr int rounds = 8;
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(crashFolderVariable, chatsFolder());
+        environment.insert(crashRoundVariable, QString::number(round));
+        child.setProcessEnvironment(environment);
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.setStandardErrorFile(QProcess::nullDevice());
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_also_run_disabled_tests",
+                     "--gtest_filter=ChatStateStoreCrashChild.DISABLED_SavesLargeHistoriesUntilKilled"});
+        ASSERT_TRUE(child.waitForStarted());
+
+        // Wait until this round's child has written, then kill it at a random moment.
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return versionOnDisk(history).value_or(0) >= round * 1000000; }, std::chrono::seconds(60)));
+        QThread::msleep(QRandomGenerator::global()->bounded(20, 400));
+        ASSERT_EQ(child.state(), QProcess::Running);
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished());
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+        const std::optional<qint64> version = versionOnDisk(history);
+        ASSERT_TRUE(version.has_value());
+        EXPECT_EQ(makeStore()->loadConversationHistory(crashChatID), crashVersion(*version));
+    }
+    EXPECT_TRUE(logger->events().isEmpty());
+}

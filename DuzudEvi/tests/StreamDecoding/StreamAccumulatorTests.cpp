@@ -1,0 +1,154 @@
+#include "StreamDecoding/ProviderStreamAccumulator.h"
+#include "StreamDecoding/ProviderStreamError.h"
+#include "Json/StreamJson.h"
+#include "Json/JsonDecodeError.h"
+#include "StreamDecoding/StreamTesting.h"
+
+#include <gtest/gtest.h>
+
+using namespace duzudevi;
+using namespace streamtesting;
+
+namespace {
+
+using Kind = AgentStreamUpdateKind;
+
+constexpr AIProviderRequestFormat allFormats[] = {AIProviderRequestFormat::anthropicMessages,
+                                                  AIProviderRequestFormat::openAIChatCompletions,
+                                                  AIProviderRequestFormat::openAIResponses};
+
+template<class Error>
+Error thrownBy(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Error& error) {
+        return error;
+    }
+    throw std::logic_error("the expected error was not thrown");
+}
+
+} // namespace
+
+TEST(ProviderStreamAccumulator, BlankDataAndTheEndMarker)
+{
+    for (const AIProviderRequestFormat format : allFormats) {
+        ProviderStreamAccumulator accumulator(format);
+        EXPECT_TRUE(accumulator.consume(QString()).empty());
+        EXPECT_TRUE(accumulator.consume(QStringLiteral(" \r\n\t ")).empty());
+        EXPECT_FALSE(accumulator.isComplete());
+        EXPECT_TRUE(accumulator.consume(QStringLiteral("\n [DONE] \r\n")).empty());
+        EXPECT_TRUE(accumulator.isComplete());
+        // The marker is case-sensitive; anything else is read as JSON.
+        EXPECT_THROW(accumulator.consume(QStringLiteral("[done]")), JsonDecodeError);
+    }
+}
+
+TEST(ProviderStreamAccumulator, EventDataMustBeAJsonObject)
+{
+    for (const AIProviderRequestFormat format : allFormats) {
+        ProviderStreamAccumulator accumulator(format);
+        const auto error = thrownBy<ProviderStreamError>([&] { accumulator.consume(QStringLiteral("[1, 2]")); });
+        EXPECT_EQ(error.kind(), ProviderStreamError::Kind::malformedEvent);
+        EXPECT_EQ(error.message(), QStringLiteral("The AI provider sent an invalid streaming event."));
+        EXPECT_THROW(accumulator.consume(QStringLiteral("\"text\"")), JsonDecodeError);
+        EXPECT_THROW(accumulator.consume(QStringLiteral("42")), JsonDecodeError);
+        EXPECT_THROW(accumulator.consume(QStringLiteral("{\"type\":")), JsonDecodeError);
+    }
+}
+
+TEST(ProviderStreamAccumulator, DeeplyNestedEventDataIsRefused)
+{
+    ProviderStreamAccumulator accumulator(AIProviderRequestFormat::openAIResponses);
+    const QString deep = QStringLiteral("{\"a\":") + QString(100000, QLatin1Char('[')) + QString(100000, QLatin1Char(']'))
+                         + QStringLiteral("}");
+    EXPECT_THROW(accumulator.consume(deep), JsonDecodeError);
+}
+
+TEST(ProviderStreamAccumulator, ProviderErrorEventsCarryTheProvidersMessage)
+{
+    struct Case {
+        const char* event;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})", "Overloaded"},
+        {R"({"type":"error","error":{"message":""},"message":"top level"})", "top level"},
+        {R"({"type":"error","error":"plain","message":"top level"})", "top level"},
+        {R"({"type":"error","message":""})", "The AI provider reported a streaming error."},
+        {R"({"type":"error"})", "The AI provider reported a streaming error."},
+    };
+    for (const AIProviderRequestFormat format : allFormats) {
+        for (const Case& errorCase : cases) {
+            ProviderStreamAccumulator accumulator(format);
+            const auto error = thrownBy<ProviderStreamError>([&] { accumulator.consume(QString::fromUtf8(errorCase.event)); });
+            EXPECT_EQ(error.kind(), ProviderStreamError::Kind::provider) << errorCase.event;
+            EXPECT_EQ(error.message(), QString::fromUtf8(errorCase.message)) << errorCase.event;
+        }
+    }
+}
+
+TEST(ProviderStreamAccumulator, PartialStringValuesOfStreamingArguments)
+{
+    struct Case {
+        const char* argumentText;
+        std::optional<QString> expected;
+    };
+    const std::vector<Case> cases{
+        {R"({"file_path": "src/ma)", std::nullopt},
+        {R"({"file_path": "src/main.c")", QStringLiteral("src/main.c")},
+        {R"({"file_path":"src\/a\u00e9.txt"})", QStringLiteral(u"src/aé.txt")},
+        {"{\"file_path\" :\n\t: \"a\"", QStringLiteral("a")},
+        {R"({"file_path": "say \"hi\"", "x": 1})", QStringLiteral("say \"hi\"")},
+        {R"({"file_path": "ends in \")", std::nullopt},
+        {R"({"file_path": "bad \q escape"})", QStringLiteral("bad \\q escape")},
+        {R"({"file_path": 12})", std::nullopt},
+        {"{\"file_path\":\r\"a\"}", std::nullopt},
+        {R"({"other": "file_path"})", std::nullopt},
+        // Only the first occurrence of the key counts.
+        {R"({"note": "file_path", "file_path": "late"})", std::nullopt},
+        {R"({"path": "x"})", std::nullopt},
+    };
+    for (const Case& valueCase : cases)
+        EXPECT_EQ(StreamJson::partialStringValue("file_path", valueCase.argumentText), valueCase.expected) << valueCase.argumentText;
+}
+
+TEST(ProviderStreamAccumulator, KindsComeInTheOrderOfTheFormatState)
+{
+    ProviderStreamAccumulator accumulator(AIProviderRequestFormat::openAIChatCompletions);
+    const auto kinds = accumulator.consume(QStringLiteral(
+        R"({"id":"g","choices":[{"delta":{"content":"Hi","reasoning":"hmm"}}]})"));
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::thinking, Kind::response}));
+    EXPECT_EQ(accumulator.thinkingText(), QStringLiteral("hmm"));
+    EXPECT_EQ(accumulator.visibleText(), QStringLiteral("Hi"));
+}
+
+TEST(ProviderStreamAccumulator, AResponseCountsOnlyAfterTheFormatsFinalEvent)
+{
+    ProviderStreamAccumulator accumulator(AIProviderRequestFormat::openAIChatCompletions);
+    accumulator.consume(QStringLiteral(R"({"id":"g","choices":[{"delta":{"content":"Hello"},"finish_reason":"stop"}]})"));
+    const auto error = thrownBy<ProviderStreamError>([&] { accumulator.assembledResponse(); });
+    EXPECT_EQ(error.kind(), ProviderStreamError::Kind::incompleteResponse);
+    EXPECT_EQ(error.message(), QStringLiteral("The AI provider closed the stream before returning a complete response."));
+
+    accumulator.consume(QStringLiteral("[DONE]"));
+    const Json response = JsonText::parse(accumulator.assembledResponse());
+    EXPECT_EQ(response["choices"][0]["message"]["content"], "Hello");
+}
+
+TEST(ProviderStreamAccumulator, AssembledResponseIsCompactJson)
+{
+    ProviderStreamAccumulator accumulator(AIProviderRequestFormat::anthropicMessages);
+    accumulator.consume(QStringLiteral(R"({"type":"message_start","message":{"id":"m","content":[]}})"));
+    accumulator.consume(QStringLiteral(R"({"type":"message_stop"})"));
+    EXPECT_EQ(accumulator.assembledResponse(),
+              QByteArray(R"({"content":[],"id":"m","role":"assistant","type":"message"})"));
+}
+
+TEST(ProviderStreamAccumulator, UpdateKindsHaveTheirNamesAsStrings)
+{
+    EXPECT_EQ(enumToString(AgentStreamUpdateKind::thinking), QStringLiteral("thinking"));
+    EXPECT_EQ(enumToString(AgentStreamUpdateKind::response), QStringLiteral("response"));
+    EXPECT_EQ(enumFromString<AgentStreamUpdateKind>(QStringLiteral("tool")), AgentStreamUpdateKind::tool);
+    EXPECT_EQ(enumFromString<AgentStreamUpdateKind>(QStringLiteral("Tool")), std::nullopt);
+}
