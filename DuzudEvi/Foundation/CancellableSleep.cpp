@@ -1,9 +1,9 @@
 #include "Foundation/CancellableSleep.h"
 
+#include "Foundation/DeadlineTimer.h"
 #include "Foundation/FirstOutcome.h"
 
 #include <QCoroFuture>
-#include <QTimer>
 
 namespace duzudevi {
 
@@ -11,11 +11,9 @@ QCoro::Task<> sleepFor(std::chrono::milliseconds duration, CancellationToken can
 {
     cancellation.throwIfCancelled();
     auto wake = std::make_shared<FirstOutcome<bool>>();
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [wake] { wake->settle(true); });
-    timer.start(std::max(duration, std::chrono::milliseconds(0)));
+    DeadlineTimer timer;
+    QObject::connect(&timer, &DeadlineTimer::expired, [wake] { wake->settle(true); });
+    timer.start(duration);
     const auto callback = cancellation.onCancel([wake] { wake->settle(false); });
 
     const bool elapsed = co_await wake->future();

@@ -8,7 +8,8 @@
 
 namespace duzudevi {
 
-// Waits on the calling thread's event loop (a precise timer). Cancelling the
+// Waits on the calling thread's event loop until a deadline on the boot clock
+// passes (DeadlineTimer), so time the machine slept counts. Cancelling the
 // token, from any thread, ends the wait at once with CancelledError.
 QCoro::Task<> sleepFor(std::chrono::milliseconds duration, CancellationToken cancellation);
 
