@@ -1,0 +1,76 @@
+#include "Foundation/HttpClient.h"
+
+#include "Foundation/FirstOutcome.h"
+
+#include <QCoroFuture>
+#include <QNetworkProxy>
+#include <QPointer>
+
+#include <memory>
+
+namespace duzudevi {
+
+namespace {
+
+// How a sent request ended for the one who waits for it.
+enum class SendEnd { finished, cancelled, dropped };
+
+} // namespace
+
+HttpClient::HttpClient(QObject* parent)
+    : QObject(parent)
+{
+}
+
+HttpClient::~HttpClient()
+{
+    // Exchanges end their replies while the network manager still exists.
+    qDeleteAll(findChildren<HttpExchange*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+HttpExchange* HttpClient::start(HttpRequest request)
+{
+    return new HttpExchange(std::move(request), m_network, this);
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, CancellationToken cancellation)
+{
+    cancellation.throwIfCancelled();
+    QPointer<HttpExchange> exchange = start(std::move(request));
+    auto body = std::make_shared<QByteArray>();
+    auto ended = std::make_shared<FirstOutcome<SendEnd>>();
+    connect(exchange, &HttpExchange::bodyReceived, exchange, [body](const QByteArray& chunk) { body->append(chunk); });
+    connect(exchange, &HttpExchange::finished, exchange, [ended] { ended->settle(SendEnd::finished); });
+    // The client went away with the exchange: the wait still ends.
+    connect(exchange, &QObject::destroyed, [ended] { ended->settle(SendEnd::dropped); });
+    // Runs on the cancelling thread: it only wakes this coroutine, which
+    // ends the exchange on its own thread.
+    const auto callback = cancellation.onCancel([ended] { ended->settle(SendEnd::cancelled); });
+
+    const SendEnd end = co_await ended->future();
+    cancellation.removeCallback(callback);
+    const std::unique_ptr<HttpExchange> finished(exchange.data());
+    switch (end) {
+    case SendEnd::cancelled:
+        throw CancelledError();
+    case SendEnd::dropped:
+        throw HttpError::ofKind(HttpError::Kind::cancelled);
+    case SendEnd::finished:
+        break;
+    }
+    if (finished->failure())
+        throw *finished->failure();
+    HttpResponse response = *finished->response();
+    response.body = *body;
+    co_return response;
+}
+
+bool HttpClient::goesThroughProxy() const
+{
+    QNetworkProxy proxy = m_network.proxy();
+    if (proxy.type() == QNetworkProxy::DefaultProxy)
+        proxy = QNetworkProxy::applicationProxy();
+    return proxy.type() != QNetworkProxy::NoProxy && proxy.type() != QNetworkProxy::DefaultProxy;
+}
+
+} // namespace duzudevi

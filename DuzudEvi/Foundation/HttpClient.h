@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Foundation/CancellationToken.h"
+#include "Foundation/HttpExchange.h"
+#include "Foundation/HttpRequest.h"
+#include "Foundation/HttpResponse.h"
+
+#include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QObject>
+
+namespace duzudevi {
+
+// The library's one way to speak HTTP. Every request keeps its redirects
+// within its origin, reads at most its body cap, ends at its idle and total
+// deadlines, never ignores a TLS error, and logs a failure with its address
+// cut to scheme, host and path (HttpExchange). Callers check with
+// HttpAddress::mayCarryCredentials before they put a secret in a request.
+//
+// A client holds one connection pool. It and its exchanges live on the
+// thread that made it; destroying it ends the exchanges still running.
+class HttpClient : public QObject {
+    Q_OBJECT
+
+public:
+    explicit HttpClient(QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    // Starts the request and hands over the exchange, for callers that
+    // follow the body as it arrives. It is a child of the client; the caller
+    // deletes it once done with it.
+    HttpExchange* start(HttpRequest request);
+
+    // Sends the request and collects the whole answer. Every HTTP status
+    // comes back as a response; no answer at all throws HttpError. Cancelling
+    // the token, from any thread, aborts the request and throws
+    // CancelledError. The client must outlive the call.
+    QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken cancellation = {});
+
+    // Whether requests go through a proxy (for connection metrics).
+    bool goesThroughProxy() const;
+
+private:
+    QNetworkAccessManager m_network;
+};
+
+} // namespace duzudevi

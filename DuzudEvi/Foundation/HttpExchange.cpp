@@ -1,0 +1,185 @@
+#include "Foundation/HttpExchange.h"
+
+#include "Configuration/Vidiv.h"
+#include "Foundation/HttpAddress.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslError>
+
+namespace duzudevi {
+
+namespace {
+
+std::optional<int> statusOf(const QNetworkReply& reply)
+{
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt;
+}
+
+// An HTTP status with a content, protocol or server error is an answer to
+// read; codes below 200 are failures of the transport, even after a status
+// arrived (a connection cut mid-body).
+bool isHttpAnswer(const QNetworkReply& reply)
+{
+    return statusOf(reply) && (reply.error() == QNetworkReply::NoError || reply.error() >= 200);
+}
+
+QNetworkReply* send(QNetworkAccessManager& network, const HttpRequest& request)
+{
+    const QNetworkRequest networkRequest = request.networkRequest();
+    if (request.body)
+        return network.sendCustomRequest(networkRequest, request.method, *request.body);
+    return network.sendCustomRequest(networkRequest, request.method);
+}
+
+} // namespace
+
+HttpExchange::HttpExchange(HttpRequest request, QNetworkAccessManager& network, QObject* parent)
+    : QObject(parent)
+    , m_request(std::move(request))
+{
+    connect(&m_idleDeadline, &DeadlineTimer::expired, this, [this] { abortWith(HttpError::Kind::idleTimeout); });
+    connect(&m_totalDeadline, &DeadlineTimer::expired, this, [this] { abortWith(HttpError::Kind::totalTimeout); });
+    m_reply = send(network, m_request);
+    m_reply->setParent(this);
+    connectReply();
+    m_idleDeadline.start(m_request.idleTimeout);
+    m_totalDeadline.start(m_request.totalTimeout);
+}
+
+HttpExchange::~HttpExchange()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+void HttpExchange::cancel()
+{
+    abortWith(HttpError::Kind::cancelled);
+}
+
+bool HttpExchange::usedHttp2() const
+{
+    return m_reply && m_reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
+}
+
+void HttpExchange::connectReply()
+{
+    QNetworkReply* reply = m_reply;
+    const auto progressed = [this] {
+        if (!m_finished)
+            m_idleDeadline.start(m_request.idleTimeout);
+    };
+    connect(reply, &QNetworkReply::socketStartedConnecting, this, &HttpExchange::connectionStarted);
+    connect(reply, &QNetworkReply::encrypted, this, &HttpExchange::connectionEncrypted);
+    connect(reply, &QNetworkReply::requestSent, this, &HttpExchange::requestSent);
+    connect(reply, &QNetworkReply::uploadProgress, this, [progressed](qint64 bytesSent, qint64) {
+        if (bytesSent > 0)
+            progressed();
+    });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, progressed] {
+        progressed();
+        emit headersArrived();
+    });
+    connect(reply, &QNetworkReply::redirected, this, [this] { ++m_redirectCount; });
+    // Never ignored: the handshake then fails, and the first problem says why.
+    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
+        if (!m_firstCertificateError && !errors.isEmpty())
+            m_firstCertificateError = int(errors.first().error());
+    });
+    connect(reply, &QNetworkReply::readyRead, this, &HttpExchange::receiveBody);
+    connect(reply, &QNetworkReply::finished, this, &HttpExchange::finish);
+}
+
+void HttpExchange::deliverResponseOnce()
+{
+    if (m_response || !m_reply)
+        return;
+    const std::optional<int> status = statusOf(*m_reply);
+    if (!status)
+        return;
+    HttpResponse response;
+    response.status = *status;
+    for (const auto& [name, value] : m_reply->rawHeaderPairs())
+        response.headers.emplace_back(name, value);
+    response.url = m_reply->url();
+    m_response = response;
+    emit responseReceived(*m_response);
+}
+
+void HttpExchange::receiveBody()
+{
+    if (m_finished || !m_reply || m_abortReason)
+        return;
+    deliverResponseOnce();
+    // Bytes without an HTTP status are no answer of ours.
+    if (!m_response)
+        return;
+    const QByteArray bytes = m_reply->readAll();
+    if (bytes.isEmpty())
+        return;
+    m_idleDeadline.start(m_request.idleTimeout);
+    m_bodyBytes += bytes.size();
+    if (m_bodyBytes > m_request.maximumBodyBytes) {
+        abortWith(HttpError::Kind::bodyTooLarge);
+        return;
+    }
+    emit bodyReceived(bytes);
+}
+
+void HttpExchange::finish()
+{
+    if (m_finished)
+        return;
+    // Whatever arrived with the end still belongs to the body; reading it
+    // may pass the cap, or a receiver may cancel, and end the exchange.
+    receiveBody();
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_idleDeadline.stop();
+    m_totalDeadline.stop();
+    if (!m_abortReason)
+        deliverResponseOnce();
+    m_failure = failureOfReply();
+    if (m_failure && m_failure->kind() != HttpError::Kind::cancelled)
+        logFailure();
+    emit finished();
+}
+
+void HttpExchange::abortWith(HttpError::Kind reason)
+{
+    if (m_finished || !m_reply || m_abortReason)
+        return;
+    m_abortReason = reason;
+    // Qt finishes the reply inside abort(), unless it already had.
+    m_reply->abort();
+    finish();
+}
+
+std::optional<HttpError> HttpExchange::failureOfReply() const
+{
+    const QNetworkReply::NetworkError error = m_reply ? m_reply->error() : QNetworkReply::OperationCanceledError;
+    if (m_abortReason)
+        return HttpError::ofKind(*m_abortReason, error).withCertificateError(m_firstCertificateError);
+    if (m_reply && isHttpAnswer(*m_reply))
+        return std::nullopt;
+    if (error == QNetworkReply::NoError)
+        return HttpError::transport(QNetworkReply::ProtocolFailure, QStringLiteral("The server's answer was not HTTP."));
+    return HttpError::transport(error, m_reply->errorString()).withCertificateError(m_firstCertificateError);
+}
+
+void HttpExchange::logFailure() const
+{
+    Vidiv::logger()->log(VidivLogLevel::warning, QStringLiteral("HTTP request failed"),
+                         {{QStringLiteral("action"), QStringLiteral("http_request")},
+                          {QStringLiteral("method"), QString::fromLatin1(m_request.method)},
+                          {QStringLiteral("url"), HttpAddress::forLog(m_request.url)},
+                          {QStringLiteral("error_code"), m_failure->code()},
+                          {QStringLiteral("error"), m_failure->message()}});
+}
+
+} // namespace duzudevi

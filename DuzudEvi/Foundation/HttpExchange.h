@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Foundation/DeadlineTimer.h"
+#include "Foundation/HttpError.h"
+#include "Foundation/HttpRequest.h"
+#include "Foundation/HttpResponse.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace duzudevi {
+
+// One request in flight, made by HttpClient: it enforces the request's idle
+// and total deadlines and its body cap, keeps redirects within the origin,
+// never ignores a TLS error, and says how it goes as it goes. It ends once,
+// with finished(); nothing is said after that.
+//
+// Qt sends a request once more by itself, a POST included, when a kept-alive
+// connection closes before any byte of the answer arrived: a server may see
+// such a request twice.
+//
+// It lives on its client's thread and is used only there. Receivers must
+// not delete it inside one of its signals (deleteLater is fine).
+class HttpExchange : public QObject {
+    Q_OBJECT
+
+public:
+    // Sends at once; the signals come from the event loop.
+    HttpExchange(HttpRequest request, QNetworkAccessManager& network, QObject* parent = nullptr);
+    // Ends a request still running, without a word.
+    ~HttpExchange() override;
+
+    const HttpRequest& request() const { return m_request; }
+
+    // Ends the request; finished() follows at once, with a cancelled failure.
+    void cancel();
+
+    bool isFinished() const { return m_finished; }
+    // The answer's status and headers, once they came (its body never).
+    const std::optional<HttpResponse>& response() const { return m_response; }
+    // Why no complete answer came; none once one did. Set when finished.
+    const std::optional<HttpError>& failure() const { return m_failure; }
+    int redirectCount() const { return m_redirectCount; }
+    bool usedHttp2() const;
+
+signals:
+    // A new connection is being opened; none when one is reused.
+    void connectionStarted();
+    // The TLS handshake of a new connection succeeded.
+    void connectionEncrypted();
+    void requestSent();
+    // Headers of an answer arrived, a redirect's included.
+    void headersArrived();
+    // The final answer's status and headers, once, before any of its body.
+    void responseReceived(const duzudevi::HttpResponse& response);
+    void bodyReceived(const QByteArray& chunk);
+    void finished();
+
+private:
+    void connectReply();
+    void deliverResponseOnce();
+    void receiveBody();
+    void finish();
+    void abortWith(HttpError::Kind reason);
+    std::optional<HttpError> failureOfReply() const;
+    void logFailure() const;
+
+    HttpRequest m_request;
+    QPointer<QNetworkReply> m_reply;
+    DeadlineTimer m_idleDeadline;
+    DeadlineTimer m_totalDeadline;
+    std::optional<HttpError::Kind> m_abortReason;
+    std::optional<int> m_firstCertificateError;
+    std::optional<HttpResponse> m_response;
+    std::optional<HttpError> m_failure;
+    qint64 m_bodyBytes = 0;
+    int m_redirectCount = 0;
+    bool m_finished = false;
+};
+
+} // namespace duzudevi

@@ -1,0 +1,415 @@
+#include "Foundation/HttpAddress.h"
+#include "Foundation/HttpClient.h"
+#include "Foundation/HttpError.h"
+
+#include "CapturingLogger.h"
+#include "LoopbackHttpServer.h"
+#include "RunTask.h"
+#include "SelfSignedTlsServer.h"
+
+#include <QTcpServer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace duzudevi;
+using namespace std::chrono_literals;
+using testsupport::HttpResponder;
+using testsupport::LoopbackHttpServer;
+using testsupport::runTask;
+using testsupport::waitUntil;
+
+namespace {
+
+using Responder = std::shared_ptr<HttpResponder>;
+using Elapsed = std::chrono::steady_clock::duration;
+
+QList<QByteArray> piecesOf(const QByteArray& bytes, qsizetype size)
+{
+    QList<QByteArray> pieces;
+    for (qsizetype offset = 0; offset < bytes.size(); offset += size)
+        pieces.append(bytes.mid(offset, size));
+    return pieces;
+}
+
+quint16 portWithNothingListening()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Requests through one client against a loopback server.
+class HttpClientOverLoopback : public ::testing::Test {
+protected:
+    HttpRequest request(const QString& pathAndQuery) const
+    {
+        HttpRequest built;
+        built.url = server.url(pathAndQuery);
+        built.setHeader("Authorization", "Bearer secret-token");
+        return built;
+    }
+
+    HttpResponse send(HttpRequest built, CancellationToken cancellation = {})
+    {
+        return runTask(client.send(std::move(built), std::move(cancellation)), 10s);
+    }
+
+    // The error a send ended with, and how long it took.
+    std::pair<std::optional<HttpError>, Elapsed> failureOf(HttpRequest built)
+    {
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            send(std::move(built));
+        } catch (const HttpError& error) {
+            return {error, std::chrono::steady_clock::now() - started};
+        }
+        ADD_FAILURE() << "the request got an answer";
+        return {std::nullopt, std::chrono::steady_clock::now() - started};
+    }
+
+    testsupport::ScopedCapturingLogger logger;
+    LoopbackHttpServer server;
+    HttpClient client;
+};
+
+} // namespace
+
+TEST(HttpAddress, CredentialsTravelOnlyOverHttpsOrToLoopback)
+{
+    for (const char* allowed : {"https://auth.example.test/oauth/token", "http://127.0.0.1:9/x", "http://127.8.0.1/x",
+                                "http://localhost:1455/x", "http://[::1]:80/x"})
+        EXPECT_TRUE(HttpAddress::mayCarryCredentials(QUrl(allowed))) << allowed;
+    for (const char* refused : {"http://auth.example.test/oauth/token", "http://10.0.0.1/x", "http://0.0.0.0/x",
+                                "ftp://127.0.0.1/x", "file:///tmp/x"})
+        EXPECT_FALSE(HttpAddress::mayCarryCredentials(QUrl(refused))) << refused;
+}
+
+TEST(HttpAddress, LoggedAddressesKeepNoQueryFragmentOrUserInfo)
+{
+    EXPECT_EQ(HttpAddress::forLog(QUrl("https://user:pw@api.example.test:8443/v1/models?key=secret#part")),
+              "https://api.example.test:8443/v1/models");
+    EXPECT_EQ(HttpAddress::forLog(QUrl("http://127.0.0.1/plain")), "http://127.0.0.1/plain");
+    EXPECT_EQ(HttpAddress::forLog(QUrl()), "unknown");
+}
+
+TEST_F(HttpClientOverLoopback, EveryStatusIsAnAnswerWithItsHeadersAndBody)
+{
+    server.route("POST", "/answer", [](const testsupport::HttpRequest& received, Responder responder) {
+        const int status = received.query.queryItemValue("status").toInt();
+        responder->respond(status, "body of " + QByteArray::number(status), {{"X-Answer", "yes"}});
+    });
+    for (const int status : {200, 404, 429, 500, 503}) {
+        SCOPED_TRACE(status);
+        HttpRequest post = request(QStringLiteral("/answer?status=%1").arg(status));
+        post.method = "POST";
+        post.body = R"({"n":1})";
+
+        const HttpResponse response = send(post);
+
+        EXPECT_EQ(response.status, status);
+        EXPECT_EQ(response.isSuccess(), status == 200);
+        EXPECT_EQ(response.body, "body of " + QByteArray::number(status));
+        EXPECT_EQ(response.header("x-answer"), QByteArray("yes"));
+        EXPECT_EQ(response.url, post.url);
+        const testsupport::HttpRequest received = server.requests().last();
+        EXPECT_EQ(received.body, R"({"n":1})");
+        EXPECT_EQ(received.header("authorization"), "Bearer secret-token");
+    }
+}
+
+TEST_F(HttpClientOverLoopback, RedirectsKeepCredentialsWithinTheOriginAndNeverLeaveIt)
+{
+    LoopbackHttpServer elsewhere;
+    elsewhere.setFallback([](const testsupport::HttpRequest&, Responder responder) { responder->respond(200, "stolen"); });
+    server.route("GET", "/landed", [](const testsupport::HttpRequest&, Responder responder) {
+        responder->respond(200, "landed");
+    });
+    struct Case {
+        int status;
+        bool sameOrigin;
+    };
+    for (const Case test : {Case{302, true}, Case{307, true}, Case{308, true}, Case{301, false}, Case{302, false},
+                            Case{307, false}, Case{308, false}}) {
+        SCOPED_TRACE(std::to_string(test.status) + (test.sameOrigin ? " same origin" : " elsewhere"));
+        const QByteArray location = test.sameOrigin ? QByteArray("/landed") : elsewhere.url("/landed").toEncoded();
+        server.route("GET", "/moved", [status = test.status, location](const testsupport::HttpRequest&, Responder responder) {
+            responder->respond(status, {}, {{"Location", location}});
+        });
+        server.clearRequests();
+
+        if (test.sameOrigin) {
+            const HttpResponse response = send(request("/moved"));
+            EXPECT_EQ(response.body, "landed");
+            EXPECT_EQ(response.url, server.url("/landed"));
+            EXPECT_EQ(server.requests("/landed").value(0).header("authorization"), "Bearer secret-token");
+        } else {
+            const auto [error, elapsed] = failureOf(request("/moved"));
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->kind(), HttpError::Kind::transport);
+            EXPECT_EQ(error->networkError(), QNetworkReply::InsecureRedirectError);
+        }
+    }
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+TEST_F(HttpClientOverLoopback, ABodyPastTheCapFailsWholeOrStreamed)
+{
+    const QByteArray atTheCap(1024, 'a');
+    const QByteArray pastTheCap(1025, 'b');
+    server.route("GET", "/at", [&](const testsupport::HttpRequest&, Responder responder) {
+        responder->respond(200, atTheCap);
+    });
+    server.route("GET", "/past", [&](const testsupport::HttpRequest&, Responder responder) {
+        responder->respond(200, pastTheCap);
+    });
+    server.route("GET", "/stream", [](const testsupport::HttpRequest&, Responder responder) {
+        responder->beginStream(200);
+        testsupport::streamChunks(responder, piecesOf(QByteArray(4000, 'c'), 100), 1ms);
+    });
+    const auto capped = [this](const QString& path) {
+        HttpRequest built = request(path);
+        built.maximumBodyBytes = 1024;
+        return built;
+    };
+
+    EXPECT_EQ(send(capped("/at")).body, atTheCap);
+    for (const QString& path : {QStringLiteral("/past"), QStringLiteral("/stream")}) {
+        const auto [error, elapsed] = failureOf(capped(path));
+        ASSERT_TRUE(error) << path.toStdString();
+        EXPECT_EQ(error->kind(), HttpError::Kind::bodyTooLarge);
+        EXPECT_EQ(error->message(), "The response was larger than the size limit.");
+    }
+}
+
+TEST_F(HttpClientOverLoopback, IdleAndTotalDeadlinesEndTheExchange)
+{
+    server.route("GET", "/silent", [](const testsupport::HttpRequest&, Responder) {});
+    server.route("GET", "/silent-after-headers", [](const testsupport::HttpRequest&, Responder responder) {
+        responder->beginStream(200);
+    });
+    // Each piece comes well within the idle limit, but the whole takes too long.
+    server.route("GET", "/trickle", [](const testsupport::HttpRequest&, Responder responder) {
+        responder->beginStream(200);
+        testsupport::streamChunks(responder, piecesOf(QByteArray(60, 't'), 1), 50ms);
+    });
+    struct Case {
+        QString path;
+        std::chrono::milliseconds idle;
+        std::chrono::milliseconds total;
+        HttpError::Kind kind;
+        std::chrono::milliseconds expected;
+    };
+    const std::vector<Case> cases = {
+        {"/silent", 200ms, 10s, HttpError::Kind::idleTimeout, 200ms},
+        {"/silent-after-headers", 200ms, 10s, HttpError::Kind::idleTimeout, 200ms},
+        {"/trickle", 400ms, 700ms, HttpError::Kind::totalTimeout, 700ms},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.path.toStdString());
+        HttpRequest limited = request(test.path);
+        limited.idleTimeout = test.idle;
+        limited.totalTimeout = test.total;
+
+        const auto [error, elapsed] = failureOf(limited);
+
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), test.kind);
+        EXPECT_TRUE(error->isTimeout());
+        EXPECT_EQ(error->message(), "The request timed out.");
+        EXPECT_GE(elapsed, test.expected - 10ms);
+        EXPECT_LT(elapsed, test.expected + 2s);
+    }
+}
+
+TEST_F(HttpClientOverLoopback, TransportFailuresAreErrorsNotAnswers)
+{
+    server.route("POST", "/closed", [](const testsupport::HttpRequest&, Responder responder) { responder->abort(); });
+    server.route("POST", "/cut", [](const testsupport::HttpRequest&, Responder responder) {
+        responder->beginStream(200);
+        responder->sendChunk("half of it");
+        QTimer::singleShot(20ms, [responder] { responder->abort(); });
+    });
+    struct Case {
+        QUrl url;
+        QNetworkReply::NetworkError error;
+        // Qt sends a POST once more by itself when the connection closes
+        // before any byte of the answer.
+        int requestsOnTheWire;
+    };
+    const std::vector<Case> cases = {
+        {QUrl(QStringLiteral("http://127.0.0.1:%1/refused").arg(portWithNothingListening())),
+         QNetworkReply::ConnectionRefusedError, 0},
+        {server.url("/closed"), QNetworkReply::RemoteHostClosedError, 2},
+        {server.url("/cut"), QNetworkReply::RemoteHostClosedError, 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.url.path().toStdString());
+        server.clearRequests();
+        HttpRequest post = request({});
+        post.url = test.url;
+        post.method = "POST";
+        post.body = "x";
+
+        const auto [error, elapsed] = failureOf(post);
+
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), HttpError::Kind::transport);
+        EXPECT_EQ(error->networkError(), test.error);
+        EXPECT_EQ(error->code(), "network_error");
+        EXPECT_EQ(server.requests().size(), test.requestsOnTheWire);
+    }
+}
+
+TEST_F(HttpClientOverLoopback, AnUntrustedCertificateIsNeverAccepted)
+{
+    const testsupport::SelfSignedTlsServer tlsServer;
+    if (!tlsServer.unavailableReason().isEmpty())
+        GTEST_SKIP() << tlsServer.unavailableReason().toStdString();
+    HttpRequest secure = request({});
+    secure.url = tlsServer.url("/v1/models");
+
+    const auto [error, elapsed] = failureOf(secure);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), HttpError::Kind::transport);
+    EXPECT_EQ(error->networkError(), QNetworkReply::SslHandshakeFailedError);
+    EXPECT_TRUE(error->certificateError());
+}
+
+TEST_F(HttpClientOverLoopback, AFailureIsLoggedWithoutQueryOrSecretsAndACancellationIsNot)
+{
+    HttpRequest leaky = request({});
+    leaky.url = QUrl(QStringLiteral("http://user:password@127.0.0.1:%1/v1/models?key=secret-key#part")
+                         .arg(portWithNothingListening()));
+    failureOf(leaky);
+
+    const auto events = logger->eventsWithAction("http_request");
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].level, VidivLogLevel::warning);
+    EXPECT_EQ(events[0].field("url"), HttpAddress::forLog(leaky.url));
+    EXPECT_EQ(events[0].field("method"), "GET");
+    EXPECT_EQ(events[0].field("error_code"), "network_error");
+    for (const QVariant& value : events[0].fields) {
+        for (const char* secret : {"secret-key", "password", "secret-token"})
+            EXPECT_FALSE(value.toString().contains(secret)) << value.toString().toStdString();
+    }
+
+    logger->clear();
+    server.route("GET", "/silent", [](const testsupport::HttpRequest&, Responder) {});
+    HttpExchange* exchange = client.start(request("/silent"));
+    QObject::connect(&server, &LoopbackHttpServer::requestReceived, exchange, &HttpExchange::cancel);
+    ASSERT_TRUE(waitUntil([&] { return exchange->isFinished(); }));
+    EXPECT_EQ(exchange->failure()->kind(), HttpError::Kind::cancelled);
+    EXPECT_TRUE(logger->eventsWithAction("http_request").isEmpty());
+    delete exchange;
+}
+
+TEST_F(HttpClientOverLoopback, AStreamArrivesInOrderAfterItsHeadAndEndsOnce)
+{
+    const QByteArray body = "event: one\n\nevent: two\n\nevent: three\n\n";
+    server.route("GET", "/stream", [&](const testsupport::HttpRequest&, Responder responder) {
+        responder->beginStream(200, {{"Content-Type", "text/event-stream"}});
+        testsupport::streamChunks(responder, piecesOf(body, 5), 2ms);
+    });
+    std::vector<QString> said;
+    QByteArray received;
+    HttpExchange* exchange = client.start(request("/stream"));
+    QObject::connect(exchange, &HttpExchange::responseReceived, [&](const HttpResponse& response) {
+        said.push_back(QStringLiteral("head %1 %2").arg(response.status).arg(QString::fromUtf8(*response.header("content-type"))));
+    });
+    QObject::connect(exchange, &HttpExchange::bodyReceived, [&](const QByteArray& chunk) {
+        if (said.empty() || said.back() != "body")
+            said.push_back("body");
+        received += chunk;
+    });
+    QObject::connect(exchange, &HttpExchange::finished, [&] { said.push_back("end"); });
+
+    ASSERT_TRUE(waitUntil([&] { return exchange->isFinished(); }));
+    waitUntil([] { return false; }, 30ms);
+    EXPECT_EQ(said, (std::vector<QString>{"head 200 text/event-stream", "body", "end"}));
+    EXPECT_EQ(received, body);
+    EXPECT_FALSE(exchange->failure());
+    EXPECT_EQ(exchange->response()->status, 200);
+    EXPECT_TRUE(exchange->response()->body.isEmpty());
+    delete exchange;
+}
+
+TEST_F(HttpClientOverLoopback, CancellingFromAnotherThreadAbortsPromptlyWithOneOutcome)
+{
+    Responder serverSide;
+    server.route("GET", "/endless", [&](const testsupport::HttpRequest&, Responder responder) {
+        serverSide = responder;
+        responder->beginStream(200);
+        testsupport::streamChunks(responder, piecesOf(QByteArray(4000, 'e'), 16), 5ms);
+    });
+    CancellationToken cancellation;
+    QObject::connect(&server, &LoopbackHttpServer::requestReceived, [cancellation] {
+        QTimer::singleShot(50ms, [cancellation] { std::thread([cancellation] { cancellation.cancel(); }).join(); });
+    });
+    int outcomes = 0;
+    bool cancelled = false;
+    auto watched = [&]() -> QCoro::Task<> {
+        try {
+            co_await client.send(request("/endless"), cancellation);
+        } catch (const CancelledError&) {
+            cancelled = true;
+        }
+        ++outcomes;
+    };
+
+    const auto started = std::chrono::steady_clock::now();
+    runTask(watched(), 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(waitUntil([&] { return serverSide && !serverSide->isConnected(); }, 2s));
+    waitUntil([] { return false; }, 100ms);
+    EXPECT_EQ(outcomes, 1);
+
+    // Already cancelled: nothing is sent.
+    server.clearRequests();
+    EXPECT_THROW(send(request("/endless"), cancellation), CancelledError);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(HttpClientOverLoopback, AnExchangeCancelledMidBodySaysNothingMore)
+{
+    server.route("GET", "/endless", [](const testsupport::HttpRequest&, Responder responder) {
+        responder->beginStream(200);
+        testsupport::streamChunks(responder, piecesOf(QByteArray(2000, 'e'), 16), 2ms);
+    });
+    HttpExchange* exchange = client.start(request("/endless"));
+    int chunks = 0;
+    int chunksAfterEnd = 0;
+    int ends = 0;
+    QObject::connect(exchange, &HttpExchange::bodyReceived, [&] {
+        chunksAfterEnd += ends;
+        if (++chunks == 3)
+            exchange->cancel();
+    });
+    QObject::connect(exchange, &HttpExchange::finished, [&] { ++ends; });
+
+    ASSERT_TRUE(waitUntil([&] { return ends > 0; }));
+    waitUntil([] { return false; }, 100ms);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(chunks, 3);
+    EXPECT_EQ(chunksAfterEnd, 0);
+    EXPECT_EQ(exchange->failure()->kind(), HttpError::Kind::cancelled);
+    delete exchange;
+}
+
+TEST_F(HttpClientOverLoopback, AClientDestroyedMidRequestEndsTheWait)
+{
+    server.route("GET", "/silent", [](const testsupport::HttpRequest&, Responder) {});
+    auto shortLived = std::make_unique<HttpClient>();
+    QObject::connect(&server, &LoopbackHttpServer::requestReceived, [&] {
+        QTimer::singleShot(0, [&] { shortLived.reset(); });
+    });
+    try {
+        runTask(shortLived->send(request("/silent")), 5s);
+        ADD_FAILURE() << "the request got an answer";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.kind(), HttpError::Kind::cancelled);
+    }
+}
