@@ -2,6 +2,7 @@
 
 #include "ProviderTransport/ProviderDataTask.h"
 #include "Configuration/Vidiv.h"
+#include "Foundation/HttpAddress.h"
 
 namespace duzudevi {
 
@@ -55,15 +56,12 @@ void AIProviderSessionMetricsDelegate::didFinishCollectingMetrics(const Provider
 
 LogFields AIProviderSessionMetricsDelegate::logFields(const ProviderDataTask& task) const
 {
-    const QUrl& url = task.originalRequest().url;
-    // Never a password that may sit in the address.
-    const QString urlText = url.isEmpty() ? QStringLiteral("unknown") : url.toString(QUrl::RemoveUserInfo);
     return {{QStringLiteral("trace_id"), m_traceID},
             {QStringLiteral("provider"), enumToString(m_provider)},
             {QStringLiteral("model"), m_model},
             {QStringLiteral("task_id"), task.taskIdentifier()},
             {QStringLiteral("task_description"), task.taskDescription().value_or(QStringLiteral("missing"))},
-            {QStringLiteral("url"), urlText}};
+            {QStringLiteral("url"), HttpAddress::forLog(task.originalRequest().url)}};
 }
 
 void AIProviderSessionMetricsDelegate::logConnectionMetrics(const LogFields& taskFields, const ProviderTaskMetrics& metrics)

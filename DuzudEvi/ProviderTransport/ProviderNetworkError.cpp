@@ -1,23 +1,25 @@
 #include "ProviderTransport/ProviderNetworkError.h"
 
+#include "Foundation/HttpError.h"
+
 namespace duzudevi {
 
 namespace {
 
-ProviderNetworkError fromOwnAbort(ProviderNetworkError::AbortReason reason)
+URLErrorCode codeForOwnAbort(HttpError::Kind kind)
 {
-    switch (reason) {
-    case ProviderNetworkError::AbortReason::cancelled:
-        return ProviderNetworkError::urlError(URLErrorCode::cancelled, QStringLiteral("The request was cancelled."));
-    case ProviderNetworkError::AbortReason::timedOut:
-        return ProviderNetworkError::urlError(URLErrorCode::timedOut, QStringLiteral("The request timed out."));
-    case ProviderNetworkError::AbortReason::bodyTooLarge:
-        return ProviderNetworkError::urlError(URLErrorCode::dataLengthExceedsMaximum,
-                                              QStringLiteral("The response was larger than the size limit."));
-    case ProviderNetworkError::AbortReason::none:
+    switch (kind) {
+    case HttpError::Kind::cancelled:
+        return URLErrorCode::cancelled;
+    case HttpError::Kind::idleTimeout:
+    case HttpError::Kind::totalTimeout:
+        return URLErrorCode::timedOut;
+    case HttpError::Kind::bodyTooLarge:
+        return URLErrorCode::dataLengthExceedsMaximum;
+    case HttpError::Kind::transport:
         break;
     }
-    return ProviderNetworkError::urlError(URLErrorCode::unknown, QStringLiteral("Unknown network failure."));
+    return URLErrorCode::unknown;
 }
 
 URLErrorCode codeForQtError(QNetworkReply::NetworkError error, bool sawCertificateError)
@@ -55,15 +57,15 @@ ProviderNetworkError ProviderNetworkError::otherError(const QString& description
     return ProviderNetworkError{std::nullopt, description, std::nullopt, std::nullopt};
 }
 
-ProviderNetworkError ProviderNetworkError::fromReply(QNetworkReply::NetworkError error, const QString& errorString,
-                                                     AbortReason abortReason, std::optional<int> firstCertificateError)
+ProviderNetworkError ProviderNetworkError::fromHttpError(const HttpError& error)
 {
-    // Our own abort shows as a cancelled operation; the kept reason says why.
-    ProviderNetworkError mapped = abortReason != AbortReason::none
-        ? fromOwnAbort(abortReason)
-        : urlError(codeForQtError(error, firstCertificateError.has_value()), errorString);
-    mapped.sslErrorCode = firstCertificateError;
-    mapped.qtNetworkError = int(error);
+    // Our own abort shows to Qt as a cancelled operation; the kind says why.
+    const URLErrorCode code = error.kind() == HttpError::Kind::transport
+        ? codeForQtError(error.networkError(), error.certificateError().has_value())
+        : codeForOwnAbort(error.kind());
+    ProviderNetworkError mapped = urlError(code, error.message());
+    mapped.sslErrorCode = error.certificateError();
+    mapped.qtNetworkError = int(error.networkError());
     return mapped;
 }
 

@@ -2,20 +2,17 @@
 
 #include "ProviderTransport/URLErrorCode.h"
 
-#include <QNetworkReply>
 #include <QString>
 #include <optional>
 
 namespace duzudevi {
 
+class HttpError;
+
 // Why a model request got no complete answer: a failure of the transport
 // (with its URL error code), or a failure met while reading the stream that
 // is none of the transport's (then without a code).
 struct ProviderNetworkError {
-    // How our own side ended a reply early; Qt reports all of these as a
-    // cancelled operation, so the transport keeps the reason itself.
-    enum class AbortReason { none, cancelled, timedOut, bodyTooLarge };
-
     // Absent for a failure outside the URL loading layer.
     std::optional<URLErrorCode> code;
     QString description;
@@ -27,10 +24,9 @@ struct ProviderNetworkError {
     static ProviderNetworkError urlError(URLErrorCode code, const QString& description);
     static ProviderNetworkError otherError(const QString& description);
 
-    // Maps how a reply ended. Certificate problems are told apart from other
-    // TLS failures, since only the latter are retried.
-    static ProviderNetworkError fromReply(QNetworkReply::NetworkError error, const QString& errorString,
-                                          AbortReason abortReason, std::optional<int> firstCertificateError);
+    // Maps how an exchange failed. Certificate problems are told apart from
+    // other TLS failures, since only the latter are retried.
+    static ProviderNetworkError fromHttpError(const HttpError& error);
 
     bool isURLError(URLErrorCode wanted) const { return code == wanted; }
     // The URL error code as a number; 0 for a failure outside the URL loading layer.

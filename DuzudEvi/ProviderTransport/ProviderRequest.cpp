@@ -1,22 +1,14 @@
 #include "ProviderTransport/ProviderRequest.h"
 
 #include "Configuration/Vidiv.h"
-#include "ChatGPTAuth/SignInHttpClient.h"
 #include "Errors/VidivError.h"
-
+#include "Foundation/HttpAddress.h"
 
 namespace duzudevi {
 
 void ProviderRequest::setHeader(const QByteArray& name, const QString& value)
 {
-    for (auto& [existingName, existingValue] : headers) {
-        if (existingName.compare(name, Qt::CaseInsensitive) == 0) {
-            existingName = name;
-            existingValue = value.toUtf8();
-            return;
-        }
-    }
-    headers.emplace_back(name, value.toUtf8());
+    HttpHeaderList::set(headers, name, value.toUtf8());
 }
 
 void ProviderRequest::setHeaders(const QMap<QString, QString>& extraHeaders)
@@ -27,27 +19,32 @@ void ProviderRequest::setHeaders(const QMap<QString, QString>& extraHeaders)
 
 std::optional<QByteArray> ProviderRequest::header(const QByteArray& name) const
 {
-    for (const auto& [existingName, value] : headers) {
-        if (existingName.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return std::nullopt;
+    return HttpHeaderList::value(headers, name);
+}
+
+HttpRequest ProviderRequest::httpRequest(const ProviderSessionConfiguration& configuration) const
+{
+    HttpRequest request;
+    request.url = url;
+    request.method = method;
+    request.headers = headers;
+    // A request whose body could not be serialised still goes, with an empty one.
+    request.body = body.value_or(QByteArray());
+    request.idleTimeout = std::min(timeout, configuration.requestTimeout);
+    request.totalTimeout = configuration.resourceTimeout;
+    request.maximumBodyBytes = configuration.maximumBodyBytes;
+    return request;
 }
 
 QNetworkRequest ProviderRequest::networkRequest() const
 {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name, value);
-    return request;
+    return httpRequest({}).networkRequest();
 }
 
 QUrl ProviderRequest::endpointURL(const QString& baseURL, const QString& path)
 {
     const QUrl url(baseURL + path, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || !ChatGPTAuth::mayCarryCredentials(url)) {
+    if (!url.isValid() || url.host().isEmpty() || !HttpAddress::mayCarryCredentials(url)) {
         Vidiv::logger()->log(VidivLogLevel::error, QStringLiteral("Provider base URL cannot be used for a request"),
                              {{QStringLiteral("action"), QStringLiteral("build_provider_request")},
                               {QStringLiteral("scheme"), url.scheme()},

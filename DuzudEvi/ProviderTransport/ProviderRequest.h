@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Foundation/HttpHeaders.h"
+#include "Foundation/HttpRequest.h"
+#include "ProviderTransport/ProviderSessionConfiguration.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QNetworkRequest>
@@ -7,19 +11,16 @@
 #include <QUrl>
 #include <chrono>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace duzudevi {
 
 // One HTTP request to a model provider, as a wire format builds it. The
-// sender turns it into a QNetworkRequest and keeps it for retries that
-// resend the same bytes.
+// sender keeps it for retries that resend the same bytes.
 struct ProviderRequest {
     QUrl url;
     QByteArray method = QByteArrayLiteral("POST");
     // In the order they were set; names compare without regard to case.
-    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    HttpHeaders headers;
     // Absent when the body could not be serialised: the request goes without one.
     std::optional<QByteArray> body;
     // The longest silence the request may wait for bytes.
@@ -30,7 +31,11 @@ struct ProviderRequest {
     void setHeaders(const QMap<QString, QString>& headers);
     std::optional<QByteArray> header(const QByteArray& name) const;
 
-    // Credentials never follow a redirect to another origin.
+    // The request under a session's limits: the longest silence is the
+    // shorter of the request's and the session's, the whole transfer is
+    // bounded by the session, and so is the body.
+    HttpRequest httpRequest(const ProviderSessionConfiguration& configuration) const;
+    // What Qt would be asked for, under the same redirect rules as the client's.
     QNetworkRequest networkRequest() const;
 
     // A POST of JSON to the endpoint that asks for a server-sent event stream.

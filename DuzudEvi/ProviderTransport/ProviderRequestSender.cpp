@@ -3,18 +3,21 @@
 #include "AgentLoop/ConsoleLine.h"
 #include "ProviderTransport/ProviderDataTask.h"
 #include "ProviderTransport/ProviderURLSession.h"
-#include "ChatGPTAuth/SignInHttpClient.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/CancellableSleep.h"
+#include "Foundation/HttpAddress.h"
 
 #include <QCoroFuture>
-#include <climits>
 
 namespace duzudevi {
 
 namespace {
 
 using Action = HttpResultDecision::Action;
+
+// A Retry-After may name any number of seconds; a wait this long ends only
+// with a pause anyway, and the cap keeps the arithmetic far from overflow.
+constexpr std::chrono::seconds longestRetryWait = std::chrono::hours(24 * 24);
 
 std::chrono::milliseconds nominalWait(std::chrono::seconds delay)
 {
@@ -156,7 +159,7 @@ QCoro::Task<std::optional<ProviderTransferResult>> ProviderRequestSender::transf
 
 bool ProviderRequestSender::mayCarryCredentials(const ProviderRequest& request) const
 {
-    if (ChatGPTAuth::mayCarryCredentials(request.url))
+    if (HttpAddress::mayCarryCredentials(request.url))
         return true;
     Vidiv::logger()->log(VidivLogLevel::error, QStringLiteral("Provider request refused: the address is not secure"),
                          {{QStringLiteral("action"), QStringLiteral("send_provider_request")},
@@ -169,23 +172,21 @@ bool ProviderRequestSender::mayCarryCredentials(const ProviderRequest& request) 
 void ProviderRequestSender::announceRequest(const ProviderRequest& request, qint64 round) const
 {
     writeConsoleLine(QStringLiteral("Sending HTTP request to %1...").arg(displayName(m_context.provider)));
-    const QString url = request.url.isEmpty() ? QStringLiteral("unknown") : request.url.toString(QUrl::RemoveUserInfo);
     Vidiv::logger()->breadcrumb(QStringLiteral("AI provider HTTP request"), QStringLiteral("ai_provider"),
                                 VidivLogLevel::info,
                                 LogFields{{QStringLiteral("round"), round},
                                           {QStringLiteral("trace_id"), m_context.traceID},
                                           {QStringLiteral("provider"), enumToString(m_context.provider)},
                                           {QStringLiteral("model"), m_context.model},
-                                          {QStringLiteral("url"), url}});
+                                          {QStringLiteral("url"), HttpAddress::forLog(request.url)}});
 }
 
 QCoro::Task<bool> ProviderRequestSender::waitBeforeRetry(std::chrono::seconds delay)
 {
-    // A timer cannot wait longer than this (about 24 days); such a wait ends
-    // only with a pause anyway.
-    constexpr std::chrono::milliseconds longestWait(INT_MAX);
-    const auto nominal = std::min(delay, std::chrono::duration_cast<std::chrono::seconds>(longestWait));
-    const auto wait = std::min(m_retryWait(nominal), longestWait);
+    // A deadline on the boot clock: minutes of Retry-After still end on time
+    // when the machine slept or a timer fired late.
+    const auto wait = std::min<std::chrono::milliseconds>(m_retryWait(std::min(delay, longestRetryWait)),
+                                                          longestRetryWait);
     try {
         co_await sleepFor(wait, m_cancellation);
     } catch (const CancelledError&) {

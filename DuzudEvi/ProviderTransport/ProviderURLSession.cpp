@@ -14,13 +14,13 @@ ProviderURLSession::ProviderURLSession(ProviderSessionConfiguration configuratio
 
 ProviderURLSession::~ProviderURLSession()
 {
-    // Tasks end their replies while the network manager still exists.
+    // Tasks end their exchanges while the client still exists.
     qDeleteAll(findChildren<ProviderDataTask*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 ProviderDataTask* ProviderURLSession::dataTask(ProviderRequest request)
 {
-    return new ProviderDataTask(m_nextTaskIdentifier++, std::move(request), m_network, m_configuration, m_delegate, this);
+    return new ProviderDataTask(m_nextTaskIdentifier++, std::move(request), m_client, m_configuration, m_delegate, this);
 }
 
 } // namespace duzudevi

@@ -3,17 +3,17 @@
 #include "ProviderTransport/AIProviderSessionMetricsDelegate.h"
 #include "ProviderTransport/ProviderRequest.h"
 #include "ProviderTransport/ProviderSessionConfiguration.h"
+#include "Foundation/HttpClient.h"
 
-#include <QNetworkAccessManager>
 #include <QObject>
 
 namespace duzudevi {
 
 class ProviderDataTask;
 
-// A loop's own connection to its model provider: one network manager, the
-// loop's time-outs and body cap, and the delegate that hears every task. It
-// and its tasks live on the thread that made it.
+// A loop's own connection to its model provider: one HTTP client (one
+// connection pool), the loop's time-outs and body cap, and the delegate that
+// hears every task. It and its tasks live on the thread that made it.
 class ProviderURLSession : public QObject {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ public:
 private:
     ProviderSessionConfiguration m_configuration;
     AIProviderSessionMetricsDelegate m_delegate;
-    QNetworkAccessManager m_network;
+    HttpClient m_client;
     int m_nextTaskIdentifier = 1;
 };
 

@@ -404,7 +404,7 @@ TEST_F(RequestRetryLadders, RateLimitResendsTheSameBytesAfterItsWaits)
     EXPECT_EQ(rebuilds, 0);
     const auto requests = server.requests(messagesPath);
     ASSERT_EQ(requests.size(), 3);
-    for (const HttpRequest& sent : requests) {
+    for (const testsupport::HttpRequest& sent : requests) {
         EXPECT_EQ(sent.body, requests.first().body);
         EXPECT_EQ(sent.header("x-api-key"), "key-1");
     }
@@ -588,7 +588,7 @@ TEST_F(RequestRetryLadders, CancellingFromAnotherThreadEndsTheStreamOnce)
     makeSender(server.baseURL());
     std::shared_ptr<HttpResponder> serverSide;
     const QByteArray stream = textStream(AIProviderRequestFormat::anthropicMessages, QString(400, u'a'));
-    server.script(messagesPath, ScriptedAnswer::computed([&](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+    server.script(messagesPath, ScriptedAnswer::computed([&](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
         serverSide = responder;
         responder->beginStream(200, ScriptedAnswer::eventStreamHeaders());
         QList<QByteArray> chunks;

@@ -1,4 +1,5 @@
 #include "ProviderTransport/ProviderErrorMapping.h"
+#include "Foundation/HttpError.h"
 
 #include <QLocale>
 #include <QSslError>
@@ -171,50 +172,51 @@ TEST(NetworkErrors, OnlyFailuresBeforeAConnectionAreRetryable)
 
 TEST(NetworkErrors, QtFailuresMapOntoTheRetryRulesCodes)
 {
-    using Abort = ProviderNetworkError::AbortReason;
+    using Kind = HttpError::Kind;
+    const auto transport = [](QNetworkReply::NetworkError error, std::optional<int> certificateError = {}) {
+        return HttpError::transport(error, QStringLiteral("the text Qt gave")).withCertificateError(certificateError);
+    };
     struct Case {
-        QNetworkReply::NetworkError qtError;
-        Abort abort;
-        std::optional<int> certificateError;
+        HttpError error;
         URLErrorCode code;
         QString reason;
     };
     const std::vector<Case> cases = {
-        {QNetworkReply::HostNotFoundError, Abort::none, {}, URLErrorCode::cannotFindHost, "Cannot find host"},
-        {QNetworkReply::ConnectionRefusedError, Abort::none, {}, URLErrorCode::cannotConnectToHost,
-         "Cannot connect to host"},
-        {QNetworkReply::RemoteHostClosedError, Abort::none, {}, URLErrorCode::networkConnectionLost,
+        {transport(QNetworkReply::HostNotFoundError), URLErrorCode::cannotFindHost, "Cannot find host"},
+        {transport(QNetworkReply::ConnectionRefusedError), URLErrorCode::cannotConnectToHost, "Cannot connect to host"},
+        {transport(QNetworkReply::RemoteHostClosedError), URLErrorCode::networkConnectionLost,
          "Network connection lost"},
-        {QNetworkReply::TemporaryNetworkFailureError, Abort::none, {}, URLErrorCode::notConnectedToInternet,
+        {transport(QNetworkReply::TemporaryNetworkFailureError), URLErrorCode::notConnectedToInternet,
          "Not connected to internet"},
-        {QNetworkReply::TimeoutError, Abort::none, {}, URLErrorCode::timedOut, "Request timed out"},
-        {QNetworkReply::SslHandshakeFailedError, Abort::none, {}, URLErrorCode::secureConnectionFailed,
+        {transport(QNetworkReply::TimeoutError), URLErrorCode::timedOut, "Request timed out"},
+        {transport(QNetworkReply::SslHandshakeFailedError), URLErrorCode::secureConnectionFailed,
          "Secure connection failed"},
-        {QNetworkReply::SslHandshakeFailedError, Abort::none, int(QSslError::SelfSignedCertificate),
+        {transport(QNetworkReply::SslHandshakeFailedError, int(QSslError::SelfSignedCertificate)),
          URLErrorCode::serverCertificateUntrusted, "Server certificate untrusted"},
-        {QNetworkReply::ProxyConnectionRefusedError, Abort::none, {}, URLErrorCode::unknown,
+        {transport(QNetworkReply::ProxyConnectionRefusedError), URLErrorCode::unknown,
          "Network error: the text Qt gave"},
-        // Our own aborts all look cancelled to Qt; the kept reason decides.
-        {QNetworkReply::OperationCanceledError, Abort::cancelled, {}, URLErrorCode::cancelled, "Request was cancelled"},
-        {QNetworkReply::OperationCanceledError, Abort::timedOut, {}, URLErrorCode::timedOut, "Request timed out"},
-        {QNetworkReply::OperationCanceledError, Abort::bodyTooLarge, {}, URLErrorCode::dataLengthExceedsMaximum,
+        // Our own aborts all look cancelled to Qt; the kind decides.
+        {HttpError::ofKind(Kind::cancelled), URLErrorCode::cancelled, "Request was cancelled"},
+        {HttpError::ofKind(Kind::idleTimeout), URLErrorCode::timedOut, "Request timed out"},
+        {HttpError::ofKind(Kind::totalTimeout), URLErrorCode::timedOut, "Request timed out"},
+        {HttpError::ofKind(Kind::bodyTooLarge), URLErrorCode::dataLengthExceedsMaximum,
          "Network error: The response was larger than the size limit."},
     };
     for (const Case& test : cases) {
-        const ProviderNetworkError error =
-            ProviderNetworkError::fromReply(test.qtError, QStringLiteral("the text Qt gave"), test.abort, test.certificateError);
-        EXPECT_EQ(error.code, test.code) << int(test.qtError);
-        EXPECT_EQ(error.reason(), test.reason) << int(test.qtError);
-        EXPECT_EQ(error.qtNetworkError, int(test.qtError));
+        const ProviderNetworkError error = ProviderNetworkError::fromHttpError(test.error);
+        EXPECT_EQ(error.code, test.code) << int(test.error.networkError());
+        EXPECT_EQ(error.reason(), test.reason) << int(test.error.networkError());
+        EXPECT_EQ(error.qtNetworkError, int(test.error.networkError()));
+        EXPECT_EQ(error.sslErrorCode, test.error.certificateError());
     }
     EXPECT_EQ(ProviderNetworkError::otherError("bad JSON").reason(), QStringLiteral("Unknown error: bad JSON"));
 }
 
 TEST(NetworkErrors, DetailsNameTheCodesBehindAFailure)
 {
-    const ProviderNetworkError untrusted = ProviderNetworkError::fromReply(
-        QNetworkReply::SslHandshakeFailedError, "handshake failed", ProviderNetworkError::AbortReason::none,
-        int(QSslError::SelfSignedCertificate));
+    const ProviderNetworkError untrusted = ProviderNetworkError::fromHttpError(
+        HttpError::transport(QNetworkReply::SslHandshakeFailedError, "handshake failed")
+            .withCertificateError(int(QSslError::SelfSignedCertificate)));
     const LogFields details = streamErrorDetails(untrusted);
     EXPECT_EQ(details.value("url_error_code").toInt(), -1202);
     EXPECT_EQ(details.value("ssl_error_code").toString(), QString::number(int(QSslError::SelfSignedCertificate)));

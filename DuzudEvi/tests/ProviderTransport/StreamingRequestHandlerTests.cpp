@@ -524,7 +524,7 @@ TEST_F(ProviderSessionOverLoopback, EachRequestLogsItsConnectionMetrics)
     EXPECT_EQ(metrics->field("provider"), "freeModels");
     EXPECT_EQ(metrics->field("model"), "m1");
     EXPECT_EQ(metrics->field("task_description"), "trace=trace-1 round=2");
-    EXPECT_EQ(metrics->field("url"), server.baseURL() + "/messages?key=x");
+    EXPECT_EQ(metrics->field("url"), server.baseURL() + "/messages");
     EXPECT_EQ(metrics->field("network_protocol"), "http/1.1");
     EXPECT_EQ(metrics->fields.value("connection_reused").toBool(), false);
     EXPECT_EQ(metrics->fields.value("redirect_count").toInt(), 0);
