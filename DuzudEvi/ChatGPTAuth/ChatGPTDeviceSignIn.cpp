@@ -5,8 +5,8 @@
 #include "ChatGPTAuth/ChatGPTAuthError.h"
 #include "ChatGPTAuth/ChatGPTTokenEndpoint.h"
 #include "ChatGPTAuth/ChatGPTTokenStore.h"
-#include "ChatGPTAuth/TransportError.h"
 #include "Foundation/CancellableSleep.h"
+#include "Foundation/HttpError.h"
 
 #include <cmath>
 
@@ -51,7 +51,7 @@ std::chrono::milliseconds durationOf(double seconds)
     return std::chrono::milliseconds(qint64(std::ceil(seconds * 1000)));
 }
 
-QCoro::Task<HttpAnswer> pollOnce(const DeviceAuthorization& authorization, CancellationToken cancellation)
+QCoro::Task<HttpResponse> pollOnce(const DeviceAuthorization& authorization, CancellationToken cancellation)
 {
     // Fields built before the co_await: GCC 12 cannot keep a braced list
     // alive across a suspension.
@@ -76,10 +76,10 @@ QCoro::Task<ApprovedCode> waitForApproval(DeviceAuthorization authorization, Can
         if (Date::now() >= authorization.expiresAt)
             throw AuthError::expired();
 
-        HttpAnswer answer;
+        HttpResponse answer;
         try {
             answer = co_await pollOnce(authorization, cancellation);
-        } catch (const TransportError&) {
+        } catch (const HttpError&) {
             continue; // the network is down or slow: keep polling until the code expires
         }
         if (answer.status == 403 || answer.status == 404)
@@ -105,7 +105,7 @@ QCoro::Task<ApprovedCode> waitForApproval(DeviceAuthorization authorization, Can
 QCoro::Task<DeviceAuthorization> startDeviceAuthorization(CancellationToken cancellation)
 {
     const FormFields fields{{QStringLiteral("client_id"), clientID()}};
-    const HttpAnswer answer =
+    const HttpResponse answer =
         co_await postJSON(issuerURL(QStringLiteral("api/accounts/deviceauth/usercode")), fields, cancellation);
     if (!answer.isSuccess())
         throw AuthError::failed(QStringLiteral("Could not start ChatGPT sign-in: ") + errorMessage(answer.body, answer.status));

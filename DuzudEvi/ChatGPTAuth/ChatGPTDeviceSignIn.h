@@ -10,7 +10,7 @@
 // page in any browser while this side polls until it is approved.
 namespace duzudevi::ChatGPTAuth {
 
-// Asks the service for a code. Throws AuthError or TransportError.
+// Asks the service for a code. Throws AuthError or HttpError.
 QCoro::Task<DeviceAuthorization> startDeviceAuthorization(CancellationToken cancellation = {});
 
 // Reads the service's answer to the code request, received at that instant.

@@ -1,7 +1,10 @@
 #include "ChatGPTAuth/ChatGPTTokenEndpoint.h"
 
 #include "ChatGPTAuth/ChatGPTAuth.h"
+#include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
 #include "ChatGPTAuth/ChatGPTAuthError.h"
+#include "Foundation/HttpAddress.h"
+#include "Foundation/HttpClient.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonReader.h"
 #include "Json/JsonText.h"
@@ -9,6 +12,9 @@
 namespace duzudevi::ChatGPTAuth {
 
 namespace {
+
+// Token answers are small; anything near this is not one.
+constexpr qint64 maximumAnswerBytes = 1024 * 1024;
 
 std::optional<QString> nonEmptyText(const Json& object, const char* key)
 {
@@ -26,11 +32,13 @@ std::optional<QString> text(const Json& object, const char* key)
     return QString::fromStdString(member->get_ref<const std::string&>());
 }
 
-QNetworkRequest tokenEndpointRequest(const QUrl& url, const QByteArray& contentType)
+HttpRequest tokenEndpointRequest(const QUrl& url, const QByteArray& contentType, const QByteArray& body)
 {
-    QNetworkRequest request(url);
-    request.setRawHeader("Content-Type", contentType);
-    request.setRawHeader("Accept", "application/json");
+    HttpRequest request;
+    request.url = url;
+    request.setHeader("Content-Type", contentType);
+    request.setHeader("Accept", "application/json");
+    request.body = body;
     return request;
 }
 
@@ -64,18 +72,29 @@ std::optional<QString> errorCode(const QByteArray& body)
     return text(*object, "code");
 }
 
-QCoro::Task<HttpAnswer> postJSON(QUrl url, FormFields fields, CancellationToken cancellation)
+QCoro::Task<HttpResponse> postJSON(QUrl url, FormFields fields, CancellationToken cancellation)
 {
     Json object = Json::object();
     for (const auto& [name, value] : fields)
         object[name.toStdString()] = value;
-    QNetworkRequest request = tokenEndpointRequest(url, "application/json");
-    request.setRawHeader("User-Agent", userAgent().toUtf8());
+    HttpRequest request = tokenEndpointRequest(url, "application/json", JsonText::compact(object));
+    request.setHeader("User-Agent", userAgent().toUtf8());
+    return postCredentials(std::move(request), std::move(cancellation));
+}
 
-    HttpAnswer answer = co_await postSignInRequest(request, JsonText::compact(object), cancellation);
-    if (answer.status == 0)
-        throw AuthError::failed(QStringLiteral("ChatGPT sign-in received an unexpected response."));
-    co_return answer;
+QCoro::Task<HttpResponse> postCredentials(HttpRequest request, CancellationToken cancellation)
+{
+    if (!HttpAddress::mayCarryCredentials(request.url)) {
+        throw AuthError::failed(QStringLiteral("ChatGPT sign-in will not send credentials to %1: it is not a secure (https) address.")
+                                    .arg(HttpAddress::forLog(request.url)));
+    }
+    request.method = QByteArrayLiteral("POST");
+    const std::chrono::milliseconds timeout = configuration().requestTimeout;
+    request.idleTimeout = timeout;
+    request.totalTimeout = timeout;
+    request.maximumBodyBytes = maximumAnswerBytes;
+    HttpClient client;
+    co_return co_await client.send(std::move(request), std::move(cancellation));
 }
 
 QString errorMessage(const QByteArray& body, int status)
@@ -129,9 +148,9 @@ QCoro::Task<TokenResponse> exchangeCode(QString code, QString redirectURI, QStri
         {QStringLiteral("client_id"), clientID()},
         {QStringLiteral("code_verifier"), codeVerifier},
     };
-    const QNetworkRequest request = tokenEndpointRequest(issuerURL(QStringLiteral("oauth/token")),
-                                                         "application/x-www-form-urlencoded");
-    const HttpAnswer answer = co_await postSignInRequest(request, formBody(fields), cancellation);
+    HttpRequest request = tokenEndpointRequest(issuerURL(QStringLiteral("oauth/token")),
+                                               "application/x-www-form-urlencoded", formBody(fields));
+    const HttpResponse answer = co_await postCredentials(std::move(request), cancellation);
     if (!answer.isSuccess())
         throw AuthError::failed(QStringLiteral("ChatGPT sign-in failed: ") + errorMessage(answer.body, answer.status));
     co_return parseTokenResponse(answer.body);

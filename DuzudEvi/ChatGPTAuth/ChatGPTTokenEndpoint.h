@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ChatGPTAuth/ChatGPTTokenResponse.h"
-#include "ChatGPTAuth/SignInHttpClient.h"
+#include "Foundation/CancellationToken.h"
+#include "Foundation/HttpRequest.h"
+#include "Foundation/HttpResponse.h"
 #include "Json/Json.h"
 
 #include <QCoroTask>
@@ -16,10 +18,16 @@ namespace duzudevi::ChatGPTAuth {
 
 using FormFields = QList<std::pair<QString, QString>>;
 
-// POSTs the fields as a JSON object of texts with the family's user agent.
-// Every HTTP status comes back; an answer that is not HTTP throws
-// AuthError "ChatGPT sign-in received an unexpected response.".
-QCoro::Task<HttpAnswer> postJSON(QUrl url, FormFields fields, CancellationToken cancellation = {});
+// POSTs the fields as a JSON object of texts with the family's user agent,
+// as postCredentials does.
+QCoro::Task<HttpResponse> postJSON(QUrl url, FormFields fields, CancellationToken cancellation = {});
+
+// POSTs a request that carries sign-in secrets (codes, verifiers, tokens).
+// Refuses an address that HttpAddress::mayCarryCredentials refuses with
+// AuthError; gives up after the configured request time-out. Every HTTP
+// status comes back; no answer at all throws HttpError, cancellation
+// CancelledError.
+QCoro::Task<HttpResponse> postCredentials(HttpRequest request, CancellationToken cancellation = {});
 
 // The body as a JSON object, or none when it is not one.
 std::optional<Json> jsonObjectOf(const QByteArray& body);

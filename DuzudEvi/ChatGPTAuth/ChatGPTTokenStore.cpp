@@ -151,7 +151,7 @@ QCoro::Task<StoredTokens> refresh(StoredTokens tokens, quint64 generation)
     const FormFields fields{{QStringLiteral("client_id"), clientID()},
                             {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                             {QStringLiteral("refresh_token"), tokens.refreshToken}};
-    HttpAnswer answer;
+    HttpResponse answer;
     try {
         answer = co_await postJSON(issuerURL(QStringLiteral("oauth/token")), fields);
     } catch (const UserFacingError& error) {

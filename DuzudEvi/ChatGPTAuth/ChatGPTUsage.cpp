@@ -3,11 +3,10 @@
 #include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
 #include "ChatGPTAuth/ChatGPTAuthError.h"
 #include "ChatGPTAuth/ChatGPTTokenStore.h"
-#include "ChatGPTAuth/SignInHttpClient.h"
 #include "Configuration/Vidiv.h"
+#include "Foundation/HttpAddress.h"
+#include "Foundation/HttpClient.h"
 #include "Json/JsonText.h"
-
-#include <QNetworkRequest>
 
 #include <algorithm>
 #include <cmath>
@@ -21,17 +20,21 @@ constexpr qint64 secondsPerHour = 3'600;
 constexpr qint64 secondsPerMinute = 60;
 constexpr int unauthorizedStatus = 401;
 
-QNetworkRequest usageRequest(const QUrl& url, const ChatGPTCredentials& credentials)
+// Usage answers are small; anything near this is not one.
+constexpr qint64 maximumAnswerBytes = 1024 * 1024;
+
+HttpRequest usageRequest(const QUrl& url, const ChatGPTCredentials& credentials)
 {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    // Another origin must never see the bearer token.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setRawHeader("Authorization", "Bearer " + credentials.accessToken.toUtf8());
-    request.setRawHeader("Accept", "application/json");
+    HttpRequest request;
+    request.url = url;
+    request.setHeader("Authorization", "Bearer " + credentials.accessToken.toUtf8());
+    request.setHeader("Accept", "application/json");
     const QMap<QString, QString> headers = credentials.requestHeaders();
     for (auto header = headers.begin(); header != headers.end(); ++header)
-        request.setRawHeader(header.key().toUtf8(), header.value().toUtf8());
+        request.setHeader(header.key().toUtf8(), header.value().toUtf8());
+    request.idleTimeout = ChatGPTUsage::requestTimeout;
+    request.totalTimeout = ChatGPTUsage::requestTimeout;
+    request.maximumBodyBytes = maximumAnswerBytes;
     return request;
 }
 
@@ -46,7 +49,7 @@ ChatGPTAuth::AuthError insecureAddress(const QUrl& url)
 {
     return ChatGPTAuth::AuthError::failed(
         QStringLiteral("Usage is unavailable from OpenAI: %1 is not a secure (https) address.")
-            .arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
+            .arg(HttpAddress::forLog(url)));
 }
 
 } // namespace
@@ -122,17 +125,15 @@ QCoro::Task<ChatGPTUsage> ChatGPTUsage::fetch(CancellationToken cancellation)
 QCoro::Task<ChatGPTUsage> ChatGPTUsage::fetch(CredentialsSource credentials, CancellationToken cancellation)
 {
     const QUrl url = usageURL();
-    if (!ChatGPTAuth::mayCarryCredentials(url))
+    if (!HttpAddress::mayCarryCredentials(url))
         throw insecureAddress(url);
 
+    HttpClient client;
     ChatGPTCredentials current = co_await credentials(std::nullopt);
     bool mayRetry = true;
     while (true) {
-        cancellation.throwIfCancelled();
-        const QNetworkRequest request = usageRequest(url, current);
-        const QByteArray noBody;
-        const ChatGPTAuth::HttpAnswer answer = co_await ChatGPTAuth::sendHttpRequest(
-            request, ChatGPTAuth::HttpMethod::get, noBody, requestTimeout, cancellation);
+        HttpRequest request = usageRequest(url, current);
+        const HttpResponse answer = co_await client.send(std::move(request), cancellation);
         if (answer.status == unauthorizedStatus && mayRetry) {
             mayRetry = false;
             current = co_await credentials(current.accessToken);

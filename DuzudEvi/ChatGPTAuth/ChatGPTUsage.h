@@ -60,7 +60,7 @@ struct ChatGPTUsage {
 
     // Asks the backend, with one retry after fresh credentials when it
     // refuses the first ones (401). Throws AuthError from the credentials or
-    // for an HTTP status other than 2xx, TransportError when no answer came,
+    // for an HTTP status other than 2xx, HttpError when no answer came,
     // JsonDecodeError for an unreadable answer, CancelledError once cancelled.
     // The credentials go only to an https (or loopback) address, and follow
     // redirects only within the same origin.

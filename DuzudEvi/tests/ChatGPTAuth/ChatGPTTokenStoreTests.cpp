@@ -2,7 +2,6 @@
 
 #include "ChatGPTAuth/ChatGPTAuth.h"
 #include "ChatGPTAuth/ChatGPTClaims.h"
-#include "ChatGPTAuth/SignInHttpClient.h"
 
 using namespace chatgptauthtesting;
 using ChatGPTAuth::AuthError;
@@ -394,15 +393,8 @@ TEST_F(ChatGPTTokenStoreTest, ARejectionAfterSigningInToAnotherAccountDoesNotSig
     EXPECT_TRUE(refreshRejections().isEmpty());
 }
 
-TEST_F(ChatGPTTokenStoreTest, CredentialsTravelOnlyOverHttpsOrToLoopback)
+TEST_F(ChatGPTTokenStoreTest, ARefreshIsNeverSentToAnInsecureIssuer)
 {
-    for (const char* allowed : {"https://auth.example.test/oauth/token", "http://127.0.0.1:9/x", "http://127.8.0.1/x",
-                                "http://localhost:1455/x", "http://[::1]:80/x"})
-        EXPECT_TRUE(ChatGPTAuth::mayCarryCredentials(QUrl(allowed))) << allowed;
-    for (const char* refused : {"http://auth.example.test/oauth/token", "http://10.0.0.1/x", "http://0.0.0.0/x",
-                                "ftp://127.0.0.1/x", "file:///tmp/x"})
-        EXPECT_FALSE(ChatGPTAuth::mayCarryCredentials(QUrl(refused))) << refused;
-
     signIn();
     expireStoredTokens();
     changeConfiguration([](ChatGPTAuthConfiguration& configuration) {

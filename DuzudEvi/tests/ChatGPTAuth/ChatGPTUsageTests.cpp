@@ -3,8 +3,8 @@
 #include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
 #include "ChatGPTAuth/ChatGPTAuthError.h"
 #include "ChatGPTAuth/ChatGPTUsage.h"
-#include "ChatGPTAuth/TransportError.h"
 #include "FakeChatGPTBackend.h"
+#include "Foundation/HttpError.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
 #include "RunTask.h"
@@ -217,7 +217,7 @@ TEST_F(ChatGPTUsageTest, CredentialsGoOnlyToSecureAddressesAndNeverFollowARedire
     try {
         fetch();
         ADD_FAILURE() << "the redirect to another origin was followed";
-    } catch (const TransportError& error) {
+    } catch (const HttpError& error) {
         EXPECT_EQ(error.networkError(), QNetworkReply::InsecureRedirectError);
     }
     EXPECT_TRUE(elsewhere.requests().isEmpty());
