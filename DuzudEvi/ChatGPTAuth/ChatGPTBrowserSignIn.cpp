@@ -16,22 +16,6 @@ namespace {
 constexpr int verifierByteCount = 64;
 constexpr int stateByteCount = 32;
 
-// The first value of the named query item; an item without "=" has no value.
-std::optional<QString> firstQueryValue(const QUrl& url, const QString& name)
-{
-    const QStringList items = url.query(QUrl::FullyEncoded).split(u'&', Qt::SkipEmptyParts);
-    for (const QString& item : items) {
-        const qsizetype equals = item.indexOf(u'=');
-        const QString itemName = QUrl::fromPercentEncoding(item.left(equals < 0 ? item.size() : equals).toUtf8());
-        if (itemName != name)
-            continue;
-        if (equals < 0)
-            return std::nullopt;
-        return QUrl::fromPercentEncoding(item.mid(equals + 1).toUtf8());
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 QCoro::Task<ChatGPTAccount> signInWithBrowser(BrowserOpener openBrowser, CancellationToken cancellation)
@@ -39,6 +23,8 @@ QCoro::Task<ChatGPTAccount> signInWithBrowser(BrowserOpener openBrowser, Cancell
     const std::unique_ptr<LoopbackCallbackServer> server =
         LoopbackCallbackServer::start(loopbackPorts(), callbackPath, LoopbackCallbackServer::defaultSuccessPage);
     const BrowserAuthorization authorization = startBrowserAuthorization(server->port());
+    // A stray request to the listener gets 400; only this attempt's redirect ends the wait.
+    server->expectState(authorization.state);
     if (!openBrowser(authorization.url))
         throw AuthError::failed(QStringLiteral("Could not open a web browser to sign in with ChatGPT."));
 
@@ -84,17 +70,17 @@ QString authorizationCode(const QUrl& callbackURL, const QString& expectedState)
 {
     // Any page can send the browser to the loopback address: nothing of a
     // callback counts until its state proves it answers this request.
-    const std::optional<QString> state = firstQueryValue(callbackURL, QStringLiteral("state"));
+    const std::optional<QString> state = LoopbackCallbackServer::firstQueryValue(callbackURL, QStringLiteral("state"));
     if (!state || *state != expectedState)
         throw AuthError::stateMismatch();
 
-    if (const std::optional<QString> error = firstQueryValue(callbackURL, QStringLiteral("error"))) {
+    if (const std::optional<QString> error = LoopbackCallbackServer::firstQueryValue(callbackURL, QStringLiteral("error"))) {
         if (*error == u"access_denied")
             throw AuthError::cancelled();
-        const std::optional<QString> description = firstQueryValue(callbackURL, QStringLiteral("error_description"));
+        const std::optional<QString> description = LoopbackCallbackServer::firstQueryValue(callbackURL, QStringLiteral("error_description"));
         throw AuthError::failed(QStringLiteral("ChatGPT sign-in failed: ") + description.value_or(*error));
     }
-    const std::optional<QString> code = firstQueryValue(callbackURL, QStringLiteral("code"));
+    const std::optional<QString> code = LoopbackCallbackServer::firstQueryValue(callbackURL, QStringLiteral("code"));
     if (!code || code->isEmpty())
         throw AuthError::failed(QStringLiteral("ChatGPT sign-in returned no authorization code."));
     return *code;

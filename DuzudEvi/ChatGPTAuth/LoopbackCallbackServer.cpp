@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <mutex>
 
 namespace duzudevi {
@@ -212,40 +213,100 @@ void LoopbackCallbackServer::closeListeners()
 void LoopbackCallbackServer::acceptConnections(QTcpServer* listener)
 {
     while (QTcpSocket* socket = listener->nextPendingConnection()) {
+        if (m_pendingRequests.size() >= size_t(maximumPendingConnections))
+            closeOldestPendingConnection();
         // Connections belong to the server, not to a listener that a restart replaces.
         socket->setParent(this);
         socket->setReadBufferSize(receivePieceSize);
-        m_buffers.insert(socket, {});
+        m_pendingRequests.emplace_back(socket, QByteArray());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket, false); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             readFrom(socket, true);
             socket->deleteLater();
         });
+        QTimer::singleShot(m_connectionTimeout, socket, [this, socket] { closeConnection(socket); });
     }
+}
+
+void LoopbackCallbackServer::closeOldestPendingConnection()
+{
+    closeConnection(m_pendingRequests.front().first);
+}
+
+void LoopbackCallbackServer::closeConnection(QTcpSocket* socket)
+{
+    // Forgotten first: what it sent so far is no request to answer.
+    const auto pending = pendingRequest(socket);
+    if (pending != m_pendingRequests.end())
+        m_pendingRequests.erase(pending);
+    socket->abort();
+    socket->deleteLater();
+}
+
+std::vector<LoopbackCallbackServer::PendingRequest>::iterator LoopbackCallbackServer::pendingRequest(QTcpSocket* socket)
+{
+    return std::find_if(m_pendingRequests.begin(), m_pendingRequests.end(),
+                        [socket](const PendingRequest& pending) { return pending.first == socket; });
 }
 
 void LoopbackCallbackServer::readFrom(QTcpSocket* socket, bool peerFinished)
 {
-    const auto buffer = m_buffers.find(socket);
-    if (buffer == m_buffers.end())
-        return; // already answered
-    while (buffer->size() < maximumBufferedRequest && !buffer->contains(headerEnd)) {
+    const auto pending = pendingRequest(socket);
+    if (pending == m_pendingRequests.end())
+        return; // already answered or closed
+    QByteArray& buffer = pending->second;
+    while (buffer.size() < maximumBufferedRequest && !buffer.contains(headerEnd)) {
         const QByteArray piece = socket->read(receivePieceSize);
         if (piece.isEmpty())
             break;
-        buffer->append(piece);
+        buffer.append(piece);
     }
-    if (!peerFinished && !buffer->contains(headerEnd) && buffer->size() < maximumBufferedRequest)
+    if (!peerFinished && !buffer.contains(headerEnd) && buffer.size() < maximumBufferedRequest)
         return;
 
-    const QByteArray request = m_buffers.take(socket);
+    const QByteArray request = std::move(buffer);
+    m_pendingRequests.erase(pending);
+    handleRequest(socket, request);
+}
+
+void LoopbackCallbackServer::handleRequest(QTcpSocket* socket, const QByteArray& request)
+{
     const std::optional<QUrl> callback = callbackURL(request);
     if (!callback) {
         answer(socket, "404 Not Found", QStringLiteral("Not found"));
         return;
     }
+    if (!carriesExpectedState(*callback)) {
+        logWarning(QStringLiteral("Loopback callback with another state ignored"),
+                   {{QStringLiteral("action"), QStringLiteral("loopback_callback")},
+                    {QStringLiteral("port"), int(m_port)}});
+        answer(socket, "400 Bad Request",
+               QStringLiteral("This address does not belong to the sign-in in progress."));
+        return;
+    }
     answer(socket, "200 OK", m_successPage);
     deliver(*callback);
+}
+
+bool LoopbackCallbackServer::carriesExpectedState(const QUrl& callback) const
+{
+    const std::optional<QString> state = firstQueryValue(callback, QStringLiteral("state"));
+    return m_expectedState && state == *m_expectedState;
+}
+
+std::optional<QString> LoopbackCallbackServer::firstQueryValue(const QUrl& url, const QString& name)
+{
+    const QStringList items = url.query(QUrl::FullyEncoded).split(u'&', Qt::SkipEmptyParts);
+    for (const QString& item : items) {
+        const qsizetype equals = item.indexOf(u'=');
+        const QString itemName = QUrl::fromPercentEncoding(item.left(equals < 0 ? item.size() : equals).toUtf8());
+        if (itemName != name)
+            continue;
+        if (equals < 0)
+            return std::nullopt;
+        return QUrl::fromPercentEncoding(item.mid(equals + 1).toUtf8());
+    }
+    return std::nullopt;
 }
 
 std::optional<QUrl> LoopbackCallbackServer::callbackURL(const QByteArray& request) const

@@ -4,16 +4,17 @@
 #include "Foundation/UserFacingError.h"
 
 #include <QCoroTask>
-#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QPromise>
 #include <QTcpServer>
 #include <QUrl>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -23,9 +24,16 @@ namespace duzudevi {
 
 // Receives the one browser redirect of an OAuth sign-in: a minimal HTTP/1.1
 // server on this machine's loopback interface (127.0.0.1 and ::1, never any
-// other address) that answers a GET for its path with a short page and
-// hands the full request URL, query included, to whoever waits. Any other
-// request gets 404. A server serves one sign-in attempt; its owner stops it.
+// other address) that answers a GET for its path carrying the expected state
+// with a short page and hands the full request URL, query included, to
+// whoever waits. Any page can send a browser to a loopback address, so a GET
+// for the path with another state (or none) gets 400 and the wait goes on;
+// any other request gets 404. A server serves one sign-in attempt; its owner
+// stops it.
+//
+// Every connection has connectionTimeout to send its request and take the
+// answer, and at most maximumPendingConnections wait for their requests at a
+// time (a new one closes the oldest), so idle connections cannot wear it out.
 //
 // Use it from the thread that made it; a cancellation token given to
 // waitForCallback may be cancelled from any thread.
@@ -51,6 +59,12 @@ public:
     };
 
     static const QString defaultSuccessPage;
+    static constexpr std::chrono::milliseconds defaultConnectionTimeout{10'000};
+    static constexpr int maximumPendingConnections = 32;
+
+    // How the server and its callers read a callback: the first query item
+    // of that name; an item without "=" has no value.
+    static std::optional<QString> firstQueryValue(const QUrl& url, const QString& name);
 
     // Listens on the first port of the list that is free (0: any free port).
     // Throws ServerError::noFreePort when none is, after one warning per port.
@@ -66,6 +80,10 @@ public:
 
     // The port asked for; once listening, the port really listened on.
     quint16 port() const { return m_port; }
+
+    // The state a redirect must carry to count; until it is set, none counts.
+    void expectState(const QString& state) { m_expectedState = state; }
+    void setConnectionTimeout(std::chrono::milliseconds timeout) { m_connectionTimeout = timeout; }
 
     // The URL of the first matching request, or the stored error. Answers
     // at once when the outcome exists. Cancelling the token runs cancelWaiting().
@@ -83,10 +101,18 @@ private:
     // Lets a cancellation on another thread reach the server while it lives.
     struct SelfReference;
 
+    // A connection still reading its request, and what it sent so far.
+    using PendingRequest = std::pair<QTcpSocket*, QByteArray>;
+
     QTcpServer* makeListener(const QHostAddress& address, quint16 port, bool required);
     void acceptConnections(QTcpServer* listener);
+    void closeOldestPendingConnection();
+    void closeConnection(QTcpSocket* socket);
+    std::vector<PendingRequest>::iterator pendingRequest(QTcpSocket* socket);
     void readFrom(QTcpSocket* socket, bool peerFinished);
+    void handleRequest(QTcpSocket* socket, const QByteArray& request);
     std::optional<QUrl> callbackURL(const QByteArray& request) const;
+    bool carriesExpectedState(const QUrl& callback) const;
     void answer(QTcpSocket* socket, const QByteArray& status, const QString& body);
     void deliver(const Outcome& outcome);
     void handleListenerFailure(const QString& description);
@@ -95,10 +121,12 @@ private:
     quint16 m_port;
     QString m_path;
     QString m_successPage;
+    std::optional<QString> m_expectedState;
+    std::chrono::milliseconds m_connectionTimeout = defaultConnectionTimeout;
     // Children of the server; none before listening and after stopping.
     QTcpServer* m_ipv4Listener = nullptr;
     QTcpServer* m_ipv6Listener = nullptr;
-    QHash<QTcpSocket*, QByteArray> m_buffers; // connections still reading their request
+    std::vector<PendingRequest> m_pendingRequests; // oldest first
     std::optional<Outcome> m_outcome;
     std::vector<std::shared_ptr<QPromise<QUrl>>> m_waiters;
     bool m_isStopped = false;

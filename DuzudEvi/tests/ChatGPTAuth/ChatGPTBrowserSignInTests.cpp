@@ -3,6 +3,7 @@
 #include "ChatGPTAuth/ChatGPTAuth.h"
 #include "ChatGPTAuth/ChatGPTBrowserSignIn.h"
 #include "ChatGPTAuth/LoopbackCallbackServer.h"
+#include "Foundation/HttpClient.h"
 #include "GitHub/Pkce.h"
 
 #include <QNetworkAccessManager>
@@ -157,6 +158,34 @@ TEST_F(ChatGPTBrowserSignInTest, SignInInTheBrowserEndToEnd)
         names.append(field.first);
     EXPECT_EQ(names, QStringList({"grant_type", "code", "redirect_uri", "client_id", "code_verifier"}));
     EXPECT_EQ(fieldOf(fields, "redirect_uri"), fieldOf(queryItems(browser.openedURLs[0]), "redirect_uri"));
+}
+
+TEST_F(ChatGPTBrowserSignInTest, AStrayLocalRequestIsRefusedAndTheSignInGoesOn)
+{
+    FollowingBrowser browser;
+    const BrowserOpener openInBrowser = browser.opener();
+    HttpClient strayPage;
+    std::optional<int> strayStatus;
+    // Another local page hits the listener first, with a code of its own.
+    auto strayThenBrowser = [&](const QUrl& url) {
+        HttpRequest stray;
+        stray.url = QUrl(fieldOf(queryItems(url), "redirect_uri") + "?code=planted&state=forged");
+        HttpExchange* exchange = strayPage.start(stray);
+        QObject::connect(exchange, &HttpExchange::finished, [&, exchange, url] {
+            strayStatus = exchange->response() ? exchange->response()->status : 0;
+            exchange->deleteLater();
+            openInBrowser(url);
+        });
+        return true;
+    };
+
+    const ChatGPTAccount account = testsupport::runTask(ChatGPTAuth::signInWithBrowser(strayThenBrowser));
+
+    EXPECT_EQ(strayStatus, 400);
+    EXPECT_EQ(account.accountID, "account-1");
+    const auto exchanges = server.requests(FakeOpenAIAuthServer::tokenPath);
+    ASSERT_EQ(exchanges.size(), 1);
+    EXPECT_NE(fieldOf(FakeOpenAIAuthServer::formFields(exchanges[0].body), "code"), "planted");
 }
 
 TEST_F(ChatGPTBrowserSignInTest, ASignInReplacesTheEarlierAccountEntirely)

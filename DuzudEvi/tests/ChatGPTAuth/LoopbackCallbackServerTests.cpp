@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 using namespace duzudevi;
@@ -16,6 +17,7 @@ using testsupport::waitUntil;
 namespace {
 
 const QString callbackPath = QStringLiteral("/auth/callback");
+const QString expectedState = QStringLiteral("xyz");
 
 struct WaitOutcome {
     bool finished = false;
@@ -90,7 +92,9 @@ class LoopbackCallbackServerTest : public ::testing::Test {
 protected:
     std::unique_ptr<LoopbackCallbackServer> startServer()
     {
-        return LoopbackCallbackServer::start({0}, callbackPath, LoopbackCallbackServer::defaultSuccessPage);
+        auto server = LoopbackCallbackServer::start({0}, callbackPath, LoopbackCallbackServer::defaultSuccessPage);
+        server->expectState(expectedState);
+        return server;
     }
 
     QList<testsupport::CapturedEvent> warnings(const QString& message) const
@@ -173,11 +177,11 @@ TEST_F(LoopbackCallbackServerTest, TheBrowserMayReachTheListenerOverIPv6Loopback
     const auto waiting = startWaiting(*server);
 
     const RawAnswer answer =
-        sendRaw(server->port(), getRequest("/auth/callback?code=six"), false, QHostAddress::LocalHostIPv6);
+        sendRaw(server->port(), getRequest("/auth/callback?code=six&state=xyz"), false, QHostAddress::LocalHostIPv6);
 
     EXPECT_EQ(answer.statusLine(), "HTTP/1.1 200 OK");
     ASSERT_TRUE(waitUntil([&] { return waiting->finished; }));
-    EXPECT_EQ(waiting->url->query(), "code=six");
+    EXPECT_EQ(waiting->url->query(), "code=six&state=xyz");
 }
 
 TEST_F(LoopbackCallbackServerTest, AnythingButAGetForThePathIsNotFoundAndChangesNothing)
@@ -196,9 +200,93 @@ TEST_F(LoopbackCallbackServerTest, AnythingButAGetForThePathIsNotFoundAndChanges
     testsupport::waitUntil([] { return false; }, 20ms);
     EXPECT_FALSE(waiting->finished);
 
-    sendRaw(server->port(), getRequest("/auth/callback?code=2"));
+    sendRaw(server->port(), getRequest("/auth/callback?code=2&state=xyz"));
     ASSERT_TRUE(waitUntil([&] { return waiting->finished; }));
-    EXPECT_EQ(waiting->url->query(), "code=2");
+    EXPECT_EQ(waiting->url->query(), "code=2&state=xyz");
+}
+
+TEST_F(LoopbackCallbackServerTest, ARedirectWithAnotherStateGets400AndTheWaitGoesOn)
+{
+    const auto server = startServer();
+    const auto waiting = startWaiting(*server);
+
+    for (const QByteArray& target : {QByteArray("/auth/callback?code=evil&state=forged"),
+                                     QByteArray("/auth/callback?code=evil"), QByteArray("/auth/callback?code=evil&state"),
+                                     QByteArray("/auth/callback?state=forged&state=xyz"),
+                                     QByteArray("/auth/callback?error=access_denied&state=XYZ")}) {
+        const RawAnswer answer = sendRaw(server->port(), getRequest(target));
+        EXPECT_EQ(answer.statusLine(), "HTTP/1.1 400 Bad Request") << target.toStdString();
+        EXPECT_EQ(answer.body(), "This address does not belong to the sign-in in progress.");
+    }
+    testsupport::waitUntil([] { return false; }, 20ms);
+    EXPECT_FALSE(waiting->finished);
+    const auto ignored = warnings("Loopback callback with another state ignored");
+    ASSERT_EQ(ignored.size(), 5);
+    EXPECT_EQ(ignored[0].field("action"), "loopback_callback");
+
+    EXPECT_EQ(sendRaw(server->port(), getRequest("/auth/callback?code=real&state=xyz")).statusLine(), "HTTP/1.1 200 OK");
+    ASSERT_TRUE(waitUntil([&] { return waiting->finished; }));
+    EXPECT_EQ(waiting->url->query(), "code=real&state=xyz");
+}
+
+TEST_F(LoopbackCallbackServerTest, WithoutAnExpectedStateNoRedirectCounts)
+{
+    const auto server = LoopbackCallbackServer::start({0}, callbackPath, LoopbackCallbackServer::defaultSuccessPage);
+    const auto waiting = startWaiting(*server);
+    for (const QByteArray& target : {QByteArray("/auth/callback?code=1&state="), QByteArray("/auth/callback?code=1")})
+        EXPECT_EQ(sendRaw(server->port(), getRequest(target)).statusLine(), "HTTP/1.1 400 Bad Request");
+    testsupport::waitUntil([] { return false; }, 20ms);
+    EXPECT_FALSE(waiting->finished);
+}
+
+TEST_F(LoopbackCallbackServerTest, IdleConnectionsCannotCrowdOutTheRedirectAndCloseAtTheirDeadline)
+{
+    constexpr std::chrono::milliseconds timeout = 1500ms;
+    const auto server = startServer();
+    server->setConnectionTimeout(timeout);
+    const auto waiting = startWaiting(*server);
+
+    const int extra = 8;
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int index = 0; index < LoopbackCallbackServer::maximumPendingConnections + extra; ++index) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, server->port());
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const auto closedCount = [&] {
+        return std::count_if(idle.begin(), idle.end(), [](const std::unique_ptr<QTcpSocket>& socket) {
+            return socket->state() == QAbstractSocket::UnconnectedState;
+        });
+    };
+    // The oldest made room for the newest, long before any deadline.
+    ASSERT_TRUE(waitUntil([&] { return closedCount() == extra; }, timeout / 2));
+
+    EXPECT_EQ(sendRaw(server->port(), getRequest("/auth/callback?code=real&state=xyz")).statusLine(), "HTTP/1.1 200 OK");
+    ASSERT_TRUE(waitUntil([&] { return waiting->finished; }));
+    EXPECT_EQ(waiting->url->query(), "code=real&state=xyz");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, timeout);
+
+    ASSERT_TRUE(waitUntil([&] { return closedCount() == qsizetype(idle.size()); }, 4 * timeout));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, timeout - 100ms);
+}
+
+TEST_F(LoopbackCallbackServerTest, ARequestUnfinishedAtItsDeadlineIsClosedUnanswered)
+{
+    const auto server = startServer();
+    server->setConnectionTimeout(200ms);
+    const auto waiting = startWaiting(*server);
+
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, server->port());
+    ASSERT_TRUE(waitUntil([&] { return slow.state() == QAbstractSocket::ConnectedState; }));
+    slow.write("GET /auth/callback?code=slow&state=xyz HTTP/1.1\r\nHost: lo");
+    const auto started = std::chrono::steady_clock::now();
+
+    ASSERT_TRUE(waitUntil([&] { return slow.state() == QAbstractSocket::UnconnectedState; }, 5s));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 150ms);
+    EXPECT_TRUE(slow.readAll().isEmpty());
+    testsupport::waitUntil([] { return false; }, 20ms);
+    EXPECT_FALSE(waiting->finished);
 }
 
 TEST_F(LoopbackCallbackServerTest, ARequestWithoutHeaderEndIsHandledWhenThePeerClosesOrAt64KiB)
@@ -206,18 +294,18 @@ TEST_F(LoopbackCallbackServerTest, ARequestWithoutHeaderEndIsHandledWhenThePeerC
     {
         const auto server = startServer();
         const auto waiting = startWaiting(*server);
-        sendRaw(server->port(), "GET /auth/callback?code=closed HTTP/1.1\r\nHost: loc", true);
+        sendRaw(server->port(), "GET /auth/callback?code=closed&state=xyz HTTP/1.1\r\nHost: loc", true);
         ASSERT_TRUE(waitUntil([&] { return waiting->finished; }));
-        EXPECT_EQ(waiting->url->query(), "code=closed");
+        EXPECT_EQ(waiting->url->query(), "code=closed&state=xyz");
     }
     {
         const auto server = startServer();
         const auto waiting = startWaiting(*server);
-        const QByteArray endless = "GET /auth/callback?code=long HTTP/1.1\r\nX-Filler: " + QByteArray(70'000, 'a');
+        const QByteArray endless = "GET /auth/callback?code=long&state=xyz HTTP/1.1\r\nX-Filler: " + QByteArray(70'000, 'a');
         const RawAnswer answer = sendRaw(server->port(), endless);
         EXPECT_EQ(answer.statusLine(), "HTTP/1.1 200 OK");
         ASSERT_TRUE(waitUntil([&] { return waiting->finished; }));
-        EXPECT_EQ(waiting->url->query(), "code=long");
+        EXPECT_EQ(waiting->url->query(), "code=long&state=xyz");
     }
 }
 
@@ -226,13 +314,13 @@ TEST_F(LoopbackCallbackServerTest, OnlyTheFirstMatchingRequestCountsAndLaterWait
     const auto server = startServer();
     const auto waiting = startWaiting(*server);
 
-    EXPECT_EQ(sendRaw(server->port(), getRequest("/auth/callback?code=first")).statusLine(), "HTTP/1.1 200 OK");
-    EXPECT_EQ(sendRaw(server->port(), getRequest("/auth/callback?code=second")).statusLine(), "HTTP/1.1 200 OK");
+    EXPECT_EQ(sendRaw(server->port(), getRequest("/auth/callback?code=first&state=xyz")).statusLine(), "HTTP/1.1 200 OK");
+    EXPECT_EQ(sendRaw(server->port(), getRequest("/auth/callback?code=second&state=xyz")).statusLine(), "HTTP/1.1 200 OK");
 
     ASSERT_TRUE(waitUntil([&] { return waiting->finished; }));
-    EXPECT_EQ(waiting->url->query(), "code=first");
+    EXPECT_EQ(waiting->url->query(), "code=first&state=xyz");
     for (int again = 0; again < 2; ++again)
-        EXPECT_EQ(testsupport::runTask(server->waitForCallback()).query(), "code=first");
+        EXPECT_EQ(testsupport::runTask(server->waitForCallback()).query(), "code=first&state=xyz");
 }
 
 TEST_F(LoopbackCallbackServerTest, CancellingOneWaitEndsEveryWaitAndStopsListening)
