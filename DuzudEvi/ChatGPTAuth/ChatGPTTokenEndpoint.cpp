@@ -13,9 +13,6 @@ namespace duzudevi::ChatGPTAuth {
 
 namespace {
 
-// Token answers are small; anything near this is not one.
-constexpr qint64 maximumAnswerBytes = 1024 * 1024;
-
 std::optional<QString> nonEmptyText(const Json& object, const char* key)
 {
     const auto member = object.find(key);
@@ -92,7 +89,6 @@ QCoro::Task<HttpResponse> postCredentials(HttpRequest request, CancellationToken
     const std::chrono::milliseconds timeout = configuration().requestTimeout;
     request.idleTimeout = timeout;
     request.totalTimeout = timeout;
-    request.maximumBodyBytes = maximumAnswerBytes;
     HttpClient client;
     co_return co_await client.send(std::move(request), std::move(cancellation));
 }

@@ -20,9 +20,6 @@ constexpr qint64 secondsPerHour = 3'600;
 constexpr qint64 secondsPerMinute = 60;
 constexpr int unauthorizedStatus = 401;
 
-// Usage answers are small; anything near this is not one.
-constexpr qint64 maximumAnswerBytes = 1024 * 1024;
-
 HttpRequest usageRequest(const QUrl& url, const ChatGPTCredentials& credentials)
 {
     HttpRequest request;
@@ -34,7 +31,6 @@ HttpRequest usageRequest(const QUrl& url, const ChatGPTCredentials& credentials)
         request.setHeader(header.key().toUtf8(), header.value().toUtf8());
     request.idleTimeout = ChatGPTUsage::requestTimeout;
     request.totalTimeout = ChatGPTUsage::requestTimeout;
-    request.maximumBodyBytes = maximumAnswerBytes;
     return request;
 }
 

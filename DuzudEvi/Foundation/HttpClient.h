@@ -34,7 +34,7 @@ public:
     // Sends the request and collects the whole answer. Every HTTP status
     // comes back as a response; no answer at all throws HttpError. Cancelling
     // the token, from any thread, aborts the request and throws
-    // CancelledError. The client must outlive the call.
+    // CancelledError; destroying the client throws HttpError (cancelled).
     QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken cancellation = {});
 
     // Whether requests go through a proxy (for connection metrics).
