@@ -49,19 +49,21 @@ public:
                        const std::optional<QString>& metaFolder = std::nullopt);
 
     // The stored metadata, or new metadata (saved at once) when the file is
-    // missing or unreadable. The fallbacks are used only for new metadata.
+    // missing or does not decode. The fallbacks are used only for new
+    // metadata. Throws FileSystemError when "project.json" exists but cannot
+    // be read; it is then left as it is.
     ProjectMetadata load(std::optional<Date> fallbackCreatedAt = std::nullopt,
                          std::optional<QString> fallbackId = std::nullopt) const;
-    // The stored metadata, or nothing; creates nothing.
+    // The stored metadata, or nothing when the file is missing or does not
+    // decode; creates nothing. Throws as load does.
     std::optional<ProjectMetadata> loadExistingMetadata() const;
-    // A "project.json" that exists but cannot be read or decoded is set aside
-    // first, never replaced.
+    // Saves through StateFileGuard: a "project.json" that does not decode is
+    // set aside first; one that cannot be read is never replaced (false).
     bool save(const ProjectMetadata& metadata) const;
 
 private:
     QString metadataFilePath() const;
     std::optional<ProjectMetadata> readMetadataFile(const QString& action) const;
-    bool setAsideUnreadableMetadataFile() const;
     bool makeDirectory(const QString& action) const;
 
     QString m_projectName;

@@ -8,15 +8,19 @@ namespace duzudevi {
 
 // The file operations every stored state file shares: a read that tells a
 // missing file from one that exists but cannot be read, an atomic write, and
-// setting aside a file that could not be read so that no save replaces it.
+// setting a file aside. Every file that is decoded goes through
+// StateFileGuard, which decides when each step may happen; attachments, kept
+// as bytes, read and write through here directly.
 class StateFile {
 public:
-    enum class ReadStatus { read, missing, unreadable };
+    enum class ReadStatus { read, missing, failed };
 
     struct ReadResult {
         ReadStatus status = ReadStatus::missing;
         QByteArray bytes;
-        QString error; // why an existing file could not be read
+        // Why an existing file could not be read, as text and as its errno value.
+        QString error;
+        int errorNumber = 0;
     };
 
     static ReadResult read(const QString& path);
