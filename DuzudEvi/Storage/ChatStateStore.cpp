@@ -79,8 +79,9 @@ struct ChatStateStore::StateFileRead {
     bool decodingEventHasDetails;
 };
 
-ChatStateStore::ChatStateStore(QString directoryURL)
+ChatStateStore::ChatStateStore(QString directoryURL, StateFile::OpenForReading open)
     : m_directoryURL(std::move(directoryURL))
+    , m_open(open)
     , m_resumableChatPersistenceQueue(QString::fromLatin1(persistenceQueueName))
 {
 }
@@ -146,7 +147,7 @@ std::shared_ptr<StateFileGuard> ChatStateStore::guardFor(const QString& path) co
     std::scoped_lock lock(m_lock);
     std::shared_ptr<StateFileGuard>& guard = m_fileGuards[path];
     if (!guard)
-        guard = std::make_shared<StateFileGuard>(path);
+        guard = std::make_shared<StateFileGuard>(path, m_open);
     return guard;
 }
 

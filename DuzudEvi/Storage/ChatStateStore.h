@@ -5,6 +5,7 @@
 #include "Conversation/ResumableChatRequest.h"
 #include "Foundation/Date.h"
 #include "Foundation/SerialQueue.h"
+#include "Storage/StateFile.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -41,7 +42,7 @@ class ChatStateStore {
 public:
     static constexpr const char* persistenceQueueName = "duzudevi.resumable-chat-persistence";
 
-    explicit ChatStateStore(QString directoryURL);
+    explicit ChatStateStore(QString directoryURL, StateFile::OpenForReading open = &StateFile::openForReading);
     ChatStateStore(const ChatStateStore&) = delete;
     ChatStateStore& operator=(const ChatStateStore&) = delete;
 
@@ -131,6 +132,7 @@ private:
     void flushPendingWrites();
 
     const QString m_directoryURL;
+    const StateFile::OpenForReading m_open;
 
     // Guards the four maps, the flag, the deleted ids and the file guards;
     // never held across reading or writing a file's contents.

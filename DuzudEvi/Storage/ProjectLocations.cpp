@@ -81,8 +81,9 @@ Json ProjectLocations::Location::toJson() const
         .take();
 }
 
-ProjectLocations::ProjectLocations(std::optional<QString> fileOverride)
+ProjectLocations::ProjectLocations(std::optional<QString> fileOverride, StateFile::OpenForReading open)
     : m_fileOverride(std::move(fileOverride))
+    , m_open(open)
 {
 }
 
@@ -220,7 +221,7 @@ std::optional<QString> ProjectLocations::filePath() const
 StateFileGuard& ProjectLocations::fileGuard(const QString& path)
 {
     if (!m_file || m_file->path() != path)
-        m_file.emplace(path);
+        m_file.emplace(path, m_open);
     return *m_file;
 }
 

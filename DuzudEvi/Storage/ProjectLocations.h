@@ -42,7 +42,8 @@ public:
     static inline const QString fileName = QStringLiteral("project-locations.json");
 
     // An absent file means "project-locations.json" in Vidiv::metaDirectory().
-    explicit ProjectLocations(std::optional<QString> fileOverride = std::nullopt);
+    explicit ProjectLocations(std::optional<QString> fileOverride = std::nullopt,
+                              StateFile::OpenForReading open = &StateFile::openForReading);
 
     // The application-wide instance, made on first use.
     static std::shared_ptr<ProjectLocations> shared();
@@ -78,6 +79,7 @@ private:
 
     std::mutex m_lock;
     std::optional<QString> m_fileOverride;
+    const StateFile::OpenForReading m_open;
     std::optional<std::vector<Location>> m_cached;
     std::optional<QHash<QString, QString>> m_idsByKey;
     QHash<QString, QString> m_keysByPath;

@@ -63,9 +63,11 @@ void log(VidivLogLevel level, const QString& message, const LogFields& fields)
 
 } // namespace
 
-ProjectStateStore::ProjectStateStore(const QString& projectName, const std::optional<QString>& metaFolder)
+ProjectStateStore::ProjectStateStore(const QString& projectName, const std::optional<QString>& metaFolder,
+                                     StateFile::OpenForReading open)
     : m_projectName(projectName)
     , m_directoryPath(metaDirectory(projectName, metaFolder))
+    , m_open(open)
 {
 }
 
@@ -144,7 +146,7 @@ bool ProjectStateStore::save(const ProjectMetadata& metadata) const
     if (!exists() && !makeDirectory(saveAction))
         return false;
     // Read right before the write, so that the guard knows what it would replace.
-    StateFileGuard guard(metadataFilePath());
+    StateFileGuard guard(metadataFilePath(), m_open);
     guard.load<ProjectMetadata>(decodeMetadata);
     if (const std::optional<QString> error = guard.replace(bytes, saveAction)) {
         log(VidivLogLevel::error, QStringLiteral("Failed to write project state file"),
@@ -162,7 +164,7 @@ QString ProjectStateStore::metadataFilePath() const
 std::optional<ProjectMetadata> ProjectStateStore::readMetadataFile(const QString& action) const
 {
     const QString path = metadataFilePath();
-    const auto read = StateFileGuard(path).load<ProjectMetadata>(decodeMetadata);
+    const auto read = StateFileGuard(path, m_open).load<ProjectMetadata>(decodeMetadata);
     if (read.finding == StateFileGuard::Finding::readFailed) {
         log(VidivLogLevel::warning, QStringLiteral("Project state file could not be read"),
             {{QStringLiteral("action"), action}, {QStringLiteral("path"), path}, {QStringLiteral("error"), read.error}});

@@ -2,6 +2,7 @@
 
 #include "Foundation/Date.h"
 #include "Storage/ProjectMetadata.h"
+#include "Storage/StateFile.h"
 
 #include <QString>
 #include <optional>
@@ -20,7 +21,8 @@ namespace duzudevi {
 // used; using a store before configuration ends the process.
 class ProjectStateStore {
 public:
-    explicit ProjectStateStore(const QString& projectName, const std::optional<QString>& metaFolder = std::nullopt);
+    explicit ProjectStateStore(const QString& projectName, const std::optional<QString>& metaFolder = std::nullopt,
+                               StateFile::OpenForReading open = &StateFile::openForReading);
     // The store for a project folder, named by stateFolderName().
     static ProjectStateStore forProjectFolder(const QString& projectFolder,
                                               const std::optional<QString>& metaFolder = std::nullopt);
@@ -68,6 +70,7 @@ private:
 
     QString m_projectName;
     QString m_directoryPath;
+    StateFile::OpenForReading m_open;
 };
 
 } // namespace duzudevi

@@ -67,9 +67,14 @@ StateFile::ReadResult readOpenFile(int descriptor)
 
 } // namespace
 
-StateFile::ReadResult StateFile::read(const QString& path)
+int StateFile::openForReading(const char* path)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    return ::open(path, O_RDONLY | O_CLOEXEC);
+}
+
+StateFile::ReadResult StateFile::read(const QString& path, OpenForReading open)
+{
+    const int descriptor = open(QFile::encodeName(path).constData());
     if (descriptor < 0)
         return openFailure(errno);
     ReadResult result = readOpenFile(descriptor);

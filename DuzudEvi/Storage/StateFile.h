@@ -23,7 +23,13 @@ public:
         int errorNumber = 0;
     };
 
-    static ReadResult read(const QString& path);
+    // Opens a file for reading as open(2) does: a descriptor, or -1 with
+    // errno set. Stores take one so that tests can make opening fail the way
+    // it does in a process that ran out of descriptors.
+    using OpenForReading = int (*)(const char* path);
+    static int openForReading(const char* path);
+
+    static ReadResult read(const QString& path, OpenForReading open = &openForReading);
 
     // Writes to a temporary file beside path, then renames it over path, so a
     // reader sees the old file or the new one whole. Gives the error's text on failure.

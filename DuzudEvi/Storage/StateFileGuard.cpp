@@ -10,8 +10,9 @@
 
 namespace duzudevi {
 
-StateFileGuard::StateFileGuard(QString path)
+StateFileGuard::StateFileGuard(QString path, StateFile::OpenForReading open)
     : m_path(std::move(path))
+    , m_open(open)
 {
 }
 

@@ -38,7 +38,7 @@ public:
         qsizetype byteCount = 0;
     };
 
-    explicit StateFileGuard(QString path);
+    explicit StateFileGuard(QString path, StateFile::OpenForReading open = &StateFile::openForReading);
     StateFileGuard(const StateFileGuard&) = delete;
     StateFileGuard& operator=(const StateFileGuard&) = delete;
 
@@ -53,7 +53,7 @@ public:
     Load<T> load(Decode decode)
     {
         std::scoped_lock lock(m_lock);
-        const StateFile::ReadResult read = StateFile::read(m_path);
+        const StateFile::ReadResult read = StateFile::read(m_path, m_open);
         Load<T> loaded;
         loaded.byteCount = read.bytes.size();
         loaded.error = read.error;
@@ -84,6 +84,7 @@ private:
     std::optional<QString> clearTheWay(const QString& action);
 
     const QString m_path;
+    const StateFile::OpenForReading m_open;
     mutable std::mutex m_lock;
     Finding m_finding = Finding::notRead;
 };

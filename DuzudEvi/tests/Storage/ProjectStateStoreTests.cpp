@@ -158,9 +158,8 @@ TEST_F(ProjectStateStoreTest, AProjectFileThatCannotBeReadIsReportedAndKept)
     const QByteArray stored = JsonText::pretty(encodeJson(ProjectMetadata::make("ID-OLD", someDate)));
     writeProjectJson("Beta", stored);
     {
-        statefiletesting::ExhaustedFileDescriptors exhausted;
-        ASSERT_TRUE(exhausted.isExhausted());
-        expectReadFailure(ProjectStateStore("Beta"), EMFILE);
+        statefiletesting::DescriptorsRunOut runOut;
+        expectReadFailure(ProjectStateStore("Beta", std::nullopt, &statefiletesting::openForTests), EMFILE);
     }
     EXPECT_EQ(projectJson("Beta"), stored);
     EXPECT_TRUE(setAsideFiles("Beta").isEmpty());

@@ -57,14 +57,14 @@ protected:
              [this] { EXPECT_TRUE(locations.allLocations().empty()); },
              [this] { locations.registerFolder(folder.filePath("Added"), "L2"); }, true},
             {"project.json", "Tarnwick/ZRMeta/Alpha", JsonText::pretty(encodeJson(ProjectMetadata::make("ID-1", at(5)))),
-             [] {
+             [this] {
                  try {
-                     EXPECT_EQ(ProjectStateStore("Alpha").loadExistingMetadata(), std::nullopt);
+                     EXPECT_EQ(projectStore().loadExistingMetadata(), std::nullopt);
                  } catch (const FileSystemError&) {
                      // The read failed: the caller is told, and nothing is made.
                  }
              },
-             [] { ProjectStateStore("Alpha").save(ProjectMetadata::make("ID-2", at(6))); }, true},
+             [this] { projectStore().save(ProjectMetadata::make("ID-2", at(6))); }, true},
         };
     }
 
@@ -88,21 +88,23 @@ protected:
                            [&](const testsupport::CapturedEvent& event) { return event.field("error") == error; });
     }
 
-    std::shared_ptr<ChatStateStore> chats = makeStore();
-    ProjectLocations locations{folder.filePath("Tarnwick/ZRMeta/project-locations.json")};
+    // A new one for every use, as the projects manager makes them.
+    static ProjectStateStore projectStore() { return ProjectStateStore("Alpha", std::nullopt, &openForTests); }
+
+    std::shared_ptr<ChatStateStore> chats = std::make_shared<ChatStateStore>(chatsFolder(), &openForTests);
+    ProjectLocations locations{folder.filePath("Tarnwick/ZRMeta/project-locations.json"), &openForTests};
 };
 
 } // namespace
 
-TEST_F(StateFilePolicyTest, RunningOutOfFileDescriptorsMovesNothingAsideAndKeepsEveryFile)
+TEST_F(StateFilePolicyTest, AnOpenFailingWithTooManyOpenFilesMovesNothingAsideAndKeepsEveryFile)
 {
     for (const StoredFile& file : storedFiles()) {
         SCOPED_TRACE(file.name.toStdString());
         folder.writeFile(file.relativePath(), file.content);
         logger->clear();
         {
-            ExhaustedFileDescriptors exhausted;
-            ASSERT_TRUE(exhausted.isExhausted());
+            DescriptorsRunOut runOut;
             file.read();
             file.write();
         }
@@ -143,8 +145,7 @@ TEST_F(StateFilePolicyTest, AFileKeptAfterAFailedReadIsWrittenAgainOnceItReads)
 {
     folder.writeFile("Tarnwick/ZRChats/chat/history.json", historyText(historyOf(2, "stored")));
     {
-        ExhaustedFileDescriptors exhausted;
-        ASSERT_TRUE(exhausted.isExhausted());
+        DescriptorsRunOut runOut;
         EXPECT_TRUE(chats->loadConversationHistory("chat").empty());
     }
     ASSERT_EQ(chats->loadConversationHistory("chat"), historyOf(2, "stored")) << "the file was kept whole";
