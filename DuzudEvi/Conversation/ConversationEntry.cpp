@@ -79,6 +79,11 @@ Json encodeCase(const ConversationEntry::ChatHandoff& handoff)
         .take();
 }
 
+Json encodeCase(const ConversationEntry::Unknown& entry)
+{
+    return entry.json;
+}
+
 Json encodeCase(const ConversationEntry::ToolView& view)
 {
     return writerFor(EntryType::toolView, view.timestamp)
@@ -126,6 +131,8 @@ ConversationEntry::Case decodeCase(EntryType type, const JsonObjectReader& reade
         ToolViewReference reference{reader.get<QString>("viewID"), reader.get<QString>("source"), content()};
         return ConversationEntry::ToolView{std::move(reference), timestamp()};
     }
+    case EntryType::unknown:
+        break;
     }
     reader.fail(QStringLiteral("unhandled conversation entry type"));
 }
@@ -137,6 +144,7 @@ QString displayTextOf(const ConversationEntry::Compaction& compaction) { return 
 QString displayTextOf(const ConversationEntry::AgentRun& run) { return run.reference.title; }
 QString displayTextOf(const ConversationEntry::ChatHandoff& handoff) { return handoff.reference.projectName; }
 QString displayTextOf(const ConversationEntry::ToolView& view) { return view.reference.title; }
+QString displayTextOf(const ConversationEntry::Unknown&) { return {}; }
 
 } // namespace
 
@@ -183,6 +191,12 @@ ConversationEntry ConversationEntry::chatHandoff(ChatHandoffReference reference,
 ConversationEntry ConversationEntry::toolView(ToolViewReference reference, Date timestamp)
 {
     return ConversationEntry(ToolView{std::move(reference), timestamp});
+}
+
+ConversationEntry ConversationEntry::unknown(const JsonValueReader& value)
+{
+    const Date timestamp = value.asObject().get<Date>("timestamp");
+    return ConversationEntry(Unknown{value.json(), timestamp});
 }
 
 ConversationEntry::EntryType ConversationEntry::type() const

@@ -21,7 +21,8 @@ namespace duzudevi {
 // One entry of a chat's history. Every case carries its timestamp.
 class ConversationEntry {
 public:
-    enum class EntryType { userPrompt, agentResponse, formCard, compaction, agentRun, chatHandoff, toolView };
+    // unknown has no string of its own: it stands for every type this version does not know.
+    enum class EntryType { userPrompt, agentResponse, formCard, compaction, agentRun, chatHandoff, toolView, unknown };
 
     struct UserPrompt {
         QString content;
@@ -80,10 +81,20 @@ public:
         bool operator==(const ToolView&) const = default;
     };
 
-    using Case = std::variant<UserPrompt, AgentResponse, FormCard, Compaction, AgentRun, ChatHandoff, ToolView>;
+    // An entry of a type this version does not know, as it was read, so that
+    // saving the history writes it back unchanged. Nothing shows it or sends
+    // it to a model.
+    struct Unknown {
+        Json json;
+        Date timestamp;
 
-    // Reading an entry whose "type" names no case. A whole history skips such
-    // entries; read on its own, the entry fails.
+        bool operator==(const Unknown&) const = default;
+    };
+
+    using Case = std::variant<UserPrompt, AgentResponse, FormCard, Compaction, AgentRun, ChatHandoff, ToolView, Unknown>;
+
+    // Reading an entry whose "type" names no case. A whole history keeps such
+    // entries as Unknown; read on its own, the entry fails.
     class UnknownEntryTypeError : public JsonDecodeError {
     public:
         UnknownEntryTypeError(QString keyPath, QString rawType);
@@ -108,6 +119,9 @@ public:
     static ConversationEntry agentRun(AgentRunReference reference, Date timestamp);
     static ConversationEntry chatHandoff(ChatHandoffReference reference, Date timestamp);
     static ConversationEntry toolView(ToolViewReference reference, Date timestamp);
+    // Keeps an entry of an unknown type; its "timestamp" is read as every case's is.
+    // Throws JsonDecodeError.
+    static ConversationEntry unknown(const JsonValueReader& value);
 
     const Case& value() const { return m_case; }
     EntryType type() const;
@@ -118,7 +132,7 @@ public:
 
     Date timestamp() const;
     // The text of a prompt, answer or summary, a card's title, a run's or
-    // tool view's title, a hand-off's project name.
+    // tool view's title, a hand-off's project name; empty for an unknown entry.
     QString displayText() const;
     // A prompt's stored attachments; empty for every other case.
     QStringList attachmentFilenames() const;

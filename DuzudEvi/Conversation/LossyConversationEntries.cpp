@@ -1,7 +1,5 @@
 #include "Conversation/LossyConversationEntries.h"
 
-#include "Configuration/Vidiv.h"
-
 namespace duzudevi {
 
 LossyConversationEntries LossyConversationEntries::fromJson(const JsonValueReader& array)
@@ -10,10 +8,8 @@ LossyConversationEntries LossyConversationEntries::fromJson(const JsonValueReade
     for (const JsonValueReader& element : array.asArray()) {
         try {
             history.entries.push_back(element.as<ConversationEntry>());
-        } catch (const ConversationEntry::UnknownEntryTypeError& error) {
-            Vidiv::logger()->log(VidivLogLevel::warning, QStringLiteral("Skipped conversation entry of unknown type"),
-                                 {{QStringLiteral("action"), QStringLiteral("decode_conversation_history")},
-                                  {QStringLiteral("entry_type"), error.rawType()}});
+        } catch (const ConversationEntry::UnknownEntryTypeError&) {
+            history.entries.push_back(ConversationEntry::unknown(element));
         }
     }
     return history;

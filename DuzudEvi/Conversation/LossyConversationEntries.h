@@ -6,9 +6,9 @@
 
 namespace duzudevi {
 
-// A history read from a JSON array, leaving out entries of a type this
-// version does not know (each skip is logged). Any other fault in an entry
-// fails the whole read. Only ever read, never written.
+// A history read from a JSON array. Entries of a type this version does not
+// know are kept as they were read (ConversationEntry::Unknown), so that the
+// next save writes them back; any other fault in an entry fails the whole read.
 struct LossyConversationEntries {
     std::vector<ConversationEntry> entries;
 

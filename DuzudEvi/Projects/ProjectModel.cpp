@@ -106,9 +106,14 @@ void ProjectModel::refreshLayout()
         setEnclosingRepository(std::move(enclosing));
 }
 
+ProjectMetadata ProjectModel::metadata() const
+{
+    return ProjectMetadata::make(m_id, m_createdDate, m_lastEditedDate, m_usedProjectIDs);
+}
+
 void ProjectModel::saveMetadata()
 {
-    m_store.save(ProjectMetadata::make(m_id, m_createdDate, m_lastEditedDate, m_usedProjectIDs));
+    m_store.save(metadata());
 }
 
 // An empty path names no folder; it must not stand for the working directory.

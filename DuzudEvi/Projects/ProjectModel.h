@@ -23,7 +23,8 @@ class ProjectModel : public QObject {
 
 public:
     // Without metadata it is read from (or created in) "project.json"; without
-    // a store one is made for the name in the configured meta folder.
+    // a store one is made for the name in the configured meta folder. Throws
+    // FileSystemError when "project.json" exists but cannot be read.
     ProjectModel(QString name, QString path, std::optional<ProjectMetadata> metadata = std::nullopt,
                  std::optional<ProjectStateStore> store = std::nullopt, QObject* parent = nullptr);
 
@@ -43,6 +44,8 @@ public:
     const std::optional<QString>& enclosingRepository() const { return m_enclosingRepository; }
     void setEnclosingRepository(std::optional<QString> repository);
     const QStringList& usedProjectIDs() const { return m_usedProjectIDs; }
+    // What "project.json" holds for the project.
+    ProjectMetadata metadata() const;
 
     // The folder, absent when the path is empty.
     std::optional<QString> url() const;

@@ -79,6 +79,12 @@ std::optional<ProjectStateStore> stateStoreForId(const QString& id, const QStrin
     }
 }
 
+void logUnreadableState(const FileSystemError& error, const QString& action)
+{
+    logError(QStringLiteral("A project's state could not be read; the project is left out for now"),
+             {{QStringLiteral("action"), action}, {QStringLiteral("error"), error.message()}});
+}
+
 QStringList withoutId(QStringList ids, const QString& id)
 {
     ids.removeAll(id);
@@ -127,8 +133,8 @@ void ProjectsManager::discoverProjects()
         if (const std::shared_ptr<ProjectModel> known = byPath.value(folder.path)) {
             known->refreshLayout();
             loaded.push_back(known);
-        } else {
-            loaded.push_back(openListedProject(folder.name, folder.path, folder.createdDate));
+        } else if (std::shared_ptr<ProjectModel> opened = openListedProject(folder.name, folder.path, folder.createdDate)) {
+            loaded.push_back(std::move(opened));
         }
     }
     breadcrumb(QStringLiteral("Discovered %1 projects").arg(loaded.size()), std::nullopt);
@@ -138,8 +144,13 @@ void ProjectsManager::discoverProjects()
 std::shared_ptr<ProjectModel> ProjectsManager::openListedProject(const QString& name, const QString& path,
                                                                  std::optional<Date> createdDate)
 {
-    const ProjectMetadata metadata = ProjectStateStore(name).load(createdDate, std::nullopt);
-    return std::make_shared<ProjectModel>(name, path, metadata);
+    try {
+        const ProjectMetadata metadata = ProjectStateStore(name).load(createdDate, std::nullopt);
+        return std::make_shared<ProjectModel>(name, path, metadata);
+    } catch (const FileSystemError& error) {
+        logUnreadableState(error, QStringLiteral("discover_projects"));
+        return nullptr;
+    }
 }
 
 void ProjectsManager::loadProjectsFromLocations()
@@ -165,7 +176,13 @@ std::shared_ptr<ProjectModel> ProjectsManager::openRegisteredProject(const QStri
     const std::optional<ProjectStateStore> store = stateStoreForId(id, QStringLiteral("discover_projects"));
     if (!store)
         return nullptr;
-    std::optional<ProjectMetadata> metadata = store->loadExistingMetadata();
+    std::optional<ProjectMetadata> metadata;
+    try {
+        metadata = store->loadExistingMetadata();
+    } catch (const FileSystemError& error) {
+        logUnreadableState(error, QStringLiteral("discover_projects"));
+        return nullptr;
+    }
     if (!metadata) {
         const Date created = folderCreationDate(path).value_or(addedAt);
         metadata = ProjectMetadata::make(id, created);
@@ -186,9 +203,15 @@ void ProjectsManager::adoptProjectFolders()
 
 void ProjectsManager::adoptFolder(const QString& name, const QString& path, std::optional<Date> createdDate)
 {
-    const ProjectStateStore nameStore(name);
-    const QString id = nameStore.load(createdDate, std::nullopt).id;
     const QString action = QStringLiteral("adopt_project_folder");
+    const ProjectStateStore nameStore(name);
+    QString id;
+    try {
+        id = nameStore.load(createdDate, std::nullopt).id;
+    } catch (const FileSystemError& error) {
+        logUnreadableState(error, action);
+        return;
+    }
     // The id may come from an existing "project.json".
     const std::optional<ProjectStateStore> idStore = stateStoreForId(id, action);
     if (!idStore)
@@ -326,19 +349,20 @@ std::shared_ptr<ProjectModel> ProjectsManager::renameProject(std::shared_ptr<Pro
     if (itemExists(target) || ProjectStateStore(name).exists())
         throw ProjectRenameError(ProjectRenameError::Kind::nameTaken);
 
-    FileMover::moveWithoutReplacing(oldPath, target);
+    FileMover().moveWithoutReplacing(oldPath, target);
     try {
         ProjectStateStore::rename(project->name(), name);
     } catch (...) {
         try {
-            FileMover::moveWithoutReplacing(target, oldPath);
+            FileMover().moveWithoutReplacing(target, oldPath);
         } catch (const FileSystemError&) {
             // The state error is the one to report; the folder stays renamed.
         }
         throw;
     }
 
-    auto renamed = std::make_shared<ProjectModel>(name, target);
+    // The metadata moved with the state folder; the model already holds it.
+    auto renamed = std::make_shared<ProjectModel>(name, target, project->metadata());
     ProjectList updated = m_projects;
     const auto old = std::find_if(updated.begin(), updated.end(),
                                   [&](const auto& model) { return model->id() == project->id(); });

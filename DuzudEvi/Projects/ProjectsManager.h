@@ -86,6 +86,8 @@ signals:
     void projectsChanged();
 
 private:
+    // Both give nothing when the project's state file cannot be read: the
+    // project stays out of the list until a later discovery reads it.
     std::shared_ptr<ProjectModel> openListedProject(const QString& name, const QString& path,
                                                     std::optional<Date> createdDate);
     std::shared_ptr<ProjectModel> openRegisteredProject(const QString& id, const QString& path, Date addedAt);

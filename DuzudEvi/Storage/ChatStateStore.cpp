@@ -7,7 +7,7 @@
 #include "Storage/ChatAttachments.h"
 #include "Storage/ChatStateFiles.h"
 #include "Storage/PathComponent.h"
-#include "Storage/StateFile.h"
+#include "Storage/StateFileGuard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,19 +43,20 @@ bool existsWithoutFollowingLinks(const QString& path)
     return std::filesystem::exists(std::filesystem::symlink_status(path.toStdString(), error));
 }
 
-ChatThread decodeThread(const Json& json)
+ChatThread decodeThread(const QByteArray& bytes)
 {
-    return decodeJson<ChatThread>(json);
+    return decodeJson<ChatThread>(JsonText::parse(bytes));
 }
 
-std::vector<ConversationEntry> decodeHistory(const Json& json)
+std::vector<ConversationEntry> decodeHistory(const QByteArray& bytes)
 {
+    const Json json = JsonText::parse(bytes);
     return decodeJson<LossyConversationEntries>(json).entries;
 }
 
-ResumableChatRequest decodeRequest(const Json& json)
+ResumableChatRequest decodeRequest(const QByteArray& bytes)
 {
-    return decodeJson<ResumableChatRequest>(json);
+    return decodeJson<ResumableChatRequest>(JsonText::parse(bytes));
 }
 
 QByteArray encodeHistory(const std::vector<ConversationEntry>& history)
@@ -78,8 +79,9 @@ struct ChatStateStore::StateFileRead {
     bool decodingEventHasDetails;
 };
 
-ChatStateStore::ChatStateStore(QString directoryURL)
+ChatStateStore::ChatStateStore(QString directoryURL, StateFile::OpenForReading open)
     : m_directoryURL(std::move(directoryURL))
+    , m_open(open)
     , m_resumableChatPersistenceQueue(QString::fromLatin1(persistenceQueueName))
 {
 }
@@ -140,43 +142,39 @@ bool ChatStateStore::isDeleted(const QString& id, const QString& action) const
     return true;
 }
 
-// Reading a state file
-
-template<class T, class Decode, class SetAside>
-std::optional<T> ChatStateStore::readStateFile(const QString& path, const StateFileRead& read, Decode decode,
-                                               SetAside setAside) const
+std::shared_ptr<StateFileGuard> ChatStateStore::guardFor(const QString& path) const
 {
-    const StateFile::ReadResult file = StateFile::read(path);
-    if (file.status == StateFile::ReadStatus::missing)
-        return std::nullopt;
-    if (file.status == StateFile::ReadStatus::unreadable) {
-        log(read.level, read.unreadableMessage, {{"action", read.action}, {"path", path}});
-        setAside();
-        return std::nullopt;
-    }
-    try {
-        return decode(JsonText::parse(file.bytes));
-    } catch (const std::exception& error) {
-        LogFields fields{{"action", read.action}, {"path", path}};
-        if (read.decodingEventHasDetails) {
-            fields.insert(QStringLiteral("byte_count"), qint64(file.bytes.size()));
-            fields.insert(QStringLiteral("error"), QString::fromUtf8(error.what()));
-        }
-        log(read.level, read.undecodableMessage, fields);
-        setAside();
-        return std::nullopt;
-    }
+    std::scoped_lock lock(m_lock);
+    std::shared_ptr<StateFileGuard>& guard = m_fileGuards[path];
+    if (!guard)
+        guard = std::make_shared<StateFileGuard>(path, m_open);
+    return guard;
 }
 
-template<class WritingMap>
-void ChatStateStore::setAsideUnlessBeingWritten(const QString& path, const QString& threadID,
-                                                const WritingMap& writing) const
+void ChatStateStore::forgetFileGuards(const QString& folder)
 {
-    // Under the lock the drain cannot start writing this chat's file, so the
-    // file moved aside is the one that failed to read.
+    const QString prefix = folder + QLatin1Char('/');
     std::scoped_lock lock(m_lock);
-    if (!writing.contains(threadID))
-        ChatStateFiles::setAsideUnreadable(path);
+    std::erase_if(m_fileGuards, [&](const auto& guard) { return guard.first.startsWith(prefix); });
+}
+
+// Reading a state file
+
+template<class T, class Decode>
+std::optional<T> ChatStateStore::readStateFile(const QString& path, const StateFileRead& read, Decode decode) const
+{
+    StateFileGuard::Load<T> loaded = guardFor(path)->template load<T>(decode);
+    if (loaded.finding == StateFileGuard::Finding::readFailed) {
+        log(read.level, read.unreadableMessage, {{"action", read.action}, {"path", path}, {"error", loaded.error}});
+    } else if (loaded.finding == StateFileGuard::Finding::undecodable) {
+        LogFields fields{{"action", read.action}, {"path", path}};
+        if (read.decodingEventHasDetails) {
+            fields.insert(QStringLiteral("byte_count"), qint64(loaded.byteCount));
+            fields.insert(QStringLiteral("error"), loaded.error);
+        }
+        log(read.level, read.undecodableMessage, fields);
+    }
+    return std::move(loaded.value);
 }
 
 // Writing a state file
@@ -201,7 +199,7 @@ bool ChatStateStore::writeStateFile(const QString& threadID, const QString& file
     }
     if (!ChatStateFiles::ensureFolder(*folder, action))
         return false;
-    if (const std::optional<QString> error = StateFile::writeAtomically(path, bytes)) {
+    if (const std::optional<QString> error = guardFor(path)->replace(bytes, action)) {
         log(VidivLogLevel::error, QStringLiteral("Failed to write chat state file"),
             {{"action", action}, {"error", *error}, {"path", path}});
         return false;
@@ -238,8 +236,7 @@ std::optional<ChatThread> ChatStateStore::loadThread(const QString& id) const
     static const StateFileRead threadRead{VidivLogLevel::warning, loadThreadAction,
                                           QStringLiteral("Chat state file could not be read"),
                                           QStringLiteral("Chat state file could not be decoded"), true};
-    std::optional<ChatThread> thread =
-        readStateFile<ChatThread>(path, threadRead, decodeThread, [&] { ChatStateFiles::setAsideUnreadable(path); });
+    std::optional<ChatThread> thread = readStateFile<ChatThread>(path, threadRead, decodeThread);
     if (thread && !PathComponent::isSafe(thread->id)) {
         // Every later operation builds the chat's folder from this id.
         log(VidivLogLevel::warning, QStringLiteral("Chat state file names a chat id that is not a plain folder name"),
@@ -268,6 +265,7 @@ bool ChatStateStore::deleteThread(const QString& id)
     }
     // A write already being made finishes before the folder goes.
     waitForPendingWrites();
+    forgetFileGuards(*folder);
     if (!existsWithoutFollowingLinks(*folder))
         return true;
     // remove_all removes links themselves, never what they point to.
@@ -312,9 +310,8 @@ std::vector<ConversationEntry> ChatStateStore::loadConversationHistory(const QSt
                                            QStringLiteral("Failed to read existing conversation history file"),
                                            QStringLiteral("Existing conversation history file could not be decoded"),
                                            true};
-    return readStateFile<std::vector<ConversationEntry>>(path, historyRead, decodeHistory, [&] {
-               setAsideUnlessBeingWritten(path, threadID, m_writingConversationHistories);
-           }).value_or(std::vector<ConversationEntry>());
+    return readStateFile<std::vector<ConversationEntry>>(path, historyRead, decodeHistory)
+        .value_or(std::vector<ConversationEntry>());
 }
 
 void ChatStateStore::saveConversationHistory(std::vector<ConversationEntry> history, const QString& threadID)
@@ -344,9 +341,7 @@ std::optional<ResumableChatRequest> ChatStateStore::loadResumableChatRequest(con
     const QString path = *folder + QLatin1Char('/') + DuzudEviConstants::resumableFileName;
     static const QString message = QStringLiteral("Existing resumable chat request file could not be read or decoded");
     static const StateFileRead requestRead{VidivLogLevel::warning, loadRequestAction, message, message, false};
-    return readStateFile<ResumableChatRequest>(path, requestRead, decodeRequest, [&] {
-        setAsideUnlessBeingWritten(path, threadID, m_writingResumableChatRequests);
-    });
+    return readStateFile<ResumableChatRequest>(path, requestRead, decodeRequest);
 }
 
 void ChatStateStore::saveResumableChatRequest(std::optional<ResumableChatRequest> request, const QString& threadID)
@@ -366,11 +361,9 @@ bool ChatStateStore::writeResumableChatRequest(const std::optional<ResumableChat
     if (!folder || isDeleted(threadID, deleteRequestAction))
         return false;
     const QString path = *folder + QLatin1Char('/') + DuzudEviConstants::resumableFileName;
-    std::error_code error;
-    std::filesystem::remove(path.toStdString(), error);
-    if (error) {
+    if (const std::optional<QString> error = guardFor(path)->remove(deleteRequestAction)) {
         log(VidivLogLevel::warning, QStringLiteral("Failed to delete chat state file"),
-            {{"action", deleteRequestAction}, {"error", QString::fromStdString(error.message())}, {"path", path}});
+            {{"action", deleteRequestAction}, {"error", *error}, {"path", path}});
         return false;
     }
     return true;

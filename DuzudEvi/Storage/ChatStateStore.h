@@ -5,6 +5,7 @@
 #include "Conversation/ResumableChatRequest.h"
 #include "Foundation/Date.h"
 #include "Foundation/SerialQueue.h"
+#include "Storage/StateFile.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -20,25 +21,28 @@
 namespace duzudevi {
 
 class ChatAttachments;
+class StateFileGuard;
 
 // The on-disk form of every chat: one folder per chat, named by its id,
 // directly in the chats folder, holding "thread.json", "history.json",
 // "resumable.json" and "attachments". Transcripts and resumable requests,
 // which change often and can be large, are written in the background,
-// coalesced per chat; every read sees the newest value handed over, written
-// or not. No operation throws: failures are logged and give false, nothing
-// or an empty list.
+// coalesced per chat, by the store's one writer queue; every read sees the
+// newest value handed over, written or not. No operation throws: failures
+// are logged and give false, nothing or an empty list.
 //
 // Chat ids and attachment names come from files and callers; one that could
 // not stand as a single plain path component is refused before it becomes a
 // path. Once a chat is deleted through this store, later writes for it are
-// dropped, so a request still running cannot bring its folder back. A state
-// file that cannot be read or decoded is set aside before anything replaces it.
+// dropped, so a request still running cannot bring its folder back. Every
+// state file follows StateFileGuard's policy: content that did not decode is
+// set aside right before a write replaces it; a file that could not be read
+// is kept, and writes over it are refused until a read of it succeeds.
 class ChatStateStore {
 public:
     static constexpr const char* persistenceQueueName = "duzudevi.resumable-chat-persistence";
 
-    explicit ChatStateStore(QString directoryURL);
+    explicit ChatStateStore(QString directoryURL, StateFile::OpenForReading open = &StateFile::openForReading);
     ChatStateStore(const ChatStateStore&) = delete;
     ChatStateStore& operator=(const ChatStateStore&) = delete;
 
@@ -66,13 +70,10 @@ public:
     std::vector<ConversationEntry> loadConversationHistory(const QString& threadID) const;
     // Queues the whole transcript for a background write; never waits for the disk.
     void saveConversationHistory(std::vector<ConversationEntry> history, const QString& threadID);
-    // Writes "history.json" at once on the caller's thread.
-    bool writeConversationHistory(const std::vector<ConversationEntry>& history, const QString& threadID);
 
     std::optional<ResumableChatRequest> loadResumableChatRequest(const QString& threadID) const;
     // Queues the request; an absent one queues the deletion of "resumable.json".
     void saveResumableChatRequest(std::optional<ResumableChatRequest> request, const QString& threadID);
-    bool writeResumableChatRequest(const std::optional<ResumableChatRequest>& request, const QString& threadID);
 
     // Blocks until every write queued before the call is on disk or has
     // failed. Must not be called from the persistence queue's own jobs.
@@ -107,15 +108,17 @@ private:
     std::optional<ChatAttachments> attachmentsForWriting(const QString& threadID, const QString& action) const;
     std::optional<ChatAttachments> attachmentsForReading(const QString& threadID) const;
 
-    template<class T, class Decode, class SetAside>
-    std::optional<T> readStateFile(const QString& path, const StateFileRead& read, Decode decode,
-                                   SetAside setAside) const;
+    // The guard of one state file, made on first use and kept until its chat is deleted.
+    std::shared_ptr<StateFileGuard> guardFor(const QString& path) const;
+    void forgetFileGuards(const QString& folder);
+    template<class T, class Decode>
+    std::optional<T> readStateFile(const QString& path, const StateFileRead& read, Decode decode) const;
     template<class Encode>
     bool writeStateFile(const QString& threadID, const QString& fileName, const QString& action, Encode encode);
-    // Sets an unreadable history or request file aside, unless the writer is
-    // replacing that very file at this moment.
-    template<class WritingMap>
-    void setAsideUnlessBeingWritten(const QString& path, const QString& threadID, const WritingMap& writing) const;
+    // The direct writes; only the writer queue calls them, so that one writer
+    // orders every change of a transcript or a request.
+    bool writeConversationHistory(const std::vector<ConversationEntry>& history, const QString& threadID);
+    bool writeResumableChatRequest(const std::optional<ResumableChatRequest>& request, const QString& threadID);
 
     template<class Value>
     void enqueue(Queued<Value>& pending, Value value, const QString& threadID, const QString& action);
@@ -129,9 +132,10 @@ private:
     void flushPendingWrites();
 
     const QString m_directoryURL;
+    const StateFile::OpenForReading m_open;
 
-    // Guards the four maps, the flag and the deleted ids; never held across
-    // reading or writing a file's contents.
+    // Guards the four maps, the flag, the deleted ids and the file guards;
+    // never held across reading or writing a file's contents.
     mutable std::mutex m_lock;
     Queued<QueuedRequest> m_pendingResumableChatRequests;
     Queued<QueuedRequest> m_writingResumableChatRequests;
@@ -139,6 +143,7 @@ private:
     Queued<std::vector<ConversationEntry>> m_writingConversationHistories;
     bool m_isResumableChatPersistScheduled = false;
     QSet<QString> m_deletedThreadIDs;
+    mutable std::map<QString, std::shared_ptr<StateFileGuard>> m_fileGuards;
 
     // Last, so it is destroyed first: its destructor runs the queued drains
     // while the maps above still exist.

@@ -1,19 +1,15 @@
 #include "Storage/ProjectLocations.h"
 
 #include "Configuration/Vidiv.h"
-#include "Json/JsonDecodeError.h"
 #include "Json/JsonObjectWriter.h"
 #include "Json/JsonText.h"
 #include "Foundation/Paths.h"
-#include "Storage/FileSystemError.h"
 #include "Storage/FolderBookmark.h"
-#include "Storage/StateFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace duzudevi {
 
@@ -85,8 +81,9 @@ Json ProjectLocations::Location::toJson() const
         .take();
 }
 
-ProjectLocations::ProjectLocations(std::optional<QString> fileOverride)
+ProjectLocations::ProjectLocations(std::optional<QString> fileOverride, StateFile::OpenForReading open)
     : m_fileOverride(std::move(fileOverride))
+    , m_open(open)
 {
 }
 
@@ -221,6 +218,14 @@ std::optional<QString> ProjectLocations::filePath() const
 }
 
 // Runs under m_lock.
+StateFileGuard& ProjectLocations::fileGuard(const QString& path)
+{
+    if (!m_file || m_file->path() != path)
+        m_file.emplace(path, m_open);
+    return *m_file;
+}
+
+// Runs under m_lock.
 std::vector<ProjectLocations::Location> ProjectLocations::load()
 {
     if (m_cached)
@@ -231,29 +236,22 @@ std::vector<ProjectLocations::Location> ProjectLocations::load()
     if (!file)
         return {};
 
-    const StateFile::ReadResult read = StateFile::read(*file);
-    m_fileUnreadable = read.status == StateFile::ReadStatus::unreadable;
-    if (read.status == StateFile::ReadStatus::unreadable) {
+    using Finding = StateFileGuard::Finding;
+    const auto read = fileGuard(*file).load<std::vector<Location>>(decodeRegistry);
+    if (read.finding == Finding::readFailed) {
         // Not cached either: the list is still in the file and may be readable next time.
         logError(readFailedMessage, {{QStringLiteral("action"), loadAction},
                                      {QStringLiteral("path"), *file},
                                      {QStringLiteral("error"), read.error}});
         return {};
     }
-    if (read.status == StateFile::ReadStatus::missing) {
-        m_cached.emplace();
-        return {};
-    }
-    try {
-        m_cached = decodeRegistry(read.bytes);
-    } catch (const JsonDecodeError& error) {
+    if (read.finding == Finding::undecodable) {
         logError(readFailedMessage, {{QStringLiteral("action"), loadAction},
                                      {QStringLiteral("path"), *file},
-                                     {QStringLiteral("byte_count"), read.bytes.size()},
-                                     {QStringLiteral("error"), error.message()}});
-        m_undecodableFile = *file;
-        m_cached.emplace();
+                                     {QStringLiteral("byte_count"), read.byteCount},
+                                     {QStringLiteral("error"), read.error}});
     }
+    m_cached = read.value.value_or(std::vector<Location>());
     return *m_cached;
 }
 
@@ -263,53 +261,23 @@ void ProjectLocations::save(std::vector<Location> locations)
     const std::optional<QString> file = filePath();
     if (!file)
         return;
-    if (m_fileUnreadable) {
-        logError(saveFailedMessage,
-                 {{QStringLiteral("action"), saveAction},
-                  {QStringLiteral("path"), *file},
-                  {QStringLiteral("error"), QStringLiteral("The existing project list could not be read, so it is left as it is")}});
-        return;
-    }
-    // The memory copy is the registry from now on, even if the write fails.
-    m_cached = std::move(locations);
-    m_idsByKey.reset();
-
-    if (m_undecodableFile && !setAsideUndecodableFile(*m_undecodableFile))
-        return;
+    StateFileGuard& guard = fileGuard(*file);
     const QString folder = Paths::parent(*file);
     if (!QDir().mkpath(folder)) {
         logError(saveFailedMessage, {{QStringLiteral("action"), saveAction},
                                      {QStringLiteral("path"), *file},
                                      {QStringLiteral("error"), QStringLiteral("Could not create the folder \"%1\"").arg(folder)}});
-        return;
-    }
-    if (const std::optional<QString> error = StateFile::writeAtomically(*file, encodeRegistry(*m_cached))) {
+    } else if (const std::optional<QString> error = guard.replace(encodeRegistry(locations), saveAction)) {
         logError(saveFailedMessage, {{QStringLiteral("action"), saveAction},
                                      {QStringLiteral("path"), *file},
                                      {QStringLiteral("error"), *error}});
     }
-}
-
-// Runs under m_lock. False when the file is still in the way.
-bool ProjectLocations::setAsideUndecodableFile(const QString& path)
-{
-    try {
-        const QString setAsidePath = StateFile::setAside(path);
-        Vidiv::logger()->log(VidivLogLevel::warning, QStringLiteral("The unreadable project list was set aside"),
-                             {{QStringLiteral("action"), saveAction},
-                              {QStringLiteral("path"), path},
-                              {QStringLiteral("set_aside_path"), setAsidePath}});
-    } catch (const FileSystemError& error) {
-        // Gone already: nothing is left to protect.
-        if (error.errorNumber() != ENOENT) {
-            logError(saveFailedMessage, {{QStringLiteral("action"), saveAction},
-                                         {QStringLiteral("path"), path},
-                                         {QStringLiteral("error"), error.message()}});
-            return false;
-        }
+    // The memory copy is the registry from now on, even if the write failed;
+    // not while the file could not be read, which still holds the registry.
+    if (!guard.keepsUnreadFile()) {
+        m_cached = std::move(locations);
+        m_idsByKey.reset();
     }
-    m_undecodableFile.reset();
-    return true;
 }
 
 // Runs under m_lock. The folder's path, standardized with symbolic links

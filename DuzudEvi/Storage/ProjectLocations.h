@@ -2,6 +2,7 @@
 
 #include "Foundation/Date.h"
 #include "Json/JsonReader.h"
+#include "Storage/StateFileGuard.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -41,7 +42,8 @@ public:
     static inline const QString fileName = QStringLiteral("project-locations.json");
 
     // An absent file means "project-locations.json" in Vidiv::metaDirectory().
-    explicit ProjectLocations(std::optional<QString> fileOverride = std::nullopt);
+    explicit ProjectLocations(std::optional<QString> fileOverride = std::nullopt,
+                              StateFile::OpenForReading open = &StateFile::openForReading);
 
     // The application-wide instance, made on first use.
     static std::shared_ptr<ProjectLocations> shared();
@@ -67,23 +69,23 @@ public:
 
 private:
     std::optional<QString> filePath() const;
+    // The guard of the registry file at the path, made anew when the path changes.
+    StateFileGuard& fileGuard(const QString& path);
     std::vector<Location> load();
     void save(std::vector<Location> locations);
-    bool setAsideUndecodableFile(const QString& path);
     QString locationKey(const QString& path);
     QHash<QString, QString> idsByKeyOf(const std::vector<Location>& locations);
     std::optional<qsizetype> indexOfFolder(const std::vector<Location>& locations, const QString& key);
 
     std::mutex m_lock;
     std::optional<QString> m_fileOverride;
+    const StateFile::OpenForReading m_open;
     std::optional<std::vector<Location>> m_cached;
     std::optional<QHash<QString, QString>> m_idsByKey;
     QHash<QString, QString> m_keysByPath;
-    // The file exists but the last attempt to read it failed: it is never
-    // written over, and the registry is read again on the next use.
-    bool m_fileUnreadable = false;
-    // A file that did not decode; set aside before the next write.
-    std::optional<QString> m_undecodableFile;
+    // While the last read failed, the file is never written over and the
+    // registry is read again on the next use.
+    std::optional<StateFileGuard> m_file;
 };
 
 } // namespace duzudevi

@@ -2,19 +2,17 @@
 
 #include "Configuration/DuzudEviConstants.h"
 #include "Configuration/Vidiv.h"
-#include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
 #include "Foundation/Paths.h"
 #include "Storage/FileMover.h"
 #include "Storage/FileSystemError.h"
 #include "Storage/ProjectLocations.h"
-#include "Storage/StateFile.h"
+#include "Storage/StateFileGuard.h"
 #include "Storage/StateFolderName.h"
 
 #include <QFileInfo>
 #include <QUuid>
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -58,16 +56,6 @@ ProjectMetadata decodeMetadata(const QByteArray& bytes)
     return decodeJson<ProjectMetadata>(JsonText::parse(bytes));
 }
 
-bool decodes(const QByteArray& bytes)
-{
-    try {
-        decodeMetadata(bytes);
-        return true;
-    } catch (const JsonDecodeError&) {
-        return false;
-    }
-}
-
 void log(VidivLogLevel level, const QString& message, const LogFields& fields)
 {
     Vidiv::logger()->log(level, message, fields);
@@ -75,9 +63,11 @@ void log(VidivLogLevel level, const QString& message, const LogFields& fields)
 
 } // namespace
 
-ProjectStateStore::ProjectStateStore(const QString& projectName, const std::optional<QString>& metaFolder)
+ProjectStateStore::ProjectStateStore(const QString& projectName, const std::optional<QString>& metaFolder,
+                                     StateFile::OpenForReading open)
     : m_projectName(projectName)
     , m_directoryPath(metaDirectory(projectName, metaFolder))
+    , m_open(open)
 {
 }
 
@@ -132,7 +122,7 @@ void ProjectStateStore::rename(const QString& oldName, const QString& newName, c
     if (!QFileInfo::exists(oldPath))
         return;
     createDirectories(Paths::parent(newPath));
-    FileMover::moveWithoutReplacing(oldPath, newPath);
+    FileMover().moveWithoutReplacing(oldPath, newPath);
 }
 
 ProjectMetadata ProjectStateStore::load(std::optional<Date> fallbackCreatedAt, std::optional<QString> fallbackId) const
@@ -155,9 +145,10 @@ bool ProjectStateStore::save(const ProjectMetadata& metadata) const
     const QByteArray bytes = JsonText::pretty(encodeJson(metadata));
     if (!exists() && !makeDirectory(saveAction))
         return false;
-    if (!setAsideUnreadableMetadataFile())
-        return false;
-    if (const std::optional<QString> error = StateFile::writeAtomically(metadataFilePath(), bytes)) {
+    // Read right before the write, so that the guard knows what it would replace.
+    StateFileGuard guard(metadataFilePath(), m_open);
+    guard.load<ProjectMetadata>(decodeMetadata);
+    if (const std::optional<QString> error = guard.replace(bytes, saveAction)) {
         log(VidivLogLevel::error, QStringLiteral("Failed to write project state file"),
             {{QStringLiteral("action"), saveAction}, {QStringLiteral("error"), *error}, {QStringLiteral("path"), metadataFilePath()}});
         return false;
@@ -173,49 +164,20 @@ QString ProjectStateStore::metadataFilePath() const
 std::optional<ProjectMetadata> ProjectStateStore::readMetadataFile(const QString& action) const
 {
     const QString path = metadataFilePath();
-    const StateFile::ReadResult read = StateFile::read(path);
-    if (read.status == StateFile::ReadStatus::missing)
-        return std::nullopt;
-    if (read.status == StateFile::ReadStatus::unreadable) {
+    const auto read = StateFileGuard(path, m_open).load<ProjectMetadata>(decodeMetadata);
+    if (read.finding == StateFileGuard::Finding::readFailed) {
         log(VidivLogLevel::warning, QStringLiteral("Project state file could not be read"),
             {{QStringLiteral("action"), action}, {QStringLiteral("path"), path}, {QStringLiteral("error"), read.error}});
-        return std::nullopt;
+        throw FileSystemError(QStringLiteral("read"), {path}, read.errorNumber);
     }
-    try {
-        return decodeMetadata(read.bytes);
-    } catch (const JsonDecodeError& error) {
+    if (read.finding == StateFileGuard::Finding::undecodable) {
         log(VidivLogLevel::warning, QStringLiteral("Project state file could not be decoded"),
             {{QStringLiteral("action"), action},
              {QStringLiteral("path"), path},
-             {QStringLiteral("byte_count"), read.bytes.size()},
-             {QStringLiteral("error"), error.message()}});
-        return std::nullopt;
+             {QStringLiteral("byte_count"), read.byteCount},
+             {QStringLiteral("error"), read.error}});
     }
-}
-
-// A "project.json" that cannot be read or decoded is moved aside before a
-// save, so that what it held can still be recovered. False when it is still
-// in the way.
-bool ProjectStateStore::setAsideUnreadableMetadataFile() const
-{
-    const QString path = metadataFilePath();
-    const StateFile::ReadResult read = StateFile::read(path);
-    if (read.status == StateFile::ReadStatus::missing)
-        return true;
-    if (read.status == StateFile::ReadStatus::read && decodes(read.bytes))
-        return true;
-    try {
-        const QString setAsidePath = StateFile::setAside(path);
-        log(VidivLogLevel::warning, QStringLiteral("Unreadable project state file was set aside"),
-            {{QStringLiteral("action"), saveAction}, {QStringLiteral("path"), path}, {QStringLiteral("set_aside_path"), setAsidePath}});
-        return true;
-    } catch (const FileSystemError& error) {
-        if (error.errorNumber() == ENOENT) // gone meanwhile: nothing is left to protect
-            return true;
-        log(VidivLogLevel::error, QStringLiteral("Failed to write project state file"),
-            {{QStringLiteral("action"), saveAction}, {QStringLiteral("error"), error.message()}, {QStringLiteral("path"), path}});
-        return false;
-    }
+    return read.value;
 }
 
 bool ProjectStateStore::makeDirectory(const QString& action) const

@@ -2,6 +2,7 @@
 
 #include "Foundation/Date.h"
 #include "Storage/ProjectMetadata.h"
+#include "Storage/StateFile.h"
 
 #include <QString>
 #include <optional>
@@ -20,7 +21,8 @@ namespace duzudevi {
 // used; using a store before configuration ends the process.
 class ProjectStateStore {
 public:
-    explicit ProjectStateStore(const QString& projectName, const std::optional<QString>& metaFolder = std::nullopt);
+    explicit ProjectStateStore(const QString& projectName, const std::optional<QString>& metaFolder = std::nullopt,
+                               StateFile::OpenForReading open = &StateFile::openForReading);
     // The store for a project folder, named by stateFolderName().
     static ProjectStateStore forProjectFolder(const QString& projectFolder,
                                               const std::optional<QString>& metaFolder = std::nullopt);
@@ -49,23 +51,26 @@ public:
                        const std::optional<QString>& metaFolder = std::nullopt);
 
     // The stored metadata, or new metadata (saved at once) when the file is
-    // missing or unreadable. The fallbacks are used only for new metadata.
+    // missing or does not decode. The fallbacks are used only for new
+    // metadata. Throws FileSystemError when "project.json" exists but cannot
+    // be read; it is then left as it is.
     ProjectMetadata load(std::optional<Date> fallbackCreatedAt = std::nullopt,
                          std::optional<QString> fallbackId = std::nullopt) const;
-    // The stored metadata, or nothing; creates nothing.
+    // The stored metadata, or nothing when the file is missing or does not
+    // decode; creates nothing. Throws as load does.
     std::optional<ProjectMetadata> loadExistingMetadata() const;
-    // A "project.json" that exists but cannot be read or decoded is set aside
-    // first, never replaced.
+    // Saves through StateFileGuard: a "project.json" that does not decode is
+    // set aside first; one that cannot be read is never replaced (false).
     bool save(const ProjectMetadata& metadata) const;
 
 private:
     QString metadataFilePath() const;
     std::optional<ProjectMetadata> readMetadataFile(const QString& action) const;
-    bool setAsideUnreadableMetadataFile() const;
     bool makeDirectory(const QString& action) const;
 
     QString m_projectName;
     QString m_directoryPath;
+    StateFile::OpenForReading m_open;
 };
 
 } // namespace duzudevi

@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace duzudevi {
 
@@ -16,16 +19,8 @@ namespace {
 
 // Two files set aside within one second get distinct names.
 constexpr int maxSetAsideAttempts = 100;
-
-// Only "no such file" means missing; any other failure to look (a folder
-// that may not be searched, an I/O error) means the file may well be there.
-bool isMissing(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
-        return false;
-    return errno == ENOENT || errno == ENOTDIR;
-}
+// How much a read buffer grows by when a file turns out longer than its size said.
+constexpr qsizetype minimumGrowth = 64 * 1024;
 
 QString setAsidePath(const QString& path, int attempt)
 {
@@ -34,19 +29,57 @@ QString setAsidePath(const QString& path, int attempt)
     return attempt == 1 ? base : base + u'-' + QString::number(attempt);
 }
 
+StateFile::ReadResult failure(int errorNumber)
+{
+    return {StateFile::ReadStatus::failed, {}, qt_error_string(errorNumber), errorNumber};
+}
+
+// Only "no such file" means missing; any other failure to open (a folder that
+// may not be searched, too many open files, an I/O error) means the file may
+// well be there.
+StateFile::ReadResult openFailure(int errorNumber)
+{
+    if (errorNumber == ENOENT || errorNumber == ENOTDIR)
+        return {StateFile::ReadStatus::missing, {}, {}, 0};
+    return failure(errorNumber);
+}
+
+StateFile::ReadResult readOpenFile(int descriptor)
+{
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0)
+        return failure(errno);
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(filled + std::max(filled, minimumGrowth));
+        const ssize_t count = ::read(descriptor, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (count == 0) {
+            bytes.truncate(filled);
+            return {StateFile::ReadStatus::read, std::move(bytes), {}, 0};
+        }
+        if (count < 0 && errno != EINTR)
+            return failure(errno);
+        filled += std::max<qsizetype>(count, 0);
+    }
+}
+
 } // namespace
 
-StateFile::ReadResult StateFile::read(const QString& path)
+int StateFile::openForReading(const char* path)
 {
-    if (isMissing(path))
-        return {ReadStatus::missing, {}, {}};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {ReadStatus::unreadable, {}, file.errorString()};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {ReadStatus::unreadable, {}, file.errorString()};
-    return {ReadStatus::read, std::move(bytes), {}};
+    return ::open(path, O_RDONLY | O_CLOEXEC);
+}
+
+StateFile::ReadResult StateFile::read(const QString& path, OpenForReading open)
+{
+    const int descriptor = open(QFile::encodeName(path).constData());
+    if (descriptor < 0)
+        return openFailure(errno);
+    ReadResult result = readOpenFile(descriptor);
+    ::close(descriptor);
+    return result;
 }
 
 std::optional<QString> StateFile::writeAtomically(const QString& path, const QByteArray& bytes)
@@ -68,10 +101,11 @@ std::optional<QString> StateFile::writeAtomically(const QString& path, const QBy
 
 QString StateFile::setAside(const QString& path)
 {
+    const FileMover mover;
     for (int attempt = 1;; ++attempt) {
         const QString target = setAsidePath(path, attempt);
         try {
-            FileMover::moveWithoutReplacing(path, target);
+            mover.moveWithoutReplacing(path, target);
             return target;
         } catch (const FileSystemError& error) {
             if (error.errorNumber() != EEXIST || attempt == maxSetAsideAttempts)

@@ -8,18 +8,28 @@ namespace duzudevi {
 
 // The file operations every stored state file shares: a read that tells a
 // missing file from one that exists but cannot be read, an atomic write, and
-// setting aside a file that could not be read so that no save replaces it.
+// setting a file aside. Every file that is decoded goes through
+// StateFileGuard, which decides when each step may happen; attachments, kept
+// as bytes, read and write through here directly.
 class StateFile {
 public:
-    enum class ReadStatus { read, missing, unreadable };
+    enum class ReadStatus { read, missing, failed };
 
     struct ReadResult {
         ReadStatus status = ReadStatus::missing;
         QByteArray bytes;
-        QString error; // why an existing file could not be read
+        // Why an existing file could not be read, as text and as its errno value.
+        QString error;
+        int errorNumber = 0;
     };
 
-    static ReadResult read(const QString& path);
+    // Opens a file for reading as open(2) does: a descriptor, or -1 with
+    // errno set. Stores take one so that tests can make opening fail the way
+    // it does in a process that ran out of descriptors.
+    using OpenForReading = int (*)(const char* path);
+    static int openForReading(const char* path);
+
+    static ReadResult read(const QString& path, OpenForReading open = &openForReading);
 
     // Writes to a temporary file beside path, then renames it over path, so a
     // reader sees the old file or the new one whole. Gives the error's text on failure.

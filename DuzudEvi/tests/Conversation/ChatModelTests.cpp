@@ -1,6 +1,7 @@
 #include "Storage/ChatStorageTesting.h"
 
 #include "Conversation/ChatModel.h"
+#include "Json/JsonText.h"
 #include "Storage/ChatAttachments.h"
 #include "Storage/ChatStore.h"
 
@@ -50,7 +51,8 @@ std::vector<QString> textsOf(const std::vector<ConversationEntry>& entries)
 TEST_F(ChatModelTest, AModelShowsTheNewestQueuedStateNotTheFile)
 {
     ASSERT_TRUE(stateStore->saveThread(makeThread("chat", 1)));
-    ASSERT_TRUE(stateStore->writeConversationHistory(historyOf(1, "old"), "chat"));
+    stateStore->saveConversationHistory(historyOf(1, "old"), "chat");
+    stateStore->waitForPendingWrites();
     stateStore->saveConversationHistory(historyOf(2, "queued"), "chat");
     stateStore->saveResumableChatRequest(makeRequest("r"), "chat");
 
@@ -240,4 +242,24 @@ TEST_F(ChatModelTest, AttachmentImagesAreCachedPerResolution)
     const std::optional<QString> document = model->saveDocumentAttachment(folder.filePath("sources/readme.txt"));
     ASSERT_TRUE(document.has_value());
     EXPECT_EQ(model->attachmentData(*document), QByteArray("read me"));
+}
+
+TEST_F(ChatModelTest, EntriesOfUnknownTypesSurviveLoadingAppendingAndSaving)
+{
+    const Json known = ConversationEntry::userPrompt("hello", at(1)).toJson();
+    const Json unknown = JsonText::parse(R"({"type":"hologram","timestamp":2.5,"content":"?",)"
+                                         R"("shape":{"sides":[3,1.25,null],"big":18446744073709551615}})");
+    folder.writeFile("Tarnwick/ZRChats/chat/history.json", JsonText::pretty(Json::array({known, unknown})));
+
+    std::shared_ptr<ChatModel> model = openChat();
+    ASSERT_EQ(model->entryCount(), 2);
+    EXPECT_EQ(model->conversationHistory()[1].type(), ConversationEntry::EntryType::unknown);
+    model->append(ConversationEntry::userPrompt("after", at(3)));
+    ASSERT_TRUE(historyWritten());
+
+    const Json saved = JsonText::parse(folder.readFile("Tarnwick/ZRChats/chat/history.json"));
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[0], known);
+    EXPECT_EQ(saved[1], unknown) << "the unknown entry is written back unchanged";
+    EXPECT_EQ(saved[2]["content"], "after");
 }

@@ -3,7 +3,6 @@
 #include "Conversation/ResumableChatRequest.h"
 #include "Conversation/RecordJsonTesting.h"
 
-#include "CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -235,18 +234,17 @@ TEST(ResumableChatRequest, UpdatingKeepsWhatIsNotGiven)
     EXPECT_EQ(paused.loopSegments, second.loopSegments);
 }
 
-TEST(ResumableChatRequest, ReadsHistoryLossilyAndFailsOnEverythingElse)
+TEST(ResumableChatRequest, KeepsUnknownHistoryEntriesAndFailsOnEverythingElse)
 {
-    testsupport::ScopedCapturingLogger logger;
     const Json written = runningRequest().toJson();
     Json withUnknownEntry = written;
-    withUnknownEntry["conversationHistory"].push_back({{"type", "poll"}, {"timestamp", 2}});
+    const Json poll = {{"type", "poll"}, {"timestamp", 2}, {"options", {"a", "b"}}};
+    withUnknownEntry["conversationHistory"].push_back(poll);
     withUnknownEntry["conversationHistory"].push_back({{"type", "compaction"}, {"content", "S"}, {"timestamp", 3}});
     const ResumableChatRequest read = decodeJson<ResumableChatRequest>(withUnknownEntry);
-    ASSERT_EQ(read.conversationHistory.size(), 2u);
-    EXPECT_TRUE(read.conversationHistory[1].isCompaction());
-    ASSERT_EQ(logger->events().size(), 1);
-    EXPECT_EQ(logger->events()[0].field("entry_type"), QStringLiteral("poll"));
+    ASSERT_EQ(read.conversationHistory.size(), 3u);
+    EXPECT_TRUE(read.conversationHistory[2].isCompaction());
+    EXPECT_EQ(read.toJson()["conversationHistory"], withUnknownEntry["conversationHistory"]) << "written back as read";
 
     EXPECT_EQ(decodeJson<ResumableChatRequest>(with(written, "pauseReason", "failed")).pauseReason,
               ResumableChatPauseReason::failed);

@@ -10,7 +10,6 @@
 #include "Json/JsonObjectWriter.h"
 #include "Conversation/RecordJsonTesting.h"
 
-#include "CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -290,32 +289,36 @@ TEST(ConversationReferences, ReadAndWriteOnTheirOwn)
 
 // Histories
 
-TEST(LossyConversationEntries, SkipsUnknownTypesWithAWarning)
+TEST(LossyConversationEntries, KeepsEntriesOfUnknownTypesAsTheyWere)
 {
-    testsupport::ScopedCapturingLogger logger;
-    const auto history = LossyConversationEntries::fromJson(parseText(
-        R"([{"type":"userPrompt","content":"First","timestamp":1},)"
-        R"({"type":"holographicNote","content":"?","timestamp":2},)"
-        R"({"type":"compaction","content":"Third","timestamp":3}])"));
-    ASSERT_EQ(history.entries.size(), 2u);
-    EXPECT_EQ(history.entries[0].displayText(), QStringLiteral("First"));
-    EXPECT_EQ(history.entries[1].displayText(), QStringLiteral("Third"));
+    const Json unknown = parseText(R"({"type":"holographicNote","timestamp":2.5,"content":"?",)"
+                                   R"("shape":{"sides":[3,1.25,null],"big":18446744073709551615},"note":"\u00fc"})");
+    Json history = parseText(R"([{"type":"userPrompt","content":"First","timestamp":1},)"
+                             R"({"type":"compaction","content":"Third","timestamp":3}])");
+    history.insert(history.begin() + 1, unknown);
+    const auto read = LossyConversationEntries::fromJson(history);
 
-    const auto events = logger->events();
-    ASSERT_EQ(events.size(), 1);
-    EXPECT_EQ(events[0].level, VidivLogLevel::warning);
-    EXPECT_EQ(events[0].message, QStringLiteral("Skipped conversation entry of unknown type"));
-    EXPECT_EQ(events[0].fields, (LogFields{{"action", "decode_conversation_history"}, {"entry_type", "holographicNote"}}));
+    ASSERT_EQ(read.entries.size(), 3u);
+    const ConversationEntry& kept = read.entries[1];
+    EXPECT_EQ(kept.type(), ConversationEntry::EntryType::unknown);
+    EXPECT_EQ(kept.timestamp(), Date::fromSecondsSinceReference(2.5));
+    EXPECT_TRUE(kept.displayText().isEmpty()) << "nothing shows it";
+    EXPECT_TRUE(kept.attachmentFilenames().isEmpty());
+    EXPECT_EQ(kept.toJson(), unknown) << "written back as it was read";
+    EXPECT_EQ(read.entries[2].displayText(), QStringLiteral("Third"));
 }
 
 TEST(LossyConversationEntries, AnyOtherFaultFailsTheWholeHistory)
 {
-    testsupport::ScopedCapturingLogger logger;
     EXPECT_EQ(failurePath<LossyConversationEntries>(R"([{"type":"userPrompt","content":"a","timestamp":1},)"
                                                     R"({"type":"userPrompt","content":"b"}])"),
               QStringLiteral("[1].timestamp"));
     EXPECT_EQ(failurePath<LossyConversationEntries>(R"({"entries":[]})"), QString());
-    EXPECT_EQ(failurePath<LossyConversationEntries>(R"([{"type":"mystery"}, 5])"), QStringLiteral("[1]"));
+    EXPECT_EQ(failurePath<LossyConversationEntries>(R"([{"type":"mystery","timestamp":1}, 5])"), QStringLiteral("[1]"));
+    // Every entry carries its timestamp, one of an unknown type too.
+    EXPECT_EQ(failurePath<LossyConversationEntries>(R"([{"type":"mystery"}])"), QStringLiteral("[0].timestamp"));
+    EXPECT_EQ(failurePath<LossyConversationEntries>(R"([{"type":"mystery","timestamp":"today"}])"),
+              QStringLiteral("[0].timestamp"));
     EXPECT_TRUE(LossyConversationEntries::fromJson(parseText("[]")).entries.empty());
 }
 

@@ -202,7 +202,7 @@ TEST_F(ProjectModelTest, AnEmptyPathNamesNoFolder)
     EXPECT_FALSE(ProjectModel("gone", folder.filePath("gone"), ProjectMetadata::make("ID3", created)).folderExists());
 }
 
-TEST_F(ProjectModelTest, AnUnreadableMetadataFileIsSetAsideNotReplaced)
+TEST_F(ProjectModelTest, AnUndecodableMetadataFileIsSetAsideNotReplaced)
 {
     testsupport::ScopedCapturingLogger logger;
     const QString path = folder.makeFolder("UserProjects/Broken");

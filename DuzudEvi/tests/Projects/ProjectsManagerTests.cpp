@@ -211,3 +211,37 @@ TEST_F(ProjectsManagerTest, AddingAFolderRegistersItOrRevivesItsEarlierEntry)
     EXPECT_EQ(revived->id(), added->id());
     EXPECT_EQ(locations->allLocations().size(), 1u);
 }
+
+TEST_F(ProjectsManagerTest, AProjectWhoseStateCannotBeReadIsLeftOutUntilItReads)
+{
+    // A folder where "project.json" belongs cannot be read, even by root.
+    for (const bool projectsAnywhere : {false, true}) {
+        SCOPED_TRACE(projectsAnywhere);
+        configure(projectsAnywhere);
+        projectWithMetadata("Kept", "ID-KEPT", 5);
+        const QString blocked = projectFolder("Blocked");
+        folder.makeFolder("ZRMeta/Blocked/project.json");
+        if (projectsAnywhere) {
+            locations->registerFolder(folder.filePath("UserProjects/Kept"), "ID-KEPT");
+            locations->registerFolder(blocked, "Blocked");
+        }
+        logger->clear();
+
+        makeManager();
+        EXPECT_EQ(projectNames(), QStringList({"Kept"}));
+        ASSERT_EQ(logger->eventsWithAction("discover_projects").size(), 1);
+        EXPECT_EQ(logger->eventsWithAction("discover_projects").first().message,
+                  "A project's state could not be read; the project is left out for now");
+        EXPECT_TRUE(QFileInfo(folder.filePath("ZRMeta/Blocked/project.json")).isDir()) << "nothing replaced it";
+        EXPECT_TRUE(QDir(folder.filePath("ZRMeta/Blocked")).entryList({"*.unreadable-*"}, QDir::AllEntries).isEmpty());
+
+        ASSERT_TRUE(QDir(folder.filePath("ZRMeta/Blocked/project.json")).removeRecursively());
+        ProjectStateStore("Blocked").save(ProjectMetadata::make("Blocked", date(0), date(9)));
+        manager->refresh();
+        QStringList listed = projectNames();
+        listed.sort();
+        EXPECT_EQ(listed, QStringList({"Blocked", "Kept"}));
+        ASSERT_TRUE(QDir(folder.filePath("UserProjects")).removeRecursively());
+        ASSERT_TRUE(QDir(folder.filePath("ZRMeta")).removeRecursively());
+    }
+}

@@ -1,4 +1,5 @@
 #include "Storage/ChatStorageTesting.h"
+#include "Storage/StateFileTesting.h"
 
 #include "Conversation/LossyConversationEntries.h"
 #include "Json/JsonText.h"
@@ -20,6 +21,7 @@
 
 using namespace duzudevi;
 using namespace chatstoragetesting;
+using namespace statefiletesting;
 
 namespace {
 
@@ -99,7 +101,6 @@ TEST_F(ChatStateStoreTest, RefusesIdsAndNamesThatAreNotPlainComponents)
         EXPECT_EQ(store->threadDirectory(id), std::nullopt);
         EXPECT_FALSE(store->saveThread(makeThread(id, 1)));
         EXPECT_FALSE(store->deleteThread(id));
-        EXPECT_FALSE(store->writeConversationHistory(historyOf(1, "x"), id));
         store->saveConversationHistory(historyOf(1, "x"), id);
         store->saveResumableChatRequest(makeRequest("r"), id);
         EXPECT_EQ(store->saveUserImageAttachment(QImage(8, 8, QImage::Format_RGB32), id), std::nullopt);
@@ -124,7 +125,7 @@ TEST_F(ChatStateStoreTest, RefusesIdsAndNamesThatAreNotPlainComponents)
     EXPECT_EQ(store->attachmentURL("image_A.jpg", "keep"), chatPath("keep", "attachments/image_A.jpg"));
 }
 
-TEST_F(ChatStateStoreTest, UnreadableThreadFileIsSetAsideAndItsChatHidden)
+TEST_F(ChatStateStoreTest, UndecodableThreadFileHidesItsChatAndStaysInPlace)
 {
     auto store = makeStore();
     ASSERT_TRUE(store->saveThread(makeThread("good", 1)));
@@ -144,12 +145,21 @@ TEST_F(ChatStateStoreTest, UnreadableThreadFileIsSetAsideAndItsChatHidden)
     EXPECT_EQ(decoding.front().fields.value("byte_count").toLongLong(), broken.size());
     EXPECT_FALSE(decoding.front().field("error").isEmpty());
 
-    const QStringList aside = entryNames(chatPath("broken"), "thread.json.unreadable-*");
+    EXPECT_EQ(folder.readFile("Tarnwick/ZRChats/broken/thread.json"), broken) << "a read moves nothing";
+    EXPECT_TRUE(setAsideNames(chatPath("broken"), "thread.json").isEmpty());
+    EXPECT_TRUE(folder.exists("Tarnwick/ZRChats/broken/history.json")) << "the folder stays";
+
+    // Only a write over it sets the damaged content aside, under a stamped name.
+    ASSERT_TRUE(store->saveThread(makeThread("broken", 2)));
+    const QStringList aside = setAsideNames(chatPath("broken"), "thread.json");
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(QRegularExpression("^thread\\.json\\.unreadable-\\d{8}T\\d{6}Z$").match(aside.front()).hasMatch());
     EXPECT_EQ(folder.readFile("Tarnwick/ZRChats/broken/" + aside.front()), broken);
-    EXPECT_TRUE(folder.exists("Tarnwick/ZRChats/broken/history.json")) << "the folder stays";
-    EXPECT_EQ(eventsWithMessage("Unreadable chat state file set aside").size(), 1);
+    const auto setAside = eventsWithMessage("Undecodable state file set aside");
+    ASSERT_EQ(setAside.size(), 1);
+    EXPECT_EQ(setAside.front().field("action"), "save_thread");
+    EXPECT_EQ(setAside.front().field("set_aside_path"), chatPath("broken", aside.front()));
+    EXPECT_EQ(store->loadThread("broken"), makeThread("broken", 2));
 }
 
 TEST_F(ChatStateStoreTest, BurstOfSavesCoalescesAndReadersSeeTheirOwnWrites)
@@ -192,18 +202,14 @@ TEST_F(ChatStateStoreTest, QueuedDeletionOfTheRequestWinsAndFilesHaveTheirForms)
     EXPECT_EQ(store->loadResumableChatRequest("chat"), std::nullopt) << "a queued deletion reads as absent at once";
     store->waitForPendingWrites();
     EXPECT_FALSE(folder.exists("Tarnwick/ZRChats/chat/resumable.json"));
-    EXPECT_TRUE(store->writeResumableChatRequest(std::nullopt, "chat")) << "a missing file counts as deleted";
-    EXPECT_TRUE(logger->events().isEmpty());
+    store->saveResumableChatRequest(std::nullopt, "chat");
+    store->waitForPendingWrites();
+    EXPECT_TRUE(logger->events().isEmpty()) << "a missing file counts as deleted";
 }
 
-TEST_F(ChatStateStoreTest, UnknownEntriesAreDroppedAndUndecodableFilesSetAsideBeforeTheNextSave)
+TEST_F(ChatStateStoreTest, UndecodableFilesAreSetAsideOnlyWhenASaveReplacesThem)
 {
     auto store = makeStore();
-    const Json known = ConversationEntry::userPrompt("hello", at(1)).toJson();
-    Json history = Json::array({known, Json{{"type", "hologram"}, {"timestamp", 2}}, known});
-    folder.writeFile("Tarnwick/ZRChats/lossy/history.json", JsonText::pretty(history));
-    EXPECT_EQ(store->loadConversationHistory("lossy").size(), 2u);
-
     folder.writeFile("Tarnwick/ZRChats/bad/history.json", "not json at all");
     folder.writeFile("Tarnwick/ZRChats/bad/resumable.json", "{\"id\": 1}");
     EXPECT_TRUE(store->loadConversationHistory("bad").empty());
@@ -220,27 +226,45 @@ TEST_F(ChatStateStoreTest, UnknownEntriesAreDroppedAndUndecodableFilesSetAsideBe
     EXPECT_EQ(requestEvents.front().level, VidivLogLevel::warning);
     EXPECT_EQ(requestEvents.front().fields.keys(), (QStringList{"action", "path"}));
 
+    EXPECT_TRUE(entryNames(chatPath("bad"), "*.unreadable-*").isEmpty()) << "reads move nothing";
+
     store->saveConversationHistory(historyOf(1, "fresh"), "bad");
     store->waitForPendingWrites();
     EXPECT_EQ(makeStore()->loadConversationHistory("bad"), historyOf(1, "fresh"));
-    const QStringList aside = entryNames(chatPath("bad"), "history.json.unreadable-*");
+    const QStringList aside = setAsideNames(chatPath("bad"), "history.json");
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(folder.readFile("Tarnwick/ZRChats/bad/" + aside.front()), "not json at all");
-    EXPECT_EQ(entryNames(chatPath("bad"), "resumable.json.unreadable-*").size(), 1);
+    EXPECT_TRUE(setAsideNames(chatPath("bad"), "resumable.json").isEmpty()) << "the request was not written yet";
+
+    // Deleting a request that did not decode sets it aside rather than destroy it.
+    store->saveResumableChatRequest(std::nullopt, "bad");
+    store->waitForPendingWrites();
+    EXPECT_FALSE(folder.exists("Tarnwick/ZRChats/bad/resumable.json"));
+    const QStringList requestAside = setAsideNames(chatPath("bad"), "resumable.json");
+    ASSERT_EQ(requestAside.size(), 1);
+    EXPECT_EQ(folder.readFile("Tarnwick/ZRChats/bad/" + requestAside.front()), "{\"id\": 1}");
 }
 
-TEST_F(ChatStateStoreTest, HistoryThatCannotBeReadIsLoggedAndSetAside)
+TEST_F(ChatStateStoreTest, HistoryThatCannotBeReadIsKeptAndNotWrittenOver)
 {
     auto store = makeStore();
     // A folder where the file should be cannot be read as a file, even by root.
     folder.makeFolder("Tarnwick/ZRChats/chat/history.json");
+    folder.writeFile("Tarnwick/ZRChats/chat/history.json/inside", "kept");
     EXPECT_TRUE(store->loadConversationHistory("chat").empty());
     const auto events = logger->eventsWithAction("load_conversation_history");
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events.front().message, "Failed to read existing conversation history file");
-    EXPECT_EQ(events.front().fields.keys(), (QStringList{"action", "path"}));
-    EXPECT_TRUE(store->writeConversationHistory(historyOf(1, "new"), "chat"));
-    EXPECT_EQ(entryNames(chatPath("chat"), "history.json.unreadable-*").size(), 1);
+    EXPECT_EQ(events.front().field("error"), qt_error_string(EISDIR));
+
+    store->saveConversationHistory(historyOf(1, "new"), "chat");
+    store->waitForPendingWrites();
+    const auto refused = logger->eventsWithAction("save_conversation_history");
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.front().message, "Failed to write chat state file");
+    EXPECT_EQ(refused.front().field("error"), "The existing file could not be read, so it is left as it is");
+    EXPECT_TRUE(setAsideNames(chatPath("chat"), "history.json").isEmpty());
+    EXPECT_EQ(folder.readFile("Tarnwick/ZRChats/chat/history.json/inside"), "kept");
 }
 
 TEST_F(ChatStateStoreTest, DeletingAChatDropsItsQueuedAndLaterWrites)
@@ -256,7 +280,6 @@ TEST_F(ChatStateStoreTest, DeletingAChatDropsItsQueuedAndLaterWrites)
     store->saveResumableChatRequest(makeRequest("r2"), "gone");
     store->saveConversationHistory(historyOf(1, "later"), "gone");
     EXPECT_FALSE(store->saveThread(makeThread("gone", 1)));
-    EXPECT_FALSE(store->writeConversationHistory(historyOf(1, "direct"), "gone"));
     EXPECT_EQ(store->saveUserImageAttachment(QImage(8, 8, QImage::Format_RGB32), "gone"), std::nullopt);
     store->waitForPendingWrites();
     EXPECT_FALSE(folder.exists("Tarnwick/ZRChats/gone"));
@@ -269,7 +292,8 @@ TEST_F(ChatStateStoreTest, FileFailuresAreLoggedWithTheirActions)
     folder.writeFile("Tarnwick/ZRChats", "a plain file where the chats folder belongs");
     auto store = makeStore();
     EXPECT_FALSE(store->saveThread(makeThread("t", 1)));
-    EXPECT_FALSE(store->writeConversationHistory(historyOf(1, "h"), "t"));
+    store->saveConversationHistory(historyOf(1, "h"), "t");
+    store->waitForPendingWrites();
     EXPECT_TRUE(store->loadThreads().empty());
 
     const auto events = logger->eventsWithAction("create_thread_directory");
@@ -284,7 +308,8 @@ TEST_F(ChatStateStoreTest, HistoryModificationDateFollowsTheFile)
 {
     auto store = makeStore();
     EXPECT_EQ(store->historyModificationDate("chat"), std::nullopt);
-    ASSERT_TRUE(store->writeConversationHistory({}, "chat"));
+    store->saveConversationHistory({}, "chat");
+    store->waitForPendingWrites();
     const std::optional<Date> modified = store->historyModificationDate("chat");
     ASSERT_TRUE(modified.has_value());
     EXPECT_LT(std::abs(modified->secondsSince(Date::now())), 60.0);

@@ -110,7 +110,8 @@ TEST_F(ChatStoreTest, OpenBlankChatReusesTheOldestUntouchedChat)
 TEST_F(ChatStoreTest, AnExistingHistoryFileCountsAsContentUntilTheModelIsOpen)
 {
     seed({ChatThread::make("c", "Chat", at(1))});
-    ASSERT_TRUE(stateStore->writeConversationHistory({}, "c"));
+    stateStore->saveConversationHistory({}, "c");
+    stateStore->waitForPendingWrites();
     EXPECT_TRUE(chats.hasContent("c"));
     EXPECT_NE(chats.openBlankChat(std::nullopt)->id(), "c");
     ASSERT_TRUE(chats.model("c"));

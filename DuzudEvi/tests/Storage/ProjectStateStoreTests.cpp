@@ -6,6 +6,7 @@
 #include "Storage/ProjectStateStore.h"
 
 #include "CapturingLogger.h"
+#include "Storage/StateFileTesting.h"
 #include "TemporaryFolder.h"
 
 #include <QDir>
@@ -124,18 +125,44 @@ TEST_F(ProjectStateStoreTest, AnUndecodableProjectFileIsSetAsideBeforeNewMetadat
     }
 }
 
-TEST_F(ProjectStateStoreTest, AProjectFileThatCannotBeReadIsSetAsideToo)
+// Whether loading throws FileSystemError with the errno, and makes nothing.
+void expectReadFailure(const ProjectStateStore& store, int errorNumber)
 {
+    try {
+        store.load(someDate, "ID-NEW");
+        ADD_FAILURE() << "a file that cannot be read must not give metadata";
+    } catch (const FileSystemError& error) {
+        EXPECT_EQ(error.errorNumber(), errorNumber);
+    }
+}
+
+TEST_F(ProjectStateStoreTest, AProjectFileThatCannotBeReadIsReportedAndKept)
+{
+    // A folder in the file's place cannot be read, even by root.
     temp.makeFolder("app/ZRMeta/Alpha/project.json");
     const ProjectStateStore store("Alpha");
-    const ProjectMetadata fresh = store.load(someDate, "ID-NEW");
-
+    expectReadFailure(store, EISDIR);
+    EXPECT_THROW(store.loadExistingMetadata(), FileSystemError);
     const auto events = logger->eventsWithAction("load_project_metadata");
-    ASSERT_EQ(events.size(), 1);
+    ASSERT_EQ(events.size(), 2);
     EXPECT_EQ(events.first().message, "Project state file could not be read");
-    ASSERT_EQ(setAsideFiles("Alpha").size(), 1);
-    EXPECT_TRUE(QFileInfo(stateFolder("Alpha") + "/" + setAsideFiles("Alpha").first()).isDir());
-    EXPECT_EQ(store.loadExistingMetadata(), fresh);
+    EXPECT_EQ(events.first().field("error"), qt_error_string(EISDIR));
+
+    EXPECT_FALSE(store.save(ProjectMetadata::make("ID-NEW", someDate)));
+    EXPECT_EQ(logger->eventsWithAction("save_project_metadata").first().field("error"),
+              "The existing file could not be read, so it is left as it is");
+    EXPECT_TRUE(setAsideFiles("Alpha").isEmpty());
+    EXPECT_TRUE(QFileInfo(stateFolder("Alpha") + "/project.json").isDir());
+
+    // Out of file descriptors, a readable file is no different.
+    const QByteArray stored = JsonText::pretty(encodeJson(ProjectMetadata::make("ID-OLD", someDate)));
+    writeProjectJson("Beta", stored);
+    {
+        statefiletesting::DescriptorsRunOut runOut;
+        expectReadFailure(ProjectStateStore("Beta", std::nullopt, &statefiletesting::openForTests), EMFILE);
+    }
+    EXPECT_EQ(projectJson("Beta"), stored);
+    EXPECT_TRUE(setAsideFiles("Beta").isEmpty());
 }
 
 TEST_F(ProjectStateStoreTest, SavingFailsPlainlyWhenTheStateFolderCannotBeUsed)
