@@ -13,6 +13,12 @@ if(TARNWICK_SANITIZE)
   target_link_options(tarnwick_options INTERFACE ${sanitizer_flags})
 endif()
 
+# Line tables are all a sanitizer report needs for file:line stack traces;
+# full debug information makes objects several times larger and links slower.
+if(TARNWICK_LINE_TABLES_ONLY)
+  target_compile_options(tarnwick_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+endif()
+
 # Headers every target includes; precompiled once per target.
 set(TARNWICK_PRECOMPILED_HEADERS
   <QString> <QByteArray> <QObject> <QStringList> <QVariant> <QPointer>

@@ -45,10 +45,11 @@ TEST(SerialQueue, AwaitingResumesOnTheCallersThread)
     SerialQueue queue(QStringLiteral("test.await"));
     QThread* const caller = QThread::currentThread();
     auto task = [&]() -> QCoro::Task<std::pair<bool, int>> {
-        const int value = co_await queue.run([&] {
+        auto onQueue = [&] {
             EXPECT_TRUE(queue.isCurrentThread());
             return 5;
-        });
+        };
+        const int value = co_await queue.run(onQueue);
         co_return std::pair{QThread::currentThread() == caller, value};
     };
     const auto [onCaller, value] = testsupport::runTask(task());
