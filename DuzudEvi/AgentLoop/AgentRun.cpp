@@ -60,6 +60,7 @@ AgentRun::AgentRun(AgentLoop& loop, AgentRequest request, std::optional<Compacti
     , m_toolLoading(loop.m_toolLoading)
     , m_projectContextManager(loop.m_projectContextManager)
     , m_request(std::move(request))
+    , m_completion(std::exchange(m_request.completion, nullptr))
     , m_compaction(std::move(compaction))
     , m_checkpoints(m_request.onCheckpoint,
                     [run = m_self](std::exception_ptr error) {
@@ -105,8 +106,7 @@ QCoro::Task<> AgentRun::drive(std::shared_ptr<AgentRun> run)
     } catch (...) {
         // A receiver that threw ended the run when it did.
     }
-    // Released first, so the completion may start the next request.
-    run->m_state = RequestState{};
+    run->releaseRequest();
     run->completeOnce();
 }
 
@@ -152,13 +152,21 @@ void AgentRun::abandon(const VidivError& pause)
     completeOnce();
 }
 
+void AgentRun::releaseRequest()
+{
+    m_state = RequestState{};
+    m_request = AgentRequest{};
+    m_checkpoints = CheckpointDelivery(nullptr, nullptr);
+    m_sender->setCallbacks({});
+}
+
 void AgentRun::completeOnce()
 {
     if (m_completed)
         return;
     m_completed = true;
     const Outcome outcome = m_outcome.value_or(Outcome(diedUnfinished()));
-    const auto completion = std::exchange(m_request.completion, nullptr);
+    const auto completion = std::exchange(m_completion, nullptr);
     const auto compactionCompletion = m_compaction ? std::exchange(m_compaction->completion, nullptr) : nullptr;
     try {
         if (const auto* error = std::get_if<VidivError>(&outcome)) {

@@ -118,6 +118,8 @@ private:
     // The first outcome counts; returns whether this one was the first.
     bool settle(Outcome outcome);
     void failWith(const VidivError& error);
+    // Lets go of the request's state and callbacks, once its coroutine is over.
+    void releaseRequest();
     void completeOnce();
     // Ended from outside, or finished: nothing of the run's may go on.
     bool isEnded() const { return m_outcome.has_value(); }
@@ -223,6 +225,8 @@ private:
     const std::shared_ptr<ProjectContextManager> m_projectContextManager;
 
     AgentRequest m_request;
+    // Kept apart from the request's other callbacks, which go once the run is over.
+    std::function<void(AgentRequestOutcome outcome)> m_completion;
     std::optional<CompactionInputs> m_compaction;
     RequestState m_state;
     CancellationToken m_cancellation;
