@@ -140,8 +140,10 @@ void AgentRun::end(const VidivError& error)
     else
         logFailure(error);
     // The summary the request waits for is stopped with the same pause.
-    if (m_compactor)
-        m_compactor->cancel(*pauseFor(error).pauseReason(), pauseFor(error).detail());
+    if (m_compactor) {
+        const VidivError pause = pauseFor(error);
+        m_compactor->cancel(*pause.pauseReason(), pause.detail());
+    }
     m_cancellation.cancel();
 }
 
