@@ -3,6 +3,7 @@
 #include "AgentLoop/ToolManagerProtocol.h"
 
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -106,17 +107,24 @@ using TestToolManager = ScriptedToolManager<duzudevi::ToolManagerProtocol>;
 class IncrementalTestToolManager : public ScriptedToolManager<duzudevi::IncrementalToolManagerProtocol> {
 public:
     using ScriptedToolManager::executeTools;
-    // Waits for the loop to record each report before the next, as the loop requires.
+    // Waits for the loop to record each report before the next, as the loop
+    // requires. A report fails when the loop is gone before it recorded it.
     void executeTools(std::vector<AgentTool> tools, AgentScope, ToolCompletionReport onToolCompleted,
                       BatchCompletion completion) override
     {
         script.runBatch(
             std::move(tools),
-            [onToolCompleted](int position, const duzudevi::ToolExecutionResult& result) {
-                onToolCompleted(position, result).waitForFinished();
+            [this, onToolCompleted](int position, const duzudevi::ToolExecutionResult& result) {
+                try {
+                    onToolCompleted(position, result).waitForFinished();
+                } catch (const std::exception&) {
+                    ++unrecordedReports;
+                }
             },
             std::move(completion));
     }
+
+    std::atomic<int> unrecordedReports = 0;
 };
 
 } // namespace testsupport

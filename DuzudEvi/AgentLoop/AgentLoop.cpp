@@ -1,19 +1,15 @@
 #include "AgentLoop/AgentLoop.h"
 
+#include "AgentLoop/AgentRun.h"
 #include "AgentLoop/LoopMessages.h"
-#include "ProviderTransport/ProviderRequestSender.h"
-#include "Json/UntypedJson.h"
-#include "AgentRunner/ContextCompaction.h"
 #include "AgentRunner/DeferredTools.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
-#include "ChatGPTAuth/ChatGPTAuth.h"
 #include "ChatGPTAuth/OpenAIModelOption.h"
-#include "Configuration/Vidiv.h"
 #include "Foundation/EnumStrings.h"
 #include "Json/JsonText.h"
-#include "Foundation/TaskLauncher.h"
+#include "Json/UntypedJson.h"
 
-#include <QThread>
+#include <QUuid>
 
 namespace duzudevi {
 
@@ -35,6 +31,18 @@ std::optional<QByteArray> sortedJson(const std::vector<Json>& definitions)
     }
 }
 
+VidivError supersededPause()
+{
+    return VidivError::requestPaused(ResumableChatPauseReason::requestCancelled,
+                                     QStringLiteral("Another request started on this agent."));
+}
+
+VidivError loopGonePause()
+{
+    return VidivError::requestPaused(ResumableChatPauseReason::requestCancelled,
+                                     QStringLiteral("The agent stopped before the request finished."));
+}
+
 } // namespace
 
 AgentLoop::AgentLoop(AgentLoopSettings settings, QObject* parent)
@@ -44,19 +52,16 @@ AgentLoop::AgentLoop(AgentLoopSettings settings, QObject* parent)
     , m_requestFormat(AIProviderSettings::requestFormat(m_settings.model, m_settings.provider))
     , m_toolLoading(toolLoadingFor(m_settings.provider, m_settings.model))
     , m_projectContextManager(m_settings.toolManager->projectContextManager())
+    , m_self(this)
 {
     setSystemPromptAndTools(m_settings.baseSystemPrompt);
 }
 
 AgentLoop::~AgentLoop()
 {
-    // Compaction runs form a chain; let it go link by link.
-    std::unique_ptr<AgentLoop> next = std::move(m_compactor);
-    while (next) {
-        std::unique_ptr<AgentLoop> after = std::move(next->m_compactor);
-        next.reset();
-        next = std::move(after);
-    }
+    m_self.release();
+    if (m_run)
+        m_run->abandon(loopGonePause());
 }
 
 QSet<QString> AgentLoop::toolNames(const std::vector<Json>& definitions)
@@ -67,13 +72,6 @@ QSet<QString> AgentLoop::toolNames(const std::vector<Json>& definitions)
             names.insert(*name);
     }
     return names;
-}
-
-QStringList AgentLoop::sortedNames(const QSet<QString>& names)
-{
-    QStringList list(names.begin(), names.end());
-    std::sort(list.begin(), list.end());
-    return list;
 }
 
 QString AgentLoop::profileSystemPrompt(const QString& baseText) const
@@ -99,11 +97,8 @@ void AgentLoop::setAdvertisedToolNames()
     m_advertisedToolNames = toolNames(m_tools) + DeferredTools::deferredToolNames(m_deferredTools);
 }
 
-void AgentLoop::refreshToolsForScope()
+void AgentLoop::refreshToolsForScope(const AgentScope& scope)
 {
-    if (!m_request.scope)
-        return;
-    const AgentScope& scope = *m_request.scope;
     ToolManagerProtocol& manager = *m_settings.toolManager;
 
     std::vector<Json> tools = manager.toolDefinitions(scope, m_toolLoading);
@@ -132,134 +127,113 @@ void AgentLoop::refreshToolsForScope()
 
 void AgentLoop::processRequest(AgentRequest request)
 {
-    releaseCallbacks();
-    beginRequestTransport();
-
-    m_request.scopeProvider = request.scopeProvider;
-    m_request.attachments = std::move(request.attachments);
-    m_request.conversationHistory = std::move(request.conversationHistory);
-    m_request.conversationID = request.conversationID;
-    const qint64 limit = m_settings.profile ? m_settings.profile->maxRounds() : m_settings.maxToolRoundsLimit;
-    m_request.maxRounds = std::max<qint64>(limit, 1);
-    m_request.initialContextTokens = request.initialContextTokens;
-    m_request.contextWindow = ContextCompaction::contextWindow(m_settings.provider, m_settings.model,
-                                                              m_settings.baseURL == ChatGPTAuth::codexBaseURL());
-    std::optional<AgentLoopCheckpoint> checkpoint = std::move(request.checkpoint);
-    const QString prompt = request.prompt;
-    m_request.callbacks = std::move(request);
-
-    const quint64 generation = m_requestGeneration.load();
-    launchTask(this, QStringLiteral("process_agent_request"),
-               [this, generation, prompt, checkpoint]() -> QCoro::Task<> {
-                   QPointer<AgentLoop> self(this);
-                   auto scopeProvider = m_request.scopeProvider;
-                   AgentScope scope = co_await scopeProvider();
-                   if (!self || !isCurrentRequest(generation) || isCancellationRequested())
-                       co_return;
-                   m_request.scope = std::move(scope);
-                   co_await startRequest(prompt, checkpoint);
-               });
+    endRunningRequest(supersededPause());
+    replaceRun(std::make_shared<AgentRun>(*this, std::move(request)));
 }
 
-void AgentLoop::beginRequestTransport()
+void AgentLoop::startCompactionRun(std::vector<Json> messages, std::vector<Json> tools,
+                                   std::vector<DeferredToolGroup> deferredTools,
+                                   std::optional<QString> conversationID, CompactionCompletion completion)
 {
-    // A new request starts with its own cancellation, session and fresh retry budgets.
+    endRunningRequest(supersededPause());
+    m_tools = std::move(tools);
+    m_deferredTools = m_toolLoading == ToolLoading::onDemand ? std::move(deferredTools) : std::vector<DeferredToolGroup>{};
+    setAdvertisedToolNames();
+    AgentRun::CompactionInputs inputs{std::move(messages), std::move(conversationID), std::move(completion)};
+    replaceRun(std::make_shared<AgentRun>(*this, std::move(inputs)));
+}
+
+void AgentLoop::endRunningRequest(const VidivError& pause)
+{
+    if (!m_run)
+        return;
+    m_run->end(pause);
+    // The server-error retry budget is spent across requests.
+    m_serverRetryCount = m_run->serverRetryCount();
+}
+
+void AgentLoop::replaceRun(std::shared_ptr<AgentRun> run)
+{
     {
-        std::scoped_lock lock(m_cancellationMutex);
-        m_cancellation = CancellationToken();
-        m_cancellationRequested = false;
-        ++m_requestGeneration;
+        std::scoped_lock lock(m_runLock);
+        m_runHandle = run->handle();
+        m_runCancellation = run->cancellation();
     }
-    if (m_sender) {
-        m_serverRetryCount = m_sender->retryState().serverRetryCount;
-        m_sender->deleteLater();
-    }
-    ProviderRequestContext context{m_settings.traceID, m_settings.provider, m_settings.model, m_requestFormat,
-                                   m_settings.baseURL};
-    m_sender = new ProviderRequestSender(context, m_settings.session, m_cancellation, this);
-    m_sender->retryState().serverRetryCount = m_serverRetryCount;
-    if (m_settings.retryWait)
-        m_sender->setRetryWait(m_settings.retryWait);
-}
-
-void AgentLoop::releaseCallbacks()
-{
-    m_request = RequestState{};
-}
-
-LogFields AgentLoop::requestLogFields() const
-{
-    return {{QStringLiteral("trace_id"), m_settings.traceID},
-            {QStringLiteral("provider"), enumToString(m_settings.provider)},
-            {QStringLiteral("model"), m_settings.model},
-            {QStringLiteral("round"), m_request.round}};
+    m_run = run;
+    run->start();
 }
 
 void AgentLoop::cancel(ResumableChatPauseReason reason, const QString& message)
 {
-    quint64 generation = 0;
+    CrossThreadHandle<AgentRun> run;
     {
-        std::scoped_lock lock(m_cancellationMutex);
-        if (m_cancellationRequested.exchange(true))
-            return;
-        generation = m_requestGeneration.load();
-        // Aborts the request in flight and any retry wait, on the sender's thread.
-        m_cancellation.cancel();
+        std::scoped_lock lock(m_runLock);
+        run = m_runHandle;
     }
-    // The tool calls in flight are stopped at once, from whichever thread asked.
-    const std::vector<AgentTool> inFlight = takeToolsInFlight();
-    if (!inFlight.empty())
-        m_settings.toolManager->cancel(inFlight);
+    // Reaches the request running now, on the loop's thread, even when
+    // another has started by the time the call arrives.
+    const VidivError pause = VidivError::requestPaused(reason, message);
+    run.invoke([pause](AgentRun& target) { target.end(pause); });
+}
 
-    if (QThread::currentThread() == thread()) {
-        finishCancellation(generation, reason, message);
-        return;
+bool AgentLoop::isCancellationRequested() const
+{
+    std::scoped_lock lock(m_runLock);
+    return m_runCancellation && m_runCancellation->isCancelled();
+}
+
+const std::vector<Json>& AgentLoop::messages() const
+{
+    static const std::vector<Json> none;
+    return m_run ? m_run->messages() : none;
+}
+
+qint64 AgentLoop::round() const
+{
+    return m_run ? m_run->round() : 0;
+}
+
+qint64 AgentLoop::maxRounds() const
+{
+    return m_run ? m_run->maxRounds() : 0;
+}
+
+std::optional<qint64> AgentLoop::contextWindow() const
+{
+    return m_run ? m_run->contextWindow() : std::nullopt;
+}
+
+const AgentLoop* AgentLoop::compactor() const
+{
+    return m_run ? m_run->compactor() : nullptr;
+}
+
+std::optional<std::vector<AgentTool>> AgentLoop::decodePendingTools(const std::optional<QByteArray>& data)
+{
+    if (!data)
+        return std::nullopt;
+    const std::optional<Json> calls = UntypedJson::arrayOfObjects(*data);
+    if (!calls)
+        return std::nullopt;
+    std::vector<AgentTool> tools;
+    for (const Json& call : *calls) {
+        const auto name = call.find("name");
+        const auto parameters = call.find("parameters");
+        if (name == call.end() || !name->is_string() || parameters == call.end() || !parameters->is_object())
+            return std::nullopt;
+        AgentTool tool;
+        tool.name = QString::fromStdString(name->get<std::string>());
+        tool.parameters = *parameters;
+        const auto toolUseId = call.find("toolUseId");
+        if (toolUseId != call.end() && toolUseId->is_string())
+            tool.toolUseId = QString::fromStdString(toolUseId->get<std::string>());
+        const auto invocationID = call.find("invocationID");
+        tool.invocationID = invocationID != call.end() && invocationID->is_string()
+                                ? QString::fromStdString(invocationID->get<std::string>())
+                                : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        tools.push_back(std::move(tool));
     }
-    QMetaObject::invokeMethod(
-        this, [this, generation, reason, message] { finishCancellation(generation, reason, message); },
-        Qt::QueuedConnection);
-}
-
-void AgentLoop::finishCancellation(quint64 generation, ResumableChatPauseReason reason, const QString& message)
-{
-    // A new request may have started meanwhile; this pause was not meant for it.
-    if (!isCurrentRequest(generation))
-        return;
-    Vidiv::logger()->log(VidivLogLevel::info, QStringLiteral("Request loop cancelled"),
-                         {{QStringLiteral("action"), QStringLiteral("cancel_request_loop")},
-                          {QStringLiteral("trace_id"), m_settings.traceID},
-                          {QStringLiteral("reason"), enumToString(reason)},
-                          {QStringLiteral("round"), m_request.round}});
-    if (m_compactor) {
-        AgentLoop* compactor = m_compactor.release();
-        compactor->cancel(reason, message);
-        compactor->deleteLater();
-    }
-    endRequestWith(VidivError::requestPaused(reason, message));
-}
-
-void AgentLoop::endRequestWith(const VidivError& error)
-{
-    // Released first, so a completion may start the next request on this loop.
-    const auto completion = m_request.callbacks.completion;
-    const auto compactionCompletion = m_request.compactionCompletion;
-    releaseCallbacks();
-    if (completion)
-        completion(error);
-    if (compactionCompletion)
-        compactionCompletion(error);
-}
-
-std::vector<AgentTool> AgentLoop::takeToolsInFlight()
-{
-    std::scoped_lock lock(m_toolsInFlightMutex);
-    return std::exchange(m_toolsInFlight, {});
-}
-
-void AgentLoop::setToolsInFlight(std::vector<AgentTool> tools)
-{
-    std::scoped_lock lock(m_toolsInFlightMutex);
-    m_toolsInFlight = std::move(tools);
+    return tools;
 }
 
 } // namespace duzudevi

@@ -29,7 +29,7 @@ using ToolBatchOutcome = std::variant<std::vector<ToolExecutionResult>, ToolBatc
 // process, so each operation may be called from any thread at any time.
 class ToolManagerProtocol {
 public:
-    // Called exactly once, from any thread.
+    // Called exactly once, from any thread; a completion let go uncalled fails the batch.
     using BatchCompletion = std::function<void(ToolBatchOutcome outcome)>;
 
     virtual ~ToolManagerProtocol() = default;
@@ -54,9 +54,10 @@ public:
 // a finished call twice.
 class IncrementalToolManagerProtocol : public ToolManagerProtocol {
 public:
-    // Takes the call's position in the batch (from 0) and its result. The
-    // manager waits for the returned future before it reports the next call,
-    // and reports every call before it completes the batch.
+    // Takes the call's position in the batch (from 0) and its result, from
+    // any thread. The manager waits for the returned future before it reports
+    // the next call, and reports every call before it completes the batch.
+    // The future fails when the loop is gone before it recorded the report.
     using ToolCompletionReport = std::function<QFuture<void>(int position, ToolExecutionResult result)>;
 
     using ToolManagerProtocol::executeTools;

@@ -4,22 +4,30 @@
 
 namespace duzudevi {
 
+namespace {
+
+void stopLoop(const CrossThreadHandle<AgentLoop>& loop, ResumableChatPauseReason reason, const QString& message)
+{
+    loop.invoke([reason, message](AgentLoop& target) { target.cancel(reason, message); });
+}
+
+} // namespace
+
 void AgentRunHandle::cancel(ResumableChatPauseReason reason, const QString& message)
 {
     std::optional<CancellationToken> task;
-    QPointer<AgentLoop> loop;
+    CrossThreadHandle<AgentLoop> loop;
     {
         std::scoped_lock lock(m_lock);
         m_isCancelRequested = true;
         m_cancellationReason = reason;
         m_cancellationMessage = message;
         task = std::exchange(m_processingTask, std::nullopt);
-        loop = std::exchange(m_requestLoopManager, nullptr);
+        loop = std::exchange(m_requestLoop, CrossThreadHandle<AgentLoop>());
     }
     if (task)
         task->cancel();
-    if (loop)
-        loop->cancel(reason, message);
+    stopLoop(loop, reason, message);
 }
 
 void AgentRunHandle::setProcessingTask(CancellationToken task)
@@ -36,18 +44,19 @@ void AgentRunHandle::setProcessingTask(CancellationToken task)
 
 void AgentRunHandle::setRequestLoop(AgentLoop* loop)
 {
+    const CrossThreadHandle<AgentLoop> handle = loop ? loop->handle() : CrossThreadHandle<AgentLoop>();
     bool cancelNow = false;
     ResumableChatPauseReason reason;
     QString message;
     {
         std::scoped_lock lock(m_lock);
-        m_requestLoopManager = loop;
+        m_requestLoop = handle;
         cancelNow = m_isCancelRequested;
         reason = m_cancellationReason;
         message = m_cancellationMessage;
     }
-    if (cancelNow && loop)
-        loop->cancel(reason, message);
+    if (cancelNow)
+        stopLoop(handle, reason, message);
 }
 
 bool AgentRunHandle::isCancelRequested() const

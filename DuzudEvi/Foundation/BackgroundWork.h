@@ -8,29 +8,25 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <variant>
 
 namespace duzudevi {
 
 // Runs blocking work (disk reads, say) on Qt's shared thread pool and
 // resumes the awaiting coroutine on its own thread with the result, or with
-// what the work threw.
+// what the work threw (AbandonedError when the pool drops the work unrun).
 template<class T>
 QCoro::Task<T> runInBackground(std::function<T()> work)
 {
-    using Outcome = std::variant<T, std::exception_ptr>;
-    auto outcome = std::make_shared<FirstOutcome<Outcome>>();
-    QThreadPool::globalInstance()->start([work = std::move(work), outcome] {
+    auto outcome = std::make_shared<FirstOutcome<T>>();
+    QFuture<T> finished = outcome->future();
+    QThreadPool::globalInstance()->start([work = std::move(work), outcome = std::move(outcome)] {
         try {
-            outcome->settle(Outcome(std::in_place_index<0>, work()));
+            outcome->settle(work());
         } catch (...) {
-            outcome->settle(Outcome(std::in_place_index<1>, std::current_exception()));
+            outcome->fail(std::current_exception());
         }
     });
-    Outcome result = co_await outcome->future();
-    if (result.index() == 1)
-        std::rethrow_exception(std::get<1>(result));
-    co_return std::move(std::get<0>(result));
+    co_return co_await finished;
 }
 
 } // namespace duzudevi

@@ -11,13 +11,14 @@ QCoro::Task<> sleepFor(std::chrono::milliseconds duration, CancellationToken can
 {
     cancellation.throwIfCancelled();
     auto wake = std::make_shared<FirstOutcome<bool>>();
+    const QFuture<bool> woken = wake->future();
     DeadlineTimer timer;
     QObject::connect(&timer, &DeadlineTimer::expired, [wake] { wake->settle(true); });
     timer.start(duration);
-    const auto callback = cancellation.onCancel([wake] { wake->settle(false); });
+    std::function<void()> stop = [wake] { wake->settle(false); };
+    const CancellationRegistration registration(cancellation, std::move(stop));
 
-    const bool elapsed = co_await wake->future();
-    cancellation.removeCallback(callback);
+    const bool elapsed = co_await woken;
     if (!elapsed)
         throw CancelledError();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Foundation/FirstOutcome.h"
+
 #include <QFuture>
-#include <QPromise>
 #include <QString>
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -54,21 +55,21 @@ public:
     QCoro::Task<std::invoke_result_t<Work>> run(Work work)
     {
         using Result = std::invoke_result_t<Work>;
-        auto promise = std::make_shared<QPromise<Result>>();
-        QFuture<Result> future = promise->future();
-        promise->start();
-        async([promise, work = std::move(work)]() mutable {
+        auto outcome = std::make_shared<FirstOutcome<Result>>();
+        QFuture<Result> finished = outcome->future();
+        async([outcome = std::move(outcome), work = std::move(work)]() mutable {
             try {
-                if constexpr (std::is_void_v<Result>)
+                if constexpr (std::is_void_v<Result>) {
                     work();
-                else
-                    promise->addResult(work());
+                    outcome->settle();
+                } else {
+                    outcome->settle(work());
+                }
             } catch (...) {
-                promise->setException(std::current_exception());
+                outcome->fail(std::current_exception());
             }
-            promise->finish();
         });
-        co_return co_await future;
+        co_return co_await finished;
     }
 
 private:

@@ -45,17 +45,20 @@ TEST(SerialQueue, AwaitingResumesOnTheCallersThread)
     SerialQueue queue(QStringLiteral("test.await"));
     QThread* const caller = QThread::currentThread();
     auto task = [&]() -> QCoro::Task<std::pair<bool, int>> {
-        auto onQueue = [&] {
+        auto work = [&] {
             EXPECT_TRUE(queue.isCurrentThread());
             return 5;
         };
-        const int value = co_await queue.run(onQueue);
+        const int value = co_await queue.run(work);
         co_return std::pair{QThread::currentThread() == caller, value};
     };
     const auto [onCaller, value] = testsupport::runTask(task());
     EXPECT_TRUE(onCaller);
     EXPECT_EQ(value, 5);
 
-    auto failing = [&]() -> QCoro::Task<> { co_await queue.run([] { throw std::runtime_error("inside"); }); };
+    auto failing = [&]() -> QCoro::Task<> {
+        auto work = [] { throw std::runtime_error("inside"); };
+        co_await queue.run(work);
+    };
     EXPECT_THROW(testsupport::runTask(failing()), std::runtime_error);
 }

@@ -1,5 +1,5 @@
 // The end of a turn: steering messages, the integration probe and the final answer.
-#include "AgentLoop/AgentLoop.h"
+#include "AgentLoop/AgentRun.h"
 
 #include "AgentLoop/ConsoleLine.h"
 #include "AgentLoop/LoopMessages.h"
@@ -7,10 +7,8 @@
 #include "AgentLoop/SteeringMessages.h"
 #include "AgentRunner/FinalAnswerEnvelope.h"
 #include "Configuration/Vidiv.h"
+#include "Foundation/CancellableWait.h"
 #include "Foundation/EnumStrings.h"
-#include "Foundation/TaskLauncher.h"
-
-#include <algorithm>
 
 namespace duzudevi {
 
@@ -29,96 +27,78 @@ void printTokenTotals(const TokenUsage& usage)
 
 } // namespace
 
-void AgentLoop::finishTurn(const AgentRoundResponse& response)
+QCoro::Task<std::optional<AgentFinalResponse>> AgentRun::finishTurn(AgentRoundResponse response)
 {
-    if (m_request.callbacks.takeSteering) {
-        launchTask(this, QStringLiteral("take_steering_at_turn_end"),
-                   [this, response] { return takeSteeringAtTurnEnd(response); });
-        return;
-    }
-    probeOrComplete(response);
-}
-
-QCoro::Task<> AgentLoop::takeSteeringAtTurnEnd(AgentRoundResponse response)
-{
-    QPointer<AgentLoop> self(this);
-    if (isCancellationRequested())
-        co_return;
-    auto takeSteering = m_request.callbacks.takeSteering;
     const QStringList steering = co_await takeSteering();
-    if (!self || isCancellationRequested())
-        co_return;
-    if (steering.isEmpty()) {
-        probeOrComplete(response);
-        co_return;
+    if (!steering.isEmpty()) {
+        LoopMessages::appendAssistantMessage(m_state.messages, response.rawAssistantContent);
+        appendSteering(steering, false);
+        co_await deliverReadyCheckpoint();
+        co_return std::nullopt;
     }
-    LoopMessages::appendAssistantMessage(m_request.messages, response.rawAssistantContent);
-    appendSteering(steering, false);
-    co_await checkpointThenRunNextRound();
-}
-
-void AgentLoop::probeOrComplete(const AgentRoundResponse& response)
-{
-    if (SteeringMessages::shouldSendIntegrationProbe(m_request.lastRoundOnlyCreates, m_request.didIntegrationProbe,
-                                                     m_request.round, m_request.maxRounds)) {
+    if (SteeringMessages::shouldSendIntegrationProbe(m_state.lastRoundOnlyCreates, m_state.didIntegrationProbe,
+                                                     m_state.round, m_state.maxRounds)) {
         sendIntegrationProbe();
-        runNextRound();
-        return;
+        co_return std::nullopt;
     }
-    complete(response);
+    co_return finalResponse(response);
 }
 
-void AgentLoop::appendSteering(const QStringList& texts, bool afterToolResults)
+QCoro::Task<QStringList> AgentRun::takeSteering()
 {
-    const qsizetype kept = SteeringMessages::appendSteering(m_request.messages, texts, afterToolResults);
+    if (!m_request.takeSteering)
+        co_return QStringList();
+    const std::function<QCoro::Task<QStringList>()> take = m_request.takeSteering;
+    co_return co_await untilCancelled(take, m_cancellation);
+}
+
+void AgentRun::appendSteering(const QStringList& texts, bool afterToolResults)
+{
+    const qsizetype kept = SteeringMessages::appendSteering(m_state.messages, texts, afterToolResults);
     if (kept == 0)
         return;
     Vidiv::logger()->log(VidivLogLevel::info, QStringLiteral("Steering message added to the turn"),
                          {{QStringLiteral("action"), QStringLiteral("append_steering")},
                           {QStringLiteral("trace_id"), m_settings.traceID},
-                          {QStringLiteral("round"), m_request.round},
+                          {QStringLiteral("round"), m_state.round},
                           {QStringLiteral("message_count"), kept},
                           {QStringLiteral("after_tool_results"), afterToolResults}});
 }
 
-void AgentLoop::sendIntegrationProbe()
+void AgentRun::sendIntegrationProbe()
 {
-    m_request.didIntegrationProbe = true;
-    SteeringMessages::appendIntegrationProbe(m_request.messages, m_request.lastRoundCreatedPaths);
+    m_state.didIntegrationProbe = true;
+    SteeringMessages::appendIntegrationProbe(m_state.messages, m_state.lastRoundCreatedPaths);
     postReadyCheckpoint();
 }
 
-void AgentLoop::complete(const AgentRoundResponse& response)
+AgentFinalResponse AgentRun::finalResponse(const AgentRoundResponse& response) const
 {
     if (response.usage)
         printTokenTotals(*response.usage);
 
     AgentFinalResponse final;
-    final.message = FinalAnswerEnvelope::finalAnswer(m_request.truncatedResponseText + response.message);
+    final.message = FinalAnswerEnvelope::finalAnswer(m_state.truncatedResponseText + response.message);
     final.usage = response.usage;
     final.model = m_settings.model;
-    final.formCards = m_request.pendingFormCards;
-    final.runSignals.executedToolNames = sortedNames(m_request.executedToolNames);
-    final.runSignals.changedFilePaths = sortedNames(m_request.changedFilePaths);
+    final.formCards = m_state.pendingFormCards;
+    final.runSignals.executedToolNames = sortedNames(m_state.executedToolNames);
+    final.runSignals.changedFilePaths = sortedNames(m_state.changedFilePaths);
     const ProviderConversationTranscript::TranscriptOwner owner{m_contextScope, m_settings.model, m_settings.provider,
                                                                m_settings.traceID};
     final.providerContext = ProviderConversationTranscript::context(
-        m_request.messages, m_request.currentTurnMessageStartIndex, response, owner);
+        m_state.messages, m_state.currentTurnMessageStartIndex, response, owner);
 
     Vidiv::logger()->log(VidivLogLevel::info, QStringLiteral("AI provider request completed"),
                          {{QStringLiteral("trace_id"), m_settings.traceID},
                           {QStringLiteral("provider"), enumToString(m_settings.provider)},
                           {QStringLiteral("model"), m_settings.model},
                           {QStringLiteral("provider_request_id"), latestProviderRequestIDForLog()},
-                          {QStringLiteral("rounds"), m_request.round},
+                          {QStringLiteral("rounds"), m_state.round},
                           {QStringLiteral("message_length"), final.message.size()},
                           {QStringLiteral("output_tokens"), response.usage ? response.usage->outputTokens : 0},
-                          {QStringLiteral("tool_count"), m_request.executedToolNames.size()}});
-
-    const auto completion = m_request.callbacks.completion;
-    releaseCallbacks();
-    if (completion)
-        completion(final);
+                          {QStringLiteral("tool_count"), m_state.executedToolNames.size()}});
+    return final;
 }
 
 } // namespace duzudevi
