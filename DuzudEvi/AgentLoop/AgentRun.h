@@ -2,6 +2,8 @@
 
 #include "AgentLoop/AgentLoop.h"
 #include "AgentLoop/CheckpointDelivery.h"
+#include "Conversation/Card.h"
+#include "Conversation/CompletedToolInvocation.h"
 #include "Foundation/CancellationToken.h"
 #include "Foundation/CrossThreadHandle.h"
 #include "Foundation/FirstOutcome.h"
@@ -11,6 +13,7 @@
 #include "WireFormats/RoundRequestInputs.h"
 
 #include <QObject>
+#include <QSet>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -54,7 +57,7 @@ public:
     // A run that dies before it completed completes with a pause.
     ~AgentRun() override;
 
-    // Starts the run's coroutine.
+    // Starts the run's coroutine, which keeps the run alive until it has completed.
     void start();
     // Ends the run with the error (a pause, say) unless its outcome is known
     // already, and stops its work; it completes once its coroutine has

@@ -270,6 +270,8 @@ QCoro::Task<std::optional<AgentFinalResponse>> AgentRun::handleRoundResponse(Age
         co_return std::nullopt;
     }
     notify(m_request.onThinkingUpdate, m_state.round, response.message);
+    // The caller may have ended the request from inside its callback.
+    throwIfEnded();
 
     if (!response.localTools.empty()) {
         noteCompactionRequest(response.localTools);
