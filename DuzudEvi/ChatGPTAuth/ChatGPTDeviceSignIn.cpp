@@ -7,6 +7,7 @@
 #include "ChatGPTAuth/ChatGPTTokenStore.h"
 #include "Foundation/CancellableSleep.h"
 #include "Foundation/HttpError.h"
+#include "Json/UntypedJson.h"
 
 #include <cmath>
 
@@ -17,14 +18,6 @@ namespace {
 constexpr double codeLifetime = 900;
 constexpr double defaultInterval = 5;
 constexpr double minimumInterval = 1;
-
-std::optional<QString> text(const Json& object, const char* key)
-{
-    const auto member = object.find(key);
-    if (member == object.end() || !member->is_string())
-        return std::nullopt;
-    return QString::fromStdString(member->get_ref<const std::string&>());
-}
 
 // The answer's interval: a number, or a number written as text. Anything
 // unreadable, non-finite or longer than the code lives gives the default.
@@ -51,7 +44,7 @@ std::chrono::milliseconds durationOf(double seconds)
     return std::chrono::milliseconds(qint64(std::ceil(seconds * 1000)));
 }
 
-QCoro::Task<HttpResponse> pollOnce(const DeviceAuthorization& authorization, CancellationToken cancellation)
+QCoro::Task<HttpResponse> pollOnce(DeviceAuthorization authorization, CancellationToken cancellation)
 {
     // Fields built before the co_await: GCC 12 cannot keep a braced list
     // alive across a suspension.
@@ -92,8 +85,10 @@ QCoro::Task<ApprovedCode> waitForApproval(DeviceAuthorization authorization, Can
             throw AuthError::failed(QStringLiteral("ChatGPT sign-in failed: ") + errorMessage(answer.body, answer.status));
         }
         const std::optional<Json> approved = jsonObjectOf(answer.body);
-        const std::optional<QString> code = approved ? text(*approved, "authorization_code") : std::nullopt;
-        const std::optional<QString> verifier = approved ? text(*approved, "code_verifier") : std::nullopt;
+        const std::optional<QString> code =
+            approved ? UntypedJson::stringMember(*approved, "authorization_code") : std::nullopt;
+        const std::optional<QString> verifier =
+            approved ? UntypedJson::stringMember(*approved, "code_verifier") : std::nullopt;
         if (!code || !verifier)
             throw AuthError::failed(QStringLiteral("ChatGPT sign-in returned a response that could not be read."));
         co_return ApprovedCode{*code, *verifier};
@@ -120,9 +115,9 @@ DeviceAuthorization parseDeviceAuthorization(const QByteArray& body, Date receiv
     const std::optional<Json> object = jsonObjectOf(body);
     if (!object)
         throw noCode();
-    const std::optional<QString> deviceAuthID = text(*object, "device_auth_id");
+    const std::optional<QString> deviceAuthID = UntypedJson::stringMember(*object, "device_auth_id");
     const std::optional<QString> userCode =
-        object->contains("user_code") ? text(*object, "user_code") : text(*object, "usercode");
+        UntypedJson::stringMember(*object, object->contains("user_code") ? "user_code" : "usercode");
     if (!deviceAuthID || !userCode)
         throw noCode();
 

@@ -8,26 +8,11 @@
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonReader.h"
 #include "Json/JsonText.h"
+#include "Json/UntypedJson.h"
 
 namespace duzudevi::ChatGPTAuth {
 
 namespace {
-
-std::optional<QString> nonEmptyText(const Json& object, const char* key)
-{
-    const auto member = object.find(key);
-    if (member == object.end() || !member->is_string() || member->get_ref<const std::string&>().empty())
-        return std::nullopt;
-    return QString::fromStdString(member->get_ref<const std::string&>());
-}
-
-std::optional<QString> text(const Json& object, const char* key)
-{
-    const auto member = object.find(key);
-    if (member == object.end() || !member->is_string())
-        return std::nullopt;
-    return QString::fromStdString(member->get_ref<const std::string&>());
-}
 
 HttpRequest tokenEndpointRequest(const QUrl& url, const QByteArray& contentType, const QByteArray& body)
 {
@@ -59,14 +44,14 @@ std::optional<QString> errorCode(const QByteArray& body)
     const std::optional<Json> object = jsonObjectOf(body);
     if (!object)
         return std::nullopt;
-    if (auto code = text(*object, "error"))
+    if (auto code = UntypedJson::stringMember(*object, "error"))
         return code;
     const auto error = object->find("error");
     if (error != object->end() && error->is_object()) {
-        if (auto code = text(*error, "code"))
+        if (auto code = UntypedJson::stringMember(*error, "code"))
             return code;
     }
-    return text(*object, "code");
+    return UntypedJson::stringMember(*object, "code");
 }
 
 QCoro::Task<HttpResponse> postJSON(QUrl url, FormFields fields, CancellationToken cancellation)
@@ -98,11 +83,11 @@ QString errorMessage(const QByteArray& body, int status)
     if (const std::optional<Json> object = jsonObjectOf(body)) {
         const auto error = object->find("error");
         if (error != object->end() && error->is_object()) {
-            if (auto message = nonEmptyText(*error, "message"))
+            if (auto message = UntypedJson::nonEmptyStringMember(*error, "message"))
                 return *message;
         }
         for (const char* key : {"error_description", "error", "detail"}) {
-            if (auto message = nonEmptyText(*object, key))
+            if (auto message = UntypedJson::nonEmptyStringMember(*object, key))
                 return *message;
         }
     }
@@ -112,14 +97,15 @@ QString errorMessage(const QByteArray& body, int status)
 TokenResponse parseTokenResponse(const QByteArray& body)
 {
     const std::optional<Json> object = jsonObjectOf(body);
-    const std::optional<QString> accessToken = object ? nonEmptyText(*object, "access_token") : std::nullopt;
+    const std::optional<QString> accessToken =
+        object ? UntypedJson::nonEmptyStringMember(*object, "access_token") : std::nullopt;
     if (!accessToken)
         throw AuthError::failed(QStringLiteral("ChatGPT sign-in returned no access token."));
 
     TokenResponse response;
     response.accessToken = *accessToken;
-    response.idToken = text(*object, "id_token");
-    response.refreshToken = text(*object, "refresh_token");
+    response.idToken = UntypedJson::stringMember(*object, "id_token");
+    response.refreshToken = UntypedJson::stringMember(*object, "refresh_token");
     const auto expiresIn = object->find("expires_in");
     if (expiresIn != object->end() && expiresIn->is_number())
         response.expiresIn = JsonValueReader(*expiresIn).asNumber();

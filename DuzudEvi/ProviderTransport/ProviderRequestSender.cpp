@@ -119,7 +119,7 @@ QCoro::Task<std::optional<ProviderReply>> ProviderRequestSender::sendRound(Provi
     }
 }
 
-QCoro::Task<std::optional<ProviderTransferResult>> ProviderRequestSender::transfer(const ProviderRequest& request,
+QCoro::Task<std::optional<ProviderTransferResult>> ProviderRequestSender::transfer(ProviderRequest request,
                                                                                   qint64 round)
 {
     QPointer<ProviderRequestSender> self(this);

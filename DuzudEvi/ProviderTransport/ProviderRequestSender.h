@@ -78,7 +78,7 @@ private:
     using PendingTransfer = FirstOutcome<std::optional<ProviderTransferResult>>;
 
     // One HTTP exchange; none when cancelled.
-    QCoro::Task<std::optional<ProviderTransferResult>> transfer(const ProviderRequest& request, qint64 round);
+    QCoro::Task<std::optional<ProviderTransferResult>> transfer(ProviderRequest request, qint64 round);
     // Keys and tokens travel only over https, or to this machine's loopback.
     bool mayCarryCredentials(const ProviderRequest& request) const;
     void announceRequest(const ProviderRequest& request, qint64 round) const;

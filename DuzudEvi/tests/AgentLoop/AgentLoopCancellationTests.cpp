@@ -14,14 +14,7 @@ using namespace agentlooptesting;
 
 namespace {
 
-constexpr auto messagesFormat = AIProviderRequestFormat::anthropicMessages;
 using Reason = ResumableChatPauseReason;
-
-// Runs the event loop for a while, so a late step of a cancelled request would show.
-void settle(std::chrono::milliseconds duration = 400ms)
-{
-    testsupport::waitUntil([] { return false; }, duration);
-}
 
 class AgentLoopCancellation : public AgentLoopTest {
 protected:

@@ -14,7 +14,6 @@ using namespace agentlooptesting;
 
 namespace {
 
-constexpr AIProviderRequestFormat messagesFormat = AIProviderRequestFormat::anthropicMessages;
 
 const QString continuePrompt = QStringLiteral("Continue exactly where you stopped and complete the current request. "
                                               "Use the available tools for any required project changes.");

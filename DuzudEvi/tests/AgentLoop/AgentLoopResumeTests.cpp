@@ -11,7 +11,6 @@ using namespace agentlooptesting;
 
 namespace {
 
-constexpr auto messagesFormat = AIProviderRequestFormat::anthropicMessages;
 using Stage = AgentLoopCheckpointStage;
 
 Json userText(const std::string& text)

@@ -16,7 +16,6 @@ using namespace agentlooptesting;
 
 namespace {
 
-constexpr auto messagesFormat = AIProviderRequestFormat::anthropicMessages;
 const QString promptA = QStringLiteral("Request A");
 const QString promptB = QStringLiteral("Request B");
 
@@ -104,11 +103,6 @@ protected:
         return VidivError::invalidResponse();
     }
 };
-
-void settle(std::chrono::milliseconds duration = 300ms)
-{
-    testsupport::waitUntil([] { return false; }, duration);
-}
 
 } // namespace
 

@@ -18,7 +18,6 @@ using namespace agentlooptesting;
 
 namespace {
 
-constexpr auto messagesFormat = AIProviderRequestFormat::anthropicMessages;
 constexpr int requestCount = 60;
 constexpr int cancellerCount = 3;
 

@@ -28,6 +28,14 @@ namespace agentlooptesting {
 
 using namespace duzudevi;
 using namespace std::chrono_literals;
+
+inline constexpr auto messagesFormat = AIProviderRequestFormat::anthropicMessages;
+
+// Runs the event loop for a while, so a late step of an ended request would show.
+inline void settle(std::chrono::milliseconds duration = 400ms)
+{
+    testsupport::waitUntil([] { return false; }, duration);
+}
 using testsupport::FakeModelServer;
 using testsupport::ScriptedAnswer;
 using testsupport::ServerSentEvent;

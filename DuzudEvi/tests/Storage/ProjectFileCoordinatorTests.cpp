@@ -39,11 +39,11 @@ struct Grants {
     void release(const QString& label) { held.erase(label); }
 };
 
-QCoro::Task<> claimInto(ProjectFileCoordinator& coordinator, Claim claim, QString key, QString label, Grants& grants)
+QCoro::Task<> claimInto(ProjectFileCoordinator* coordinator, Claim claim, QString key, QString label, Grants* grants)
 {
-    HeldClaim held = co_await coordinator.acquire(std::move(claim), std::move(key));
-    grants.order.append(label);
-    grants.held.emplace(label, std::move(held));
+    HeldClaim held = co_await coordinator->acquire(std::move(claim), std::move(key));
+    grants->order.append(label);
+    grants->held.emplace(label, std::move(held));
 }
 
 HeldClaim acquireNow(ProjectFileCoordinator& coordinator, Claim claim, const QString& key)
@@ -51,34 +51,36 @@ HeldClaim acquireNow(ProjectFileCoordinator& coordinator, Claim claim, const QSt
     return testsupport::runTask(coordinator.acquire(std::move(claim), key));
 }
 
-QCoro::Task<> readAndRecordThread(ProjectFileCoordinator& coordinator, std::atomic<QThread*>& resumedOn,
-                                  std::atomic<bool>& done)
+QCoro::Task<> readAndRecordThread(ProjectFileCoordinator* coordinator, std::atomic<QThread*>* resumedOn,
+                                  std::atomic<bool>* done)
 {
     // (GCC 12 cannot take a braced list or a string literal inside a co_await expression.)
     Claim readOfA = Claim::paths({"a"}, {});
     const QString project = "/p";
-    HeldClaim read = co_await coordinator.acquire(std::move(readOfA), project);
-    resumedOn = QThread::currentThread();
+    HeldClaim read = co_await coordinator->acquire(std::move(readOfA), project);
+    *resumedOn = QThread::currentThread();
     read.release();
-    done = true;
+    *done = true;
 }
 
-QCoro::Task<> readAndSometimesWrite(ProjectFileCoordinator& coordinator, QString root, QString folder,
+QCoro::Task<> readAndSometimesWrite(ProjectFileCoordinator* coordinator, QString root, QString folder,
                                     std::function<void()> check, std::function<void(char)> write)
 {
     const Access read = Access::read({folder});
     const Access rewrite = Access::write({folder});
     for (int round = 0; round < 15; ++round) {
-        co_await coordinator.withClaim(read, root, [&]() -> QCoro::Task<> {
+        auto readTwice = [&]() -> QCoro::Task<> {
             check();
             co_await QCoro::sleepFor(1ms);
             check();
-        });
+        };
+        co_await coordinator->withClaim(read, root, readTwice);
         if (round % 5 == 0) {
-            co_await coordinator.withClaim(rewrite, root, [&]() -> QCoro::Task<> {
+            auto writeOnce = [&]() -> QCoro::Task<> {
                 write('z');
                 co_return;
-            });
+            };
+            co_await coordinator->withClaim(rewrite, root, writeOnce);
         }
     }
 }
@@ -213,8 +215,8 @@ TEST_F(ProjectFileCoordinatorTest, AQueuedTreeKeepsLaterReadsFromJoiningHeldOnes
 {
     Grants grants;
     HeldClaim firstRead = acquireNow(coordinator, Claim::paths({"a"}, {}), "/p");
-    auto tree = claimInto(coordinator, Claim::tree(), "/p", "tree", grants);
-    auto laterRead = claimInto(coordinator, Claim::paths({"a"}, {}), "/p", "read", grants);
+    auto tree = claimInto(&coordinator, Claim::tree(), "/p", "tree", &grants);
+    auto laterRead = claimInto(&coordinator, Claim::paths({"a"}, {}), "/p", "read", &grants);
     settle();
     EXPECT_TRUE(grants.order.isEmpty()); // the read would fit beside the held read, but waits behind the tree
     EXPECT_EQ(coordinator.snapshot("/p"), (Snapshot{{1}, {2, 3}}));
@@ -236,8 +238,8 @@ TEST_F(ProjectFileCoordinatorTest, OneReleaseGrantsEveryCompatibleClaimAtTheHead
     {
         Grants grants;
         HeldClaim write = acquireNow(coordinator, Claim::paths({}, {"src"}), "/p");
-        auto sameFolder = claimInto(coordinator, Claim::paths({}, {"src"}), "/p", "write", grants);
-        auto unrelated = claimInto(coordinator, Claim::paths({"notes.txt"}, {}), "/p", "read", grants);
+        auto sameFolder = claimInto(&coordinator, Claim::paths({}, {"src"}), "/p", "write", &grants);
+        auto unrelated = claimInto(&coordinator, Claim::paths({"notes.txt"}, {}), "/p", "read", &grants);
         write.release();
         EXPECT_EQ(coordinator.snapshot("/p")->waiting, std::vector<quint64>{}); // both granted by that one release
         ASSERT_TRUE(testsupport::waitUntil([&] { return grants.order.size() == 2; }));
@@ -246,8 +248,8 @@ TEST_F(ProjectFileCoordinatorTest, OneReleaseGrantsEveryCompatibleClaimAtTheHead
     {
         Grants grants;
         HeldClaim write = acquireNow(coordinator, Claim::paths({}, {"src"}), "/q");
-        auto tree = claimInto(coordinator, Claim::tree(), "/q", "tree", grants);
-        auto unrelated = claimInto(coordinator, Claim::paths({"notes.txt"}, {}), "/q", "read", grants);
+        auto tree = claimInto(&coordinator, Claim::tree(), "/q", "tree", &grants);
+        auto unrelated = claimInto(&coordinator, Claim::paths({"notes.txt"}, {}), "/q", "read", &grants);
         write.release();
         ASSERT_TRUE(testsupport::waitUntil([&] { return grants.has("tree"); }));
         settle();
@@ -264,7 +266,7 @@ TEST_F(ProjectFileCoordinatorTest, AClaimGrantedToATaskNobodyAwaitsIsGivenBack)
     {
         auto forgotten = coordinator.acquire(Claim::tree(), "/p");
     } // the task is dropped while its claim waits
-    auto next = claimInto(coordinator, Claim::paths({"a"}, {}), "/p", "next", grants);
+    auto next = claimInto(&coordinator, Claim::paths({"a"}, {}), "/p", "next", &grants);
     write.release();
     ASSERT_TRUE(testsupport::waitUntil([&] { return grants.has("next"); }));
     grants.release("next");
@@ -281,7 +283,7 @@ TEST_F(ProjectFileCoordinatorTest, AWaitingCoroutineResumesOnItsOwnThread)
     workerContext.moveToThread(&worker);
     std::atomic<QThread*> resumedOn = nullptr;
     std::atomic<bool> done = false;
-    QMetaObject::invokeMethod(&workerContext, [&] { readAndRecordThread(coordinator, resumedOn, done); });
+    QMetaObject::invokeMethod(&workerContext, [&] { readAndRecordThread(&coordinator, &resumedOn, &done); });
     ASSERT_TRUE(testsupport::waitUntil([&] { return coordinator.snapshot("/p")->waiting.size() == 1; }));
 
     tree.release(); // from the main thread
@@ -369,7 +371,7 @@ TEST_F(ProjectFileCoordinatorTest, ConflictingClaimsFromThreadsAndCoroutinesNeve
     // Coroutines on this thread read the file (through its folder) and write it too.
     std::vector<QCoro::Task<>> readers;
     for (int reader = 0; reader < 4; ++reader)
-        readers.push_back(readAndSometimesWrite(coordinator, root, folder.filePath("log"), checkWhole, rewrite));
+        readers.push_back(readAndSometimesWrite(&coordinator, root, folder.filePath("log"), checkWhole, rewrite));
     for (QCoro::Task<>& reader : readers)
         testsupport::runTask(std::move(reader), 60s);
     for (std::thread& writer : writers)
@@ -389,7 +391,7 @@ TEST_F(ProjectFileCoordinatorTest, ABlockedThreadWaitsInLineWithCoroutines)
         threadGranted = true;
     });
     ASSERT_TRUE(testsupport::waitUntil([&] { return coordinator.snapshot("/p")->waiting.size() == 1; }));
-    auto later = claimInto(coordinator, Claim::paths({}, {"a"}), "/p", "later write", grants);
+    auto later = claimInto(&coordinator, Claim::paths({}, {"a"}), "/p", "later write", &grants);
     settle();
     EXPECT_FALSE(threadGranted.load());
 
@@ -447,8 +449,8 @@ TEST_F(ProjectFileCoordinatorTest, ClaimsOverTwoProjectsAreTakenInKeyOrderAndGiv
     auto failing = coordinator.withClaims(Access::tree(), {beta, alpha}, [&]() -> QCoro::Task<> {
         alphaDuring = coordinator.snapshot(alpha);
         betaDuring = coordinator.snapshot(beta);
-        waiting.push_back(claimInto(coordinator, Claim::scan(), alpha, "alpha", grants));
-        waiting.push_back(claimInto(coordinator, Claim::scan(), beta, "beta", grants));
+        waiting.push_back(claimInto(&coordinator, Claim::scan(), alpha, "alpha", &grants));
+        waiting.push_back(claimInto(&coordinator, Claim::scan(), beta, "beta", &grants));
         throw std::runtime_error("body failed");
         co_return;
     });
@@ -537,7 +539,7 @@ TEST_F(ProjectFileCoordinatorTest, AGrantForACoroutineWhoseThreadStoppedIsGivenB
     QMetaObject::invokeMethod(&workerContext, [&] {
         // This coroutine is stranded on purpose and never ends.
         LeakCheckDisabled strandedOnPurpose;
-        readAndRecordThread(coordinator, resumedOn, done);
+        readAndRecordThread(&coordinator, &resumedOn, &done);
     });
     ASSERT_TRUE(testsupport::waitUntil([&] { return coordinator.snapshot("/p")->waiting.size() == 1; }));
     worker.quit();
@@ -546,7 +548,7 @@ TEST_F(ProjectFileCoordinatorTest, AGrantForACoroutineWhoseThreadStoppedIsGivenB
     tree.release();
     EXPECT_FALSE(coordinator.snapshot("/p"));
     Grants grants;
-    auto next = claimInto(coordinator, Claim::tree(), "/p", "next", grants);
+    auto next = claimInto(&coordinator, Claim::tree(), "/p", "next", &grants);
     ASSERT_TRUE(testsupport::waitUntil([&] { return grants.has("next"); }));
     EXPECT_FALSE(done.load());
 }

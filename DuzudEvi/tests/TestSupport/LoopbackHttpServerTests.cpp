@@ -10,11 +10,11 @@ using namespace testsupport;
 
 namespace {
 
-QCoro::Task<std::pair<int, QByteArray>> post(QNetworkAccessManager& network, QUrl url, QByteArray body)
+QCoro::Task<std::pair<int, QByteArray>> post(QNetworkAccessManager* network, QUrl url, QByteArray body)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    std::unique_ptr<QNetworkReply> reply(co_await network.post(request, body));
+    std::unique_ptr<QNetworkReply> reply(co_await network->post(request, body));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     co_return std::pair{status, reply->readAll()};
 }
@@ -30,7 +30,7 @@ TEST(LoopbackHttpServer, RecordsRequestsAndStreamsChunkedAnswers)
     });
     QNetworkAccessManager network;
 
-    const auto [status, body] = runTask(post(network, server.url("/v1/stream?x=1"), R"({"a":1})"));
+    const auto [status, body] = runTask(post(&network, server.url("/v1/stream?x=1"), R"({"a":1})"));
     EXPECT_EQ(status, 200);
     EXPECT_EQ(body, QByteArray("data: one\n\ndata: two\n\n"));
     ASSERT_EQ(server.requests("/v1/stream").size(), 1);
@@ -40,7 +40,7 @@ TEST(LoopbackHttpServer, RecordsRequestsAndStreamsChunkedAnswers)
     EXPECT_EQ(recorded.header("content-type"), QByteArray("application/json"));
     EXPECT_EQ(recorded.body, QByteArray(R"({"a":1})"));
 
-    const auto [missingStatus, missingBody] = runTask(post(network, server.url("/nowhere"), {}));
+    const auto [missingStatus, missingBody] = runTask(post(&network, server.url("/nowhere"), {}));
     EXPECT_EQ(missingStatus, 404);
 }
 
