@@ -126,14 +126,16 @@ void ProviderStreamingRequestHandler::emitTextUpdate(AgentStreamUpdateKind kind,
 {
     const QString& text = kind == AgentStreamUpdateKind::thinking ? m_accumulator.thinkingText()
                                                                    : m_accumulator.visibleText();
-    const QString lastText = m_lastEmittedText[kind];
-    if (text.isEmpty() || text == lastText)
+    // The texts only grow, so their size tells whether anything changed. Holding
+    // a copy instead would make the next append copy the whole text.
+    const qsizetype lastSize = m_lastEmittedSize[kind];
+    if (text.isEmpty() || text.size() == lastSize)
         return;
     const auto now = m_now();
-    if (!force && !lastText.isEmpty() && text.size() - lastText.size() < textGrowthSentAtOnce
+    if (!force && lastSize > 0 && text.size() - lastSize < textGrowthSentAtOnce
         && now - m_lastEmissionDate[kind] < textThrottle)
         return;
-    m_lastEmittedText[kind] = text;
+    m_lastEmittedSize[kind] = text.size();
     m_lastEmissionDate[kind] = now;
     if (onStreamUpdate)
         onStreamUpdate(kind, text, std::nullopt);

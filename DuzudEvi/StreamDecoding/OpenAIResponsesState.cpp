@@ -4,6 +4,7 @@
 #include "Json/StreamJson.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
+#include "Json/StreamEventValue.h"
 
 #include <algorithm>
 
@@ -11,15 +12,15 @@ namespace duzudevi {
 
 namespace {
 
-bool isFunctionCall(const Json& item)
+bool isFunctionCall(const StreamEventValue& item)
 {
-    return StreamJson::stringOrEmpty(item, "type") == "function_call";
+    return item.stringOrEmpty("type") == "function_call";
 }
 
 // Fills the path and pattern that streaming did not find from the finished arguments.
-void completeFromArguments(ToolStream& stream, const Json& item)
+void completeFromArguments(ToolStream& stream, const StreamEventValue& item)
 {
-    const std::string* arguments = StreamJson::string(item, "arguments");
+    const std::optional<std::string_view> arguments = item.string("arguments");
     if (!arguments)
         return;
     Json values;
@@ -43,9 +44,9 @@ OpenAIResponsesState::Outcome withToolProgress(std::optional<AgentToolStreamProg
 
 } // namespace
 
-OpenAIResponsesState::Outcome OpenAIResponsesState::apply(std::string_view type, const Json& event)
+OpenAIResponsesState::Outcome OpenAIResponsesState::apply(std::string_view type, const StreamEventValue& event)
 {
-    const qint64 outputIndex = StreamJson::index(event, "output_index").value_or(0);
+    const qint64 outputIndex = event.index("output_index").value_or(0);
     if (type == "response.output_item.added")
         return addFunctionCall(outputIndex, event);
     if (type == "response.output_item.done")
@@ -57,13 +58,13 @@ OpenAIResponsesState::Outcome OpenAIResponsesState::apply(std::string_view type,
     if (type == "response.function_call_arguments.delta")
         return addArgumentPiece(outputIndex, event);
     if (type == "response.function_call_arguments.done") {
-        if (const std::string* arguments = StreamJson::string(event, "arguments"))
+        if (const std::optional<std::string_view> arguments = event.string("arguments"))
             m_argumentsByItem[outputIndex] = *arguments;
         return {};
     }
     if (std::find(terminalEventTypes.begin(), terminalEventTypes.end(), type) != terminalEventTypes.end()) {
-        if (const Json* response = StreamJson::object(event, "response"))
-            m_terminalResponse = *response;
+        if (const std::optional<StreamEventValue> response = event.object("response"))
+            m_terminalResponse = response->toJson();
         Outcome outcome;
         outcome.isTerminal = true;
         return outcome;
@@ -71,36 +72,36 @@ OpenAIResponsesState::Outcome OpenAIResponsesState::apply(std::string_view type,
     return {};
 }
 
-OpenAIResponsesState::Outcome OpenAIResponsesState::addFunctionCall(qint64 outputIndex, const Json& event)
+OpenAIResponsesState::Outcome OpenAIResponsesState::addFunctionCall(qint64 outputIndex, const StreamEventValue& event)
 {
-    const Json* item = StreamJson::object(event, "item");
+    const std::optional<StreamEventValue> item = event.object("item");
     if (!item || !isFunctionCall(*item))
         return {};
-    m_toolStreams[outputIndex] = ToolStream::named(StreamJson::toQString(StreamJson::stringOrEmpty(*item, "name")));
-    m_argumentsByItem[outputIndex] = std::string(StreamJson::stringOrEmpty(*item, "arguments"));
+    m_toolStreams[outputIndex] = ToolStream::named(StreamJson::toQString(item->stringOrEmpty("name")));
+    m_argumentsByItem[outputIndex] = std::string(item->stringOrEmpty("arguments"));
     return withToolProgress(toolProgress(outputIndex));
 }
 
-OpenAIResponsesState::Outcome OpenAIResponsesState::finishItem(qint64 outputIndex, const Json& event)
+OpenAIResponsesState::Outcome OpenAIResponsesState::finishItem(qint64 outputIndex, const StreamEventValue& event)
 {
-    const Json* item = StreamJson::object(event, "item");
+    const std::optional<StreamEventValue> item = event.object("item");
     if (!item)
         return {};
-    m_items[outputIndex] = *item;
+    m_items[outputIndex] = item->toJson();
     if (!isFunctionCall(*item))
         return {};
     ToolStream& stream = m_toolStreams[outputIndex];
     if (stream.name.isEmpty())
-        stream.name = StreamJson::toQString(StreamJson::stringOrEmpty(*item, "name"));
+        stream.name = StreamJson::toQString(item->stringOrEmpty("name"));
     if (!stream.filePath || !stream.pattern)
         completeFromArguments(stream, *item);
     stream.isComplete = true;
     return withToolProgress(stream.progress(outputIndex));
 }
 
-OpenAIResponsesState::Outcome OpenAIResponsesState::addArgumentPiece(qint64 outputIndex, const Json& event)
+OpenAIResponsesState::Outcome OpenAIResponsesState::addArgumentPiece(qint64 outputIndex, const StreamEventValue& event)
 {
-    const std::string_view piece = StreamJson::stringOrEmpty(event, "delta");
+    const std::string_view piece = event.stringOrEmpty("delta");
     std::string& arguments = m_argumentsByItem[outputIndex];
     arguments.append(piece);
     ToolStream& stream = m_toolStreams[outputIndex];
@@ -108,28 +109,27 @@ OpenAIResponsesState::Outcome OpenAIResponsesState::addArgumentPiece(qint64 outp
     return withToolProgress(stream.progress(outputIndex));
 }
 
-OpenAIResponsesState::Outcome OpenAIResponsesState::addReplyText(qint64 outputIndex, const Json& event)
+OpenAIResponsesState::Outcome OpenAIResponsesState::addReplyText(qint64 outputIndex, const StreamEventValue& event)
 {
     Outcome outcome;
     if (m_lastTextItem != outputIndex) {
         outcome.startsNewSection = m_lastTextItem.has_value();
         m_lastTextItem = outputIndex;
     }
-    outcome.textDeltas.push_back(ProviderTextDelta::response(StreamJson::toQString(StreamJson::stringOrEmpty(event, "delta"))));
+    outcome.textDeltas.push_back(ProviderTextDelta::response(StreamJson::toQString(event.stringOrEmpty("delta"))));
     return outcome;
 }
 
-OpenAIResponsesState::Outcome OpenAIResponsesState::addReasoningText(qint64 outputIndex, const Json& event)
+OpenAIResponsesState::Outcome OpenAIResponsesState::addReasoningText(qint64 outputIndex, const StreamEventValue& event)
 {
-    const qint64 partIndex =
-        StreamJson::index(event, "summary_index").value_or(StreamJson::index(event, "content_index").value_or(0));
+    const qint64 partIndex = event.index("summary_index").value_or(event.index("content_index").value_or(0));
     const std::pair part{outputIndex, partIndex};
     Outcome outcome;
     if (m_lastReasoningPart != part) {
         outcome.startsNewSection = m_lastReasoningPart.has_value();
         m_lastReasoningPart = part;
     }
-    outcome.textDeltas.push_back(ProviderTextDelta::thinking(StreamJson::toQString(StreamJson::stringOrEmpty(event, "delta"))));
+    outcome.textDeltas.push_back(ProviderTextDelta::thinking(StreamJson::toQString(event.stringOrEmpty("delta"))));
     return outcome;
 }
 

@@ -6,9 +6,10 @@
 #include "StreamDecoding/OpenAIResponsesState.h"
 #include "StreamDecoding/OpenAIState.h"
 #include "ChatGPTAuth/AIProviderRequestFormat.h"
-#include "Json/Json.h"
+#include "Json/StreamEventParser.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -27,10 +28,10 @@ class ProviderStreamAccumulator {
 public:
     explicit ProviderStreamAccumulator(AIProviderRequestFormat format);
 
-    // The data text of one event; gives the kinds of live content it changed,
-    // in order. Throws ProviderStreamError, or JsonDecodeError for data that
-    // is not JSON.
-    std::vector<AgentStreamUpdateKind> consume(const QString& data);
+    // The data text of one event (UTF-8); gives the kinds of live content it
+    // changed, in order. Throws ProviderStreamError, or JsonDecodeError for
+    // data that is not JSON.
+    std::vector<AgentStreamUpdateKind> consume(QByteArrayView data);
 
     // The assembled response as compact JSON. Throws
     // ProviderStreamError::incompleteResponse when the stream did not finish
@@ -50,15 +51,16 @@ public:
 private:
     using Kinds = std::vector<AgentStreamUpdateKind>;
 
-    Kinds consumeAnthropic(const Json& event);
-    Kinds consumeChatCompletions(const Json& chunk);
-    Kinds consumeResponses(const Json& event);
+    Kinds consumeAnthropic(const StreamEventValue& event);
+    Kinds consumeChatCompletions(const StreamEventValue& chunk);
+    Kinds consumeResponses(const StreamEventValue& event);
 
     // Appends a streamed piece to its text, separated from earlier text when it starts a new section.
     void addText(const ProviderTextDelta& delta, bool startsNewSection, Kinds& kinds);
     void setToolProgress(std::optional<AgentToolStreamProgress> progress, Kinds& kinds);
 
     AIProviderRequestFormat m_format;
+    StreamEventParser m_eventParser;
     AnthropicState m_anthropic;
     OpenAIState m_openAI;
     OpenAIResponsesState m_responses;
