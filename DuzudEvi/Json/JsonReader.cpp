@@ -2,6 +2,7 @@
 
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonNumber.h"
+#include "Json/StrictBase64.h"
 
 namespace duzudevi {
 
@@ -76,15 +77,10 @@ QByteArray JsonValueReader::asBytes() const
 {
     if (!m_value->is_string())
         fail(QStringLiteral("expected Base64 text, found %1").arg(typeName(*m_value)));
-    const std::string& text = m_value->get_ref<const std::string&>();
-    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    std::optional<QByteArray> bytes = StrictBase64::decode(m_value->get_ref<const std::string&>());
+    if (!bytes)
         fail(QStringLiteral("the text is not valid Base64"));
-    // fromRawData shares the std::string's buffer; detach before it goes away.
-    QByteArray bytes = *decoded;
-    bytes.detach();
-    return bytes;
+    return std::move(*bytes);
 }
 
 JsonObjectReader JsonValueReader::asObject() const

@@ -3,6 +3,8 @@
 #include "Json/JsonDecodeError.h"
 #include "Json/SimdJson.h"
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -63,25 +65,49 @@ Json parseCarefully(QByteArrayView text, int maxDepth)
     }
 }
 
+// Whether any of the eight bytes needs escaping in a JSON string: a control
+// character, a quote or a backslash. The usual bit trick that finds a byte
+// below a bound, applied to the bytes themselves (below 0x20) and to them
+// XORed with '"' and with '\\' (zero where they match).
+bool needsEscape(uint64_t eightBytes)
+{
+    constexpr uint64_t ones = 0x0101010101010101;
+    constexpr uint64_t highBits = 0x8080808080808080;
+    const auto hasZeroByte = [](uint64_t value) { return ((value - ones) & ~value & highBits) != 0; };
+    const bool hasControl = ((eightBytes - ones * 0x20) & ~eightBytes & highBits) != 0;
+    return hasControl || hasZeroByte(eightBytes ^ (ones * '"')) || hasZeroByte(eightBytes ^ (ones * '\\'));
+}
+
 // Appends text as a JSON string exactly as nlohmann writes it: only quote,
 // backslash and control characters escaped. Valid UTF-8, which is nearly
-// all text, is copied span by span; nlohmann writes the rest, each invalid
-// byte as U+FFFD.
-void appendString(std::string& out, std::string_view text)
+// all text, is copied span by span, eight bytes tested at a time; nlohmann
+// writes the rest, each invalid byte as U+FFFD.
+void appendString(QByteArray& out, std::string_view text)
 {
     if (!simdjson::validate_utf8(text.data(), text.size())) {
-        out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        out += QByteArray::fromStdString(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
         return;
     }
     static constexpr char hexDigits[] = "0123456789abcdef";
     out += '"';
     size_t spanStart = 0;
-    for (size_t position = 0; position < text.size(); ++position) {
+    size_t position = 0;
+    while (position < text.size()) {
+        uint64_t eightBytes = 0;
+        if (position + 8 <= text.size()) {
+            std::memcpy(&eightBytes, text.data() + position, 8);
+            if (!needsEscape(eightBytes)) {
+                position += 8;
+                continue;
+            }
+        }
         const auto byte = static_cast<unsigned char>(text[position]);
-        if (byte >= 0x20 && byte != '"' && byte != '\\')
+        if (byte >= 0x20 && byte != '"' && byte != '\\') {
+            ++position;
             continue;
-        out.append(text, spanStart, position - spanStart);
-        spanStart = position + 1;
+        }
+        out.append(text.data() + spanStart, qsizetype(position - spanStart));
+        spanStart = ++position;
         switch (byte) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -97,11 +123,11 @@ void appendString(std::string& out, std::string_view text)
             break;
         }
     }
-    out.append(text, spanStart);
+    out.append(text.data() + spanStart, qsizetype(text.size() - spanStart));
     out += '"';
 }
 
-void appendCompact(std::string& out, const Json& value)
+void appendCompact(QByteArray& out, const Json& value)
 {
     switch (value.type()) {
     case Json::value_t::object: {
@@ -133,7 +159,7 @@ void appendCompact(std::string& out, const Json& value)
         break;
     default:
         // Numbers, booleans and null: nlohmann's own text (a number that is not finite is null).
-        out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+        out += QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
         break;
     }
 }
@@ -154,9 +180,9 @@ Json parse(QByteArrayView text, int maxDepth)
 
 QByteArray compact(const Json& value)
 {
-    std::string text;
+    QByteArray text;
     appendCompact(text, value);
-    return QByteArray(text.data(), qsizetype(text.size()));
+    return text;
 }
 
 QByteArray pretty(const Json& value)

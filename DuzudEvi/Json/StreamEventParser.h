@@ -1,33 +1,22 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <memory>
-
-namespace simdjson::dom {
-class parser;
-}
 
 namespace duzudevi {
 
 class StreamEventValue;
 
-// Parses the JSON of streamed events one after another, reusing its buffers,
-// by the same rules as JsonText::parse (its depth limit included). Bytes
-// that are not UTF-8 read as U+FFFD, as providers' text always has.
-class StreamEventParser {
-public:
-    StreamEventParser();
-    ~StreamEventParser();
+// Parses the JSON of streamed events by the same rules as JsonText::parse
+// (its depth limit included). Bytes that are not UTF-8 read as U+FFFD, as
+// providers' text always has. Each thread keeps its parser, so the buffers
+// of one event serve the next, across requests.
+namespace StreamEventParser {
 
-    // The root of the event's JSON, valid until the next parse. Throws
-    // JsonDecodeError for text that is not JSON or is nested too deeply.
-    StreamEventValue parse(QByteArrayView text);
+// The root of the event's JSON, valid until the next event is parsed on
+// this thread. Throws JsonDecodeError for text that is not JSON or is
+// nested too deeply.
+StreamEventValue parse(QByteArrayView text);
 
-private:
-    std::unique_ptr<simdjson::dom::parser> m_parser;
-    // For the rare event that simdjson refuses and JsonText reads: that
-    // reading, written out again, is what this one parses.
-    std::unique_ptr<simdjson::dom::parser> m_rereadParser;
-};
+} // namespace StreamEventParser
 
 } // namespace duzudevi

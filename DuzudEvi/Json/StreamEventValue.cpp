@@ -2,6 +2,8 @@
 
 #include "Json/JsonNumber.h"
 
+#include <algorithm>
+
 namespace duzudevi {
 
 using simdjson::dom::element_type;
@@ -33,24 +35,21 @@ std::optional<std::string_view> StreamEventValue::asString() const
     return m_value.get_string().value_unsafe();
 }
 
+std::optional<qint64> StreamEventValue::asIndex() const
+{
+    if (const std::optional<std::string_view> digits = asString())
+        return JsonNumber::fromDigits(*digits);
+    return SimdJson::integer(m_value);
+}
+
 std::optional<StreamEventValue> StreamEventValue::member(std::string_view key) const
 {
-    if (!isObject())
-        return std::nullopt;
-    std::optional<StreamEventValue> found;
-    for (const simdjson::dom::key_value_pair field : simdjson::dom::object(m_value)) {
-        if (field.key == key)
-            found.emplace(field.value);
-    }
-    return found;
+    return members<1>({key})[0];
 }
 
 std::optional<StreamEventValue> StreamEventValue::object(std::string_view key) const
 {
-    std::optional<StreamEventValue> value = member(key);
-    if (value && !value->isObject())
-        return std::nullopt;
-    return value;
+    return objectOf(member(key));
 }
 
 std::optional<StreamEventValue> StreamEventValue::array(std::string_view key) const
@@ -70,17 +69,33 @@ std::optional<std::string_view> StreamEventValue::string(std::string_view key) c
 
 std::string_view StreamEventValue::stringOrEmpty(std::string_view key) const
 {
-    return string(key).value_or(std::string_view());
+    return textOf(member(key));
 }
 
 std::optional<qint64> StreamEventValue::index(std::string_view key) const
 {
-    const std::optional<StreamEventValue> value = member(key);
-    if (!value)
-        return std::nullopt;
-    if (const std::optional<std::string_view> digits = value->asString())
-        return JsonNumber::fromDigits(*digits);
-    return SimdJson::integer(value->m_value);
+    return indexOf(member(key));
+}
+
+std::string_view StreamEventValue::textOf(const std::optional<StreamEventValue>& member)
+{
+    if (member)
+        return member->asString().value_or(std::string_view());
+    return {};
+}
+
+std::optional<qint64> StreamEventValue::indexOf(const std::optional<StreamEventValue>& member)
+{
+    if (member)
+        return member->asIndex();
+    return std::nullopt;
+}
+
+std::optional<StreamEventValue> StreamEventValue::objectOf(const std::optional<StreamEventValue>& member)
+{
+    if (member && member->isObject())
+        return member;
+    return std::nullopt;
 }
 
 std::vector<StreamEventValue> StreamEventValue::elements() const
@@ -95,10 +110,12 @@ std::vector<StreamEventValue> StreamEventValue::elements() const
 
 void StreamEventValue::copyMembers(Json& target, std::initializer_list<std::string_view> keys) const
 {
-    for (const std::string_view key : keys) {
-        const std::optional<StreamEventValue> value = member(key);
-        if (value && !value->isNull())
-            target[std::string(key)] = value->toJson();
+    if (!isObject())
+        return;
+    for (const simdjson::dom::key_value_pair field : simdjson::dom::object(m_value)) {
+        const bool wanted = std::any_of(keys.begin(), keys.end(), [&](std::string_view key) { return isKey(field.key, key); });
+        if (wanted && field.value.type() != element_type::NULL_VALUE)
+            target[std::string(field.key)] = SimdJson::toJson(field.value);
     }
 }
 

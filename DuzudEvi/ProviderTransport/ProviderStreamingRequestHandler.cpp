@@ -2,6 +2,8 @@
 
 #include "Foundation/UserFacingError.h"
 
+#include <ctime>
+
 namespace duzudevi {
 
 namespace {
@@ -33,12 +35,22 @@ ProviderTransferResult::Failure failureFromCurrentException()
     }
 }
 
+// The throttles span tens of milliseconds, which the coarse monotonic clock
+// (the same clock, a few milliseconds fine) tells at a fraction of the cost
+// of a precise reading; it is read for nearly every event.
+std::chrono::steady_clock::time_point coarseNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
+
 } // namespace
 
 ProviderStreamingRequestHandler::ProviderStreamingRequestHandler(AIProviderRequestFormat format, Completion completion)
     : m_accumulator(format)
     , m_completion(std::move(completion))
-    , m_now([] { return std::chrono::steady_clock::now(); })
+    , m_now(coarseNow)
 {
 }
 
@@ -105,7 +117,7 @@ bool ProviderStreamingRequestHandler::consumeEvents(const std::vector<ServerSent
                                                     Pacing pacing)
 {
     for (const ServerSentEventDecoder::Event& event : events) {
-        std::vector<AgentStreamUpdateKind> changedKinds;
+        ProviderStreamAccumulator::Kinds changedKinds;
         try {
             changedKinds = m_accumulator.consume(event.data);
         } catch (...) {

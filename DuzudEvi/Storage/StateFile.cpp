@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -34,6 +35,21 @@ QString setAsidePath(const QString& path, int attempt)
     return attempt == 1 ? base : base + u'-' + QString::number(attempt);
 }
 
+// The whole file, read into a buffer each thread keeps: memory new to the
+// process can cost tens of microseconds a page (a virtual machine's host
+// faults it in), far more than the read, and a history of tens of megabytes
+// is read each time its chat opens. A buffer an earlier reader still holds
+// is left to it.
+QByteArray readIntoKeptBuffer(QFile& file)
+{
+    thread_local QByteArray buffer;
+    buffer.resize(file.size());
+    buffer.resize(std::max<qint64>(file.read(buffer.data(), buffer.size()), 0));
+    // A file that grew since its size was taken is read to its end.
+    buffer.append(file.readAll());
+    return buffer;
+}
+
 } // namespace
 
 StateFile::ReadResult StateFile::read(const QString& path)
@@ -43,7 +59,7 @@ StateFile::ReadResult StateFile::read(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {ReadStatus::unreadable, {}, file.errorString()};
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = readIntoKeptBuffer(file);
     if (file.error() != QFileDevice::NoError)
         return {ReadStatus::unreadable, {}, file.errorString()};
     return {ReadStatus::read, std::move(bytes), {}};

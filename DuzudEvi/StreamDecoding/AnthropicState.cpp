@@ -66,40 +66,42 @@ void AnthropicState::startBlock(const StreamEventValue& block, qint64 index)
     }
 }
 
-std::optional<ProviderTextDelta> AnthropicState::applyDelta(const StreamEventValue& delta, qint64 index)
+AnthropicState::Delta AnthropicState::applyDelta(const StreamEventValue& delta, qint64 index)
 {
-    const std::string_view type = delta.stringOrEmpty("type");
+    const auto [typeMember, textMember, thinkingMember, signatureMember, argumentMember] =
+        delta.members<5>({"type", "text", "thinking", "signature", "partial_json"});
+    const std::string_view type = StreamEventValue::textOf(typeMember);
     if (type == "input_json_delta") {
-        const std::string_view piece = delta.stringOrEmpty("partial_json");
+        const std::string_view piece = StreamEventValue::textOf(argumentMember);
         std::string& argumentText = m_partialToolJSON[index];
         argumentText.append(piece);
         if (const auto stream = m_toolStreams.find(index); stream != m_toolStreams.end())
             stream->second.addArgumentPiece(piece, argumentText);
-        return std::nullopt;
+        return {std::nullopt, true};
     }
 
     const bool isText = type == "text_delta";
     const bool isThinking = type == "thinking_delta";
     if (!isText && !isThinking && type != "signature_delta")
-        return std::nullopt;
+        return {};
 
     Json& block = m_blocks[index];
     if (!block.is_object())
         block = Json::object();
     if (isText) {
-        const std::string_view piece = delta.stringOrEmpty("text");
+        const std::string_view piece = StreamEventValue::textOf(textMember);
         if (!block.contains("type"))
             block["type"] = "text";
         StreamJson::appendToString(block, "text", piece);
-        return ProviderTextDelta::response(StreamJson::toQString(piece));
+        return {ProviderTextDelta::response(StreamJson::toQString(piece))};
     }
     if (isThinking) {
-        const std::string_view piece = delta.stringOrEmpty("thinking");
+        const std::string_view piece = StreamEventValue::textOf(thinkingMember);
         StreamJson::appendToString(block, "thinking", piece);
-        return ProviderTextDelta::thinking(StreamJson::toQString(piece));
+        return {ProviderTextDelta::thinking(StreamJson::toQString(piece))};
     }
-    StreamJson::appendToString(block, "signature", delta.stringOrEmpty("signature"));
-    return std::nullopt;
+    StreamJson::appendToString(block, "signature", StreamEventValue::textOf(signatureMember));
+    return {};
 }
 
 void AnthropicState::finishBlock(qint64 index)

@@ -23,8 +23,12 @@ public:
     void applyMessageStart(const StreamEventValue& message);
     // "content_block_start".
     void startBlock(const StreamEventValue& block, qint64 index);
-    // "content_block_delta"; gives the streamed text it carried, if any.
-    std::optional<ProviderTextDelta> applyDelta(const StreamEventValue& delta, qint64 index);
+    // What a "content_block_delta" carried.
+    struct Delta {
+        std::optional<ProviderTextDelta> text;
+        bool isToolArgumentPiece = false;
+    };
+    Delta applyDelta(const StreamEventValue& delta, qint64 index);
     // "content_block_stop": a tool call's arguments are read into its input.
     void finishBlock(qint64 index);
     // "message_delta": the stop reason and later usage.

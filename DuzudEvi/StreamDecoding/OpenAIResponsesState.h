@@ -44,9 +44,9 @@ public:
 private:
     Outcome addFunctionCall(qint64 outputIndex, const StreamEventValue& event);
     Outcome finishItem(qint64 outputIndex, const StreamEventValue& event);
-    Outcome addArgumentPiece(qint64 outputIndex, const StreamEventValue& event);
-    Outcome addReplyText(qint64 outputIndex, const StreamEventValue& event);
-    Outcome addReasoningText(qint64 outputIndex, const StreamEventValue& event);
+    Outcome addArgumentPiece(qint64 outputIndex, std::string_view piece);
+    Outcome addReplyText(qint64 outputIndex, std::string_view piece);
+    Outcome addReasoningText(qint64 outputIndex, qint64 partIndex, std::string_view piece);
 
     std::optional<Json> m_terminalResponse;
     std::map<qint64, Json> m_items;

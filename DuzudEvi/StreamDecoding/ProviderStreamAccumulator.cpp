@@ -3,6 +3,7 @@
 #include "StreamDecoding/ProviderStreamError.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
+#include "Json/StreamEventParser.h"
 #include "Json/StreamEventValue.h"
 #include "Json/StreamJson.h"
 
@@ -29,7 +30,7 @@ ProviderStreamAccumulator::ProviderStreamAccumulator(AIProviderRequestFormat for
 {
 }
 
-std::vector<AgentStreamUpdateKind> ProviderStreamAccumulator::consume(QByteArrayView data)
+ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consume(QByteArrayView data)
 {
     const QByteArrayView text = data.trimmed();
     if (text.isEmpty())
@@ -38,7 +39,7 @@ std::vector<AgentStreamUpdateKind> ProviderStreamAccumulator::consume(QByteArray
         m_isComplete = true;
         return {};
     }
-    const StreamEventValue event = m_eventParser.parse(text);
+    const StreamEventValue event = StreamEventParser::parse(text);
     // Only an object or an array may stand at the top of an event's JSON, and only an object is an event.
     if (event.isArray())
         throw ProviderStreamError::malformedEvent(QStringLiteral("The AI provider sent an invalid streaming event."));
@@ -58,39 +59,38 @@ std::vector<AgentStreamUpdateKind> ProviderStreamAccumulator::consume(QByteArray
 
 ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeAnthropic(const StreamEventValue& event)
 {
-    const std::optional<std::string_view> type = event.string("type");
-    if (!type)
-        return {};
+    // One pass over the event finds what the frequent events need.
+    const auto [typeMember, indexMember, deltaMember] = event.members<3>({"type", "index", "delta"});
+    const std::string_view type = StreamEventValue::textOf(typeMember);
+    const std::optional<qint64> index = StreamEventValue::indexOf(indexMember);
     Kinds kinds;
-    if (*type == "message_start") {
+    if (type == "content_block_delta") {
+        if (const std::optional<StreamEventValue> delta = StreamEventValue::objectOf(deltaMember); index && delta) {
+            const AnthropicState::Delta change = m_anthropic.applyDelta(*delta, *index);
+            if (change.text)
+                addText(*change.text, false, kinds);
+            else if (change.isToolArgumentPiece)
+                setToolProgress(m_anthropic.toolProgress(*index), kinds);
+        }
+    } else if (type == "message_start") {
         if (const std::optional<StreamEventValue> message = event.object("message"))
             m_anthropic.applyMessageStart(*message);
-    } else if (*type == "content_block_start") {
-        const std::optional<qint64> index = event.index("index");
+    } else if (type == "content_block_start") {
         const std::optional<StreamEventValue> block = event.object("content_block");
         if (index && block) {
             m_anthropic.startBlock(*block, *index);
             setToolProgress(m_anthropic.toolProgress(*index), kinds);
         }
-    } else if (*type == "content_block_delta") {
-        const std::optional<qint64> index = event.index("index");
-        const std::optional<StreamEventValue> delta = event.object("delta");
-        if (index && delta) {
-            if (const std::optional<ProviderTextDelta> text = m_anthropic.applyDelta(*delta, *index))
-                addText(*text, false, kinds);
-            else if (delta->stringOrEmpty("type") == "input_json_delta")
-                setToolProgress(m_anthropic.toolProgress(*index), kinds);
-        }
-    } else if (*type == "content_block_stop") {
-        if (const std::optional<qint64> index = event.index("index")) {
+    } else if (type == "content_block_stop") {
+        if (index) {
             m_anthropic.finishBlock(*index);
             setToolProgress(m_anthropic.toolProgress(*index), kinds);
         }
-    } else if (*type == "message_delta") {
+    } else if (type == "message_delta") {
         m_anthropic.applyMessageDelta(event);
-    } else if (*type == "message_stop") {
+    } else if (type == "message_stop") {
         m_isComplete = true;
-    } else if (*type == "error") {
+    } else if (type == "error") {
         throw ProviderStreamError::provider(streamErrorMessage(event));
     }
     return kinds;

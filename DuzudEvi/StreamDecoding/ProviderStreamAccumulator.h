@@ -6,15 +6,16 @@
 #include "StreamDecoding/OpenAIResponsesState.h"
 #include "StreamDecoding/OpenAIState.h"
 #include "ChatGPTAuth/AIProviderRequestFormat.h"
-#include "Json/StreamEventParser.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QVarLengthArray>
 #include <optional>
-#include <vector>
 
 namespace duzudevi {
+
+class StreamEventValue;
 
 // Turns the events of one streamed model response into the live texts and
 // tool progress the chat shows while the model writes, and at the end into
@@ -28,10 +29,14 @@ class ProviderStreamAccumulator {
 public:
     explicit ProviderStreamAccumulator(AIProviderRequestFormat format);
 
+    // The kinds of live content one event changed, in order; an event changes
+    // three at most, so the list never needs the heap.
+    using Kinds = QVarLengthArray<AgentStreamUpdateKind, 3>;
+
     // The data text of one event (UTF-8); gives the kinds of live content it
-    // changed, in order. Throws ProviderStreamError, or JsonDecodeError for
-    // data that is not JSON.
-    std::vector<AgentStreamUpdateKind> consume(QByteArrayView data);
+    // changed. Throws ProviderStreamError, or JsonDecodeError for data that
+    // is not JSON.
+    Kinds consume(QByteArrayView data);
 
     // The assembled response as compact JSON. Throws
     // ProviderStreamError::incompleteResponse when the stream did not finish
@@ -49,8 +54,6 @@ public:
     const std::optional<AgentToolStreamProgress>& toolProgress() const { return m_toolProgress; }
 
 private:
-    using Kinds = std::vector<AgentStreamUpdateKind>;
-
     Kinds consumeAnthropic(const StreamEventValue& event);
     Kinds consumeChatCompletions(const StreamEventValue& chunk);
     Kinds consumeResponses(const StreamEventValue& event);
@@ -60,7 +63,6 @@ private:
     void setToolProgress(std::optional<AgentToolStreamProgress> progress, Kinds& kinds);
 
     AIProviderRequestFormat m_format;
-    StreamEventParser m_eventParser;
     AnthropicState m_anthropic;
     OpenAIState m_openAI;
     OpenAIResponsesState m_responses;

@@ -21,14 +21,15 @@ QByteArrayView fieldValue(QByteArrayView line, qsizetype nameLength)
 }
 
 // Where the line starting at from ends: at its CR or LF, or at the end of
-// the block. memchr looks at many bytes at once, which matters for long lines.
-qsizetype endOfLine(QByteArrayView block, qsizetype from)
+// the block. memchr looks at many bytes at once, which matters for long
+// lines; most blocks hold no CR at all, and then only LF is looked for.
+qsizetype endOfLine(QByteArrayView block, qsizetype from, bool blockHasCarriageReturn)
 {
     const char* start = block.data() + from;
     const size_t length = size_t(block.size() - from);
     const void* lineFeed = std::memchr(start, '\n', length);
     const size_t beforeLineFeed = lineFeed ? size_t(static_cast<const char*>(lineFeed) - start) : length;
-    const void* carriageReturn = std::memchr(start, '\r', beforeLineFeed);
+    const void* carriageReturn = blockHasCarriageReturn ? std::memchr(start, '\r', beforeLineFeed) : nullptr;
     return from + qsizetype(carriageReturn ? static_cast<const char*>(carriageReturn) - start : beforeLineFeed);
 }
 
@@ -128,18 +129,19 @@ std::optional<ServerSentEventDecoder::Event> ServerSentEventDecoder::parseEvent(
 
     std::optional<QByteArrayView> name;
     std::optional<QByteArray> data;
+    const bool hasCarriageReturn = std::memchr(block.data(), '\r', size_t(block.size())) != nullptr;
     qsizetype lineStart = 0;
     while (lineStart < block.size()) {
-        const qsizetype lineEnd = endOfLine(block, lineStart);
+        const qsizetype lineEnd = endOfLine(block, lineStart, hasCarriageReturn);
         const QByteArrayView line = block.sliced(lineStart, lineEnd - lineStart);
         if (line.startsWith(eventField)) {
             name = fieldValue(line, eventField.size());
         } else if (line.startsWith(dataField)) {
+            const QByteArrayView value = fieldValue(line, dataField.size());
             if (data)
-                data->append('\n');
+                data->append('\n').append(value);
             else
-                data.emplace();
-            data->append(fieldValue(line, dataField.size()));
+                data = value.toByteArray();
         }
         // Comments (":"), "id:" and "retry:" lines, bare field names and blank lines say nothing here.
         const bool crLf = lineEnd + 1 < block.size() && block[lineEnd] == '\r' && block[lineEnd + 1] == '\n';

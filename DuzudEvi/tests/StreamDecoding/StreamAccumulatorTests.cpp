@@ -116,7 +116,7 @@ TEST(ProviderStreamAccumulator, KindsComeInTheOrderOfTheFormatState)
 {
     ProviderStreamAccumulator accumulator(AIProviderRequestFormat::openAIChatCompletions);
     const auto kinds = accumulator.consume(R"({"id":"g","choices":[{"delta":{"content":"Hi","reasoning":"hmm"}}]})");
-    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::thinking, Kind::response}));
+    EXPECT_EQ(kinds, (ProviderStreamAccumulator::Kinds{Kind::thinking, Kind::response}));
     EXPECT_EQ(accumulator.thinkingText(), QStringLiteral("hmm"));
     EXPECT_EQ(accumulator.visibleText(), QStringLiteral("Hi"));
 }
