@@ -1,9 +1,11 @@
 // How fast a streamed model answer is decoded: server-sent events cut out of
 // 64-byte network chunks and fed through the stream accumulator to the
 // assembled response, for Anthropic Messages and OpenAI Responses streams of
-// several sizes, and the event framing alone. Throughput should stay flat
-// as the stream grows.
+// several sizes; the same through the request handler that the transport
+// feeds, live updates included; and the event framing alone. Throughput
+// should stay flat as the stream grows; the goal is 300 MB/s or more.
 
+#include "ProviderTransport/ProviderStreamingRequestHandler.h"
 #include "StreamDecoding/ProviderStreamAccumulator.h"
 #include "StreamDecoding/ServerSentEventDecoder.h"
 #include "Json/Json.h"
@@ -177,40 +179,84 @@ void decodeInChunks(benchmark::State& state, AIProviderRequestFormat format, con
     state.counters["stream_MB"] = double(body.size()) / 1e6;
 }
 
-void anthropicMessages(benchmark::State& state)
+// As the transport feeds a response: headers, then the body in chunks, then
+// the end, with every live update the chat would get.
+void handleInChunks(benchmark::State& state, AIProviderRequestFormat format, const QByteArray& body)
+{
+    const duzudevi::ProviderHttpResponse headers{200, {{"Content-Type", "text/event-stream"}}, {}};
+    for (auto _ : state) {
+        qsizetype responseBytes = 0;
+        duzudevi::ProviderStreamingRequestHandler handler(format, [&](duzudevi::ProviderTransferResult result) {
+            if (result.failure || !result.body)
+                state.SkipWithError("the stream did not assemble");
+            else
+                responseBytes = result.body->size();
+        });
+        size_t updates = 0;
+        handler.onStreamUpdate = [&](duzudevi::AgentStreamUpdateKind, const QString&,
+                                     const std::optional<duzudevi::AgentToolStreamProgress>&) { ++updates; };
+        handler.didReceiveResponse(headers);
+        for (qsizetype start = 0; start < body.size(); start += chunkSize)
+            handler.didReceiveData(QByteArrayView(body).sliced(start, std::min(chunkSize, body.size() - start)));
+        handler.didComplete(std::nullopt);
+        benchmark::DoNotOptimize(updates);
+        benchmark::DoNotOptimize(responseBytes);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * body.size());
+    state.counters["stream_MB"] = double(body.size()) / 1e6;
+}
+
+const QByteArray& anthropicBody(int64_t mebibytes)
 {
     static std::map<int64_t, QByteArray> bodies;
-    QByteArray& body = bodies[state.range(0)];
+    QByteArray& body = bodies[mebibytes];
     if (body.isEmpty())
-        body = anthropicStream(size_t(state.range(0)) << 20);
-    decodeInChunks(state, AIProviderRequestFormat::anthropicMessages, body);
+        body = anthropicStream(size_t(mebibytes) << 20);
+    return body;
+}
+
+const QByteArray& responsesBody(int64_t mebibytes)
+{
+    static std::map<int64_t, QByteArray> bodies;
+    QByteArray& body = bodies[mebibytes];
+    if (body.isEmpty())
+        body = responsesStream(size_t(mebibytes) << 20);
+    return body;
+}
+
+void anthropicMessages(benchmark::State& state)
+{
+    decodeInChunks(state, AIProviderRequestFormat::anthropicMessages, anthropicBody(state.range(0)));
 }
 
 void openAIResponses(benchmark::State& state)
 {
-    static std::map<int64_t, QByteArray> bodies;
-    QByteArray& body = bodies[state.range(0)];
-    if (body.isEmpty())
-        body = responsesStream(size_t(state.range(0)) << 20);
-    decodeInChunks(state, AIProviderRequestFormat::openAIResponses, body);
+    decodeInChunks(state, AIProviderRequestFormat::openAIResponses, responsesBody(state.range(0)));
+}
+
+void anthropicMessagesThroughTheHandler(benchmark::State& state)
+{
+    handleInChunks(state, AIProviderRequestFormat::anthropicMessages, anthropicBody(state.range(0)));
+}
+
+void openAIResponsesThroughTheHandler(benchmark::State& state)
+{
+    handleInChunks(state, AIProviderRequestFormat::openAIResponses, responsesBody(state.range(0)));
 }
 
 // The event framing alone, without reading the events' JSON.
 void serverSentEventsOnly(benchmark::State& state)
 {
-    static std::map<int64_t, QByteArray> bodies;
-    QByteArray& body = bodies[state.range(0)];
-    if (body.isEmpty())
-        body = anthropicStream(size_t(state.range(0)) << 20);
+    const QByteArray& body = anthropicBody(state.range(0));
     for (auto _ : state) {
         duzudevi::ServerSentEventDecoder decoder;
-        size_t dataCharacters = 0;
+        size_t dataBytes = 0;
         for (qsizetype start = 0; start < body.size(); start += chunkSize) {
             const QByteArrayView chunk = QByteArrayView(body).sliced(start, std::min(chunkSize, body.size() - start));
             for (const auto& event : decoder.append(chunk))
-                dataCharacters += size_t(event.data.size());
+                dataBytes += size_t(event.data.size());
         }
-        benchmark::DoNotOptimize(dataCharacters);
+        benchmark::DoNotOptimize(dataBytes);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * body.size());
     state.counters["stream_MB"] = double(body.size()) / 1e6;
@@ -221,5 +267,7 @@ void serverSentEventsOnly(benchmark::State& state)
 BENCHMARK(serverSentEventsOnly)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(anthropicMessages)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAIResponses)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(anthropicMessagesThroughTheHandler)->ArgName("MiB")->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(openAIResponsesThroughTheHandler)->ArgName("MiB")->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,9 +1,8 @@
 #include "Json/JsonReader.h"
 
 #include "Json/JsonDecodeError.h"
-
-#include <cmath>
-#include <limits>
+#include "Json/JsonNumber.h"
+#include "Json/StrictBase64.h"
 
 namespace duzudevi {
 
@@ -53,23 +52,11 @@ bool JsonValueReader::asBool() const
 
 qint64 JsonValueReader::asInteger() const
 {
-    if (m_value->is_number_integer() && !m_value->is_number_unsigned())
-        return m_value->get<qint64>();
-    if (m_value->is_number_unsigned()) {
-        const auto value = m_value->get<quint64>();
-        if (value > quint64(std::numeric_limits<qint64>::max()))
-            fail(QStringLiteral("the integer is too large"));
-        return qint64(value);
-    }
-    if (m_value->is_number_float()) {
-        const double value = m_value->get<double>();
-        // 2^63 is the first double past the largest signed 64-bit integer.
-        const bool whole = std::isfinite(value) && std::trunc(value) == value;
-        if (whole && value >= -9223372036854775808.0 && value < 9223372036854775808.0)
-            return qint64(value);
-        fail(QStringLiteral("expected an integer, found %1").arg(value));
-    }
-    fail(QStringLiteral("expected an integer, found %1").arg(typeName(*m_value)));
+    if (!m_value->is_number())
+        fail(QStringLiteral("expected an integer, found %1").arg(typeName(*m_value)));
+    if (const std::optional<qint64> integer = JsonNumber::integer(*m_value))
+        return *integer;
+    fail(QStringLiteral("expected an integer, found %1").arg(QString::fromStdString(m_value->dump())));
 }
 
 double JsonValueReader::asNumber() const
@@ -90,15 +77,10 @@ QByteArray JsonValueReader::asBytes() const
 {
     if (!m_value->is_string())
         fail(QStringLiteral("expected Base64 text, found %1").arg(typeName(*m_value)));
-    const std::string& text = m_value->get_ref<const std::string&>();
-    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    std::optional<QByteArray> bytes = StrictBase64::decode(m_value->get_ref<const std::string&>());
+    if (!bytes)
         fail(QStringLiteral("the text is not valid Base64"));
-    // fromRawData shares the std::string's buffer; detach before it goes away.
-    QByteArray bytes = *decoded;
-    bytes.detach();
-    return bytes;
+    return std::move(*bytes);
 }
 
 JsonObjectReader JsonValueReader::asObject() const

@@ -1,6 +1,12 @@
 #include "Json/JsonText.h"
 
 #include "Json/JsonDecodeError.h"
+#include "Json/SimdJson.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <utility>
 
 namespace duzudevi::JsonText {
 
@@ -45,9 +51,9 @@ int nestingDepth(QByteArrayView text, int stopAbove)
     return deepest;
 }
 
-} // namespace
-
-Json parse(QByteArrayView text, int maxDepth)
+// nlohmann's reading of the text: slower, but it decides every text
+// simdjson refuses, with the reason in words.
+Json parseCarefully(QByteArrayView text, int maxDepth)
 {
     if (nestingDepth(text, maxDepth) > maxDepth)
         throw JsonDecodeError({}, QStringLiteral("the JSON text is nested more than %1 levels deep").arg(maxDepth));
@@ -59,10 +65,124 @@ Json parse(QByteArrayView text, int maxDepth)
     }
 }
 
+// Whether any of the eight bytes needs escaping in a JSON string: a control
+// character, a quote or a backslash. The usual bit trick that finds a byte
+// below a bound, applied to the bytes themselves (below 0x20) and to them
+// XORed with '"' and with '\\' (zero where they match).
+bool needsEscape(uint64_t eightBytes)
+{
+    constexpr uint64_t ones = 0x0101010101010101;
+    constexpr uint64_t highBits = 0x8080808080808080;
+    const auto hasZeroByte = [](uint64_t value) { return ((value - ones) & ~value & highBits) != 0; };
+    const bool hasControl = ((eightBytes - ones * 0x20) & ~eightBytes & highBits) != 0;
+    return hasControl || hasZeroByte(eightBytes ^ (ones * '"')) || hasZeroByte(eightBytes ^ (ones * '\\'));
+}
+
+// Appends text as a JSON string exactly as nlohmann writes it: only quote,
+// backslash and control characters escaped. Valid UTF-8, which is nearly
+// all text, is copied span by span, eight bytes tested at a time; nlohmann
+// writes the rest, each invalid byte as U+FFFD.
+void appendString(QByteArray& out, std::string_view text)
+{
+    if (!simdjson::validate_utf8(text.data(), text.size())) {
+        out += QByteArray::fromStdString(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
+        return;
+    }
+    static constexpr char hexDigits[] = "0123456789abcdef";
+    out += '"';
+    size_t spanStart = 0;
+    size_t position = 0;
+    while (position < text.size()) {
+        uint64_t eightBytes = 0;
+        if (position + 8 <= text.size()) {
+            std::memcpy(&eightBytes, text.data() + position, 8);
+            if (!needsEscape(eightBytes)) {
+                position += 8;
+                continue;
+            }
+        }
+        const auto byte = static_cast<unsigned char>(text[position]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') {
+            ++position;
+            continue;
+        }
+        out.append(text.data() + spanStart, qsizetype(position - spanStart));
+        spanStart = ++position;
+        switch (byte) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += hexDigits[byte >> 4];
+            out += hexDigits[byte & 0xF];
+            break;
+        }
+    }
+    out.append(text.data() + spanStart, qsizetype(text.size() - spanStart));
+    out += '"';
+}
+
+void appendCompact(QByteArray& out, const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
+            if (!std::exchange(first, false))
+                out += ',';
+            appendString(out, key);
+            out += ':';
+            appendCompact(out, member);
+        }
+        out += '}';
+        break;
+    }
+    case Json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const Json& element : value) {
+            if (!std::exchange(first, false))
+                out += ',';
+            appendCompact(out, element);
+        }
+        out += ']';
+        break;
+    }
+    case Json::value_t::string:
+        appendString(out, value.get_ref<const std::string&>());
+        break;
+    default:
+        // Numbers, booleans and null: nlohmann's own text (a number that is not finite is null).
+        out += QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+        break;
+    }
+}
+
+} // namespace
+
+Json parse(QByteArrayView text, int maxDepth)
+{
+    // One parser per thread and depth limit in use, kept so that its buffers are reused.
+    thread_local std::map<int, simdjson::dom::parser> parsers;
+    auto parser = parsers.find(maxDepth);
+    if (parser == parsers.end())
+        parser = parsers.emplace(maxDepth, SimdJson::parserWithDepthLimit(maxDepth)).first;
+    if (const std::optional<simdjson::dom::element> root = SimdJson::parse(parser->second, text))
+        return SimdJson::toJson(*root);
+    return parseCarefully(text, maxDepth);
+}
+
 QByteArray compact(const Json& value)
 {
-    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    return QByteArray(text.data(), qsizetype(text.size()));
+    QByteArray text;
+    appendCompact(text, value);
+    return text;
 }
 
 QByteArray pretty(const Json& value)

@@ -11,7 +11,10 @@ namespace duzudevi::JsonText {
 inline constexpr int defaultMaxDepth = 256;
 
 // Parses JSON text, refusing text nested deeper than maxDepth. Throws
-// JsonDecodeError on malformed or too deeply nested text.
+// JsonDecodeError on malformed or too deeply nested text. simdjson reads the
+// text; nlohmann judges what it refuses, so both accept the same texts.
+// Each thread keeps its parser's buffers, sized for the largest text it
+// read, so reading a large file again costs no fresh memory.
 Json parse(QByteArrayView text, int maxDepth = defaultMaxDepth);
 
 // Compact text; keys sorted (nlohmann objects keep their keys sorted), "/" not escaped.

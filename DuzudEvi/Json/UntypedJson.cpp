@@ -1,10 +1,9 @@
 #include "Json/UntypedJson.h"
 
+#include "Json/JsonNumber.h"
 #include "Json/JsonText.h"
 
 #include <QStringDecoder>
-#include <cmath>
-#include <limits>
 
 namespace duzudevi::UntypedJson {
 
@@ -66,52 +65,9 @@ bool hasStringType(const Json& block, std::string_view type)
     return value && value->is_string() && value->get_ref<const std::string&>() == type;
 }
 
-namespace {
-
-std::optional<qint64> fromDouble(double number)
-{
-    // The range check keeps the conversion defined; 2^63 itself is out of range.
-    constexpr double limit = 9223372036854775808.0;
-    if (!std::isfinite(number) || number >= limit || number < -limit)
-        return std::nullopt;
-    return qint64(number);
-}
-
-std::optional<qint64> fromDigits(const std::string& digits)
-{
-    std::string_view rest(digits);
-    bool negative = false;
-    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-        negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-    if (rest.empty())
-        return std::nullopt;
-    quint64 magnitude = 0;
-    for (const char digit : rest) {
-        if (digit < '0' || digit > '9')
-            return std::nullopt;
-        if (magnitude > (std::numeric_limits<quint64>::max() - quint64(digit - '0')) / 10)
-            return std::nullopt;
-        magnitude = magnitude * 10 + quint64(digit - '0');
-    }
-    const quint64 largest = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
-    if (magnitude > largest)
-        return std::nullopt;
-    return negative ? qint64(0 - magnitude) : qint64(magnitude);
-}
-
-} // namespace
-
 std::optional<qint64> integerValue(const Json& value)
 {
-    if (value.is_number_integer())
-        return wholeNumber(value);
-    if (value.is_number_float())
-        return fromDouble(value.get<double>());
-    if (value.is_string())
-        return fromDigits(value.get_ref<const std::string&>());
-    return std::nullopt;
+    return JsonNumber::integerOrDigits(value);
 }
 
 qint64 countOrZero(const Json* object, std::string_view key)
@@ -122,21 +78,7 @@ qint64 countOrZero(const Json* object, std::string_view key)
 
 std::optional<qint64> wholeNumber(const Json& value)
 {
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<quint64>();
-        if (number > quint64(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return qint64(number);
-    }
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (std::trunc(number) != number)
-            return std::nullopt;
-        return fromDouble(number);
-    }
-    return std::nullopt;
+    return JsonNumber::integer(value);
 }
 
 QString dataSample(const QByteArray& body, qsizetype limit)

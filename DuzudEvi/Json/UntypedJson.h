@@ -27,14 +27,13 @@ QString stringMemberOrEmpty(const Json& object, std::string_view key);
 QString stringMemberOr(const Json& object, std::string_view key, const QString& fallback);
 bool hasStringType(const Json& block, std::string_view type);
 
-// A count as providers send it: an integer, any finite number (cut toward
-// zero), or a string of decimal digits with an optional leading "+" or "-".
-// Booleans and everything else are absent.
+// A count as providers send it: an integer or a string of digits, by the
+// JsonNumber rules. A fraction, booleans and everything else are absent.
 std::optional<qint64> integerValue(const Json& value);
 // The count at key of an object that may itself be absent; 0 when either is
 // absent or the value is no count.
 qint64 countOrZero(const Json* object, std::string_view key);
-// An integer, or a number with nothing after the point; nothing else.
+// An integer by the JsonNumber rules (3.0 is one, 2.5 is not); never a string.
 std::optional<qint64> wholeNumber(const Json& value);
 
 // The first bytes of a body as text for a log, or "Unable to decode" when

@@ -2,6 +2,8 @@
 
 #include "Foundation/UserFacingError.h"
 
+#include <ctime>
+
 namespace duzudevi {
 
 namespace {
@@ -33,12 +35,22 @@ ProviderTransferResult::Failure failureFromCurrentException()
     }
 }
 
+// The throttles span tens of milliseconds, which the coarse monotonic clock
+// (the same clock, a few milliseconds fine) tells at a fraction of the cost
+// of a precise reading; it is read for nearly every event.
+std::chrono::steady_clock::time_point coarseNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
+
 } // namespace
 
 ProviderStreamingRequestHandler::ProviderStreamingRequestHandler(AIProviderRequestFormat format, Completion completion)
     : m_accumulator(format)
     , m_completion(std::move(completion))
-    , m_now([] { return std::chrono::steady_clock::now(); })
+    , m_now(coarseNow)
 {
 }
 
@@ -105,7 +117,7 @@ bool ProviderStreamingRequestHandler::consumeEvents(const std::vector<ServerSent
                                                     Pacing pacing)
 {
     for (const ServerSentEventDecoder::Event& event : events) {
-        std::vector<AgentStreamUpdateKind> changedKinds;
+        ProviderStreamAccumulator::Kinds changedKinds;
         try {
             changedKinds = m_accumulator.consume(event.data);
         } catch (...) {
@@ -126,14 +138,16 @@ void ProviderStreamingRequestHandler::emitTextUpdate(AgentStreamUpdateKind kind,
 {
     const QString& text = kind == AgentStreamUpdateKind::thinking ? m_accumulator.thinkingText()
                                                                    : m_accumulator.visibleText();
-    const QString lastText = m_lastEmittedText[kind];
-    if (text.isEmpty() || text == lastText)
+    // The texts only grow, so their size tells whether anything changed. Holding
+    // a copy instead would make the next append copy the whole text.
+    const qsizetype lastSize = m_lastEmittedSize[kind];
+    if (text.isEmpty() || text.size() == lastSize)
         return;
     const auto now = m_now();
-    if (!force && !lastText.isEmpty() && text.size() - lastText.size() < textGrowthSentAtOnce
+    if (!force && lastSize > 0 && text.size() - lastSize < textGrowthSentAtOnce
         && now - m_lastEmissionDate[kind] < textThrottle)
         return;
-    m_lastEmittedText[kind] = text;
+    m_lastEmittedSize[kind] = text.size();
     m_lastEmissionDate[kind] = now;
     if (onStreamUpdate)
         onStreamUpdate(kind, text, std::nullopt);

@@ -74,7 +74,7 @@ private:
     QByteArray m_responseData;
     bool m_isEventStream = false;
     std::optional<ProviderTransferResult::Failure> m_streamError;
-    std::map<AgentStreamUpdateKind, QString> m_lastEmittedText;
+    std::map<AgentStreamUpdateKind, qsizetype> m_lastEmittedSize;
     std::map<AgentStreamUpdateKind, std::chrono::steady_clock::time_point> m_lastEmissionDate;
     std::map<qint64, ToolEmission> m_lastToolEmission;
     bool m_isAwaitingBodySniff = false;

@@ -44,20 +44,27 @@ StateFile::ReadResult openFailure(int errorNumber)
     return failure(errorNumber);
 }
 
+// The whole file, read into a buffer each thread keeps: memory new to the
+// process can cost tens of microseconds a page (a virtual machine's host
+// faults it in), far more than the read, and a history of tens of megabytes
+// is read each time its chat opens. A buffer an earlier reader still holds
+// is left to it.
 StateFile::ReadResult readOpenFile(int descriptor)
 {
+    thread_local QByteArray buffer;
     struct stat info {};
     if (::fstat(descriptor, &info) != 0)
         return failure(errno);
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    buffer.resize(qsizetype(info.st_size));
     qsizetype filled = 0;
     for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(filled + std::max(filled, minimumGrowth));
-        const ssize_t count = ::read(descriptor, bytes.data() + filled, size_t(bytes.size() - filled));
+        // A file that grew since its size was taken is read to its end.
+        if (filled == buffer.size())
+            buffer.resize(filled + std::max(filled, minimumGrowth));
+        const ssize_t count = ::read(descriptor, buffer.data() + filled, size_t(buffer.size() - filled));
         if (count == 0) {
-            bytes.truncate(filled);
-            return {StateFile::ReadStatus::read, std::move(bytes), {}, 0};
+            buffer.truncate(filled);
+            return {StateFile::ReadStatus::read, buffer, {}, 0};
         }
         if (count < 0 && errno != EINTR)
             return failure(errno);

@@ -5,6 +5,7 @@
 #include "Configuration/Vidiv.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
+#include "Json/StreamEventValue.h"
 
 namespace duzudevi {
 
@@ -42,62 +43,65 @@ AnthropicState::AnthropicState()
 {
 }
 
-void AnthropicState::applyMessageStart(const Json& message)
+void AnthropicState::applyMessageStart(const StreamEventValue& message)
 {
-    StreamJson::copyMembers(m_root, message, {"id", "type", "role", "model", "stop_reason", "stop_sequence"});
-    if (const Json* usage = StreamJson::object(message, "usage"))
-        mergeUsage(*usage);
-    if (const Json* content = StreamJson::array(message, "content")) {
-        for (size_t position = 0; position < content->size(); ++position) {
-            if ((*content)[position].is_object())
-                m_blocks[qint64(position)] = (*content)[position];
+    message.copyMembers(m_root, {"id", "type", "role", "model", "stop_reason", "stop_sequence"});
+    if (const std::optional<StreamEventValue> usage = message.object("usage"))
+        usage->copyNonNullMembers(m_usage);
+    if (const std::optional<StreamEventValue> content = message.array("content")) {
+        const std::vector<StreamEventValue> blocks = content->elements();
+        for (size_t position = 0; position < blocks.size(); ++position) {
+            if (blocks[position].isObject())
+                m_blocks[qint64(position)] = blocks[position].toJson();
         }
     }
 }
 
-void AnthropicState::startBlock(const Json& block, qint64 index)
+void AnthropicState::startBlock(const StreamEventValue& block, qint64 index)
 {
-    m_blocks[index] = block;
-    if (StreamJson::stringOrEmpty(block, "type") == "tool_use") {
+    m_blocks[index] = block.toJson();
+    if (block.stringOrEmpty("type") == "tool_use") {
         m_partialToolJSON[index].clear();
-        m_toolStreams[index] = ToolStream::named(StreamJson::toQString(StreamJson::stringOrEmpty(block, "name")));
+        m_toolStreams[index] = ToolStream::named(StreamJson::toQString(block.stringOrEmpty("name")));
     }
 }
 
-std::optional<ProviderTextDelta> AnthropicState::applyDelta(const Json& delta, qint64 index)
+AnthropicState::Delta AnthropicState::applyDelta(const StreamEventValue& delta, qint64 index)
 {
-    const std::string_view type = StreamJson::stringOrEmpty(delta, "type");
+    const auto [typeMember, textMember, thinkingMember, signatureMember, argumentMember] =
+        delta.members<5>({"type", "text", "thinking", "signature", "partial_json"});
+    const std::string_view type = StreamEventValue::textOf(typeMember);
     if (type == "input_json_delta") {
-        const std::string_view piece = StreamJson::stringOrEmpty(delta, "partial_json");
+        const std::string_view piece = StreamEventValue::textOf(argumentMember);
         std::string& argumentText = m_partialToolJSON[index];
         argumentText.append(piece);
         if (const auto stream = m_toolStreams.find(index); stream != m_toolStreams.end())
             stream->second.addArgumentPiece(piece, argumentText);
-        return std::nullopt;
+        return {std::nullopt, true};
     }
 
     const bool isText = type == "text_delta";
     const bool isThinking = type == "thinking_delta";
     if (!isText && !isThinking && type != "signature_delta")
-        return std::nullopt;
+        return {};
 
     Json& block = m_blocks[index];
     if (!block.is_object())
         block = Json::object();
     if (isText) {
-        const std::string_view piece = StreamJson::stringOrEmpty(delta, "text");
+        const std::string_view piece = StreamEventValue::textOf(textMember);
         if (!block.contains("type"))
             block["type"] = "text";
         StreamJson::appendToString(block, "text", piece);
-        return ProviderTextDelta::response(StreamJson::toQString(piece));
+        return {ProviderTextDelta::response(StreamJson::toQString(piece))};
     }
     if (isThinking) {
-        const std::string_view piece = StreamJson::stringOrEmpty(delta, "thinking");
+        const std::string_view piece = StreamEventValue::textOf(thinkingMember);
         StreamJson::appendToString(block, "thinking", piece);
-        return ProviderTextDelta::thinking(StreamJson::toQString(piece));
+        return {ProviderTextDelta::thinking(StreamJson::toQString(piece))};
     }
-    StreamJson::appendToString(block, "signature", StreamJson::stringOrEmpty(delta, "signature"));
-    return std::nullopt;
+    StreamJson::appendToString(block, "signature", StreamEventValue::textOf(signatureMember));
+    return {};
 }
 
 void AnthropicState::finishBlock(qint64 index)
@@ -121,20 +125,12 @@ void AnthropicState::finishBlock(qint64 index)
         logUnreadableArguments(index, block->second, text);
 }
 
-void AnthropicState::applyMessageDelta(const Json& event)
+void AnthropicState::applyMessageDelta(const StreamEventValue& event)
 {
-    if (const Json* delta = StreamJson::object(event, "delta"))
-        StreamJson::copyMembers(m_root, *delta, {"stop_reason", "stop_sequence"});
-    if (const Json* usage = StreamJson::object(event, "usage"))
-        mergeUsage(*usage);
-}
-
-void AnthropicState::mergeUsage(const Json& usage)
-{
-    for (const auto& [name, value] : usage.items()) {
-        if (!value.is_null())
-            m_usage[name] = value;
-    }
+    if (const std::optional<StreamEventValue> delta = event.object("delta"))
+        delta->copyMembers(m_root, {"stop_reason", "stop_sequence"});
+    if (const std::optional<StreamEventValue> usage = event.object("usage"))
+        usage->copyNonNullMembers(m_usage);
 }
 
 std::optional<AgentToolStreamProgress> AnthropicState::toolProgress(qint64 index) const

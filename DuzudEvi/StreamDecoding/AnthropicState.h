@@ -11,6 +11,8 @@
 
 namespace duzudevi {
 
+class StreamEventValue;
+
 // A streamed Anthropic Messages response assembled event by event into the
 // message a non-streamed request would have returned.
 class AnthropicState {
@@ -18,16 +20,19 @@ public:
     AnthropicState();
 
     // "message_start": the message's top-level members, usage and any content.
-    void applyMessageStart(const Json& message);
+    void applyMessageStart(const StreamEventValue& message);
     // "content_block_start".
-    void startBlock(const Json& block, qint64 index);
-    // "content_block_delta"; gives the streamed text it carried, if any.
-    std::optional<ProviderTextDelta> applyDelta(const Json& delta, qint64 index);
+    void startBlock(const StreamEventValue& block, qint64 index);
+    // What a "content_block_delta" carried.
+    struct Delta {
+        std::optional<ProviderTextDelta> text;
+        bool isToolArgumentPiece = false;
+    };
+    Delta applyDelta(const StreamEventValue& delta, qint64 index);
     // "content_block_stop": a tool call's arguments are read into its input.
     void finishBlock(qint64 index);
     // "message_delta": the stop reason and later usage.
-    void applyMessageDelta(const Json& event);
-    void mergeUsage(const Json& usage);
+    void applyMessageDelta(const StreamEventValue& event);
 
     std::optional<AgentToolStreamProgress> toolProgress(qint64 index) const;
 

@@ -4,6 +4,7 @@
 #include "Json/StreamJson.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
+#include "Json/StreamEventValue.h"
 
 #include <algorithm>
 
@@ -11,15 +12,15 @@ namespace duzudevi {
 
 namespace {
 
-bool isFunctionCall(const Json& item)
+bool isFunctionCall(const StreamEventValue& item)
 {
-    return StreamJson::stringOrEmpty(item, "type") == "function_call";
+    return item.stringOrEmpty("type") == "function_call";
 }
 
 // Fills the path and pattern that streaming did not find from the finished arguments.
-void completeFromArguments(ToolStream& stream, const Json& item)
+void completeFromArguments(ToolStream& stream, const StreamEventValue& item)
 {
-    const std::string* arguments = StreamJson::string(item, "arguments");
+    const std::optional<std::string_view> arguments = item.string("arguments");
     if (!arguments)
         return;
     Json values;
@@ -43,27 +44,34 @@ OpenAIResponsesState::Outcome withToolProgress(std::optional<AgentToolStreamProg
 
 } // namespace
 
-OpenAIResponsesState::Outcome OpenAIResponsesState::apply(std::string_view type, const Json& event)
+OpenAIResponsesState::Outcome OpenAIResponsesState::apply(std::string_view type, const StreamEventValue& event)
 {
-    const qint64 outputIndex = StreamJson::index(event, "output_index").value_or(0);
+    // One pass over the event finds what the frequent events need.
+    const auto [outputIndexMember, deltaMember, summaryIndexMember, contentIndexMember] =
+        event.members<4>({"output_index", "delta", "summary_index", "content_index"});
+    const qint64 outputIndex = StreamEventValue::indexOf(outputIndexMember).value_or(0);
+    const std::string_view piece = StreamEventValue::textOf(deltaMember);
+    if (type == "response.output_text.delta")
+        return addReplyText(outputIndex, piece);
+    if (type == "response.reasoning_summary_text.delta" || type == "response.reasoning_text.delta") {
+        const std::optional<qint64> summaryIndex = StreamEventValue::indexOf(summaryIndexMember);
+        const qint64 partIndex = summaryIndex ? *summaryIndex : StreamEventValue::indexOf(contentIndexMember).value_or(0);
+        return addReasoningText(outputIndex, partIndex, piece);
+    }
+    if (type == "response.function_call_arguments.delta")
+        return addArgumentPiece(outputIndex, piece);
     if (type == "response.output_item.added")
         return addFunctionCall(outputIndex, event);
     if (type == "response.output_item.done")
         return finishItem(outputIndex, event);
-    if (type == "response.output_text.delta")
-        return addReplyText(outputIndex, event);
-    if (type == "response.reasoning_summary_text.delta" || type == "response.reasoning_text.delta")
-        return addReasoningText(outputIndex, event);
-    if (type == "response.function_call_arguments.delta")
-        return addArgumentPiece(outputIndex, event);
     if (type == "response.function_call_arguments.done") {
-        if (const std::string* arguments = StreamJson::string(event, "arguments"))
+        if (const std::optional<std::string_view> arguments = event.string("arguments"))
             m_argumentsByItem[outputIndex] = *arguments;
         return {};
     }
     if (std::find(terminalEventTypes.begin(), terminalEventTypes.end(), type) != terminalEventTypes.end()) {
-        if (const Json* response = StreamJson::object(event, "response"))
-            m_terminalResponse = *response;
+        if (const std::optional<StreamEventValue> response = event.object("response"))
+            m_terminalResponse = response->toJson();
         Outcome outcome;
         outcome.isTerminal = true;
         return outcome;
@@ -71,36 +79,35 @@ OpenAIResponsesState::Outcome OpenAIResponsesState::apply(std::string_view type,
     return {};
 }
 
-OpenAIResponsesState::Outcome OpenAIResponsesState::addFunctionCall(qint64 outputIndex, const Json& event)
+OpenAIResponsesState::Outcome OpenAIResponsesState::addFunctionCall(qint64 outputIndex, const StreamEventValue& event)
 {
-    const Json* item = StreamJson::object(event, "item");
+    const std::optional<StreamEventValue> item = event.object("item");
     if (!item || !isFunctionCall(*item))
         return {};
-    m_toolStreams[outputIndex] = ToolStream::named(StreamJson::toQString(StreamJson::stringOrEmpty(*item, "name")));
-    m_argumentsByItem[outputIndex] = std::string(StreamJson::stringOrEmpty(*item, "arguments"));
+    m_toolStreams[outputIndex] = ToolStream::named(StreamJson::toQString(item->stringOrEmpty("name")));
+    m_argumentsByItem[outputIndex] = std::string(item->stringOrEmpty("arguments"));
     return withToolProgress(toolProgress(outputIndex));
 }
 
-OpenAIResponsesState::Outcome OpenAIResponsesState::finishItem(qint64 outputIndex, const Json& event)
+OpenAIResponsesState::Outcome OpenAIResponsesState::finishItem(qint64 outputIndex, const StreamEventValue& event)
 {
-    const Json* item = StreamJson::object(event, "item");
+    const std::optional<StreamEventValue> item = event.object("item");
     if (!item)
         return {};
-    m_items[outputIndex] = *item;
+    m_items[outputIndex] = item->toJson();
     if (!isFunctionCall(*item))
         return {};
     ToolStream& stream = m_toolStreams[outputIndex];
     if (stream.name.isEmpty())
-        stream.name = StreamJson::toQString(StreamJson::stringOrEmpty(*item, "name"));
+        stream.name = StreamJson::toQString(item->stringOrEmpty("name"));
     if (!stream.filePath || !stream.pattern)
         completeFromArguments(stream, *item);
     stream.isComplete = true;
     return withToolProgress(stream.progress(outputIndex));
 }
 
-OpenAIResponsesState::Outcome OpenAIResponsesState::addArgumentPiece(qint64 outputIndex, const Json& event)
+OpenAIResponsesState::Outcome OpenAIResponsesState::addArgumentPiece(qint64 outputIndex, std::string_view piece)
 {
-    const std::string_view piece = StreamJson::stringOrEmpty(event, "delta");
     std::string& arguments = m_argumentsByItem[outputIndex];
     arguments.append(piece);
     ToolStream& stream = m_toolStreams[outputIndex];
@@ -108,28 +115,27 @@ OpenAIResponsesState::Outcome OpenAIResponsesState::addArgumentPiece(qint64 outp
     return withToolProgress(stream.progress(outputIndex));
 }
 
-OpenAIResponsesState::Outcome OpenAIResponsesState::addReplyText(qint64 outputIndex, const Json& event)
+OpenAIResponsesState::Outcome OpenAIResponsesState::addReplyText(qint64 outputIndex, std::string_view piece)
 {
     Outcome outcome;
     if (m_lastTextItem != outputIndex) {
         outcome.startsNewSection = m_lastTextItem.has_value();
         m_lastTextItem = outputIndex;
     }
-    outcome.textDeltas.push_back(ProviderTextDelta::response(StreamJson::toQString(StreamJson::stringOrEmpty(event, "delta"))));
+    outcome.textDeltas.push_back(ProviderTextDelta::response(StreamJson::toQString(piece)));
     return outcome;
 }
 
-OpenAIResponsesState::Outcome OpenAIResponsesState::addReasoningText(qint64 outputIndex, const Json& event)
+OpenAIResponsesState::Outcome OpenAIResponsesState::addReasoningText(qint64 outputIndex, qint64 partIndex,
+                                                                     std::string_view piece)
 {
-    const qint64 partIndex =
-        StreamJson::index(event, "summary_index").value_or(StreamJson::index(event, "content_index").value_or(0));
     const std::pair part{outputIndex, partIndex};
     Outcome outcome;
     if (m_lastReasoningPart != part) {
         outcome.startsNewSection = m_lastReasoningPart.has_value();
         m_lastReasoningPart = part;
     }
-    outcome.textDeltas.push_back(ProviderTextDelta::thinking(StreamJson::toQString(StreamJson::stringOrEmpty(event, "delta"))));
+    outcome.textDeltas.push_back(ProviderTextDelta::thinking(StreamJson::toQString(piece)));
     return outcome;
 }
 
@@ -145,13 +151,19 @@ Json OpenAIResponsesState::assembledResponse() const
 {
     if (!m_terminalResponse)
         throw ProviderStreamError::incompleteResponse();
-    Json response = *m_terminalResponse;
-    if (!m_items.empty()) {
-        Json output = Json::array();
-        for (const auto& [index, item] : m_items)
-            output.push_back(item);
-        response["output"] = std::move(output);
+    if (m_items.empty())
+        return *m_terminalResponse;
+    // The finished items take the place of the terminal response's output,
+    // which repeats them and may be long: it is never copied.
+    Json response = Json::object();
+    for (const auto& [key, value] : m_terminalResponse->get_ref<const Json::object_t&>()) {
+        if (key != "output")
+            response[key] = value;
     }
+    Json output = Json::array();
+    for (const auto& [index, item] : m_items)
+        output.push_back(item);
+    response["output"] = std::move(output);
     return response;
 }
 

@@ -15,6 +15,8 @@
 
 namespace duzudevi {
 
+class StreamEventValue;
+
 // A streamed OpenAI Responses answer: the terminal event's response, with
 // its output items as they finished, and the live text and tool progress
 // on the way there.
@@ -32,7 +34,7 @@ public:
     static constexpr std::array<std::string_view, 4> terminalEventTypes{
         "response.completed", "response.done", "response.incomplete", "response.failed"};
 
-    Outcome apply(std::string_view type, const Json& event);
+    Outcome apply(std::string_view type, const StreamEventValue& event);
 
     std::optional<AgentToolStreamProgress> toolProgress(qint64 outputIndex) const;
 
@@ -40,11 +42,11 @@ public:
     Json assembledResponse() const;
 
 private:
-    Outcome addFunctionCall(qint64 outputIndex, const Json& event);
-    Outcome finishItem(qint64 outputIndex, const Json& event);
-    Outcome addArgumentPiece(qint64 outputIndex, const Json& event);
-    Outcome addReplyText(qint64 outputIndex, const Json& event);
-    Outcome addReasoningText(qint64 outputIndex, const Json& event);
+    Outcome addFunctionCall(qint64 outputIndex, const StreamEventValue& event);
+    Outcome finishItem(qint64 outputIndex, const StreamEventValue& event);
+    Outcome addArgumentPiece(qint64 outputIndex, std::string_view piece);
+    Outcome addReplyText(qint64 outputIndex, std::string_view piece);
+    Outcome addReasoningText(qint64 outputIndex, qint64 partIndex, std::string_view piece);
 
     std::optional<Json> m_terminalResponse;
     std::map<qint64, Json> m_items;

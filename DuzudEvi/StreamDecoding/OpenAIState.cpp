@@ -1,6 +1,7 @@
 #include "StreamDecoding/OpenAIState.h"
 
 #include "StreamDecoding/ProviderStreamError.h"
+#include "Json/StreamEventValue.h"
 #include "Json/StreamJson.h"
 
 namespace duzudevi {
@@ -8,31 +9,27 @@ namespace duzudevi {
 namespace {
 
 // An element of a content array gives its text unless it is typed as something else.
-std::string_view contentPartText(const Json& part)
+std::string_view contentPartText(const StreamEventValue& part)
 {
-    if (!part.is_object())
+    if (const std::optional<std::string_view> type = part.string("type"); type && *type != "text" && *type != "output_text")
         return {};
-    if (const std::string* type = StreamJson::string(part, "type"); type && *type != "text" && *type != "output_text")
-        return {};
-    if (const std::string* text = StreamJson::string(part, "text"))
+    if (const std::optional<std::string_view> text = part.string("text"))
         return *text;
-    if (const Json* text = StreamJson::object(part, "text"))
-        return StreamJson::stringOrEmpty(*text, "value");
+    if (const std::optional<StreamEventValue> text = part.object("text"))
+        return text->stringOrEmpty("value");
     return {};
 }
 
-std::string contentText(const Json& delta)
+std::string contentText(const StreamEventValue& delta)
 {
-    const auto content = delta.find("content");
-    if (content == delta.end())
+    const std::optional<StreamEventValue> content = delta.member("content");
+    if (!content)
         return {};
-    if (content->is_string())
-        return content->get<std::string>();
+    if (const std::optional<std::string_view> text = content->asString())
+        return std::string(*text);
     std::string text;
-    if (content->is_array()) {
-        for (const Json& part : *content)
-            text.append(contentPartText(part));
-    }
+    for (const StreamEventValue& part : content->elements())
+        text.append(contentPartText(part));
     return text;
 }
 
@@ -44,39 +41,42 @@ OpenAIState::OpenAIState()
 {
 }
 
-std::vector<ProviderTextDelta> OpenAIState::applyChunk(const Json& chunk)
+std::vector<ProviderTextDelta> OpenAIState::applyChunk(const StreamEventValue& chunk)
 {
-    StreamJson::copyMembers(m_root, chunk, {"id", "object", "created", "model", "provider", "system_fingerprint", "usage"});
+    chunk.copyMembers(m_root, {"id", "object", "created", "model", "provider", "system_fingerprint", "usage"});
 
-    const Json* choices = StreamJson::array(chunk, "choices");
-    if (!choices || choices->empty() || !choices->front().is_object())
+    const std::optional<StreamEventValue> choices = chunk.array("choices");
+    if (!choices)
         return {};
-    const Json& choice = choices->front();
-    if (const auto reason = choice.find("finish_reason"); reason != choice.end() && !reason->is_null())
-        m_finishReason = *reason;
-    if (const auto reason = choice.find("native_finish_reason"); reason != choice.end() && !reason->is_null())
-        m_nativeFinishReason = *reason;
+    const std::vector<StreamEventValue> choiceList = choices->elements();
+    if (choiceList.empty() || !choiceList.front().isObject())
+        return {};
+    const StreamEventValue& choice = choiceList.front();
+    if (const std::optional<StreamEventValue> reason = choice.member("finish_reason"); reason && !reason->isNull())
+        m_finishReason = reason->toJson();
+    if (const std::optional<StreamEventValue> reason = choice.member("native_finish_reason"); reason && !reason->isNull())
+        m_nativeFinishReason = reason->toJson();
 
-    const Json* delta = StreamJson::object(choice, "delta");
+    const std::optional<StreamEventValue> delta = choice.object("delta");
     if (!delta)
         return {};
-    if (const std::string* role = StreamJson::string(*delta, "role"))
+    if (const std::optional<std::string_view> role = delta->string("role"))
         m_role = *role;
 
     const std::string content = contentText(*delta);
     m_content.append(content);
-    const std::string_view reasoning = StreamJson::stringOrEmpty(*delta, "reasoning");
-    const std::string_view reasoningContent = StreamJson::stringOrEmpty(*delta, "reasoning_content");
+    const std::string_view reasoning = delta->stringOrEmpty("reasoning");
+    const std::string_view reasoningContent = delta->stringOrEmpty("reasoning_content");
     m_reasoning.append(reasoning);
     m_reasoningContent.append(reasoningContent);
 
-    if (const Json* details = StreamJson::array(*delta, "reasoning_details")) {
-        for (const Json& detail : *details) {
-            if (detail.is_object())
-                m_reasoningDetails.push_back(detail);
+    if (const std::optional<StreamEventValue> details = delta->array("reasoning_details")) {
+        for (const StreamEventValue& detail : details->elements()) {
+            if (detail.isObject())
+                m_reasoningDetails.push_back(detail.toJson());
         }
     }
-    if (const Json* toolCalls = StreamJson::array(*delta, "tool_calls"))
+    if (const std::optional<StreamEventValue> toolCalls = delta->array("tool_calls"))
         applyToolCalls(*toolCalls);
 
     std::vector<ProviderTextDelta> deltas;
@@ -88,22 +88,23 @@ std::vector<ProviderTextDelta> OpenAIState::applyChunk(const Json& chunk)
     return deltas;
 }
 
-void OpenAIState::applyToolCalls(const Json& toolCalls)
+void OpenAIState::applyToolCalls(const StreamEventValue& toolCalls)
 {
-    for (size_t position = 0; position < toolCalls.size(); ++position) {
-        const Json& element = toolCalls[position];
-        if (!element.is_object())
+    const std::vector<StreamEventValue> elements = toolCalls.elements();
+    for (size_t position = 0; position < elements.size(); ++position) {
+        const StreamEventValue& element = elements[position];
+        if (!element.isObject())
             continue;
         // Providers that leave out "index" send one call per array position.
-        const qint64 index = StreamJson::index(element, "index").value_or(qint64(position));
+        const qint64 index = element.index("index").value_or(qint64(position));
         ToolCall& call = m_toolCalls[index];
-        if (const std::string* id = StreamJson::string(element, "id"); id && call.id.empty())
+        if (const std::optional<std::string_view> id = element.string("id"); id && call.id.empty())
             call.id = *id;
-        if (const std::string* type = StreamJson::string(element, "type"))
+        if (const std::optional<std::string_view> type = element.string("type"))
             call.type = *type;
-        if (const Json* function = StreamJson::object(element, "function")) {
-            call.name.append(StreamJson::stringOrEmpty(*function, "name"));
-            call.arguments.append(StreamJson::stringOrEmpty(*function, "arguments"));
+        if (const std::optional<StreamEventValue> function = element.object("function")) {
+            call.name.append(function->stringOrEmpty("name"));
+            call.arguments.append(function->stringOrEmpty("arguments"));
         }
     }
 }

@@ -9,6 +9,8 @@
 
 namespace duzudevi {
 
+class StreamEventValue;
+
 // A streamed OpenAI chat completion assembled chunk by chunk into a
 // completion with one choice, as a non-streamed request returns it.
 class OpenAIState {
@@ -23,13 +25,13 @@ public:
     OpenAIState();
 
     // Gives the chunk's text pieces, thinking before response.
-    std::vector<ProviderTextDelta> applyChunk(const Json& chunk);
+    std::vector<ProviderTextDelta> applyChunk(const StreamEventValue& chunk);
 
     // Throws ProviderStreamError::incompleteResponse when no id, text or tool call came.
     Json assembledCompletion() const;
 
 private:
-    void applyToolCalls(const Json& toolCalls);
+    void applyToolCalls(const StreamEventValue& toolCalls);
 
     Json m_root;
     std::string m_role = "assistant";

@@ -1,22 +1,26 @@
 #include "StreamDecoding/ProviderStreamAccumulator.h"
 
 #include "StreamDecoding/ProviderStreamError.h"
-#include "Json/StreamJson.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
+#include "Json/StreamEventParser.h"
+#include "Json/StreamEventValue.h"
+#include "Json/StreamJson.h"
 
 namespace duzudevi {
 
 namespace {
 
-// Only an object or an array may stand at the top of an event's JSON.
-Json readEventJson(const QString& text)
+// The text of a provider's error event.
+QString streamErrorMessage(const StreamEventValue& event)
 {
-    const QByteArray utf8 = text.toUtf8();
-    Json value = JsonText::parse(utf8);
-    if (!value.is_object() && !value.is_array())
-        throw JsonDecodeError({}, QStringLiteral("the event data is neither a JSON object nor an array"));
-    return value;
+    if (const std::optional<StreamEventValue> error = event.object("error")) {
+        if (const std::string_view message = error->stringOrEmpty("message"); !message.empty())
+            return StreamJson::toQString(message);
+    }
+    if (const std::string_view message = event.stringOrEmpty("message"); !message.empty())
+        return StreamJson::toQString(message);
+    return QStringLiteral("The AI provider reported a streaming error.");
 }
 
 } // namespace
@@ -26,18 +30,21 @@ ProviderStreamAccumulator::ProviderStreamAccumulator(AIProviderRequestFormat for
 {
 }
 
-std::vector<AgentStreamUpdateKind> ProviderStreamAccumulator::consume(const QString& data)
+ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consume(QByteArrayView data)
 {
-    const QString text = data.trimmed();
+    const QByteArrayView text = data.trimmed();
     if (text.isEmpty())
         return {};
-    if (text == QLatin1String("[DONE]")) {
+    if (text == "[DONE]") {
         m_isComplete = true;
         return {};
     }
-    const Json event = readEventJson(text);
-    if (!event.is_object())
+    const StreamEventValue event = StreamEventParser::parse(text);
+    // Only an object or an array may stand at the top of an event's JSON, and only an object is an event.
+    if (event.isArray())
         throw ProviderStreamError::malformedEvent(QStringLiteral("The AI provider sent an invalid streaming event."));
+    if (!event.isObject())
+        throw JsonDecodeError({}, QStringLiteral("the event data is neither a JSON object nor an array"));
 
     switch (m_format) {
     case AIProviderRequestFormat::anthropicMessages:
@@ -50,63 +57,62 @@ std::vector<AgentStreamUpdateKind> ProviderStreamAccumulator::consume(const QStr
     return {};
 }
 
-ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeAnthropic(const Json& event)
+ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeAnthropic(const StreamEventValue& event)
 {
-    const std::string* type = StreamJson::string(event, "type");
-    if (!type)
-        return {};
+    // One pass over the event finds what the frequent events need.
+    const auto [typeMember, indexMember, deltaMember] = event.members<3>({"type", "index", "delta"});
+    const std::string_view type = StreamEventValue::textOf(typeMember);
+    const std::optional<qint64> index = StreamEventValue::indexOf(indexMember);
     Kinds kinds;
-    if (*type == "message_start") {
-        if (const Json* message = StreamJson::object(event, "message"))
+    if (type == "content_block_delta") {
+        if (const std::optional<StreamEventValue> delta = StreamEventValue::objectOf(deltaMember); index && delta) {
+            const AnthropicState::Delta change = m_anthropic.applyDelta(*delta, *index);
+            if (change.text)
+                addText(*change.text, false, kinds);
+            else if (change.isToolArgumentPiece)
+                setToolProgress(m_anthropic.toolProgress(*index), kinds);
+        }
+    } else if (type == "message_start") {
+        if (const std::optional<StreamEventValue> message = event.object("message"))
             m_anthropic.applyMessageStart(*message);
-    } else if (*type == "content_block_start") {
-        const std::optional<qint64> index = StreamJson::index(event, "index");
-        const Json* block = StreamJson::object(event, "content_block");
+    } else if (type == "content_block_start") {
+        const std::optional<StreamEventValue> block = event.object("content_block");
         if (index && block) {
             m_anthropic.startBlock(*block, *index);
             setToolProgress(m_anthropic.toolProgress(*index), kinds);
         }
-    } else if (*type == "content_block_delta") {
-        const std::optional<qint64> index = StreamJson::index(event, "index");
-        const Json* delta = StreamJson::object(event, "delta");
-        if (index && delta) {
-            if (const std::optional<ProviderTextDelta> text = m_anthropic.applyDelta(*delta, *index))
-                addText(*text, false, kinds);
-            else if (StreamJson::stringOrEmpty(*delta, "type") == "input_json_delta")
-                setToolProgress(m_anthropic.toolProgress(*index), kinds);
-        }
-    } else if (*type == "content_block_stop") {
-        if (const std::optional<qint64> index = StreamJson::index(event, "index")) {
+    } else if (type == "content_block_stop") {
+        if (index) {
             m_anthropic.finishBlock(*index);
             setToolProgress(m_anthropic.toolProgress(*index), kinds);
         }
-    } else if (*type == "message_delta") {
+    } else if (type == "message_delta") {
         m_anthropic.applyMessageDelta(event);
-    } else if (*type == "message_stop") {
+    } else if (type == "message_stop") {
         m_isComplete = true;
-    } else if (*type == "error") {
-        throw ProviderStreamError::provider(StreamJson::streamErrorMessage(event));
+    } else if (type == "error") {
+        throw ProviderStreamError::provider(streamErrorMessage(event));
     }
     return kinds;
 }
 
-ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeChatCompletions(const Json& chunk)
+ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeChatCompletions(const StreamEventValue& chunk)
 {
-    if (chunk.contains("error") || StreamJson::stringOrEmpty(chunk, "type") == "error")
-        throw ProviderStreamError::provider(StreamJson::streamErrorMessage(chunk));
+    if (chunk.member("error") || chunk.stringOrEmpty("type") == "error")
+        throw ProviderStreamError::provider(streamErrorMessage(chunk));
     Kinds kinds;
     for (const ProviderTextDelta& delta : m_openAI.applyChunk(chunk))
         addText(delta, false, kinds);
     return kinds;
 }
 
-ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeResponses(const Json& event)
+ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeResponses(const StreamEventValue& event)
 {
-    const std::string* type = StreamJson::string(event, "type");
+    const std::optional<std::string_view> type = event.string("type");
     if (!type)
         return {};
     if (*type == "error")
-        throw ProviderStreamError::provider(StreamJson::streamErrorMessage(event));
+        throw ProviderStreamError::provider(streamErrorMessage(event));
     OpenAIResponsesState::Outcome outcome = m_responses.apply(*type, event);
     if (outcome.isTerminal)
         m_isComplete = true;

@@ -6,14 +6,16 @@
 #include "StreamDecoding/OpenAIResponsesState.h"
 #include "StreamDecoding/OpenAIState.h"
 #include "ChatGPTAuth/AIProviderRequestFormat.h"
-#include "Json/Json.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QVarLengthArray>
 #include <optional>
-#include <vector>
 
 namespace duzudevi {
+
+class StreamEventValue;
 
 // Turns the events of one streamed model response into the live texts and
 // tool progress the chat shows while the model writes, and at the end into
@@ -27,10 +29,14 @@ class ProviderStreamAccumulator {
 public:
     explicit ProviderStreamAccumulator(AIProviderRequestFormat format);
 
-    // The data text of one event; gives the kinds of live content it changed,
-    // in order. Throws ProviderStreamError, or JsonDecodeError for data that
+    // The kinds of live content one event changed, in order; an event changes
+    // three at most, so the list never needs the heap.
+    using Kinds = QVarLengthArray<AgentStreamUpdateKind, 3>;
+
+    // The data text of one event (UTF-8); gives the kinds of live content it
+    // changed. Throws ProviderStreamError, or JsonDecodeError for data that
     // is not JSON.
-    std::vector<AgentStreamUpdateKind> consume(const QString& data);
+    Kinds consume(QByteArrayView data);
 
     // The assembled response as compact JSON. Throws
     // ProviderStreamError::incompleteResponse when the stream did not finish
@@ -48,11 +54,9 @@ public:
     const std::optional<AgentToolStreamProgress>& toolProgress() const { return m_toolProgress; }
 
 private:
-    using Kinds = std::vector<AgentStreamUpdateKind>;
-
-    Kinds consumeAnthropic(const Json& event);
-    Kinds consumeChatCompletions(const Json& chunk);
-    Kinds consumeResponses(const Json& event);
+    Kinds consumeAnthropic(const StreamEventValue& event);
+    Kinds consumeChatCompletions(const StreamEventValue& chunk);
+    Kinds consumeResponses(const StreamEventValue& event);
 
     // Appends a streamed piece to its text, separated from earlier text when it starts a new section.
     void addText(const ProviderTextDelta& delta, bool startsNewSection, Kinds& kinds);

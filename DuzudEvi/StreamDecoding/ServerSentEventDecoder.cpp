@@ -2,6 +2,7 @@
 
 #include "StreamDecoding/ProviderStreamError.h"
 
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -19,9 +20,17 @@ QByteArrayView fieldValue(QByteArrayView line, qsizetype nameLength)
     return value;
 }
 
-bool isLineEnd(char byte)
+// Where the line starting at from ends: at its CR or LF, or at the end of
+// the block. memchr looks at many bytes at once, which matters for long
+// lines; most blocks hold no CR at all, and then only LF is looked for.
+qsizetype endOfLine(QByteArrayView block, qsizetype from, bool blockHasCarriageReturn)
 {
-    return byte == '\n' || byte == '\r';
+    const char* start = block.data() + from;
+    const size_t length = size_t(block.size() - from);
+    const void* lineFeed = std::memchr(start, '\n', length);
+    const size_t beforeLineFeed = lineFeed ? size_t(static_cast<const char*>(lineFeed) - start) : length;
+    const void* carriageReturn = blockHasCarriageReturn ? std::memchr(start, '\r', beforeLineFeed) : nullptr;
+    return from + qsizetype(carriageReturn ? static_cast<const char*>(carriageReturn) - start : beforeLineFeed);
 }
 
 bool isLeadingBlank(char byte)
@@ -46,9 +55,9 @@ std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::append(QByteA
     m_bodyBytes += chunk.size();
     if (m_bodyBytes > m_limits.maximumBodyBytes)
         throw ProviderStreamError::tooLarge();
-    m_buffer.append(chunk);
+    m_buffer.append(chunk.data(), size_t(chunk.size()));
     std::vector<Event> events = drainEvents();
-    if (m_buffer.size() > m_limits.maximumEventBytes)
+    if (qsizetype(m_buffer.size()) > m_limits.maximumEventBytes)
         throw ProviderStreamError::tooLarge();
     return events;
 }
@@ -57,7 +66,7 @@ std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::drainEvents()
 {
     std::vector<Event> events;
     while (const std::optional<Boundary> boundary = nextBoundary()) {
-        const QByteArrayView block(m_buffer.constData() + m_eventStart, boundary->start - m_eventStart);
+        const QByteArrayView block(m_buffer.data() + m_eventStart, boundary->start - m_eventStart);
         if (std::optional<Event> event = parseEvent(block))
             events.push_back(std::move(*event));
         m_eventStart = boundary->start + boundary->length;
@@ -70,8 +79,8 @@ std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::drainEvents()
 std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::finish()
 {
     std::vector<Event> events = drainEvents();
-    if (!m_buffer.isEmpty()) {
-        if (std::optional<Event> event = parseEvent(m_buffer))
+    if (!m_buffer.empty()) {
+        if (std::optional<Event> event = parseEvent(QByteArrayView(m_buffer.data(), qsizetype(m_buffer.size()))))
             events.push_back(std::move(*event));
     }
     m_buffer.clear();
@@ -84,8 +93,8 @@ std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::finish()
 // neighbours have not arrived, are looked at again after the next chunk.
 std::optional<ServerSentEventDecoder::Boundary> ServerSentEventDecoder::nextBoundary()
 {
-    const char* bytes = m_buffer.constData();
-    const qsizetype size = m_buffer.size();
+    const char* bytes = m_buffer.data();
+    const qsizetype size = qsizetype(m_buffer.size());
     qsizetype position = m_searchFrom;
     while (position < size) {
         const void* found = std::memchr(bytes + position, '\n', size_t(size - position));
@@ -108,7 +117,7 @@ void ServerSentEventDecoder::discardConsumedBytes()
 {
     if (m_eventStart == 0)
         return;
-    m_buffer.remove(0, m_eventStart);
+    m_buffer.erase(0, size_t(m_eventStart));
     m_searchFrom -= m_eventStart;
     m_eventStart = 0;
 }
@@ -120,20 +129,19 @@ std::optional<ServerSentEventDecoder::Event> ServerSentEventDecoder::parseEvent(
 
     std::optional<QByteArrayView> name;
     std::optional<QByteArray> data;
+    const bool hasCarriageReturn = std::memchr(block.data(), '\r', size_t(block.size())) != nullptr;
     qsizetype lineStart = 0;
     while (lineStart < block.size()) {
-        qsizetype lineEnd = lineStart;
-        while (lineEnd < block.size() && !isLineEnd(block[lineEnd]))
-            ++lineEnd;
+        const qsizetype lineEnd = endOfLine(block, lineStart, hasCarriageReturn);
         const QByteArrayView line = block.sliced(lineStart, lineEnd - lineStart);
         if (line.startsWith(eventField)) {
             name = fieldValue(line, eventField.size());
         } else if (line.startsWith(dataField)) {
+            const QByteArrayView value = fieldValue(line, dataField.size());
             if (data)
-                data->append('\n');
+                data->append('\n').append(value);
             else
-                data.emplace();
-            data->append(fieldValue(line, dataField.size()));
+                data = value.toByteArray();
         }
         // Comments (":"), "id:" and "retry:" lines, bare field names and blank lines say nothing here.
         const bool crLf = lineEnd + 1 < block.size() && block[lineEnd] == '\r' && block[lineEnd + 1] == '\n';
@@ -143,8 +151,8 @@ std::optional<ServerSentEventDecoder::Event> ServerSentEventDecoder::parseEvent(
         return std::nullopt;
     Event event;
     if (name)
-        event.name = QString::fromUtf8(*name);
-    event.data = QString::fromUtf8(*data);
+        event.name = name->toByteArray();
+    event.data = std::move(*data);
     return event;
 }
 

@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QString>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace duzudevi {
@@ -11,17 +11,18 @@ namespace duzudevi {
 // Cuts a server-sent event body, arriving in chunks of any size, into events
 // of a name and a data text. It knows nothing of what the data means.
 //
-// The buffer holds raw bytes, so a character split between chunks is decoded
-// whole. Every byte is searched for a boundary a bounded number of times, and
+// Events hand out the bytes as they came (UTF-8), for the JSON parser to read
+// without a round trip through UTF-16; a character split between chunks
+// arrives whole. Every byte is searched for a boundary a bounded number of times, and
 // both an unfinished event and the whole body are capped: a stream that never
 // ends an event, or never ends, fails instead of filling memory.
 class ServerSentEventDecoder {
 public:
     struct Event {
         // The value of the event's last "event:" line.
-        std::optional<QString> name;
+        std::optional<QByteArray> name;
         // The values of its "data:" lines, joined with a line feed.
-        QString data;
+        QByteArray data;
 
         bool operator==(const Event&) const = default;
     };
@@ -64,7 +65,8 @@ private:
     void discardConsumedBytes();
 
     Limits m_limits;
-    QByteArray m_buffer;
+    // A standard string: appending the many small chunks of a stream costs less than with QByteArray.
+    std::string m_buffer;
     // The unfinished tail starts here; earlier bytes were cut off already.
     qsizetype m_eventStart = 0;
     // Bytes before this offset hold no boundary start.

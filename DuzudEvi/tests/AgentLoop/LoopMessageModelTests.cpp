@@ -103,7 +103,7 @@ TEST(LoopMessageModel, LenientCountsAndDataSamples)
     };
     for (const Case& testCase : std::initializer_list<Case>{{"12", 12},
                                                             {"12.0", 12},
-                                                            {"12.9", 12},
+                                                            {"12.9", std::nullopt},
                                                             {"-3", -3},
                                                             {R"("42")", 42},
                                                             {R"("+7")", 7},

@@ -13,12 +13,12 @@ namespace {
 
 using BodyKind = ServerSentEventDecoder::BodyKind;
 
-Event named(const char* name, const QString& data)
+Event named(const char* name, const QByteArray& data)
 {
-    return Event{QString::fromUtf8(name), data};
+    return Event{QByteArray(name), data};
 }
 
-Event unnamed(const QString& data)
+Event unnamed(const QByteArray& data)
 {
     return Event{std::nullopt, data};
 }
@@ -48,9 +48,9 @@ std::vector<FramingCase> framingCases()
          {unnamed(" two"), unnamed("none"), unnamed("\ttab")}},
         {"empty data line makes an empty event", "data:\n\n", {unnamed("")}},
         {"bare field names and unknown fields add nothing", "data\n\nData: x\n\nid: 1\nretry: 5\n\nevent: ping\n\n", {}},
-        {"multi-byte characters", "data: caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n\n",
-         {unnamed(QStringLiteral(u"café € \U0001F600"))}},
-        {"invalid UTF-8 becomes U+FFFD", "event: n\xFF\ndata: a\xFF" "b\n\n", {named("n\xEF\xBF\xBD", QStringLiteral(u"a\uFFFDb"))}},
+        {"multi-byte characters stay whole", "data: caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n\n",
+         {unnamed("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80")}},
+        {"bytes that are not UTF-8 pass as they came", "event: n\xFF\ndata: a\xFF" "b\n\n", {named("n\xFF", "a\xFF" "b")}},
         {"[DONE] is an ordinary event", "data: [DONE]\n\n", {unnamed("[DONE]")}},
         {"empty body", "", {}},
     };

@@ -34,13 +34,13 @@ TEST(ProviderStreamAccumulator, BlankDataAndTheEndMarker)
 {
     for (const AIProviderRequestFormat format : allFormats) {
         ProviderStreamAccumulator accumulator(format);
-        EXPECT_TRUE(accumulator.consume(QString()).empty());
-        EXPECT_TRUE(accumulator.consume(QStringLiteral(" \r\n\t ")).empty());
+        EXPECT_TRUE(accumulator.consume(QByteArrayView()).empty());
+        EXPECT_TRUE(accumulator.consume(" \r\n\t ").empty());
         EXPECT_FALSE(accumulator.isComplete());
-        EXPECT_TRUE(accumulator.consume(QStringLiteral("\n [DONE] \r\n")).empty());
+        EXPECT_TRUE(accumulator.consume("\n [DONE] \r\n").empty());
         EXPECT_TRUE(accumulator.isComplete());
         // The marker is case-sensitive; anything else is read as JSON.
-        EXPECT_THROW(accumulator.consume(QStringLiteral("[done]")), JsonDecodeError);
+        EXPECT_THROW(accumulator.consume("[done]"), JsonDecodeError);
     }
 }
 
@@ -48,20 +48,19 @@ TEST(ProviderStreamAccumulator, EventDataMustBeAJsonObject)
 {
     for (const AIProviderRequestFormat format : allFormats) {
         ProviderStreamAccumulator accumulator(format);
-        const auto error = thrownBy<ProviderStreamError>([&] { accumulator.consume(QStringLiteral("[1, 2]")); });
+        const auto error = thrownBy<ProviderStreamError>([&] { accumulator.consume("[1, 2]"); });
         EXPECT_EQ(error.kind(), ProviderStreamError::Kind::malformedEvent);
         EXPECT_EQ(error.message(), QStringLiteral("The AI provider sent an invalid streaming event."));
-        EXPECT_THROW(accumulator.consume(QStringLiteral("\"text\"")), JsonDecodeError);
-        EXPECT_THROW(accumulator.consume(QStringLiteral("42")), JsonDecodeError);
-        EXPECT_THROW(accumulator.consume(QStringLiteral("{\"type\":")), JsonDecodeError);
+        EXPECT_THROW(accumulator.consume("\"text\""), JsonDecodeError);
+        EXPECT_THROW(accumulator.consume("42"), JsonDecodeError);
+        EXPECT_THROW(accumulator.consume("{\"type\":"), JsonDecodeError);
     }
 }
 
 TEST(ProviderStreamAccumulator, DeeplyNestedEventDataIsRefused)
 {
     ProviderStreamAccumulator accumulator(AIProviderRequestFormat::openAIResponses);
-    const QString deep = QStringLiteral("{\"a\":") + QString(100000, QLatin1Char('[')) + QString(100000, QLatin1Char(']'))
-                         + QStringLiteral("}");
+    const QByteArray deep = "{\"a\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}";
     EXPECT_THROW(accumulator.consume(deep), JsonDecodeError);
 }
 
@@ -81,7 +80,7 @@ TEST(ProviderStreamAccumulator, ProviderErrorEventsCarryTheProvidersMessage)
     for (const AIProviderRequestFormat format : allFormats) {
         for (const Case& errorCase : cases) {
             ProviderStreamAccumulator accumulator(format);
-            const auto error = thrownBy<ProviderStreamError>([&] { accumulator.consume(QString::fromUtf8(errorCase.event)); });
+            const auto error = thrownBy<ProviderStreamError>([&] { accumulator.consume(errorCase.event); });
             EXPECT_EQ(error.kind(), ProviderStreamError::Kind::provider) << errorCase.event;
             EXPECT_EQ(error.message(), QString::fromUtf8(errorCase.message)) << errorCase.event;
         }
@@ -116,9 +115,8 @@ TEST(ProviderStreamAccumulator, PartialStringValuesOfStreamingArguments)
 TEST(ProviderStreamAccumulator, KindsComeInTheOrderOfTheFormatState)
 {
     ProviderStreamAccumulator accumulator(AIProviderRequestFormat::openAIChatCompletions);
-    const auto kinds = accumulator.consume(QStringLiteral(
-        R"({"id":"g","choices":[{"delta":{"content":"Hi","reasoning":"hmm"}}]})"));
-    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::thinking, Kind::response}));
+    const auto kinds = accumulator.consume(R"({"id":"g","choices":[{"delta":{"content":"Hi","reasoning":"hmm"}}]})");
+    EXPECT_EQ(kinds, (ProviderStreamAccumulator::Kinds{Kind::thinking, Kind::response}));
     EXPECT_EQ(accumulator.thinkingText(), QStringLiteral("hmm"));
     EXPECT_EQ(accumulator.visibleText(), QStringLiteral("Hi"));
 }
@@ -126,12 +124,12 @@ TEST(ProviderStreamAccumulator, KindsComeInTheOrderOfTheFormatState)
 TEST(ProviderStreamAccumulator, AResponseCountsOnlyAfterTheFormatsFinalEvent)
 {
     ProviderStreamAccumulator accumulator(AIProviderRequestFormat::openAIChatCompletions);
-    accumulator.consume(QStringLiteral(R"({"id":"g","choices":[{"delta":{"content":"Hello"},"finish_reason":"stop"}]})"));
+    accumulator.consume(R"({"id":"g","choices":[{"delta":{"content":"Hello"},"finish_reason":"stop"}]})");
     const auto error = thrownBy<ProviderStreamError>([&] { accumulator.assembledResponse(); });
     EXPECT_EQ(error.kind(), ProviderStreamError::Kind::incompleteResponse);
     EXPECT_EQ(error.message(), QStringLiteral("The AI provider closed the stream before returning a complete response."));
 
-    accumulator.consume(QStringLiteral("[DONE]"));
+    accumulator.consume("[DONE]");
     const Json response = JsonText::parse(accumulator.assembledResponse());
     EXPECT_EQ(response["choices"][0]["message"]["content"], "Hello");
 }
@@ -139,8 +137,8 @@ TEST(ProviderStreamAccumulator, AResponseCountsOnlyAfterTheFormatsFinalEvent)
 TEST(ProviderStreamAccumulator, AssembledResponseIsCompactJson)
 {
     ProviderStreamAccumulator accumulator(AIProviderRequestFormat::anthropicMessages);
-    accumulator.consume(QStringLiteral(R"({"type":"message_start","message":{"id":"m","content":[]}})"));
-    accumulator.consume(QStringLiteral(R"({"type":"message_stop"})"));
+    accumulator.consume(R"({"type":"message_start","message":{"id":"m","content":[]}})");
+    accumulator.consume(R"({"type":"message_stop"})");
     EXPECT_EQ(accumulator.assembledResponse(),
               QByteArray(R"({"content":[],"id":"m","role":"assistant","type":"message"})"));
 }

@@ -1,0 +1,73 @@
+#include "Json/SimdJson.h"
+
+#include "Json/JsonNumber.h"
+
+#include <new>
+
+namespace duzudevi::SimdJson {
+
+simdjson::dom::parser parserWithDepthLimit(int maxDepth)
+{
+    simdjson::dom::parser parser;
+    if (parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, size_t(maxDepth)) != simdjson::SUCCESS)
+        throw std::bad_alloc();
+    return parser;
+}
+
+std::optional<simdjson::dom::element> parse(simdjson::dom::parser& parser, QByteArrayView text)
+{
+    // Copied into the parser's own padded buffer: simdjson reads a little past the end of its input.
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), size_t(text.size()), true).get(root) != simdjson::SUCCESS)
+        return std::nullopt;
+    return root;
+}
+
+Json toJson(simdjson::dom::element value)
+{
+    switch (value.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+        Json array = Json::array();
+        for (const simdjson::dom::element element : simdjson::dom::array(value))
+            array.push_back(toJson(element));
+        return array;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+        Json object = Json::object();
+        for (const simdjson::dom::key_value_pair member : simdjson::dom::object(value))
+            object[std::string(member.key)] = toJson(member.value);
+        return object;
+    }
+    case simdjson::dom::element_type::INT64: {
+        const int64_t number = int64_t(value);
+        return number >= 0 ? Json(uint64_t(number)) : Json(number);
+    }
+    case simdjson::dom::element_type::UINT64:
+        return uint64_t(value);
+    case simdjson::dom::element_type::DOUBLE:
+        return double(value);
+    case simdjson::dom::element_type::STRING:
+        return std::string(std::string_view(value));
+    case simdjson::dom::element_type::BOOL:
+        return bool(value);
+    case simdjson::dom::element_type::NULL_VALUE:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+std::optional<qint64> integer(simdjson::dom::element value)
+{
+    switch (value.type()) {
+    case simdjson::dom::element_type::INT64:
+        return int64_t(value);
+    case simdjson::dom::element_type::UINT64:
+        return JsonNumber::fromUnsigned(uint64_t(value));
+    case simdjson::dom::element_type::DOUBLE:
+        return JsonNumber::fromDouble(double(value));
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace duzudevi::SimdJson

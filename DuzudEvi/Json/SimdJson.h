@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Json/Json.h"
+
+#include <QByteArrayView>
+#include <optional>
+#include <simdjson.h>
+
+// The bridge to simdjson, the parser we use where speed matters. Included
+// by sources of the library only: the header is large, and its classes
+// depend on the library's own build flags.
+namespace duzudevi::SimdJson {
+
+// A parser refusing text nested deeper than maxDepth. It keeps its buffers
+// from one text to the next, so reading again costs no fresh memory.
+simdjson::dom::parser parserWithDepthLimit(int maxDepth);
+
+// The root of the parsed text, valid until the parser's next parse; none
+// when simdjson refuses the text. It refuses all that is not JSON, text
+// nested maxDepth deep or deeper (one level short of the limit when the
+// innermost value is not an empty array or object), and integers past 64
+// bits, so a refusal leaves the verdict to the careful reader.
+std::optional<simdjson::dom::element> parse(simdjson::dom::parser& parser, QByteArrayView text);
+
+// The value as nlohmann's parser would have built it from the same text:
+// a non-negative integer is unsigned, and of repeated keys the last wins.
+Json toJson(simdjson::dom::element value);
+
+// The integer a number holds, by the JsonNumber rules; none for any other value.
+std::optional<qint64> integer(simdjson::dom::element value);
+
+} // namespace duzudevi::SimdJson
