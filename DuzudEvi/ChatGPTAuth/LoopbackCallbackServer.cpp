@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <mutex>
 
 namespace duzudevi {
 
@@ -73,20 +72,6 @@ bool LoopbackCallbackServer::ServerError::isNoFreePort() const
     return code() == u"loopback_no_free_port";
 }
 
-struct LoopbackCallbackServer::SelfReference {
-    std::mutex mutex;
-    LoopbackCallbackServer* server;
-
-    void cancelWaiting()
-    {
-        std::scoped_lock lock(mutex);
-        // While the lock is held the server cannot finish its destructor, and
-        // a call queued to a destroyed object is dropped.
-        if (server)
-            QMetaObject::invokeMethod(server, [target = server] { target->cancelWaiting(); }, Qt::AutoConnection);
-    }
-};
-
 std::unique_ptr<LoopbackCallbackServer> LoopbackCallbackServer::start(const QList<quint16>& ports, const QString& path,
                                                                       const QString& successPage)
 {
@@ -111,17 +96,13 @@ LoopbackCallbackServer::LoopbackCallbackServer(quint16 port, const QString& path
     : m_port(port)
     , m_path(path)
     , m_successPage(successPage)
-    , m_self(std::make_shared<SelfReference>())
+    , m_self(this)
 {
-    m_self->server = this;
 }
 
 LoopbackCallbackServer::~LoopbackCallbackServer()
 {
-    {
-        std::scoped_lock lock(m_self->mutex);
-        m_self->server = nullptr;
-    }
+    m_self.release();
     cancelWaiting();
 }
 
@@ -174,15 +155,16 @@ QCoro::Task<QUrl> LoopbackCallbackServer::waitForCallback(CancellationToken canc
             co_return *url;
         std::rethrow_exception(std::get<std::exception_ptr>(*m_outcome));
     }
-    auto waiter = std::make_shared<QPromise<QUrl>>();
-    waiter->start();
+    auto waiter = std::make_shared<FirstOutcome<QUrl>>();
     m_waiters.push_back(waiter);
     const QFuture<QUrl> outcome = waiter->future();
-    const auto callback = cancellation.onCancel([self = m_self] { self->cancelWaiting(); });
+    std::function<void()> stopWaiting = [self = m_self] {
+        self.invoke([](LoopbackCallbackServer& server) { server.cancelWaiting(); });
+    };
+    const CancellationRegistration registration(cancellation, std::move(stopWaiting));
 
     // The server may be gone when this resumes: only locals from here on.
     const QUrl url = co_await outcome;
-    cancellation.removeCallback(callback);
     co_return url;
 }
 
@@ -338,13 +320,12 @@ void LoopbackCallbackServer::deliver(const Outcome& outcome)
     if (m_outcome)
         return;
     m_outcome = outcome;
-    const std::vector<std::shared_ptr<QPromise<QUrl>>> waiters = std::exchange(m_waiters, {});
+    const std::vector<std::shared_ptr<FirstOutcome<QUrl>>> waiters = std::exchange(m_waiters, {});
     for (const auto& waiter : waiters) {
         if (const QUrl* url = std::get_if<QUrl>(&outcome))
-            waiter->addResult(*url);
+            waiter->settle(*url);
         else
-            waiter->setException(std::get<std::exception_ptr>(outcome));
-        waiter->finish();
+            waiter->fail(std::get<std::exception_ptr>(outcome));
     }
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "Foundation/CancellationToken.h"
+#include "Foundation/CrossThreadHandle.h"
+#include "Foundation/FirstOutcome.h"
 #include "Foundation/UserFacingError.h"
 
 #include <QCoroTask>
 #include <QHostAddress>
 #include <QObject>
-#include <QPromise>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -98,9 +99,6 @@ public:
 
 private:
     using Outcome = std::variant<QUrl, std::exception_ptr>;
-    // Lets a cancellation on another thread reach the server while it lives.
-    struct SelfReference;
-
     // A connection still reading its request, and what it sent so far.
     using PendingRequest = std::pair<QTcpSocket*, QByteArray>;
 
@@ -128,10 +126,11 @@ private:
     QTcpServer* m_ipv6Listener = nullptr;
     std::vector<PendingRequest> m_pendingRequests; // oldest first
     std::optional<Outcome> m_outcome;
-    std::vector<std::shared_ptr<QPromise<QUrl>>> m_waiters;
+    std::vector<std::shared_ptr<FirstOutcome<QUrl>>> m_waiters;
     bool m_isStopped = false;
     int m_restartAttempts = 0;
-    std::shared_ptr<SelfReference> m_self;
+    // Lets a cancellation on another thread reach the server while it lives.
+    CrossThreadHandle<LoopbackCallbackServer> m_self;
 };
 
 } // namespace duzudevi
