@@ -62,6 +62,8 @@ public:
 
     // The elements of an array; none for any other value.
     std::vector<StreamEventValue> elements() const;
+    // The first element of an array; none for an empty array or any other value.
+    std::optional<StreamEventValue> firstElement() const;
 
     // Copies the named members into target; a null member never replaces an earlier value.
     void copyMembers(Json& target, std::initializer_list<std::string_view> keys) const;
