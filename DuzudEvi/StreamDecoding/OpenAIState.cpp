@@ -60,8 +60,10 @@ OpenAIState::TextDeltas OpenAIState::applyChunk(const StreamEventValue& chunk)
         return {};
     const auto [role, contentMember, reasoningMember, reasoningContentMember, details, toolCalls] =
         delta->members<6>({"role", "content", "reasoning", "reasoning_content", "reasoning_details", "tool_calls"});
-    if (role && role->asString())
-        m_role = *role->asString();
+    if (role) {
+        if (const std::optional<std::string_view> roleText = role->asString())
+            m_role = *roleText;
+    }
 
     std::string joinedContent;
     std::string_view content = StreamEventValue::textOf(contentMember);
