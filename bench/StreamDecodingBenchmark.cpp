@@ -1,7 +1,7 @@
 // How fast a streamed model answer is decoded: server-sent events cut out of
 // 64-byte network chunks and fed through the stream accumulator to the
-// assembled response, for Anthropic Messages and OpenAI Responses streams of
-// several sizes; the same through the request handler that the transport
+// assembled response, for Anthropic Messages, OpenAI Responses and chat
+// completion streams of several sizes; the same through the request handler that the transport
 // feeds, live updates included; and the event framing alone. Throughput
 // should stay flat as the stream grows; the goal is 300 MB/s or more.
 
@@ -158,6 +158,31 @@ QByteArray responsesStream(size_t targetBytes)
     return QByteArray::fromStdString(body);
 }
 
+// A long chat completion: reasoning, then reply text, each piece a chunk
+// that repeats the completion's id, model and creation time, then the
+// finish reason, usage and the end marker.
+QByteArray chatCompletionsStream(size_t targetBytes)
+{
+    PieceSource pieces;
+    std::string body;
+    const auto add = [&](const Json& delta, const Json& finishReason) {
+        const Json chunk = {{"id", "gen-01"}, {"object", "chat.completion.chunk"}, {"created", 1718000000},
+                            {"model", "m"}, {"provider", "p"},
+                            {"choices", {{{"index", 0}, {"delta", delta}, {"finish_reason", finishReason}}}}};
+        body += "data: " + chunk.dump() + "\n\n";
+    };
+    add({{"role", "assistant"}, {"content", ""}}, nullptr);
+    while (body.size() < targetBytes / 4)
+        add({{"reasoning", pieces.next()}}, nullptr);
+    while (body.size() < targetBytes)
+        add({{"content", pieces.next()}}, nullptr);
+    add(Json::object(), "stop");
+    body += "data: " + Json({{"id", "gen-01"}, {"choices", Json::array()},
+                              {"usage", {{"prompt_tokens", 2000}, {"completion_tokens", 40000}}}}).dump() + "\n\n";
+    body += "data: [DONE]\n\n";
+    return QByteArray::fromStdString(body);
+}
+
 void decodeInChunks(benchmark::State& state, AIProviderRequestFormat format, const QByteArray& body)
 {
     for (auto _ : state) {
@@ -224,6 +249,15 @@ const QByteArray& responsesBody(int64_t mebibytes)
     return body;
 }
 
+const QByteArray& chatCompletionsBody(int64_t mebibytes)
+{
+    static std::map<int64_t, QByteArray> bodies;
+    QByteArray& body = bodies[mebibytes];
+    if (body.isEmpty())
+        body = chatCompletionsStream(size_t(mebibytes) << 20);
+    return body;
+}
+
 void anthropicMessages(benchmark::State& state)
 {
     decodeInChunks(state, AIProviderRequestFormat::anthropicMessages, anthropicBody(state.range(0)));
@@ -232,6 +266,11 @@ void anthropicMessages(benchmark::State& state)
 void openAIResponses(benchmark::State& state)
 {
     decodeInChunks(state, AIProviderRequestFormat::openAIResponses, responsesBody(state.range(0)));
+}
+
+void openAIChatCompletions(benchmark::State& state)
+{
+    decodeInChunks(state, AIProviderRequestFormat::openAIChatCompletions, chatCompletionsBody(state.range(0)));
 }
 
 void anthropicMessagesThroughTheHandler(benchmark::State& state)
@@ -267,6 +306,7 @@ void serverSentEventsOnly(benchmark::State& state)
 BENCHMARK(serverSentEventsOnly)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(anthropicMessages)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAIResponses)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(openAIChatCompletions)->ArgName("MiB")->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(anthropicMessagesThroughTheHandler)->ArgName("MiB")->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAIResponsesThroughTheHandler)->ArgName("MiB")->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
 

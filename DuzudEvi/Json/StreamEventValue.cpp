@@ -8,6 +8,26 @@ namespace duzudevi {
 
 using simdjson::dom::element_type;
 
+namespace {
+
+// Whether target already holds this string, number, boolean or null: chunks
+// repeat their id, model and time, and converting them again would allocate
+// for nothing.
+bool holdsSameScalar(const Json& target, simdjson::dom::element value)
+{
+    switch (value.type()) {
+    case element_type::ARRAY:
+    case element_type::OBJECT:
+        return false;
+    case element_type::STRING:
+        return target.is_string() && target.get_ref<const std::string&>() == std::string_view(value);
+    default:
+        return target == SimdJson::toJson(value);
+    }
+}
+
+} // namespace
+
 StreamEventValue::StreamEventValue(simdjson::dom::element value)
     : m_value(value)
 {
@@ -108,14 +128,26 @@ std::vector<StreamEventValue> StreamEventValue::elements() const
     return elements;
 }
 
+std::optional<StreamEventValue> StreamEventValue::firstElement() const
+{
+    if (!isArray())
+        return std::nullopt;
+    for (const simdjson::dom::element element : simdjson::dom::array(m_value))
+        return StreamEventValue(element);
+    return std::nullopt;
+}
+
 void StreamEventValue::copyMembers(Json& target, std::initializer_list<std::string_view> keys) const
 {
     if (!isObject())
         return;
     for (const simdjson::dom::key_value_pair field : simdjson::dom::object(m_value)) {
         const bool wanted = std::any_of(keys.begin(), keys.end(), [&](std::string_view key) { return isKey(field.key, key); });
-        if (wanted && field.value.type() != element_type::NULL_VALUE)
-            target[std::string(field.key)] = SimdJson::toJson(field.value);
+        if (!wanted || field.value.type() == element_type::NULL_VALUE)
+            continue;
+        if (const auto kept = target.find(field.key); kept != target.end() && holdsSameScalar(*kept, field.value))
+            continue;
+        target[std::string(field.key)] = SimdJson::toJson(field.value);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "Json/Json.h"
 #include "Json/SimdJson.h"
 
-#include <QString>
 #include <array>
 #include <initializer_list>
 #include <optional>
@@ -16,7 +15,7 @@ namespace duzudevi {
 // instead of from a tree built for every event. Providers are loose about
 // types, so, as with StreamJson, a member of the wrong type reads as absent.
 // Of repeated keys the last counts, as in a tree JsonText builds. Valid
-// until the parser that made it parses the next event.
+// until the next event is parsed on the same thread (StreamEventParser).
 class StreamEventValue {
 public:
     explicit StreamEventValue(simdjson::dom::element value);
@@ -62,6 +61,8 @@ public:
 
     // The elements of an array; none for any other value.
     std::vector<StreamEventValue> elements() const;
+    // The first element of an array; none for an empty array or any other value.
+    std::optional<StreamEventValue> firstElement() const;
 
     // Copies the named members into target; a null member never replaces an earlier value.
     void copyMembers(Json& target, std::initializer_list<std::string_view> keys) const;

@@ -20,15 +20,11 @@ std::string_view contentPartText(const StreamEventValue& part)
     return {};
 }
 
-std::string contentText(const StreamEventValue& delta)
+// The text of a content array: the parts' texts joined.
+std::string joinedPartTexts(const StreamEventValue& content)
 {
-    const std::optional<StreamEventValue> content = delta.member("content");
-    if (!content)
-        return {};
-    if (const std::optional<std::string_view> text = content->asString())
-        return std::string(*text);
     std::string text;
-    for (const StreamEventValue& part : content->elements())
+    for (const StreamEventValue& part : content.elements())
         text.append(contentPartText(part));
     return text;
 }
@@ -41,45 +37,56 @@ OpenAIState::OpenAIState()
 {
 }
 
-std::vector<ProviderTextDelta> OpenAIState::applyChunk(const StreamEventValue& chunk)
+OpenAIState::TextDeltas OpenAIState::applyChunk(const StreamEventValue& chunk)
 {
     chunk.copyMembers(m_root, {"id", "object", "created", "model", "provider", "system_fingerprint", "usage"});
 
     const std::optional<StreamEventValue> choices = chunk.array("choices");
     if (!choices)
         return {};
-    const std::vector<StreamEventValue> choiceList = choices->elements();
-    if (choiceList.empty() || !choiceList.front().isObject())
+    const std::optional<StreamEventValue> choice = choices->firstElement();
+    if (!choice || !choice->isObject())
         return {};
-    const StreamEventValue& choice = choiceList.front();
-    if (const std::optional<StreamEventValue> reason = choice.member("finish_reason"); reason && !reason->isNull())
-        m_finishReason = reason->toJson();
-    if (const std::optional<StreamEventValue> reason = choice.member("native_finish_reason"); reason && !reason->isNull())
-        m_nativeFinishReason = reason->toJson();
+    // One pass over the choice and one over its delta find all that a chunk may carry.
+    const auto [finishReason, nativeFinishReason, deltaMember] =
+        choice->members<3>({"finish_reason", "native_finish_reason", "delta"});
+    if (finishReason && !finishReason->isNull())
+        m_finishReason = finishReason->toJson();
+    if (nativeFinishReason && !nativeFinishReason->isNull())
+        m_nativeFinishReason = nativeFinishReason->toJson();
 
-    const std::optional<StreamEventValue> delta = choice.object("delta");
+    const std::optional<StreamEventValue> delta = StreamEventValue::objectOf(deltaMember);
     if (!delta)
         return {};
-    if (const std::optional<std::string_view> role = delta->string("role"))
-        m_role = *role;
+    const auto [role, contentMember, reasoningMember, reasoningContentMember, details, toolCalls] =
+        delta->members<6>({"role", "content", "reasoning", "reasoning_content", "reasoning_details", "tool_calls"});
+    if (role) {
+        if (const std::optional<std::string_view> roleText = role->asString())
+            m_role = *roleText;
+    }
 
-    const std::string content = contentText(*delta);
+    std::string joinedContent;
+    std::string_view content = StreamEventValue::textOf(contentMember);
+    if (contentMember && contentMember->isArray()) {
+        joinedContent = joinedPartTexts(*contentMember);
+        content = joinedContent;
+    }
     m_content.append(content);
-    const std::string_view reasoning = delta->stringOrEmpty("reasoning");
-    const std::string_view reasoningContent = delta->stringOrEmpty("reasoning_content");
+    const std::string_view reasoning = StreamEventValue::textOf(reasoningMember);
+    const std::string_view reasoningContent = StreamEventValue::textOf(reasoningContentMember);
     m_reasoning.append(reasoning);
     m_reasoningContent.append(reasoningContent);
 
-    if (const std::optional<StreamEventValue> details = delta->array("reasoning_details")) {
+    if (details && details->isArray()) {
         for (const StreamEventValue& detail : details->elements()) {
             if (detail.isObject())
                 m_reasoningDetails.push_back(detail.toJson());
         }
     }
-    if (const std::optional<StreamEventValue> toolCalls = delta->array("tool_calls"))
+    if (toolCalls && toolCalls->isArray())
         applyToolCalls(*toolCalls);
 
-    std::vector<ProviderTextDelta> deltas;
+    TextDeltas deltas;
     const std::string_view thinking = reasoning.empty() ? reasoningContent : reasoning;
     if (!thinking.empty())
         deltas.push_back(ProviderTextDelta::thinking(StreamJson::toQString(thinking)));

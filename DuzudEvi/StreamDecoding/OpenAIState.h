@@ -3,9 +3,9 @@
 #include "StreamDecoding/ProviderTextDelta.h"
 #include "Json/Json.h"
 
+#include <QVarLengthArray>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace duzudevi {
 
@@ -24,8 +24,10 @@ public:
 
     OpenAIState();
 
-    // Gives the chunk's text pieces, thinking before response.
-    std::vector<ProviderTextDelta> applyChunk(const StreamEventValue& chunk);
+    // A chunk's text pieces: thinking before response, two at most.
+    using TextDeltas = QVarLengthArray<ProviderTextDelta, 2>;
+
+    TextDeltas applyChunk(const StreamEventValue& chunk);
 
     // Throws ProviderStreamError::incompleteResponse when no id, text or tool call came.
     Json assembledCompletion() const;

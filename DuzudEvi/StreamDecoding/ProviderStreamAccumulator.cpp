@@ -98,7 +98,8 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeAnthropic(con
 
 ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeChatCompletions(const StreamEventValue& chunk)
 {
-    if (chunk.member("error") || chunk.stringOrEmpty("type") == "error")
+    const auto [error, type] = chunk.members<2>({"error", "type"});
+    if (error || StreamEventValue::textOf(type) == "error")
         throw ProviderStreamError::provider(streamErrorMessage(chunk));
     Kinds kinds;
     for (const ProviderTextDelta& delta : m_openAI.applyChunk(chunk))

@@ -103,14 +103,3 @@ TEST(JsonReader, BytesAreStrictBase64AndDatesAreNumbers)
     const Json written = JsonText::parse(JsonText::compact(encodeJson(date)));
     EXPECT_EQ(decodeJson<Date>(written).secondsSinceReference(), date.secondsSinceReference());
 }
-
-TEST(JsonText, RefusesMalformedAndTooDeeplyNestedText)
-{
-    EXPECT_THROW(JsonText::parse("{\"a\":"), JsonDecodeError);
-    EXPECT_THROW(JsonText::parse("{\"a\":1e400}"), JsonDecodeError);
-    const QByteArray deep = QByteArray(300, '[') + QByteArray(300, ']');
-    EXPECT_THROW(JsonText::parse(deep), JsonDecodeError);
-    EXPECT_NO_THROW(JsonText::parse(deep, 300));
-    // Brackets inside strings do not count.
-    EXPECT_NO_THROW(JsonText::parse("\"" + QByteArray(1000, '[') + "\""));
-}

@@ -64,6 +64,49 @@ TEST(ProviderStreamAccumulator, DeeplyNestedEventDataIsRefused)
     EXPECT_THROW(accumulator.consume(deep), JsonDecodeError);
 }
 
+// Event JSON is read by the rules of JsonText::parse, whatever reads it.
+TEST(ProviderStreamAccumulator, EventJsonFollowsTheJsonTextRules)
+{
+    const auto deepPing = [](int arrays, const char* innermost) {
+        return R"({"type":"ping","x":)" + std::string(size_t(arrays), '[') + innermost + std::string(size_t(arrays), ']') + "}";
+    };
+    struct Case {
+        const char* description;
+        std::vector<std::string> events;
+        QString failure;
+        QStringList updates;
+        const char* response;
+    };
+    const std::vector<Case> cases = {
+        {"an integer past 64 bits reads as a double",
+         {R"({"type":"message_start","message":{"id":"m","usage":{"input_tokens":99999999999999999999}}})",
+          R"({"type":"message_stop"})"},
+         {}, {}, R"({"id":"m","type":"message","role":"assistant","content":[],"usage":{"input_tokens":1e20}})"},
+        {"text at the depth limit reads", {deepPing(255, "1"), R"({"type":"message_start","message":{"id":"m"}})", R"({"type":"message_stop"})"},
+         {}, {}, R"({"id":"m","type":"message","role":"assistant","content":[]})"},
+        {"one level more fails", {deepPing(256, "1")}, QStringLiteral("json_decode_error"), {}, nullptr},
+        {"one level more fails with an empty innermost array too", {deepPing(256, "")}, QStringLiteral("json_decode_error"), {}, nullptr},
+        {"bytes that are not UTF-8 become U+FFFD",
+         {R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"a)" "\xFF" R"(b"}})",
+          R"({"type":"message_stop"})"},
+         {}, {QStringLiteral(u"response: a\uFFFDb")}, R"({"type":"message","role":"assistant","content":[{"type":"text","text":"a\ufffdb"}]})"},
+        {"of repeated keys the last counts",
+         {R"({"type":"content_block_delta","index":0,"index":1,"delta":{"type":"text_delta","text":"a","text":"b"}})",
+          R"({"type":"ping","type":"message_stop"})"},
+         {}, {QStringLiteral("response: b")}, R"({"type":"message","role":"assistant","content":[{"type":"text","text":"b"}]})"},
+    };
+    for (const Case& eventCase : cases) {
+        SCOPED_TRACE(eventCase.description);
+        const StreamOutcome outcome = runEvents(AIProviderRequestFormat::anthropicMessages, eventCase.events);
+        EXPECT_EQ(outcome.failure, eventCase.failure);
+        EXPECT_EQ(QStringList(outcome.updates.begin(), outcome.updates.end()), eventCase.updates);
+        if (eventCase.response) {
+            ASSERT_TRUE(outcome.response);
+            EXPECT_EQ(*outcome.response, Json::parse(eventCase.response)) << outcome.response->dump();
+        }
+    }
+}
+
 TEST(ProviderStreamAccumulator, ProviderErrorEventsCarryTheProvidersMessage)
 {
     struct Case {

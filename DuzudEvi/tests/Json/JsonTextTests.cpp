@@ -1,0 +1,169 @@
+#include "Json/JsonDecodeError.h"
+#include "Json/JsonText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace duzudevi;
+
+namespace {
+
+// nlohmann's own verdict on a text, the model JsonText::parse keeps to
+// whichever parser reads it.
+std::optional<Json> nlohmannReading(const std::string& text)
+{
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Containers nested depth deep around the innermost text.
+QByteArray nested(int depth, const QByteArray& innermost)
+{
+    return QByteArray(depth, '[') + innermost + QByteArray(depth, ']');
+}
+
+std::string nlohmannCompact(const Json& value)
+{
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace
+
+TEST(JsonText, RefusesMalformedAndTooDeeplyNestedText)
+{
+    EXPECT_THROW(JsonText::parse("{\"a\":"), JsonDecodeError);
+    EXPECT_THROW(JsonText::parse("{\"a\":1e400}"), JsonDecodeError);
+    const QByteArray deep = QByteArray(300, '[') + QByteArray(300, ']');
+    EXPECT_THROW(JsonText::parse(deep), JsonDecodeError);
+    EXPECT_NO_THROW(JsonText::parse(deep, 300));
+    // Brackets inside strings do not count.
+    EXPECT_NO_THROW(JsonText::parse("\"" + QByteArray(1000, '[') + "\""));
+}
+
+// Accepts what nlohmann accepts and builds the same tree, number kinds
+// included; refuses the rest.
+TEST(JsonText, ReadsEveryTextAsNlohmannDoes)
+{
+    const std::vector<std::string> texts = {
+        "{}", "[]", "0", "-0", "42", "-7", "1.5", "1e2", "1E-2", "-0.0", "1e-400", "1.7976931348623157e308",
+        "18446744073709551615", "99999999999999999999", "-9223372036854775809", "true", "false", "null",
+        R"("text")", R"("\u00e9\ud83d\ude00 caf)" "\xC3\xA9" R"(")", R"("a\u0000b")", R"("\"\\\/\b\f\n\r\t")",
+        " \t\r\n[1, 2]\n", R"({"a":1,"a":2})", R"({"b":{"c":[1,{"d":null}]},"a":[]})",
+        "", " ", "{", "[1,]", R"({"a":})", R"({"a" 1})", "01", "1.", ".5", "+1", "-", "nul", "NaN", "1e400",
+        "[1] x", "[1,2", R"("abc)", R"("\x")", R"("\ud800")", "\"\xFF\"", "\"\xC3\"", "\"a\nb\"", "\"\x01\"",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const std::optional<Json> expected = nlohmannReading(text);
+        if (!expected) {
+            EXPECT_THROW(JsonText::parse(QByteArrayView(text.data(), qsizetype(text.size()))), JsonDecodeError);
+            continue;
+        }
+        const Json value = JsonText::parse(QByteArrayView(text.data(), qsizetype(text.size())));
+        EXPECT_EQ(value, *expected);
+        EXPECT_EQ(value.dump(), expected->dump());
+        // Zero is zero; only nlohmann keeps that "-0" was written with a sign, as a signed integer.
+        if (text != "-0") {
+            EXPECT_EQ(value.type(), expected->type());
+        }
+    }
+}
+
+TEST(JsonText, TheDepthLimitHoldsAtItsEdge)
+{
+    struct Case {
+        QByteArray text;
+        int maxDepth;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {nested(256, ""), 256, true},
+        {nested(257, ""), 256, false},
+        {nested(256, "1"), 256, true},
+        {nested(257, "1"), 256, false},
+        {nested(255, "{}"), 256, true},
+        {nested(256, "{}"), 256, false},
+        {nested(255, R"({"a":1})"), 256, true},
+        {nested(256, R"({"a":[]})"), 256, false},
+        {nested(10, "\"[[[[\""), 10, true},
+        {nested(11, ""), 10, false},
+        {nested(300, "0"), 300, true},
+    };
+    for (const Case& depthCase : cases) {
+        SCOPED_TRACE(depthCase.text.left(20).toStdString() + " limit " + std::to_string(depthCase.maxDepth));
+        if (depthCase.accepted)
+            EXPECT_NO_THROW(JsonText::parse(depthCase.text, depthCase.maxDepth));
+        else
+            EXPECT_THROW(JsonText::parse(depthCase.text, depthCase.maxDepth), JsonDecodeError);
+    }
+    std::string deepObjects;
+    for (int level = 0; level < 257; ++level)
+        deepObjects += R"({"a":)";
+    deepObjects += "1" + std::string(257, '}');
+    EXPECT_THROW(JsonText::parse(QByteArrayView(deepObjects.data(), qsizetype(deepObjects.size()))), JsonDecodeError);
+    EXPECT_NO_THROW(JsonText::parse(QByteArrayView(deepObjects).sliced(5, deepObjects.size() - 6)));
+}
+
+TEST(JsonText, FailuresSayWhatIsWrong)
+{
+    try {
+        JsonText::parse("[1,]");
+        FAIL() << "no failure";
+    } catch (const JsonDecodeError& error) {
+        EXPECT_TRUE(error.keyPath().isEmpty());
+        EXPECT_TRUE(error.problem().startsWith(QStringLiteral("the text is not valid JSON ("))) << error.problem().toStdString();
+    }
+    try {
+        JsonText::parse(nested(257, ""));
+        FAIL() << "no failure";
+    } catch (const JsonDecodeError& error) {
+        EXPECT_EQ(error.problem(), QStringLiteral("the JSON text is nested more than 256 levels deep"));
+    }
+}
+
+// compact writes exactly what nlohmann writes: the same escapes, invalid
+// UTF-8 as U+FFFD, numbers that are not finite as null, keys in order.
+TEST(JsonText, CompactWritesWhatNlohmannWrites)
+{
+    std::vector<Json> values = {
+        Json::object(),
+        Json::array(),
+        nullptr,
+        true,
+        0,
+        -0.0,
+        1.5,
+        1e300,
+        std::numeric_limits<quint64>::max(),
+        std::numeric_limits<qint64>::min(),
+        std::numeric_limits<double>::quiet_NaN(),
+        -std::numeric_limits<double>::infinity(),
+        "",
+        "/ slash, \x7F delete, caf\xC3\xA9, \xF0\x9F\x98\x80",
+        "quote \" backslash \\ and \b\f\n\r\t",
+        "invalid \xFF byte and cut \xC3",
+        Json::parse(R"({"b":[1,{"z":"\u0001","a":null}],"a\n\"key":{"":[]}})"),
+    };
+    std::string controls;
+    for (char character = 0; character < 0x20; ++character)
+        controls += character;
+    values.push_back(controls);
+    values.push_back(Json{{controls, controls}});
+    // Escapes on both sides of every eight-byte stretch that is tested at once.
+    for (const char special : {'"', '\\', '\n', '\x1F', '\xFF'}) {
+        for (size_t position = 0; position < 18; ++position) {
+            std::string text(20, 'a');
+            text[position] = special;
+            values.push_back(text);
+        }
+    }
+    for (const Json& value : values) {
+        SCOPED_TRACE(nlohmannCompact(value));
+        EXPECT_EQ(JsonText::compact(value).toStdString(), nlohmannCompact(value));
+    }
+}
