@@ -135,8 +135,8 @@ StoredHistory& storedHistory(int64_t megabytes)
         stored.store = std::make_unique<ChatStateStore>(stored.folder->path());
         const std::vector<ConversationEntry> entries = history(size_t(megabytes) * 1000000);
         stored.entryCount = entries.size();
-        if (!stored.store->writeConversationHistory(entries, threadID))
-            std::abort();
+        stored.store->saveConversationHistory(entries, threadID);
+        stored.store->waitForPendingWrites();
         stored.fileBytes = QFileInfo(*stored.store->threadDirectory(threadID) + QStringLiteral("/history.json")).size();
     }
     return stored;
