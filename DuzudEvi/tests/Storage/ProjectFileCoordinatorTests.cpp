@@ -86,11 +86,20 @@ QCoro::Task<> readAndSometimesWrite(ProjectFileCoordinator* coordinator, QString
 }
 
 // Keeps the leak checker from reporting what is allocated meanwhile on this thread.
+// Without the sanitizer it does nothing, yet still counts as used.
 struct LeakCheckDisabled {
+    LeakCheckDisabled()
+    {
 #if defined(__SANITIZE_ADDRESS__)
-    LeakCheckDisabled() { __lsan_disable(); }
-    ~LeakCheckDisabled() { __lsan_enable(); }
+        __lsan_disable();
 #endif
+    }
+    ~LeakCheckDisabled()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
 };
 
 // Runs the event loop for a moment so that posted grants are delivered.
