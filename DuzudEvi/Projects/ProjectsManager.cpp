@@ -93,12 +93,12 @@ QStringList withoutId(QStringList ids, const QString& id)
 
 } // namespace
 
-ProjectsManager::ProjectsManager(bool projectsAnywhere, std::shared_ptr<ProjectLocations> locations, ChatStore& chatStore,
+ProjectsManager::ProjectsManager(bool projectsAnywhere, const StoreContext& context,
                                  std::optional<QString> adoptedDirectory, QObject* parent)
     : QObject(parent)
     , m_projectsAnywhere(projectsAnywhere)
-    , m_locations(std::move(locations))
-    , m_chatStore(chatStore)
+    , m_locations(context.projectLocations)
+    , m_chatStore(context.chats)
     , m_adoptedDirectory(adoptedDirectory ? adoptedDirectory : Vidiv::userProjectsDirectory())
 {
     discoverProjects();

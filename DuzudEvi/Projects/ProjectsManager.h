@@ -3,6 +3,7 @@
 #include "Foundation/Date.h"
 #include "Projects/ProjectModel.h"
 #include "Storage/AgentScope.h"
+#include "Storage/StoreContext.h"
 
 #include <QObject>
 #include <QString>
@@ -11,9 +12,6 @@
 #include <vector>
 
 namespace duzudevi {
-
-class ChatStore;
-class ProjectLocations;
 
 // The app's one list of projects, kept sorted by last edit, newest first.
 //
@@ -34,10 +32,10 @@ class ProjectsManager : public QObject {
 public:
     using ProjectList = std::vector<std::shared_ptr<ProjectModel>>;
 
-    // Loads the list at once and installs itself as the chat store's
-    // project-activity handler (held weakly). The chat store must outlive the
-    // manager. Without an adopted folder the user-projects folder is adopted.
-    ProjectsManager(bool projectsAnywhere, std::shared_ptr<ProjectLocations> locations, ChatStore& chatStore,
+    // Loads the list at once and installs itself as the context's chat
+    // store's project-activity handler (held weakly). Without an adopted
+    // folder the user-projects folder is adopted.
+    ProjectsManager(bool projectsAnywhere, const StoreContext& context,
                     std::optional<QString> adoptedDirectory = std::nullopt, QObject* parent = nullptr);
 
     const ProjectList& projects() const { return m_projects; }

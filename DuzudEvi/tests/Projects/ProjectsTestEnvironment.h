@@ -48,8 +48,8 @@ protected:
     duzudevi::ProjectsManager& makeManager(std::optional<QString> adoptedDirectory = std::nullopt)
     {
         manager.reset();
-        manager = std::make_unique<duzudevi::ProjectsManager>(duzudevi::Vidiv::projectsAnywhere(), locations, *chats,
-                                                              adoptedDirectory);
+        manager = std::make_unique<duzudevi::ProjectsManager>(duzudevi::Vidiv::projectsAnywhere(),
+                                                              duzudevi::StoreContext{locations, *chats}, adoptedDirectory);
         return *manager;
     }
 
