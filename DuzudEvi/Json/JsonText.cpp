@@ -3,6 +3,7 @@
 #include "Json/JsonDecodeError.h"
 #include "Json/SimdJson.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -164,18 +165,31 @@ void appendCompact(QByteArray& out, const Json& value)
     }
 }
 
-} // namespace
+static_assert(readAheadBytes >= qsizetype(simdjson::SIMDJSON_PADDING));
 
-Json parse(QByteArrayView text, int maxDepth)
+Json parseText(QByteArrayView text, int maxDepth, qsizetype readableBeyondEnd)
 {
     // One parser per thread and depth limit in use, kept so that its buffers are reused.
     thread_local std::map<int, simdjson::dom::parser> parsers;
     auto parser = parsers.find(maxDepth);
     if (parser == parsers.end())
         parser = parsers.emplace(maxDepth, SimdJson::parserWithDepthLimit(maxDepth)).first;
-    if (const std::optional<simdjson::dom::element> root = SimdJson::parse(parser->second, text))
+    if (const std::optional<simdjson::dom::element> root = SimdJson::parse(parser->second, text, size_t(readableBeyondEnd)))
         return SimdJson::toJson(*root);
     return parseCarefully(text, maxDepth);
+}
+
+} // namespace
+
+Json parse(QByteArrayView text, int maxDepth)
+{
+    return parseText(text, maxDepth, 0);
+}
+
+Json parseInPlace(const QByteArray& text, int maxDepth)
+{
+    // Capacity is zero for bytes the array does not own.
+    return parseText(text, maxDepth, std::max<qsizetype>(0, text.capacity() - text.size()));
 }
 
 QByteArray compact(const Json& value)

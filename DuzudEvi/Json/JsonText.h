@@ -17,6 +17,14 @@ inline constexpr int defaultMaxDepth = 256;
 // read, so reading a large file again costs no fresh memory.
 Json parse(QByteArrayView text, int maxDepth = defaultMaxDepth);
 
+// Spare bytes after a text that let parseInPlace() read it without a copy.
+inline constexpr qsizetype readAheadBytes = 64;
+
+// As parse(); text whose buffer has readAheadBytes of spare capacity after
+// it is read where it lies rather than copied, which saves a large file's
+// worth of fresh memory.
+Json parseInPlace(const QByteArray& text, int maxDepth = defaultMaxDepth);
+
 // Compact text; keys sorted (nlohmann objects keep their keys sorted), "/" not escaped.
 QByteArray compact(const Json& value);
 

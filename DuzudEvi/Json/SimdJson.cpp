@@ -14,11 +14,12 @@ simdjson::dom::parser parserWithDepthLimit(int maxDepth)
     return parser;
 }
 
-std::optional<simdjson::dom::element> parse(simdjson::dom::parser& parser, QByteArrayView text)
+std::optional<simdjson::dom::element> parse(simdjson::dom::parser& parser, QByteArrayView text,
+                                            size_t readableBeyondEnd)
 {
-    // Copied into the parser's own padded buffer: simdjson reads a little past the end of its input.
+    const bool copyFirst = readableBeyondEnd < simdjson::SIMDJSON_PADDING;
     simdjson::dom::element root;
-    if (parser.parse(text.data(), size_t(text.size()), true).get(root) != simdjson::SUCCESS)
+    if (parser.parse(text.data(), size_t(text.size()), copyFirst).get(root) != simdjson::SUCCESS)
         return std::nullopt;
     return root;
 }

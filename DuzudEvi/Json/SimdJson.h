@@ -16,11 +16,15 @@ namespace duzudevi::SimdJson {
 simdjson::dom::parser parserWithDepthLimit(int maxDepth);
 
 // The root of the parsed text, valid until the parser's next parse; none
-// when simdjson refuses the text. It refuses all that is not JSON, text
+// when simdjson refuses the text. simdjson reads a little past the end of
+// its input: text whose buffer has readableBeyondEnd >= SIMDJSON_PADDING
+// more bytes is read where it lies, other text is first copied into the
+// parser's own padded buffer. It refuses all that is not JSON, text
 // nested maxDepth deep or deeper (one level short of the limit when the
 // innermost value is not an empty array or object), and integers past 64
 // bits, so a refusal leaves the verdict to the careful reader.
-std::optional<simdjson::dom::element> parse(simdjson::dom::parser& parser, QByteArrayView text);
+std::optional<simdjson::dom::element> parse(simdjson::dom::parser& parser, QByteArrayView text,
+                                            size_t readableBeyondEnd = 0);
 
 // The value as nlohmann's parser would have built it from the same text:
 // a non-negative integer is unsigned, and of repeated keys the last wins.

@@ -50,13 +50,13 @@ ChatThread decodeThread(const QByteArray& bytes)
 
 std::vector<ConversationEntry> decodeHistory(const QByteArray& bytes)
 {
-    const Json json = JsonText::parse(bytes);
+    const Json json = JsonText::parseInPlace(bytes);
     return decodeJson<LossyConversationEntries>(json).entries;
 }
 
 ResumableChatRequest decodeRequest(const QByteArray& bytes)
 {
-    return decodeJson<ResumableChatRequest>(JsonText::parse(bytes));
+    return decodeJson<ResumableChatRequest>(JsonText::parseInPlace(bytes));
 }
 
 QByteArray encodeHistory(const std::vector<ConversationEntry>& history)

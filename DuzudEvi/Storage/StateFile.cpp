@@ -1,5 +1,6 @@
 #include "Storage/StateFile.h"
 
+#include "Json/JsonText.h"
 #include "Storage/FileMover.h"
 #include "Storage/FileSystemError.h"
 
@@ -48,13 +49,15 @@ StateFile::ReadResult openFailure(int errorNumber)
 // process can cost tens of microseconds a page (a virtual machine's host
 // faults it in), far more than the read, and a history of tens of megabytes
 // is read each time its chat opens. A buffer an earlier reader still holds
-// is left to it.
+// is left to it. Spare room after the end lets the JSON reader read the
+// bytes where they lie.
 StateFile::ReadResult readOpenFile(int descriptor)
 {
     thread_local QByteArray buffer;
     struct stat info {};
     if (::fstat(descriptor, &info) != 0)
         return failure(errno);
+    buffer.reserve(qsizetype(info.st_size) + JsonText::readAheadBytes);
     buffer.resize(qsizetype(info.st_size));
     qsizetype filled = 0;
     for (;;) {

@@ -27,6 +27,16 @@ QByteArray nested(int depth, const QByteArray& innermost)
     return QByteArray(depth, '[') + innermost + QByteArray(depth, ']');
 }
 
+// The text in a buffer with room after it that holds bytes which would
+// change its meaning, were they read as part of it.
+QByteArray withSpareRoom(const std::string& text)
+{
+    QByteArray bytes(text.data(), qsizetype(text.size()));
+    bytes.append(QByteArray(JsonText::readAheadBytes, ']'));
+    bytes.truncate(qsizetype(text.size()));
+    return bytes;
+}
+
 std::string nlohmannCompact(const Json& value)
 {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -46,7 +56,8 @@ TEST(JsonText, RefusesMalformedAndTooDeeplyNestedText)
 }
 
 // Accepts what nlohmann accepts and builds the same tree, number kinds
-// included; refuses the rest.
+// included; refuses the rest. Read in place, the bytes after the text
+// change nothing.
 TEST(JsonText, ReadsEveryTextAsNlohmannDoes)
 {
     const std::vector<std::string> texts = {
@@ -60,13 +71,17 @@ TEST(JsonText, ReadsEveryTextAsNlohmannDoes)
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         const std::optional<Json> expected = nlohmannReading(text);
+        const QByteArray roomy = withSpareRoom(text);
+        ASSERT_GE(roomy.capacity() - roomy.size(), JsonText::readAheadBytes);
         if (!expected) {
             EXPECT_THROW(JsonText::parse(QByteArrayView(text.data(), qsizetype(text.size()))), JsonDecodeError);
+            EXPECT_THROW(JsonText::parseInPlace(roomy), JsonDecodeError);
             continue;
         }
         const Json value = JsonText::parse(QByteArrayView(text.data(), qsizetype(text.size())));
         EXPECT_EQ(value, *expected);
         EXPECT_EQ(value.dump(), expected->dump());
+        EXPECT_EQ(JsonText::parseInPlace(roomy).dump(), expected->dump());
         // Zero is zero; only nlohmann keeps that "-0" was written with a sign, as a signed integer.
         if (text != "-0") {
             EXPECT_EQ(value.type(), expected->type());
