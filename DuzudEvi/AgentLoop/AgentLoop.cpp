@@ -4,7 +4,6 @@
 #include "AgentLoop/LoopMessages.h"
 #include "AgentRunner/DeferredTools.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
-#include "ChatGPTAuth/OpenAIModelOption.h"
 #include "Foundation/EnumStrings.h"
 #include "Json/JsonText.h"
 #include "Json/UntypedJson.h"
@@ -14,12 +13,6 @@
 namespace duzudevi {
 
 namespace {
-
-ToolLoading toolLoadingFor(AIProvider provider, const QString& model)
-{
-    const bool isOpenAIOption = enumFromString<OpenAIModelOption>(model).has_value();
-    return provider == AIProvider::openAI && isOpenAIOption ? ToolLoading::onDemand : ToolLoading::upFront;
-}
 
 std::optional<QByteArray> sortedJson(const std::vector<Json>& definitions)
 {

@@ -59,10 +59,34 @@ void AgentRunHandle::setRequestLoop(AgentLoop* loop)
         stopLoop(handle, reason, message);
 }
 
+void AgentRunHandle::clearProcessingTask()
+{
+    std::scoped_lock lock(m_lock);
+    m_processingTask.reset();
+}
+
+void AgentRunHandle::clearRequestLoop()
+{
+    std::scoped_lock lock(m_lock);
+    m_requestLoop = CrossThreadHandle<AgentLoop>();
+}
+
 bool AgentRunHandle::isCancelRequested() const
 {
     std::scoped_lock lock(m_lock);
     return m_isCancelRequested;
+}
+
+VidivError AgentRunHandle::pause() const
+{
+    std::scoped_lock lock(m_lock);
+    return VidivError::requestPaused(m_cancellationReason, m_cancellationMessage);
+}
+
+bool AgentRunHandle::holdsTaskOrLoop() const
+{
+    std::scoped_lock lock(m_lock);
+    return m_processingTask.has_value() || m_requestLoop.isAlive();
 }
 
 } // namespace duzudevi

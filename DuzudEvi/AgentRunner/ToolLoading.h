@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ChatGPTAuth/AIProvider.h"
 #include "Foundation/EnumStrings.h"
 
+#include <QString>
 #include <array>
 
 namespace duzudevi {
@@ -17,5 +19,9 @@ struct EnumStrings<ToolLoading> {
         std::pair{ToolLoading::onDemand, std::string_view("onDemand")},
     };
 };
+
+// On demand for the OpenAI models the picker offers by name, which know
+// "tool_search"; up front for every other provider and model.
+ToolLoading toolLoadingFor(AIProvider provider, const QString& model);
 
 } // namespace duzudevi

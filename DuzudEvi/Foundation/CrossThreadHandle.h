@@ -61,6 +61,9 @@ public:
         return true;
     }
 
+    // Whether the object is still there (it may be gone a moment later).
+    bool isAlive() const { return m_shared && m_shared->current(); }
+
     // On the object's thread: no call through any copy is made after this.
     void release() const
     {

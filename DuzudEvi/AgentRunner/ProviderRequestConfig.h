@@ -1,0 +1,37 @@
+#pragma once
+
+#include "AgentLoop/AgentLoop.h"
+#include "ChatGPTAuth/AIProvider.h"
+
+#include <QCoroTask>
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace duzudevi {
+
+// How the requests of one agent request or compaction reach their model.
+// Resolved anew for each, so a key entered in Settings or a newly prepared
+// hosted endpoint takes effect with the next request.
+struct ProviderRequestConfig {
+    AIProvider provider = AIProvider::openAI;
+    QString baseURL;
+    // The ChatGPT access token, the OpenAI API key or the hosted endpoint's key.
+    QString apiKey;
+    QMap<QString, QString> extraHeaders;
+    // The account (ChatGPT) or tier and model (hosted) under which a
+    // conversation's provider context is kept; absent with an API key.
+    std::optional<QString> contextScope;
+    // Gives a new credential after a refusal; absent where none can be had.
+    std::function<QCoro::Task<ProviderCredentials>()> refreshCredentials;
+    QString model;
+    qint64 maxToolRounds = 0;
+    QString systemPrompt;
+
+    // Resolves the configuration for a provider and model. Throws VidivError
+    // with the text the person reads when the provider cannot be reached.
+    static QCoro::Task<ProviderRequestConfig> resolve(AIProvider provider, QString model);
+};
+
+} // namespace duzudevi
