@@ -1,5 +1,7 @@
 #include "AgentRunner/ModelImage.h"
 
+#include "AgentRunner/HEIFImage.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageIOHandler>
@@ -18,6 +20,8 @@ namespace {
 // Qt's default of 128 MB refuses a PNG above 32 megapixels, which it decodes
 // whole before scaling; photographs and long screenshots reach beyond that.
 constexpr int decodeAllocationLimitMegabytes = 512;
+// The same bound for HEIF pictures, which libheif decodes whole.
+constexpr qint64 decodeAllocationLimitBytes = qint64(decodeAllocationLimitMegabytes) * 1024 * 1024;
 
 struct Encoding {
     QByteArray format;
@@ -32,6 +36,14 @@ struct SourceProperties {
     QSize pixelSize;
     QSize displayedSize;
     bool isJPEG = false;
+};
+
+// The first image of the bytes, as the size steps need it.
+struct Source {
+    SourceProperties properties;
+    // Qt has no HEIF reader: such a picture is decoded once, whole and
+    // upright, and each step scales it.
+    std::optional<QImage> decodedHEIF;
 };
 
 void configure(QImageReader& reader)
@@ -67,8 +79,31 @@ QSize scaledPixelSize(QSize pixelSize, int longSide)
     return wide ? QSize(longSide, scaledShort) : QSize(scaledShort, longSide);
 }
 
+// The size a step asks for, or nothing when the picture is within it already.
+std::optional<QSize> reducedPixelSize(QSize pixelSize, int longSide)
+{
+    if (longSide >= std::max(pixelSize.width(), pixelSize.height()))
+        return std::nullopt;
+    return scaledPixelSize(pixelSize, longSide);
+}
+
+std::optional<Source> openSource(const QByteArray& bytes)
+{
+    if (!HEIFImage::recognises(bytes)) {
+        const std::optional<SourceProperties> properties = readProperties(bytes);
+        if (!properties)
+            return std::nullopt;
+        return Source{*properties, std::nullopt};
+    }
+    std::optional<QImage> picture = HEIFImage::decode(bytes, decodeAllocationLimitBytes);
+    if (!picture)
+        return std::nullopt;
+    const QSize size = picture->size();
+    return Source{SourceProperties{size, size, false}, std::move(picture)};
+}
+
 // Decoded straight from the bytes at the size it needs, upright.
-QImage thumbnail(const QByteArray& bytes, const SourceProperties& source, int longSide)
+QImage readThumbnail(const QByteArray& bytes, const SourceProperties& source, int longSide)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -76,9 +111,18 @@ QImage thumbnail(const QByteArray& bytes, const SourceProperties& source, int lo
     QImageReader reader(&buffer);
     configure(reader);
     reader.setAutoTransform(true);
-    if (longSide < std::max(source.pixelSize.width(), source.pixelSize.height()))
-        reader.setScaledSize(scaledPixelSize(source.pixelSize, longSide));
+    if (const std::optional<QSize> size = reducedPixelSize(source.pixelSize, longSide))
+        reader.setScaledSize(*size);
     return reader.read();
+}
+
+QImage thumbnail(const QByteArray& bytes, const Source& source, int longSide)
+{
+    if (!source.decodedHEIF)
+        return readThumbnail(bytes, source.properties, longSide);
+    const std::optional<QSize> size = reducedPixelSize(source.properties.pixelSize, longSide);
+    return size ? source.decodedHEIF->scaled(*size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                : *source.decodedHEIF;
 }
 
 std::vector<Encoding> encodingsFor(const SourceProperties& source, const QImage& image)
@@ -107,12 +151,13 @@ std::optional<QByteArray> encoded(const QImage& image, const Encoding& encoding)
 
 std::optional<Prepared> prepare(const QByteArray& bytes)
 {
-    const std::optional<SourceProperties> source = readProperties(bytes);
-    if (!source)
+    const std::optional<Source> opened = openSource(bytes);
+    if (!opened)
         return std::nullopt;
+    const SourceProperties& source = opened->properties;
 
-    const double displayedArea = double(source->displayedSize.width()) * double(source->displayedSize.height());
-    const int longestSide = std::max(source->pixelSize.width(), source->pixelSize.height());
+    const double displayedArea = double(source.displayedSize.width()) * double(source.displayedSize.height());
+    const int longestSide = std::max(source.pixelSize.width(), source.pixelSize.height());
     // The smallest of 1, limit / M and the budget's scale, times M, rounded
     // down; taken side by side so that exact limits stay exact.
     const double budgetSide = std::floor(std::sqrt(double(pixelBudget) / displayedArea) * longestSide);
@@ -120,14 +165,14 @@ std::optional<Prepared> prepare(const QByteArray& bytes)
 
     for (const int limit : longSideSteps) {
         const int longSide = std::max(1, std::min({longestSide, limit, budgetLongSide}));
-        const QImage image = thumbnail(bytes, *source, longSide);
+        const QImage image = thumbnail(bytes, *opened, longSide);
         if (image.isNull())
             return std::nullopt;
-        for (const Encoding& encoding : encodingsFor(*source, image)) {
+        for (const Encoding& encoding : encodingsFor(source, image)) {
             const std::optional<QByteArray> data = encoded(image, encoding);
             if (data && data->size() <= maxEncodedBytes)
                 return Prepared{*data, encoding.mediaType, image.width(), image.height(),
-                                source->displayedSize.width(), source->displayedSize.height()};
+                                source.displayedSize.width(), source.displayedSize.height()};
         }
     }
     return std::nullopt;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QImage>
+#include <optional>
+
+namespace duzudevi {
+
+// HEIC and HEIF pictures, which Qt cannot read on Linux, decoded with libheif.
+namespace HEIFImage {
+
+// Every pixel of a decoded picture is held in this many bytes, alpha or not.
+inline constexpr qint64 bytesPerDecodedPixel = 4;
+
+// Whether the bytes begin with the file-type box of a HEIF file: "ftyp" and
+// one of HEIF's major brands.
+bool recognises(QByteArrayView bytes);
+
+// The primary picture upright (the file's rotation and mirroring applied),
+// with its alpha channel when it has one. Nothing when the bytes do not
+// decode, or when the picture would take more than maxDecodedBytes, which is
+// checked before anything is decoded.
+std::optional<QImage> decode(const QByteArray& bytes, qint64 maxDecodedBytes);
+
+} // namespace HEIFImage
+} // namespace duzudevi
