@@ -1,4 +1,5 @@
 #include "AgentLoop/AgentLoopTesting.h"
+#include "AgentRunner/HEIFTesting.h"
 #include "FakeOpenAIAuthServer.h"
 #include "InMemoryKeychainBackend.h"
 
@@ -338,6 +339,38 @@ TEST_F(AgentRunnerTest, TheProjectContextAndInstructionFilesAreSent)
     const std::string body = JsonText::parse(server.requests().front().body).dump();
     EXPECT_NE(body.find("A tiny physics toy."), std::string::npos);
     EXPECT_NE(body.find("Always run the tests with make check."), std::string::npos) << body;
+}
+
+// A HEIC photo attached to the prompt reaches the model as a picture it reads.
+TEST_F(AgentRunnerTest, AHEICAttachmentReachesTheModelAsAnImage)
+{
+    QImage photo(64, 48, QImage::Format_RGB888);
+    photo.fill(QColor(30, 200, 40));
+    const QByteArray heic = heiftesting::heic(photo);
+    ASSERT_FALSE(heic.isEmpty());
+    useHostedEndpoint(AIProvider::premiumModels);
+    AIProviderSettings::setPremiumModelCatalog(HostedModelCatalog(
+        {HostedModel{QStringLiteral("hosted-messages"), QStringLiteral("Hosted Messages"),
+                     AIProviderRequestFormat::anthropicMessages, std::optional<qint64>(200000), true}},
+        std::nullopt));
+    scriptText(messagesFormat, QStringLiteral("A green picture."));
+    AgentRequest withPhoto = request(QStringLiteral("What colour is this?"));
+    withPhoto.attachments = {MessageAttachment{MessageAttachment::Image{heic}}};
+    start(std::move(withPhoto), premiumModel);
+    ASSERT_TRUE(waitForCompletion());
+    ASSERT_EQ(server.requests().size(), 1);
+    const Json body = JsonText::parse(server.requests().front().body);
+    std::optional<Json> image;
+    for (const Json& block : body["messages"][0]["content"])
+        if (block["type"] == "image")
+            image = block;
+    ASSERT_TRUE(image) << body.dump();
+    EXPECT_EQ((*image)["source"]["media_type"], "image/png");
+    QImage received;
+    ASSERT_TRUE(received.loadFromData(
+        QByteArray::fromBase64(QByteArray::fromStdString((*image)["source"]["data"].get<std::string>()))));
+    EXPECT_EQ(received.size(), QSize(64, 48));
+    EXPECT_NEAR(received.pixelColor(32, 24).green(), 200, 8);
 }
 
 namespace {
