@@ -1,5 +1,7 @@
 #include "WireFormats/AttachedDocumentText.h"
 
+#include "Text/PdfText.h"
+
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
@@ -14,6 +16,15 @@ std::optional<QString> strictUtf8(const QByteArray& data)
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+// The document's text before trimming: a PDF's page text, anything else's
+// bytes as UTF-8.
+std::optional<QString> documentText(const QByteArray& data, const QString& mediaType)
+{
+    if (mediaType.toLower() == QStringLiteral("application/pdf"))
+        return PdfText::text(data);
+    return strictUtf8(data);
 }
 
 // The position after `limit` user-perceived characters, or none when the
@@ -36,9 +47,7 @@ std::optional<qsizetype> cutPosition(const QString& text, qsizetype limit)
 
 std::optional<QString> text(const QByteArray& data, const QString& mediaType, qsizetype limit)
 {
-    if (mediaType.toLower() == QStringLiteral("application/pdf"))
-        return std::nullopt;
-    const auto decoded = strictUtf8(data);
+    const auto decoded = documentText(data, mediaType);
     if (!decoded)
         return std::nullopt;
     QString body = decoded->trimmed();

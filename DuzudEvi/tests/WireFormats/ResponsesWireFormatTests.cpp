@@ -1,5 +1,6 @@
 #include "WireFormats/WireFormatTesting.h"
 
+#include "Text/PdfFixture.h"
 #include "WireFormats/AttachedDocumentText.h"
 #include "WireFormats/ReasoningSummaries.h"
 #include "WireFormats/ResponsesInputItems.h"
@@ -315,14 +316,30 @@ TEST_F(ResponsesWireFormatTest, DocumentTextForTheChatGPTBackend)
     EXPECT_EQ(AttachedDocumentText::text("\xff\xfe", "text/plain"), std::nullopt);
     EXPECT_EQ(AttachedDocumentText::text("%PDF-1.4 text", "Application/PDF"), std::nullopt);
 
-    // What does not become text goes as a file.
-    const auto pdf = messages(R"([{"role":"user","content":[
+    // A PDF's text goes through the same trimming, limit and wrapping.
+    const QByteArray pdf = pdffixture::document({"Hello PDF", "Second page"});
+    EXPECT_EQ(AttachedDocumentText::text(pdf, "Application/PDF"),
+              QStringLiteral("<attached_document mime_type=\"Application/PDF\">\n"
+                             "Hello PDF\nSecond page\n</attached_document>"));
+    EXPECT_EQ(AttachedDocumentText::text(pdf, "application/pdf", 5),
+              QStringLiteral("<attached_document mime_type=\"application/pdf\">\nHello"
+                             "\n\n[Document truncated after 5 characters.]\n</attached_document>"));
+    EXPECT_EQ(AttachedDocumentText::text(pdffixture::document({""}), "application/pdf"), std::nullopt);
+
+    // A readable PDF goes as its text; what does not become text goes as a file.
+    auto documents = messages(R"([{"role":"user","content":[
         {"type":"document","source":{"type":"base64","media_type":"application/PDF","data":"JVBERi0="}},
         {"type":"document","source":{"type":"base64","media_type":"text/plain","data":"not base64!"}},
         {"type":"document","source":{"type":"base64","media_type":"image/svg+xml","data":"/w=="}},
         {"type":"document","source":{"type":"text","media_type":"text/plain","data":"inline"}},
         {"type":"document","source":{"type":"base64","data":"AA=="}}]}])");
-    EXPECT_EQ(ResponsesInputItems::input(pdf, true, "trace-1")[0]["content"], json(R"([
+    documents[0]["content"].insert(documents[0]["content"].begin(),
+                                   Json{{"type", "document"},
+                                        {"source", {{"type", "base64"},
+                                                    {"media_type", "application/pdf"},
+                                                    {"data", pdf.toBase64().toStdString()}}}});
+    EXPECT_EQ(ResponsesInputItems::input(documents, true, "trace-1")[0]["content"], json(R"([
+        {"type":"input_text","text":"<attached_document mime_type=\"application/pdf\">\nHello PDF\nSecond page\n</attached_document>"},
         {"type":"input_file","filename":"attachment.pdf","file_data":"data:application/PDF;base64,JVBERi0="},
         {"type":"input_file","filename":"attachment.txt","file_data":"data:text/plain;base64,not base64!"},
         {"type":"input_file","filename":"attachment","file_data":"data:image/svg+xml;base64,/w=="},
