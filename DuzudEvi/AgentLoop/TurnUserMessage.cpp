@@ -57,9 +57,7 @@ std::optional<QString> strictUtf8(const QByteArray& bytes)
 
 Json documentBlock(const MessageAttachment::Document& document)
 {
-    // The second value of a document attachment is its media type, as the
-    // chat's attachment preparation fills it.
-    const QString& mediaType = document.fileName;
+    const QString& mediaType = document.mediaType;
     if (mediaType.startsWith(QStringLiteral("text/"))) {
         if (const auto text = strictUtf8(document.data))
             return sourceBlock("document", QStringLiteral("text"), QStringLiteral("text/plain"), *text);
@@ -95,7 +93,7 @@ Json attachmentBlocks(const std::vector<MessageAttachment>& attachments, bool ac
             writeConsoleLine(QStringLiteral("Added document attachment %1 to API request (%2 bytes, %3)")
                                  .arg(number)
                                  .arg(document->data.size())
-                                 .arg(document->fileName));
+                                 .arg(document->mediaType));
             blocks.push_back(documentBlock(*document));
         }
     }

@@ -17,7 +17,8 @@ struct MessageAttachment {
 
     struct Document {
         QByteArray data;
-        QString fileName;
+        // Such as "application/pdf" or "text/markdown".
+        QString mediaType;
 
         bool operator==(const Document&) const = default;
     };
@@ -25,9 +26,9 @@ struct MessageAttachment {
     std::variant<Image, Document> value;
 
     static MessageAttachment image(QByteArray data) { return {Image{std::move(data)}}; }
-    static MessageAttachment document(QByteArray data, QString fileName)
+    static MessageAttachment document(QByteArray data, QString mediaType)
     {
-        return {Document{std::move(data), std::move(fileName)}};
+        return {Document{std::move(data), std::move(mediaType)}};
     }
 
     bool operator==(const MessageAttachment&) const = default;

@@ -1,5 +1,6 @@
 #include "AgentLoop/AgentLoopTesting.h"
 #include "AgentRunner/HEIFTesting.h"
+#include "Text/PdfFixture.h"
 #include "FakeOpenAIAuthServer.h"
 #include "InMemoryKeychainBackend.h"
 
@@ -355,7 +356,7 @@ TEST_F(AgentRunnerTest, AHEICAttachmentReachesTheModelAsAnImage)
         std::nullopt));
     scriptText(messagesFormat, QStringLiteral("A green picture."));
     AgentRequest withPhoto = request(QStringLiteral("What colour is this?"));
-    withPhoto.attachments = {MessageAttachment{MessageAttachment::Image{heic}}};
+    withPhoto.attachments = {MessageAttachment::image(heic)};
     start(std::move(withPhoto), premiumModel);
     ASSERT_TRUE(waitForCompletion());
     ASSERT_EQ(server.requests().size(), 1);
@@ -371,6 +372,32 @@ TEST_F(AgentRunnerTest, AHEICAttachmentReachesTheModelAsAnImage)
         QByteArray::fromBase64(QByteArray::fromStdString((*image)["source"]["data"].get<std::string>()))));
     EXPECT_EQ(received.size(), QSize(64, 48));
     EXPECT_NEAR(received.pixelColor(32, 24).green(), 200, 8);
+}
+
+// A PDF attached to the prompt reaches the ChatGPT backend, which takes no
+// files, as the document's text.
+TEST_F(AgentRunnerTest, APDFAttachmentReachesTheChatGPTBackendAsText)
+{
+    AIProviderSettings::setSelectedOpenAIAuthMode(OpenAIAuthMode::chatGPT);
+    signIn();
+    const QString path = FakeModelServer::route(AIProviderRequestFormat::openAIResponses, FakeModelServer::codexPrefix);
+    server.script(path, ScriptedAnswer::streamInChunks(
+                            FakeModelServer::eventStreamBody(FakeModelServer::textAnswerEvents(
+                                AIProviderRequestFormat::openAIResponses, QStringLiteral("Read it."))),
+                            7));
+    AgentRequest withDocument = request(QStringLiteral("Summarise the notes."));
+    withDocument.attachments = {MessageAttachment::document(
+        pdffixture::document({QStringLiteral("Orbit notes page one"), QStringLiteral("Gravity is tuned on page two")}),
+        QStringLiteral("application/pdf"))};
+    start(std::move(withDocument), chatGPTModel);
+    ASSERT_TRUE(waitForCompletion());
+    EXPECT_EQ(finalResponse().message, QStringLiteral("Read it."));
+    ASSERT_EQ(server.requests().size(), 1);
+    const std::string body = JsonText::parse(server.requests().front().body).dump();
+    EXPECT_NE(body.find("<attached_document mime_type=\\\"application/pdf\\\">"), std::string::npos) << body;
+    EXPECT_NE(body.find("Orbit notes page one"), std::string::npos);
+    EXPECT_NE(body.find("Gravity is tuned on page two"), std::string::npos);
+    EXPECT_EQ(body.find("input_file"), std::string::npos);
 }
 
 namespace {
@@ -462,7 +489,8 @@ TEST_F(AgentRunnerTest, CompactionWithNothingToSummariseOrStoppedEndsAsSaid)
 }
 
 // Many requests started and stopped from several threads at once: each ends
-// exactly once, and the runner keeps none of them.
+// exactly once, and nothing of them is kept: no loop (each holds the tool
+// manager) and no request's callbacks.
 TEST_F(AgentRunnerTest, ManyRequestsStartedAndStoppedFromSeveralThreadsEachEndOnce)
 {
     useHostedEndpoint(AIProvider::premiumModels);
@@ -471,6 +499,8 @@ TEST_F(AgentRunnerTest, ManyRequestsStartedAndStoppedFromSeveralThreadsEachEndOn
                                                                 FakeModelServer::textAnswerEvents(messagesFormat,
                                                                                                   QStringLiteral("Done."))),
                                                             5));
+    const long toolManagerOwners = tools.use_count();
+    auto callbackState = std::make_shared<int>(0);
     constexpr int requestCount = 40;
     std::vector<std::atomic<int>> ends(requestCount);
     std::vector<std::shared_ptr<AgentRunHandle>> handles(requestCount);
@@ -478,7 +508,7 @@ TEST_F(AgentRunnerTest, ManyRequestsStartedAndStoppedFromSeveralThreadsEachEndOn
     const auto startAndStop = [&](int first) {
         for (int index = first; index < requestCount; index += 4) {
             AgentRequest each = request();
-            each.completion = [&ends, index](AgentRequestOutcome) { ++ends[size_t(index)]; };
+            each.completion = [&ends, index, callbackState](AgentRequestOutcome) { ++ends[size_t(index)]; };
             auto handle = runner.processPrompt(std::move(each), std::nullopt, premiumModel);
             if (index % 3 != 0)
                 handle->cancel(Reason::manuallyPaused, QStringLiteral("Stopped."));
@@ -500,6 +530,10 @@ TEST_F(AgentRunnerTest, ManyRequestsStartedAndStoppedFromSeveralThreadsEachEndOn
     for (int index = 0; index < requestCount; ++index)
         EXPECT_EQ(ends[size_t(index)].load(), 1) << "request " << index;
     EXPECT_TRUE(runner.activeTraceIDs().isEmpty());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return tools.use_count() == toolManagerOwners; }))
+        << tools.use_count() - toolManagerOwners << " loops left";
+    handles.clear();
+    EXPECT_EQ(callbackState.use_count(), 1);
 }
 
 TEST_F(AgentRunnerTest, StatusTextsComeFromTheLibraryOrElseTheToolManager)
