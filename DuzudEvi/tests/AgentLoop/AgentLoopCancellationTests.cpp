@@ -4,6 +4,9 @@
 
 #include "AgentRunner/AgentRunHandle.h"
 
+#include "Foundation/FirstOutcome.h"
+
+#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QThread>
 
@@ -280,4 +283,36 @@ TEST_F(AgentLoopCancellation, ARunHandleCancelsItsTaskWhetherTheStopComesBeforeO
     CancellationToken late;
     handle.setProcessingTask(late);
     EXPECT_TRUE(late.isCancelled());
+}
+
+// A pause sent from another thread while a request waits for steering at the
+// end of its turn belongs to that request: a request started on the same
+// loop before the pause arrives runs to its own answer.
+TEST_F(AgentLoopCancellation, APauseMeantForAnEarlierRequestNeverEndsALaterOne)
+{
+    AgentLoop& shared = AgentLoopTest::makeLoop(messagesFormat);
+    scriptText(messagesFormat, QStringLiteral("First."));
+    auto steeringAsked = std::make_shared<std::atomic<bool>>(false);
+    auto release = std::make_shared<FirstOutcome<void>>();
+    int firstEnds = 0;
+    AgentRequest first = request();
+    first.completion = [&firstEnds](AgentRequestOutcome) { ++firstEnds; };
+    first.takeSteering = [steeringAsked, gate = release->future()]() -> QCoro::Task<QStringList> {
+        *steeringAsked = true;
+        co_await gate;
+        co_return QStringList();
+    };
+    shared.processRequest(std::move(first));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return steeringAsked->load(); }));
+
+    // Queued to the loop's thread, where the second request starts first.
+    std::thread([&shared] { shared.cancel(Reason::manuallyPaused, QStringLiteral("Meant for the first.")); }).join();
+    scriptText(messagesFormat, QStringLiteral("Second."));
+    shared.processRequest(request());
+    ASSERT_TRUE(waitForCompletion());
+    release->settle();
+    settle(100ms);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(finalResponse().message, QStringLiteral("Second."));
+    EXPECT_EQ(firstEnds, 1);
 }
