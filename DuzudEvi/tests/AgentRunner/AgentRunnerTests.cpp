@@ -251,6 +251,20 @@ TEST_F(AgentRunnerTest, WithoutToolManagerOrProjectFolderNothingIsResolved)
     EXPECT_FALSE(logged(QStringLiteral("Premium Models selected without a hosted endpoint")));
 }
 
+TEST_F(AgentRunnerTest, ARequestWithoutPromptIsLoggedAsAFormContinuation)
+{
+    AIProviderSettings::setPremiumModelsEndpoint(std::nullopt);
+    const auto handle = start(request(QString()), premiumModel);
+    ASSERT_TRUE(waitForCompletion());
+    const QList<testsupport::CapturedBreadcrumb> crumbs = logger->breadcrumbs();
+    ASSERT_EQ(crumbs.size(), 1);
+    EXPECT_EQ(crumbs[0].message, QStringLiteral("Provider API request initiated"));
+    EXPECT_EQ(crumbs[0].category, QStringLiteral("provider_api"));
+    EXPECT_EQ(crumbs[0].fields->value(QStringLiteral("prompt_length")).toLongLong(), 0);
+    EXPECT_TRUE(crumbs[0].fields->value(QStringLiteral("is_form_continuation")).toBool());
+    EXPECT_EQ(crumbs[0].fields->value(QStringLiteral("trace_id")).toString().size(), 8);
+}
+
 // A stop while the request is still starting (its scope is being asked) is
 // never lost: it ends the request once with the stop's reason and message,
 // and nothing reaches the model.
@@ -299,9 +313,60 @@ TEST_F(AgentRunnerTest, AStopReachesTheRunningLoopAndLaterStopsChangeNothing)
     EXPECT_EQ(server.requests().size(), 1);
 }
 
-// A profile's own model runs with the configuration resolved for the chosen
-// one; a profile allowing no rounds still gets one.
-TEST_F(AgentRunnerTest, AProfileModelAndRoundLimitApply)
+// A request paused after a round of tools resumes from its last checkpoint
+// through a new request, which goes on with the tools' results.
+TEST_F(AgentRunnerTest, APausedRequestResumesFromItsCheckpoint)
+{
+    useHostedEndpoint(AIProvider::premiumModels);
+    scriptToolCall(messagesFormat, QStringLiteral("call_1"), QStringLiteral("read_file"), R"({"file_path":"README.md"})");
+    server.script(FakeModelServer::route(messagesFormat), ScriptedAnswer::stall(true));
+    const auto handle = start(request(), premiumModel);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests().size() == 2 && !checkpoints.empty(); }));
+    handle->cancel(Reason::manuallyPaused, QStringLiteral("Paused by you."));
+    expectPausedOnce(Reason::manuallyPaused, QStringLiteral("Paused by you."));
+
+    completions = 0;
+    scriptText(messagesFormat, QStringLiteral("Done."));
+    AgentRequest resumed = request();
+    resumed.checkpoint = checkpoints.back();
+    start(std::move(resumed), premiumModel);
+    ASSERT_TRUE(waitForCompletion());
+    EXPECT_EQ(finalResponse().message, QStringLiteral("Done."));
+    ASSERT_EQ(server.requests().size(), 3);
+    const std::string body = JsonText::parse(server.requests().back().body).dump();
+    EXPECT_NE(body.find("\"tool_use_id\":\"call_1\""), std::string::npos) << body;
+}
+
+// A refused key makes the loop ask the hosted endpoint for a new one, which
+// later requests start with.
+TEST_F(AgentRunnerTest, AHostedRefreshServesTheRetryAndTheNextRequest)
+{
+    auto refreshes = std::make_shared<std::atomic<int>>(0);
+    const QString baseURL = server.baseURL();
+    useHostedEndpoint(AIProvider::premiumModels, [refreshes, baseURL]() -> QCoro::Task<HostedModelEndpoint> {
+        ++*refreshes;
+        co_return HostedModelEndpoint{baseURL, QStringLiteral("hosted-key-2"), {}, {}};
+    });
+    server.script(FakeModelServer::route(messagesFormat),
+                  ScriptedAnswer::json(401, R"({"error":{"type":"authentication_error","message":"bad key"}})"));
+    scriptText(messagesFormat, QStringLiteral("Done."));
+    start(request(), premiumModel);
+    ASSERT_TRUE(waitForCompletion());
+    EXPECT_EQ(finalResponse().message, QStringLiteral("Done."));
+    EXPECT_EQ(refreshes->load(), 1);
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests()[1].header("x-api-key"), "hosted-key-2");
+
+    completions = 0;
+    scriptText(messagesFormat, QStringLiteral("Again."));
+    start(request(), premiumModel);
+    ASSERT_TRUE(waitForCompletion());
+    EXPECT_EQ(server.requests().back().header("x-api-key"), "hosted-key-2");
+}
+
+// A profile's own model runs with the key and headers resolved for the
+// chosen one; a profile allowing no rounds still gets one.
+TEST_F(AgentRunnerTest, AProfileModelRunsWithTheConfigurationOfTheChosenOne)
 {
     useHostedEndpoint(AIProvider::premiumModels);
     AIProviderSettings::setPremiumModelCatalog(HostedModelCatalog(
@@ -321,8 +386,7 @@ TEST_F(AgentRunnerTest, AProfileModelAndRoundLimitApply)
     EXPECT_EQ(server.requests().front().header("x-api-key"), "hosted-key");
 }
 
-// The project's README and agent instructions reach the model with the
-// prompt, and the coding system prompt goes with them.
+// The project's README and agent instructions reach the model with the prompt.
 TEST_F(AgentRunnerTest, TheProjectContextAndInstructionFilesAreSent)
 {
     project.writeFile(QStringLiteral("README.md"), "# Orbit\nA tiny physics toy.\n");
