@@ -164,7 +164,7 @@ QCoro::Task<> AgentRunner::runRequest(std::shared_ptr<Start> start)
         } else {
             // A stop that came while the scope was asked sends nothing.
             start->task.throwIfCancelled();
-            ProviderRequestConfig config = co_await ProviderRequestConfig::resolve(start->choice.provider,
+            ProviderRequestConfig config = co_await resolveProviderConfig(start->choice.provider,
                                                                                    start->choice.model);
             start->task.throwIfCancelled();
             // Still on the runner's thread, so the call is made at once (or not at all once it is gone).

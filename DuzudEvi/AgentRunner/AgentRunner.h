@@ -62,6 +62,10 @@ public:
                                                       std::optional<ModelChoice> modelChoice,
                                                       CancellationToken cancellation = CancellationToken());
 
+    // How requests for this provider and model reach it now. Throws
+    // VidivError with the text the person reads when it cannot be reached.
+    static QCoro::Task<ProviderRequestConfig> resolveProviderConfig(AIProvider provider, QString model);
+
     // The trace ids of the loops running now.
     QStringList activeTraceIDs() const;
 

@@ -40,7 +40,7 @@ QCoro::Task<CompactionResult> AgentRunner::compactConversation(std::vector<Conve
         throw nothingToCompact();
     const QString traceID = makeTraceID();
     const ModelChoice choice = chosenModel(modelChoice);
-    ProviderRequestConfig config = co_await ProviderRequestConfig::resolve(choice.provider, choice.model);
+    ProviderRequestConfig config = co_await resolveProviderConfig(choice.provider, choice.model);
     cancellation.throwIfCancelled();
 
     const QString contextScope = config.contextScope.value_or(enumToString(config.provider));

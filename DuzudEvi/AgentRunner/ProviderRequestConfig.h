@@ -28,10 +28,6 @@ struct ProviderRequestConfig {
     QString model;
     qint64 maxToolRounds = 0;
     QString systemPrompt;
-
-    // Resolves the configuration for a provider and model. Throws VidivError
-    // with the text the person reads when the provider cannot be reached.
-    static QCoro::Task<ProviderRequestConfig> resolve(AIProvider provider, QString model);
 };
 
 } // namespace duzudevi

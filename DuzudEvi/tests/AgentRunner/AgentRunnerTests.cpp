@@ -364,6 +364,29 @@ TEST_F(AgentRunnerTest, AHostedRefreshServesTheRetryAndTheNextRequest)
     EXPECT_EQ(server.requests().back().header("x-api-key"), "hosted-key-2");
 }
 
+// A refused ChatGPT access token is refreshed once, naming the refused
+// token, and the retry carries the new one.
+TEST_F(AgentRunnerTest, ARefusedChatGPTTokenIsRefreshedForTheRetry)
+{
+    AIProviderSettings::setSelectedOpenAIAuthMode(OpenAIAuthMode::chatGPT);
+    signIn();
+    const QString path = FakeModelServer::route(AIProviderRequestFormat::openAIResponses, FakeModelServer::codexPrefix);
+    server.script(path, ScriptedAnswer::json(401, R"({"error":{"message":"token expired"}})"));
+    server.script(path, ScriptedAnswer::streamInChunks(
+                            FakeModelServer::eventStreamBody(FakeModelServer::textAnswerEvents(
+                                AIProviderRequestFormat::openAIResponses, QStringLiteral("Done."))),
+                            7));
+    start(request(), chatGPTModel);
+    ASSERT_TRUE(waitForCompletion());
+    EXPECT_EQ(finalResponse().message, QStringLiteral("Done."));
+    ASSERT_EQ(server.requests().size(), 2);
+    const QByteArray refused = server.requests()[0].header("authorization");
+    const QByteArray retried = server.requests()[1].header("authorization");
+    EXPECT_NE(refused, retried);
+    EXPECT_EQ(retried, "Bearer " + ChatGPTAuth::storedTokens()->accessToken.toUtf8());
+    EXPECT_EQ(authServer.requests(FakeOpenAIAuthServer::tokenPath).size(), 1);
+}
+
 // A profile's own model runs with the key and headers resolved for the
 // chosen one; a profile allowing no rounds still gets one.
 TEST_F(AgentRunnerTest, AProfileModelRunsWithTheConfigurationOfTheChosenOne)

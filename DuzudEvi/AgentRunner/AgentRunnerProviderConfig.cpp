@@ -1,4 +1,4 @@
-#include "AgentRunner/ProviderRequestConfig.h"
+#include "AgentRunner/AgentRunner.h"
 
 #include "AgentRunner/VidivSystemPrompt.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
@@ -149,7 +149,7 @@ ProviderRequestConfig hostedRoad(ProviderRequestConfig config)
 
 } // namespace
 
-QCoro::Task<ProviderRequestConfig> ProviderRequestConfig::resolve(AIProvider provider, QString model)
+QCoro::Task<ProviderRequestConfig> AgentRunner::resolveProviderConfig(AIProvider provider, QString model)
 {
     ProviderRequestConfig config;
     config.provider = provider;
