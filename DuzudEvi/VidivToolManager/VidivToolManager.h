@@ -2,16 +2,17 @@
 
 #include "Json/Json.h"
 #include "Storage/AgentScope.h"
+#include "Storage/ScopeLayout.h"
+#include "Tools/ToolExecutionResult.h"
 
 #include <QString>
 #include <optional>
 
 namespace duzudevi {
 
-// The agent library's tool engine. For now it holds the rules every tool
-// shares for its arguments: where a path argument leads within a chat's
-// reach, the refusal that says what the chat can reach instead, and how a
-// whole-number argument is read.
+// The agent library's tool engine. For now it holds the rules the tools
+// share for their arguments (paths within a chat's reach, whole numbers, the
+// repository a git tool acts on) and the tools that need nothing else.
 class VidivToolManager {
 public:
     // The standardized absolute path the model's path text names, or none
@@ -25,6 +26,30 @@ public:
     // or a string of decimal digits with one optional sign and surrounding
     // blanks or tabs. None for anything else, and for values past 64 bits.
     static std::optional<qint64> integerArgument(const std::optional<Json>& value);
+
+    // The "repository" argument normalized; none when absent, not a string, or ".".
+    static std::optional<QString> repositoryArgument(const Json& parameters);
+    // The folder a git or GitHub tool acts on. Throws ToolRepositoryError
+    // naming the repositories the chat reaches when the choice is ambiguous
+    // or impossible. forInit lets git_init name a folder that is no
+    // repository yet.
+    static QString chooseRepository(const Json& parameters, const AgentScope& scope, bool forInit);
+    static QString reachedRepositoriesSentence(const std::vector<ScopeLayout::Repository>& repositories);
+    static QString separateRepositoriesRefusal(const std::vector<ScopeLayout::Repository>& repositories, bool forInit);
+
+    // Checks the questions of an ask_user call; the loop raises the cards.
+    static ToolExecutionResult askUser(const Json& input);
+
+    // The file tools. Each takes the call's parameters and the chat's scope,
+    // runs on the batch's thread under the claims the engine took for it,
+    // and turns every failure into a failed result: none throws.
+    static ToolExecutionResult listFiles(const Json& parameters, const AgentScope& scope);
+    static ToolExecutionResult readFile(const Json& parameters, const AgentScope& scope);
+    static ToolExecutionResult modifyFile(const Json& parameters, const AgentScope& scope);
+    static ToolExecutionResult createFile(const Json& parameters, const AgentScope& scope);
+    static ToolExecutionResult deleteFile(const Json& parameters, const AgentScope& scope);
+    static ToolExecutionResult moveFile(const Json& parameters, const AgentScope& scope);
+    static ToolExecutionResult searchFiles(const Json& parameters, const AgentScope& scope);
 };
 
 } // namespace duzudevi
