@@ -1,20 +1,80 @@
 #pragma once
 
+#include "AgentLoop/ToolManagerProtocol.h"
+#include "Foundation/CancellationToken.h"
 #include "Json/Json.h"
+#include "Logging/VidivLogger.h"
 #include "Storage/AgentScope.h"
+#include "Storage/ProjectFileCoordinator.h"
 #include "Storage/ScopeLayout.h"
 #include "Tools/ToolExecutionResult.h"
+#include "VidivToolManager/OutsideWriteApproval.h"
 
+#include <QCoroTask>
 #include <QString>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 
 namespace duzudevi {
 
-// The agent library's tool engine. For now it holds the rules the tools
-// share for their arguments (paths within a chat's reach, whole numbers, the
-// repository a git tool acts on) and the tools that need nothing else.
-class VidivToolManager {
+class BatchThreads;
+
+// What a tool call declares it will touch before it runs under claims.
+using FileAccess = ProjectFileCoordinator::Access;
+
+// The agent library's tool engine: runs the calls of one model reply one
+// after another, each under the project's file claims it needs, and answers
+// each with a result. Also holds the rules the tools share for their
+// arguments (paths within a chat's reach, whole numbers, the repository a git
+// tool acts on). One engine serves every chat; its operations may be called
+// from any thread.
+class VidivToolManager final : public IncrementalToolManagerProtocol {
 public:
+    // Tools whose calls can be stopped while they run.
+    static const std::set<ToolType>& cancellableTools();
+
+    explicit VidivToolManager(std::shared_ptr<VidivLogger> logger,
+                              std::shared_ptr<OutsideWriteApproval> outsideWriteApproval = nullptr);
+    // Waits for the batches still running.
+    ~VidivToolManager() override;
+    VidivToolManager(const VidivToolManager&) = delete;
+    VidivToolManager& operator=(const VidivToolManager&) = delete;
+
+    // Each batch runs on a thread of its own; the completion is called on
+    // the application's main thread.
+    void executeTools(std::vector<AgentTool> tools, AgentScope scope, BatchCompletion completion) override;
+    void executeTools(std::vector<AgentTool> tools, AgentScope scope, ToolCompletionReport onToolCompleted,
+                      BatchCompletion completion) override;
+    std::vector<Json> toolDefinitions() override;
+    std::vector<Json> toolDefinitions(const AgentScope& scope) override;
+    std::vector<Json> toolDefinitions(const AgentScope& scope, ToolLoading loading) override;
+    std::vector<DeferredToolGroup> deferredToolGroups(const AgentScope& scope) override;
+    std::optional<QString> statusText(const AgentTool& tool, bool completed) override;
+    QString systemPrompt(const AgentScope& scope) override;
+    QString systemPrompt(const AgentScope& scope, ToolLoading loading) override;
+    std::shared_ptr<ProjectContextManager> projectContextManager() override;
+    // Stops running calls of the cancellable tools; one that has not started
+    // yet answers "Stopped." when its turn comes. Other calls run on.
+    void cancel(const std::vector<AgentTool>& tools) override;
+
+    // Runs one call and answers it; never throws.
+    QCoro::Task<ToolExecutionResult> dispatch(AgentTool call, AgentScope scope);
+
+    // What the call will touch; none for tools that run without claims.
+    static std::optional<FileAccess> fileAccess(ToolType type, const Json& parameters, const AgentScope& scope);
+    // The standardized path of a path argument, when it is a string within reach.
+    static QStringList reachableURLs(const char* key, const Json& parameters, const AgentScope& scope);
+    // The folders outside the chat's folders where the call would change files, each once.
+    static QStringList outsideWriteFolders(ToolType type, const Json& parameters, const AgentScope& scope);
+    // The paths the call would change, in the order the outside-write check asks about them.
+    static QStringList writeTargets(ToolType type, const Json& parameters, const AgentScope& scope);
+    // Why the call may not change what it names: the application's own state
+    // lies there. None when it may.
+    static std::optional<QString> appStateRefusal(ToolType type, const Json& parameters, const AgentScope& scope);
+
     // The standardized absolute path the model's path text names, or none
     // when it lies outside the chat's reach. Only the reach test looks
     // through symbolic links; the path handed back is not resolved.
@@ -50,6 +110,27 @@ public:
     static ToolExecutionResult deleteFile(const Json& parameters, const AgentScope& scope);
     static ToolExecutionResult moveFile(const Json& parameters, const AgentScope& scope);
     static ToolExecutionResult searchFiles(const Json& parameters, const AgentScope& scope);
+
+private:
+    struct BatchMemory;
+
+    QCoro::Task<> runBatch(std::vector<AgentTool> tools, AgentScope scope, ToolCompletionReport onToolCompleted,
+                           BatchCompletion completion);
+    QCoro::Task<ToolExecutionResult> runCall(AgentTool call, AgentScope scope, std::shared_ptr<BatchMemory> memory);
+    void reportFinished(const AgentTool& call, const ToolExecutionResult& result);
+    QCoro::Task<ToolExecutionResult> runTool(AgentTool call, ToolType type, AgentScope scope,
+                                             CancellationToken cancellation);
+    QCoro::Task<ToolExecutionResult> runInOwnTask(AgentTool call, ToolType type, AgentScope scope);
+    QCoro::Task<std::optional<QString>> checkOutsideWrites(AgentTool call, ToolType type, AgentScope scope);
+    // Forgets cancellations meant for calls of a batch that never started.
+    void forgetCancellations(const std::vector<AgentTool>& tools);
+
+    std::shared_ptr<VidivLogger> m_logger;
+    std::shared_ptr<OutsideWriteApproval> m_outsideWriteApproval;
+    std::mutex m_cancellableCallsMutex;
+    std::map<QString, CancellationToken> m_runningCancellableCalls;
+    std::set<QString> m_cancelledBeforeStart;
+    std::unique_ptr<BatchThreads> m_batchThreads;
 };
 
 } // namespace duzudevi

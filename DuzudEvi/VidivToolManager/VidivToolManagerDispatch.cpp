@@ -1,0 +1,146 @@
+// One call of a batch: the engine's own refusals, the outside-write question,
+// the claims of the call's file access, and the tool that owns the call.
+#include "VidivToolManager/VidivToolManager.h"
+
+#include "AgentLoop/CompletedToolRecords.h"
+
+#include <QDir>
+
+namespace duzudevi {
+
+namespace {
+
+const QString compactionNotice = QStringLiteral(
+    "The conversation will be compacted before your next round: everything so far is replaced by a summary of it. "
+    "Finish this round's work; the summary carries the state across.");
+const QString noApprovalRefusal = QStringLiteral("Changing files outside this chat's folders needs the user's Allow, "
+                                                 "which this app cannot ask for, so nothing was changed.");
+
+ToolExecutionResult engineResult(const AgentTool& call, bool success, QString message)
+{
+    ToolExecutionResult result;
+    result.toolName = call.name;
+    result.success = success;
+    result.message = std::move(message);
+    result.toolUseId = call.toolUseId;
+    return result;
+}
+
+bool usesScratchpad(ToolType type, const AgentScope& scope)
+{
+    static const std::set<ToolType> fileTools{ToolType::readFile,    ToolType::modifyFile, ToolType::createFile,
+                                              ToolType::deleteFile,  ToolType::moveFile,   ToolType::searchFiles,
+                                              ToolType::listFiles,   ToolType::downloadFile};
+    return scope.scratchpad().has_value() && fileTools.contains(type);
+}
+
+bool isGitTool(ToolType type)
+{
+    return type >= ToolType::gitInit && type <= ToolType::gitPush;
+}
+
+bool isGitHubTool(ToolType type)
+{
+    return type == ToolType::githubPR || type == ToolType::githubChecks || type == ToolType::githubRepo;
+}
+
+} // namespace
+
+QCoro::Task<ToolExecutionResult> VidivToolManager::dispatch(AgentTool call, AgentScope scope)
+{
+    const std::optional<ToolType> type = call.toolType();
+    if (!type)
+        co_return engineResult(call, false, QStringLiteral("Unknown tool: ") + call.name);
+    const bool scratchpad = usesScratchpad(*type, scope);
+    if (!scope.root() && !scratchpad && toolNeedsProject(*type, call.parameters))
+        co_return engineResult(call, false, AgentScope::projectRequiredMessage);
+    if (scratchpad) {
+        // A folder that cannot be made shows in what the tool then meets.
+        QDir().mkpath(*scope.scratchpad());
+    }
+    if (cancellableTools().contains(*type))
+        co_return co_await runInOwnTask(call, *type, scope);
+
+    if (const std::optional<QString> refusal = appStateRefusal(*type, call.parameters, scope))
+        co_return engineResult(call, false, *refusal);
+    if (scope.reachesEverywhere()) {
+        if (const std::optional<QString> refusal = co_await checkOutsideWrites(call, *type, scope))
+            co_return engineResult(call, false, *refusal);
+    }
+    const std::optional<FileAccess> access = fileAccess(*type, call.parameters, scope);
+    if (!access)
+        co_return co_await runTool(call, *type, scope, CancellationToken());
+
+    std::function<QCoro::Task<ToolExecutionResult>()> underClaims = [this, call, type, scope]() {
+        return runTool(call, *type, scope, CancellationToken());
+    };
+    co_return co_await ProjectFileCoordinator::shared().withClaims(*access, scope.searchRoots(),
+                                                                   std::move(underClaims));
+}
+
+QCoro::Task<ToolExecutionResult> VidivToolManager::runTool(AgentTool call, ToolType type, AgentScope scope,
+                                                           CancellationToken cancellation)
+{
+    (void)cancellation; // the network git and GitHub tools will hear it
+    const Json& parameters = call.parameters;
+    switch (type) {
+    case ToolType::readFile:
+        co_return readFile(parameters, scope);
+    case ToolType::modifyFile:
+        co_return modifyFile(parameters, scope);
+    case ToolType::createFile:
+        co_return createFile(parameters, scope);
+    case ToolType::deleteFile:
+        co_return deleteFile(parameters, scope);
+    case ToolType::moveFile:
+        co_return moveFile(parameters, scope);
+    case ToolType::searchFiles:
+        co_return searchFiles(parameters, scope);
+    case ToolType::listFiles:
+        co_return listFiles(parameters, scope);
+    case ToolType::askUser:
+        co_return askUser(parameters);
+    case ToolType::compactContext:
+        co_return engineResult(call, true, compactionNotice);
+    default:
+        break;
+    }
+    // The git and GitHub tools are not part of this build yet.
+    Q_ASSERT(isGitTool(type) || isGitHubTool(type) || type == ToolType::webFetch || type == ToolType::downloadFile);
+    co_return CompletedToolRecords::unavailableToolResult(call);
+}
+
+QCoro::Task<ToolExecutionResult> VidivToolManager::runInOwnTask(AgentTool call, ToolType type, AgentScope scope)
+{
+    CancellationToken cancellation;
+    {
+        std::lock_guard lock(m_cancellableCallsMutex);
+        if (m_cancelledBeforeStart.erase(call.invocationID) > 0)
+            co_return engineResult(call, false, QStringLiteral("Stopped."));
+        m_runningCancellableCalls.insert_or_assign(call.invocationID, cancellation);
+    }
+    ToolExecutionResult result = co_await runTool(call, type, scope, cancellation);
+    {
+        std::lock_guard lock(m_cancellableCallsMutex);
+        m_runningCancellableCalls.erase(call.invocationID);
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<QString>> VidivToolManager::checkOutsideWrites(AgentTool call, ToolType type,
+                                                                         AgentScope scope)
+{
+    const QStringList folders = outsideWriteFolders(type, call.parameters, scope);
+    if (folders.isEmpty())
+        co_return std::nullopt;
+    if (!m_outsideWriteApproval)
+        co_return noApprovalRefusal;
+    for (const QString& folder : folders) {
+        std::optional<QString> refusal = co_await m_outsideWriteApproval->approve(folder, call, scope);
+        if (refusal)
+            co_return refusal;
+    }
+    co_return std::nullopt;
+}
+
+} // namespace duzudevi
