@@ -5,6 +5,7 @@
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
 #include "Settings/UserDefaults.h"
+#include "VidivToolManager/ToolTexts.h"
 
 namespace duzudevi {
 
@@ -72,11 +73,6 @@ bool isWithinAny(const QString& path, const QStringList& folders)
 {
     return std::any_of(folders.begin(), folders.end(),
                        [&path](const QString& folder) { return Paths::contains(folder, path); });
-}
-
-QString quoted(const QString& path)
-{
-    return QLatin1Char('\'') + path + QLatin1Char('\'');
 }
 
 } // namespace
@@ -153,10 +149,10 @@ std::optional<QString> VidivToolManager::appStateRefusal(ToolType type, const Js
                                                    return Paths::contains(target, folder);
                                                });
         if (holdsAppState)
-            return quoted(*argument)
+            return quotedToolPath(*argument)
                 + QStringLiteral(" holds the app's own data, which no tool changes, so nothing was changed.");
         if (isWithinAny(target, protectedFolders) && !isWithinAny(target, allowedFolders))
-            return quoted(*argument)
+            return quotedToolPath(*argument)
                 + QStringLiteral(" lies in the app's own data, which no tool changes, so nothing was changed.");
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "VidivToolManager/VidivToolManager.h"
 
 #include "Json/JsonNumber.h"
+#include "VidivToolManager/ToolTexts.h"
 
 #include <QStringList>
 #include <cmath>
@@ -9,11 +10,6 @@ namespace duzudevi {
 
 namespace {
 
-QString quoted(const QString& path)
-{
-    return QLatin1Char('\'') + path + QLatin1Char('\'');
-}
-
 bool isRelativeText(const QString& path)
 {
     return !path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1Char('~'));
@@ -21,7 +17,7 @@ bool isRelativeText(const QString& path)
 
 QString projectRefusal(const QString& path, const AgentScope& scope)
 {
-    QString text = quoted(path) + QStringLiteral(" is outside what this chat can reach. Paths are relative to the project root");
+    QString text = quotedToolPath(path) + QStringLiteral(" is outside what this chat can reach. Paths are relative to the project root");
     if (!scope.usedFolders().isEmpty()) {
         QStringList shown;
         for (const QString& folder : scope.usedFolders())
@@ -68,16 +64,16 @@ QString VidivToolManager::reachRefusal(const QString& path, const AgentScope& sc
 {
     if (scope.reachesEverywhere()) {
         if (!scope.root() && !scope.scratchpad() && isRelativeText(path))
-            return quoted(path) + QStringLiteral(" is relative, and this chat is in no project for it to be relative to: "
+            return quotedToolPath(path) + QStringLiteral(" is relative, and this chat is in no project for it to be relative to: "
                                                  "give the whole path.");
-        return quoted(path) + QStringLiteral(" goes through a link to something that does not exist, so nothing can "
+        return quotedToolPath(path) + QStringLiteral(" goes through a link to something that does not exist, so nothing can "
                                              "be read or written there.");
     }
     if (scope.root())
         return projectRefusal(path, scope);
     if (!scope.scratchpad())
         return AgentScope::projectRequiredMessage;
-    return quoted(path) + QStringLiteral(" is outside what this chat can reach. It is not in a project yet, so the file "
+    return quotedToolPath(path) + QStringLiteral(" is outside what this chat can reach. It is not in a project yet, so the file "
                                          "tools reach only its scratchpad, /scratchpad, where relative paths go too. "
                                          "The app's section on projects says how a chat gets one.");
 }

@@ -294,3 +294,34 @@ TEST_F(ToolEngine, NoToolChangesTheAppsOwnData)
     }
     EXPECT_TRUE(approval->askedFolders().isEmpty()) << "what is refused anyway is not put to the user";
 }
+
+TEST_F(ToolEngine, ACancelWhileTheBatchRunsStopsItsLaterCancellableCallsOnly)
+{
+    ProjectFileCoordinator& coordinator = ProjectFileCoordinator::shared();
+    auto tree = std::make_unique<ProjectFileCoordinator::HeldClaim>(
+        coordinator.acquireBlocking(ProjectFileCoordinator::Claim::tree(), ProjectFileCoordinator::projectKey(root)));
+    const AgentTool read = toolCall("read_file", Json{{"file_path", "notes.txt"}});
+    const AgentTool fetch = toolCall("git_fetch", Json::object());
+    const AgentTool list = toolCall("list_files", Json{{"pattern", "*"}});
+
+    std::optional<std::vector<ToolExecutionResult>> results;
+    QEventLoop loop;
+    ToolManagerProtocol::BatchCompletion completion = [&](ToolBatchOutcome outcome) {
+        results = std::get<std::vector<ToolExecutionResult>>(std::move(outcome));
+        loop.quit();
+    };
+    engine.executeTools({read, fetch, list}, project(), completion);
+    // The first call waits for the claim; the pause comes meanwhile.
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+    engine.cancel({read, fetch, list});
+    tree.reset();
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!results)
+        loop.exec();
+    ASSERT_TRUE(results);
+    ASSERT_EQ(results->size(), 3u);
+    EXPECT_NE((*results)[0].message, QStringLiteral("Stopped."));
+    EXPECT_EQ((*results)[1].message, QStringLiteral("Stopped."));
+    EXPECT_NE((*results)[2].message, QStringLiteral("Stopped.")) << "the batch runs on after a stopped call";
+}
