@@ -1,10 +1,14 @@
 #include "VidivToolManager/RegularFileRead.h"
 
+#include "VidivToolManager/FileDescriptor.h"
+#include "VidivToolManager/ToolFileWrites.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <limits>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,26 +21,6 @@ using Status = RegularFileRead::Status;
 
 constexpr qint64 regularFileReadChunkBytes = 1024 * 1024;
 
-class OpenFileDescriptor {
-public:
-    explicit OpenFileDescriptor(int descriptor)
-        : m_descriptor(descriptor)
-    {
-    }
-    ~OpenFileDescriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    OpenFileDescriptor(const OpenFileDescriptor&) = delete;
-    OpenFileDescriptor& operator=(const OpenFileDescriptor&) = delete;
-
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
-
 RegularFileRead regularFileReadOutcome(Status status)
 {
     RegularFileRead outcome;
@@ -47,7 +31,7 @@ RegularFileRead regularFileReadOutcome(Status status)
 RegularFileRead regularFileReadFailure(Status status, const char* call, const QString& path, int errorNumber)
 {
     RegularFileRead outcome = regularFileReadOutcome(status);
-    outcome.errorDescription = qt_error_string(errorNumber);
+    outcome.errorDescription = ToolFileWrites::errorDescription(errorNumber);
     outcome.errorDetail = QStringLiteral("%1(%2): %3 (errno %4)")
                               .arg(QLatin1String(call), path, outcome.errorDescription)
                               .arg(errorNumber);
@@ -74,9 +58,22 @@ std::optional<RegularFileRead> regularFileRefusal(const struct stat& info, std::
     return std::nullopt;
 }
 
+// Where the open file really is, links and all: what a reach check must see,
+// whatever was swapped along the path since it was checked.
+std::optional<QString> openedFilePath(int descriptor)
+{
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    if (length < 0 || length >= target.size())
+        return std::nullopt;
+    target.truncate(length);
+    return QFile::decodeName(target);
+}
+
 } // namespace
 
-RegularFileRead RegularFileRead::read(const QString& path, std::optional<qint64> byteLimit)
+RegularFileRead RegularFileRead::read(const QString& path, std::optional<qint64> byteLimit, const ReachCheck& mayRead)
 {
     const QByteArray encodedPath = QFile::encodeName(path);
     struct stat info {};
@@ -90,13 +87,16 @@ RegularFileRead RegularFileRead::read(const QString& path, std::optional<qint64>
 
     // Not blocking: a pipe put in the file's place since the check opens at
     // once and is then refused by the check of the open file.
-    const OpenFileDescriptor file(::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor file(::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0)
         return regularFileReadFailure(Status::failed, "open", path, errno);
     if (::fstat(file.get(), &info) != 0)
         return regularFileReadFailure(Status::failed, "fstat", path, errno);
     if (std::optional<RegularFileRead> refusal = regularFileRefusal(info, byteLimit))
         return *refusal;
+    const std::optional<QString> opened = openedFilePath(file.get());
+    if (!opened || !mayRead(*opened))
+        return regularFileReadOutcome(Status::outsideReach);
 
     const qint64 readLimit = byteLimit ? *byteLimit + 1 : std::numeric_limits<qint64>::max();
     RegularFileRead outcome = regularFileReadOutcome(Status::read);

@@ -9,6 +9,7 @@
 #include "VidivToolManager/FileToolFailureLog.h"
 #include "VidivToolManager/NumberedTextPage.h"
 #include "VidivToolManager/RegularFileRead.h"
+#include "VidivToolManager/ToolReach.h"
 
 #include <QSet>
 
@@ -128,7 +129,7 @@ ToolExecutionResult readFileText(const QString& path, const TextFileEncoding::De
     return readFileResult(true, message);
 }
 
-ToolExecutionResult readFileFailure(const QString& path, const RegularFileRead& read)
+ToolExecutionResult readFileFailure(const QString& path, const RegularFileRead& read, const AgentScope& scope)
 {
     switch (read.status) {
     case RegularFileRead::Status::missing:
@@ -143,6 +144,8 @@ ToolExecutionResult readFileFailure(const QString& path, const RegularFileRead& 
         return readFileResult(false, QStringLiteral("%1 is %2, too large for read_file. Use search_files to find the "
                                                     "lines you need.")
                                          .arg(path, formatByteCount(read.size)));
+    case RegularFileRead::Status::outsideReach:
+        return readFileResult(false, VidivToolManager::reachRefusal(path, scope));
     case RegularFileRead::Status::read:
     case RegularFileRead::Status::failed:
         break;
@@ -163,9 +166,10 @@ ToolExecutionResult VidivToolManager::readFile(const Json& parameters, const Age
     if (!resolved)
         return readFileResult(false, reachRefusal(path, scope));
 
-    const RegularFileRead read = RegularFileRead::read(*resolved, readFileByteLimit);
+    const auto isWithinReach = [&scope](const QString& openedPath) { return isWithinToolReach(openedPath, scope); };
+    const RegularFileRead read = RegularFileRead::read(*resolved, readFileByteLimit, isWithinReach);
     if (read.status != RegularFileRead::Status::read)
-        return readFileFailure(path, read);
+        return readFileFailure(path, read, scope);
 
     const QString extension = Paths::extension(*resolved).toLower();
     if (readFileImageExtensions().contains(extension))

@@ -45,7 +45,7 @@ protected:
     QString root;
 };
 
-QByteArray numberedLines(int count, int width = 0)
+QByteArray linesNumberedFromOne(int count, int width = 0)
 {
     QByteArray text;
     for (int line = 1; line <= count; ++line)
@@ -53,7 +53,7 @@ QByteArray numberedLines(int count, int width = 0)
     return text;
 }
 
-QByteArray encodedImage(const QImage& image, const char* format)
+QByteArray encodedReadFileImage(const QImage& image, const char* format)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -62,7 +62,7 @@ QByteArray encodedImage(const QImage& image, const char* format)
     return buffer.data();
 }
 
-QImage filledImage(int width, int height)
+QImage gradientPicture(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -145,8 +145,8 @@ TEST_F(ReadFile, AnEmptyFileIsASuccess)
 
 TEST_F(ReadFile, OffsetAndLimitChooseThePage)
 {
-    write(QStringLiteral("src/app.js"), numberedLines(5000));
-    write(QStringLiteral("short.txt"), numberedLines(4000, 10));
+    write(QStringLiteral("src/app.js"), linesNumberedFromOne(5000));
+    write(QStringLiteral("short.txt"), linesNumberedFromOne(4000, 10));
     const auto firstHeader = [](qint64 last) {
         return QStringLiteral("Content of src/app.js, lines 1-%1 of 5000:\n1 | 1\n").arg(last);
     };
@@ -226,7 +226,7 @@ TEST_F(ReadFile, LongLinesAreCutByUserPerceivedCharacters)
 
 TEST_F(ReadFile, APageEndsWhereTheOutputBudgetRunsOut)
 {
-    write(QStringLiteral("wide.txt"), numberedLines(300, 1000));
+    write(QStringLiteral("wide.txt"), linesNumberedFromOne(300, 1000));
     const ToolExecutionResult result = read(QStringLiteral("wide.txt"));
     ASSERT_TRUE(result.success);
     EXPECT_TRUE(result.message.startsWith("Content of wide.txt, lines 1-99 of 300:\n"));
@@ -295,7 +295,7 @@ TEST_F(ReadFile, BinaryFilesAreRefusedWithTheirSize)
 
 TEST_F(ReadFile, TheSizeLimitAllowsTwentyMegabytesExactly)
 {
-    QByteArray exactly = numberedLines(1, 99).repeated(largestReadableFile / 100);
+    QByteArray exactly = linesNumberedFromOne(1, 99).repeated(largestReadableFile / 100);
     exactly += QByteArray(largestReadableFile - exactly.size(), 'z');
     ASSERT_EQ(exactly.size(), largestReadableFile);
     write(QStringLiteral("exactly.txt"), exactly);
@@ -337,16 +337,17 @@ TEST_F(ReadFile, PipesAndDevicesAreRefusedWithoutBlocking)
 
 TEST(RegularFileRead, NoMoreThanTheLimitAndOneByteIsReadWhateverTheFileClaims)
 {
+    const auto anywhere = [](const QString&) { return true; };
     // The kernel's files claim a size of 0 and still hold text.
     struct stat info {};
     ASSERT_EQ(::stat("/proc/self/maps", &info), 0);
     ASSERT_EQ(info.st_size, 0);
-    const RegularFileRead bounded = RegularFileRead::read(QStringLiteral("/proc/self/maps"), 64);
+    const RegularFileRead bounded = RegularFileRead::read(QStringLiteral("/proc/self/maps"), 64, anywhere);
     EXPECT_EQ(bounded.status, RegularFileRead::Status::tooLarge);
     EXPECT_EQ(bounded.size, 65);
     EXPECT_TRUE(bounded.bytes.isEmpty());
 
-    const RegularFileRead whole = RegularFileRead::read(QStringLiteral("/proc/self/maps"), std::nullopt);
+    const RegularFileRead whole = RegularFileRead::read(QStringLiteral("/proc/self/maps"), std::nullopt, anywhere);
     EXPECT_EQ(whole.status, RegularFileRead::Status::read);
     EXPECT_GT(whole.bytes.size(), 64);
 }
@@ -377,7 +378,7 @@ TEST_F(ReadFile, AFailedReadIsLoggedAndExplained)
 TEST_F(ReadFile, ImagesComeBackAsPictures)
 {
     // The name is shown as sent, whatever it holds.
-    write(QStringLiteral("icon %2.PNG"), encodedImage(filledImage(40, 30), "png"));
+    write(QStringLiteral("icon %2.PNG"), encodedReadFileImage(gradientPicture(40, 30), "png"));
     const ToolExecutionResult small = read(QStringLiteral("icon %2.PNG"));
     EXPECT_TRUE(small.success);
     EXPECT_EQ(small.message,
@@ -387,7 +388,7 @@ TEST_F(ReadFile, ImagesComeBackAsPictures)
     EXPECT_EQ(small.attachments[0].caption, std::nullopt);
     EXPECT_EQ(QImage::fromData(small.attachments[0].data).size(), QSize(40, 30));
 
-    write(QStringLiteral("wide.jpg"), encodedImage(filledImage(3000, 1000), "jpeg"));
+    write(QStringLiteral("wide.jpg"), encodedReadFileImage(gradientPicture(3000, 1000), "jpeg"));
     const ToolExecutionResult wide = read(QStringLiteral("wide.jpg"));
     EXPECT_TRUE(wide.success);
     EXPECT_TRUE(wide.message.startsWith("Image wide.jpg: 3000x1000 pixels, ")) << wide.message.toStdString();
@@ -404,7 +405,7 @@ TEST_F(ReadFile, ImagesComeBackAsPictures)
 
 TEST_F(ReadFile, HeicPicturesGoThroughTheImagePreparation)
 {
-    const QByteArray heic = heiftesting::heic(filledImage(64, 48));
+    const QByteArray heic = heiftesting::heic(gradientPicture(64, 48));
     ASSERT_FALSE(heic.isEmpty());
     write(QStringLiteral("photo.heic"), heic);
     const ToolExecutionResult result = read(QStringLiteral("photo.heic"));
@@ -419,4 +420,25 @@ TEST_F(ReadFile, ALinkIsReadThroughToItsTarget)
     write(QStringLiteral("real.txt"), "target\n");
     ASSERT_TRUE(QFile::link(root + "/real.txt", root + "/alias.txt"));
     EXPECT_EQ(read(QStringLiteral("alias.txt")).message, "Content of alias.txt (1 line):\n1 | target");
+}
+
+TEST(RegularFileRead, TheReachCheckSeesWhereTheFileWasReallyOpened)
+{
+    testsupport::TemporaryFolder folder;
+    const QString real = folder.writeFile(QStringLiteral("real/a.txt"), "contents");
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("real")), folder.filePath(QStringLiteral("via"))));
+    QStringList checked;
+    const auto refuse = [&checked](const QString& opened) {
+        checked.append(opened);
+        return false;
+    };
+    const RegularFileRead refused = RegularFileRead::read(folder.filePath(QStringLiteral("via/a.txt")), 100, refuse);
+    EXPECT_EQ(refused.status, RegularFileRead::Status::outsideReach);
+    EXPECT_TRUE(refused.bytes.isEmpty());
+    EXPECT_EQ(checked, QStringList{real});
+
+    const RegularFileRead allowed =
+        RegularFileRead::read(folder.filePath(QStringLiteral("via/a.txt")), 100, [](const QString&) { return true; });
+    EXPECT_EQ(allowed.status, RegularFileRead::Status::read);
+    EXPECT_EQ(allowed.bytes, "contents");
 }
