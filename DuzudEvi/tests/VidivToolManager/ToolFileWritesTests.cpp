@@ -1,4 +1,5 @@
 #include "FileAttributes.h"
+#include "FileSizeLimit.h"
 #include "TemporaryFolder.h"
 
 #include "VidivToolManager/ToolFileWrites.h"
@@ -8,8 +9,6 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace duzudevi;
@@ -35,27 +34,6 @@ QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
-
-// Files past a byte limit fail to grow (EFBIG) while the object lives: a real failed write.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limited{bytes, m_old.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 class ToolFileWritesTest : public ::testing::Test {
 protected:
@@ -140,7 +118,7 @@ TEST_F(ToolFileWritesTest, AFailedReplaceKeepsTheOldFileAndLeavesNoTemporaryFile
 {
     const QString path = folder.writeFile(QStringLiteral("data.txt"), "old contents");
     {
-        const FileSizeLimit limit(4);
+        const testsupport::FileSizeLimit limit(4);
         const std::optional<QString> failure = ToolFileWrites::replaceContents(path, "far more than four bytes");
         ASSERT_TRUE(failure);
         EXPECT_EQ(*failure, QStringLiteral("File too large"));
@@ -183,7 +161,7 @@ TEST_F(ToolFileWritesTest, AFailedCreationLeavesNothingBehind)
     EXPECT_EQ(ToolFileWrites::createExclusively(folder.filePath(QStringLiteral("absent/new.txt")), "x"),
               QStringLiteral("No such file or directory"));
     {
-        const FileSizeLimit limit(4);
+        const testsupport::FileSizeLimit limit(4);
         EXPECT_EQ(ToolFileWrites::createExclusively(folder.filePath(QStringLiteral("big.txt")), "more than four bytes"),
                   QStringLiteral("File too large"));
     }
