@@ -204,6 +204,7 @@ void HTMLConverter::openTag(const HTMLTag& tag)
     const QByteArray& name = tag.name;
     if (htmlDroppedTags().contains(name)) {
         dropped.push_back(name);
+        ++droppedCounts[name];
         return;
     }
     if (!dropped.empty())
@@ -242,9 +243,7 @@ void HTMLConverter::openTag(const HTMLTag& tag)
 void HTMLConverter::closeTag(const QByteArray& name)
 {
     if (!dropped.empty()) {
-        const auto innermost = std::find(dropped.rbegin(), dropped.rend(), name);
-        if (innermost != dropped.rend())
-            dropped.erase(std::prev(innermost.base()), dropped.end());
+        closeDropped(name);
         return;
     }
     if (htmlHeadingLevel(name) > 0) {
@@ -265,6 +264,19 @@ void HTMLConverter::closeTag(const QByteArray& name)
     } else if (htmlLineTags().contains(name)) {
         ensureNewlines(htmlLineBreak);
     }
+}
+
+void HTMLConverter::closeDropped(const QByteArray& name)
+{
+    if (droppedCounts.value(name) == 0)
+        return;
+    // The element and every dropped element opened inside it close together.
+    QByteArray closed;
+    do {
+        closed = std::move(dropped.back());
+        dropped.pop_back();
+        --droppedCounts[closed];
+    } while (closed != name);
 }
 
 void HTMLConverter::openListItem()

@@ -54,6 +54,7 @@ private:
 
     void openTag(const HTMLTag& tag);
     void closeTag(const QByteArray& name);
+    void closeDropped(const QByteArray& name);
     void openListItem();
     void openLink(const HTMLTag& tag);
     void closeLink();
@@ -75,6 +76,9 @@ private:
     int preDepth = 0;
     // Names of the open dropped elements; nothing is written while any is open.
     std::vector<QByteArray> dropped;
+    // How often each name stands in `dropped`, so that an end tag matching no
+    // open dropped element is passed over without reading the whole stack.
+    QHash<QByteArray, int> droppedCounts;
     std::vector<OpenLink> links;
     std::vector<OpenList> lists;
     // Per skipped element name: a position from which the range holds no end

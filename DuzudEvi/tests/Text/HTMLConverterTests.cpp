@@ -129,6 +129,7 @@ TEST(HTMLConverter, NavigationAndPageChromeAreDropped)
         {"<nav><aside>x</nav>after", "after"},
         {"<footer>f<div>d</div></footer><select><option>o</option></select>", ""},
         {"<dialog>d</dialog>shown", "shown"},
+        {"<nav>a<div>b</span>c</div></nav>d", "d"},
     });
 }
 
@@ -184,6 +185,8 @@ TEST(HTMLConverter, CharacterReferencesAreDecodedOnce)
         {"&#000000065;", "A"},
         {"&#0000000065;", "&#0000000065;"},
         {"&&amp;", "&&"},
+        // A ";" carrying a combining mark is another character.
+        {"&amp;\xCC\x81", "&amp;\xCC\x81"},
     });
     EXPECT_EQ(textOf("a&#0;b"), QString::fromUtf16(u"a\u0000b", 3));
 }
@@ -239,5 +242,19 @@ TEST(HTMLConverter, UnclosedSkippedElementsConvertInLinearTime)
     EXPECT_EQ(converted.text.size(), 2 * repeats + 1);
     EXPECT_TRUE(converted.text.startsWith(QStringLiteral("a a a")));
     EXPECT_TRUE(converted.text.endsWith(QStringLiteral("a s")));
+    EXPECT_LT(elapsed, std::chrono::seconds(30));
+}
+
+TEST(HTMLConverter, EndTagsInsideManyOpenDroppedElementsConvertInLinearTime)
+{
+    // Every stray end tag would otherwise look through all the open elements.
+    const qsizetype repeats = 300000;
+    const QString page = QStringLiteral("<p>shown</p>") + QStringLiteral("<nav>").repeated(repeats) +
+                         QStringLiteral("</b>").repeated(repeats) + QStringLiteral("</nav>").repeated(repeats) +
+                         QStringLiteral("<p>after</p>");
+    const auto started = std::chrono::steady_clock::now();
+    const HTMLPage converted = HTMLConverter::convert(page, std::nullopt);
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(converted.text, "shown\n\nafter");
     EXPECT_LT(elapsed, std::chrono::seconds(30));
 }
