@@ -32,15 +32,9 @@ bool matchesAt(QByteArrayView bytes, qsizetype position, qsizetype end, QByteArr
 
 qsizetype find(QByteArrayView bytes, qsizetype from, qsizetype end, QByteArrayView pattern)
 {
-    if (pattern.isEmpty() || isAsciiLetter(pattern[0])) {
-        for (qsizetype position = from; position < end; ++position) {
-            if (matchesAt(bytes, position, end, pattern))
-                return position;
-        }
-        return -1;
-    }
-    // Markup patterns begin with a byte that has no other case ('<', '-'), so
-    // a plain byte search finds the candidates quickly.
+    // Markup patterns begin with a byte that has no other case ("<", "-"), so
+    // a plain byte search finds the candidates.
+    Q_ASSERT(!pattern.isEmpty() && !isAsciiLetter(pattern[0]));
     const char first = pattern[0];
     for (qsizetype position = findByte(bytes, from, end, first); position >= 0;
          position = findByte(bytes, position + 1, end, first)) {

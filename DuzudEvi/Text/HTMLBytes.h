@@ -19,7 +19,7 @@ char foldedToLower(char byte);
 // Whether the pattern stands at `position`, entirely before `end`.
 bool matchesAt(QByteArrayView bytes, qsizetype position, qsizetype end, QByteArrayView pattern);
 // The first position in [from, end) where the pattern starts and ends before
-// `end`, or -1.
+// `end`, or -1. The pattern's first byte is not a letter.
 qsizetype find(QByteArrayView bytes, qsizetype from, qsizetype end, QByteArrayView pattern);
 // The last position where the pattern stands in the whole of `bytes`, or -1.
 qsizetype findLast(QByteArrayView bytes, QByteArrayView pattern);

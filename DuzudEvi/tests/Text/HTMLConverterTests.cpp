@@ -30,6 +30,51 @@ void expectConversions(const std::vector<ConversionCase>& cases)
 
 } // namespace
 
+TEST(HTMLConverter, AWholePageBecomesItsMainContentAndTitle)
+{
+    const QString page = QStringLiteral(R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+  <meta charset="utf-8">
+  <title>Install &middot; Orbit Docs</title>
+  <style>body { margin: 0 }</style>
+  <script>window.dataLayer = [];</script>
+</head>
+<body>
+  <nav><a href="/">Home</a> <a href="/docs">Docs</a></nav>
+  <main id="content">
+    <h1>Installing Orbit</h1>
+    <p>Orbit runs on Linux and <a href="../other">other systems</a>.</p>
+    <h2 id="steps">Steps</h2>
+    <ol>
+      <li>Download the <code>orbit.tar.gz</code> archive.</li>
+      <li>Unpack it:
+        <pre><code>tar xf orbit.tar.gz
+cd orbit</code></pre>
+      </li>
+    </ol>
+    <table>
+      <tr><th>Option</th><th>Meaning</th></tr>
+      <tr><td><code>-v</code></td><td>Verbose</td></tr>
+    </table>
+    <button>Copy</button>
+  </main>
+  <footer>&copy; 2026 Orbit</footer>
+</body>
+</html>
+)");
+    const HTMLPage converted = HTMLConverter::convert(page, guidePage);
+    EXPECT_EQ(converted.title, QString::fromUtf8("Install \xC2\xB7 Orbit Docs"));
+    EXPECT_EQ(converted.text, "# Installing Orbit\n\n"
+                              "Orbit runs on Linux and [other systems](https://example.com/other).\n\n"
+                              "## Steps\n\n"
+                              "1. Download the `orbit.tar.gz` archive.\n"
+                              "2. Unpack it:\n\n"
+                              "```\ntar xf orbit.tar.gz\ncd orbit\n```\n\n"
+                              "Option | Meaning\n"
+                              "`-v` | Verbose");
+}
+
 TEST(HTMLConverter, ParagraphsHeadingsAndBreaks)
 {
     expectConversions({
