@@ -69,20 +69,26 @@ bool isHtmlCollapsibleSpace(QChar character)
            character == u' ' || character == QChar(0xA0);
 }
 
-// The first start tag of the element (followed by whitespace, "/", ">" or the
-// end of the page) up to the last "</" + name anywhere; nothing when they do
-// not stand in that order.
-std::optional<std::pair<qsizetype, qsizetype>> htmlElementSpan(QByteArrayView bytes, QByteArrayView name)
+// Where the first start tag of the element stands: "<" and the name followed
+// by whitespace, "/", ">" or the end of the page; -1 when there is none.
+qsizetype htmlFirstStartTag(QByteArrayView bytes, QByteArrayView name)
 {
-    const QByteArray startPattern = "<" + name.toByteArray();
-    qsizetype start = HTMLBytes::find(bytes, 0, bytes.size(), startPattern);
-    while (start >= 0) {
-        const qsizetype after = start + startPattern.size();
+    const QByteArray pattern = "<" + name.toByteArray();
+    for (qsizetype start = HTMLBytes::find(bytes, 0, bytes.size(), pattern); start >= 0;
+         start = HTMLBytes::find(bytes, start + 1, bytes.size(), pattern)) {
+        const qsizetype after = start + pattern.size();
         if (after == bytes.size() || HTMLBytes::isWhitespace(bytes[after]) || bytes[after] == '/' ||
             bytes[after] == '>')
-            break;
-        start = HTMLBytes::find(bytes, start + 1, bytes.size(), startPattern);
+            return start;
     }
+    return -1;
+}
+
+// From the element's first start tag up to its last "</" + name anywhere;
+// nothing when they do not stand in that order.
+std::optional<std::pair<qsizetype, qsizetype>> htmlElementSpan(QByteArrayView bytes, QByteArrayView name)
+{
+    const qsizetype start = htmlFirstStartTag(bytes, name);
     const qsizetype lastEnd = HTMLBytes::findLast(bytes, "</" + name.toByteArray());
     if (start < 0 || lastEnd < 0 || start >= lastEnd)
         return std::nullopt;
@@ -407,14 +413,7 @@ std::optional<QString> HTMLConverter::resolveLink(const QString& href) const
 
 std::optional<QString> HTMLConverter::title() const
 {
-    qsizetype start = HTMLBytes::find(bytes, 0, bytes.size(), "<title");
-    while (start >= 0) {
-        const qsizetype after = start + 6;
-        if (after == bytes.size() || HTMLBytes::isWhitespace(bytes[after]) || bytes[after] == '/' ||
-            bytes[after] == '>')
-            break;
-        start = HTMLBytes::find(bytes, start + 1, bytes.size(), "<title");
-    }
+    const qsizetype start = htmlFirstStartTag(bytes, "title");
     if (start < 0)
         return std::nullopt;
     const qsizetype bracket = HTMLBytes::findByte(bytes, start, bytes.size(), '>');
