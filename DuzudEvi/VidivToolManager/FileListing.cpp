@@ -2,6 +2,7 @@
 
 #include "AgentRunner/ProjectContextManager.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <fts.h>
@@ -11,14 +12,14 @@ namespace duzudevi {
 
 namespace {
 
-const QString gitFolderName = QStringLiteral(".git");
-const QString finderMetadataName = QStringLiteral(".DS_Store");
+const QString listingGitFolderName = QStringLiteral(".git");
+const QString listingFinderMetadataName = QStringLiteral(".DS_Store");
 
-struct FtsCloser {
+struct ListingTreeCloser {
     void operator()(FTS* tree) const { ::fts_close(tree); }
 };
 
-bool isFolderEntry(const FTSENT& entry)
+bool isListingFolderEntry(const FTSENT& entry)
 {
     return entry.fts_info == FTS_D || entry.fts_info == FTS_DNR || entry.fts_info == FTS_DC;
 }
@@ -36,7 +37,7 @@ FileListing::Outcome FileListing::scan(const StartFolder& folder)
     char* roots[] = {start.data(), nullptr};
     // Physical: links are reported as themselves. No stat for what the folder
     // entry already tells is no folder.
-    const std::unique_ptr<FTS, FtsCloser> tree(::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR | FTS_NOSTAT, nullptr));
+    const std::unique_ptr<FTS, ListingTreeCloser> tree(::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR | FTS_NOSTAT, nullptr));
     if (!tree)
         return Outcome::notOpened;
     const FTSENT* top = ::fts_read(tree.get());
@@ -48,7 +49,7 @@ FileListing::Outcome FileListing::scan(const StartFolder& folder)
             continue;
         const QString relativePath = QFile::decodeName(QByteArray(entry->fts_path + prefixLength));
         bool enter = true;
-        const bool goesOn = visit(folder, relativePath, QFile::decodeName(entry->fts_name), isFolderEntry(*entry), enter);
+        const bool goesOn = visit(folder, relativePath, QFile::decodeName(entry->fts_name), isListingFolderEntry(*entry), enter);
         if (!goesOn)
             break;
         if (!enter)
@@ -65,17 +66,23 @@ bool FileListing::visit(const StartFolder& folder, const QString& relativePath, 
     }
     ++m_entries;
     const QString displayPath = folder.displayPath.isEmpty() ? relativePath : folder.displayPath + u'/' + relativePath;
-    if (name == gitFolderName) {
+    if (name == listingGitFolderName) {
         enter = false;
         return true;
     }
-    if (name == finderMetadataName)
+    if (name == listingFinderMetadataName)
         return true;
     if (isFolder && folder.skipsExcludedFolders && ProjectContextManager::defaultExcludedDirectories().contains(name)) {
         enter = false;
         m_foldersNotEntered.append(displayPath + u'/');
     }
-    switch (m_pattern.match(relativePath)) {
+    QElapsedTimer matching;
+    matching.start();
+    GlobPattern::Match outcome = m_pattern.match(relativePath);
+    m_matchingNanoseconds += matching.nsecsElapsed();
+    if (m_matchingNanoseconds > matchingBudgetNanoseconds)
+        outcome = GlobPattern::Match::tooSlow;
+    switch (outcome) {
     case GlobPattern::Match::yes:
         m_matches.append(isFolder ? displayPath + u'/' : displayPath);
         return true;

@@ -14,6 +14,8 @@ namespace duzudevi {
 class FileListing {
 public:
     static constexpr qint64 scanLimit = 50000;
+    // Each match is bounded on its own, but tens of thousands of slow ones would still hold the batch.
+    static constexpr qint64 matchingBudgetNanoseconds = 10'000'000'000;
 
     explicit FileListing(GlobPattern pattern);
 
@@ -34,7 +36,8 @@ public:
     const QStringList& foldersNotEntered() const { return m_foldersNotEntered; }
     // The scan limit ended the scan: the caller starts no further folder.
     bool stopped() const { return m_stopped; }
-    // A match ran past its time limit; the scan ended there.
+    // A match ran past its step limit, or all matches together past the
+    // call's matching budget; the scan ended there.
     bool tooSlow() const { return m_tooSlow; }
 
 private:
@@ -47,6 +50,7 @@ private:
     QStringList m_foldersNotEntered;
     bool m_stopped = false;
     bool m_tooSlow = false;
+    qint64 m_matchingNanoseconds = 0;
 };
 
 } // namespace duzudevi

@@ -13,12 +13,12 @@ namespace {
 // Steps of the match engine, on the order of a second of work per name.
 constexpr int32_t globMatchStepLimit = 1000;
 
-icu::UnicodeString unicodeFrom(const QString& text)
+icu::UnicodeString globUnicodeText(const QString& text)
 {
     return icu::UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int32_t>(text.size()));
 }
 
-QStringList userPerceivedCharacters(const QString& text)
+QStringList globCharacters(const QString& text)
 {
     QStringList characters;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -32,7 +32,7 @@ QStringList userPerceivedCharacters(const QString& text)
 
 // A backslash before every ASCII character that is no letter or digit makes
 // each of them literal in ICU's syntax.
-QString escapedLiteral(const QString& character)
+QString globEscapedLiteral(const QString& character)
 {
     QString escaped;
     for (const QChar unit : character) {
@@ -59,7 +59,7 @@ QString trimmedGlob(QString glob)
 // The expression for a glob, or nothing when its braces do not balance.
 std::optional<QString> globExpression(const QString& glob)
 {
-    const QStringList characters = userPerceivedCharacters(trimmedGlob(glob));
+    const QStringList characters = globCharacters(trimmedGlob(glob));
     const qsizetype count = characters.size();
     const auto at = [&characters, count](qsizetype index) { return index < count ? characters[index] : QString(); };
     QString expression = QStringLiteral("^");
@@ -107,7 +107,7 @@ std::optional<QString> globExpression(const QString& glob)
         } else if (character == u"," && depth > 0)
             expression += u'|';
         else
-            expression += escapedLiteral(character);
+            expression += globEscapedLiteral(character);
         ++index;
     }
     if (depth != 0)
@@ -131,7 +131,7 @@ std::optional<GlobPattern> GlobPattern::compile(const QString& glob)
     UErrorCode status = U_ZERO_ERROR;
     UParseError where {};
     std::shared_ptr<const icu::RegexPattern> pattern(
-        icu::RegexPattern::compile(unicodeFrom(*expression), UREGEX_CASE_INSENSITIVE, where, status));
+        icu::RegexPattern::compile(globUnicodeText(*expression), UREGEX_CASE_INSENSITIVE, where, status));
     if (U_FAILURE(status) || !pattern)
         return std::nullopt;
     return GlobPattern(*expression, std::move(pattern));
@@ -139,7 +139,7 @@ std::optional<GlobPattern> GlobPattern::compile(const QString& glob)
 
 GlobPattern::Match GlobPattern::match(const QString& path) const
 {
-    const icu::UnicodeString input = unicodeFrom(path);
+    const icu::UnicodeString input = globUnicodeText(path);
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::RegexMatcher> matcher(m_pattern->matcher(input, status));
     if (U_FAILURE(status))

@@ -27,7 +27,7 @@ ToolExecutionResult createAnswer(bool success, const QString& message, std::opti
     return result;
 }
 
-bool somethingIsAt(const QString& path)
+bool createFindsItemAt(const QString& path)
 {
     struct stat item {};
     return ::lstat(QFile::encodeName(path).constData(), &item) == 0;
@@ -58,11 +58,11 @@ ToolExecutionResult VidivToolManager::createFile(const Json& parameters, const A
     if (!target)
         return createAnswer(false, reachRefusal(*pathText, scope));
 
-    if (somethingIsAt(target->acting)) {
+    if (createFindsItemAt(target->acting)) {
         if (holdsEquivalentText(target->acting, *content))
             return createAnswer(true, QStringLiteral("No-op: file already exists with identical content at ") + *pathText,
                                 target->resolved);
-        if (somethingIsAt(target->acting))
+        if (createFindsItemAt(target->acting))
             return createAnswer(false, QStringLiteral("File already exists at ") + *pathText
                                            + QStringLiteral(". Use modify_file to change content."));
     }

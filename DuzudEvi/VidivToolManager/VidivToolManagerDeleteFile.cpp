@@ -41,7 +41,7 @@ void logDeleteEvent(const QString& message, const QString& error, const QString&
                           {QStringLiteral("path"), path}});
 }
 
-bool hasNoFlags(int errorNumber)
+bool deleteFindsNoFlags(int errorNumber)
 {
     return errorNumber == ENOTTY || errorNumber == EOPNOTSUPP || errorNumber == EINVAL;
 }
@@ -58,7 +58,7 @@ std::optional<QString> clearImmutableFlag(int folder, const QByteArray& name, co
     int flags = 0;
     if (::ioctl(file.get(), FS_IOC_GETFLAGS, &flags) != 0) {
         // A file system without such flags has no immutable flag to clear.
-        if (hasNoFlags(errno))
+        if (deleteFindsNoFlags(errno))
             return std::nullopt;
         return ToolFileWrites::errorDescription(errno);
     }
@@ -72,7 +72,7 @@ std::optional<QString> clearImmutableFlag(int folder, const QByteArray& name, co
 
 // Removing a name needs write and search access to its folder, and in a
 // folder with the sticky bit, owning the item or the folder.
-bool isDeletable(int folder, const struct stat& item)
+bool deleteMayRemoveName(int folder, const struct stat& item)
 {
     struct stat parent {};
     if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0 || ::fstat(folder, &parent) != 0)
@@ -111,7 +111,7 @@ ToolExecutionResult VidivToolManager::deleteFile(const Json& parameters, const A
     if (!failure) {
         if (const std::optional<QString> flagFailure = clearImmutableFlag(folder.descriptor.get(), name, item))
             logDeleteEvent(QStringLiteral("delete_file could not inspect or clear immutable attribute; proceeding"), *flagFailure, path);
-        if (!isDeletable(folder.descriptor.get(), item))
+        if (!deleteMayRemoveName(folder.descriptor.get(), item))
             return deleteAnswer(false, QStringLiteral("Path is not deletable: ") + path);
         failure = ToolFileTree::removeItem(folder.descriptor.get(), name);
     }

@@ -28,7 +28,7 @@ ToolExecutionResult listAnswer(bool success, const QString& message)
 }
 
 // Blanks and tabs and the other space separators; a line break stays.
-QString trimmedOfSpaces(const QString& text)
+QString listTrimmedOfSpaces(const QString& text)
 {
     const auto isSpace = [](QChar character) { return character == u'\t' || character.category() == QChar::Separator_Space; };
     qsizetype start = 0;
@@ -40,17 +40,17 @@ QString trimmedOfSpaces(const QString& text)
     return text.mid(start, end - start);
 }
 
-std::optional<QString> trimmedStringArgument(const Json& parameters, const char* key)
+std::optional<QString> listStringArgument(const Json& parameters, const char* key)
 {
     if (!parameters.is_object())
         return std::nullopt;
     const auto argument = parameters.find(key);
     if (argument == parameters.end() || !argument->is_string())
         return std::nullopt;
-    return trimmedOfSpaces(QString::fromStdString(argument->get<std::string>()));
+    return listTrimmedOfSpaces(QString::fromStdString(argument->get<std::string>()));
 }
 
-qint64 shownLimit(const Json& parameters)
+qint64 listShownLimit(const Json& parameters)
 {
     const std::optional<Json> value = parameters.is_object() && parameters.contains("max_results")
         ? std::optional<Json>(parameters.at("max_results"))
@@ -62,7 +62,7 @@ qint64 shownLimit(const Json& parameters)
 }
 
 // Code point order after canonical composition, never the locale's.
-QStringList sortedByCodePoints(const QStringList& texts)
+QStringList listSortedByCodePoints(const QStringList& texts)
 {
     std::vector<std::pair<QByteArray, QString>> keyed;
     keyed.reserve(static_cast<size_t>(texts.size()));
@@ -76,16 +76,16 @@ QStringList sortedByCodePoints(const QStringList& texts)
     return sorted;
 }
 
-QString notAFolderRefusal(const QString& named)
+QString listNotAFolderRefusal(const QString& named)
 {
     return named + QStringLiteral(" is not a folder in the project. Pass a folder as path, or leave it out to start at the project root.");
 }
 
-QString matchesText(const QStringList& found, const QString& pattern, const QString& labels, qint64 limit)
+QString listMatchesText(const QStringList& found, const QString& pattern, const QString& labels, qint64 limit)
 {
     if (found.isEmpty())
         return QStringLiteral("Nothing matches '") + pattern + QStringLiteral("' in ") + labels + u'.';
-    const QStringList sorted = sortedByCodePoints(found);
+    const QStringList sorted = listSortedByCodePoints(found);
     const qsizetype count = sorted.size();
     QString text = QStringLiteral("Found ") + QString::number(count) + (count == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"))
         + QStringLiteral(" for '") + pattern + QStringLiteral("' in ") + labels + QStringLiteral(":\n")
@@ -98,7 +98,7 @@ QString matchesText(const QStringList& found, const QString& pattern, const QStr
 
 QString foldersNotEnteredNote(const QStringList& folders)
 {
-    const QStringList sorted = sortedByCodePoints(folders);
+    const QStringList sorted = listSortedByCodePoints(folders);
     QString note = QStringLiteral("\nNot looked inside: ") + sorted.mid(0, listNamedFoldersNotEntered).join(QStringLiteral(", "));
     if (sorted.size() > listNamedFoldersNotEntered)
         note += QStringLiteral(" and ") + QString::number(sorted.size() - listNamedFoldersNotEntered) + QStringLiteral(" more");
@@ -125,7 +125,7 @@ PreparedStart prepareStart(const StartChoice& choice, const AgentScope& scope, b
     if (!resolved || !QFileInfo(*resolved).isDir()) {
         prepared.skip = true;
         if (single)
-            prepared.refusal = notAFolderRefusal(choice.named);
+            prepared.refusal = listNotAFolderRefusal(choice.named);
         return prepared;
     }
     const QString scopeFolder = scope.folderContaining(choice.path).value_or(choice.path);
@@ -166,14 +166,14 @@ std::optional<GlobPattern> VidivToolManager::globRegex(const QString& glob)
 
 ToolExecutionResult VidivToolManager::listFiles(const Json& parameters, const AgentScope& scope)
 {
-    const std::optional<QString> pattern = trimmedStringArgument(parameters, "pattern");
+    const std::optional<QString> pattern = listStringArgument(parameters, "pattern");
     if (!pattern || pattern->isEmpty())
         return listAnswer(false, QStringLiteral("Missing required parameter: pattern"));
     std::optional<GlobPattern> glob = globRegex(*pattern);
     if (!glob)
         return listAnswer(false, u'\'' + *pattern + QStringLiteral("' is not a glob pattern list_files can use: check its { } and [ ]."));
 
-    std::optional<QString> pathText = trimmedStringArgument(parameters, "path");
+    std::optional<QString> pathText = listStringArgument(parameters, "path");
     if (pathText && (pathText->isEmpty() || *pathText == QStringLiteral(".")))
         pathText.reset();
     QString resolved;
@@ -183,7 +183,7 @@ ToolExecutionResult VidivToolManager::listFiles(const Json& parameters, const Ag
             return listAnswer(false, reachRefusal(*pathText, scope));
         resolved = *inReach;
     }
-    const qint64 limit = shownLimit(parameters);
+    const qint64 limit = listShownLimit(parameters);
 
     const std::vector<StartChoice> choices = startChoices(pathText, resolved, scope);
     const bool single = choices.size() == 1;
@@ -208,7 +208,7 @@ ToolExecutionResult VidivToolManager::listFiles(const Json& parameters, const Ag
     if (listing.tooSlow())
         return listAnswer(false, u'\'' + *pattern + QStringLiteral("' takes too long to match; use fewer * and ** in it."));
 
-    QString text = matchesText(listing.matches(), *pattern, labels.isEmpty() ? wholeProjectLabel : labels.join(QStringLiteral(", ")), limit);
+    QString text = listMatchesText(listing.matches(), *pattern, labels.isEmpty() ? wholeProjectLabel : labels.join(QStringLiteral(", ")), limit);
     if (listing.stopped())
         text += QStringLiteral("\nStopped after looking at ") + QString::number(FileListing::scanLimit)
             + QStringLiteral(" entries; narrow the pattern or start in a smaller folder.");

@@ -27,7 +27,7 @@ ToolExecutionResult moveAnswer(bool success, const QString& message, std::option
     return result;
 }
 
-std::optional<struct stat> itemAt(const QString& path)
+std::optional<struct stat> moveItemStatus(const QString& path)
 {
     struct stat item {};
     if (::lstat(QFile::encodeName(path).constData(), &item) != 0)
@@ -118,7 +118,7 @@ ToolExecutionResult VidivToolManager::moveFile(const Json& parameters, const Age
     if (!request.copying && ToolTargetPath::holdsProtectedFolder(request.source.acting, scope))
         return moveAnswer(false, *source + QStringLiteral(" is or holds the home folder, a project's folder or the "
                                                           "scratchpad, so it cannot be moved."));
-    const std::optional<struct stat> sourceItem = itemAt(request.source.acting);
+    const std::optional<struct stat> sourceItem = moveItemStatus(request.source.acting);
     if (!sourceItem)
         return moveAnswer(false, QStringLiteral("Nothing to ") + verb + QStringLiteral(": ") + *source
                                      + QStringLiteral(" does not exist. Check the file tree for available paths."));
@@ -126,7 +126,7 @@ ToolExecutionResult VidivToolManager::moveFile(const Json& parameters, const Age
         return moveAnswer(false, *source + QStringLiteral(" and ") + *destination + QStringLiteral(" are the same path."));
     if (request.destination.acting.startsWith(request.source.acting + u'/'))
         return moveAnswer(false, QStringLiteral("Cannot ") + verb + u' ' + *source + QStringLiteral(" into itself."));
-    if (const std::optional<struct stat> destinationItem = itemAt(request.destination.acting)) {
+    if (const std::optional<struct stat> destinationItem = moveItemStatus(request.destination.acting)) {
         request.changesLetterCase = !request.copying
             && isChangeOfLetterCase(request.source.acting, request.destination.acting, *sourceItem, *destinationItem);
         if (!request.changesLetterCase)
@@ -145,7 +145,7 @@ ToolExecutionResult VidivToolManager::moveFile(const Json& parameters, const Age
         return moveAnswer(false, QStringLiteral("Failed to ") + verb + u' ' + *source + QStringLiteral(" to ")
                                      + *destination + QStringLiteral(": ") + *failure);
     }
-    const std::optional<struct stat> moved = itemAt(request.destination.acting);
+    const std::optional<struct stat> moved = moveItemStatus(request.destination.acting);
     const bool isFolder = moved && S_ISDIR(moved->st_mode);
     return moveAnswer(true, (request.copying ? QStringLiteral("Copied ") : QStringLiteral("Moved "))
                                 + (isFolder ? QStringLiteral("directory ") : QStringLiteral("file ")) + *source

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -78,6 +81,17 @@ bool setImmutable(const QString& path, bool immutable)
     }
     ::close(descriptor);
     return done;
+}
+
+// Gives up the right to change the immutable flag, as every process of a normal user is.
+bool dropImmutableRight()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[0].effective &= ~(1u << CAP_LINUX_IMMUTABLE);
+    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 } // namespace
@@ -245,6 +259,39 @@ TEST_F(FileChangeTools, DeleteClearsAnImmutableFlagItMayClear)
     EXPECT_TRUE(logger->eventsWithAction(QStringLiteral("tool_delete_file")).isEmpty());
 }
 
+// What runs for a normal user: the flag stays, the failure is logged, and the
+// removal then fails and says so. Run in a child process that drops the right.
+TEST_F(FileChangeTools, DeleteLogsAndProceedsWhenTheFlagCannotBeCleared)
+{
+    const QString path = writeProjectFile(QStringLiteral("locked.txt"), "x");
+    if (!setImmutable(path, true))
+        GTEST_SKIP() << "this file system or process cannot set the immutable flag";
+    testsupport::ScopedCapturingLogger logger;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!dropImmutableRight())
+            ::_exit(2);
+        const ToolExecutionResult result = VidivToolManager::deleteFile({{"file_path", "locked.txt"}}, scope());
+        const auto events = logger->eventsWithAction(QStringLiteral("tool_delete_file"));
+        const bool answered = !result.success
+            && result.message == QStringLiteral("Failed to delete at ") + path + QStringLiteral(": Operation not permitted");
+        const bool logged = events.size() == 2
+            && events[0].message == QStringLiteral("delete_file could not inspect or clear immutable attribute; proceeding")
+            && events[0].field(QStringLiteral("error")) == QStringLiteral("Operation not permitted")
+            && events[0].field(QStringLiteral("path")) == path && events[1].message == QStringLiteral("delete_file tool failed");
+        ::_exit(answered && logged ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    setImmutable(path, false);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "this process cannot give up the right";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(projectFile(QStringLiteral("locked.txt")), "x");
+}
+
 // Only the item's own flag is cleared: an immutable file inside a folder stops the removal.
 TEST_F(FileChangeTools, AFailedDeleteIsLoggedAndNamesTheError)
 {
@@ -352,7 +399,6 @@ TEST_F(FileChangeTools, MoveRefusesToCarryAwayWhatHoldsAScopeFolder)
 
 TEST_F(FileChangeTools, AMoveToAnotherFileSystemCopiesAndRemoves)
 {
-    testsupport::TemporaryFolder memory;
     const QString elsewhere = QStringLiteral("/dev/shm");
     struct stat here {};
     struct stat there {};
