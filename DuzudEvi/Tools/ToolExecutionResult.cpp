@@ -14,6 +14,17 @@ ToolExecutionResult ToolExecutionResult::withImage(QString toolName, bool succes
             std::move(attachments), {}};
 }
 
+ToolExecutionResult ToolExecutionResult::text(QString toolName, bool success, QString message,
+                                              std::optional<QString> affectedFilePath)
+{
+    ToolExecutionResult result;
+    result.toolName = std::move(toolName);
+    result.success = success;
+    result.message = std::move(message);
+    result.affectedFilePath = std::move(affectedFilePath);
+    return result;
+}
+
 std::optional<QByteArray> ToolExecutionResult::image() const
 {
     if (attachments.empty())

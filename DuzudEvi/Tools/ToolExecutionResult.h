@@ -22,6 +22,10 @@ struct ToolExecutionResult {
     // Tools the call loaded for the model on demand.
     QStringList loadedToolNames;
 
+    // A result that is text alone, as most tools give.
+    static ToolExecutionResult text(QString toolName, bool success, QString message,
+                                    std::optional<QString> affectedFilePath = std::nullopt);
+
     // A result with at most one image (no caption) and no loaded tools.
     static ToolExecutionResult withImage(QString toolName, bool success, QString message,
                                          std::optional<QString> toolUseId = std::nullopt,

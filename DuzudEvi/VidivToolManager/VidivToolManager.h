@@ -117,6 +117,9 @@ public:
 private:
     struct BatchMemory;
 
+    // An answer the engine gives itself, without running the tool.
+    static ToolExecutionResult engineAnswer(const AgentTool& call, bool success, QString message);
+
     QCoro::Task<> runBatch(std::vector<AgentTool> tools, AgentScope scope, ToolCompletionReport onToolCompleted,
                            BatchCompletion completion);
     QCoro::Task<ToolExecutionResult> runCall(AgentTool call, AgentScope scope, std::shared_ptr<BatchMemory> memory);

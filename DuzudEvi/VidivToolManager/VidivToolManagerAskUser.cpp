@@ -8,11 +8,7 @@ namespace {
 
 ToolExecutionResult askUserResult(bool success, QString message)
 {
-    ToolExecutionResult result;
-    result.toolName = QStringLiteral("ask_user");
-    result.success = success;
-    result.message = std::move(message);
-    return result;
+    return ToolExecutionResult::text(QStringLiteral("ask_user"), success, std::move(message));
 }
 
 } // namespace

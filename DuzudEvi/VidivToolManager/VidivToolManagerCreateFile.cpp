@@ -19,12 +19,7 @@ const QString createToolName = QStringLiteral("create_file");
 
 ToolExecutionResult createAnswer(bool success, const QString& message, std::optional<QString> affected = std::nullopt)
 {
-    ToolExecutionResult result;
-    result.toolName = createToolName;
-    result.success = success;
-    result.message = message;
-    result.affectedFilePath = std::move(affected);
-    return result;
+    return ToolExecutionResult::text(createToolName, success, message, std::move(affected));
 }
 
 bool createFindsItemAt(const QString& path)

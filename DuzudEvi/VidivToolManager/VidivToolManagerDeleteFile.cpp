@@ -24,12 +24,7 @@ const QString deleteToolName = QStringLiteral("delete_file");
 
 ToolExecutionResult deleteAnswer(bool success, const QString& message, std::optional<QString> affected = std::nullopt)
 {
-    ToolExecutionResult result;
-    result.toolName = deleteToolName;
-    result.success = success;
-    result.message = message;
-    result.affectedFilePath = std::move(affected);
-    return result;
+    return ToolExecutionResult::text(deleteToolName, success, message, std::move(affected));
 }
 
 void logDeleteEvent(const QString& message, const QString& error, const QString& path)

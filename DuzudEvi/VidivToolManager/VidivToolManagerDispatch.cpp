@@ -16,16 +16,6 @@ const QString compactionNotice = QStringLiteral(
 const QString noApprovalRefusal = QStringLiteral("Changing files outside this chat's folders needs the user's Allow, "
                                                  "which this app cannot ask for, so nothing was changed.");
 
-ToolExecutionResult engineResult(const AgentTool& call, bool success, QString message)
-{
-    ToolExecutionResult result;
-    result.toolName = call.name;
-    result.success = success;
-    result.message = std::move(message);
-    result.toolUseId = call.toolUseId;
-    return result;
-}
-
 bool usesScratchpad(ToolType type, const AgentScope& scope)
 {
     static const std::set<ToolType> fileTools{ToolType::readFile,    ToolType::modifyFile, ToolType::createFile,
@@ -46,14 +36,21 @@ bool isGitHubTool(ToolType type)
 
 } // namespace
 
+ToolExecutionResult VidivToolManager::engineAnswer(const AgentTool& call, bool success, QString message)
+{
+    ToolExecutionResult result = ToolExecutionResult::text(call.name, success, std::move(message));
+    result.toolUseId = call.toolUseId;
+    return result;
+}
+
 QCoro::Task<ToolExecutionResult> VidivToolManager::dispatch(AgentTool call, AgentScope scope)
 {
     const std::optional<ToolType> type = call.toolType();
     if (!type)
-        co_return engineResult(call, false, QStringLiteral("Unknown tool: ") + call.name);
+        co_return engineAnswer(call, false, QStringLiteral("Unknown tool: ") + call.name);
     const bool scratchpad = usesScratchpad(*type, scope);
     if (!scope.root() && !scratchpad && toolNeedsProject(*type, call.parameters))
-        co_return engineResult(call, false, AgentScope::projectRequiredMessage);
+        co_return engineAnswer(call, false, AgentScope::projectRequiredMessage);
     if (scratchpad) {
         // A folder that cannot be made shows in what the tool then meets.
         QDir().mkpath(*scope.scratchpad());
@@ -62,10 +59,10 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::dispatch(AgentTool call, Agen
         co_return co_await runInOwnTask(call, *type, scope);
 
     if (const std::optional<QString> refusal = appStateRefusal(*type, call.parameters, scope))
-        co_return engineResult(call, false, *refusal);
+        co_return engineAnswer(call, false, *refusal);
     if (scope.reachesEverywhere()) {
         if (const std::optional<QString> refusal = co_await checkOutsideWrites(call, *type, scope))
-            co_return engineResult(call, false, *refusal);
+            co_return engineAnswer(call, false, *refusal);
     }
     const std::optional<FileAccess> access = fileAccess(*type, call.parameters, scope);
     if (!access)
@@ -101,7 +98,7 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runTool(AgentTool call, ToolT
     case ToolType::askUser:
         co_return askUser(parameters);
     case ToolType::compactContext:
-        co_return engineResult(call, true, compactionNotice);
+        co_return engineAnswer(call, true, compactionNotice);
     default:
         break;
     }
@@ -116,7 +113,7 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runInOwnTask(AgentTool call, 
     {
         std::lock_guard lock(m_cancellableCallsMutex);
         if (m_cancelledBeforeStart.erase(call.invocationID) > 0)
-            co_return engineResult(call, false, QStringLiteral("Stopped."));
+            co_return engineAnswer(call, false, QStringLiteral("Stopped."));
         m_runningCancellableCalls.insert_or_assign(call.invocationID, cancellation);
     }
     ToolExecutionResult result = co_await runTool(call, type, scope, cancellation);

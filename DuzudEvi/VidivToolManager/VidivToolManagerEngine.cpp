@@ -34,16 +34,6 @@ QString toolUseIdText(const AgentTool& call)
     return call.toolUseId.value_or(QStringLiteral("<nil>"));
 }
 
-ToolExecutionResult skippedResult(const AgentTool& call, QString message)
-{
-    ToolExecutionResult result;
-    result.toolName = call.name;
-    result.success = true;
-    result.message = std::move(message);
-    result.toolUseId = call.toolUseId;
-    return result;
-}
-
 // The model sees at most one image per call, without caption.
 ToolExecutionResult shaped(ToolExecutionResult result)
 {
@@ -154,13 +144,13 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runCall(AgentTool call, Agent
 {
     if (call.toolUseId) {
         if (!memory->toolUseIds.insert(*call.toolUseId).second)
-            co_return skippedResult(call, QStringLiteral("Skipped duplicate tool_use id ") + *call.toolUseId);
+            co_return engineAnswer(call, true, QStringLiteral("Skipped duplicate tool_use id ") + *call.toolUseId);
     }
     const std::optional<QString> createdPath = createdPathText(call);
     if (createdPath) {
         const auto earlier = memory->createdFiles.find(*createdPath);
         if (earlier != memory->createdFiles.end() && earlier->second == createdContent(call))
-            co_return skippedResult(call, QStringLiteral("Skipped duplicate create_file for ") + *createdPath);
+            co_return engineAnswer(call, true, QStringLiteral("Skipped duplicate create_file for ") + *createdPath);
     }
     ToolExecutionResult result = shaped(co_await dispatch(call, scope));
     result.toolUseId = call.toolUseId;

@@ -20,11 +20,7 @@ const QString wholeProjectLabel = QStringLiteral("the project");
 
 ToolExecutionResult listAnswer(bool success, const QString& message)
 {
-    ToolExecutionResult result;
-    result.toolName = listToolName;
-    result.success = success;
-    result.message = message;
-    return result;
+    return ToolExecutionResult::text(listToolName, success, message);
 }
 
 // Blanks and tabs and the other space separators; a line break stays.

@@ -18,11 +18,7 @@ const QString modifyFileToolName = QStringLiteral("modify_file");
 
 ToolExecutionResult modifyFileResult(bool success, QString message)
 {
-    ToolExecutionResult result;
-    result.toolName = modifyFileToolName;
-    result.success = success;
-    result.message = std::move(message);
-    return result;
+    return ToolExecutionResult::text(modifyFileToolName, success, std::move(message));
 }
 
 ToolExecutionResult modifyFileFailure(const QString& path, const QString& description, const QString& detail)

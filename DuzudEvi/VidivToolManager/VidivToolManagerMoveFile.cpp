@@ -19,12 +19,7 @@ const QString moveToolName = QStringLiteral("move_file");
 
 ToolExecutionResult moveAnswer(bool success, const QString& message, std::optional<QString> affected = std::nullopt)
 {
-    ToolExecutionResult result;
-    result.toolName = moveToolName;
-    result.success = success;
-    result.message = message;
-    result.affectedFilePath = std::move(affected);
-    return result;
+    return ToolExecutionResult::text(moveToolName, success, message, std::move(affected));
 }
 
 std::optional<struct stat> moveItemStatus(const QString& path)

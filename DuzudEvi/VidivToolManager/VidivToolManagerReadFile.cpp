@@ -34,11 +34,7 @@ const QSet<QString>& readFileImageExtensions()
 
 ToolExecutionResult readFileResult(bool success, QString message)
 {
-    ToolExecutionResult result;
-    result.toolName = readFileToolName;
-    result.success = success;
-    result.message = std::move(message);
-    return result;
+    return ToolExecutionResult::text(readFileToolName, success, std::move(message));
 }
 
 QString readFileLineWord(qint64 count)
