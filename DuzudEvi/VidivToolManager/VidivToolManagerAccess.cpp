@@ -5,6 +5,7 @@
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
 #include "Settings/UserDefaults.h"
+#include "VidivToolManager/ToolTargetPath.h"
 #include "VidivToolManager/ToolTexts.h"
 
 namespace duzudevi {
@@ -33,14 +34,6 @@ std::vector<const char*> writtenKeys(ToolType type, const Json& parameters)
     default:
         return {};
     }
-}
-
-std::optional<QString> stringArgument(const char* key, const Json& parameters)
-{
-    const auto value = parameters.is_object() ? parameters.find(key) : parameters.end();
-    if (value == parameters.end() || !value->is_string())
-        return std::nullopt;
-    return QString::fromStdString(value->get<std::string>());
 }
 
 QString canonicalOrSelf(const QString& path)
@@ -79,7 +72,7 @@ bool isWithinAny(const QString& path, const QStringList& folders)
 
 QStringList VidivToolManager::reachableURLs(const char* key, const Json& parameters, const AgentScope& scope)
 {
-    const std::optional<QString> argument = stringArgument(key, parameters);
+    const std::optional<QString> argument = ToolTargetPath::stringArgument(parameters, key);
     if (!argument)
         return {};
     const std::optional<QString> resolved = resolvePath(*argument, scope);
@@ -139,7 +132,7 @@ std::optional<QString> VidivToolManager::appStateRefusal(ToolType type, const Js
     const QStringList protectedFolders = appStateFolders();
     const QStringList allowedFolders = toolFoldersInAppState(scope);
     for (const char* key : writtenKeys(type, parameters)) {
-        const std::optional<QString> argument = stringArgument(key, parameters);
+        const std::optional<QString> argument = ToolTargetPath::stringArgument(parameters, key);
         const std::optional<QString> resolved = argument ? resolvePath(*argument, scope) : std::nullopt;
         if (!resolved)
             continue;

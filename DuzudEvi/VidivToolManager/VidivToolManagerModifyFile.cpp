@@ -6,7 +6,6 @@
 #include "VidivToolManager/ModifyFileEdit.h"
 #include "VidivToolManager/RegularFileRead.h"
 #include "VidivToolManager/ToolFileWrites.h"
-#include "VidivToolManager/ToolReach.h"
 
 #include <cerrno>
 
@@ -66,7 +65,7 @@ std::optional<ToolExecutionResult> modifyFileReadRefusal(const QString& path, co
 ToolFileWrites::LinkTargetCheck modifyFileLinkCheck(const QString& path, const AgentScope& scope)
 {
     return [path, scope](const QString& target) -> std::optional<QString> {
-        if (isWithinToolReach(target, scope))
+        if (scope.contains(target))
             return std::nullopt;
         return path + QStringLiteral(" is a link that now leads outside what this chat can reach");
     };
@@ -88,7 +87,7 @@ ToolExecutionResult VidivToolManager::modifyFile(const Json& parameters, const A
     // The file is read and written at its parent folder's real place, which
     // the write layer then opens without following links.
     const QString acting = ToolFileWrites::actingPath(*resolved).value_or(*resolved);
-    const auto isWithinReach = [&scope](const QString& openedPath) { return isWithinToolReach(openedPath, scope); };
+    const auto isWithinReach = [&scope](const QString& openedPath) { return scope.contains(openedPath); };
     const RegularFileRead read = RegularFileRead::read(acting, std::nullopt, isWithinReach);
     if (std::optional<ToolExecutionResult> refusal = modifyFileReadRefusal(path, read, scope))
         return *refusal;
