@@ -168,6 +168,7 @@ TEST_F(ReadFile, OffsetAndLimitChooseThePage)
         {"a middle page", Json{{"offset", 2001}},
          QStringLiteral("Content of src/app.js, lines 2001-4000 of 5000:\n2001 | 2001\n2002 | 2002\n"),
          QStringLiteral("\n4000 | 4000\n... 1000 more lines. Call read_file with offset 4001 to read on.")},
+        {"limit not a number", Json{{"limit", "many"}}, firstHeader(2000), QStringLiteral("offset 2001 to read on.")},
         {"limit 0 shows one line", Json{{"limit", 0}},
          QStringLiteral("Content of src/app.js, lines 1-1 of 5000:\n1 | 1\n... 4999 more lines."),
          QStringLiteral("offset 2 to read on.")},
