@@ -203,8 +203,10 @@ QString errorDescription(int errorNumber)
 
 std::optional<QString> actingPath(const QString& path)
 {
-    if (!path.startsWith(u'/') || path == QStringLiteral("/"))
+    if (!path.startsWith(u'/'))
         return std::nullopt;
+    if (path == QStringLiteral("/"))
+        return path;
     const std::optional<QString> parent = Paths::canonical(Paths::parent(path));
     if (!parent)
         return std::nullopt;

@@ -20,8 +20,8 @@ namespace duzudevi::ToolFileWrites {
 using LinkTargetCheck = std::function<std::optional<QString>(const QString& target)>;
 
 // The path to check and then act on: the parent folder with its links resolved
-// and the final name as written, so a final link stays a link. Nothing for "/"
-// and when the parent's links lead nowhere. Pass an absolute standardized path.
+// and the final name as written, so a final link stays a link; "/" stays "/".
+// Nothing when the parent's links lead nowhere. Pass an absolute standardized path.
 std::optional<QString> actingPath(const QString& path);
 
 // Replaces an existing file's contents atomically (temp file in the same folder, fsync, rename).

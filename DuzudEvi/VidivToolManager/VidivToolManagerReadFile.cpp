@@ -9,7 +9,6 @@
 #include "VidivToolManager/FileToolFailureLog.h"
 #include "VidivToolManager/NumberedTextPage.h"
 #include "VidivToolManager/RegularFileRead.h"
-#include "VidivToolManager/ToolReach.h"
 
 #include <QSet>
 
@@ -166,7 +165,7 @@ ToolExecutionResult VidivToolManager::readFile(const Json& parameters, const Age
     if (!resolved)
         return readFileResult(false, reachRefusal(path, scope));
 
-    const auto isWithinReach = [&scope](const QString& openedPath) { return isWithinToolReach(openedPath, scope); };
+    const auto isWithinReach = [&scope](const QString& openedPath) { return scope.contains(openedPath); };
     const RegularFileRead read = RegularFileRead::read(*resolved, readFileByteLimit, isWithinReach);
     if (read.status != RegularFileRead::Status::read)
         return readFileFailure(path, read, scope);

@@ -1,3 +1,4 @@
+#include "FileAttributes.h"
 #include "FileSizeLimit.h"
 #include "TemporaryFolder.h"
 
@@ -12,15 +13,9 @@
 
 using namespace duzudevi;
 
-namespace {
+using testsupport::permissionBits;
 
-mode_t permissionBits(const QString& path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return 0;
-    return info.st_mode & 07777;
-}
+namespace {
 
 void setPermissionBits(const QString& path, mode_t mode)
 {
@@ -216,5 +211,8 @@ TEST_F(ToolFileWritesTest, TheActingPathResolvesTheFolderButKeepsTheFinalName)
     EXPECT_EQ(ToolFileWrites::actingPath(folder.filePath(QStringLiteral("alias/self"))), folder.filePath(QStringLiteral("real/self")));
     EXPECT_EQ(ToolFileWrites::actingPath(folder.filePath(QStringLiteral("new/deeper/a.txt"))),
               folder.filePath(QStringLiteral("new/deeper/a.txt")));
-    EXPECT_EQ(ToolFileWrites::actingPath(QStringLiteral("/")), std::nullopt);
+    EXPECT_EQ(ToolFileWrites::actingPath(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(ToolFileWrites::actingPath(QStringLiteral("relative/a.txt")), std::nullopt);
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("gone")), folder.filePath(QStringLiteral("dangling"))));
+    EXPECT_EQ(ToolFileWrites::actingPath(folder.filePath(QStringLiteral("dangling/a.txt"))), std::nullopt);
 }
