@@ -81,7 +81,6 @@ qsizetype canonicalWindowEnd(QStringView text, qsizetype start)
 
 CanonicalTextSearch::CanonicalTextSearch(const QString& text)
     : m_text(text)
-    , m_characters(QTextBoundaryFinder::Grapheme, text)
 {
     m_decomposed.reserve(text.size());
     for (qsizetype start = 0; start < text.size();) {
@@ -96,6 +95,7 @@ CanonicalTextSearch::CanonicalTextSearch(const QString& text)
 void CanonicalTextSearch::appendDecomposed(qsizetype start, qsizetype end)
 {
     const QStringView window = QStringView(m_text).sliced(start, end - start);
+    icu::UnicodeString segment;
     qsizetype offset = 0;
     while (offset < window.size()) {
         UErrorCode status = U_ZERO_ERROR;
@@ -110,7 +110,12 @@ void CanonicalTextSearch::appendDecomposed(qsizetype start, qsizetype end)
         }
         const qsizetype segmentEnd = nextDecompositionBoundary(window, offset);
         m_runs.push_back({start + offset, m_decomposed.size(), false});
-        m_decomposed += canonicallyDecomposed(window.sliced(offset, segmentEnd - offset));
+        status = U_ZERO_ERROR;
+        canonicalDecomposition().normalize(canonicalAlias(window.sliced(offset, segmentEnd - offset)), segment, status);
+        if (U_SUCCESS(status))
+            m_decomposed.append(reinterpret_cast<const QChar*>(segment.getBuffer()), segment.length());
+        else
+            m_decomposed += window.sliced(offset, segmentEnd - offset);
         offset = segmentEnd;
     }
 }
@@ -133,8 +138,23 @@ bool CanonicalTextSearch::isMatchBoundary(qsizetype textOffset) const
 {
     if (textOffset == 0 || textOffset == m_text.size())
         return true;
-    m_characters.setPosition(textOffset);
-    return m_characters.isAtBoundary() && hasDecompositionBoundaryBefore(m_text, textOffset);
+    return isCharacterBoundary(textOffset) && hasDecompositionBoundaryBefore(m_text, textOffset);
+}
+
+// A user-perceived character never reaches past a line feed (only a carriage
+// return before it joins it), so the line around an offset decides whether a
+// character ends there.
+bool CanonicalTextSearch::isCharacterBoundary(qsizetype textOffset) const
+{
+    if (!m_lineCharacters || textOffset < m_lineCharacters->start || textOffset >= m_lineCharacters->end) {
+        const qsizetype start = textOffset == 0 ? 0 : m_text.lastIndexOf(u'\n', textOffset - 1) + 1;
+        const qsizetype lineFeed = m_text.indexOf(u'\n', textOffset);
+        const qsizetype end = lineFeed < 0 ? m_text.size() : lineFeed + 1;
+        m_lineCharacters.emplace(LineCharacters{
+            start, end, QTextBoundaryFinder(QTextBoundaryFinder::Grapheme, m_text.constData() + start, end - start)});
+    }
+    m_lineCharacters->finder.setPosition(textOffset - m_lineCharacters->start);
+    return m_lineCharacters->finder.isAtBoundary();
 }
 
 std::vector<CanonicalTextSearch::Range> CanonicalTextSearch::occurrences(const QString& needle) const

@@ -41,14 +41,23 @@ private:
         bool unchanged = true;
     };
 
+    // The characters of the line holding an offset, found when a match first
+    // needs them: matches come left to right, so each line is split at most once.
+    struct LineCharacters {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        QTextBoundaryFinder finder;
+    };
+
     void appendDecomposed(qsizetype start, qsizetype end);
     std::optional<qsizetype> textOffset(qsizetype decomposedOffset) const;
     bool isMatchBoundary(qsizetype textOffset) const;
+    bool isCharacterBoundary(qsizetype textOffset) const;
 
     QString m_text;
     QString m_decomposed;
     std::vector<Run> m_runs;
-    mutable QTextBoundaryFinder m_characters;
+    mutable std::optional<LineCharacters> m_lineCharacters;
 };
 
 } // namespace duzudevi

@@ -37,11 +37,11 @@ ShownLine pageShownLine(QStringView line)
         return {line.toString(), false};
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line.data(), line.size());
     qsizetype cutOffset = 0;
-    qint64 characters = 0;
-    while (characters < NumberedTextPage::maxLineCharacters && (cutOffset = finder.toNextBoundary()) != -1)
-        ++characters;
-    if (characters < NumberedTextPage::maxLineCharacters || cutOffset == line.size())
-        return {line.toString(), false};
+    for (qint64 characters = 0; characters < NumberedTextPage::maxLineCharacters; ++characters) {
+        cutOffset = finder.toNextBoundary();
+        if (cutOffset == line.size())
+            return {line.toString(), false};
+    }
     qint64 rest = 0;
     while (finder.toNextBoundary() != -1)
         ++rest;

@@ -6,9 +6,9 @@
 #include <QFile>
 
 #include <algorithm>
-#include <limits>
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,7 +100,8 @@ RegularFileRead RegularFileRead::read(const QString& path, std::optional<qint64>
 
     const qint64 readLimit = byteLimit ? *byteLimit + 1 : std::numeric_limits<qint64>::max();
     RegularFileRead outcome = regularFileReadOutcome(Status::read);
-    outcome.bytes.reserve(qsizetype(std::min<qint64>(info.st_size, readLimit)));
+    // Room for a whole last chunk, so a file of the size it claims is read without moving it.
+    outcome.bytes.reserve(qsizetype(std::min<qint64>(qint64(info.st_size) + regularFileReadChunkBytes, readLimit)));
     while (outcome.bytes.size() < readLimit) {
         const qsizetype before = outcome.bytes.size();
         const qsizetype wanted = qsizetype(std::min<qint64>(regularFileReadChunkBytes, readLimit - before));

@@ -6,6 +6,7 @@
 #include "VidivToolManager/ModifyFileEdit.h"
 #include "VidivToolManager/RegularFileRead.h"
 #include "VidivToolManager/ToolFileWrites.h"
+#include "VidivToolManager/ToolTargetPath.h"
 
 #include <cerrno>
 
@@ -17,7 +18,11 @@ const QString modifyFileToolName = QStringLiteral("modify_file");
 
 ToolExecutionResult modifyFileResult(bool success, QString message)
 {
-    return ToolExecutionResult::text(modifyFileToolName, success, std::move(message));
+    ToolExecutionResult result;
+    result.toolName = modifyFileToolName;
+    result.success = success;
+    result.message = std::move(message);
+    return result;
 }
 
 ToolExecutionResult modifyFileFailure(const QString& path, const QString& description, const QString& detail)
@@ -80,15 +85,13 @@ ToolExecutionResult VidivToolManager::modifyFile(const Json& parameters, const A
     if (!pathArgument || !request)
         return modifyFileResult(false, QStringLiteral("Missing required parameters"));
     const QString& path = *pathArgument;
-    const std::optional<QString> resolved = resolvePath(path, scope);
-    if (!resolved)
+    // The file is read and written at the path whose reach was checked: its
+    // parent folder's real place, which the write layer opens without following links.
+    const std::optional<ToolTargetPath::Target> target = ToolTargetPath::withinReach(path, scope);
+    if (!target)
         return modifyFileResult(false, reachRefusal(path, scope));
-
-    // The file is read and written at its parent folder's real place, which
-    // the write layer then opens without following links.
-    const QString acting = ToolFileWrites::actingPath(*resolved).value_or(*resolved);
     const auto isWithinReach = [&scope](const QString& openedPath) { return scope.contains(openedPath); };
-    const RegularFileRead read = RegularFileRead::read(acting, std::nullopt, isWithinReach);
+    const RegularFileRead read = RegularFileRead::read(target->acting, std::nullopt, isWithinReach);
     if (std::optional<ToolExecutionResult> refusal = modifyFileReadRefusal(path, read, scope))
         return *refusal;
 
@@ -106,13 +109,13 @@ ToolExecutionResult VidivToolManager::modifyFile(const Json& parameters, const A
                                                       "new_content. The file was not changed. Use only characters that "
                                                       "encoding supports.")
                                            .arg(path, decoded->encoding.displayName()));
-    if (std::optional<QString> failure = ToolFileWrites::replaceContents(acting, *bytes, modifyFileLinkCheck(path, scope)))
+    if (std::optional<QString> failure = ToolFileWrites::replaceContents(target->acting, *bytes, modifyFileLinkCheck(path, scope)))
         return modifyFileFailure(path, *failure, *failure);
 
     ToolExecutionResult result = modifyFileResult(
         true, QStringLiteral("%1 %2 (%3 \u2192 %4)")
                   .arg(edit.verb, path, ModifyFileEdit::textSummary(decoded->text), ModifyFileEdit::textSummary(edit.newText)));
-    result.affectedFilePath = *resolved;
+    result.affectedFilePath = target->resolved;
     return result;
 }
 

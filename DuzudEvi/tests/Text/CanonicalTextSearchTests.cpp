@@ -33,6 +33,11 @@ TEST(CanonicalTextSearch, MatchesCanonicallyEquivalentTextOnWholeCharacters)
         {"case matters", QStringLiteral("Caf\u00e9"), QStringLiteral("caf\u00e9"), {}},
         {"no overlaps", QStringLiteral("aaaa"), QStringLiteral("aa"), {{0, 2}, {2, 2}}},
         {"outside the basic plane", QStringLiteral("x\U0001F642y\U0001F642"), QStringLiteral("\U0001F642"), {{1, 2}, {4, 2}}},
+        {"on several lines", QStringLiteral("ax\nx\r\nxe\u0301\nx"), QStringLiteral("x"), {{1, 1}, {3, 1}, {6, 1}, {10, 1}}},
+        {"half of each of two flags", QStringLiteral("\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA"),
+         QStringLiteral("\U0001F1F7\U0001F1E9"), {}},
+        {"the second flag", QStringLiteral("\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA"),
+         QStringLiteral("\U0001F1E9\U0001F1EA"), {{4, 4}}},
         {"empty needle", QStringLiteral("abc"), QString(), {}},
         {"empty text", QString(), QStringLiteral("a"), {}},
     };

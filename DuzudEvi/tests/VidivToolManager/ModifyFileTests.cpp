@@ -1,4 +1,5 @@
 #include "CapturingLogger.h"
+#include "FileAttributes.h"
 #include "FileSizeLimit.h"
 #include "TemporaryFolder.h"
 
@@ -62,13 +63,6 @@ QByteArray utf16Bytes(const QString& text, bool littleEndian, bool withMark)
     for (const QChar unit : text)
         append(unit.unicode());
     return bytes;
-}
-
-mode_t modifiedFileMode(const QString& path)
-{
-    struct stat info {};
-    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
-    return info.st_mode & 07777;
 }
 
 } // namespace
@@ -324,7 +318,7 @@ TEST_F(ModifyFile, ARewriteKeepsPermissionsAndWritesThroughALink)
     ASSERT_EQ(::chmod(QFile::encodeName(script).constData(), 0750), 0);
     EXPECT_TRUE(modify(modifyReplaceCall("run.sh", "old", "new")).success);
     EXPECT_EQ(contents(QStringLiteral("run.sh")), "#!/bin/sh\necho new\n");
-    EXPECT_EQ(modifiedFileMode(script), 0750u);
+    EXPECT_EQ(testsupport::permissionBits(script), 0750u);
 
     const QString target = write(QStringLiteral("docs/real.md"), "real\n");
     ASSERT_TRUE(QFile::link(QStringLiteral("docs/real.md"), root + "/alias.md"));

@@ -168,6 +168,7 @@ TEST_F(ReadFile, OffsetAndLimitChooseThePage)
         {"a middle page", Json{{"offset", 2001}},
          QStringLiteral("Content of src/app.js, lines 2001-4000 of 5000:\n2001 | 2001\n2002 | 2002\n"),
          QStringLiteral("\n4000 | 4000\n... 1000 more lines. Call read_file with offset 4001 to read on.")},
+        {"limit not a number", Json{{"limit", "many"}}, firstHeader(2000), QStringLiteral("offset 2001 to read on.")},
         {"limit 0 shows one line", Json{{"limit", 0}},
          QStringLiteral("Content of src/app.js, lines 1-1 of 5000:\n1 | 1\n... 4999 more lines."),
          QStringLiteral("offset 2 to read on.")},
@@ -213,13 +214,15 @@ TEST_F(ReadFile, LongLinesAreCutByUserPerceivedCharacters)
     const QString accented = QStringLiteral("e\u0301");
     const QString long2500 = accented.repeated(2500);
     write(QStringLiteral("lines.txt"),
-          QByteArray(3000, 'a') + '\n' + QByteArray(2000, 'b') + '\n' + long2500.toUtf8() + '\n' + "end\n");
+          QByteArray(3000, 'a') + '\n' + QByteArray(2000, 'b') + '\n' + long2500.toUtf8() + '\n'
+              + accented.repeated(2000).toUtf8() + "\nend\n");
     const ToolExecutionResult result = read(QStringLiteral("lines.txt"));
     ASSERT_TRUE(result.success);
-    const QString expected = QStringLiteral("Content of lines.txt (4 lines):\n") + QStringLiteral("1 | ")
+    const QString expected = QStringLiteral("Content of lines.txt (5 lines):\n") + QStringLiteral("1 | ")
         + QString(2000, u'a') + QStringLiteral(" \u2026 [1000 more characters]\n") + QStringLiteral("2 | ")
         + QString(2000, u'b') + u'\n' + QStringLiteral("3 | ") + accented.repeated(2000)
-        + QStringLiteral(" \u2026 [500 more characters]\n") + QStringLiteral("4 | end\n")
+        + QStringLiteral(" \u2026 [500 more characters]\n") + QStringLiteral("4 | ") + accented.repeated(2000) + u'\n'
+        + QStringLiteral("5 | end\n")
         + QStringLiteral("Lines longer than 2000 characters are cut short above; anchor edits on the part shown.");
     EXPECT_EQ(result.message, expected);
 }
