@@ -6,7 +6,11 @@
 #include "Tools/ToolExecutionResult.h"
 
 #include <QString>
+#include <QUrl>
+#include <array>
 #include <optional>
+
+class QHostAddress;
 
 namespace duzudevi {
 
@@ -50,6 +54,20 @@ public:
     static ToolExecutionResult deleteFile(const Json& parameters, const AgentScope& scope);
     static ToolExecutionResult moveFile(const Json& parameters, const AgentScope& scope);
     static ToolExecutionResult searchFiles(const Json& parameters, const AgentScope& scope);
+
+    // What the web tools may reach: the public internet over https only.
+    // The public https URL the model's text names (a bare host and path
+    // becomes https, http is upgraded), or none when it names anything else.
+    static std::optional<QUrl> publicHTTPSURL(const QString& text);
+    // Whether a host must be refused by its text: a local or private name,
+    // IPv4 or IPv6 address, or an address written in an unusual form.
+    static bool isPrivateHost(const QString& host);
+    static bool isPrivateIPv4(const std::array<quint8, 4>& octets);
+    // Whether an address a host name was looked up to must be refused.
+    static bool isPrivateAddress(const QHostAddress& address);
+    // Whether a parsed URL's host is private in its displayed form or in the
+    // ASCII form the network uses (a full-width or IDN name may hide one).
+    static bool isPrivateURLHost(const QUrl& url);
 };
 
 } // namespace duzudevi
