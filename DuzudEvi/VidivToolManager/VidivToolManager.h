@@ -4,6 +4,7 @@
 #include "Storage/AgentScope.h"
 #include "Storage/ScopeLayout.h"
 #include "Tools/ToolExecutionResult.h"
+#include "VidivToolManager/GlobPattern.h"
 
 #include <QString>
 #include <QUrl>
@@ -48,6 +49,8 @@ public:
     // runs on the batch's thread under the claims the engine took for it,
     // and turns every failure into a failed result: none throws.
     static ToolExecutionResult listFiles(const Json& parameters, const AgentScope& scope);
+    // The glob of a list_files call compiled; none when it cannot be used.
+    static std::optional<GlobPattern> globRegex(const QString& glob);
     static ToolExecutionResult readFile(const Json& parameters, const AgentScope& scope);
     static ToolExecutionResult modifyFile(const Json& parameters, const AgentScope& scope);
     static ToolExecutionResult createFile(const Json& parameters, const AgentScope& scope);
