@@ -53,15 +53,6 @@ QStringList lowercased(const QStringList& texts)
     return lower;
 }
 
-// The text after the last "." of a name, not counting a leading one.
-QString pathExtension(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot <= 0 || dot == name.size() - 1)
-        return {};
-    return name.mid(dot + 1);
-}
-
 // Sorts in Unicode code-point order with canonically equivalent texts equal:
 // the UTF-8 bytes of the composed form order exactly so, where UTF-16 does not.
 template<class Container, class TextOf>
@@ -296,7 +287,7 @@ void ProjectContextManager::collectTreeFiles(const QString& folder, QStringList&
 
 bool ProjectContextManager::isExcludedFolder(const QString& name) const
 {
-    return m_excludedDirectories.contains(name) || m_excludedBundleExtensions.contains(pathExtension(name));
+    return m_excludedDirectories.contains(name) || m_excludedBundleExtensions.contains(Paths::pathExtension(name));
 }
 
 bool ProjectContextManager::isExcluded(const QString& relativePath) const
@@ -306,7 +297,7 @@ bool ProjectContextManager::isExcluded(const QString& relativePath) const
         if (m_excludedDirectories.contains(components[index]))
             return true;
         const bool isFolder = index < components.size() - 1;
-        if (isFolder && m_excludedBundleExtensions.contains(pathExtension(components[index])))
+        if (isFolder && m_excludedBundleExtensions.contains(Paths::pathExtension(components[index])))
             return true;
     }
     const QString& name = components.last();
@@ -342,7 +333,7 @@ QString ProjectContextManager::fileSummary(const QString& file) const
 
 bool ProjectContextManager::isBinaryFile(const QString& file) const
 {
-    if (m_binaryExtensions.contains(pathExtension(Paths::lastComponent(file)).toLower()))
+    if (m_binaryExtensions.contains(Paths::pathExtension(file).toLower()))
         return true;
     QFile handle(file);
     if (!handle.open(QIODevice::ReadOnly))

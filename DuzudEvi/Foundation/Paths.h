@@ -27,6 +27,9 @@ bool contains(const QString& folder, const QString& path);
 std::optional<QString> relativeInside(const QString& folder, const QString& path);
 
 QString lastComponent(const QString& path);
+// The text after the last "." of the last component, not counting a leading
+// one (".env" has none); empty when there is none.
+QString pathExtension(const QString& path);
 QString parent(const QString& path);
 QString appending(const QString& folder, const QString& component);
 

@@ -21,6 +21,16 @@ TEST(Paths, StandardizeIsLexical)
         EXPECT_EQ(Paths::standardized(QString::fromUtf8(input)), QString::fromUtf8(expected)) << input;
 }
 
+TEST(Paths, TheExtensionIsWhatFollowsTheLastDotOfTheName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/p/Notes.MD", "MD"}, {"archive.tar.gz", "gz"}, {"/p/.env", ""},      {"/p/.config.json", "json"},
+        {"Makefile", ""},      {"/p/file.", ""},         {"/p.d/readme", ""}, {"/p/App.app/", "app"},
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(Paths::pathExtension(QString::fromUtf8(input)), QString::fromUtf8(expected)) << input;
+}
+
 TEST(Paths, ContainmentNeedsTheSlashBoundary)
 {
     EXPECT_TRUE(Paths::contains("/a/b", "/a/b"));
