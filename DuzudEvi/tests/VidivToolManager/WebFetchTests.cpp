@@ -4,7 +4,10 @@
 
 #include "VidivToolManager/WebTools.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <array>
 
 using namespace duzudevi;
 using testsupport::FakeWebServer;
@@ -368,6 +371,31 @@ TEST_F(WebFetch, FailedRequestsAreLoggedAndAnswered)
     EXPECT_FALSE(events[0].field(QStringLiteral("error")).isEmpty());
     EXPECT_EQ(events[1].field(QStringLiteral("host")), "nowhere.test");
     EXPECT_EQ(events[1].field(QStringLiteral("error")), "Host nowhere.test not found");
+}
+
+TEST_F(WebFetch, OneInstanceServesCallsOnSeveralThreadsAtOnce)
+{
+    const Json parameters{{"url", url(QStringLiteral("/plain.txt")).toStdString()}};
+    std::array<std::optional<ToolExecutionResult>, 3> results;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (std::size_t index = 0; index < results.size(); ++index) {
+        threads.emplace_back(QThread::create([this, &parameters, &results, index] {
+            results[index] = testsupport::runTask(tools->webFetch(parameters));
+        }));
+        threads.back()->start();
+    }
+    // The server answers on this thread while the calls run on theirs.
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return std::all_of(threads.begin(), threads.end(), [](const auto& thread) { return thread->isFinished(); });
+    }));
+    for (const auto& thread : threads)
+        thread->wait();
+    for (const std::optional<ToolExecutionResult>& result : results) {
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->success) << result->message.toStdString();
+        EXPECT_TRUE(result->message.endsWith(QStringLiteral("\nhello world")));
+    }
+    EXPECT_EQ(server->requests().size(), 3);
 }
 
 TEST(WebContentKinds, TypesAndFirstBytesDecideHowABodyIsRead)
