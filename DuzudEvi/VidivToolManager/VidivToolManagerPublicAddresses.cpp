@@ -143,8 +143,8 @@ bool isPrivateIPv4Text(const QString& host)
     return VidivToolManager::isPrivateIPv4(octets);
 }
 
-// The host as the text writes it, before any URL parser normalizes it.
-QString writtenHost(const QString& urlText)
+// The authority (user, host and port) as the text writes it.
+QString writtenAuthority(const QString& urlText)
 {
     const qsizetype authorityStart = urlText.indexOf(QLatin1StringView("://")) + 3;
     qsizetype authorityEnd = urlText.size();
@@ -153,26 +153,16 @@ QString writtenHost(const QString& urlText)
         if (found >= 0)
             authorityEnd = std::min(authorityEnd, found);
     }
-    const QString authority = urlText.mid(authorityStart, authorityEnd - authorityStart);
+    return urlText.mid(authorityStart, authorityEnd - authorityStart);
+}
+
+// The host as the text writes it, before a URL parser normalizes it.
+QString writtenHost(const QString& authority)
+{
     const QString hostAndPort = authority.mid(authority.lastIndexOf(u'@') + 1);
     if (hostAndPort.startsWith(u'['))
         return hostAndPort.left(hostAndPort.indexOf(u']') + 1);
     return hostAndPort.section(u':', 0, 0);
-}
-
-bool hasUserInfo(const QString& urlText)
-{
-    const qsizetype authorityStart = urlText.indexOf(QLatin1StringView("://")) + 3;
-    const QString rest = urlText.mid(authorityStart);
-    const qsizetype at = rest.indexOf(u'@');
-    if (at < 0)
-        return false;
-    for (const QChar end : {u'/', u'?', u'#'}) {
-        const qsizetype found = rest.indexOf(end);
-        if (found >= 0 && found < at)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -186,9 +176,11 @@ std::optional<QUrl> VidivToolManager::publicHTTPSURL(const QString& text)
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1StringView("https") && scheme != QLatin1StringView("http"))
         return std::nullopt;
-    if (hasUserInfo(urlText) || !url.userName().isEmpty() || !url.password().isEmpty())
+    // An empty user name counts too, though the parser drops it.
+    const QString authority = writtenAuthority(urlText);
+    if (authority.contains(u'@') || !url.userName().isEmpty() || !url.password().isEmpty())
         return std::nullopt;
-    if (url.host().isEmpty() || isPrivateHost(writtenHost(urlText)) || isPrivateURLHost(url))
+    if (url.host().isEmpty() || isPrivateHost(writtenHost(authority)) || isPrivateURLHost(url))
         return std::nullopt;
     url.setScheme(QStringLiteral("https"));
     return url;

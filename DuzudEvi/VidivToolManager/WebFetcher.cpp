@@ -52,8 +52,12 @@ HttpRequest requestToAddress(const QUrl& url, const QHostAddress& address, const
 {
     HttpRequest request;
     request.url = url;
-    request.url.setHost(address.toString());
-    request.serverName = url.host(QUrl::FullyEncoded);
+    // A host written as an address is already the address to connect to.
+    const QString host = url.host(QUrl::FullyEncoded);
+    if (QHostAddress(host).isNull()) {
+        request.url.setHost(address.toString());
+        request.serverName = host;
+    }
     request.setHeader("Accept", accept);
     request.setHeader("User-Agent", WebFetcher::userAgent);
     request.idleTimeout = WebFetcher::idleTimeout;

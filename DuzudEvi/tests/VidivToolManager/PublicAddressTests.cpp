@@ -1,4 +1,7 @@
+#include "RunTask.h"
+
 #include "VidivToolManager/VidivToolManager.h"
+#include "VidivToolManager/WebAddressPolicy.h"
 #include "VidivToolManager/WebFetchRedirectGuard.h"
 
 #include <QHostAddress>
@@ -187,4 +190,18 @@ TEST(PublicAddresses, RedirectsAreFollowedOnlyToPublicHttps)
         SCOPED_TRACE(text);
         EXPECT_EQ(WebFetchRedirectGuard::mayFollow(QUrl(QString::fromUtf8(text))), follows);
     }
+}
+
+// The system's resolver answers for this computer's own name from the hosts
+// file, without a network; every address it gives is refused.
+TEST(PublicAddresses, TheDefaultPolicyLooksNamesUpAndRefusesThisComputer)
+{
+    const WebAddressPolicy policy = WebAddressPolicy::publicOnly();
+    const QList<QHostAddress> addresses = testsupport::runTask(policy.resolve(QStringLiteral("localhost")));
+    ASSERT_FALSE(addresses.isEmpty());
+    for (const QHostAddress& address : addresses)
+        EXPECT_FALSE(policy.mayConnectTo(address)) << address.toString().toStdString();
+    const QList<QHostAddress> written = testsupport::runTask(policy.resolve(QStringLiteral("203.0.113.5")));
+    EXPECT_EQ(written, QList<QHostAddress>{QHostAddress(QStringLiteral("203.0.113.5"))});
+    EXPECT_TRUE(policy.mayConnectTo(written.first()));
 }
