@@ -30,9 +30,9 @@ QCoro::Task<QList<QHostAddress>> lookUpIn(QHash<QString, QList<QHostAddress>> na
     co_return *found;
 }
 
-bool isPublicOrThisServer(const QHostAddress& address)
+bool isPublicOrLoopback(const QHostAddress& address)
 {
-    return address == QHostAddress(QHostAddress::LocalHost) || !duzudevi::VidivToolManager::isPrivateAddress(address);
+    return address.isLoopback() || !duzudevi::VidivToolManager::isPrivateAddress(address);
 }
 
 } // namespace
@@ -82,7 +82,7 @@ void FakeWebServer::page(const QString& path, const QByteArray& contentType, con
 
 duzudevi::WebAddressPolicy FakeWebServer::addressPolicy(const QHash<QString, QList<QHostAddress>>& otherNames) const
 {
-    return duzudevi::WebAddressPolicy{resolver(otherNames), &isPublicOrThisServer};
+    return duzudevi::WebAddressPolicy{resolver(otherNames), &isPublicOrLoopback};
 }
 
 duzudevi::WebAddressPolicy FakeWebServer::publicOnlyPolicy(const QHash<QString, QList<QHostAddress>>& otherNames) const
@@ -92,9 +92,9 @@ duzudevi::WebAddressPolicy FakeWebServer::publicOnlyPolicy(const QHash<QString, 
 
 duzudevi::WebAddressPolicy::Resolver FakeWebServer::resolver(const QHash<QString, QList<QHostAddress>>& otherNames) const
 {
-    QHash<QString, QList<QHostAddress>> names = otherNames;
-    names.insert(host, {QHostAddress(QHostAddress::LocalHost)});
-    names.insert(mirrorHost, {QHostAddress(QHostAddress::LocalHost)});
+    QHash<QString, QList<QHostAddress>> names{{host, {QHostAddress(QHostAddress::LocalHost)}},
+                                              {mirrorHost, {QHostAddress(QHostAddress::LocalHost)}}};
+    names.insert(otherNames);
     return [names](QString name) { return lookUpIn(names, name); };
 }
 

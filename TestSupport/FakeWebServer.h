@@ -36,8 +36,9 @@ public:
     void redirect(const QString& path, const QByteArray& location, int status = 302);
     void page(const QString& path, const QByteArray& contentType, const QByteArray& body, int status = 200);
 
-    // Resolves the server's names to 127.0.0.1 and further names as given,
-    // and lets connections go to public addresses and to 127.0.0.1 alone.
+    // Resolves the server's names to 127.0.0.1 and other names (or these
+    // names otherwise) as given, and lets connections go to public and
+    // loopback addresses.
     duzudevi::WebAddressPolicy addressPolicy(const QHash<QString, QList<QHostAddress>>& otherNames = {}) const;
     // The same names, judged as the tools judge them in use: public addresses only.
     duzudevi::WebAddressPolicy publicOnlyPolicy(const QHash<QString, QList<QHostAddress>>& otherNames = {}) const;

@@ -8,18 +8,18 @@ namespace duzudevi {
 
 namespace {
 
-struct ConverterCloser {
+struct CharsetConverterCloser {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
 };
 
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+using CharsetConverter = std::unique_ptr<UConverter, CharsetConverterCloser>;
 
 // A converter that stops at the first byte sequence it cannot map, instead
 // of putting a replacement character in its place.
-Converter strictConverter(const QString& name)
+CharsetConverter strictConverter(const QString& name)
 {
     UErrorCode status = U_ZERO_ERROR;
-    Converter converter(ucnv_open(name.toLatin1().constData(), &status));
+    CharsetConverter converter(ucnv_open(name.toLatin1().constData(), &status));
     if (U_FAILURE(status))
         return nullptr;
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
@@ -33,7 +33,7 @@ std::optional<QString> NamedCharset::decode(QByteArrayView bytes, const QString&
     // ICU reads an empty name as the system's own character set.
     if (name.trimmed().isEmpty())
         return std::nullopt;
-    const Converter converter = strictConverter(name.trimmed());
+    const CharsetConverter converter = strictConverter(name.trimmed());
     if (!converter)
         return std::nullopt;
     // No character set here gives more than two UTF-16 units per byte.

@@ -45,7 +45,7 @@ std::optional<quint8> dottedQuadOctet(const QString& label)
     return value <= 255 ? std::optional<quint8>(quint8(value)) : std::nullopt;
 }
 
-int hexadecimalDigit(QChar character)
+int ipv6HexDigit(QChar character)
 {
     if (character >= u'0' && character <= u'9')
         return character.unicode() - u'0';
@@ -62,7 +62,7 @@ std::optional<quint16> hexadecimalGroup(const QString& group)
         return std::nullopt;
     quint32 value = 0;
     for (const QChar character : group) {
-        const int digit = hexadecimalDigit(character);
+        const int digit = ipv6HexDigit(character);
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + quint32(digit);
@@ -84,7 +84,7 @@ QString trimmedOfBrackets(const QString& host)
     return host.mid(start, end - start);
 }
 
-std::array<quint8, 4> octetsAt(const Q_IPV6ADDR& address, int start)
+std::array<quint8, 4> embeddedIPv4At(const Q_IPV6ADDR& address, int start)
 {
     return {address.c[start], address.c[start + 1], address.c[start + 2], address.c[start + 3]};
 }
@@ -104,9 +104,9 @@ bool reachesPrivateNetworkInside(const Q_IPV6ADDR& address)
     if (startsWith({0x00, 0x64, 0xff, 0x9b, 0x00, 0x01}))
         return true;
     if (startsWith({0x00, 0x64, 0xff, 0x9b, 0, 0, 0, 0, 0, 0, 0, 0}))
-        return VidivToolManager::isPrivateIPv4(octetsAt(address, 12));
+        return VidivToolManager::isPrivateIPv4(embeddedIPv4At(address, 12));
     if (startsWith({0x20, 0x02}))
-        return VidivToolManager::isPrivateIPv4(octetsAt(address, 2));
+        return VidivToolManager::isPrivateIPv4(embeddedIPv4At(address, 2));
     return false;
 }
 

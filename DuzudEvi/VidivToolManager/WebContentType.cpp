@@ -6,7 +6,7 @@ namespace duzudevi {
 
 namespace {
 
-QString unquoted(const QString& value)
+QString unquotedParameter(const QString& value)
 {
     if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
         return value.mid(1, value.size() - 2);
@@ -29,7 +29,7 @@ WebContentType WebContentType::of(const HttpResponse& response)
         const QString parameter = parts[index].trimmed();
         const qsizetype equals = parameter.indexOf(u'=');
         if (equals > 0 && parameter.left(equals).trimmed().compare(QLatin1StringView("charset"), Qt::CaseInsensitive) == 0) {
-            const QString charset = unquoted(parameter.mid(equals + 1).trimmed());
+            const QString charset = unquotedParameter(parameter.mid(equals + 1).trimmed());
             if (!charset.isEmpty())
                 type.charset = charset;
         }

@@ -27,7 +27,7 @@ std::optional<qint64> announcedLength(const HttpResponse& response)
     return isNumber && value >= 0 ? std::optional<qint64>(value) : std::nullopt;
 }
 
-std::optional<QUrl> redirectTarget(const HttpResponse& response)
+std::optional<QUrl> redirectTargetOf(const HttpResponse& response)
 {
     static const std::array<int, 5> redirectStatuses{301, 302, 303, 307, 308};
     if (std::find(redirectStatuses.begin(), redirectStatuses.end(), response.status) == redirectStatuses.end())
@@ -47,8 +47,15 @@ bool isUnopenedConnection(const HttpError& error)
             || error.networkError() == QNetworkReply::UnknownNetworkError);
 }
 
-HttpRequest requestToAddress(const QUrl& url, const QHostAddress& address, const QByteArray& accept,
-                             qint64 maximumBytes, const Deadline& deadline)
+// What every request of one fetch is sent with.
+struct WebFetchSettings {
+    QByteArray accept;
+    qint64 maximumBytes = 0;
+    bool allowPartial = false;
+    Deadline deadline;
+};
+
+HttpRequest requestToAddress(const QUrl& url, const QHostAddress& address, const WebFetchSettings& settings)
 {
     HttpRequest request;
     request.url = url;
@@ -58,11 +65,11 @@ HttpRequest requestToAddress(const QUrl& url, const QHostAddress& address, const
         request.url.setHost(address.toString());
         request.serverName = host;
     }
-    request.setHeader("Accept", accept);
+    request.setHeader("Accept", settings.accept);
     request.setHeader("User-Agent", WebFetcher::userAgent);
     request.idleTimeout = WebFetcher::idleTimeout;
-    request.totalTimeout = deadline.remaining();
-    request.maximumBodyBytes = maximumBytes;
+    request.totalTimeout = settings.deadline.remaining();
+    request.maximumBodyBytes = settings.maximumBytes;
     request.followsRedirects = false;
     request.usesCookies = false;
     return request;
@@ -110,6 +117,23 @@ QCoro::Task<WebFetchResult> exchangeWith(HttpClient* client, HttpRequest request
     co_return result;
 }
 
+// The checked addresses in turn, until one takes the connection.
+QCoro::Task<WebFetchResult> exchangeWithAnyOf(HttpClient* client, QUrl url, QList<QHostAddress> addresses,
+                                              WebFetchSettings settings)
+{
+    for (qsizetype index = 0;; ++index) {
+        if (settings.deadline.hasPassed())
+            throw HttpError::ofKind(HttpError::Kind::totalTimeout);
+        const HttpRequest request = requestToAddress(url, addresses[index], settings);
+        try {
+            co_return co_await exchangeWith(client, request, url, settings.allowPartial);
+        } catch (const HttpError& error) {
+            if (!isUnopenedConnection(error) || index + 1 == addresses.size())
+                throw;
+        }
+    }
+}
+
 } // namespace
 
 WebAddressRefusedError::WebAddressRefusedError()
@@ -126,7 +150,7 @@ WebFetcher::WebFetcher(WebAddressPolicy policy)
 QCoro::Task<WebFetchResult> WebFetcher::fetch(QUrl url, QByteArray accept, qint64 maximumBytes,
                                               bool allowPartial) const
 {
-    const Deadline deadline = Deadline::after(totalTimeout);
+    const WebFetchSettings settings{accept, maximumBytes, allowPartial, Deadline::after(totalTimeout)};
     HttpClient client;
     std::optional<WebFetchResult> redirect;
     for (int hop = 0;; ++hop) {
@@ -139,20 +163,8 @@ QCoro::Task<WebFetchResult> WebFetcher::fetch(QUrl url, QByteArray accept, qint6
         if (!allowed)
             throw WebAddressRefusedError();
 
-        std::optional<WebFetchResult> answer;
-        for (qsizetype index = 0; !answer; ++index) {
-            if (deadline.hasPassed())
-                throw HttpError::ofKind(HttpError::Kind::totalTimeout);
-            const HttpRequest request = requestToAddress(url, addresses[index], accept, maximumBytes, deadline);
-            try {
-                answer = co_await exchangeWith(&client, request, url, allowPartial);
-            } catch (const HttpError& error) {
-                if (!isUnopenedConnection(error) || index + 1 == addresses.size())
-                    throw;
-            }
-        }
-
-        const std::optional<QUrl> target = redirectTarget(answer->response);
+        std::optional<WebFetchResult> answer = co_await exchangeWithAnyOf(&client, url, addresses, settings);
+        const std::optional<QUrl> target = redirectTargetOf(answer->response);
         if (!target || !WebFetchRedirectGuard::mayFollow(*target))
             co_return std::move(*answer);
         if (hop == maximumRedirects)

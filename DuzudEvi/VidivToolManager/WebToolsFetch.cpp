@@ -22,7 +22,7 @@ struct ReadableText {
     std::optional<QString> title;
 };
 
-QString decodedText(const QByteArray& body, const std::optional<QString>& charset)
+QString fetchedBodyText(const QByteArray& body, const std::optional<QString>& charset)
 {
     const std::optional<QString> strict = NamedCharset::decode(body, charset.value_or(QStringLiteral("utf-8")));
     if (strict)
@@ -32,7 +32,7 @@ QString decodedText(const QByteArray& body, const std::optional<QString>& charse
 
 ReadableText readableText(const WebFetchResult& fetched, const WebContentType& type, WebTools::ContentKind kind)
 {
-    const QString decoded = decodedText(fetched.body, type.charset);
+    const QString decoded = fetchedBodyText(fetched.body, type.charset);
     if (kind == WebTools::ContentKind::text)
         return {decoded, std::nullopt};
     const HTMLPage page = HTMLConverter::convert(decoded, fetched.response.url);

@@ -121,6 +121,16 @@ TEST_F(WebFetch, ANameIsRefusedWhenAnyOfItsAddressesIsPrivate)
     EXPECT_TRUE(server->requests().isEmpty());
 }
 
+TEST_F(WebFetch, AnAddressThatTakesNoConnectionGivesWayToTheNext)
+{
+    const WebTools secondChoice(server->addressPolicy(
+        {{FakeWebServer::mirrorHost, {QHostAddress(QStringLiteral("127.0.0.2")), QHostAddress::LocalHost}}}));
+    const QString mirrored = url(QStringLiteral("/plain.txt"), FakeWebServer::mirrorHost);
+    const ToolExecutionResult result = testsupport::runTask(secondChoice.webFetch(Json{{"url", mirrored.toStdString()}}));
+    EXPECT_TRUE(result.success) << result.message.toStdString();
+    EXPECT_EQ(server->requests().size(), 1);
+}
+
 TEST_F(WebFetch, TheCertificateIsCheckedAgainstTheNameNotTheAddress)
 {
     const QString misnamed = url(QStringLiteral("/plain.txt"), QStringLiteral("misnamed.test"));
