@@ -83,6 +83,10 @@ void HttpExchange::connectReply()
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, progressed] {
         progressed();
         emit headersArrived();
+        // With no redirect followed, the first headers are the answer's own,
+        // and a listener may judge them before any of the body arrives.
+        if (!m_request.followsRedirects && !m_finished)
+            deliverResponseOnce();
     });
     connect(reply, &QNetworkReply::redirected, this, [this] { ++m_redirectCount; });
     // Never ignored: the handshake then fails, and the first problem says why.

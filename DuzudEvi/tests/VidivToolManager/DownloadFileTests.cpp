@@ -185,11 +185,10 @@ TEST_F(DownloadFile, RedirectsAndErrorStatusesSaveNothing)
 
 TEST_F(DownloadFile, BodiesPastFiftyMegabytesAreRefusedAndNothingIsSaved)
 {
-    // The rest of the announced body never comes: only a download that
-    // gives up at once ends before the idle deadline.
+    // The announced body never comes: only a download that gives up on the
+    // headers alone ends before the idle deadline.
     server->route("GET", "/announced.zip", [](const testsupport::HttpRequest&, Responder responder) {
-        responder->sendRaw("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: 62914560\r\n\r\n"
-                           + QByteArray(64 * 1024, 'z'));
+        responder->sendRaw("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: 62914560\r\n\r\n");
     });
     server->route("GET", "/streamed.zip", [](const testsupport::HttpRequest&, Responder responder) {
         responder->beginStream(200, {{"Content-Type", "application/zip"}});
