@@ -168,11 +168,23 @@ LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
 }
 
 LoopbackHttpServer::LoopbackHttpServer(quint16 port, QObject* parent)
-    : QObject(parent)
+    : LoopbackHttpServer(std::make_unique<QTcpServer>(), port, parent)
 {
-    if (!m_server.listen(QHostAddress::LocalHost, port))
+}
+
+LoopbackHttpServer::LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, QObject* parent)
+    : LoopbackHttpServer(std::move(listener), 0, parent)
+{
+}
+
+LoopbackHttpServer::LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, quint16 port, QObject* parent)
+    : QObject(parent)
+    , m_server(std::move(listener))
+{
+    if (!m_server->listen(QHostAddress::LocalHost, port))
         throw std::runtime_error("the loopback server could not listen");
-    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::acceptConnections);
+    // A TLS listener offers a connection only once its handshake is done.
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &LoopbackHttpServer::acceptConnections);
     m_fallback = [](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
         responder->respond(404, "not found");
     };
@@ -182,7 +194,7 @@ LoopbackHttpServer::~LoopbackHttpServer() = default;
 
 quint16 LoopbackHttpServer::port() const
 {
-    return m_server.serverPort();
+    return m_server->serverPort();
 }
 
 QUrl LoopbackHttpServer::url(const QString& pathAndQuery) const
@@ -221,7 +233,7 @@ void LoopbackHttpServer::handle(const HttpRequest& request, std::shared_ptr<Http
 
 void LoopbackHttpServer::acceptConnections()
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {

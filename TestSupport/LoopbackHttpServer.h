@@ -73,6 +73,9 @@ public:
     explicit LoopbackHttpServer(QObject* parent = nullptr);
     // Listens on the given port (0 lets the system choose).
     explicit LoopbackHttpServer(quint16 port, QObject* parent = nullptr);
+    // Speaks HTTP over the connections of the given listener (a QSslServer
+    // for HTTPS), on a port of the system's choosing.
+    explicit LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, QObject* parent = nullptr);
     ~LoopbackHttpServer() override;
 
     quint16 port() const;
@@ -93,10 +96,11 @@ protected:
     virtual void handle(const HttpRequest& request, std::shared_ptr<HttpResponder> responder);
 
 private:
+    LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, quint16 port, QObject* parent);
     void acceptConnections();
     void readFrom(QTcpSocket* socket);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     QHash<QString, Handler> m_routes; // "METHOD path"
     Handler m_fallback;
     QList<HttpRequest> m_requests;

@@ -83,6 +83,10 @@ void HttpExchange::connectReply()
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, progressed] {
         progressed();
         emit headersArrived();
+        // With no redirect followed, the first headers are the answer's own,
+        // and a listener may judge them before any of the body arrives.
+        if (!m_request.followsRedirects && !m_finished)
+            deliverResponseOnce();
     });
     connect(reply, &QNetworkReply::redirected, this, [this] { ++m_redirectCount; });
     // Never ignored: the handshake then fails, and the first problem says why.
@@ -115,19 +119,24 @@ void HttpExchange::receiveBody()
     if (m_finished || !m_reply || m_abortReason)
         return;
     deliverResponseOnce();
-    // Bytes without an HTTP status are no answer of ours.
-    if (!m_response)
+    // Bytes without an HTTP status are no answer of ours; a receiver may
+    // also have ended the exchange when it heard of the response.
+    if (!m_response || m_abortReason)
         return;
     const QByteArray bytes = m_reply->readAll();
     if (bytes.isEmpty())
         return;
     m_idleDeadline.start(m_request.idleTimeout);
+    const qint64 room = m_request.maximumBodyBytes - m_bodyBytes;
     m_bodyBytes += bytes.size();
-    if (m_bodyBytes > m_request.maximumBodyBytes) {
-        abortWith(HttpError::Kind::bodyTooLarge);
+    if (m_bodyBytes <= m_request.maximumBodyBytes) {
+        emit bodyReceived(bytes);
         return;
     }
-    emit bodyReceived(bytes);
+    // Listeners that keep the start of a long body get it up to the cap.
+    if (room > 0)
+        emit bodyReceived(bytes.left(room));
+    abortWith(HttpError::Kind::bodyTooLarge);
 }
 
 void HttpExchange::finish()

@@ -59,6 +59,7 @@ signals:
     void headersArrived();
     // The final answer's status and headers, once, before any of its body.
     void responseReceived(const duzudevi::HttpResponse& response);
+    // Body bytes as they arrive, never past the request's cap.
     void bodyReceived(const QByteArray& chunk);
     void finished();
 

@@ -2,13 +2,35 @@
 
 namespace duzudevi {
 
+namespace {
+
+// The Host header names the port only where the URL does.
+QByteArray hostHeader(const QString& serverName, const QUrl& url)
+{
+    const QByteArray name = QUrl::toAce(serverName);
+    return url.port() < 0 ? name : name + ':' + QByteArray::number(url.port());
+}
+
+} // namespace
+
 QNetworkRequest HttpRequest::networkRequest() const
 {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         followsRedirects ? QNetworkRequest::SameOriginRedirectPolicy
+                                          : QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    if (!usesCookies) {
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    }
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
+    if (serverName) {
+        request.setPeerVerifyName(QString::fromLatin1(QUrl::toAce(*serverName)));
+        request.setRawHeader("Host", hostHeader(*serverName, url));
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    }
     return request;
 }
 

@@ -25,14 +25,27 @@ struct HttpRequest {
     std::chrono::milliseconds idleTimeout{60'000};
     // The longest the whole exchange may take, redirects included.
     std::chrono::milliseconds totalTimeout{300'000};
-    // A body past this fails the exchange instead of filling memory.
+    // A body past this fails the exchange instead of filling memory; the
+    // bytes up to the cap still reach a listener of the exchange.
     qint64 maximumBodyBytes = 16 * 1024 * 1024;
+
+    // With false, a redirect is not followed at all: its 3xx answer comes
+    // back as the response, for callers that check every hop themselves.
+    bool followsRedirects = true;
+    // The server's name when the URL names the server by an address that
+    // the caller looked up and checked itself: TLS sends this name and checks
+    // the certificate against it, and the Host header carries it. The request
+    // then goes over HTTP/1.1, since HTTP/2 would name the address instead.
+    std::optional<QString> serverName;
+    // With false, cookies are neither sent nor kept.
+    bool usesCookies = true;
 
     void setHeader(const QByteArray& name, const QByteArray& value) { HttpHeaderList::set(headers, name, value); }
 
     // Redirects stay within the origin (scheme, host and port), so headers
     // such as Authorization never reach another host and https never turns
     // into http: Qt's default would forward them. Nothing comes from a cache.
+    // The options above apply.
     QNetworkRequest networkRequest() const;
 
     bool operator==(const HttpRequest&) const = default;

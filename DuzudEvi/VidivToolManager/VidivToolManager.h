@@ -13,15 +13,20 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QUrl>
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 
+class QHostAddress;
+
 namespace duzudevi {
 
 class BatchThreads;
+class WebTools;
 
 // What a tool call declares it will touch before it runs under claims.
 using FileAccess = ProjectFileCoordinator::Access;
@@ -37,8 +42,11 @@ public:
     // Tools whose calls can be stopped while they run.
     static const std::set<ToolType>& cancellableTools();
 
+    // The web tools reach the public internet only; tests hand in ones that
+    // also reach their servers on this computer.
     explicit VidivToolManager(std::shared_ptr<VidivLogger> logger,
-                              std::shared_ptr<OutsideWriteApproval> outsideWriteApproval = nullptr);
+                              std::shared_ptr<OutsideWriteApproval> outsideWriteApproval = nullptr,
+                              std::shared_ptr<const WebTools> webTools = nullptr);
     // Waits for the batches still running.
     ~VidivToolManager() override;
     VidivToolManager(const VidivToolManager&) = delete;
@@ -114,6 +122,20 @@ public:
     static ToolExecutionResult moveFile(const Json& parameters, const AgentScope& scope);
     static ToolExecutionResult searchFiles(const Json& parameters, const AgentScope& scope);
 
+    // What the web tools may reach: the public internet over https only.
+    // The public https URL the model's text names (a bare host and path
+    // becomes https, http is upgraded), or none when it names anything else.
+    static std::optional<QUrl> publicHTTPSURL(const QString& text);
+    // Whether a host must be refused by its text: a local or private name,
+    // IPv4 or IPv6 address, or an address written in an unusual form.
+    static bool isPrivateHost(const QString& host);
+    static bool isPrivateIPv4(const std::array<quint8, 4>& octets);
+    // Whether an address a host name was looked up to must be refused.
+    static bool isPrivateAddress(const QHostAddress& address);
+    // Whether a parsed URL's host is private in its displayed form or in the
+    // ASCII form the network uses (a full-width or IDN name may hide one).
+    static bool isPrivateURLHost(const QUrl& url);
+
 private:
     struct BatchMemory;
 
@@ -133,6 +155,7 @@ private:
 
     std::shared_ptr<VidivLogger> m_logger;
     std::shared_ptr<OutsideWriteApproval> m_outsideWriteApproval;
+    std::shared_ptr<const WebTools> m_webTools;
     std::mutex m_cancellableCallsMutex;
     std::map<QString, CancellationToken> m_runningCancellableCalls;
     std::set<QString> m_cancelledBeforeStart;

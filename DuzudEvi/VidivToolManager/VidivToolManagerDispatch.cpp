@@ -3,6 +3,7 @@
 #include "VidivToolManager/VidivToolManager.h"
 
 #include "AgentLoop/CompletedToolRecords.h"
+#include "VidivToolManager/WebTools.h"
 
 #include <QDir>
 
@@ -95,6 +96,10 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runTool(AgentTool call, ToolT
         co_return searchFiles(parameters, scope);
     case ToolType::listFiles:
         co_return listFiles(parameters, scope);
+    case ToolType::webFetch:
+        co_return co_await m_webTools->webFetch(parameters);
+    case ToolType::downloadFile:
+        co_return co_await m_webTools->downloadFile(parameters, scope);
     case ToolType::askUser:
         co_return askUser(parameters);
     case ToolType::compactContext:
@@ -103,7 +108,7 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runTool(AgentTool call, ToolT
         break;
     }
     // The git and GitHub tools are not part of this build yet.
-    Q_ASSERT(isGitTool(type) || isGitHubTool(type) || type == ToolType::webFetch || type == ToolType::downloadFile);
+    Q_ASSERT(isGitTool(type) || isGitHubTool(type));
     co_return CompletedToolRecords::unavailableToolResult(call);
 }
 

@@ -6,6 +6,7 @@
 #include "AgentRunner/VidivSystemPrompt.h"
 #include "Tools/VidivToolDefinitions.h"
 #include "VidivToolManager/BatchThreads.h"
+#include "VidivToolManager/WebTools.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -84,9 +85,11 @@ const std::set<ToolType>& VidivToolManager::cancellableTools()
 }
 
 VidivToolManager::VidivToolManager(std::shared_ptr<VidivLogger> logger,
-                                   std::shared_ptr<OutsideWriteApproval> outsideWriteApproval)
+                                   std::shared_ptr<OutsideWriteApproval> outsideWriteApproval,
+                                   std::shared_ptr<const WebTools> webTools)
     : m_logger(std::move(logger))
     , m_outsideWriteApproval(std::move(outsideWriteApproval))
+    , m_webTools(webTools ? std::move(webTools) : std::make_shared<const WebTools>())
     , m_batchThreads(std::make_unique<BatchThreads>())
 {
 }

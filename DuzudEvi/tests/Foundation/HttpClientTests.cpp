@@ -3,6 +3,7 @@
 #include "Foundation/HttpError.h"
 
 #include "CapturingLogger.h"
+#include "FakeWebServer.h"
 #include "LoopbackHttpServer.h"
 #include "RunTask.h"
 #include "SelfSignedTlsServer.h"
@@ -412,4 +413,89 @@ TEST_F(HttpClientOverLoopback, AClientDestroyedMidRequestEndsTheWait)
     } catch (const HttpError& error) {
         EXPECT_EQ(error.kind(), HttpError::Kind::cancelled);
     }
+}
+
+TEST_F(HttpClientOverLoopback, ListenersGetABodyUpToTheCapBeforeTheExchangeFails)
+{
+    server.route("GET", "/long", [](const testsupport::HttpRequest&, Responder responder) {
+        responder->beginStream(200);
+        testsupport::streamChunks(responder, piecesOf(QByteArray(4000, 'l'), 300), 1ms);
+    });
+    HttpRequest capped = request("/long");
+    capped.maximumBodyBytes = 1000;
+    HttpExchange* exchange = client.start(capped);
+    QByteArray received;
+    QObject::connect(exchange, &HttpExchange::bodyReceived, [&](const QByteArray& chunk) { received += chunk; });
+
+    ASSERT_TRUE(waitUntil([&] { return exchange->isFinished(); }));
+    EXPECT_EQ(received, QByteArray(1000, 'l'));
+    EXPECT_EQ(exchange->failure()->kind(), HttpError::Kind::bodyTooLarge);
+    delete exchange;
+}
+
+TEST_F(HttpClientOverLoopback, ARequestThatFollowsNoRedirectGetsTheRedirectAndSendsNoCookies)
+{
+    server.route("GET", "/moved", [](const testsupport::HttpRequest&, Responder responder) {
+        responder->respond(302, "see elsewhere", {{"Location", "/landed"}, {"Set-Cookie", "session=abc; Path=/"}});
+    });
+    HttpRequest unfollowed = request("/moved");
+    unfollowed.followsRedirects = false;
+    unfollowed.usesCookies = false;
+
+    const HttpResponse first = send(unfollowed);
+    const HttpResponse second = send(unfollowed);
+
+    EXPECT_EQ(first.status, 302);
+    EXPECT_EQ(first.header("Location"), QByteArray("/landed"));
+    EXPECT_EQ(second.body, "see elsewhere");
+    EXPECT_TRUE(server.requests("/landed").isEmpty());
+    ASSERT_EQ(server.requests("/moved").size(), 2);
+    EXPECT_EQ(server.requests("/moved").last().header("cookie"), QByteArray());
+}
+
+// The web tools connect to an address they checked and name the server
+// only in TLS and the Host header: the certificate must be checked against
+// that name, never against the address.
+TEST_F(HttpClientOverLoopback, AServerReachedByItsAddressIsVerifiedAndAddressedByItsName)
+{
+    if (!testsupport::FakeWebServer::unavailableReason().isEmpty())
+        GTEST_SKIP() << testsupport::FakeWebServer::unavailableReason().toStdString();
+    const auto web = testsupport::FakeWebServer::start();
+    web->page(QStringLiteral("/named"), "text/plain", "by name");
+    const auto byAddress = [&web](std::optional<QString> serverName) {
+        HttpRequest pinned;
+        pinned.url = QUrl(QStringLiteral("https://127.0.0.1:%1/named").arg(web->port()));
+        pinned.serverName = std::move(serverName);
+        return pinned;
+    };
+
+    const HttpResponse answer = send(byAddress(testsupport::FakeWebServer::host));
+    EXPECT_EQ(answer.body, "by name");
+    EXPECT_EQ(web->requests().last().header("host"), "fetch.test:" + QByteArray::number(web->port()));
+    for (const std::optional<QString>& wrongName : {std::optional<QString>(QStringLiteral("other.test")),
+                                                    std::optional<QString>()}) {
+        const auto [error, elapsed] = failureOf(byAddress(wrongName));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->networkError(), QNetworkReply::SslHandshakeFailedError);
+    }
+    EXPECT_EQ(web->requests().size(), 1);
+}
+
+TEST_F(HttpClientOverLoopback, TheServerNameTravelsInTheTlsGreeting)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    QByteArray greeting;
+    QObject::connect(&listener, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = listener.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, [&greeting, socket] { greeting += socket->readAll(); });
+    });
+    HttpRequest pinned;
+    pinned.url = QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(listener.serverPort()));
+    pinned.serverName = QStringLiteral("greeting.fetch.test");
+    pinned.totalTimeout = 2s;
+    HttpExchange* exchange = client.start(pinned);
+
+    EXPECT_TRUE(waitUntil([&] { return greeting.contains("greeting.fetch.test"); }));
+    delete exchange;
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace duzudevi {
+
+// Where the web tools' connections may go. The host of every request,
+// redirects included, is looked up, every address it resolves to must be
+// allowed, and the connection then goes to one of those checked addresses,
+// so that a public-looking name cannot lead to this machine or a private
+// network, nor turn private between the check and the connection.
+struct WebAddressPolicy {
+    // The addresses of a host name (an address written as the host gives
+    // itself). Throws HttpError when the name cannot be looked up.
+    using Resolver = std::function<QCoro::Task<QList<QHostAddress>>(QString host)>;
+    using AddressTest = std::function<bool(const QHostAddress& address)>;
+
+    Resolver resolve;
+    AddressTest mayConnectTo;
+
+    // The system's resolver, and public addresses only.
+    static WebAddressPolicy publicOnly();
+};
+
+} // namespace duzudevi

@@ -1,0 +1,101 @@
+#include "FakeWebServer.h"
+
+#include "Foundation/HttpError.h"
+#include "VidivToolManager/VidivToolManager.h"
+
+#include <QSslServer>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+const SelfSignedCertificate& webCertificate()
+{
+    static const SelfSignedCertificate made = SelfSignedCertificate::make(
+        FakeWebServer::host, {FakeWebServer::host, FakeWebServer::mirrorHost});
+    return made;
+}
+
+QCoro::Task<QList<QHostAddress>> lookUpIn(QHash<QString, QList<QHostAddress>> names, QString host)
+{
+    const QHostAddress written(host);
+    if (!written.isNull())
+        co_return QList<QHostAddress>{written};
+    const auto found = names.constFind(host);
+    if (found == names.constEnd())
+        throw duzudevi::HttpError::transport(QNetworkReply::HostNotFoundError,
+                                             QStringLiteral("Host %1 not found").arg(host));
+    co_return *found;
+}
+
+bool isPublicOrLoopback(const QHostAddress& address)
+{
+    return address.isLoopback() || !duzudevi::VidivToolManager::isPrivateAddress(address);
+}
+
+} // namespace
+
+std::unique_ptr<FakeWebServer> FakeWebServer::start()
+{
+    const SelfSignedCertificate& made = webCertificate();
+    if (!made.unavailableReason.isEmpty())
+        throw std::runtime_error(made.unavailableReason.toStdString());
+    auto listener = std::make_unique<QSslServer>();
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(made.certificate);
+    tls.setPrivateKey(made.key);
+    listener->setSslConfiguration(tls);
+    return std::unique_ptr<FakeWebServer>(new FakeWebServer(std::move(listener), made.certificate));
+}
+
+QString FakeWebServer::unavailableReason()
+{
+    return webCertificate().unavailableReason;
+}
+
+FakeWebServer::FakeWebServer(std::unique_ptr<QTcpServer> listener, const QSslCertificate& certificate)
+    : LoopbackHttpServer(std::move(listener))
+    , m_trust(certificate)
+{
+}
+
+QUrl FakeWebServer::url(const QString& pathAndQuery, const QString& onHost) const
+{
+    return QUrl(QStringLiteral("https://%1:%2%3").arg(onHost).arg(port()).arg(pathAndQuery));
+}
+
+void FakeWebServer::redirect(const QString& path, const QByteArray& location, int status)
+{
+    route("GET", path, [location, status](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+        responder->respond(status, "moved", {{"Location", location}});
+    });
+}
+
+void FakeWebServer::page(const QString& path, const QByteArray& contentType, const QByteArray& body, int status)
+{
+    route("GET", path, [contentType, body, status](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+        responder->respond(status, body, {{"Content-Type", contentType}});
+    });
+}
+
+duzudevi::WebAddressPolicy FakeWebServer::addressPolicy(const QHash<QString, QList<QHostAddress>>& otherNames) const
+{
+    return duzudevi::WebAddressPolicy{resolver(otherNames), &isPublicOrLoopback};
+}
+
+duzudevi::WebAddressPolicy FakeWebServer::publicOnlyPolicy(const QHash<QString, QList<QHostAddress>>& otherNames) const
+{
+    return duzudevi::WebAddressPolicy{resolver(otherNames), duzudevi::WebAddressPolicy::publicOnly().mayConnectTo};
+}
+
+duzudevi::WebAddressPolicy::Resolver FakeWebServer::resolver(const QHash<QString, QList<QHostAddress>>& otherNames) const
+{
+    QHash<QString, QList<QHostAddress>> names{{host, {QHostAddress(QHostAddress::LocalHost)}},
+                                              {mirrorHost, {QHostAddress(QHostAddress::LocalHost)}}};
+    names.insert(otherNames);
+    return [names](QString name) { return lookUpIn(names, name); };
+}
+
+} // namespace testsupport
