@@ -3,6 +3,7 @@
 #include "Configuration/Vidiv.h"
 #include "Foundation/HttpStatusPhrase.h"
 #include "Foundation/UserFacingError.h"
+#include "VidivToolManager/ToolTexts.h"
 
 #include <array>
 
@@ -53,6 +54,13 @@ WebTools::ContentKind WebTools::contentKind(const std::optional<QString>& mimeTy
     if (*mimeType == QLatin1StringView("text/html") || *mimeType == QLatin1StringView("application/xhtml+xml"))
         return ContentKind::html;
     return isTextType(*mimeType) ? ContentKind::text : ContentKind::unreadable;
+}
+
+QString WebTools::addressRefusal(const QString& urlText, const QString& what)
+{
+    return quotedToolPath(urlText) + QStringLiteral(" is not an address ") + what
+        + QStringLiteral(". Give a full https:// URL on the public internet; local and private network addresses are "
+                         "refused.");
 }
 
 void WebTools::logFailure(const QString& toolName, const QString& message, const QString& error,

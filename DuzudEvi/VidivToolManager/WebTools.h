@@ -51,6 +51,8 @@ private:
     // The failure's own description, without the full stop it may end with.
     static QString descriptionWithoutFullStop(const std::exception& error);
     static QString shown(const QUrl& url);
+    // Why the model's address text is not one the tool goes to; what names what the tool does there.
+    static QString addressRefusal(const QString& urlText, const QString& what);
     // The redirect's target as the server wrote it.
     static QString redirectLocation(const HttpResponse& response);
     // "HTTP 404 (not found) from <url>"

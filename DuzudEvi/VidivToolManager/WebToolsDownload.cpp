@@ -66,9 +66,7 @@ QCoro::Task<ToolExecutionResult> WebTools::downloadFile(Json parameters, AgentSc
                          pathText + QStringLiteral(" already exists. download_file does not overwrite; delete it first "
                                                    "if it should be replaced."));
     }
-    const QString refusal = u'\'' + urlText
-        + QStringLiteral("' is not an address download_file can fetch. Give a full https:// URL on the public internet; "
-                         "local and private network addresses are refused.");
+    const QString refusal = addressRefusal(urlText, QStringLiteral("download_file can fetch"));
     const std::optional<QUrl> url = VidivToolManager::publicHTTPSURL(urlText);
     if (!url)
         co_return ToolExecutionResult::text(downloadToolName, false, refusal);

@@ -67,9 +67,7 @@ QCoro::Task<ToolExecutionResult> WebTools::webFetch(Json parameters) const
     const QString urlText = ToolTargetPath::stringArgument(parameters, "url").value_or(QString()).trimmed();
     if (urlText.isEmpty())
         co_return ToolExecutionResult::text(fetchToolName, false, QStringLiteral("Missing required parameter: url"));
-    const QString refusal = u'\'' + urlText
-        + QStringLiteral("' is not an address web_fetch can read. Give a full https:// URL on the public internet; local "
-                         "and private network addresses are refused.");
+    const QString refusal = addressRefusal(urlText, QStringLiteral("web_fetch can read"));
     const std::optional<QUrl> url = VidivToolManager::publicHTTPSURL(urlText);
     if (!url)
         co_return ToolExecutionResult::text(fetchToolName, false, refusal);
