@@ -154,6 +154,10 @@ SearchedFile SearchedFile::search(const std::string& path, SearchRegex::Matcher&
     const std::optional<QByteArray> bytes = OpenedSearchFile(path).readAll(rules.maxFileSize);
     if (!bytes)
         return file;
+    if (rules.requiredText && !rules.requiredText->mayMatch(*bytes)) {
+        file.state = State::searched;
+        return file;
+    }
     const std::optional<TextFileEncoding::Decoded> decoded = TextFileEncoding::decode(*bytes);
     if (!decoded)
         return file;

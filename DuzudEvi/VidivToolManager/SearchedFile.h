@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VidivToolManager/SearchRegex.h"
+#include "VidivToolManager/SearchRequiredText.h"
 
 #include <QString>
 #include <atomic>
@@ -27,6 +28,8 @@ struct SearchedFile {
         qint64 maxFileSize = 2097152;
         // Printed lines longer than this many characters are cut.
         qsizetype maxLineCharacters = 500;
+        // Text every match holds, when the pattern shows one: files without it are not decoded.
+        std::optional<SearchRequiredText> requiredText;
     };
 
     struct PrintedLine {

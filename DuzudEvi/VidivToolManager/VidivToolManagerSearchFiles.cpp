@@ -125,7 +125,7 @@ ToolExecutionResult VidivToolManager::searchFiles(const Json& parameters, const 
         return searchFilesResult(false, QStringLiteral("Missing required parameter: pattern"));
     const std::optional<QString> path = searchTextArgument(parameters, "path");
     const std::optional<QString> glob = searchTextArgument(parameters, "file_glob");
-    const std::optional<Json> caseSensitive = searchArgument(parameters, "case_sensitive");
+    const bool isCaseSensitive = searchArgument(parameters, "case_sensitive") == Json(true);
     const qint64 contextLines = searchCountArgument(parameters, "context_lines", 0, 0, mostSearchContextLines);
     const std::optional<Json> outputMode = searchArgument(parameters, "output_mode");
     const SearchReport::Mode mode = outputMode == Json("files_with_matches") ? SearchReport::Mode::filesWithMatches
@@ -144,7 +144,7 @@ ToolExecutionResult VidivToolManager::searchFiles(const Json& parameters, const 
         roots.append(Paths::resolved(folder));
     const SearchDisplayPaths displayPaths(scope);
 
-    auto compiled = SearchRegex::compile(*pattern, caseSensitive == Json(true));
+    auto compiled = SearchRegex::compile(*pattern, isCaseSensitive);
     if (const SearchRegex::CompileError* error = std::get_if<SearchRegex::CompileError>(&compiled)) {
         Vidiv::logger()->log(VidivLogLevel::info, QStringLiteral("search_files received an invalid regex pattern"),
                              {{QStringLiteral("action"), QStringLiteral("tool_search_files")},
@@ -158,6 +158,7 @@ ToolExecutionResult VidivToolManager::searchFiles(const Json& parameters, const 
     rules.collectLines = mode == SearchReport::Mode::content;
     rules.maxMatches = maxResults;
     rules.contextLines = contextLines;
+    rules.requiredText = SearchRequiredText::of(*pattern, isCaseSensitive);
     SearchFileWalk walk(excludedFolderNames, searchNameFilter(glob));
     bool rootUnlisted = false;
     SearchReport report(mode, maxResults, contextLines);

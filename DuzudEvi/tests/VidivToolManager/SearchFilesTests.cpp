@@ -4,6 +4,7 @@
 #include "AgentRunner/ProjectContextManager.h"
 #include "Foundation/Paths.h"
 #include "VidivToolManager/SearchFileWalk.h"
+#include "VidivToolManager/SearchRequiredText.h"
 #include "VidivToolManager/VidivToolManager.h"
 
 #include <QFile>
@@ -432,4 +433,56 @@ TEST_F(SearchFiles, ResultsComeInTheOrderOfTheWalk)
     const ToolExecutionResult limited =
         search({{"pattern", "found"}, {"output_mode", "files_with_matches"}, {"max_results", 40}});
     EXPECT_EQ(shown(messageLines(limited).mid(1, 40)), shown(expected.mid(0, 40)));
+}
+
+TEST(SearchRequiredText, OnlyPlainLeadingRunsAreRequired)
+{
+    struct Case {
+        const char* pattern;
+        bool caseSensitive;
+        std::optional<QByteArray> expected;
+    };
+    const std::vector<Case> cases{
+        {"ProjectContextManager", false, "projectcontextmanager"},
+        {"ProjectContextManager", true, "ProjectContextManager"},
+        {"parse_[a-z]+_v2\\(", false, "parse_"},
+        {"\\bclass\\s+Widget", true, "Widget"},
+        {"abc+defg", true, "defg"},
+        {"hello\\.world", true, "hello.world"},
+        {"mañana", true, "ana"},
+        {"foo|barbaz", true, std::nullopt},
+        {"(?i)Widget", true, std::nullopt},
+        {"\\x41BCDEF", true, std::nullopt},
+        {"a.b.c", true, std::nullopt},
+        {"ab*cd", true, std::nullopt},
+        {"xyz{2}", true, std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.pattern);
+        const std::optional<SearchRequiredText> required =
+            SearchRequiredText::of(QString::fromUtf8(row.pattern), row.caseSensitive);
+        EXPECT_EQ(required ? std::optional<QByteArray>(required->text()) : std::nullopt, row.expected);
+    }
+}
+
+TEST(SearchRequiredText, OnlyPlainAsciiWithoutTheTextIsPassedOver)
+{
+    const std::optional<SearchRequiredText> insensitive = SearchRequiredText::of(QStringLiteral("Widget"), false);
+    ASSERT_TRUE(insensitive);
+    EXPECT_TRUE(insensitive->mayMatch("class WIDGET {"));
+    EXPECT_TRUE(insensitive->mayMatch("widget"));
+    EXPECT_FALSE(insensitive->mayMatch("class Widge {"));
+    EXPECT_FALSE(insensitive->mayMatch(""));
+    EXPECT_TRUE(insensitive->mayMatch(QByteArrayView("W\0i\0d\0g\0", 8)));
+    EXPECT_TRUE(insensitive->mayMatch("caf\xC3\xA9"));
+    const std::optional<SearchRequiredText> sensitive = SearchRequiredText::of(QStringLiteral("Widget"), true);
+    EXPECT_FALSE(sensitive->mayMatch("class WIDGET {"));
+    EXPECT_TRUE(sensitive->mayMatch("a Widget"));
+}
+
+TEST_F(SearchFiles, CaseFoldingReachesBeyondAscii)
+{
+    write(QStringLiteral("units.txt"), "temperature in \xE2\x84\xAA" "elvin\n");
+    EXPECT_EQ(shown(search({{"pattern", "kelvin"}}).message),
+              "Found 1 match for 'kelvin' in 1 file:\nunits.txt:1 | temperature in \xE2\x84\xAA" "elvin");
 }

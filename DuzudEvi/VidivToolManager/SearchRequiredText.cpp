@@ -1,0 +1,160 @@
+#include "VidivToolManager/SearchRequiredText.h"
+
+#include <QList>
+#include <algorithm>
+
+namespace duzudevi {
+
+namespace {
+
+// Shorter runs are found on nearly every line and would only add work.
+constexpr qsizetype shortestRequiredText = 3;
+
+bool isAsciiLetterOrDigit(char16_t character)
+{
+    return (character >= u'a' && character <= u'z') || (character >= u'A' && character <= u'Z')
+        || (character >= u'0' && character <= u'9');
+}
+
+// Escapes of a letter that stand for a class, an anchor or a control
+// character: each ends a run and takes no more characters. Other letters and
+// digits (\x41, \u00e9, \p{L}, \1, \Q...) could stand for anything.
+bool isShortEscape(char16_t letter)
+{
+    return QStringView(u"dDwWsSbBhHvVRXAzZGntrfea").contains(QChar(letter));
+}
+
+class RequiredRuns {
+public:
+    void add(char16_t character) { m_current += char(character); }
+    void end()
+    {
+        m_runs.append(m_current);
+        m_current.clear();
+    }
+    // A quantifier makes the character before it optional or repeated.
+    void dropLast()
+    {
+        if (!m_current.isEmpty())
+            m_current.chop(1);
+        end();
+    }
+    QByteArray longest()
+    {
+        end();
+        return *std::max_element(m_runs.begin(), m_runs.end(),
+                                 [](const QByteArray& left, const QByteArray& right) { return left.size() < right.size(); });
+    }
+
+private:
+    QByteArray m_current;
+    QList<QByteArray> m_runs;
+};
+
+// The longest run of plain characters before the first group, set, interval
+// or escape that could stand for anything.
+QByteArray longestRequiredRun(const QString& pattern)
+{
+    RequiredRuns runs;
+    for (qsizetype index = 0; index < pattern.size(); ++index) {
+        const char16_t character = pattern[index].unicode();
+        if (character == u'\\') {
+            if (index + 1 >= pattern.size())
+                break;
+            const char16_t escaped = pattern[++index].unicode();
+            if (escaped < 0x80 && !isAsciiLetterOrDigit(escaped))
+                runs.add(escaped);
+            else if (isShortEscape(escaped))
+                runs.end();
+            else
+                break;
+            continue;
+        }
+        if (character == u'*' || character == u'+' || character == u'?') {
+            runs.dropLast();
+            continue;
+        }
+        if (character == u'{') {
+            runs.dropLast();
+            break;
+        }
+        if (character == u'(' || character == u'[' || character == u')' || character == u']' || character == u'}')
+            break;
+        if (character == u'.' || character == u'^' || character == u'$' || character >= 0x80 || character < 0x20)
+            runs.end();
+        else
+            runs.add(character);
+    }
+    return runs.longest();
+}
+
+// ASCII without zero bytes: a zero byte may be half of a UTF-16 character.
+bool isPlainAscii(QByteArrayView bytes)
+{
+    // Folding every byte first keeps the loop simple enough to vectorize.
+    unsigned char highBits = 0;
+    unsigned char lowest = 0xFF;
+    for (const char byte : bytes) {
+        highBits |= static_cast<unsigned char>(byte);
+        lowest = std::min(lowest, static_cast<unsigned char>(byte));
+    }
+    return highBits < 0x80 && lowest > 0;
+}
+
+} // namespace
+
+std::optional<SearchRequiredText> SearchRequiredText::of(const QString& pattern, bool caseSensitive)
+{
+    if (pattern.contains(u'|'))
+        return std::nullopt;
+    QByteArray text = longestRequiredRun(pattern);
+    if (text.size() < shortestRequiredText)
+        return std::nullopt;
+    return SearchRequiredText(std::move(text), caseSensitive);
+}
+
+SearchRequiredText::SearchRequiredText(QByteArray text, bool caseSensitive)
+    : m_text(std::move(text))
+    , m_caseSensitive(caseSensitive)
+{
+    if (!m_caseSensitive)
+        m_text = m_text.toLower();
+    m_shifts.fill(m_text.size());
+    for (qsizetype index = 0; index + 1 < m_text.size(); ++index)
+        m_shifts[static_cast<unsigned char>(m_text[index])] = m_text.size() - 1 - index;
+}
+
+unsigned char SearchRequiredText::folded(char byte) const
+{
+    const auto value = static_cast<unsigned char>(byte);
+    if (m_caseSensitive || value < 'A' || value > 'Z')
+        return value;
+    return value + ('a' - 'A');
+}
+
+bool SearchRequiredText::mayMatch(QByteArrayView bytes) const
+{
+    return !isPlainAscii(bytes) || occursIn(bytes);
+}
+
+// Boyer-Moore-Horspool: compares from the end of each window and moves on
+// by the table, mostly the run's whole length.
+bool SearchRequiredText::occursIn(QByteArrayView bytes) const
+{
+    const qsizetype length = m_text.size();
+    const qsizetype last = length - 1;
+    for (qsizetype start = 0; start + length <= bytes.size();) {
+        const unsigned char tail = folded(bytes[start + last]);
+        if (tail == static_cast<unsigned char>(m_text[last])) {
+            qsizetype matched = 0;
+            while (matched < last && folded(bytes[start + matched]) == static_cast<unsigned char>(m_text[matched]))
+                ++matched;
+            if (matched == last)
+                return true;
+        }
+        start += m_shifts[tail];
+    }
+    return false;
+}
+
+} // namespace duzudevi
