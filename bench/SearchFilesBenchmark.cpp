@@ -1,7 +1,8 @@
 // How long search_files takes over a project of 50,000 generated source
 // files, next to ripgrep and grep -r searching the same tree for the same
 // pattern in the same run: a literal word and a regular expression, each
-// found on a few dozen lines, so every program reads every file. The goal is
+// found on a few dozen lines, so every program reads every file; also two
+// alternatives, and a pattern that has no plain text for a quick look-up. The goal is
 // at most twice ripgrep's time and less than grep's.
 
 #include "VidivToolManager/VidivToolManager.h"
@@ -36,6 +37,8 @@ struct SearchCase {
 const SearchCase searchCases[] = {
     {"literal", "ProjectContextManager", "auto manager = ProjectContextManager();", 1000},
     {"regex", "parse_[a-z]+_v2\\(", "    return parse_header_v2(bytes, length);", 997},
+    {"alternatives", "FIXME|XXX-[0-9]", "    // FIXME: the length may be odd", 991},
+    {"no plain text", "[a-z]{2}[0-9]{4}x", "    const auto id = lookup(\"ab1234x\");", 983},
 };
 
 // Source-like lines of several kinds, about 4 KB a file on average.
@@ -163,7 +166,7 @@ void namedCases(benchmark::internal::Benchmark* benchmark)
 
 } // namespace
 
-// pattern 0 is the literal word, 1 the regular expression.
+// pattern is the index in searchCases: 0 literal, 1 regex, 2 alternatives, 3 no plain text.
 BENCHMARK(searchFilesTool)->Apply(namedCases);
 BENCHMARK(ripgrep)->Apply(namedCases);
 BENCHMARK(grepRecursive)->Apply(namedCases);

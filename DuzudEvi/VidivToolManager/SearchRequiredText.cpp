@@ -1,6 +1,7 @@
 #include "VidivToolManager/SearchRequiredText.h"
 
 #include <QList>
+#include <QStringList>
 #include <algorithm>
 
 namespace duzudevi {
@@ -9,6 +10,8 @@ namespace {
 
 // Shorter runs are found on nearly every line and would only add work.
 constexpr qsizetype shortestRequiredText = 3;
+// Each alternative costs one more pass over a file.
+constexpr qsizetype mostAlternatives = 8;
 
 bool isAsciiLetterOrDigit(char16_t character)
 {
@@ -101,27 +104,68 @@ bool isPlainAscii(QByteArrayView bytes)
     return highBits < 0x80 && lowest > 0;
 }
 
+// The alternatives of a pattern without groups, split at every "|" that is
+// not escaped. One inside a set splits wrongly, but harmlessly: the real
+// alternatives start where pieces start and their runs end before any set,
+// so the runs of extra pieces only add more texts that may match.
+std::optional<QStringList> searchAlternatives(const QString& pattern)
+{
+    if (pattern.contains(u'('))
+        return std::nullopt;
+    QStringList pieces{QString()};
+    for (qsizetype index = 0; index < pattern.size(); ++index) {
+        if (pattern[index] == u'|') {
+            pieces.append(QString());
+            continue;
+        }
+        pieces.last() += pattern[index];
+        if (pattern[index] == u'\\' && index + 1 < pattern.size())
+            pieces.last() += pattern[++index];
+    }
+    if (pieces.size() > mostAlternatives)
+        return std::nullopt;
+    return pieces;
+}
+
 } // namespace
 
 std::optional<SearchRequiredText> SearchRequiredText::of(const QString& pattern, bool caseSensitive)
 {
-    if (pattern.contains(u'|'))
+    const std::optional<QStringList> alternatives = searchAlternatives(pattern);
+    QByteArrayList texts;
+    if (alternatives) {
+        for (const QString& alternative : *alternatives)
+            texts.append(longestRequiredRun(alternative));
+    } else if (!pattern.contains(u'|')) {
+        texts.append(longestRequiredRun(pattern));
+    }
+    if (texts.isEmpty())
         return std::nullopt;
-    QByteArray text = longestRequiredRun(pattern);
-    if (text.size() < shortestRequiredText)
-        return std::nullopt;
-    return SearchRequiredText(std::move(text), caseSensitive);
+    for (const QByteArray& text : texts) {
+        if (text.size() < shortestRequiredText)
+            return std::nullopt;
+    }
+    return SearchRequiredText(texts, caseSensitive);
 }
 
-SearchRequiredText::SearchRequiredText(QByteArray text, bool caseSensitive)
-    : m_text(std::move(text))
-    , m_caseSensitive(caseSensitive)
+SearchRequiredText::SearchRequiredText(const QByteArrayList& texts, bool caseSensitive)
+    : m_caseSensitive(caseSensitive)
 {
-    if (!m_caseSensitive)
-        m_text = m_text.toLower();
-    m_shifts.fill(m_text.size());
-    for (qsizetype index = 0; index + 1 < m_text.size(); ++index)
-        m_shifts[static_cast<unsigned char>(m_text[index])] = m_text.size() - 1 - index;
+    for (const QByteArray& text : texts) {
+        Run run{m_caseSensitive ? text : text.toLower()};
+        run.shifts.fill(run.text.size());
+        for (qsizetype index = 0; index + 1 < run.text.size(); ++index)
+            run.shifts[static_cast<unsigned char>(run.text[index])] = run.text.size() - 1 - index;
+        m_runs.push_back(std::move(run));
+    }
+}
+
+QByteArrayList SearchRequiredText::texts() const
+{
+    QByteArrayList texts;
+    for (const Run& run : m_runs)
+        texts.append(run.text);
+    return texts;
 }
 
 unsigned char SearchRequiredText::folded(char byte) const
@@ -134,25 +178,27 @@ unsigned char SearchRequiredText::folded(char byte) const
 
 bool SearchRequiredText::mayMatch(QByteArrayView bytes) const
 {
-    return !isPlainAscii(bytes) || occursIn(bytes);
+    if (!isPlainAscii(bytes))
+        return true;
+    return std::any_of(m_runs.begin(), m_runs.end(), [this, bytes](const Run& run) { return occursIn(run, bytes); });
 }
 
 // Boyer-Moore-Horspool: compares from the end of each window and moves on
 // by the table, mostly the run's whole length.
-bool SearchRequiredText::occursIn(QByteArrayView bytes) const
+bool SearchRequiredText::occursIn(const Run& run, QByteArrayView bytes) const
 {
-    const qsizetype length = m_text.size();
+    const qsizetype length = run.text.size();
     const qsizetype last = length - 1;
     for (qsizetype start = 0; start + length <= bytes.size();) {
         const unsigned char tail = folded(bytes[start + last]);
-        if (tail == static_cast<unsigned char>(m_text[last])) {
+        if (tail == static_cast<unsigned char>(run.text[last])) {
             qsizetype matched = 0;
-            while (matched < last && folded(bytes[start + matched]) == static_cast<unsigned char>(m_text[matched]))
+            while (matched < last && folded(bytes[start + matched]) == static_cast<unsigned char>(run.text[matched]))
                 ++matched;
             if (matched == last)
                 return true;
         }
-        start += m_shifts[tail];
+        start += run.shifts[tail];
     }
     return false;
 }

@@ -1,18 +1,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace duzudevi {
 
-// A run of ASCII characters that every match of a pattern contains, so that
-// an ASCII file without it is passed over without decoding it or running the
-// regular expression engine. Taken only from the plain characters at the
-// start of a pattern without alternatives, before any group or set; a
-// pattern where that is unclear has none.
+// Runs of ASCII characters one of which every match of a pattern contains,
+// so that an ASCII file without any of them is passed over without decoding
+// it or running the regular expression engine. Taken only from the plain
+// characters at the start of each alternative, before any set, of a pattern
+// without groups; a pattern where that is unclear has none.
 class SearchRequiredText {
 public:
     static std::optional<SearchRequiredText> of(const QString& pattern, bool caseSensitive);
@@ -22,18 +24,23 @@ public:
     // where case folding matches "k" to the Kelvin sign) always can.
     bool mayMatch(QByteArrayView bytes) const;
 
-    const QByteArray& text() const { return m_text; }
+    // One run for each alternative, lower-cased when case is ignored.
+    QByteArrayList texts() const;
 
 private:
-    SearchRequiredText(QByteArray text, bool caseSensitive);
+    struct Run {
+        QByteArray text;
+        // How far the search may move on when the last byte it looked at is this one.
+        std::array<qsizetype, 256> shifts{};
+    };
 
-    bool occursIn(QByteArrayView bytes) const;
+    SearchRequiredText(const QByteArrayList& texts, bool caseSensitive);
+
+    bool occursIn(const Run& run, QByteArrayView bytes) const;
     unsigned char folded(char byte) const;
 
-    QByteArray m_text;
+    std::vector<Run> m_runs;
     bool m_caseSensitive;
-    // How far the search may move on when the last byte it looked at is this one.
-    std::array<qsizetype, 256> m_shifts{};
 };
 
 } // namespace duzudevi

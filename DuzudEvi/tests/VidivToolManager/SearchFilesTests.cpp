@@ -10,6 +10,7 @@
 #include <QFile>
 #include <chrono>
 #include <map>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace duzudevi;
@@ -440,17 +441,22 @@ TEST(SearchRequiredText, OnlyPlainLeadingRunsAreRequired)
     struct Case {
         const char* pattern;
         bool caseSensitive;
-        std::optional<QByteArray> expected;
+        std::optional<QByteArrayList> expected;
     };
     const std::vector<Case> cases{
-        {"ProjectContextManager", false, "projectcontextmanager"},
-        {"ProjectContextManager", true, "ProjectContextManager"},
-        {"parse_[a-z]+_v2\\(", false, "parse_"},
-        {"\\bclass\\s+Widget", true, "Widget"},
-        {"abc+defg", true, "defg"},
-        {"hello\\.world", true, "hello.world"},
-        {"mañana", true, "ana"},
-        {"foo|barbaz", true, std::nullopt},
+        {"ProjectContextManager", false, QByteArrayList{"projectcontextmanager"}},
+        {"ProjectContextManager", true, QByteArrayList{"ProjectContextManager"}},
+        {"parse_[a-z]+_v2\\(", false, QByteArrayList{"parse_"}},
+        {"\\bclass\\s+Widget", true, QByteArrayList{"Widget"}},
+        {"abc+defg", true, QByteArrayList{"defg"}},
+        {"hello\\.world", true, QByteArrayList{"hello.world"}},
+        {"mañana", true, QByteArrayList{"ana"}},
+        {"FIXME|XXX-[0-9]", true, QByteArrayList{"FIXME", "XXX-"}},
+        {"one\\|two", true, QByteArrayList{"one|two"}},
+        // A "|" inside a set only adds a text that may match.
+        {"abc[x|yyy]|qqqq", true, QByteArrayList{"abc", "yyy", "qqqq"}},
+        {"foo|ba", true, std::nullopt},
+        {"foo|(bar)", true, std::nullopt},
         {"(?i)Widget", true, std::nullopt},
         {"\\x41BCDEF", true, std::nullopt},
         {"a.b.c", true, std::nullopt},
@@ -461,7 +467,7 @@ TEST(SearchRequiredText, OnlyPlainLeadingRunsAreRequired)
         SCOPED_TRACE(row.pattern);
         const std::optional<SearchRequiredText> required =
             SearchRequiredText::of(QString::fromUtf8(row.pattern), row.caseSensitive);
-        EXPECT_EQ(required ? std::optional<QByteArray>(required->text()) : std::nullopt, row.expected);
+        EXPECT_EQ(required ? std::optional<QByteArrayList>(required->texts()) : std::nullopt, row.expected);
     }
 }
 
@@ -478,6 +484,10 @@ TEST(SearchRequiredText, OnlyPlainAsciiWithoutTheTextIsPassedOver)
     const std::optional<SearchRequiredText> sensitive = SearchRequiredText::of(QStringLiteral("Widget"), true);
     EXPECT_FALSE(sensitive->mayMatch("class WIDGET {"));
     EXPECT_TRUE(sensitive->mayMatch("a Widget"));
+    const std::optional<SearchRequiredText> either = SearchRequiredText::of(QStringLiteral("TODO|FIXME"), false);
+    EXPECT_TRUE(either->mayMatch("// fixme later"));
+    EXPECT_TRUE(either->mayMatch("// todo later"));
+    EXPECT_FALSE(either->mayMatch("// done"));
 }
 
 TEST_F(SearchFiles, CaseFoldingReachesBeyondAscii)
@@ -485,4 +495,49 @@ TEST_F(SearchFiles, CaseFoldingReachesBeyondAscii)
     write(QStringLiteral("units.txt"), "temperature in \xE2\x84\xAA" "elvin\n");
     EXPECT_EQ(shown(search({{"pattern", "kelvin"}}).message),
               "Found 1 match for 'kelvin' in 1 file:\nunits.txt:1 | temperature in \xE2\x84\xAA" "elvin");
+}
+
+// Whenever a file is passed over for lacking the required text, the
+// expression itself finds nothing in it either.
+TEST(SearchRequiredText, PassingOverNeverHidesAMatch)
+{
+    const char* const patterns[] = {"Widget", "wid+get", "fix|todo", "abc[x|yyy]|qqqq", "x\\.y\\(z", "\\bget\\w*",
+                                    "one\\|two", "ab?cde", "abcd?e", "sett{1,2}er", "^foo bar", "end$|start"};
+    const char* const pieces[] = {"Widget", "WIDGET", "widdget", "fix", "TODO", "abc", "yyy", "qqqq", "x.y(z", "get",
+                                  "one|two", "acde", "abcde", "abce", "setter", "setttter", "foo bar", "end", "start", "|", " ",
+                                  "[", "x", "\r"};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> lineLength(0, 6);
+    int passedOver = 0;
+    for (const char* pattern : patterns) {
+        for (const bool caseSensitive : {false, true}) {
+            const std::optional<SearchRequiredText> required = SearchRequiredText::of(QString::fromLatin1(pattern), caseSensitive);
+            ASSERT_TRUE(required) << pattern;
+            auto compiled = SearchRegex::compile(QString::fromLatin1(pattern), caseSensitive);
+            SearchRegex::Matcher matcher(std::get<SearchRegex>(compiled));
+            for (int sample = 0; sample < 300; ++sample) {
+                QByteArray text;
+                for (int line = lineLength(random); line >= 0; --line) {
+                    for (int count = lineLength(random); count > 0; --count)
+                        text += pieces[piece(random)];
+                    text += '\n';
+                }
+                if (required->mayMatch(text))
+                    continue;
+                ++passedOver;
+                const QString decoded = QString::fromLatin1(text);
+                matcher.setText(decoded);
+                for (qsizetype start = 0; start <= decoded.size();) {
+                    qsizetype end = decoded.indexOf(u'\n', start);
+                    if (end < 0)
+                        end = decoded.size();
+                    EXPECT_EQ(matcher.findIn(start, end), SearchRegex::Matcher::Outcome::noMatch)
+                        << pattern << " in " << text.toStdString();
+                    start = end + 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(passedOver, 1000);
 }
