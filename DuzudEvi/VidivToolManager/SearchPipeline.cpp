@@ -16,6 +16,9 @@ namespace {
 // Files searched ahead of the one being handed back: enough to keep every
 // thread busy behind a large file, few enough that stopping early wastes little.
 constexpr size_t searchLookahead = 256;
+// Files one thread takes at a time, to keep locking rare; few, so that the
+// results are not held back long behind a slow file.
+constexpr size_t searchClaimBatch = 4;
 // Paths handed from the walk to the searching threads at a time, to keep
 // locking rare.
 constexpr size_t searchWalkBatch = 16;
@@ -103,6 +106,8 @@ void SearchPipeline::walkFiles(Shared& shared, const Walk& walk)
 void SearchPipeline::searchFiles(Shared& shared) const
 {
     SearchRegex::Matcher matcher(m_regex);
+    std::vector<std::string> paths;
+    std::vector<SearchedFile> results;
     std::unique_lock lock(shared.mutex);
     while (true) {
         shared.workAvailable.wait(lock, [&shared] {
@@ -110,13 +115,20 @@ void SearchPipeline::searchFiles(Shared& shared) const
         });
         if (shared.stopRequested || !shared.hasWork())
             return;
-        const size_t index = shared.nextToSearch++;
-        const std::string path = shared.slot(index).path;
+        const size_t first = shared.nextToSearch;
+        const size_t end = std::min({first + searchClaimBatch, shared.foundCount(), shared.firstIndex + searchLookahead});
+        shared.nextToSearch = end;
+        paths.clear();
+        for (size_t index = first; index < end; ++index)
+            paths.push_back(shared.slot(index).path);
         lock.unlock();
-        SearchedFile file = SearchedFile::search(path, matcher, m_rules, shared.stopRequested);
+        results.clear();
+        for (const std::string& path : paths)
+            results.push_back(SearchedFile::search(path, matcher, m_rules, shared.stopRequested));
         lock.lock();
-        shared.slot(index).result = std::move(file);
-        if (index == shared.firstIndex)
+        for (size_t index = first; index < end; ++index)
+            shared.slot(index).result = std::move(results[index - first]);
+        if (first == shared.firstIndex)
             shared.resultReady.notify_one();
     }
 }
