@@ -17,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -145,9 +146,11 @@ void searchProgram(benchmark::State& state, const QString& program, QStringList 
 
 void ripgrep(benchmark::State& state)
 {
-    // Hidden files searched and no ignore files read, as search_files does.
+    // Hidden files searched and no ignore files read, as search_files does,
+    // with as many threads as search_files uses.
     searchProgram(state, QStringLiteral("rg"),
-                  {QStringLiteral("--hidden"), QStringLiteral("--no-ignore"), QStringLiteral("-n"), QStringLiteral("-i")});
+                  {QStringLiteral("--hidden"), QStringLiteral("--no-ignore"), QStringLiteral("-n"), QStringLiteral("-i"),
+                   QStringLiteral("-j"), QString::number(std::thread::hardware_concurrency())});
 }
 
 void grepRecursive(benchmark::State& state)
@@ -161,7 +164,7 @@ void namedCases(benchmark::internal::Benchmark* benchmark)
     benchmark->ArgName("pattern");
     for (int index = 0; index < int(std::size(searchCases)); ++index)
         benchmark->Arg(index);
-    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 }
 
 } // namespace
