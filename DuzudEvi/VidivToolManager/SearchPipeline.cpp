@@ -116,7 +116,8 @@ void SearchPipeline::searchFiles(Shared& shared) const
         if (shared.stopRequested || !shared.hasWork())
             return;
         const size_t first = shared.nextToSearch;
-        const size_t end = std::min({first + searchClaimBatch, shared.foundCount(), shared.firstIndex + searchLookahead});
+        const size_t end =
+            std::min({first + searchClaimBatch, shared.foundCount(), shared.firstIndex + searchLookahead});
         shared.nextToSearch = end;
         paths.clear();
         for (size_t index = first; index < end; ++index)

@@ -77,8 +77,8 @@ bool SearchReport::addFile(const QString& displayPath, const SearchedFile& file)
     }
     ++m_fileCount;
     m_matchCount += file.matchCount;
-    m_output.append(displayPath + QStringLiteral(" (") + searchCounted(file.matchCount, QStringLiteral("match"), QStringLiteral("es"))
-                    + u')');
+    m_output.append(displayPath + QStringLiteral(" (")
+                    + searchCounted(file.matchCount, QStringLiteral("match"), QStringLiteral("es")) + u')');
     return true;
 }
 

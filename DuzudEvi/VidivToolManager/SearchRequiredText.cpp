@@ -13,7 +13,7 @@ constexpr qsizetype shortestRequiredText = 3;
 // Each alternative costs one more pass over a file.
 constexpr qsizetype mostAlternatives = 8;
 
-bool isAsciiLetterOrDigit(char16_t character)
+bool isPatternLetterOrDigit(char16_t character)
 {
     return (character >= u'a' && character <= u'z') || (character >= u'A' && character <= u'Z')
         || (character >= u'0' && character <= u'9');
@@ -22,7 +22,7 @@ bool isAsciiLetterOrDigit(char16_t character)
 // Escapes of a letter that stand for a class, an anchor or a control
 // character: each ends a run and takes no more characters. Other letters and
 // digits (\x41, \u00e9, \p{L}, \1, \Q...) could stand for anything.
-bool isShortEscape(char16_t letter)
+bool isShortPatternEscape(char16_t letter)
 {
     return QStringView(u"dDwWsSbBhHvVRXAzZGntrfea").contains(QChar(letter));
 }
@@ -45,8 +45,8 @@ public:
     QByteArray longest()
     {
         end();
-        return *std::max_element(m_runs.begin(), m_runs.end(),
-                                 [](const QByteArray& left, const QByteArray& right) { return left.size() < right.size(); });
+        const auto isShorter = [](const QByteArray& left, const QByteArray& right) { return left.size() < right.size(); };
+        return *std::max_element(m_runs.begin(), m_runs.end(), isShorter);
     }
 
 private:
@@ -65,9 +65,9 @@ QByteArray longestRequiredRun(const QString& pattern)
             if (index + 1 >= pattern.size())
                 break;
             const char16_t escaped = pattern[++index].unicode();
-            if (escaped < 0x80 && !isAsciiLetterOrDigit(escaped))
+            if (escaped < 0x80 && !isPatternLetterOrDigit(escaped))
                 runs.add(escaped);
-            else if (isShortEscape(escaped))
+            else if (isShortPatternEscape(escaped))
                 runs.end();
             else
                 break;
@@ -92,7 +92,7 @@ QByteArray longestRequiredRun(const QString& pattern)
 }
 
 // ASCII without zero bytes: a zero byte may be half of a UTF-16 character.
-bool isPlainAscii(QByteArrayView bytes)
+bool isPlainSearchAscii(QByteArrayView bytes)
 {
     // Folding every byte first keeps the loop simple enough to vectorize.
     unsigned char highBits = 0;
@@ -178,7 +178,7 @@ unsigned char SearchRequiredText::folded(char byte) const
 
 bool SearchRequiredText::mayMatch(QByteArrayView bytes) const
 {
-    if (!isPlainAscii(bytes))
+    if (!isPlainSearchAscii(bytes))
         return true;
     return std::any_of(m_runs.begin(), m_runs.end(), [this, bytes](const Run& run) { return occursIn(run, bytes); });
 }

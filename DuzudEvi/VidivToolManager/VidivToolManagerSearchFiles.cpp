@@ -102,94 +102,129 @@ QSet<QString> searchExcludedFolderNames(const std::optional<QString>& start, con
     return excluded;
 }
 
-QString searchStoppedMessage(const QString& pattern, const QString& displayPath, const SearchedFile& file)
+QString searchStoppedMessage(const QString& pattern, const QString& displayPath, const SearchedFile& file,
+                             std::chrono::milliseconds timeLimit)
 {
     if (file.state == SearchedFile::State::tooSlow)
         return QStringLiteral("The pattern '%1' took longer than %2 seconds on %3, so the search was stopped. Simplify "
                               "the pattern (nested repeats such as (a+)+ can take forever on some lines), or narrow "
                               "path or file_glob.")
             .arg(pattern)
-            .arg(std::chrono::duration_cast<std::chrono::seconds>(SearchedFile::Rules().timeLimit).count())
+            .arg(std::chrono::duration_cast<std::chrono::seconds>(timeLimit).count())
             .arg(displayPath);
     return QStringLiteral("The pattern '%1' could not be matched in %2 (%3), so the search was stopped. Simplify the "
                           "pattern, or narrow path or file_glob.")
         .arg(pattern, displayPath, file.failure);
 }
 
+struct SearchFilesArguments {
+    QString pattern;
+    std::optional<QString> path;
+    std::optional<QString> glob;
+    bool caseSensitive = false;
+    qint64 contextLines = 0;
+    SearchReport::Mode mode = SearchReport::Mode::content;
+    qint64 maxResults = defaultSearchResults;
+
+    // Nothing without a pattern.
+    static std::optional<SearchFilesArguments> read(const Json& parameters)
+    {
+        const std::optional<QString> pattern = searchTextArgument(parameters, "pattern");
+        if (!pattern)
+            return std::nullopt;
+        SearchFilesArguments arguments;
+        arguments.pattern = *pattern;
+        arguments.path = searchTextArgument(parameters, "path");
+        arguments.glob = searchTextArgument(parameters, "file_glob");
+        arguments.caseSensitive = searchArgument(parameters, "case_sensitive") == Json(true);
+        arguments.contextLines = searchCountArgument(parameters, "context_lines", 0, 0, mostSearchContextLines);
+        if (searchArgument(parameters, "output_mode") == Json("files_with_matches"))
+            arguments.mode = SearchReport::Mode::filesWithMatches;
+        arguments.maxResults =
+            searchCountArgument(parameters, "max_results", defaultSearchResults, 1, mostSearchResults);
+        return arguments;
+    }
+
+    SearchedFile::Rules rules() const
+    {
+        SearchedFile::Rules rules;
+        rules.collectLines = mode == SearchReport::Mode::content;
+        rules.maxMatches = maxResults;
+        rules.contextLines = contextLines;
+        rules.requiredText = SearchRequiredText::of(pattern, caseSensitive);
+        return rules;
+    }
+};
+
+// Walks the roots in order and gathers what the files hold into the answer.
+ToolExecutionResult searchFolders(const SearchFilesArguments& arguments, const SearchRegex& regex,
+                                  const QStringList& roots, const QSet<QString>& excludedFolderNames,
+                                  const AgentScope& scope)
+{
+    const SearchedFile::Rules rules = arguments.rules();
+    const SearchDisplayPaths displayPaths(scope);
+    SearchFileWalk walk(excludedFolderNames, searchNameFilter(arguments.glob));
+    bool rootUnlisted = false;
+    SearchReport report(arguments.mode, arguments.maxResults, arguments.contextLines);
+    std::optional<QString> stopReason;
+
+    const auto walkRoots = [&roots, &walk, &rootUnlisted](const SearchFileWalk::Found& found) {
+        for (const QString& root : roots) {
+            if (!walk.walk(root, found) && roots.size() == 1)
+                rootUnlisted = true;
+            if (walk.wasEnded())
+                return;
+        }
+    };
+    const auto takeFile = [&](const std::string& filePath, const SearchedFile& file) {
+        if (!file.hasMatches() && !file.endedSearch())
+            return true;
+        const QString displayPath = displayPaths.displayPath(QFile::decodeName(QByteArray::fromStdString(filePath)));
+        if (file.endedSearch()) {
+            stopReason = searchStoppedMessage(arguments.pattern, displayPath, file, rules.timeLimit);
+            return false;
+        }
+        return report.add(displayPath, file);
+    };
+    SearchPipeline(regex, rules, std::thread::hardware_concurrency()).run(walkRoots, takeFile);
+
+    if (rootUnlisted)
+        return searchFilesResult(false,
+                                 QStringLiteral("Could not enumerate directory: ") + scope.displayPath(roots.first()));
+    if (stopReason)
+        return searchFilesResult(false, *stopReason);
+    return searchFilesResult(true, report.message(arguments.pattern));
+}
+
 } // namespace
 
 ToolExecutionResult VidivToolManager::searchFiles(const Json& parameters, const AgentScope& scope)
 {
-    const std::optional<QString> pattern = searchTextArgument(parameters, "pattern");
-    if (!pattern)
+    const std::optional<SearchFilesArguments> arguments = SearchFilesArguments::read(parameters);
+    if (!arguments)
         return searchFilesResult(false, QStringLiteral("Missing required parameter: pattern"));
-    const std::optional<QString> path = searchTextArgument(parameters, "path");
-    const std::optional<QString> glob = searchTextArgument(parameters, "file_glob");
-    const bool isCaseSensitive = searchArgument(parameters, "case_sensitive") == Json(true);
-    const qint64 contextLines = searchCountArgument(parameters, "context_lines", 0, 0, mostSearchContextLines);
-    const std::optional<Json> outputMode = searchArgument(parameters, "output_mode");
-    const SearchReport::Mode mode = outputMode == Json("files_with_matches") ? SearchReport::Mode::filesWithMatches
-                                                                               : SearchReport::Mode::content;
-    const qint64 maxResults = searchCountArgument(parameters, "max_results", defaultSearchResults, 1, mostSearchResults);
 
     std::optional<QString> start;
-    if (path) {
-        start = resolvePath(*path, scope);
+    if (arguments->path) {
+        start = resolvePath(*arguments->path, scope);
         if (!start)
-            return searchFilesResult(false, reachRefusal(*path, scope));
+            return searchFilesResult(false, reachRefusal(*arguments->path, scope));
     }
-    const QSet<QString> excludedFolderNames = searchExcludedFolderNames(start, scope);
     QStringList roots;
     for (const QString& folder : start ? QStringList{*start} : scope.searchRoots())
         roots.append(Paths::resolved(folder));
-    const SearchDisplayPaths displayPaths(scope);
 
-    auto compiled = SearchRegex::compile(*pattern, isCaseSensitive);
+    auto compiled = SearchRegex::compile(arguments->pattern, arguments->caseSensitive);
     if (const SearchRegex::CompileError* error = std::get_if<SearchRegex::CompileError>(&compiled)) {
         Vidiv::logger()->log(VidivLogLevel::info, QStringLiteral("search_files received an invalid regex pattern"),
                              {{QStringLiteral("action"), QStringLiteral("tool_search_files")},
                               {QStringLiteral("tool"), QStringLiteral("search_files")},
                               {QStringLiteral("error"), error->fullDescription},
-                              {QStringLiteral("pattern"), *pattern}});
+                              {QStringLiteral("pattern"), arguments->pattern}});
         return searchFilesResult(false, QStringLiteral("Invalid regex pattern: ") + error->description);
     }
-
-    SearchedFile::Rules rules;
-    rules.collectLines = mode == SearchReport::Mode::content;
-    rules.maxMatches = maxResults;
-    rules.contextLines = contextLines;
-    rules.requiredText = SearchRequiredText::of(*pattern, isCaseSensitive);
-    SearchFileWalk walk(excludedFolderNames, searchNameFilter(glob));
-    bool rootUnlisted = false;
-    SearchReport report(mode, maxResults, contextLines);
-    std::optional<QString> stopReason;
-
-    SearchPipeline(std::get<SearchRegex>(compiled), rules, std::thread::hardware_concurrency())
-        .run(
-            [&roots, &walk, &rootUnlisted](const SearchFileWalk::Found& found) {
-                for (const QString& root : roots) {
-                    if (!walk.walk(root, found) && roots.size() == 1)
-                        rootUnlisted = true;
-                    if (walk.wasEnded())
-                        return;
-                }
-            },
-            [&](const std::string& filePath, const SearchedFile& file) {
-                if (!file.hasMatches() && !file.endedSearch())
-                    return true;
-                const QString displayPath = displayPaths.displayPath(QFile::decodeName(QByteArray::fromStdString(filePath)));
-                if (file.endedSearch()) {
-                    stopReason = searchStoppedMessage(*pattern, displayPath, file);
-                    return false;
-                }
-                return report.add(displayPath, file);
-            });
-
-    if (rootUnlisted)
-        return searchFilesResult(false, QStringLiteral("Could not enumerate directory: ") + scope.displayPath(roots.first()));
-    if (stopReason)
-        return searchFilesResult(false, *stopReason);
-    return searchFilesResult(true, report.message(*pattern));
+    return searchFolders(*arguments, std::get<SearchRegex>(compiled), roots, searchExcludedFolderNames(start, scope),
+                         scope);
 }
 
 } // namespace duzudevi
