@@ -22,7 +22,11 @@ constexpr size_t searchClaimBatch = 4;
 // Paths handed from the walk to the searching threads at a time, to keep
 // locking rare.
 constexpr size_t searchWalkBatch = 16;
-// How often taking results wakes threads held back by the lookahead.
+// Paths the walk may find ahead of the result being handed back, so that a
+// walk of a huge tree holds few of them at a time.
+constexpr size_t searchWalkAhead = 8192;
+// How often taking results wakes the threads held back by the lookahead or
+// by the walk's lead.
 constexpr size_t searchWakeInterval = 32;
 
 struct SearchSlot {
@@ -84,11 +88,14 @@ void SearchPipeline::walkFiles(Shared& shared, const Walk& walk)
 {
     std::vector<std::string> batch;
     const auto handOver = [&shared, &batch] {
-        const std::scoped_lock lock(shared.mutex);
+        std::unique_lock lock(shared.mutex);
         for (std::string& path : batch)
             shared.queue.push_back({std::move(path), std::nullopt});
         batch.clear();
         shared.workAvailable.notify_all();
+        shared.workAvailable.wait(lock, [&shared] {
+            return shared.stopRequested || shared.queue.size() < searchWalkAhead;
+        });
     };
     walk([&shared, &batch, &handOver](std::string path) {
         batch.push_back(std::move(path));
