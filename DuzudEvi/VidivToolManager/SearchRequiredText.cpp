@@ -91,19 +91,6 @@ QByteArray longestRequiredRun(const QString& pattern)
     return runs.longest();
 }
 
-// ASCII without zero bytes: a zero byte may be half of a UTF-16 character.
-bool isPlainSearchAscii(QByteArrayView bytes)
-{
-    // Folding every byte first keeps the loop simple enough to vectorize.
-    unsigned char highBits = 0;
-    unsigned char lowest = 0xFF;
-    for (const char byte : bytes) {
-        highBits |= static_cast<unsigned char>(byte);
-        lowest = std::min(lowest, static_cast<unsigned char>(byte));
-    }
-    return highBits < 0x80 && lowest > 0;
-}
-
 // The alternatives of a pattern without groups, split at every "|" that is
 // not escaped. One inside a set splits wrongly, but harmlessly: the real
 // alternatives start where pieces start and their runs end before any set,
@@ -178,14 +165,30 @@ unsigned char SearchRequiredText::folded(char byte) const
 
 bool SearchRequiredText::mayMatch(QByteArrayView bytes) const
 {
-    if (!isPlainSearchAscii(bytes))
-        return true;
-    return std::any_of(m_runs.begin(), m_runs.end(), [this, bytes](const Run& run) { return occursIn(run, bytes); });
+    return !isPlainAscii(bytes) || occursIn(bytes);
+}
+
+bool SearchRequiredText::occursIn(QByteArrayView bytes) const
+{
+    return std::any_of(m_runs.begin(), m_runs.end(), [this, bytes](const Run& run) { return runOccursIn(run, bytes); });
+}
+
+// A zero byte may be half of a UTF-16 character.
+bool SearchRequiredText::isPlainAscii(QByteArrayView bytes)
+{
+    // Folding every byte first keeps the loop simple enough to vectorize.
+    unsigned char highBits = 0;
+    unsigned char lowest = 0xFF;
+    for (const char byte : bytes) {
+        highBits |= static_cast<unsigned char>(byte);
+        lowest = std::min(lowest, static_cast<unsigned char>(byte));
+    }
+    return highBits < 0x80 && lowest > 0;
 }
 
 // Boyer-Moore-Horspool: compares from the end of each window and moves on
 // by the table, mostly the run's whole length.
-bool SearchRequiredText::occursIn(const Run& run, QByteArrayView bytes) const
+bool SearchRequiredText::runOccursIn(const Run& run, QByteArrayView bytes) const
 {
     const qsizetype length = run.text.size();
     const qsizetype last = length - 1;

@@ -23,6 +23,11 @@ public:
     // a match; other bytes (UTF-16, another encoding, or UTF-8 beyond ASCII,
     // where case folding matches "k" to the Kelvin sign) always can.
     bool mayMatch(QByteArrayView bytes) const;
+    // Whether plain ASCII bytes hold one of the runs; a line of a plain
+    // ASCII text without any cannot match.
+    bool occursIn(QByteArrayView bytes) const;
+    // ASCII without zero bytes, where a character is one byte and a byte one character.
+    static bool isPlainAscii(QByteArrayView bytes);
 
     // One run for each alternative, lower-cased when case is ignored.
     QByteArrayList texts() const;
@@ -36,7 +41,7 @@ private:
 
     SearchRequiredText(const QByteArrayList& texts, bool caseSensitive);
 
-    bool occursIn(const Run& run, QByteArrayView bytes) const;
+    bool runOccursIn(const Run& run, QByteArrayView bytes) const;
     unsigned char folded(char byte) const;
 
     std::vector<Run> m_runs;

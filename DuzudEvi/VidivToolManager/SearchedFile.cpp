@@ -103,14 +103,20 @@ private:
     std::vector<qsizetype> m_starts;
 };
 
+// plainAsciiBytes, when given, are the bytes of a plain ASCII text, whose
+// lines without the pattern's required text need no matching.
 void matchSearchLines(const SearchLines& lines, SearchRegex::Matcher& matcher, const SearchedFile::Rules& rules,
-                      SearchedFile& file)
+                      std::optional<QByteArrayView> plainAsciiBytes, SearchedFile& file)
 {
     for (qsizetype index = 0; index < lines.count(); ++index) {
         if (index % searchedLinesBetweenClockChecks == 0 && matcher.isPastLimit()) {
             file.state = SearchedFile::State::tooSlow;
             return;
         }
+        if (plainAsciiBytes
+            && !rules.requiredText->occursIn(
+                plainAsciiBytes->sliced(lines.start(index), lines.end(index) - lines.start(index))))
+            continue;
         switch (matcher.findIn(lines.start(index), lines.end(index))) {
         case SearchRegex::Matcher::Outcome::noMatch:
             continue;
@@ -154,7 +160,8 @@ SearchedFile SearchedFile::search(const std::string& path, SearchRegex::Matcher&
     const std::optional<QByteArray> bytes = OpenedSearchFile(path).readAll(rules.maxFileSize);
     if (!bytes)
         return file;
-    if (rules.requiredText && !rules.requiredText->mayMatch(*bytes)) {
+    const bool isPlainAscii = rules.requiredText && SearchRequiredText::isPlainAscii(*bytes);
+    if (isPlainAscii && !rules.requiredText->occursIn(*bytes)) {
         file.state = State::searched;
         return file;
     }
@@ -168,7 +175,7 @@ SearchedFile SearchedFile::search(const std::string& path, SearchRegex::Matcher&
     file.lastLineIndex = lines.count() - 1;
     matcher.limit(SearchRegex::Matcher::Clock::now() + rules.timeLimit, &stopRequested);
     matcher.setText(text);
-    matchSearchLines(lines, matcher, rules, file);
+    matchSearchLines(lines, matcher, rules, isPlainAscii ? std::optional<QByteArrayView>(*bytes) : std::nullopt, file);
     if (file.state == State::searched && rules.collectLines)
         collectPrintedLines(lines, rules, file);
     return file;
