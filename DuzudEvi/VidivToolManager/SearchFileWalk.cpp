@@ -72,7 +72,9 @@ struct SearchFileWalk::Folder {
     size_t next = 0;
 };
 
-SearchFileWalk::SearchFileWalk(const QSet<QString>& excludedFolderNames, const std::optional<SearchRegex>& nameFilter)
+SearchFileWalk::SearchFileWalk(const QSet<QString>& excludedFolderNames, const std::optional<SearchRegex>& nameFilter,
+                               std::chrono::milliseconds nameTimeLimit)
+    : m_nameTimeLimit(nameTimeLimit)
 {
     for (const QString& name : excludedFolderNames)
         m_excludedFolderNames.insert(QFile::encodeName(name).toStdString());
@@ -85,8 +87,20 @@ bool SearchFileWalk::isWanted(const std::string& name)
     if (!m_nameMatcher)
         return true;
     const QString shownName = QFile::decodeName(QByteArray::fromStdString(name));
+    m_nameMatcher->limit(SearchRegex::Matcher::Clock::now() + m_nameTimeLimit, nullptr);
     m_nameMatcher->setText(shownName);
-    return m_nameMatcher->findIn(0, shownName.size()) == SearchRegex::Matcher::Outcome::match;
+    switch (m_nameMatcher->findIn(0, shownName.size())) {
+    case SearchRegex::Matcher::Outcome::match:
+        return true;
+    case SearchRegex::Matcher::Outcome::noMatch:
+        return false;
+    case SearchRegex::Matcher::Outcome::stopped:
+    case SearchRegex::Matcher::Outcome::failed:
+        break;
+    }
+    m_unfilteredName = shownName;
+    m_ended = true;
+    return false;
 }
 
 bool SearchFileWalk::walk(const QString& root, const Found& found)
@@ -130,10 +144,10 @@ bool SearchFileWalk::walkFolder(Folder& folder, std::vector<Folder>& pending, co
             }
             continue;
         }
-        if (entry.kind == SearchEntryKind::file && isWanted(entry.name) && !found(path)) {
+        if (entry.kind == SearchEntryKind::file && isWanted(entry.name) && !found(path))
             m_ended = true;
+        if (m_ended)
             return false;
-        }
     }
     return false;
 }

@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,13 +22,17 @@ public:
     // Takes one file's path; false ends the walk.
     using Found = std::function<bool(std::string path)>;
 
-    SearchFileWalk(const QSet<QString>& excludedFolderNames, const std::optional<SearchRegex>& nameFilter);
+    // The name filter may take at most nameTimeLimit on one name.
+    SearchFileWalk(const QSet<QString>& excludedFolderNames, const std::optional<SearchRegex>& nameFilter,
+                   std::chrono::milliseconds nameTimeLimit);
 
     // False when the root cannot be listed at all. A root that is a regular
     // file is a walk of that one file.
     bool walk(const QString& root, const Found& found);
-    // Whether the walk ended because found asked it to.
+    // Whether the walk ended early: found asked it to, or the name filter gave up.
     bool wasEnded() const { return m_ended; }
+    // The file name on which the name filter ran out of time or failed, which ends the walk.
+    const std::optional<QString>& unfilteredName() const { return m_unfilteredName; }
 
 private:
     struct Folder;
@@ -37,6 +42,8 @@ private:
 
     std::unordered_set<std::string> m_excludedFolderNames;
     std::optional<SearchRegex::Matcher> m_nameMatcher;
+    std::chrono::milliseconds m_nameTimeLimit;
+    std::optional<QString> m_unfilteredName;
     bool m_ended = false;
 };
 

@@ -45,7 +45,9 @@ public:
     QByteArray longest()
     {
         end();
-        const auto isShorter = [](const QByteArray& left, const QByteArray& right) { return left.size() < right.size(); };
+        const auto isShorter = [](const QByteArray& left, const QByteArray& right) {
+            return left.size() < right.size();
+        };
         return *std::max_element(m_runs.begin(), m_runs.end(), isShorter);
     }
 

@@ -117,6 +117,14 @@ QString searchStoppedMessage(const QString& pattern, const QString& displayPath,
         .arg(pattern, displayPath, file.failure);
 }
 
+QString searchGlobStoppedMessage(const QString& glob, const QString& name, std::chrono::milliseconds timeLimit)
+{
+    return QStringLiteral("The file_glob '%1' could not be matched against the file name '%2' within %3 seconds, so "
+                          "the search was stopped. Use fewer '*' in file_glob.")
+        .arg(glob, name)
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(timeLimit).count());
+}
+
 struct SearchFilesArguments {
     QString pattern;
     std::optional<QString> path;
@@ -163,7 +171,7 @@ ToolExecutionResult searchFolders(const SearchFilesArguments& arguments, const S
 {
     const SearchedFile::Rules rules = arguments.rules();
     const SearchDisplayPaths displayPaths(scope);
-    SearchFileWalk walk(excludedFolderNames, searchNameFilter(arguments.glob));
+    SearchFileWalk walk(excludedFolderNames, searchNameFilter(arguments.glob), rules.timeLimit);
     bool rootUnlisted = false;
     SearchReport report(arguments.mode, arguments.maxResults, arguments.contextLines);
     std::optional<QString> stopReason;
@@ -193,6 +201,9 @@ ToolExecutionResult searchFolders(const SearchFilesArguments& arguments, const S
                                  QStringLiteral("Could not enumerate directory: ") + scope.displayPath(roots.first()));
     if (stopReason)
         return searchFilesResult(false, *stopReason);
+    if (walk.unfilteredName())
+        return searchFilesResult(false,
+                                 searchGlobStoppedMessage(*arguments.glob, *walk.unfilteredName(), rules.timeLimit));
     return searchFilesResult(true, report.message(arguments.pattern));
 }
 

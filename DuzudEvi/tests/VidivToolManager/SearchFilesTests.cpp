@@ -410,6 +410,19 @@ TEST_F(SearchFiles, ACatastrophicPatternIsStoppedWithinSeconds)
               "Found 1 match for '(a+)+$' in 1 file:\nfine.txt:1 | aaa");
 }
 
+TEST_F(SearchFiles, ACatastrophicNameFilterIsStoppedWithinSeconds)
+{
+    const QString name = QString(200, u'a');
+    write(name, "marker\n");
+    const auto started = std::chrono::steady_clock::now();
+    const ToolExecutionResult result = search({{"pattern", "marker"}, {"file_glob", "*a*a*a*a*a*a*a*a*a*a*a*b"}});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(shown(result.message), shown("The file_glob '*a*a*a*a*a*a*a*a*a*a*a*b' could not be matched against the "
+                                           "file name '" + name + "' within 2 seconds, so the search was stopped. Use "
+                                           "fewer '*' in file_glob."));
+}
+
 TEST_F(SearchFiles, ResultsComeInTheOrderOfTheWalk)
 {
     // Files of very different sizes finish out of order on the searching threads.
@@ -419,7 +432,7 @@ TEST_F(SearchFiles, ResultsComeInTheOrderOfTheWalk)
               QByteArray(padding, 'x') + "\nfound " + QByteArray::number(index) + "\n");
     }
     std::vector<std::string> walked;
-    SearchFileWalk(ProjectContextManager::defaultExcludedDirectories(), std::nullopt)
+    SearchFileWalk(ProjectContextManager::defaultExcludedDirectories(), std::nullopt, std::chrono::seconds(2))
         .walk(root, [&walked](std::string path) {
             walked.push_back(std::move(path));
             return true;
