@@ -1,0 +1,165 @@
+#include "VidivToolManager/SearchPipeline.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace duzudevi {
+
+namespace {
+
+// Files searched ahead of the one being handed back: enough to keep every
+// thread busy behind a large file, few enough that stopping early wastes little.
+constexpr size_t searchLookahead = 256;
+// Files one thread takes at a time, to keep locking rare; few, so that the
+// results are not held back long behind a slow file.
+constexpr size_t searchClaimBatch = 4;
+// Paths handed from the walk to the searching threads at a time, to keep
+// locking rare.
+constexpr size_t searchWalkBatch = 16;
+// Paths the walk may find ahead of the result being handed back, so that a
+// walk of a huge tree holds few of them at a time.
+constexpr size_t searchWalkAhead = 8192;
+// How often taking results wakes the threads held back by the lookahead or
+// by the walk's lead.
+constexpr size_t searchWakeInterval = 32;
+
+struct SearchSlot {
+    std::string path;
+    std::optional<SearchedFile> result;
+};
+
+} // namespace
+
+struct SearchPipeline::Shared {
+    std::mutex mutex;
+    std::condition_variable workAvailable;
+    std::condition_variable resultReady;
+    // The files found and not yet handed back; the first has index firstIndex.
+    std::deque<SearchSlot> queue;
+    size_t firstIndex = 0;
+    size_t nextToSearch = 0;
+    bool walkDone = false;
+    std::atomic<bool> stopRequested{false};
+
+    // Ends the search for the walk and every searching thread.
+    void stop()
+    {
+        stopRequested = true;
+        const std::scoped_lock lock(mutex);
+        workAvailable.notify_all();
+    }
+
+    size_t foundCount() const { return firstIndex + queue.size(); }
+    SearchSlot& slot(size_t index) { return queue[index - firstIndex]; }
+    bool hasWork() const { return nextToSearch < foundCount() && nextToSearch < firstIndex + searchLookahead; }
+    bool isFinished() const { return walkDone && nextToSearch >= foundCount(); }
+};
+
+SearchPipeline::SearchPipeline(const SearchRegex& regex, SearchedFile::Rules rules, unsigned threadCount)
+    : m_regex(regex)
+    , m_rules(rules)
+    , m_threadCount(std::max(threadCount, 1u))
+{
+}
+
+void SearchPipeline::run(const Walk& walk, const Take& take)
+{
+    Shared shared;
+    // Stops the search before joining its threads, however run ends.
+    struct Threads {
+        Shared& shared;
+        std::vector<std::jthread> running;
+        ~Threads() { shared.stop(); }
+    } threads{shared, {}};
+
+    for (unsigned index = 0; index < m_threadCount; ++index)
+        threads.running.emplace_back([this, &shared] { searchFiles(shared); });
+    threads.running.emplace_back([&shared, &walk] { walkFiles(shared, walk); });
+    takeResults(shared, take);
+}
+
+void SearchPipeline::walkFiles(Shared& shared, const Walk& walk)
+{
+    std::vector<std::string> batch;
+    const auto handOver = [&shared, &batch] {
+        std::unique_lock lock(shared.mutex);
+        for (std::string& path : batch)
+            shared.queue.push_back({std::move(path), std::nullopt});
+        batch.clear();
+        shared.workAvailable.notify_all();
+        shared.workAvailable.wait(lock, [&shared] {
+            return shared.stopRequested || shared.queue.size() < searchWalkAhead;
+        });
+    };
+    walk([&shared, &batch, &handOver](std::string path) {
+        batch.push_back(std::move(path));
+        if (batch.size() >= searchWalkBatch)
+            handOver();
+        return !shared.stopRequested.load(std::memory_order_relaxed);
+    });
+    handOver();
+    const std::scoped_lock lock(shared.mutex);
+    shared.walkDone = true;
+    shared.workAvailable.notify_all();
+    shared.resultReady.notify_all();
+}
+
+void SearchPipeline::searchFiles(Shared& shared) const
+{
+    SearchRegex::Matcher matcher(m_regex);
+    std::vector<std::string> paths;
+    std::vector<SearchedFile> results;
+    std::unique_lock lock(shared.mutex);
+    while (true) {
+        shared.workAvailable.wait(lock, [&shared] {
+            return shared.stopRequested || shared.hasWork() || shared.isFinished();
+        });
+        if (shared.stopRequested || !shared.hasWork())
+            return;
+        const size_t first = shared.nextToSearch;
+        const size_t end =
+            std::min({first + searchClaimBatch, shared.foundCount(), shared.firstIndex + searchLookahead});
+        shared.nextToSearch = end;
+        paths.clear();
+        for (size_t index = first; index < end; ++index)
+            paths.push_back(shared.slot(index).path);
+        lock.unlock();
+        results.clear();
+        for (const std::string& path : paths)
+            results.push_back(SearchedFile::search(path, matcher, m_rules, shared.stopRequested));
+        lock.lock();
+        for (size_t index = first; index < end; ++index)
+            shared.slot(index).result = std::move(results[index - first]);
+        if (first == shared.firstIndex)
+            shared.resultReady.notify_one();
+    }
+}
+
+void SearchPipeline::takeResults(Shared& shared, const Take& take)
+{
+    std::unique_lock lock(shared.mutex);
+    while (true) {
+        shared.resultReady.wait(lock, [&shared] {
+            return (!shared.queue.empty() && shared.queue.front().result) || (shared.walkDone && shared.queue.empty());
+        });
+        if (shared.queue.empty())
+            return;
+        const SearchSlot slot = std::move(shared.queue.front());
+        shared.queue.pop_front();
+        ++shared.firstIndex;
+        if (shared.firstIndex % searchWakeInterval == 0)
+            shared.workAvailable.notify_all();
+        lock.unlock();
+        if (!take(slot.path, *slot.result))
+            return;
+        lock.lock();
+    }
+}
+
+} // namespace duzudevi

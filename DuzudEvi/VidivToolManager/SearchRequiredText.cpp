@@ -1,0 +1,211 @@
+#include "VidivToolManager/SearchRequiredText.h"
+
+#include <QList>
+#include <QStringList>
+#include <algorithm>
+
+namespace duzudevi {
+
+namespace {
+
+// Shorter runs are found on nearly every line and would only add work.
+constexpr qsizetype shortestRequiredText = 3;
+// Each alternative costs one more pass over a file.
+constexpr qsizetype mostAlternatives = 8;
+
+bool isPatternLetterOrDigit(char16_t character)
+{
+    return (character >= u'a' && character <= u'z') || (character >= u'A' && character <= u'Z')
+        || (character >= u'0' && character <= u'9');
+}
+
+// Escapes of a letter that stand for a class, an anchor or a control
+// character: each ends a run and takes no more characters. Other letters and
+// digits (\x41, \u00e9, \p{L}, \1, \Q...) could stand for anything.
+bool isShortPatternEscape(char16_t letter)
+{
+    return QStringView(u"dDwWsSbBhHvVRXAzZGntrfea").contains(QChar(letter));
+}
+
+class RequiredRuns {
+public:
+    void add(char16_t character) { m_current += char(character); }
+    void end()
+    {
+        m_runs.append(m_current);
+        m_current.clear();
+    }
+    // A quantifier makes the character before it optional or repeated.
+    void dropLast()
+    {
+        if (!m_current.isEmpty())
+            m_current.chop(1);
+        end();
+    }
+    QByteArray longest()
+    {
+        end();
+        const auto isShorter = [](const QByteArray& left, const QByteArray& right) {
+            return left.size() < right.size();
+        };
+        return *std::max_element(m_runs.begin(), m_runs.end(), isShorter);
+    }
+
+private:
+    QByteArray m_current;
+    QList<QByteArray> m_runs;
+};
+
+// The longest run of plain characters before the first group, set, interval
+// or escape that could stand for anything.
+QByteArray longestRequiredRun(const QString& pattern)
+{
+    RequiredRuns runs;
+    for (qsizetype index = 0; index < pattern.size(); ++index) {
+        const char16_t character = pattern[index].unicode();
+        if (character == u'\\') {
+            if (index + 1 >= pattern.size())
+                break;
+            const char16_t escaped = pattern[++index].unicode();
+            if (escaped < 0x80 && !isPatternLetterOrDigit(escaped))
+                runs.add(escaped);
+            else if (isShortPatternEscape(escaped))
+                runs.end();
+            else
+                break;
+            continue;
+        }
+        if (character == u'*' || character == u'+' || character == u'?') {
+            runs.dropLast();
+            continue;
+        }
+        if (character == u'{') {
+            runs.dropLast();
+            break;
+        }
+        if (character == u'(' || character == u'[' || character == u')' || character == u']' || character == u'}')
+            break;
+        if (character == u'.' || character == u'^' || character == u'$' || character >= 0x80 || character < 0x20)
+            runs.end();
+        else
+            runs.add(character);
+    }
+    return runs.longest();
+}
+
+// The alternatives of a pattern without groups, split at every "|" that is
+// not escaped. One inside a set splits wrongly, but harmlessly: the real
+// alternatives start where pieces start and their runs end before any set,
+// so the runs of extra pieces only add more texts that may match.
+std::optional<QStringList> searchAlternatives(const QString& pattern)
+{
+    if (pattern.contains(u'('))
+        return std::nullopt;
+    QStringList pieces{QString()};
+    for (qsizetype index = 0; index < pattern.size(); ++index) {
+        if (pattern[index] == u'|') {
+            pieces.append(QString());
+            continue;
+        }
+        pieces.last() += pattern[index];
+        if (pattern[index] == u'\\' && index + 1 < pattern.size())
+            pieces.last() += pattern[++index];
+    }
+    if (pieces.size() > mostAlternatives)
+        return std::nullopt;
+    return pieces;
+}
+
+} // namespace
+
+std::optional<SearchRequiredText> SearchRequiredText::of(const QString& pattern, bool caseSensitive)
+{
+    const std::optional<QStringList> alternatives = searchAlternatives(pattern);
+    QByteArrayList texts;
+    if (alternatives) {
+        for (const QString& alternative : *alternatives)
+            texts.append(longestRequiredRun(alternative));
+    } else if (!pattern.contains(u'|')) {
+        texts.append(longestRequiredRun(pattern));
+    }
+    if (texts.isEmpty())
+        return std::nullopt;
+    for (const QByteArray& text : texts) {
+        if (text.size() < shortestRequiredText)
+            return std::nullopt;
+    }
+    return SearchRequiredText(texts, caseSensitive);
+}
+
+SearchRequiredText::SearchRequiredText(const QByteArrayList& texts, bool caseSensitive)
+    : m_caseSensitive(caseSensitive)
+{
+    for (const QByteArray& text : texts) {
+        Run run{m_caseSensitive ? text : text.toLower()};
+        run.shifts.fill(run.text.size());
+        for (qsizetype index = 0; index + 1 < run.text.size(); ++index)
+            run.shifts[static_cast<unsigned char>(run.text[index])] = run.text.size() - 1 - index;
+        m_runs.push_back(std::move(run));
+    }
+}
+
+QByteArrayList SearchRequiredText::texts() const
+{
+    QByteArrayList texts;
+    for (const Run& run : m_runs)
+        texts.append(run.text);
+    return texts;
+}
+
+unsigned char SearchRequiredText::folded(char byte) const
+{
+    const auto value = static_cast<unsigned char>(byte);
+    if (m_caseSensitive || value < 'A' || value > 'Z')
+        return value;
+    return value + ('a' - 'A');
+}
+
+bool SearchRequiredText::mayMatch(QByteArrayView bytes) const
+{
+    return !isPlainAscii(bytes) || occursIn(bytes);
+}
+
+bool SearchRequiredText::occursIn(QByteArrayView bytes) const
+{
+    return std::any_of(m_runs.begin(), m_runs.end(), [this, bytes](const Run& run) { return runOccursIn(run, bytes); });
+}
+
+// A zero byte may be half of a UTF-16 character.
+bool SearchRequiredText::isPlainAscii(QByteArrayView bytes)
+{
+    // Folding every byte first keeps the loop simple enough to vectorize.
+    unsigned char highBits = 0;
+    unsigned char lowest = 0xFF;
+    for (const char byte : bytes) {
+        highBits |= static_cast<unsigned char>(byte);
+        lowest = std::min(lowest, static_cast<unsigned char>(byte));
+    }
+    return highBits < 0x80 && lowest > 0;
+}
+
+// Boyer-Moore-Horspool: compares from the end of each window and moves on
+// by the table, mostly the run's whole length.
+bool SearchRequiredText::runOccursIn(const Run& run, QByteArrayView bytes) const
+{
+    const qsizetype length = run.text.size();
+    const qsizetype last = length - 1;
+    for (qsizetype start = 0; start + length <= bytes.size();) {
+        const unsigned char tail = folded(bytes[start + last]);
+        if (tail == static_cast<unsigned char>(run.text[last])) {
+            qsizetype matched = 0;
+            while (matched < last && folded(bytes[start + matched]) == static_cast<unsigned char>(run.text[matched]))
+                ++matched;
+            if (matched == last)
+                return true;
+        }
+        start += run.shifts[tail];
+    }
+    return false;
+}
+
+} // namespace duzudevi

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QByteArrayView>
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace duzudevi {
+
+// Runs of ASCII characters one of which every match of a pattern contains,
+// so that an ASCII file without any of them is passed over without decoding
+// it or running the regular expression engine. Taken only from the plain
+// characters at the start of each alternative, before any set, of a pattern
+// without groups; a pattern where that is unclear has none.
+class SearchRequiredText {
+public:
+    static std::optional<SearchRequiredText> of(const QString& pattern, bool caseSensitive);
+
+    // Whether the bytes, when all of them are ASCII other than zero, can hold
+    // a match; other bytes (UTF-16, another encoding, or UTF-8 beyond ASCII,
+    // where case folding matches "k" to the Kelvin sign) always can.
+    bool mayMatch(QByteArrayView bytes) const;
+    // Whether plain ASCII bytes hold one of the runs; a line of a plain
+    // ASCII text without any cannot match.
+    bool occursIn(QByteArrayView bytes) const;
+    // ASCII without zero bytes, where a character is one byte and a byte one character.
+    static bool isPlainAscii(QByteArrayView bytes);
+
+    // One run for each alternative, lower-cased when case is ignored.
+    QByteArrayList texts() const;
+
+private:
+    struct Run {
+        QByteArray text;
+        // How far the search may move on when the last byte it looked at is this one.
+        std::array<qsizetype, 256> shifts{};
+    };
+
+    SearchRequiredText(const QByteArrayList& texts, bool caseSensitive);
+
+    bool runOccursIn(const Run& run, QByteArrayView bytes) const;
+    unsigned char folded(char byte) const;
+
+    std::vector<Run> m_runs;
+    bool m_caseSensitive;
+};
+
+} // namespace duzudevi
