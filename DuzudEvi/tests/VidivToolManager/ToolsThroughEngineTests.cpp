@@ -59,6 +59,7 @@ TEST_F(ToolsThroughEngine, TheFileToolsWorkOnOneProjectInCallOrder)
                                               "old_content": "beta", "new_content": "gamma"}},
         {"name": "move_file", "parameters": {"source_path": "src/a.txt", "destination_path": "src/b.txt"}},
         {"name": "list_files", "parameters": {"pattern": "**/*"}},
+        {"name": "search_files", "parameters": {"pattern": "gam+a"}},
         {"name": "delete_file", "parameters": {"file_path": "notes/todo.md"}},
         {"name": "read_file", "parameters": {"file_path": "../elsewhere.txt"}}
     ])",
@@ -68,6 +69,7 @@ TEST_F(ToolsThroughEngine, TheFileToolsWorkOnOneProjectInCallOrder)
                    {true, QStringLiteral("Replaced 1 occurrence in src/a.txt (3 lines, 13 bytes → 3 lines, 14 bytes)")},
                    {true, QStringLiteral("Moved file src/a.txt to src/b.txt")},
                    {true, QStringLiteral("Found 4 matches for '**/*' in the project:\nnotes/\nnotes/todo.md\nsrc/\nsrc/b.txt")},
+                   {true, QStringLiteral("Found 1 match for 'gam+a' in 1 file:\nsrc/b.txt:2 | gamma")},
                    {true, QStringLiteral("Deleted file at ") + root + QStringLiteral("/notes/todo.md")},
                    {false, QStringLiteral("'../elsewhere.txt' is outside what this chat can reach. Paths are relative to "
                                           "the project root. No tool reaches anything else; the app's section on "
