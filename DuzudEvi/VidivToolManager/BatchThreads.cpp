@@ -10,7 +10,11 @@ namespace {
 // Arguments by value: the frame owns them across suspensions.
 QCoro::Task<> runThenQuit(std::function<QCoro::Task<>()> work, std::shared_ptr<bool> ended, QEventLoop* loop)
 {
-    co_await work();
+    try {
+        co_await work();
+    } catch (...) {
+        // The work answers its own failures; the thread must end whatever happens.
+    }
     *ended = true;
     loop->quit();
 }

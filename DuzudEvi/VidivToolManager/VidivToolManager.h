@@ -145,6 +145,7 @@ private:
     QCoro::Task<> runBatch(std::vector<AgentTool> tools, AgentScope scope, ToolCompletionReport onToolCompleted,
                            BatchCompletion completion);
     QCoro::Task<ToolExecutionResult> runCall(AgentTool call, AgentScope scope, std::shared_ptr<BatchMemory> memory);
+    QCoro::Task<ToolExecutionResult> dispatchAnsweringFailures(AgentTool call, AgentScope scope);
     void reportFinished(const AgentTool& call, const ToolExecutionResult& result);
     QCoro::Task<ToolExecutionResult> runTool(AgentTool call, ToolType type, AgentScope scope,
                                              CancellationToken cancellation);

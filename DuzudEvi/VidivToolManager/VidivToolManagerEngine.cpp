@@ -155,12 +155,29 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runCall(AgentTool call, Agent
         if (earlier != memory->createdFiles.end() && earlier->second == createdContent(call))
             co_return engineAnswer(call, true, QStringLiteral("Skipped duplicate create_file for ") + *createdPath);
     }
-    ToolExecutionResult result = shaped(co_await dispatch(call, scope));
+    ToolExecutionResult result = shaped(co_await dispatchAnsweringFailures(call, scope));
     result.toolUseId = call.toolUseId;
     if (createdPath && result.success)
         memory->createdFiles[*createdPath] = createdContent(call);
     reportFinished(call, result);
     co_return result;
+}
+
+// The tools answer their own failures; whatever escapes one still becomes
+// that call's answer, so the batch runs on and completes.
+QCoro::Task<ToolExecutionResult> VidivToolManager::dispatchAnsweringFailures(AgentTool call, AgentScope scope)
+{
+    QString failure;
+    try {
+        co_return co_await dispatch(call, scope);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    m_logger->log(VidivLogLevel::error, QStringLiteral("Tool %1 threw").arg(call.name),
+                  {{QStringLiteral("action"), QStringLiteral("run_tool")}, {QStringLiteral("error"), failure}});
+    co_return engineAnswer(call, false, QStringLiteral("%1 stopped on an unexpected error: %2").arg(call.name, failure));
 }
 
 // Tool output can hold file contents, secrets among them: only a failure's

@@ -325,3 +325,33 @@ TEST_F(ToolEngine, ACancelWhileTheBatchRunsStopsItsLaterCancellableCallsOnly)
     EXPECT_EQ((*results)[1].message, QStringLiteral("Stopped."));
     EXPECT_NE((*results)[2].message, QStringLiteral("Stopped.")) << "the batch runs on after a stopped call";
 }
+
+namespace {
+
+class BrokenApproval final : public OutsideWriteApproval {
+public:
+    QCoro::Task<std::optional<QString>> approve(QString, AgentTool, AgentScope) override
+    {
+        throw std::runtime_error("the approval service is gone");
+        co_return std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST_F(ToolEngine, WhatEscapesACallBecomesItsAnswerAndTheBatchRunsOn)
+{
+    VidivToolManager broken(logger, std::make_shared<BrokenApproval>());
+    const std::vector<ToolExecutionResult> results =
+        runToolBatch(broken,
+                     {toolCall("create_file", Json{{"file_path", (outside + QStringLiteral("/a.txt")).toStdString()},
+                                                   {"content", "x"}}),
+                      toolCall("ask_user", Json{{"questions", Json::array({Json{{"question", "Q?"}}})}})},
+                     everywhere())
+            .results;
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_FALSE(results[0].success);
+    EXPECT_EQ(results[0].message, QStringLiteral("create_file stopped on an unexpected error: the approval service is gone"));
+    EXPECT_TRUE(results[1].success);
+    EXPECT_FALSE(QFile::exists(outside + QStringLiteral("/a.txt")));
+}
