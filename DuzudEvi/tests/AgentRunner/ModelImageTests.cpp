@@ -1,4 +1,5 @@
 #include "AgentRunner/ModelImage.h"
+#include "AgentRunner/TestPictures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -10,29 +11,10 @@
 #include <gtest/gtest.h>
 
 using namespace duzudevi;
+using testpictures::encoded;
+using testpictures::gradient;
 
 namespace {
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
-    return buffer.data();
-}
-
-// A smooth picture that compresses well, like a photograph or a screenshot.
-QImage gradient(int width, int height, QImage::Format format = QImage::Format_RGB32)
-{
-    QImage image(width, height, format);
-    QPainter painter(&image);
-    QLinearGradient fill(0, 0, width, height);
-    fill.setColorAt(0, Qt::darkBlue);
-    fill.setColorAt(1, Qt::yellow);
-    painter.fillRect(image.rect(), fill);
-    return image;
-}
 
 // 16 bits per channel of noise: the PNG encoding stays near its raw size.
 QImage noise(int width, int height, QImage::Format format)

@@ -1,4 +1,5 @@
 #include "AgentRunner/HEIFTesting.h"
+#include "AgentRunner/TestPictures.h"
 #include "CapturingLogger.h"
 #include "TemporaryFolder.h"
 
@@ -6,11 +7,7 @@
 #include "VidivToolManager/RegularFileRead.h"
 #include "VidivToolManager/VidivToolManager.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
-#include <QImageWriter>
-#include <QPainter>
 
 #include <cerrno>
 #include <chrono>
@@ -51,26 +48,6 @@ QByteArray linesNumberedFromOne(int count, int width = 0)
     for (int line = 1; line <= count; ++line)
         text += QByteArray::number(line).leftJustified(width, 'x') + '\n';
     return text;
-}
-
-QByteArray encodedReadFileImage(const QImage& image, const char* format)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
-    return buffer.data();
-}
-
-QImage gradientPicture(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient fill(0, 0, width, height);
-    fill.setColorAt(0, Qt::darkGreen);
-    fill.setColorAt(1, Qt::white);
-    painter.fillRect(image.rect(), fill);
-    return image;
 }
 
 } // namespace
@@ -381,7 +358,7 @@ TEST_F(ReadFile, AFailedReadIsLoggedAndExplained)
 TEST_F(ReadFile, ImagesComeBackAsPictures)
 {
     // The name is shown as sent, whatever it holds.
-    write(QStringLiteral("icon %2.PNG"), encodedReadFileImage(gradientPicture(40, 30), "png"));
+    write(QStringLiteral("icon %2.PNG"), testpictures::encoded(testpictures::gradient(40, 30), "png"));
     const ToolExecutionResult small = read(QStringLiteral("icon %2.PNG"));
     EXPECT_TRUE(small.success);
     EXPECT_EQ(small.message,
@@ -391,7 +368,7 @@ TEST_F(ReadFile, ImagesComeBackAsPictures)
     EXPECT_EQ(small.attachments[0].caption, std::nullopt);
     EXPECT_EQ(QImage::fromData(small.attachments[0].data).size(), QSize(40, 30));
 
-    write(QStringLiteral("wide.jpg"), encodedReadFileImage(gradientPicture(3000, 1000), "jpeg"));
+    write(QStringLiteral("wide.jpg"), testpictures::encoded(testpictures::gradient(3000, 1000), "jpeg"));
     const ToolExecutionResult wide = read(QStringLiteral("wide.jpg"));
     EXPECT_TRUE(wide.success);
     EXPECT_TRUE(wide.message.startsWith("Image wide.jpg: 3000x1000 pixels, ")) << wide.message.toStdString();
@@ -408,7 +385,7 @@ TEST_F(ReadFile, ImagesComeBackAsPictures)
 
 TEST_F(ReadFile, HeicPicturesGoThroughTheImagePreparation)
 {
-    const QByteArray heic = heiftesting::heic(gradientPicture(64, 48));
+    const QByteArray heic = heiftesting::heic(testpictures::gradient(64, 48));
     ASSERT_FALSE(heic.isEmpty());
     write(QStringLiteral("photo.heic"), heic);
     const ToolExecutionResult result = read(QStringLiteral("photo.heic"));
