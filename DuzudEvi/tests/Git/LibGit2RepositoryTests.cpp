@@ -1,9 +1,13 @@
 #include "Git/LibGit2Error.h"
 #include "Git/LibGit2Repository.h"
+#include "Git/LibGit2RepositoryDiff.h"
+#include "Git/LibGit2RepositoryFileChanges.h"
+#include "Git/LibGit2RepositoryStatus.h"
 #include "GitTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace duzudevi;
@@ -106,4 +110,27 @@ TEST(LibGit2Repository, CStringArraysCopyEachStringAndCountThem)
             EXPECT_EQ(QString::fromUtf8(array.strings[index]), strings[qsizetype(index)]);
     });
     LibGit2Repository::withCStringArray({}, [](git_strarray array) { EXPECT_EQ(array.count, 0u); });
+}
+
+TEST(LibGit2Repository, EveryOperationOnASubfolderFailsToOpenIt)
+{
+    TemporaryFolder folder;
+    gittesting::repositoryWithCommit(folder, QStringLiteral("repo"));
+    const QString subfolder = folder.makeFolder(QStringLiteral("repo/src"));
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"status", [&] { LibGit2Repository::status(subfolder); }},
+        {"diff", [&] { LibGit2Repository::diff(subfolder, GitDiffTarget::unstagedChanges(), {}); }},
+        {"workingChangeSummary", [&] { LibGit2Repository::workingChangeSummary(subfolder); }},
+        {"fileChanges", [&] { LibGit2Repository::fileChanges(subfolder, 10, 10); }},
+        {"headSHA", [&] { LibGit2Repository::headSHA(subfolder); }},
+        {"withIgnoreCheck", [&] { LibGit2Repository::withIgnoreCheck(subfolder, [](const auto&) { return 0; }); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        try {
+            operation();
+            ADD_FAILURE() << name << " opened a subfolder";
+        } catch (const LibGit2Error& error) {
+            EXPECT_EQ(error.operation(), QStringLiteral("repository_open")) << name;
+        }
+    }
 }
