@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 // Synchronous operations on repositories through libgit2. Each runs entirely
 // on the calling thread and frees every libgit2 handle it took before it
@@ -43,10 +44,11 @@ Owner takeHandle(const char* operation, Call call)
 }
 
 // Opens exactly the repository whose working (or git) folder is the folder,
-// without searching its parents ("repository_open"), runs the body with the
-// handle and frees it whatever the body does.
+// without searching its parents ("repository_open").
 RepositoryHandle openRepository(const QString& folder);
 
+// Runs the body with the opened repository and frees the handle whatever the
+// body does; the body's result or error passes through unchanged.
 template<class Body>
 std::invoke_result_t<Body&, git_repository*> withRepository(const QString& folder, Body body)
 {
@@ -96,8 +98,8 @@ std::invoke_result_t<Body&, const IgnoreTest&> withIgnoreCheck(const QString& fo
     });
 }
 
-// C copies of the strings, alive while the body runs, as libgit2 takes
-// pathspecs and refspecs; an empty list gives a count of 0.
+// C copies of the strings, as libgit2 takes pathspecs and refspecs, alive as
+// long as this object; an empty list gives a count of 0.
 class CStringArray {
 public:
     explicit CStringArray(const QStringList& strings);
@@ -111,6 +113,7 @@ private:
     std::vector<char*> m_strings;
 };
 
+// Runs the body with C copies of the strings, freed when it ends.
 template<class Body>
 std::invoke_result_t<Body&, git_strarray> withCStringArray(const QStringList& strings, Body body)
 {
