@@ -88,8 +88,8 @@ struct GitDiffTarget {
     QString revisionText;
 
     static GitDiffTarget revision(QString text) { return {Kind::revision, std::move(text)}; }
-    static GitDiffTarget unstagedChanges() { return {Kind::unstaged, {}}; }
-    static GitDiffTarget stagedChanges() { return {Kind::staged, {}}; }
+    static GitDiffTarget unstaged() { return {Kind::unstaged, {}}; }
+    static GitDiffTarget staged() { return {Kind::staged, {}}; }
 
     bool operator==(const GitDiffTarget&) const = default;
 };

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(GitDiffs, NoChangesGiveEmptyDiffsAndZeroTotals)
 {
-    for (const GitDiffTarget& target : {GitDiffTarget::unstagedChanges(), GitDiffTarget::stagedChanges(),
+    for (const GitDiffTarget& target : {GitDiffTarget::unstaged(), GitDiffTarget::staged(),
                                         GitDiffTarget::revision(QStringLiteral("HEAD"))}) {
         const GitDiff diff = diffOf(target);
         EXPECT_EQ(diff.stat, QString());
@@ -78,12 +78,12 @@ TEST_F(GitDiffs, TextDiffsMatchGitsOwnForEachTarget)
     folder.writeFile(QStringLiteral("repo/b.txt"), "b\nmore b\n");
     folder.writeFile(QStringLiteral("repo/untracked.txt"), "new\n");
 
-    const GitDiff unstaged = diffOf(GitDiffTarget::unstagedChanges());
+    const GitDiff unstaged = diffOf(GitDiffTarget::unstaged());
     EXPECT_EQ(unstaged.stat, git(repository, {QStringLiteral("diff"), QStringLiteral("--stat")}));
     EXPECT_EQ(unstaged.patch, git(repository, {QStringLiteral("diff")}));
     EXPECT_EQ(unstaged.filesChanged, 1);
 
-    const GitDiff staged = diffOf(GitDiffTarget::stagedChanges());
+    const GitDiff staged = diffOf(GitDiffTarget::staged());
     EXPECT_EQ(staged.stat, git(repository, {QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--stat")}));
     EXPECT_EQ(staged.patch, git(repository, {QStringLiteral("diff"), QStringLiteral("--cached")}));
 
@@ -108,7 +108,7 @@ TEST_F(GitDiffs, AnUnbornHeadDiffsFromNothing)
     folder.writeFile(QStringLiteral("empty/first.txt"), "one\ntwo\n");
     git(empty, {QStringLiteral("add"), QStringLiteral("first.txt")});
 
-    const GitDiff staged = LibGit2Repository::diff(empty, GitDiffTarget::stagedChanges(), {});
+    const GitDiff staged = LibGit2Repository::diff(empty, GitDiffTarget::staged(), {});
     EXPECT_EQ(staged.filesChanged, 1);
     EXPECT_TRUE(staged.patch.contains(QStringLiteral("new file mode")));
     EXPECT_EQ(LibGit2Repository::workingChangeSummary(empty), (GitChangeSummary{1, 2, 0}));
@@ -125,7 +125,7 @@ TEST_F(GitDiffs, WorkingChangesListNewFilesOneByOneWithTheirLines)
     folder.writeFile(QStringLiteral("repo/notes.txt"), "alpha\r\nbeta\r\n");
     folder.writeFile(QStringLiteral("repo/tools/one.sh"), "echo one\n");
     folder.writeFile(QStringLiteral("repo/tools/two.sh"), "echo two\necho 2\n");
-    EXPECT_EQ(diffOf(GitDiffTarget::unstagedChanges()).filesChanged, 0);
+    EXPECT_EQ(diffOf(GitDiffTarget::unstaged()).filesChanged, 0);
 
     const GitWorkingChanges working = changes();
     ASSERT_EQ(working.files.size(), 3u);

@@ -55,7 +55,7 @@ TEST(GitValues, HeadsAndTargetsCompareByCaseAndText)
     EXPECT_NE(GitStatus::Head::detached(QStringLiteral("abc1234")), GitStatus::Head::detached(QStringLiteral("HEAD")));
     EXPECT_EQ(GitDiffTarget::revision(QStringLiteral("HEAD~1")), GitDiffTarget::revision(QStringLiteral("HEAD~1")));
     EXPECT_NE(GitDiffTarget::revision(QStringLiteral("HEAD")), GitDiffTarget::revision(QStringLiteral("main")));
-    EXPECT_NE(GitDiffTarget::stagedChanges(), GitDiffTarget::unstagedChanges());
+    EXPECT_NE(GitDiffTarget::staged(), GitDiffTarget::unstaged());
 }
 
 TEST(GitValues, GitErrorsSayTheirSentencesAndARefusalIsNeverAnotherCase)

@@ -119,7 +119,7 @@ TEST(LibGit2Repository, EveryOperationOnASubfolderFailsToOpenIt)
     const QString subfolder = folder.makeFolder(QStringLiteral("repo/src"));
     const std::pair<const char*, std::function<void()>> operations[] = {
         {"status", [&] { LibGit2Repository::status(subfolder); }},
-        {"diff", [&] { LibGit2Repository::diff(subfolder, GitDiffTarget::unstagedChanges(), {}); }},
+        {"diff", [&] { LibGit2Repository::diff(subfolder, GitDiffTarget::unstaged(), {}); }},
         {"workingChangeSummary", [&] { LibGit2Repository::workingChangeSummary(subfolder); }},
         {"fileChanges", [&] { LibGit2Repository::fileChanges(subfolder, 10, 10); }},
         {"headSHA", [&] { LibGit2Repository::headSHA(subfolder); }},
