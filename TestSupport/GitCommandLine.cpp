@@ -5,13 +5,19 @@
 
 namespace testsupport {
 
-void runGit(const QStringList& arguments)
+QString gitOutput(const QStringList& arguments)
 {
     QProcess git;
     git.start(QStringLiteral("git"), arguments);
     if (!git.waitForFinished(30000) || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0)
         throw std::runtime_error("git " + arguments.join(u' ').toStdString()
                                  + " failed: " + git.readAllStandardError().toStdString());
+    return QString::fromUtf8(git.readAllStandardOutput());
+}
+
+void runGit(const QStringList& arguments)
+{
+    gitOutput(arguments);
 }
 
 QString initRepository(const TemporaryFolder& folder, const QString& relativePath)

@@ -9,6 +9,8 @@ namespace testsupport {
 
 // Runs the git command line for test set-ups; throws when git fails.
 void runGit(const QStringList& arguments);
+// The same, giving back what git wrote to its standard output.
+QString gitOutput(const QStringList& arguments);
 
 // Makes the folder (with missing parents) and a fresh repository in it;
 // returns the folder's path.

@@ -1,28 +1,42 @@
 #include "Git/LibGit2Repository.h"
 
 #include "Foundation/Paths.h"
+#include "Git/LibGit2Error.h"
 
 #include <QFile>
 
-#include <git2.h>
-#include <memory>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace duzudevi::LibGit2Repository {
-
-namespace {
-
-struct RepositoryRelease {
-    void operator()(git_repository* repository) const { git_repository_free(repository); }
-};
-using RepositoryPointer = std::unique_ptr<git_repository, RepositoryRelease>;
-
-} // namespace
 
 void startLibGit2()
 {
     static std::once_flag started;
     std::call_once(started, [] { git_libgit2_init(); });
+}
+
+void check(int result, const char* operation)
+{
+    if (result != 0)
+        throw LibGit2Error::fromLastError(result, QString::fromLatin1(operation));
+}
+
+void check(int result, const void* output, const char* operation)
+{
+    check(result, operation);
+    if (output == nullptr)
+        throw LibGit2Error::fromLastError(0, QString::fromLatin1(operation));
+}
+
+RepositoryHandle openRepository(const QString& folder)
+{
+    startLibGit2();
+    const QByteArray path = QFile::encodeName(folder);
+    return takeHandle<RepositoryHandle>("repository_open", [&path](git_repository** opened) {
+        return git_repository_open(opened, path.constData());
+    });
 }
 
 std::optional<QString> repositoryRoot(const QString& folder, const std::optional<QString>& ceiling)
@@ -35,7 +49,7 @@ std::optional<QString> repositoryRoot(const QString& folder, const std::optional
     // Flags 0: search the parents too, and stay on the folder's file system.
     const int result = git_repository_open_ext(&opened, start.constData(), 0,
                                                ceiling ? ceilingList.constData() : nullptr);
-    const RepositoryPointer repository(opened);
+    const RepositoryHandle repository(opened);
     if (result != 0 || !repository || git_repository_is_bare(repository.get()))
         return std::nullopt;
 
@@ -43,6 +57,26 @@ std::optional<QString> repositoryRoot(const QString& folder, const std::optional
     if (workingFolder == nullptr)
         return std::nullopt;
     return Paths::standardized(QFile::decodeName(workingFolder));
+}
+
+bool isIgnored(git_repository* repository, const QString& path, bool isFolder)
+{
+    const QString tested = isFolder && !path.endsWith(u'/') ? path + u'/' : path;
+    int ignored = 0;
+    return git_ignore_path_is_ignored(&ignored, repository, tested.toUtf8().constData()) == 0 && ignored == 1;
+}
+
+CStringArray::CStringArray(const QStringList& strings)
+{
+    m_strings.reserve(size_t(strings.size()));
+    for (const QString& string : strings)
+        m_strings.push_back(::strdup(string.toUtf8().constData()));
+}
+
+CStringArray::~CStringArray()
+{
+    for (char* copy : m_strings)
+        std::free(copy);
 }
 
 } // namespace duzudevi::LibGit2Repository

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "GitCommandLine.h"
+#include "TemporaryFolder.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace gittesting {
+
+// The git command line run in a repository, its standard output returned.
+inline QString git(const QString& repository, const QStringList& arguments)
+{
+    return testsupport::gitOutput(QStringList{QStringLiteral("-C"), repository} + arguments);
+}
+
+// Commits as a fixed author, so that tests need no identity configured.
+inline void commit(const QString& repository, const QStringList& arguments)
+{
+    git(repository, QStringList{QStringLiteral("-c"), QStringLiteral("user.name=Test Person"), QStringLiteral("-c"),
+                                QStringLiteral("user.email=test@example.com"), QStringLiteral("commit"),
+                                QStringLiteral("-q")}
+                        + arguments);
+}
+
+// Stages everything and commits it.
+inline void commitAll(const QString& repository, const QString& message)
+{
+    git(repository, {QStringLiteral("add"), QStringLiteral("-A")});
+    commit(repository, {QStringLiteral("--allow-empty"), QStringLiteral("-m"), message});
+}
+
+// A fresh repository on branch "main" with one committed file.
+inline QString repositoryWithCommit(const testsupport::TemporaryFolder& folder, const QString& relativePath)
+{
+    const QString repository = folder.makeFolder(relativePath);
+    testsupport::runGit({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main"),
+                         repository});
+    folder.writeFile(relativePath + QStringLiteral("/README.md"), "hello\n");
+    commitAll(repository, QStringLiteral("First"));
+    return repository;
+}
+
+} // namespace gittesting
