@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Git/GitError.h"
 #include "GitCommandLine.h"
 #include "TemporaryFolder.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 namespace gittesting {
 
@@ -39,6 +42,21 @@ inline QString repositoryWithCommit(const testsupport::TemporaryFolder& folder, 
     folder.writeFile(relativePath + QStringLiteral("/README.md"), "hello\n");
     commitAll(repository, QStringLiteral("First"));
     return repository;
+}
+
+// The text of the GitError refusal the call throws; a test failure when it
+// throws nothing or something else.
+template<class Call>
+QString refusalOf(Call call)
+{
+    try {
+        call();
+    } catch (const duzudevi::GitError& error) {
+        EXPECT_EQ(error.kind(), duzudevi::GitError::Kind::refused) << qPrintable(error.message());
+        return error.message();
+    }
+    ADD_FAILURE() << "no GitError was thrown";
+    return {};
 }
 
 } // namespace gittesting
