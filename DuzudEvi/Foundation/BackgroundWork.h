@@ -19,12 +19,8 @@ QCoro::Task<T> runInBackground(std::function<T()> work)
 {
     auto outcome = std::make_shared<FirstOutcome<T>>();
     QFuture<T> finished = outcome->future();
-    QThreadPool::globalInstance()->start([work = std::move(work), outcome = std::move(outcome)] {
-        try {
-            outcome->settle(work());
-        } catch (...) {
-            outcome->fail(std::current_exception());
-        }
+    QThreadPool::globalInstance()->start([work = std::move(work), outcome = std::move(outcome)]() mutable {
+        settleWithResultOf(*outcome, work);
     });
     co_return co_await finished;
 }

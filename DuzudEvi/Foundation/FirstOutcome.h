@@ -71,4 +71,21 @@ private:
     QPromise<Outcome> m_promise;
 };
 
+// Runs the work and settles the outcome with its result, or fails it with
+// what the work threw.
+template<class Outcome, class Work>
+void settleWithResultOf(FirstOutcome<Outcome>& outcome, Work& work)
+{
+    try {
+        if constexpr (std::is_void_v<Outcome>) {
+            work();
+            outcome.settle();
+        } else {
+            outcome.settle(work());
+        }
+    } catch (...) {
+        outcome.fail(std::current_exception());
+    }
+}
+
 } // namespace duzudevi

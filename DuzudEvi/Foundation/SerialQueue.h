@@ -58,16 +58,7 @@ public:
         auto outcome = std::make_shared<FirstOutcome<Result>>();
         QFuture<Result> finished = outcome->future();
         async([outcome = std::move(outcome), work = std::move(work)]() mutable {
-            try {
-                if constexpr (std::is_void_v<Result>) {
-                    work();
-                    outcome->settle();
-                } else {
-                    outcome->settle(work());
-                }
-            } catch (...) {
-                outcome->fail(std::current_exception());
-            }
+            settleWithResultOf(*outcome, work);
         });
         co_return co_await finished;
     }

@@ -11,13 +11,6 @@ namespace duzudevi::GitManager {
 
 namespace {
 
-// Any entry counts, a file, a folder or even a dangling link.
-bool holdsGitEntry(const QString& folder)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(Paths::appending(folder, ".git")).constData(), &info) == 0;
-}
-
 // True when path lies strictly below folder; both are compared as given.
 bool liesBelow(const QString& folder, const QString& path)
 {
@@ -26,6 +19,12 @@ bool liesBelow(const QString& folder, const QString& path)
 }
 
 } // namespace
+
+bool holdsGitEntry(const QString& folder)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(Paths::appending(folder, QStringLiteral(".git"))).constData(), &info) == 0;
+}
 
 std::optional<QString> repositoryRoot(const QString& location)
 {

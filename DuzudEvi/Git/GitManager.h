@@ -12,4 +12,8 @@ namespace duzudevi::GitManager {
 // above it. Reads the disk on every call, never throws, logs nothing.
 std::optional<QString> repositoryRoot(const QString& location);
 
+// Whether the folder holds a ".git" entry of any kind: a folder, the file of a
+// linked worktree or a submodule, even a dangling link.
+bool holdsGitEntry(const QString& folder);
+
 } // namespace duzudevi::GitManager
