@@ -1,6 +1,7 @@
 #include "Git/GitError.h"
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryBranches.h"
+#include "Git/LibGit2RepositoryRevision.h"
 
 namespace duzudevi::LibGit2Repository {
 
@@ -114,6 +115,28 @@ void checkoutAndMoveHead(git_repository* repository, git_commit* commit, const Q
                                                "Commit or discard them first."));
     check(result, "checkout_tree");
     check(git_repository_set_head(repository, referenceName.toUtf8().constData()), "repository_set_head");
+}
+
+void createBranch(git_repository* repository, const QString& name, const std::optional<QString>& startRevision)
+{
+    validateBranchName(name);
+    if (lookupBranch(repository, name, GIT_BRANCH_LOCAL))
+        throw GitError::refused(QStringLiteral("A branch named '") + name + QStringLiteral("' already exists."));
+    if (!startRevision && git_repository_head_unborn(repository) == 1) {
+        // The branch comes into being with the first commit.
+        check(git_repository_set_head(repository, localBranchReference(name).toUtf8().constData()),
+              "repository_set_head");
+        return;
+    }
+    const CommitHandle start = resolveCommit(startRevision.value_or(QStringLiteral("HEAD")), repository);
+    const ReferenceHandle branch = createLocalBranch(repository, name, start.get());
+    finishNewBranchOrDeleteIt(branch.get(),
+                              [&] { checkoutAndMoveHead(repository, start.get(), localBranchReference(name)); });
+}
+
+void createBranch(const QString& folder, const QString& name, const std::optional<QString>& startRevision)
+{
+    withRepository(folder, [&](git_repository* repository) { createBranch(repository, name, startRevision); });
 }
 
 QString switchBranch(git_repository* repository, const QString& name)

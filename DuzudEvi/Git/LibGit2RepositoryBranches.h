@@ -17,6 +17,13 @@ namespace duzudevi::LibGit2Repository {
 std::vector<GitBranch> branches(git_repository* repository);
 std::vector<GitBranch> branches(const QString& folder);
 
+// Makes the branch at the start revision (HEAD when none) and moves HEAD and
+// the working folder onto it. On an unborn HEAD without a start revision it
+// only points HEAD at the branch, which comes into being with the first
+// commit. A checkout that fails takes the new branch away again.
+void createBranch(git_repository* repository, const QString& name, const std::optional<QString>& startRevision);
+void createBranch(const QString& folder, const QString& name, const std::optional<QString>& startRevision);
+
 // Moves onto a local branch, or onto a new branch tracking the one
 // remote-tracking branch of that name; answers with git's sentence.
 QString switchBranch(git_repository* repository, const QString& name);

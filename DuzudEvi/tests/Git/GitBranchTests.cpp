@@ -5,15 +5,11 @@
 
 using namespace duzudevi;
 using gittesting::git;
+using gittesting::qs;
 using gittesting::refusalOf;
 using testsupport::TemporaryFolder;
 
 namespace {
-
-QString qs(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // A repository on main with README.md and shared.txt committed, and a
 // branch "feature" one commit ahead that changes shared.txt and adds
@@ -211,4 +207,52 @@ TEST(GitBranchNames, ANameGitWouldNotTakeIsRefused)
             << name;
     }
     EXPECT_NO_THROW(LibGit2Repository::validateBranchName(QStringLiteral("release/x-1")));
+}
+
+TEST_F(GitBranches, CreatingABranchMovesHeadAndTheFilesOntoIt)
+{
+    folder.writeFile(qs("repo/README.md"), "carried along\n");
+    LibGit2Repository::createBranch(repository, qs("topic"), qs("feature"));
+    EXPECT_EQ(currentBranch(), qs("topic"));
+    EXPECT_EQ(output(qs("rev-parse topic")), output(qs("rev-parse feature")));
+    EXPECT_EQ(file("shared.txt"), "feature\n");
+    EXPECT_EQ(file("feature.txt"), "only on feature\n");
+    EXPECT_EQ(file("README.md"), "carried along\n");
+
+    LibGit2Repository::createBranch(repository, qs("from-head"), std::nullopt);
+    EXPECT_EQ(currentBranch(), qs("from-head"));
+    EXPECT_EQ(output(qs("rev-parse from-head")), output(qs("rev-parse feature")));
+
+    EXPECT_EQ(refusalOf([&] { LibGit2Repository::createBranch(repository, qs("main"), std::nullopt); }),
+              qs("A branch named 'main' already exists."));
+    EXPECT_EQ(refusalOf([&] { LibGit2Repository::createBranch(repository, qs("two..dots"), std::nullopt); }),
+              qs("'two..dots' is not a valid branch name."));
+    EXPECT_EQ(refusalOf([&] { LibGit2Repository::createBranch(repository, qs("other"), qs("no-such-start")); }),
+              qs("Unknown revision 'no-such-start'."));
+}
+
+TEST_F(GitBranches, ABranchWhoseCheckoutIsRefusedIsTakenAwayAgain)
+{
+    folder.writeFile(qs("repo/shared.txt"), "mine\n");
+    EXPECT_EQ(refusalOf([&] { LibGit2Repository::createBranch(repository, qs("topic"), qs("feature")); }),
+              qs("Switching would overwrite uncommitted changes or untracked files. Commit or discard them first."));
+    EXPECT_EQ(output(qs("branch --list topic")), QString());
+    EXPECT_EQ(currentBranch(), qs("main"));
+    EXPECT_EQ(file("shared.txt"), "mine\n");
+}
+
+TEST(GitBranchCreation, WithoutCommitsABranchIsOnlyNamedByHead)
+{
+    TemporaryFolder folder;
+    const QString repository = testsupport::initRepository(folder, QStringLiteral("empty"));
+    LibGit2Repository::createBranch(repository, QStringLiteral("first"), std::nullopt);
+    EXPECT_EQ(git(repository, {QStringLiteral("symbolic-ref"), QStringLiteral("HEAD")}).trimmed(),
+              QStringLiteral("refs/heads/first"));
+    EXPECT_TRUE(LibGit2Repository::branches(repository).empty());
+    try {
+        LibGit2Repository::createBranch(repository, QStringLiteral("second"), QStringLiteral("first"));
+        FAIL() << "a branch made from no commit";
+    } catch (const GitError& error) {
+        EXPECT_EQ(error, GitError::noCommits());
+    }
 }

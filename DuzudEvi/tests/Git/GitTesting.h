@@ -9,7 +9,19 @@
 
 #include <gtest/gtest.h>
 
+// Texts in failure messages as text, not as lists of UTF-16 units.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace gittesting {
+
+// Test texts are plain literals.
+inline QString qs(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // The git command line run in a repository, its standard output returned.
 inline QString git(const QString& repository, const QStringList& arguments)

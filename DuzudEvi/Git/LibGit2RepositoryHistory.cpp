@@ -1,0 +1,133 @@
+#include "Git/LibGit2RepositoryHistory.h"
+
+#include "Git/LibGit2Repository.h"
+#include "Git/LibGit2RepositoryDiff.h"
+#include "Git/LibGit2RepositoryRevision.h"
+
+namespace duzudevi::LibGit2Repository {
+
+namespace {
+
+TreeHandle treeOfHistoryCommit(const git_commit* commit)
+{
+    git_tree* found = nullptr;
+    const int result = git_commit_tree(&found, commit);
+    TreeHandle tree(found);
+    check(result, found, "commit_tree");
+    return tree;
+}
+
+// The first parent's tree; none for a root commit, which then compares with the empty tree.
+TreeHandle firstParentTree(const git_commit* commit)
+{
+    if (git_commit_parentcount(commit) == 0)
+        return nullptr;
+    git_commit* found = nullptr;
+    const int result = git_commit_parent(&found, commit, 0);
+    const CommitHandle parent(found);
+    check(result, found, "commit_parent");
+    return treeOfHistoryCommit(parent.get());
+}
+
+DiffHandle firstParentDiff(git_repository* repository, const git_commit* commit, const git_strarray& pathspec)
+{
+    const TreeHandle tree = treeOfHistoryCommit(commit);
+    const TreeHandle parentTree = firstParentTree(commit);
+    git_diff_options options;
+    check(git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION), "diff_options_init");
+    options.pathspec = pathspec;
+    git_diff* made = nullptr;
+    const int result = git_diff_tree_to_tree(&made, repository, parentTree.get(), tree.get(), &options);
+    DiffHandle diff(made);
+    check(result, made, "diff_tree_to_tree");
+    return diff;
+}
+
+RevisionWalkHandle timeSortedWalkFrom(git_repository* repository, const git_commit* start)
+{
+    git_revwalk* made = nullptr;
+    const int result = git_revwalk_new(&made, repository);
+    RevisionWalkHandle walk(made);
+    check(result, made, "revwalk_new");
+    check(git_revwalk_sorting(walk.get(), GIT_SORT_TIME), "revwalk_sorting");
+    check(git_revwalk_push(walk.get(), git_commit_id(start)), "revwalk_push");
+    return walk;
+}
+
+CommitHandle lookupHistoryCommit(git_repository* repository, const git_oid& id)
+{
+    git_commit* found = nullptr;
+    const int result = git_commit_lookup(&found, repository, &id);
+    CommitHandle commit(found);
+    check(result, found, "commit_lookup");
+    return commit;
+}
+
+GitLogResult walkHistory(git_repository* repository, const git_commit* start, const std::optional<QString>& path,
+                         qint64 maxCount, qint64 scanLimit)
+{
+    GitLogResult result;
+    const RevisionWalkHandle walk = timeSortedWalkFrom(repository, start);
+    const QStringList paths = path ? QStringList{*path} : QStringList();
+    withCStringArray(paths, [&](git_strarray pathspec) {
+        qint64 examined = 0;
+        while (qint64(result.commits.size()) < maxCount) {
+            git_oid id;
+            const int step = git_revwalk_next(&id, walk.get());
+            if (step == GIT_ITEROVER)
+                return;
+            check(step, "revwalk_next");
+            if (path && ++examined > scanLimit) {
+                result.scanLimitReached = true;
+                return;
+            }
+            const CommitHandle commit = lookupHistoryCommit(repository, id);
+            if (!path || commitTouches(repository, commit.get(), pathspec))
+                result.commits.push_back(commitInfo(commit.get()));
+        }
+    });
+    return result;
+}
+
+} // namespace
+
+GitLogResult log(git_repository* repository, const std::optional<QString>& revision,
+                 const std::optional<QString>& path, qint64 maxCount, qint64 scanLimit)
+{
+    const CommitHandle start = resolveCommit(revision.value_or(QStringLiteral("HEAD")), repository);
+    return walkHistory(repository, start.get(), path, maxCount, scanLimit);
+}
+
+GitLogResult log(const QString& folder, const std::optional<QString>& revision, const std::optional<QString>& path,
+                 qint64 maxCount, qint64 scanLimit)
+{
+    return withRepository(folder, [&](git_repository* repository) {
+        return log(repository, revision, path, maxCount, scanLimit);
+    });
+}
+
+GitShowResult show(git_repository* repository, const QString& revision)
+{
+    const CommitHandle commit = resolveCommit(revision, repository);
+    GitDiff diff = commitDiff(repository, commit.get(), git_strarray{nullptr, 0});
+    return {commitInfo(commit.get()), std::move(diff)};
+}
+
+GitShowResult show(const QString& folder, const QString& revision)
+{
+    return withRepository(folder, [&revision](git_repository* repository) { return show(repository, revision); });
+}
+
+GitDiff commitDiff(git_repository* repository, const git_commit* commit, const git_strarray& pathspec)
+{
+    const DiffHandle diff = firstParentDiff(repository, commit, pathspec);
+    return makeDiff(diff.get(), true);
+}
+
+bool commitTouches(git_repository* repository, const git_commit* commit, const git_strarray& pathspec)
+{
+    const DiffHandle diff = firstParentDiff(repository, commit, pathspec);
+    return git_diff_num_deltas(diff.get()) > 0;
+}
+
+} // namespace duzudevi::LibGit2Repository
