@@ -1,5 +1,6 @@
 #include "Git/LibGit2RepositoryHistory.h"
 
+#include "Git/LibGit2Objects.h"
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryDiff.h"
 #include "Git/LibGit2RepositoryRevision.h"
@@ -7,15 +8,6 @@
 namespace duzudevi::LibGit2Repository {
 
 namespace {
-
-TreeHandle treeOfHistoryCommit(const git_commit* commit)
-{
-    git_tree* found = nullptr;
-    const int result = git_commit_tree(&found, commit);
-    TreeHandle tree(found);
-    check(result, found, "commit_tree");
-    return tree;
-}
 
 // The first parent's tree; none for a root commit, which then compares with the empty tree.
 TreeHandle firstParentTree(const git_commit* commit)
@@ -26,12 +18,12 @@ TreeHandle firstParentTree(const git_commit* commit)
     const int result = git_commit_parent(&found, commit, 0);
     const CommitHandle parent(found);
     check(result, found, "commit_parent");
-    return treeOfHistoryCommit(parent.get());
+    return treeOfCommit(parent.get());
 }
 
 DiffHandle firstParentDiff(git_repository* repository, const git_commit* commit, const git_strarray& pathspec)
 {
-    const TreeHandle tree = treeOfHistoryCommit(commit);
+    const TreeHandle tree = treeOfCommit(commit);
     const TreeHandle parentTree = firstParentTree(commit);
     git_diff_options options;
     check(git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION), "diff_options_init");
@@ -54,15 +46,6 @@ RevisionWalkHandle timeSortedWalkFrom(git_repository* repository, const git_comm
     return walk;
 }
 
-CommitHandle lookupHistoryCommit(git_repository* repository, const git_oid& id)
-{
-    git_commit* found = nullptr;
-    const int result = git_commit_lookup(&found, repository, &id);
-    CommitHandle commit(found);
-    check(result, found, "commit_lookup");
-    return commit;
-}
-
 GitLogResult walkHistory(git_repository* repository, const git_commit* start, const std::optional<QString>& path,
                          qint64 maxCount, qint64 scanLimit)
 {
@@ -81,7 +64,7 @@ GitLogResult walkHistory(git_repository* repository, const git_commit* start, co
                 result.scanLimitReached = true;
                 return;
             }
-            const CommitHandle commit = lookupHistoryCommit(repository, id);
+            const CommitHandle commit = lookupCommitByID(repository, id);
             if (!path || commitTouches(repository, commit.get(), pathspec))
                 result.commits.push_back(commitInfo(commit.get()));
         }

@@ -6,20 +6,16 @@
 
 using namespace duzudevi;
 using gittesting::git;
+using gittesting::qs;
 using gittesting::refusalOf;
 using testsupport::TemporaryFolder;
 
 namespace {
 
-QString qs(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // Commits made with a fixed committer date while it lives.
 class CommitterDate {
 public:
-    explicit CommitterDate(const char* date) { qputenv("GIT_COMMITTER_DATE", date); }
+    explicit CommitterDate(const QByteArray& date) { qputenv("GIT_COMMITTER_DATE", date); }
     ~CommitterDate() { qunsetenv("GIT_COMMITTER_DATE"); }
 };
 
@@ -29,11 +25,20 @@ protected:
 
     void run(const QString& arguments) const { git(repository, arguments.split(u' ')); }
     QString output(const QString& arguments) const { return git(repository, arguments.split(u' ')).trimmed(); }
-    void commitFile(const QString& path, const QByteArray& contents, const QString& message) const
+    // Each commit a minute after the one before (and after the fixture's
+    // first commit), so that the time-sorted log has one order.
+    void commitFile(const QString& path, const QByteArray& contents, const QString& message)
     {
+        const CommitterDate date(nextCommitterDate());
         folder.writeFile(qs("repo/") + path, contents);
         gittesting::commitAll(repository, message);
     }
+    void mergeSide()
+    {
+        const CommitterDate date(nextCommitterDate());
+        run(qs("-c user.name=T -c user.email=t@example.com merge -q --no-ff -m Merge side"));
+    }
+    QByteArray nextCommitterDate() { return QByteArray("2030-01-01T00:00:00+0000").replace(14, 2, QByteArray::number(10 + minutes++)); }
 
     static QStringList shasOf(const GitLogResult& log)
     {
@@ -45,6 +50,7 @@ protected:
 
     TemporaryFolder folder;
     QString repository;
+    int minutes = 0;
 };
 
 } // namespace
@@ -70,9 +76,7 @@ TEST_F(GitHistory, ACommitIsDescribedWithItsCommitterTimeAndTrimmedMessage)
         run(qs("add a.txt"));
         gittesting::commit(repository, {qs("--cleanup=verbatim"), qs("-m"), qs("\n\n  Fix the parser  \n\nIt read one byte too far.\n\n")});
     }
-    const GitLogResult log = LibGit2Repository::log(repository, std::nullopt, std::nullopt, 1, 5000);
-    ASSERT_EQ(log.commits.size(), 1u);
-    const GitCommitInfo& commit = log.commits.front();
+    const GitCommitInfo commit = LibGit2Repository::show(repository, qs("HEAD")).commit;
     EXPECT_EQ(commit.sha, output(qs("rev-parse HEAD")));
     EXPECT_EQ(commit.shortSHA, commit.sha.left(7));
     EXPECT_EQ(commit.authorName, qs("Test Person"));
@@ -92,7 +96,7 @@ TEST_F(GitHistory, APathFilteredLogKeepsCommitsThatChangeThePathAgainstTheirFirs
     commitFile(qs("src/a.txt"), "a2\n", qs("Change a on side"));
     run(qs("switch -q main"));
     commitFile(qs("b.txt"), "b2\n", qs("Change b"));
-    run(qs("-c user.name=T -c user.email=t@example.com merge -q --no-ff -m Merge side"));
+    mergeSide();
 
     const GitLogResult touchingA = LibGit2Repository::log(repository, std::nullopt, qs("src/a.txt"), 200, 5000);
     QStringList summaries;
@@ -137,7 +141,7 @@ TEST_F(GitHistory, ShowGivesAMergeCommitsDiffAgainstItsFirstParentOnly)
     commitFile(qs("side.txt"), "from side\n", qs("Side"));
     run(qs("switch -q main"));
     commitFile(qs("a.txt"), "a2\n", qs("Main"));
-    run(qs("-c user.name=T -c user.email=t@example.com merge -q --no-ff -m Merge side"));
+    mergeSide();
 
     const GitShowResult shown = LibGit2Repository::show(repository, qs("HEAD"));
     EXPECT_EQ(shown.commit.summary, qs("Merge"));
