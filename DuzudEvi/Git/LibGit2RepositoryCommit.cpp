@@ -2,6 +2,7 @@
 
 #include "Git/ConflictMarkers.h"
 #include "Git/GitError.h"
+#include "Git/LibGit2Objects.h"
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryDiff.h"
 #include "Git/LibGit2RepositoryHistory.h"
@@ -16,49 +17,6 @@ namespace duzudevi::LibGit2Repository {
 
 namespace {
 
-IndexHandle repositoryIndex(git_repository* repository)
-{
-    git_index* opened = nullptr;
-    const int result = git_repository_index(&opened, repository);
-    IndexHandle index(opened);
-    check(result, opened, "repository_index");
-    return index;
-}
-
-TreeHandle commitTreeOf(const git_commit* commit)
-{
-    git_tree* found = nullptr;
-    const int result = git_commit_tree(&found, commit);
-    TreeHandle tree(found);
-    check(result, found, "commit_tree");
-    return tree;
-}
-
-TreeHandle lookupTree(git_repository* repository, const git_oid& id)
-{
-    git_tree* found = nullptr;
-    const int result = git_tree_lookup(&found, repository, &id);
-    TreeHandle tree(found);
-    check(result, found, "tree_lookup");
-    return tree;
-}
-
-CommitHandle lookupCommit(git_repository* repository, const git_oid& id)
-{
-    git_commit* found = nullptr;
-    const int result = git_commit_lookup(&found, repository, &id);
-    CommitHandle commit(found);
-    check(result, found, "commit_lookup");
-    return commit;
-}
-
-git_oid writeIndexTree(git_index* index)
-{
-    git_oid tree;
-    check(git_index_write_tree(&tree, index), "index_write_tree");
-    return tree;
-}
-
 // Writes the commit on HEAD (which moves the branch HEAD names, creating it
 // on an unborn HEAD) and gives it back.
 CommitHandle createCommitOnHead(git_repository* repository, const QString& message, const QString& name,
@@ -69,7 +27,7 @@ CommitHandle createCommitOnHead(git_repository* repository, const QString& messa
     check(git_commit_create(&id, repository, "HEAD", author.get(), author.get(), nullptr, message.toUtf8().constData(),
                             tree, parents.size(), parents.data()),
           "commit_create");
-    return lookupCommit(repository, id);
+    return lookupCommitByID(repository, id);
 }
 
 std::optional<QString> branchOfHead(git_repository* repository)
@@ -155,9 +113,9 @@ GitCommitResult commitStagedIndex(git_index* index, git_repository* repository, 
 {
     const git_oid newTreeID = writeIndexTree(index);
     const CommitHandle head = headCommit(repository);
-    const TreeHandle oldTree = head ? commitTreeOf(head.get()) : nullptr;
+    const TreeHandle oldTree = head ? treeOfCommit(head.get()) : nullptr;
     refuseEmptyCommit(index, head.get(), newTreeID);
-    const TreeHandle newTree = lookupTree(repository, newTreeID);
+    const TreeHandle newTree = lookupTreeByID(repository, newTreeID);
     std::vector<const git_commit*> parents;
     if (head)
         parents.push_back(head.get());
@@ -178,7 +136,7 @@ std::vector<CommitHandle> mergeHeadCommits(git_repository* repository)
     check(git_repository_mergehead_foreach(repository, collectMergeHead, &ids), "repository_mergehead_foreach");
     std::vector<CommitHandle> commits;
     for (const git_oid& id : ids)
-        commits.push_back(lookupCommit(repository, id));
+        commits.push_back(lookupCommitByID(repository, id));
     return commits;
 }
 
@@ -247,7 +205,7 @@ GitCommitResult concludeMerge(git_index* index, git_repository* repository, cons
 {
     if (git_index_has_conflicts(index) == 1)
         throw GitError::refused(QStringLiteral("The index still has unresolved conflicts."));
-    const TreeHandle tree = lookupTree(repository, writeIndexTree(index));
+    const TreeHandle tree = lookupTreeByID(repository, writeIndexTree(index));
     const CommitHandle head = headCommit(repository);
     if (!head)
         throw GitError::noCommits();
@@ -276,8 +234,8 @@ SignatureHandle signature(git_repository* repository, const QString& name, const
 
 QString statBetween(git_repository* repository, const git_commit* older, const git_commit* newer)
 {
-    const TreeHandle newerTree = commitTreeOf(newer);
-    const TreeHandle olderTree = older != nullptr ? commitTreeOf(older) : nullptr;
+    const TreeHandle newerTree = treeOfCommit(newer);
+    const TreeHandle olderTree = older != nullptr ? treeOfCommit(older) : nullptr;
     return diffStatBetweenTrees(repository, olderTree.get(), newerTree.get());
 }
 

@@ -12,15 +12,11 @@
 
 using namespace duzudevi;
 using gittesting::git;
+using gittesting::qs;
 using gittesting::refusalOf;
 using testsupport::TemporaryFolder;
 
 namespace {
-
-QString qs(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 const QString emptyTree = QStringLiteral("4b825dc642cb6eb9a060e54bf8d69288fbee4904");
 
@@ -93,18 +89,19 @@ protected:
 
 TEST(GitConflictMarkers, AnOpeningLineAndALaterClosingLineMakeAConflict)
 {
+    // Sized literals: one case holds a zero byte.
     const std::pair<QByteArray, bool> cases[] = {
-        {"<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> side\n", true},
-        {"<<<<<<< HEAD\r\nours\r\n>>>>>>> side\r\n", true},
-        {"<<<<<<<\n>>>>>>>", true},
-        {"caf\xe9\n<<<<<<< HEAD\nna\xefve\n>>>>>>> side\n", true},
-        {"\xff\xfe\x00<<<<<<< binary-looking\n>>>>>>> still counts\n", true},
-        {">>>>>>> side\n<<<<<<< HEAD\n", false},
-        {"  <<<<<<< indented\n  >>>>>>> indented\n", false},
-        {"<<<<<< six\n>>>>>>> seven\n", false},
-        {"<<<<<<< opened and never closed\n=======\n", false},
-        {"text <<<<<<< in the middle\n>>>>>>> closing\n", false},
-        {"", false},
+        {QByteArrayLiteral("<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> side\n"), true},
+        {QByteArrayLiteral("<<<<<<< HEAD\r\nours\r\n>>>>>>> side\r\n"), true},
+        {QByteArrayLiteral("<<<<<<<\n>>>>>>>"), true},
+        {QByteArrayLiteral("caf\xe9\n<<<<<<< HEAD\nna\xefve\n>>>>>>> side\n"), true},
+        {QByteArrayLiteral("\xff\xfe\x00\n<<<<<<< after a zero byte\n>>>>>>> still counts\n"), true},
+        {QByteArrayLiteral(">>>>>>> side\n<<<<<<< HEAD\n"), false},
+        {QByteArrayLiteral("  <<<<<<< indented\n  >>>>>>> indented\n"), false},
+        {QByteArrayLiteral("<<<<<< six\n>>>>>>> seven\n"), false},
+        {QByteArrayLiteral("<<<<<<< opened and never closed\n=======\n"), false},
+        {QByteArrayLiteral("text <<<<<<< in the middle\n>>>>>>> closing\n"), false},
+        {QByteArrayLiteral(""), false},
     };
     for (const auto& [contents, conflicted] : cases)
         EXPECT_EQ(holdsConflictMarkers(contents), conflicted) << contents.toStdString();
