@@ -155,6 +155,10 @@ TEST_F(GitBranches, SwitchingToARemoteBranchMakesATrackingBranchOnlyWhenOneRemot
               qs("No local or remote branch named 'missing'."));
     EXPECT_EQ(refusalOf([&] { LibGit2Repository::switchBranch(repository, qs("x")); }),
               qs("No local or remote branch named 'x'."));
+    // A remote's HEAD names no branch to switch to.
+    run(qs("symbolic-ref refs/remotes/origin/HEAD refs/remotes/origin/topic"));
+    EXPECT_EQ(refusalOf([&] { LibGit2Repository::switchBranch(repository, qs("HEAD")); }),
+              qs("No local or remote branch named 'HEAD'."));
 
     EXPECT_EQ(LibGit2Repository::switchBranch(repository, qs("release/x")),
               qs("Switched to a new branch 'release/x' tracking 'origin/release/x'."));
