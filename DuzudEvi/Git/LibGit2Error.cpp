@@ -1,15 +1,22 @@
 #include "Git/LibGit2Error.h"
 
+#include "Git/URLPasswordRedaction.h"
+
 #include <git2.h>
 
 namespace duzudevi {
 
-LibGit2Error::LibGit2Error(int libgit2Code, QString libgit2Message, QString operation)
-    : UserFacingError(QStringLiteral("libgit2 ") + operation + QStringLiteral(" failed (")
-                          + QString::number(libgit2Code) + QStringLiteral("): ") + libgit2Message,
+LibGit2Error::LibGit2Error(int libgit2Code, const QString& libgit2Message, QString operation)
+    : LibGit2Error(libgit2Code, std::move(operation), withURLPasswordsRedacted(libgit2Message), Redacted{})
+{
+}
+
+LibGit2Error::LibGit2Error(int libgit2Code, QString operation, QString redactedMessage, Redacted)
+    : UserFacingError(QStringLiteral("libgit2 ") + operation + QStringLiteral(" failed (") + QString::number(libgit2Code)
+                          + QStringLiteral("): ") + redactedMessage,
                       QStringLiteral("libgit2_failed"))
     , m_libgit2Code(libgit2Code)
-    , m_libgit2Message(std::move(libgit2Message))
+    , m_libgit2Message(std::move(redactedMessage))
     , m_operation(std::move(operation))
 {
 }

@@ -9,7 +9,9 @@ namespace duzudevi {
 class LibGit2Error : public UserFacingError {
 public:
     // operation is the call's name without "git_", as "repository_open".
-    LibGit2Error(int libgit2Code, QString libgit2Message, QString operation);
+    // Passwords of URLs in libgit2's text are hidden: the text reaches the
+    // model and the log.
+    LibGit2Error(int libgit2Code, const QString& libgit2Message, QString operation);
 
     // What the call returned: a negative libgit2 error code, or 0 when it
     // reported success without giving back what was asked for.
@@ -23,6 +25,10 @@ public:
     static LibGit2Error fromLastError(int libgit2Code, const QString& operation);
 
 private:
+    struct Redacted {
+    };
+    LibGit2Error(int libgit2Code, QString operation, QString redactedMessage, Redacted);
+
     int m_libgit2Code;
     QString m_libgit2Message;
     QString m_operation;

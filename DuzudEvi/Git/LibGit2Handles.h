@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <git2.h>
 
 #include <memory>
@@ -40,7 +42,13 @@ public:
     OwnedBuffer& operator=(const OwnedBuffer&) = delete;
 
     git_buf* get() { return &m_buffer; }
-    const git_buf& operator*() const { return m_buffer; }
+    // The bytes read as UTF-8, invalid sequences as replacement characters.
+    QString text() const
+    {
+        if (m_buffer.ptr == nullptr || m_buffer.size == 0)
+            return QString();
+        return QString::fromUtf8(m_buffer.ptr, qsizetype(m_buffer.size));
+    }
 
 private:
     git_buf m_buffer = GIT_BUF_INIT;

@@ -17,22 +17,6 @@ git_diff_options defaultDiffOptions(const git_strarray& pathspec)
     return options;
 }
 
-QString bufferText(const OwnedBuffer& buffer)
-{
-    if ((*buffer).ptr == nullptr || (*buffer).size == 0)
-        return QString();
-    return QString::fromUtf8((*buffer).ptr, qsizetype((*buffer).size));
-}
-
-TreeHandle commitTree(git_commit* commit)
-{
-    git_tree* found = nullptr;
-    const int result = git_commit_tree(&found, commit);
-    TreeHandle tree(found);
-    check(result, found, "commit_tree");
-    return tree;
-}
-
 DiffStatsHandle diffStats(git_diff* diff)
 {
     git_diff_stats* made = nullptr;
@@ -86,6 +70,15 @@ GitDiff diff(const QString& folder, const GitDiffTarget& target, const QStringLi
     return withRepository(folder, [&](git_repository* repository) { return diff(repository, target, paths); });
 }
 
+TreeHandle commitTree(git_commit* commit)
+{
+    git_tree* found = nullptr;
+    const int result = git_commit_tree(&found, commit);
+    TreeHandle tree(found);
+    check(result, found, "commit_tree");
+    return tree;
+}
+
 TreeHandle headTree(git_repository* repository)
 {
     const CommitHandle commit = headCommit(repository);
@@ -111,12 +104,12 @@ GitDiff makeDiff(git_diff* diff, bool withPatch)
         OwnedBuffer statText;
         check(git_diff_stats_to_buf(statText.get(), stats.get(), GIT_DIFF_STATS_FULL, diffStatWidth),
               "diff_stats_to_buf");
-        result.stat = bufferText(statText);
+        result.stat = statText.text();
     }
     if (withPatch) {
         OwnedBuffer patchText;
         check(git_diff_to_buf(patchText.get(), diff, GIT_DIFF_FORMAT_PATCH), "diff_to_buf");
-        result.patch = bufferText(patchText);
+        result.patch = patchText.text();
     }
     result.filesChanged = qint64(deltaCount);
     return result;

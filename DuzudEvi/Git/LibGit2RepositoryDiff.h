@@ -18,6 +18,8 @@ GitDiff diff(git_repository* repository, const GitDiffTarget& target, const QStr
 // Opens the repository at the folder for it.
 GitDiff diff(const QString& folder, const GitDiffTarget& target, const QStringList& paths);
 
+// The commit's tree ("commit_tree").
+TreeHandle commitTree(git_commit* commit);
 // HEAD's tree; empty while HEAD has no commit.
 TreeHandle headTree(git_repository* repository);
 // The tree of the commit the revision names.

@@ -45,7 +45,7 @@ GitFileChanges::Kind fileChangeKind(git_delta_t status)
     }
 }
 
-QString deltaPath(const char* path)
+QString fileChangesPath(const char* path)
 {
     return path != nullptr ? QString::fromUtf8(path) : QString();
 }
@@ -54,15 +54,15 @@ GitFileChanges describedFile(const git_diff_delta& delta)
 {
     GitFileChanges file;
     file.kind = fileChangeKind(delta.status);
-    const QString newPath = deltaPath(delta.new_file.path);
-    const QString oldPath = deltaPath(delta.old_file.path);
+    const QString newPath = fileChangesPath(delta.new_file.path);
+    const QString oldPath = fileChangesPath(delta.old_file.path);
     file.path = file.kind == GitFileChanges::Kind::deleted ? oldPath : newPath;
     if (file.kind == GitFileChanges::Kind::renamed)
         file.oldPath = oldPath;
     return file;
 }
 
-std::optional<GitDiffLine::Kind> lineKind(char origin)
+std::optional<GitDiffLine::Kind> diffLineKind(char origin)
 {
     switch (origin) {
     case GIT_DIFF_LINE_CONTEXT:
@@ -77,12 +77,12 @@ std::optional<GitDiffLine::Kind> lineKind(char origin)
     }
 }
 
-std::optional<qint64> lineNumber(int number)
+std::optional<qint64> diffLineNumber(int number)
 {
     return number >= 0 ? std::optional<qint64>(number) : std::nullopt;
 }
 
-QString lineText(const git_diff_line& line)
+QString diffLineText(const git_diff_line& line)
 {
     QString text = QString::fromUtf8(line.content, qsizetype(line.content_len));
     while (text.endsWith(u'\n') || text.endsWith(u'\r'))
@@ -104,12 +104,12 @@ bool readHunkLines(git_patch* patch, size_t hunkIndex, size_t lineCount, GitDiff
         const git_diff_line* line = nullptr;
         const int result = git_patch_get_line_in_hunk(&line, patch, hunkIndex, index);
         check(result, line, "patch_get_line_in_hunk");
-        const std::optional<GitDiffLine::Kind> kind = lineKind(line->origin);
+        const std::optional<GitDiffLine::Kind> kind = diffLineKind(line->origin);
         if (!kind)
             continue;
         if (budget.isSpent())
             return false;
-        hunk.lines.push_back({*kind, lineNumber(line->old_lineno), lineNumber(line->new_lineno), lineText(*line)});
+        hunk.lines.push_back({*kind, diffLineNumber(line->old_lineno), diffLineNumber(line->new_lineno), diffLineText(*line)});
         budget.spendOne();
     }
     return true;

@@ -13,13 +13,13 @@ namespace duzudevi::LibGit2Repository {
 
 namespace {
 
-bool isRealFolder(const QString& path)
+bool isRealGitFolder(const QString& path)
 {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool isSameFolder(const char* libgit2Path, const QString& expected)
+bool isSameResolvedFolder(const char* libgit2Path, const QString& expected)
 {
     return Paths::resolved(QFile::decodeName(libgit2Path)) == Paths::resolved(expected);
 }
@@ -52,7 +52,7 @@ CommitHandle resolveCommit(const QString& revision, git_repository* repository)
 bool isRepositoryRoot(const QString& folder)
 {
     const QString gitFolder = Paths::appending(folder, QStringLiteral(".git"));
-    if (!isRealFolder(gitFolder))
+    if (!isRealGitFolder(gitFolder))
         return false;
     startLibGit2();
     git_repository* opened = nullptr;
@@ -63,8 +63,8 @@ bool isRepositoryRoot(const QString& folder)
         return false;
     const char* workingFolder = git_repository_workdir(repository.get());
     const char* repositoryFolder = git_repository_path(repository.get());
-    return workingFolder != nullptr && repositoryFolder != nullptr && isSameFolder(workingFolder, folder)
-           && isSameFolder(repositoryFolder, gitFolder);
+    return workingFolder != nullptr && repositoryFolder != nullptr && isSameResolvedFolder(workingFolder, folder)
+           && isSameResolvedFolder(repositoryFolder, gitFolder);
 }
 
 } // namespace duzudevi::LibGit2Repository

@@ -30,14 +30,14 @@ constexpr std::array<StatusBitKind, 4> unstagedKinds{{
     {GIT_STATUS_WT_TYPECHANGE, GitChangeKind::typeChanged},
 }};
 
-QString statusPath(const char* path)
+QString statusEntryPath(const char* path)
 {
     return path != nullptr ? QString::fromUtf8(path) : QString();
 }
 
 QString newPathOf(const git_diff_delta* delta)
 {
-    return statusPath(delta->new_file.path);
+    return statusEntryPath(delta->new_file.path);
 }
 
 template<size_t count>
@@ -49,7 +49,7 @@ std::optional<GitFileChange> fileChangeOf(unsigned int bits, const git_diff_delt
             continue;
         GitFileChange change{candidate.kind, newPathOf(delta), std::nullopt};
         if (candidate.kind == GitChangeKind::renamed)
-            change.oldPath = statusPath(delta->old_file.path);
+            change.oldPath = statusEntryPath(delta->old_file.path);
         return change;
     }
     return std::nullopt;

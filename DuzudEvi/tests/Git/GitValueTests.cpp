@@ -3,6 +3,7 @@
 #include "Git/GitError.h"
 #include "Git/GitStatus.h"
 #include "Git/LibGit2Error.h"
+#include "Git/URLPasswordRedaction.h"
 
 #include <gtest/gtest.h>
 
@@ -94,4 +95,24 @@ TEST(GitValues, ALibGit2ErrorShowsItsCodeWithItsSign)
     // Placeholders in libgit2's text are kept as written.
     EXPECT_EQ(LibGit2Error(-1, QStringLiteral("bad %1 ref"), QStringLiteral("revparse_single")).message(),
               QStringLiteral("libgit2 revparse_single failed (-1): bad %1 ref"));
+}
+
+TEST(GitValues, URLPasswordsAreHiddenWhereverTheyStand)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://user:s3cret@github.com/o/r.git", "https://user:***@github.com/o/r.git"},
+        {"failed to connect to https://x-access-token:ghp_abc@host/o and http://a:b@c/",
+         "failed to connect to https://x-access-token:***@host/o and http://a:***@c/"},
+        {"https://user@github.com/o/r.git", "https://user@github.com/o/r.git"},
+        {"https://github.com/o/r.git", "https://github.com/o/r.git"},
+        {"/srv/git/with:colon@sign", "/srv/git/with:colon@sign"},
+        {"ssh://git:p%40ss@host:22/r", "ssh://git:***@host:22/r"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(withURLPasswordsRedacted(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
+
+    const LibGit2Error error(-1, QStringLiteral("unexpected http status code 401 for https://me:tok@host/r"),
+                             QStringLiteral("remote_connect"));
+    EXPECT_EQ(error.libgit2Message(), QStringLiteral("unexpected http status code 401 for https://me:***@host/r"));
+    EXPECT_FALSE(error.message().contains(QStringLiteral("tok")));
 }
