@@ -4,15 +4,6 @@
 
 namespace duzudevi::LibGit2Repository {
 
-TreeHandle treeOfCommit(const git_commit* commit)
-{
-    git_tree* found = nullptr;
-    const int result = git_commit_tree(&found, commit);
-    TreeHandle tree(found);
-    check(result, found, "commit_tree");
-    return tree;
-}
-
 CommitHandle lookupCommitByID(git_repository* repository, const git_oid& id)
 {
     git_commit* found = nullptr;

@@ -4,8 +4,6 @@
 
 namespace duzudevi::LibGit2Repository {
 
-// A commit's tree ("commit_tree").
-TreeHandle treeOfCommit(const git_commit* commit);
 // The commit with the id ("commit_lookup").
 CommitHandle lookupCommitByID(git_repository* repository, const git_oid& id);
 // The tree with the id ("tree_lookup").

@@ -98,7 +98,7 @@ void resolveConflictedPaths(git_index* index, const QString& workingFolder, cons
 }
 
 // Refuses a commit whose tree is HEAD's, or an empty first commit.
-void refuseEmptyCommit(git_index* index, const git_commit* head, const git_oid& newTree)
+void refuseEmptyCommit(git_index* index, git_commit* head, const git_oid& newTree)
 {
     if (head != nullptr) {
         if (git_oid_equal(git_commit_tree_id(head), &newTree) == 1)
@@ -113,7 +113,7 @@ GitCommitResult commitStagedIndex(git_index* index, git_repository* repository, 
 {
     const git_oid newTreeID = writeIndexTree(index);
     const CommitHandle head = headCommit(repository);
-    const TreeHandle oldTree = head ? treeOfCommit(head.get()) : nullptr;
+    const TreeHandle oldTree = head ? commitTree(head.get()) : nullptr;
     refuseEmptyCommit(index, head.get(), newTreeID);
     const TreeHandle newTree = lookupTreeByID(repository, newTreeID);
     std::vector<const git_commit*> parents;
@@ -232,10 +232,10 @@ SignatureHandle signature(git_repository* repository, const QString& name, const
     return given;
 }
 
-QString statBetween(git_repository* repository, const git_commit* older, const git_commit* newer)
+QString statBetween(git_repository* repository, git_commit* older, git_commit* newer)
 {
-    const TreeHandle newerTree = treeOfCommit(newer);
-    const TreeHandle olderTree = older != nullptr ? treeOfCommit(older) : nullptr;
+    const TreeHandle newerTree = commitTree(newer);
+    const TreeHandle olderTree = older != nullptr ? commitTree(older) : nullptr;
     return diffStatBetweenTrees(repository, olderTree.get(), newerTree.get());
 }
 

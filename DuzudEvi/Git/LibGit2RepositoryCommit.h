@@ -35,6 +35,6 @@ GitCommitResult concludeMerge(git_index* index, git_repository* repository, cons
 SignatureHandle signature(git_repository* repository, const QString& name, const QString& email);
 
 // The diffstat text from the older commit (the empty tree when none) to the newer one.
-QString statBetween(git_repository* repository, const git_commit* older, const git_commit* newer);
+QString statBetween(git_repository* repository, git_commit* older, git_commit* newer);
 
 } // namespace duzudevi::LibGit2Repository

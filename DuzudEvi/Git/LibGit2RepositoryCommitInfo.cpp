@@ -12,7 +12,7 @@ QString commitInfoText(const char* text)
 
 } // namespace
 
-GitCommitInfo commitInfo(const git_commit* commit)
+GitCommitInfo commitInfo(git_commit* commit)
 {
     GitCommitInfo info;
     info.sha = objectIDText(git_commit_id(commit));
@@ -24,8 +24,7 @@ GitCommitInfo commitInfo(const git_commit* commit)
     info.date = Date::fromUnixSeconds(double(git_commit_time(commit)));
     info.timeZoneOffsetMinutes = git_commit_time_offset(commit);
     info.message = commitInfoText(git_commit_message(commit)).trimmed();
-    // git_commit_summary takes a non-const commit only because it caches the summary in it.
-    info.summary = commitInfoText(git_commit_summary(const_cast<git_commit*>(commit)));
+    info.summary = commitInfoText(git_commit_summary(commit));
     info.parentCount = git_commit_parentcount(commit);
     return info;
 }

@@ -10,7 +10,7 @@ namespace duzudevi::LibGit2Repository {
 namespace {
 
 // The first parent's tree; none for a root commit, which then compares with the empty tree.
-TreeHandle firstParentTree(const git_commit* commit)
+TreeHandle firstParentTree(git_commit* commit)
 {
     if (git_commit_parentcount(commit) == 0)
         return nullptr;
@@ -18,12 +18,12 @@ TreeHandle firstParentTree(const git_commit* commit)
     const int result = git_commit_parent(&found, commit, 0);
     const CommitHandle parent(found);
     check(result, found, "commit_parent");
-    return treeOfCommit(parent.get());
+    return commitTree(parent.get());
 }
 
-DiffHandle firstParentDiff(git_repository* repository, const git_commit* commit, const git_strarray& pathspec)
+DiffHandle firstParentDiff(git_repository* repository, git_commit* commit, const git_strarray& pathspec)
 {
-    const TreeHandle tree = treeOfCommit(commit);
+    const TreeHandle tree = commitTree(commit);
     const TreeHandle parentTree = firstParentTree(commit);
     git_diff_options options;
     check(git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION), "diff_options_init");
@@ -35,7 +35,7 @@ DiffHandle firstParentDiff(git_repository* repository, const git_commit* commit,
     return diff;
 }
 
-RevisionWalkHandle timeSortedWalkFrom(git_repository* repository, const git_commit* start)
+RevisionWalkHandle timeSortedWalkFrom(git_repository* repository, git_commit* start)
 {
     git_revwalk* made = nullptr;
     const int result = git_revwalk_new(&made, repository);
@@ -46,7 +46,7 @@ RevisionWalkHandle timeSortedWalkFrom(git_repository* repository, const git_comm
     return walk;
 }
 
-GitLogResult walkHistory(git_repository* repository, const git_commit* start, const std::optional<QString>& path,
+GitLogResult walkHistory(git_repository* repository, git_commit* start, const std::optional<QString>& path,
                          qint64 maxCount, qint64 scanLimit)
 {
     GitLogResult result;
@@ -101,13 +101,13 @@ GitShowResult show(const QString& folder, const QString& revision)
     return withRepository(folder, [&revision](git_repository* repository) { return show(repository, revision); });
 }
 
-GitDiff commitDiff(git_repository* repository, const git_commit* commit, const git_strarray& pathspec)
+GitDiff commitDiff(git_repository* repository, git_commit* commit, const git_strarray& pathspec)
 {
     const DiffHandle diff = firstParentDiff(repository, commit, pathspec);
     return makeDiff(diff.get(), true);
 }
 
-bool commitTouches(git_repository* repository, const git_commit* commit, const git_strarray& pathspec)
+bool commitTouches(git_repository* repository, git_commit* commit, const git_strarray& pathspec)
 {
     const DiffHandle diff = firstParentDiff(repository, commit, pathspec);
     return git_diff_num_deltas(diff.get()) > 0;

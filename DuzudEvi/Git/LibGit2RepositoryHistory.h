@@ -24,14 +24,14 @@ GitShowResult show(git_repository* repository, const QString& revision);
 GitShowResult show(const QString& folder, const QString& revision);
 
 // The commit as the git layer describes it. Never fails.
-GitCommitInfo commitInfo(const git_commit* commit);
+GitCommitInfo commitInfo(git_commit* commit);
 
 // The commit's diff against its first parent, limited to the pathspec (an
 // empty one means everything), with its patch.
-GitDiff commitDiff(git_repository* repository, const git_commit* commit, const git_strarray& pathspec);
+GitDiff commitDiff(git_repository* repository, git_commit* commit, const git_strarray& pathspec);
 
 // Whether the commit changes anything under the pathspec compared with its
 // first parent; a root commit touches every path it holds.
-bool commitTouches(git_repository* repository, const git_commit* commit, const git_strarray& pathspec);
+bool commitTouches(git_repository* repository, git_commit* commit, const git_strarray& pathspec);
 
 } // namespace duzudevi::LibGit2Repository
