@@ -233,3 +233,27 @@ TEST_F(GitMergeCommit, ResolvedFilesMakeAMergeCommitWithEveryParent)
     EXPECT_EQ(output(qs("ls-files")), qs("README.md\na.txt\nlatin.txt"));
     EXPECT_EQ(porcelainStatus(), QString());
 }
+
+TEST_F(GitCommit, IgnoredFilesStayOutUnlessAlreadyTracked)
+{
+    write("tracked.log", "v1\n");
+    gittesting::commitAll(repository, qs("Track a log"));
+    write(".gitignore", "*.log\n");
+    write("tracked.log", "v2\n");
+    write("debug.log", "noise\n");
+
+    commit({}, qs("Ignore logs"));
+    EXPECT_EQ(output(qs("show --name-only --format= HEAD")), qs(".gitignore\ntracked.log"));
+    EXPECT_EQ(output(qs("ls-files")), qs(".gitignore\nREADME.md\ntracked.log"));
+}
+
+TEST_F(GitCommit, ACommitOnADetachedHeadGoesOnNoBranch)
+{
+    run(qs("switch -q --detach HEAD"));
+    const QString mainBefore = output(qs("rev-parse main"));
+    write("a.txt", "a\n");
+    const GitCommitResult result = commit({}, qs("Detached work"));
+    EXPECT_EQ(result.branch, std::nullopt);
+    EXPECT_EQ(output(qs("rev-parse HEAD")), result.commit.sha);
+    EXPECT_EQ(output(qs("rev-parse main")), mainBefore);
+}
