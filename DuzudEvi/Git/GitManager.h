@@ -3,7 +3,8 @@
 #include <QString>
 #include <optional>
 
-// The entry to git for the rest of the system.
+// The entry to git for the rest of the system. The frame that runs git work on
+// a repository's own queue is in Git/GitManagerFrame.h.
 namespace duzudevi::GitManager {
 
 // The top folder of the git repository that encloses a location, for a

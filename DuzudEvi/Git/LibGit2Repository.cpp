@@ -33,11 +33,10 @@ void check(int result, const void* output, const char* operation)
 RepositoryHandle openRepository(const QString& folder)
 {
     startLibGit2();
-    git_repository* opened = nullptr;
-    const int result = git_repository_open(&opened, QFile::encodeName(folder).constData());
-    RepositoryHandle repository(opened);
-    check(result, opened, "repository_open");
-    return repository;
+    const QByteArray path = QFile::encodeName(folder);
+    return takeHandle<RepositoryHandle>("repository_open", [&path](git_repository** opened) {
+        return git_repository_open(opened, path.constData());
+    });
 }
 
 std::optional<QString> repositoryRoot(const QString& folder, const std::optional<QString>& ceiling)

@@ -29,6 +29,19 @@ void check(int result, const char* operation);
 // throws with code 0.
 void check(int result, const void* output, const char* operation);
 
+// Makes a handle through a libgit2 call that writes it into its first
+// argument, and owns it from then on; a failed call, or one that gave no
+// handle, throws as check does.
+template<class Owner, class Call>
+Owner takeHandle(const char* operation, Call call)
+{
+    typename Owner::pointer made = nullptr;
+    const int result = call(&made);
+    Owner owned(made);
+    check(result, made, operation);
+    return owned;
+}
+
 // Opens exactly the repository whose working (or git) folder is the folder,
 // without searching its parents ("repository_open"), runs the body with the
 // handle and frees it whatever the body does.

@@ -19,39 +19,37 @@ git_diff_options defaultDiffOptions(const git_strarray& pathspec)
 
 DiffStatsHandle diffStats(git_diff* diff)
 {
-    git_diff_stats* made = nullptr;
-    const int result = git_diff_get_stats(&made, diff);
-    DiffStatsHandle stats(made);
-    check(result, made, "diff_get_stats");
-    return stats;
+    return takeHandle<DiffStatsHandle>("diff_get_stats", [diff](git_diff_stats** stats) {
+        return git_diff_get_stats(stats, diff);
+    });
 }
 
-// The diff the target compares; the tree it started from stays alive with it.
+DiffHandle diffFromTreeToWorkingFolder(git_repository* repository, git_tree* tree, const git_diff_options& options)
+{
+    return takeHandle<DiffHandle>("diff_tree_to_workdir_with_index", [repository, tree, &options](git_diff** diff) {
+        return git_diff_tree_to_workdir_with_index(diff, repository, tree, &options);
+    });
+}
+
+// The diff the target compares.
 DiffHandle targetDiff(git_repository* repository, const GitDiffTarget& target, const git_diff_options& options)
 {
-    git_diff* made = nullptr;
     switch (target.kind) {
-    case GitDiffTarget::Kind::unstaged: {
-        const int result = git_diff_index_to_workdir(&made, repository, nullptr, &options);
-        DiffHandle diff(made);
-        check(result, made, "diff_index_to_workdir");
-        return diff;
-    }
+    case GitDiffTarget::Kind::unstaged:
+        return takeHandle<DiffHandle>("diff_index_to_workdir", [repository, &options](git_diff** diff) {
+            return git_diff_index_to_workdir(diff, repository, nullptr, &options);
+        });
     case GitDiffTarget::Kind::staged: {
         const TreeHandle tree = headTree(repository);
-        const int result = git_diff_tree_to_index(&made, repository, tree.get(), nullptr, &options);
-        DiffHandle diff(made);
-        check(result, made, "diff_tree_to_index");
-        return diff;
+        return takeHandle<DiffHandle>("diff_tree_to_index", [repository, &tree, &options](git_diff** diff) {
+            return git_diff_tree_to_index(diff, repository, tree.get(), nullptr, &options);
+        });
     }
     case GitDiffTarget::Kind::revision:
         break;
     }
     const TreeHandle tree = revisionTree(target.revisionText, repository);
-    const int result = git_diff_tree_to_workdir_with_index(&made, repository, tree.get(), &options);
-    DiffHandle diff(made);
-    check(result, made, "diff_tree_to_workdir_with_index");
-    return diff;
+    return diffFromTreeToWorkingFolder(repository, tree.get(), options);
 }
 
 } // namespace
@@ -72,11 +70,7 @@ GitDiff diff(const QString& folder, const GitDiffTarget& target, const QStringLi
 
 TreeHandle commitTree(git_commit* commit)
 {
-    git_tree* found = nullptr;
-    const int result = git_commit_tree(&found, commit);
-    TreeHandle tree(found);
-    check(result, found, "commit_tree");
-    return tree;
+    return takeHandle<TreeHandle>("commit_tree", [commit](git_tree** tree) { return git_commit_tree(tree, commit); });
 }
 
 TreeHandle headTree(git_repository* repository)
@@ -127,10 +121,7 @@ DiffHandle makeWorkingDiff(git_repository* repository, const git_strarray& paths
     git_diff_options options = defaultDiffOptions(pathspec);
     options.flags |= GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_RECURSE_UNTRACKED_DIRS | GIT_DIFF_SHOW_UNTRACKED_CONTENT;
     const TreeHandle tree = headTree(repository);
-    git_diff* made = nullptr;
-    const int result = git_diff_tree_to_workdir_with_index(&made, repository, tree.get(), &options);
-    DiffHandle diff(made);
-    check(result, made, "diff_tree_to_workdir_with_index");
+    DiffHandle diff = diffFromTreeToWorkingFolder(repository, tree.get(), options);
     check(git_diff_find_similar(diff.get(), nullptr), "diff_find_similar");
     return diff;
 }

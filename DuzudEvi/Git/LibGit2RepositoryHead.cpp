@@ -64,11 +64,9 @@ CommitHandle headCommit(git_repository* repository)
     const git_oid* target = git_reference_target(head.get());
     if (target == nullptr)
         return nullptr;
-    git_commit* commit = nullptr;
-    const int lookup = git_commit_lookup(&commit, repository, target);
-    CommitHandle owned(commit);
-    check(lookup, commit, "commit_lookup");
-    return owned;
+    return takeHandle<CommitHandle>("commit_lookup", [repository, target](git_commit** commit) {
+        return git_commit_lookup(commit, repository, target);
+    });
 }
 
 QString objectIDText(const git_oid* id)

@@ -85,11 +85,9 @@ StatusListHandle statusList(git_repository* repository)
     options.show = GIT_STATUS_SHOW_INDEX_AND_WORKDIR;
     options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX
                     | GIT_STATUS_OPT_SORT_CASE_SENSITIVELY;
-    git_status_list* made = nullptr;
-    const int result = git_status_list_new(&made, repository, &options);
-    StatusListHandle list(made);
-    check(result, made, "status_list_new");
-    return list;
+    return takeHandle<StatusListHandle>("status_list_new", [repository, &options](git_status_list** list) {
+        return git_status_list_new(list, repository, &options);
+    });
 }
 
 } // namespace

@@ -13,7 +13,7 @@ using testsupport::TemporaryFolder;
 
 namespace {
 
-QByteArray numberedLines(int count, const QByteArray& prefix = "line ")
+QByteArray numberedDiffLines(int count, const QByteArray& prefix = "line ")
 {
     QByteArray text;
     for (int number = 1; number <= count; ++number)
@@ -21,7 +21,7 @@ QByteArray numberedLines(int count, const QByteArray& prefix = "line ")
     return text;
 }
 
-const GitFileChanges* fileAt(const GitWorkingChanges& changes, const QString& path)
+const GitFileChanges* changedFileAt(const GitWorkingChanges& changes, const QString& path)
 {
     for (const GitFileChanges& file : changes.files) {
         if (file.path == path)
@@ -30,7 +30,7 @@ const GitFileChanges* fileAt(const GitWorkingChanges& changes, const QString& pa
     return nullptr;
 }
 
-qsizetype lineCount(const GitFileChanges& file)
+qsizetype keptLineCount(const GitFileChanges& file)
 {
     qsizetype count = 0;
     for (const GitDiffHunk& hunk : file.hunks)
@@ -70,10 +70,10 @@ TEST_F(GitDiffs, NoChangesGiveEmptyDiffsAndZeroTotals)
 
 TEST_F(GitDiffs, TextDiffsMatchGitsOwnForEachTarget)
 {
-    folder.writeFile(QStringLiteral("repo/a.txt"), numberedLines(5));
+    folder.writeFile(QStringLiteral("repo/a.txt"), numberedDiffLines(5));
     folder.writeFile(QStringLiteral("repo/b.txt"), "b\n");
     gittesting::commitAll(repository, QStringLiteral("Files"));
-    folder.writeFile(QStringLiteral("repo/a.txt"), numberedLines(5).replace("line 3", "line three"));
+    folder.writeFile(QStringLiteral("repo/a.txt"), numberedDiffLines(5).replace("line 3", "line three"));
     git(repository, {QStringLiteral("add"), QStringLiteral("a.txt")});
     folder.writeFile(QStringLiteral("repo/b.txt"), "b\nmore b\n");
     folder.writeFile(QStringLiteral("repo/untracked.txt"), "new\n");
@@ -131,7 +131,7 @@ TEST_F(GitDiffs, WorkingChangesListNewFilesOneByOneWithTheirLines)
     ASSERT_EQ(working.files.size(), 3u);
     EXPECT_EQ(working.summary, (GitChangeSummary{3, 5, 0}));
     EXPECT_EQ(LibGit2Repository::workingChangeSummary(repository), working.summary);
-    const GitFileChanges* notes = fileAt(working, QStringLiteral("notes.txt"));
+    const GitFileChanges* notes = changedFileAt(working, QStringLiteral("notes.txt"));
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes->kind, GitFileChanges::Kind::added);
     EXPECT_EQ(notes->oldPath, std::nullopt);
@@ -143,38 +143,38 @@ TEST_F(GitDiffs, WorkingChangesListNewFilesOneByOneWithTheirLines)
     EXPECT_EQ(first.text, QStringLiteral("alpha"));
     EXPECT_EQ(first.oldLineNumber, std::nullopt);
     EXPECT_EQ(first.newLineNumber, 1);
-    EXPECT_NE(fileAt(working, QStringLiteral("tools/one.sh")), nullptr);
-    EXPECT_NE(fileAt(working, QStringLiteral("tools/two.sh")), nullptr);
+    EXPECT_NE(changedFileAt(working, QStringLiteral("tools/one.sh")), nullptr);
+    EXPECT_NE(changedFileAt(working, QStringLiteral("tools/two.sh")), nullptr);
 }
 
 TEST_F(GitDiffs, RenamesDeletionsAndBinaryFilesAreToldApart)
 {
-    folder.writeFile(QStringLiteral("repo/old-name.txt"), numberedLines(10));
+    folder.writeFile(QStringLiteral("repo/old-name.txt"), numberedDiffLines(10));
     folder.writeFile(QStringLiteral("repo/doomed.txt"), "x\ny\nz\n");
     folder.writeFile(QStringLiteral("repo/picture.bin"), QByteArray("\x00\x01\x02\x03", 4));
     gittesting::commitAll(repository, QStringLiteral("Files"));
     git(repository, {QStringLiteral("mv"), QStringLiteral("old-name.txt"), QStringLiteral("new-name.txt")});
-    folder.writeFile(QStringLiteral("repo/new-name.txt"), numberedLines(10).replace("line 7", "line seven"));
+    folder.writeFile(QStringLiteral("repo/new-name.txt"), numberedDiffLines(10).replace("line 7", "line seven"));
     QFile::remove(folder.filePath(QStringLiteral("repo/doomed.txt")));
     folder.writeFile(QStringLiteral("repo/picture.bin"), QByteArray("\x00\x01\x02\x04\x05", 5));
 
     const GitWorkingChanges working = changes();
     ASSERT_EQ(working.files.size(), 3u);
-    const GitFileChanges* renamed = fileAt(working, QStringLiteral("new-name.txt"));
+    const GitFileChanges* renamed = changedFileAt(working, QStringLiteral("new-name.txt"));
     ASSERT_NE(renamed, nullptr);
     EXPECT_EQ(renamed->kind, GitFileChanges::Kind::renamed);
     EXPECT_EQ(renamed->oldPath, QStringLiteral("old-name.txt"));
     EXPECT_EQ(renamed->insertions, 1);
     EXPECT_EQ(renamed->deletions, 1);
 
-    const GitFileChanges* deleted = fileAt(working, QStringLiteral("doomed.txt"));
+    const GitFileChanges* deleted = changedFileAt(working, QStringLiteral("doomed.txt"));
     ASSERT_NE(deleted, nullptr);
     EXPECT_EQ(deleted->kind, GitFileChanges::Kind::deleted);
     EXPECT_EQ(deleted->oldPath, std::nullopt);
     EXPECT_EQ(deleted->deletions, 3);
-    EXPECT_EQ(lineCount(*deleted), 3);
+    EXPECT_EQ(keptLineCount(*deleted), 3);
 
-    const GitFileChanges* binary = fileAt(working, QStringLiteral("picture.bin"));
+    const GitFileChanges* binary = changedFileAt(working, QStringLiteral("picture.bin"));
     ASSERT_NE(binary, nullptr);
     EXPECT_TRUE(binary->isBinary);
     EXPECT_TRUE(binary->hunks.empty());
@@ -183,23 +183,23 @@ TEST_F(GitDiffs, RenamesDeletionsAndBinaryFilesAreToldApart)
 
 TEST_F(GitDiffs, LineLimitsCutLinesButNeverCounts)
 {
-    folder.writeFile(QStringLiteral("repo/big.txt"), numberedLines(2500));
+    folder.writeFile(QStringLiteral("repo/big.txt"), numberedDiffLines(2500));
     GitWorkingChanges working = changes(2000, 20000);
     ASSERT_EQ(working.files.size(), 1u);
-    EXPECT_EQ(lineCount(working.files[0]), 2000);
+    EXPECT_EQ(keptLineCount(working.files[0]), 2000);
     EXPECT_EQ(working.files[0].hunks.back().lines.back().text, QStringLiteral("line 2000"));
     EXPECT_TRUE(working.files[0].isTruncated);
     EXPECT_EQ(working.files[0].insertions, 2500);
     QFile::remove(folder.filePath(QStringLiteral("repo/big.txt")));
 
-    folder.writeFile(QStringLiteral("repo/a.txt"), numberedLines(10));
-    folder.writeFile(QStringLiteral("repo/b.txt"), numberedLines(10));
-    folder.writeFile(QStringLiteral("repo/c.txt"), numberedLines(10));
+    folder.writeFile(QStringLiteral("repo/a.txt"), numberedDiffLines(10));
+    folder.writeFile(QStringLiteral("repo/b.txt"), numberedDiffLines(10));
+    folder.writeFile(QStringLiteral("repo/c.txt"), numberedDiffLines(10));
     working = changes(100, 15);
     ASSERT_EQ(working.files.size(), 3u);
-    EXPECT_EQ(lineCount(working.files[0]), 10);
+    EXPECT_EQ(keptLineCount(working.files[0]), 10);
     EXPECT_FALSE(working.files[0].isTruncated);
-    EXPECT_EQ(lineCount(working.files[1]), 5);
+    EXPECT_EQ(keptLineCount(working.files[1]), 5);
     EXPECT_TRUE(working.files[1].isTruncated);
     EXPECT_TRUE(working.files[2].hunks.empty());
     EXPECT_TRUE(working.files[2].isTruncated);
@@ -212,7 +212,7 @@ TEST_F(GitDiffs, AMissingFinalNewlineIsNoLineLeftOut)
     folder.writeFile(QStringLiteral("repo/exact.txt"), "one\ntwo\nthree");
     const GitWorkingChanges working = changes(3, 3);
     ASSERT_EQ(working.files.size(), 1u);
-    EXPECT_EQ(lineCount(working.files[0]), 3);
+    EXPECT_EQ(keptLineCount(working.files[0]), 3);
     EXPECT_EQ(working.files[0].hunks[0].lines.back().text, QStringLiteral("three"));
     EXPECT_FALSE(working.files[0].isTruncated);
 }

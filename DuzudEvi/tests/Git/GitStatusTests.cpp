@@ -11,7 +11,7 @@ using testsupport::TemporaryFolder;
 
 namespace {
 
-GitFileChange change(GitChangeKind kind, const char* path, std::optional<QString> oldPath = std::nullopt)
+GitFileChange fileChange(GitChangeKind kind, const char* path, std::optional<QString> oldPath = std::nullopt)
 {
     return {kind, QString::fromUtf8(path), std::move(oldPath)};
 }
@@ -41,7 +41,7 @@ TEST(GitStatus, ANewRepositoryListsItsFilesAsUntrackedAndFoldersOnce)
 
     runGitIn(repository, QStringLiteral("add notes.txt"));
     const GitStatus staged = LibGit2Repository::status(repository);
-    EXPECT_EQ(staged.staged, std::vector{change(GitChangeKind::added, "notes.txt")});
+    EXPECT_EQ(staged.staged, std::vector{fileChange(GitChangeKind::added, "notes.txt")});
     EXPECT_EQ(staged.untracked, QStringList{QStringLiteral("src/")});
 }
 
@@ -67,14 +67,14 @@ TEST(GitStatus, StagedAndWorkingChangesAreToldApart)
     const GitStatus status = LibGit2Repository::status(repository);
     EXPECT_EQ(status.head, GitStatus::Head::branch(QStringLiteral("main")));
     EXPECT_EQ(status.staged, (std::vector{
-                                 change(GitChangeKind::renamed, "moved-to.txt", QStringLiteral("moved-from.txt")),
-                                 change(GitChangeKind::modified, "twice.txt"),
-                                 change(GitChangeKind::deleted, "untracked-again.txt"),
+                                 fileChange(GitChangeKind::renamed, "moved-to.txt", QStringLiteral("moved-from.txt")),
+                                 fileChange(GitChangeKind::modified, "twice.txt"),
+                                 fileChange(GitChangeKind::deleted, "untracked-again.txt"),
                              }));
     EXPECT_EQ(status.unstaged, (std::vector{
-                                   change(GitChangeKind::deleted, "gone.txt"),
-                                   change(GitChangeKind::modified, "twice.txt"),
-                                   change(GitChangeKind::deleted, "walks.txt"),
+                                   fileChange(GitChangeKind::deleted, "gone.txt"),
+                                   fileChange(GitChangeKind::modified, "twice.txt"),
+                                   fileChange(GitChangeKind::deleted, "walks.txt"),
                                }));
     EXPECT_EQ(status.untracked, (QStringList{QStringLiteral("untracked-again.txt"), QStringLiteral("walked.txt")}));
     EXPECT_TRUE(status.conflicted.isEmpty());

@@ -1,0 +1,149 @@
+// How long the git layer takes to read the status and the diff of a
+// repository of 50,000 tracked files (1,000 folders), next to `git status`
+// and `git diff --stat` / `git diff` on the same tree in the same run. The
+// tree has 100 edited files, 20 deleted ones and 100 untracked files in 10
+// new folders. The git layer's diff builds the diffstat and the whole patch.
+
+#include "Git/LibGit2RepositoryDiff.h"
+#include "Git/LibGit2RepositoryStatus.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using namespace duzudevi;
+
+constexpr int fileCount = 50000;
+constexpr int filesPerFolder = 50;
+constexpr int editedEvery = 500;
+constexpr int deletedEvery = 2500;
+constexpr int untrackedCount = 100;
+
+QByteArray runGitInBenchmark(const QString& repository, const QStringList& arguments)
+{
+    QProcess git;
+    git.start(QStringLiteral("git"), QStringList{QStringLiteral("-C"), repository} + arguments);
+    if (!git.waitForFinished(-1) || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0)
+        throw std::runtime_error("git " + arguments.join(u' ').toStdString() + " failed");
+    return git.readAllStandardOutput();
+}
+
+void writeBenchmarkFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        throw std::runtime_error("could not write " + path.toStdString());
+}
+
+QByteArray sourceText(int index)
+{
+    QByteArray text;
+    for (int line = 0; line < 20 + index % 40; ++line)
+        text += "    const auto value" + QByteArray::number(line) + " = compute(" + QByteArray::number(index) + ");\n";
+    return text;
+}
+
+QString trackedPath(const QString& root, int index)
+{
+    return root + QStringLiteral("/module%1/file%2.cpp").arg(index / filesPerFolder).arg(index);
+}
+
+struct GitTree {
+    QTemporaryDir folder;
+    QString root = folder.path();
+
+    GitTree()
+    {
+        for (int index = 0; index < fileCount; ++index) {
+            if (index % filesPerFolder == 0)
+                QDir().mkpath(root + QStringLiteral("/module%1").arg(index / filesPerFolder));
+            writeBenchmarkFile(trackedPath(root, index), sourceText(index));
+        }
+        runGitInBenchmark(root, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
+        runGitInBenchmark(root, {QStringLiteral("add"), QStringLiteral("-A")});
+        runGitInBenchmark(root, {QStringLiteral("-c"), QStringLiteral("user.name=Bench"), QStringLiteral("-c"),
+                                 QStringLiteral("user.email=bench@example.com"), QStringLiteral("commit"),
+                                 QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Tree")});
+        for (int index = 0; index < fileCount; index += editedEvery)
+            writeBenchmarkFile(trackedPath(root, index), sourceText(index) + "    edited();\n");
+        for (int index = deletedEvery / 2; index < fileCount; index += deletedEvery)
+            QFile::remove(trackedPath(root, index));
+        for (int index = 0; index < untrackedCount; ++index) {
+            const QString newFolder = root + QStringLiteral("/added%1").arg(index % 10);
+            QDir().mkpath(newFolder);
+            writeBenchmarkFile(newFolder + QStringLiteral("/new%1.cpp").arg(index), sourceText(index));
+        }
+        // Warm the index's stat cache and the page cache for every contestant alike.
+        runGitInBenchmark(root, {QStringLiteral("status"), QStringLiteral("--porcelain")});
+    }
+};
+
+GitTree& gitTree()
+{
+    static GitTree tree;
+    return tree;
+}
+
+void gitLayerStatus(benchmark::State& state)
+{
+    qsizetype changes = 0;
+    for (auto _ : state) {
+        const GitStatus status = LibGit2Repository::status(gitTree().root);
+        changes = qsizetype(status.unstaged.size()) + status.untracked.size();
+    }
+    state.counters["changes"] = double(changes);
+}
+
+void gitLayerDiff(benchmark::State& state)
+{
+    qint64 files = 0;
+    for (auto _ : state)
+        files = LibGit2Repository::diff(gitTree().root, GitDiffTarget::revision(QStringLiteral("HEAD")), {}).filesChanged;
+    state.counters["changes"] = double(files);
+}
+
+void gitCommandLine(benchmark::State& state, const QStringList& arguments)
+{
+    qsizetype lines = 0;
+    for (auto _ : state)
+        lines = runGitInBenchmark(gitTree().root, arguments).count('\n');
+    state.counters["lines"] = double(lines);
+}
+
+void gitStatusCommand(benchmark::State& state)
+{
+    gitCommandLine(state, {QStringLiteral("status"), QStringLiteral("--porcelain")});
+}
+
+void gitDiffStatCommand(benchmark::State& state)
+{
+    gitCommandLine(state, {QStringLiteral("diff"), QStringLiteral("--stat"), QStringLiteral("HEAD")});
+}
+
+void gitDiffCommand(benchmark::State& state)
+{
+    gitCommandLine(state, {QStringLiteral("diff"), QStringLiteral("HEAD")});
+}
+
+void inMilliseconds(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+}
+
+} // namespace
+
+BENCHMARK(gitLayerStatus)->Apply(inMilliseconds);
+BENCHMARK(gitStatusCommand)->Apply(inMilliseconds);
+BENCHMARK(gitLayerDiff)->Apply(inMilliseconds);
+BENCHMARK(gitDiffStatCommand)->Apply(inMilliseconds);
+BENCHMARK(gitDiffCommand)->Apply(inMilliseconds);
+
+BENCHMARK_MAIN();
