@@ -23,11 +23,9 @@ CommitHandle peelBranchToCommit(git_reference* branch)
 
 ReferenceHandle createLocalBranch(git_repository* repository, const QString& name, const git_commit* commit)
 {
-    git_reference* made = nullptr;
-    const int result = git_branch_create(&made, repository, name.toUtf8().constData(), commit, 0);
-    ReferenceHandle branch(made);
-    check(result, made, "branch_create");
-    return branch;
+    return takeHandle<ReferenceHandle>("branch_create", [repository, &name, commit](git_reference** made) {
+        return git_branch_create(made, repository, name.toUtf8().constData(), commit, 0);
+    });
 }
 
 // Runs the step that follows a branch's creation; when it fails the branch

@@ -14,10 +14,9 @@ namespace {
 template<class Visitor>
 void forEachBranch(git_repository* repository, git_branch_t kind, Visitor visit)
 {
-    git_branch_iterator* made = nullptr;
-    const int result = git_branch_iterator_new(&made, repository, kind);
-    const BranchIteratorHandle iterator(made);
-    check(result, made, "branch_iterator_new");
+    const BranchIteratorHandle iterator = takeHandle<BranchIteratorHandle>(
+        "branch_iterator_new",
+        [repository, kind](git_branch_iterator** made) { return git_branch_iterator_new(made, repository, kind); });
     while (true) {
         git_reference* next = nullptr;
         git_branch_t nextKind = GIT_BRANCH_LOCAL;

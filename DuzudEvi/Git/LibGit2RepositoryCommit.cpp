@@ -40,12 +40,7 @@ std::optional<QString> branchOfHead(git_repository* repository)
 
 QString diffStatBetweenTrees(git_repository* repository, git_tree* older, git_tree* newer)
 {
-    git_diff_options options;
-    check(git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION), "diff_options_init");
-    git_diff* made = nullptr;
-    const int result = git_diff_tree_to_tree(&made, repository, older, newer, &options);
-    const DiffHandle diff(made);
-    check(result, made, "diff_tree_to_tree");
+    const DiffHandle diff = diffBetweenTrees(repository, older, newer, git_strarray{nullptr, 0});
     return makeDiff(diff.get(), false).stat;
 }
 
@@ -182,10 +177,9 @@ void stage(git_index* index, const QStringList& paths)
 
 QStringList conflictedPaths(git_index* index)
 {
-    git_index_conflict_iterator* made = nullptr;
-    const int result = git_index_conflict_iterator_new(&made, index);
-    const ConflictIteratorHandle iterator(made);
-    check(result, made, "index_conflict_iterator_new");
+    const ConflictIteratorHandle iterator = takeHandle<ConflictIteratorHandle>(
+        "index_conflict_iterator_new",
+        [index](git_index_conflict_iterator** made) { return git_index_conflict_iterator_new(made, index); });
     QStringList paths;
     while (true) {
         const git_index_entry* ancestor = nullptr;
@@ -225,11 +219,9 @@ SignatureHandle signature(git_repository* repository, const QString& name, const
     SignatureHandle fromConfiguration(configured);
     if (lookup == 0 && fromConfiguration)
         return fromConfiguration;
-    git_signature* made = nullptr;
-    const int result = git_signature_now(&made, name.toUtf8().constData(), email.toUtf8().constData());
-    SignatureHandle given(made);
-    check(result, made, "signature_now");
-    return given;
+    return takeHandle<SignatureHandle>("signature_now", [&name, &email](git_signature** given) {
+        return git_signature_now(given, name.toUtf8().constData(), email.toUtf8().constData());
+    });
 }
 
 QString statBetween(git_repository* repository, git_commit* older, git_commit* newer)

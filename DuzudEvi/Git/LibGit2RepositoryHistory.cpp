@@ -14,10 +14,8 @@ TreeHandle firstParentTree(git_commit* commit)
 {
     if (git_commit_parentcount(commit) == 0)
         return nullptr;
-    git_commit* found = nullptr;
-    const int result = git_commit_parent(&found, commit, 0);
-    const CommitHandle parent(found);
-    check(result, found, "commit_parent");
+    const CommitHandle parent = takeHandle<CommitHandle>(
+        "commit_parent", [commit](git_commit** found) { return git_commit_parent(found, commit, 0); });
     return commitTree(parent.get());
 }
 
@@ -25,22 +23,13 @@ DiffHandle firstParentDiff(git_repository* repository, git_commit* commit, const
 {
     const TreeHandle tree = commitTree(commit);
     const TreeHandle parentTree = firstParentTree(commit);
-    git_diff_options options;
-    check(git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION), "diff_options_init");
-    options.pathspec = pathspec;
-    git_diff* made = nullptr;
-    const int result = git_diff_tree_to_tree(&made, repository, parentTree.get(), tree.get(), &options);
-    DiffHandle diff(made);
-    check(result, made, "diff_tree_to_tree");
-    return diff;
+    return diffBetweenTrees(repository, parentTree.get(), tree.get(), pathspec);
 }
 
 RevisionWalkHandle timeSortedWalkFrom(git_repository* repository, git_commit* start)
 {
-    git_revwalk* made = nullptr;
-    const int result = git_revwalk_new(&made, repository);
-    RevisionWalkHandle walk(made);
-    check(result, made, "revwalk_new");
+    RevisionWalkHandle walk = takeHandle<RevisionWalkHandle>(
+        "revwalk_new", [repository](git_revwalk** made) { return git_revwalk_new(made, repository); });
     check(git_revwalk_sorting(walk.get(), GIT_SORT_TIME), "revwalk_sorting");
     check(git_revwalk_push(walk.get(), git_commit_id(start)), "revwalk_push");
     return walk;
