@@ -146,4 +146,14 @@ BENCHMARK(gitLayerDiff)->Apply(inMilliseconds);
 BENCHMARK(gitDiffStatCommand)->Apply(inMilliseconds);
 BENCHMARK(gitDiffCommand)->Apply(inMilliseconds);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // Built before any timing starts, so no contestant pays for it.
+    gitTree();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
