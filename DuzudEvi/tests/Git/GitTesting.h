@@ -1,12 +1,27 @@
 #pragma once
 
+#include "Git/GitError.h"
 #include "GitCommandLine.h"
 #include "TemporaryFolder.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
+// Texts in failure messages as text, not as lists of UTF-16 units.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace gittesting {
+
+// Test texts are plain literals.
+inline QString qs(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // The git command line run in a repository, its standard output returned.
 inline QString git(const QString& repository, const QStringList& arguments)
@@ -39,6 +54,21 @@ inline QString repositoryWithCommit(const testsupport::TemporaryFolder& folder, 
     folder.writeFile(relativePath + QStringLiteral("/README.md"), "hello\n");
     commitAll(repository, QStringLiteral("First"));
     return repository;
+}
+
+// The text of the GitError refusal the call throws; a test failure when it
+// throws nothing or something else.
+template<class Call>
+QString refusalOf(Call call)
+{
+    try {
+        call();
+    } catch (const duzudevi::GitError& error) {
+        EXPECT_EQ(error.kind(), duzudevi::GitError::Kind::refused) << qPrintable(error.message());
+        return error.message();
+    }
+    ADD_FAILURE() << "no GitError was thrown";
+    return {};
 }
 
 } // namespace gittesting

@@ -1,0 +1,105 @@
+#include "Git/LibGit2RepositoryHistory.h"
+
+#include "Git/LibGit2Objects.h"
+#include "Git/LibGit2Repository.h"
+#include "Git/LibGit2RepositoryDiff.h"
+#include "Git/LibGit2RepositoryRevision.h"
+
+namespace duzudevi::LibGit2Repository {
+
+namespace {
+
+// The first parent's tree; none for a root commit, which then compares with the empty tree.
+TreeHandle firstParentTree(git_commit* commit)
+{
+    if (git_commit_parentcount(commit) == 0)
+        return nullptr;
+    const CommitHandle parent = takeHandle<CommitHandle>(
+        "commit_parent", [commit](git_commit** found) { return git_commit_parent(found, commit, 0); });
+    return commitTree(parent.get());
+}
+
+DiffHandle firstParentDiff(git_repository* repository, git_commit* commit, const git_strarray& pathspec)
+{
+    const TreeHandle tree = commitTree(commit);
+    const TreeHandle parentTree = firstParentTree(commit);
+    return diffBetweenTrees(repository, parentTree.get(), tree.get(), pathspec);
+}
+
+RevisionWalkHandle timeSortedWalkFrom(git_repository* repository, git_commit* start)
+{
+    RevisionWalkHandle walk = takeHandle<RevisionWalkHandle>(
+        "revwalk_new", [repository](git_revwalk** made) { return git_revwalk_new(made, repository); });
+    check(git_revwalk_sorting(walk.get(), GIT_SORT_TIME), "revwalk_sorting");
+    check(git_revwalk_push(walk.get(), git_commit_id(start)), "revwalk_push");
+    return walk;
+}
+
+GitLogResult walkHistory(git_repository* repository, git_commit* start, const std::optional<QString>& path,
+                         qint64 maxCount, qint64 scanLimit)
+{
+    GitLogResult result;
+    const RevisionWalkHandle walk = timeSortedWalkFrom(repository, start);
+    const QStringList paths = path ? QStringList{*path} : QStringList();
+    withCStringArray(paths, [&](git_strarray pathspec) {
+        qint64 examined = 0;
+        while (qint64(result.commits.size()) < maxCount) {
+            git_oid id;
+            const int step = git_revwalk_next(&id, walk.get());
+            if (step == GIT_ITEROVER)
+                return;
+            check(step, "revwalk_next");
+            if (path && ++examined > scanLimit) {
+                result.scanLimitReached = true;
+                return;
+            }
+            const CommitHandle commit = lookupCommitByID(repository, id);
+            if (!path || commitTouches(repository, commit.get(), pathspec))
+                result.commits.push_back(commitInfo(commit.get()));
+        }
+    });
+    return result;
+}
+
+} // namespace
+
+GitLogResult log(git_repository* repository, const std::optional<QString>& revision,
+                 const std::optional<QString>& path, qint64 maxCount, qint64 scanLimit)
+{
+    const CommitHandle start = resolveCommit(revision.value_or(QStringLiteral("HEAD")), repository);
+    return walkHistory(repository, start.get(), path, maxCount, scanLimit);
+}
+
+GitLogResult log(const QString& folder, const std::optional<QString>& revision, const std::optional<QString>& path,
+                 qint64 maxCount, qint64 scanLimit)
+{
+    return withRepository(folder, [&](git_repository* repository) {
+        return log(repository, revision, path, maxCount, scanLimit);
+    });
+}
+
+GitShowResult show(git_repository* repository, const QString& revision)
+{
+    const CommitHandle commit = resolveCommit(revision, repository);
+    GitDiff diff = commitDiff(repository, commit.get(), git_strarray{nullptr, 0});
+    return {commitInfo(commit.get()), std::move(diff)};
+}
+
+GitShowResult show(const QString& folder, const QString& revision)
+{
+    return withRepository(folder, [&revision](git_repository* repository) { return show(repository, revision); });
+}
+
+GitDiff commitDiff(git_repository* repository, git_commit* commit, const git_strarray& pathspec)
+{
+    const DiffHandle diff = firstParentDiff(repository, commit, pathspec);
+    return makeDiff(diff.get(), true);
+}
+
+bool commitTouches(git_repository* repository, git_commit* commit, const git_strarray& pathspec)
+{
+    const DiffHandle diff = firstParentDiff(repository, commit, pathspec);
+    return git_diff_num_deltas(diff.get()) > 0;
+}
+
+} // namespace duzudevi::LibGit2Repository
