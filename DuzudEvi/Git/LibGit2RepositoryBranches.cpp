@@ -125,6 +125,8 @@ QStringList branchNames(git_repository* repository, git_branch_t kind)
 
 void validateBranchName(const QString& name)
 {
+    // Name checks need no repository, so nothing else may have started the library yet.
+    startLibGit2();
     int valid = 0;
     check(git_branch_name_is_valid(&valid, name.toUtf8().constData()), "branch_name_is_valid");
     if (valid != 1)
