@@ -1,0 +1,153 @@
+#include "Git/LibGit2RemoteContext.h"
+
+#include "GitHub/GitHubAddress.h"
+#include "Git/LibGit2Error.h"
+
+#include <git2/sys/credential.h>
+
+namespace duzudevi::LibGit2Repository {
+
+namespace {
+
+thread_local RemoteContext* activeRemoteTransfer = nullptr;
+
+RemoteContext& contextOf(void* payload)
+{
+    return *static_cast<RemoteContext*>(payload);
+}
+
+int refuseCredentials(RemoteContext& context, GitError reason)
+{
+    context.authFailure = std::move(reason);
+    return GIT_EUSER;
+}
+
+int gitHubCredentials(git_credential** out, RemoteContext& context, unsigned int allowedTypes)
+{
+    if (!context.token)
+        return refuseCredentials(context, GitError::signInRequired());
+    if (context.credentialRequests == 1 && (allowedTypes & GIT_CREDENTIAL_USERPASS_PLAINTEXT) != 0)
+        return git_credential_userpass_plaintext_new(out, "x-access-token", context.token->toUtf8().constData());
+    if (context.credentials != nullptr)
+        context.credentials->reportRejectedToken(*context.token);
+    return refuseCredentials(context, GitError::credentialsRejected());
+}
+
+int progressResult(void* payload, size_t bytesSoFar)
+{
+    if (payload == nullptr)
+        return 0;
+    return contextOf(payload).continueAfterProgress(bytesSoFar) ? 0 : GIT_EUSER;
+}
+
+int onIndexerProgress(const git_indexer_progress* stats, void* payload)
+{
+    return progressResult(payload, stats != nullptr ? stats->received_bytes : 0);
+}
+
+int onSidebandProgress(const char*, int, void* payload)
+{
+    // Server messages are bytes too, but do not count toward the pack: keep
+    // the count and let only the cancellation and the deadline speak.
+    return progressResult(payload, payload != nullptr ? contextOf(payload).receivedBytes : 0);
+}
+
+int onPackProgress(int, uint32_t, uint32_t, void* payload)
+{
+    return progressResult(payload, payload != nullptr ? contextOf(payload).receivedBytes : 0);
+}
+
+int onPushTransferProgress(unsigned int, unsigned int, size_t bytes, void* payload)
+{
+    return progressResult(payload, bytes);
+}
+
+} // namespace
+
+RemoteContext::RemoteContext(const GitRemoteAccess& access)
+    : token(access.token)
+    , credentials(access.credentials)
+    , cancellation(access.cancellation)
+    , stallLimit(access.stallLimit)
+    , lastProgress(std::chrono::steady_clock::now())
+{
+}
+
+bool RemoteContext::continueAfterProgress(size_t bytesSoFar)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (bytesSoFar > receivedBytes) {
+        receivedBytes = bytesSoFar;
+        lastProgress = now;
+    } else if (now >= stallDeadline()) {
+        stalled = true;
+    }
+    return !stalled && !cancellation.isCancelled();
+}
+
+int credentials(git_credential** out, const char* url, const char*, unsigned int allowedTypes, void* payload)
+{
+    if (payload == nullptr)
+        return GIT_PASSTHROUGH;
+    RemoteContext& context = contextOf(payload);
+    ++context.credentialRequests;
+    const QString address = url != nullptr ? QString::fromUtf8(url) : QString();
+    if (GitHubRepository::isGitHubHTTPS(address))
+        return gitHubCredentials(out, context, allowedTypes);
+    return refuseCredentials(context, GitError::refused(address + QStringLiteral(" asked for credentials. Only "
+                                                                                 "GitHub, over HTTPS, can be "
+                                                                                 "signed in to.")));
+}
+
+int recordRejection(const char* reference, const char* status, void* payload)
+{
+    if (payload != nullptr && status != nullptr)
+        contextOf(payload).rejectedReferences.push_back(
+            {reference != nullptr ? QString::fromUtf8(reference) : QString(), QString::fromUtf8(status)});
+    return 0;
+}
+
+void installRemoteCallbacks(git_remote_callbacks& callbacks, RemoteContext& context)
+{
+    callbacks.credentials = credentials;
+    callbacks.push_update_reference = recordRejection;
+    callbacks.transfer_progress = onIndexerProgress;
+    callbacks.sideband_progress = onSidebandProgress;
+    callbacks.pack_progress = onPackProgress;
+    callbacks.push_transfer_progress = onPushTransferProgress;
+    callbacks.payload = &context;
+}
+
+void throwNetworkFailure(int result, const RemoteContext& context, const char* operation)
+{
+    // libgit2's message first: reading the context calls no libgit2.
+    LibGit2Error failure = LibGit2Error::fromLastError(result, QString::fromLatin1(operation));
+    if (context.cancellation.isCancelled())
+        throw CancelledError();
+    if (context.stalled)
+        throw LibGit2Error(result,
+                           QStringLiteral("the remote sent nothing for %1 seconds, so the transfer was abandoned")
+                               .arg(std::chrono::duration<double>(context.stallLimit).count()),
+                           QString::fromLatin1(operation));
+    if (context.authFailure)
+        throw *context.authFailure;
+    throw failure;
+}
+
+ActiveTransfer::ActiveTransfer(RemoteContext& context)
+    : m_previous(activeRemoteTransfer)
+{
+    activeRemoteTransfer = &context;
+}
+
+ActiveTransfer::~ActiveTransfer()
+{
+    activeRemoteTransfer = m_previous;
+}
+
+RemoteContext* ActiveTransfer::current()
+{
+    return activeRemoteTransfer;
+}
+
+} // namespace duzudevi::LibGit2Repository
