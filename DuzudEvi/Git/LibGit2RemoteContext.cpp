@@ -2,6 +2,8 @@
 
 #include "GitHub/GitHubAddress.h"
 #include "Git/LibGit2Error.h"
+#include "Git/TransferSocketStream.h"
+#include "Git/URLPasswordRedaction.h"
 
 #include <git2/sys/credential.h>
 
@@ -94,9 +96,9 @@ int credentials(git_credential** out, const char* url, const char*, unsigned int
     const QString address = url != nullptr ? QString::fromUtf8(url) : QString();
     if (GitHubRepository::isGitHubHTTPS(address))
         return gitHubCredentials(out, context, allowedTypes);
-    return refuseCredentials(context, GitError::refused(address + QStringLiteral(" asked for credentials. Only "
-                                                                                 "GitHub, over HTTPS, can be "
-                                                                                 "signed in to.")));
+    return refuseCredentials(context, GitError::refused(withURLPasswordsRedacted(address)
+                                                        + QStringLiteral(" asked for credentials. Only GitHub, over "
+                                                                         "HTTPS, can be signed in to.")));
 }
 
 int recordRejection(const char* reference, const char* status, void* payload)
@@ -137,6 +139,7 @@ void throwNetworkFailure(int result, const RemoteContext& context, const char* o
 ActiveTransfer::ActiveTransfer(RemoteContext& context)
     : m_previous(activeRemoteTransfer)
 {
+    installTransferSocketStream();
     activeRemoteTransfer = &context;
 }
 

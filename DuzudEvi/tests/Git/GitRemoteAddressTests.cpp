@@ -119,6 +119,12 @@ TEST(GitRemoteAddress, TheTokenGoesOnceAndOnlyToGitHubOverHTTPS)
                                                            "signed in to.")));
     }
 
+    LibGit2Repository::RemoteContext withPassword(access);
+    askCredentials(withPassword, QStringLiteral("https://me:hunter2@example.com/o/r.git"));
+    EXPECT_EQ(withPassword.authFailure, GitError::refused(QStringLiteral(
+                                            "https://me:***@example.com/o/r.git asked for credentials. Only GitHub, "
+                                            "over HTTPS, can be signed in to.")));
+
     git_credential* none = nullptr;
     EXPECT_EQ(LibGit2Repository::credentials(&none, gitHubURL.toUtf8().constData(), nullptr,
                                              GIT_CREDENTIAL_USERPASS_PLAINTEXT, nullptr),
