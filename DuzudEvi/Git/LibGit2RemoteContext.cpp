@@ -13,7 +13,7 @@ namespace {
 
 thread_local RemoteContext* activeRemoteTransfer = nullptr;
 
-RemoteContext& contextOf(void* payload)
+RemoteContext& remoteContextOf(void* payload)
 {
     return *static_cast<RemoteContext*>(payload);
 }
@@ -39,7 +39,7 @@ int progressResult(void* payload, size_t bytesSoFar)
 {
     if (payload == nullptr)
         return 0;
-    return contextOf(payload).continueAfterProgress(bytesSoFar) ? 0 : GIT_EUSER;
+    return remoteContextOf(payload).continueAfterProgress(bytesSoFar) ? 0 : GIT_EUSER;
 }
 
 int onIndexerProgress(const git_indexer_progress* stats, void* payload)
@@ -51,12 +51,12 @@ int onSidebandProgress(const char*, int, void* payload)
 {
     // Server messages are bytes too, but do not count toward the pack: keep
     // the count and let only the cancellation and the deadline speak.
-    return progressResult(payload, payload != nullptr ? contextOf(payload).receivedBytes : 0);
+    return progressResult(payload, payload != nullptr ? remoteContextOf(payload).receivedBytes : 0);
 }
 
 int onPackProgress(int, uint32_t, uint32_t, void* payload)
 {
-    return progressResult(payload, payload != nullptr ? contextOf(payload).receivedBytes : 0);
+    return progressResult(payload, payload != nullptr ? remoteContextOf(payload).receivedBytes : 0);
 }
 
 int onPushTransferProgress(unsigned int, unsigned int, size_t bytes, void* payload)
@@ -91,7 +91,7 @@ int credentials(git_credential** out, const char* url, const char*, unsigned int
 {
     if (payload == nullptr)
         return GIT_PASSTHROUGH;
-    RemoteContext& context = contextOf(payload);
+    RemoteContext& context = remoteContextOf(payload);
     ++context.credentialRequests;
     const QString address = url != nullptr ? QString::fromUtf8(url) : QString();
     if (GitHubRepository::isGitHubHTTPS(address))
@@ -104,7 +104,7 @@ int credentials(git_credential** out, const char* url, const char*, unsigned int
 int recordRejection(const char* reference, const char* status, void* payload)
 {
     if (payload != nullptr && status != nullptr)
-        contextOf(payload).rejectedReferences.push_back(
+        remoteContextOf(payload).rejectedReferences.push_back(
             {reference != nullptr ? QString::fromUtf8(reference) : QString(), QString::fromUtf8(status)});
     return 0;
 }

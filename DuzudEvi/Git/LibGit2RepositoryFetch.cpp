@@ -10,7 +10,7 @@ namespace duzudevi::LibGit2Repository {
 
 namespace {
 
-using ReferenceIteratorHandle = LibGit2Owner<git_reference_iterator, git_reference_iterator_free>;
+using RemoteReferenceIterator = LibGit2Owner<git_reference_iterator, git_reference_iterator_free>;
 
 std::optional<QString> snapshotEntry(const RemoteReferenceSnapshot& snapshot, const QString& name)
 {
@@ -61,7 +61,7 @@ RemoteReferenceSnapshot remoteReferences(const QString& remote, git_repository* 
     const QByteArray pattern = (QStringLiteral("refs/remotes/") + remote + QStringLiteral("/*")).toUtf8();
     git_reference_iterator* started = nullptr;
     const int result = git_reference_iterator_glob_new(&started, repository, pattern.constData());
-    const ReferenceIteratorHandle iterator(started);
+    const RemoteReferenceIterator iterator(started);
     check(result, iterator.get(), "reference_iterator_glob_new");
 
     RemoteReferenceSnapshot snapshot;

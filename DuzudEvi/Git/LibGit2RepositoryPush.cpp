@@ -10,14 +10,14 @@ namespace duzudevi::LibGit2Repository {
 
 namespace {
 
-const QLatin1StringView localBranchPrefix("refs/heads/");
+const QLatin1StringView pushBranchPrefix("refs/heads/");
 
 GitError nothingToPush()
 {
     return GitError::refused(QStringLiteral("HEAD is not on a branch with commits, so there is nothing to push."));
 }
 
-QString branchOfHead(git_repository* repository)
+QString pushBranchOfHead(git_repository* repository)
 {
     const GitStatus::Head head = headState(repository);
     if (head.kind != GitStatus::Head::Kind::branch)
@@ -25,7 +25,7 @@ QString branchOfHead(git_repository* repository)
     return head.name;
 }
 
-ReferenceHandle localBranchReference(git_repository* repository, const QString& name, bool named)
+ReferenceHandle pushedBranchReference(git_repository* repository, const QString& name, bool named)
 {
     git_reference* found = nullptr;
     const int result = git_branch_lookup(&found, repository, name.toUtf8().constData(), GIT_BRANCH_LOCAL);
@@ -79,7 +79,7 @@ void judgePush(int result, const RemoteContext& context, const QString& remote, 
 
 std::optional<UpstreamBranch> upstream(git_repository* repository, const QString& localBranch)
 {
-    const QByteArray reference = (localBranchPrefix + localBranch).toUtf8();
+    const QByteArray reference = (pushBranchPrefix + localBranch).toUtf8();
     OwnedBuffer remote;
     OwnedBuffer merge;
     if (git_branch_upstream_remote(remote.get(), repository, reference.constData()) != 0
@@ -88,8 +88,8 @@ std::optional<UpstreamBranch> upstream(git_repository* repository, const QString
     UpstreamBranch configured{remote.text(), merge.text()};
     if (configured.remote.isEmpty() || configured.branch.isEmpty())
         return std::nullopt;
-    if (configured.branch.startsWith(localBranchPrefix))
-        configured.branch.remove(0, localBranchPrefix.size());
+    if (configured.branch.startsWith(pushBranchPrefix))
+        configured.branch.remove(0, pushBranchPrefix.size());
     return configured;
 }
 
@@ -98,8 +98,8 @@ GitPushResult push(git_repository* repository, const std::optional<QString>& loc
                    const GitRemoteAccess& access)
 {
     GitPushResult pushed;
-    pushed.localBranch = localBranch ? *localBranch : branchOfHead(repository);
-    const ReferenceHandle branch = localBranchReference(repository, pushed.localBranch, localBranch.has_value());
+    pushed.localBranch = localBranch ? *localBranch : pushBranchOfHead(repository);
+    const ReferenceHandle branch = pushedBranchReference(repository, pushed.localBranch, localBranch.has_value());
     const std::optional<UpstreamBranch> configured = upstream(repository, pushed.localBranch);
     pushed.remote = remote ? *remote : configured ? configured->remote : QStringLiteral("origin");
     pushed.remoteBranch = remoteBranchFor(remoteBranch, configured, pushed.remote, pushed.localBranch);
@@ -113,7 +113,7 @@ GitPushResult push(git_repository* repository, const std::optional<QString>& loc
 
     access.cancellation.throwIfCancelled();
     RemoteContext context(access);
-    const QString refspec = localBranchPrefix + pushed.localBranch + QStringLiteral(":refs/heads/") + pushed.remoteBranch;
+    const QString refspec = pushBranchPrefix + pushed.localBranch + QStringLiteral(":refs/heads/") + pushed.remoteBranch;
     judgePush(pushRefspec(opened.get(), refspec, context), context, pushed.remote, pushed.remoteBranch);
 
     if (!configured) {

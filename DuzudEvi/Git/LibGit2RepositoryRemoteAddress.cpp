@@ -22,7 +22,7 @@ QString trimmedOfSpacesAndTabs(const QString& text)
     return text.mid(start, end - start);
 }
 
-std::optional<QString> optionalText(const char* text)
+std::optional<QString> remoteAddressText(const char* text)
 {
     if (text == nullptr)
         return std::nullopt;
@@ -93,9 +93,9 @@ RemoteHandle openRemote(const QString& name, git_repository* repository, const Q
         throw noRemoteNamed(name);
     check(result, remote.get(), "remote_lookup");
 
-    if (const auto address = instanceAddress(optionalText(git_remote_url(remote.get())), writableFolders))
+    if (const auto address = instanceAddress(remoteAddressText(git_remote_url(remote.get())), writableFolders))
         check(git_remote_set_instance_url(remote.get(), address->toUtf8().constData()), "remote_set_instance_url");
-    if (const auto address = instanceAddress(optionalText(git_remote_pushurl(remote.get())), writableFolders))
+    if (const auto address = instanceAddress(remoteAddressText(git_remote_pushurl(remote.get())), writableFolders))
         check(git_remote_set_instance_pushurl(remote.get(), address->toUtf8().constData()),
               "remote_set_instance_pushurl");
     return remote;

@@ -45,7 +45,7 @@ std::optional<QString> localRemoteFolder(const QString& address)
     return Paths::resolved(QString::fromUtf8(QByteArray::fromPercentEncoding(rest.toUtf8())));
 }
 
-bool liesInside(const QString& folder, const QStringList& writableFolders)
+bool liesInsideWritableFolder(const QString& folder, const QStringList& writableFolders)
 {
     for (const QString& writable : writableFolders) {
         if (Paths::contains(Paths::resolved(writable), folder))
@@ -68,7 +68,7 @@ void requireAllowedAddress(const QString& address, const QStringList& writableFo
     if (!isLocalAddress(address))
         return;
     const std::optional<QString> folder = localRemoteFolder(address);
-    if (folder && liesInside(*folder, writableFolders))
+    if (folder && liesInsideWritableFolder(*folder, writableFolders))
         return;
     throw GitError::refused(QStringLiteral("The remote address ") + withURLPasswordsRedacted(address)
                             + QStringLiteral(" is a folder outside the folders this chat may write. A local "
