@@ -24,7 +24,7 @@ struct GitRemoteAccess {
     QStringList writableFolders;
     // Cancelling aborts the transfer at its next progress.
     CancellationToken cancellation;
-    // The transfer is abandoned when no bytes arrive for this long.
+    // The transfer is abandoned when the connection stays silent this long.
     std::chrono::milliseconds stallLimit = std::chrono::minutes(2);
 };
 

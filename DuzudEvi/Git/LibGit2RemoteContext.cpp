@@ -35,33 +35,31 @@ int gitHubCredentials(git_credential** out, RemoteContext& context, unsigned int
     return refuseCredentials(context, GitError::credentialsRejected());
 }
 
-int progressResult(void* payload, size_t bytesSoFar)
+int progressResult(void* payload)
 {
     if (payload == nullptr)
         return 0;
-    return remoteContextOf(payload).continueAfterProgress(bytesSoFar) ? 0 : GIT_EUSER;
+    return remoteContextOf(payload).cancellation.isCancelled() ? GIT_EUSER : 0;
 }
 
-int onIndexerProgress(const git_indexer_progress* stats, void* payload)
+int onIndexerProgress(const git_indexer_progress*, void* payload)
 {
-    return progressResult(payload, stats != nullptr ? stats->received_bytes : 0);
+    return progressResult(payload);
 }
 
 int onSidebandProgress(const char*, int, void* payload)
 {
-    // Server messages are bytes too, but do not count toward the pack: keep
-    // the count and let only the cancellation and the deadline speak.
-    return progressResult(payload, payload != nullptr ? remoteContextOf(payload).receivedBytes : 0);
+    return progressResult(payload);
 }
 
 int onPackProgress(int, uint32_t, uint32_t, void* payload)
 {
-    return progressResult(payload, payload != nullptr ? remoteContextOf(payload).receivedBytes : 0);
+    return progressResult(payload);
 }
 
-int onPushTransferProgress(unsigned int, unsigned int, size_t bytes, void* payload)
+int onPushTransferProgress(unsigned int, unsigned int, size_t, void* payload)
 {
-    return progressResult(payload, bytes);
+    return progressResult(payload);
 }
 
 } // namespace
@@ -71,20 +69,7 @@ RemoteContext::RemoteContext(const GitRemoteAccess& access)
     , credentials(access.credentials)
     , cancellation(access.cancellation)
     , stallLimit(access.stallLimit)
-    , lastProgress(std::chrono::steady_clock::now())
 {
-}
-
-bool RemoteContext::continueAfterProgress(size_t bytesSoFar)
-{
-    const auto now = std::chrono::steady_clock::now();
-    if (bytesSoFar > receivedBytes) {
-        receivedBytes = bytesSoFar;
-        lastProgress = now;
-    } else if (now >= stallDeadline()) {
-        stalled = true;
-    }
-    return !stalled && !cancellation.isCancelled();
 }
 
 int credentials(git_credential** out, const char* url, const char*, unsigned int allowedTypes, void* payload)

@@ -36,17 +36,10 @@ struct RemoteContext {
 
     GitHubCredentialsSource* credentials = nullptr;
     CancellationToken cancellation;
+    // How long one wait of the connection for bytes may last.
     std::chrono::milliseconds stallLimit;
-    // When bytes last arrived (or the transfer began), and how many so far.
-    std::chrono::steady_clock::time_point lastProgress;
-    size_t receivedBytes = 0;
-    // Set when the transfer was abandoned for sending nothing.
+    // Set when the transfer was abandoned because the remote sent nothing.
     bool stalled = false;
-
-    // Whether the transfer may go on: false once cancelled or stalled. New
-    // bytes restart the stall clock.
-    bool continueAfterProgress(size_t bytesSoFar);
-    std::chrono::steady_clock::time_point stallDeadline() const { return lastProgress + stallLimit; }
 };
 
 // libgit2's credential callback: the token, once per operation, and only to
@@ -59,7 +52,7 @@ int recordRejection(const char* reference, const char* status, void* payload);
 
 // Sets the credential, rejection and progress callbacks with the context as
 // their payload. The progress callbacks end the transfer once the call is
-// cancelled or no bytes arrived within the stall limit.
+// cancelled; a silent remote is the socket's to notice (ActiveTransfer).
 void installRemoteCallbacks(git_remote_callbacks& callbacks, RemoteContext& context);
 
 // After a failed network call: CancelledError when the call was cancelled, a
@@ -68,8 +61,9 @@ void installRemoteCallbacks(git_remote_callbacks& callbacks, RemoteContext& cont
 [[noreturn]] void throwNetworkFailure(int result, const RemoteContext& context, const char* operation);
 
 // Marks the context as the transfer running on this thread for as long as
-// the scope lives, so the socket layer can end a read that waits for bytes
-// once the call is cancelled or stalls.
+// the scope lives, so the socket layer can end a wait for bytes once the
+// call is cancelled or the wait outlasts the stall limit. libgit2 hands its
+// sockets no payload, hence the thread's own record.
 class ActiveTransfer {
 public:
     explicit ActiveTransfer(RemoteContext& context);

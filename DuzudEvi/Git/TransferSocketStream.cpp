@@ -40,15 +40,17 @@ int failTransferSocket(const char* message)
 }
 
 // Waits until the socket is ready for the events, in slices short enough to
-// notice a cancellation or a passed stall deadline soon.
+// notice a cancellation soon. One wait lasts at most the stall limit, so time
+// spent on local work between waits never counts as silence.
 int waitForTransferSocket(int descriptor, short events)
 {
     constexpr int sliceMilliseconds = 50;
+    const auto waitStart = std::chrono::steady_clock::now();
     for (;;) {
         if (RemoteContext* transfer = ActiveTransfer::current()) {
             if (transfer->cancellation.isCancelled())
                 return failTransferSocket("the transfer was cancelled");
-            if (std::chrono::steady_clock::now() >= transfer->stallDeadline()) {
+            if (std::chrono::steady_clock::now() >= waitStart + transfer->stallLimit) {
                 transfer->stalled = true;
                 return failTransferSocket("the remote sent nothing for too long");
             }
@@ -60,12 +62,6 @@ int waitForTransferSocket(int descriptor, short events)
         if (ready < 0 && errno != EINTR)
             return failTransferSocket(std::strerror(errno));
     }
-}
-
-void noteTransferTraffic()
-{
-    if (RemoteContext* transfer = ActiveTransfer::current())
-        transfer->lastProgress = std::chrono::steady_clock::now();
 }
 
 int connectTransferAddress(const addrinfo& address)
@@ -112,8 +108,6 @@ ssize_t readTransferSocket(git_stream* stream, void* data, size_t length)
         if (waitForTransferSocket(descriptor, POLLIN) != 0)
             return -1;
         const ssize_t received = ::recv(descriptor, data, length, 0);
-        if (received > 0)
-            noteTransferTraffic();
         if (received >= 0)
             return received;
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -128,10 +122,8 @@ ssize_t writeTransferSocket(git_stream* stream, const char* data, size_t length,
         if (waitForTransferSocket(descriptor, POLLOUT) != 0)
             return -1;
         const ssize_t sent = ::send(descriptor, data, length, MSG_NOSIGNAL);
-        if (sent >= 0) {
-            noteTransferTraffic();
+        if (sent >= 0)
             return sent;
-        }
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return failTransferSocket(std::strerror(errno));
     }

@@ -1,4 +1,3 @@
-#include "Git/LibGit2RemoteContext.h"
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryFetch.h"
 #include "GitRemoteTesting.h"
@@ -108,23 +107,4 @@ TEST(GitFetch, ACancelledCallFetchesNothing)
     access.cancellation.cancel();
     EXPECT_THROW(LibGit2Repository::fetch(fixture.clone, QStringLiteral("origin"), access), CancelledError);
     EXPECT_EQ(revParse(fixture.clone, QStringLiteral("origin/main")), before);
-}
-
-TEST(GitFetch, ProgressStopsTheTransferOnCancellationOrWhenBytesStopComing)
-{
-    GitRemoteAccess access;
-    access.stallLimit = std::chrono::milliseconds(50);
-    LibGit2Repository::RemoteContext context(access);
-    EXPECT_TRUE(context.continueAfterProgress(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    EXPECT_TRUE(context.continueAfterProgress(20)) << "new bytes restart the clock";
-    EXPECT_TRUE(context.continueAfterProgress(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    EXPECT_FALSE(context.continueAfterProgress(20));
-    EXPECT_TRUE(context.stalled);
-
-    LibGit2Repository::RemoteContext cancelled(access);
-    access.cancellation.cancel();
-    EXPECT_FALSE(cancelled.continueAfterProgress(30));
-    EXPECT_FALSE(cancelled.stalled);
 }

@@ -75,6 +75,33 @@ TEST(GitTransferDeadline, ASilentServerEndsFetchAndPushWithinTheStallLimit)
     EXPECT_GE(silent.connectionCount(), 6);
 }
 
+TEST(GitTransferDeadline, AServerThatKeepsSendingSlowlyIsNotTakenForSilent)
+{
+    // One byte of an answer every 100 ms for about 1.5 s, then the end: each
+    // wait is far shorter than the limit, the whole answer far longer.
+    ThreadedTcpServer trickling([](int socket, const std::atomic<bool>& stopping) {
+        ThreadedTcpServer::readRequestHead(socket, stopping);
+        const QByteArray answer = "HTTP/1.1 200 OK\r\nX-Slow: ";
+        for (const char byte : answer) {
+            std::this_thread::sleep_for(100ms);
+            ::send(socket, &byte, 1, MSG_NOSIGNAL);
+        }
+    });
+    TemporaryFolder folder;
+    const QString repository = repositoryWithRemote(folder, loopbackAddress(QStringLiteral("http"), trickling));
+    GitRemoteAccess access;
+    access.stallLimit = 400ms;
+
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        fetchOrigin(repository, access);
+        ADD_FAILURE() << "a cut-off answer gave a result";
+    } catch (const LibGit2Error& error) {
+        EXPECT_FALSE(error.message().contains(QStringLiteral("sent nothing"))) << qPrintable(error.message());
+    }
+    EXPECT_GE(elapsedSince(start), 1s);
+}
+
 TEST(GitTransferDeadline, CancellingEndsATransferThatIsWaitingForBytes)
 {
     ThreadedTcpServer silent(ThreadedTcpServer::staySilent);
