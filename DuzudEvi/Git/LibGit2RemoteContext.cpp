@@ -35,7 +35,7 @@ int gitHubCredentials(git_credential** out, RemoteContext& context, unsigned int
     return refuseCredentials(context, GitError::credentialsRejected());
 }
 
-int progressResult(void* payload)
+int transferCancellationResult(void* payload)
 {
     if (payload == nullptr)
         return 0;
@@ -44,22 +44,22 @@ int progressResult(void* payload)
 
 int onIndexerProgress(const git_indexer_progress*, void* payload)
 {
-    return progressResult(payload);
+    return transferCancellationResult(payload);
 }
 
 int onSidebandProgress(const char*, int, void* payload)
 {
-    return progressResult(payload);
+    return transferCancellationResult(payload);
 }
 
 int onPackProgress(int, uint32_t, uint32_t, void* payload)
 {
-    return progressResult(payload);
+    return transferCancellationResult(payload);
 }
 
 int onPushTransferProgress(unsigned int, unsigned int, size_t, void* payload)
 {
-    return progressResult(payload);
+    return transferCancellationResult(payload);
 }
 
 } // namespace
