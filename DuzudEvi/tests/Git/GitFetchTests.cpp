@@ -108,3 +108,23 @@ TEST(GitFetch, ACancelledCallFetchesNothing)
     EXPECT_THROW(LibGit2Repository::fetch(fixture.clone, QStringLiteral("origin"), access), CancelledError);
     EXPECT_EQ(revParse(fixture.clone, QStringLiteral("origin/main")), before);
 }
+
+TEST(GitFetch, AnAddressRewrittenByConfigurationToAFolderOutsideIsRefused)
+{
+    FetchFixture fixture;
+    TemporaryFolder elsewhere;
+    const QString outside = gittesting::repositoryWithCommit(elsewhere, QStringLiteral("outside"));
+    git(fixture.clone, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("rewritten"),
+                        QStringLiteral("https://example.com/outside")});
+    git(fixture.clone, {QStringLiteral("config"), QStringLiteral("url.") + elsewhere.path() + QStringLiteral("/.insteadOf"),
+                        QStringLiteral("https://example.com/")});
+
+    const QString refusal = gittesting::gitRefusal([&] {
+        LibGit2Repository::fetch(fixture.clone, QStringLiteral("rewritten"), gittesting::accessInside(fixture.folder));
+    });
+    EXPECT_TRUE(refusal.contains(QStringLiteral("outside the folders this chat may write"))) << qPrintable(refusal);
+    EXPECT_TRUE(git(fixture.clone, {QStringLiteral("branch"), QStringLiteral("-r"), QStringLiteral("--list"),
+                                    QStringLiteral("rewritten/*")})
+                    .trimmed()
+                    .isEmpty());
+}

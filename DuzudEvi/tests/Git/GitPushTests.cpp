@@ -150,3 +150,28 @@ TEST(GitPush, RefusesLocalRemotesOutsideTheWritableFoldersAndCancelledCalls)
                  CancelledError);
     EXPECT_TRUE(git(fixture.bare, {QStringLiteral("branch")}).trimmed().isEmpty());
 }
+
+TEST(GitPush, AnAddressRewrittenForPushesToAFolderOutsideIsRefused)
+{
+    PushFixture fixture;
+    TemporaryFolder elsewhere;
+    const QString outside = gittesting::bareRepository(elsewhere, QStringLiteral("outside.git"));
+    git(fixture.repository, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"),
+                             QStringLiteral("https://example.com/outside.git")});
+    git(fixture.repository, {QStringLiteral("config"),
+                             QStringLiteral("url.") + elsewhere.path() + QStringLiteral("/.pushInsteadOf"),
+                             QStringLiteral("https://example.com/")});
+
+    EXPECT_TRUE(fixture.pushRefusal().contains(QStringLiteral("outside the folders this chat may write")))
+        << qPrintable(fixture.pushRefusal());
+    EXPECT_TRUE(git(outside, {QStringLiteral("branch")}).trimmed().isEmpty());
+}
+
+TEST(GitPush, AFileAddressInsideTheWritableFoldersIsPushedTo)
+{
+    PushFixture fixture;
+    git(fixture.repository, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"),
+                             QStringLiteral("file://") + fixture.bare});
+    fixture.push();
+    EXPECT_EQ(revParse(fixture.bare, QStringLiteral("main")), revParse(fixture.repository, QStringLiteral("main")));
+}
