@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace duzudevi {
+
+// What the git layer needs of the GitHub sign-in: the token it offers GitHub
+// over HTTPS, and whom to tell when GitHub refused it.
+class GitHubCredentialsSource {
+public:
+    virtual ~GitHubCredentialsSource() = default;
+
+    // The person's GitHub token; nothing while not signed in. Read before a
+    // network operation is queued, never inside it.
+    virtual std::optional<QString> token() const = 0;
+
+    // GitHub refused this token during a git network operation. Called on
+    // the repository's queue; must return at once (the sign-in state changes
+    // on the main thread).
+    virtual void reportRejectedToken(const QString& token) = 0;
+};
+
+} // namespace duzudevi

@@ -1,0 +1,104 @@
+#include "Git/LibGit2RepositoryRemoteAddress.h"
+
+#include "Git/GitError.h"
+#include "Git/LibGit2Error.h"
+#include "Git/LibGit2Repository.h"
+#include "Git/LocalRemoteCheck.h"
+#include "GitHub/GitHubAddress.h"
+
+namespace duzudevi::LibGit2Repository {
+
+namespace {
+
+QString trimmedOfSpacesAndTabs(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto isBlank = [](QChar character) { return character == u' ' || character == u'\t'; };
+    while (start < end && isBlank(text[start]))
+        ++start;
+    while (end > start && isBlank(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+std::optional<QString> remoteAddressText(const char* text)
+{
+    if (text == nullptr)
+        return std::nullopt;
+    return QString::fromUtf8(text);
+}
+
+// The address a network operation will use in place of the configured one,
+// checked first when it is local.
+std::optional<QString> instanceAddress(const std::optional<QString>& configured, const QStringList& writableFolders)
+{
+    if (!configured)
+        return std::nullopt;
+    LocalRemoteCheck::requireAllowedAddress(*configured, writableFolders);
+    return gitHubHTTPSAddress(*configured);
+}
+
+} // namespace
+
+GitError noRemoteNamed(const QString& name)
+{
+    return GitError::refused(QStringLiteral("No remote named '") + name + QStringLiteral("'."));
+}
+
+bool remoteExists(const QString& name, git_repository* repository)
+{
+    git_remote* found = nullptr;
+    const int result = git_remote_lookup(&found, repository, name.toUtf8().constData());
+    const RemoteHandle remote(found);
+    if (result == GIT_ENOTFOUND)
+        return false;
+    check(result, remote.get(), "remote_lookup");
+    return true;
+}
+
+void setRemoteURL(const QString& folder, const QString& name, const QString& url, const QStringList& writableFolders)
+{
+    withRepository(folder, [&](git_repository* repository) {
+        if (!remoteExists(name, repository))
+            throw noRemoteNamed(name);
+        LocalRemoteCheck::requireAllowedAddress(url, writableFolders);
+        check(git_remote_set_url(repository, name.toUtf8().constData(), url.toUtf8().constData()),
+              "remote_set_url");
+    });
+}
+
+std::optional<QString> gitHubHTTPSAddress(const QString& address)
+{
+    const QString trimmed = trimmedOfSpacesAndTabs(address);
+    const QString host = GitHubRepository::webHost();
+    const QString shortPrefix = QStringLiteral("git@") + host + u':';
+    const QString longPrefix = QStringLiteral("ssh://git@") + host + u'/';
+    QString rest;
+    if (trimmed.startsWith(shortPrefix))
+        rest = trimmed.mid(shortPrefix.size());
+    else if (trimmed.startsWith(longPrefix))
+        rest = trimmed.mid(longPrefix.size());
+    if (rest.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("https://") + host + u'/' + rest;
+}
+
+RemoteHandle openRemote(const QString& name, git_repository* repository, const QStringList& writableFolders)
+{
+    git_remote* found = nullptr;
+    const int result = git_remote_lookup(&found, repository, name.toUtf8().constData());
+    RemoteHandle remote(found);
+    if (result == GIT_ENOTFOUND)
+        throw noRemoteNamed(name);
+    check(result, remote.get(), "remote_lookup");
+
+    if (const auto address = instanceAddress(remoteAddressText(git_remote_url(remote.get())), writableFolders))
+        check(git_remote_set_instance_url(remote.get(), address->toUtf8().constData()), "remote_set_instance_url");
+    if (const auto address = instanceAddress(remoteAddressText(git_remote_pushurl(remote.get())), writableFolders))
+        check(git_remote_set_instance_pushurl(remote.get(), address->toUtf8().constData()),
+              "remote_set_instance_pushurl");
+    return remote;
+}
+
+} // namespace duzudevi::LibGit2Repository
