@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/FirstOutcome.h"
+#include "Foundation/QueuedWork.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -41,13 +42,7 @@ public:
     template<class Work>
     QCoro::Task<std::invoke_result_t<Work&>> run(Work work)
     {
-        using Result = std::invoke_result_t<Work&>;
-        auto outcome = std::make_shared<FirstOutcome<Result>>();
-        QFuture<Result> finished = outcome->future();
-        async([outcome = std::move(outcome), work = std::move(work)]() mutable {
-            settleWithResultOf(*outcome, work);
-        });
-        co_return co_await finished;
+        return awaitQueuedWork(*this, std::move(work));
     }
 
 private:

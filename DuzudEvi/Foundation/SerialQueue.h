@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/FirstOutcome.h"
+#include "Foundation/QueuedWork.h"
 
 #include <QFuture>
 #include <QString>
@@ -52,15 +53,9 @@ public:
     // Awaitable form for coroutines: the caller resumes on its own thread,
     // which must run a Qt event loop.
     template<class Work>
-    QCoro::Task<std::invoke_result_t<Work>> run(Work work)
+    QCoro::Task<std::invoke_result_t<Work&>> run(Work work)
     {
-        using Result = std::invoke_result_t<Work>;
-        auto outcome = std::make_shared<FirstOutcome<Result>>();
-        QFuture<Result> finished = outcome->future();
-        async([outcome = std::move(outcome), work = std::move(work)]() mutable {
-            settleWithResultOf(*outcome, work);
-        });
-        co_return co_await finished;
+        return awaitQueuedWork(*this, std::move(work));
     }
 
 private:

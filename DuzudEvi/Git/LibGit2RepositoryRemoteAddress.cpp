@@ -1,5 +1,6 @@
 #include "Git/LibGit2RepositoryRemoteAddress.h"
 
+#include "Foundation/BlankTrimming.h"
 #include "Git/GitError.h"
 #include "Git/LibGit2Error.h"
 #include "Git/LibGit2Repository.h"
@@ -9,18 +10,6 @@
 namespace duzudevi::LibGit2Repository {
 
 namespace {
-
-QString trimmedOfSpacesAndTabs(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto isBlank = [](QChar character) { return character == u' ' || character == u'\t'; };
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
 
 std::optional<QString> remoteAddressText(const char* text)
 {

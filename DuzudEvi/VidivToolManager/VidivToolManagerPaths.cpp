@@ -1,5 +1,6 @@
 #include "VidivToolManager/VidivToolManager.h"
 
+#include "Foundation/BlankTrimming.h"
 #include "Json/JsonNumber.h"
 #include "VidivToolManager/ToolTexts.h"
 
@@ -28,19 +29,6 @@ QString projectRefusal(const QString& path, const AgentScope& scope)
         text += QStringLiteral("; the chat's scratchpad is /scratchpad");
     return text + QStringLiteral(". No tool reaches anything else; the app's section on projects says how a chat reaches "
                                  "another project's folder.");
-}
-
-// Blanks and tabs only: a line break left in the text makes it no number.
-QString trimmedOfBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto isBlank = [](QChar character) { return character == u' ' || character == u'\t'; };
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
 }
 
 } // namespace
@@ -87,7 +75,7 @@ std::optional<qint64> VidivToolManager::integerArgument(const std::optional<Json
     if (value->is_number_float())
         return JsonNumber::fromDouble(std::trunc(value->get<double>()));
     if (value->is_string())
-        return JsonNumber::fromDigits(trimmedOfBlanks(QString::fromStdString(value->get<std::string>())).toStdString());
+        return JsonNumber::fromDigits(trimmedOfSpacesAndTabs(QString::fromStdString(value->get<std::string>())).toStdString());
     return std::nullopt;
 }
 
