@@ -55,7 +55,7 @@ public:
     template<class Work>
     QCoro::Task<std::invoke_result_t<Work&>> run(Work work)
     {
-        return awaitQueuedWork(*this, std::move(work));
+        return awaitQueuedWork(this, std::move(work));
     }
 
 private:
