@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Git/CommitIdentity.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,7 +9,8 @@
 namespace duzudevi {
 
 // What the git layer needs of the GitHub sign-in: the token it offers GitHub
-// over HTTPS, and whom to tell when GitHub refused it.
+// over HTTPS, whom to tell when GitHub refused it, and the signed-in account
+// as a commit author.
 class GitHubCredentialsSource {
 public:
     virtual ~GitHubCredentialsSource() = default;
@@ -20,6 +23,10 @@ public:
     // the repository's queue; must return at once (the sign-in state changes
     // on the main thread).
     virtual void reportRejectedToken(const QString& token) = 0;
+
+    // The signed-in account's author name (its display name, else its login)
+    // and GitHub no-reply address; nothing while not signed in.
+    virtual std::optional<CommitIdentity> accountIdentity() const = 0;
 };
 
 } // namespace duzudevi

@@ -13,15 +13,17 @@
 
 namespace gittesting {
 
-// Stands in for the GitHub sign-in: a fixed token, and a record of every
-// token reported as refused.
+// Stands in for the GitHub sign-in: a fixed token and account, and a record
+// of every token reported as refused.
 class FakeGitHubCredentials : public duzudevi::GitHubCredentialsSource {
 public:
     std::optional<QString> storedToken;
+    std::optional<duzudevi::CommitIdentity> signedInAccount;
     QStringList rejectedTokens;
 
     std::optional<QString> token() const override { return storedToken; }
     void reportRejectedToken(const QString& token) override { rejectedTokens << token; }
+    std::optional<duzudevi::CommitIdentity> accountIdentity() const override { return signedInAccount; }
 };
 
 // The text of the GitError the body throws; fails the test when it throws none.
