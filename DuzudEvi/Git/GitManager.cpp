@@ -2,6 +2,7 @@
 
 #include "Foundation/Paths.h"
 #include "Git/LibGit2Repository.h"
+#include "Git/LibGit2RepositoryRevision.h"
 
 #include <QFile>
 
@@ -20,16 +21,21 @@ bool liesBelow(const QString& folder, const QString& path)
 
 } // namespace
 
-bool holdsGitEntry(const QString& folder)
+bool isRepository(const QString& folder)
 {
     struct stat info {};
     return ::lstat(QFile::encodeName(Paths::appending(folder, QStringLiteral(".git"))).constData(), &info) == 0;
 }
 
+bool isRepositoryRoot(const QString& folder)
+{
+    return LibGit2Repository::isRepositoryRoot(folder);
+}
+
 std::optional<QString> repositoryRoot(const QString& location)
 {
     const QString standardLocation = Paths::standardized(location);
-    if (holdsGitEntry(standardLocation))
+    if (isRepository(standardLocation))
         return std::nullopt;
 
     const QString resolvedLocation = Paths::resolved(standardLocation);

@@ -3,8 +3,11 @@
 #include <QString>
 #include <optional>
 
-// The entry to git for the rest of the system. The frame that runs git work on
-// a repository's own queue is in Git/GitManagerFrame.h.
+// The entry to git for the rest of the system: the checks here run on the
+// calling thread. The frame that runs git work on a repository's own queue is
+// in Git/GitManagerFrame.h; the queued operations are in
+// Git/GitManagerReads.h, Git/GitManagerChanges.h, Git/GitManagerRemotes.h and
+// Git/GitManagerNetwork.h; the ignore check in Git/GitManagerIgnoreCheck.h.
 namespace duzudevi::GitManager {
 
 // The top folder of the git repository that encloses a location, for a
@@ -14,7 +17,12 @@ namespace duzudevi::GitManager {
 std::optional<QString> repositoryRoot(const QString& location);
 
 // Whether the folder holds a ".git" entry of any kind: a folder, the file of a
-// linked worktree or a submodule, even a dangling link.
-bool holdsGitEntry(const QString& folder);
+// linked worktree or a submodule, even a dangling link. Never throws.
+bool isRepository(const QString& folder);
+
+// Whether the folder is itself the top of a working repository with its own
+// ".git" folder (not a folder inside one, a linked worktree or a submodule).
+// Never throws.
+bool isRepositoryRoot(const QString& folder);
 
 } // namespace duzudevi::GitManager

@@ -9,7 +9,7 @@ namespace duzudevi::GitManager {
 
 void requireRepositoryFolder(const QString& repository)
 {
-    if (!holdsGitEntry(repository))
+    if (!isRepository(repository))
         throw GitError::notARepository();
 }
 

@@ -2,6 +2,7 @@
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryCommit.h"
 #include "GitTesting.h"
+#include "OutsideConfigurationHidden.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -19,31 +20,6 @@ using testsupport::TemporaryFolder;
 namespace {
 
 const QString emptyTree = QStringLiteral("4b825dc642cb6eb9a060e54bf8d69288fbee4904");
-
-// Points libgit2's system, XDG and global configuration at an empty folder
-// while it lives, so that no identity is configured outside the repository.
-class OutsideConfigurationHidden {
-public:
-    explicit OutsideConfigurationHidden(const QString& emptyFolder)
-    {
-        LibGit2Repository::startLibGit2();
-        for (const int level : {GIT_CONFIG_LEVEL_SYSTEM, GIT_CONFIG_LEVEL_XDG, GIT_CONFIG_LEVEL_GLOBAL}) {
-            git_buf path = GIT_BUF_INIT;
-            git_libgit2_opts(GIT_OPT_GET_SEARCH_PATH, level, &path);
-            m_saved.emplace_back(level, QByteArray(path.ptr, qsizetype(path.size)));
-            git_buf_dispose(&path);
-            git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, level, emptyFolder.toUtf8().constData());
-        }
-    }
-    ~OutsideConfigurationHidden()
-    {
-        for (const auto& [level, path] : m_saved)
-            git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, level, path.constData());
-    }
-
-private:
-    std::vector<std::pair<int, QByteArray>> m_saved;
-};
 
 class GitCommit : public ::testing::Test {
 protected:
@@ -170,7 +146,7 @@ TEST_F(GitCommit, NothingChangedSinceHeadIsNothingToCommit)
 
 TEST_F(GitCommit, TheRepositorysConfiguredIdentityWinsOverTheOneGiven)
 {
-    const OutsideConfigurationHidden hidden(folder.makeFolder(qs("no-configuration")));
+    const gittesting::OutsideConfigurationHidden hidden(folder.makeFolder(qs("no-configuration")));
     write("a.txt", "a\n");
     const GitCommitResult given = commit({}, qs("As the agent"));
     EXPECT_EQ(given.commit.authorName, qs("Agent"));

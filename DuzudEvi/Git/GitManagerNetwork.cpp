@@ -1,0 +1,44 @@
+#include "Git/GitManagerNetwork.h"
+
+#include "Git/GitManagerFrame.h"
+#include "Git/LibGit2Repository.h"
+#include "Git/LibGit2RepositoryFetch.h"
+#include "Git/LibGit2RepositoryPush.h"
+#include "Git/SignedInRemoteAccess.h"
+
+// A transfer changes references only, never the working tree, so none of
+// these is coordinated.
+namespace duzudevi::GitManager {
+
+QCoro::Task<GitFetchResult> fetch(QString repository, QString remote, GitRemoteLimits limits)
+{
+    SignedInRemoteAccess signedIn(std::move(limits));
+    return perform(repository, false, [repository, remote = std::move(remote), signedIn = std::move(signedIn)] {
+        return LibGit2Repository::fetch(repository, remote, signedIn.access());
+    });
+}
+
+QCoro::Task<void> fetchRefspec(QString repository, QString remote, QString refspec, GitRemoteLimits limits)
+{
+    SignedInRemoteAccess signedIn(std::move(limits));
+    return perform(repository, false,
+                   [repository, remote = std::move(remote), refspec = std::move(refspec),
+                    signedIn = std::move(signedIn)] {
+                       LibGit2Repository::fetchRefspec(repository, remote, refspec, signedIn.access());
+                   });
+}
+
+QCoro::Task<GitPushResult> push(QString repository, std::optional<QString> branch, std::optional<QString> remote,
+                                std::optional<QString> remoteBranch, GitRemoteLimits limits)
+{
+    SignedInRemoteAccess signedIn(std::move(limits));
+    return perform(repository, false,
+                   [repository, branch = std::move(branch), remote = std::move(remote),
+                    remoteBranch = std::move(remoteBranch), signedIn = std::move(signedIn)] {
+                       return LibGit2Repository::withRepository(repository, [&](git_repository* opened) {
+                           return LibGit2Repository::push(opened, branch, remote, remoteBranch, signedIn.access());
+                       });
+                   });
+}
+
+} // namespace duzudevi::GitManager
