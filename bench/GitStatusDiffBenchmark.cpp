@@ -1,14 +1,17 @@
-// How long the git layer takes to read the status and the diff of a
-// repository of 50,000 tracked files (1,000 folders), next to `git status`
-// and `git diff --stat` / `git diff` on the same tree in the same run. The
-// tree has 100 edited files, 20 deleted ones and 100 untracked files in 10
-// new folders. The git layer's diff builds the diffstat and the whole patch.
+// How long GitManager takes to read the status and the diff of a repository
+// of 50,000 tracked files (1,000 folders), next to `git status` and
+// `git diff --stat` / `git diff` on the same tree in the same run. The tree
+// has 100 edited files, 20 deleted ones and 100 untracked files in 10 new
+// folders. Each operation goes through the repository's queue and is awaited
+// on the main thread's event loop, as the screens and tools call it; the diff
+// builds the diffstat and the whole patch.
 
-#include "Git/LibGit2RepositoryDiff.h"
-#include "Git/LibGit2RepositoryStatus.h"
+#include "Git/GitManagerReads.h"
+#include "RunTask.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -92,21 +95,24 @@ GitTree& gitTree()
     return tree;
 }
 
-void gitLayerStatus(benchmark::State& state)
+void gitManagerStatus(benchmark::State& state)
 {
     qsizetype changes = 0;
     for (auto _ : state) {
-        const GitStatus status = LibGit2Repository::status(gitTree().root);
+        const GitStatus status = testsupport::runTask(GitManager::status(gitTree().root));
         changes = qsizetype(status.unstaged.size()) + status.untracked.size();
     }
     state.counters["changes"] = double(changes);
 }
 
-void gitLayerDiff(benchmark::State& state)
+void gitManagerDiff(benchmark::State& state)
 {
     qint64 files = 0;
-    for (auto _ : state)
-        files = LibGit2Repository::diff(gitTree().root, GitDiffTarget::revision(QStringLiteral("HEAD")), {}).filesChanged;
+    for (auto _ : state) {
+        const GitDiff diff =
+            testsupport::runTask(GitManager::diff(gitTree().root, GitDiffTarget::revision(QStringLiteral("HEAD")), {}));
+        files = diff.filesChanged;
+    }
     state.counters["changes"] = double(files);
 }
 
@@ -140,14 +146,16 @@ void inMilliseconds(benchmark::internal::Benchmark* benchmark)
 
 } // namespace
 
-BENCHMARK(gitLayerStatus)->Apply(inMilliseconds);
+BENCHMARK(gitManagerStatus)->Apply(inMilliseconds);
 BENCHMARK(gitStatusCommand)->Apply(inMilliseconds);
-BENCHMARK(gitLayerDiff)->Apply(inMilliseconds);
+BENCHMARK(gitManagerDiff)->Apply(inMilliseconds);
 BENCHMARK(gitDiffStatCommand)->Apply(inMilliseconds);
 BENCHMARK(gitDiffCommand)->Apply(inMilliseconds);
 
 int main(int argc, char** argv)
 {
+    // The queued operations resume their caller through this thread's event loop.
+    QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
