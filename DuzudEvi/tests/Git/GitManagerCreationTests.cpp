@@ -45,11 +45,6 @@ Error failureOf(QCoro::Task<void> task)
     throw std::runtime_error("the expected error was not thrown");
 }
 
-QStringList sortedKeys(const LogFields& fields)
-{
-    return fields.keys();
-}
-
 class GitManagerCreation : public testing::Test {
 protected:
     void SetUp() override
@@ -64,9 +59,9 @@ protected:
         Vidiv::resetForTesting();
     }
 
-    QCoro::Task<void> cloneInto(const QString& source, const QString& destination) const
+    QCoro::Task<void> cloneInto(QString source, QString destination) const
     {
-        return GitManager::clone(source, destination, {folder.path()});
+        return GitManager::clone(std::move(source), std::move(destination), {folder.path()});
     }
 
     // The one event logged, which must be the clone failure for the destination.
@@ -125,7 +120,7 @@ TEST_F(GitManagerCreation, ADestinationThatExistsIsRefusedAndLeftAsItWas)
                                              + QStringLiteral("' already exists. A clone goes into a new folder; "
                                                               "choose a name that is not taken.")));
         EXPECT_TRUE(pathIsTaken(destination)) << qPrintable(name);
-        EXPECT_EQ(sortedKeys(onlyCloneFailure(destination).fields),
+        EXPECT_EQ(onlyCloneFailure(destination).fields.keys(),
                   (QStringList{QStringLiteral("action"), QStringLiteral("error"), QStringLiteral("path")}));
     }
     EXPECT_EQ(folder.readFile(QStringLiteral("full/keep.txt")), QByteArray("keep\n"));
@@ -173,7 +168,7 @@ TEST_F(GitManagerCreation, AGitErrorFailureLogsOnlyActionPathAndErrorWithPasswor
         EXPECT_FALSE(failure.message().contains(QStringLiteral("hunter2"))) << qPrintable(failure.message());
 
         const testsupport::CapturedEvent event = onlyCloneFailure(copy);
-        EXPECT_EQ(sortedKeys(event.fields),
+        EXPECT_EQ(event.fields.keys(),
                   (QStringList{QStringLiteral("action"), QStringLiteral("error"), QStringLiteral("path")}));
         EXPECT_EQ(event.field(QStringLiteral("error")), failure.message());
     }
