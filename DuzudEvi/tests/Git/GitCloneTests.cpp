@@ -1,5 +1,6 @@
 #include "Git/GitError.h"
 #include "Git/LibGit2Error.h"
+#include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryClone.h"
 #include "GitRemoteTesting.h"
 #include "ThreadedTcpServer.h"
@@ -30,6 +31,22 @@ struct CloneSource {
         bare = folder.filePath(QStringLiteral("remote.git"));
         testsupport::runGit({QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--bare"), work, bare});
     }
+};
+
+// libgit2 reads its global configuration from a file in the folder while
+// this object lives.
+class GlobalGitConfiguration {
+public:
+    GlobalGitConfiguration(const TemporaryFolder& folder, const QString& text)
+    {
+        folder.writeFile(QStringLiteral("global/.gitconfig"), text.toUtf8());
+        LibGit2Repository::startLibGit2();
+        git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, GIT_CONFIG_LEVEL_GLOBAL,
+                         folder.filePath(QStringLiteral("global")).toUtf8().constData());
+    }
+    ~GlobalGitConfiguration() { git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, GIT_CONFIG_LEVEL_GLOBAL, nullptr); }
+    GlobalGitConfiguration(const GlobalGitConfiguration&) = delete;
+    GlobalGitConfiguration& operator=(const GlobalGitConfiguration&) = delete;
 };
 
 // Answers every request with 401 and a Basic challenge.
@@ -79,6 +96,22 @@ TEST(GitClone, RefusesALocalSourceOutsideTheWritableFoldersAndLeavesNoFolder)
         EXPECT_TRUE(refusal.contains(QStringLiteral("outside the folders this chat may write"))) << qPrintable(refusal);
         EXPECT_FALSE(QFileInfo::exists(copy));
     }
+}
+
+TEST(GitClone, AnAddressRewrittenByTheGlobalConfigurationToAFolderOutsideIsRefused)
+{
+    CloneSource source;
+    TemporaryFolder elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("copy"));
+    const GlobalGitConfiguration rewriting(elsewhere, QStringLiteral("[url \"") + source.folder.path()
+                                                          + QStringLiteral("/\"]\n\tinsteadOf = https://example.com/\n"));
+
+    const QString refusal = gittesting::gitRefusal([&] {
+        LibGit2Repository::clone(QStringLiteral("https://example.com/remote.git"), copy,
+                                 gittesting::accessInside(elsewhere));
+    });
+    EXPECT_TRUE(refusal.contains(QStringLiteral("outside the folders this chat may write"))) << qPrintable(refusal);
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
 TEST(GitClone, FailuresNameTheCallAndACancelledCloneMakesNothing)
