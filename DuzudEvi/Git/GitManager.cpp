@@ -3,10 +3,6 @@
 #include "Foundation/Paths.h"
 #include "Git/LibGit2Repository.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-
 namespace duzudevi::GitManager {
 
 namespace {
@@ -22,8 +18,7 @@ bool liesBelow(const QString& folder, const QString& path)
 
 bool holdsGitEntry(const QString& folder)
 {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(Paths::appending(folder, QStringLiteral(".git"))).constData(), &info) == 0;
+    return Paths::existsWithoutFollowing(Paths::appending(folder, QStringLiteral(".git")));
 }
 
 std::optional<QString> repositoryRoot(const QString& location)

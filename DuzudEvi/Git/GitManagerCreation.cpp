@@ -1,6 +1,7 @@
 #include "Git/GitManagerCreation.h"
 
 #include "Configuration/Vidiv.h"
+#include "Foundation/Paths.h"
 #include "Git/GitError.h"
 #include "Git/GitManager.h"
 #include "Git/GitManagerFrame.h"
@@ -13,8 +14,6 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
-
-#include <sys/stat.h>
 
 namespace duzudevi::GitManager {
 
@@ -32,16 +31,10 @@ QCoro::Task<void> onClaimedQueue(QString folder, Body body)
     co_await std::move(claimed);
 }
 
-// Anything at the path counts, a dangling link too.
-bool pathIsTaken(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
 void refuseTakenDestination(const QString& destination)
 {
-    if (pathIsTaken(destination))
+    // Anything at the path counts, a dangling link too.
+    if (Paths::existsWithoutFollowing(destination))
         throw GitError::refused(u'\'' + destination
                                 + QStringLiteral("' already exists. A clone goes into a new folder; choose a name "
                                                  "that is not taken."));

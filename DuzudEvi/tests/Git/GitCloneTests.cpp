@@ -49,15 +49,6 @@ public:
     GlobalGitConfiguration& operator=(const GlobalGitConfiguration&) = delete;
 };
 
-// Answers every request with 401 and a Basic challenge.
-void askForCredentials(int socket, const std::atomic<bool>& stopping)
-{
-    ThreadedTcpServer::readRequestHead(socket, stopping);
-    const QByteArray answer = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"git\"\r\n"
-                              "Content-Length: 0\r\nConnection: close\r\n\r\n";
-    ::send(socket, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
-}
-
 } // namespace
 
 TEST(GitClone, CopiesALocalRepositoryInsideTheWritableFoldersWithOriginSet)
@@ -155,7 +146,7 @@ TEST(GitClone, ASilentServerEndsTheCloneWithinTheStallLimit)
 
 TEST(GitClone, AServerOffGitHubThatAsksForCredentialsGetsNoTokenAndThePasswordIsHidden)
 {
-    ThreadedTcpServer asking(askForCredentials);
+    ThreadedTcpServer asking(ThreadedTcpServer::askForCredentials);
     TemporaryFolder folder;
     gittesting::FakeGitHubCredentials signIn;
     GitRemoteAccess access;

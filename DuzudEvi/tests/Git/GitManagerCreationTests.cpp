@@ -1,5 +1,6 @@
 #include "CapturingLogger.h"
 #include "Configuration/Vidiv.h"
+#include "Foundation/Paths.h"
 #include "Git/GitError.h"
 #include "Git/GitManagerCreation.h"
 #include "Git/GitManagerIdentity.h"
@@ -17,8 +18,6 @@
 #include <chrono>
 #include <memory>
 
-#include <sys/stat.h>
-
 using namespace duzudevi;
 using gittesting::git;
 using gittesting::ThreadedTcpServer;
@@ -26,12 +25,6 @@ using testsupport::TemporaryFolder;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool pathIsTaken(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
 
 // The error the coroutine threw; fails the test when it threw nothing else.
 template<class Error>
@@ -83,15 +76,6 @@ protected:
     QString bare;
 };
 
-// Answers every request with 401 and a Basic challenge.
-void askForCredentials(int socket, const std::atomic<bool>& stopping)
-{
-    ThreadedTcpServer::readRequestHead(socket, stopping);
-    const QByteArray answer = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"git\"\r\n"
-                              "Content-Length: 0\r\nConnection: close\r\n\r\n";
-    ::send(socket, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
-}
-
 } // namespace
 
 TEST_F(GitManagerCreation, ClonesIntoANewFolderAndLogsNothing)
@@ -119,7 +103,7 @@ TEST_F(GitManagerCreation, ADestinationThatExistsIsRefusedAndLeftAsItWas)
         EXPECT_EQ(refusal, GitError::refused(u'\'' + destination
                                              + QStringLiteral("' already exists. A clone goes into a new folder; "
                                                               "choose a name that is not taken.")));
-        EXPECT_TRUE(pathIsTaken(destination)) << qPrintable(name);
+        EXPECT_TRUE(Paths::existsWithoutFollowing(destination)) << qPrintable(name);
         EXPECT_EQ(onlyCloneFailure(destination).fields.keys(),
                   (QStringList{QStringLiteral("action"), QStringLiteral("error"), QStringLiteral("path")}));
     }
@@ -136,7 +120,7 @@ TEST_F(GitManagerCreation, ALibGit2FailureRemovesTheFolderItMadeAndLogsItsCodeOp
     const QString copy = folder.filePath(QStringLiteral("copy"));
     const LibGit2Error failure = failureOf<LibGit2Error>(cloneInto(folder.filePath(QStringLiteral("plain")), copy));
     EXPECT_EQ(failure.operation(), QStringLiteral("clone"));
-    EXPECT_FALSE(pathIsTaken(copy));
+    EXPECT_FALSE(Paths::existsWithoutFollowing(copy));
 
     const testsupport::CapturedEvent event = onlyCloneFailure(copy);
     EXPECT_EQ(event.field(QStringLiteral("error")), failure.message());
@@ -148,7 +132,7 @@ TEST_F(GitManagerCreation, ALibGit2FailureRemovesTheFolderItMadeAndLogsItsCodeOp
 
 TEST_F(GitManagerCreation, AGitErrorFailureLogsOnlyActionPathAndErrorWithPasswordsHidden)
 {
-    ThreadedTcpServer asking(askForCredentials);
+    ThreadedTcpServer asking(ThreadedTcpServer::askForCredentials);
     TemporaryFolder elsewhere;
     const QString outside = elsewhere.makeFolder(QStringLiteral("outside.git"));
     testsupport::runGit({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"), outside});
@@ -164,7 +148,7 @@ TEST_F(GitManagerCreation, AGitErrorFailureLogsOnlyActionPathAndErrorWithPasswor
         logger->clear();
         const QString copy = folder.filePath(QStringLiteral("copy"));
         const GitError failure = failureOf<GitError>(cloneInto(source, copy));
-        EXPECT_FALSE(pathIsTaken(copy)) << qPrintable(failure.message());
+        EXPECT_FALSE(Paths::existsWithoutFollowing(copy)) << qPrintable(failure.message());
         EXPECT_FALSE(failure.message().contains(QStringLiteral("hunter2"))) << qPrintable(failure.message());
 
         const testsupport::CapturedEvent event = onlyCloneFailure(copy);
@@ -210,7 +194,7 @@ TEST_F(GitManagerCreation, InitWaitsForAWriteClaimOnItsFolder)
     QCoro::Task<void> task = run(project, finished);
 
     EXPECT_FALSE(testsupport::waitUntil([&] { return finished->load(); }, 300ms));
-    EXPECT_FALSE(pathIsTaken(project));
+    EXPECT_FALSE(Paths::existsWithoutFollowing(project));
     held.release();
     EXPECT_TRUE(testsupport::waitUntil([&] { return finished->load(); }));
     EXPECT_TRUE(folder.exists(QStringLiteral("claimed/.git/HEAD")));
