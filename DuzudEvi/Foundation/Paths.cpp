@@ -12,12 +12,6 @@ namespace duzudevi::Paths {
 
 namespace {
 
-bool existsWithoutFollowing(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
 bool existsFollowingLinks(const QString& path)
 {
     struct stat info {};
@@ -153,6 +147,12 @@ QString appending(const QString& folder, const QString& component)
 QString homeFolder()
 {
     return standardized(QDir::homePath());
+}
+
+bool existsWithoutFollowing(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 } // namespace duzudevi::Paths

@@ -35,4 +35,7 @@ QString appending(const QString& folder, const QString& component);
 
 QString homeFolder();
 
+// Whether anything is at the path, a dangling link included.
+bool existsWithoutFollowing(const QString& path);
+
 } // namespace duzudevi::Paths

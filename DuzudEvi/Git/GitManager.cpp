@@ -4,10 +4,6 @@
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryRevision.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-
 namespace duzudevi::GitManager {
 
 namespace {
@@ -23,8 +19,7 @@ bool liesBelow(const QString& folder, const QString& path)
 
 bool isRepository(const QString& folder)
 {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(Paths::appending(folder, QStringLiteral(".git"))).constData(), &info) == 0;
+    return Paths::existsWithoutFollowing(Paths::appending(folder, QStringLiteral(".git")));
 }
 
 bool isRepositoryRoot(const QString& folder)

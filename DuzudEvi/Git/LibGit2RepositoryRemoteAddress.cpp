@@ -81,13 +81,16 @@ RemoteHandle openRemote(const QString& name, git_repository* repository, const Q
     if (result == GIT_ENOTFOUND)
         throw noRemoteNamed(name);
     check(result, remote.get(), "remote_lookup");
-
-    if (const auto address = instanceAddress(remoteAddressText(git_remote_url(remote.get())), writableFolders))
-        check(git_remote_set_instance_url(remote.get(), address->toUtf8().constData()), "remote_set_instance_url");
-    if (const auto address = instanceAddress(remoteAddressText(git_remote_pushurl(remote.get())), writableFolders))
-        check(git_remote_set_instance_pushurl(remote.get(), address->toUtf8().constData()),
-              "remote_set_instance_pushurl");
+    useTransferAddresses(remote.get(), writableFolders);
     return remote;
+}
+
+void useTransferAddresses(git_remote* remote, const QStringList& writableFolders)
+{
+    if (const auto address = instanceAddress(remoteAddressText(git_remote_url(remote)), writableFolders))
+        check(git_remote_set_instance_url(remote, address->toUtf8().constData()), "remote_set_instance_url");
+    if (const auto address = instanceAddress(remoteAddressText(git_remote_pushurl(remote)), writableFolders))
+        check(git_remote_set_instance_pushurl(remote, address->toUtf8().constData()), "remote_set_instance_pushurl");
 }
 
 } // namespace duzudevi::LibGit2Repository

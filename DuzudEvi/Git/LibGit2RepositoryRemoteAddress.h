@@ -35,4 +35,9 @@ std::optional<QString> gitHubHTTPSAddress(const QString& address);
 // LibGit2Error.
 RemoteHandle openRemote(const QString& name, git_repository* repository, const QStringList& writableFolders);
 
+// Readies an opened remote for a transfer as openRemote does: its local
+// addresses checked, GitHub SSH addresses replaced for this handle only.
+// Throws GitError or LibGit2Error.
+void useTransferAddresses(git_remote* remote, const QStringList& writableFolders);
+
 } // namespace duzudevi::LibGit2Repository

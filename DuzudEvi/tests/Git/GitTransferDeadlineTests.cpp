@@ -122,12 +122,7 @@ TEST(GitTransferDeadline, CancellingEndsATransferThatIsWaitingForBytes)
 
 TEST(GitTransferDeadline, AServerThatAsksForCredentialsOffGitHubIsRefusedByName)
 {
-    ThreadedTcpServer asking([](int socket, const std::atomic<bool>& stopping) {
-        ThreadedTcpServer::readRequestHead(socket, stopping);
-        const QByteArray answer = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"git\"\r\n"
-                                  "Content-Length: 0\r\nConnection: close\r\n\r\n";
-        ::send(socket, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
-    });
+    ThreadedTcpServer asking(ThreadedTcpServer::askForCredentials);
     TemporaryFolder folder;
     const QString address = loopbackAddress(QStringLiteral("http"), asking);
     const QString repository = repositoryWithRemote(folder, address);

@@ -69,6 +69,16 @@ public:
         return head;
     }
 
+    // Answers the request with 401 and a Basic challenge, as a server that
+    // wants a user name and password.
+    static void askForCredentials(int socket, const std::atomic<bool>& stopping)
+    {
+        readRequestHead(socket, stopping);
+        const QByteArray answer = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"git\"\r\n"
+                                  "Content-Length: 0\r\nConnection: close\r\n\r\n";
+        ::send(socket, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+    }
+
     // Holds the connection open, reading whatever comes and answering nothing.
     static void staySilent(int socket, const std::atomic<bool>& stopping)
     {

@@ -1,0 +1,82 @@
+#include "Git/LibGit2RepositoryClone.h"
+
+#include "Git/LibGit2RemoteContext.h"
+#include "Git/LibGit2Repository.h"
+#include "Git/LibGit2RepositoryRemoteAddress.h"
+
+#include <QFile>
+
+#include <exception>
+
+namespace duzudevi::LibGit2Repository {
+
+namespace {
+
+// What the clone's remote-creation callback needs, and the failure it could
+// not throw through libgit2.
+struct OriginCheck {
+    const QStringList& writableFolders;
+    std::exception_ptr failure;
+};
+
+// Makes "origin" as libgit2 would, then checks and readies its addresses the
+// way every transfer does before libgit2 connects to it.
+int createCheckedOrigin(git_remote** out, git_repository* repository, const char* name, const char* url,
+                        void* payload)
+{
+    OriginCheck& originCheck = *static_cast<OriginCheck*>(payload);
+    git_remote* made = nullptr;
+    const int result = git_remote_create(&made, repository, name, url);
+    RemoteHandle origin(made);
+    if (result != 0)
+        return result;
+    try {
+        useTransferAddresses(origin.get(), originCheck.writableFolders);
+    } catch (...) {
+        originCheck.failure = std::current_exception();
+        return GIT_EUSER;
+    }
+    *out = origin.release();
+    return 0;
+}
+
+} // namespace
+
+void clone(const QString& url, const QString& destination, const GitRemoteAccess& access)
+{
+    startLibGit2();
+    access.cancellation.throwIfCancelled();
+    git_clone_options options;
+    check(git_clone_options_init(&options, GIT_CLONE_OPTIONS_VERSION), "clone_options_init");
+    RemoteContext context(access);
+    installRemoteCallbacks(options.fetch_opts.callbacks, context);
+    OriginCheck originCheck{access.writableFolders, nullptr};
+    options.remote_cb = createCheckedOrigin;
+    options.remote_cb_payload = &originCheck;
+
+    const ActiveTransfer transfer(context);
+    git_repository* made = nullptr;
+    const int result =
+        git_clone(&made, url.toUtf8().constData(), QFile::encodeName(destination).constData(), &options);
+    const RepositoryHandle cloned(made);
+    if (originCheck.failure)
+        std::rethrow_exception(originCheck.failure);
+    if (result != 0)
+        throwNetworkFailure(result, context, "clone");
+}
+
+void initialize(const QString& folder, bool bare)
+{
+    startLibGit2();
+    git_repository_init_options options;
+    check(git_repository_init_options_init(&options, GIT_REPOSITORY_INIT_OPTIONS_VERSION), "init_options_init");
+    options.flags = GIT_REPOSITORY_INIT_MKPATH;
+    if (bare)
+        options.flags |= GIT_REPOSITORY_INIT_BARE;
+    options.initial_head = "main";
+    takeHandle<RepositoryHandle>("repository_init", [&folder, &options](git_repository** made) {
+        return git_repository_init_ext(made, QFile::encodeName(folder).constData(), &options);
+    });
+}
+
+} // namespace duzudevi::LibGit2Repository
