@@ -5,9 +5,9 @@
 #include "Git/GitError.h"
 #include "Git/GitManager.h"
 #include "Git/GitManagerFrame.h"
-#include "Git/GitManagerIdentity.h"
 #include "Git/LibGit2Error.h"
 #include "Git/LibGit2RepositoryClone.h"
+#include "Git/SignedInRemoteAccess.h"
 
 #include <QFile>
 
@@ -59,24 +59,18 @@ void logCloneFailure(const QString& destination, std::exception_ptr failure)
 
 } // namespace
 
-QCoro::Task<void> clone(QString source, QString destination, QStringList writableFolders,
-                        CancellationToken cancellation)
+QCoro::Task<void> clone(QString source, QString destination, GitRemoteLimits limits)
 {
-    GitRemoteAccess access;
-    access.token = gitHubToken();
-    access.writableFolders = std::move(writableFolders);
-    access.cancellation = std::move(cancellation);
-    // Kept alive by the body: the transfer may report a refused token to it.
-    const std::shared_ptr<GitHubCredentialsSource> credentials = gitHubCredentials();
-    access.credentials = credentials.get();
+    // The body keeps the sign-in alive: the transfer may report a refused token to it.
+    const SignedInRemoteAccess signedIn(std::move(limits));
     // Set on the queue once the destination was found free, so that only a
     // folder this clone made is removed.
     const auto destinationWasFree = std::make_shared<std::atomic<bool>>(false);
 
-    auto body = [source, destination, access, credentials, destinationWasFree] {
+    auto body = [source, destination, signedIn, destinationWasFree] {
         refuseTakenDestination(destination);
         *destinationWasFree = true;
-        LibGit2Repository::clone(source, destination, access);
+        LibGit2Repository::clone(source, destination, signedIn.access());
     };
     std::exception_ptr failure;
     try {
@@ -96,7 +90,7 @@ QCoro::Task<void> clone(QString source, QString destination, QStringList writabl
 QCoro::Task<void> initRepository(QString folder)
 {
     auto body = [folder] {
-        if (holdsGitEntry(folder))
+        if (isRepository(folder))
             throw GitError::alreadyARepository();
         LibGit2Repository::initialize(folder, false);
     };

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "Foundation/CancellationToken.h"
+#include "Git/GitRemoteLimits.h"
 #include "Logging/VidivLogger.h"
 
 #include <QCoroTask>
 #include <QString>
-#include <QStringList>
 
 #include <exception>
 
@@ -21,8 +20,7 @@ namespace duzudevi::GitManager {
 // removes the folder the clone made. Every failure is logged once, as "Git
 // clone failed", and then thrown unchanged: GitError, LibGit2Error or
 // CancelledError.
-QCoro::Task<void> clone(QString source, QString destination, QStringList writableFolders,
-                        CancellationToken cancellation = {});
+QCoro::Task<void> clone(QString source, QString destination, GitRemoteLimits limits);
 
 // Makes an empty repository on branch "main" in the folder, making missing
 // folders. Throws GitError::alreadyARepository when the folder holds a ".git"

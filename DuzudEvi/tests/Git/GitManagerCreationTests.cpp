@@ -54,7 +54,7 @@ protected:
 
     QCoro::Task<void> cloneInto(QString source, QString destination) const
     {
-        return GitManager::clone(std::move(source), std::move(destination), {folder.path()});
+        return GitManager::clone(std::move(source), std::move(destination), GitRemoteLimits{{folder.path()}, {}});
     }
 
     // The one event logged, which must be the clone failure for the destination.
