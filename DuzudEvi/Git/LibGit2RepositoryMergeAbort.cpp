@@ -35,9 +35,7 @@ void addPathsTheMergeWrote(git_repository* repository, git_commit* head, git_tre
         return git_merge_commits(made, repository, head, other, nullptr);
     });
     addConflictedPaths(merged.get(), paths);
-    const DiffHandle changes = takeHandle<DiffHandle>("diff_tree_to_index", [&](git_diff** made) {
-        return git_diff_tree_to_index(made, repository, headCommitTree, merged.get(), nullptr);
-    });
+    const DiffHandle changes = diffTreeToIndex(repository, headCommitTree, merged.get());
     for (size_t index = 0; index < git_diff_num_deltas(changes.get()); ++index) {
         const git_diff_delta* delta = git_diff_get_delta(changes.get(), index);
         paths.insert(QString::fromUtf8(delta->old_file.path));

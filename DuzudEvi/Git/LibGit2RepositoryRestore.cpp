@@ -1,7 +1,10 @@
 #include "Git/LibGit2RepositoryRestore.h"
 
 #include "Git/GitError.h"
+#include "Git/LibGit2Objects.h"
 #include "Git/LibGit2Repository.h"
+#include "Git/LibGit2RepositoryDiff.h"
+#include "Git/LibGit2RepositoryStatus.h"
 
 namespace duzudevi::LibGit2Repository {
 
@@ -24,6 +27,23 @@ void restorePaths(git_repository* repository, const git_commit* head, const QStr
     });
 }
 
+// Takes files HEAD does not have out of the index, so that the hard reset
+// leaves them on disk as untracked files instead of deleting them: a newly
+// added file may exist nowhere else. During a merge or another unfinished
+// operation the index is that operation's, and its new files go with it.
+void unstageFilesNewToHead(git_repository* repository, git_commit* head)
+{
+    const TreeHandle tree = commitTree(head);
+    const IndexHandle index = repositoryIndex(repository);
+    const DiffHandle staged = diffTreeToIndex(repository, tree.get(), index.get());
+    for (size_t position = 0; position < git_diff_num_deltas(staged.get()); ++position) {
+        const git_diff_delta* delta = git_diff_get_delta(staged.get(), position);
+        if (delta->status == GIT_DELTA_ADDED)
+            check(git_index_remove_bypath(index.get(), delta->new_file.path), "index_remove_bypath");
+    }
+    check(git_index_write(index.get()), "index_write");
+}
+
 } // namespace
 
 void restore(git_repository* repository, const QStringList& paths)
@@ -31,10 +51,13 @@ void restore(git_repository* repository, const QStringList& paths)
     const CommitHandle head = headCommit(repository);
     if (!head)
         throw GitError::noCommits();
-    if (paths.isEmpty())
+    if (paths.isEmpty()) {
+        if (!unfinishedOperation(repository))
+            unstageFilesNewToHead(repository, head.get());
         check(git_reset(repository, asObject(head.get()), GIT_RESET_HARD, nullptr), "reset");
-    else
+    } else {
         restorePaths(repository, head.get(), paths);
+    }
 }
 
 void restore(const QString& folder, const QStringList& paths)
