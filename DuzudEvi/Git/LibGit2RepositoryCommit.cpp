@@ -125,6 +125,16 @@ int collectMergeHead(const git_oid* id, void* payload)
     return 0;
 }
 
+std::vector<CommitHandle> mergeHeadCommits(git_repository* repository)
+{
+    std::vector<git_oid> ids;
+    check(git_repository_mergehead_foreach(repository, collectMergeHead, &ids), "repository_mergehead_foreach");
+    std::vector<CommitHandle> commits;
+    for (const git_oid& id : ids)
+        commits.push_back(lookupCommitByID(repository, id));
+    return commits;
+}
+
 } // namespace
 
 GitCommitResult commit(git_repository* repository, const QStringList& paths, const QString& workingFolder,
@@ -200,16 +210,6 @@ GitCommitResult concludeMerge(git_index* index, git_repository* repository, cons
     const CommitHandle created = createCommitOnHead(repository, message, name, email, tree.get(), parents);
     check(git_repository_state_cleanup(repository), "repository_state_cleanup");
     return {commitInfo(created.get()), branchOfHead(repository), statBetween(repository, head.get(), created.get())};
-}
-
-std::vector<CommitHandle> mergeHeadCommits(git_repository* repository)
-{
-    std::vector<git_oid> ids;
-    check(git_repository_mergehead_foreach(repository, collectMergeHead, &ids), "repository_mergehead_foreach");
-    std::vector<CommitHandle> commits;
-    for (const git_oid& id : ids)
-        commits.push_back(lookupCommitByID(repository, id));
-    return commits;
 }
 
 SignatureHandle signature(git_repository* repository, const QString& name, const QString& email)

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <vector>
-
 namespace duzudevi::LibGit2Repository {
 
 // Stages the paths (everything when empty) and commits them on HEAD. During a
@@ -31,9 +29,6 @@ QStringList conflictedPaths(git_index* index);
 // commit as parents; ends the merge state.
 GitCommitResult concludeMerge(git_index* index, git_repository* repository, const QString& message,
                               const QString& name, const QString& email);
-
-// The commits MERGE_HEAD names, in its order.
-std::vector<CommitHandle> mergeHeadCommits(git_repository* repository);
 
 // The identity the repository's git configuration names, else the one given,
 // at the current time.

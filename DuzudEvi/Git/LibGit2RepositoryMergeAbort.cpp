@@ -19,38 +19,19 @@ namespace duzudevi::LibGit2Repository {
 
 namespace {
 
-void addConflictedPaths(git_index* index, std::set<QString>& paths)
+// What the merge wrote: the conflicted paths and every path the index
+// stages against HEAD. A merge starts only from an index equal to HEAD's
+// (staged work refuses it), so whatever is staged now is the merge's.
+QStringList pathsTheMergeWrote(git_repository* repository, git_index* index, git_tree* headCommitTree)
 {
-    for (const QString& path : conflictedPaths(index))
-        paths.insert(path);
-}
-
-// The paths where merging the other commit into HEAD gives something other
-// than HEAD has: the files git_merge wrote, conflicted or not. Recomputed
-// with the same default options, so it names the same paths.
-void addPathsTheMergeWrote(git_repository* repository, git_commit* head, git_tree* headCommitTree, git_commit* other,
-                           std::set<QString>& paths)
-{
-    const IndexHandle merged = takeHandle<IndexHandle>("merge_commits", [&](git_index** made) {
-        return git_merge_commits(made, repository, head, other, nullptr);
-    });
-    addConflictedPaths(merged.get(), paths);
-    const DiffHandle changes = diffTreeToIndex(repository, headCommitTree, merged.get());
-    for (size_t index = 0; index < git_diff_num_deltas(changes.get()); ++index) {
-        const git_diff_delta* delta = git_diff_get_delta(changes.get(), index);
+    const QStringList conflicted = conflictedPaths(index);
+    std::set<QString> paths(conflicted.begin(), conflicted.end());
+    const DiffHandle staged = diffTreeToIndex(repository, headCommitTree, index);
+    for (size_t position = 0; position < git_diff_num_deltas(staged.get()); ++position) {
+        const git_diff_delta* delta = git_diff_get_delta(staged.get(), position);
         paths.insert(QString::fromUtf8(delta->old_file.path));
         paths.insert(QString::fromUtf8(delta->new_file.path));
     }
-}
-
-QStringList pathsTheMergeWrote(git_repository* repository, git_index* index, git_commit* head, git_tree* headCommitTree)
-{
-    std::set<QString> paths;
-    // A merge made by other means may have left conflicts this computation
-    // would not name.
-    addConflictedPaths(index, paths);
-    for (const CommitHandle& other : mergeHeadCommits(repository))
-        addPathsTheMergeWrote(repository, head, headCommitTree, other.get(), paths);
     return QStringList(paths.begin(), paths.end());
 }
 
@@ -127,7 +108,7 @@ void abortMerge(git_repository* repository)
 
     QStringList restored;
     QStringList added;
-    for (const QString& path : pathsTheMergeWrote(repository, index.get(), head.get(), headCommitTree.get()))
+    for (const QString& path : pathsTheMergeWrote(repository, index.get(), headCommitTree.get()))
         (resetIndexEntryToHead(index.get(), headCommitTree.get(), path) ? restored : added).append(path);
     check(git_index_write(index.get()), "index_write");
     forceCheckoutFromHead(repository, restored);

@@ -324,3 +324,19 @@ TEST_F(GitMerge, AbortingIsRefusedWithoutAMergeInProgress)
     EXPECT_EQ(refusalOf([&] { abortMerge(); }), refusal);
     EXPECT_TRUE(exists(".git/rebase-merge"));
 }
+
+TEST_F(GitMerge, AMergeTheGitCommandLineStartedIsAbortedToo)
+{
+    commitOn("side", {{"a.txt", "side\n"}, {"added.txt", "added\n"}, {"b.txt", ""}});
+    commitOn("main", {{"a.txt", "main\n"}});
+    write("c.txt", "my work\n");
+    EXPECT_THROW(run(qs("merge -q side")), std::runtime_error);
+    ASSERT_TRUE(mergeInProgress());
+
+    abortMerge();
+    EXPECT_EQ(read("a.txt"), "main\n");
+    EXPECT_EQ(read("b.txt"), "base\n");
+    EXPECT_FALSE(exists("added.txt"));
+    EXPECT_FALSE(mergeInProgress());
+    EXPECT_EQ(porcelainStatus(), qs(" M c.txt\n"));
+}
