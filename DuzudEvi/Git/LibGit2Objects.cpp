@@ -31,6 +31,13 @@ git_oid writeIndexTree(git_index* index)
     return tree;
 }
 
+DiffHandle diffTreeToIndex(git_repository* repository, git_tree* tree, git_index* index)
+{
+    return takeHandle<DiffHandle>("diff_tree_to_index", [repository, tree, index](git_diff** diff) {
+        return git_diff_tree_to_index(diff, repository, tree, index, nullptr);
+    });
+}
+
 DiffHandle diffBetweenTrees(git_repository* repository, git_tree* older, git_tree* newer, const git_strarray& pathspec)
 {
     git_diff_options options;

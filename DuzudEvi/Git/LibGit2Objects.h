@@ -14,6 +14,10 @@ IndexHandle repositoryIndex(git_repository* repository);
 // Writes the index as a tree and gives its id ("index_write_tree").
 git_oid writeIndexTree(git_index* index);
 
+// What the index stages against the tree (the empty tree when none), with
+// libgit2's default options ("diff_tree_to_index").
+DiffHandle diffTreeToIndex(git_repository* repository, git_tree* tree, git_index* index);
+
 // The diff from the older tree (the empty tree when none) to the newer one,
 // limited to the pathspec (everything when empty), with libgit2's default
 // options ("diff_options_init", "diff_tree_to_tree").

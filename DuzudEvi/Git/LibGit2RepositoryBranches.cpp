@@ -112,6 +112,14 @@ ReferenceHandle lookupBranch(git_repository* repository, const QString& name, gi
     return branch;
 }
 
+bool branchExists(git_repository* repository, const QString& name, git_branch_t kind)
+{
+    git_reference* found = nullptr;
+    const int result = git_branch_lookup(&found, repository, name.toUtf8().constData(), kind);
+    const ReferenceHandle branch(found);
+    return result == 0 && branch;
+}
+
 QStringList branchNames(git_repository* repository, git_branch_t kind)
 {
     QStringList names;

@@ -36,6 +36,10 @@ void deleteBranch(const QString& folder, const QString& name, bool force);
 // The branch of that kind, or empty when there is none ("branch_lookup").
 ReferenceHandle lookupBranch(git_repository* repository, const QString& name, git_branch_t kind);
 
+// Whether a branch of that kind and name exists; a lookup that fails for any
+// reason, an invalid name included, counts as no branch. Never throws.
+bool branchExists(git_repository* repository, const QString& name, git_branch_t kind);
+
 // The names of every branch of the kind, symbolic ones included.
 QStringList branchNames(git_repository* repository, git_branch_t kind);
 

@@ -57,6 +57,14 @@ void setRemoteURL(const QString& folder, const QString& name, const QString& url
     });
 }
 
+QString remoteURL(git_repository* repository, const QString& name)
+{
+    const RemoteHandle remote = takeHandle<RemoteHandle>("remote_lookup", [repository, &name](git_remote** found) {
+        return git_remote_lookup(found, repository, name.toUtf8().constData());
+    });
+    return remoteAddressText(git_remote_url(remote.get())).value_or(QString());
+}
+
 std::optional<QString> gitHubHTTPSAddress(const QString& address)
 {
     const QString trimmed = trimmedOfSpacesAndTabs(address);

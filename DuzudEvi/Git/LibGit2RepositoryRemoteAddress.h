@@ -24,6 +24,10 @@ bool remoteExists(const QString& name, git_repository* repository);
 // ("No remote named '<name>'.", or the local-address refusal) or LibGit2Error.
 void setRemoteURL(const QString& folder, const QString& name, const QString& url, const QStringList& writableFolders);
 
+// The remote's fetch address exactly as configured, "" when it has none.
+// Throws LibGit2Error "remote_lookup", also for a remote not configured.
+QString remoteURL(git_repository* repository, const QString& name);
+
 // The HTTPS address of a GitHub SSH address ("git@<host>:" or
 // "ssh://git@<host>/" and a path), spaces and tabs around it ignored; nothing
 // for any other address.
