@@ -45,14 +45,17 @@ std::optional<QString> logPath(const Json& parameters, const QString& repository
 
 QString logLine(const GitCommitInfo& commit)
 {
-    return commit.shortSHA + QStringLiteral(" ") + VidivToolManager::commitDateText(commit, QStringLiteral("yyyy-MM-dd"))
-        + QStringLiteral(" ") + commit.authorName + QStringLiteral("  ") + commit.summary;
+    const QString day = VidivToolManager::commitDateText(commit, QStringLiteral("yyyy-MM-dd"));
+    return commit.shortSHA + QStringLiteral(" ") + day + QStringLiteral(" ") + commit.authorName
+        + QStringLiteral("  ") + commit.summary;
 }
 
 QString logText(const GitLogResult& log, qint64 length, const std::optional<QString>& path)
 {
+    if (log.commits.empty() && path)
+        return QStringLiteral("No commits changed ") + *path + QStringLiteral(".");
     if (log.commits.empty())
-        return path ? QStringLiteral("No commits changed ") + *path + QStringLiteral(".") : QStringLiteral("No commits.");
+        return QStringLiteral("No commits.");
     QStringList lines;
     for (const GitCommitInfo& commit : log.commits)
         lines.append(logLine(commit));
@@ -130,8 +133,9 @@ QString VidivToolManager::commitZoneText(const GitCommitInfo& commit)
     // Written by hand: Qt names a fixed zone "UTC+02:00", git writes "+0200".
     const int offsetMinutes = commitMoment(commit).offsetFromUtc() / 60;
     const int distance = std::abs(offsetMinutes);
+    const QLatin1Char zero('0');
     return (offsetMinutes < 0 ? QStringLiteral("-") : QStringLiteral("+"))
-        + QStringLiteral("%1%2").arg(distance / 60, 2, 10, QLatin1Char('0')).arg(distance % 60, 2, 10, QLatin1Char('0'));
+        + QStringLiteral("%1%2").arg(distance / 60, 2, 10, zero).arg(distance % 60, 2, 10, zero);
 }
 
 } // namespace duzudevi

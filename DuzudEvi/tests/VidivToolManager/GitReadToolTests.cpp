@@ -189,7 +189,8 @@ TEST_F(GitReadTools, StatusWithoutARepositoryArgumentCoversEveryRepositoryReache
     folder.makeFolder(qs("orbit/broken/.git"));
     const ToolExecutionResult withBroken = run("git_status", Json::object());
     EXPECT_TRUE(withBroken.success);
-    EXPECT_TRUE(withBroken.message.startsWith(qs("Repository app:\n") + appStatus + qs("\n\nRepository broken:\nlibgit2 ")))
+    const QString brokenBlock = qs("\n\nRepository broken:\nlibgit2 ");
+    EXPECT_TRUE(withBroken.message.startsWith(qs("Repository app:\n") + appStatus + brokenBlock))
         << qPrintable(withBroken.message);
     EXPECT_TRUE(withBroken.message.endsWith(qs("\n\nRepository web:\n") + webStatus)) << qPrintable(withBroken.message);
 }
@@ -201,6 +202,13 @@ TEST_F(GitReadTools, AProjectFolderThatIsNoRepositoryGivesTheGitLayersText)
         SCOPED_TRACE(tool);
         EXPECT_EQ(failure(tool), notARepositoryText);
     }
+    // A repository in a used folder is not chosen in its place.
+    gittesting::repositoryWithCommit(folder, qs("shared"));
+    const ToolExecutionResult withUsedFolder =
+        runIn(AgentScope(root, {folder.path() + qs("/shared")}, std::nullopt, false), "git_status", Json::object());
+    EXPECT_FALSE(withUsedFolder.success);
+    EXPECT_EQ(withUsedFolder.message, notARepositoryText);
+
     // The tools that change a repository do not run yet.
     EXPECT_EQ(failure("git_commit", Json{{"message", "x"}}),
               qs("git_commit is not available right now, so it did not run. Use only the tools you were given, "
@@ -238,7 +246,8 @@ TEST_F(GitReadTools, DiffShowsUnstagedStagedOrAgainstABaseLimitedToPaths)
     EXPECT_EQ(failure("git_diff", Json{{"paths", Json::array({1})}}), qs("paths must be an array of strings."));
     EXPECT_EQ(failure("git_diff", Json{{"paths", "../orbit/README.md"}}),
               qs("'../orbit/README.md' is outside the repository."));
-    EXPECT_EQ(failure("git_diff", Json{{"paths", "/elsewhere/file"}}), qs("'/elsewhere/file' is outside the repository."));
+    EXPECT_EQ(failure("git_diff", Json{{"paths", "/elsewhere/file"}}),
+              qs("'/elsewhere/file' is outside the repository."));
 }
 
 TEST_F(GitReadTools, LogListsCommitsNewestFirstWithinItsCount)

@@ -64,7 +64,8 @@ TEST_F(GitToolArguments, PathsBecomeRelativeToTheRepositoryAndNeverLeaveIt)
         {repository + qs("/src/a.txt"), qs("src/a.txt")},
         {repository, qs("(whole)")},
         {repository + qs("/"), qs("(whole)")},
-        {repository + qs("/../elsewhere/file"), qs("'") + repository + qs("/../elsewhere/file' is outside the repository.")},
+        {repository + qs("/../elsewhere/file"),
+         qs("'") + repository + qs("/../elsewhere/file' is outside the repository.")},
         {repository + qs("ish/a.txt"), qs("'") + repository + qs("ish/a.txt' is outside the repository.")},
         {elsewhere, qs("'") + elsewhere + qs("' is outside the repository.")},
         // The refusal quotes the path as given, blanks and all.
@@ -146,23 +147,17 @@ TEST(GitToolScalarArguments, TextsFlagsAndCountsAcceptOnlyTheirOwnType)
 
 TEST(GitToolOutputCut, AnswersAreCutAt60000CharactersNotAtCodeUnits)
 {
-    // Each "é" is an "e" and a combining accent: two code units, one character.
-    const QString accented = qs("e\u0301");
     const QString hint = qs("pass paths to see less");
-    const QString exactly = accented.repeated(60000);
-    EXPECT_EQ(VidivToolManager::truncatedOutput(exactly, hint), exactly);
+    const QString closingLine = qs("\n... output truncated at 60000 characters; pass paths to see less.");
 
-    const QString oneMore = exactly + qs("x");
-    EXPECT_EQ(VidivToolManager::truncatedOutput(oneMore, hint),
-              exactly + qs("\n... output truncated at 60000 characters; pass paths to see less."));
+    // Each "é" is an "e" and a combining accent: two code units, one character.
+    const QString exactly = qs("e\u0301").repeated(60000);
+    EXPECT_EQ(VidivToolManager::truncatedOutput(exactly, hint), exactly);
+    EXPECT_EQ(VidivToolManager::truncatedOutput(exactly + qs("x"), hint), exactly + closingLine);
 
     // A flag emoji is four code units and one character.
-    const QString flags = qs("🇩🇪").repeated(60001);
-    EXPECT_EQ(VidivToolManager::truncatedOutput(flags, hint),
-              qs("🇩🇪").repeated(60000) + qs("\n... output truncated at 60000 characters; pass paths to see less."));
+    EXPECT_EQ(VidivToolManager::truncatedOutput(qs("🇩🇪").repeated(60001), hint), qs("🇩🇪").repeated(60000) + closingLine);
 
-    const QString plain = QString(60001, u'a');
-    EXPECT_EQ(VidivToolManager::truncatedOutput(plain, hint).size(),
-              60000 + qs("\n... output truncated at 60000 characters; pass paths to see less.").size());
+    EXPECT_EQ(VidivToolManager::truncatedOutput(QString(60001, u'a'), hint), QString(60000, u'a') + closingLine);
     EXPECT_EQ(VidivToolManager::truncatedOutput(qs("short"), hint), qs("short"));
 }
