@@ -1,5 +1,6 @@
 #include "CapturingLogger.h"
 #include "Git/GitTesting.h"
+#include "RunTask.h"
 #include "ScopedEnvironmentVariable.h"
 #include "TemporaryFolder.h"
 #include "ToolBatchRunner.h"
@@ -213,6 +214,13 @@ TEST_F(GitReadTools, AProjectFolderThatIsNoRepositoryGivesTheGitLayersText)
     EXPECT_EQ(failure("git_commit", Json{{"message", "x"}}),
               qs("git_commit is not available right now, so it did not run. Use only the tools you were given, "
                  "and do not call git_commit again unless it is offered."));
+}
+
+TEST_F(GitReadTools, TheEntryRefusesAToolThatIsNotAGitTool)
+{
+    const ToolExecutionResult result =
+        testsupport::runTask(VidivToolManager::runGitTool(ToolType::readFile, Json::object(), AgentScope(root)));
+    EXPECT_EQ(result, ToolExecutionResult::text(qs("read_file"), false, qs("read_file is not a git tool.")));
 }
 
 TEST_F(GitReadTools, DiffShowsUnstagedStagedOrAgainstABaseLimitedToPaths)
