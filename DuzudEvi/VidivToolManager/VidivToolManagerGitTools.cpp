@@ -64,8 +64,9 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runGitTool(ToolType tool, Jso
     if (refusal)
         co_return ToolExecutionResult::text(name, false, *refusal);
 
-    // The remote tools read GitHub's sign-in count here, before their first
-    // attempt, and try once more when a failure came from a missing sign-in.
+    // Where the remote tools join in: they read GitHub's sign-in count here,
+    // before their first attempt, and retry once in the failure branch below
+    // when the failure came from a missing sign-in.
     QString answer;
     std::optional<QString> failure;
     try {
