@@ -120,12 +120,17 @@ ToolExecutionResult unavailableToolResult(const AgentTool& call)
         result.message =
             QStringLiteral("That tool call had no tool name, so nothing ran. Call one of the tools you were given.");
     } else {
-        result.message = call.name
-            + QStringLiteral(" is not available right now, so it did not run. Use only the tools you were given, "
-                             "and do not call ")
-            + call.name + QStringLiteral(" again unless it is offered.");
+        result.message = unavailableToolMessage(call.name);
     }
     return result;
+}
+
+QString unavailableToolMessage(const QString& toolName)
+{
+    return toolName
+        + QStringLiteral(" is not available right now, so it did not run. Use only the tools you were given, "
+                         "and do not call ")
+        + toolName + QStringLiteral(" again unless it is offered.");
 }
 
 bool isToolOffered(const QString& name, const QSet<QString>& advertisedToolNames,

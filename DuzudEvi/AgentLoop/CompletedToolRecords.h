@@ -45,6 +45,8 @@ void insertRecord(std::vector<CompletedToolInvocation>& records, CompletedToolIn
 // The failed result that answers a call of a tool the model was not offered,
 // telling it not to try again.
 ToolExecutionResult unavailableToolResult(const AgentTool& call);
+// Its text for a call that names the tool.
+QString unavailableToolMessage(const QString& toolName);
 
 // Whether a call of this name may run: an advertised tool; with a profile
 // that limits the host's tools, one of its own or an allowed one; with a

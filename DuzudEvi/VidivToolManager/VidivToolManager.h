@@ -2,6 +2,8 @@
 
 #include "AgentLoop/ToolManagerProtocol.h"
 #include "Foundation/CancellationToken.h"
+#include "Git/GitCommitValues.h"
+#include "Git/GitStatus.h"
 #include "Json/Json.h"
 #include "Logging/VidivLogger.h"
 #include "Storage/AgentScope.h"
@@ -105,6 +107,47 @@ public:
     static QString chooseRepository(const Json& parameters, const AgentScope& scope, bool forInit);
     static QString reachedRepositoriesSentence(const std::vector<ScopeLayout::Repository>& repositories);
     static QString separateRepositoriesRefusal(const std::vector<ScopeLayout::Repository>& repositories, bool forInit);
+
+    // The git tools. runGitTool chooses the repository a call acts on, runs
+    // the tool on it and answers; it never throws. Each tool's operation
+    // takes the call's parameters and the repository folder, gives its answer
+    // and throws the failure the model reads as it stands.
+    static QCoro::Task<ToolExecutionResult> runGitTool(ToolType tool, Json parameters, AgentScope scope);
+    static QCoro::Task<QString> gitStatus(QString repository);
+    // Each repository's status under its name, one after the other; a
+    // failure becomes its block's text. Never throws.
+    static QCoro::Task<QString> gitStatusOfEveryRepository(std::vector<ScopeLayout::Repository> repositories);
+    static QCoro::Task<QString> gitDiff(Json parameters, QString repository);
+    static QCoro::Task<QString> gitLog(Json parameters, QString repository);
+    static QCoro::Task<QString> gitShow(Json parameters, QString repository);
+
+    // How the git tools lay out what they read.
+    static QString gitStatusText(const GitStatus& status);
+    static QString trackingLine(const QString& upstream, qint64 ahead, qint64 behind);
+    // A blank line, the title and the items indented, at most 200 of them.
+    static void appendSection(const QString& title, const QStringList& items, QStringList& lines);
+    // The commit's date in its own time zone, in the QDateTime format given.
+    static QString commitDateText(const GitCommitInfo& commit, const QString& format);
+    // That zone as git writes it: "+0200", "-0530".
+    static QString commitZoneText(const GitCommitInfo& commit);
+    // A long answer cut to its first 60,000 characters (as the person counts
+    // them), with a closing line that says so and how to ask for less.
+    static QString truncatedOutput(const QString& text, const QString& hint);
+
+    // How the git tools read their arguments; a null value pointer is an
+    // argument the call did not give.
+    // A text argument trimmed; none when empty or not text.
+    static std::optional<QString> trimmedGitParameter(const Json* value);
+    // Only the boolean true turns a flag on.
+    static bool gitFlagParameter(const Json* value);
+    // An integer, however written as a JSON number; never text.
+    static std::optional<qint64> gitIntegerParameter(const Json* value);
+    // "paths" as paths from the repository's top, in the order given; empty
+    // for the whole repository. Throws GitToolInputError.
+    static QStringList repositoryPaths(const Json* value, const QString& repository);
+    // The path from the repository's top, none for the top itself. Throws
+    // GitToolInputError when the path leads out of the repository.
+    static std::optional<QString> repositoryRelativePath(const QString& path, const QString& repository);
 
     // Checks the questions of an ask_user call; the loop raises the cards.
     static ToolExecutionResult askUser(const Json& input);

@@ -107,8 +107,10 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runTool(AgentTool call, ToolT
     default:
         break;
     }
-    // The git and GitHub tools are not part of this build yet.
-    Q_ASSERT(isGitTool(type) || isGitHubTool(type));
+    if (isGitTool(type))
+        co_return co_await runGitTool(type, parameters, scope);
+    // The GitHub tools are not part of this build yet.
+    Q_ASSERT(isGitHubTool(type));
     co_return CompletedToolRecords::unavailableToolResult(call);
 }
 
