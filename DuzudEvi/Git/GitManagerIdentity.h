@@ -2,6 +2,7 @@
 
 #include "Git/CommitIdentity.h"
 #include "Git/GitHubCredentialsSource.h"
+#include "Git/GitHubSignInWaiting.h"
 
 #include <QString>
 
@@ -15,6 +16,12 @@ namespace duzudevi::GitManager {
 // (the start value) means nobody can be signed in.
 void useGitHubCredentials(std::shared_ptr<GitHubCredentialsSource> credentials);
 std::shared_ptr<GitHubCredentialsSource> gitHubCredentials();
+
+// Where an operation that failed for want of a GitHub sign-in waits for one;
+// null (the start value) means sign-in cannot be asked for, so such a failure
+// stands as it is.
+void useGitHubSignInWaiting(std::shared_ptr<GitHubSignInWaiting> waiting);
+std::shared_ptr<GitHubSignInWaiting> gitHubSignInWaiting();
 
 // The person's GitHub token, or nothing while nobody is signed in.
 std::optional<QString> gitHubToken();

@@ -3,6 +3,8 @@
 #include "AgentLoop/ToolManagerProtocol.h"
 #include "Foundation/CancellationToken.h"
 #include "Git/GitCommitValues.h"
+#include "Git/GitRemoteLimits.h"
+#include "Git/GitRemoteValues.h"
 #include "Git/GitStatus.h"
 #include "Json/Json.h"
 #include "Logging/VidivLogger.h"
@@ -111,8 +113,10 @@ public:
     // The git tools. runGitTool chooses the repository a call acts on, runs
     // the tool on it and answers; it never throws. Each tool's operation
     // takes the call's parameters and the repository folder, gives its answer
-    // and throws the failure the model reads as it stands.
-    static QCoro::Task<ToolExecutionResult> runGitTool(ToolType tool, Json parameters, AgentScope scope);
+    // and throws the failure the model reads as it stands. Cancelling stops
+    // a transfer with a remote, or a wait for GitHub sign-in.
+    static QCoro::Task<ToolExecutionResult> runGitTool(ToolType tool, Json parameters, AgentScope scope,
+                                                       CancellationToken cancellation = CancellationToken());
     static QCoro::Task<QString> gitStatus(QString repository);
     // Each repository's status under its name, one after the other; a
     // failure becomes its block's text. Never throws.
@@ -120,6 +124,18 @@ public:
     static QCoro::Task<QString> gitDiff(Json parameters, QString repository);
     static QCoro::Task<QString> gitLog(Json parameters, QString repository);
     static QCoro::Task<QString> gitShow(Json parameters, QString repository);
+    // The tools that reach remotes take the chat's limits: a remote that is
+    // a local folder must lie in one of the folders the chat may write.
+    static QCoro::Task<QString> gitRemote(Json parameters, QString repository, QStringList writableFolders);
+    static QCoro::Task<QString> gitFetch(Json parameters, QString repository, GitRemoteLimits limits);
+    static QCoro::Task<QString> gitPush(Json parameters, QString repository, GitRemoteLimits limits);
+    // Throws GitToolInputError unless the address has a form the remote
+    // tools can reach: https, http, file, an absolute path, or GitHub's SSH forms.
+    static void checkRemoteURL(const QString& url);
+    // The references a fetch moved, as "git fetch" reports them.
+    static QString fetchSummary(const QString& remote, const std::vector<GitRefUpdate>& updates);
+    // The branch a push sent, as "git push" reports it.
+    static QString pushSummary(const GitPushResult& result);
 
     // How the git tools lay out what they read.
     static QString gitStatusText(const GitStatus& status);

@@ -4,6 +4,7 @@
 
 #include "AgentLoop/CompletedToolRecords.h"
 #include "Foundation/UserFacingError.h"
+#include "VidivToolManager/GitHubSignInRetry.h"
 #include "VidivToolManager/GitToolInputError.h"
 #include "VidivToolManager/ToolRepositoryError.h"
 
@@ -11,9 +12,16 @@ namespace duzudevi {
 
 namespace {
 
+// The tools that talk to a remote and may need the person's GitHub sign-in.
+bool transfersWithRemote(ToolType tool)
+{
+    return tool == ToolType::gitFetch || tool == ToolType::gitPull || tool == ToolType::gitPush;
+}
+
 // The tool's own operation on the chosen repository: its answer, or the
-// failure the model reads.
-QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString repository)
+// failure the model reads. The limits are the chat's: the folders it may
+// write, and the call's cancellation.
+QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString repository, GitRemoteLimits limits)
 {
     switch (tool) {
     case ToolType::gitStatus:
@@ -24,15 +32,18 @@ QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString re
         co_return co_await VidivToolManager::gitLog(parameters, repository);
     case ToolType::gitShow:
         co_return co_await VidivToolManager::gitShow(parameters, repository);
+    case ToolType::gitRemote:
+        co_return co_await VidivToolManager::gitRemote(parameters, repository, limits.writableFolders);
+    case ToolType::gitFetch:
+        co_return co_await VidivToolManager::gitFetch(parameters, repository, limits);
+    case ToolType::gitPush:
+        co_return co_await VidivToolManager::gitPush(parameters, repository, limits);
     case ToolType::gitInit:
     case ToolType::gitCommit:
     case ToolType::gitBranch:
     case ToolType::gitRestore:
     case ToolType::gitMerge:
-    case ToolType::gitRemote:
-    case ToolType::gitFetch:
     case ToolType::gitPull:
-    case ToolType::gitPush:
         // Not offered by this build: answered as any tool the model was not given.
         throw UserFacingError(CompletedToolRecords::unavailableToolMessage(toolWireName(tool)),
                               QStringLiteral("tool_unavailable"));
@@ -43,7 +54,8 @@ QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString re
 
 } // namespace
 
-QCoro::Task<ToolExecutionResult> VidivToolManager::runGitTool(ToolType tool, Json parameters, AgentScope scope)
+QCoro::Task<ToolExecutionResult> VidivToolManager::runGitTool(ToolType tool, Json parameters, AgentScope scope,
+                                                              CancellationToken cancellation)
 {
     const QString name = toolWireName(tool);
     if (tool == ToolType::gitStatus && !repositoryArgument(parameters)) {
@@ -64,13 +76,17 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runGitTool(ToolType tool, Jso
     if (refusal)
         co_return ToolExecutionResult::text(name, false, *refusal);
 
-    // Where the remote tools join in: they read GitHub's sign-in count here,
-    // before their first attempt, and retry once in the failure branch below
-    // when the failure came from a missing sign-in.
+    const GitRemoteLimits limits{scope.searchRoots(), cancellation};
+    std::function<QCoro::Task<QString>()> operation = [tool, parameters, repository, limits] {
+        return gitToolOperation(tool, parameters, repository, limits);
+    };
     QString answer;
     std::optional<QString> failure;
     try {
-        answer = co_await gitToolOperation(tool, parameters, repository);
+        if (transfersWithRemote(tool))
+            answer = co_await withGitHubSignIn(operation, cancellation);
+        else
+            answer = co_await operation();
     } catch (const std::exception& error) {
         failure = UserFacingError::descriptionOf(error);
     }
