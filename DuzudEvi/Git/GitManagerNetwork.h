@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Git/GitMergeResult.h"
 #include "Git/GitRemoteLimits.h"
 #include "Git/GitRemoteValues.h"
 
@@ -28,5 +29,14 @@ QCoro::Task<void> fetchRefspec(QString repository, QString remote, QString refsp
 // would choose, never forced; sets the upstream when the branch had none.
 QCoro::Task<GitPushResult> push(QString repository, std::optional<QString> branch, std::optional<QString> remote,
                                 std::optional<QString> remoteBranch, GitRemoteLimits limits);
+
+// Fetches the remote and branch git would pull (see
+// LibGit2Repository::pullTarget) in one turn, then merges the fetched branch
+// in a second turn, which alone claims the project's files. Between the turns
+// the queue is free; the second refuses, with nothing merged, when another
+// branch was checked out or an operation was left half done meanwhile. The
+// sign-in and the author are those of the moment the pull starts.
+QCoro::Task<GitPullResult> pull(QString repository, std::optional<QString> remote, std::optional<QString> branch,
+                                GitRemoteLimits limits);
 
 } // namespace duzudevi::GitManager
