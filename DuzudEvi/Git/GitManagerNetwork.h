@@ -11,12 +11,14 @@
 
 // The git operations that talk to a remote. Each reads the GitHub token when
 // it starts, before it is queued, and is then one turn on the repository's
-// queue without a project claim, holding the queue for the whole transfer.
+// queue without a project claim, holding the queue for the whole transfer
+// (a pull adds a second turn for its merge, with a claim).
 // They throw GitError::notARepository for a folder without ".git" before
 // libgit2 is touched, CancelledError once the limits' token is cancelled, or
 // what the transfer throws (GitError, LibGit2Error). The same work without the
 // queue, for bodies that already run on it, is the LibGit2Repository operation
-// of the same name that takes the folder and a GitRemoteAccess.
+// of the same name that takes the folder and a GitRemoteAccess; for a pull,
+// the two turns of GitManagerBodies.h.
 namespace duzudevi::GitManager {
 
 // Fetches the remote's configured refspecs; lists the remote-tracking
