@@ -1,5 +1,5 @@
-// git_fetch and git_push: what moved between a repository and its remote, laid
-// out as the git command line reports it.
+// git_fetch, git_pull and git_push: what moved between a repository and its
+// remote, laid out as the git command line reports it.
 #include "VidivToolManager/VidivToolManager.h"
 
 #include "Git/GitManagerNetwork.h"
@@ -65,6 +65,16 @@ QCoro::Task<QString> VidivToolManager::gitFetch(Json parameters, QString reposit
         trimmedGitParameter(UntypedJson::member(parameters, "remote")).value_or(QStringLiteral("origin"));
     const GitFetchResult fetched = co_await GitManager::fetch(repository, remote, std::move(limits));
     co_return fetchSummary(fetched.remote, fetched.updates);
+}
+
+QCoro::Task<QString> VidivToolManager::gitPull(Json parameters, QString repository, GitRemoteLimits limits)
+{
+    const std::optional<QString> remote = trimmedGitParameter(UntypedJson::member(parameters, "remote"));
+    const std::optional<QString> branch = trimmedGitParameter(UntypedJson::member(parameters, "branch"));
+    const GitPullResult pulled = co_await GitManager::pull(repository, remote, branch, std::move(limits));
+    // Conflicts are part of the answer: the model resolves them next.
+    co_return fetchSummary(pulled.fetch.remote, pulled.fetch.updates) + QStringLiteral("\n")
+        + mergeSummary(pulled.merge, pulled.mergedFrom);
 }
 
 QCoro::Task<QString> VidivToolManager::gitPush(Json parameters, QString repository, GitRemoteLimits limits)

@@ -3,6 +3,7 @@
 #include "AgentLoop/ToolManagerProtocol.h"
 #include "Foundation/CancellationToken.h"
 #include "Git/GitCommitValues.h"
+#include "Git/GitMergeResult.h"
 #include "Git/GitRemoteLimits.h"
 #include "Git/GitRemoteValues.h"
 #include "Git/GitStatus.h"
@@ -128,6 +129,7 @@ public:
     // a local folder must lie in one of the folders the chat may write.
     static QCoro::Task<QString> gitRemote(Json parameters, QString repository, QStringList writableFolders);
     static QCoro::Task<QString> gitFetch(Json parameters, QString repository, GitRemoteLimits limits);
+    static QCoro::Task<QString> gitPull(Json parameters, QString repository, GitRemoteLimits limits);
     static QCoro::Task<QString> gitPush(Json parameters, QString repository, GitRemoteLimits limits);
     // Throws GitToolInputError unless the address has a form the remote
     // tools can reach: https, http, file, an absolute path, or GitHub's SSH forms.
@@ -146,6 +148,9 @@ public:
     static QString commitDateText(const GitCommitInfo& commit, const QString& format);
     // That zone as git writes it: "+0200", "-0530".
     static QString commitZoneText(const GitCommitInfo& commit);
+    // How a merge of the source (the revision as the call named it) ended;
+    // shared by git_merge and git_pull.
+    static QString mergeSummary(const GitMergeResult& result, const QString& source);
     // A long answer cut to its first 60,000 characters (as the person counts
     // them), with a closing line that says so and how to ask for less.
     static QString truncatedOutput(const QString& text, const QString& hint);

@@ -36,6 +36,8 @@ QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString re
         co_return co_await VidivToolManager::gitRemote(parameters, repository, limits.writableFolders);
     case ToolType::gitFetch:
         co_return co_await VidivToolManager::gitFetch(parameters, repository, limits);
+    case ToolType::gitPull:
+        co_return co_await VidivToolManager::gitPull(parameters, repository, limits);
     case ToolType::gitPush:
         co_return co_await VidivToolManager::gitPush(parameters, repository, limits);
     case ToolType::gitInit:
@@ -43,7 +45,6 @@ QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString re
     case ToolType::gitBranch:
     case ToolType::gitRestore:
     case ToolType::gitMerge:
-    case ToolType::gitPull:
         // Not offered by this build: answered as any tool the model was not given.
         throw UserFacingError(CompletedToolRecords::unavailableToolMessage(toolWireName(tool)),
                               QStringLiteral("tool_unavailable"));

@@ -287,3 +287,55 @@ TEST_F(GitRemoteTools, CancellingAFetchStopsItsTransfer)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_GE(silent.connectionCount(), 1) << "the fetch had reached the server";
 }
+
+TEST_F(GitRemoteTools, PullFastForwardsThenIsUpToDate)
+{
+    publish();
+    const QString before = shortSHA(root, qs("HEAD"));
+    const QString other = colleague();
+    commitFile(other, qs("news.txt"), "news\n");
+    git(other, {qs("push"), qs("-q"), qs("origin"), qs("main")});
+    const QString after = shortSHA(other, qs("HEAD"));
+
+    const QString pulled = answer("git_pull");
+    EXPECT_EQ(pulled, qs("From origin:\n    ") + before + qs("..") + after + qs("  origin/main\n")
+                          + qs("Fast-forward ") + before + qs("..") + after + qs(" to origin/main\n")
+                          + git(root, {qs("diff"), qs("--stat"), before, after}));
+    EXPECT_EQ(revParse(root, qs("HEAD")), revParse(other, qs("HEAD")));
+    EXPECT_EQ(folder.readFile(qs("orbit/news.txt")), QByteArray("news\n")) << "the working files moved too";
+
+    EXPECT_EQ(answer("git_pull", Json{{"remote", "origin"}, {"branch", "main"}}),
+              qs("origin had nothing new.\nAlready up to date with origin/main."));
+}
+
+TEST_F(GitRemoteTools, PullMergesDivergedWorkOrStopsOnConflicts)
+{
+    publish();
+    const QString other = colleague();
+    commitFile(other, qs("theirs.txt"), "theirs\n");
+    git(other, {qs("push"), qs("-q"), qs("origin"), qs("main")});
+    commitFile(root, qs("ours.txt"), "ours\n");
+    const QString before = shortSHA(root, qs("origin/main"));
+
+    const QString merged = answer("git_pull");
+    const QString summary = git(root, {qs("log"), qs("-1"), qs("--format=%s")}).trimmed();
+    EXPECT_EQ(merged, qs("From origin:\n    ") + before + qs("..") + shortSHA(other, qs("HEAD")) + qs("  origin/main\n")
+                          + qs("Merged origin/main in ") + shortSHA(root, qs("HEAD")) + qs(" ") + summary + qs("\n")
+                          + git(root, {qs("diff"), qs("--stat"), qs("HEAD^1"), qs("HEAD")}));
+    EXPECT_EQ(git(root, {qs("rev-list"), qs("--parents"), qs("-1"), qs("HEAD")}).split(u' ').size(), 3);
+    EXPECT_EQ(folder.readFile(qs("orbit/theirs.txt")), QByteArray("theirs\n"));
+
+    commitFile(other, qs("README.md"), "theirs\n");
+    git(other, {qs("pull"), qs("-q"), qs("--no-rebase"), qs("--no-edit")});
+    git(other, {qs("push"), qs("-q"), qs("origin"), qs("main")});
+    commitFile(root, qs("README.md"), "ours\n");
+    const QString conflicted = answer("git_pull");
+    EXPECT_TRUE(conflicted.endsWith(qs("\nMerging origin/main stopped on conflicts in:\n"
+                                       "  README.md\n"
+                                       "Resolve every <<<<<<< / ======= / >>>>>>> section in them with modify_file, "
+                                       "then call git_commit without paths to conclude the merge, or git_merge with "
+                                       "abort: true to go back.")))
+        << qPrintable(conflicted);
+    EXPECT_EQ(git(root, {qs("diff"), qs("--name-only"), qs("--diff-filter=U")}).trimmed(), qs("README.md"));
+    EXPECT_TRUE(folder.readFile(qs("orbit/README.md")).contains("<<<<<<<"));
+}
