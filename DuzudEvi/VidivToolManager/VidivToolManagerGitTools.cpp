@@ -77,6 +77,8 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runGitTool(ToolType tool, Jso
     if (refusal)
         co_return ToolExecutionResult::text(name, false, *refusal);
 
+    // A remote that is a folder on this computer must lie where the chat may
+    // write: its project folders and its scratchpad.
     const GitRemoteLimits limits{scope.searchRoots(), cancellation};
     std::function<QCoro::Task<QString>()> operation = [tool, parameters, repository, limits] {
         return gitToolOperation(tool, parameters, repository, limits);
