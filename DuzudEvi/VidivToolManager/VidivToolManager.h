@@ -2,7 +2,9 @@
 
 #include "AgentLoop/ToolManagerProtocol.h"
 #include "Foundation/CancellationToken.h"
+#include "Git/GitBranch.h"
 #include "Git/GitCommitValues.h"
+#include "Git/GitMergeResult.h"
 #include "Git/GitStatus.h"
 #include "Json/Json.h"
 #include "Logging/VidivLogger.h"
@@ -120,6 +122,10 @@ public:
     static QCoro::Task<QString> gitDiff(Json parameters, QString repository);
     static QCoro::Task<QString> gitLog(Json parameters, QString repository);
     static QCoro::Task<QString> gitShow(Json parameters, QString repository);
+    static QCoro::Task<QString> gitCommit(Json parameters, QString repository);
+    static QCoro::Task<QString> gitBranch(Json parameters, QString repository);
+    static QCoro::Task<QString> gitRestore(Json parameters, QString repository);
+    static QCoro::Task<QString> gitMerge(Json parameters, QString repository);
 
     // How the git tools lay out what they read.
     static QString gitStatusText(const GitStatus& status);
@@ -130,6 +136,11 @@ public:
     static QString commitDateText(const GitCommitInfo& commit, const QString& format);
     // That zone as git writes it: "+0200", "-0530".
     static QString commitZoneText(const GitCommitInfo& commit);
+    // One branch of git_branch's list: "*" marks the current one.
+    static QString branchLine(const GitBranch& branch);
+    // How a merge of the source (the revision as the call named it) ended;
+    // shared by git_merge and git_pull.
+    static QString mergeSummary(const GitMergeResult& result, const QString& source);
     // A long answer cut to its first 60,000 characters (as the person counts
     // them), with a closing line that says so and how to ask for less.
     static QString truncatedOutput(const QString& text, const QString& hint);

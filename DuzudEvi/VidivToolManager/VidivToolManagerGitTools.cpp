@@ -4,6 +4,7 @@
 
 #include "AgentLoop/CompletedToolRecords.h"
 #include "Foundation/UserFacingError.h"
+#include "Git/GitManagerCreation.h"
 #include "VidivToolManager/GitToolInputError.h"
 #include "VidivToolManager/ToolRepositoryError.h"
 
@@ -11,11 +12,23 @@ namespace duzudevi {
 
 namespace {
 
+// git_init's step: the folder made a repository, named as the chat shows it.
+QCoro::Task<QString> initializedRepository(QString folder, AgentScope scope)
+{
+    co_await GitManager::initRepository(folder);
+    const QString shown = scope.displayPath(folder);
+    const QString where = shown == QStringLiteral(".") ? QString() : QStringLiteral(" in ") + shown;
+    co_return QStringLiteral("Initialized an empty git repository") + where
+        + QStringLiteral(" on branch main. Nothing is committed yet.");
+}
+
 // The tool's own operation on the chosen repository: its answer, or the
 // failure the model reads.
-QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString repository)
+QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString repository, AgentScope scope)
 {
     switch (tool) {
+    case ToolType::gitInit:
+        co_return co_await initializedRepository(repository, scope);
     case ToolType::gitStatus:
         co_return co_await VidivToolManager::gitStatus(repository);
     case ToolType::gitDiff:
@@ -24,11 +37,14 @@ QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString re
         co_return co_await VidivToolManager::gitLog(parameters, repository);
     case ToolType::gitShow:
         co_return co_await VidivToolManager::gitShow(parameters, repository);
-    case ToolType::gitInit:
     case ToolType::gitCommit:
+        co_return co_await VidivToolManager::gitCommit(parameters, repository);
     case ToolType::gitBranch:
+        co_return co_await VidivToolManager::gitBranch(parameters, repository);
     case ToolType::gitRestore:
+        co_return co_await VidivToolManager::gitRestore(parameters, repository);
     case ToolType::gitMerge:
+        co_return co_await VidivToolManager::gitMerge(parameters, repository);
     case ToolType::gitRemote:
     case ToolType::gitFetch:
     case ToolType::gitPull:
@@ -70,7 +86,7 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runGitTool(ToolType tool, Jso
     QString answer;
     std::optional<QString> failure;
     try {
-        answer = co_await gitToolOperation(tool, parameters, repository);
+        answer = co_await gitToolOperation(tool, parameters, repository, scope);
     } catch (const std::exception& error) {
         failure = UserFacingError::descriptionOf(error);
     }
