@@ -264,6 +264,16 @@ TEST_F(GitChangeTools, MergeFastForwardsOrWritesAMergeCommit)
     EXPECT_EQ(readFile(qs("orbit/side.txt")), qs("s\n"));
     EXPECT_EQ(lastAuthor(), defaultAuthor());
 
+    // An unborn branch comes into being at the revision.
+    git(root, {qs("checkout"), qs("-q"), qs("--orphan"), qs("fresh")});
+    git(root, {qs("rm"), qs("-rqf"), qs(".")});
+    const QString emptyTree = git(root, {qs("hash-object"), qs("-t"), qs("tree"), qs("/dev/null")}).trimmed();
+    EXPECT_EQ(answer("git_merge", Json{{"revision", "topic"}}),
+              qs("Fast-forward (no commits)..") + after + qs(" to topic\n")
+                  + gitsStat(emptyTree, qs("topic")));
+    EXPECT_EQ(shortSHA(qs("fresh")), after);
+    EXPECT_EQ(readFile(qs("orbit/topic.txt")), qs("t\n"));
+
     EXPECT_EQ(failure("git_merge", Json{{"abort", "true"}, {"revision", "  "}}),
               qs("Missing required parameter: revision (or abort: true)"));
 }
