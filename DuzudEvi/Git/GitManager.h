@@ -7,7 +7,9 @@
 // calling thread. The frame that runs git work on a repository's own queue is
 // in Git/GitManagerFrame.h; the queued operations are in
 // Git/GitManagerReads.h, Git/GitManagerChanges.h, Git/GitManagerRemotes.h and
-// Git/GitManagerNetwork.h; the ignore check in Git/GitManagerIgnoreCheck.h.
+// Git/GitManagerNetwork.h, and their libgit2 work that the git tools queue
+// themselves in Git/GitManagerBodies.h; the ignore check in
+// Git/GitManagerIgnoreCheck.h.
 namespace duzudevi::GitManager {
 
 // The top folder of the git repository that encloses a location, for a

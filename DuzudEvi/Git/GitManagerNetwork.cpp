@@ -1,13 +1,15 @@
 #include "Git/GitManagerNetwork.h"
 
+#include "Git/GitManagerBodies.h"
 #include "Git/GitManagerFrame.h"
+#include "Git/GitManagerIdentity.h"
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryFetch.h"
 #include "Git/LibGit2RepositoryPush.h"
 #include "Git/SignedInRemoteAccess.h"
 
 // A transfer changes references only, never the working tree, so none of
-// these is coordinated.
+// these is coordinated; only a pull's merge is.
 namespace duzudevi::GitManager {
 
 QCoro::Task<GitFetchResult> fetch(QString repository, QString remote, GitRemoteLimits limits)
@@ -39,6 +41,21 @@ QCoro::Task<GitPushResult> push(QString repository, std::optional<QString> branc
                            return LibGit2Repository::push(opened, branch, remote, remoteBranch, signedIn.access());
                        });
                    });
+}
+
+QCoro::Task<GitPullResult> pull(QString repository, std::optional<QString> remote, std::optional<QString> branch,
+                                GitRemoteLimits limits)
+{
+    const SignedInRemoteAccess signedIn(std::move(limits));
+    const CommitIdentity identity = commitIdentity();
+    auto fetchTurn = [repository, remote = std::move(remote), branch = std::move(branch), signedIn] {
+        return pullFirstTurn(repository, remote, branch, signedIn.access());
+    };
+    LibGit2Repository::PullTarget target = co_await perform(repository, false, std::move(fetchTurn));
+    auto mergeTurn = [repository, target = std::move(target), identity] {
+        return pullMerge(repository, target, identity);
+    };
+    co_return co_await perform(repository, true, std::move(mergeTurn));
 }
 
 } // namespace duzudevi::GitManager

@@ -100,7 +100,7 @@ bool currentBranchHoldsTip(git_repository* repository, git_reference* branch)
 
 } // namespace
 
-void checkoutAndMoveHead(git_repository* repository, git_commit* commit, const QString& referenceName)
+void checkoutSafely(git_repository* repository, git_commit* commit, const QString& overwriteRefusal)
 {
     git_checkout_options options;
     check(git_checkout_options_init(&options, GIT_CHECKOUT_OPTIONS_VERSION), "checkout_options_init");
@@ -109,9 +109,15 @@ void checkoutAndMoveHead(git_repository* repository, git_commit* commit, const Q
     options.checkout_strategy = GIT_CHECKOUT_SAFE;
     const int result = git_checkout_tree(repository, reinterpret_cast<const git_object*>(commit), &options);
     if (result == GIT_ECONFLICT)
-        throw GitError::refused(QStringLiteral("Switching would overwrite uncommitted changes or untracked files. "
-                                               "Commit or discard them first."));
+        throw GitError::refused(overwriteRefusal);
     check(result, "checkout_tree");
+}
+
+void checkoutAndMoveHead(git_repository* repository, git_commit* commit, const QString& referenceName)
+{
+    checkoutSafely(repository, commit,
+                   QStringLiteral("Switching would overwrite uncommitted changes or untracked files. "
+                                  "Commit or discard them first."));
     check(git_repository_set_head(repository, referenceName.toUtf8().constData()), "repository_set_head");
 }
 

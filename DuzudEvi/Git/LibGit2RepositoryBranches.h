@@ -46,9 +46,14 @@ QStringList branchNames(git_repository* repository, git_branch_t kind);
 // Refuses a name git would not take for a branch.
 void validateBranchName(const QString& name);
 
-// Checks the commit's tree out safely (changes it does not touch are carried
-// along; one it would overwrite refuses the switch), then points HEAD at the
-// reference, a full name as "refs/heads/main".
+// Checks the commit's tree out safely: changes it does not touch are carried
+// along, and one it would overwrite makes it throw GitError::refused with the
+// refusal text, changing nothing.
+void checkoutSafely(git_repository* repository, git_commit* commit, const QString& overwriteRefusal);
+
+// Checks the commit's tree out safely (one change it would overwrite refuses
+// the switch), then points HEAD at the reference, a full name as
+// "refs/heads/main".
 void checkoutAndMoveHead(git_repository* repository, git_commit* commit, const QString& referenceName);
 
 } // namespace duzudevi::LibGit2Repository

@@ -40,19 +40,6 @@ git_merge_analysis_t analyseMerge(git_repository* repository, const git_annotate
     return analysis;
 }
 
-void checkoutForFastForward(git_repository* repository, git_commit* target)
-{
-    git_checkout_options options;
-    check(git_checkout_options_init(&options, GIT_CHECKOUT_OPTIONS_VERSION), "checkout_options_init");
-    // Named, never numbered: on our libgit2 the number 0 is a dry run.
-    options.checkout_strategy = GIT_CHECKOUT_SAFE;
-    const int result = git_checkout_tree(repository, reinterpret_cast<const git_object*>(target), &options);
-    if (result == GIT_ECONFLICT)
-        throw GitError::refused(QStringLiteral("Fast-forwarding would overwrite uncommitted changes or untracked "
-                                               "files. Commit or discard them first."));
-    check(result, "checkout_tree");
-}
-
 void moveHeadForFastForward(git_repository* repository, const git_oid* target, const QString& revision)
 {
     const GitStatus::Head head = headState(repository);
@@ -132,7 +119,9 @@ GitMergeResult merge(const QString& folder, const QString& revision, const QStri
 GitMergeResult fastForward(git_repository* repository, git_commit* target, const QString& revision)
 {
     const CommitHandle before = headCommit(repository);
-    checkoutForFastForward(repository, target);
+    checkoutSafely(repository, target,
+                   QStringLiteral("Fast-forwarding would overwrite uncommitted changes or untracked files. Commit or "
+                                  "discard them first."));
     moveHeadForFastForward(repository, git_commit_id(target), revision);
 
     GitMergeResult::FastForward moved;

@@ -12,6 +12,7 @@
 #include "GitRemoteTesting.h"
 #include "OutsideConfigurationHidden.h"
 #include "RunTask.h"
+#include "Storage/ProjectFileCoordinator.h"
 
 #include <gtest/gtest.h>
 
@@ -290,4 +291,48 @@ TEST_F(GitManagerOperations, TheIgnoreCheckTestsFoldersWithTheirSlashAndAFailing
     } catch (const LibGit2Error& error) {
         EXPECT_EQ(error.operation(), qs("repository_open"));
     }
+}
+
+TEST_F(GitManagerOperations, WorkingTreeOperationsWaitForAFileToolOfTheProjectWhileStatusDoesNot)
+{
+    const QString repository = gittesting::repositoryWithCommit(folder, qs("repo"));
+    git(repository, {qs("switch"), qs("-q"), qs("-c"), qs("topic")});
+    folder.writeFile(qs("repo/topic.txt"), "topic\n");
+    gittesting::commitAll(repository, qs("Topic"));
+    git(repository, {qs("switch"), qs("-q"), qs("main")});
+    folder.writeFile(qs("repo/main.txt"), "main\n");
+    gittesting::commitAll(repository, qs("Main"));
+    const QString mainBefore = revParse(repository, qs("main"));
+    folder.writeFile(qs("repo/README.md"), "edited\n");
+
+    ProjectFileCoordinator::HeldClaim fileTool = runTask(ProjectFileCoordinator::shared().acquire(
+        ProjectFileCoordinator::Claim::paths({}, {qs("README.md")}), ProjectFileCoordinator::projectKey(repository)));
+    QCoro::Task<void> restoring = GitManager::restore(repository, {});
+    QCoro::Task<GitMergeResult> merging = GitManager::merge(repository, qs("topic"));
+    EXPECT_EQ(runTask(GitManager::status(repository)).unstaged.size(), 1u) << "a status does not wait";
+    testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(folder.readFile(qs("repo/README.md")), "edited\n") << "the restore waited";
+    EXPECT_EQ(revParse(repository, qs("main")), mainBefore) << "the merge waited";
+
+    fileTool.release();
+    runTask(std::move(restoring));
+    const GitMergeResult merged = runTask(std::move(merging));
+    ASSERT_TRUE(std::holds_alternative<GitMergeResult::Merged>(merged.outcome));
+    EXPECT_EQ(git(repository, {qs("log"), qs("-1"), qs("--format=%B")}), qs("Merge branch 'topic'\n\n"));
+    EXPECT_EQ(folder.readFile(qs("repo/README.md")), "hello\n");
+    EXPECT_EQ(folder.readFile(qs("repo/topic.txt")), "topic\n");
+
+    // A merge that stops with conflicts can be backed out of.
+    git(repository, {qs("switch"), qs("-q"), qs("-c"), qs("clash"), qs("HEAD~1")});
+    folder.writeFile(qs("repo/README.md"), "clash\n");
+    gittesting::commitAll(repository, qs("Clash"));
+    git(repository, {qs("switch"), qs("-q"), qs("main")});
+    folder.writeFile(qs("repo/README.md"), "ours\n");
+    gittesting::commitAll(repository, qs("Ours"));
+    const GitMergeResult clashed = runTask(GitManager::merge(repository, qs("clash")));
+    ASSERT_TRUE(std::holds_alternative<GitMergeResult::Conflicts>(clashed.outcome));
+    runTask(GitManager::abortMerge(repository));
+    EXPECT_EQ(git(repository, {qs("status"), qs("--porcelain")}), QString());
+    EXPECT_EQ(folder.readFile(qs("repo/README.md")), "ours\n");
+    EXPECT_FALSE(folder.exists(qs("repo/.git/MERGE_HEAD")));
 }
