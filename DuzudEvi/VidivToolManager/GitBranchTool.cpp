@@ -1,7 +1,6 @@
 // git_branch: lists, creates, switches and deletes branches.
 #include "VidivToolManager/VidivToolManager.h"
 
-#include "AgentLoop/CompletedToolRecords.h"
 #include "Git/GitManagerChanges.h"
 #include "Git/GitManagerReads.h"
 #include "Json/UntypedJson.h"
@@ -50,6 +49,13 @@ QCoro::Task<QString> listedBranches(QString repository)
     co_return branchListText(branches);
 }
 
+// Uncommitted changes come along to the new branch, as with git checkout -b.
+QCoro::Task<QString> createdBranch(QString repository, QString name, std::optional<QString> startPoint)
+{
+    co_await GitManager::createBranchLeavingChanges(repository, name, startPoint, false);
+    co_return QStringLiteral("Switched to a new branch '") + name + QStringLiteral("'.");
+}
+
 QCoro::Task<QString> deletedBranch(QString repository, QString name, bool force)
 {
     co_await GitManager::deleteBranch(repository, name, force);
@@ -65,13 +71,14 @@ QCoro::Task<QString> VidivToolManager::gitBranch(Json parameters, QString reposi
     if (action == QStringLiteral("list"))
         co_return co_await listedBranches(repository);
     const QString branch = branchName(action, name);
-    if (action == QStringLiteral("delete")) {
-        const bool force = gitFlagParameter(UntypedJson::member(parameters, "force"));
-        co_return co_await deletedBranch(repository, branch, force);
+    if (action == QStringLiteral("create")) {
+        const std::optional<QString> startPoint = trimmedGitParameter(UntypedJson::member(parameters, "start_point"));
+        co_return co_await createdBranch(repository, branch, startPoint);
     }
-    // Creating and switching keep uncommitted work with its branch; not offered yet.
-    throw UserFacingError(CompletedToolRecords::unavailableToolMessage(toolWireName(ToolType::gitBranch)),
-                          QStringLiteral("tool_unavailable"));
+    if (action == QStringLiteral("switch"))
+        co_return co_await GitManager::switchBranch(repository, branch);
+    const bool force = gitFlagParameter(UntypedJson::member(parameters, "force"));
+    co_return co_await deletedBranch(repository, branch, force);
 }
 
 QString VidivToolManager::branchLine(const GitBranch& branch)

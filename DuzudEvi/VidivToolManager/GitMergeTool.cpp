@@ -3,10 +3,7 @@
 // failure: the model resolves it next.
 #include "VidivToolManager/VidivToolManager.h"
 
-#include "Git/GitManagerFrame.h"
-#include "Git/GitManagerIdentity.h"
-#include "Git/LibGit2Repository.h"
-#include "Git/LibGit2RepositoryMerge.h"
+#include "Git/GitManagerChanges.h"
 #include "Json/UntypedJson.h"
 #include "VidivToolManager/GitToolInputError.h"
 
@@ -39,8 +36,7 @@ QString conflictsText(const GitMergeResult::Conflicts& conflicts, const QString&
 
 QCoro::Task<QString> abortedMerge(QString repository)
 {
-    auto abort = [repository] { LibGit2Repository::abortMerge(repository); };
-    co_await GitManager::perform(repository, true, std::move(abort));
+    co_await GitManager::abortMerge(repository);
     co_return QStringLiteral("Merge aborted; tracked files are back at HEAD.");
 }
 
@@ -53,16 +49,7 @@ QCoro::Task<QString> VidivToolManager::gitMerge(Json parameters, QString reposit
     const std::optional<QString> revision = trimmedGitParameter(UntypedJson::member(parameters, "revision"));
     if (!revision)
         throw GitToolInputError(QStringLiteral("Missing required parameter: revision (or abort: true)"));
-
-    // The author is whoever is signed in now, not when the queue reaches the merge.
-    const CommitIdentity identity = GitManager::commitIdentity();
-    auto merge = [repository, revision = *revision, identity] {
-        return LibGit2Repository::withRepository(repository, [&revision, &identity](git_repository* opened) {
-            const QString message = LibGit2Repository::mergeMessage(opened, revision);
-            return LibGit2Repository::merge(opened, revision, message, identity);
-        });
-    };
-    const GitMergeResult result = co_await GitManager::perform(repository, true, std::move(merge));
+    const GitMergeResult result = co_await GitManager::merge(repository, *revision);
     co_return mergeSummary(result, *revision);
 }
 

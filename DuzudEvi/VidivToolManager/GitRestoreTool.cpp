@@ -2,8 +2,7 @@
 // them to HEAD; untracked files are never touched.
 #include "VidivToolManager/VidivToolManager.h"
 
-#include "Git/GitManagerFrame.h"
-#include "Git/LibGit2RepositoryRestore.h"
+#include "Git/GitManagerChanges.h"
 #include "Json/UntypedJson.h"
 #include "VidivToolManager/GitToolInputError.h"
 
@@ -34,8 +33,7 @@ QString restoredText(const QStringList& paths)
 QCoro::Task<QString> VidivToolManager::gitRestore(Json parameters, QString repository)
 {
     const QStringList paths = repositoryPaths(requiredPaths(parameters), repository);
-    auto restoreToHead = [repository, paths] { LibGit2Repository::restore(repository, paths); };
-    co_await GitManager::perform(repository, true, std::move(restoreToHead));
+    co_await GitManager::restore(repository, paths);
     co_return restoredText(paths);
 }
 

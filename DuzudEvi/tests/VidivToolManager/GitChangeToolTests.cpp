@@ -177,6 +177,65 @@ TEST_F(GitChangeTools, BranchChecksItsActionAndName)
     }
 }
 
+TEST_F(GitChangeTools, BranchCreatesAndSwitchesCarryingUncommittedChangesAlong)
+{
+    makeRootRepository();
+    folder.writeFile(qs("orbit/README.md"), "hello again\n");
+    gittesting::commitAll(root, qs("Second"));
+    folder.writeFile(qs("orbit/README.md"), "edited\n");
+    folder.writeFile(qs("orbit/new.txt"), "n\n");
+
+    EXPECT_EQ(answer("git_branch", Json{{"action", "create"}, {"name", " feature "}}),
+              qs("Switched to a new branch 'feature'."));
+    EXPECT_EQ(git(root, {qs("symbolic-ref"), qs("--short"), qs("HEAD")}), qs("feature\n"));
+    EXPECT_EQ(porcelainStatus(), qs(" M README.md\n?? new.txt\n"));
+    EXPECT_EQ(git(root, {qs("stash"), qs("list")}), QString()) << "nothing is left behind";
+    gittesting::commitAll(root, qs("Feature"));
+
+    EXPECT_EQ(answer("git_branch", Json{{"action", "create"}, {"name", "old"}, {"start_point", " HEAD~2 "}}),
+              qs("Switched to a new branch 'old'."));
+    EXPECT_EQ(git(root, {qs("rev-parse"), qs("HEAD")}), git(root, {qs("rev-parse"), qs("main~1")}));
+    EXPECT_EQ(readFile(qs("orbit/README.md")), qs("hello\n"));
+    EXPECT_FALSE(QFile::exists(root + qs("/new.txt")));
+
+    EXPECT_FALSE(failure("git_branch", Json{{"action", "create"}, {"name", "feature"}}).isEmpty());
+    EXPECT_EQ(failure("git_branch", Json{{"action", "switch"}, {"name", "nope"}}),
+              qs("No local or remote branch named 'nope'."));
+    EXPECT_EQ(answer("git_branch", Json{{"action", "switch"}, {"name", "main"}}), qs("Switched to branch 'main'."));
+    EXPECT_EQ(readFile(qs("orbit/README.md")), qs("hello again\n"));
+    EXPECT_EQ(answer("git_branch", Json{{"action", "switch"}, {"name", "main"}}), qs("Already on 'main'."));
+}
+
+TEST_F(GitChangeTools, SwitchingBackBringsTheChangesLeftOnTheBranch)
+{
+    makeRootRepository();
+    git(root, {qs("branch"), qs("other")});
+    const auto leaveChangesOnMain = [this] {
+        git(root, {qs("stash"), qs("push"), qs("-q"), qs("-u"), qs("-m"), qs("Tarnwick: changes left on [main]")});
+        git(root, {qs("checkout"), qs("-q"), qs("other")});
+    };
+    folder.writeFile(qs("orbit/README.md"), "left on main\n");
+    folder.writeFile(qs("orbit/draft.txt"), "draft\n");
+    leaveChangesOnMain();
+
+    EXPECT_EQ(answer("git_branch", Json{{"action", "switch"}, {"name", "main"}}),
+              qs("Switched to branch 'main'. Restored the uncommitted changes that were left on 'main'."));
+    EXPECT_EQ(readFile(qs("orbit/README.md")), qs("left on main\n"));
+    EXPECT_EQ(readFile(qs("orbit/draft.txt")), qs("draft\n"));
+    EXPECT_EQ(git(root, {qs("stash"), qs("list")}), QString());
+
+    // A file now in the way keeps the changes saved; the switch still stands.
+    leaveChangesOnMain();
+    folder.writeFile(qs("orbit/draft.txt"), "someone else's draft\n");
+    EXPECT_EQ(answer("git_branch", Json{{"action", "switch"}, {"name", "main"}}),
+              qs("Switched to branch 'main'. The uncommitted changes left on 'main' could not be restored because "
+                 "they conflict with files now in the working tree; they are still saved."));
+    EXPECT_EQ(git(root, {qs("symbolic-ref"), qs("--short"), qs("HEAD")}), qs("main\n"));
+    EXPECT_EQ(readFile(qs("orbit/draft.txt")), qs("someone else's draft\n"));
+    EXPECT_EQ(git(root, {qs("stash"), qs("list"), qs("--format=%gs")}),
+              qs("On main: Tarnwick: changes left on [main]\n"));
+}
+
 TEST_F(GitChangeTools, BranchDeletesMergedBranchesAndUnmergedOnesOnlyWithForce)
 {
     makeRootRepository();
