@@ -2,6 +2,7 @@
 
 #include "AgentLoop/ToolManagerProtocol.h"
 #include "Foundation/CancellationToken.h"
+#include "Git/GitBranch.h"
 #include "Git/GitCommitValues.h"
 #include "Git/GitMergeResult.h"
 #include "Git/GitRemoteLimits.h"
@@ -125,6 +126,10 @@ public:
     static QCoro::Task<QString> gitDiff(Json parameters, QString repository);
     static QCoro::Task<QString> gitLog(Json parameters, QString repository);
     static QCoro::Task<QString> gitShow(Json parameters, QString repository);
+    static QCoro::Task<QString> gitCommit(Json parameters, QString repository);
+    static QCoro::Task<QString> gitBranch(Json parameters, QString repository);
+    static QCoro::Task<QString> gitRestore(Json parameters, QString repository);
+    static QCoro::Task<QString> gitMerge(Json parameters, QString repository);
     // The tools that reach remotes take the chat's limits: a remote that is
     // a local folder must lie in one of the folders the chat may write.
     static QCoro::Task<QString> gitRemote(Json parameters, QString repository, QStringList writableFolders);
@@ -148,6 +153,8 @@ public:
     static QString commitDateText(const GitCommitInfo& commit, const QString& format);
     // That zone as git writes it: "+0200", "-0530".
     static QString commitZoneText(const GitCommitInfo& commit);
+    // One branch of git_branch's list: "*" marks the current one.
+    static QString branchLine(const GitBranch& branch);
     // How a merge of the source (the revision as the call named it) ended;
     // shared by git_merge and git_pull.
     static QString mergeSummary(const GitMergeResult& result, const QString& source);

@@ -2,8 +2,8 @@
 // runs on it, and the result the model reads.
 #include "VidivToolManager/VidivToolManager.h"
 
-#include "AgentLoop/CompletedToolRecords.h"
 #include "Foundation/UserFacingError.h"
+#include "Git/GitManagerCreation.h"
 #include "VidivToolManager/GitHubSignInRetry.h"
 #include "VidivToolManager/GitToolInputError.h"
 #include "VidivToolManager/ToolRepositoryError.h"
@@ -18,12 +18,25 @@ bool transfersWithRemote(ToolType tool)
     return tool == ToolType::gitFetch || tool == ToolType::gitPull || tool == ToolType::gitPush;
 }
 
+// git_init's step: the folder made a repository, named as the chat shows it.
+QCoro::Task<QString> initializedRepository(QString folder, AgentScope scope)
+{
+    co_await GitManager::initRepository(folder);
+    const QString shown = scope.displayPath(folder);
+    const QString where = shown == QStringLiteral(".") ? QString() : QStringLiteral(" in ") + shown;
+    co_return QStringLiteral("Initialized an empty git repository") + where
+        + QStringLiteral(" on branch main. Nothing is committed yet.");
+}
+
 // The tool's own operation on the chosen repository: its answer, or the
 // failure the model reads. The limits are the chat's: the folders it may
 // write, and the call's cancellation.
-QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString repository, GitRemoteLimits limits)
+QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString repository, AgentScope scope,
+                                      GitRemoteLimits limits)
 {
     switch (tool) {
+    case ToolType::gitInit:
+        co_return co_await initializedRepository(repository, scope);
     case ToolType::gitStatus:
         co_return co_await VidivToolManager::gitStatus(repository);
     case ToolType::gitDiff:
@@ -32,6 +45,14 @@ QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString re
         co_return co_await VidivToolManager::gitLog(parameters, repository);
     case ToolType::gitShow:
         co_return co_await VidivToolManager::gitShow(parameters, repository);
+    case ToolType::gitCommit:
+        co_return co_await VidivToolManager::gitCommit(parameters, repository);
+    case ToolType::gitBranch:
+        co_return co_await VidivToolManager::gitBranch(parameters, repository);
+    case ToolType::gitRestore:
+        co_return co_await VidivToolManager::gitRestore(parameters, repository);
+    case ToolType::gitMerge:
+        co_return co_await VidivToolManager::gitMerge(parameters, repository);
     case ToolType::gitRemote:
         co_return co_await VidivToolManager::gitRemote(parameters, repository, limits.writableFolders);
     case ToolType::gitFetch:
@@ -40,14 +61,6 @@ QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString re
         co_return co_await VidivToolManager::gitPull(parameters, repository, limits);
     case ToolType::gitPush:
         co_return co_await VidivToolManager::gitPush(parameters, repository, limits);
-    case ToolType::gitInit:
-    case ToolType::gitCommit:
-    case ToolType::gitBranch:
-    case ToolType::gitRestore:
-    case ToolType::gitMerge:
-        // Not offered by this build: answered as any tool the model was not given.
-        throw UserFacingError(CompletedToolRecords::unavailableToolMessage(toolWireName(tool)),
-                              QStringLiteral("tool_unavailable"));
     default:
         throw GitToolInputError(toolWireName(tool) + QStringLiteral(" is not a git tool."));
     }
@@ -80,8 +93,8 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runGitTool(ToolType tool, Jso
     // A remote that is a folder on this computer must lie where the chat may
     // write: its project folders and its scratchpad.
     const GitRemoteLimits limits{scope.searchRoots(), cancellation};
-    std::function<QCoro::Task<QString>()> operation = [tool, parameters, repository, limits] {
-        return gitToolOperation(tool, parameters, repository, limits);
+    std::function<QCoro::Task<QString>()> operation = [tool, parameters, repository, scope, limits] {
+        return gitToolOperation(tool, parameters, repository, scope, limits);
     };
     QString answer;
     std::optional<QString> failure;

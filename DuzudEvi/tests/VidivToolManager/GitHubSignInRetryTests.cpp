@@ -1,17 +1,12 @@
-#include "CapturingLogger.h"
-#include "Git/GitTesting.h"
+#include "GitToolTesting.h"
 #include "RunTask.h"
-#include "TemporaryFolder.h"
-#include "ToolBatchRunner.h"
 
 #include "Foundation/CancellableSleep.h"
 #include "Git/GitManagerIdentity.h"
 #include "Git/SignInNotGiven.h"
 #include "VidivToolManager/GitHubSignInRetry.h"
-#include "VidivToolManager/VidivToolManager.h"
 
 #include <QTimer>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -199,20 +194,13 @@ TEST(GitHubSignInRetry, NobodyIsAskedWhenSignInCannotHelp)
     EXPECT_EQ(outcomeOf(succeeding), qs("answer of attempt 1"));
 }
 
-TEST(GitHubSignInRetry, AGitToolFailingForAnotherReasonAnswersAtOnce)
+using GitHubSignInRetryThroughTheEngine = gittesting::GitToolsTest;
+
+TEST_F(GitHubSignInRetryThroughTheEngine, ATransferFailingForAnotherReasonAnswersAtOnce)
 {
     InstalledSignIn signIn;
-    testsupport::TemporaryFolder folder;
-    const QString root = gittesting::repositoryWithCommit(folder, qs("orbit"));
-    VidivToolManager engine{std::make_shared<testsupport::CapturingLogger>()};
-    for (const char* tool : {"git_fetch", "git_push"}) {
-        AgentTool call;
-        call.name = QString::fromUtf8(tool);
-        call.parameters = Json{{"remote", "upstream"}};
-        call.invocationID = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const ToolExecutionResult result = testsupport::runToolBatch(engine, {call}, AgentScope(root)).results.at(0);
-        EXPECT_FALSE(result.success);
-        EXPECT_EQ(result.message, qs("No remote named 'upstream'.")) << tool;
-    }
+    makeRootRepository();
+    for (const char* tool : {"git_fetch", "git_pull", "git_push"})
+        EXPECT_EQ(failure(tool, Json{{"remote", "upstream"}}), qs("No remote named 'upstream'.")) << tool;
     EXPECT_TRUE(signIn.waiting->waitedSince.empty());
 }

@@ -1,14 +1,6 @@
-#include "CapturingLogger.h"
-#include "Git/GitTesting.h"
+#include "GitToolTesting.h"
 #include "RunTask.h"
 #include "ScopedEnvironmentVariable.h"
-#include "TemporaryFolder.h"
-#include "ToolBatchRunner.h"
-
-#include "VidivToolManager/VidivToolManager.h"
-
-#include <QUuid>
-#include <gtest/gtest.h>
 
 using namespace duzudevi;
 using gittesting::git;
@@ -18,49 +10,8 @@ namespace {
 
 const QString notARepositoryText = QStringLiteral("Not a git repository: the project has no .git at its root.");
 
-// The git tools as the model calls them, through the engine, in a chat whose
-// project folder is "orbit".
-class GitReadTools : public ::testing::Test {
+class GitReadTools : public gittesting::GitToolsTest {
 protected:
-    GitReadTools() { root = folder.makeFolder(QStringLiteral("orbit")); }
-
-    ToolExecutionResult run(const char* tool, Json parameters) { return runIn(AgentScope(root), tool, parameters); }
-
-    ToolExecutionResult runIn(const AgentScope& scope, const char* tool, Json parameters)
-    {
-        AgentTool call;
-        call.name = QString::fromUtf8(tool);
-        call.parameters = std::move(parameters);
-        call.invocationID = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const std::vector<ToolExecutionResult> results = testsupport::runToolBatch(engine, {call}, scope).results;
-        EXPECT_EQ(results.at(0).toolName, call.name);
-        return results.at(0);
-    }
-
-    // The answer of a call that must succeed.
-    QString answer(const char* tool, Json parameters = Json::object())
-    {
-        const ToolExecutionResult result = run(tool, std::move(parameters));
-        EXPECT_TRUE(result.success) << qPrintable(result.message);
-        return result.message;
-    }
-
-    // The text of a call that must fail.
-    QString failure(const char* tool, Json parameters = Json::object())
-    {
-        const ToolExecutionResult result = run(tool, std::move(parameters));
-        EXPECT_FALSE(result.success) << qPrintable(result.message);
-        return result.message;
-    }
-
-    // The project folder made a repository on "main" with README.md committed.
-    void makeRootRepository()
-    {
-        git(root, {qs("init"), qs("-q"), qs("-b"), qs("main")});
-        folder.writeFile(qs("orbit/README.md"), "hello\n");
-        gittesting::commitAll(root, qs("First"));
-    }
-
     // Everything staged and committed at a fixed moment in the date's own zone.
     void commitAllAt(const QString& repository, const QString& message, const QByteArray& isoDate)
     {
@@ -69,21 +20,12 @@ protected:
         gittesting::commitAll(repository, message);
     }
 
-    QString shortSHA(const QString& revision) const
-    {
-        return git(root, {qs("rev-parse"), revision}).trimmed().left(7);
-    }
-
     // git's own diffstat and patch for the arguments, as the tools join them.
     QString gitsDiff(const QStringList& arguments) const
     {
         return git(root, QStringList{qs("diff"), qs("--stat")} + arguments) + qs("\n")
             + git(root, QStringList{qs("diff")} + arguments);
     }
-
-    testsupport::TemporaryFolder folder;
-    QString root;
-    VidivToolManager engine{std::make_shared<testsupport::CapturingLogger>()};
 };
 
 } // namespace
@@ -210,10 +152,8 @@ TEST_F(GitReadTools, AProjectFolderThatIsNoRepositoryGivesTheGitLayersText)
     EXPECT_FALSE(withUsedFolder.success);
     EXPECT_EQ(withUsedFolder.message, notARepositoryText);
 
-    // The tools that change a repository do not run yet.
-    EXPECT_EQ(failure("git_commit", Json{{"message", "x"}}),
-              qs("git_commit is not available right now, so it did not run. Use only the tools you were given, "
-                 "and do not call git_commit again unless it is offered."));
+    // The tools that change a repository need one too; only git_init makes one.
+    EXPECT_EQ(failure("git_commit", Json{{"message", "x"}}), notARepositoryText);
 }
 
 TEST_F(GitReadTools, TheEntryRefusesAToolThatIsNotAGitTool)

@@ -1,11 +1,8 @@
-#include "CapturingLogger.h"
 #include "Git/GitRemoteTesting.h"
 #include "Git/ThreadedTcpServer.h"
-#include "TemporaryFolder.h"
-#include "ToolBatchRunner.h"
+#include "GitToolTesting.h"
 
 #include "GitHub/GitHubAddress.h"
-#include "VidivToolManager/VidivToolManager.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -30,41 +27,17 @@ AgentTool toolCall(const char* tool, Json parameters)
     return call;
 }
 
-// The remote tools as the model calls them, through the engine, in a chat
-// whose project "orbit" is a repository on main and which also uses the
-// folder "shared", where its bare remote "hub.git" lives.
-class GitRemoteTools : public ::testing::Test {
+// The remote tools in a chat whose project "orbit" is a repository on main
+// and which also uses the folder "shared", where its bare remote "hub.git"
+// lives.
+class GitRemoteTools : public gittesting::GitToolsTest {
 protected:
     GitRemoteTools()
     {
-        root = gittesting::repositoryWithCommit(folder, qs("orbit"));
+        makeRootRepository();
         shared = folder.makeFolder(qs("shared"));
         hub = gittesting::bareRepository(folder, qs("shared/hub.git"));
         scope = AgentScope(root, {shared}, std::nullopt, false);
-    }
-
-    ToolExecutionResult run(const char* tool, Json parameters)
-    {
-        const AgentTool call = toolCall(tool, std::move(parameters));
-        const std::vector<ToolExecutionResult> results = testsupport::runToolBatch(engine, {call}, scope).results;
-        EXPECT_EQ(results.at(0).toolName, call.name);
-        return results.at(0);
-    }
-
-    // The answer of a call that must succeed.
-    QString answer(const char* tool, Json parameters = Json::object())
-    {
-        const ToolExecutionResult result = run(tool, std::move(parameters));
-        EXPECT_TRUE(result.success) << qPrintable(result.message);
-        return result.message;
-    }
-
-    // The text of a call that must fail.
-    QString failure(const char* tool, Json parameters = Json::object())
-    {
-        const ToolExecutionResult result = run(tool, std::move(parameters));
-        EXPECT_FALSE(result.success) << qPrintable(result.message);
-        return result.message;
     }
 
     // The project's main on the hub, as the project's upstream.
@@ -92,17 +65,13 @@ protected:
         gittesting::commitAll(repository, name);
     }
 
-    QString shortSHA(const QString& repository, const QString& revision) const
+    static QString shortSHAIn(const QString& repository, const QString& revision)
     {
         return revParse(repository, revision).left(7);
     }
 
-    testsupport::TemporaryFolder folder;
-    QString root;
     QString shared;
     QString hub;
-    AgentScope scope;
-    VidivToolManager engine{std::make_shared<testsupport::CapturingLogger>()};
 };
 
 } // namespace
@@ -203,7 +172,7 @@ TEST_F(GitRemoteTools, ALocalRemoteOutsideTheChatsFoldersIsRefused)
 TEST_F(GitRemoteTools, FetchReportsWhatMovedOnTheRemote)
 {
     publish();
-    const QString before = shortSHA(root, qs("origin/main"));
+    const QString before = shortSHA(qs("origin/main"));
     const QString localMain = revParse(root, qs("main"));
     const QString other = colleague();
     commitFile(other, qs("news.txt"), "news\n");
@@ -213,7 +182,7 @@ TEST_F(GitRemoteTools, FetchReportsWhatMovedOnTheRemote)
     EXPECT_EQ(answer("git_fetch"), qs("From origin:\n"
                                       "  * [new branch]  origin/feature\n"
                                       "    ")
-                                       + before + qs("..") + shortSHA(other, qs("HEAD")) + qs("  origin/main"));
+                                       + before + qs("..") + shortSHAIn(other, qs("HEAD")) + qs("  origin/main"));
     EXPECT_EQ(revParse(root, qs("origin/main")), revParse(other, qs("HEAD")));
     EXPECT_EQ(revParse(root, qs("main")), localMain) << "a fetch moves no local branch";
 
@@ -234,14 +203,14 @@ TEST_F(GitRemoteTools, PushSendsTheCurrentBranchAndSetsItsUpstreamOnce)
     EXPECT_EQ(git(root, {qs("rev-parse"), qs("--abbrev-ref"), qs("feature@{upstream}")}).trimmed(),
               qs("origin/feature"));
 
-    const QString old = shortSHA(root, qs("HEAD"));
+    const QString old = shortSHA(qs("HEAD"));
     commitFile(root, qs("feature.txt"), "two\n");
     EXPECT_EQ(answer("git_push"),
-              qs("To origin\n   ") + old + qs("..") + shortSHA(root, qs("HEAD")) + qs("  feature -> feature"));
+              qs("To origin\n   ") + old + qs("..") + shortSHA(qs("HEAD")) + qs("  feature -> feature"));
     EXPECT_EQ(revParse(hub, qs("feature")), revParse(root, qs("HEAD")));
 
     EXPECT_EQ(answer("git_push"),
-              qs("Everything up-to-date: origin/feature is already at ") + shortSHA(root, qs("HEAD")) + qs("."));
+              qs("Everything up-to-date: origin/feature is already at ") + shortSHA(qs("HEAD")) + qs("."));
 
     // Under another name on the remote, chosen by the call.
     EXPECT_EQ(answer("git_push", Json{{"remote", "origin"}, {"remote_branch", " review "}}),
@@ -291,11 +260,11 @@ TEST_F(GitRemoteTools, CancellingAFetchStopsItsTransfer)
 TEST_F(GitRemoteTools, PullFastForwardsThenIsUpToDate)
 {
     publish();
-    const QString before = shortSHA(root, qs("HEAD"));
+    const QString before = shortSHA(qs("HEAD"));
     const QString other = colleague();
     commitFile(other, qs("news.txt"), "news\n");
     git(other, {qs("push"), qs("-q"), qs("origin"), qs("main")});
-    const QString after = shortSHA(other, qs("HEAD"));
+    const QString after = shortSHAIn(other, qs("HEAD"));
 
     const QString pulled = answer("git_pull");
     EXPECT_EQ(pulled, qs("From origin:\n    ") + before + qs("..") + after + qs("  origin/main\n")
@@ -315,12 +284,12 @@ TEST_F(GitRemoteTools, PullMergesDivergedWorkOrStopsOnConflicts)
     commitFile(other, qs("theirs.txt"), "theirs\n");
     git(other, {qs("push"), qs("-q"), qs("origin"), qs("main")});
     commitFile(root, qs("ours.txt"), "ours\n");
-    const QString before = shortSHA(root, qs("origin/main"));
+    const QString before = shortSHA(qs("origin/main"));
 
     const QString merged = answer("git_pull");
     const QString summary = git(root, {qs("log"), qs("-1"), qs("--format=%s")}).trimmed();
-    EXPECT_EQ(merged, qs("From origin:\n    ") + before + qs("..") + shortSHA(other, qs("HEAD")) + qs("  origin/main\n")
-                          + qs("Merged origin/main in ") + shortSHA(root, qs("HEAD")) + qs(" ") + summary + qs("\n")
+    EXPECT_EQ(merged, qs("From origin:\n    ") + before + qs("..") + shortSHAIn(other, qs("HEAD")) + qs("  origin/main\n")
+                          + qs("Merged origin/main in ") + shortSHA(qs("HEAD")) + qs(" ") + summary + qs("\n")
                           + git(root, {qs("diff"), qs("--stat"), qs("HEAD^1"), qs("HEAD")}));
     EXPECT_EQ(git(root, {qs("rev-list"), qs("--parents"), qs("-1"), qs("HEAD")}).split(u' ').size(), 3);
     EXPECT_EQ(folder.readFile(qs("orbit/theirs.txt")), QByteArray("theirs\n"));
