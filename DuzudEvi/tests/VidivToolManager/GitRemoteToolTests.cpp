@@ -187,6 +187,11 @@ TEST_F(GitRemoteTools, FetchReportsWhatMovedOnTheRemote)
     EXPECT_EQ(revParse(root, qs("main")), localMain) << "a fetch moves no local branch";
 
     EXPECT_EQ(answer("git_fetch", Json{{"remote", " origin "}}), qs("origin had nothing new."));
+
+    // A repository set to prune hears of a branch deleted on the remote.
+    git(root, {qs("config"), qs("remote.origin.prune"), qs("true")});
+    git(other, {qs("push"), qs("-q"), qs("origin"), qs("--delete"), qs("feature")});
+    EXPECT_EQ(answer("git_fetch"), qs("From origin:\n  - [deleted]     origin/feature"));
     EXPECT_EQ(failure("git_fetch", Json{{"remote", "upstream"}}), qs("No remote named 'upstream'."));
 }
 
@@ -211,6 +216,13 @@ TEST_F(GitRemoteTools, PushSendsTheCurrentBranchAndSetsItsUpstreamOnce)
 
     EXPECT_EQ(answer("git_push"),
               qs("Everything up-to-date: origin/feature is already at ") + shortSHA(qs("HEAD")) + qs("."));
+
+    // A branch already on the remote, but without an upstream, gets one.
+    git(root, {qs("switch"), qs("-q"), qs("-c"), qs("sent")});
+    git(root, {qs("push"), qs("-q"), qs("origin"), qs("sent")});
+    EXPECT_EQ(answer("git_push"), qs("Everything up-to-date: origin/sent is already at ") + shortSHA(qs("HEAD"))
+                                      + qs(".\nBranch 'sent' now tracks 'origin/sent'."));
+    git(root, {qs("switch"), qs("-q"), qs("feature")});
 
     // Under another name on the remote, chosen by the call.
     EXPECT_EQ(answer("git_push", Json{{"remote", "origin"}, {"remote_branch", " review "}}),
