@@ -8,8 +8,9 @@
 
 #include <memory>
 
-// Who the system's commits are by, and where the git layer reads the GitHub
-// sign-in from. Every function here may be called from any thread.
+// Who the system's commits are by, where the git layer reads the GitHub
+// sign-in from, and where an operation that lacked it waits for one. Every
+// function here may be called from any thread.
 namespace duzudevi::GitManager {
 
 // The GitHub sign-in the git layer reads tokens and the author from; null
