@@ -1,8 +1,5 @@
 #include "GitHub/GitHubAPI.h"
 
-#include "Foundation/Deadline.h"
-#include "Foundation/HttpClient.h"
-#include "Foundation/HttpError.h"
 #include "Git/GitManagerIdentity.h"
 #include "GitHub/GitHubAPIConfiguration.h"
 #include "GitHub/GitHubRedirectGuard.h"
@@ -18,9 +15,6 @@
 namespace duzudevi::GitHubAPI {
 
 namespace {
-
-// Past this many redirects a call fails, as a browser's would.
-constexpr int maximumRedirects = 10;
 
 struct SignIn {
     std::shared_ptr<GitHubCredentialsSource> credentials;
@@ -74,7 +68,6 @@ HttpRequest tokenRequest(const QString& method, const QUrl& url, const QString& 
     HttpRequest request;
     request.url = url;
     request.method = method.toUtf8();
-    request.followsRedirects = false;
     request.usesCookies = false;
     request.idleTimeout = limits.requestTimeout;
     request.totalTimeout = limits.resourceTimeout;
@@ -94,38 +87,16 @@ HttpRequest tokenRequest(const QString& method, const QUrl& url, const QString& 
     return request;
 }
 
-// Sends the request and follows its redirects under the guard, all within
-// the request's total time.
-QCoro::Task<HttpResponse> sendGuarded(HttpRequest request, QString what, CancellationToken cancellation)
-{
-    const Deadline deadline = Deadline::after(request.totalTimeout);
-    HttpClient client;
-    for (int redirects = 0;; ++redirects) {
-        request.totalTimeout = deadline.remaining();
-        HttpResponse answer;
-        try {
-            answer = co_await client.send(request, cancellation);
-        } catch (const std::exception& failure) {
-            throw GitHubAPIError::fromTransport(failure, what);
-        }
-        if (!GitHubRedirectGuard::isRedirect(answer))
-            co_return answer;
-        std::optional<HttpRequest> next = GitHubRedirectGuard::follow(request, answer);
-        if (!next)
-            co_return answer;
-        if (redirects == maximumRedirects) {
-            throw GitHubAPIError::fromTransport(
-                HttpError::transport(QNetworkReply::TooManyRedirectsError, QStringLiteral("too many redirects")), what);
-        }
-        request = std::move(*next);
-    }
-}
-
 QCoro::Task<Response> exchange(QString method, QUrl url, std::optional<Json> body, SignIn signIn, QString what,
                                std::optional<QString> organization, CancellationToken cancellation)
 {
     HttpRequest request = tokenRequest(method, url, signIn.token, body);
-    const HttpResponse answer = co_await sendGuarded(std::move(request), what, std::move(cancellation));
+    HttpResponse answer;
+    try {
+        answer = co_await GitHubRedirectGuard::send(std::move(request), std::move(cancellation));
+    } catch (const std::exception& failure) {
+        throw GitHubAPIError::fromTransport(failure, what);
+    }
     if (answer.isSuccess())
         co_return Response{answer.body, answer};
     if (answer.status == 401 && signIn.credentials)

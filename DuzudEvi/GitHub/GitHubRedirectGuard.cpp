@@ -1,10 +1,16 @@
 #include "GitHub/GitHubRedirectGuard.h"
 
+#include "Foundation/Deadline.h"
+#include "Foundation/HttpClient.h"
+#include "Foundation/HttpError.h"
 #include "GitHub/GitHubAPIConfiguration.h"
 
 namespace duzudevi::GitHubRedirectGuard {
 
 namespace {
+
+// Past this many redirects a request fails, as a browser's would.
+constexpr int maximumRedirects = 10;
 
 bool isHttps(const QUrl& url)
 {
@@ -54,6 +60,25 @@ std::optional<HttpRequest> follow(const HttpRequest& sent, const HttpResponse& r
         });
     }
     return next;
+}
+
+QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken cancellation)
+{
+    request.followsRedirects = false;
+    const Deadline deadline = Deadline::after(request.totalTimeout);
+    HttpClient client;
+    for (int redirects = 0;; ++redirects) {
+        request.totalTimeout = deadline.remaining();
+        HttpResponse answer = co_await client.send(request, cancellation);
+        if (!isRedirect(answer))
+            co_return answer;
+        std::optional<HttpRequest> next = follow(request, answer);
+        if (!next)
+            co_return answer;
+        if (redirects == maximumRedirects)
+            throw HttpError::transport(QNetworkReply::TooManyRedirectsError, QStringLiteral("too many redirects"));
+        request = std::move(*next);
+    }
 }
 
 } // namespace duzudevi::GitHubRedirectGuard

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Foundation/CancellationToken.h"
 #include "Foundation/HttpRequest.h"
 #include "Foundation/HttpResponse.h"
 
+#include <QCoroTask>
 #include <QUrl>
 
 #include <optional>
@@ -22,5 +24,11 @@ bool isRedirect(const HttpResponse& answer);
 // turns into GET without a body where browsers do so (303, and 301 or 302
 // after a POST); "Authorization" is removed off the API host.
 std::optional<HttpRequest> follow(const HttpRequest& sent, const HttpResponse& redirect);
+
+// Sends a request that carries the token and follows its redirects as
+// follow() decides, all within the request's total time (more than ten
+// redirects fail). Every status comes back as the response; no answer
+// throws HttpError or CancelledError, as HttpClient does.
+QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken cancellation = {});
 
 } // namespace duzudevi::GitHubRedirectGuard

@@ -135,10 +135,12 @@ TEST_F(GitHubAPIOverFake, RedirectsKeepTheTokenOnlyOnTheAPIHostAndNeverLeaveHttp
         responder->respond(200, "line 1\n");
     });
     server->redirect("GET", QStringLiteral("/plain"), "http://127.0.0.1:9/elsewhere");
+    server->redirect("GET", QStringLiteral("/loop"), "/loop", 307);
 
     EXPECT_EQ(get(QStringLiteral("/repositories/1")).data, R"({"name":"renamed"})");
     EXPECT_EQ(get(QStringLiteral("/repos/octo/repo/actions/jobs/7/logs")).data, "line 1\n");
     const GitHubAPIError refused = getFailure(QStringLiteral("/plain"));
+    const GitHubAPIError looping = getFailure(QStringLiteral("/loop"));
 
     ASSERT_EQ(server->requests(QStringLiteral("/repos/octo/renamed")).size(), 1);
     EXPECT_EQ(server->requests(QStringLiteral("/repos/octo/renamed"))[0].header("authorization"), bearer);
@@ -149,6 +151,8 @@ TEST_F(GitHubAPIOverFake, RedirectsKeepTheTokenOnlyOnTheAPIHostAndNeverLeaveHttp
     EXPECT_EQ(blob.header("user-agent"), "Tarnwick");
     EXPECT_EQ(refused.status(), 302);
     EXPECT_EQ(refused.description(), "GitHub answered HTTP 302 for the thing.");
+    EXPECT_EQ(looping.description(), "Could not reach GitHub for the thing: too many redirects.");
+    EXPECT_EQ(server->requests(QStringLiteral("/loop")).size(), 11);
 }
 
 TEST_F(GitHubAPIOverFake, ATokenDroppedOffTheAPIHostStaysDroppedAndA303TurnsIntoAGet)
