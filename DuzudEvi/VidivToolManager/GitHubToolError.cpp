@@ -3,7 +3,7 @@
 namespace duzudevi {
 
 GitHubToolError::GitHubToolError(QString description)
-    : UserFacingError(std::move(description))
+    : UserFacingError(std::move(description), QStringLiteral("github_tool"))
 {
 }
 
