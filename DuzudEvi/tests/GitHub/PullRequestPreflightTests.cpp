@@ -14,14 +14,13 @@ using namespace duzudevi;
 using namespace std::chrono_literals;
 using gittesting::git;
 using gittesting::qs;
+using pullrequesttesting::octoRepo;
 using testsupport::FakeGitHubServer;
 using pullrequesttesting::parsed;
 using pullrequesttesting::toolRefusalOf;
 using testsupport::runTask;
 
 namespace {
-
-const GitHubRepository octoRepo{qs("octo"), qs("repo")};
 
 // A repository with one commit on main, its remotes named in the test.
 class PullRequestPreflight : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "Git/GitTesting.h"
 #include "RunTask.h"
 
+#include "GitHub/GitHubRepository.h"
 #include "Json/Json.h"
 #include "VidivToolManager/GitHubToolError.h"
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace pullrequesttesting {
+
+inline const duzudevi::GitHubRepository octoRepo{QStringLiteral("octo"), QStringLiteral("repo")};
 
 inline duzudevi::Json parsed(const char* text)
 {
