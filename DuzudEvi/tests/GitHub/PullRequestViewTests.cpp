@@ -217,3 +217,50 @@ TEST_F(PullRequestView, AnIssueNumberIsRefusedBeforeAnythingElseIsRead)
     EXPECT_TRUE(checksAskedAbout.isEmpty());
     EXPECT_TRUE(server->requests("GET", pullPath(3, "/files")).isEmpty());
 }
+
+TEST_F(PullRequestView, TheListsAreReadAtTheSameTime)
+{
+    server->json("GET", pullPath(15), R"({"state":"open","head":{"sha":"0123456789"}})");
+    serveEmptyLists(15);
+    // Neither the files nor the reviews are answered before both have been
+    // asked for, so reads made one after another would never end.
+    std::shared_ptr<testsupport::HttpResponder> files;
+    std::shared_ptr<testsupport::HttpResponder> reviews;
+    auto answerOnceBothAsked = [&files, &reviews] {
+        if (!files || !reviews)
+            return;
+        files->respondJson(200, R"([{"status":"added","filename":"late.txt"}])");
+        reviews->respondJson(200, "[]");
+    };
+    server->route("GET", pullPath(15, "/files"),
+                  [&](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+                      files = std::move(responder);
+                      answerOnceBothAsked();
+                  });
+    server->route("GET", pullPath(15, "/reviews"),
+                  [&](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+                      reviews = std::move(responder);
+                      answerOnceBothAsked();
+                  });
+
+    EXPECT_TRUE(view(15).contains(qs("\nA late.txt (+0 −0)\n")));
+}
+
+TEST_F(PullRequestView, AFailedReadStopsTheReadsStillRunning)
+{
+    server->json("GET", pullPath(16), R"({"state":"open","head":{"sha":"0123456789"}})");
+    serveEmptyLists(16);
+    server->json("GET", pullPath(16, "/files"), R"({"message":"Server Error"})", 500);
+    // Never answered: only cancelling it ends the view before the client's time limit.
+    server->route("GET", pullPath(16, "/reviews"),
+                  [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder>) {});
+
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        view(16);
+        ADD_FAILURE() << "the view did not fail";
+    } catch (const GitHubAPIError& error) {
+        EXPECT_EQ(error.status(), 500);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+}
