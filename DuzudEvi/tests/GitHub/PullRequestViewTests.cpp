@@ -264,3 +264,25 @@ TEST_F(PullRequestView, AFailedReadStopsTheReadsStillRunning)
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
 }
+
+TEST_F(PullRequestView, TheCommitReadsAskForOnePageOfCheckRunsAndTheWholeStatus)
+{
+    server->json("GET", qs("/repos/octo/repo/commits/abc123/check-runs"), R"({"total_count":0})");
+    server->json("GET", qs("/repos/octo/repo/commits/abc123/status"), R"({"state":"pending"})");
+    const QString what = qs("the checks of commit abc123");
+
+    const GitHubAPI::Response runs = runTask(VidivToolManager::checkRuns(octoRepo, qs("abc123"), what), 15s);
+    const GitHubAPI::Response status = runTask(VidivToolManager::combinedStatus(octoRepo, qs("abc123"), what), 15s);
+
+    EXPECT_EQ(runs.data, QByteArray(R"({"total_count":0})"));
+    EXPECT_EQ(status.data, QByteArray(R"({"state":"pending"})"));
+    const auto requests = server->requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(QString::fromUtf8(requests[0].target), qs("/repos/octo/repo/commits/abc123/check-runs?per_page=100"));
+    EXPECT_EQ(QString::fromUtf8(requests[1].target), qs("/repos/octo/repo/commits/abc123/status"));
+
+    // A commit id that is not one cannot lead the request elsewhere.
+    EXPECT_THROW(runTask(VidivToolManager::combinedStatus(octoRepo, qs(".."), what), 15s), GitHubAPIError);
+    EXPECT_THROW(runTask(VidivToolManager::combinedStatus(octoRepo, qs("a/b?c"), what), 15s), GitHubAPIError);
+    EXPECT_EQ(QString::fromUtf8(server->requests().last().target), qs("/repos/octo/repo/commits/a%2Fb%3Fc/status"));
+}
