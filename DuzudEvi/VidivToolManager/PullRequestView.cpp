@@ -299,12 +299,14 @@ QCoro::Task<QString> VidivToolManager::viewPullRequest(qint64 number, GitHubRepo
     // The children stop with the call, and when one of them fails.
     CancellationToken children;
     const CancellationRegistration stopWithCall(cancellation, [children] { children.cancel(); });
+    // The checks line starts first: a step that throws before it runs then
+    // leaves no read behind.
+    QCoro::Task<Settled<QString>> checks = settled(checksLine(sha, repository.owner, repository.name, children));
     std::vector<QCoro::Task<Settled<GitHubAPI::Response>>> reads;
     reads.push_back(settled(pullRequestFiles(path, number, what, repository, children)));
     reads.push_back(settled(issueComments(path, number, what, repository, children)));
     reads.push_back(settled(reviewComments(path, number, what, repository, children)));
     reads.push_back(settled(reviews(path, number, what, repository, children)));
-    QCoro::Task<Settled<QString>> checks = settled(checksLine(sha, repository.owner, repository.name, children));
 
     std::vector<ViewLists> lists;
     std::exception_ptr failure;
