@@ -2,6 +2,8 @@
 
 #include "AgentLoop/ToolManagerProtocol.h"
 #include "Foundation/CancellationToken.h"
+#include "GitHub/GitHubAPI.h"
+#include "GitHub/GitHubRepository.h"
 #include "Git/GitBranch.h"
 #include "Git/GitCommitValues.h"
 #include "Git/GitMergeResult.h"
@@ -16,11 +18,13 @@
 #include "Tools/ToolExecutionResult.h"
 #include "VidivToolManager/GlobPattern.h"
 #include "VidivToolManager/OutsideWriteApproval.h"
+#include "VidivToolManager/PullRequestTarget.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -176,6 +180,84 @@ public:
     // The path from the repository's top, none for the top itself. Throws
     // GitToolInputError when the path leads out of the repository.
     static std::optional<QString> repositoryRelativePath(const QString& path, const QString& repository);
+
+    // github_pr: target, pull request number and view
+    // What every github_pr and github_checks action settles before it talks
+    // to GitHub, and the view action. Refusals are GitHubToolError sentences
+    // for the model; git and GitHub failures pass through unchanged. Text
+    // arguments are read with trimmedGitParameter, numbers with
+    // integerArgument.
+    // The GitHub repository behind the "remote" argument's remote ("origin"
+    // when not given) of the repository folder.
+    static QCoro::Task<PullRequestTarget> resolvePullRequestTarget(Json parameters, QString repository);
+    // The checked-out branch and the status it was read from.
+    struct CurrentBranch {
+        QString name;
+        GitStatus status;
+    };
+    // Refuses a branch without commits and a detached HEAD.
+    static QCoro::Task<CurrentBranch> currentBranch(QString repository);
+    // The branch's name on GitHub: its upstream's name when the upstream is
+    // on the target's remote, else the local name.
+    static QString headBranchName(const QString& branch, const std::optional<QString>& upstream, const QString& remote);
+    // The "number" argument; none when the call leaves it out. Throws
+    // GitHubToolError when it is there but no positive integer.
+    static std::optional<qint64> numberParameter(const Json& parameters);
+    // The pull request a view, comment, update or merge call means: the
+    // "number" argument, else the open pull request of the current branch.
+    static QCoro::Task<qint64> pullRequestNumber(Json parameters, PullRequestTarget target, QString repository,
+                                                 CancellationToken cancellation = {});
+    // GitHub's pull request object (an empty object for an unreadable
+    // answer). Refuses a number that names an issue.
+    static QCoro::Task<Json> fetchPullRequest(qint64 number, GitHubRepository repository,
+                                              CancellationToken cancellation = {});
+    // "merged", "closed", "open (draft)" or "open".
+    static QString pullRequestStateText(const Json& pullRequest);
+    // Whether the pull request can be merged into the base branch, in words.
+    static QString mergeableText(const Json& pullRequest, const QString& baseBranch);
+    // "approved", "requested changes", "was dismissed" or "commented".
+    static QString reviewStateText(const std::optional<QString>& state);
+    // The object's "user" "login", or "?".
+    static QString authorLogin(const Json& object);
+    // One "@login verdict" per reviewer, by each one's latest deciding
+    // review, in the order the reviewers first decided.
+    static QStringList reviewerSummary(const std::vector<Json>& reviews);
+    // Review comments under the integer "in_reply_to_id" they answer; 0 for
+    // the rest. Each list keeps the input order.
+    static std::map<qint64, std::vector<Json>> repliesByParent(const std::vector<Json>& comments);
+
+    // One page (of up to 100) of what the pull request view and the checks
+    // summary read; the body is left unparsed. repositoryPath is
+    // GitHubRepository::apiPath; what names the pull request or commit.
+    static QCoro::Task<GitHubAPI::Response> pullRequestFiles(QString repositoryPath, qint64 number, QString what,
+                                                             GitHubRepository repository,
+                                                             CancellationToken cancellation = {});
+    static QCoro::Task<GitHubAPI::Response> issueComments(QString repositoryPath, qint64 number, QString what,
+                                                          GitHubRepository repository,
+                                                          CancellationToken cancellation = {});
+    static QCoro::Task<GitHubAPI::Response> reviewComments(QString repositoryPath, qint64 number, QString what,
+                                                           GitHubRepository repository,
+                                                           CancellationToken cancellation = {});
+    static QCoro::Task<GitHubAPI::Response> reviews(QString repositoryPath, qint64 number, QString what,
+                                                    GitHubRepository repository, CancellationToken cancellation = {});
+    static QCoro::Task<GitHubAPI::Response> checkRuns(GitHubRepository repository, QString sha, QString what,
+                                                      CancellationToken cancellation = {});
+    static QCoro::Task<GitHubAPI::Response> combinedStatus(GitHubRepository repository, QString sha, QString what,
+                                                           CancellationToken cancellation = {});
+    // A pull request's review comments that start a thread, and those that
+    // answer another (an integer "in_reply_to_id"), each in input order.
+    static std::vector<Json> topLevelReviewComments(const std::vector<Json>& comments);
+    static std::vector<Json> reviewCommentReplies(const std::vector<Json>& comments);
+
+    // The one-line account of a commit's checks the view prints after
+    // "Checks: " (head sha, owner, name); it must not throw.
+    using PullRequestChecksLine =
+        std::function<QCoro::Task<QString>(QString sha, QString owner, QString name, CancellationToken cancellation)>;
+    // github_pr view: everything about one pull request in one text. Reads
+    // the pull request, then its files, conversation, review comments,
+    // reviews and checks line at the same time; the first failed read ends it.
+    static QCoro::Task<QString> viewPullRequest(qint64 number, GitHubRepository repository,
+                                                PullRequestChecksLine checksLine, CancellationToken cancellation = {});
 
     // Checks the questions of an ask_user call; the loop raises the cards.
     static ToolExecutionResult askUser(const Json& input);
