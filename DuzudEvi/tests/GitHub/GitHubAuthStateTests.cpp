@@ -10,12 +10,11 @@
 
 using namespace duzudevi;
 using githubauthtesting::GitHubAuthTest;
+using githubauthtesting::gitHubAuthDidChange;
+using githubauthtesting::gitHubDidRequestSignIn;
 using githubauthtesting::runMainThreadQueue;
 
 namespace {
-
-const QString gitHubAuthDidChange = DuzudEviNotifications::gitHubAuthDidChangeName;
-const QString gitHubDidRequestSignIn = DuzudEviNotifications::gitHubDidRequestSignInName;
 
 const QByteArray octoAccount = R"({"id":583231,"login":"octo","name":"Octo Person"})";
 

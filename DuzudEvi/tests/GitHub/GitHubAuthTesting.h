@@ -18,6 +18,9 @@
 
 namespace githubauthtesting {
 
+inline const QString gitHubAuthDidChange = duzudevi::DuzudEviNotifications::gitHubAuthDidChangeName;
+inline const QString gitHubDidRequestSignIn = duzudevi::DuzudEviNotifications::gitHubDidRequestSignInName;
+
 // Runs what is queued on the main thread, including what those blocks queue
 // in turn.
 inline void runMainThreadQueue()
