@@ -7,6 +7,7 @@
 
 #include "GitHubAuth/GitHubAuth.h"
 #include "GitHubAuth/GitHubSignIn.h"
+#include "GitHubAuth/SignInWaiters.h"
 #include "Keychain/KeychainManager.h"
 #include "Notifications/DuzudEviNotifications.h"
 
@@ -27,6 +28,28 @@ inline void runMainThreadQueue()
 {
     for (int pass = 0; pass < 5; ++pass)
         QCoreApplication::processEvents();
+}
+
+// A wait for a sign-in started and left running; its outcome lands here
+// when it ends.
+struct RunningWait {
+    std::shared_ptr<std::optional<duzudevi::SignInWait>> outcome =
+        std::make_shared<std::optional<duzudevi::SignInWait>>();
+    bool ended() const { return outcome->has_value(); }
+};
+
+inline QCoro::Task<> recordWait(qint64 since, duzudevi::CancellationToken cancellation,
+                                std::shared_ptr<std::optional<duzudevi::SignInWait>> into)
+{
+    *into = co_await duzudevi::GitHubAuth::waitForSignIn(since, std::move(cancellation));
+}
+
+// Starts a wait from the current sign-in count on this thread.
+inline RunningWait startWait(duzudevi::CancellationToken cancellation = {})
+{
+    RunningWait wait;
+    recordWait(duzudevi::GitHubAuth::signInCount(), std::move(cancellation), wait.outcome);
+    return wait;
 }
 
 // The GitHub notifications, by name, in the order they were posted.

@@ -13,30 +13,14 @@
 
 using namespace duzudevi;
 using githubauthtesting::gitHubAuthDidChange;
+using githubauthtesting::RunningWait;
+using githubauthtesting::startWait;
 using githubauthtesting::gitHubDidRequestSignIn;
 using githubauthtesting::runMainThreadQueue;
 using testsupport::runTask;
 using testsupport::waitUntil;
 
 namespace {
-
-// A wait started and left running; its outcome lands here when it ends.
-struct RunningWait {
-    std::shared_ptr<std::optional<SignInWait>> outcome = std::make_shared<std::optional<SignInWait>>();
-    bool ended() const { return outcome->has_value(); }
-};
-
-QCoro::Task<> recordWait(qint64 since, CancellationToken cancellation, std::shared_ptr<std::optional<SignInWait>> into)
-{
-    *into = co_await GitHubAuth::waitForSignIn(since, std::move(cancellation));
-}
-
-RunningWait startWait(CancellationToken cancellation = {})
-{
-    RunningWait wait;
-    recordWait(GitHubAuth::signInCount(), std::move(cancellation), wait.outcome);
-    return wait;
-}
 
 class SignInWaitersTest : public githubauthtesting::GitHubAuthTest {
 protected:
