@@ -71,7 +71,7 @@ QString authorizationCode(const SignInRequest& request, const QUrl& callbackURL)
         const QString described = queryValue(callbackURL, QStringLiteral("error_description")).value_or(*error);
         throw SignInError::failed(QStringLiteral("GitHub sign-in failed: ") + described);
     }
-    if (queryValue(callbackURL, QStringLiteral("state")) != request.state)
+    if (!carriesStateOf(request, callbackURL))
         throw SignInError::failed(QStringLiteral("GitHub's reply did not match this sign-in. Try again."));
     const QString code = queryValue(callbackURL, QStringLiteral("code")).value_or(QString());
     if (code.isEmpty())
@@ -203,6 +203,11 @@ bool isRedirectOf(const SignInRequest& request, const QUrl& address)
     return address.scheme().compare(request.redirectURI.scheme(), Qt::CaseInsensitive) == 0
         && address.host().compare(request.redirectURI.host(), Qt::CaseInsensitive) == 0
         && pathOf(address) == pathOf(request.redirectURI);
+}
+
+bool carriesStateOf(const SignInRequest& request, const QUrl& address)
+{
+    return queryValue(address, QStringLiteral("state")) == request.state;
 }
 
 QCoro::Task<GitHubAccount> completeSignIn(SignInRequest request, QUrl callbackURL, CancellationToken cancellation)

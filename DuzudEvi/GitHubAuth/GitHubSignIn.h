@@ -36,6 +36,8 @@ SignInRequest startSignIn();
 // Whether the address is this request's redirect (scheme, host and path),
 // whatever its query says.
 bool isRedirectOf(const SignInRequest& request, const QUrl& address);
+// Whether the address carries this request's state.
+bool carriesStateOf(const SignInRequest& request, const QUrl& address);
 
 // Finishes the sign-in from the redirect: checks it, exchanges the code for
 // a token, reads the account, stores both, wakes the waiting operations and
