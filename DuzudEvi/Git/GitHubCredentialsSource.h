@@ -27,6 +27,13 @@ public:
     // The signed-in account's author name (its display name, else its login)
     // and GitHub no-reply address; nothing while not signed in.
     virtual std::optional<CommitIdentity> accountIdentity() const = 0;
+
+    // The signed-in account's login, named in GitHub's refusals; nothing
+    // while not signed in.
+    virtual std::optional<QString> accountLogin() const { return std::nullopt; }
+    // The OAuth client id of the app, where the person asks an organisation
+    // to approve it; nothing when the build has none.
+    virtual std::optional<QString> oauthClientID() const { return std::nullopt; }
 };
 
 } // namespace duzudevi

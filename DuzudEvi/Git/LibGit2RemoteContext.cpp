@@ -1,6 +1,6 @@
 #include "Git/LibGit2RemoteContext.h"
 
-#include "GitHub/GitHubAddress.h"
+#include "GitHub/GitHubRepository.h"
 #include "Git/LibGit2Error.h"
 #include "Git/TransferSocketStream.h"
 #include "Git/URLPasswordRedaction.h"

@@ -5,7 +5,7 @@
 #include "Git/LibGit2Error.h"
 #include "Git/LibGit2Repository.h"
 #include "Git/LocalRemoteCheck.h"
-#include "GitHub/GitHubAddress.h"
+#include "GitHub/GitHubRepository.h"
 
 namespace duzudevi::LibGit2Repository {
 

@@ -4,7 +4,7 @@
 
 #include "Git/GitManagerRemotes.h"
 #include "Git/URLPasswordRedaction.h"
-#include "GitHub/GitHubAddress.h"
+#include "GitHub/GitHubRepository.h"
 #include "Json/UntypedJson.h"
 #include "VidivToolManager/GitToolInputError.h"
 

@@ -3,7 +3,7 @@
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryRemoteAddress.h"
 #include "Git/LocalRemoteCheck.h"
-#include "GitHub/GitHubAddress.h"
+#include "GitHub/GitHubRepository.h"
 #include "GitRemoteTesting.h"
 
 #include <QFile>

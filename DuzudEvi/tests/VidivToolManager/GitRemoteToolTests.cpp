@@ -2,7 +2,7 @@
 #include "Git/ThreadedTcpServer.h"
 #include "GitToolTesting.h"
 
-#include "GitHub/GitHubAddress.h"
+#include "GitHub/GitHubRepository.h"
 
 #include <QEventLoop>
 #include <QTimer>
