@@ -2,6 +2,7 @@
 
 #include "Foundation/BlankTrimming.h"
 #include "Git/GitHubSignInWaiting.h"
+#include "GitHub/GitHubAPIError.h"
 #include "GitHubAuth/GitHubAuthConfiguration.h"
 #include "GitHubAuth/LockedValue.h"
 #include "Keychain/KeychainManager.h"
@@ -62,11 +63,11 @@ void reportRejection(const QString& rejectedToken)
     queueDidChange();
 }
 
-// The GitHub API's own refusals that mean "sign in again" (answer 401, or no
-// token to send) join the git layer's here.
-bool apiCallNeedsSignIn(const std::exception&)
+// GitHub's API answered 401, or there was no token to send.
+bool apiCallNeedsSignIn(const std::exception& failure)
 {
-    return false;
+    const auto* apiFailure = dynamic_cast<const GitHubAPIError*>(&failure);
+    return apiFailure != nullptr && (apiFailure->status() == 401 || apiFailure->isSignedOut());
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace duzudevi {
 // The GitHub sign-in's OAuth app, addresses and time limits, with the
 // production values as defaults. The client id and secret come from the
 // build settings TARNWICK_GITHUB_CLIENT_ID and TARNWICK_GITHUB_CLIENT_SECRET;
-// a build without them cannot sign in. Tests point the addresses at a fake
+// a build without them cannot sign in. Tests point the address at a fake
 // GitHub and shorten the limits.
 struct GitHubAuthConfiguration {
     std::optional<QString> clientID;
@@ -19,9 +19,8 @@ struct GitHubAuthConfiguration {
     // Where GitHub sends the browser back after the person decided.
     std::optional<QUrl> redirectURI = QUrl(QStringLiteral("tarnwick://github-oauth"));
     // GitHub's website (authorization page and token exchange): no path.
+    // The signed-in user is read from the GitHub client's API address.
     QUrl webBaseAddress = QUrl(QStringLiteral("https://github.com"));
-    // GitHub's REST API (the signed-in user): no path.
-    QUrl apiBaseAddress = QUrl(QStringLiteral("https://api.github.com"));
     // How long the token exchange and the account read may each take.
     std::chrono::milliseconds requestTimeout{60'000};
     // How long an operation waits for the person to sign in.

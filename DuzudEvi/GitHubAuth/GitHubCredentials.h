@@ -12,6 +12,9 @@ public:
     // still the stored one raises the flags.
     void reportRejectedToken(const QString& token) override;
     std::optional<CommitIdentity> accountIdentity() const override;
+    std::optional<QString> accountLogin() const override;
+    // The configured client id, trimmed; none when it is blank.
+    std::optional<QString> oauthClientID() const override;
 };
 
 namespace GitHubAuth {

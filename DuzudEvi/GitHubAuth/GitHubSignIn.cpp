@@ -3,6 +3,8 @@
 #include "ChatGPTAuth/ChatGPTTokenEndpoint.h"
 #include "Foundation/BlankTrimming.h"
 #include "Foundation/HttpClient.h"
+#include "GitHub/GitHubAPIConfiguration.h"
+#include "GitHub/GitHubRedirectGuard.h"
 #include "GitHub/Pkce.h"
 #include "GitHubAuth/GitHubAuth.h"
 #include "GitHubAuth/GitHubAuthConfiguration.h"
@@ -89,12 +91,6 @@ HttpRequest signInRequest(const QUrl& url, const GitHubAuthConfiguration& settin
     return request;
 }
 
-QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken cancellation)
-{
-    HttpClient client;
-    co_return co_await client.send(std::move(request), std::move(cancellation));
-}
-
 QCoro::Task<HttpResponse> exchangeCode(GitHubAuthConfiguration settings, ClientCredentials client, QString code,
                                        SignInRequest signIn, CancellationToken cancellation)
 {
@@ -110,7 +106,8 @@ QCoro::Task<HttpResponse> exchangeCode(GitHubAuthConfiguration settings, ClientC
         {QStringLiteral("code_verifier"), signIn.codeVerifier},
     };
     request.body = ChatGPTAuth::formBody(fields);
-    co_return co_await send(std::move(request), std::move(cancellation));
+    HttpClient http;
+    co_return co_await http.send(std::move(request), std::move(cancellation));
 }
 
 SignInError tokenAnswerError(const Json& answer, const SignInRequest& signIn)
@@ -141,11 +138,13 @@ QString accessToken(const QByteArray& body, const SignInRequest& signIn)
 QCoro::Task<GitHubAccount> signedInAccount(GitHubAuthConfiguration settings, QString token,
                                            CancellationToken cancellation)
 {
-    HttpRequest request = signInRequest(addressOn(settings.apiBaseAddress, signedInUserPath), settings);
+    const QUrl address = addressOn(GitHubAPI::configuration().restBaseAddress, signedInUserPath);
+    HttpRequest request = signInRequest(address, settings);
     request.setHeader("Authorization", "Bearer " + token.toUtf8());
     request.setHeader("Accept", "application/vnd.github+json");
     request.setHeader("X-GitHub-Api-Version", "2022-11-28");
-    const HttpResponse answer = co_await send(std::move(request), std::move(cancellation));
+    // Carries the token: redirects are followed as for every API call.
+    const HttpResponse answer = co_await GitHubRedirectGuard::send(std::move(request), std::move(cancellation));
     std::optional<GitHubAccount> account =
         answer.status == 200 ? GitHubAccount::fromJson(answer.body) : std::nullopt;
     if (!account)

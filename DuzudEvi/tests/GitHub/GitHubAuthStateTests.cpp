@@ -1,6 +1,7 @@
 #include "GitHubAuthTesting.h"
 
 #include "Git/GitError.h"
+#include "GitHub/GitHubAPIError.h"
 #include "Git/GitManagerIdentity.h"
 #include "GitHubAuth/GitHubAuthConfiguration.h"
 #include "GitHubAuth/GitHubCredentials.h"
@@ -95,6 +96,19 @@ TEST_F(GitHubAuthTest, TheGitLayerReadsTheTokenAndTheAccountAsCommitAuthor)
     EXPECT_EQ(credentials.token(), QStringLiteral("gho_token"));
     EXPECT_EQ(credentials.accountIdentity(),
               (CommitIdentity{QStringLiteral("octo"), QStringLiteral("42+octo@users.noreply.github.com")}));
+    EXPECT_EQ(credentials.accountLogin(), QStringLiteral("octo"));
+}
+
+TEST(GitHubCredentialsTest, TheClientIdIsNamedOnlyWhenTheBuildHasOne)
+{
+    GitHubAuthConfiguration configuration;
+    configuration.clientID = QStringLiteral(" Iv1.abc\t");
+    std::optional<testsupport::ScopedGitHubAuthConfiguration> scoped(std::in_place, configuration);
+    EXPECT_EQ(GitHubCredentials().oauthClientID(), QStringLiteral("Iv1.abc"));
+    configuration.clientID = QStringLiteral("  ");
+    scoped.reset();
+    scoped.emplace(configuration);
+    EXPECT_EQ(GitHubCredentials().oauthClientID(), std::nullopt);
 }
 
 TEST(GitHubAuthConfiguredTest, SignInNeedsAClientIdAndSecretThatAreNotBlankAndARedirectWithAScheme)
@@ -193,6 +207,15 @@ TEST_F(GitHubAuthTest, TheMainThreadStepsSetAndClearTheFlagsAndAnnounceTheChange
 
 TEST(GitHubAuthNeedsSignInTest, OnlyAMissingOrRejectedSignInNeedsOne)
 {
+    const auto answered = [](int status) {
+        return GitHubAPIError::fromResponse(HttpResponse{.status = status, .headers = {}, .url = {}, .body = {}},
+                                            QStringLiteral("the pull request"), std::nullopt);
+    };
+    EXPECT_TRUE(GitHubAuth::needsSignIn(answered(401)));
+    EXPECT_TRUE(GitHubAuth::needsSignIn(GitHubAPIError::notSignedIn())) << "no status, signed out";
+    EXPECT_FALSE(GitHubAuth::needsSignIn(answered(403)));
+    EXPECT_FALSE(GitHubAuth::needsSignIn(answered(404)));
+
     EXPECT_TRUE(GitHubAuth::needsSignIn(GitError::signInRequired()));
     EXPECT_TRUE(GitHubAuth::needsSignIn(GitError::credentialsRejected()));
     EXPECT_FALSE(GitHubAuth::needsSignIn(GitError::refused(QStringLiteral("No."))));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CapturingLogger.h"
-#include "FakeGitHubOAuthServer.h"
+#include "FakeGitHubOAuth.h"
 #include "InMemoryKeychainBackend.h"
 #include "ScopedUserDefaults.h"
 

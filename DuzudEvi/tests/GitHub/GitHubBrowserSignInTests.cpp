@@ -7,7 +7,8 @@
 #include <QUrlQuery>
 
 using namespace duzudevi;
-using testsupport::FakeGitHubOAuthServer;
+using testsupport::FakeGitHubOAuth;
+using testsupport::FakeGitHubServer;
 using testsupport::waitUntil;
 
 namespace {
@@ -49,13 +50,15 @@ protected:
     void SetUp() override
     {
         GitHubAuthTest::SetUp();
-        server = FakeGitHubOAuthServer::start();
-        configuration.emplace(testsupport::ScopedGitHubAuthConfiguration::pointedAt(*server));
+        server = FakeGitHubServer::start();
+        signInServer.emplace(*server);
+        oauth = std::make_unique<FakeGitHubOAuth>(*server);
     }
 
     void TearDown() override
     {
-        configuration.reset();
+        oauth.reset();
+        signInServer.reset();
         GitHubAuthTest::TearDown();
     }
 
@@ -76,8 +79,9 @@ protected:
         return QUrl(QStringLiteral("tarnwick://github-oauth?state=%1%2").arg(state, more));
     }
 
-    std::unique_ptr<FakeGitHubOAuthServer> server;
-    std::optional<testsupport::ScopedGitHubAuthConfiguration> configuration;
+    std::unique_ptr<FakeGitHubServer> server;
+    std::optional<testsupport::ScopedGitHubSignInServer> signInServer;
+    std::unique_ptr<FakeGitHubOAuth> oauth;
     QList<QUrl> opened;
 };
 
@@ -103,13 +107,13 @@ TEST_F(GitHubBrowserSignInTest, ARedirectForAnotherSignInIsLoggedAndIgnoredAndTh
     for (const QVariant& value : ignored[0].fields)
         EXPECT_FALSE(value.toString().contains(QStringLiteral("secret-code"))) << "the link is not logged";
 
-    EXPECT_TRUE(GitHubAuth::offerRedirect(server->authorize(opened[0])));
+    EXPECT_TRUE(GitHubAuth::offerRedirect(oauth->authorize(opened[0])));
     ASSERT_TRUE(waitUntil([&] { return signIn.outcome->ended; }));
     ASSERT_FALSE(signIn.outcome->failure) << signIn.failureText().toStdString();
     EXPECT_EQ(signIn.outcome->account->login, QStringLiteral("octo-person"));
-    EXPECT_EQ(GitHubAuth::token(), server->issuedToken());
+    EXPECT_EQ(GitHubAuth::token(), oauth->issuedToken());
 
-    EXPECT_FALSE(GitHubAuth::offerRedirect(server->authorize(opened[0]))) << "nobody waits any more";
+    EXPECT_FALSE(GitHubAuth::offerRedirect(oauth->authorize(opened[0]))) << "nobody waits any more";
 }
 
 TEST_F(GitHubBrowserSignInTest, TheRightStateWithADenialEndsTheSignInDenied)
@@ -130,13 +134,13 @@ TEST_F(GitHubBrowserSignInTest, CancellingOrStartingAnotherEndsTheWaitAndABrowse
     cancellation.cancel();
     ASSERT_TRUE(waitUntil([&] { return cancelled.outcome->ended; }));
     EXPECT_THROW(std::rethrow_exception(cancelled.outcome->failure), CancelledError);
-    EXPECT_FALSE(GitHubAuth::offerRedirect(server->authorize(opened.last())));
+    EXPECT_FALSE(GitHubAuth::offerRedirect(oauth->authorize(opened.last())));
 
     const RunningSignIn replaced = start();
     const RunningSignIn replacing = start();
     ASSERT_TRUE(waitUntil([&] { return replaced.outcome->ended; }));
     EXPECT_THROW(std::rethrow_exception(replaced.outcome->failure), CancelledError);
-    EXPECT_TRUE(GitHubAuth::offerRedirect(server->authorize(opened.last())));
+    EXPECT_TRUE(GitHubAuth::offerRedirect(oauth->authorize(opened.last())));
     ASSERT_TRUE(waitUntil([&] { return replacing.outcome->ended; }));
     EXPECT_TRUE(replacing.outcome->account);
 

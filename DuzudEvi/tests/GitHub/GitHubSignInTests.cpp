@@ -13,7 +13,8 @@ using githubauthtesting::gitHubAuthDidChange;
 using githubauthtesting::RunningWait;
 using githubauthtesting::startWait;
 using githubauthtesting::runMainThreadQueue;
-using testsupport::FakeGitHubOAuthServer;
+using testsupport::FakeGitHubOAuth;
+using testsupport::FakeGitHubServer;
 using testsupport::InMemoryKeychainBackend;
 using testsupport::runTask;
 using testsupport::waitUntil;
@@ -25,13 +26,15 @@ protected:
     void SetUp() override
     {
         GitHubAuthTest::SetUp();
-        server = FakeGitHubOAuthServer::start();
-        configuration.emplace(testsupport::ScopedGitHubAuthConfiguration::pointedAt(*server));
+        server = FakeGitHubServer::start();
+        signInServer.emplace(*server);
+        oauth = std::make_unique<FakeGitHubOAuth>(*server);
     }
 
     void TearDown() override
     {
-        configuration.reset();
+        oauth.reset();
+        signInServer.reset();
         GitHubAuthTest::TearDown();
     }
 
@@ -62,8 +65,9 @@ protected:
         return redirect;
     }
 
-    std::unique_ptr<FakeGitHubOAuthServer> server;
-    std::optional<testsupport::ScopedGitHubAuthConfiguration> configuration;
+    std::unique_ptr<FakeGitHubServer> server;
+    std::optional<testsupport::ScopedGitHubSignInServer> signInServer;
+    std::unique_ptr<FakeGitHubOAuth> oauth;
 };
 
 } // namespace
@@ -79,7 +83,7 @@ TEST_F(GitHubSignInTest, TheAuthorizationAddressAsksForTheScopesWithAFreshStateA
     EXPECT_EQ(request.codeVerifier.size(), 43);
 
     const QList<std::pair<QString, QString>> expected{
-        {QStringLiteral("client_id"), FakeGitHubOAuthServer::clientID},
+        {QStringLiteral("client_id"), FakeGitHubOAuth::clientID},
         {QStringLiteral("redirect_uri"), QStringLiteral("tarnwick://github-oauth")},
         {QStringLiteral("scope"), QStringLiteral("repo workflow read:org")},
         {QStringLiteral("state"), request.state},
@@ -87,12 +91,12 @@ TEST_F(GitHubSignInTest, TheAuthorizationAddressAsksForTheScopesWithAFreshStateA
         {QStringLiteral("code_challenge_method"), QStringLiteral("S256")},
     };
     EXPECT_EQ(QUrlQuery(request.url).queryItems(QUrl::FullyDecoded), expected);
-    EXPECT_FALSE(request.url.toString().contains(FakeGitHubOAuthServer::clientSecret)) << "the secret is not sent";
+    EXPECT_FALSE(request.url.toString().contains(FakeGitHubOAuth::clientSecret)) << "the secret is not sent";
 
     const GitHubAuth::SignInRequest another = GitHubAuth::startSignIn();
     EXPECT_NE(another.state, request.state);
     EXPECT_NE(another.codeVerifier, request.codeVerifier);
-    EXPECT_EQ(failureOf(request, server->authorize(another.url)),
+    EXPECT_EQ(failureOf(request, oauth->authorize(another.url)),
               QStringLiteral("GitHub's reply did not match this sign-in. Try again."));
 }
 
@@ -103,19 +107,19 @@ TEST_F(GitHubSignInTest, ACompletedSignInStoresTheTokenAndAccountWakesTheWaitsAn
     defaults->setValue(GitHubAuth::requiresReauthenticationKey, true);
 
     const GitHubAuth::SignInRequest request = GitHubAuth::startSignIn();
-    const GitHubAccount account = runTask(GitHubAuth::completeSignIn(request, server->authorize(request.url)));
+    const GitHubAccount account = runTask(GitHubAuth::completeSignIn(request, oauth->authorize(request.url)));
 
     const GitHubAccount expected{.id = 583231, .login = QStringLiteral("octo-person"), .name = QStringLiteral("Octo Person")};
     EXPECT_EQ(account, expected);
     const auto tokenItem = keychain->item(GitHubAuth::keychainService, GitHubAuth::tokenKeychainAccount);
     ASSERT_TRUE(tokenItem);
-    EXPECT_EQ(tokenItem->data, server->issuedToken().toUtf8());
+    EXPECT_EQ(tokenItem->data, oauth->issuedToken().toUtf8());
     EXPECT_EQ(tokenItem->protection, KeychainProtection::afterFirstUnlockThisDeviceOnly);
     const auto accountItem = keychain->item(GitHubAuth::keychainService, GitHubAuth::accountKeychainAccount);
     ASSERT_TRUE(accountItem);
     EXPECT_EQ(GitHubAccount::fromJson(accountItem->data), expected);
     EXPECT_EQ(accountItem->protection, KeychainProtection::afterFirstUnlockThisDeviceOnly);
-    EXPECT_EQ(GitHubAuth::token(), server->issuedToken());
+    EXPECT_EQ(GitHubAuth::token(), oauth->issuedToken());
     EXPECT_EQ(GitHubAuth::account(), expected);
 
     EXPECT_EQ(GitHubAuth::signInCount(), before + 1);
@@ -126,15 +130,15 @@ TEST_F(GitHubSignInTest, ACompletedSignInStoresTheTokenAndAccountWakesTheWaitsAn
     EXPECT_FALSE(defaults->contains(GitHubAuth::signInRequestedKey));
     EXPECT_EQ(notifications.posted(), QStringList{gitHubAuthDidChange});
 
-    const QList<testsupport::HttpRequest> exchanges = server->requests(FakeGitHubOAuthServer::tokenPath);
+    const QList<testsupport::HttpRequest> exchanges = server->requests("POST", FakeGitHubOAuth::tokenPath);
     ASSERT_EQ(exchanges.size(), 1);
     EXPECT_EQ(exchanges[0].header("accept"), "application/json");
     EXPECT_EQ(exchanges[0].header("content-type"), "application/x-www-form-urlencoded");
-    const QHash<QString, QString> fields = FakeGitHubOAuthServer::formFields(exchanges[0].body);
-    EXPECT_EQ(fields.value(QStringLiteral("client_secret")), FakeGitHubOAuthServer::clientSecret);
+    const QHash<QString, QString> fields = FakeGitHubOAuth::formFields(exchanges[0].body);
+    EXPECT_EQ(fields.value(QStringLiteral("client_secret")), FakeGitHubOAuth::clientSecret);
     EXPECT_EQ(fields.value(QStringLiteral("code_verifier")), request.codeVerifier);
     EXPECT_EQ(fields.value(QStringLiteral("redirect_uri")), QStringLiteral("tarnwick://github-oauth"));
-    const QList<testsupport::HttpRequest> userReads = server->requests(FakeGitHubOAuthServer::userPath);
+    const QList<testsupport::HttpRequest> userReads = server->requests("GET", FakeGitHubOAuth::userPath);
     ASSERT_EQ(userReads.size(), 1);
     EXPECT_EQ(userReads[0].header("accept"), "application/vnd.github+json");
     EXPECT_EQ(userReads[0].header("x-github-api-version"), "2022-11-28");
@@ -183,8 +187,8 @@ TEST_F(GitHubSignInTest, ATokenAnswerWithoutATokenSaysWhy)
     };
     for (const Case& each : cases) {
         const GitHubAuth::SignInRequest request = GitHubAuth::startSignIn();
-        server->setTokenAnswer(200, each.answer);
-        EXPECT_EQ(failureOf(request, server->authorize(request.url)), each.failure) << each.answer.constData();
+        oauth->setTokenAnswer(200, each.answer);
+        EXPECT_EQ(failureOf(request, oauth->authorize(request.url)), each.failure) << each.answer.constData();
     }
     EXPECT_EQ(keychain->itemCount(), 0);
 }
@@ -194,8 +198,8 @@ TEST_F(GitHubSignInTest, AnAccountThatCannotBeReadOrSavedStoresNothingAndTheWait
     const RunningWait wait = startAskingWait();
 
     GitHubAuth::SignInRequest request = GitHubAuth::startSignIn();
-    server->setUserAnswer(401, R"({"message":"Bad credentials"})");
-    EXPECT_EQ(failureOf(request, server->authorize(request.url)),
+    oauth->setUserAnswer(401, R"({"message":"Bad credentials"})");
+    EXPECT_EQ(failureOf(request, oauth->authorize(request.url)),
               QStringLiteral("Signed in, but GitHub did not return the account."));
     EXPECT_EQ(keychain->itemCount(), 0);
 
@@ -206,7 +210,7 @@ TEST_F(GitHubSignInTest, AnAccountThatCannotBeReadOrSavedStoresNothingAndTheWait
         if (++*adds == 2)
             keychain->failNext(InMemoryKeychainBackend::Operation::add, KeychainStatus::failure(-1, QStringLiteral("locked")));
     });
-    EXPECT_EQ(failureOf(request, server->authorize(request.url)),
+    EXPECT_EQ(failureOf(request, oauth->authorize(request.url)),
               QStringLiteral("Signed in, but the token could not be saved to the keychain."));
     EXPECT_EQ(*adds, 2);
     EXPECT_EQ(keychain->itemCount(), 0);
@@ -220,9 +224,9 @@ TEST_F(GitHubSignInTest, AnAccountThatCannotBeReadOrSavedStoresNothingAndTheWait
 
 TEST_F(GitHubSignInTest, AnAccountWithoutANameIsStoredWithoutIt)
 {
-    server->setAccountJson(R"({"id":9,"login":"nameless","name":null,"type":"User"})");
+    oauth->setAccountJson(R"({"id":9,"login":"nameless","name":null,"type":"User"})");
     const GitHubAuth::SignInRequest request = GitHubAuth::startSignIn();
-    const GitHubAccount account = runTask(GitHubAuth::completeSignIn(request, server->authorize(request.url)));
+    const GitHubAccount account = runTask(GitHubAuth::completeSignIn(request, oauth->authorize(request.url)));
     EXPECT_EQ(account.name, std::nullopt);
     EXPECT_EQ(keychainItem(GitHubAuth::accountKeychainAccount), QByteArray(R"({"id":9,"login":"nameless"})"));
 }
@@ -230,7 +234,7 @@ TEST_F(GitHubSignInTest, AnAccountWithoutANameIsStoredWithoutIt)
 TEST_F(GitHubSignInTest, SigningOutForgetsTheSignInDismissesTheWaitsAndClearsTheFlags)
 {
     const GitHubAuth::SignInRequest request = GitHubAuth::startSignIn();
-    runTask(GitHubAuth::completeSignIn(request, server->authorize(request.url)));
+    runTask(GitHubAuth::completeSignIn(request, oauth->authorize(request.url)));
     const qint64 count = GitHubAuth::signInCount();
     const RunningWait wait = startAskingWait();
     defaults->setValue(GitHubAuth::requiresReauthenticationKey, true);
@@ -263,6 +267,6 @@ TEST_F(GitHubSignInTest, WithoutAClientSecretNothingStartsOrCompletes)
     withoutSecret.clientSecret = QStringLiteral("  ");
     const testsupport::ScopedGitHubAuthConfiguration scoped(withoutSecret);
     EXPECT_THROW(GitHubAuth::startSignIn(), GitHubAuth::SignInError);
-    EXPECT_EQ(failureOf(request, server->authorize(request.url)), QStringLiteral("GitHub sign-in is not set up in this build."));
+    EXPECT_EQ(failureOf(request, oauth->authorize(request.url)), QStringLiteral("GitHub sign-in is not set up in this build."));
     EXPECT_TRUE(server->requests().isEmpty());
 }

@@ -1,7 +1,7 @@
 #include "AppShell/OpenURLChannel.h"
 
 #include "CapturingLogger.h"
-#include "FakeGitHubOAuthServer.h"
+#include "FakeGitHubOAuth.h"
 #include "InMemoryKeychainBackend.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"
@@ -132,9 +132,9 @@ TEST(OpenURLChannelTest, TheGitHubSignInTakesOnlyItsOwnRedirectAndCompletesWithI
     testsupport::ScopedCapturingLogger logger;
     const auto keychain = std::make_shared<testsupport::InMemoryKeychainBackend>();
     const auto previousKeychain = KeychainManager::shared().setBackend(keychain);
-    const auto server = testsupport::FakeGitHubOAuthServer::start();
-    const testsupport::ScopedGitHubAuthConfiguration configuration(
-        testsupport::ScopedGitHubAuthConfiguration::pointedAt(*server));
+    const auto server = testsupport::FakeGitHubServer::start();
+    const testsupport::ScopedGitHubSignInServer signInServer(*server);
+    testsupport::FakeGitHubOAuth oauth(*server);
 
     OpenURLChannel channel;
     QList<QUrl> routed;
@@ -150,7 +150,7 @@ TEST(OpenURLChannelTest, TheGitHubSignInTakesOnlyItsOwnRedirectAndCompletesWithI
     channel.open(link("tarnwick://github-oauth?state=forged&code=c"));
     EXPECT_EQ(routed.size(), 1);
     EXPECT_EQ(logger->eventsWithAction(QStringLiteral("github_sign_in_redirect")).size(), 1);
-    channel.open(server->authorize(opened->first()));
+    channel.open(oauth.authorize(opened->first()));
     ASSERT_TRUE(waitUntil([&] { return account->has_value(); }));
     EXPECT_EQ((*account)->login, QStringLiteral("octo-person"));
     EXPECT_EQ(routed.size(), 1);
