@@ -4,6 +4,8 @@
 
 #include "GitHubAuth/GitHubBrowserSignIn.h"
 
+#include <QDBusMessage>
+
 namespace vosk {
 
 OpenURLChannel::OpenURLChannel(SignInOffer offerToSignIn, QObject* parent)
@@ -40,6 +42,17 @@ bool OpenURLChannel::exportOn(QDBusConnection bus, const QString& id)
         return true;
     bus.unregisterObject(path);
     return false;
+}
+
+QDBusPendingCall OpenURLChannel::handOver(QDBusConnection bus, const QList<QUrl>& links, const QString& id)
+{
+    QStringList uris;
+    for (const QUrl& link : links)
+        uris.append(link.toString(QUrl::FullyEncoded));
+    QDBusMessage open = QDBusMessage::createMethodCall(id, objectPath(id), QStringLiteral("org.freedesktop.Application"),
+                                                      QStringLiteral("Open"));
+    open << uris << QVariantMap();
+    return bus.asyncCall(open);
 }
 
 QString OpenURLChannel::objectPath(const QString& id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -41,6 +42,11 @@ public:
     // name. False when the name is taken (another instance runs) or the
     // bus refused; nothing stays registered then.
     bool exportOn(QDBusConnection bus, const QString& id = applicationID);
+
+    // What a second start does when exportOn found the name taken: hands its
+    // links to the running application's Open. The call finishes once that
+    // one has them.
+    static QDBusPendingCall handOver(QDBusConnection bus, const QList<QUrl>& links, const QString& id = applicationID);
 
     // "/app/tarnwick/Tarnwick" for "app.tarnwick.Tarnwick".
     static QString objectPath(const QString& id);

@@ -12,7 +12,6 @@
 #include "Keychain/KeychainManager.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QFile>
 #include <QProcess>
@@ -175,13 +174,9 @@ TEST(OpenURLChannelTest, TheRunningApplicationTakesLinksOnTheSessionBusAndASecon
     OpenURLChannel second([](const QUrl&) { return false; });
     EXPECT_FALSE(second.exportOn(bus.connect(QStringLiteral("second")))) << "the name belongs to the running one";
 
-    QDBusMessage open = QDBusMessage::createMethodCall(OpenURLChannel::applicationID,
-                                                      OpenURLChannel::objectPath(OpenURLChannel::applicationID),
-                                                      QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
-    open << QStringList{QStringLiteral("tarnwick://github-oauth?state=s"), QStringLiteral("tarnwick://chat/7")}
-         << QVariantMap();
-    QDBusConnection caller = bus.connect(QStringLiteral("caller"));
-    const QDBusPendingCall call = caller.asyncCall(open);
+    // The second start hands its links over instead.
+    const QDBusPendingCall call = OpenURLChannel::handOver(
+        bus.connect(QStringLiteral("caller")), {link("tarnwick://github-oauth?state=s"), link("tarnwick://chat/7")});
     ASSERT_TRUE(waitUntil([&] { return call.isFinished(); }));
     EXPECT_FALSE(call.isError()) << call.error().message().toStdString();
     EXPECT_EQ(routed, QList<QUrl>{link("tarnwick://chat/7")});
