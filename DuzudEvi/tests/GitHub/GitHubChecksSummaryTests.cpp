@@ -5,6 +5,8 @@
 #include "GitHub/GitHubAPIError.h"
 #include "VidivToolManager/VidivToolManager.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using namespace duzudevi;
@@ -118,18 +120,52 @@ TEST_F(ChecksSummaryOverFake, ACommitNothingReportedOnSaysSoWithItsNotesAndNoHin
               "no CI for this commit, or it has not started yet.\nmain has 1 local commit that are not pushed.");
 }
 
-TEST_F(ChecksSummaryOverFake, AFailedReadFailsTheSummary)
+TEST_F(ChecksSummaryOverFake, ReadsCheckRunsAndStatusesAtOnce)
 {
-    server->json("GET", summaryCommitPath + QStringLiteral("/check-runs"), R"({"message":"Not Found"})", 404);
-    server->json("GET", summaryCommitPath + QStringLiteral("/status"), mixedStatuses);
+    // The check runs are answered only once the status read has arrived.
+    std::shared_ptr<testsupport::HttpResponder> heldCheckRuns;
+    server->route("GET", summaryCommitPath + QStringLiteral("/check-runs"),
+                  [&heldCheckRuns](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+                      heldCheckRuns = std::move(responder);
+                  });
+    server->route("GET", summaryCommitPath + QStringLiteral("/status"),
+                  [&heldCheckRuns](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+                      responder->respondJson(200, R"({"statuses":[{"state":"success","context":"ci"}]})");
+                      if (heldCheckRuns)
+                          heldCheckRuns->respondJson(200, R"({"check_runs":[]})");
+                  });
 
+    EXPECT_EQ(summary({}), "Checks for pull request #12 (commit 3f2c1ab) in acme/shop: 1 passed.\npassed: ci");
+}
+
+TEST_F(ChecksSummaryOverFake, AFailedCheckRunsReadFailsTheSummaryWithoutWaitingForTheStatuses)
+{
+    std::vector<std::shared_ptr<testsupport::HttpResponder>> stalled;
+    server->json("GET", summaryCommitPath + QStringLiteral("/check-runs"), R"({"message":"Not Found"})", 404);
+    server->route("GET", summaryCommitPath + QStringLiteral("/status"),
+                  [&stalled](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+                      stalled.push_back(std::move(responder));
+                  });
+
+    QElapsedTimer clock;
+    clock.start();
     try {
         summary({});
-        FAIL() << "the summary did not fail";
+        ADD_FAILURE() << "the summary did not fail";
     } catch (const GitHubAPIError& error) {
         EXPECT_EQ(error.status(), 404);
         EXPECT_TRUE(error.description().contains(QStringLiteral("commit 3f2c1ab in acme/shop"))) << error.description().toStdString();
     }
+    // The stalled status read was cancelled, not waited out (its time limit is 5 s).
+    EXPECT_LT(clock.elapsed(), 3000);
+}
+
+TEST_F(ChecksSummaryOverFake, AFailedStatusReadFailsTheSummary)
+{
+    server->json("GET", summaryCommitPath + QStringLiteral("/check-runs"), mixedCheckRuns);
+    server->json("GET", summaryCommitPath + QStringLiteral("/status"), R"({"message":"Server Error"})", 500);
+
+    EXPECT_THROW(summary({}), GitHubAPIError);
 }
 
 TEST_F(ChecksSummaryOverFake, TheOneLineCountsInTheFixedOrder)
