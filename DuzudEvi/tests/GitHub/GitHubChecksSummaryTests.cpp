@@ -122,17 +122,24 @@ TEST_F(ChecksSummaryOverFake, ACommitNothingReportedOnSaysSoWithItsNotesAndNoHin
 
 TEST_F(ChecksSummaryOverFake, ReadsCheckRunsAndStatusesAtOnce)
 {
-    // The check runs are answered only once the status read has arrived.
+    // Neither read is answered before both have arrived, in whichever order.
     std::shared_ptr<testsupport::HttpResponder> heldCheckRuns;
+    std::shared_ptr<testsupport::HttpResponder> heldStatus;
+    const auto answerBothOnceBothArrived = [&heldCheckRuns, &heldStatus] {
+        if (!heldCheckRuns || !heldStatus)
+            return;
+        heldStatus->respondJson(200, R"({"statuses":[{"state":"success","context":"ci"}]})");
+        heldCheckRuns->respondJson(200, R"({"check_runs":[]})");
+    };
     server->route("GET", summaryCommitPath + QStringLiteral("/check-runs"),
-                  [&heldCheckRuns](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+                  [&](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
                       heldCheckRuns = std::move(responder);
+                      answerBothOnceBothArrived();
                   });
     server->route("GET", summaryCommitPath + QStringLiteral("/status"),
-                  [&heldCheckRuns](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
-                      responder->respondJson(200, R"({"statuses":[{"state":"success","context":"ci"}]})");
-                      if (heldCheckRuns)
-                          heldCheckRuns->respondJson(200, R"({"check_runs":[]})");
+                  [&](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+                      heldStatus = std::move(responder);
+                      answerBothOnceBothArrived();
                   });
 
     EXPECT_EQ(summary({}), "Checks for pull request #12 (commit 3f2c1ab) in acme/shop: 1 passed.\npassed: ci");
