@@ -79,11 +79,12 @@ std::optional<QString> VidivToolManager::checkDuration(const Json* startedAt, co
 
 QString VidivToolManager::annotationLine(const Json& annotation)
 {
-    const QString message = UntypedJson::stringMemberOrEmpty(annotation, "message").replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QString message = UntypedJson::stringMemberOrEmpty(annotation, "message");
+    message.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const Json* startLine = UntypedJson::member(annotation, "start_line");
     const qint64 line = startLine ? UntypedJson::wholeNumber(*startLine).value_or(0) : 0;
-    return QStringLiteral("    ") + UntypedJson::stringMemberOr(annotation, "path", QStringLiteral("?")) + QStringLiteral(":")
-        + QString::number(line) + QStringLiteral(" [")
+    return QStringLiteral("    ") + UntypedJson::stringMemberOr(annotation, "path", QStringLiteral("?"))
+        + QStringLiteral(":") + QString::number(line) + QStringLiteral(" [")
         + UntypedJson::stringMemberOr(annotation, "annotation_level", QStringLiteral("note")) + QStringLiteral("] ")
         + firstCharacters(message, annotationMessageLimit);
 }

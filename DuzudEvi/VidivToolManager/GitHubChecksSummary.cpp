@@ -20,9 +20,11 @@ const QString detailIndent = QStringLiteral("    ");
 // counts are listed; the first four are failures.
 const QStringList& stateWords()
 {
-    static const QStringList words{QStringLiteral("failed"),  QStringLiteral("timed out"), QStringLiteral("needs action"),
-                                   QStringLiteral("cancelled"), QStringLiteral("running"), QStringLiteral("queued"),
-                                   QStringLiteral("passed"),  QStringLiteral("skipped"),  QStringLiteral("neutral")};
+    static const QStringList words{QStringLiteral("failed"),    QStringLiteral("timed out"),
+                                   QStringLiteral("needs action"), QStringLiteral("cancelled"),
+                                   QStringLiteral("running"),   QStringLiteral("queued"),
+                                   QStringLiteral("passed"),    QStringLiteral("skipped"),
+                                   QStringLiteral("neutral")};
     return words;
 }
 
@@ -149,7 +151,9 @@ std::optional<QString> outputEntry(const Json* output, std::string_view key)
     const QString text = UntypedJson::stringMemberOrEmpty(*output, key).trimmed();
     if (text.isEmpty())
         return std::nullopt;
-    return detailIndent + firstCharacters(text, outputTextLimit).replace(QLatin1Char('\n'), QLatin1Char('\n') + detailIndent);
+    QString entry = detailIndent + firstCharacters(text, outputTextLimit);
+    entry.replace(QLatin1Char('\n'), QLatin1Char('\n') + detailIndent);
+    return entry;
 }
 
 bool isActionsRun(const Json& checkRun)
@@ -232,17 +236,16 @@ QCoro::Task<QString> VidivToolManager::checksSummary(QString sha, QString subjec
     const QString header = QStringLiteral("Checks for ") + subject + QStringLiteral(" (commit ") + shortSHA
         + QStringLiteral(") in ") + repository.fullName();
     if (lines.isEmpty()) {
-        const QStringList entries = QStringList{header
-                                                + QStringLiteral(": none have reported. Either the repository runs no CI "
-                                                                 "for this commit, or it has not started yet.")}
-            + notes;
+        QStringList entries{header + QStringLiteral(": none have reported. Either the repository runs no CI for this "
+                                                    "commit, or it has not started yet.")};
+        entries << notes;
         co_return entries.join(QLatin1Char('\n'));
     }
     QStringList entries{header + QStringLiteral(": ") + counts.text() + QStringLiteral(".")};
     entries << notes << lines;
     if (counts.count(QStringLiteral("running")) + counts.count(QStringLiteral("queued")) > 0)
-        entries << QStringLiteral("Some checks are still running; results take a few minutes. Tell the user rather than "
-                                  "checking again right away.");
+        entries << QStringLiteral("Some checks are still running; results take a few minutes. Tell the user rather "
+                                  "than checking again right away.");
     if (!failedJobIds.isEmpty())
         entries << QStringLiteral("Read a failed job's log with github_checks action logs and its job_id (")
                 + failedJobIds.join(QStringLiteral(", ")) + QStringLiteral(").");
@@ -258,8 +261,8 @@ QCoro::Task<QString> VidivToolManager::pullRequestChecksLine(QString sha, GitHub
     const QString shortSHA = sha.left(7);
     StateCounts counts;
     try {
-        const GitHubAPI::Response checkRuns =
-            co_await readCheckRuns(sha, repository, QStringLiteral("the checks of commit ") + shortSHA, CancellationToken());
+        const GitHubAPI::Response checkRuns = co_await readCheckRuns(
+            sha, repository, QStringLiteral("the checks of commit ") + shortSHA, CancellationToken());
         const GitHubAPI::Response combinedStatus = co_await readCombinedStatus(
             sha, repository, QStringLiteral("the statuses of commit ") + shortSHA, CancellationToken());
         for (const Json& checkRun : objectsIn(checkRuns.data, "check_runs"))

@@ -45,7 +45,8 @@ ChecksCommit VidivToolManager::checksTargetOfPullRequest(qint64 number, const Js
     const Json* head = UntypedJson::objectMember(pullRequest, "head");
     const std::optional<QString> sha = head ? UntypedJson::stringMember(*head, "sha") : std::nullopt;
     if (!sha)
-        throw GitHubToolError(QStringLiteral("#") + QString::number(number) + QStringLiteral(" has no head commit on GitHub."));
+        throw GitHubToolError(QStringLiteral("#") + QString::number(number)
+                              + QStringLiteral(" has no head commit on GitHub."));
     return ChecksCommit{*sha, QStringLiteral("pull request #") + QString::number(number), {}};
 }
 

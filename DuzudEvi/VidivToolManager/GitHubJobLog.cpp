@@ -63,7 +63,8 @@ QString skippedMarker(qsizetype skipped, bool beforeFirst)
 
 QString jobWhat(qint64 jobId, const GitHubRepository& repository)
 {
-    return QStringLiteral("GitHub Actions job ") + QString::number(jobId) + QStringLiteral(" in ") + repository.fullName();
+    return QStringLiteral("GitHub Actions job ") + QString::number(jobId) + QStringLiteral(" in ")
+        + repository.fullName();
 }
 
 // The answer, or none when GitHub refused it with one of the statuses.
@@ -96,8 +97,8 @@ QStringList failedStepNames(const Json& job)
 
 QString logHeader(const Json& job, const QString& jobName, qint64 jobId, const GitHubRepository& repository)
 {
-    return QStringLiteral("Log of ") + jobName + QStringLiteral(" (job ") + QString::number(jobId) + QStringLiteral(", ")
-        + UntypedJson::stringMemberOr(job, "conclusion", QStringLiteral("finished")) + QStringLiteral(") in ")
+    return QStringLiteral("Log of ") + jobName + QStringLiteral(" (job ") + QString::number(jobId)
+        + QStringLiteral(", ") + UntypedJson::stringMemberOr(job, "conclusion", QStringLiteral("finished")) + QStringLiteral(") in ")
         + repository.fullName() + QStringLiteral(": ") + UntypedJson::stringMemberOrEmpty(job, "html_url");
 }
 
@@ -135,19 +136,21 @@ QCoro::Task<QString> VidivToolManager::jobLog(qint64 jobId, GitHubRepository rep
     const QString id = QString::number(jobId);
     const QString jobPath = repository.apiPath(what) + QStringLiteral("/actions/jobs/") + id;
     const QList<int> notFound{404};
-    const std::optional<GitHubAPI::Response> jobAnswer = co_await getUnlessRefused(jobPath, what, repository.owner, notFound);
+    const std::optional<GitHubAPI::Response> jobAnswer =
+        co_await getUnlessRefused(jobPath, what, repository.owner, notFound);
     if (!jobAnswer)
         throw GitHubToolError(QStringLiteral("There is no GitHub Actions job ") + id + QStringLiteral(" in ")
                               + repository.fullName()
-                              + QStringLiteral(". job_id comes from github_checks status; checks from other CI services "
-                                               "have no log here (follow their link instead)."));
+                              + QStringLiteral(". job_id comes from github_checks status; checks from other CI "
+                                               "services have no log here (follow their link instead)."));
     const Json job = GitHubAPI::jsonObject(jobAnswer->data);
     const QString jobName = UntypedJson::stringMemberOr(job, "name", QStringLiteral("job ") + id);
     const std::optional<QString> status = UntypedJson::stringMember(job, "status");
     if (status != QLatin1String("completed"))
         co_return QStringLiteral("Job ") + jobName + QStringLiteral(" (") + id + QStringLiteral(") is still ")
             + status.value_or(QStringLiteral("running"))
-            + QStringLiteral("; its log is available once it finishes. Tell the user rather than checking again right away.");
+            + QStringLiteral("; its log is available once it finishes. Tell the user rather than checking again "
+                             "right away.");
 
     // GitHub answers with a redirect to the log's storage host; the client
     // follows it without the token.
@@ -156,8 +159,9 @@ QCoro::Task<QString> VidivToolManager::jobLog(qint64 jobId, GitHubRepository rep
         co_await getUnlessRefused(jobPath + QStringLiteral("/logs"), what, repository.owner, expired);
     if (!logAnswer)
         throw GitHubToolError(QStringLiteral("The log of job ") + id
-                              + QStringLiteral(" is no longer available: GitHub keeps Actions logs only for a limited "
-                                               "time. Re-running the job (action rerun, if the user wants) produces a new one."));
+                              + QStringLiteral(" is no longer available: GitHub keeps Actions logs only for a "
+                                               "limited time. Re-running the job (action rerun, if the user wants) "
+                                               "produces a new one."));
 
     QStringList lines{logHeader(job, jobName, jobId, repository)};
     const QStringList failedSteps = failedStepNames(job);
