@@ -85,7 +85,7 @@ QString commitPath(const GitHubRepository& repository, const QString& sha, const
     return repository.apiPath(what) + QStringLiteral("/commits/") + GitHubAPI::pathSegment(sha, what);
 }
 
-QCoro::Task<GitHubAPI::Response> readCheckRuns(QString sha, GitHubRepository repository, QString what,
+QCoro::Task<GitHubAPI::Response> readCheckRuns(GitHubRepository repository, QString sha, QString what,
                                                CancellationToken cancellation)
 {
     const QString path = commitPath(repository, sha, what) + QStringLiteral("/check-runs");
@@ -94,7 +94,7 @@ QCoro::Task<GitHubAPI::Response> readCheckRuns(QString sha, GitHubRepository rep
                                           cancellation);
 }
 
-QCoro::Task<GitHubAPI::Response> readCombinedStatus(QString sha, GitHubRepository repository, QString what,
+QCoro::Task<GitHubAPI::Response> readCombinedStatus(GitHubRepository repository, QString sha, QString what,
                                                     CancellationToken cancellation)
 {
     const QString path = commitPath(repository, sha, what) + QStringLiteral("/status");
@@ -125,8 +125,8 @@ QCoro::Task<CommitReads> readTogether(QString sha, GitHubRepository repository, 
 {
     CancellationToken statusCancellation;
     const CancellationRegistration followsCaller(cancellation, [statusCancellation] { statusCancellation.cancel(); });
-    QCoro::Task<GitHubAPI::Response> checkRunsRead = readCheckRuns(sha, repository, what, cancellation);
-    QCoro::Task<GitHubAPI::Response> statusRead = readCombinedStatus(sha, repository, what, statusCancellation);
+    QCoro::Task<GitHubAPI::Response> checkRunsRead = readCheckRuns(repository, sha, what, cancellation);
+    QCoro::Task<GitHubAPI::Response> statusRead = readCombinedStatus(repository, sha, what, statusCancellation);
     std::optional<GitHubAPI::Response> checkRuns;
     std::exception_ptr checkRunsFailure;
     try {
@@ -254,17 +254,19 @@ QCoro::Task<QString> VidivToolManager::checksSummary(QString sha, QString subjec
     co_return entries.join(QLatin1Char('\n'));
 }
 
-QCoro::Task<QString> VidivToolManager::pullRequestChecksLine(QString sha, GitHubRepository repository)
+QCoro::Task<QString> VidivToolManager::pullRequestChecksLine(QString sha, QString owner, QString name,
+                                                             CancellationToken cancellation)
 {
     if (sha.isEmpty())
         co_return QStringLiteral("unknown");
     const QString shortSHA = sha.left(7);
+    const GitHubRepository repository{owner, name};
     StateCounts counts;
     try {
         const GitHubAPI::Response checkRuns = co_await readCheckRuns(
-            sha, repository, QStringLiteral("the checks of commit ") + shortSHA, CancellationToken());
+            repository, sha, QStringLiteral("the checks of commit ") + shortSHA, cancellation);
         const GitHubAPI::Response combinedStatus = co_await readCombinedStatus(
-            sha, repository, QStringLiteral("the statuses of commit ") + shortSHA, CancellationToken());
+            repository, sha, QStringLiteral("the statuses of commit ") + shortSHA, cancellation);
         for (const Json& checkRun : objectsIn(checkRuns.data, "check_runs"))
             counts.add(checkRunStateWord(checkRun));
         for (const Json& status : objectsIn(combinedStatus.data, "statuses"))

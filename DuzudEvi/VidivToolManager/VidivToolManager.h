@@ -213,7 +213,8 @@ public:
                                               GitHubRepository repository, CancellationToken cancellation = {});
     // The checks of a commit counted on one line, for the pull request view;
     // an unreadable answer becomes "could not be read (...)". Never throws.
-    static QCoro::Task<QString> pullRequestChecksLine(QString sha, GitHubRepository repository);
+    static QCoro::Task<QString> pullRequestChecksLine(QString sha, QString owner, QString name,
+                                                      CancellationToken cancellation = {});
     // Which commit a status call means. With a pull request number: the head
     // of the pull request the caller fetched.
     static ChecksCommit checksTargetOfPullRequest(qint64 number, const Json& pullRequest);

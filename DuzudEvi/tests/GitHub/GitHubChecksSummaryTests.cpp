@@ -61,7 +61,7 @@ protected:
 
     QString line(const QString& sha)
     {
-        return testsupport::runTask(VidivToolManager::pullRequestChecksLine(sha, shop), 15s);
+        return testsupport::runTask(VidivToolManager::pullRequestChecksLine(sha, shop.owner, shop.name), 15s);
     }
 
     const GitHubRepository shop{QStringLiteral("acme"), QStringLiteral("shop")};
