@@ -80,7 +80,7 @@ std::vector<Json> objectsIn(const QByteArray& body, std::string_view key)
     return std::vector<Json>(array->begin(), array->end());
 }
 
-QString commitPath(const GitHubRepository& repository, const QString& sha, const QString& what)
+QString commitReadPath(const GitHubRepository& repository, const QString& sha, const QString& what)
 {
     return repository.apiPath(what) + QStringLiteral("/commits/") + GitHubAPI::pathSegment(sha, what);
 }
@@ -88,7 +88,7 @@ QString commitPath(const GitHubRepository& repository, const QString& sha, const
 QCoro::Task<GitHubAPI::Response> readCheckRuns(GitHubRepository repository, QString sha, QString what,
                                                CancellationToken cancellation)
 {
-    const QString path = commitPath(repository, sha, what) + QStringLiteral("/check-runs");
+    const QString path = commitReadPath(repository, sha, what) + QStringLiteral("/check-runs");
     const QMap<QString, QString> query{{QStringLiteral("per_page"), QStringLiteral("100")}};
     co_return co_await GitHubAPI::request(QStringLiteral("GET"), path, query, std::nullopt, what, repository.owner,
                                           cancellation);
@@ -97,7 +97,7 @@ QCoro::Task<GitHubAPI::Response> readCheckRuns(GitHubRepository repository, QStr
 QCoro::Task<GitHubAPI::Response> readCombinedStatus(GitHubRepository repository, QString sha, QString what,
                                                     CancellationToken cancellation)
 {
-    const QString path = commitPath(repository, sha, what) + QStringLiteral("/status");
+    const QString path = commitReadPath(repository, sha, what) + QStringLiteral("/status");
     const QMap<QString, QString> noQuery;
     co_return co_await GitHubAPI::request(QStringLiteral("GET"), path, noQuery, std::nullopt, what, repository.owner,
                                           cancellation);

@@ -27,13 +27,13 @@ QStringList linesFromTo(const QStringList& lines, int first, int last)
     return lines.mid(first, last - first + 1);
 }
 
-QString trimmed(const QStringList& lines)
+QString trimmedLog(const QStringList& lines)
 {
     return VidivToolManager::trimJobLog(lines.join(QLatin1Char('\n')), 30000);
 }
 
-const QString jobPath = QStringLiteral("/repos/acme/shop/actions/jobs/7");
-const QString logPath = QStringLiteral("/repos/acme/shop/actions/jobs/7/logs");
+const QString jobLogJobPath = QStringLiteral("/repos/acme/shop/actions/jobs/7");
+const QString jobLogDownloadPath = QStringLiteral("/repos/acme/shop/actions/jobs/7/logs");
 
 class JobLogOverFake : public ::testing::Test {
 protected:
@@ -55,7 +55,7 @@ protected:
     // The log file on another host, as GitHub's storage serves it.
     void serveLogElsewhere(const QByteArray& log)
     {
-        server->redirect("GET", logPath, server->url(QStringLiteral("/storage/log.txt?sig=s3cr3t"), FakeGitHubServer::otherHost).toEncoded());
+        server->redirect("GET", jobLogDownloadPath, server->url(QStringLiteral("/storage/log.txt?sig=s3cr3t"), FakeGitHubServer::otherHost).toEncoded());
         server->route("GET", QStringLiteral("/storage/log.txt"),
                       [log](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
                           responder->respond(200, log);
@@ -75,8 +75,8 @@ TEST(GitHubJobLogTrim, KeepsTheEndOfALogWithoutErrors)
     const QStringList short150 = numberedLogLines(150);
     const QStringList long1000 = numberedLogLines(1000);
 
-    EXPECT_EQ(trimmed(short150), short150.join(QLatin1Char('\n')));
-    EXPECT_EQ(trimmed(long1000),
+    EXPECT_EQ(trimmedLog(short150), short150.join(QLatin1Char('\n')));
+    EXPECT_EQ(trimmedLog(long1000),
               (QStringList{QStringLiteral("[... 800 earlier lines ...]")} + linesFromTo(long1000, 800, 999)).join(QLatin1Char('\n')));
     EXPECT_EQ(VidivToolManager::trimJobLog(QString(), 30000), "(The log is empty.)");
 }
@@ -88,13 +88,13 @@ TEST(GitHubJobLogTrim, KeepsWindowsAroundErrorsAndAShortEnd)
     const QStringList earlyError = numberedLogLines(100, {3});
     const QString gap = QStringLiteral("[... %1 lines ...]");
 
-    EXPECT_EQ(trimmed(oneError), (QStringList{QStringLiteral("[... 60 earlier lines ...]")} + linesFromTo(oneError, 60, 105)
+    EXPECT_EQ(trimmedLog(oneError), (QStringList{QStringLiteral("[... 60 earlier lines ...]")} + linesFromTo(oneError, 60, 105)
                                   + QStringList{gap.arg(854)} + linesFromTo(oneError, 960, 999))
                                      .join(QLatin1Char('\n')));
-    EXPECT_EQ(trimmed(twoErrors), (QStringList{QStringLiteral("[... 60 earlier lines ...]")} + linesFromTo(twoErrors, 60, 115)
+    EXPECT_EQ(trimmedLog(twoErrors), (QStringList{QStringLiteral("[... 60 earlier lines ...]")} + linesFromTo(twoErrors, 60, 115)
                                    + QStringList{gap.arg(844)} + linesFromTo(twoErrors, 960, 999))
                                       .join(QLatin1Char('\n')));
-    EXPECT_EQ(trimmed(earlyError),
+    EXPECT_EQ(trimmedLog(earlyError),
               (linesFromTo(earlyError, 0, 8) + QStringList{gap.arg(51)} + linesFromTo(earlyError, 60, 99)).join(QLatin1Char('\n')));
 }
 
@@ -119,7 +119,7 @@ TEST(GitHubJobLogTrim, CutsToTheLastCharactersAsAPersonCountsThem)
 
 TEST_F(JobLogOverFake, AFinishedJobsLogComesFromTheStorageHostWithoutTheToken)
 {
-    server->json("GET", jobPath, R"({"name":"test","status":"completed","conclusion":"failure",
+    server->json("GET", jobLogJobPath, R"({"name":"test","status":"completed","conclusion":"failure",
         "html_url":"https://github.example/acme/shop/actions/runs/1/job/7",
         "steps":[{"name":"Set up","conclusion":"success"},{"name":"Run tests","conclusion":"failure"},
                  {"name":7,"conclusion":"failure"},{"name":"Lint","conclusion":"failure"}]})");
@@ -130,24 +130,31 @@ TEST_F(JobLogOverFake, AFinishedJobsLogComesFromTheStorageHostWithoutTheToken)
                           "\n"
                           "Run tests\n"
                           "##[error]Process completed with exit code 1.\n");
-    const auto apiReads = server->requests("GET", logPath);
+    const auto apiReads = server->requests("GET", jobLogDownloadPath);
     const auto storageReads = server->requests("GET", QStringLiteral("/storage/log.txt"));
     ASSERT_EQ(apiReads.size(), 1);
     ASSERT_EQ(storageReads.size(), 1);
     EXPECT_EQ(apiReads[0].header("authorization"), "Bearer gho_test_token");
     EXPECT_EQ(storageReads[0].header("authorization"), QByteArray());
     EXPECT_EQ(storageReads[0].header("host").left(9), "localhost");
+
+    server->json("GET", jobLogJobPath, R"({"status":"completed","steps":[{"name":"Run tests","conclusion":"failure"}]})");
+    EXPECT_EQ(logOfJob(), "Log of job 7 (job 7, finished) in acme/shop: \n"
+                          "Failed step: Run tests\n"
+                          "\n"
+                          "Run tests\n"
+                          "##[error]Process completed with exit code 1.\n");
 }
 
 TEST_F(JobLogOverFake, AJobStillRunningAnswersWithoutALog)
 {
-    server->json("GET", jobPath, R"({"status":"queued","steps":[]})");
+    server->json("GET", jobLogJobPath, R"({"status":"queued","steps":[]})");
 
     EXPECT_EQ(logOfJob(), "Job job 7 (7) is still queued; its log is available once it finishes. Tell the user rather "
                           "than checking again right away.");
-    EXPECT_TRUE(server->requests("GET", logPath).isEmpty());
+    EXPECT_TRUE(server->requests("GET", jobLogDownloadPath).isEmpty());
 
-    server->json("GET", jobPath, R"({"name":"build","status":null})");
+    server->json("GET", jobLogJobPath, R"({"name":"build","status":null})");
     EXPECT_EQ(logOfJob(), "Job build (7) is still running; its log is available once it finishes. Tell the user rather "
                           "than checking again right away.");
 }
@@ -157,12 +164,12 @@ TEST_F(JobLogOverFake, AMissingJobAndAnExpiredLogAreExplained)
     EXPECT_EQ(refusal(), "There is no GitHub Actions job 7 in acme/shop. job_id comes from github_checks status; checks "
                          "from other CI services have no log here (follow their link instead).");
 
-    server->json("GET", jobPath, R"({"name":"test","status":"completed","conclusion":"success"})");
-    server->json("GET", logPath, R"({"message":"Gone"})", 410);
+    server->json("GET", jobLogJobPath, R"({"name":"test","status":"completed","conclusion":"success"})");
+    server->json("GET", jobLogDownloadPath, R"({"message":"Gone"})", 410);
     const QString expired = "The log of job 7 is no longer available: GitHub keeps Actions logs only for a limited time. "
                             "Re-running the job (action rerun, if the user wants) produces a new one.";
     EXPECT_EQ(refusal(), expired);
 
-    server->json("GET", logPath, R"({"message":"Not Found"})", 404);
+    server->json("GET", jobLogDownloadPath, R"({"message":"Not Found"})", 404);
     EXPECT_EQ(refusal(), expired);
 }
