@@ -2,6 +2,7 @@
 
 #include "AgentLoop/ToolManagerProtocol.h"
 #include "Foundation/CancellationToken.h"
+#include "GitHub/GitHubAPIError.h"
 #include "Git/GitBranch.h"
 #include "Git/GitCommitValues.h"
 #include "Git/GitMergeResult.h"
@@ -14,6 +15,8 @@
 #include "Tools/ToolExecutionResult.h"
 #include "VidivToolManager/GlobPattern.h"
 #include "VidivToolManager/OutsideWriteApproval.h"
+#include "VidivToolManager/PullRequestPreflight.h"
+#include "VidivToolManager/PullRequestTarget.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -43,6 +46,25 @@ using FileAccess = ProjectFileCoordinator::Access;
 // from any thread.
 class VidivToolManager final : public IncrementalToolManagerProtocol {
 public:
+    // github_pr actions
+    // Each works on the pull requests of one GitHub repository and answers the
+    // sentence the model reads; a refusal throws GitHubToolError, and GitHub's
+    // own failures (GitHubAPIError) pass through unchanged unless an action
+    // words them itself. The tool's preflight (the call's repository, its
+    // current branch, one pull request read by number) is handed in.
+    static QCoro::Task<QString> listPullRequests(Json arguments, QString owner, QString name);
+    static QCoro::Task<QString> commentOnPullRequest(qint64 number, Json arguments, QString owner, QString name);
+    static QCoro::Task<QString> updatePullRequest(qint64 number, Json arguments, QString owner, QString name,
+                                                  PullRequestPreflight preflight);
+    static QCoro::Task<QString> mergePullRequest(qint64 number, Json arguments, PullRequestTarget target,
+                                                 PullRequestPreflight preflight);
+    // Why GitHub refused a merge, in words the model can act on.
+    static QString mergeRefusalText(const GitHubAPIError& error, qint64 number, const QString& method,
+                                    const QString& base, const PullRequestTarget& target);
+    // Deletes a merged pull request's head branch on GitHub; answers one
+    // sentence for every outcome and never throws.
+    static QCoro::Task<QString> deleteMergedBranch(Json head, QString headBranch, QString owner, QString name);
+
     // Tools whose calls can be stopped while they run.
     static const std::set<ToolType>& cancellableTools();
 

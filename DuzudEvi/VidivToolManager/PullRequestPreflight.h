@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Git/GitStatus.h"
+#include "Json/Json.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace duzudevi {
+
+// The questions every github_pr action settles the same way, answered by the
+// tool's preflight and handed to the actions that need them.
+struct PullRequestPreflight {
+    // One pull request by number as GitHub's JSON object (an empty object for
+    // an unreadable answer); throws the preflight's refusals, such as a number
+    // that names an issue.
+    std::function<QCoro::Task<Json>(qint64 number, QString owner, QString name)> fetchPullRequest;
+    // The checked-out branch's name and the repository's status; throws the
+    // refusals for a branch without commits and a detached HEAD.
+    std::function<QCoro::Task<std::pair<QString, GitStatus>>(QString repository)> currentBranch;
+    // The name under which the local branch lives on GitHub, from its
+    // upstream on the target's remote.
+    std::function<QString(const QString& branch, const std::optional<QString>& upstream, const QString& remote)>
+        headBranchName;
+};
+
+} // namespace duzudevi
