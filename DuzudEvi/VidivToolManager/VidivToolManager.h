@@ -6,6 +6,7 @@
 #include "Git/GitBranch.h"
 #include "Git/GitCommitValues.h"
 #include "Git/GitMergeResult.h"
+#include "Git/GitRemoteLimits.h"
 #include "Git/GitStatus.h"
 #include "Json/Json.h"
 #include "Logging/VidivLogger.h"
@@ -52,6 +53,14 @@ public:
     // own failures (GitHubAPIError) pass through unchanged unless an action
     // words them itself. The tool's preflight (the call's repository, its
     // current branch, one pull request read by number) is handed in.
+    // Opens a pull request from the current branch of the repository folder,
+    // pushing it first (within the limits) when GitHub lacks its commits.
+    static QCoro::Task<QString> createPullRequest(Json arguments, PullRequestTarget target, QString repository,
+                                                  GitRemoteLimits limits, PullRequestPreflight preflight);
+    // Why GitHub refused (422) to open a pull request from head into base;
+    // looks up the existing one when that is the reason. Never throws.
+    static QCoro::Task<QString> createRefusalText(GitHubAPIError error, QString head, QString base, QString owner,
+                                                  QString name);
     static QCoro::Task<QString> listPullRequests(Json arguments, QString owner, QString name);
     static QCoro::Task<QString> commentOnPullRequest(qint64 number, Json arguments, QString owner, QString name);
     static QCoro::Task<QString> updatePullRequest(qint64 number, Json arguments, QString owner, QString name,

@@ -4,6 +4,7 @@
 #include "FakeGitHubSignIn.h"
 #include "RunTask.h"
 
+#include "Git/GitManagerReads.h"
 #include "GitHub/GitHubAPI.h"
 #include "GitHub/GitHubAPIError.h"
 #include "Json/JsonText.h"
@@ -57,8 +58,9 @@ protected:
         return std::nullopt;
     }
 
-    // Reads a pull request the way the tool's preflight does, without its
-    // issue check.
+    // The preflight's answers in their plainest form: a pull request read
+    // without the issue check, the current branch without its refusals, and
+    // the head branch rule.
     static PullRequestPreflight preflight()
     {
         PullRequestPreflight answers;
@@ -68,6 +70,15 @@ protected:
             const GitHubAPI::Response answer = co_await GitHubAPI::request(
                 QStringLiteral("GET"), path, std::move(noQuery), std::nullopt, QStringLiteral("the pull request"), owner);
             co_return GitHubAPI::jsonObject(answer.data);
+        };
+        answers.currentBranch = [](QString repository) -> QCoro::Task<std::pair<QString, GitStatus>> {
+            GitStatus status = co_await GitManager::status(repository);
+            const QString branch = status.head.name;
+            co_return std::make_pair(branch, std::move(status));
+        };
+        answers.headBranchName = [](const QString& branch, const std::optional<QString>& upstream, const QString& remote) {
+            const QString prefix = remote + u'/';
+            return upstream && upstream->startsWith(prefix) ? upstream->mid(prefix.size()) : branch;
         };
         return answers;
     }
