@@ -26,6 +26,9 @@ struct PullRequestPreflight {
     // upstream on the target's remote.
     std::function<QString(const QString& branch, const std::optional<QString>& upstream, const QString& remote)>
         headBranchName;
+    // One word for a pull request's state: "merged", "closed", "open (draft)"
+    // or "open".
+    std::function<QString(const Json& pullRequest)> pullRequestStateText;
 };
 
 } // namespace duzudevi

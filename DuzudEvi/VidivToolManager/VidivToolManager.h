@@ -62,6 +62,11 @@ public:
     static QCoro::Task<QString> createRefusalText(GitHubAPIError error, QString head, QString base, QString owner,
                                                   QString name);
     static QCoro::Task<QString> listPullRequests(Json arguments, QString owner, QString name);
+    // Brings a pull request's head into the repository folder: its own branch
+    // when it lives in the target repository, else "pr-<number>" from
+    // GitHub's pull request ref. Fetches within the limits.
+    static QCoro::Task<QString> checkoutPullRequest(qint64 number, PullRequestTarget target, QString repository,
+                                                    GitRemoteLimits limits, PullRequestPreflight preflight);
     static QCoro::Task<QString> commentOnPullRequest(qint64 number, Json arguments, QString owner, QString name);
     static QCoro::Task<QString> updatePullRequest(qint64 number, Json arguments, QString owner, QString name,
                                                   PullRequestPreflight preflight);

@@ -59,8 +59,8 @@ protected:
     }
 
     // The preflight's answers in their plainest form: a pull request read
-    // without the issue check, the current branch without its refusals, and
-    // the head branch rule.
+    // without the issue check, the current branch without its refusals, the
+    // head branch rule and the state word.
     static PullRequestPreflight preflight()
     {
         PullRequestPreflight answers;
@@ -79,6 +79,13 @@ protected:
         answers.headBranchName = [](const QString& branch, const std::optional<QString>& upstream, const QString& remote) {
             const QString prefix = remote + u'/';
             return upstream && upstream->startsWith(prefix) ? upstream->mid(prefix.size()) : branch;
+        };
+        answers.pullRequestStateText = [](const Json& pullRequest) {
+            if (pullRequest.value("merged", false) || pullRequest.value("merged_at", Json()).is_string())
+                return QStringLiteral("merged");
+            if (pullRequest.value("state", Json()) == "closed")
+                return QStringLiteral("closed");
+            return pullRequest.value("draft", false) ? QStringLiteral("open (draft)") : QStringLiteral("open");
         };
         return answers;
     }
