@@ -146,7 +146,7 @@ QCoro::Task<QString> forkCheckout(qint64 number, CheckoutHead head, QString remo
 QCoro::Task<QString> VidivToolManager::checkoutPullRequest(qint64 number, PullRequestTarget target, QString repository,
                                                            GitRemoteLimits limits, PullRequestPreflight preflight)
 {
-    const Json pullRequest = co_await preflight.fetchPullRequest(number, target.repository.owner, target.repository.name);
+    const Json pullRequest = co_await preflight.fetchPullRequest(number, target.repository, limits.cancellation);
     const CheckoutHead head = checkoutHeadOf(pullRequest, preflight.pullRequestStateText(pullRequest));
     const bool sameRepository = head.repository == target.repository.fullName() && !head.ref.isEmpty();
     if (sameRepository)

@@ -27,19 +27,22 @@ GitHubToolError noReviewCommentToReplyTo(const GitHubAPIError& error, qint64 rep
                            + PullRequestTexts::gitHubSaid(error));
 }
 
-QCoro::Task<QString> postedCommentAddress(QString path, QString body, QString what, QString owner)
+QCoro::Task<QString> postedCommentAddress(QString path, QString body, QString what, QString owner,
+                                          CancellationToken cancellation)
 {
     Json request = Json::object();
     request["body"] = body.toStdString();
     QMap<QString, QString> noQuery;
     const GitHubAPI::Response answer =
-        co_await GitHubAPI::request(QStringLiteral("POST"), path, std::move(noQuery), std::move(request), what, owner);
+        co_await GitHubAPI::request(QStringLiteral("POST"), path, std::move(noQuery), std::move(request), what, owner,
+                                    std::move(cancellation));
     co_return UntypedJson::stringMemberOrEmpty(GitHubAPI::jsonObject(answer.data), "html_url");
 }
 
 } // namespace
 
-QCoro::Task<QString> VidivToolManager::commentOnPullRequest(qint64 number, Json arguments, QString owner, QString name)
+QCoro::Task<QString> VidivToolManager::commentOnPullRequest(qint64 number, Json arguments, QString owner, QString name,
+                                                            CancellationToken cancellation)
 {
     const std::optional<QString> body = trimmedGitParameter(UntypedJson::member(arguments, "body"));
     if (!body)
@@ -49,7 +52,7 @@ QCoro::Task<QString> VidivToolManager::commentOnPullRequest(qint64 number, Json 
     const QString repositoryPath = PullRequestTexts::repositoryPath(owner, name, pullRequest);
     if (!replyTo) {
         const QString path = repositoryPath + QStringLiteral("/issues/") + QString::number(number) + QStringLiteral("/comments");
-        const QString address = co_await postedCommentAddress(path, *body, pullRequest, owner);
+        const QString address = co_await postedCommentAddress(path, *body, pullRequest, owner, cancellation);
         co_return QStringLiteral("Commented on #") + QString::number(number) + QStringLiteral(": ") + address;
     }
     const QString path = repositoryPath + QStringLiteral("/pulls/") + QString::number(number) + QStringLiteral("/comments/")
@@ -57,7 +60,7 @@ QCoro::Task<QString> VidivToolManager::commentOnPullRequest(qint64 number, Json 
     const QString what = QStringLiteral("review comment ") + QString::number(*replyTo) + QStringLiteral(" on ") + pullRequest;
     QString address;
     try {
-        address = co_await postedCommentAddress(path, *body, what, owner);
+        address = co_await postedCommentAddress(path, *body, what, owner, cancellation);
     } catch (const GitHubAPIError& error) {
         if (PullRequestTexts::hasStatus(error, {404, 422}))
             throw noReviewCommentToReplyTo(error, *replyTo, number);

@@ -25,13 +25,14 @@ bool gitHubHasBranchCommits(const GitStatus& status)
     return status.upstream && status.ahead <= 0;
 }
 
-QCoro::Task<QString> defaultBranchOf(QString owner, QString name)
+QCoro::Task<QString> defaultBranchOf(QString owner, QString name, CancellationToken cancellation)
 {
     const QString what = PullRequestTexts::repositoryName(owner, name);
     const QString path = PullRequestTexts::repositoryPath(owner, name, what);
     QMap<QString, QString> noQuery;
     const GitHubAPI::Response answer =
-        co_await GitHubAPI::request(QStringLiteral("GET"), path, std::move(noQuery), std::nullopt, what, owner);
+        co_await GitHubAPI::request(QStringLiteral("GET"), path, std::move(noQuery), std::nullopt, what, owner,
+                                    std::move(cancellation));
     co_return UntypedJson::stringMember(GitHubAPI::jsonObject(answer.data), "default_branch").value_or(QStringLiteral("main"));
 }
 
@@ -82,7 +83,8 @@ QString openedText(const Json& answer, const QString& repository, const QString&
 
 // The open pull request from head, as the refusal names it; none when GitHub
 // lists none or cannot be asked.
-QCoro::Task<std::optional<QString>> existingPullRequestText(QString head, QString owner, QString name)
+QCoro::Task<std::optional<QString>> existingPullRequestText(QString head, QString owner, QString name,
+                                                            CancellationToken cancellation)
 {
     const QString what = QStringLiteral("pull requests from ") + head;
     const QMap<QString, QString> query{{QStringLiteral("head"), owner + u':' + head}, {QStringLiteral("state"), QStringLiteral("open")}};
@@ -90,7 +92,7 @@ QCoro::Task<std::optional<QString>> existingPullRequestText(QString head, QStrin
     try {
         const QString path = PullRequestTexts::repositoryPath(owner, name, what) + QStringLiteral("/pulls");
         const GitHubAPI::Response answer =
-            co_await GitHubAPI::request(QStringLiteral("GET"), path, query, std::nullopt, what, owner);
+            co_await GitHubAPI::request(QStringLiteral("GET"), path, query, std::nullopt, what, owner, cancellation);
         pullRequests = UntypedJson::arrayOfObjects(answer.data);
     } catch (const CancelledError&) {
         throw;
@@ -122,7 +124,7 @@ QCoro::Task<QString> VidivToolManager::createPullRequest(Json arguments, PullReq
     const QString& name = target.repository.name;
     const std::pair<QString, GitStatus> current = co_await preflight.currentBranch(repository);
     const QString& branch = current.first;
-    const QString defaultBranch = co_await defaultBranchOf(owner, name);
+    const QString defaultBranch = co_await defaultBranchOf(owner, name, limits.cancellation);
     const QString base = trimmedGitParameter(UntypedJson::member(arguments, "base")).value_or(defaultBranch);
     if (branch == base)
         throw GitHubToolError(QStringLiteral("The current branch is ") + branch
@@ -150,7 +152,8 @@ QCoro::Task<QString> VidivToolManager::createPullRequest(Json arguments, PullReq
     Json answer;
     try {
         const GitHubAPI::Response created =
-            co_await GitHubAPI::request(QStringLiteral("POST"), path, std::move(noQuery), std::move(body), what, owner);
+            co_await GitHubAPI::request(QStringLiteral("POST"), path, std::move(noQuery), std::move(body), what, owner,
+                                        limits.cancellation);
         answer = GitHubAPI::jsonObject(created.data);
     } catch (const GitHubAPIError& error) {
         if (!PullRequestTexts::hasStatus(error, {422}))
@@ -158,19 +161,19 @@ QCoro::Task<QString> VidivToolManager::createPullRequest(Json arguments, PullReq
         refusal = error;
     }
     if (refusal) {
-        const QString refusalText = co_await createRefusalText(*refusal, head, base, owner, name);
+        const QString refusalText = co_await createRefusalText(*refusal, head, base, owner, name, limits.cancellation);
         throw GitHubToolError(refusalText);
     }
     co_return openedText(answer, repositoryName, *title, head, base, notes);
 }
 
 QCoro::Task<QString> VidivToolManager::createRefusalText(GitHubAPIError error, QString head, QString base, QString owner,
-                                                         QString name)
+                                                         QString name, CancellationToken cancellation)
 {
     const QString message = error.githubMessage().toLower();
     const QString repository = PullRequestTexts::repositoryName(owner, name);
     if (message.contains(QLatin1StringView("already exists"))) {
-        const std::optional<QString> existing = co_await existingPullRequestText(head, owner, name);
+        const std::optional<QString> existing = co_await existingPullRequestText(head, owner, name, std::move(cancellation));
         co_return existing.value_or(QStringLiteral("A pull request from ") + head + QStringLiteral(" into ") + base
                                     + QStringLiteral(" already exists. Use action list to find it."));
     }

@@ -75,7 +75,8 @@ std::vector<Json> pullRequestsOfAnswer(const QByteArray& data)
 
 } // namespace
 
-QCoro::Task<QString> VidivToolManager::listPullRequests(Json arguments, QString owner, QString name)
+QCoro::Task<QString> VidivToolManager::listPullRequests(Json arguments, QString owner, QString name,
+                                                        CancellationToken cancellation)
 {
     const QString state = pullRequestListState(arguments);
     const bool mine = gitFlagParameter(UntypedJson::member(arguments, "mine"));
@@ -87,7 +88,7 @@ QCoro::Task<QString> VidivToolManager::listPullRequests(Json arguments, QString 
                                        {QStringLiteral("direction"), QStringLiteral("desc")}};
     const QString path = PullRequestTexts::repositoryPath(owner, name, what) + QStringLiteral("/pulls");
     const GitHubAPI::Response answer =
-        co_await GitHubAPI::request(QStringLiteral("GET"), path, query, std::nullopt, what, owner);
+        co_await GitHubAPI::request(QStringLiteral("GET"), path, query, std::nullopt, what, owner, cancellation);
     std::vector<Json> pullRequests = pullRequestsOfAnswer(answer.data);
     if (mine)
         pullRequests = onlyMine(pullRequests);

@@ -71,12 +71,12 @@ QString branchRefPath(const QString& branch, const QString& what)
 } // namespace
 
 QCoro::Task<QString> VidivToolManager::mergePullRequest(qint64 number, Json arguments, PullRequestTarget target,
-                                                        PullRequestPreflight preflight)
+                                                        PullRequestPreflight preflight, CancellationToken cancellation)
 {
     const QString method = mergeMethodArgument(arguments);
     const QString& owner = target.repository.owner;
     const QString& name = target.repository.name;
-    const Json pullRequest = co_await preflight.fetchPullRequest(number, owner, name);
+    const Json pullRequest = co_await preflight.fetchPullRequest(number, target.repository, cancellation);
     const QString base = PullRequestTexts::nestedString(pullRequest, "base", "ref").value_or(QStringLiteral("the base"));
     if (PullRequestTexts::isTrue(pullRequest, "merged"))
         co_return u'#' + QString::number(number) + QStringLiteral(" is already merged into ") + base + u'.';
@@ -92,7 +92,8 @@ QCoro::Task<QString> VidivToolManager::mergePullRequest(qint64 number, Json argu
     Json answer;
     try {
         const GitHubAPI::Response merged =
-            co_await GitHubAPI::request(QStringLiteral("PUT"), path, std::move(noQuery), std::move(body), what, owner);
+            co_await GitHubAPI::request(QStringLiteral("PUT"), path, std::move(noQuery), std::move(body), what, owner,
+                                        cancellation);
         answer = GitHubAPI::jsonObject(merged.data);
     } catch (const GitHubAPIError& error) {
         if (PullRequestTexts::hasStatus(error, {405, 409, 422}))
@@ -105,7 +106,7 @@ QCoro::Task<QString> VidivToolManager::mergePullRequest(qint64 number, Json argu
                       + PullRequestTexts::shortSHA(UntypedJson::stringMember(answer, "sha")) + u'.'};
     if (gitFlagParameter(UntypedJson::member(arguments, "delete_branch"))) {
         const QString headBranch = UntypedJson::stringMemberOrEmpty(head, "ref");
-        const QString deletion = co_await deleteMergedBranch(head, headBranch, owner, name);
+        const QString deletion = co_await deleteMergedBranch(head, headBranch, owner, name, cancellation);
         lines << deletion;
     }
     lines << QStringLiteral("The local ") + base + QStringLiteral(" does not have this yet; git_pull on ") + base
@@ -145,7 +146,8 @@ QString VidivToolManager::mergeRefusalText(const GitHubAPIError& error, qint64 n
     return error.description();
 }
 
-QCoro::Task<QString> VidivToolManager::deleteMergedBranch(Json head, QString headBranch, QString owner, QString name)
+QCoro::Task<QString> VidivToolManager::deleteMergedBranch(Json head, QString headBranch, QString owner, QString name,
+                                                          CancellationToken cancellation)
 {
     const QString repository = PullRequestTexts::repositoryName(owner, name);
     const Json* headRepository = UntypedJson::objectMember(head, "repo");
@@ -159,7 +161,8 @@ QCoro::Task<QString> VidivToolManager::deleteMergedBranch(Json head, QString hea
     try {
         const QString path = PullRequestTexts::repositoryPath(owner, name, what) + branchRefPath(headBranch, what);
         QMap<QString, QString> noQuery;
-        co_await GitHubAPI::request(QStringLiteral("DELETE"), path, std::move(noQuery), std::nullopt, what, owner);
+        co_await GitHubAPI::request(QStringLiteral("DELETE"), path, std::move(noQuery), std::nullopt, what, owner,
+                                    std::move(cancellation));
         co_return QStringLiteral("Deleted the branch ") + headBranch + QStringLiteral(" on GitHub.");
     } catch (const GitHubAPIError& error) {
         if (PullRequestTexts::hasStatus(error, {404, 422}))

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Foundation/CancellationToken.h"
 #include "Git/GitStatus.h"
+#include "GitHub/GitHubRepository.h"
 #include "Json/Json.h"
 
 #include <QCoroTask>
@@ -18,7 +20,8 @@ struct PullRequestPreflight {
     // One pull request by number as GitHub's JSON object (an empty object for
     // an unreadable answer); throws the preflight's refusals, such as a number
     // that names an issue.
-    std::function<QCoro::Task<Json>(qint64 number, QString owner, QString name)> fetchPullRequest;
+    std::function<QCoro::Task<Json>(qint64 number, GitHubRepository repository, CancellationToken cancellation)>
+        fetchPullRequest;
     // The checked-out branch's name and the repository's status; throws the
     // refusals for a branch without commits and a detached HEAD.
     std::function<QCoro::Task<std::pair<QString, GitStatus>>(QString repository)> currentBranch;

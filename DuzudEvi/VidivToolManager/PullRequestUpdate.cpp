@@ -3,6 +3,7 @@
 #include "VidivToolManager/VidivToolManager.h"
 
 #include "GitHub/GitHubAPI.h"
+#include "GitHub/GitHubRepository.h"
 #include "Json/UntypedJson.h"
 #include "VidivToolManager/GitHubToolError.h"
 #include "VidivToolManager/PullRequestTexts.h"
@@ -67,7 +68,8 @@ const QString draftMutation = QStringLiteral(
 
 // The phrase of the draft step, running the mutation when the pull request
 // is not already as asked; none when GitHub gave no node id to change.
-QCoro::Task<std::optional<QString>> draftChange(bool ready, Json pullRequest, QString what, QString owner)
+QCoro::Task<std::optional<QString>> draftChange(bool ready, Json pullRequest, QString what, QString owner,
+                                                CancellationToken cancellation)
 {
     const std::optional<QString> nodeID = UntypedJson::stringMember(pullRequest, "node_id");
     if (!nodeID)
@@ -79,14 +81,15 @@ QCoro::Task<std::optional<QString>> draftChange(bool ready, Json pullRequest, QS
         co_return QStringLiteral("it was already a draft");
     Json variables = Json::object();
     variables["id"] = nodeID->toStdString();
-    co_await GitHubAPI::graphQL(ready ? readyMutation : draftMutation, std::move(variables), what, owner);
+    co_await GitHubAPI::graphQL(ready ? readyMutation : draftMutation, std::move(variables), what, owner,
+                                std::move(cancellation));
     co_return ready ? QStringLiteral("marked it ready for review") : QStringLiteral("turned it back into a draft");
 }
 
 } // namespace
 
 QCoro::Task<QString> VidivToolManager::updatePullRequest(qint64 number, Json arguments, QString owner, QString name,
-                                                         PullRequestPreflight preflight)
+                                                         PullRequestPreflight preflight, CancellationToken cancellation)
 {
     PullRequestChanges changes = pullRequestChangesOf(arguments);
     const std::optional<bool> ready = readyArgument(arguments);
@@ -96,14 +99,15 @@ QCoro::Task<QString> VidivToolManager::updatePullRequest(qint64 number, Json arg
 
     Json pullRequest = Json::object();
     if (changes.fields.empty()) {
-        pullRequest = co_await preflight.fetchPullRequest(number, owner, name);
+        const GitHubRepository repository{owner, name};
+        pullRequest = co_await preflight.fetchPullRequest(number, repository, cancellation);
     } else {
         const QString path =
             PullRequestTexts::repositoryPath(owner, name, what) + QStringLiteral("/pulls/") + QString::number(number);
         QMap<QString, QString> noQuery;
         try {
             const GitHubAPI::Response answer = co_await GitHubAPI::request(QStringLiteral("PATCH"), path, std::move(noQuery),
-                                                                           changes.fields, what, owner);
+                                                                           changes.fields, what, owner, cancellation);
             pullRequest = GitHubAPI::jsonObject(answer.data);
         } catch (const GitHubAPIError& error) {
             if (changes.base && PullRequestTexts::hasStatus(error, {422}))
@@ -112,7 +116,7 @@ QCoro::Task<QString> VidivToolManager::updatePullRequest(qint64 number, Json arg
         }
     }
     if (ready) {
-        const std::optional<QString> phrase = co_await draftChange(*ready, pullRequest, what, owner);
+        const std::optional<QString> phrase = co_await draftChange(*ready, pullRequest, what, owner, cancellation);
         if (phrase)
             changes.phrases << *phrase;
     }

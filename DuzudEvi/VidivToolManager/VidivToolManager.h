@@ -55,29 +55,34 @@ public:
     // current branch, one pull request read by number) is handed in.
     // Opens a pull request from the current branch of the repository folder,
     // pushing it first (within the limits) when GitHub lacks its commits.
+    // The limits' cancellation also stops its GitHub requests.
     static QCoro::Task<QString> createPullRequest(Json arguments, PullRequestTarget target, QString repository,
                                                   GitRemoteLimits limits, PullRequestPreflight preflight);
     // Why GitHub refused (422) to open a pull request from head into base;
     // looks up the existing one when that is the reason. Never throws.
     static QCoro::Task<QString> createRefusalText(GitHubAPIError error, QString head, QString base, QString owner,
-                                                  QString name);
-    static QCoro::Task<QString> listPullRequests(Json arguments, QString owner, QString name);
+                                                  QString name, CancellationToken cancellation = {});
+    static QCoro::Task<QString> listPullRequests(Json arguments, QString owner, QString name,
+                                                 CancellationToken cancellation = {});
     // Brings a pull request's head into the repository folder: its own branch
     // when it lives in the target repository, else "pr-<number>" from
-    // GitHub's pull request ref. Fetches within the limits.
+    // GitHub's pull request ref. Fetches within the limits, whose
+    // cancellation also stops its GitHub request.
     static QCoro::Task<QString> checkoutPullRequest(qint64 number, PullRequestTarget target, QString repository,
                                                     GitRemoteLimits limits, PullRequestPreflight preflight);
-    static QCoro::Task<QString> commentOnPullRequest(qint64 number, Json arguments, QString owner, QString name);
+    static QCoro::Task<QString> commentOnPullRequest(qint64 number, Json arguments, QString owner, QString name,
+                                                     CancellationToken cancellation = {});
     static QCoro::Task<QString> updatePullRequest(qint64 number, Json arguments, QString owner, QString name,
-                                                  PullRequestPreflight preflight);
+                                                  PullRequestPreflight preflight, CancellationToken cancellation = {});
     static QCoro::Task<QString> mergePullRequest(qint64 number, Json arguments, PullRequestTarget target,
-                                                 PullRequestPreflight preflight);
+                                                 PullRequestPreflight preflight, CancellationToken cancellation = {});
     // Why GitHub refused a merge, in words the model can act on.
     static QString mergeRefusalText(const GitHubAPIError& error, qint64 number, const QString& method,
                                     const QString& base, const PullRequestTarget& target);
     // Deletes a merged pull request's head branch on GitHub; answers one
     // sentence for every outcome and never throws.
-    static QCoro::Task<QString> deleteMergedBranch(Json head, QString headBranch, QString owner, QString name);
+    static QCoro::Task<QString> deleteMergedBranch(Json head, QString headBranch, QString owner, QString name,
+                                                   CancellationToken cancellation = {});
 
     // Tools whose calls can be stopped while they run.
     static const std::set<ToolType>& cancellableTools();

@@ -64,11 +64,13 @@ protected:
     static PullRequestPreflight preflight()
     {
         PullRequestPreflight answers;
-        answers.fetchPullRequest = [](qint64 number, QString owner, QString name) -> QCoro::Task<Json> {
-            const QString path = QStringLiteral("/repos/") + owner + u'/' + name + QStringLiteral("/pulls/") + QString::number(number);
+        answers.fetchPullRequest = [](qint64 number, GitHubRepository repository,
+                                      CancellationToken cancellation) -> QCoro::Task<Json> {
+            const QString what = QStringLiteral("the pull request");
+            const QString path = repository.apiPath(what) + QStringLiteral("/pulls/") + QString::number(number);
             QMap<QString, QString> noQuery;
             const GitHubAPI::Response answer = co_await GitHubAPI::request(
-                QStringLiteral("GET"), path, std::move(noQuery), std::nullopt, QStringLiteral("the pull request"), owner);
+                QStringLiteral("GET"), path, std::move(noQuery), std::nullopt, what, repository.owner, std::move(cancellation));
             co_return GitHubAPI::jsonObject(answer.data);
         };
         answers.currentBranch = [](QString repository) -> QCoro::Task<std::pair<QString, GitStatus>> {

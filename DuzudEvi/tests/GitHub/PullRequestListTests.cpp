@@ -105,3 +105,16 @@ TEST_F(PullRequestList, RefusesOtherStatesBeforeAskingAndPassesGitHubsFailuresOn
     EXPECT_EQ(failure->status(), 404);
     EXPECT_TRUE(failure->description().contains(QStringLiteral("pull requests in octo/repo"))) << failure->description().toStdString();
 }
+
+TEST_F(PullRequestList, ACancelledCallAsksGitHubNothing)
+{
+    server->json("GET", pullsPath, "[]");
+    CancellationToken cancellation;
+    cancellation.cancel();
+
+    const auto failure = apiFailureOf(VidivToolManager::listPullRequests(arguments("{}"), owner, name, cancellation));
+
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->status(), std::nullopt);
+    EXPECT_TRUE(server->requests().isEmpty());
+}
