@@ -222,6 +222,12 @@ public:
                                   const std::optional<QString>& query);
     // One repository of the list: its name and tags, then its description.
     static QStringList repositoryLines(const Json& repository);
+    // github_repo create: a new GitHub repository for the repository folder,
+    // added as a remote and sent the current branch. Everything checked
+    // locally is refused (GitHubToolError) before GitHub is asked; once the
+    // repository exists, later failures are lines of the answer. The remote
+    // is added and pushed to under the limits of git_push.
+    static QCoro::Task<QString> createGitHubRepository(Json arguments, QString repository, GitRemoteLimits limits);
 
     // What the web tools may reach: the public internet over https only.
     // The public https URL the model's text names (a bare host and path
