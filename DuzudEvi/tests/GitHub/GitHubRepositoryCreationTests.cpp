@@ -87,6 +87,8 @@ TEST_F(GitHubRepositoryCreation, UnderAnOrganizationARenamedRepositoryWhosePushI
     git(root, {qs("branch"), qs("feature")});
     // Someone else's commit already on the hub: the first push is refused.
     const QString other = gittesting::repositoryWithCommit(folder, qs("shared/other"));
+    folder.writeFile(qs("shared/other/theirs.txt"), "theirs\n");
+    gittesting::commitAll(other, qs("Theirs"));
     git(other, {qs("push"), qs("-q"), hub, qs("main")});
     Json answer = createdRepository("Acme-Labs/my-tools", false);
     answerCreation(qs("/orgs/Acme-Labs/repos"), answer);
@@ -95,7 +97,7 @@ TEST_F(GitHubRepositoryCreation, UnderAnOrganizationARenamedRepositoryWhosePushI
         createdAnswer({{"owner", "@Acme-Labs"}, {"name", "my tools"}, {"visibility", "Public"}, {"remote", "github"}})
             .split(u'\n');
 
-    ASSERT_EQ(lines.size(), 5);
+    ASSERT_EQ(lines.size(), 5) << qPrintable(lines.join(u'\n'));
     EXPECT_EQ(lines[0], qs("Created Acme-Labs/my-tools on GitHub (public): https://github.com/Acme-Labs/my-tools"));
     EXPECT_EQ(lines[1], qs("GitHub named it my-tools rather than my tools."));
     EXPECT_EQ(lines[2], qs("Added remote github: ") + hub);
