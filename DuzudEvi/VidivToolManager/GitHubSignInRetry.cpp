@@ -2,6 +2,7 @@
 
 #include "Git/GitManagerIdentity.h"
 #include "Git/SignInNotGiven.h"
+#include "GitHubAuth/GitHubAuth.h"
 
 namespace duzudevi {
 
@@ -18,7 +19,7 @@ QCoro::Task<QString> withGitHubSignIn(std::function<QCoro::Task<QString>()> oper
     } catch (const std::exception& failure) {
         firstFailure = std::current_exception();
         firstFailureText = UserFacingError::descriptionOf(failure);
-        waitsForSignIn = waiting && waiting->isConfigured() && needsGitHubSignIn(failure);
+        waitsForSignIn = waiting && waiting->isConfigured() && GitHubAuth::needsSignIn(failure);
     }
     if (!waitsForSignIn)
         std::rethrow_exception(firstFailure);

@@ -404,6 +404,31 @@ public:
     // removed, the end kept within characterLimit characters.
     static QString trimJobLog(const QString& log, qsizetype characterLimit);
 
+    // The GitHub tools' entry and action routing
+    // runGitHubTool chooses the repository (github_pr and github_checks),
+    // runs the tool, caps a successful answer, logs a failure once as
+    // "GitHub tool failed", and after a GitHub sign-in the call needed runs
+    // it once more. It never throws. Cancelling stops the call's requests,
+    // transfers and its wait for sign-in.
+    QCoro::Task<ToolExecutionResult> runGitHubTool(ToolType tool, Json parameters, AgentScope scope,
+                                                   CancellationToken cancellation = CancellationToken());
+    // Each tool checks its "action" first, then settles the GitHub
+    // repository behind the call's remote, then reads the arguments its
+    // action routes on, and answers with the action's text. Refusals are
+    // GitHubToolError; the actions' failures pass through unchanged. The
+    // limits are those of git_push: the chat's writable folders and the
+    // call's cancellation.
+    static QCoro::Task<QString> githubPR(Json parameters, QString repository, GitRemoteLimits limits);
+    static QCoro::Task<QString> githubChecks(Json parameters, QString repository, GitRemoteLimits limits);
+    static QCoro::Task<QString> githubRepo(Json parameters, AgentScope scope, CancellationToken cancellation);
+    // Which commit github_checks status reports on: the head of the pull
+    // request "number", the local "ref", or the current branch's last
+    // pushed commit, in that order.
+    static QCoro::Task<ChecksCommit> checksTarget(Json parameters, PullRequestTarget target, QString repository,
+                                                  CancellationToken cancellation);
+    // github_checks rerun: asks GitHub to run the Actions job once more.
+    static QCoro::Task<QString> rerunJob(qint64 jobId, GitHubRepository repository, CancellationToken cancellation);
+
 private:
     struct BatchMemory;
 

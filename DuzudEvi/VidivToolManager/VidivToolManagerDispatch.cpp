@@ -2,7 +2,6 @@
 // the claims of the call's file access, and the tool that owns the call.
 #include "VidivToolManager/VidivToolManager.h"
 
-#include "AgentLoop/CompletedToolRecords.h"
 #include "VidivToolManager/WebTools.h"
 
 #include <QDir>
@@ -28,11 +27,6 @@ bool usesScratchpad(ToolType type, const AgentScope& scope)
 bool isGitTool(ToolType type)
 {
     return type >= ToolType::gitInit && type <= ToolType::gitPush;
-}
-
-bool isGitHubTool(ToolType type)
-{
-    return type == ToolType::githubPR || type == ToolType::githubChecks || type == ToolType::githubRepo;
 }
 
 } // namespace
@@ -108,9 +102,7 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runTool(AgentTool call, ToolT
     }
     if (isGitTool(type))
         co_return co_await runGitTool(type, parameters, scope, cancellation);
-    // The GitHub tools are not part of this build yet.
-    Q_ASSERT(isGitHubTool(type));
-    co_return CompletedToolRecords::unavailableToolResult(call);
+    co_return co_await runGitHubTool(type, parameters, scope, cancellation);
 }
 
 QCoro::Task<ToolExecutionResult> VidivToolManager::runInOwnTask(AgentTool call, ToolType type, AgentScope scope)

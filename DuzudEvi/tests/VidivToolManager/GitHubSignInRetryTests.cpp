@@ -1,8 +1,7 @@
+#include "FakeSignInWaiting.h"
 #include "GitToolTesting.h"
 #include "RunTask.h"
 
-#include "Foundation/CancellableSleep.h"
-#include "Git/GitManagerIdentity.h"
 #include "Git/SignInNotGiven.h"
 #include "VidivToolManager/GitHubSignInRetry.h"
 
@@ -14,55 +13,9 @@
 using namespace duzudevi;
 using gittesting::qs;
 using namespace std::chrono_literals;
+using signintesting::InstalledSignIn;
 
 namespace {
-
-// Stands in for the GitHub sign-in: a count of sign-ins, and a wait that ends
-// as the test says, or only when cancelled.
-class FakeSignInWaiting final : public GitHubSignInWaiting {
-public:
-    bool configured = true;
-    qint64 signIns = 4;
-    // How a wait ends when no sign-in came since its count; none: it lasts
-    // until cancelled.
-    std::optional<SignInWait> ending = SignInWait::signedIn;
-    std::vector<qint64> waitedSince;
-
-    bool isConfigured() const override { return configured; }
-    qint64 signInCount() const override { return signIns; }
-
-    QCoro::Task<SignInWait> waitForSignIn(qint64 since, CancellationToken cancellation) override
-    {
-        waitedSince.push_back(since);
-        if (signIns != since)
-            co_return SignInWait::signedIn;
-        if (ending) {
-            if (*ending == SignInWait::signedIn)
-                ++signIns;
-            co_return *ending;
-        }
-        try {
-            co_await sleepFor(1h, cancellation);
-        } catch (const CancelledError&) {
-        }
-        co_return SignInWait::cancelled;
-    }
-};
-
-// Installs the fake as the process's sign-in for one test.
-class InstalledSignIn {
-public:
-    InstalledSignIn()
-        : waiting(std::make_shared<FakeSignInWaiting>())
-    {
-        GitManager::useGitHubSignInWaiting(waiting);
-    }
-    ~InstalledSignIn() { GitManager::useGitHubSignInWaiting(nullptr); }
-    InstalledSignIn(const InstalledSignIn&) = delete;
-    InstalledSignIn& operator=(const InstalledSignIn&) = delete;
-
-    std::shared_ptr<FakeSignInWaiting> waiting;
-};
 
 // An operation that fails on the attempts the test names and otherwise
 // answers which attempt it was.
