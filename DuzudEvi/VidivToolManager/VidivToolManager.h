@@ -275,6 +275,42 @@ public:
     static ToolExecutionResult moveFile(const Json& parameters, const AgentScope& scope);
     static ToolExecutionResult searchFiles(const Json& parameters, const AgentScope& scope);
 
+    // github_repo actions and the GitHub tools' shared checks
+    // Every successful answer of a GitHub tool passes through the cap: at
+    // most 60,000 characters as a person counts them, then a line that says
+    // it was cut.
+    static QString capToolOutput(const QString& text);
+    // The signed-in GitHub account's login. Throws the signed-out
+    // GitHubAPIError, before any request, when there is no token or no account.
+    static QString requireGitHubLogin();
+    // An account or organization name as the owner argument may give it:
+    // 1 to 39 ASCII letters, digits or "-".
+    static bool isValidOwnerName(const QString& owner);
+    // The owner argument with one leading "@" taken off.
+    static QString ownerWithoutAt(const QString& owner);
+    // A GitHub tool's text argument, trimmed; none when missing, not text or
+    // empty.
+    static std::optional<QString> stringParameter(const Json& arguments, const char* key);
+    // github_repo list: the repositories the account can reach, most recently
+    // pushed first, narrowed by the "owner", "visibility" and "query"
+    // arguments. Refusals are GitHubToolError; failed requests pass through.
+    static QCoro::Task<QString> listGitHubRepositories(Json arguments, CancellationToken cancellation = {});
+    // github_repo owners: the account and the organizations a new repository
+    // can go under.
+    static QCoro::Task<QString> listGitHubOwners(CancellationToken cancellation = {});
+    // Whether a repository of GitHub's list belongs to the owner (letter case
+    // ignored) and mentions the query in its name, description or topics.
+    static bool repositoryMatches(const Json& repository, const std::optional<QString>& owner,
+                                  const std::optional<QString>& query);
+    // One repository of the list: its name and tags, then its description.
+    static QStringList repositoryLines(const Json& repository);
+    // github_repo create: a new GitHub repository for the repository folder,
+    // added as a remote and sent the current branch. Everything checked
+    // locally is refused (GitHubToolError) before GitHub is asked; once the
+    // repository exists, later failures are lines of the answer. The remote
+    // is added and pushed to under the limits of git_push.
+    static QCoro::Task<QString> createGitHubRepository(Json arguments, QString repository, GitRemoteLimits limits);
+
     // What the web tools may reach: the public internet over https only.
     // The public https URL the model's text names (a bare host and path
     // becomes https, http is upgraded), or none when it names anything else.
