@@ -17,6 +17,9 @@ simdjson::dom::parser parserWithDepthLimit(int maxDepth)
 std::optional<simdjson::dom::element> parse(simdjson::dom::parser& parser, QByteArrayView text,
                                             size_t readableBeyondEnd)
 {
+    // An empty text is no JSON; simdjson must not be handed its null data.
+    if (text.isEmpty())
+        return std::nullopt;
     const bool copyFirst = readableBeyondEnd < simdjson::SIMDJSON_PADDING;
     simdjson::dom::element root;
     if (parser.parse(text.data(), size_t(text.size()), copyFirst).get(root) != simdjson::SUCCESS)

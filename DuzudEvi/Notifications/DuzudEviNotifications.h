@@ -13,6 +13,8 @@ class DuzudEviNotifications : public QObject {
 
 public:
     static inline const QString chatGPTAuthDidChangeName = QStringLiteral("DuzudEvi.ChatGPTAuthDidChange");
+    static inline const QString gitHubAuthDidChangeName = QStringLiteral("DuzudEvi.GitHubAuthDidChange");
+    static inline const QString gitHubDidRequestSignInName = QStringLiteral("DuzudEvi.GitHubDidRequestSignIn");
 
     static DuzudEviNotifications& shared();
 
@@ -23,6 +25,12 @@ signals:
     // "DuzudEvi.ChatGPTAuthDidChange": a ChatGPT sign-in completed or the
     // person signed out.
     void chatGPTAuthDidChange();
+    // "DuzudEvi.GitHubAuthDidChange": the GitHub sign-in or one of its flags
+    // changed.
+    void gitHubAuthDidChange();
+    // "DuzudEvi.GitHubDidRequestSignIn": an operation started waiting for the
+    // person to sign in to GitHub.
+    void gitHubDidRequestSignIn();
 
 private:
     DuzudEviNotifications();

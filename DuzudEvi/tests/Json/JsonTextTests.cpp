@@ -47,6 +47,9 @@ std::string nlohmannCompact(const Json& value)
 TEST(JsonText, RefusesMalformedAndTooDeeplyNestedText)
 {
     EXPECT_THROW(JsonText::parse("{\"a\":"), JsonDecodeError);
+    // An HTTP answer without a body reads as a null array.
+    EXPECT_THROW(JsonText::parse(QByteArray()), JsonDecodeError);
+    EXPECT_THROW(JsonText::parseInPlace(QByteArray()), JsonDecodeError);
     EXPECT_THROW(JsonText::parse("{\"a\":1e400}"), JsonDecodeError);
     const QByteArray deep = QByteArray(300, '[') + QByteArray(300, ']');
     EXPECT_THROW(JsonText::parse(deep), JsonDecodeError);

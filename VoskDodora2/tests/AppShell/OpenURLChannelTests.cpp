@@ -1,0 +1,201 @@
+#include "AppShell/OpenURLChannel.h"
+
+#include "CapturingLogger.h"
+#include "FakeGitHubOAuth.h"
+#include "InMemoryKeychainBackend.h"
+#include "RunTask.h"
+#include "ScopedUserDefaults.h"
+
+#include "GitHubAuth/GitHubAuth.h"
+#include "GitHubAuth/GitHubBrowserSignIn.h"
+#include "GitHubAuth/GitHubSignIn.h"
+#include "Keychain/KeychainManager.h"
+
+#include <QDBusConnection>
+#include <QDBusPendingCall>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace duzudevi;
+using testsupport::waitUntil;
+using vosk::OpenURLChannel;
+
+namespace {
+
+QUrl link(const char* text)
+{
+    return QUrl(QString::fromUtf8(text));
+}
+
+// Takes the links whose host is "github-oauth", as a waiting sign-in would.
+bool signInTakes(const QUrl& url)
+{
+    return url.host() == QLatin1StringView("github-oauth");
+}
+
+QCoro::Task<> recordSignIn(std::shared_ptr<std::optional<GitHubAccount>> into, std::shared_ptr<QList<QUrl>> opened)
+{
+    BrowserOpener opener = [opened](const QUrl& url) {
+        opened->append(url);
+        return true;
+    };
+    *into = co_await GitHubAuth::signInWithBrowser(std::move(opener));
+}
+
+// The keys of a desktop entry file (";" ends list values there, so it is
+// not an INI file that QSettings reads).
+QHash<QString, QString> desktopEntry(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QHash<QString, QString> keys;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0)
+            keys.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return keys;
+}
+
+// A session bus of the test's own, or why there is none.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty()) {
+            m_unavailableReason = QStringLiteral("dbus-daemon is not installed");
+            return;
+        }
+        m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
+        if (!m_process.waitForStarted() || !waitUntil([this] { return m_process.canReadLine(); }, std::chrono::seconds(10))) {
+            m_unavailableReason = QStringLiteral("dbus-daemon did not start: ") + QString::fromUtf8(m_process.readAllStandardError());
+            return;
+        }
+        m_address = QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+
+    ~PrivateSessionBus()
+    {
+        for (const QString& name : std::as_const(m_connections))
+            QDBusConnection::disconnectFromBus(name);
+        m_process.terminate();
+        m_process.waitForFinished();
+    }
+
+    const QString& unavailableReason() const { return m_unavailableReason; }
+
+    QDBusConnection connect(const QString& name)
+    {
+        m_connections.append(name);
+        return QDBusConnection::connectToBus(m_address, name);
+    }
+
+private:
+    QProcess m_process;
+    QString m_address;
+    QString m_unavailableReason;
+    QStringList m_connections;
+};
+
+} // namespace
+
+TEST(OpenURLChannelTest, EveryLinkGoesToTheSignInFirstAndOnlyTheRestToDeepLinksHeldUntilTheyCanBeRouted)
+{
+    QList<QUrl> offered;
+    OpenURLChannel channel([&offered](const QUrl& url) {
+        offered.append(url);
+        return signInTakes(url);
+    });
+    channel.open(link("tarnwick://chat/1"));
+    channel.open(link("tarnwick://github-oauth?state=s&code=c"));
+    channel.open(QUrl());
+
+    QList<QUrl> routed;
+    channel.setDeepLinkHandler([&routed](const QUrl& url) { routed.append(url); });
+    EXPECT_EQ(routed, QList<QUrl>{link("tarnwick://chat/1")}) << "held until routing was set up";
+    channel.open(link("tarnwick://project/2"));
+    channel.open(link("tarnwick://github-oauth?state=other"));
+
+    EXPECT_EQ(routed, (QList<QUrl>{link("tarnwick://chat/1"), link("tarnwick://project/2")}));
+    EXPECT_EQ(offered.size(), 4);
+}
+
+TEST(OpenURLChannelTest, TheGitHubSignInTakesOnlyItsOwnRedirectAndCompletesWithIt)
+{
+    testsupport::ScopedUserDefaults defaults;
+    testsupport::ScopedCapturingLogger logger;
+    const auto keychain = std::make_shared<testsupport::InMemoryKeychainBackend>();
+    const auto previousKeychain = KeychainManager::shared().setBackend(keychain);
+    const auto server = testsupport::FakeGitHubServer::start();
+    const testsupport::ScopedGitHubSignInServer signInServer(*server);
+    testsupport::FakeGitHubOAuth oauth(*server);
+
+    OpenURLChannel channel;
+    QList<QUrl> routed;
+    channel.setDeepLinkHandler([&routed](const QUrl& url) { routed.append(url); });
+    channel.open(link("tarnwick://github-oauth?state=s&code=c"));
+    EXPECT_EQ(routed.size(), 1) << "with no sign-in waiting, even this is an ordinary link";
+
+    auto account = std::make_shared<std::optional<GitHubAccount>>();
+    auto opened = std::make_shared<QList<QUrl>>();
+    recordSignIn(account, opened);
+    ASSERT_EQ(opened->size(), 1);
+
+    channel.open(link("tarnwick://github-oauth?state=forged&code=c"));
+    EXPECT_EQ(routed.size(), 1);
+    EXPECT_EQ(logger->eventsWithAction(QStringLiteral("github_sign_in_redirect")).size(), 1);
+    channel.open(oauth.authorize(opened->first()));
+    ASSERT_TRUE(waitUntil([&] { return account->has_value(); }));
+    EXPECT_EQ((*account)->login, QStringLiteral("octo-person"));
+    EXPECT_EQ(routed.size(), 1);
+
+    GitHubAuth::signOut();
+    KeychainManager::shared().setBackend(previousKeychain);
+}
+
+TEST(OpenURLChannelTest, TheRunningApplicationTakesLinksOnTheSessionBusAndASecondOneCannotTakeItsName)
+{
+    PrivateSessionBus bus;
+    if (!bus.unavailableReason().isEmpty())
+        GTEST_SKIP() << bus.unavailableReason().toStdString();
+
+    OpenURLChannel running([](const QUrl& url) { return signInTakes(url); });
+    QList<QUrl> routed;
+    running.setDeepLinkHandler([&routed](const QUrl& url) { routed.append(url); });
+    int activations = 0;
+    QObject::connect(&running, &OpenURLChannel::activationRequested, [&activations] { ++activations; });
+    ASSERT_TRUE(running.exportOn(bus.connect(QStringLiteral("running"))));
+
+    OpenURLChannel second([](const QUrl&) { return false; });
+    EXPECT_FALSE(second.exportOn(bus.connect(QStringLiteral("second")))) << "the name belongs to the running one";
+
+    // The second start hands its links over instead.
+    const QDBusPendingCall call = OpenURLChannel::handOver(
+        bus.connect(QStringLiteral("caller")), {link("tarnwick://github-oauth?state=s"), link("tarnwick://chat/7")});
+    ASSERT_TRUE(waitUntil([&] { return call.isFinished(); }));
+    EXPECT_FALSE(call.isError()) << call.error().message().toStdString();
+    EXPECT_EQ(routed, QList<QUrl>{link("tarnwick://chat/7")});
+    EXPECT_EQ(activations, 1);
+}
+
+TEST(OpenURLChannelTest, TheDesktopEntryNamesTheApplicationIdAndTakesTarnwickLinks)
+{
+    const QString path = QStringLiteral(TARNWICK_RESOURCES_FOLDER "/") + OpenURLChannel::applicationID
+        + QStringLiteral(".desktop");
+    ASSERT_TRUE(QFile::exists(path)) << "D-Bus activation finds the application by this file name";
+    const QHash<QString, QString> entry = desktopEntry(path);
+    EXPECT_EQ(entry.value(QStringLiteral("MimeType")), QStringLiteral("x-scheme-handler/tarnwick;"));
+    EXPECT_EQ(entry.value(QStringLiteral("DBusActivatable")), QStringLiteral("true"));
+    EXPECT_TRUE(entry.value(QStringLiteral("Exec")).endsWith(QStringLiteral("%U"))) << "it takes links as arguments";
+}
+
+TEST(OpenURLChannelTest, TheObjectPathFollowsTheApplicationId)
+{
+    EXPECT_EQ(OpenURLChannel::objectPath(QStringLiteral("app.tarnwick.Tarnwick")), QStringLiteral("/app/tarnwick/Tarnwick"));
+    EXPECT_EQ(OpenURLChannel::objectPath(QStringLiteral("org.my-app.App")), QStringLiteral("/org/my_app/App"));
+}
