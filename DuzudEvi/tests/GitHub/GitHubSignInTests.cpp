@@ -270,3 +270,18 @@ TEST_F(GitHubSignInTest, WithoutAClientSecretNothingStartsOrCompletes)
     EXPECT_EQ(failureOf(request, oauth->authorize(request.url)), QStringLiteral("GitHub sign-in is not set up in this build."));
     EXPECT_TRUE(server->requests().isEmpty());
 }
+
+TEST_F(GitHubSignInTest, TheTokenDoesNotFollowARedirectOfTheAccountReadToAnotherHost)
+{
+    const QUrl elsewhere = server->url(QStringLiteral("/elsewhere"), FakeGitHubServer::otherHost);
+    server->redirect("GET", FakeGitHubOAuth::userPath, elsewhere.toEncoded());
+    server->json("GET", QStringLiteral("/elsewhere"), R"({"message":"Not Found"})", 404);
+
+    const GitHubAuth::SignInRequest request = GitHubAuth::startSignIn();
+    EXPECT_EQ(failureOf(request, oauth->authorize(request.url)),
+              QStringLiteral("Signed in, but GitHub did not return the account."));
+    const QList<testsupport::HttpRequest> followed = server->requests("GET", QStringLiteral("/elsewhere"));
+    ASSERT_EQ(followed.size(), 1);
+    EXPECT_TRUE(followed[0].header("authorization").isEmpty());
+    EXPECT_EQ(keychain->itemCount(), 0);
+}

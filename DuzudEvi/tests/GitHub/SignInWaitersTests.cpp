@@ -138,9 +138,17 @@ TEST_F(SignInWaitersTest, ACancelledWaitEndsCancelledAndOneCancelledBeforehandAs
 
 TEST_F(SignInWaitersTest, TheGitToolsWaitHereAndRunOnceMoreAfterTheSignIn)
 {
-    const auto previousCredentials = GitManager::gitHubCredentials();
-    const auto previousWaiting = GitManager::gitHubSignInWaiting();
-    GitHubAuth::install();
+    // Puts back what the git layer used before, however the test ends.
+    struct InstalledSignIn {
+        std::shared_ptr<GitHubCredentialsSource> credentials = GitManager::gitHubCredentials();
+        std::shared_ptr<GitHubSignInWaiting> waiting = GitManager::gitHubSignInWaiting();
+        InstalledSignIn() { GitHubAuth::install(); }
+        ~InstalledSignIn()
+        {
+            GitManager::useGitHubCredentials(credentials);
+            GitManager::useGitHubSignInWaiting(waiting);
+        }
+    } const installed;
 
     auto attempts = std::make_shared<int>(0);
     std::function<QCoro::Task<QString>()> operation = [attempts]() -> QCoro::Task<QString> {
@@ -169,7 +177,4 @@ TEST_F(SignInWaitersTest, TheGitToolsWaitHereAndRunOnceMoreAfterTheSignIn)
         EXPECT_TRUE(notGiven.message().endsWith(
             QStringLiteral("closed the request instead. Tell them it needs GitHub sign-in, and do not try again unless they ask.")));
     }
-
-    GitManager::useGitHubCredentials(previousCredentials);
-    GitManager::useGitHubSignInWaiting(previousWaiting);
 }
