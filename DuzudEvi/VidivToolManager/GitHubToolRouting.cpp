@@ -127,7 +127,7 @@ QCoro::Task<QString> VidivToolManager::githubChecks(Json parameters, QString rep
             parameters, QStringLiteral("rerun needs a job_id, from the status of a GitHub Actions check."));
         co_return co_await rerunJob(jobId, target.repository, limits.cancellation);
     }
-    const ChecksCommit commit = co_await checksTarget(parameters, target, repository, limits.cancellation);
+    const ChecksCommit commit = co_await checksTarget(parameters, target, repository);
     co_return co_await checksSummary(commit.sha, commit.label, commit.notes, target.repository, limits.cancellation);
 }
 
@@ -145,19 +145,6 @@ QCoro::Task<QString> VidivToolManager::githubRepo(Json parameters, AgentScope sc
     const QString repository = chooseRepository(parameters, scope, false);
     const GitRemoteLimits limits{scope.searchRoots(), cancellation};
     co_return co_await createGitHubRepository(parameters, repository, limits);
-}
-
-QCoro::Task<ChecksCommit> VidivToolManager::checksTarget(Json parameters, PullRequestTarget target,
-                                                         QString repository, CancellationToken cancellation)
-{
-    if (const std::optional<qint64> number = numberParameter(parameters)) {
-        const Json pullRequest = co_await fetchPullRequest(*number, target.repository, cancellation);
-        co_return checksTargetOfPullRequest(*number, pullRequest);
-    }
-    if (const std::optional<QString> ref = stringParameter(parameters, "ref"))
-        co_return co_await checksTargetOfRef(*ref, target.remote, repository);
-    CurrentBranch current = co_await currentBranch(repository);
-    co_return co_await checksTargetOfBranch(current.name, current.status, repository);
 }
 
 QCoro::Task<QString> VidivToolManager::rerunJob(qint64 jobId, GitHubRepository repository,

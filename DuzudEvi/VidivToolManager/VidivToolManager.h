@@ -421,11 +421,6 @@ public:
     static QCoro::Task<QString> githubPR(Json parameters, QString repository, GitRemoteLimits limits);
     static QCoro::Task<QString> githubChecks(Json parameters, QString repository, GitRemoteLimits limits);
     static QCoro::Task<QString> githubRepo(Json parameters, AgentScope scope, CancellationToken cancellation);
-    // Which commit github_checks status reports on: the head of the pull
-    // request "number", the local "ref", or the current branch's last
-    // pushed commit, in that order.
-    static QCoro::Task<ChecksCommit> checksTarget(Json parameters, PullRequestTarget target, QString repository,
-                                                  CancellationToken cancellation);
     // github_checks rerun: asks GitHub to run the Actions job once more.
     static QCoro::Task<QString> rerunJob(qint64 jobId, GitHubRepository repository, CancellationToken cancellation);
 
