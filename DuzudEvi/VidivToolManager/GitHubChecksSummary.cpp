@@ -80,29 +80,6 @@ std::vector<Json> objectsIn(const QByteArray& body, std::string_view key)
     return std::vector<Json>(array->begin(), array->end());
 }
 
-QString commitReadPath(const GitHubRepository& repository, const QString& sha, const QString& what)
-{
-    return repository.apiPath(what) + QStringLiteral("/commits/") + GitHubAPI::pathSegment(sha, what);
-}
-
-QCoro::Task<GitHubAPI::Response> readCheckRuns(GitHubRepository repository, QString sha, QString what,
-                                               CancellationToken cancellation)
-{
-    const QString path = commitReadPath(repository, sha, what) + QStringLiteral("/check-runs");
-    const QMap<QString, QString> query{{QStringLiteral("per_page"), QStringLiteral("100")}};
-    co_return co_await GitHubAPI::request(QStringLiteral("GET"), path, query, std::nullopt, what, repository.owner,
-                                          cancellation);
-}
-
-QCoro::Task<GitHubAPI::Response> readCombinedStatus(GitHubRepository repository, QString sha, QString what,
-                                                    CancellationToken cancellation)
-{
-    const QString path = commitReadPath(repository, sha, what) + QStringLiteral("/status");
-    const QMap<QString, QString> noQuery;
-    co_return co_await GitHubAPI::request(QStringLiteral("GET"), path, noQuery, std::nullopt, what, repository.owner,
-                                          cancellation);
-}
-
 // Waits for a read that is no longer wanted to end, whatever its end.
 QCoro::Task<void> awaitUnwantedRead(QCoro::Task<GitHubAPI::Response> read)
 {
@@ -125,8 +102,9 @@ QCoro::Task<CommitReads> readTogether(QString sha, GitHubRepository repository, 
 {
     CancellationToken statusCancellation;
     const CancellationRegistration followsCaller(cancellation, [statusCancellation] { statusCancellation.cancel(); });
-    QCoro::Task<GitHubAPI::Response> checkRunsRead = readCheckRuns(repository, sha, what, cancellation);
-    QCoro::Task<GitHubAPI::Response> statusRead = readCombinedStatus(repository, sha, what, statusCancellation);
+    QCoro::Task<GitHubAPI::Response> checkRunsRead = VidivToolManager::checkRuns(repository, sha, what, cancellation);
+    QCoro::Task<GitHubAPI::Response> statusRead =
+        VidivToolManager::combinedStatus(repository, sha, what, statusCancellation);
     std::optional<GitHubAPI::Response> checkRuns;
     std::exception_ptr checkRunsFailure;
     try {
@@ -263,9 +241,9 @@ QCoro::Task<QString> VidivToolManager::pullRequestChecksLine(QString sha, QStrin
     const GitHubRepository repository{owner, name};
     StateCounts counts;
     try {
-        const GitHubAPI::Response checkRuns = co_await readCheckRuns(
+        const GitHubAPI::Response checkRuns = co_await VidivToolManager::checkRuns(
             repository, sha, QStringLiteral("the checks of commit ") + shortSHA, cancellation);
-        const GitHubAPI::Response combinedStatus = co_await readCombinedStatus(
+        const GitHubAPI::Response combinedStatus = co_await VidivToolManager::combinedStatus(
             repository, sha, QStringLiteral("the statuses of commit ") + shortSHA, cancellation);
         for (const Json& checkRun : objectsIn(checkRuns.data, "check_runs"))
             counts.add(checkRunStateWord(checkRun));

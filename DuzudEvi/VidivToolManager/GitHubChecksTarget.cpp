@@ -40,6 +40,18 @@ QString unpushedNote(const QString& branch, qint64 ahead)
 
 } // namespace
 
+QCoro::Task<ChecksCommit> VidivToolManager::checksTarget(Json parameters, PullRequestTarget target, QString repository)
+{
+    if (const std::optional<qint64> number = numberParameter(parameters)) {
+        const Json pullRequest = co_await fetchPullRequest(*number, target.repository);
+        co_return checksTargetOfPullRequest(*number, pullRequest);
+    }
+    if (const std::optional<QString> ref = trimmedGitParameter(UntypedJson::member(parameters, "ref")))
+        co_return co_await checksTargetOfRef(*ref, target.remote, repository);
+    const CurrentBranch current = co_await currentBranch(repository);
+    co_return co_await checksTargetOfBranch(current.name, current.status, repository);
+}
+
 ChecksCommit VidivToolManager::checksTargetOfPullRequest(qint64 number, const Json& pullRequest)
 {
     const Json* head = UntypedJson::objectMember(pullRequest, "head");

@@ -388,8 +388,11 @@ public:
     // an unreadable answer becomes "could not be read (...)". Never throws.
     static QCoro::Task<QString> pullRequestChecksLine(QString sha, QString owner, QString name,
                                                       CancellationToken cancellation = {});
-    // Which commit a status call means. With a pull request number: the head
-    // of the pull request the caller fetched.
+    // Which commit a status call means: the head of the "number" pull
+    // request, else the "ref" branch, tag or commit, else the last pushed
+    // commit of the current branch. Refusals are GitHubToolError sentences.
+    static QCoro::Task<ChecksCommit> checksTarget(Json parameters, PullRequestTarget target, QString repository);
+    // With a pull request number: the head of the fetched pull request.
     static ChecksCommit checksTargetOfPullRequest(qint64 number, const Json& pullRequest);
     // With a ref (trimmed): that branch, tag or commit of the local
     // repository, else the one of the same name on the remote.

@@ -1,4 +1,6 @@
 #include "../Git/GitTesting.h"
+#include "FakeGitHubServer.h"
+#include "FakeGitHubSignIn.h"
 #include "RunTask.h"
 
 #include "Git/GitManagerReads.h"
@@ -27,6 +29,12 @@ protected:
     }
 
     QString revision(const QString& name) { return git(repository, {qs("rev-parse"), name}).trimmed(); }
+
+    ChecksCommit target(const Json& parameters)
+    {
+        const PullRequestTarget shop{GitHubRepository{qs("acme"), qs("shop")}, qs("origin")};
+        return testsupport::runTask(VidivToolManager::checksTarget(parameters, shop, repository));
+    }
 
     ChecksCommit ofBranch(const QString& branch)
     {
@@ -113,4 +121,26 @@ TEST(GitHubChecksTarget, APullRequestMeansItsHeadCommit)
             EXPECT_EQ(error.description(), "#12 has no head commit on GitHub.");
         }
     }
+}
+
+TEST_F(ChecksTargetRepository, TheCallMeansThePullRequestElseTheRefElseTheCurrentBranch)
+{
+    testsupport::ScopedGitHubSignIn signIn;
+    signIn->setToken(qs("gho_test_token"));
+    const auto server = testsupport::FakeGitHubServer::start();
+    const testsupport::ScopedGitHubAPI api(*server);
+    server->json("GET", qs("/repos/acme/shop/pulls/12"), R"({"number":12,"head":{"sha":"abc123","ref":"feature"}})");
+    const QString pushed = revision(qs("HEAD"));
+    git(repository, {qs("tag"), qs("v1")});
+    commitAll(repository, qs("Second"));
+    commitAll(repository, qs("Third"));
+
+    EXPECT_EQ(target(JsonText::parse(R"({"number":12,"ref":"v1"})")),
+              (ChecksCommit{qs("abc123"), qs("pull request #12"), {}}));
+    EXPECT_EQ(target(JsonText::parse(R"({"ref":"  v1 "})")), (ChecksCommit{pushed, qs("v1"), {}}));
+    EXPECT_EQ(target(JsonText::parse(R"({"ref":""})")),
+              (ChecksCommit{pushed, qs("main"),
+                            {qs("main has 2 local commits that are not pushed; these checks are for the last pushed "
+                                "commit.")}}));
+    EXPECT_EQ(server->requests().size(), 1);
 }
