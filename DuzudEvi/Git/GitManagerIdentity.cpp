@@ -9,6 +9,7 @@ namespace {
 struct IdentityState {
     std::mutex mutex;
     std::shared_ptr<GitHubCredentialsSource> credentials;
+    std::shared_ptr<GitHubSignInWaiting> signInWaiting;
     QString defaultName = QStringLiteral("Tarnwick");
     QString defaultEmail = QStringLiteral(TARNWICK_NOREPLY_EMAIL);
 };
@@ -31,6 +32,18 @@ std::shared_ptr<GitHubCredentialsSource> gitHubCredentials()
 {
     const std::lock_guard lock(state().mutex);
     return state().credentials;
+}
+
+void useGitHubSignInWaiting(std::shared_ptr<GitHubSignInWaiting> waiting)
+{
+    const std::lock_guard lock(state().mutex);
+    state().signInWaiting = std::move(waiting);
+}
+
+std::shared_ptr<GitHubSignInWaiting> gitHubSignInWaiting()
+{
+    const std::lock_guard lock(state().mutex);
+    return state().signInWaiting;
 }
 
 std::optional<QString> gitHubToken()

@@ -2,19 +2,27 @@
 
 #include "Git/CommitIdentity.h"
 #include "Git/GitHubCredentialsSource.h"
+#include "Git/GitHubSignInWaiting.h"
 
 #include <QString>
 
 #include <memory>
 
-// Who the system's commits are by, and where the git layer reads the GitHub
-// sign-in from. Every function here may be called from any thread.
+// Who the system's commits are by, where the git layer reads the GitHub
+// sign-in from, and where an operation that lacked it waits for one. Every
+// function here may be called from any thread.
 namespace duzudevi::GitManager {
 
 // The GitHub sign-in the git layer reads tokens and the author from; null
 // (the start value) means nobody can be signed in.
 void useGitHubCredentials(std::shared_ptr<GitHubCredentialsSource> credentials);
 std::shared_ptr<GitHubCredentialsSource> gitHubCredentials();
+
+// Where an operation that failed for want of a GitHub sign-in waits for one;
+// null (the start value) means sign-in cannot be asked for, so such a failure
+// stands as it is.
+void useGitHubSignInWaiting(std::shared_ptr<GitHubSignInWaiting> waiting);
+std::shared_ptr<GitHubSignInWaiting> gitHubSignInWaiting();
 
 // The person's GitHub token, or nothing while nobody is signed in.
 std::optional<QString> gitHubToken();

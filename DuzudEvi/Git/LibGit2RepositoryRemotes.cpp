@@ -39,6 +39,14 @@ GitRemote configuredRemote(git_repository* repository, const char* name)
 
 } // namespace
 
+bool isValidRemoteName(const QString& name)
+{
+    startLibGit2();
+    int valid = 0;
+    check(git_remote_name_is_valid(&valid, name.toUtf8().constData()), "remote_name_is_valid");
+    return valid != 0;
+}
+
 std::vector<GitRemote> remotes(const QString& folder)
 {
     return withRepository(folder, [](git_repository* repository) {
@@ -58,9 +66,7 @@ std::vector<GitRemote> remotes(const QString& folder)
 void addRemote(const QString& folder, const QString& name, const QString& url, const QStringList& writableFolders)
 {
     withRepository(folder, [&](git_repository* repository) {
-        int valid = 0;
-        check(git_remote_name_is_valid(&valid, name.toUtf8().constData()), "remote_name_is_valid");
-        if (valid == 0)
+        if (!isValidRemoteName(name))
             throw GitError::refused(u'\'' + name + QStringLiteral("' is not a valid remote name."));
         if (remoteExists(name, repository))
             throw GitError::refused(QStringLiteral("A remote named '") + name + QStringLiteral("' already exists."));

@@ -11,6 +11,10 @@
 // the repository at the folder and frees it before returning.
 namespace duzudevi::LibGit2Repository {
 
+// libgit2's check of a remote name; starts libgit2 when it has not started.
+// Throws LibGit2Error when libgit2 cannot check.
+bool isValidRemoteName(const QString& name);
+
 // Sorted by name; addresses exactly as configured. Throws LibGit2Error.
 std::vector<GitRemote> remotes(const QString& folder);
 

@@ -24,4 +24,18 @@ QString limitedToCharacters(const QString& line, qsizetype limit)
     return line.left(cutAt) + QStringLiteral(" … [%1 more characters]").arg(kept - limit);
 }
 
+std::optional<qsizetype> endOfFirstCharacters(const QString& text, qsizetype limit)
+{
+    // A character takes at least one unit, so a short text needs no count.
+    if (text.size() <= limit)
+        return std::nullopt;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype counted = 0;
+    while (counted < limit && finder.toNextBoundary() >= 0)
+        ++counted;
+    if (finder.position() < 0 || finder.position() >= text.size())
+        return std::nullopt;
+    return finder.position();
+}
+
 } // namespace duzudevi

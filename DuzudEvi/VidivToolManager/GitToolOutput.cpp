@@ -1,29 +1,13 @@
 // The cut that keeps a git tool's long answer within a model's context.
 #include "VidivToolManager/VidivToolManager.h"
 
-#include <QTextBoundaryFinder>
+#include "Text/CharacterLimit.h"
 
 namespace duzudevi {
 
 namespace {
 
 constexpr qsizetype gitOutputCharacterLimit = 60000;
-
-// Where the text's first `limit` characters end, in UTF-16 units; none when
-// the text holds no more characters than that.
-std::optional<qsizetype> endOfFirstCharacters(const QString& text, qsizetype limit)
-{
-    // A character takes at least one unit, so a short text needs no count.
-    if (text.size() <= limit)
-        return std::nullopt;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype counted = 0;
-    while (counted < limit && finder.toNextBoundary() >= 0)
-        ++counted;
-    if (finder.position() < 0 || finder.position() >= text.size())
-        return std::nullopt;
-    return finder.position();
-}
 
 } // namespace
 

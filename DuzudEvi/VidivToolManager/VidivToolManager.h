@@ -2,11 +2,14 @@
 
 #include "AgentLoop/ToolManagerProtocol.h"
 #include "Foundation/CancellationToken.h"
+#include "GitHub/GitHubAPI.h"
 #include "GitHub/GitHubAPIError.h"
+#include "GitHub/GitHubRepository.h"
 #include "Git/GitBranch.h"
 #include "Git/GitCommitValues.h"
 #include "Git/GitMergeResult.h"
 #include "Git/GitRemoteLimits.h"
+#include "Git/GitRemoteValues.h"
 #include "Git/GitStatus.h"
 #include "Json/Json.h"
 #include "Logging/VidivLogger.h"
@@ -23,6 +26,7 @@
 #include <QString>
 #include <QUrl>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -154,8 +158,10 @@ public:
     // The git tools. runGitTool chooses the repository a call acts on, runs
     // the tool on it and answers; it never throws. Each tool's operation
     // takes the call's parameters and the repository folder, gives its answer
-    // and throws the failure the model reads as it stands.
-    static QCoro::Task<ToolExecutionResult> runGitTool(ToolType tool, Json parameters, AgentScope scope);
+    // and throws the failure the model reads as it stands. Cancelling stops
+    // a transfer with a remote, or a wait for GitHub sign-in.
+    static QCoro::Task<ToolExecutionResult> runGitTool(ToolType tool, Json parameters, AgentScope scope,
+                                                       CancellationToken cancellation = CancellationToken());
     static QCoro::Task<QString> gitStatus(QString repository);
     // Each repository's status under its name, one after the other; a
     // failure becomes its block's text. Never throws.
@@ -167,6 +173,19 @@ public:
     static QCoro::Task<QString> gitBranch(Json parameters, QString repository);
     static QCoro::Task<QString> gitRestore(Json parameters, QString repository);
     static QCoro::Task<QString> gitMerge(Json parameters, QString repository);
+    // The tools that reach remotes take the chat's limits: a remote that is
+    // a local folder must lie in one of the folders the chat may write.
+    static QCoro::Task<QString> gitRemote(Json parameters, QString repository, QStringList writableFolders);
+    static QCoro::Task<QString> gitFetch(Json parameters, QString repository, GitRemoteLimits limits);
+    static QCoro::Task<QString> gitPull(Json parameters, QString repository, GitRemoteLimits limits);
+    static QCoro::Task<QString> gitPush(Json parameters, QString repository, GitRemoteLimits limits);
+    // Throws GitToolInputError unless the address has a form the remote
+    // tools can reach: https, http, file, an absolute path, or GitHub's SSH forms.
+    static void checkRemoteURL(const QString& url);
+    // The references a fetch moved, as "git fetch" reports them.
+    static QString fetchSummary(const QString& remote, const std::vector<GitRefUpdate>& updates);
+    // The branch a push sent, as "git push" reports it.
+    static QString pushSummary(const GitPushResult& result);
 
     // How the git tools lay out what they read.
     static QString gitStatusText(const GitStatus& status);
@@ -201,6 +220,84 @@ public:
     // GitToolInputError when the path leads out of the repository.
     static std::optional<QString> repositoryRelativePath(const QString& path, const QString& repository);
 
+    // github_pr: target, pull request number and view
+    // What every github_pr and github_checks action settles before it talks
+    // to GitHub, and the view action. Refusals are GitHubToolError sentences
+    // for the model; git and GitHub failures pass through unchanged. Text
+    // arguments are read with trimmedGitParameter, numbers with
+    // integerArgument.
+    // The GitHub repository behind the "remote" argument's remote ("origin"
+    // when not given) of the repository folder.
+    static QCoro::Task<PullRequestTarget> resolvePullRequestTarget(Json parameters, QString repository);
+    // The checked-out branch and the status it was read from.
+    struct CurrentBranch {
+        QString name;
+        GitStatus status;
+    };
+    // Refuses a branch without commits and a detached HEAD.
+    static QCoro::Task<CurrentBranch> currentBranch(QString repository);
+    // The branch's name on GitHub: its upstream's name when the upstream is
+    // on the target's remote, else the local name.
+    static QString headBranchName(const QString& branch, const std::optional<QString>& upstream, const QString& remote);
+    // The "number" argument; none when the call leaves it out. Throws
+    // GitHubToolError when it is there but no positive integer.
+    static std::optional<qint64> numberParameter(const Json& parameters);
+    // The pull request a view, comment, update or merge call means: the
+    // "number" argument, else the open pull request of the current branch.
+    static QCoro::Task<qint64> pullRequestNumber(Json parameters, PullRequestTarget target, QString repository,
+                                                 CancellationToken cancellation = {});
+    // GitHub's pull request object (an empty object for an unreadable
+    // answer). Refuses a number that names an issue.
+    static QCoro::Task<Json> fetchPullRequest(qint64 number, GitHubRepository repository,
+                                              CancellationToken cancellation = {});
+    // "merged", "closed", "open (draft)" or "open".
+    static QString pullRequestStateText(const Json& pullRequest);
+    // Whether the pull request can be merged into the base branch, in words.
+    static QString mergeableText(const Json& pullRequest, const QString& baseBranch);
+    // "approved", "requested changes", "was dismissed" or "commented".
+    static QString reviewStateText(const std::optional<QString>& state);
+    // The object's "user" "login", or "?".
+    static QString authorLogin(const Json& object);
+    // One "@login verdict" per reviewer, by each one's latest deciding
+    // review, in the order the reviewers first decided.
+    static QStringList reviewerSummary(const std::vector<Json>& reviews);
+    // Review comments under the integer "in_reply_to_id" they answer; 0 for
+    // the rest. Each list keeps the input order.
+    static std::map<qint64, std::vector<Json>> repliesByParent(const std::vector<Json>& comments);
+
+    // One page (of up to 100) of what the pull request view and the checks
+    // summary read; the body is left unparsed. repositoryPath is
+    // GitHubRepository::apiPath; what names the pull request or commit.
+    static QCoro::Task<GitHubAPI::Response> pullRequestFiles(QString repositoryPath, qint64 number, QString what,
+                                                             GitHubRepository repository,
+                                                             CancellationToken cancellation = {});
+    static QCoro::Task<GitHubAPI::Response> issueComments(QString repositoryPath, qint64 number, QString what,
+                                                          GitHubRepository repository,
+                                                          CancellationToken cancellation = {});
+    static QCoro::Task<GitHubAPI::Response> reviewComments(QString repositoryPath, qint64 number, QString what,
+                                                           GitHubRepository repository,
+                                                           CancellationToken cancellation = {});
+    static QCoro::Task<GitHubAPI::Response> reviews(QString repositoryPath, qint64 number, QString what,
+                                                    GitHubRepository repository, CancellationToken cancellation = {});
+    static QCoro::Task<GitHubAPI::Response> checkRuns(GitHubRepository repository, QString sha, QString what,
+                                                      CancellationToken cancellation = {});
+    static QCoro::Task<GitHubAPI::Response> combinedStatus(GitHubRepository repository, QString sha, QString what,
+                                                           CancellationToken cancellation = {});
+    // A pull request's review comments that start a thread, and those that
+    // answer another (an integer "in_reply_to_id"), each in input order.
+    static std::vector<Json> topLevelReviewComments(const std::vector<Json>& comments);
+    static std::vector<Json> reviewCommentReplies(const std::vector<Json>& comments);
+
+    // The one-line account of a commit's checks the view prints after
+    // "Checks: " (head sha, owner, name); it must not throw.
+    using PullRequestChecksLine =
+        std::function<QCoro::Task<QString>(QString sha, QString owner, QString name, CancellationToken cancellation)>;
+    // github_pr view: everything about one pull request in one text. Reads
+    // the pull request, then its files, conversation, review comments,
+    // reviews and checks line at the same time; the first failed read ends it.
+    static QCoro::Task<QString> viewPullRequest(qint64 number, GitHubRepository repository,
+                                                PullRequestChecksLine checksLine, CancellationToken cancellation = {});
+
     // Checks the questions of an ask_user call; the loop raises the cards.
     static ToolExecutionResult askUser(const Json& input);
 
@@ -216,6 +313,42 @@ public:
     static ToolExecutionResult deleteFile(const Json& parameters, const AgentScope& scope);
     static ToolExecutionResult moveFile(const Json& parameters, const AgentScope& scope);
     static ToolExecutionResult searchFiles(const Json& parameters, const AgentScope& scope);
+
+    // github_repo actions and the GitHub tools' shared checks
+    // Every successful answer of a GitHub tool passes through the cap: at
+    // most 60,000 characters as a person counts them, then a line that says
+    // it was cut.
+    static QString capToolOutput(const QString& text);
+    // The signed-in GitHub account's login. Throws the signed-out
+    // GitHubAPIError, before any request, when there is no token or no account.
+    static QString requireGitHubLogin();
+    // An account or organization name as the owner argument may give it:
+    // 1 to 39 ASCII letters, digits or "-".
+    static bool isValidOwnerName(const QString& owner);
+    // The owner argument with one leading "@" taken off.
+    static QString ownerWithoutAt(const QString& owner);
+    // A GitHub tool's text argument, trimmed; none when missing, not text or
+    // empty.
+    static std::optional<QString> stringParameter(const Json& arguments, const char* key);
+    // github_repo list: the repositories the account can reach, most recently
+    // pushed first, narrowed by the "owner", "visibility" and "query"
+    // arguments. Refusals are GitHubToolError; failed requests pass through.
+    static QCoro::Task<QString> listGitHubRepositories(Json arguments, CancellationToken cancellation = {});
+    // github_repo owners: the account and the organizations a new repository
+    // can go under.
+    static QCoro::Task<QString> listGitHubOwners(CancellationToken cancellation = {});
+    // Whether a repository of GitHub's list belongs to the owner (letter case
+    // ignored) and mentions the query in its name, description or topics.
+    static bool repositoryMatches(const Json& repository, const std::optional<QString>& owner,
+                                  const std::optional<QString>& query);
+    // One repository of the list: its name and tags, then its description.
+    static QStringList repositoryLines(const Json& repository);
+    // github_repo create: a new GitHub repository for the repository folder,
+    // added as a remote and sent the current branch. Everything checked
+    // locally is refused (GitHubToolError) before GitHub is asked; once the
+    // repository exists, later failures are lines of the answer. The remote
+    // is added and pushed to under the limits of git_push.
+    static QCoro::Task<QString> createGitHubRepository(Json arguments, QString repository, GitRemoteLimits limits);
 
     // What the web tools may reach: the public internet over https only.
     // The public https URL the model's text names (a bare host and path

@@ -79,7 +79,6 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::dispatch(AgentTool call, Agen
 QCoro::Task<ToolExecutionResult> VidivToolManager::runTool(AgentTool call, ToolType type, AgentScope scope,
                                                            CancellationToken cancellation)
 {
-    (void)cancellation; // the network git and GitHub tools will hear it
     const Json& parameters = call.parameters;
     switch (type) {
     case ToolType::readFile:
@@ -108,7 +107,7 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runTool(AgentTool call, ToolT
         break;
     }
     if (isGitTool(type))
-        co_return co_await runGitTool(type, parameters, scope);
+        co_return co_await runGitTool(type, parameters, scope, cancellation);
     // The GitHub tools are not part of this build yet.
     Q_ASSERT(isGitHubTool(type));
     co_return CompletedToolRecords::unavailableToolResult(call);

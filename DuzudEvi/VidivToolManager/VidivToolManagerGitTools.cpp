@@ -2,15 +2,21 @@
 // runs on it, and the result the model reads.
 #include "VidivToolManager/VidivToolManager.h"
 
-#include "AgentLoop/CompletedToolRecords.h"
 #include "Foundation/UserFacingError.h"
 #include "Git/GitManagerCreation.h"
+#include "VidivToolManager/GitHubSignInRetry.h"
 #include "VidivToolManager/GitToolInputError.h"
 #include "VidivToolManager/ToolRepositoryError.h"
 
 namespace duzudevi {
 
 namespace {
+
+// The tools that talk to a remote and may need the person's GitHub sign-in.
+bool transfersWithRemote(ToolType tool)
+{
+    return tool == ToolType::gitFetch || tool == ToolType::gitPull || tool == ToolType::gitPush;
+}
 
 // git_init's step: the folder made a repository, named as the chat shows it.
 QCoro::Task<QString> initializedRepository(QString folder, AgentScope scope)
@@ -23,8 +29,10 @@ QCoro::Task<QString> initializedRepository(QString folder, AgentScope scope)
 }
 
 // The tool's own operation on the chosen repository: its answer, or the
-// failure the model reads.
-QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString repository, AgentScope scope)
+// failure the model reads. The limits are the chat's: the folders it may
+// write, and the call's cancellation.
+QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString repository, AgentScope scope,
+                                      GitRemoteLimits limits)
 {
     switch (tool) {
     case ToolType::gitInit:
@@ -46,12 +54,13 @@ QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString re
     case ToolType::gitMerge:
         co_return co_await VidivToolManager::gitMerge(parameters, repository);
     case ToolType::gitRemote:
+        co_return co_await VidivToolManager::gitRemote(parameters, repository, limits.writableFolders);
     case ToolType::gitFetch:
+        co_return co_await VidivToolManager::gitFetch(parameters, repository, limits);
     case ToolType::gitPull:
+        co_return co_await VidivToolManager::gitPull(parameters, repository, limits);
     case ToolType::gitPush:
-        // Not offered by this build: answered as any tool the model was not given.
-        throw UserFacingError(CompletedToolRecords::unavailableToolMessage(toolWireName(tool)),
-                              QStringLiteral("tool_unavailable"));
+        co_return co_await VidivToolManager::gitPush(parameters, repository, limits);
     default:
         throw GitToolInputError(toolWireName(tool) + QStringLiteral(" is not a git tool."));
     }
@@ -59,7 +68,8 @@ QCoro::Task<QString> gitToolOperation(ToolType tool, Json parameters, QString re
 
 } // namespace
 
-QCoro::Task<ToolExecutionResult> VidivToolManager::runGitTool(ToolType tool, Json parameters, AgentScope scope)
+QCoro::Task<ToolExecutionResult> VidivToolManager::runGitTool(ToolType tool, Json parameters, AgentScope scope,
+                                                              CancellationToken cancellation)
 {
     const QString name = toolWireName(tool);
     if (tool == ToolType::gitStatus && !repositoryArgument(parameters)) {
@@ -80,13 +90,19 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runGitTool(ToolType tool, Jso
     if (refusal)
         co_return ToolExecutionResult::text(name, false, *refusal);
 
-    // Where the remote tools join in: they read GitHub's sign-in count here,
-    // before their first attempt, and retry once in the failure branch below
-    // when the failure came from a missing sign-in.
+    // A remote that is a folder on this computer must lie where the chat may
+    // write: its project folders and its scratchpad.
+    const GitRemoteLimits limits{scope.searchRoots(), cancellation};
+    std::function<QCoro::Task<QString>()> operation = [tool, parameters, repository, scope, limits] {
+        return gitToolOperation(tool, parameters, repository, scope, limits);
+    };
     QString answer;
     std::optional<QString> failure;
     try {
-        answer = co_await gitToolOperation(tool, parameters, repository, scope);
+        if (transfersWithRemote(tool))
+            answer = co_await withGitHubSignIn(operation, cancellation);
+        else
+            answer = co_await operation();
     } catch (const std::exception& error) {
         failure = UserFacingError::descriptionOf(error);
     }

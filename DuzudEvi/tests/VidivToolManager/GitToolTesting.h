@@ -13,14 +13,18 @@
 namespace gittesting {
 
 // The git tools as the model calls them, through the engine, in a chat whose
-// project folder is "orbit".
+// project folder is "orbit" (the scope a test may widen).
 class GitToolsTest : public ::testing::Test {
 protected:
-    GitToolsTest() { root = folder.makeFolder(QStringLiteral("orbit")); }
+    GitToolsTest()
+    {
+        root = folder.makeFolder(QStringLiteral("orbit"));
+        scope = duzudevi::AgentScope(root);
+    }
 
     duzudevi::ToolExecutionResult run(const char* tool, duzudevi::Json parameters)
     {
-        return runIn(duzudevi::AgentScope(root), tool, parameters);
+        return runIn(scope, tool, parameters);
     }
 
     duzudevi::ToolExecutionResult runIn(const duzudevi::AgentScope& scope, const char* tool,
@@ -64,6 +68,7 @@ protected:
 
     testsupport::TemporaryFolder folder;
     QString root;
+    duzudevi::AgentScope scope;
     duzudevi::VidivToolManager engine{std::make_shared<testsupport::CapturingLogger>()};
 };
 
