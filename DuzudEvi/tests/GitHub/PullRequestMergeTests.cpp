@@ -209,3 +209,13 @@ TEST_F(PullRequestMerge, ABranchNameThatWouldClimbOutOfItsRefIsNeverDeleted)
                              "not form a GitHub address for the branch topic/../../heads/main in octo/repo."));
     EXPECT_TRUE(server->requests().isEmpty());
 }
+
+TEST_F(PullRequestMerge, ANumberThatNamesAnIssueIsRefusedBeforeAnyMerge)
+{
+    server->json("GET", mergedPullPath, R"({"message":"Not Found"})", 404);
+    server->json("GET", QStringLiteral("/repos/octo/repo/issues/12"), R"({"number":12,"title":"Crash on launch"})");
+
+    EXPECT_EQ(refusalOf(VidivToolManager::mergePullRequest(12, arguments("{}"), target, preflight())),
+              QStringLiteral("#12 in octo/repo is an issue, not a pull request: \"Crash on launch\"."));
+    EXPECT_TRUE(sent("PUT", mergePath).isEmpty());
+}
