@@ -4,7 +4,6 @@
 #include "FakeGitHubSignIn.h"
 #include "RunTask.h"
 
-#include "Git/GitManagerReads.h"
 #include "GitHub/GitHubAPI.h"
 #include "GitHub/GitHubAPIError.h"
 #include "Json/JsonText.h"
@@ -58,37 +57,18 @@ protected:
         return std::nullopt;
     }
 
-    // The preflight's answers in their plainest form: a pull request read
-    // without the issue check, the current branch without its refusals, the
-    // head branch rule and the state word.
+    // The tool's own preflight, as the github_pr dispatcher hands it to the
+    // actions.
     static PullRequestPreflight preflight()
     {
         PullRequestPreflight answers;
-        answers.fetchPullRequest = [](qint64 number, GitHubRepository repository,
-                                      CancellationToken cancellation) -> QCoro::Task<Json> {
-            const QString what = QStringLiteral("the pull request");
-            const QString path = repository.apiPath(what) + QStringLiteral("/pulls/") + QString::number(number);
-            QMap<QString, QString> noQuery;
-            const GitHubAPI::Response answer = co_await GitHubAPI::request(
-                QStringLiteral("GET"), path, std::move(noQuery), std::nullopt, what, repository.owner, std::move(cancellation));
-            co_return GitHubAPI::jsonObject(answer.data);
-        };
+        answers.fetchPullRequest = &VidivToolManager::fetchPullRequest;
         answers.currentBranch = [](QString repository) -> QCoro::Task<std::pair<QString, GitStatus>> {
-            GitStatus status = co_await GitManager::status(repository);
-            const QString branch = status.head.name;
-            co_return std::make_pair(branch, std::move(status));
+            VidivToolManager::CurrentBranch current = co_await VidivToolManager::currentBranch(repository);
+            co_return std::make_pair(current.name, std::move(current.status));
         };
-        answers.headBranchName = [](const QString& branch, const std::optional<QString>& upstream, const QString& remote) {
-            const QString prefix = remote + u'/';
-            return upstream && upstream->startsWith(prefix) ? upstream->mid(prefix.size()) : branch;
-        };
-        answers.pullRequestStateText = [](const Json& pullRequest) {
-            if (pullRequest.value("merged", false) || pullRequest.value("merged_at", Json()).is_string())
-                return QStringLiteral("merged");
-            if (pullRequest.value("state", Json()) == "closed")
-                return QStringLiteral("closed");
-            return pullRequest.value("draft", false) ? QStringLiteral("open (draft)") : QStringLiteral("open");
-        };
+        answers.headBranchName = &VidivToolManager::headBranchName;
+        answers.pullRequestStateText = &VidivToolManager::pullRequestStateText;
         return answers;
     }
 

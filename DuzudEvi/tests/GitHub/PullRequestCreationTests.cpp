@@ -156,3 +156,14 @@ TEST_F(PullRequestCreation, GitHubsRefusalsToOpenAreWorded)
     server->json("GET", createdPullsPath, R"({"message":"Server Error"})", 500);
     EXPECT_EQ(refusal("A pull request already exists"), fallback);
 }
+
+TEST_F(PullRequestCreation, ADetachedHeadIsRefusedBeforeGitHubIsAsked)
+{
+    const QString commit = revParse(repository, QStringLiteral("HEAD"));
+    git(repository, {QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("--detach"), commit});
+
+    EXPECT_EQ(refusalOf(create(R"({"title":"T"})")),
+              QStringLiteral("HEAD is detached at ") + commit.left(7)
+                  + QStringLiteral(", not on a branch. Switch to a branch (git_branch), or pass number."));
+    EXPECT_TRUE(server->requests().isEmpty());
+}

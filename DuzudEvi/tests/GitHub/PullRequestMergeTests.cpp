@@ -199,3 +199,23 @@ TEST_F(PullRequestMerge, TheMethodRowProposesTheOtherTwoInOrder)
     EXPECT_TRUE(VidivToolManager::mergeRefusalText(noMethodWord, 12, QStringLiteral("merge"), QStringLiteral("main"), target)
                     .startsWith(QStringLiteral("#12 cannot be merged until required checks pass")));
 }
+
+TEST_F(PullRequestMerge, ABranchNameThatWouldClimbOutOfItsRefIsNeverDeleted)
+{
+    const Json head = Json::parse(R"({"ref":"topic/../../heads/main","repo":{"full_name":"octo/repo"}})");
+
+    EXPECT_EQ(answerOf(VidivToolManager::deleteMergedBranch(head, QStringLiteral("topic/../../heads/main"), owner, name)),
+              QStringLiteral("The pull request is merged, but the branch topic/../../heads/main could not be deleted: Could "
+                             "not form a GitHub address for the branch topic/../../heads/main in octo/repo."));
+    EXPECT_TRUE(server->requests().isEmpty());
+}
+
+TEST_F(PullRequestMerge, ANumberThatNamesAnIssueIsRefusedBeforeAnyMerge)
+{
+    server->json("GET", mergedPullPath, R"({"message":"Not Found"})", 404);
+    server->json("GET", QStringLiteral("/repos/octo/repo/issues/12"), R"({"number":12,"title":"Crash on launch"})");
+
+    EXPECT_EQ(refusalOf(VidivToolManager::mergePullRequest(12, arguments("{}"), target, preflight())),
+              QStringLiteral("#12 in octo/repo is an issue, not a pull request: \"Crash on launch\"."));
+    EXPECT_TRUE(sent("PUT", mergePath).isEmpty());
+}
