@@ -33,28 +33,6 @@ QCoro::Task<std::pair<QString, GitStatus>> currentBranchAndStatus(QString reposi
     co_return std::make_pair(std::move(current.name), std::move(current.status));
 }
 
-// The pull request actions' shared questions, answered the way the view
-// and the checks answer them.
-PullRequestPreflight pullRequestPreflight()
-{
-    PullRequestPreflight preflight;
-    preflight.fetchPullRequest = [](qint64 number, GitHubRepository repository, CancellationToken cancellation) {
-        return VidivToolManager::fetchPullRequest(number, std::move(repository), std::move(cancellation));
-    };
-    preflight.currentBranch = [](QString repository) { return currentBranchAndStatus(std::move(repository)); };
-    preflight.headBranchName = &VidivToolManager::headBranchName;
-    preflight.pullRequestStateText = &VidivToolManager::pullRequestStateText;
-    return preflight;
-}
-
-VidivToolManager::PullRequestChecksLine checksLine()
-{
-    return [](QString sha, QString owner, QString name, CancellationToken cancellation) {
-        return VidivToolManager::pullRequestChecksLine(std::move(sha), std::move(owner), std::move(name),
-                                                       std::move(cancellation));
-    };
-}
-
 // The pull request a view, comment, update or merge call is about.
 QCoro::Task<QString> numberedPullRequestAction(QString action, Json parameters, PullRequestTarget target,
                                                QString repository, CancellationToken cancellation)
@@ -62,15 +40,16 @@ QCoro::Task<QString> numberedPullRequestAction(QString action, Json parameters, 
     const qint64 number = co_await VidivToolManager::pullRequestNumber(parameters, target, repository, cancellation);
     const GitHubRepository& gitHub = target.repository;
     if (action == QStringLiteral("view"))
-        co_return co_await VidivToolManager::viewPullRequest(number, gitHub, checksLine(), cancellation);
+        co_return co_await VidivToolManager::viewPullRequest(number, gitHub, &VidivToolManager::pullRequestChecksLine,
+                                                             cancellation);
     if (action == QStringLiteral("comment"))
         co_return co_await VidivToolManager::commentOnPullRequest(number, parameters, gitHub.owner, gitHub.name,
                                                                   cancellation);
     if (action == QStringLiteral("update"))
         co_return co_await VidivToolManager::updatePullRequest(number, parameters, gitHub.owner, gitHub.name,
-                                                               pullRequestPreflight(), cancellation);
-    co_return co_await VidivToolManager::mergePullRequest(number, parameters, target, pullRequestPreflight(),
-                                                          cancellation);
+                                                               VidivToolManager::pullRequestPreflight(), cancellation);
+    co_return co_await VidivToolManager::mergePullRequest(number, parameters, target,
+                                                          VidivToolManager::pullRequestPreflight(), cancellation);
 }
 
 // "job_id" of a logs or rerun call; refused with the sentence when it is
@@ -85,6 +64,16 @@ qint64 jobIdParameter(const Json& parameters, const QString& refusal)
 }
 
 } // namespace
+
+PullRequestPreflight VidivToolManager::pullRequestPreflight()
+{
+    PullRequestPreflight preflight;
+    preflight.fetchPullRequest = &VidivToolManager::fetchPullRequest;
+    preflight.currentBranch = [](QString repository) { return currentBranchAndStatus(std::move(repository)); };
+    preflight.headBranchName = &VidivToolManager::headBranchName;
+    preflight.pullRequestStateText = &VidivToolManager::pullRequestStateText;
+    return preflight;
+}
 
 QCoro::Task<QString> VidivToolManager::githubPR(Json parameters, QString repository, GitRemoteLimits limits)
 {

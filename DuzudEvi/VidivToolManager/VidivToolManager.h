@@ -424,6 +424,9 @@ public:
     static QCoro::Task<QString> githubPR(Json parameters, QString repository, GitRemoteLimits limits);
     static QCoro::Task<QString> githubChecks(Json parameters, QString repository, GitRemoteLimits limits);
     static QCoro::Task<QString> githubRepo(Json parameters, AgentScope scope, CancellationToken cancellation);
+    // The questions the pull request actions share, answered by the tool's
+    // own target, branch and pull request reads.
+    static PullRequestPreflight pullRequestPreflight();
     // github_checks rerun: asks GitHub to run the Actions job once more.
     static QCoro::Task<QString> rerunJob(qint64 jobId, GitHubRepository repository, CancellationToken cancellation);
 

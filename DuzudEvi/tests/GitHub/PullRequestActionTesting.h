@@ -59,18 +59,7 @@ protected:
 
     // The tool's own preflight, as the github_pr dispatcher hands it to the
     // actions.
-    static PullRequestPreflight preflight()
-    {
-        PullRequestPreflight answers;
-        answers.fetchPullRequest = &VidivToolManager::fetchPullRequest;
-        answers.currentBranch = [](QString repository) -> QCoro::Task<std::pair<QString, GitStatus>> {
-            VidivToolManager::CurrentBranch current = co_await VidivToolManager::currentBranch(repository);
-            co_return std::make_pair(current.name, std::move(current.status));
-        };
-        answers.headBranchName = &VidivToolManager::headBranchName;
-        answers.pullRequestStateText = &VidivToolManager::pullRequestStateText;
-        return answers;
-    }
+    static PullRequestPreflight preflight() { return VidivToolManager::pullRequestPreflight(); }
 
     QList<testsupport::HttpRequest> sent(const QByteArray& method, const QString& path) const
     {
