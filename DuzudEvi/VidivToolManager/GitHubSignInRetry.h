@@ -10,7 +10,8 @@
 namespace duzudevi {
 
 // Runs the operation; when it fails because GitHub sign-in is missing or was
-// rejected and this build can ask for one, asks the person to sign in, waits,
+// rejected (a git credential, or a GitHub API answer 401 or no token to send)
+// and this build can ask for one, asks the person to sign in, waits,
 // and after a sign-in runs the operation once more, taking whatever that
 // gives. A request the person closed or let time out fails with
 // SignInNotGiven; a wait cancelled through the token fails with the first

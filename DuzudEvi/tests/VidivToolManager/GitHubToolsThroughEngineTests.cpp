@@ -3,6 +3,7 @@
 #include "FakeGitHubSignIn.h"
 #include "FakeSignInWaiting.h"
 #include "Git/GitTesting.h"
+#include "RunTask.h"
 #include "TemporaryFolder.h"
 #include "ToolBatchRunner.h"
 
@@ -137,6 +138,15 @@ TEST_F(GitHubToolsThroughEngine, EachToolRoutesAnActionToGitHub)
     server->json("GET", pullsPath, "[]");
     EXPECT_EQ(answer("github_pr", {{"action", " list "}}), qs("No open pull requests in octo/repo."));
 
+    const QString pullPath = pullsPath + qs("/13");
+    server->json("GET", pullPath, R"({"title":"Fix","state":"closed","head":{"ref":"patch-1"}})");
+    for (const QString& list : {pullPath + qs("/files"), pullPath + qs("/comments"), pullPath + qs("/reviews"),
+                                qs("/repos/octo/repo/issues/13/comments")})
+        server->json("GET", list, "[]");
+    const QString view = answer("github_pr", {{"action", "view"}, {"number", 13}});
+    EXPECT_TRUE(view.startsWith(qs("Pull request #13 in octo/repo: Fix\n\nState: closed"))) << qPrintable(view);
+    EXPECT_TRUE(view.contains(qs("\nChecks: unknown\n"))) << qPrintable(view);
+
     const QString head = git(root, {qs("rev-parse"), qs("main")}).trimmed();
     const QString commitPath = qs("/repos/octo/repo/commits/") + head;
     server->json("GET", commitPath + qs("/check-runs"), R"({"check_runs":[]})");
@@ -182,14 +192,26 @@ TEST_F(GitHubToolsThroughEngine, EveryFailedCallIsLoggedOnceWithItsToolAndText)
     server->json("GET", pullsPath, R"({"message":"Server Error"})", 500);
     const QString serverError = failure("github_pr", {{"action", "list"}});
 
+    // Another tool never reaches GitHub's entry from the engine; called
+    // directly it is refused and logged like any failure, without a wait.
+    InstalledSignIn waitingRoom;
+    const ToolExecutionResult notGitHub =
+        testsupport::runTask(engine.runGitHubTool(ToolType::gitStatus, Json::object(), scope));
+    EXPECT_FALSE(notGitHub.success);
+    EXPECT_EQ(notGitHub.message, qs("git_status is not a GitHub tool."));
+    EXPECT_TRUE(waitingRoom.waiting->waitedSince.empty());
+
     const QList<testsupport::CapturedEvent> logged = failureLogs();
-    ASSERT_EQ(logged.size(), 2);
-    const QString texts[] = {refusal, serverError};
-    for (int index = 0; index < 2; ++index) {
+    ASSERT_EQ(logged.size(), 3);
+    const struct {
+        QString tool;
+        QString text;
+    } expected[] = {{qs("github_pr"), refusal}, {qs("github_pr"), serverError}, {qs("git_status"), notGitHub.message}};
+    for (int index = 0; index < 3; ++index) {
         EXPECT_EQ(logged[index].level, VidivLogLevel::info);
-        EXPECT_EQ(logged[index].field(qs("action")), qs("tool_github_pr"));
-        EXPECT_EQ(logged[index].field(qs("tool")), qs("github_pr"));
-        EXPECT_EQ(logged[index].field(qs("error")), texts[index]);
+        EXPECT_EQ(logged[index].field(qs("action")), qs("tool_") + expected[index].tool);
+        EXPECT_EQ(logged[index].field(qs("tool")), expected[index].tool);
+        EXPECT_EQ(logged[index].field(qs("error")), expected[index].text);
         EXPECT_EQ(logged[index].fields.size(), 3);
     }
 }
