@@ -10,12 +10,14 @@
 #include "Git/GitRemoteLimits.h"
 #include "Git/GitRemoteValues.h"
 #include "Git/GitStatus.h"
+#include "GitHub/GitHubRepository.h"
 #include "Json/Json.h"
 #include "Logging/VidivLogger.h"
 #include "Storage/AgentScope.h"
 #include "Storage/ProjectFileCoordinator.h"
 #include "Storage/ScopeLayout.h"
 #include "Tools/ToolExecutionResult.h"
+#include "VidivToolManager/ChecksCommit.h"
 #include "VidivToolManager/GlobPattern.h"
 #include "VidivToolManager/OutsideWriteApproval.h"
 #include "VidivToolManager/PullRequestTarget.h"
@@ -324,6 +326,48 @@ public:
     // Whether a parsed URL's host is private in its displayed form or in the
     // ASCII form the network uses (a full-width or IDN name may hide one).
     static bool isPrivateURLHost(const QUrl& url);
+
+    // github_checks: checks, statuses and job logs
+    // The word for a check run's state ("failed", "running", "passed", ...)
+    // from its "status" and "conclusion".
+    static QString checkState(const std::optional<QString>& status, const std::optional<QString>& conclusion);
+    // How long a check run took ("42s", "3m 5s") from its raw "started_at"
+    // and "completed_at" (null when missing); none unless both are
+    // internet date-times to the whole second.
+    static std::optional<QString> checkDuration(const Json* startedAt, const Json* completedAt);
+    // One annotation of a check run as an indented line.
+    static QString annotationLine(const Json& annotation);
+    // The first 30 annotations of a check run as lines; none when they
+    // cannot be read. Never throws.
+    static QCoro::Task<QStringList> checkRunAnnotations(qint64 checkRunId, GitHubRepository repository);
+    // github_checks status: what CI reported for the commit, check runs and
+    // commit statuses merged into counted lines with failure details and the
+    // hints for the next step. subject names what is reported on; notes go
+    // under the summary line. Throws the failure of either read.
+    static QCoro::Task<QString> checksSummary(QString sha, QString subject, QStringList notes,
+                                              GitHubRepository repository, CancellationToken cancellation = {});
+    // The checks of a commit counted on one line, for the pull request view;
+    // an unreadable answer becomes "could not be read (...)". Never throws.
+    static QCoro::Task<QString> pullRequestChecksLine(QString sha, QString owner, QString name,
+                                                      CancellationToken cancellation = {});
+    // Which commit a status call means: the head of the "number" pull
+    // request, else the "ref" branch, tag or commit, else the last pushed
+    // commit of the current branch. Refusals are GitHubToolError sentences.
+    static QCoro::Task<ChecksCommit> checksTarget(Json parameters, PullRequestTarget target, QString repository);
+    // With a pull request number: the head of the fetched pull request.
+    static ChecksCommit checksTargetOfPullRequest(qint64 number, const Json& pullRequest);
+    // With a ref (trimmed): that branch, tag or commit of the local
+    // repository, else the one of the same name on the remote.
+    static QCoro::Task<ChecksCommit> checksTargetOfRef(QString ref, QString remote, QString repository);
+    // Otherwise: the last pushed commit of the current branch, given its name
+    // and the repository's status.
+    static QCoro::Task<ChecksCommit> checksTargetOfBranch(QString branch, GitStatus status, QString repository);
+    // github_checks logs: an Actions job's log around its errors and at its
+    // end, with the failed steps; a job still running answers without a log.
+    static QCoro::Task<QString> jobLog(qint64 jobId, GitHubRepository repository);
+    // The lines around each error line and the end of the log, timestamps
+    // removed, the end kept within characterLimit characters.
+    static QString trimJobLog(const QString& log, qsizetype characterLimit);
 
 private:
     struct BatchMemory;

@@ -1,0 +1,50 @@
+#include "Foundation/CharacterCut.h"
+
+#include <QTextBoundaryFinder>
+
+namespace duzudevi {
+
+namespace {
+
+// Where the first `count` characters end, in UTF-16 units.
+qsizetype endOfLeadingCharacters(const QString& text, qsizetype count)
+{
+    // A character takes at least one unit, so a short text needs no count.
+    if (text.size() <= count)
+        return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype counted = 0; counted < count && finder.position() < text.size(); ++counted)
+        finder.toNextBoundary();
+    return finder.position();
+}
+
+// Where the last `count` characters start, in UTF-16 units.
+qsizetype startOfTrailingCharacters(const QString& text, qsizetype count)
+{
+    if (text.size() <= count)
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    for (qsizetype counted = 0; counted < count && finder.position() > 0; ++counted)
+        finder.toPreviousBoundary();
+    return finder.position();
+}
+
+} // namespace
+
+QString firstCharacters(const QString& text, qsizetype count)
+{
+    return text.left(endOfLeadingCharacters(text, count));
+}
+
+QString lastCharacters(const QString& text, qsizetype count)
+{
+    return text.mid(startOfTrailingCharacters(text, count));
+}
+
+bool hasMoreCharactersThan(const QString& text, qsizetype count)
+{
+    return startOfTrailingCharacters(text, count) > 0;
+}
+
+} // namespace duzudevi

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace duzudevi {
+
+// Cuts by characters as a person counts them (grapheme clusters), never
+// inside one. Each counts only as far as the cut needs, so long texts stay cheap.
+
+// The text's first `count` characters; the whole text when it holds no more.
+QString firstCharacters(const QString& text, qsizetype count);
+// The text's last `count` characters; the whole text when it holds no more.
+QString lastCharacters(const QString& text, qsizetype count);
+// Whether the text holds more than `count` characters.
+bool hasMoreCharactersThan(const QString& text, qsizetype count);
+
+} // namespace duzudevi
