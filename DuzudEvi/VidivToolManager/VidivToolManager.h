@@ -3,6 +3,7 @@
 #include "AgentLoop/ToolManagerProtocol.h"
 #include "Foundation/CancellationToken.h"
 #include "GitHub/GitHubAPI.h"
+#include "GitHub/GitHubAPIError.h"
 #include "GitHub/GitHubRepository.h"
 #include "Git/GitBranch.h"
 #include "Git/GitCommitValues.h"
@@ -20,6 +21,7 @@
 #include "VidivToolManager/ChecksCommit.h"
 #include "VidivToolManager/GlobPattern.h"
 #include "VidivToolManager/OutsideWriteApproval.h"
+#include "VidivToolManager/PullRequestPreflight.h"
 #include "VidivToolManager/PullRequestTarget.h"
 
 #include <QCoroTask>
@@ -51,6 +53,43 @@ using FileAccess = ProjectFileCoordinator::Access;
 // from any thread.
 class VidivToolManager final : public IncrementalToolManagerProtocol {
 public:
+    // github_pr actions
+    // Each works on the pull requests of one GitHub repository and answers the
+    // sentence the model reads; a refusal throws GitHubToolError, and GitHub's
+    // own failures (GitHubAPIError) pass through unchanged unless an action
+    // words them itself. The tool's preflight (the call's repository, its
+    // current branch, one pull request read by number) is handed in.
+    // Opens a pull request from the current branch of the repository folder,
+    // pushing it first (within the limits) when GitHub lacks its commits.
+    // The limits' cancellation also stops its GitHub requests.
+    static QCoro::Task<QString> createPullRequest(Json arguments, PullRequestTarget target, QString repository,
+                                                  GitRemoteLimits limits, PullRequestPreflight preflight);
+    // Why GitHub refused (422) to open a pull request from head into base;
+    // looks up the existing one when that is the reason. Never throws.
+    static QCoro::Task<QString> createRefusalText(GitHubAPIError error, QString head, QString base, QString owner,
+                                                  QString name, CancellationToken cancellation = {});
+    static QCoro::Task<QString> listPullRequests(Json arguments, QString owner, QString name,
+                                                 CancellationToken cancellation = {});
+    // Brings a pull request's head into the repository folder: its own branch
+    // when it lives in the target repository, else "pr-<number>" from
+    // GitHub's pull request ref. Fetches within the limits, whose
+    // cancellation also stops its GitHub request.
+    static QCoro::Task<QString> checkoutPullRequest(qint64 number, PullRequestTarget target, QString repository,
+                                                    GitRemoteLimits limits, PullRequestPreflight preflight);
+    static QCoro::Task<QString> commentOnPullRequest(qint64 number, Json arguments, QString owner, QString name,
+                                                     CancellationToken cancellation = {});
+    static QCoro::Task<QString> updatePullRequest(qint64 number, Json arguments, QString owner, QString name,
+                                                  PullRequestPreflight preflight, CancellationToken cancellation = {});
+    static QCoro::Task<QString> mergePullRequest(qint64 number, Json arguments, PullRequestTarget target,
+                                                 PullRequestPreflight preflight, CancellationToken cancellation = {});
+    // Why GitHub refused a merge, in words the model can act on.
+    static QString mergeRefusalText(const GitHubAPIError& error, qint64 number, const QString& method,
+                                    const QString& base, const PullRequestTarget& target);
+    // Deletes a merged pull request's head branch on GitHub; answers one
+    // sentence for every outcome and never throws.
+    static QCoro::Task<QString> deleteMergedBranch(Json head, QString headBranch, QString owner, QString name,
+                                                   CancellationToken cancellation = {});
+
     // Tools whose calls can be stopped while they run.
     static const std::set<ToolType>& cancellableTools();
 

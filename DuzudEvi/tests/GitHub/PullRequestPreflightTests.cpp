@@ -23,7 +23,7 @@ using testsupport::runTask;
 namespace {
 
 // A repository with one commit on main, its remotes named in the test.
-class PullRequestPreflight : public ::testing::Test {
+class PullRequestPreflightSteps : public ::testing::Test {
 protected:
     void SetUp() override { signIn->setToken(qs("gho_test_token")); }
 
@@ -65,7 +65,7 @@ protected:
 
 } // namespace
 
-TEST_F(PullRequestPreflight, TheTargetIsTheGitHubRepositoryOfTheNamedRemoteOrOrigin)
+TEST_F(PullRequestPreflightSteps, TheTargetIsTheGitHubRepositoryOfTheNamedRemoteOrOrigin)
 {
     addRemote(qs("origin"), qs("https://github.com/octo/repo.git"));
     addRemote(qs("fork"), qs("git@github.com:someone/repo-fork.git"));
@@ -81,7 +81,7 @@ TEST_F(PullRequestPreflight, TheTargetIsTheGitHubRepositoryOfTheNamedRemoteOrOri
     EXPECT_EQ(target(parsed(R"({"remote":7})")).remote, qs("origin"));
 }
 
-TEST_F(PullRequestPreflight, TargetRefusalsSayWhatIsMissing)
+TEST_F(PullRequestPreflightSteps, TargetRefusalsSayWhatIsMissing)
 {
     const QString noGit = folder.makeFolder(qs("plain"));
     EXPECT_EQ(toolRefusalOf(VidivToolManager::resolvePullRequestTarget(Json::object(), noGit)),
@@ -106,7 +106,7 @@ TEST_F(PullRequestPreflight, TargetRefusalsSayWhatIsMissing)
                  "GitHub tools only work with github.com."));
 }
 
-TEST_F(PullRequestPreflight, CurrentBranchRefusesAnUnbornOrDetachedHead)
+TEST_F(PullRequestPreflightSteps, CurrentBranchRefusesAnUnbornOrDetachedHead)
 {
     checkOutTracking(qs("work"), qs("origin/feature"));
     const VidivToolManager::CurrentBranch branch = runTask(VidivToolManager::currentBranch(repository), 15s);
@@ -167,7 +167,7 @@ TEST(PullRequestNumberArgument, IsAPositiveIntegerHoweverWrittenOrRefused)
     }
 }
 
-TEST_F(PullRequestPreflight, TheNumberArgumentIsTheAnswerWithoutAskingGitHub)
+TEST_F(PullRequestPreflightSteps, TheNumberArgumentIsTheAnswerWithoutAskingGitHub)
 {
     git(repository, {qs("switch"), qs("-q"), qs("--detach")});
     const PullRequestTarget origin{octoRepo, qs("origin")};
@@ -178,7 +178,7 @@ TEST_F(PullRequestPreflight, TheNumberArgumentIsTheAnswerWithoutAskingGitHub)
               qs("number must be a pull request number, such as 12."));
 }
 
-TEST_F(PullRequestPreflight, WithoutANumberTheOpenPullRequestOfTheCurrentBranchIsFound)
+TEST_F(PullRequestPreflightSteps, WithoutANumberTheOpenPullRequestOfTheCurrentBranchIsFound)
 {
     checkOutTracking(qs("work"), qs("origin/feature+x"));
     server->json("GET", qs("/repos/octo/repo/pulls"), R"([{"number":41},{"number":40}])");
@@ -192,7 +192,7 @@ TEST_F(PullRequestPreflight, WithoutANumberTheOpenPullRequestOfTheCurrentBranchI
     EXPECT_EQ(QString::fromUtf8(requests[0].target), qs("/repos/octo/repo/pulls?head=octo%3Afeature%2Bx&state=open"));
 }
 
-TEST_F(PullRequestPreflight, WithoutAnOpenPullRequestTheLocalBranchIsNamed)
+TEST_F(PullRequestPreflightSteps, WithoutAnOpenPullRequestTheLocalBranchIsNamed)
 {
     checkOutTracking(qs("work"), qs("origin/feature"));
     server->json("GET", qs("/repos/octo/repo/pulls"), R"([{"title":"no number"}])");
@@ -207,7 +207,7 @@ TEST_F(PullRequestPreflight, WithoutAnOpenPullRequestTheLocalBranchIsNamed)
                  "one, or open one with action create."));
 }
 
-TEST_F(PullRequestPreflight, APullRequestIsReadByNumber)
+TEST_F(PullRequestPreflightSteps, APullRequestIsReadByNumber)
 {
     server->json("GET", qs("/repos/octo/repo/pulls/7"), R"({"number":7,"title":"Fix"})");
     const Json pullRequest = runTask(VidivToolManager::fetchPullRequest(7, octoRepo), 15s);
@@ -217,7 +217,7 @@ TEST_F(PullRequestPreflight, APullRequestIsReadByNumber)
     EXPECT_EQ(runTask(VidivToolManager::fetchPullRequest(8, octoRepo), 15s), Json::object());
 }
 
-TEST_F(PullRequestPreflight, AnIssueNumberIsRefusedWithTheIssuesTitle)
+TEST_F(PullRequestPreflightSteps, AnIssueNumberIsRefusedWithTheIssuesTitle)
 {
     server->json("GET", qs("/repos/octo/repo/pulls/7"), R"({"message":"Not Found"})", 404);
     server->json("GET", qs("/repos/octo/repo/issues/7"), R"({"number":7,"title":"Crash on launch"})");
@@ -226,7 +226,7 @@ TEST_F(PullRequestPreflight, AnIssueNumberIsRefusedWithTheIssuesTitle)
               qs("#7 in octo/repo is an issue, not a pull request: \"Crash on launch\"."));
 }
 
-TEST_F(PullRequestPreflight, AMissingPullRequestFailsWithItsOwn404)
+TEST_F(PullRequestPreflightSteps, AMissingPullRequestFailsWithItsOwn404)
 {
     server->json("GET", qs("/repos/octo/repo/pulls/7"), R"({"message":"Not Found"})", 404);
     server->json("GET", qs("/repos/octo/repo/pulls/9"), R"({"message":"Not Found"})", 404);

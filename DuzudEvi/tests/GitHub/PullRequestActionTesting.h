@@ -1,0 +1,88 @@
+#pragma once
+
+#include "FakeGitHubServer.h"
+#include "FakeGitHubSignIn.h"
+#include "RunTask.h"
+
+#include "GitHub/GitHubAPI.h"
+#include "GitHub/GitHubAPIError.h"
+#include "Json/JsonText.h"
+#include "VidivToolManager/GitHubToolError.h"
+#include "VidivToolManager/VidivToolManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace pullrequesttesting {
+
+using namespace duzudevi;
+using namespace std::chrono_literals;
+
+// The github_pr actions signed in as "ada" and pointed at a fake GitHub
+// holding the repository octo/repo.
+class PullRequestActionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        signIn->setToken(QStringLiteral("gho_test_token"));
+        signIn->setAccountLogin(QStringLiteral("ada"));
+    }
+
+    static Json arguments(const char* json) { return Json::parse(json); }
+
+    QString answerOf(QCoro::Task<QString> task) { return testsupport::runTask(std::move(task), 15s); }
+
+    // The sentence of the GitHubToolError the action fails with.
+    QString refusalOf(QCoro::Task<QString> task)
+    {
+        try {
+            const QString answer = testsupport::runTask(std::move(task), 15s);
+            ADD_FAILURE() << "the action answered: " << answer.toStdString();
+        } catch (const GitHubToolError& refusal) {
+            return refusal.description();
+        }
+        return QString();
+    }
+
+    // The GitHubAPIError the action passes on.
+    std::optional<GitHubAPIError> apiFailureOf(QCoro::Task<QString> task)
+    {
+        try {
+            const QString answer = testsupport::runTask(std::move(task), 15s);
+            ADD_FAILURE() << "the action answered: " << answer.toStdString();
+        } catch (const GitHubAPIError& failure) {
+            return failure;
+        }
+        return std::nullopt;
+    }
+
+    // The tool's own preflight, as the github_pr dispatcher hands it to the
+    // actions.
+    static PullRequestPreflight preflight()
+    {
+        PullRequestPreflight answers;
+        answers.fetchPullRequest = &VidivToolManager::fetchPullRequest;
+        answers.currentBranch = [](QString repository) -> QCoro::Task<std::pair<QString, GitStatus>> {
+            VidivToolManager::CurrentBranch current = co_await VidivToolManager::currentBranch(repository);
+            co_return std::make_pair(current.name, std::move(current.status));
+        };
+        answers.headBranchName = &VidivToolManager::headBranchName;
+        answers.pullRequestStateText = &VidivToolManager::pullRequestStateText;
+        return answers;
+    }
+
+    QList<testsupport::HttpRequest> sent(const QByteArray& method, const QString& path) const
+    {
+        return server->requests(method, path);
+    }
+
+    const QString owner = QStringLiteral("octo");
+    const QString name = QStringLiteral("repo");
+    const PullRequestTarget target{GitHubRepository{owner, name}, QStringLiteral("origin")};
+    testsupport::ScopedGitHubSignIn signIn;
+    std::unique_ptr<testsupport::FakeGitHubServer> server = testsupport::FakeGitHubServer::start();
+    testsupport::ScopedGitHubAPI api{*server};
+};
+
+} // namespace pullrequesttesting
