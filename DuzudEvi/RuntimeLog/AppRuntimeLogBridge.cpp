@@ -1,10 +1,10 @@
 #include "RuntimeLog/AppRuntimeLogBridge.h"
 
 #include "Configuration/Vidiv.h"
+#include "Text/CharacterLimit.h"
 
 #include <QFile>
 #include <QStringList>
-#include <QTextBoundaryFinder>
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
@@ -79,21 +79,6 @@ RuntimeLogEntry entryFrom(const QVariantMap& payload, QString message)
     entry.line = integerIn(payload.value(QStringLiteral("line")));
     entry.timestamp = Date::now();
     return entry;
-}
-
-// The first count user-perceived characters, so a cut never splits an
-// accented letter or an emoji.
-QString firstCharacters(const QString& text, qsizetype count)
-{
-    if (text.size() <= count)
-        return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
-    for (qsizetype boundary = finder.toNextBoundary(); boundary != -1; boundary = finder.toNextBoundary()) {
-        if (++seen == count)
-            return text.left(boundary);
-    }
-    return text;
 }
 
 // Script addresses can carry credentials: a token in the query or fragment,

@@ -4,6 +4,49 @@
 
 namespace duzudevi {
 
+namespace {
+
+// Where the first `count` characters end, in UTF-16 units.
+qsizetype endOfLeadingCharacters(const QString& text, qsizetype count)
+{
+    // A character takes at least one unit, so a short text needs no count.
+    if (text.size() <= count)
+        return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype counted = 0; counted < count && finder.position() < text.size(); ++counted)
+        finder.toNextBoundary();
+    return finder.position();
+}
+
+// Where the last `count` characters start, in UTF-16 units.
+qsizetype startOfTrailingCharacters(const QString& text, qsizetype count)
+{
+    if (text.size() <= count)
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    for (qsizetype counted = 0; counted < count && finder.position() > 0; ++counted)
+        finder.toPreviousBoundary();
+    return finder.position();
+}
+
+} // namespace
+
+QString firstCharacters(const QString& text, qsizetype count)
+{
+    return text.left(endOfLeadingCharacters(text, count));
+}
+
+QString lastCharacters(const QString& text, qsizetype count)
+{
+    return text.mid(startOfTrailingCharacters(text, count));
+}
+
+bool hasMoreCharactersThan(const QString& text, qsizetype count)
+{
+    return startOfTrailingCharacters(text, count) > 0;
+}
+
 QString limitedToCharacters(const QString& line, qsizetype limit)
 {
     // A character takes at least one code unit, so short lines need no count.
@@ -22,20 +65,6 @@ QString limitedToCharacters(const QString& line, qsizetype limit)
     if (kept <= limit)
         return line;
     return line.left(cutAt) + QStringLiteral(" … [%1 more characters]").arg(kept - limit);
-}
-
-std::optional<qsizetype> endOfFirstCharacters(const QString& text, qsizetype limit)
-{
-    // A character takes at least one unit, so a short text needs no count.
-    if (text.size() <= limit)
-        return std::nullopt;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype counted = 0;
-    while (counted < limit && finder.toNextBoundary() >= 0)
-        ++counted;
-    if (finder.position() < 0 || finder.position() >= text.size())
-        return std::nullopt;
-    return finder.position();
 }
 
 } // namespace duzudevi

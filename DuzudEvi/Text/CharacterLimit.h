@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace duzudevi {
 
 // A line of text cut to its first `limit` user-perceived characters, followed
@@ -11,8 +9,14 @@ namespace duzudevi {
 // back unchanged.
 QString limitedToCharacters(const QString& line, qsizetype limit);
 
-// Where the text's first `limit` user-perceived characters end, in UTF-16
-// units; none when the text holds no more characters than that.
-std::optional<qsizetype> endOfFirstCharacters(const QString& text, qsizetype limit);
+// Cuts by characters as a person counts them (grapheme clusters), never
+// inside one. Each counts only as far as the cut needs, so long texts stay cheap.
+
+// The text's first `count` characters; the whole text when it holds no more.
+QString firstCharacters(const QString& text, qsizetype count);
+// The text's last `count` characters; the whole text when it holds no more.
+QString lastCharacters(const QString& text, qsizetype count);
+// Whether the text holds more than `count` characters.
+bool hasMoreCharactersThan(const QString& text, qsizetype count);
 
 } // namespace duzudevi

@@ -2,7 +2,7 @@
 // annotated.
 #include "VidivToolManager/VidivToolManager.h"
 
-#include "Foundation/CharacterCut.h"
+#include "Text/CharacterLimit.h"
 #include "Foundation/InternetDateTime.h"
 #include "GitHub/GitHubAPI.h"
 #include "GitHub/GitHubAPIError.h"

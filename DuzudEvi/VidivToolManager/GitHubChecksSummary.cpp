@@ -3,7 +3,7 @@
 // for the pull request view.
 #include "VidivToolManager/VidivToolManager.h"
 
-#include "Foundation/CharacterCut.h"
+#include "Text/CharacterLimit.h"
 #include "GitHub/GitHubAPI.h"
 #include "Json/UntypedJson.h"
 

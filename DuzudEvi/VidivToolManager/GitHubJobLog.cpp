@@ -2,7 +2,7 @@
 // lines around its errors and its end so that it fits the model's context.
 #include "VidivToolManager/VidivToolManager.h"
 
-#include "Foundation/CharacterCut.h"
+#include "Text/CharacterLimit.h"
 #include "GitHub/GitHubAPI.h"
 #include "GitHub/GitHubAPIError.h"
 #include "Json/UntypedJson.h"

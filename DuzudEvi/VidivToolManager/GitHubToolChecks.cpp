@@ -24,10 +24,9 @@ bool isOwnerNameCharacter(uint scalar)
 
 QString VidivToolManager::capToolOutput(const QString& text)
 {
-    const std::optional<qsizetype> cut = endOfFirstCharacters(text, toolOutputCharacterLimit);
-    if (!cut)
+    if (!hasMoreCharactersThan(text, toolOutputCharacterLimit))
         return text;
-    return text.left(*cut) + QStringLiteral("\n... output cut at ") + QString::number(toolOutputCharacterLimit)
+    return firstCharacters(text, toolOutputCharacterLimit) + QStringLiteral("\n... output cut at ") + QString::number(toolOutputCharacterLimit)
         + QStringLiteral(" characters.");
 }
 

@@ -13,10 +13,9 @@ constexpr qsizetype gitOutputCharacterLimit = 60000;
 
 QString VidivToolManager::truncatedOutput(const QString& text, const QString& hint)
 {
-    const std::optional<qsizetype> cut = endOfFirstCharacters(text, gitOutputCharacterLimit);
-    if (!cut)
+    if (!hasMoreCharactersThan(text, gitOutputCharacterLimit))
         return text;
-    return text.left(*cut) + QStringLiteral("\n... output truncated at 60000 characters; ") + hint
+    return firstCharacters(text, gitOutputCharacterLimit) + QStringLiteral("\n... output truncated at 60000 characters; ") + hint
         + QStringLiteral(".");
 }
 

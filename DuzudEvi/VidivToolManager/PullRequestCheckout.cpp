@@ -9,6 +9,7 @@
 #include "Git/GitManagerNetwork.h"
 #include "Git/GitManagerReads.h"
 #include "Json/UntypedJson.h"
+#include "VidivToolManager/GitHubAnswerFields.h"
 #include "VidivToolManager/GitHubToolError.h"
 #include "VidivToolManager/PullRequestTexts.h"
 
@@ -32,10 +33,10 @@ struct CheckoutHead {
 CheckoutHead checkoutHeadOf(const Json& pullRequest, const QString& stateWord)
 {
     CheckoutHead head;
-    head.ref = PullRequestTexts::nestedString(pullRequest, "head", "ref").value_or(QString());
-    head.shortSHA = PullRequestTexts::shortSHA(PullRequestTexts::nestedString(pullRequest, "head", "sha"));
+    head.ref = GitHubAnswerFields::nestedText(pullRequest, "head", "ref").value_or(QString());
+    head.shortSHA = PullRequestTexts::shortSHA(GitHubAnswerFields::nestedText(pullRequest, "head", "sha"));
     if (const Json* headObject = UntypedJson::objectMember(pullRequest, "head"))
-        head.repository = PullRequestTexts::nestedString(*headObject, "repo", "full_name");
+        head.repository = GitHubAnswerFields::nestedText(*headObject, "repo", "full_name");
     if (!stateWord.startsWith(QLatin1StringView("open")))
         head.stateNote = QStringLiteral(" It is ") + stateWord + u'.';
     return head;

@@ -8,6 +8,7 @@
 #include "Git/GitManagerReads.h"
 #include "GitHub/GitHubAPI.h"
 #include "Json/UntypedJson.h"
+#include "VidivToolManager/GitHubAnswerFields.h"
 #include "VidivToolManager/GitHubToolError.h"
 #include "VidivToolManager/PullRequestTexts.h"
 
@@ -69,9 +70,8 @@ Json creationBody(const Json& arguments, const QString& title, const QString& he
 QString openedText(const Json& answer, const QString& repository, const QString& title, const QString& head,
                    const QString& base, const QStringList& notes)
 {
-    const Json* number = UntypedJson::member(answer, "number");
     QStringList lines{QStringLiteral("Opened pull request #")
-                          + QString::number(number ? UntypedJson::wholeNumber(*number).value_or(0) : 0)
+                          + QString::number(GitHubAnswerFields::integer(answer, "number").value_or(0))
                           + QStringLiteral(" in ") + repository + QStringLiteral(": ") + title,
                       UntypedJson::stringMemberOrEmpty(answer, "html_url"),
                       head + QStringLiteral(" \u2192 ") + base
@@ -102,8 +102,7 @@ QCoro::Task<std::optional<QString>> existingPullRequestText(QString head, QStrin
     if (!pullRequests || pullRequests->empty())
         co_return std::nullopt;
     const Json& first = pullRequests->front();
-    const Json* number = UntypedJson::member(first, "number");
-    const std::optional<qint64> existing = number && number->is_number_integer() ? UntypedJson::wholeNumber(*number) : std::nullopt;
+    const std::optional<qint64> existing = GitHubAnswerFields::integer(first, "number");
     if (!existing)
         co_return std::nullopt;
     co_return QStringLiteral("A pull request from ") + head + QStringLiteral(" already exists: #") + QString::number(*existing)

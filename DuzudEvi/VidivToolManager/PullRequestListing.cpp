@@ -5,6 +5,7 @@
 #include "Git/GitManagerIdentity.h"
 #include "GitHub/GitHubAPI.h"
 #include "Json/UntypedJson.h"
+#include "VidivToolManager/GitHubAnswerFields.h"
 #include "VidivToolManager/GitHubToolError.h"
 #include "VidivToolManager/PullRequestTexts.h"
 
@@ -25,7 +26,7 @@ std::vector<Json> pullRequestsOpenedBy(const std::vector<Json>& pullRequests, co
 {
     std::vector<Json> kept;
     for (const Json& pullRequest : pullRequests) {
-        if (PullRequestTexts::nestedString(pullRequest, "user", "login") == login)
+        if (GitHubAnswerFields::nestedText(pullRequest, "user", "login") == login)
             kept.push_back(pullRequest);
     }
     return kept;
@@ -56,13 +57,12 @@ QString pullRequestTags(const Json& pullRequest)
 
 QString pullRequestListLine(const Json& pullRequest)
 {
-    const Json* number = UntypedJson::member(pullRequest, "number");
-    const qint64 shownNumber = number ? UntypedJson::wholeNumber(*number).value_or(0) : 0;
+    const qint64 shownNumber = GitHubAnswerFields::integer(pullRequest, "number").value_or(0);
     const QString unknown = QStringLiteral("?");
     return u'#' + QString::number(shownNumber) + u' ' + UntypedJson::stringMemberOrEmpty(pullRequest, "title")
-        + QStringLiteral(" \u2014 ") + PullRequestTexts::nestedString(pullRequest, "head", "ref").value_or(unknown)
-        + QStringLiteral(" \u2192 ") + PullRequestTexts::nestedString(pullRequest, "base", "ref").value_or(unknown)
-        + QStringLiteral(", @") + PullRequestTexts::nestedString(pullRequest, "user", "login").value_or(unknown)
+        + QStringLiteral(" \u2014 ") + GitHubAnswerFields::nestedText(pullRequest, "head", "ref").value_or(unknown)
+        + QStringLiteral(" \u2192 ") + GitHubAnswerFields::nestedText(pullRequest, "base", "ref").value_or(unknown)
+        + QStringLiteral(", @") + GitHubAnswerFields::nestedText(pullRequest, "user", "login").value_or(unknown)
         + pullRequestTags(pullRequest) + QStringLiteral(", updated ")
         + UntypedJson::stringMemberOrEmpty(pullRequest, "updated_at").left(10);
 }

@@ -4,6 +4,7 @@
 
 #include "GitHub/GitHubAPI.h"
 #include "Json/UntypedJson.h"
+#include "VidivToolManager/GitHubAnswerFields.h"
 #include "VidivToolManager/GitHubToolError.h"
 #include "VidivToolManager/PullRequestTexts.h"
 
@@ -77,7 +78,7 @@ QCoro::Task<QString> VidivToolManager::mergePullRequest(qint64 number, Json argu
     const QString& owner = target.repository.owner;
     const QString& name = target.repository.name;
     const Json pullRequest = co_await preflight.fetchPullRequest(number, target.repository, cancellation);
-    const QString base = PullRequestTexts::nestedString(pullRequest, "base", "ref").value_or(QStringLiteral("the base"));
+    const QString base = GitHubAnswerFields::nestedText(pullRequest, "base", "ref").value_or(QStringLiteral("the base"));
     if (PullRequestTexts::isTrue(pullRequest, "merged"))
         co_return u'#' + QString::number(number) + QStringLiteral(" is already merged into ") + base + u'.';
     refuseUnmergeable(pullRequest, number, base, target.remote);

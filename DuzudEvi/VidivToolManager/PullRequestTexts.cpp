@@ -32,12 +32,6 @@ bool hasStatus(const GitHubAPIError& error, std::initializer_list<int> statuses)
     return error.status() && std::find(statuses.begin(), statuses.end(), *error.status()) != statuses.end();
 }
 
-std::optional<QString> nestedString(const Json& object, std::string_view key, std::string_view member)
-{
-    const Json* inner = UntypedJson::objectMember(object, key);
-    return inner ? UntypedJson::stringMember(*inner, member) : std::nullopt;
-}
-
 bool isTrue(const Json& object, std::string_view key)
 {
     const Json* value = UntypedJson::member(object, key);

@@ -23,9 +23,6 @@ QString gitHubSaid(const GitHubAPIError& error);
 // Whether the failure is GitHub answering with one of these statuses.
 bool hasStatus(const GitHubAPIError& error, std::initializer_list<int> statuses);
 
-// The text at object.key.member; none when any step is missing or of
-// another kind.
-std::optional<QString> nestedString(const Json& object, std::string_view key, std::string_view member);
 // Whether the value at key is the JSON boolean true.
 bool isTrue(const Json& object, std::string_view key);
 // The first seven characters of a commit id, empty when it is absent.
