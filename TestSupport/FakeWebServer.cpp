@@ -43,10 +43,7 @@ std::unique_ptr<FakeWebServer> FakeWebServer::start()
     if (!made.unavailableReason.isEmpty())
         throw std::runtime_error(made.unavailableReason.toStdString());
     auto listener = std::make_unique<QSslServer>();
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(made.certificate);
-    tls.setPrivateKey(made.key);
-    listener->setSslConfiguration(tls);
+    listener->setSslConfiguration(made.serverConfiguration());
     return std::unique_ptr<FakeWebServer>(new FakeWebServer(std::move(listener), made.certificate));
 }
 

@@ -9,6 +9,14 @@
 
 namespace testsupport {
 
+QSslConfiguration SelfSignedCertificate::serverConfiguration() const
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(key);
+    return tls;
+}
+
 namespace {
 
 QString subjectAlternativeNames(const QStringList& dnsNames, const QStringList& ipAddresses)

@@ -16,6 +16,9 @@ struct SelfSignedCertificate {
     // Why there is none (no TLS backend, no openssl); empty when there is.
     QString unavailableReason;
 
+    // TLS settings for a server that presents this certificate.
+    QSslConfiguration serverConfiguration() const;
+
     static SelfSignedCertificate make(const QString& commonName, const QStringList& dnsNames = {},
                                       const QStringList& ipAddresses = {});
 };

@@ -2,8 +2,6 @@
 
 #include "SelfSignedCertificate.h"
 
-#include <QSslConfiguration>
-
 namespace testsupport {
 
 SelfSignedTlsServer::SelfSignedTlsServer()
@@ -13,10 +11,7 @@ SelfSignedTlsServer::SelfSignedTlsServer()
         m_unavailableReason = made.unavailableReason;
         return;
     }
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(made.certificate);
-    tls.setPrivateKey(made.key);
-    m_server.setSslConfiguration(tls);
+    m_server.setSslConfiguration(made.serverConfiguration());
     if (!m_server.listen(QHostAddress::LocalHost, 0))
         m_unavailableReason = m_server.errorString();
 }
