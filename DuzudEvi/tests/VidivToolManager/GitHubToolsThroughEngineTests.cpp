@@ -156,6 +156,11 @@ TEST_F(GitHubToolsThroughEngine, EachToolRoutesAnActionToGitHub)
                   + qs(") in octo/repo: none have reported. Either the repository runs no CI for this commit, or it has "
                        "not started yet."));
 
+    server->json("GET", qs("/repos/octo/repo/actions/jobs/55"), R"({"name":"build","status":"queued"})");
+    EXPECT_EQ(answer("github_checks", {{"action", "logs"}, {"job_id", 55.0}}),
+              qs("Job build (55) is still queued; its log is available once it finishes. Tell the user rather than "
+                 "checking again right away."));
+
     const QString rerunPath = qs("/repos/octo/repo/actions/jobs/123/rerun");
     server->json("POST", rerunPath, "{}", 201);
     EXPECT_EQ(answer("github_checks", {{"action", "rerun"}, {"job_id", "123"}}),
