@@ -5,6 +5,7 @@
 #include "ChatGPTAuth/ChatGPTTokenEndpoint.h"
 #include "ChatGPTAuth/ChatGPTTokenStore.h"
 #include "ChatGPTAuth/LoopbackCallbackServer.h"
+#include "Foundation/HttpAddress.h"
 #include "GitHub/Pkce.h"
 
 #include <QUrlQuery>
@@ -70,17 +71,17 @@ QString authorizationCode(const QUrl& callbackURL, const QString& expectedState)
 {
     // Any page can send the browser to the loopback address: nothing of a
     // callback counts until its state proves it answers this request.
-    const std::optional<QString> state = LoopbackCallbackServer::firstQueryValue(callbackURL, QStringLiteral("state"));
+    const std::optional<QString> state = HttpAddress::firstQueryValue(callbackURL, QStringLiteral("state"));
     if (!state || *state != expectedState)
         throw AuthError::stateMismatch();
 
-    if (const std::optional<QString> error = LoopbackCallbackServer::firstQueryValue(callbackURL, QStringLiteral("error"))) {
+    if (const std::optional<QString> error = HttpAddress::firstQueryValue(callbackURL, QStringLiteral("error"))) {
         if (*error == u"access_denied")
             throw AuthError::cancelled();
-        const std::optional<QString> description = LoopbackCallbackServer::firstQueryValue(callbackURL, QStringLiteral("error_description"));
+        const std::optional<QString> description = HttpAddress::firstQueryValue(callbackURL, QStringLiteral("error_description"));
         throw AuthError::failed(QStringLiteral("ChatGPT sign-in failed: ") + description.value_or(*error));
     }
-    const std::optional<QString> code = LoopbackCallbackServer::firstQueryValue(callbackURL, QStringLiteral("code"));
+    const std::optional<QString> code = HttpAddress::firstQueryValue(callbackURL, QStringLiteral("code"));
     if (!code || code->isEmpty())
         throw AuthError::failed(QStringLiteral("ChatGPT sign-in returned no authorization code."));
     return *code;

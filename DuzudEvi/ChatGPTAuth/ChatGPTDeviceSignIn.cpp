@@ -1,4 +1,5 @@
 #include "ChatGPTAuth/ChatGPTDeviceSignIn.h"
+#include "Json/JsonText.h"
 
 #include "ChatGPTAuth/ChatGPTAuth.h"
 #include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
@@ -84,7 +85,7 @@ QCoro::Task<ApprovedCode> waitForApproval(DeviceAuthorization authorization, Can
             }
             throw AuthError::failed(QStringLiteral("ChatGPT sign-in failed: ") + errorMessage(answer.body, answer.status));
         }
-        const std::optional<Json> approved = jsonObjectOf(answer.body);
+        const std::optional<Json> approved = JsonText::parseObject(answer.body);
         const std::optional<QString> code =
             approved ? UntypedJson::stringMember(*approved, "authorization_code") : std::nullopt;
         const std::optional<QString> verifier =
@@ -112,7 +113,7 @@ DeviceAuthorization parseDeviceAuthorization(const QByteArray& body, Date receiv
     const auto noCode = [] {
         return AuthError::failed(QStringLiteral("ChatGPT sign-in could not start: no code was returned."));
     };
-    const std::optional<Json> object = jsonObjectOf(body);
+    const std::optional<Json> object = JsonText::parseObject(body);
     if (!object)
         throw noCode();
     const std::optional<QString> deviceAuthID = UntypedJson::stringMember(*object, "device_auth_id");

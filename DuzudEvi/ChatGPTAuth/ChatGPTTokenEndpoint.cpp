@@ -26,22 +26,9 @@ HttpRequest tokenEndpointRequest(const QUrl& url, const QByteArray& contentType,
 
 } // namespace
 
-std::optional<Json> jsonObjectOf(const QByteArray& body)
-{
-    try {
-        Json value = JsonText::parse(body);
-        if (value.is_object())
-            return value;
-    } catch (const JsonDecodeError&) {
-    } catch (const Json::exception&) {
-        // nlohmann reports a number too large for a double this way.
-    }
-    return std::nullopt;
-}
-
 std::optional<QString> errorCode(const QByteArray& body)
 {
-    const std::optional<Json> object = jsonObjectOf(body);
+    const std::optional<Json> object = JsonText::parseObject(body);
     if (!object)
         return std::nullopt;
     if (auto code = UntypedJson::stringMember(*object, "error"))
@@ -80,7 +67,7 @@ QCoro::Task<HttpResponse> postCredentials(HttpRequest request, CancellationToken
 
 QString errorMessage(const QByteArray& body, int status)
 {
-    if (const std::optional<Json> object = jsonObjectOf(body)) {
+    if (const std::optional<Json> object = JsonText::parseObject(body)) {
         const auto error = object->find("error");
         if (error != object->end() && error->is_object()) {
             if (auto message = UntypedJson::nonEmptyStringMember(*error, "message"))
@@ -96,7 +83,7 @@ QString errorMessage(const QByteArray& body, int status)
 
 TokenResponse parseTokenResponse(const QByteArray& body)
 {
-    const std::optional<Json> object = jsonObjectOf(body);
+    const std::optional<Json> object = JsonText::parseObject(body);
     const std::optional<QString> accessToken =
         object ? UntypedJson::nonEmptyStringMember(*object, "access_token") : std::nullopt;
     if (!accessToken)

@@ -29,9 +29,6 @@ QCoro::Task<HttpResponse> postJSON(QUrl url, FormFields fields, CancellationToke
 // CancelledError.
 QCoro::Task<HttpResponse> postCredentials(HttpRequest request, CancellationToken cancellation = {});
 
-// The body as a JSON object, or none when it is not one.
-std::optional<Json> jsonObjectOf(const QByteArray& body);
-
 // The error code of an error answer: "error" when it is text, else the
 // "code" of an "error" object, else a top-level "code".
 std::optional<QString> errorCode(const QByteArray& body);

@@ -1,6 +1,7 @@
 #include "ChatGPTAuth/LoopbackCallbackServer.h"
 
 #include "Configuration/Vidiv.h"
+#include "Foundation/HttpAddress.h"
 
 #include <QCoroFuture>
 #include <QTcpSocket>
@@ -272,23 +273,8 @@ void LoopbackCallbackServer::handleRequest(QTcpSocket* socket, const QByteArray&
 
 bool LoopbackCallbackServer::carriesExpectedState(const QUrl& callback) const
 {
-    const std::optional<QString> state = firstQueryValue(callback, QStringLiteral("state"));
+    const std::optional<QString> state = HttpAddress::firstQueryValue(callback, QStringLiteral("state"));
     return m_expectedState && state == *m_expectedState;
-}
-
-std::optional<QString> LoopbackCallbackServer::firstQueryValue(const QUrl& url, const QString& name)
-{
-    const QStringList items = url.query(QUrl::FullyEncoded).split(u'&', Qt::SkipEmptyParts);
-    for (const QString& item : items) {
-        const qsizetype equals = item.indexOf(u'=');
-        const QString itemName = QUrl::fromPercentEncoding(item.left(equals < 0 ? item.size() : equals).toUtf8());
-        if (itemName != name)
-            continue;
-        if (equals < 0)
-            return std::nullopt;
-        return QUrl::fromPercentEncoding(item.mid(equals + 1).toUtf8());
-    }
-    return std::nullopt;
 }
 
 std::optional<QUrl> LoopbackCallbackServer::callbackURL(const QByteArray& request) const

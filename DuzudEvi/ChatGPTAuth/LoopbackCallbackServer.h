@@ -63,10 +63,6 @@ public:
     static constexpr std::chrono::milliseconds defaultConnectionTimeout{10'000};
     static constexpr int maximumPendingConnections = 32;
 
-    // How the server and its callers read a callback: the first query item
-    // of that name; an item without "=" has no value.
-    static std::optional<QString> firstQueryValue(const QUrl& url, const QString& name);
-
     // Listens on the first port of the list that is free (0: any free port).
     // Throws ServerError::noFreePort when none is, after one warning per port.
     static std::unique_ptr<LoopbackCallbackServer> start(const QList<quint16>& ports, const QString& path,

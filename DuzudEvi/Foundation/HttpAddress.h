@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 // What the library does with the address of an HTTP request before it sends
 // or logs it.
 namespace duzudevi::HttpAddress {
@@ -14,5 +16,9 @@ bool mayCarryCredentials(const QUrl& url);
 // The address as logs and messages show it: without its query, fragment and
 // user info, where keys and passwords may sit.
 QString forLog(const QUrl& url);
+
+// The decoded value of the query's first item with this name; none when there
+// is no such item or it has no "=" (as in a redirect that carries a code).
+std::optional<QString> firstQueryValue(const QUrl& url, const QString& name);
 
 } // namespace duzudevi::HttpAddress

@@ -194,15 +194,7 @@ QString text(const QByteArray& bytes)
 
 Json jsonObject(const QByteArray& body)
 {
-    try {
-        Json value = JsonText::parse(body);
-        if (value.is_object())
-            return value;
-    } catch (const JsonDecodeError&) {
-    } catch (const Json::exception&) {
-        // nlohmann reports a number too large for a double this way.
-    }
-    return Json::object();
+    return JsonText::parseObject(body).value_or(Json::object());
 }
 
 std::optional<QSet<QString>> grantedScopes(const HttpResponse& response)

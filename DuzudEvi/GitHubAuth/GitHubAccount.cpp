@@ -1,6 +1,5 @@
 #include "GitHubAuth/GitHubAccount.h"
 
-#include "ChatGPTAuth/ChatGPTTokenEndpoint.h"
 #include "Foundation/BlankTrimming.h"
 #include "Json/JsonText.h"
 #include "Json/UntypedJson.h"
@@ -37,7 +36,7 @@ QByteArray GitHubAccount::toJson() const
 
 std::optional<GitHubAccount> GitHubAccount::fromJson(const QByteArray& json)
 {
-    const std::optional<Json> object = ChatGPTAuth::jsonObjectOf(json);
+    const std::optional<Json> object = JsonText::parseObject(json);
     if (!object)
         return std::nullopt;
     const Json* id = UntypedJson::member(*object, "id");

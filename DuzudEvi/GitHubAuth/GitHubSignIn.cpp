@@ -2,6 +2,7 @@
 
 #include "ChatGPTAuth/ChatGPTTokenEndpoint.h"
 #include "Foundation/BlankTrimming.h"
+#include "Foundation/HttpAddress.h"
 #include "Foundation/HttpClient.h"
 #include "GitHub/GitHubAPIConfiguration.h"
 #include "GitHub/GitHubRedirectGuard.h"
@@ -9,6 +10,7 @@
 #include "GitHubAuth/GitHubAuth.h"
 #include "GitHubAuth/GitHubAuthConfiguration.h"
 #include "GitHubAuth/SignInWaiters.h"
+#include "Json/JsonText.h"
 #include "Json/UntypedJson.h"
 #include "Keychain/KeychainManager.h"
 
@@ -45,37 +47,19 @@ QUrl addressOn(const QUrl& base, const QString& path)
     return address;
 }
 
-// The value of the first item with this name; an item without "=" has none.
-std::optional<QString> queryValue(const QUrl& address, const QString& name)
-{
-    const QString query = address.query(QUrl::FullyEncoded);
-    if (query.isEmpty())
-        return std::nullopt;
-    for (const QString& item : query.split(u'&')) {
-        const qsizetype equals = item.indexOf(u'=');
-        const QString itemName = QUrl::fromPercentEncoding(item.left(equals < 0 ? item.size() : equals).toUtf8());
-        if (itemName != name)
-            continue;
-        if (equals < 0)
-            return std::nullopt;
-        return QUrl::fromPercentEncoding(item.mid(equals + 1).toUtf8());
-    }
-    return std::nullopt;
-}
-
 // The authorization code the redirect carries, once it is known to answer
 // this request.
 QString authorizationCode(const SignInRequest& request, const QUrl& callbackURL)
 {
-    if (const std::optional<QString> error = queryValue(callbackURL, QStringLiteral("error"))) {
+    if (const std::optional<QString> error = HttpAddress::firstQueryValue(callbackURL, QStringLiteral("error"))) {
         if (*error == QLatin1StringView("access_denied"))
             throw SignInError::denied();
-        const QString described = queryValue(callbackURL, QStringLiteral("error_description")).value_or(*error);
+        const QString described = HttpAddress::firstQueryValue(callbackURL, QStringLiteral("error_description")).value_or(*error);
         throw SignInError::failed(QStringLiteral("GitHub sign-in failed: ") + described);
     }
     if (!carriesStateOf(request, callbackURL))
         throw SignInError::failed(QStringLiteral("GitHub's reply did not match this sign-in. Try again."));
-    const QString code = queryValue(callbackURL, QStringLiteral("code")).value_or(QString());
+    const QString code = HttpAddress::firstQueryValue(callbackURL, QStringLiteral("code")).value_or(QString());
     if (code.isEmpty())
         throw SignInError::failed(QStringLiteral("GitHub did not send back an authorization code."));
     return code;
@@ -127,7 +111,7 @@ SignInError tokenAnswerError(const Json& answer, const SignInRequest& signIn)
 
 QString accessToken(const QByteArray& body, const SignInRequest& signIn)
 {
-    const std::optional<Json> answer = ChatGPTAuth::jsonObjectOf(body);
+    const std::optional<Json> answer = JsonText::parseObject(body);
     if (!answer)
         throw SignInError::failed(QStringLiteral("GitHub sent a response that could not be read."));
     if (std::optional<QString> token = UntypedJson::nonEmptyStringMember(*answer, "access_token"))
@@ -206,7 +190,7 @@ bool isRedirectOf(const SignInRequest& request, const QUrl& address)
 
 bool carriesStateOf(const SignInRequest& request, const QUrl& address)
 {
-    return queryValue(address, QStringLiteral("state")) == request.state;
+    return HttpAddress::firstQueryValue(address, QStringLiteral("state")) == request.state;
 }
 
 QCoro::Task<GitHubAccount> completeSignIn(SignInRequest request, QUrl callbackURL, CancellationToken cancellation)

@@ -192,6 +192,19 @@ Json parseInPlace(const QByteArray& text, int maxDepth)
     return parseText(text, maxDepth, std::max<qsizetype>(0, text.capacity() - text.size()));
 }
 
+std::optional<Json> parseObject(QByteArrayView text)
+{
+    try {
+        Json value = parse(text);
+        if (value.is_object())
+            return value;
+    } catch (const JsonDecodeError&) {
+    } catch (const Json::exception&) {
+        // nlohmann reports a number too large for a double this way.
+    }
+    return std::nullopt;
+}
+
 QByteArray compact(const Json& value)
 {
     QByteArray text;

@@ -4,6 +4,8 @@
 
 #include <QByteArrayView>
 
+#include <optional>
+
 namespace duzudevi::JsonText {
 
 // Deep enough for every form we read; shallow enough that copying, dumping
@@ -24,6 +26,9 @@ inline constexpr qsizetype readAheadBytes = 64;
 // it is read where it lies rather than copied, which saves a large file's
 // worth of fresh memory.
 Json parseInPlace(const QByteArray& text, int maxDepth = defaultMaxDepth);
+
+// The text as a JSON object; none when it is not valid JSON or not an object.
+std::optional<Json> parseObject(QByteArrayView text);
 
 // Compact text; keys sorted (nlohmann objects keep their keys sorted), "/" not escaped.
 QByteArray compact(const Json& value);
