@@ -3,6 +3,7 @@
 #include "FakeGitHubSignIn.h"
 #include "FakeSignInWaiting.h"
 #include "Git/GitTesting.h"
+#include "GitToolTesting.h"
 #include "RunTask.h"
 #include "TemporaryFolder.h"
 #include "ToolBatchRunner.h"
@@ -22,15 +23,6 @@ using gittesting::qs;
 using signintesting::InstalledSignIn;
 
 namespace {
-
-AgentTool gitHubCall(const char* tool, Json parameters)
-{
-    AgentTool call;
-    call.name = QString::fromUtf8(tool);
-    call.parameters = std::move(parameters);
-    call.invocationID = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    return call;
-}
 
 const QString pullsPath = qs("/repos/octo/repo/pulls");
 
@@ -55,7 +47,7 @@ protected:
 
     ToolExecutionResult run(const char* tool, Json parameters, const AgentScope& where)
     {
-        const AgentTool call = gitHubCall(tool, std::move(parameters));
+        const AgentTool call = gittesting::toolCall(tool, std::move(parameters));
         const ToolExecutionResult result = testsupport::runToolBatch(engine, {call}, where).results.at(0);
         EXPECT_EQ(result.toolName, call.name);
         return result;
@@ -304,7 +296,7 @@ TEST_F(GitHubToolsThroughEngine, CancellingACallStopsItsRequestOrItsWaitForSignI
         unanswered.push_back(std::move(responder));
     });
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<ToolExecutionResult> stopped = cancelledAfterAMoment(gitHubCall("github_pr", {{"action", "list"}}));
+    const std::optional<ToolExecutionResult> stopped = cancelledAfterAMoment(gittesting::toolCall("github_pr", {{"action", "list"}}));
     ASSERT_TRUE(stopped);
     EXPECT_FALSE(stopped->success);
     EXPECT_EQ(stopped->message, qs("The request to GitHub for pull requests in octo/repo was cancelled."));
@@ -316,7 +308,7 @@ TEST_F(GitHubToolsThroughEngine, CancellingACallStopsItsRequestOrItsWaitForSignI
     waitingRoom.waiting->ending.reset();
     signIn->setToken(std::nullopt);
     const std::optional<ToolExecutionResult> waitStopped =
-        cancelledAfterAMoment(gitHubCall("github_repo", {{"action", "list"}}));
+        cancelledAfterAMoment(gittesting::toolCall("github_repo", {{"action", "list"}}));
     ASSERT_TRUE(waitStopped);
     EXPECT_FALSE(waitStopped->success);
     EXPECT_TRUE(waitStopped->message.startsWith(signedOutText)) << qPrintable(waitStopped->message);
@@ -325,7 +317,7 @@ TEST_F(GitHubToolsThroughEngine, CancellingACallStopsItsRequestOrItsWaitForSignI
     EXPECT_EQ(failureLogs().size(), 2);
 
     // Cancelled before its turn: answered without running.
-    const AgentTool early = gitHubCall("github_checks", Json::object());
+    const AgentTool early = gittesting::toolCall("github_checks", Json::object());
     engine.cancel({early});
     server->clearRequests();
     const ToolExecutionResult notRun = testsupport::runToolBatch(engine, {early}, scope).results.at(0);

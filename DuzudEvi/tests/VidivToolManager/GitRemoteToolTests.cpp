@@ -18,15 +18,6 @@ using gittesting::revParse;
 
 namespace {
 
-AgentTool toolCall(const char* tool, Json parameters)
-{
-    AgentTool call;
-    call.name = QString::fromUtf8(tool);
-    call.parameters = std::move(parameters);
-    call.invocationID = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    return call;
-}
-
 // The remote tools in a chat whose project "orbit" is a repository on main
 // and which also uses the folder "shared", where its bare remote "hub.git"
 // lives.
@@ -248,7 +239,7 @@ TEST_F(GitRemoteTools, CancellingAFetchStopsItsTransfer)
     gittesting::ThreadedTcpServer silent(gittesting::ThreadedTcpServer::staySilent);
     git(root, {qs("remote"), qs("add"), qs("origin"),
                qs("http://127.0.0.1:") + QString::number(silent.port()) + qs("/o/r.git")});
-    const AgentTool fetch = toolCall("git_fetch", Json::object());
+    const AgentTool fetch = gittesting::toolCall("git_fetch", Json::object());
 
     std::optional<std::vector<ToolExecutionResult>> results;
     QEventLoop loop;

@@ -12,6 +12,16 @@
 
 namespace gittesting {
 
+// A call of the tool as the model sends it, with an invocation id of its own.
+inline duzudevi::AgentTool toolCall(const char* tool, duzudevi::Json parameters)
+{
+    duzudevi::AgentTool call;
+    call.name = QString::fromUtf8(tool);
+    call.parameters = std::move(parameters);
+    call.invocationID = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return call;
+}
+
 // The git tools as the model calls them, through the engine, in a chat whose
 // project folder is "orbit" (the scope a test may widen).
 class GitToolsTest : public ::testing::Test {
@@ -30,10 +40,7 @@ protected:
     duzudevi::ToolExecutionResult runIn(const duzudevi::AgentScope& scope, const char* tool,
                                         duzudevi::Json parameters)
     {
-        duzudevi::AgentTool call;
-        call.name = QString::fromUtf8(tool);
-        call.parameters = std::move(parameters);
-        call.invocationID = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const duzudevi::AgentTool call = toolCall(tool, std::move(parameters));
         const std::vector<duzudevi::ToolExecutionResult> results =
             testsupport::runToolBatch(engine, {call}, scope).results;
         EXPECT_EQ(results.at(0).toolName, call.name);
