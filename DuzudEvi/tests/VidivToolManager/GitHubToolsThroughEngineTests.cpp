@@ -12,7 +12,6 @@
 
 #include <QEventLoop>
 #include <QTimer>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 #include <chrono>
