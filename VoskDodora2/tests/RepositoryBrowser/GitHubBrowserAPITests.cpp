@@ -299,3 +299,15 @@ TEST_F(RepositoryBrowserClient, GivesTheAuthorizationPageOnlyForAClientID)
         EXPECT_EQ(GitHubAPI::revokeAccessURL(), std::nullopt);
     }
 }
+
+TEST_F(RepositoryBrowserClient, NeverSendsTheTokenToAPageOffTheAPIHost)
+{
+    answerList(listOf({}));
+    QUrl plain = GitHubAPI::repositoriesURL();
+    plain.setScheme(QStringLiteral("http"));
+    const QUrl pages[] = {server->url(QStringLiteral("/user/repos"), FakeGitHubServer::otherHost), plain};
+    for (const QUrl& page : pages) {
+        EXPECT_THROW(runTask(GitHubAPI::listRepositories(page), 15s), GitHubAPI::APIError) << page.toString().toStdString();
+    }
+    EXPECT_TRUE(server->requests().isEmpty());
+}
