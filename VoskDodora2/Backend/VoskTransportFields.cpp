@@ -35,6 +35,40 @@ QString queryNames(const QUrl& url)
     return names.join(QLatin1Char(','));
 }
 
+// How many bytes the UTF-8 sequence led by this byte takes; 0 for a byte
+// that leads none.
+int sequenceLength(char byte)
+{
+    const auto value = static_cast<unsigned char>(byte);
+    if (value >= 0xF0 && value <= 0xF7)
+        return 4;
+    if (value >= 0xE0)
+        return value <= 0xEF ? 3 : 0;
+    if (value >= 0xC0)
+        return 2;
+    return 0;
+}
+
+// Decodes the leading bytes of a body: a sequence cut by the byte limit
+// becomes one replacement character, as one broken character should.
+QString decodeStart(const QByteArray& body, qsizetype byteCount)
+{
+    const QByteArray head = body.left(byteCount);
+    if (body.size() > byteCount) {
+        for (qsizetype back = 1; back <= 3 && back <= head.size(); ++back) {
+            const char byte = head.at(head.size() - back);
+            if (static_cast<unsigned char>(byte) < 0x80)
+                break;
+            const int length = sequenceLength(byte);
+            if (length > back)
+                return QString::fromUtf8(head.left(head.size() - back)) + QChar(QChar::ReplacementCharacter);
+            if (length != 0)
+                break;
+        }
+    }
+    return QString::fromUtf8(head);
+}
+
 } // namespace
 
 void mergeLogFields(LogFields& into, const LogFields& from)
@@ -181,7 +215,7 @@ LogFields VoskTransport::responseFields(const HttpResponse& response)
         if (const std::optional<QByteArray> value = response.header(name.toLatin1()))
             fields.insert(QStringLiteral("header_") + name, QString::fromUtf8(*value).left(responseHeaderCharacters));
     fields.insert(QStringLiteral("body_start"),
-                  QString::fromUtf8(response.body.left(bodyStartBytes)).left(bodyStartCharacters));
+                  decodeStart(response.body, bodyStartBytes).left(bodyStartCharacters));
     return fields;
 }
 
