@@ -24,28 +24,32 @@ using Clock = std::chrono::steady_clock;
 enum class TransferEnd { finished, cancelled, dropped };
 
 // Notes the phases of one exchange as Qt reports them: Qt says nothing of
-// DNS, of the TLS start or of the request start, so those stay absent.
+// DNS, of the TLS start or of the request start, so those stay absent. The
+// phases live apart from the waiting coroutine, so a dropped wait leaves the
+// exchange's signals nothing dangling to write to.
 class MetricsRecorder {
 public:
-    explicit MetricsRecorder(HttpExchange* exchange, const HttpClient& client)
+    MetricsRecorder(HttpExchange* exchange, const HttpClient& client)
         : m_start(Clock::now())
+        , m_transaction(std::make_shared<VoskTransport::Timeline>())
     {
-        m_transaction.isProxyConnection = client.goesThroughProxy();
-        QObject::connect(exchange, &HttpExchange::connectionStarted, exchange, [this] { m_transaction.connectStart = Clock::now(); });
+        m_transaction->isProxyConnection = client.goesThroughProxy();
+        const auto transaction = m_transaction;
+        QObject::connect(exchange, &HttpExchange::connectionStarted, exchange, [transaction] { transaction->connectStart = Clock::now(); });
         QObject::connect(exchange, &HttpExchange::connectionEncrypted, exchange,
-                         [this] { m_transaction.secureConnectionEnd = Clock::now(); });
-        QObject::connect(exchange, &HttpExchange::requestSent, exchange, [this] { m_transaction.requestEnd = Clock::now(); });
-        QObject::connect(exchange, &HttpExchange::headersArrived, exchange, [this] {
-            if (!m_transaction.responseStart)
-                m_transaction.responseStart = Clock::now();
+                         [transaction] { transaction->secureConnectionEnd = Clock::now(); });
+        QObject::connect(exchange, &HttpExchange::requestSent, exchange, [transaction] { transaction->requestEnd = Clock::now(); });
+        QObject::connect(exchange, &HttpExchange::headersArrived, exchange, [transaction] {
+            if (!transaction->responseStart)
+                transaction->responseStart = Clock::now();
         });
     }
 
     VoskTransport::Metrics collected(const HttpExchange& exchange) const
     {
         const Clock::time_point end = Clock::now();
-        VoskTransport::Timeline transaction = m_transaction;
-        transaction.isReusedConnection = !m_transaction.connectStart;
+        VoskTransport::Timeline transaction = *m_transaction;
+        transaction.isReusedConnection = !transaction.connectStart;
         if (exchange.response()) {
             transaction.responseEnd = end;
             transaction.networkProtocolName = exchange.usedHttp2() ? QStringLiteral("h2") : QStringLiteral("http/1.1");
@@ -58,7 +62,7 @@ public:
 
 private:
     Clock::time_point m_start;
-    VoskTransport::Timeline m_transaction;
+    std::shared_ptr<VoskTransport::Timeline> m_transaction;
 };
 
 bool carriesCredential(const HttpRequest& request)

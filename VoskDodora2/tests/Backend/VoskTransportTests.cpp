@@ -140,6 +140,20 @@ TEST_F(VoskTransportOverLoopback, AnErrorStatusIsAnAnswerLoggedWithItsHeadersAnd
     EXPECT_FALSE(unchanged.fields.contains("body_start"));
 }
 
+TEST_F(VoskTransportOverLoopback, ARedirectWithinTheOriginIsFollowedAndCounted)
+{
+    server.route("GET", "/old", [](const testsupport::HttpRequest&, Responder responder) {
+        responder->respond(302, {}, {{"Location", "/new"}});
+    });
+    server.route("GET", "/new", [](const testsupport::HttpRequest&, Responder responder) { responder->respond(200, "moved"); });
+
+    const testsupport::CapturedEvent event = eventOf(request(server.url("/old")));
+
+    EXPECT_EQ(event.fields.value("status"), qint64(200));
+    EXPECT_EQ(event.fields.value("redirects"), qint64(1));
+    EXPECT_EQ(server.requests("/new").value(0).header("Authorization"), bearer);
+}
+
 TEST_F(VoskTransportOverLoopback, FailuresAreLoggedOnceWithTheirClassAndThrownUnchanged)
 {
     server.route("GET", "/silent", [](const testsupport::HttpRequest&, Responder) {});
