@@ -3,7 +3,7 @@
 #include "Foundation/HttpError.h"
 #include "ProviderTransport/ProviderNetworkError.h"
 
-namespace voskdodora {
+namespace vosk {
 
 NetError NetError::fromHttpError(const duzudevi::HttpError& error)
 {
@@ -21,4 +21,4 @@ NetError NetError::fromHttpError(const duzudevi::HttpError& error)
     return top;
 }
 
-} // namespace voskdodora
+} // namespace vosk

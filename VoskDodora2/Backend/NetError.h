@@ -9,7 +9,7 @@ namespace duzudevi {
 class HttpError;
 }
 
-namespace voskdodora {
+namespace vosk {
 
 // A failed request as the failure log reads it: the URL-loading code on top,
 // the network layer's own error beneath, and the first TLS problem as root.
@@ -27,4 +27,4 @@ struct NetError {
     static NetError fromHttpError(const duzudevi::HttpError& error);
 };
 
-} // namespace voskdodora
+} // namespace vosk

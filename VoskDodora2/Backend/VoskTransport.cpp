@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace voskdodora {
+namespace vosk {
 
 using namespace duzudevi;
 
@@ -156,4 +156,4 @@ void VoskTransport::logCompletion(const HttpRequest& request, Clock::time_point 
     Vidiv::logger()->log(VidivLogLevel::warning, QStringLiteral("Network request answered an error"), fields);
 }
 
-} // namespace voskdodora
+} // namespace vosk

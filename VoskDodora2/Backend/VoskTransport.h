@@ -16,7 +16,7 @@ namespace duzudevi {
 class HttpClient;
 }
 
-namespace voskdodora {
+namespace vosk {
 
 // The one way backend calls speak HTTP: the request goes out as built, the
 // answer comes back as received, and every call leaves exactly one log event
@@ -72,4 +72,4 @@ public:
 // Merges without replacing a field already present.
 void mergeLogFields(duzudevi::LogFields& into, const duzudevi::LogFields& from);
 
-} // namespace voskdodora
+} // namespace vosk

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace voskdodora {
+namespace vosk {
 
 using duzudevi::LogFields;
 using duzudevi::URLErrorCode;
@@ -129,4 +129,4 @@ LogFields VoskTransport::failureFields(const NetError& error)
     return fields;
 }
 
-} // namespace voskdodora
+} // namespace vosk

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace voskdodora {
+namespace vosk {
 
 using duzudevi::HttpRequest;
 using duzudevi::HttpResponse;
@@ -219,4 +219,4 @@ LogFields VoskTransport::responseFields(const HttpResponse& response)
     return fields;
 }
 
-} // namespace voskdodora
+} // namespace vosk

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace voskdodora;
+using namespace vosk;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace duzudevi;
-using namespace voskdodora;
+using namespace vosk;
 using namespace std::chrono_literals;
 
 namespace {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace duzudevi;
-using namespace voskdodora;
+using namespace vosk;
 using namespace std::chrono_literals;
 using testsupport::runTask;
 using Responder = std::shared_ptr<testsupport::HttpResponder>;
