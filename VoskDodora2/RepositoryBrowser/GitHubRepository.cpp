@@ -1,5 +1,6 @@
 #include "RepositoryBrowser/GitHubRepository.h"
 
+#include "Foundation/BlankTrimming.h"
 #include "Foundation/InternetDateTime.h"
 
 using duzudevi::JsonObjectReader;
@@ -33,18 +34,6 @@ std::optional<QDateTime> optionalDate(const JsonObjectReader& object, std::strin
     if (!moment)
         value->fail(QStringLiteral("is not an internet date-time"));
     return moment;
-}
-
-QString trimmedOfSpacesAndTabs(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto isBlank = [](QChar character) { return character == u' ' || character == u'\t'; };
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
 }
 
 } // namespace
@@ -134,7 +123,7 @@ std::optional<QUrl> GitHubRepository::homepageURL() const
 
 bool GitHubRepository::matches(const QString& search) const
 {
-    const QString text = trimmedOfSpacesAndTabs(search);
+    const QString text = duzudevi::trimmedOfSpacesAndTabs(search);
     if (text.isEmpty())
         return true;
     const auto holds = [&text](const QString& field) { return field.contains(text, Qt::CaseInsensitive); };
