@@ -121,4 +121,28 @@ protected:
     NotificationRecorder notifications;
 };
 
+// The sign-in pointed at a fake GitHub that serves the authorization page,
+// the token exchange and the account.
+class GitHubOAuthTest : public GitHubAuthTest {
+protected:
+    void SetUp() override
+    {
+        GitHubAuthTest::SetUp();
+        server = testsupport::FakeGitHubServer::start();
+        signInServer.emplace(*server);
+        oauth = std::make_unique<testsupport::FakeGitHubOAuth>(*server);
+    }
+
+    void TearDown() override
+    {
+        oauth.reset();
+        signInServer.reset();
+        GitHubAuthTest::TearDown();
+    }
+
+    std::unique_ptr<testsupport::FakeGitHubServer> server;
+    std::optional<testsupport::ScopedGitHubSignInServer> signInServer;
+    std::unique_ptr<testsupport::FakeGitHubOAuth> oauth;
+};
+
 } // namespace githubauthtesting

@@ -7,8 +7,6 @@
 #include <QUrlQuery>
 
 using namespace duzudevi;
-using testsupport::FakeGitHubOAuth;
-using testsupport::FakeGitHubServer;
 using testsupport::waitUntil;
 
 namespace {
@@ -45,23 +43,8 @@ QCoro::Task<> recordSignIn(BrowserOpener opener, CancellationToken cancellation,
     into->ended = true;
 }
 
-class GitHubBrowserSignInTest : public githubauthtesting::GitHubAuthTest {
+class GitHubBrowserSignInTest : public githubauthtesting::GitHubOAuthTest {
 protected:
-    void SetUp() override
-    {
-        GitHubAuthTest::SetUp();
-        server = FakeGitHubServer::start();
-        signInServer.emplace(*server);
-        oauth = std::make_unique<FakeGitHubOAuth>(*server);
-    }
-
-    void TearDown() override
-    {
-        oauth.reset();
-        signInServer.reset();
-        GitHubAuthTest::TearDown();
-    }
-
     // Starts a sign-in whose browser records the address it was sent to.
     RunningSignIn start(CancellationToken cancellation = {})
     {
@@ -79,9 +62,6 @@ protected:
         return QUrl(QStringLiteral("tarnwick://github-oauth?state=%1%2").arg(state, more));
     }
 
-    std::unique_ptr<FakeGitHubServer> server;
-    std::optional<testsupport::ScopedGitHubSignInServer> signInServer;
-    std::unique_ptr<FakeGitHubOAuth> oauth;
     QList<QUrl> opened;
 };
 

@@ -21,23 +21,8 @@ using testsupport::waitUntil;
 
 namespace {
 
-class GitHubSignInTest : public githubauthtesting::GitHubAuthTest {
+class GitHubSignInTest : public githubauthtesting::GitHubOAuthTest {
 protected:
-    void SetUp() override
-    {
-        GitHubAuthTest::SetUp();
-        server = FakeGitHubServer::start();
-        signInServer.emplace(*server);
-        oauth = std::make_unique<FakeGitHubOAuth>(*server);
-    }
-
-    void TearDown() override
-    {
-        oauth.reset();
-        signInServer.reset();
-        GitHubAuthTest::TearDown();
-    }
-
     // A wait registered and asked for, left running.
     RunningWait startAskingWait()
     {
@@ -65,9 +50,6 @@ protected:
         return redirect;
     }
 
-    std::unique_ptr<FakeGitHubServer> server;
-    std::optional<testsupport::ScopedGitHubSignInServer> signInServer;
-    std::unique_ptr<FakeGitHubOAuth> oauth;
 };
 
 } // namespace
