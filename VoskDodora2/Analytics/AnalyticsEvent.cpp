@@ -1,0 +1,32 @@
+#include "Analytics/AnalyticsEvent.h"
+
+namespace vosk {
+
+QString wireName(AnalyticsEvent event)
+{
+    switch (event) {
+    case AnalyticsEvent::signOut:
+        return QStringLiteral("sign_out");
+    case AnalyticsEvent::accountDeleted:
+        return QStringLiteral("account_deleted");
+    case AnalyticsEvent::userAuthenticated:
+        return QStringLiteral("user_authenticated");
+    case AnalyticsEvent::userAuthenticationFailed:
+        return QStringLiteral("user_authentication_failed");
+    case AnalyticsEvent::chatGPTSignInSucceeded:
+        return QStringLiteral("chatgpt_sign_in_succeeded");
+    case AnalyticsEvent::chatGPTSignInFailed:
+        return QStringLiteral("chatgpt_sign_in_failed");
+    case AnalyticsEvent::gitHubSignInStarted:
+        return QStringLiteral("github_sign_in_started");
+    case AnalyticsEvent::gitHubSignInSucceeded:
+        return QStringLiteral("github_sign_in_succeeded");
+    case AnalyticsEvent::gitHubSignInFailed:
+        return QStringLiteral("github_sign_in_failed");
+    case AnalyticsEvent::aiTrainingSharingAutoOptedIn:
+        return QStringLiteral("ai_training_sharing_auto_opted_in");
+    }
+    return {};
+}
+
+} // namespace vosk

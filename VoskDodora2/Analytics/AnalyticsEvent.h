@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace vosk {
+
+// The product-analytics events; each goes out under its wire name.
+enum class AnalyticsEvent {
+    signOut,
+    accountDeleted,
+    userAuthenticated,
+    userAuthenticationFailed,
+    chatGPTSignInSucceeded,
+    chatGPTSignInFailed,
+    gitHubSignInStarted,
+    gitHubSignInSucceeded,
+    gitHubSignInFailed,
+    aiTrainingSharingAutoOptedIn,
+};
+
+QString wireName(AnalyticsEvent event);
+
+} // namespace vosk

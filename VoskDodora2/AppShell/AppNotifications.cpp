@@ -1,0 +1,26 @@
+#include "AppShell/AppNotifications.h"
+
+#include <QCoreApplication>
+
+namespace vosk {
+
+AppNotifications::AppNotifications()
+{
+    // Made on first use, possibly on a worker thread: signals belong on the
+    // main thread.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        moveToThread(application->thread());
+}
+
+AppNotifications& AppNotifications::shared()
+{
+    static AppNotifications hub;
+    return hub;
+}
+
+void AppNotifications::postVoskAuthDidChange()
+{
+    QMetaObject::invokeMethod(this, [this] { emit voskAuthDidChange(); }, Qt::QueuedConnection);
+}
+
+} // namespace vosk

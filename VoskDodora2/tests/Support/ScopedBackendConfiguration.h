@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Backend/BackendConfiguration.h"
+
+namespace vosk::testing {
+
+// Replaces the backend configuration for one test and puts the old one back.
+class ScopedBackendConfiguration {
+public:
+    explicit ScopedBackendConfiguration(const BackendConfiguration& configuration)
+        : m_saved(backendConfiguration())
+    {
+        setBackendConfiguration(configuration);
+    }
+    ~ScopedBackendConfiguration() { setBackendConfiguration(m_saved); }
+    ScopedBackendConfiguration(const ScopedBackendConfiguration&) = delete;
+    ScopedBackendConfiguration& operator=(const ScopedBackendConfiguration&) = delete;
+
+private:
+    BackendConfiguration m_saved;
+};
+
+} // namespace vosk::testing
