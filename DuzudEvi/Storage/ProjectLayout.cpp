@@ -1,13 +1,10 @@
 #include "Storage/ProjectLayout.h"
 
+#include "Foundation/NaturalOrder.h"
 #include "Foundation/Paths.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
-
-#include <algorithm>
 
 namespace duzudevi {
 
@@ -17,18 +14,6 @@ namespace {
 bool holdsGitEntry(const QString& folder)
 {
     return QFileInfo::exists(Paths::appending(folder, QStringLiteral(".git")));
-}
-
-// The order a file browser shows: case-insensitive, runs of digits by value.
-// The locale is pinned because the C locale, usual on build machines,
-// ignores numeric mode.
-void sortNaturally(QStringList& names)
-{
-    QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(names.begin(), names.end(),
-                     [&](const QString& left, const QString& right) { return collator.compare(left, right) < 0; });
 }
 
 } // namespace

@@ -23,4 +23,9 @@ void AppNotifications::postVoskAuthDidChange()
     QMetaObject::invokeMethod(this, [this] { emit voskAuthDidChange(); }, Qt::QueuedConnection);
 }
 
+void AppNotifications::postRunConfigurationStoreDidChange(const QString& projectFolder)
+{
+    emit runConfigurationStoreDidChange(projectFolder);
+}
+
 } // namespace vosk

@@ -12,16 +12,23 @@ class AppNotifications : public QObject {
 
 public:
     static inline const QString voskAuthDidChangeName = QStringLiteral("Tarnwick.VoskAuthDidChange");
+    static inline const QString runConfigurationStoreDidChangeName = QStringLiteral("RunConfigurationStoreDidChange");
 
     static AppNotifications& shared();
 
     // Emits voskAuthDidChange on the main thread later, never at once. Any thread.
     void postVoskAuthDidChange();
+    // Emits runConfigurationStoreDidChange at once, on the calling thread;
+    // receivers on the main thread hear it through a queued connection.
+    void postRunConfigurationStoreDidChange(const QString& projectFolder);
 
 signals:
     // "Tarnwick.VoskAuthDidChange": the backend session or the request to
     // sign in changed; observers read the current account again.
     void voskAuthDidChange();
+    // "RunConfigurationStoreDidChange": a project's repository types or last
+    // builds were saved; the folder is the project's, as the writer named it.
+    void runConfigurationStoreDidChange(const QString& projectFolder);
 
 private:
     AppNotifications();

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace vosk {
+
+// Moves a file that could not be read to a new name beside it,
+// "<name>.unreadable-<yyyyMMdd-HHmmss UTC>.<extension>" (then "-2" to "-10"
+// after the stamp when taken), so it is kept for inspection and a fresh file
+// can take its place. Gives the new path, or none when all ten names are
+// taken or the move fails; never replaces anything. Callers log the outcome.
+std::optional<QString> setAsideUnreadableFile(const QString& path);
+
+} // namespace vosk

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Configuration/Vidiv.h"
+
+#include "CapturingLogger.h"
+#include "TemporaryFolder.h"
+
+#include <QString>
+#include <memory>
+
+namespace vosk::tests {
+
+// The library configured for one test: its folders in a temporary folder, a
+// capturing logger, and project folders made under "projects".
+class ScopedProjectsEnvironment {
+public:
+    explicit ScopedProjectsEnvironment(bool projectsAnywhere = false)
+    {
+        duzudevi::Vidiv::configure(logger, temp.filePath("app"), temp.filePath("app/UserProjects"),
+                                   temp.filePath("app/ZRMeta"), temp.filePath("app/ZRChats"), projectsAnywhere);
+    }
+    ~ScopedProjectsEnvironment() { duzudevi::Vidiv::resetForTesting(); }
+
+    ScopedProjectsEnvironment(const ScopedProjectsEnvironment&) = delete;
+    ScopedProjectsEnvironment& operator=(const ScopedProjectsEnvironment&) = delete;
+
+    QString projectFolder(const QString& name) const { return temp.makeFolder("projects/" + name); }
+    QString stateFolder(const QString& projectName) const { return temp.filePath("app/ZRMeta/" + projectName); }
+
+    testsupport::TemporaryFolder temp;
+    std::shared_ptr<testsupport::CapturingLogger> logger = std::make_shared<testsupport::CapturingLogger>();
+};
+
+} // namespace vosk::tests
