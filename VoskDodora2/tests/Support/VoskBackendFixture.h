@@ -41,6 +41,8 @@ protected:
     {
         // Revocations still running belong to this test's backend.
         testsupport::waitUntil([] { return VoskAuth::Revocations::shared().running() == 0; });
+        // Announcements still queued belong to this test, not the next.
+        testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(20));
         VoskAuth::SharedRefresh::forget();
         duzudevi::KeychainManager::shared().setBackend(previousKeychain);
     }
