@@ -87,6 +87,32 @@ TEST_F(VoskAPITests, TheDeviceIdGoesOnlyWhileAnalyticsHasOne)
     EXPECT_TRUE(sent[2].header("x-device-id").isEmpty());
 }
 
+TEST_F(VoskAPITests, ACallerOnAnotherThreadGetsTheDeviceIdFromTheMainThread)
+{
+    signIn();
+    analytics.client().setDeviceID(QStringLiteral("device-9"));
+    QThread worker;
+    worker.start();
+    auto* context = new QObject;
+    context->moveToThread(&worker);
+    std::atomic_int status = 0;
+    QMetaObject::invokeMethod(context, [&status] {
+        [](std::atomic_int* into) -> QCoro::Task<> {
+            const duzudevi::HttpResponse answer = co_await VoskAPI::accountPinnedRequest(get("auth/me/balance"));
+            *into = answer.status;
+        }(&status);
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return status.load() != 0; }));
+    context->deleteLater();
+    worker.quit();
+    worker.wait();
+
+    EXPECT_EQ(status.load(), 200);
+    const QList<testsupport::HttpRequest> sent = backend.requests("GET", "auth/me/balance");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].header("x-device-id"), "device-9");
+}
+
 TEST_F(VoskAPITests, A401IsRetriedOnceWithANewTokenAndTheSameBody)
 {
     const FakeVoskBackend::Tokens tokens = signIn();

@@ -87,6 +87,9 @@ TEST_F(VoskAuthSignInTests, ASignInStoresTheSessionClearsTheRequestAndAnnouncesI
     EXPECT_EQ(changeNotifications(), 1);
     EXPECT_EQ(changesOnMainThread, 1);
     EXPECT_EQ(runTask(VoskAuth::validAccessToken(60)), *storedAccessToken()) << "the new session serves at once";
+    EXPECT_FALSE(logsMention(QStringLiteral("identity-token")));
+    EXPECT_FALSE(logsMention(*storedAccessToken()));
+    EXPECT_FALSE(logsMention(*storedRefreshToken()));
 }
 
 TEST_F(VoskAuthSignInTests, IntroCreditsCountOnlyWhenClaimed)
