@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QObject>
 #include <QString>
 
-#include <optional>
 
 namespace vosk::VoskAuth {
 
@@ -20,27 +18,5 @@ bool signOutSession(quint64 sessionGeneration);
 
 // Revokes a refresh token on the backend.
 QCoro::Task<> revoke(QString refreshToken);
-
-// Owns the revocations that sign-out leaves running, on the main thread,
-// and hears each end; a failure changes nothing (the session is gone).
-class Revocations : public QObject {
-    Q_OBJECT
-
-public:
-    static Revocations& shared();
-
-    // Any thread.
-    void start(const QString& refreshToken);
-    int running() const { return m_running; }
-
-signals:
-    void revocationEnded(bool succeeded);
-
-private:
-    Revocations();
-    QCoro::Task<> run(QString refreshToken);
-
-    int m_running = 0;
-};
 
 } // namespace vosk::VoskAuth

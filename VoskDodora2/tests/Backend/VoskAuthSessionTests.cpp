@@ -1,4 +1,5 @@
 #include "Backend/VoskAuth.h"
+#include "Backend/VoskAuthSignOut.h"
 #include "Backend/VoskAuthError.h"
 #include "Backend/VoskSessionStore.h"
 #include "Foundation/HttpError.h"

@@ -1,6 +1,7 @@
 #include "Analytics/ProductAnalyticsManager.h"
 #include "Backend/VoskAPIError.h"
 #include "Backend/VoskAuth.h"
+#include "Backend/VoskAuthSignOut.h"
 #include "Backend/VoskAuthSignIn.h"
 #include "Chats/ChatLookup.h"
 #include "Json/JsonText.h"

@@ -3,7 +3,7 @@
 #include "AppShell/AppNotifications.h"
 #include "Backend/BackendConfiguration.h"
 #include "Backend/VoskAuthError.h"
-#include "Backend/VoskAuthSignOut.h"
+#include "Backend/VoskRevocations.h"
 #include "Backend/VoskSessionStore.h"
 #include "Backend/VoskSharedRefresh.h"
 #include "Keychain/KeychainManager.h"
