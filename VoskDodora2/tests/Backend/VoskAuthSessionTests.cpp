@@ -290,7 +290,7 @@ TEST_F(VoskAuthSessionTests, TheSessionsRequestsCarryTheClientHeadersAndASortedB
                                                      duzudevi::Json{{"b", 1}, {"a", "x"}}));
     EXPECT_EQ(answer, "{}");
     analytics.client().setDeviceID(QString());
-    runTask(VoskAuth::send(QStringLiteral("auth/revoke"), "POST", std::nullopt));
+    runTask(VoskAuth::send(QStringLiteral("auth/revoke"), "POST", std::nullopt, QStringLiteral("bearer-1")));
 
     const QList<testsupport::HttpRequest> sent = backend.requests("POST", "auth/revoke");
     ASSERT_EQ(sent.size(), 2);
@@ -304,6 +304,7 @@ TEST_F(VoskAuthSessionTests, TheSessionsRequestsCarryTheClientHeadersAndASortedB
     EXPECT_TRUE(sent[1].body.isEmpty());
     EXPECT_TRUE(sent[1].header("content-type").isEmpty());
     EXPECT_TRUE(sent[1].header("x-device-id").isEmpty());
+    EXPECT_EQ(sent[1].header("authorization"), "Bearer bearer-1");
 }
 
 TEST_F(VoskAuthSessionTests, SendTurnsRefusalsAndStatusesIntoTheSessionsErrors)
