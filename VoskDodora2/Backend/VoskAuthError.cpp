@@ -40,6 +40,13 @@ VoskAuthError VoskAuthError::invalidResponse()
                          QStringLiteral("vosk_auth_invalid_response"));
 }
 
+VoskAuthError VoskAuthError::sessionNotSaved()
+{
+    return VoskAuthError(Kind::sessionNotSaved,
+                         QStringLiteral("Tarnwick could not save your sign-in to the keyring. Unlock the keyring and sign in again."),
+                         QStringLiteral("vosk_auth_session_not_saved"));
+}
+
 QString backendFailureSentence(int status)
 {
     return QStringLiteral("The Tarnwick backend failed (HTTP %1).").arg(status);

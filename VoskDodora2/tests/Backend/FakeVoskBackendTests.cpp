@@ -1,4 +1,5 @@
 #include "Foundation/HttpClient.h"
+#include "Foundation/HttpError.h"
 #include "Json/Json.h"
 
 #include "FakeVoskBackend.h"
@@ -74,8 +75,23 @@ TEST(FakeVoskBackend, RefreshIssuesNewTokensOnlyForARefreshTokenItKnows)
     EXPECT_EQ(answer["expires_in"].get<int>(), 1800);
     EXPECT_FALSE(answer.contains("user"));
 
+    backend.setRefreshAnswerCarriesUser(true);
+    const QByteArray rotated = R"({"refresh_token":")" + QByteArray::fromStdString(answer["refresh_token"].get<std::string>()) + R"("})";
+    const HttpResponse withUser = runTask(sendTo(request(backend, "POST", "/auth/refresh", {}, rotated)));
+    EXPECT_EQ(Json::parse(withUser.body.toStdString())["user"]["id"], 42);
+
     // The old refresh token was rotated away.
     EXPECT_EQ(runTask(sendTo(request(backend, "POST", "/auth/refresh", {}, body))).status, 401);
+}
+
+TEST(FakeVoskBackend, AStalledAnswerNeverComes)
+{
+    FakeVoskBackend backend;
+    backend.enqueue("POST", "auth/revoke", FakeVoskBackend::Answer::stalled());
+    HttpRequest stalled = request(backend, "POST", "/auth/revoke", {}, QByteArray("{}"));
+    stalled.idleTimeout = std::chrono::milliseconds(200);
+    EXPECT_THROW(runTask(sendTo(stalled)), HttpError);
+    EXPECT_EQ(runTask(sendTo(request(backend, "POST", "/auth/revoke", {}, QByteArray("{}")))).status, 200);
 }
 
 TEST(FakeVoskBackend, RevokeRecordsTheTokenAndEndsIt)

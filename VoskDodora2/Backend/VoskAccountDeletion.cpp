@@ -1,0 +1,27 @@
+#include "Backend/VoskAuthSignIn.h"
+
+#include "Analytics/ProductAnalyticsManager.h"
+#include "Backend/VoskAPI.h"
+#include "Backend/VoskAuth.h"
+#include "Chats/ChatLookup.h"
+
+namespace vosk::VoskAuth {
+
+QCoro::Task<> deleteAccount()
+{
+    const QString path = QStringLiteral("auth/me");
+    VoskAPI::Request request;
+    request.method = QByteArrayLiteral("DELETE");
+    request.path = path;
+    const duzudevi::HttpResponse response = co_await VoskAPI::accountPinnedRequest(request);
+    VoskAPI::requireSuccess(response, QStringLiteral("DELETE"), path);
+
+    // The backend's refresh token died with the account: nothing to revoke.
+    ChatLookup::stopAllWork();
+    ProductAnalyticsManager::capture(AnalyticsEvent::accountDeleted);
+    ProductAnalyticsManager::resetPromptCount();
+    clearSession();
+    ProductAnalyticsManager::reset();
+}
+
+} // namespace vosk::VoskAuth

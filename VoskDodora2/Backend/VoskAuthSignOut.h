@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+
+namespace vosk::VoskAuth {
+
+// Ends the session at once: "sign_out" is reported (for the account that
+// leaves) and the analytics identity reset on the main thread, the session
+// cleared, and the refresh token revoked in the background. Without a
+// refresh token it only clears the session. Any thread.
+void signOut();
+// The same, but only while the stored session is still the one of that
+// generation (a refused refresh ends only the session it renewed). Returns
+// whether it signed out.
+bool signOutSession(quint64 sessionGeneration);
+
+// Revokes a refresh token on the backend.
+QCoro::Task<> revoke(QString refreshToken);
+
+} // namespace vosk::VoskAuth
