@@ -7,7 +7,7 @@
 #include "Backend/VoskTransport.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/HttpClient.h"
-#include "ToolDispatch/ToolFailure.h"
+#include "Packs/ToolFailure.h"
 
 namespace vosk::VoskAPI {
 

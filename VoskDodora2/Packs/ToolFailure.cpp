@@ -3,8 +3,7 @@
 namespace vosk {
 
 ToolFailure::ToolFailure(QString message)
-    : m_message(std::move(message))
-    , m_utf8Message(m_message.toUtf8())
+    : UserFacingError(std::move(message), QStringLiteral("tool_failure"))
 {
 }
 

@@ -1,27 +1,20 @@
 #pragma once
 
+#include "Foundation/UserFacingError.h"
 #include "Packs/PackToolOutcome.h"
 
-#include <QByteArray>
 #include <QString>
-#include <exception>
 
 namespace vosk {
 
-// A refusal or failure of an operation that pack tools share, worded for the
-// model; the pack answers it as a failed outcome with this message.
-class ToolFailure : public std::exception {
+// A refusal or failure worded for the model: pack tools answer it as a
+// failed outcome with this message, and the backend's pinned requests fail
+// with it when the account changed under them.
+class ToolFailure : public duzudevi::UserFacingError {
 public:
     explicit ToolFailure(QString message);
 
-    const QString& message() const { return m_message; }
-    const char* what() const noexcept override { return m_utf8Message.constData(); }
-
-    PackToolOutcome outcome() const { return PackToolOutcome::failure(m_message); }
-
-private:
-    QString m_message;
-    QByteArray m_utf8Message;
+    PackToolOutcome outcome() const { return PackToolOutcome::failure(message()); }
 };
 
 } // namespace vosk

@@ -3,7 +3,7 @@
 #include "Backend/VoskAuth.h"
 #include "Foundation/HttpError.h"
 #include "Support/VoskBackendFixture.h"
-#include "ToolDispatch/ToolFailure.h"
+#include "Packs/ToolFailure.h"
 
 #include <QTcpServer>
 
