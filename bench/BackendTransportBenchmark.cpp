@@ -10,16 +10,17 @@
 
 #include "Configuration/Vidiv.h"
 #include "Foundation/HttpClient.h"
-#include "RunTask.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -111,6 +112,23 @@ QCoro::Task<HttpResponse> transportSend(HttpRequest request, HttpClient* shared)
     co_return co_await vosk::VoskTransport::data(std::move(request), &client);
 }
 
+QCoro::Task<> keepAnswer(QCoro::Task<HttpResponse> request, std::optional<HttpResponse>* answer)
+{
+    *answer = co_await std::move(request);
+}
+
+// Runs the event loop until the request has its answer. Unlike the tests'
+// runTask it leaves no time-out timer behind: thousands of pending timers
+// would make every later timer slower to insert, and the numbers with it.
+HttpResponse answerOf(QCoro::Task<HttpResponse> request)
+{
+    std::optional<HttpResponse> answer;
+    QCoro::Task<> waiting = keepAnswer(std::move(request), &answer);
+    while (!answer)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return std::move(*answer);
+}
+
 template<QCoro::Task<HttpResponse> (*send)(HttpRequest, HttpClient*)>
 void requests(benchmark::State& state)
 {
@@ -119,7 +137,7 @@ void requests(benchmark::State& state)
     const HttpRequest request = backendRequest();
     int status = 0;
     for (auto _ : state)
-        status = testsupport::runTask(send(request, newClientEachTime ? nullptr : &shared)).status;
+        status = answerOf(send(request, newClientEachTime ? nullptr : &shared)).status;
     if (status != 200)
         state.SkipWithError("the local server did not answer 200");
 }
