@@ -1,36 +1,11 @@
+#include "TestRun.h"
+
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "Settings/UserDefaults.h"
-
-namespace {
-
-// ctest runs each test program in shards, chosen by GTEST_TOTAL_SHARDS and
-// GTEST_SHARD_INDEX. Once this process has chosen its tests they are cleared,
-// so that a test that starts this program again as a child runs its filter
-// whole instead of the child's share of it.
-class ShardChoiceNotInherited : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        qunsetenv("GTEST_TOTAL_SHARDS");
-        qunsetenv("GTEST_SHARD_INDEX");
-    }
-};
-
-} // namespace
-
-// Every test binary of the library runs with an event loop available, since
-// coroutines, sockets and timers need one. Many tests share one process, so
-// settings go to a file of this run's own, never the person's real one.
+// The library's test programs need no windows: a core application gives
+// them their event loop.
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    QTemporaryDir settingsFolder;
-    if (qEnvironmentVariableIsEmpty(duzudevi::UserDefaults::pathVariable))
-        qputenv(duzudevi::UserDefaults::pathVariable, settingsFolder.filePath("Tarnwick.json").toUtf8());
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new ShardChoiceNotInherited);
-    return RUN_ALL_TESTS();
+    return testsupport::runAllTests(argc, argv);
 }

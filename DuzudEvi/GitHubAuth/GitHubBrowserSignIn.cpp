@@ -76,7 +76,9 @@ void logIgnoredRedirect()
                           {QStringLiteral("reason"), QStringLiteral("state does not match the sign-in in progress")}});
 }
 
-QCoro::Task<QUrl> redirectOf(SignInRequest request, BrowserOpener openBrowser, CancellationToken cancellation)
+} // namespace
+
+QCoro::Task<QUrl> waitForRedirect(SignInRequest request, BrowserOpener openBrowser, CancellationToken cancellation)
 {
     auto redirect = std::make_shared<FirstOutcome<QUrl>>();
     const QFuture<QUrl> arrived = redirect->future();
@@ -86,12 +88,10 @@ QCoro::Task<QUrl> redirectOf(SignInRequest request, BrowserOpener openBrowser, C
     co_return co_await untilCancelled(arrived, std::move(cancellation));
 }
 
-} // namespace
-
 QCoro::Task<GitHubAccount> signInWithBrowser(BrowserOpener openBrowser, CancellationToken cancellation)
 {
     const SignInRequest request = startSignIn();
-    const QUrl redirect = co_await redirectOf(request, std::move(openBrowser), cancellation);
+    const QUrl redirect = co_await waitForRedirect(request, std::move(openBrowser), cancellation);
     co_return co_await completeSignIn(request, redirect, std::move(cancellation));
 }
 

@@ -3,6 +3,7 @@
 #include "ChatGPTAuth/BrowserOpener.h"
 #include "Foundation/CancellationToken.h"
 #include "GitHubAuth/GitHubAccount.h"
+#include "GitHubAuth/GitHubSignIn.h"
 
 #include <QCoroTask>
 #include <QUrl>
@@ -19,6 +20,15 @@ namespace duzudevi::GitHubAuth {
 // one with CancelledError, as cancelling the token does. Throws SignInError
 // (also when no browser could be opened), or what completeSignIn throws.
 QCoro::Task<GitHubAccount> signInWithBrowser(BrowserOpener openBrowser, CancellationToken cancellation = {});
+
+// The part of signInWithBrowser between starting and completing: opens the
+// request's authorization page with the opener and waits for the redirect
+// that carries its state, under the same one-at-a-time rule. For a caller
+// that shows the wait itself and completes the sign-in with completeSignIn.
+// Throws SignInError::failed when no browser could be opened, CancelledError
+// when cancelled or replaced.
+QCoro::Task<QUrl> waitForRedirect(SignInRequest request, BrowserOpener openBrowser,
+                                  CancellationToken cancellation = {});
 
 // Offers a link that reached the application. True when it is the redirect
 // address of the sign-in waiting in the browser, which then takes it. A

@@ -3,6 +3,8 @@
 #include "RepositoryBrowser/GitHubBrowserError.h"
 #include "RepositoryBrowser/GitHubRepository.h"
 
+#include "GitHubAuth/GitHubAccount.h"
+
 #include <QByteArray>
 #include <QUrl>
 
@@ -11,10 +13,14 @@
 #include <optional>
 #include <vector>
 
+namespace vosk {
+class WebSignInSheet;
+}
+
 // The repository browser's own small GitHub client: the person's
 // repositories page by page, whether GitHub still accepts the stored token,
-// and where the app's authorization can be reviewed. It keeps no state;
-// the token is the GitHub sign-in's.
+// a sign-in started from a screen, and where the app's authorization can be
+// reviewed. It keeps no state; the token is the GitHub sign-in's.
 namespace vosk::GitHubAPI {
 
 struct RepositoryPage {
@@ -36,6 +42,18 @@ QCoro::Task<RepositoryPage> listRepositories(QUrl page);
 
 // Whether GitHub accepts the stored token; never throws.
 QCoro::Task<TokenCheck> currentUser();
+
+// The screen a sign-in was started from, as analytics names it.
+enum class SignInSource { integrations, gitHubRepos, reauthenticationCard };
+QString sourceText(SignInSource source);
+
+// Signs in to GitHub with the page shown in the sheet, and reports the
+// sign-in to analytics. The redirect reaches the app as a "tarnwick:" link
+// (GitHubAuth::offerRedirect). None when the person gave up in the waiting
+// window or a newer sign-in replaced this one. Throws
+// GitHubAuth::SignInError, SignInPageError when no browser could be opened,
+// or what completing the sign-in throws.
+QCoro::Task<std::optional<duzudevi::GitHubAccount>> reauthenticate(SignInSource source, WebSignInSheet* sheet);
 
 // GitHub's page for this app's authorization; none without a client id.
 std::optional<QUrl> revokeAccessURL();

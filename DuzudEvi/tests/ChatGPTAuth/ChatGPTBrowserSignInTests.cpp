@@ -1,4 +1,5 @@
 #include "ChatGPTAuth/ChatGPTAuthTesting.h"
+#include "FollowingBrowser.h"
 
 #include "ChatGPTAuth/ChatGPTAuth.h"
 #include "ChatGPTAuth/ChatGPTBrowserSignIn.h"
@@ -15,36 +16,9 @@
 
 using namespace chatgptauthtesting;
 using ChatGPTAuth::AuthError;
+using testsupport::FollowingBrowser;
 
 namespace {
-
-// Stands in for the person's browser: loads the address it is given and
-// follows the redirects, as a browser does, down to the loopback listener.
-class FollowingBrowser {
-public:
-    BrowserOpener opener()
-    {
-        return [this](const QUrl& url) {
-            openedURLs.append(url);
-            QNetworkReply* reply = m_network.get(QNetworkRequest(url));
-            QObject::connect(reply, &QNetworkReply::finished, [this, reply] {
-                finalURL = reply->url();
-                finalStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                finalPage = reply->readAll();
-                reply->deleteLater();
-            });
-            return true;
-        };
-    }
-
-    QList<QUrl> openedURLs;
-    QUrl finalURL;
-    int finalStatus = 0;
-    QByteArray finalPage;
-
-private:
-    QNetworkAccessManager m_network;
-};
 
 QList<std::pair<QString, QString>> queryItems(const QUrl& url)
 {
