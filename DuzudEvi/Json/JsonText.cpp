@@ -60,6 +60,10 @@ Json parseCarefully(QByteArrayView text, int maxDepth)
         throw JsonDecodeError({}, QStringLiteral("the JSON text is nested more than %1 levels deep").arg(maxDepth));
     try {
         return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& error) {
+        // The parser's own words quote the text it last read, which may be
+        // part of a secret (a token answer, a gateway key): only the place.
+        throw JsonDecodeError({}, QStringLiteral("the text is not valid JSON (at byte %1)").arg(error.byte));
     } catch (const Json::exception& error) {
         // Also a number beyond a double's range, which the parser reports as out of range.
         throw JsonDecodeError({}, QStringLiteral("the text is not valid JSON (%1)").arg(QString::fromUtf8(error.what())));

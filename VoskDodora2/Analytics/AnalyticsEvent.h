@@ -16,6 +16,7 @@ enum class AnalyticsEvent {
     gitHubSignInSucceeded,
     gitHubSignInFailed,
     aiTrainingSharingAutoOptedIn,
+    adFeatureFlagApplied,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -137,6 +137,12 @@ TEST(JsonText, FailuresSayWhatIsWrong)
         EXPECT_TRUE(error.problem().startsWith(QStringLiteral("the text is not valid JSON ("))) << error.problem().toStdString();
     }
     try {
+        JsonText::parse(R"({"apiKey": "sk-secret-value" x})");
+        FAIL() << "no failure";
+    } catch (const JsonDecodeError& error) {
+        EXPECT_EQ(error.problem(), QStringLiteral("the text is not valid JSON (at byte 30)"));
+    }
+    try {
         JsonText::parse(nested(257, ""));
         FAIL() << "no failure";
     } catch (const JsonDecodeError& error) {
