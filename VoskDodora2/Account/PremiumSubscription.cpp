@@ -113,11 +113,8 @@ PremiumSubscription& PremiumSubscription::shared()
 
 void PremiumSubscription::start()
 {
-    if (!m_started) {
-        m_started = true;
-        connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this,
-                &PremiumSubscription::accountDidChange);
-    }
+    connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this,
+            &PremiumSubscription::accountDidChange, Qt::UniqueConnection);
     accountDidChange();
 }
 

@@ -84,7 +84,6 @@ private:
     // When the last read started, on the boot clock.
     std::optional<std::chrono::nanoseconds> m_lastAsked;
     qint64 m_readCount = 0;
-    bool m_started = false;
 };
 
 } // namespace vosk

@@ -1,8 +1,8 @@
 #include "Backend/VoskProxy.h"
 
-#include "Backend/VoskAPIErrorBody.h"
 #include "Backend/VoskAPIConfigs.h"
 #include "Backend/VoskAPIError.h"
+#include "Backend/VoskAPIErrorBody.h"
 #include "Backend/VoskAuth.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Configuration/Vidiv.h"
