@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace vosk {
 
 AppStoreUnavailableError::AppStoreUnavailableError()
@@ -22,7 +24,10 @@ bool AppStoreSubscriptions::hasForegroundActiveScene() const
     // Without a GUI (a QCoreApplication) there is no window at all.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return false;
-    return QGuiApplication::applicationState() == Qt::ApplicationActive && QGuiApplication::focusWindow() != nullptr;
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return false;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWindow* window) { return window->isActive(); });
 }
 
 QCoro::Task<> AppStoreSubscriptions::showManageSubscriptions()
