@@ -100,6 +100,23 @@ TEST_F(VoskProxyTest, TwoPreparesAtOnceShareOneFetchAndInstallBothTiers)
     EXPECT_TRUE(free->refresh && premium->refresh);
 }
 
+TEST_F(VoskProxyTest, AForcedRefreshAndACredentialsCallJoinTheFetchThatRuns)
+{
+    signIn(1800, QStringLiteral(R"({"id":"42"})"));
+    backend.setStandingAnswer("GET", configsPath, FakeVoskBackend::Answer::delayed(200, configsAnswer("key-1"), 100ms));
+    auto together = [](std::shared_ptr<VoskProxy> proxy) -> QCoro::Task<QStringList> {
+        QCoro::Task<VoskProxy::Readiness> prepared = proxy->prepare(false);
+        QCoro::Task<duzudevi::HostedModelEndpoint> refreshed = proxy->refreshedEndpoint(true);
+        QCoro::Task<VoskProxy::Gateway> gateway = proxy->currentConfigs();
+        co_await std::move(prepared);
+        const duzudevi::HostedModelEndpoint endpoint = co_await std::move(refreshed);
+        const VoskProxy::Gateway credentials = co_await std::move(gateway);
+        co_return QStringList{endpoint.apiKey, credentials.key};
+    };
+    EXPECT_EQ(runTask(together(proxy)), (QStringList{QStringLiteral("key-1"), QStringLiteral("key-1")}));
+    EXPECT_EQ(configsFetches(), 1);
+}
+
 TEST_F(VoskProxyTest, ReusesAConfigurationFor2099SecondsAndFetchesAt2100)
 {
     signIn(1800, QStringLiteral(R"({"id":"42"})"));
