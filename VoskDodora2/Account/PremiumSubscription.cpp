@@ -10,6 +10,7 @@
 #include "Foundation/TaskLauncher.h"
 #include "Json/JsonText.h"
 
+#include <QDateTime>
 #include <QPointer>
 
 namespace vosk {

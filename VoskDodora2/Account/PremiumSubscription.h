@@ -6,7 +6,6 @@
 #include "Foundation/UserFacingError.h"
 
 #include <QCoroTask>
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 
