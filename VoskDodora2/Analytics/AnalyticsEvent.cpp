@@ -25,6 +25,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("github_sign_in_failed");
     case AnalyticsEvent::aiTrainingSharingAutoOptedIn:
         return QStringLiteral("ai_training_sharing_auto_opted_in");
+    case AnalyticsEvent::appToolCompleted:
+        return QStringLiteral("app_tool_completed");
     }
     return {};
 }

@@ -16,6 +16,7 @@ enum class AnalyticsEvent {
     gitHubSignInSucceeded,
     gitHubSignInFailed,
     aiTrainingSharingAutoOptedIn,
+    appToolCompleted,
 };
 
 QString wireName(AnalyticsEvent event);
