@@ -1,5 +1,6 @@
 #include "AppTools/AppToolManager.h"
 
+#include "AgentRunner/AgentRunner.h"
 #include "ApiKeys/ApiKeyTools.h"
 #include "Integrations/IntegrationTools.h"
 #include "Packs/CapabilityPack.h"
@@ -108,6 +109,14 @@ AppToolManager::AppToolManager(std::shared_ptr<duzudevi::IncrementalToolManagerP
 }
 
 AppToolManager::~AppToolManager() = default;
+
+std::shared_ptr<AppToolManager> AppToolManager::installInSharedRunner(
+    std::shared_ptr<duzudevi::IncrementalToolManagerProtocol> base)
+{
+    auto manager = std::make_shared<AppToolManager>(std::move(base));
+    duzudevi::AgentRunner::shared().configure(manager);
+    return manager;
+}
 
 bool AppToolManager::isAppTool(const QString& name)
 {

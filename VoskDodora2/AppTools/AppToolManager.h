@@ -30,6 +30,12 @@ public:
     explicit AppToolManager(std::shared_ptr<duzudevi::IncrementalToolManagerProtocol> base);
     ~AppToolManager() override;
 
+    // Launch makes the process's one manager over the library's tool engine
+    // and installs it in the shared agent runner, through which every agent
+    // request of the app reaches its tools.
+    static std::shared_ptr<AppToolManager> installInSharedRunner(
+        std::shared_ptr<duzudevi::IncrementalToolManagerProtocol> base);
+
     // Whether the app, not the agent library, runs a tool of this name.
     static bool isAppTool(const QString& name);
     // The tools the shared-tool runner serves: haptics, API keys, "run_app", "load_skill".
