@@ -3,6 +3,8 @@
 #include "Foundation/Paths.h"
 #include "Git/GitManager.h"
 #include "Packs/ToolFailure.h"
+#include "Projects/ProjectModel.h"
+#include "Projects/ProjectsManager.h"
 #include "Storage/ScopeLayout.h"
 
 #include <QFileInfo>
@@ -120,6 +122,38 @@ std::vector<ScopedRepository> ScopedRepository::make(const std::vector<FolderEnt
 std::vector<ScopedRepository> ScopedRepository::all(const duzudevi::AgentScope& scope)
 {
     return make(folderEntries(scope), scope.reachesEverywhere());
+}
+
+std::vector<ScopedRepository> ScopedRepository::ofProject(const duzudevi::ProjectModel& project,
+                                                        const duzudevi::ProjectsManager& manager)
+{
+    return ofProject(project, manager.usedProjects(project), manager.projectsAnywhere());
+}
+
+std::vector<ScopedRepository> ScopedRepository::ofProject(
+    const duzudevi::ProjectModel& project, const std::vector<std::shared_ptr<duzudevi::ProjectModel>>& usedProjects,
+    bool projectsAnywhere)
+{
+    const std::optional<QString> url = project.url();
+    if (!url)
+        return {};
+    // A later project at the same folder replaces an earlier one.
+    std::map<QString, FolderEntry> kept;
+    QStringList usedFolders;
+    for (const auto& used : usedProjects) {
+        if (const std::optional<QString> folder = used->url()) {
+            kept.insert_or_assign(duzudevi::Paths::standardized(*folder),
+                                  FolderEntry{*folder, used->layout(), used->enclosingRepository()});
+            usedFolders.append(*folder);
+        }
+    }
+    const duzudevi::AgentScope scope(*url, usedFolders, std::nullopt, projectsAnywhere);
+    std::vector<FolderEntry> entries{{*url, project.layout(), project.enclosingRepository()}};
+    for (const QString& folder : scope.usedFolders()) {
+        if (const auto entry = kept.find(duzudevi::Paths::standardized(folder)); entry != kept.end())
+            entries.push_back(entry->second);
+    }
+    return make(entries, scope.reachesEverywhere());
 }
 
 ScopedRepository ScopedRepository::resolve(const duzudevi::Json& parameters, const duzudevi::AgentScope& scope,

@@ -5,8 +5,14 @@
 #include "Storage/ProjectLayout.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace duzudevi {
+class ProjectModel;
+class ProjectsManager;
+} // namespace duzudevi
 
 namespace vosk {
 
@@ -34,6 +40,13 @@ struct ScopedRepository {
     static std::vector<ScopedRepository> make(const std::vector<FolderEntry>& entries, bool reachesEverywhere);
     // Every repository the scope reaches, read from the disk.
     static std::vector<ScopedRepository> all(const duzudevi::AgentScope& scope);
+    // A project's repositories as its workspace shows them, from the
+    // projects' stored layouts: its own, then those of the projects it uses.
+    static std::vector<ScopedRepository> ofProject(const duzudevi::ProjectModel& project,
+                                                   const duzudevi::ProjectsManager& manager);
+    static std::vector<ScopedRepository> ofProject(const duzudevi::ProjectModel& project,
+                                                   const std::vector<std::shared_ptr<duzudevi::ProjectModel>>& usedProjects,
+                                                   bool projectsAnywhere);
     // The repository a call's "repository" argument names ("." when absent),
     // exactly first and then ignoring case. A scope that reaches everywhere
     // also takes the "../<name>" keys the pack schemas offer for used

@@ -1,12 +1,15 @@
 #include "Packs/ToolFailure.h"
+#include "Projects/ProjectModel.h"
 #include "Repositories/ScopedRepository.h"
 
 #include "GitCommandLine.h"
+#include "Support/ScopedProjectsEnvironment.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace vosk;
+using duzudevi::Date;
 
 namespace {
 
@@ -129,6 +132,27 @@ TEST_F(ScopedRepositoryTest, RelativePathsAreCheckedAgainstTheScope)
     } catch (const ToolFailure& failure) {
         EXPECT_EQ(failure.message(), "../elsewhere is outside what this chat can reach. Paths are relative to the project root.");
     }
+}
+
+TEST(ScopedRepositoryOfProjectTest, UsesTheStoredLayoutsOfTheProjectAndTheProjectsItUses)
+{
+    tests::ScopedProjectsEnvironment environment;
+    const QString main = environment.projectFolder("Main");
+    const QString lib = environment.projectFolder("Lib");
+    const Date created = Date::fromSecondsSinceReference(1000);
+    auto metadata = [&](const char* id) { return duzudevi::ProjectMetadata::make(id, created); };
+    duzudevi::ProjectModel project("Main", main, metadata("main"));
+    project.setLayout(duzudevi::ProjectLayout::folder({"App"}));
+    auto used = std::make_shared<duzudevi::ProjectModel>("Lib", lib, metadata("lib"));
+    used->setLayout(duzudevi::ProjectLayout::repository());
+    auto sameFolder = std::make_shared<duzudevi::ProjectModel>("Lib again", lib, metadata("lib2"));
+    sameFolder->setLayout(duzudevi::ProjectLayout::folder({"web"}));
+
+    QStringList keys;
+    for (const ScopedRepository& repository : ScopedRepository::ofProject(project, {used, sameFolder}, false))
+        keys.append(repository.key);
+    EXPECT_EQ(keys, (QStringList{"App", "../Lib/web"}));
+    EXPECT_TRUE(ScopedRepository::ofProject(duzudevi::ProjectModel("None", "", metadata("none")), {used}, false).empty());
 }
 
 } // namespace
