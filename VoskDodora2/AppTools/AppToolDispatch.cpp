@@ -88,8 +88,9 @@ ToolExecutionResult resultOf(const AgentTool& call, PackToolOutcome outcome)
     return result;
 }
 
-// Sends "app_tool_completed" from the main thread without waiting for it.
-void logToolRun(const AgentTool& call, const PackToolOutcome& outcome, Clock::duration elapsed, bool cancelled)
+} // namespace
+
+void AppToolManager::logToolRun(const AgentTool& call, const PackToolOutcome& outcome, Clock::duration elapsed, bool cancelled)
 {
     QVariantMap properties{
         {QStringLiteral("tool"), call.name},
@@ -110,8 +111,6 @@ void logToolRun(const AgentTool& call, const PackToolOutcome& outcome, Clock::du
     else
         send();
 }
-
-} // namespace
 
 QCoro::Task<ToolExecutionResult> AppToolManager::runAppTool(AgentTool call, AgentScope scope,
                                                             CancellationToken cancellation)

@@ -49,6 +49,12 @@ public:
     static QCoro::Task<duzudevi::ToolExecutionResult> runAppTool(duzudevi::AgentTool call, duzudevi::AgentScope scope,
                                                                  duzudevi::CancellationToken cancellation);
 
+    // Sends "app_tool_completed" for one run from the main thread, without
+    // waiting: "tool", "success", "latency_ms", "cancelled", then the
+    // outcome's own properties, which win.
+    static void logToolRun(const duzudevi::AgentTool& call, const PackToolOutcome& outcome,
+                           std::chrono::steady_clock::duration elapsed, bool cancelled);
+
     void executeTools(std::vector<duzudevi::AgentTool> tools, duzudevi::AgentScope scope,
                       BatchCompletion completion) override;
     void executeTools(std::vector<duzudevi::AgentTool> tools, duzudevi::AgentScope scope,

@@ -201,4 +201,22 @@ TEST_F(AppToolManagerTest, OnlySharedAndTypedPackToolsAndTheShellReportTheirRuns
     EXPECT_TRUE(events[0].properties.contains("latency_ms"));
 }
 
+TEST_F(AppToolManagerTest, TheEventSaysWhetherTheRunWasCancelledAndTakesTheOutcomesProperties)
+{
+    duzudevi::CancellationToken cancelled;
+    cancelled.cancel();
+    testsupport::runTask(AppToolManager::runAppTool(call("run_app", "1"), scope, cancelled));
+    PackToolOutcome outcome = PackToolOutcome::plain(false, "no");
+    outcome.analytics = {{"success", true}, {"repo_count", 2}};
+    AppToolManager::logToolRun(call("set_haptic", "2"), outcome, std::chrono::microseconds(2900), false);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return analytics.client().events("app_tool_completed").size() == 2; }));
+
+    const auto events = analytics.client().events("app_tool_completed");
+    EXPECT_EQ(events[0].properties.value("tool").toString(), "run_app");
+    EXPECT_TRUE(events[0].properties.value("cancelled").toBool());
+    EXPECT_EQ(events[1].properties,
+              (QVariantMap{{"tool", "set_haptic"}, {"success", true}, {"latency_ms", 2}, {"cancelled", false},
+                           {"repo_count", 2}}));
+}
+
 } // namespace
