@@ -12,6 +12,7 @@
 #include "Support/PromptResources.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/ScopedProjectsEnvironment.h"
+#include "TestToolManager.h"
 
 #include "AgentRunner/AgentRunner.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
@@ -94,6 +95,14 @@ protected:
     // Runs one request in the project folder to its end.
     void runRequest(const QString& root)
     {
+        startRequest(root);
+        ASSERT_TRUE(testsupport::waitUntil([this] { return outcome.has_value(); }, std::chrono::seconds(30)));
+        ASSERT_TRUE(std::holds_alternative<duzudevi::AgentFinalResponse>(*outcome))
+            << std::get<duzudevi::VidivError>(*outcome).message().toStdString();
+    }
+
+    std::shared_ptr<duzudevi::AgentRunHandle> startRequest(const QString& root)
+    {
         duzudevi::AgentRequest request;
         request.prompt = QStringLiteral("Tag the site");
         request.scopeProvider = [root]() -> QCoro::Task<duzudevi::AgentScope> { co_return duzudevi::AgentScope(root); };
@@ -106,10 +115,7 @@ protected:
                 completedLines.append(line.text);
         };
         request.completion = [this](duzudevi::AgentRequestOutcome outcome) { this->outcome = std::move(outcome); };
-        const auto handle = duzudevi::AgentRunner::shared().processPrompt(std::move(request), std::nullopt, hostedModel);
-        ASSERT_TRUE(testsupport::waitUntil([this] { return outcome.has_value(); }, std::chrono::seconds(30)));
-        ASSERT_TRUE(std::holds_alternative<duzudevi::AgentFinalResponse>(*outcome))
-            << std::get<duzudevi::VidivError>(*outcome).message().toStdString();
+        return duzudevi::AgentRunner::shared().processPrompt(std::move(request), std::nullopt, hostedModel);
     }
 
     std::vector<Json> requestBodies() const
@@ -240,6 +246,32 @@ TEST_F(AppToolRunnerTest, EveryRequestOffersTheLibrarysToolsThenTheAppsWithOneCa
             << system;
     }
     EXPECT_EQ(RunConfigurationStore::repoTypes(studio), (QMap<QString, RepoType>{{"App", RepoType::game}}));
+}
+
+TEST_F(AppToolRunnerTest, APauseStopsAnAppCallThatHasNotStartedYet)
+{
+    const QString studio = environment.projectFolder("Studio");
+    testsupport::initRepository(environment.temp, "projects/Studio/Site");
+    auto library = std::make_shared<testsupport::IncrementalTestToolManager>();
+    library->script.definitions = {testsupport::ToolManagerScript::readFileDefinition()};
+    library->script.holdBatches();
+    manager = AppToolManager::installInSharedRunner(library);
+    scriptReply(toolCallsReply({{"read_file", {{"file_path", "Site/a.txt"}}},
+                                {"set_repo_type", {{"type", "web_app"}, {"repository", "Site"}}}}));
+
+    const auto handle = startRequest(studio);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return library->script.isBatchWaiting(); }));
+    handle->cancel(duzudevi::ResumableChatPauseReason::manuallyPaused, QStringLiteral("Paused by you."));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return outcome.has_value(); }));
+    library->script.releaseBatches();
+    testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+
+    EXPECT_TRUE(std::holds_alternative<duzudevi::VidivError>(*outcome));
+    ASSERT_EQ(library->script.cancelledCalls().size(), 1u);
+    EXPECT_EQ(library->script.cancelledCalls()[0][0].name, "read_file");
+    // The tag never ran.
+    EXPECT_FALSE(QFileInfo::exists(RunConfigurationStore::filePath(studio)));
+    EXPECT_TRUE(RunConfigurationStore::repoTypes(studio).isEmpty());
 }
 
 } // namespace
