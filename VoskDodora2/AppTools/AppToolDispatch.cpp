@@ -1,6 +1,7 @@
 #include "AppTools/AppToolManager.h"
 
 #include "Analytics/ProductAnalyticsManager.h"
+#include "Foundation/UserFacingError.h"
 #include "ChatLookup/ToolCallThreads.h"
 #include "Integrations/IntegrationTools.h"
 #include "Packs/CapabilityPack.h"
@@ -75,6 +76,34 @@ QCoro::Task<PackToolOutcome> runIntegrationTool(AgentTool call, AgentScope scope
                                                              std::move(cancellation));
 }
 
+// What the call's owner answered, and whether the run is reported as "app_tool_completed".
+struct OwnerAnswer {
+    PackToolOutcome outcome;
+    bool recordsEvent = false;
+};
+
+QCoro::Task<OwnerAnswer> runWithOwner(AgentTool call, AgentScope scope, CancellationToken cancellation)
+{
+    OwnerAnswer answer;
+    if (IntegrationTools::metaToolNames().contains(call.name) || call.name == u"tool_search"
+        || call.name.contains(QStringLiteral("__"))) {
+        answer.outcome = co_await runIntegrationTool(std::move(call), std::move(scope), std::move(cancellation));
+    } else if (AppToolManager::sharedToolNames().contains(call.name)) {
+        answer.outcome = co_await SharedTools::run(std::move(call), std::move(scope), std::move(cancellation));
+        answer.recordsEvent = true;
+    } else if (const AgentDefinition* agent = CapabilityPack::agentForTool(call.name)) {
+        answer.outcome = co_await AgentRunCoordinator::run(*agent, std::move(call), std::move(cancellation));
+    } else if (const AgentDefinition* owner = CapabilityPack::agentForRunTool(call.name)) {
+        answer.outcome = co_await AgentRunCoordinator::runTool(*owner, std::move(call), std::move(cancellation));
+    } else if (const auto pack = CapabilityPack::packForTool(call.name)) {
+        answer.recordsEvent = !pack->scope().isAlways() || recordsEventForEveryChatPack(call.name);
+        answer.outcome = co_await pack->run(std::move(call), std::move(scope), std::move(cancellation));
+    } else {
+        answer.outcome = PackToolOutcome::unknownTool(call.name);
+    }
+    co_return answer;
+}
+
 ToolExecutionResult resultOf(const AgentTool& call, PackToolOutcome outcome)
 {
     ToolExecutionResult result;
@@ -116,31 +145,16 @@ QCoro::Task<ToolExecutionResult> AppToolManager::runAppTool(AgentTool call, Agen
                                                             CancellationToken cancellation)
 {
     const Clock::time_point start = Clock::now();
-    const AgentTool original = call;
-    if (IntegrationTools::metaToolNames().contains(call.name) || call.name == u"tool_search"
-        || call.name.contains(QStringLiteral("__"))) {
-        PackToolOutcome outcome = co_await runIntegrationTool(std::move(call), std::move(scope), cancellation);
-        co_return resultOf(original, std::move(outcome));
+    OwnerAnswer answer;
+    try {
+        answer = co_await runWithOwner(call, std::move(scope), cancellation);
+    } catch (const std::exception& error) {
+        // A tool that fails in a way it did not word itself still answers the model.
+        answer.outcome = PackToolOutcome::failure(duzudevi::UserFacingError::descriptionOf(error));
     }
-
-    PackToolOutcome outcome;
-    bool records = false;
-    if (sharedToolNames().contains(call.name)) {
-        outcome = co_await SharedTools::run(std::move(call), std::move(scope), cancellation);
-        records = true;
-    } else if (const AgentDefinition* agent = CapabilityPack::agentForTool(call.name)) {
-        outcome = co_await AgentRunCoordinator::run(*agent, std::move(call), cancellation);
-    } else if (const AgentDefinition* owner = CapabilityPack::agentForRunTool(call.name)) {
-        outcome = co_await AgentRunCoordinator::runTool(*owner, std::move(call), cancellation);
-    } else if (const auto pack = CapabilityPack::packForTool(call.name)) {
-        outcome = co_await pack->run(std::move(call), std::move(scope), cancellation);
-        records = !pack->scope().isAlways() || recordsEventForEveryChatPack(original.name);
-    } else {
-        outcome = PackToolOutcome::unknownTool(call.name);
-    }
-    if (records && !recordsNoEvent(original.name))
-        logToolRun(original, outcome, Clock::now() - start, cancellation.isCancelled());
-    co_return resultOf(original, std::move(outcome));
+    if (answer.recordsEvent && !recordsNoEvent(call.name))
+        logToolRun(call, answer.outcome, Clock::now() - start, cancellation.isCancelled());
+    co_return resultOf(call, std::move(answer.outcome));
 }
 
 } // namespace vosk
