@@ -2,7 +2,6 @@
 
 #include "ApiKeys/ApiKeyTools.h"
 #include "LocalRuns/LocalRuns.h"
-#include "Packs/CapabilityPack.h"
 #include "Packs/SharedToolRequest.h"
 
 namespace vosk::SharedTools {
