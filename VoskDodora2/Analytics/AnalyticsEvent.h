@@ -17,6 +17,7 @@ enum class AnalyticsEvent {
     gitHubSignInFailed,
     aiTrainingSharingAutoOptedIn,
     adFeatureFlagApplied,
+    appToolCompleted,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "Foundation/CancellationToken.h"
+#include "Json/Json.h"
+#include "Packs/PackToolOutcome.h"
+#include "Skills/Skill.h"
+#include "Storage/AgentScope.h"
 #include "Tools/AgentTool.h"
 
+#include <QCoroTask>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -27,6 +34,16 @@ QStringList requestedRepositories(SharedTool tool, const std::vector<SharedToolR
 // The progress line of a shared tool call ("load_skill", "run_app", the
 // API-key and haptics tools).
 std::optional<QString> statusLine(const duzudevi::AgentTool& call, bool finished);
+
+// "list_haptics", "set_haptic", "remove_haptic".
+const QSet<QString>& hapticsToolNames();
+// The tool definitions of a shared tool for the repositories that asked for it.
+std::vector<duzudevi::Json> definitions(SharedTool tool, const QStringList& repositories);
+// The definition of "load_skill" for the skills the packs offer.
+std::optional<duzudevi::Json> loadSkillDefinition(const std::vector<Skill>& skills);
+// Runs a shared tool call: "load_skill", "run_app", the API-key tools, else the haptics tools.
+QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope scope,
+                                 duzudevi::CancellationToken cancellation);
 
 } // namespace SharedTools
 

@@ -1,0 +1,15 @@
+#include "LocalRuns/LocalRuns.h"
+
+namespace vosk::LocalRuns {
+
+std::optional<duzudevi::Json> runAppDefinition(const QStringList&)
+{
+    return std::nullopt;
+}
+
+QCoro::Task<PackToolOutcome> runApp(duzudevi::AgentTool call, duzudevi::AgentScope, duzudevi::CancellationToken)
+{
+    co_return PackToolOutcome::unknownTool(call.name);
+}
+
+} // namespace vosk::LocalRuns

@@ -1,0 +1,85 @@
+#include "Packs/FloorPack.h"
+
+#include "Packs/SetRepoType.h"
+#include "Probes/ProjectProbe.h"
+#include "ProjectTools/ProjectTools.h"
+#include "Prompts/PromptBlocks.h"
+#include "Repositories/ScopedRepository.h"
+#include "Shell/ShellSessions.h"
+
+namespace vosk {
+
+namespace {
+
+const QString setRepoTypeName = QStringLiteral("set_repo_type");
+
+bool isShellTool(const QString& name)
+{
+    return name == u"bash" || name == u"background_process";
+}
+
+QStringList repositoryKeys(const duzudevi::AgentScope& scope)
+{
+    QStringList keys;
+    for (const ScopedRepository& repository : ScopedRepository::all(scope))
+        keys.append(repository.key);
+    return keys;
+}
+
+} // namespace
+
+const QSet<QString>& FloorPack::toolNames() const
+{
+    static const QSet<QString> names{
+        setRepoTypeName,
+        QStringLiteral("list_projects"),
+        QStringLiteral("create_project"),
+        QStringLiteral("clone_repository"),
+        QStringLiteral("use_project"),
+        QStringLiteral("bash"),
+        QStringLiteral("background_process"),
+    };
+    return names;
+}
+
+PackOutput FloorPack::output(const std::vector<RepositoryProbe>&, const ProjectProbe& probe) const
+{
+    PackOutput output;
+    output.tools.push_back(SetRepoType::definition(repositoryKeys(probe.scope)));
+    for (duzudevi::Json& definition : ProjectTools::definitions())
+        output.tools.push_back(std::move(definition));
+    for (std::optional<duzudevi::Json> shell : {ShellSessions::bashDefinition(), ShellSessions::backgroundProcessDefinition()}) {
+        if (shell)
+            output.tools.push_back(std::move(*shell));
+    }
+    for (const PromptBlock block : {PromptBlock::aboutMac, PromptBlock::projectsMac, PromptBlock::chatFileLinks,
+                                    PromptBlock::shell})
+        output.promptSections.append(PromptBlocks::text(block));
+    output.agents = agents();
+    return output;
+}
+
+QCoro::Task<PackToolOutcome> FloorPack::run(duzudevi::AgentTool call, duzudevi::AgentScope scope,
+                                            duzudevi::CancellationToken cancellation) const
+{
+    if (call.name == setRepoTypeName) {
+        const SetRepoType::Answer answer = SetRepoType::run(call.parameters, scope);
+        co_return PackToolOutcome::plain(answer.success, answer.message);
+    }
+    if (isShellTool(call.name))
+        co_return co_await ShellSessions::runShellTool(std::move(call), std::move(scope), std::move(cancellation));
+    if (toolNames().contains(call.name))
+        co_return co_await ProjectTools::execute(std::move(call), std::move(scope), std::move(cancellation));
+    co_return PackToolOutcome::unknownTool(call.name);
+}
+
+std::optional<QString> FloorPack::statusLine(const duzudevi::AgentTool& call, bool finished) const
+{
+    if (call.name == setRepoTypeName)
+        return SetRepoType::statusLine(call, finished);
+    if (isShellTool(call.name))
+        return ShellSessions::statusLine(call, finished);
+    return ProjectTools::progressLine(call, finished);
+}
+
+} // namespace vosk

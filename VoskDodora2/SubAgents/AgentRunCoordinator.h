@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Foundation/CancellationToken.h"
+#include "Packs/PackToolOutcome.h"
+#include "SubAgents/AgentDefinition.h"
+#include "Tools/AgentTool.h"
+
+#include <QCoroTask>
+
+// Runs sub-agents for the tool calls that start them, and their run tools.
+// Sub-agent runs are not part of the application yet: no pack offers one,
+// and a call answers "Unknown tool <name>.".
+namespace vosk::AgentRunCoordinator {
+
+QCoro::Task<PackToolOutcome> run(AgentDefinition definition, duzudevi::AgentTool call,
+                                 duzudevi::CancellationToken cancellation);
+QCoro::Task<PackToolOutcome> runTool(AgentDefinition definition, duzudevi::AgentTool call,
+                                     duzudevi::CancellationToken cancellation);
+// The status line of a sub-agent call: "<profile>: <title>..." while it
+// runs, "<profile> finished: <title>" after.
+QString statusLine(const AgentDefinition& definition, const duzudevi::AgentTool& call, bool completed);
+
+} // namespace vosk::AgentRunCoordinator
