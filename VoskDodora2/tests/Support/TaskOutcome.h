@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/UserFacingError.h"
+
 #include <QCoroTask>
 
 #include <exception>
@@ -14,6 +16,20 @@ struct TaskOutcome {
     bool finished = false;
     std::optional<T> value;
     std::exception_ptr error;
+
+    // The error's sentence, for failure messages; empty without one.
+    std::string errorText() const
+    {
+        if (!error)
+            return {};
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& failure) {
+            return duzudevi::UserFacingError::descriptionOf(failure).toStdString();
+        } catch (...) {
+            return "an exception of another kind";
+        }
+    }
 
     // The error when it is one of this type.
     template<class Error>
