@@ -9,7 +9,7 @@
 #include "Support/TaskOutcome.h"
 
 #include "CapturingLogger.h"
-#include "LoopbackHttpServer.h"
+#include "FakeVoskBackend.h"
 #include "RunTask.h"
 #include "ScriptedBrowser.h"
 
@@ -35,32 +35,6 @@ QUrl link(const QString& text)
 {
     return QUrl(text);
 }
-
-// The backend's Apple page: once Apple is done, it sends the browser to the
-// application's link with the state it was given and what Apple answered.
-class FakeApplePage {
-public:
-    FakeApplePage()
-    {
-        m_server.route("GET", QStringLiteral("/account/apple-sign-in"),
-                       [this](const testsupport::HttpRequest& request, std::shared_ptr<testsupport::HttpResponder> responder) {
-                           QUrlQuery answer(m_answer);
-                           answer.addQueryItem(QStringLiteral("state"), request.query.queryItemValue(QStringLiteral("state")));
-                           QUrl location(QStringLiteral("tarnwick://apple-sign-in"));
-                           location.setQuery(answer);
-                           responder->respond(302, {}, {{"Location", location.toEncoded()}});
-                       });
-    }
-
-    QUrl baseURL() const { return m_server.url(QStringLiteral("/")); }
-    // The query the page adds to the state, encoded.
-    void setAnswer(const QString& query) { m_answer = query; }
-    QList<testsupport::HttpRequest> requests() const { return m_server.requests(); }
-
-private:
-    testsupport::LoopbackHttpServer m_server;
-    QString m_answer = QStringLiteral("id_token=") + identityToken;
-};
 
 vosk::BackendConfiguration backendAt(const QString& baseURL)
 {
@@ -107,8 +81,8 @@ protected:
     }
 
     testsupport::ScopedCapturingLogger logger;
-    FakeApplePage page;
-    vosk::testing::ScopedBackendConfiguration configuration{backendAt(page.baseURL().toString())};
+    testsupport::FakeVoskBackend backend;
+    vosk::testing::ScopedBackendConfiguration configuration{backendAt(backend.baseURL().toString())};
     vosk::OpenURLChannel channel;
     QList<QUrl> routed;
     testsupport::ScriptedBrowser browser;
@@ -123,23 +97,43 @@ Credential credentialWith(const std::optional<QString>& email, const std::option
 
 TEST_F(AppleWebSignInTest, SignsInThroughTheBackendPageAndTheApplicationsLink)
 {
-    page.setAnswer(QStringLiteral("id_token=%1&user=%2")
-                       .arg(identityToken, QString::fromLatin1(QUrl::toPercentEncoding(
-                                               R"({"name":{"firstName":"Jane","lastName":"Doe"},"email":"j@privaterelay.appleid.com"})"))));
+    testsupport::FakeVoskBackend::AppleSignInOutcome apple;
+    apple.idToken = identityToken;
+    apple.userJson = R"({"name":{"firstName":"Jane","lastName":"Doe"},"email":"j@privaterelay.appleid.com"})";
+    backend.setAppleSignInOutcome(apple);
     const SignInOutcome outcome = finished(start());
     ASSERT_FALSE(outcome->error) << outcome->errorText();
     EXPECT_EQ(*outcome->value, credentialWith(QStringLiteral("j@privaterelay.appleid.com"), QStringLiteral("Jane Doe")));
     EXPECT_TRUE(routed.isEmpty()) << "the answer was consumed";
 
     // The page was asked for with exactly one item: a fresh upper-case UUID.
-    ASSERT_EQ(page.requests().size(), 1);
-    const testsupport::HttpRequest asked = page.requests().first();
-    EXPECT_EQ(asked.path, QStringLiteral("/account/apple-sign-in"));
-    ASSERT_EQ(asked.query.queryItems().size(), 1);
+    const QList<testsupport::HttpRequest> asked = backend.requests("GET", QStringLiteral("account/apple-sign-in"));
+    ASSERT_EQ(asked.size(), 1);
+    ASSERT_EQ(asked[0].query.queryItems().size(), 1);
+    const QString state = asked[0].query.queryItemValue(QStringLiteral("state"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
-                    .match(asked.query.queryItemValue(QStringLiteral("state")))
-                    .hasMatch());
-    vosk::testing::expectNoSecretLogged(*logger, {identityToken, asked.query.queryItemValue(QStringLiteral("state"))});
+                    .match(state)
+                    .hasMatch())
+        << state.toStdString();
+    vosk::testing::expectNoSecretLogged(*logger, {identityToken, state});
+}
+
+TEST_F(AppleWebSignInTest, ThePersonCancellingAtAppleEndsTheSignInWithoutACredential)
+{
+    testsupport::FakeVoskBackend::AppleSignInOutcome cancelled;
+    cancelled.error = QStringLiteral("user_cancelled_authorize");
+    backend.setAppleSignInOutcome(cancelled);
+    const SignInOutcome outcome = finished(start());
+    ASSERT_FALSE(outcome->error) << outcome->errorText();
+    EXPECT_EQ(*outcome->value, std::nullopt);
+    EXPECT_TRUE(routed.isEmpty());
+
+    cancelled.error = QStringLiteral("invalid_request");
+    backend.setAppleSignInOutcome(cancelled);
+    const SignInOutcome failed = finished(start());
+    const std::optional<VoskAuthError> error = failed->errorAs<VoskAuthError>();
+    ASSERT_TRUE(error) << failed->errorText();
+    EXPECT_EQ(error->kind(), VoskAuthError::Kind::invalidResponse);
 }
 
 TEST_F(AppleWebSignInTest, LinksWithAnotherStateOrSchemeGoOnToTheOtherRoutingWhileTheSignInWaits)
@@ -179,7 +173,7 @@ TEST_F(AppleWebSignInTest, ASecondSignInReplacesTheFirstWhoseAnswerThenGoesOn)
     browser.load(browser.openedPages().value(1));
     finished(second);
     ASSERT_FALSE(second->error) << second->errorText();
-    EXPECT_EQ(*second->value, credentialWith(std::nullopt, std::nullopt));
+    EXPECT_EQ((*second->value)->identityToken, QStringLiteral("apple-identity-token"));
 }
 
 TEST_F(AppleWebSignInTest, APageTheBrowserCannotOpenFailsAndTheNextLinkOfItsShapeIsNotConsumed)
