@@ -39,8 +39,9 @@ public:
     QUrl tokenEndpoint() const { return url(tokenPath); }
 
     void setPerson(const Person& person) { m_person = person; }
-    // The authorization page redirects with this error instead of a code.
-    void setAuthorizationError(const QString& error) { m_authorizationError = error; }
+    // The authorization page redirects with this error instead of a code
+    // (none: with a code again).
+    void setAuthorizationError(std::optional<QString> error) { m_authorizationError = std::move(error); }
     // The next token request is answered with this instead.
     void setTokenAnswer(int status, const QByteArray& body) { m_tokenAnswer = {status, body}; }
 
