@@ -71,8 +71,9 @@ Claims claimsOfThisSignIn(const QString& identityToken, const QString& nonce)
 {
     const std::optional<Claims> read = claims(identityToken);
     if (!read || read->nonce != nonce) {
+        const QString problem = read && read->nonce ? QStringLiteral("different") : QStringLiteral("missing");
         logError(QStringLiteral("Google's ID token does not carry the sign-in's nonce"),
-                 {{QStringLiteral("nonce"), read && read->nonce ? QStringLiteral("different") : QStringLiteral("missing")}});
+                 {{QStringLiteral("nonce"), problem}});
         throw VoskAuthError::invalidResponse();
     }
     return *read;

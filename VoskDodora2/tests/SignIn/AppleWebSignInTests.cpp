@@ -4,6 +4,7 @@
 #include "Backend/VoskAuthError.h"
 #include "SignIn/BrowserSignIn.h"
 #include "SignIn/BrowserSignInError.h"
+#include "Support/BrowserSignInTesting.h"
 #include "Support/NoSecretsLogged.h"
 #include "Support/ScopedBackendConfiguration.h"
 #include "Support/TaskOutcome.h"
@@ -20,6 +21,7 @@
 
 using testsupport::waitUntil;
 using vosk::VoskAuthError;
+using vosk::testing::finished;
 using vosk::testing::startTask;
 using vosk::testing::TaskOutcome;
 namespace AppleWebSignIn = vosk::AppleWebSignIn;
@@ -51,28 +53,13 @@ protected:
         browser.setLinkHandler([this](const QUrl& url) { channel.open(url); });
     }
 
-    void TearDown() override
-    {
-        if (vosk::BrowserSignIn::waiting())
-            vosk::BrowserSignIn::finish(vosk::BrowserSignIn::waiting()->id, std::optional<QUrl>());
-    }
+    void TearDown() override { vosk::testing::endPendingBrowserSignIn(); }
 
     SignInOutcome start() { return startTask(AppleWebSignIn::signIn(browser.opener())); }
-
-    SignInOutcome finished(SignInOutcome outcome)
-    {
-        EXPECT_TRUE(waitUntil([&] { return outcome->finished; }));
-        return outcome;
-    }
-
     // A sign-in whose page opened but did not load yet.
     SignInOutcome startWaiting()
     {
-        browser.setLoadsPages(false);
-        const qsizetype opened = browser.openedPages().size();
-        SignInOutcome outcome = start();
-        EXPECT_TRUE(waitUntil([&] { return browser.openedPages().size() == opened + 1; }));
-        return outcome;
+        return vosk::testing::startWithPageOpened(browser, AppleWebSignIn::signIn(browser.opener()));
     }
 
     QString stateOf(qsizetype page) const

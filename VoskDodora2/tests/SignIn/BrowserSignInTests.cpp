@@ -1,7 +1,7 @@
 #include "SignIn/BrowserSignIn.h"
 
 #include "SignIn/BrowserSignInError.h"
-#include "Support/TaskOutcome.h"
+#include "Support/BrowserSignInTesting.h"
 
 #include "RunTask.h"
 
@@ -51,12 +51,7 @@ protected:
         return startTask(BrowserSignIn::open(link(page), answerWithState(state), browser.opener()));
     }
 
-    // Nothing stays pending for the next test.
-    void TearDown() override
-    {
-        if (BrowserSignIn::waiting())
-            BrowserSignIn::finish(BrowserSignIn::waiting()->id, std::optional<QUrl>());
-    }
+    void TearDown() override { vosk::testing::endPendingBrowserSignIn(); }
 
     RecordingOpener browser;
 };

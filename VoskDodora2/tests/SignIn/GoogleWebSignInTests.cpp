@@ -5,6 +5,7 @@
 #include "GitHub/Pkce.h"
 #include "SignIn/BrowserSignIn.h"
 #include "SignIn/BrowserSignInError.h"
+#include "Support/BrowserSignInTesting.h"
 #include "Support/NoSecretsLogged.h"
 #include "Support/ScopedBackendConfiguration.h"
 #include "Support/TaskOutcome.h"
@@ -23,6 +24,7 @@
 using testsupport::FakeGoogleOAuth;
 using testsupport::waitUntil;
 using vosk::VoskAuthError;
+using vosk::testing::finished;
 using vosk::testing::startTask;
 using vosk::testing::TaskOutcome;
 namespace GoogleWebSignIn = vosk::GoogleWebSignIn;
@@ -62,31 +64,17 @@ bool isListening(quint16 port)
 
 class GoogleWebSignInTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        if (vosk::BrowserSignIn::waiting())
-            vosk::BrowserSignIn::finish(vosk::BrowserSignIn::waiting()->id, std::optional<QUrl>());
-    }
+    void TearDown() override { vosk::testing::endPendingBrowserSignIn(); }
 
     SignInOutcome start(const QString& clientID = FakeGoogleOAuth::clientID)
     {
         return startTask(GoogleWebSignIn::signIn(clientID, browser.opener()));
     }
-
-    SignInOutcome finished(SignInOutcome outcome)
-    {
-        EXPECT_TRUE(waitUntil([&] { return outcome->finished; }, std::chrono::seconds(20)));
-        return outcome;
-    }
-
     // A sign-in whose page was opened but not loaded: the test plays Google.
     SignInOutcome startWaiting()
     {
-        browser.setLoadsPages(false);
-        const qsizetype opened = browser.openedPages().size();
-        SignInOutcome outcome = start();
-        EXPECT_TRUE(waitUntil([&] { return browser.openedPages().size() == opened + 1; }));
-        return outcome;
+        return vosk::testing::startWithPageOpened(browser,
+                                                  GoogleWebSignIn::signIn(FakeGoogleOAuth::clientID, browser.opener()));
     }
 
     QUrl authorizationPage() const { return browser.openedPages().value(browser.openedPages().size() - 1); }
@@ -384,7 +372,7 @@ TEST_F(GoogleWebSignInTest, ARedirectWithAnotherStateIsNotTakenAnywhere)
     EXPECT_TRUE(outcome->value->has_value()) << "the sign-in waited on for its own redirect";
 }
 
-TEST_F(GoogleWebSignInTest, APageTheBrowserCannotOpenFailsTheSignInAndStopsTheListener)
+TEST_F(GoogleWebSignInTest, APageTheBrowserCannotOpenFailsTheSignInAndLeavesNothingWaiting)
 {
     browser.setOpens(false);
     const SignInOutcome outcome = finished(start());

@@ -7,10 +7,10 @@
 #include "Json/JsonText.h"
 #include "SignIn/BrowserSignIn.h"
 #include "SignIn/GoogleSignInConfiguration.h"
+#include "Support/BrowserSignInTesting.h"
 #include "Support/VoskBackendFixture.h"
 
 #include "FakeGoogleOAuth.h"
-#include "ScriptedBrowser.h"
 
 #include <QTcpServer>
 
@@ -32,11 +32,7 @@ protected:
         channel.setDeepLinkHandler([](const QUrl&) {});
     }
 
-    ~ProviderSignInTests() override
-    {
-        if (BrowserSignIn::waiting())
-            BrowserSignIn::finish(BrowserSignIn::waiting()->id, std::optional<QUrl>());
-    }
+    ~ProviderSignInTests() override { testing::endPendingBrowserSignIn(); }
 
     BackendConfiguration withGoogle(const QString& clientID) const
     {

@@ -2,7 +2,10 @@
 
 #include "Foundation/UserFacingError.h"
 
+#include "RunTask.h"
+
 #include <QCoroTask>
+#include <gtest/gtest.h>
 
 #include <exception>
 #include <memory>
@@ -64,6 +67,14 @@ std::shared_ptr<TaskOutcome<T>> startTask(QCoro::Task<T> task)
 {
     auto outcome = std::make_shared<TaskOutcome<T>>();
     recordOutcome(std::move(task), outcome);
+    return outcome;
+}
+
+// Waits for the task's end (a test failure when it does not come).
+template<class T>
+std::shared_ptr<TaskOutcome<T>> finished(std::shared_ptr<TaskOutcome<T>> outcome)
+{
+    EXPECT_TRUE(testsupport::waitUntil([&] { return outcome->finished; }, std::chrono::seconds(20)));
     return outcome;
 }
 
