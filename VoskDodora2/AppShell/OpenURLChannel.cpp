@@ -3,14 +3,24 @@
 #include "AppShell/ApplicationBusAdaptor.h"
 
 #include "GitHubAuth/GitHubBrowserSignIn.h"
+#include "SignIn/BrowserSignIn.h"
 
 #include <QDBusMessage>
 
 namespace vosk {
 
+namespace {
+
+bool offerToWaitingSignIns(const QUrl& link)
+{
+    return BrowserSignIn::offer(link) || duzudevi::GitHubAuth::offerRedirect(link);
+}
+
+} // namespace
+
 OpenURLChannel::OpenURLChannel(SignInOffer offerToSignIn, QObject* parent)
     : QObject(parent)
-    , m_offerToSignIn(offerToSignIn ? std::move(offerToSignIn) : SignInOffer(duzudevi::GitHubAuth::offerRedirect))
+    , m_offerToSignIn(offerToSignIn ? std::move(offerToSignIn) : SignInOffer(offerToWaitingSignIns))
 {
     new ApplicationBusAdaptor(this);
 }

@@ -14,9 +14,9 @@ namespace vosk {
 // Where "tarnwick:" links reach the running application: from the session
 // bus (org.freedesktop.Application.Open, which the desktop uses for a
 // DBusActivatable application and a second start uses to hand its link to
-// the first) or from the command line. Every link is offered to a sign-in
-// waiting for its redirect first; only a link that no sign-in takes goes on
-// to deep-link routing. Lives on the main thread.
+// the first) or from the command line. Every link is offered to the sign-ins
+// waiting for their redirects first; only a link that no sign-in takes goes
+// on to deep-link routing. Lives on the main thread.
 class OpenURLChannel : public QObject {
     Q_OBJECT
 
@@ -28,7 +28,8 @@ public:
     using SignInOffer = std::function<bool(const QUrl&)>;
     using DeepLinkHandler = std::function<void(const QUrl&)>;
 
-    // The sign-in offer defaults to the GitHub browser sign-in.
+    // The sign-in offer defaults to the pending browser sign-in of the
+    // account (Apple, Google), then the GitHub browser sign-in.
     explicit OpenURLChannel(SignInOffer offerToSignIn = {}, QObject* parent = nullptr);
 
     // Links that arrive before routing is set up are kept and handed over

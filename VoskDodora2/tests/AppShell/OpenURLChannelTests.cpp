@@ -10,6 +10,8 @@
 #include "GitHubAuth/GitHubBrowserSignIn.h"
 #include "GitHubAuth/GitHubSignIn.h"
 #include "Keychain/KeychainManager.h"
+#include "SignIn/BrowserSignIn.h"
+#include "Support/TaskOutcome.h"
 
 #include <QDBusConnection>
 #include <QDBusPendingCall>
@@ -156,6 +158,26 @@ TEST(OpenURLChannelTest, TheGitHubSignInTakesOnlyItsOwnRedirectAndCompletesWithI
 
     GitHubAuth::signOut();
     KeychainManager::shared().setBackend(previousKeychain);
+}
+
+TEST(OpenURLChannelTest, ThePendingBrowserSignInTakesItsAnswerBeforeAnyOtherRouting)
+{
+    OpenURLChannel channel;
+    QList<QUrl> routed;
+    channel.setDeepLinkHandler([&routed](const QUrl& url) { routed.append(url); });
+    const QUrl answer = link("tarnwick://apple-sign-in?state=S1&id_token=t");
+    const auto signIn = vosk::testing::startTask(vosk::BrowserSignIn::open(
+        link("https://backend.test/page"), [answer](const QUrl& url) { return url == answer; },
+        [](const QUrl&) { return true; }));
+
+    channel.open(link("tarnwick://apple-sign-in?state=S2&id_token=t"));
+    EXPECT_EQ(routed.size(), 1) << "another state goes on to the other routing";
+    channel.open(answer);
+    ASSERT_TRUE(waitUntil([&] { return signIn->finished; }));
+    EXPECT_EQ(*signIn->value, answer);
+    EXPECT_EQ(routed.size(), 1) << "the answer is consumed";
+    channel.open(answer);
+    EXPECT_EQ(routed.size(), 2) << "with nothing pending, even the answer is an ordinary link";
 }
 
 TEST(OpenURLChannelTest, TheRunningApplicationTakesLinksOnTheSessionBusAndASecondOneCannotTakeItsName)
