@@ -25,7 +25,7 @@ Credentials openAIKeyCredentials(const QString& model)
 QCoro::Task<Credentials> chatGPTCredentials(QString model)
 {
     const duzudevi::ChatGPTCredentials signIn = co_await duzudevi::ChatGPTAuth::currentCredentials();
-    co_return Credentials{AIProvider::openAI,         signIn.accessToken, duzudevi::ChatGPTAuth::codexBaseURL(), model,
+    co_return Credentials{AIProvider::openAI, signIn.accessToken, duzudevi::ChatGPTAuth::codexBaseURL(), model,
                           signIn.requestHeaders(), true};
 }
 

@@ -31,6 +31,7 @@ constexpr auto sentTimeout = 30s;
 constexpr qsizetype loggedBodyCharacters = 300;
 constexpr qint64 leastOutputTokens = 16;
 const QString anthropicVersion = QStringLiteral("2023-06-01");
+const QString bearerPrefix = QStringLiteral("Bearer ");
 
 void logError(const QString& message, duzudevi::LogFields fields)
 {
@@ -50,7 +51,7 @@ QMap<QString, QString> withOwnHeaders(QMap<QString, QString> headers, const Head
 
 QString bearer(const Credentials& credentials)
 {
-    return QStringLiteral("Bearer ") + credentials.apiKey;
+    return bearerPrefix + credentials.apiKey;
 }
 
 Json userMessage(const QString& prompt)
@@ -118,8 +119,8 @@ QStringList credentialValues(const HttpRequest& request)
         if (!VoskTransport::credentialHeaders().contains(QString::fromLatin1(name).toLower()))
             continue;
         QString text = QString::fromUtf8(value);
-        if (text.startsWith(QStringLiteral("Bearer ")))
-            text = text.mid(7);
+        if (text.startsWith(bearerPrefix))
+            text = text.mid(bearerPrefix.size());
         if (!text.isEmpty())
             values.append(text);
     }
