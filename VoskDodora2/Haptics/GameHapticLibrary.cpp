@@ -1,11 +1,11 @@
 #include "Haptics/GameHapticLibrary.h"
 
+#include "Approvals/UnreadableFile.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
 #include "Haptics/HapticLiteral.h"
 #include "Haptics/HapticsManifestTemplate.h"
 #include "Haptics/HapticsManifestText.h"
-#include "Storage/FileSystemError.h"
 #include "Storage/StateFile.h"
 #include "Text/StrictTextCodecs.h"
 
@@ -125,15 +125,14 @@ bool setAsideUnreadableManifest(const QString& path)
 {
     LogFields fields{{QStringLiteral("action"), QStringLiteral("set_aside_haptics_manifest")},
                      {QStringLiteral("path"), path}};
-    try {
-        fields.insert(QStringLiteral("moved_to"), StateFile::setAside(path));
-        logWarning(QStringLiteral("Set aside a haptics manifest without a readable HAPTICS map"), fields);
-        return true;
-    } catch (const duzudevi::FileSystemError& error) {
-        fields.insert(QStringLiteral("error"), error.systemDescription());
+    const std::optional<QString> movedTo = setAsideUnreadableFile(path);
+    if (!movedTo) {
         logWarning(QStringLiteral("Could not set aside a haptics manifest without a readable HAPTICS map"), fields);
         return false;
     }
+    fields.insert(QStringLiteral("moved_to"), *movedTo);
+    logWarning(QStringLiteral("Set aside a haptics manifest without a readable HAPTICS map"), fields);
+    return true;
 }
 
 bool writeTemplate(const QString& path)

@@ -11,7 +11,7 @@ using duzudevi::Json;
 
 const QString documentName = QStringLiteral("SKILL.md");
 
-QString joinedIds(const QList<Skill>& skills)
+QString joinedIds(const std::vector<Skill>& skills)
 {
     QStringList ids;
     for (const Skill& skill : skills)
@@ -34,7 +34,7 @@ LoadSkillResult failure(const QString& text)
 
 } // namespace
 
-Json loadSkillDefinition(const QList<Skill>& skills)
+Json loadSkillDefinition(const std::vector<Skill>& skills)
 {
     Json ids = Json::array();
     for (const Skill& skill : skills)
@@ -58,7 +58,7 @@ Json loadSkillDefinition(const QList<Skill>& skills)
     };
 }
 
-LoadSkillResult loadSkill(const Json& input, const QList<Skill>& available)
+LoadSkillResult loadSkill(const Json& input, const std::vector<Skill>& available)
 {
     const QString id = stringMember(input, "skill_id").value_or(QString()).trimmed();
     if (id.isEmpty())

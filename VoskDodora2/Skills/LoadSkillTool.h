@@ -3,7 +3,6 @@
 #include "Json/Json.h"
 #include "Skills/Skill.h"
 
-#include <QList>
 #include <QString>
 
 namespace vosk::SharedTool {
@@ -11,7 +10,7 @@ namespace vosk::SharedTool {
 inline const QString loadSkillName = QStringLiteral("load_skill");
 
 // The load_skill definition offering the given skills' ids.
-duzudevi::Json loadSkillDefinition(const QList<Skill>& skills);
+duzudevi::Json loadSkillDefinition(const std::vector<Skill>& skills);
 
 struct LoadSkillResult {
     bool success = false;
@@ -22,6 +21,6 @@ struct LoadSkillResult {
 
 // One load_skill call against the skills the chat is offered: the skill's
 // document (with the list of its further files) or one further file.
-LoadSkillResult loadSkill(const duzudevi::Json& input, const QList<Skill>& available);
+LoadSkillResult loadSkill(const duzudevi::Json& input, const std::vector<Skill>& available);
 
 } // namespace vosk::SharedTool

@@ -57,18 +57,18 @@ bool isHiddenBelow(const QString& relativePath)
 
 } // namespace
 
-QList<Skill> Skill::load(const QString& group)
+std::vector<Skill> Skill::load(const QString& group)
 {
     const std::optional<QString> skills = AppResources::subfolder(QStringLiteral("Skills"));
     if (!skills)
         return {};
     const QDir groupFolder(duzudevi::Paths::standardized(*skills + u'/' + group));
-    QList<Skill> loaded;
+    std::vector<Skill> loaded;
     for (const QFileInfo& entry : groupFolder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (entry.isSymLink())
             continue;
         if (std::optional<Skill> skill = skillIn(duzudevi::Paths::standardized(entry.filePath())))
-            loaded.append(*std::move(skill));
+            loaded.push_back(*std::move(skill));
     }
     std::stable_sort(loaded.begin(), loaded.end(), [](const Skill& a, const Skill& b) { return a.id < b.id; });
     return loaded;
@@ -93,7 +93,7 @@ QMap<QString, QString> Skill::parseFrontMatter(const QString& text)
     return values;
 }
 
-QString Skill::listing(const QList<Skill>& skills)
+QString Skill::listing(const std::vector<Skill>& skills)
 {
     QStringList lines;
     for (const Skill& skill : skills)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -25,13 +24,13 @@ struct Skill {
 
     // The skills of one group ("ios", "game", "game3d") of the resources'
     // "Skills" folder, ordered by id; problems leave skills out, never fail.
-    static QList<Skill> load(const QString& group);
+    static std::vector<Skill> load(const QString& group);
 
     // The "key: value" lines between two "---" lines at the top of a SKILL.md.
     static QMap<QString, QString> parseFrontMatter(const QString& text);
 
     // One "- id: description" line per skill, joined by line feeds.
-    static QString listing(const QList<Skill>& skills);
+    static QString listing(const std::vector<Skill>& skills);
 
     // The skill's document, or the further file at the relative path; none when
     // the path leaves the skill folder or the file cannot be read as UTF-8.

@@ -34,7 +34,7 @@ QStringList names(const testsupport::TemporaryFolder& repository)
 
 QStringList setAsideFiles(const testsupport::TemporaryFolder& repository)
 {
-    return QDir(repository.filePath(QStringLiteral("src"))).entryList({QStringLiteral("haptics.js.unreadable-*")});
+    return QDir(repository.filePath(QStringLiteral("src"))).entryList({QStringLiteral("haptics.unreadable-*.js")});
 }
 
 TEST(GameHapticLibraryTests, FirstSaveWritesTheTemplateThenEditsOnlyTheMap)

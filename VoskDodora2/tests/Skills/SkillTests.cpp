@@ -10,6 +10,12 @@ namespace {
 
 using duzudevi::Json;
 
+std::vector<Skill> joined(std::vector<Skill> first, const std::vector<Skill>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 class SkillTests : public ::testing::Test {
 protected:
     testsupport::ScopedEnvironmentVariable resources{AppResources::overrideVariable, TARNWICK_FIXTURE_RESOURCES_FOLDER};
@@ -19,12 +25,12 @@ protected:
         return QStringLiteral(TARNWICK_FIXTURE_RESOURCES_FOLDER "/Skills/") + relative;
     }
 
-    static Skill alpha() { return Skill::load(QStringLiteral("ios")).first(); }
+    static Skill alpha() { return Skill::load(QStringLiteral("ios")).front(); }
 };
 
 TEST_F(SkillTests, LoadsTheGroupsSkillFoldersInCharacterCodeOrder)
 {
-    const QList<Skill> skills = Skill::load(QStringLiteral("ios"));
+    const std::vector<Skill> skills = Skill::load(QStringLiteral("ios"));
     ASSERT_EQ(skills.size(), 4);
     EXPECT_EQ(skills[0], (Skill{QStringLiteral("Alpha"), QStringLiteral("Alpha skill"),
                                 QStringLiteral("Layouts that \"fit\" every screen"), skillFolder(QStringLiteral("ios/Alpha"))}));
@@ -39,14 +45,14 @@ TEST_F(SkillTests, LoadsTheGroupsSkillFoldersInCharacterCodeOrder)
 
     EXPECT_EQ(Skill::listing(skills), QStringLiteral("- Alpha: Layouts that \"fit\" every screen\n- beta: \n- crlf: \n- open: last"));
     EXPECT_EQ(Skill::listing({}), QString());
-    EXPECT_TRUE(Skill::load(QStringLiteral("game3d")).isEmpty());
+    EXPECT_TRUE(Skill::load(QStringLiteral("game3d")).empty());
     EXPECT_EQ(Skill::load(QStringLiteral("game")).size(), 1);
 }
 
 TEST_F(SkillTests, NoSkillsWithoutAResourcesFolder)
 {
     testsupport::ScopedEnvironmentVariable missing(AppResources::overrideVariable, "/nonexistent/tarnwick-resources");
-    EXPECT_TRUE(Skill::load(QStringLiteral("ios")).isEmpty());
+    EXPECT_TRUE(Skill::load(QStringLiteral("ios")).empty());
 }
 
 TEST_F(SkillTests, FrontMatter)
@@ -59,7 +65,7 @@ TEST_F(SkillTests, FrontMatter)
                                               {QStringLiteral("name"), QStringLiteral("second")},
                                               {QStringLiteral("single"), QStringLiteral("'quoted'")},
                                               {QStringLiteral("q"), QString()}}));
-    EXPECT_TRUE(Skill::parseFrontMatter(QStringLiteral("# Title\n---\nname: x\n---")).isEmpty());
+    EXPECT_TRUE(Skill::parseFrontMatter(QStringLiteral("# Title\n---\nname: x\n---")).empty());
 }
 
 TEST_F(SkillTests, FilesOfASkillSkipHiddenOnesAndPutTheDocumentFirst)
@@ -89,7 +95,7 @@ TEST_F(SkillTests, ReadingAFileNeverLeavesTheSkillFolder)
 
 TEST_F(SkillTests, LoadSkillTexts)
 {
-    const QList<Skill> available = Skill::load(QStringLiteral("ios")) + Skill::load(QStringLiteral("game"));
+    const std::vector<Skill> available = joined(Skill::load(QStringLiteral("ios")), Skill::load(QStringLiteral("game")));
     const QString document = *Skill::readFile(available[0], std::nullopt);
     const QString further = QStringLiteral("\n\nFurther files of this skill, for load_skill with file: b.md, docs/a.md");
     const QString ids = QStringLiteral("Alpha, beta, crlf, open, physics");
@@ -119,7 +125,8 @@ TEST_F(SkillTests, LoadSkillTexts)
 
 TEST_F(SkillTests, LoadSkillDefinition)
 {
-    const Json definition = SharedTool::loadSkillDefinition(Skill::load(QStringLiteral("game")) + Skill::load(QStringLiteral("ios")));
+    const Json definition = SharedTool::loadSkillDefinition(
+        joined(Skill::load(QStringLiteral("game")), Skill::load(QStringLiteral("ios"))));
     EXPECT_EQ(definition, Json::parse(R"({
         "name": "load_skill",
         "description": "Load a skill: the full reference document for a subject listed under SKILLS in your instructions. Call it before working on that subject. With file, it returns one of the further files the skill's document names instead.",
