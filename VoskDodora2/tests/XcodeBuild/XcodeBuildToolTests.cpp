@@ -13,12 +13,12 @@ namespace {
 using duzudevi::Json;
 
 // The check's result as comparable text: the arguments as their JSON, or the refusal.
-std::string Checked(const XcodeBuildArguments& arguments)
+std::string accepted(const XcodeBuildArguments& arguments)
 {
     return "arguments " + arguments.toJson().dump();
 }
 
-std::string Checked(const QString& refusal)
+std::string refused(const QString& refusal)
 {
     return "refusal " + refusal.toStdString();
 }
@@ -46,9 +46,9 @@ protected:
         try {
             const ScopedRepository repository
                 = ScopedRepository::resolve(Json{{"repository", repositoryKey}}, scope, QStringLiteral("tagged"));
-            return Checked(parseBuildArguments(input, repository, scope, *BuildLayout::make(scope)));
+            return accepted(parseBuildArguments(input, repository, scope, *BuildLayout::make(scope)));
         } catch (const ToolFailure& failure) {
-            return Checked(failure.message());
+            return refused(failure.message());
         }
     }
 
@@ -70,16 +70,16 @@ TEST_F(XcodeBuildArgumentsTest, ContainersAreFoundAndMadeRelativeToTheProjectRoo
     XcodeBuildArguments both;
     both.workspace = QStringLiteral("Shared.xcworkspace");
     both.project = QStringLiteral("App.xcodeproj");
-    EXPECT_EQ(check("{}"), Checked(both));
-    EXPECT_EQ(check(R"({"workspace":"  \t"})"), Checked(both));
+    EXPECT_EQ(check("{}"), accepted(both));
+    EXPECT_EQ(check(R"({"workspace":"  \t"})"), accepted(both));
 
     XcodeBuildArguments used;
     used.workspace = QStringLiteral("../Lib/ios/Lib.xcworkspace");
     used.project = QStringLiteral("../Lib/ios/Lib.xcodeproj");
-    EXPECT_EQ(check("{}", QStringLiteral("../Lib")), Checked(used));
+    EXPECT_EQ(check("{}", QStringLiteral("../Lib")), accepted(used));
 
-    EXPECT_EQ(check(R"({"project":"App.xcodeproj"})"), Checked(project(QStringLiteral("App.xcodeproj"))));
-    EXPECT_EQ(check(R"({"project":"./App.xcodeproj/"})"), Checked(project(QStringLiteral("App.xcodeproj"))));
+    EXPECT_EQ(check(R"({"project":"App.xcodeproj"})"), accepted(project(QStringLiteral("App.xcodeproj"))));
+    EXPECT_EQ(check(R"({"project":"./App.xcodeproj/"})"), accepted(project(QStringLiteral("App.xcodeproj"))));
 }
 
 TEST_F(XcodeBuildArgumentsTest, EveryArgumentReadAndChecked)
@@ -97,12 +97,12 @@ TEST_F(XcodeBuildArgumentsTest, EveryArgumentReadAndChecked)
     EXPECT_EQ(check(R"({"project":"App.xcodeproj","scheme":" App ","configuration":"Release",
                         "build_settings":{"PRODUCT_NAME":"My App","VERSION":5,"RATIO":2.5,"WHOLE":3.0,"FLAG":true},
                         "env":["A=","B=x=y"],"artifact_name":" App\n","xcode_version":"16.2"})"),
-              Checked(full));
+              accepted(full));
 
     XcodeBuildArguments blanks = project(QStringLiteral("App.xcodeproj"));
     blanks.env = QStringList();
     EXPECT_EQ(check(R"({"project":"App.xcodeproj","scheme":"  ","configuration":7,"build_settings":{},"env":[]})"),
-              Checked(blanks));
+              accepted(blanks));
 }
 
 TEST_F(XcodeBuildArgumentsTest, RefusalTexts)
@@ -134,13 +134,13 @@ TEST_F(XcodeBuildArgumentsTest, RefusalTexts)
         {R"({"project":"App.xcodeproj","env":["A"]})", "env entry A must be KEY=VALUE."},
     };
     for (const auto& [parameters, refusal] : cases)
-        EXPECT_EQ(check(parameters.constData()), Checked(refusal)) << parameters.toStdString();
+        EXPECT_EQ(check(parameters.constData()), refused(refusal)) << parameters.toStdString();
 
     scope = duzudevi::AgentScope(environment.temp.filePath(QStringLiteral("projects/Empty")), {library}, std::nullopt, false);
     EXPECT_TRUE(check("{}", QStringLiteral("../Lib")).starts_with("arguments "));
     testsupport::initRepository(environment.temp, QStringLiteral("projects/Empty/Plain"));
     EXPECT_EQ(check("{}", QStringLiteral("Plain")),
-              Checked(QStringLiteral("No .xcworkspace or .xcodeproj found in Plain, at its top level or one folder "
+              refused(QStringLiteral("No .xcworkspace or .xcodeproj found in Plain, at its top level or one folder "
                                      "down. Pass workspace or project.")));
 }
 
