@@ -28,4 +28,9 @@ void AppNotifications::postRunConfigurationStoreDidChange(const QString& project
     emit runConfigurationStoreDidChange(projectFolder);
 }
 
+void AppNotifications::postProjectIconStoreDidChange(const QString& repositoryFolder)
+{
+    emit projectIconStoreDidChange(repositoryFolder);
+}
+
 } // namespace vosk

@@ -112,8 +112,8 @@ QCoro::Task<QByteArray> postImageRequest(QString path, Json body, duzudevi::Canc
     if (!endpoint || !endpoint->baseURL.isValid() || endpoint->bearerToken.isEmpty())
         throw ImageError::signedOut();
     duzudevi::HttpClient client;
-    const duzudevi::HttpResponse response
-        = co_await VoskTransport::data(imageRequest(*endpoint, path, body), &client, std::move(cancellation));
+    duzudevi::HttpRequest request = imageRequest(*endpoint, path, body);
+    const duzudevi::HttpResponse response = co_await VoskTransport::data(std::move(request), &client, std::move(cancellation));
     if (!response.isSuccess())
         throw errorOf(response);
     co_return pngOf(response.body);
