@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace vosk::SharedTool {
+namespace vosk::LoadSkillTool {
 namespace {
 
 using duzudevi::Json;
@@ -27,20 +27,20 @@ std::optional<QString> stringMember(const Json& input, const char* key)
     return QString::fromStdString(found->get<std::string>());
 }
 
-LoadSkillResult failure(const QString& text)
+Result failure(const QString& text)
 {
     return {false, text};
 }
 
 } // namespace
 
-Json loadSkillDefinition(const std::vector<Skill>& skills)
+Json definition(const std::vector<Skill>& skills)
 {
     Json ids = Json::array();
     for (const Skill& skill : skills)
         ids.push_back(skill.id);
     return {
-        {"name", loadSkillName},
+        {"name", name},
         {"description",
          "Load a skill: the full reference document for a subject listed under SKILLS in your instructions. Call it "
          "before working on that subject. With file, it returns one of the further files the skill's document names "
@@ -58,7 +58,7 @@ Json loadSkillDefinition(const std::vector<Skill>& skills)
     };
 }
 
-LoadSkillResult loadSkill(const Json& input, const std::vector<Skill>& available)
+Result run(const Json& input, const std::vector<Skill>& available)
 {
     const QString id = stringMember(input, "skill_id").value_or(QString()).trimmed();
     if (id.isEmpty())
@@ -80,4 +80,4 @@ LoadSkillResult loadSkill(const Json& input, const std::vector<Skill>& available
                       + files.mid(1).join(QStringLiteral(", "))};
 }
 
-} // namespace vosk::SharedTool
+} // namespace vosk::LoadSkillTool

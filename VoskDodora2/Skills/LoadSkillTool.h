@@ -5,22 +5,22 @@
 
 #include <QString>
 
-namespace vosk::SharedTool {
+namespace vosk::LoadSkillTool {
 
-inline const QString loadSkillName = QStringLiteral("load_skill");
+inline const QString name = QStringLiteral("load_skill");
 
 // The load_skill definition offering the given skills' ids.
-duzudevi::Json loadSkillDefinition(const std::vector<Skill>& skills);
+duzudevi::Json definition(const std::vector<Skill>& skills);
 
-struct LoadSkillResult {
+struct Result {
     bool success = false;
     QString text;
 
-    bool operator==(const LoadSkillResult&) const = default;
+    bool operator==(const Result&) const = default;
 };
 
 // One load_skill call against the skills the chat is offered: the skill's
 // document (with the list of its further files) or one further file.
-LoadSkillResult loadSkill(const duzudevi::Json& input, const std::vector<Skill>& available);
+Result run(const duzudevi::Json& input, const std::vector<Skill>& available);
 
-} // namespace vosk::SharedTool
+} // namespace vosk::LoadSkillTool

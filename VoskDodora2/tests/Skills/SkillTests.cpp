@@ -100,7 +100,7 @@ TEST_F(SkillTests, LoadSkillTexts)
     const QString further = QStringLiteral("\n\nFurther files of this skill, for load_skill with file: b.md, docs/a.md");
     const QString ids = QStringLiteral("Alpha, beta, crlf, open, physics");
     const QString alphaFiles = QStringLiteral(". Its files: SKILL.md, b.md, docs/a.md");
-    const std::vector<std::pair<const char*, SharedTool::LoadSkillResult>> cases{
+    const std::vector<std::pair<const char*, LoadSkillTool::Result>> cases{
         {R"({"skill_id":" Alpha "})", {true, document + further}},
         {R"({"skill_id":"Alpha","file":"SKILL.md"})", {true, document + further}},
         {R"({"skill_id":"Alpha","file":"./SKILL.md"})", {true, document}},
@@ -118,14 +118,14 @@ TEST_F(SkillTests, LoadSkillTexts)
          {false, QStringLiteral("The skill Alpha has no file /etc/passwd") + alphaFiles}},
     };
     for (const auto& [input, expected] : cases)
-        EXPECT_EQ(SharedTool::loadSkill(Json::parse(input), available), expected) << input;
-    EXPECT_EQ(SharedTool::loadSkill(Json::parse(R"({"skill_id":"x"})"), {}).text,
+        EXPECT_EQ(LoadSkillTool::run(Json::parse(input), available), expected) << input;
+    EXPECT_EQ(LoadSkillTool::run(Json::parse(R"({"skill_id":"x"})"), {}).text,
               QStringLiteral("No skill named x. Available: "));
 }
 
 TEST_F(SkillTests, LoadSkillDefinition)
 {
-    const Json definition = SharedTool::loadSkillDefinition(
+    const Json definition = LoadSkillTool::definition(
         joined(Skill::load(QStringLiteral("game")), Skill::load(QStringLiteral("ios"))));
     EXPECT_EQ(definition, Json::parse(R"({
         "name": "load_skill",
