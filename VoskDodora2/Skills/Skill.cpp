@@ -1,6 +1,6 @@
 #include "Skills/Skill.h"
 
-#include "AppResources/AppResources.h"
+#include "AppShell/AppResources.h"
 #include "Foundation/BlankTrimming.h"
 #include "Foundation/Paths.h"
 #include "Text/StrictTextCodecs.h"
@@ -59,10 +59,7 @@ bool isHiddenBelow(const QString& relativePath)
 
 std::vector<Skill> Skill::load(const QString& group)
 {
-    const std::optional<QString> skills = AppResources::subfolder(QStringLiteral("Skills"));
-    if (!skills)
-        return {};
-    const QDir groupFolder(duzudevi::Paths::standardized(*skills + u'/' + group));
+    const QDir groupFolder(duzudevi::Paths::standardized(AppResources::path(QStringLiteral("Skills/") + group)));
     std::vector<Skill> loaded;
     for (const QFileInfo& entry : groupFolder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (entry.isSymLink())

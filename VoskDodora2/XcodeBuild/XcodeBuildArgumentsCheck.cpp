@@ -1,5 +1,6 @@
 #include "XcodeBuild/XcodeBuildArgumentsCheck.h"
 
+#include "Build/XcodeContainer.h"
 #include "Foundation/BlankTrimming.h"
 #include "Foundation/Paths.h"
 #include "Packs/CapabilityPack.h"
@@ -87,8 +88,7 @@ QString relativeToRoot(const QString& target, const QString& root)
 
 void takeContainer(XcodeBuildArguments& arguments, const ScopedRepository& repository, const BuildLayout& layout)
 {
-    const std::optional<BuildLayout::XcodeContainer> container
-        = BuildLayout::xcodeContainer(repository.ownerKey, repository.owner);
+    const std::optional<XcodeContainer> container = XcodeContainer::find(repository.ownerKey, repository.owner);
     if (!container)
         throw ToolFailure(QStringLiteral("No .xcworkspace or .xcodeproj found in ")
                           + duzudevi::Paths::lastComponent(repository.url)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BuildMachines/BuildLayout.h"
+#include "Build/BuildLayout.h"
 #include "Json/Json.h"
 #include "Repositories/ScopedRepository.h"
 #include "RunConfiguration/XcodeBuildArguments.h"

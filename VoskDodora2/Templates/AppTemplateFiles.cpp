@@ -1,6 +1,6 @@
-#include "AppResources/AppTemplateFiles.h"
+#include "Templates/AppTemplateFiles.h"
 
-#include "AppResources/AppResources.h"
+#include "AppShell/AppResources.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
 #include "Text/StrictTextCodecs.h"
@@ -54,7 +54,10 @@ std::optional<QByteArray> readBytes(const QString& path)
 
 std::optional<QString> appTemplateFolder(const QString& folder)
 {
-    return AppResources::subfolder(QStringLiteral("Templates/") + folder);
+    const QString path = duzudevi::Paths::standardized(AppResources::path(QStringLiteral("Templates/") + folder));
+    if (!QFileInfo(path).isDir())
+        return std::nullopt;
+    return path;
 }
 
 QList<AppTemplateFile> appTemplateFiles(const QString& folder, const QString& projectName)

@@ -26,15 +26,6 @@ struct BuildLayout {
     // component when it lies outside.
     static QString relativePath(const QString& path, const BuildLayout& layout);
 
-    struct XcodeContainer {
-        // Relative to the owner folder.
-        std::optional<QString> workspace;
-        std::optional<QString> project;
-    };
-    // The .xcworkspace and .xcodeproj at the repository's top level, else one
-    // folder down (hidden entries skipped, bundles not entered); none without either.
-    static std::optional<XcodeContainer> xcodeContainer(const QString& ownerKey, const QString& owner);
-
     bool operator==(const BuildLayout&) const = default;
 };
 

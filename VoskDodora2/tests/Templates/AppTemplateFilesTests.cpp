@@ -1,5 +1,5 @@
-#include "AppResources/AppResources.h"
-#include "AppResources/AppTemplateFiles.h"
+#include "AppShell/AppResources.h"
+#include "Templates/AppTemplateFiles.h"
 #include "CapturingLogger.h"
 #include "ScopedEnvironmentVariable.h"
 #include "TemporaryFolder.h"
