@@ -1,5 +1,8 @@
 #include "Skills/LoadSkillTool.h"
 
+#include "Packs/CapabilityPack.h"
+#include "Probes/ProjectProbe.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -78,6 +81,11 @@ Result run(const Json& input, const std::vector<Skill>& available)
         return {true, *text};
     return {true, *text + QStringLiteral("\n\nFurther files of this skill, for load_skill with file: ")
                       + files.mid(1).join(QStringLiteral(", "))};
+}
+
+Result run(const Json& input, const duzudevi::AgentScope& scope)
+{
+    return run(input, CapabilityPack::combinedOutput(ProjectProbe::make(scope)).skills);
 }
 
 } // namespace vosk::LoadSkillTool

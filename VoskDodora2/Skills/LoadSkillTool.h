@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Json/Json.h"
+#include "Storage/AgentScope.h"
 #include "Skills/Skill.h"
 
 #include <QString>
@@ -22,5 +23,9 @@ struct Result {
 // One load_skill call against the skills the chat is offered: the skill's
 // document (with the list of its further files) or one further file.
 Result run(const duzudevi::Json& input, const std::vector<Skill>& available);
+
+// One load_skill call in the chat's scope: the skills its packs offer now,
+// probed afresh.
+Result run(const duzudevi::Json& input, const duzudevi::AgentScope& scope);
 
 } // namespace vosk::LoadSkillTool

@@ -1,4 +1,4 @@
-#include "AppResources/AppResources.h"
+#include "AppShell/AppResources.h"
 #include "ScopedEnvironmentVariable.h"
 #include "Skills/LoadSkillTool.h"
 #include "Skills/Skill.h"
@@ -119,7 +119,7 @@ TEST_F(SkillTests, LoadSkillTexts)
     };
     for (const auto& [input, expected] : cases)
         EXPECT_EQ(LoadSkillTool::run(Json::parse(input), available), expected) << input;
-    EXPECT_EQ(LoadSkillTool::run(Json::parse(R"({"skill_id":"x"})"), {}).text,
+    EXPECT_EQ(LoadSkillTool::run(Json::parse(R"({"skill_id":"x"})"), std::vector<Skill>()).text,
               QStringLiteral("No skill named x. Available: "));
 }
 
