@@ -152,6 +152,29 @@ TEST(GameHapticLibraryTests, RenderRefusedBySyntaxCheckIsAFailureAndChangesNothi
     EXPECT_EQ(refusals[0].field(QStringLiteral("path")), repository.filePath(QStringLiteral("src/haptics.js")));
 }
 
+// A manifest that cannot be read (here a folder in its place) is kept as it
+// is; a "src" that is a file leaves nowhere to write the template.
+TEST(GameHapticLibraryTests, UnreadableManifestAndUnwritableFolderChangeNothing)
+{
+    testsupport::ScopedCapturingLogger logger;
+    testsupport::TemporaryFolder repository;
+    repository.writeFile(QStringLiteral("src/haptics.js/kept.txt"), "kept");
+    EXPECT_FALSE(ensureManifest(repository.path()));
+    EXPECT_FALSE(upsert(QStringLiteral("coin"), tap, repository.path()));
+    EXPECT_EQ(remove(QStringLiteral("coin"), repository.path()), RemoveOutcome::failed);
+    EXPECT_EQ(repository.readFile(QStringLiteral("src/haptics.js/kept.txt")), "kept");
+    EXPECT_TRUE(setAsideFiles(repository).isEmpty());
+
+    testsupport::TemporaryFolder fileInTheWay;
+    fileInTheWay.writeFile(QStringLiteral("src"), "not a folder");
+    EXPECT_FALSE(upsert(QStringLiteral("coin"), tap, fileInTheWay.path()));
+    EXPECT_EQ(fileInTheWay.readFile(QStringLiteral("src")), "not a folder");
+    EXPECT_EQ(logger->eventsWithAction(QStringLiteral("create_haptics_manifest")).value(0).message,
+              QStringLiteral("Failed to write haptics manifest template"));
+    EXPECT_EQ(logger->eventsWithAction(QStringLiteral("upsert_haptic")).last().message,
+              QStringLiteral("Could not read haptics manifest or render effect; haptic not saved"));
+}
+
 // Each manifest's read-modify-write is serialised: no edit of another thread is lost.
 TEST(GameHapticLibraryTests, ConcurrentSavesKeepEveryEffect)
 {
