@@ -30,7 +30,9 @@ std::mutex& manifestLock(const QString& path)
     static std::mutex registryMutex;
     static std::map<QString, std::unique_ptr<std::mutex>> locks;
     const std::lock_guard guard(registryMutex);
-    std::unique_ptr<std::mutex>& lock = locks[duzudevi::Paths::standardized(path)];
+    // Keyed by the resolved path, so two spellings of one file share a lock.
+    const QString key = duzudevi::Paths::canonical(duzudevi::Paths::standardized(path)).value_or(path);
+    std::unique_ptr<std::mutex>& lock = locks[key];
     if (!lock)
         lock = std::make_unique<std::mutex>();
     return *lock;

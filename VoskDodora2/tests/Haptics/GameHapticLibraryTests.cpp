@@ -175,16 +175,20 @@ TEST(GameHapticLibraryTests, UnreadableManifestAndUnwritableFolderChangeNothing)
               QStringLiteral("Could not read haptics manifest or render effect; haptic not saved"));
 }
 
-// Each manifest's read-modify-write is serialised: no edit of another thread is lost.
+// Each manifest's read-modify-write is serialised, however the repository's
+// path is spelt: no edit of another thread is lost.
 TEST(GameHapticLibraryTests, ConcurrentSavesKeepEveryEffect)
 {
     testsupport::TemporaryFolder repository;
-    const auto save = [&](const QString& prefix) {
+    testsupport::TemporaryFolder links;
+    const QString alias = links.filePath(QStringLiteral("game"));
+    ASSERT_TRUE(QFile::link(repository.path(), alias));
+    const auto save = [&](const QString& prefix, const QString& folder) {
         for (int index = 0; index < 15; ++index)
-            upsert(prefix + QString::number(index), tap, repository.path());
+            upsert(prefix + QString::number(index), tap, folder);
     };
-    std::thread first(save, QStringLiteral("a"));
-    std::thread second(save, QStringLiteral("b"));
+    std::thread first(save, QStringLiteral("a"), repository.path());
+    std::thread second(save, QStringLiteral("b"), alias);
     first.join();
     second.join();
     EXPECT_EQ(names(repository).size(), 30);
