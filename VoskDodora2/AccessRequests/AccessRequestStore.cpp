@@ -92,7 +92,8 @@ void AccessRequestStore::setSharedForTesting(std::unique_ptr<AccessRequestStore>
 QCoro::Task<AccessRequestAnswer> AccessRequestStore::ask(QString chatID, Target target, bool outsideTurn,
                                                          duzudevi::CancellationToken cancellation, QUuid requestID)
 {
-    if (m_requests.contains(chatID))
+    // An id already waiting belongs to another question: never two askers on one request.
+    if (m_requests.contains(chatID) || m_waiting.contains(requestID))
         co_return Answer::busy;
     const QString key = target.key();
     if (outsideTurn) {

@@ -131,6 +131,9 @@ TEST_F(AccessRequestStoreTests, AnAllowedCloneStaysWorkingUntilItsAskerOrTheTurn
 {
     const QUuid cloneID = QUuid::createUuid();
     const auto asking = ask(gardenChat, clone(), false, {}, cloneID);
+    EXPECT_EQ(ask(looseChat, clone(), false, {}, cloneID)->answer, AccessRequestAnswer::busy)
+        << "one id, one question";
+    EXPECT_FALSE(store->request(looseChat));
     store->answer(gardenChat, true);
     settle();
     EXPECT_EQ(asking->answer, AccessRequestAnswer::allowed);
