@@ -330,14 +330,14 @@ void AccessRequestStore::postNotification(const Request& request)
                 return;
             const bool posted = m_services.notifications->deliver(notification, chatID);
             if (posted && !isCurrent(chatID, requestID))
-                m_services.notifications->center().remove({notification.identifier});
+                m_services.notifications->center()->remove({notification.identifier});
         },
         Qt::QueuedConnection);
 }
 
 void AccessRequestStore::removeNotification(const QString& chatID)
 {
-    m_services.notifications->center().remove({notificationIdentifier(chatID)});
+    m_services.notifications->center()->remove({notificationIdentifier(chatID)});
 }
 
 void AccessRequestStore::withdrawRequestsOutsideTurns(const QSet<QString>& runningChatIDs)

@@ -5,8 +5,8 @@
 
 namespace vosk {
 
-CompletionNotificationController::CompletionNotificationController(std::shared_ptr<NotificationCenter> center,
-                                                                   AppState& appState)
+CompletionNotificationController::CompletionNotificationController(AppState& appState,
+                                                                   std::shared_ptr<NotificationCenter> center)
     : m_center(std::move(center))
     , m_appState(appState)
 {
@@ -14,15 +14,21 @@ CompletionNotificationController::CompletionNotificationController(std::shared_p
 
 CompletionNotificationController& CompletionNotificationController::shared()
 {
-    static CompletionNotificationController controller(NotificationCenter::shared(), AppState::shared());
+    static CompletionNotificationController controller(AppState::shared());
     return controller;
+}
+
+std::shared_ptr<NotificationCenter> CompletionNotificationController::center() const
+{
+    return m_center ? m_center : NotificationCenter::shared();
 }
 
 bool CompletionNotificationController::deliver(const LocalNotification& notification, const QString& chatID)
 {
-    if (isWatched(chatID) || !m_center->isPostingAllowed())
+    const std::shared_ptr<NotificationCenter> desktop = center();
+    if (isWatched(chatID) || !desktop->isPostingAllowed())
         return false;
-    if (m_center->post(notification))
+    if (desktop->post(notification))
         return true;
     duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error, QStringLiteral("A notification could not be posted"),
                                    {{QStringLiteral("action"), QStringLiteral("deliverNotification")}});

@@ -15,9 +15,11 @@ class AppState;
 // anyway. Main thread only.
 class CompletionNotificationController {
 public:
-    CompletionNotificationController(std::shared_ptr<NotificationCenter> center, AppState& appState);
+    // Over the given center, or without one over the center the app has
+    // installed at the time of each call.
+    explicit CompletionNotificationController(AppState& appState, std::shared_ptr<NotificationCenter> center = nullptr);
 
-    // The application's controller over the shared center and app state, made on first use.
+    // The application's controller over the shared app state, made on first use.
     static CompletionNotificationController& shared();
 
     // Posts unless the chat is on screen in the active app or the desktop
@@ -29,7 +31,7 @@ public:
     // Whether the person is looking at the chat: it is shown and the app is active.
     bool isWatched(const QString& chatID) const;
 
-    NotificationCenter& center() const { return *m_center; }
+    std::shared_ptr<NotificationCenter> center() const;
 
 private:
     std::shared_ptr<NotificationCenter> m_center;

@@ -352,3 +352,24 @@ TEST_F(AccessRequestStoreTests, AskingWhereNewProjectsGoTakesTheChosenFolderOnly
 
 } // namespace
 } // namespace vosk::testing
+
+namespace vosk::testing {
+namespace {
+
+TEST(AccessRequestSharedStoreTests, IsMadeOnFirstUseOverTheApplicationsRunningChats)
+{
+    AccessRequestStore& store = AccessRequestStore::shared();
+    EXPECT_EQ(&store, &AccessRequestStore::shared());
+    const QString chatID = QStringLiteral("shared-store-chat");
+    ChatSessionStore::shared().setRunning(chatID, true);
+    QCoro::Task<AccessRequestAnswer> asking =
+        store.ask(chatID, {AccessRequestTarget::Network{QStringLiteral("Fetches")}}, false, {});
+    ASSERT_TRUE(store.request(chatID));
+    EXPECT_EQ(store.request(chatID)->chatProjectName, std::nullopt) << "no projects to find it in";
+    ChatSessionStore::shared().setRunning(chatID, false);
+    EXPECT_EQ(testsupport::runTask(std::move(asking)), AccessRequestAnswer::withdrawn);
+    AccessRequestStore::setSharedForTesting(nullptr);
+}
+
+} // namespace
+} // namespace vosk::testing

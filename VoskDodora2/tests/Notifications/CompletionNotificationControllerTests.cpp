@@ -15,7 +15,7 @@ TEST(CompletionNotificationControllerTests, PostsOnlyWhenThePersonIsNotLookingAn
     testsupport::ScopedCapturingLogger logger;
     auto desktop = std::make_shared<RecordingNotificationCenter>();
     AppState appState(true);
-    CompletionNotificationController controller(desktop, appState);
+    CompletionNotificationController controller(appState, desktop);
     const LocalNotification notification{QStringLiteral("tarnwick.access.c1"), QStringLiteral("Title"),
                                          QStringLiteral("Body"), {{QStringLiteral("chatID"), QStringLiteral("c1")}}};
 
@@ -40,15 +40,20 @@ TEST(CompletionNotificationControllerTests, PostsOnlyWhenThePersonIsNotLookingAn
     EXPECT_EQ(logged[0].message, QStringLiteral("A notification could not be posted"));
 }
 
-TEST(NotificationCenterTests, TheAppHasNoDesktopToPostToUntilOneIsInstalled)
+TEST(CompletionNotificationControllerTests, TheAppHasNoDesktopToPostToUntilOneIsInstalled)
 {
     const std::shared_ptr<NotificationCenter> none = NotificationCenter::shared();
     EXPECT_FALSE(none->isPostingAllowed());
     EXPECT_FALSE(none->post({QStringLiteral("x"), QStringLiteral("t"), QStringLiteral("b"), {}}));
 
+    // A controller made before the desktop's center is installed posts to it once it is.
+    AppState appState(false);
+    CompletionNotificationController controller(appState);
     auto desktop = std::make_shared<RecordingNotificationCenter>();
     NotificationCenter::setShared(desktop);
     EXPECT_EQ(NotificationCenter::shared(), desktop);
+    EXPECT_TRUE(controller.deliver({QStringLiteral("x"), QStringLiteral("t"), QStringLiteral("b"), {}}, "c"));
+    EXPECT_EQ(desktop->posted.size(), 1);
     NotificationCenter::setShared(nullptr);
     EXPECT_FALSE(NotificationCenter::shared()->isPostingAllowed());
 }

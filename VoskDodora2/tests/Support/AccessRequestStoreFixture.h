@@ -107,7 +107,7 @@ protected:
     ChatSessionStore sessions;
     AppState appState{true};
     std::shared_ptr<RecordingNotificationCenter> desktop = std::make_shared<RecordingNotificationCenter>();
-    CompletionNotificationController notifications{desktop, appState};
+    CompletionNotificationController notifications{appState, desktop};
     ManualSleeps sleeps;
     std::unique_ptr<AccessRequestStore> store;
 
