@@ -1,5 +1,10 @@
 #include "Chats/ChatLookup.h"
 
+#include "Projects/ProjectsManager.h"
+#include "Storage/ChatStore.h"
+
+#include <QPointer>
+
 #include <mutex>
 
 namespace vosk::ChatLookup {
@@ -15,6 +20,12 @@ Installed& installed()
 {
     static Installed shared;
     return shared;
+}
+
+QPointer<duzudevi::ProjectsManager>& projects()
+{
+    static QPointer<duzudevi::ProjectsManager> manager;
+    return manager;
 }
 
 } // namespace
@@ -34,6 +45,27 @@ void setStopAllWork(std::function<void()> stop)
 {
     std::scoped_lock lock(installed().mutex);
     installed().stop = std::move(stop);
+}
+
+void setProjectsManager(duzudevi::ProjectsManager* manager)
+{
+    projects() = manager;
+}
+
+duzudevi::ProjectsManager* projectsManager()
+{
+    return projects().data();
+}
+
+std::shared_ptr<duzudevi::ProjectModel> project(const QString& chatID)
+{
+    duzudevi::ProjectsManager* manager = projectsManager();
+    if (!manager)
+        return nullptr;
+    const std::optional<duzudevi::ChatThread> thread = duzudevi::ChatStore::shared().thread(chatID);
+    if (!thread || !thread->projectID)
+        return nullptr;
+    return manager->project(*thread->projectID);
 }
 
 } // namespace vosk::ChatLookup
