@@ -28,4 +28,9 @@ void AppNotifications::postRunConfigurationStoreDidChange(const QString& project
     emit runConfigurationStoreDidChange(projectFolder);
 }
 
+void AppNotifications::postMacApprovalsDidChange()
+{
+    emit macApprovalsDidChange();
+}
+
 } // namespace vosk
