@@ -37,7 +37,9 @@ QCoro::Task<FolderWriteAnswer> askOnMainThread(std::shared_ptr<FolderWriteAsker>
     std::function<QCoro::Task<>()> ask = [asker, question, outcome] { return relayAnswer(asker, question, outcome); };
     QMetaObject::invokeMethod(
         application,
-        [application, ask = std::move(ask)] { duzudevi::launchTask(application, QStringLiteral("ask_folder_write"), ask); },
+        [application, ask = std::move(ask)] {
+            duzudevi::launchTask(application, QStringLiteral("ask_folder_write"), ask);
+        },
         Qt::QueuedConnection);
     outcome.reset();
     co_return co_await answer;

@@ -152,8 +152,9 @@ TEST_F(MacApprovalsTest, StandingGrantsLieInTheProjectsStateFolderOrOnceForChats
     MacApprovals::allowAlways(Grant::command("make test"), "chat-a");
     MacApprovals::allowAlways(Grant::network(), "chat-a");
     EXPECT_EQ(changes.count(), 3);
-    EXPECT_EQ(read(projectFile()), duzudevi::JsonText::pretty(duzudevi::Json{
-                                       {"commands", {"make test"}}, {"folders", {code.toStdString()}}, {"network", true}}));
+    const duzudevi::Json expected{
+        {"commands", {"make test"}}, {"folders", {code.toStdString()}}, {"network", true}};
+    EXPECT_EQ(read(projectFile()), duzudevi::JsonText::pretty(expected));
     EXPECT_TRUE(read(projectFile()).startsWith("{\n  \"commands\""));
 
     // Equal grants are not written twice; nothing is announced.
@@ -237,7 +238,8 @@ TEST_F(MacApprovalsTest, AnUnreadableFileIsSetAsideBeforeANewOneIsWritten)
 
     const QStringList setAside = setAsideNames(environment.stateFolder("My App"));
     ASSERT_EQ(setAside.size(), 1);
-    EXPECT_EQ(read(environment.stateFolder("My App") + "/" + setAside.first()), R"({"folders": ["/kept"], "network": true})");
+    EXPECT_EQ(read(environment.stateFolder("My App") + "/" + setAside.first()),
+              R"({"folders": ["/kept"], "network": true})");
     EXPECT_EQ(MacApprovals::load(project), QList<Grant>{Grant::command("make")});
     const QList<testsupport::CapturedEvent> logged = environment.logger->eventsWithAction("save_always_allowed");
     ASSERT_EQ(logged.size(), 1);

@@ -91,7 +91,8 @@ protected:
         call.parameters = std::move(parameters);
         call.invocationID = QStringLiteral("call-%1").arg(++calls);
         ToolCallThreads::record(call.invocationID, ToolCallContext{std::nullopt, chat, chat});
-        const std::vector<duzudevi::ToolExecutionResult> results = testsupport::runToolBatch(engine, {call}, scope()).results;
+        const std::vector<duzudevi::ToolExecutionResult> results =
+            testsupport::runToolBatch(engine, {call}, scope()).results;
         ToolCallThreads::forget(call.invocationID);
         return results.at(0);
     }
@@ -111,8 +112,8 @@ protected:
 
     tests::ScopedProjectsEnvironment environment;
     testsupport::ScopedEnvironmentVariable homeFolder{"HOME", QFile::encodeName(environment.temp.filePath("home"))};
-    testsupport::ScopedEnvironmentVariable settings{duzudevi::UserDefaults::pathVariable,
-                                                    QFile::encodeName(environment.temp.filePath("settings/Tarnwick.json"))};
+    testsupport::ScopedEnvironmentVariable settings{
+        duzudevi::UserDefaults::pathVariable, QFile::encodeName(environment.temp.filePath("settings/Tarnwick.json"))};
     tests::ScopedChatProjects chats;
     QString project = environment.projectFolder("My App");
     QString outside;
@@ -244,7 +245,8 @@ TEST_F(OutsideWriteApprovalsTest, TheAppsOwnStateIsRefusedBeforeAnyGrantAndWitho
         SCOPED_TRACE(folder.toStdString());
         const std::optional<QString> refusal = testsupport::runTask(
             OutsideWriteApprovals(asker).approve(folder, call, scope()));
-        EXPECT_EQ(refusal, "'" + folder + "' lies in the app's own data, which no tool changes, so nothing was changed.");
+        EXPECT_EQ(refusal,
+                  "'" + folder + "' lies in the app's own data, which no tool changes, so nothing was changed.");
     }
     EXPECT_TRUE(asker->questions.empty());
 
