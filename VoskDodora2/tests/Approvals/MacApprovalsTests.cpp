@@ -9,6 +9,7 @@
 #include "Support/ScopedChatProjects.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -251,6 +252,29 @@ TEST_F(MacApprovalsTest, AnUnreadableFileIsSetAsideBeforeANewOneIsWritten)
     MacApprovals::allowAlways(Grant::network(), "chat-outside");
     EXPECT_EQ(setAsideNames(temp("app/ZRMeta")).size(), 1);
     EXPECT_EQ(MacApprovals::load(std::nullopt), QList<Grant>{Grant::network()});
+}
+
+TEST_F(MacApprovalsTest, AnUnreadableFileThatCannotBeSetAsideIsNeverReplaced)
+{
+    write(projectFile(), "{\"folders\": [");
+    // Every name it could be set aside under is taken, for the next few seconds.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int second = 0; second < 4; ++second) {
+        const QString stamp = now.addSecs(second).toString("yyyyMMdd-HHmmss");
+        write(environment.stateFolder("My App") + "/always-allowed.unreadable-" + stamp + ".json", "taken");
+        for (int attempt = 2; attempt <= 10; ++attempt)
+            write(environment.stateFolder("My App") + "/always-allowed.unreadable-" + stamp + "-"
+                      + QString::number(attempt) + ".json",
+                  "taken");
+    }
+    MacApprovals::allowAlways(Grant::network(), "chat-a");
+    EXPECT_EQ(read(projectFile()), "{\"folders\": [");
+    EXPECT_EQ(changes.count(), 1);
+    QStringList messages;
+    for (const testsupport::CapturedEvent& event : environment.logger->eventsWithAction("save_always_allowed"))
+        messages.append(event.message);
+    EXPECT_EQ(messages, (QStringList{"An unreadable file could not be set aside, so it was kept",
+                                     "Always Allowed could not be saved"}));
 }
 
 TEST_F(MacApprovalsTest, AFailedSaveIsLoggedAndStillAnnounced)
