@@ -1,5 +1,7 @@
 #include "FakeChatGPTBackend.h"
 
+#include <utility>
+
 namespace testsupport {
 
 // The shape the backend answers with, unknown keys included.
@@ -29,20 +31,37 @@ QString FakeChatGPTBackend::origin() const
 
 void FakeChatGPTBackend::enqueueUsageAnswer(int status, const QByteArray& body, const HttpResponder::Headers& headers)
 {
-    m_usageAnswers.append({status, body, headers, false});
+    m_usageAnswers.append({status, body, headers, false, false});
 }
 
 void FakeChatGPTBackend::stallNextUsageRequest()
 {
-    m_usageAnswers.append({0, {}, {}, true});
+    m_usageAnswers.append({0, {}, {}, true, false});
+}
+
+void FakeChatGPTBackend::holdNextUsageRequest()
+{
+    m_usageAnswers.append({0, {}, {}, false, true});
+}
+
+bool FakeChatGPTBackend::answerHeldUsageRequest(int status, const QByteArray& body)
+{
+    if (!m_heldUsageResponder)
+        return false;
+    std::exchange(m_heldUsageResponder, nullptr)->respondJson(status, body);
+    return true;
 }
 
 void FakeChatGPTBackend::answerUsage(const HttpRequest&, std::shared_ptr<HttpResponder> responder)
 {
-    const UsageAnswer answer = m_usageAnswers.isEmpty() ? UsageAnswer{200, standingUsageBody, {}, false}
+    const UsageAnswer answer = m_usageAnswers.isEmpty() ? UsageAnswer{200, standingUsageBody, {}, false, false}
                                                         : m_usageAnswers.takeFirst();
     if (answer.stall)
         return;
+    if (answer.hold) {
+        m_heldUsageResponder = std::move(responder);
+        return;
+    }
     responder->respondJson(answer.status, answer.body, answer.headers);
 }
 

@@ -28,6 +28,10 @@ public:
     void enqueueUsageAnswer(int status, const QByteArray& body, const HttpResponder::Headers& headers = {});
     // The next usage request gets no answer at all.
     void stallNextUsageRequest();
+    // The next usage request waits for answerHeldUsageRequest().
+    void holdNextUsageRequest();
+    // Answers the held request; false when none is held.
+    bool answerHeldUsageRequest(int status, const QByteArray& body);
 
     QList<HttpRequest> usageRequests() const { return requests(usagePath); }
 
@@ -37,11 +41,13 @@ private:
         QByteArray body;
         HttpResponder::Headers headers;
         bool stall = false;
+        bool hold = false;
     };
 
     void answerUsage(const HttpRequest& request, std::shared_ptr<HttpResponder> responder);
 
     QList<UsageAnswer> m_usageAnswers;
+    std::shared_ptr<HttpResponder> m_heldUsageResponder;
 };
 
 } // namespace testsupport

@@ -13,10 +13,14 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("user_authenticated");
     case AnalyticsEvent::userAuthenticationFailed:
         return QStringLiteral("user_authentication_failed");
+    case AnalyticsEvent::chatGPTSignInStarted:
+        return QStringLiteral("chatgpt_sign_in_started");
     case AnalyticsEvent::chatGPTSignInSucceeded:
         return QStringLiteral("chatgpt_sign_in_succeeded");
     case AnalyticsEvent::chatGPTSignInFailed:
         return QStringLiteral("chatgpt_sign_in_failed");
+    case AnalyticsEvent::chatGPTSignedOut:
+        return QStringLiteral("chatgpt_signed_out");
     case AnalyticsEvent::gitHubSignInStarted:
         return QStringLiteral("github_sign_in_started");
     case AnalyticsEvent::gitHubSignInSucceeded:
