@@ -41,6 +41,7 @@ QCoro::Task<FolderWriteAnswer> askOnMainThread(std::shared_ptr<FolderWriteAsker>
             duzudevi::launchTask(application, QStringLiteral("ask_folder_write"), ask);
         },
         Qt::QueuedConnection);
+    // Only the question holds the outcome now: one that ends unanswered fails the wait.
     outcome.reset();
     co_return co_await answer;
 }
