@@ -33,4 +33,9 @@ void AppNotifications::postProjectIconStoreDidChange(const QString& repositoryFo
     emit projectIconStoreDidChange(repositoryFolder);
 }
 
+void AppNotifications::postMacApprovalsDidChange()
+{
+    emit macApprovalsDidChange();
+}
+
 } // namespace vosk

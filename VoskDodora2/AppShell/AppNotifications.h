@@ -14,6 +14,7 @@ public:
     static inline const QString voskAuthDidChangeName = QStringLiteral("Tarnwick.VoskAuthDidChange");
     static inline const QString runConfigurationStoreDidChangeName = QStringLiteral("RunConfigurationStoreDidChange");
     static inline const QString projectIconStoreDidChangeName = QStringLiteral("ProjectIconStoreDidChange");
+    static inline const QString macApprovalsDidChangeName = QStringLiteral("MacApprovals.didChange");
 
     static AppNotifications& shared();
 
@@ -24,6 +25,8 @@ public:
     void postRunConfigurationStoreDidChange(const QString& projectFolder);
     // Emits projectIconStoreDidChange at once, on the calling thread.
     void postProjectIconStoreDidChange(const QString& repositoryFolder);
+    // Emits macApprovalsDidChange at once, on the calling thread (the main one).
+    void postMacApprovalsDidChange();
 
 signals:
     // "Tarnwick.VoskAuthDidChange": the backend session or the request to
@@ -35,6 +38,9 @@ signals:
     // "ProjectIconStoreDidChange": a tool wrote a new icon into the
     // repository; the project list loads that project's icon again.
     void projectIconStoreDidChange(const QString& repositoryFolder);
+    // "MacApprovals.didChange": Always Allowed grants were saved, or a save
+    // was tried and failed; lists of grants read them again from disk.
+    void macApprovalsDidChange();
 
 private:
     AppNotifications();

@@ -1,5 +1,6 @@
 #include "Chats/ChatLookup.h"
 
+#include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStore.h"
 
@@ -14,6 +15,7 @@ namespace {
 struct Installed {
     std::mutex mutex;
     std::function<void()> stop;
+    ProjectFolderLookup projectFolder;
 };
 
 Installed& installed()
@@ -66,6 +68,27 @@ std::shared_ptr<duzudevi::ProjectModel> project(const QString& chatID)
     if (!thread || !thread->projectID)
         return nullptr;
     return manager->project(*thread->projectID);
+}
+
+std::optional<QString> projectFolder(const QString& chatID)
+{
+    ProjectFolderLookup lookup;
+    {
+        std::scoped_lock lock(installed().mutex);
+        lookup = installed().projectFolder;
+    }
+    if (lookup)
+        return lookup(chatID);
+    const std::shared_ptr<duzudevi::ProjectModel> found = project(chatID);
+    if (!found || found->path().isEmpty())
+        return std::nullopt;
+    return found->path();
+}
+
+void setProjectFolderLookup(ProjectFolderLookup lookup)
+{
+    std::scoped_lock lock(installed().mutex);
+    installed().projectFolder = std::move(lookup);
 }
 
 } // namespace vosk::ChatLookup

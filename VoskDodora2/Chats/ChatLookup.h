@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace duzudevi {
 class ProjectModel;
@@ -27,5 +28,13 @@ duzudevi::ProjectsManager* projectsManager();
 // The project the chat belongs to; none for an unknown chat, a chat outside
 // projects, or when there are no projects to look in.
 std::shared_ptr<duzudevi::ProjectModel> project(const QString& chatID);
+
+// The folder of the project a chat belongs to: the project's path; none for
+// an unknown chat, a chat outside projects or a project without a folder.
+std::optional<QString> projectFolder(const QString& chatID);
+// Places chats in folders without a projects manager (tests); none puts the
+// projects back in charge.
+using ProjectFolderLookup = std::function<std::optional<QString>(const QString& chatID)>;
+void setProjectFolderLookup(ProjectFolderLookup lookup);
 
 } // namespace vosk::ChatLookup

@@ -13,11 +13,14 @@ TEST_F(ChatLookupTests, FindsAChatsProjectOnlyWhileTheProjectsAreThere)
     EXPECT_EQ(ChatLookup::project(gardenChat)->name(), QStringLiteral("Garden"));
     EXPECT_FALSE(ChatLookup::project(looseChat)) << "a chat outside projects";
     EXPECT_FALSE(ChatLookup::project(QStringLiteral("no-such-chat")));
+    EXPECT_EQ(ChatLookup::projectFolder(gardenChat), garden()->path());
+    EXPECT_FALSE(ChatLookup::projectFolder(looseChat));
 
     store.reset();
     projects.reset();
     EXPECT_EQ(ChatLookup::projectsManager(), nullptr) << "kept weakly";
     EXPECT_FALSE(ChatLookup::project(gardenChat));
+    EXPECT_FALSE(ChatLookup::projectFolder(gardenChat));
 }
 
 TEST(ChatSessionStoreTests, PublishesEveryChangeOfTheRunningChatsAndNothingElse)
