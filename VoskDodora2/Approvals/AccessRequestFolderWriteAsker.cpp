@@ -29,7 +29,8 @@ QCoro::Task<FolderWriteAnswer> AccessRequestFolderWriteAsker::ask(FolderWriteQue
 {
     AccessRequestStore& store = m_store ? *m_store : AccessRequestStore::shared();
     AccessRequestTarget target{AccessRequestTarget::FolderWrite{question.path, question.displayPath}};
-    const AccessRequestAnswer answer = co_await store.ask(question.chatID, target, false, {});
+    const duzudevi::CancellationToken notCancelled;
+    const AccessRequestAnswer answer = co_await store.ask(question.chatID, target, false, notCancelled);
     co_return folderWriteAnswer(answer, question.subject);
 }
 
