@@ -8,6 +8,8 @@
 #include "Configuration/Vidiv.h"
 #include "Models/ChatModelPicks.h"
 #include "Models/HostedModels.h"
+#include "Models/HostedModelsSnapshot.h"
+#include "Support/HostedModelsTesting.h"
 #include "RunTask.h"
 #include "Support/VoskBackendFixture.h"
 
@@ -21,6 +23,9 @@ namespace {
 using namespace std::chrono_literals;
 using duzudevi::AIProvider;
 using testsupport::FakeVoskBackend;
+using testing::catalogueOf;
+using testing::listing;
+using Tier = HostedModelListing::Tier;
 using testsupport::runTask;
 namespace AIProviderSettings = duzudevi::AIProviderSettings;
 
@@ -46,17 +51,16 @@ protected:
     void SetUp() override
     {
         AIProviderSettings::resetForTesting();
-        HostedModels::setModeHeaders(false, {{QStringLiteral("free-a"), QStringLiteral("fast")}});
-        HostedModels::setModeHeaders(true, {{QStringLiteral("pro-b"), QStringLiteral("deep")},
-                                            {QStringLiteral("pro-c"), QStringLiteral("wide")}});
+        HostedModelsSnapshot::replace(
+            catalogueOf({listing("free-a", "fast", Tier::free), listing("pro-b", "deep", Tier::premium),
+                         listing("pro-c", "wide", Tier::premium)}));
         duzudevi::Vidiv::setMaxToolRounds(std::optional<qint64>());
         backend.setStandingAnswer("GET", configsPath, FakeVoskBackend::Answer(200, configsAnswer("key-1")));
     }
     void TearDown() override
     {
         AIProviderSettings::resetForTesting();
-        HostedModels::setModeHeaders(false, {});
-        HostedModels::setModeHeaders(true, {});
+        HostedModelsSnapshot::replace(HostedModelsCatalogue::builtIn());
         duzudevi::Vidiv::setMaxToolRounds(std::optional<qint64>());
     }
 
