@@ -289,13 +289,14 @@ TEST_F(VoskProxyTest, ARefusedRefreshDuringPrepareSignsOutAndRemovesTheEndpoints
 TEST_F(VoskProxyTest, TheModeOfAChatsHostedModel)
 {
     const QString chat = QStringLiteral("chat-mode-1");
-    ChatModelPicks::setPick(chat, duzudevi::ModelChoice(AIProvider::premiumModels, QStringLiteral("pro-c")));
+    ChatModelPicks picks;
+    picks.setPick(chat, duzudevi::ModelChoice(AIProvider::premiumModels, QStringLiteral("pro-c")));
     EXPECT_EQ(VoskProxy::modeHeaderValue(chat), QStringLiteral("wide"));
-    ChatModelPicks::setPick(chat, duzudevi::ModelChoice(AIProvider::freeModels, QStringLiteral("pro-c")));
+    picks.setPick(chat, duzudevi::ModelChoice(AIProvider::freeModels, QStringLiteral("pro-c")));
     EXPECT_EQ(VoskProxy::modeHeaderValue(chat), std::nullopt);
-    ChatModelPicks::setPick(chat, duzudevi::ModelChoice(AIProvider::openAI, QStringLiteral("free-a")));
+    picks.setPick(chat, duzudevi::ModelChoice(AIProvider::openAI, QStringLiteral("free-a")));
     EXPECT_EQ(VoskProxy::modeHeaderValue(chat), std::nullopt);
-    ChatModelPicks::setPick(chat, std::nullopt);
+    picks.removePick(chat);
 }
 
 } // namespace
