@@ -160,6 +160,7 @@ void HostedModels::publish(HostedModelsCatalogue catalogue, bool announce)
     m_catalogue = std::move(catalogue);
     emit limitsChanged();
     emit listingsChanged();
+    fetchIcons();
     if (announce)
         duzudevi::launchTask(this, QStringLiteral("hosted_models_prepare"), m_prepareEndpoints);
 }

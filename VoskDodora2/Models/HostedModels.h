@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/Date.h"
+#include "Models/HostedModelMarks.h"
 #include "Models/HostedModelsCatalogue.h"
 #include "Models/ModelGroup.h"
 
@@ -60,6 +61,13 @@ public:
     // Empty unless the account is staff.
     std::vector<HostedModelListing> testModels() const;
 
+    // The marks beside the models' names; downloads start after every publication.
+    const HostedModelMarks& marks() const { return m_marks; }
+    const QHash<QUrl, QImage>& fetchedIcons() const { return m_marks.fetchedIcons(); }
+    std::optional<ModelIcon> icon(const HostedModelListing& listing) const { return m_marks.icon(listing); }
+    void fetchIcons() { m_marks.fetchIcons(m_catalogue.listings); }
+    static bool hasIconAsset(const QString& name) { return HostedModelMarks::hasIconAsset(name); }
+
     // The model of an agent role, while the snapshot lists it as a free model.
     static std::optional<QString> agentModel(const QString& role);
     // One entry per snapshot listing of the tier; the free tier's take the
@@ -84,6 +92,7 @@ private:
 
     PrepareEndpoints m_prepareEndpoints;
     HostedModelsCatalogue m_catalogue;
+    HostedModelMarks m_marks;
     std::optional<duzudevi::Date> m_lastAsked;
     bool m_isFetching = false;
 };

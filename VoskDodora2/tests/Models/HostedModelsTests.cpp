@@ -4,6 +4,13 @@
 #include "Support/HostedModelsTesting.h"
 #include "Support/VoskBackendFixture.h"
 
+#include "ScopedEnvironmentVariable.h"
+#include "SelfSignedCertificate.h"
+#include "TemporaryFolder.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSslServer>
 #include <gtest/gtest.h>
 
 namespace vosk {
@@ -281,6 +288,46 @@ TEST_F(HostedModelsTest, StaffTestModelsJoinAndLeaveTheFreeCatalogueAndTheEndpoi
     EXPECT_EQ(AIProviderSettings::freeModelsEndpoint()->headers("free-a").value("x-vosk-mode"), "fa");
     ASSERT_TRUE(fetchEnds(models));
     EXPECT_EQ(backend.count("GET", modelsPath), 2) << "an account change asks again";
+}
+
+TEST_F(HostedModelsTest, APublicationDownloadsTheMarksOfListingsWithoutAnAsset)
+{
+    const testsupport::SelfSignedCertificate certificate =
+        testsupport::SelfSignedCertificate::make(QStringLiteral("127.0.0.1"), {}, {QStringLiteral("127.0.0.1")});
+    if (!certificate.unavailableReason.isEmpty())
+        GTEST_SKIP() << certificate.unavailableReason.toStdString();
+    const testsupport::ScopedCertificateTrust trust(certificate.certificate);
+    auto listener = std::make_unique<QSslServer>();
+    listener->setSslConfiguration(certificate.serverConfiguration());
+    testsupport::LoopbackHttpServer markServer(std::move(listener));
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    markServer.route("GET", "/mark.png", [png](const testsupport::HttpRequest&, auto responder) {
+        responder->respond(200, png, {{"content-type", "image/png"}});
+    });
+    testsupport::TemporaryFolder caches;
+    testsupport::ScopedEnvironmentVariable cacheHome("XDG_CACHE_HOME", caches.path().toUtf8());
+
+    const QString markURL = QStringLiteral("https://127.0.0.1:%1/mark.png").arg(markServer.port());
+    const QByteArray answer = QStringLiteral(R"({"models":[
+        {"id":"a","tier":"free","name":"A","mode":"a","api_format":"responses","icon":"no-such-mark","icon_url":"%1"},
+        {"id":"b","tier":"premium","name":"B","mode":"b","api_format":"responses","icon_url":"%1"}]})")
+                                  .arg(markURL)
+                                  .toUtf8();
+    signIn();
+    answerModels(answer);
+    const std::unique_ptr<HostedModels> models = makeModels();
+    models->start();
+    ASSERT_TRUE(fetchEnds(*models));
+    ASSERT_TRUE(waitUntil([&] { return models->fetchedIcons().contains(QUrl(markURL)); }));
+    EXPECT_EQ(markServer.requests(QStringLiteral("/mark.png")).size(), 1);
+    ASSERT_TRUE(models->icon(models->listings().front()));
+    EXPECT_EQ(models->icon(models->listings().front())->kind, ModelIcon::Kind::image);
+    EXPECT_TRUE(models->marks().iconsFetching().isEmpty());
 }
 
 TEST_F(HostedModelsTest, TheSnapshotAnswersOtherThreads)
