@@ -77,6 +77,8 @@ TEST_F(ChatModelPicksTest, PicksAreStoredAsJsonAndReadBackByANewInstance)
     EXPECT_EQ(storedJson(), expected);
     EXPECT_FALSE(stored()->contains(QLatin1Char('\n'))) << "written compactly";
 
+    // As after a restart: the settings read from their file anew.
+    duzudevi::UserDefaults::setSharedForTesting(std::make_shared<duzudevi::UserDefaults>(defaults->filePath()));
     ChatModelPicks restarted;
     EXPECT_EQ(restarted.picks(), (ChatModelPicks::Picks{{"a", ModelChoice(AIProvider::freeModels, "glm")},
                                                         {"c", ModelChoice(AIProvider::premiumModels, "astra")}}));

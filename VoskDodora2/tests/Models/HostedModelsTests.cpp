@@ -118,6 +118,10 @@ TEST_F(HostedModelsTest, AnAnswerIsStoredAsSentPublishedToTheProvidersAndPrepare
     EXPECT_EQ(HostedModels::limit("free-b"), (ModelLimit{"pro", "Pro"}));
     EXPECT_EQ(HostedModels::agentModel("web_inspector"), QStringLiteral("free-a"));
     EXPECT_EQ(published.count(), 2) << "the start's publication of what was loaded, then the answer's";
+
+    // As after a restart: the settings read from their file anew.
+    duzudevi::UserDefaults::setSharedForTesting(std::make_shared<duzudevi::UserDefaults>(defaults->filePath()));
+    EXPECT_EQ(makeModels()->listings(), models->listings());
     EXPECT_EQ(preparations, 1) << "the start's publication announces nothing";
     EXPECT_TRUE(refreshLog().isEmpty());
 }
