@@ -8,7 +8,6 @@
 #include "ScopedEnvironmentVariable.h"
 #include "TemporaryFolder.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,20 +20,10 @@ namespace vosk {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::pngOf;
 using testsupport::runTask;
 using testsupport::waitUntil;
 using Tier = HostedModelListing::Tier;
-
-QByteArray pngOf(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::black);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A PNG followed by padding up to the size; decoders stop at its end.
 QByteArray paddedPng(qsizetype size)

@@ -8,8 +8,6 @@
 #include "SelfSignedCertificate.h"
 #include "TemporaryFolder.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QSslServer>
 #include <gtest/gtest.h>
 
@@ -304,12 +302,7 @@ TEST_F(HostedModelsTest, APublicationDownloadsTheMarksOfListingsWithoutAnAsset)
     auto listener = std::make_unique<QSslServer>();
     listener->setSslConfiguration(certificate.serverConfiguration());
     testsupport::LoopbackHttpServer markServer(std::move(listener));
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::black);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = testing::pngOf(8, 8);
     markServer.route("GET", "/mark.png", [png](const testsupport::HttpRequest&, auto responder) {
         responder->respond(200, png, {{"content-type", "image/png"}});
     });

@@ -3,6 +3,9 @@
 #include "Models/HostedModelsCatalogue.h"
 #include "Models/HostedModelsSnapshot.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <vector>
 
 namespace vosk::testing {
@@ -24,6 +27,18 @@ inline HostedModelListing listing(const QString& id, const QString& mode, Hosted
 inline HostedModelsCatalogue catalogueOf(std::vector<HostedModelListing> listings, std::vector<ModelLimit> limits = {})
 {
     return {std::move(listings), HostedModelsCatalogue::builtInAgentModels(), std::move(limits)};
+}
+
+// A black PNG of that size, as a mark server sends it.
+inline QByteArray pngOf(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 // Puts the built-in catalogue back into the snapshot and clears the staff
