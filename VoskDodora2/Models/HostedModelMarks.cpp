@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace vosk {
@@ -28,6 +29,9 @@ namespace {
 constexpr int decodingLimitMegabytes = 64;
 constexpr qreal markPoints = 20;
 constexpr qreal bodyTextPoints = 17;
+constexpr std::chrono::milliseconds standardDownloadTimeout{30'000};
+
+std::atomic<std::chrono::milliseconds> downloadTimeoutInUse{standardDownloadTimeout};
 
 struct AssetAnswers {
     std::mutex mutex;
@@ -90,8 +94,8 @@ QCoro::Task<std::optional<QByteArray>> download(QUrl address)
     duzudevi::HttpRequest request;
     request.url = address;
     request.maximumBodyBytes = HostedModelMarks::maximumMarkBytes;
-    request.totalTimeout = HostedModelMarks::downloadTimeout;
-    request.idleTimeout = HostedModelMarks::downloadTimeout;
+    request.totalTimeout = HostedModelMarks::downloadTimeout();
+    request.idleTimeout = HostedModelMarks::downloadTimeout();
     request.usesCookies = false;
     duzudevi::HttpClient client;
     try {
@@ -113,6 +117,16 @@ QCoro::Task<std::optional<QByteArray>> download(QUrl address)
 HostedModelMarks::HostedModelMarks(QObject* parent)
     : QObject(parent)
 {
+}
+
+std::chrono::milliseconds HostedModelMarks::downloadTimeout()
+{
+    return downloadTimeoutInUse.load();
+}
+
+void HostedModelMarks::setDownloadTimeoutForTesting(std::optional<std::chrono::milliseconds> timeout)
+{
+    downloadTimeoutInUse.store(timeout.value_or(standardDownloadTimeout));
 }
 
 std::optional<QString> HostedModelMarks::assetName(const HostedModelListing& listing)

@@ -30,7 +30,10 @@ public:
     // A larger answer is refused, and its download ends as soon as it is
     // larger.
     static constexpr qint64 maximumMarkBytes = 524'288;
-    static constexpr std::chrono::seconds downloadTimeout{30};
+    // The longest a download may take, and stay silent.
+    static std::chrono::milliseconds downloadTimeout();
+    // Tests wait less; none puts back the 30 seconds.
+    static void setDownloadTimeoutForTesting(std::optional<std::chrono::milliseconds> timeout);
 
     explicit HostedModelMarks(QObject* parent = nullptr);
 

@@ -149,6 +149,22 @@ TEST_F(HostedModelMarksTest, AnEndlessAnswerIsCutOffOnceItPassesTheLimit)
     EXPECT_FALSE(QFile::exists(cacheFile(address("/endless.png"))));
 }
 
+TEST_F(HostedModelMarksTest, ADownloadThatTakesTooLongEndsAndIsLogged)
+{
+    server.route("GET", "/silent.png", [](const testsupport::HttpRequest&, auto responder) {
+        responder->beginStream(200, {{"content-type", "image/png"}}); // and never a byte of the body
+    });
+    HostedModelMarks::setDownloadTimeoutForTesting(200ms);
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<QImage> image = load(address("/silent.png"));
+    HostedModelMarks::setDownloadTimeoutForTesting(std::nullopt);
+    EXPECT_FALSE(image);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(logger->eventsWithAction("hosted_model_icon").size(), 1);
+    EXPECT_EQ(HostedModelMarks::downloadTimeout(), 30s);
+}
+
 TEST_F(HostedModelMarksTest, AFailedTransferIsLoggedWithTheHost)
 {
     QUrl unreachable = address("/a.png");
