@@ -42,6 +42,11 @@ std::optional<qint64> fileSize(const fs::directory_entry& entry)
     return qint64(size);
 }
 
+ScratchpadFile fileOf(const fs::directory_entry& entry, const QString& relativePath)
+{
+    return {relativePath, fileSize(entry).value_or(0), modificationDate(entry).value_or(artifactDistantPast)};
+}
+
 // Whether the item itself, not what a link names, is a regular file.
 bool isRegularFile(const fs::directory_entry& entry)
 {
@@ -146,9 +151,17 @@ std::vector<ScratchpadFile> ArtifactsModel::scratchpadFiles(const QString& scrat
             relativePath(QString::fromStdString(entry.path().string()), scratchpad);
         if (!path)
             continue;
-        files.push_back({*path, fileSize(entry).value_or(0), modificationDate(entry).value_or(artifactDistantPast)});
+        files.push_back(fileOf(entry, *path));
     }
     return files;
+}
+
+ScratchpadFile ArtifactsModel::scratchpadFile(const QString& filePath, const QString& relativePath)
+{
+    std::error_code error;
+    // An entry that cannot be read answers with the fallbacks.
+    const fs::directory_entry entry(fs::path(filePath.toStdString()), error);
+    return fileOf(entry, relativePath);
 }
 
 std::vector<ArtifactSection> ArtifactsModel::makeSections(const SourceFiles& sources, const ProjectNames& projectNames)

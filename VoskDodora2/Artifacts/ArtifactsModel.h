@@ -57,6 +57,9 @@ public:
     // The regular files below a scratchpad, hidden ones and hidden folders
     // left out, links neither listed nor followed. Blocking; off the main thread.
     static std::vector<ScratchpadFile> scratchpadFiles(const QString& scratchpad);
+    // The size and modification date of the file at the path, 0 and the
+    // distant past where they cannot be read, under the given relative path.
+    static ScratchpadFile scratchpadFile(const QString& filePath, const QString& relativePath);
     static std::vector<ArtifactSection> makeSections(const SourceFiles& sources, const ProjectNames& projectNames);
     // The file's path below the folder, compared as written and with links
     // resolved; none outside it, for the folder itself, or for anything hidden.
