@@ -5,6 +5,7 @@
 #include "CapturingLogger.h"
 #include "TemporaryFolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,25 @@ TEST_F(ChatSteersTests, AFileThatCannotBeReadIsSetAsideToo)
     EXPECT_EQ(filesInChatFolder().size(), 2);
     EXPECT_EQ(texts(ChatSteers(chats.path()).deliveredSteers(chatID, Date::fromSecondsSinceReference(entryTime))),
               std::vector<QString>{"after"});
+}
+
+TEST_F(ChatSteersTests, AnUnreadableFileThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    chats.writeFile(chatID + "/steers.json", "{damaged");
+    // Every name the file could be moved to in the next minute is taken.
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    for (int second = -1; second < 60; ++second) {
+        const QString stamp = start.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        for (int attempt = 1; attempt <= 10; ++attempt) {
+            const QString number = attempt > 1 ? "-" + QString::number(attempt) : QString();
+            chats.writeFile(chatID + "/steers.unreadable-" + stamp + number + ".json", "taken");
+        }
+    }
+    deliver(store, {steer("waiting")});
+    EXPECT_EQ(chats.readFile(chatID + "/steers.json"), "{damaged");
+    EXPECT_EQ(texts(store.deliveredSteers(chatID, Date::fromSecondsSinceReference(entryTime))),
+              std::vector<QString>{"waiting"});
+    EXPECT_EQ(logger->eventsWithAction(QStringLiteral("save_chat_steers")).size(), 1);
 }
 
 TEST_F(ChatSteersTests, AFailedWriteIsLoggedEachTimeAndTheMessagesStayVisible)
