@@ -149,6 +149,22 @@ TEST_F(ChatFileLinkTests, LinksThatCannotBeOpenedSayWhy)
     }
 }
 
+TEST_F(ChatFileLinkTests, AScopeThatReachesEveryPathStillOpensOnlyWhatLiesInTheChatsFolders)
+{
+    const duzudevi::AgentScope everywhere(temp.filePath("garden"), {}, std::nullopt, true);
+    const auto kindOf = [&everywhere](const QString& path) -> std::optional<Kind> {
+        try {
+            ChatFileTarget::make(path, everywhere);
+        } catch (const ChatFileLink::Failure& failure) {
+            return failure.kind();
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(kindOf(temp.filePath("outside/secret.txt")), Kind::outsideScope);
+    EXPECT_EQ(kindOf(QStringLiteral("~/")), Kind::outsideScope);
+    EXPECT_EQ(kindOf(temp.filePath("garden/src/main.cpp")), std::nullopt);
+}
+
 TEST_F(ChatFileLinkTests, AFileInTheScratchpadOpensAsAnArtifactAndAFolderOrHiddenFileAsAFile)
 {
     const QString scratchpad = scratchpadOf(chatID);
