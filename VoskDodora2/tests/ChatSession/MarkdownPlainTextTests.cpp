@@ -1,6 +1,7 @@
 #include "ChatSession/InlineMarkdown.h"
 #include "ChatSession/MarkdownPlainText.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace MarkdownPlainText = vosk::MarkdownPlainText;
@@ -109,4 +110,20 @@ TEST(MarkdownPlainTextTests, UnbalancedInlineMarkupStillPassesTheLineRules)
     EXPECT_EQ(MarkdownPlainText::plainText(QStringLiteral("# **Unclosed [link](\n- item `tick")),
               QStringLiteral("Unclosed [link](\nitem tick"));
     EXPECT_EQ(MarkdownPlainText::plainText(QStringLiteral(" \n\t\n")), QString());
+}
+
+TEST(MarkdownPlainTextTests, AHundredKilobyteLineOfUnclosedMarkupTakesLinearTime)
+{
+    // Openers that never close: every search for a partner would otherwise
+    // run to the end of the line, once per opener.
+    for (const QString& unit : {QStringLiteral("*a "), QStringLiteral("[a"), QStringLiteral("__a "), QStringLiteral("``a `b ")}) {
+        QString line;
+        while (line.size() < 100'000)
+            line += unit;
+        QElapsedTimer timer;
+        timer.start();
+        const QString plain = MarkdownPlainText::plainText(line);
+        EXPECT_LT(timer.elapsed(), 2000) << unit.toStdString();
+        EXPECT_TRUE(plain.contains(QLatin1Char('a'))) << unit.toStdString();
+    }
 }
