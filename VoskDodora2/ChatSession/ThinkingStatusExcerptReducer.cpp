@@ -33,14 +33,18 @@ qsizetype lastWhiteSpaceIndex(const QString& text)
 
 std::optional<QString> ThinkingStatusExcerptReducer::update(const QString& thinkingText)
 {
-    const QByteArray bytes = thinkingText.toUtf8();
-    // A new reasoning block: read it from its beginning.
-    if (!bytes.startsWith(m_readText))
+    // A new reasoning block: read it from its beginning. Whole scalars
+    // extend a text in UTF-16 exactly when they extend it in UTF-8, and the
+    // comparison needs no conversion of the whole text on every update.
+    if (!thinkingText.startsWith(m_readText))
         *this = ThinkingStatusExcerptReducer();
-    const QString unread = QString::fromUtf8(bytes.mid(m_readText.size()));
+    // A scalar cut in half by the stream is read once its second half arrives.
+    const bool endsInHalfScalar = !thinkingText.isEmpty() && thinkingText.back().isHighSurrogate();
+    const qsizetype readable = thinkingText.size() - (endsInHalfScalar ? 1 : 0);
+    const QString unread = thinkingText.mid(m_readText.size(), readable - m_readText.size());
     for (const uint scalar : unread.toUcs4())
         readScalar(char32_t(scalar));
-    m_readText = bytes;
+    m_readText = thinkingText.left(readable);
 
     const std::optional<SentenceSegment> shown = candidate();
     if (!shown)

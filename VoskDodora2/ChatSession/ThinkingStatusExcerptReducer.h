@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -41,7 +40,7 @@ private:
     std::optional<SentenceSegment> candidate() const;
     static QString excerpt(const QString& text, bool isComplete);
 
-    QByteArray m_readText;
+    QString m_readText;
     qsizetype m_readScalarCount = 0;
     std::optional<SentenceSegment> m_lastSentence;
     QString m_openText;

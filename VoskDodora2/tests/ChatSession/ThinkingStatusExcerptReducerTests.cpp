@@ -69,6 +69,12 @@ TEST(ThinkingStatusExcerptReducerTests, WhiteSpaceRunsCollapseAndTheOpenSentence
     ThinkingStatusExcerptReducer emoji;
     EXPECT_EQ(emoji.update(QStringLiteral("\U0001F600 smile")), QStringLiteral("\U0001F600 smile") + ellipsis)
         << "a scalar outside the basic plane is read whole";
+
+    ThinkingStatusExcerptReducer halves;
+    const QString smile = QStringLiteral("\U0001F600");
+    halves.update(QStringLiteral("Look ") + smile.front());
+    EXPECT_EQ(halves.update(QStringLiteral("Look ") + smile + QStringLiteral(".")), QStringLiteral("Look ") + smile + QStringLiteral("."))
+        << "a scalar split across two updates is read once, whole";
 }
 
 TEST(ThinkingStatusExcerptReducerTests, ALongSentenceIsCutBackToAWordBoundaryEvenWhenComplete)
