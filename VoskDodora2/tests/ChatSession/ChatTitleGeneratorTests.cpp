@@ -60,12 +60,12 @@ protected:
         auto states = std::make_shared<ChatStateStore>(folder.filePath(QStringLiteral("ZRChats")));
         ChatStore::setSharedForTesting(std::make_unique<ChatStore>([states] { return states; }));
         chat = ChatStore::shared().createThread(std::nullopt, QStringLiteral("Chat"));
-        vosk::ChatModelPicks::setPick(chat->id(), ModelChoice(AIProvider::freeModels, QStringLiteral("glm-5")));
+        vosk::ChatModelPicks::shared().setPick(chat->id(), ModelChoice(AIProvider::freeModels, QStringLiteral("glm-5")));
     }
 
     void TearDown() override
     {
-        vosk::ChatModelPicks::setPick(chat->id(), std::nullopt);
+        vosk::ChatModelPicks::shared().removePick(chat->id());
         chat.reset();
         ChatStore::resetSharedForTesting();
         AIProviderSettings::resetForTesting();
@@ -126,10 +126,10 @@ TEST_F(ChatTitleGeneratorTest, AnUnusableReplyOrAFailedRequestLeavesTheFallbackT
     EXPECT_TRUE(titleWarnings().isEmpty()) << "a rejected reply is no failure";
 
     const auto second = ChatStore::shared().createThread(std::nullopt, QStringLiteral("Chat"));
-    vosk::ChatModelPicks::setPick(second->id(), ModelChoice(AIProvider::freeModels, QStringLiteral("glm-5")));
+    vosk::ChatModelPicks::shared().setPick(second->id(), ModelChoice(AIProvider::freeModels, QStringLiteral("glm-5")));
     server.script(completions, ScriptedAnswer::json(500, R"({"error":{"message":"boom"}})"));
     runTask(ChatTitleGenerator::titleChat(second->id(), QStringLiteral("Fix it"), QStringLiteral("Fix it")), 10s);
-    vosk::ChatModelPicks::setPick(second->id(), std::nullopt);
+    vosk::ChatModelPicks::shared().removePick(second->id());
 
     EXPECT_EQ(ChatStore::shared().thread(second->id())->title, QStringLiteral("Fix it"));
     const auto warnings = titleWarnings();
@@ -141,7 +141,7 @@ TEST_F(ChatTitleGeneratorTest, AnUnusableReplyOrAFailedRequestLeavesTheFallbackT
 
 TEST_F(ChatTitleGeneratorTest, WithoutAUsableModelTheFallbackIsStoredAndTheWarningLoggedOnce)
 {
-    vosk::ChatModelPicks::setPick(chat->id(), ModelChoice(AIProvider::premiumModels, QStringLiteral("glm-5")));
+    vosk::ChatModelPicks::shared().setPick(chat->id(), ModelChoice(AIProvider::premiumModels, QStringLiteral("glm-5")));
 
     EXPECT_EQ(runTask(ChatTitleGenerator::requestTitle(QStringLiteral("Fix it"), chat->id()), 10s), std::nullopt);
     ASSERT_EQ(titleWarnings().size(), 1);
@@ -222,7 +222,7 @@ TEST(ChatTitleGeneratorTexts, CleaningKeepsTheBareTitleOfTheFirstLineAndRejectsL
 
 TEST_F(ChatTitleGeneratorTest, TheRequestGoesInTheWireFormatOfTheChatsModel)
 {
-    vosk::ChatModelPicks::setPick(chat->id(), ModelChoice(AIProvider::freeModels, QStringLiteral("claude-x")));
+    vosk::ChatModelPicks::shared().setPick(chat->id(), ModelChoice(AIProvider::freeModels, QStringLiteral("claude-x")));
     const QString messages = FakeModelServer::route(Format::anthropicMessages);
     server.script(messages, ScriptedAnswer::json(200, R"({"content":[{"type":"text","text":"Tidy the parser"}]})"));
 
