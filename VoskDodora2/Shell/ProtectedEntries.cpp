@@ -17,10 +17,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr const char* protectedNameList[] = {".git", ".codex", ".agents", ".aws"};
+
+// Compared as bytes: the walk meets every entry of a large tree.
 bool isProtectedName(const char* name)
 {
-    return std::strcmp(name, ".git") == 0 || std::strcmp(name, ".codex") == 0 || std::strcmp(name, ".agents") == 0
-        || std::strcmp(name, ".aws") == 0;
+    for (const char* protectedName : protectedNameList) {
+        if (std::strcmp(name, protectedName) == 0)
+            return true;
+    }
+    return false;
 }
 
 // An iterative walk: deep trees (node_modules) never grow the stack.
@@ -113,8 +119,12 @@ void logCutShort(const QStringList& roots, const ProtectedEntryScan& scan, Prote
 
 const QStringList& protectedNames()
 {
-    static const QStringList names{QStringLiteral(".git"), QStringLiteral(".codex"), QStringLiteral(".agents"),
-                                   QStringLiteral(".aws")};
+    static const QStringList names = [] {
+        QStringList list;
+        for (const char* name : protectedNameList)
+            list.append(QLatin1String(name));
+        return list;
+    }();
     return names;
 }
 

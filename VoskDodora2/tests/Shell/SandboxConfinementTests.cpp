@@ -71,6 +71,32 @@ try rootRename 'mv "$PWD" "$PWD.moved"'
     EXPECT_FALSE(fixture.exists("project.moved"));
 }
 
+TEST_P(SandboxConfinementTest, TheAppsOwnFoldersStayReadOnlyInsideARootExceptTheRootsInThem)
+{
+    fixture.writeFile("home/notes.txt", "old");
+    fixture.writeFile("home/.local/share/Tarnwick/ZRChats/c1/integration-approvals.json", "[]");
+    fixture.makeFolder("home/.local/share/Tarnwick/ZRChats/c1/scratchpad");
+    fixture.writeFile("home/.config/Tarnwick/Tarnwick.json", "{}");
+    handOverFixture();
+    const QString home = fixture.filePath("home");
+    const QString chat = home + "/.local/share/Tarnwick/ZRChats/c1";
+
+    const QString script = QStringLiteral(R"(
+try() { if ( eval "$2" ) 2>/dev/null; then echo "$1=ok"; else echo "$1=refused"; fi; }
+try home 'echo new > %1/notes.txt'
+try approvals 'echo "["network"]" > %2/integration-approvals.json'
+try settings 'echo x > %1/.config/Tarnwick/Tarnwick.json'
+try scratchpad 'echo x > %2/scratchpad/page.html'
+)").arg(home, chat);
+    const SandboxTestRun result = run(script, false, {home, chat + "/scratchpad"},
+                                      {home + "/.local/share/Tarnwick", home + "/.config/Tarnwick"});
+
+    EXPECT_EQ(result.output.toStdString(), "home=ok\napprovals=refused\nsettings=refused\nscratchpad=ok\n");
+    EXPECT_EQ(fixture.readFile("home/.local/share/Tarnwick/ZRChats/c1/integration-approvals.json"), "[]");
+    EXPECT_EQ(fixture.readFile("home/.config/Tarnwick/Tarnwick.json"), "{}");
+    EXPECT_EQ(fixture.readFile("home/.local/share/Tarnwick/ZRChats/c1/scratchpad/page.html"), "x\n");
+}
+
 TEST_P(SandboxConfinementTest, MountsTheSystemAndProtectedEntriesReadOnly)
 {
     fixture.writeFile("project/.git/config", "[core]\n");

@@ -56,7 +56,7 @@ void SandboxUserTest::SetUp()
 }
 
 vosk::ShellSessions::SandboxedCommand SandboxUserTest::prepare(const QString& script, bool networkAllowed,
-                                                               QStringList chatFolders) const
+                                                               QStringList chatFolders, QStringList appFolders) const
 {
     if (chatFolders.isEmpty())
         chatFolders.append(fixture.filePath(QStringLiteral("project")));
@@ -64,7 +64,7 @@ vosk::ShellSessions::SandboxedCommand SandboxUserTest::prepare(const QString& sc
     request.commandArguments = {QStringLiteral("/bin/bash"), QStringLiteral("-c"), script};
     request.chatFolders = chatFolders;
     request.networkAllowed = networkAllowed;
-    request.appFolders = {};
+    request.appFolders = appFolders;
     vosk::ShellSessions::SandboxPreparation preparation = vosk::ShellSessions::prepareSandboxedCommand(request);
     if (!preparation.command) {
         ADD_FAILURE() << preparation.refusal.toStdString();
@@ -73,9 +73,10 @@ vosk::ShellSessions::SandboxedCommand SandboxUserTest::prepare(const QString& sc
     return std::move(*preparation.command);
 }
 
-SandboxTestRun SandboxUserTest::run(const QString& script, bool networkAllowed, QStringList chatFolders) const
+SandboxTestRun SandboxUserTest::run(const QString& script, bool networkAllowed, QStringList chatFolders,
+                                    QStringList appFolders) const
 {
-    return runSandboxed(prepare(script, networkAllowed, std::move(chatFolders)), GetParam());
+    return runSandboxed(prepare(script, networkAllowed, std::move(chatFolders), std::move(appFolders)), GetParam());
 }
 
 std::string sandboxUserName(const ::testing::TestParamInfo<SandboxUser>& info)

@@ -36,8 +36,9 @@ protected:
     // The script under bash in the sandbox, with the fixture's "project"
     // folder as the chat's folder.
     vosk::ShellSessions::SandboxedCommand prepare(const QString& script, bool networkAllowed,
-                                                  QStringList chatFolders = {}) const;
-    SandboxTestRun run(const QString& script, bool networkAllowed, QStringList chatFolders = {}) const;
+                                                  QStringList chatFolders = {}, QStringList appFolders = {}) const;
+    SandboxTestRun run(const QString& script, bool networkAllowed, QStringList chatFolders = {},
+                       QStringList appFolders = {}) const;
     // Gives the fixture to the sandbox's user; call after building it.
     void handOverFixture() const { handOver(fixture.path(), GetParam()); }
 
