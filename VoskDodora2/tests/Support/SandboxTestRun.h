@@ -4,6 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <sys/types.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace tests {
 
@@ -19,9 +24,35 @@ struct SandboxTestRun {
     bool started = false; // bubblewrap started the command
 };
 
+// A process started in a session of its own (its group id is its pid),
+// with standard output and error on one pipe.
+class SpawnedTestProcess {
+public:
+    SpawnedTestProcess(const QString& program, const QStringList& arguments,
+                       const std::vector<std::pair<int, int>>& inherited = {});
+    SpawnedTestProcess(const SpawnedTestProcess&) = delete;
+    SpawnedTestProcess& operator=(const SpawnedTestProcess&) = delete;
+    ~SpawnedTestProcess(); // kills the group when it still runs
+
+    pid_t pid() const { return m_pid; }
+    // Reads output until it contains `text` or the time is up; returns the output so far.
+    QString readUntil(const QString& text, int timeoutMilliseconds = 10000);
+    // Reads the rest of the output and reaps the process.
+    SandboxTestRun finish();
+
+private:
+    pid_t m_pid = -1;
+    int m_outputReader = -1;
+    QByteArray m_output;
+    bool m_reaped = false;
+};
+
 // Spawns the wrapped command with its inherited descriptors in place and
 // every other descriptor closed, waits for it and reads its output.
 SandboxTestRun runSandboxed(vosk::ShellSessions::SandboxedCommand command, SandboxUser user = SandboxUser::current);
+// The same, started and left running; read `statusReader` after it ended.
+std::unique_ptr<SpawnedTestProcess> startSandboxed(const vosk::ShellSessions::SandboxedCommand& command,
+                                                   SandboxUser user = SandboxUser::current);
 
 // Runs a plain argument vector (no sandbox) and returns its output.
 SandboxTestRun runPlain(const QStringList& arguments);
