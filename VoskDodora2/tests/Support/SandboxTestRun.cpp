@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <fcntl.h>
 #include <poll.h>
@@ -103,18 +102,6 @@ SpawnedTestProcess::~SpawnedTestProcess()
         ::close(m_outputReader);
 }
 
-QString SpawnedTestProcess::readUntil(const QString& text, int timeoutMilliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    const QByteArray wanted = text.toUtf8();
-    while (!m_output.contains(wanted) && clock.elapsed() < timeoutMilliseconds) {
-        if (!readSome(m_outputReader, m_output, 100))
-            break;
-    }
-    return QString::fromUtf8(m_output);
-}
-
 SandboxTestRun SpawnedTestProcess::finish()
 {
     SandboxTestRun run;
@@ -128,16 +115,10 @@ SandboxTestRun SpawnedTestProcess::finish()
     return run;
 }
 
-std::unique_ptr<SpawnedTestProcess> startSandboxed(const vosk::ShellSessions::SandboxedCommand& command,
-                                                   SandboxUser user)
-{
-    const QStringList argv = underUser(command.program, command.arguments, user);
-    return std::make_unique<SpawnedTestProcess>(argv.first(), argv.mid(1), inheritedNumbers(command));
-}
-
 SandboxTestRun runSandboxed(vosk::ShellSessions::SandboxedCommand command, SandboxUser user)
 {
-    SandboxTestRun run = startSandboxed(command, user)->finish();
+    const QStringList argv = underUser(command.program, command.arguments, user);
+    SandboxTestRun run = SpawnedTestProcess(argv.first(), argv.mid(1), inheritedNumbers(command)).finish();
     command.inherited.clear();
     run.started = vosk::ShellSessions::sandboxStarted(command.statusReader.get());
     return run;

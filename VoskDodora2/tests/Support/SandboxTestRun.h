@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <sys/types.h>
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -34,9 +33,6 @@ public:
     SpawnedTestProcess& operator=(const SpawnedTestProcess&) = delete;
     ~SpawnedTestProcess(); // kills the group when it still runs
 
-    pid_t pid() const { return m_pid; }
-    // Reads output until it contains `text` or the time is up; returns the output so far.
-    QString readUntil(const QString& text, int timeoutMilliseconds = 10000);
     // Reads the rest of the output and reaps the process.
     SandboxTestRun finish();
 
@@ -50,9 +46,7 @@ private:
 // Spawns the wrapped command with its inherited descriptors in place and
 // every other descriptor closed, waits for it and reads its output.
 SandboxTestRun runSandboxed(vosk::ShellSessions::SandboxedCommand command, SandboxUser user = SandboxUser::current);
-// The same, started and left running; read `statusReader` after it ended.
-std::unique_ptr<SpawnedTestProcess> startSandboxed(const vosk::ShellSessions::SandboxedCommand& command,
-                                                   SandboxUser user = SandboxUser::current);
+
 
 // Runs a plain argument vector (no sandbox) and returns its output.
 SandboxTestRun runPlain(const QStringList& arguments);
