@@ -69,11 +69,11 @@ private:
             if (limitReached())
                 break;
             ++m_scan.visitedEntries;
-            const QByteArray path = folder + '/' + entry->d_name;
+            // Paths are built only for what is kept: most entries are files.
             if (isProtectedName(entry->d_name))
-                m_scan.entries.append(QFile::decodeName(path));
+                m_scan.entries.append(QFile::decodeName(folder + '/' + entry->d_name));
             else if (isFolderOnSameDevice(::dirfd(directory), *entry, device))
-                pending.push_back(path);
+                pending.push_back(folder + '/' + entry->d_name);
         }
         ::closedir(directory);
     }
