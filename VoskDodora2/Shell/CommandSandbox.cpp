@@ -89,20 +89,47 @@ void appendFileSystem(QStringList& arguments, const QStringList& roots, const QS
         appendPair(arguments, QStringLiteral("--ro-bind-try"), entry);
 }
 
+// The session's services (D-Bus and the Secret Service, the keyring,
+// gpg-agent, the user's systemd), the system bus and the X server, whose
+// clients can read and type keys in every window.
+QStringList maskedFolders()
+{
+    QStringList folders;
+    for (const QString& folder : {qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                  QStringLiteral("/run/user/%1").arg(::getuid()), QStringLiteral("/run/dbus"),
+                                  QStringLiteral("/tmp/.X11-unix")}) {
+        const QString resolved = canonicalPath(folder);
+        if (isFolder(resolved) && resolved != QLatin1String("/") && !folders.contains(resolved))
+            folders.append(resolved);
+    }
+    return folders;
+}
+
+// Container engines' sockets, which give whoever reaches them root.
+QStringList maskedSockets()
+{
+    QStringList sockets;
+    for (const char* socket : {"/run/docker.sock", "/run/podman/podman.sock", "/run/containerd/containerd.sock"}) {
+        const QString resolved = canonicalPath(QLatin1String(socket));
+        if (!resolved.isEmpty() && !sockets.contains(resolved))
+            sockets.append(resolved);
+    }
+    return sockets;
+}
+
 void appendSystemFolders(QStringList& arguments, bool networkAllowed)
 {
     arguments << QStringLiteral("--dev") << QStringLiteral("/dev");
     arguments << QStringLiteral("--proc") << QStringLiteral("/proc");
     appendPair(arguments, QStringLiteral("--ro-bind"), QStringLiteral("/proc/sys"));
-    // The session's services (D-Bus and the Secret Service, the keyring,
-    // gpg-agent, the user's systemd) and the system bus.
-    const QString runtimeFolder = canonicalPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    if (isFolder(runtimeFolder) && runtimeFolder != QLatin1String("/"))
-        arguments << QStringLiteral("--tmpfs") << runtimeFolder;
-    if (isFolder(QStringLiteral("/run/dbus")))
-        arguments << QStringLiteral("--tmpfs") << QStringLiteral("/run/dbus");
-    const QString agentSocket = qEnvironmentVariable("SSH_AUTH_SOCK");
-    if (networkAllowed && !agentSocket.isEmpty() && QFileInfo::exists(agentSocket))
+    for (const QString& folder : maskedFolders())
+        arguments << QStringLiteral("--tmpfs") << folder;
+    for (const QString& socket : maskedSockets())
+        arguments << QStringLiteral("--ro-bind") << QStringLiteral("/dev/null") << socket;
+    // With the network the SSH agent stays usable (git over ssh), as on a
+    // system whose sandbox lets such commands reach local sockets.
+    const QString agentSocket = canonicalPath(qEnvironmentVariable("SSH_AUTH_SOCK"));
+    if (networkAllowed && !agentSocket.isEmpty())
         appendPair(arguments, QStringLiteral("--bind-try"), agentSocket);
 }
 

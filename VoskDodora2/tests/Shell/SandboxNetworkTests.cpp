@@ -74,7 +74,8 @@ private:
     quint16 m_port = 0;
 };
 
-QString connectingScript(quint16 port, const QString& socketPath)
+// Python that tries each connection and prints "name=connected" or the error.
+QString connectingScript(const QString& attempts)
 {
     return QStringLiteral(R"(/usr/bin/python3 -c '
 import socket
@@ -86,11 +87,17 @@ def attempt(name, family, address):
         print(name + "=connected")
     except OSError as error:
         print(name + "=" + error.strerror)
-attempt("tcp", socket.AF_INET, ("127.0.0.1", %1))
-attempt("unix", socket.AF_UNIX, "%2")
+%1
 ')")
-        .arg(port)
-        .arg(socketPath);
+        .arg(attempts);
+}
+
+QString connectingScript(quint16 port, const QString& socketPath)
+{
+    return connectingScript(QStringLiteral("attempt(\"tcp\", socket.AF_INET, (\"127.0.0.1\", %1))\n"
+                                           "attempt(\"unix\", socket.AF_UNIX, \"%2\")")
+                                .arg(port)
+                                .arg(socketPath));
 }
 
 class SandboxNetworkTest : public SandboxUserTest { };
@@ -160,6 +167,30 @@ TEST_P(SandboxNetworkTest, APrivateSessionBusIsUnreachableInBothModes)
     }
     bus.terminate();
     bus.waitForFinished(5000);
+}
+
+TEST_P(SandboxNetworkTest, OnlyTheSshAgentInTheMaskedRuntimeFolderIsBoundBackWithTheNetwork)
+{
+    const QString runtimeFolder = fixture.makeFolder("runtime");
+    fixture.makeFolder("runtime/keyring");
+    const Listener agent = Listener::unixSocket(runtimeFolder + "/keyring/ssh");
+    const Listener other = Listener::unixSocket(runtimeFolder + "/other.sock");
+    handOverFixture();
+    const testsupport::ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+    const testsupport::ScopedEnvironmentVariable agentVariable("SSH_AUTH_SOCK",
+                                                               QFile::encodeName(runtimeFolder + "/keyring/ssh"));
+    const QString script = connectingScript(QStringLiteral("attempt(\"agent\", socket.AF_UNIX, \"%1/keyring/ssh\")\n"
+                                                           "attempt(\"other\", socket.AF_UNIX, \"%1/other.sock\")")
+                                                .arg(runtimeFolder));
+
+    const SandboxTestRun confined = run(script, false);
+    EXPECT_EQ(confined.output.toStdString(), "agent=Operation not permitted\nother=Operation not permitted\n");
+    EXPECT_FALSE(agent.wasConnected());
+
+    const SandboxTestRun network = run(script, true);
+    EXPECT_EQ(network.output.toStdString(), "agent=connected\nother=No such file or directory\n");
+    EXPECT_TRUE(agent.wasConnected());
+    EXPECT_FALSE(other.wasConnected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, SandboxNetworkTest, ::testing::Values(SandboxUser::current, SandboxUser::nobody),
