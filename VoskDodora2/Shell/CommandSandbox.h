@@ -16,6 +16,7 @@ namespace vosk::ShellSessions {
 
 // A descriptor that the spawn puts at `childNumber` in the new process
 // (dup2 after the standard ones, then close everything above the highest).
+// The numbers run 3, 4, ... in the order of `SandboxedCommand::inherited`.
 struct InheritedDescriptor {
     duzudevi::FileDescriptor descriptor;
     int childNumber = -1;
@@ -52,6 +53,8 @@ struct SandboxPreparation {
     QString refusal;
 };
 
+// Walks the chat's folders for protected entries (up to 200 ms, see
+// ProtectedEntries.h): call it off the main thread.
 SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request);
 
 // After the process ended: whether bubblewrap got as far as starting the

@@ -129,6 +129,21 @@ TEST_P(SandboxNetworkTest, WithTheNetworkBothServersAreReached)
     EXPECT_TRUE(unix.wasConnected());
 }
 
+TEST_P(SandboxNetworkTest, WhatBlockedCommandsPrintPointsAtTheSandbox)
+{
+    fixture.makeFolder("outside");
+    handOverFixture();
+    const Listener tcp = Listener::loopbackTcp();
+
+    const SandboxTestRun write = run(QString("echo x > '%1/outside/new.txt'").arg(fixture.path()), false);
+    const SandboxTestRun fetch = run(QString("curl -sS --max-time 5 http://127.0.0.1:%1/").arg(tcp.port()), false);
+
+    EXPECT_TRUE(write.output.contains("Read-only file system")) << write.output.toStdString();
+    EXPECT_TRUE(vosk::ShellSessions::mentionsSandboxBlock(write.output)) << write.output.toStdString();
+    EXPECT_TRUE(vosk::ShellSessions::mentionsSandboxBlock(fetch.output)) << fetch.output.toStdString();
+    EXPECT_FALSE(tcp.wasConnected());
+}
+
 TEST_P(SandboxNetworkTest, IoUringCannotBeSetUpInEitherMode)
 {
     // io_uring_setup (425 on x86-64 and arm64) with room for its parameters.
