@@ -160,6 +160,23 @@ print("io_uring=" + ("set up" if result >= 0 else os.strerror(ctypes.get_errno()
     }
 }
 
+TEST_P(SandboxNetworkTest, TheSocketRuleCannotBeBypassedThroughTheX32Numbers)
+{
+#if defined(__x86_64__)
+    // socket (41) with the x32 bit: the same architecture to the filter.
+    const QString script = QStringLiteral(R"(/usr/bin/python3 -c '
+import ctypes
+ctypes.CDLL(None).syscall(0x40000000 | 41, 2, 1, 0)
+print("after " + "the call")
+'; echo "status=$?")");
+    const SandboxTestRun result = run(script, false);
+    EXPECT_FALSE(result.output.contains("after the call")) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("status=159")) << result.output.toStdString(); // 128 + SIGSYS
+#else
+    GTEST_SKIP() << "x32 exists on x86-64 only";
+#endif
+}
+
 TEST_P(SandboxNetworkTest, APrivateSessionBusIsUnreachableInBothModes)
 {
     const QString runtimeFolder = fixture.makeFolder("runtime");
