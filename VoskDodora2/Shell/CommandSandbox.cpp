@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -183,12 +184,12 @@ SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request)
     SandboxSyscallFilter filter = makeSandboxSyscallFilter(request.networkAllowed);
     if (!filter.program.isValid())
         return refused(QStringLiteral("its system-call filter could not be built: %1.").arg(filter.failure));
-    int statusPipe[2];
-    if (::pipe2(statusPipe, O_CLOEXEC) != 0)
-        return refused(QStringLiteral("no pipe for its start status (%1).").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    duzudevi::FileDescriptor statusReader(statusPipe[0]);
-    duzudevi::FileDescriptor statusWriter(statusPipe[1]);
-    ::fcntl(statusReader.get(), F_SETFL, O_NONBLOCK);
+    // A file, not a pipe: bubblewrap never blocks on it, and never dies of
+    // SIGPIPE when the reader is gone before it writes the exit code.
+    duzudevi::FileDescriptor statusWriter(::memfd_create("tarnwick-sandbox-status", MFD_CLOEXEC));
+    duzudevi::FileDescriptor statusReader(statusWriter.isValid() ? ::fcntl(statusWriter.get(), F_DUPFD_CLOEXEC, 0) : -1);
+    if (!statusReader.isValid())
+        return refused(QStringLiteral("no file for its start status (%1).").arg(QString::fromLocal8Bit(std::strerror(errno))));
 
     const QStringList roots = writableSandboxRoots(request.chatFolders);
     SandboxedCommand command;
@@ -207,10 +208,12 @@ SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request)
 
 bool sandboxStarted(int statusReader)
 {
+    // The status is a handful of short JSON lines; the first names the
+    // command's pid once it started.
     QByteArray status;
     char buffer[4096];
     for (;;) {
-        const ssize_t count = ::read(statusReader, buffer, sizeof buffer);
+        const ssize_t count = ::pread(statusReader, buffer, sizeof buffer, status.size());
         if (count > 0)
             status.append(buffer, count);
         else if (count < 0 && errno == EINTR)

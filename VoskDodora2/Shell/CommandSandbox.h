@@ -23,14 +23,13 @@ struct InheritedDescriptor {
 };
 
 // A command wrapped for bubblewrap, ready to spawn. Close `inherited` once
-// the process is spawned (the child holds its own copies); keep
-// `statusReader` until the process has ended and hand it to
-// `sandboxStarted`.
+// the process is spawned (the child holds its own copies); hand
+// `statusReader` to `sandboxStarted` once the process has ended.
 struct SandboxedCommand {
     QString program; // bwrap's absolute path
     QStringList arguments; // the whole argument vector, "bwrap" first
     std::vector<InheritedDescriptor> inherited;
-    duzudevi::FileDescriptor statusReader; // non-blocking, close-on-exec
+    duzudevi::FileDescriptor statusReader; // close-on-exec; read from its start
 };
 
 struct SandboxRequest {
