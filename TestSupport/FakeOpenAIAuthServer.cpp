@@ -78,6 +78,16 @@ QUrl FakeOpenAIAuthServer::issuer() const
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
 }
 
+duzudevi::ChatGPTAuthConfiguration FakeOpenAIAuthServer::configuration() const
+{
+    duzudevi::ChatGPTAuthConfiguration configuration;
+    configuration.issuer = issuer();
+    configuration.clientID = clientID;
+    configuration.loopbackPorts = {0};
+    configuration.requestTimeout = std::chrono::seconds(5);
+    return configuration;
+}
+
 void FakeOpenAIAuthServer::failNextTokenRequest(int status, const QByteArray& body)
 {
     m_tokenFailures.emplace_back(status, body);

@@ -2,6 +2,7 @@
 
 #include "LoopbackHttpServer.h"
 
+#include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
 #include "Json/Json.h"
 
 #include <QByteArray>
@@ -47,6 +48,9 @@ public:
 
     // The issuer base URL: http://127.0.0.1:<port>, no path.
     QUrl issuer() const;
+    // The sign-in pointed at this server: its issuer and client id, a
+    // listener on any free port, and a short request time-out.
+    duzudevi::ChatGPTAuthConfiguration configuration() const;
 
     // Whose tokens are issued from now on.
     void setAccount(const Account& account) { m_account = account; }

@@ -36,11 +36,7 @@ protected:
     void SetUp() override
     {
         previousKeychain = KeychainManager::shared().setBackend(keychain);
-        ChatGPTAuthConfiguration configuration;
-        configuration.issuer = server.issuer();
-        configuration.clientID = FakeOpenAIAuthServer::clientID;
-        configuration.loopbackPorts = {0};
-        configuration.requestTimeout = 5s;
+        ChatGPTAuthConfiguration configuration = server.configuration();
         configuration.deviceSlowDownStep = 150ms;
         ChatGPTAuth::setConfiguration(configuration);
         ChatGPTAuth::resetTokenStoreForTesting();

@@ -52,12 +52,8 @@ protected:
     void SetUp() override
     {
         previousKeychain = KeychainManager::shared().setBackend(keychain);
-        ChatGPTAuthConfiguration configuration;
-        configuration.issuer = authServer.issuer();
-        configuration.clientID = FakeOpenAIAuthServer::clientID;
+        ChatGPTAuthConfiguration configuration = authServer.configuration();
         configuration.chatGPTOrigin = backend.origin();
-        configuration.loopbackPorts = {0};
-        configuration.requestTimeout = 5s;
         ChatGPTAuth::setConfiguration(configuration);
         ChatGPTAuth::resetTokenStoreForTesting();
         // Announcements still queued by an earlier test do not reach this one.
