@@ -2,10 +2,13 @@
 
 #include "Foundation/CancellableSleep.h"
 #include "Shell/CommandEnvironment.h"
+#include "Shell/CommandLine.h"
 #include "Shell/CommandSandbox.h"
 #include "Shell/ListeningPorts.h"
 #include "Shell/SandboxNote.h"
 #include "Shell/ShellArguments.h"
+#include "Shell/ShellToolArguments.h"
+#include "Shell/ShellToolTexts.h"
 #include "Shell/ShellTexts.h"
 #include "Shell/SpawnError.h"
 
@@ -87,10 +90,10 @@ PackToolOutcome startAnswer(const Report& report, bool reused, Confinement confi
 
 std::optional<QString> actionArgument(const duzudevi::Json& parameters)
 {
-    const duzudevi::Json& action = argument(parameters, "action");
-    if (!action.is_string())
+    const duzudevi::Json* action = argument(parameters, "action");
+    if (!action || !action->is_string())
         return std::nullopt;
-    const QString text = QString::fromStdString(action.get<std::string>()).trimmed().toLower();
+    const QString text = QString::fromStdString(action->get<std::string>()).trimmed().toLower();
     if (text != u"output" && text != u"stop")
         return std::nullopt;
     return text;
@@ -105,7 +108,7 @@ QCoro::Task<PackToolOutcome> startInBackground(QString command, QString folder, 
     const ShellProcess::Environment environment = co_await commandEnvironment();
     std::variant<CommandLine, QString> line = commandLine(command, folder, scope, confinement);
     if (const QString* refusal = std::get_if<QString>(&line))
-        co_return PackToolOutcome::failure(couldNotConfinePrefix + *refusal);
+        co_return PackToolOutcome::failure(*refusal);
     CommandLine& program = std::get<CommandLine>(line);
 
     Registry& registry = Registry::shared();
@@ -116,6 +119,7 @@ QCoro::Task<PackToolOutcome> startInBackground(QString command, QString folder, 
     } catch (const SpawnError& error) {
         co_return PackToolOutcome::failure(couldNotStartPrefix + error.message());
     }
+    program.inherited.clear();
     co_await waitForTheStart(chatID, started.id, cancellation);
     if (cancellation.isCancelled()) {
         co_await stopBackground(registry.background(chatID, started.id));
@@ -125,6 +129,9 @@ QCoro::Task<PackToolOutcome> startInBackground(QString command, QString folder, 
     const std::optional<Report> report = registry.backgroundReport(chatID, started.id);
     if (!report)
         co_return PackToolOutcome::failure(QStringLiteral("The command started, but could not be checked on."));
+    // Ended before the sandbox got to start it: nothing ran.
+    if (report->ended && !started.reused && !program.commandRan())
+        co_return PackToolOutcome::failure(sandboxRefusalFromOutput(report->output));
     co_return startAnswer(*report, started.reused, confinement);
 }
 

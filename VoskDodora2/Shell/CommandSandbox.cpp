@@ -1,43 +1,232 @@
 #include "Shell/CommandSandbox.h"
 
+#include "Shell/ProtectedEntries.h"
+#include "Shell/SandboxRoots.h"
+#include "Shell/SandboxSyscallFilter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace vosk::ShellSessions {
 
 namespace {
 
-QStringList chatFolders(const duzudevi::AgentScope& scope)
+// The numbers bwrap reads its filter from and writes its status to.
+constexpr int filterChildNumber = 3;
+constexpr int statusChildNumber = 4;
+
+QString userNamespacesUnavailableReason()
 {
-    QStringList folders;
-    if (scope.root())
-        folders.append(*scope.root());
-    folders.append(scope.usedFolders());
-    if (scope.scratchpad())
-        folders.append(*scope.scratchpad());
-    return folders;
+    QFile limit(QStringLiteral("/proc/sys/user/max_user_namespaces"));
+    if (limit.open(QIODevice::ReadOnly) && limit.readAll().trimmed() == "0")
+        return QStringLiteral("user namespaces are turned off on this computer (user.max_user_namespaces is 0).");
+    return {};
+}
+
+bool isFolder(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+void appendPair(QStringList& arguments, const QString& option, const QString& path)
+{
+    arguments << option << path << path;
+}
+
+void appendNamespaceOptions(QStringList& arguments, bool networkAllowed)
+{
+    // A new user namespace without capabilities: bwrap started by root
+    // would otherwise hand the command every capability, and a nested
+    // namespace could mount over the read-only binds.
+    arguments << QStringLiteral("--unshare-user") << QStringLiteral("--disable-userns") << QStringLiteral("--cap-drop")
+              << QStringLiteral("ALL");
+    // Its own process, IPC and host-name namespaces: no signal, ptrace or
+    // /proc/<pid> reaches the app, no shared memory of the host, and a
+    // root-run command cannot rename the host.
+    arguments << QStringLiteral("--unshare-pid") << QStringLiteral("--unshare-ipc") << QStringLiteral("--unshare-uts")
+              << QStringLiteral("--unshare-cgroup-try");
+    if (!networkAllowed)
+        arguments << QStringLiteral("--unshare-net");
+    arguments << QStringLiteral("--die-with-parent");
+    arguments << QStringLiteral("--json-status-fd") << QString::number(statusChildNumber);
+    arguments << QStringLiteral("--seccomp") << QString::number(filterChildNumber);
+}
+
+void appendFileSystem(QStringList& arguments, const QStringList& roots, const QStringList& appFolders,
+                      const QStringList& protectedEntries)
+{
+    appendPair(arguments, QStringLiteral("--ro-bind"), QStringLiteral("/"));
+    for (const QString& root : roots)
+        appendPair(arguments, QStringLiteral("--bind"), root);
+    // The approvals and settings that lift confinement stay out of reach
+    // of a command whose root holds them (a project at $HOME).
+    QStringList maskedAppFolders;
+    for (const QString& folder : appFolders) {
+        for (const QString& root : roots) {
+            if (isAtOrBelow(folder, root)) {
+                appendPair(arguments, QStringLiteral("--ro-bind"), folder);
+                maskedAppFolders.append(folder);
+                break;
+            }
+        }
+    }
+    for (const QString& root : roots) {
+        for (const QString& folder : maskedAppFolders) {
+            if (isAtOrBelow(root, folder) && root != folder) {
+                appendPair(arguments, QStringLiteral("--bind"), root);
+                break;
+            }
+        }
+    }
+    // An entry removed since the scan is no reason to refuse the command.
+    for (const QString& entry : protectedEntries)
+        appendPair(arguments, QStringLiteral("--ro-bind-try"), entry);
+}
+
+void appendSystemFolders(QStringList& arguments, bool networkAllowed)
+{
+    arguments << QStringLiteral("--dev") << QStringLiteral("/dev");
+    arguments << QStringLiteral("--proc") << QStringLiteral("/proc");
+    appendPair(arguments, QStringLiteral("--ro-bind"), QStringLiteral("/proc/sys"));
+    // The session's services (D-Bus and the Secret Service, the keyring,
+    // gpg-agent, the user's systemd) and the system bus.
+    const QString runtimeFolder = canonicalPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (isFolder(runtimeFolder) && runtimeFolder != QLatin1String("/"))
+        arguments << QStringLiteral("--tmpfs") << runtimeFolder;
+    if (isFolder(QStringLiteral("/run/dbus")))
+        arguments << QStringLiteral("--tmpfs") << QStringLiteral("/run/dbus");
+    const QString agentSocket = qEnvironmentVariable("SSH_AUTH_SOCK");
+    if (networkAllowed && !agentSocket.isEmpty() && QFileInfo::exists(agentSocket))
+        appendPair(arguments, QStringLiteral("--bind-try"), agentSocket);
+}
+
+// A root with a protected component in its own path stays read-only, as
+// everything at or below a protected name does.
+QStringList writableSandboxRoots(const QStringList& chatFolders)
+{
+    QStringList roots = writableRoots(chatFolders);
+    roots.removeIf([](const QString& root) { return hasProtectedComponent(root); });
+    return roots;
+}
+
+QStringList existingCanonicalFolders(const QStringList& folders)
+{
+    QStringList result;
+    for (const QString& folder : folders) {
+        const QString resolved = canonicalPath(folder);
+        if (isFolder(resolved) && !result.contains(resolved))
+            result.append(resolved);
+    }
+    return result;
+}
+
+SandboxPreparation refused(const QString& reason)
+{
+    return SandboxPreparation{std::nullopt, sandboxRefusal(reason)};
 }
 
 } // namespace
 
-std::variant<CommandLine, QString> sandboxedCommand(const QStringList&, const QStringList&, bool)
+QStringList SandboxRequest::appOwnFolders()
 {
-    // The sandbox is not part of the application yet: nothing runs confined.
-    return QStringLiteral("the sandbox is not available in this build.");
+    return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tarnwick"),
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tarnwick")};
 }
 
-QString commandScript(const QString& command, const QString& folder)
+QString SandboxRequest::bubblewrapProgram()
 {
-    QString quoted = folder;
-    quoted.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
-    return QStringLiteral("cd -- '") + quoted + QStringLiteral("' || exit 1\n") + command + QStringLiteral("\nexit $?");
+    // Fixed system folders: a PATH entry must not choose the sandbox.
+    return QStandardPaths::findExecutable(QStringLiteral("bwrap"),
+                                          {QStringLiteral("/usr/bin"), QStringLiteral("/bin"),
+                                           QStringLiteral("/usr/local/bin")});
 }
 
-std::variant<CommandLine, QString> commandLine(const QString& command, const QString& folder,
-                                               const duzudevi::AgentScope& scope, Confinement confinement)
+SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request)
 {
-    const QString script = commandScript(command, folder);
-    if (confinement == Confinement::unconfined)
-        return CommandLine{QStringLiteral("/bin/bash"), {QStringLiteral("bash"), QStringLiteral("-c"), script}, {}};
-    return sandboxedCommand({QStringLiteral("/bin/bash"), QStringLiteral("-c"), script}, chatFolders(scope),
-                            confinement == Confinement::network);
+    if (request.bwrapProgram.isEmpty() || !QFileInfo(request.bwrapProgram).isExecutable())
+        return refused(QStringLiteral("bubblewrap (bwrap) is not installed."));
+    if (const QString reason = userNamespacesUnavailableReason(); !reason.isEmpty())
+        return refused(reason);
+    SandboxSyscallFilter filter = makeSandboxSyscallFilter(request.networkAllowed);
+    if (!filter.program.isValid())
+        return refused(QStringLiteral("its system-call filter could not be built: %1.").arg(filter.failure));
+    int statusPipe[2];
+    if (::pipe2(statusPipe, O_CLOEXEC) != 0)
+        return refused(QStringLiteral("no pipe for its start status (%1).").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    duzudevi::FileDescriptor statusReader(statusPipe[0]);
+    duzudevi::FileDescriptor statusWriter(statusPipe[1]);
+    ::fcntl(statusReader.get(), F_SETFL, O_NONBLOCK);
+
+    const QStringList roots = writableSandboxRoots(request.chatFolders);
+    SandboxedCommand command;
+    command.program = request.bwrapProgram;
+    command.arguments << QStringLiteral("bwrap");
+    appendNamespaceOptions(command.arguments, request.networkAllowed);
+    appendFileSystem(command.arguments, roots, existingCanonicalFolders(request.appFolders),
+                     scanProtectedEntries(existingCanonicalFolders(request.chatFolders)).entries);
+    appendSystemFolders(command.arguments, request.networkAllowed);
+    command.arguments << QStringLiteral("--") << request.commandArguments;
+    command.inherited.push_back({std::move(filter.program), filterChildNumber});
+    command.inherited.push_back({std::move(statusWriter), statusChildNumber});
+    command.statusReader = std::move(statusReader);
+    return SandboxPreparation{std::move(command), {}};
+}
+
+bool sandboxStarted(int statusReader)
+{
+    QByteArray status;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(statusReader, buffer, sizeof buffer);
+        if (count > 0)
+            status.append(buffer, count);
+        else if (count < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    return status.contains("\"child-pid\"");
+}
+
+QString sandboxRefusal(const QString& reason)
+{
+    return QStringLiteral("The command could not be confined, so it did not run: ") + reason;
+}
+
+QString sandboxRefusalFromOutput(const QString& output)
+{
+    static const QLatin1String prefix("bwrap: ");
+    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        if (line.startsWith(prefix))
+            return sandboxRefusal(line.mid(prefix.size()).trimmed());
+    }
+    const QString trimmed = output.trimmed();
+    return sandboxRefusal(trimmed.isEmpty() ? QStringLiteral("the sandbox did not start.") : trimmed);
+}
+
+bool mentionsSandboxBlock(const QString& output)
+{
+    static const QStringList hints{
+        QStringLiteral("operation not permitted"), QStringLiteral("eperm"),
+        QStringLiteral("could not resolve host"), QStringLiteral("nodename nor servname"),
+        QStringLiteral("getaddrinfo"), QStringLiteral("enotfound"),
+        QStringLiteral("network is unreachable"), QStringLiteral("temporary failure in name resolution"),
+        QStringLiteral("failed to resolve"), QStringLiteral("no route to host"),
+        QStringLiteral("sandbox"), QStringLiteral("read-only file system"),
+        QStringLiteral("couldn't connect to server")};
+    const QString lowered = output.toLower();
+    for (const QString& hint : hints) {
+        if (lowered.contains(hint))
+            return true;
+    }
+    return false;
 }
 
 } // namespace vosk::ShellSessions

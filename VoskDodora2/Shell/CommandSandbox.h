@@ -1,35 +1,70 @@
 #pragma once
 
-#include "Shell/Confinement.h"
-#include "Shell/ShellProcess.h"
-
-#include "Storage/AgentScope.h"
+#include "VidivToolManager/FileDescriptor.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
-#include <variant>
-
+// Agent commands run inside bubblewrap: they read everything, write only in
+// the chat's folders and the temporary ones (never into an existing ".git",
+// ".codex", ".agents" or ".aws" there, nor into the app's own data and
+// settings), reach no session services and, without the network, no socket
+// at all. A command that cannot be confined never runs unconfined instead.
 namespace vosk::ShellSessions {
 
-// A program to start, with its whole argument vector.
-struct CommandLine {
-    QString executable;
-    QStringList arguments;
-    ShellSpawnOptions options;
+// A descriptor that the spawn puts at `childNumber` in the new process
+// (dup2 after the standard ones, then close everything above the highest).
+struct InheritedDescriptor {
+    duzudevi::FileDescriptor descriptor;
+    int childNumber = -1;
 };
 
-// The seam through which a command is wrapped in the sandbox: the command's
-// own argument vector in, the sandbox's program, arguments and descriptors
-// out, or the reason it could not be confined. It never hands the command
-// back unconfined.
-std::variant<CommandLine, QString> sandboxedCommand(const QStringList& command, const QStringList& chatFolders,
-                                                    bool networkAllowed);
+// A command wrapped for bubblewrap, ready to spawn. Close `inherited` once
+// the process is spawned (the child holds its own copies); keep
+// `statusReader` until the process has ended and hand it to
+// `sandboxStarted`.
+struct SandboxedCommand {
+    QString program; // bwrap's absolute path
+    QStringList arguments; // the whole argument vector, "bwrap" first
+    std::vector<InheritedDescriptor> inherited;
+    duzudevi::FileDescriptor statusReader; // non-blocking, close-on-exec
+};
 
-// The bash script that runs the command in the folder (never elsewhere: a
-// failed change of folder exits 1 first), wrapped as the confinement says.
-QString commandScript(const QString& command, const QString& folder);
-std::variant<CommandLine, QString> commandLine(const QString& command, const QString& folder,
-                                               const duzudevi::AgentScope& scope, Confinement confinement);
+struct SandboxRequest {
+    QStringList commandArguments; // for the bash tool "/bin/bash", "-c", the script
+    QStringList chatFolders; // the chat's project, used folders and scratchpad
+    bool networkAllowed = false;
+    // Folders that stay read-only even inside a writable root (the app's
+    // data and settings); roots inside them are writable again.
+    QStringList appFolders = appOwnFolders();
+    QString bwrapProgram = bubblewrapProgram(); // empty when bubblewrap is not installed
+
+    static QStringList appOwnFolders();
+    static QString bubblewrapProgram();
+};
+
+// Either the command to spawn or the refusal text for the model (nothing
+// was started).
+struct SandboxPreparation {
+    std::optional<SandboxedCommand> command;
+    QString refusal;
+};
+
+SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request);
+
+// After the process ended: whether bubblewrap got as far as starting the
+// command. When it did not, the command never ran and the output holds
+// bubblewrap's complaint (see `sandboxRefusalFromOutput`).
+bool sandboxStarted(int statusReader);
+
+// "The command could not be confined, so it did not run: " and the reason.
+QString sandboxRefusal(const QString& reason);
+// The refusal for a sandbox that never started, from bubblewrap's output.
+QString sandboxRefusalFromOutput(const QString& output);
+
+// True when a command's output hints that the sandbox blocked something.
+bool mentionsSandboxBlock(const QString& output);
 
 } // namespace vosk::ShellSessions

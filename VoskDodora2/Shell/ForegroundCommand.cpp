@@ -1,6 +1,7 @@
 #include "Shell/ForegroundCommand.h"
 
 #include "Shell/CommandEnvironment.h"
+#include "Shell/CommandLine.h"
 #include "Shell/CommandSandbox.h"
 #include "Shell/OnceFlag.h"
 #include "Shell/SandboxNote.h"
@@ -8,6 +9,7 @@
 #include "Shell/ShellReactor.h"
 #include "Shell/ShellSessionRegistry.h"
 #include "Shell/ShellTexts.h"
+#include "Shell/ShellToolTexts.h"
 #include "Shell/SpawnError.h"
 
 #include <QCoroFuture>
@@ -17,7 +19,6 @@ namespace vosk::ShellSessions {
 namespace {
 
 constexpr int signalExitBase = 128;
-const QString sandboxFailurePrefix = QStringLiteral("bwrap:");
 
 double secondsSince(Clock::time_point start)
 {
@@ -96,7 +97,7 @@ QCoro::Task<PackToolOutcome> runForeground(QString command, QString folder, duzu
     const ShellProcess::Environment environment = co_await commandEnvironment();
     std::variant<CommandLine, QString> line = commandLine(command, folder, scope, confinement);
     if (const QString* refusal = std::get_if<QString>(&line))
-        co_return PackToolOutcome::failure(couldNotConfinePrefix + *refusal);
+        co_return PackToolOutcome::failure(*refusal);
     CommandLine& program = std::get<CommandLine>(line);
 
     auto sink = std::make_shared<ShellOutputSink>();
@@ -107,6 +108,7 @@ QCoro::Task<PackToolOutcome> runForeground(QString command, QString folder, duzu
     } catch (const SpawnError& error) {
         co_return PackToolOutcome::failure(couldNotStartPrefix + error.message());
     }
+    program.inherited.clear();
     Registry::shared().track(process);
     auto timeoutFlag = std::make_shared<OnceFlag>();
     armTimeout(process, timeoutFlag, timeoutSeconds);
@@ -121,8 +123,9 @@ QCoro::Task<PackToolOutcome> runForeground(QString command, QString folder, duzu
         co_return PackToolOutcome::failure(stoppedText);
 
     const QString output = sink->text();
-    if (confinement != Confinement::unconfined && output.startsWith(sandboxFailurePrefix))
-        co_return PackToolOutcome::failure(couldNotConfinePrefix + output.trimmed());
+    // The sandbox never got to start the command: nothing ran.
+    if (!program.commandRan())
+        co_return PackToolOutcome::failure(sandboxRefusalFromOutput(output));
     co_return answer(ending, timedOut, timeoutSeconds, output, process->started(), confinement);
 }
 

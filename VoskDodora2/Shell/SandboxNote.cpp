@@ -1,6 +1,6 @@
 #include "Shell/SandboxNote.h"
 
-#include "Shell/SandboxBlockHint.h"
+#include "Shell/CommandSandbox.h"
 
 namespace vosk::ShellSessions {
 

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "Shell/Confinement.h"
-#include "Shell/ShellProcessEnding.h"
 
 #include <QString>
+#include <optional>
 
 namespace vosk::ShellSessions {
-
-inline const QString couldNotConfinePrefix = QStringLiteral("The command could not be confined, so it did not run: ");
-inline const QString couldNotStartPrefix = QStringLiteral("The command could not be started: ");
-inline const QString stoppedText = QStringLiteral("Stopped.");
 
 // What a failed sandboxed command adds to its answer, for its confinement.
 QString sandboxNote(Confinement confinement);

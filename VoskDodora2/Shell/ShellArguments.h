@@ -2,24 +2,20 @@
 
 #include "Json/Json.h"
 
-#include <QString>
+#include <QtGlobal>
 #include <optional>
 
-// Readers of a shell tool's untyped JSON arguments.
-namespace vosk::ShellSessions {
+// Readers of the shell tools' untyped arguments; `value` is null when the
+// key is missing.
+namespace vosk {
 
-// The argument of that name, or null when it is missing.
-const duzudevi::Json& argument(const duzudevi::Json& parameters, const char* key);
-// True for the boolean true or a string that reads "true" once trimmed of
-// spaces and tabs, in any letter case.
-bool boolArgument(const duzudevi::Json& value);
-// A number (cut toward zero) or a decimal string with an optional sign.
-std::optional<qint64> intArgument(const duzudevi::Json& value);
-// A string trimmed of white space at both ends; none when empty.
-std::optional<QString> trimmedStringArgument(const duzudevi::Json& value);
-// Seconds 1...600 (120 when missing or null), or the failure text.
-std::optional<int> timeoutArgument(const duzudevi::Json& value);
+// True for the boolean true, or a string that is "true" in any letter case
+// once spaces and tabs around it are trimmed; false for everything else.
+bool boolArgument(const duzudevi::Json* value);
 
-inline const QString timeoutFailure = QStringLiteral("timeout must be a whole number of seconds.");
+// A number's integer value, a fraction cut toward zero; or a string of
+// decimal digits with an optional sign (spaces and tabs around it trimmed)
+// within the signed 64-bit range. None for anything else.
+std::optional<qint64> intArgument(const duzudevi::Json* value);
 
-} // namespace vosk::ShellSessions
+} // namespace vosk

@@ -4,6 +4,7 @@
 #include "Shell/BackgroundCommands.h"
 #include "Shell/ForegroundCommand.h"
 #include "Shell/ShellArguments.h"
+#include "Shell/ShellToolArguments.h"
 #include "Shell/ShellPermissions.h"
 
 #include <QDir>
@@ -24,8 +25,8 @@ PackToolOutcome refusedPermission(const QString& text, const char* kind)
 
 QString quotedCommand(const duzudevi::Json& parameters)
 {
-    const duzudevi::Json& command = argument(parameters, "command");
-    const QString text = command.is_string() ? QString::fromStdString(command.get<std::string>()).trimmed() : QString();
+    const duzudevi::Json* command = argument(parameters, "command");
+    const QString text = command && command->is_string() ? QString::fromStdString(command->get<std::string>()).trimmed() : QString();
     return '`' + text + '`';
 }
 
@@ -107,8 +108,8 @@ std::optional<QString> statusLine(const duzudevi::AgentTool& call, bool finished
     if (call.name == backgroundProcessName) {
         const std::optional<qint64> id = intArgument(argument(parameters, "id"));
         const QString target = id ? QStringLiteral("process ") + QString::number(*id) : QStringLiteral("a process");
-        const duzudevi::Json& action = argument(parameters, "action");
-        if (action.is_string() && action.get<std::string>() == "stop")
+        const duzudevi::Json* action = argument(parameters, "action");
+        if (action && action->is_string() && action->get<std::string>() == "stop")
             return finished ? QStringLiteral("Stopped ") + target : QStringLiteral("Stopping ") + target + QStringLiteral("...");
         return finished ? QStringLiteral("Checked ") + target : QStringLiteral("Checking ") + target + QStringLiteral("...");
     }

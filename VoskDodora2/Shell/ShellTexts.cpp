@@ -1,25 +1,28 @@
 #include "Shell/ShellTexts.h"
 
+#include <csignal>
 #include <cmath>
-#include <signal.h>
 
 namespace vosk::ShellSessions {
 
 QString durationText(double seconds)
 {
     const double rounded = std::round(seconds);
-    const qint64 whole = rounded < 1 ? 0 : static_cast<qint64>(rounded);
+    // Below one second, not a number, or too long to count: nothing sensible
+    // to show but the bounds.
+    const qint64 whole = !(rounded >= 1) ? 0 : rounded > 1e15 ? qint64(1e15) : qint64(rounded);
     if (whole < 60)
-        return QString::number(whole) + QStringLiteral(" s");
+        return QStringLiteral("%1 s").arg(whole);
     const qint64 minutes = whole / 60;
-    const qint64 rest = whole % 60;
-    if (rest == 0)
-        return QString::number(minutes) + QStringLiteral(" min");
-    return QString::number(minutes) + QStringLiteral(" min ") + QString::number(rest) + QStringLiteral(" s");
+    const qint64 remainder = whole % 60;
+    if (remainder == 0)
+        return QStringLiteral("%1 min").arg(minutes);
+    return QStringLiteral("%1 min %2 s").arg(minutes).arg(remainder);
 }
 
 QString signalName(int signal)
 {
+    // By this system's numbers: SIGBUS is 7 here, and 10 is SIGUSR1.
     switch (signal) {
     case SIGINT:
         return QStringLiteral("SIGINT");
@@ -36,15 +39,16 @@ QString signalName(int signal)
     case SIGTERM:
         return QStringLiteral("SIGTERM");
     default:
-        return QStringLiteral("signal ") + QString::number(signal);
+        return QStringLiteral("signal %1").arg(signal);
     }
 }
 
-QString trimmingTrailingLineBreaks(QString text)
+QString trimmingTrailingLineBreaks(const QString& text)
 {
-    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
-        text.chop(1);
-    return text;
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == QLatin1Char('\n') || text[end - 1] == QLatin1Char('\r')))
+        --end;
+    return text.left(end);
 }
 
 } // namespace vosk::ShellSessions

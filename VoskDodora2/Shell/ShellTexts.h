@@ -1,18 +1,18 @@
 #pragma once
 
-#include "Shell/ShellProcessEnding.h"
-
 #include <QString>
 
-// Texts that every shell tool answer shares.
+// The shell tools' texts for durations, signals and output.
 namespace vosk::ShellSessions {
 
-// "0 s", "59 s", "1 min", "1 min 1 s"; halves round away from zero.
+// Whole seconds, halves rounded away from zero: "0 s", "59 s", "2 min",
+// "1 min 1 s"; minutes are not carried into hours.
 QString durationText(double seconds);
-// "SIGKILL" and the other common names, else "signal <n>".
-QString signalName(int signal);
-QString trimmingTrailingLineBreaks(QString text);
 
-inline const QString unreadableEndingText = QStringLiteral("Its exit status could not be read.");
+// "SIGTERM" and the other common names, else "signal " and the number.
+QString signalName(int signal);
+
+// The text without the line feeds and carriage returns at its end.
+QString trimmingTrailingLineBreaks(const QString& text);
 
 } // namespace vosk::ShellSessions

@@ -1,4 +1,5 @@
 #include "Shell/ForegroundCommand.h"
+#include "Shell/SandboxNote.h"
 #include "Shell/ProcessGroupMembers.h"
 #include "Shell/ShellOutput.h"
 #include "Shell/ShellSessions.h"
@@ -108,13 +109,31 @@ TEST(BashToolTests, cancellingStopsTheCommandAndAnswersStopped)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }
 
-TEST(BashToolTests, confinedCommandNeverRunsWithoutTheSandbox)
+TEST(BashToolTests, confinedCommandWritesInTheChatsFolderButNotInItsProtectedEntries)
 {
     const testsupport::TemporaryFolder folder;
-    const PackToolOutcome outcome = executeBash({{"command", "touch ran"}}, duzudevi::AgentScope(folder.path()));
-    EXPECT_EQ(outcome, PackToolOutcome::failure(QStringLiteral(
-                           "The command could not be confined, so it did not run: the sandbox is not available in this build.")));
-    EXPECT_FALSE(folder.exists(QStringLiteral("ran")));
+    folder.writeFile(QStringLiteral(".git/config"), "original\n");
+    const duzudevi::AgentScope scope(folder.path());
+    const PackToolOutcome written = executeBash({{"command", "echo made > made.txt && cat made.txt"}}, scope);
+    EXPECT_EQ(written.message, QStringLiteral("Exit code 0.\n\nmade\n\nRan for 0 s."));
+    EXPECT_EQ(written.analytics["unconfined"], false);
+    EXPECT_EQ(folder.readFile(QStringLiteral("made.txt")), QByteArray("made\n"));
+
+    const PackToolOutcome refused = executeBash({{"command", "echo changed > .git/config"}}, scope);
+    EXPECT_FALSE(refused.success);
+    EXPECT_TRUE(refused.message.startsWith(QStringLiteral("Exit code 1.\n\n"))) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("Read-only file system")));
+    EXPECT_TRUE(refused.message.endsWith(QStringLiteral("\n\n") + sandboxNote(Confinement::confined)));
+    EXPECT_EQ(refused.analytics["sandbox_hint"], true);
+    EXPECT_EQ(folder.readFile(QStringLiteral(".git/config")), QByteArray("original\n"));
+}
+
+TEST(BashToolTests, confinedCommandHasOnlyItsStandardDescriptors)
+{
+    const testsupport::TemporaryFolder folder;
+    const PackToolOutcome listed =
+        executeBash({{"command", "ls -1 /proc/$$/fd | sort -n | tr '\\n' ' '"}}, duzudevi::AgentScope(folder.path()));
+    EXPECT_EQ(listed.message, QStringLiteral("Exit code 0.\n\n0 1 2 \n\nRan for 0 s."));
 }
 
 TEST(BashToolTests, refusesBadCallsBeforeStartingAnything)

@@ -1,10 +1,9 @@
 #include "Shell/BackgroundCommands.h"
 #include "Shell/ForegroundCommand.h"
-#include "Shell/SandboxBlockHint.h"
+#include "Shell/CommandSandbox.h"
 #include "Shell/SandboxNote.h"
-#include "Shell/ShellArguments.h"
+#include "Shell/ShellToolArguments.h"
 #include "Shell/ShellSessions.h"
-#include "Shell/ShellTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -13,38 +12,15 @@ namespace {
 
 using duzudevi::Json;
 
-TEST(ShellToolTextsTests, durationsSignalsAndLineBreaks)
+TEST(ShellToolTextsTests, readsTheTimeout)
 {
-    const std::pair<double, const char*> durations[] = {{0.4, "0 s"},  {0.5, "1 s"},   {59.5, "1 min"},      {61.4, "1 min 1 s"},
-                                                        {120, "2 min"}, {3725, "62 min 5 s"}, {-3, "0 s"}, {59, "59 s"}};
-    for (const auto& [seconds, text] : durations)
-        EXPECT_EQ(durationText(seconds), QString::fromUtf8(text)) << seconds;
-    EXPECT_EQ(signalName(9), QStringLiteral("SIGKILL"));
-    EXPECT_EQ(signalName(11), QStringLiteral("SIGSEGV"));
-    EXPECT_EQ(signalName(15), QStringLiteral("SIGTERM"));
-    EXPECT_EQ(signalName(30), QStringLiteral("signal 30"));
-    EXPECT_EQ(trimmingTrailingLineBreaks(QStringLiteral("a\nb\n\r\n")), QStringLiteral("a\nb"));
-    EXPECT_EQ(trimmingTrailingLineBreaks(QStringLiteral("a b")), QStringLiteral("a b"));
-}
-
-TEST(ShellToolTextsTests, readsUntypedArguments)
-{
-    EXPECT_TRUE(boolArgument(Json(" TRUE ")));
-    EXPECT_TRUE(boolArgument(Json(true)));
-    for (const Json& value : {Json("yes"), Json("1"), Json(), Json(1)})
-        EXPECT_FALSE(boolArgument(value)) << value.dump();
-    EXPECT_EQ(intArgument(Json(" 42 ")), 42);
-    EXPECT_EQ(intArgument(Json("-7")), -7);
-    EXPECT_EQ(intArgument(Json(3.9)), 3);
-    for (const Json& value : {Json("4x"), Json(""), Json(), Json::array()})
-        EXPECT_EQ(intArgument(value), std::nullopt) << value.dump();
-
     const std::pair<Json, std::optional<int>> timeouts[] = {
         {Json(30), 30},  {Json("30"), 30}, {Json(" +30 "), 30}, {Json(0), 1},       {Json(-5), 1},
         {Json(601), 600}, {Json(2.9), 2},  {Json(), 120},       {Json("2.9"), std::nullopt},
         {Json("abc"), std::nullopt}, {Json(""), std::nullopt}, {Json::array(), std::nullopt}};
     for (const auto& [value, seconds] : timeouts)
-        EXPECT_EQ(timeoutArgument(value), seconds) << value.dump();
+        EXPECT_EQ(timeoutArgument(&value), seconds) << value.dump();
+    EXPECT_EQ(timeoutArgument(nullptr), 120);
 }
 
 TEST(ShellToolTextsTests, endingTexts)

@@ -1,0 +1,152 @@
+#include "Shell/ProtectedEntries.h"
+
+#include "Configuration/Vidiv.h"
+
+#include <QFile>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+namespace vosk::ShellSessions {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* protectedNameList[] = {".git", ".codex", ".agents", ".aws"};
+
+// Compared as bytes: the walk meets every entry of a large tree.
+bool isProtectedName(const char* name)
+{
+    for (const char* protectedName : protectedNameList) {
+        if (std::strcmp(name, protectedName) == 0)
+            return true;
+    }
+    return false;
+}
+
+// An iterative walk: deep trees (node_modules) never grow the stack.
+class ProtectedEntryWalk {
+public:
+    ProtectedEntryWalk(ProtectedEntryScanLimits limits, ProtectedEntryScan& scan)
+        : m_limits(limits)
+        , m_deadline(Clock::now() + limits.timeBudget)
+        , m_scan(scan)
+    {
+    }
+
+    void walk(const QString& root)
+    {
+        struct stat rootStatus {};
+        if (::lstat(QFile::encodeName(root).constData(), &rootStatus) != 0 || !S_ISDIR(rootStatus.st_mode))
+            return;
+        std::vector<QByteArray> pending{QFile::encodeName(root)};
+        while (!pending.empty() && !m_scan.cutShort) {
+            const QByteArray folder = std::move(pending.back());
+            pending.pop_back();
+            readFolder(folder, rootStatus.st_dev, pending);
+        }
+    }
+
+private:
+    void readFolder(const QByteArray& folder, dev_t device, std::vector<QByteArray>& pending)
+    {
+        const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor < 0)
+            return;
+        DIR* directory = ::fdopendir(descriptor);
+        if (directory == nullptr) {
+            ::close(descriptor);
+            return;
+        }
+        while (const dirent* entry = ::readdir(directory)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            if (limitReached())
+                break;
+            ++m_scan.visitedEntries;
+            const QByteArray path = folder + '/' + entry->d_name;
+            if (isProtectedName(entry->d_name))
+                m_scan.entries.append(QFile::decodeName(path));
+            else if (isFolderOnSameDevice(::dirfd(directory), *entry, device))
+                pending.push_back(path);
+        }
+        ::closedir(directory);
+    }
+
+    static bool isFolderOnSameDevice(int folderDescriptor, const dirent& entry, dev_t device)
+    {
+        if (entry.d_type != DT_DIR && entry.d_type != DT_UNKNOWN)
+            return false;
+        struct stat status {};
+        if (::fstatat(folderDescriptor, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        return S_ISDIR(status.st_mode) && status.st_dev == device;
+    }
+
+    bool limitReached()
+    {
+        // The clock is read every 256 entries: reading it per entry costs
+        // as much as the walk itself.
+        const bool overBudget = m_scan.visitedEntries >= m_limits.maximumEntries
+            || ((m_scan.visitedEntries & 0xff) == 0 && Clock::now() >= m_deadline);
+        if (overBudget)
+            m_scan.cutShort = true;
+        return overBudget;
+    }
+
+    ProtectedEntryScanLimits m_limits;
+    Clock::time_point m_deadline;
+    ProtectedEntryScan& m_scan;
+};
+
+void logCutShort(const QStringList& roots, const ProtectedEntryScan& scan, ProtectedEntryScanLimits limits)
+{
+    duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning,
+                                   QStringLiteral("The scan for protected folders was cut short"),
+                                   {{"action", "scan_protected_entries"},
+                                    {"roots", roots.join(QLatin1Char(':'))},
+                                    {"visited_entries", QString::number(scan.visitedEntries)},
+                                    {"found_entries", QString::number(scan.entries.size())},
+                                    {"time_budget_ms", QString::number(limits.timeBudget.count())}});
+}
+
+} // namespace
+
+const QStringList& protectedNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const char* name : protectedNameList)
+            list.append(QLatin1String(name));
+        return list;
+    }();
+    return names;
+}
+
+bool hasProtectedComponent(const QString& path)
+{
+    const QStringList components = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& component : components) {
+        if (protectedNames().contains(component))
+            return true;
+    }
+    return false;
+}
+
+ProtectedEntryScan scanProtectedEntries(const QStringList& roots, ProtectedEntryScanLimits limits)
+{
+    ProtectedEntryScan scan;
+    ProtectedEntryWalk walk(limits, scan);
+    for (const QString& root : roots)
+        walk.walk(root);
+    if (scan.cutShort)
+        logCutShort(roots, scan, limits);
+    return scan;
+}
+
+} // namespace vosk::ShellSessions

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+#include <chrono>
+#include <cstdint>
+
+namespace vosk::ShellSessions {
+
+// ".git", ".codex", ".agents", ".aws", in this order.
+const QStringList& protectedNames();
+
+// True when a component of the path is a protected name.
+bool hasProtectedComponent(const QString& path);
+
+struct ProtectedEntryScanLimits {
+    std::int64_t maximumEntries = 200'000;
+    std::chrono::milliseconds timeBudget{200};
+};
+
+struct ProtectedEntryScan {
+    QStringList entries; // protected entries found, in walk order
+    std::int64_t visitedEntries = 0;
+    bool cutShort = false; // a limit ended the walk: deeper entries stay unprotected
+};
+
+// Walks each root (canonical folders) for entries with a protected name:
+// folders, files and symbolic links, without following links, without
+// crossing into other file systems and without descending into what it
+// finds. A walk cut short by a limit is logged.
+ProtectedEntryScan scanProtectedEntries(const QStringList& roots, ProtectedEntryScanLimits limits = {});
+
+} // namespace vosk::ShellSessions

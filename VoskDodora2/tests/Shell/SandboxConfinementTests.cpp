@@ -1,0 +1,150 @@
+#include "Shell/SandboxFixture.h"
+
+#include <QFile>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+using namespace tests;
+
+namespace {
+
+int exitCode(const SandboxTestRun& run)
+{
+    return WIFEXITED(run.exitStatus) ? WEXITSTATUS(run.exitStatus) : -1;
+}
+
+// Mount point → options ("rw"/"ro" first) of the sandbox's own mount table.
+QHash<QString, QString> mountOptions(const QString& mountInfo)
+{
+    QHash<QString, QString> options;
+    for (const QString& line : mountInfo.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char(' '));
+        if (fields.size() > 5)
+            options.insert(fields[4], fields[5]); // a later mount over the same point wins
+    }
+    return options;
+}
+
+class SandboxConfinementTest : public SandboxUserTest { };
+
+TEST_P(SandboxConfinementTest, WritesOnlyInTheRootsAndNeverIntoProtectedEntries)
+{
+    fixture.writeFile("project/file.txt", "old");
+    fixture.writeFile("project/.git/config", "[core]\n");
+    fixture.writeFile("project/deep/er/.aws/credentials", "secret");
+    fixture.writeFile("project/.codex", "a file");
+    fixture.writeFile("outside/keep.txt", "keep");
+    handOverFixture();
+
+    const QString project = fixture.filePath("project");
+    const QString script = QStringLiteral(R"(
+cd '%1' || exit 9
+try() { if ( eval "$2" ) 2>/dev/null; then echo "$1=ok"; else echo "$1=refused"; fi; }
+try root 'echo new > file.txt'
+try similar 'echo x > .gitignore && mkdir .github'
+try outside 'echo x > ../outside/keep.txt'
+try outsideNew 'echo x > ../outside/new.txt'
+try gitConfig 'echo x >> .git/config'
+try gitNew 'echo x > .git/HEAD'
+try gitRemove 'rm .git/config'
+try gitRename 'mv .git gone'
+try awsDeep 'echo x > deep/er/.aws/credentials'
+try codexFile 'echo x > .codex'
+try rootRemove 'rmdir "$PWD"'
+try rootRename 'mv "$PWD" "$PWD.moved"'
+)").arg(project);
+    const SandboxTestRun result = run(script, false);
+
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.output.toStdString(),
+              "root=ok\nsimilar=ok\noutside=refused\noutsideNew=refused\ngitConfig=refused\ngitNew=refused\n"
+              "gitRemove=refused\ngitRename=refused\nawsDeep=refused\ncodexFile=refused\nrootRemove=refused\n"
+              "rootRename=refused\n");
+    EXPECT_EQ(fixture.readFile("project/file.txt"), "new\n");
+    EXPECT_EQ(fixture.readFile("project/.git/config"), "[core]\n");
+    EXPECT_EQ(fixture.readFile("project/deep/er/.aws/credentials"), "secret");
+    EXPECT_EQ(fixture.readFile("project/.codex"), "a file");
+    EXPECT_EQ(fixture.readFile("outside/keep.txt"), "keep");
+    EXPECT_FALSE(fixture.exists("outside/new.txt"));
+    EXPECT_FALSE(fixture.exists("project/.git/HEAD"));
+    EXPECT_FALSE(fixture.exists("project.moved"));
+}
+
+TEST_P(SandboxConfinementTest, TheAppsOwnFoldersStayReadOnlyInsideARootExceptTheRootsInThem)
+{
+    fixture.writeFile("home/notes.txt", "old");
+    fixture.writeFile("home/.local/share/Tarnwick/ZRChats/c1/integration-approvals.json", "[]");
+    fixture.makeFolder("home/.local/share/Tarnwick/ZRChats/c1/scratchpad");
+    fixture.writeFile("home/.config/Tarnwick/Tarnwick.json", "{}");
+    handOverFixture();
+    const QString home = fixture.filePath("home");
+    const QString chat = home + "/.local/share/Tarnwick/ZRChats/c1";
+
+    const QString script = QStringLiteral(R"(
+try() { if ( eval "$2" ) 2>/dev/null; then echo "$1=ok"; else echo "$1=refused"; fi; }
+try home 'echo new > %1/notes.txt'
+try approvals 'echo "["network"]" > %2/integration-approvals.json'
+try settings 'echo x > %1/.config/Tarnwick/Tarnwick.json'
+try scratchpad 'echo x > %2/scratchpad/page.html'
+)").arg(home, chat);
+    const SandboxTestRun result = run(script, false, {home, chat + "/scratchpad"},
+                                      {home + "/.local/share/Tarnwick", home + "/.config/Tarnwick"});
+
+    EXPECT_EQ(result.output.toStdString(), "home=ok\napprovals=refused\nsettings=refused\nscratchpad=ok\n");
+    EXPECT_EQ(fixture.readFile("home/.local/share/Tarnwick/ZRChats/c1/integration-approvals.json"), "[]");
+    EXPECT_EQ(fixture.readFile("home/.config/Tarnwick/Tarnwick.json"), "{}");
+    EXPECT_EQ(fixture.readFile("home/.local/share/Tarnwick/ZRChats/c1/scratchpad/page.html"), "x\n");
+}
+
+TEST_P(SandboxConfinementTest, MountsTheSystemAndProtectedEntriesReadOnly)
+{
+    fixture.writeFile("project/.git/config", "[core]\n");
+    fixture.writeFile("project/sub/.agents/notes", "n");
+    handOverFixture();
+
+    const SandboxTestRun result = run("cat /proc/self/mountinfo", false);
+
+    ASSERT_EQ(exitCode(result), 0) << result.output.toStdString();
+    const QHash<QString, QString> options = mountOptions(result.output);
+    const auto isReadOnly = [&](const QString& mountPoint) {
+        return options.value(mountPoint).split(',').contains("ro");
+    };
+    EXPECT_TRUE(isReadOnly("/"));
+    EXPECT_TRUE(isReadOnly("/usr") || !options.contains("/usr"));
+    EXPECT_TRUE(isReadOnly("/proc/sys"));
+    EXPECT_TRUE(isReadOnly(fixture.filePath("project/.git")));
+    EXPECT_TRUE(isReadOnly(fixture.filePath("project/sub/.agents")));
+    EXPECT_FALSE(isReadOnly(fixture.filePath("project")));
+    EXPECT_FALSE(isReadOnly("/tmp"));
+}
+
+TEST_P(SandboxConfinementTest, HasNoCapabilitiesAndNoNestedNamespaces)
+{
+    const SandboxTestRun result
+        = run("grep -E '^Cap(Inh|Prm|Eff|Amb):' /proc/self/status; unshare -U true 2>/dev/null && echo nested=ok "
+              "|| echo nested=refused; ls /proc/$$/fd | sort -n | tr '\\n' ' '",
+              true);
+
+    EXPECT_TRUE(result.started);
+    for (const char* set : {"CapInh:\t0000000000000000", "CapPrm:\t0000000000000000", "CapEff:\t0000000000000000",
+                            "CapAmb:\t0000000000000000"})
+        EXPECT_TRUE(result.output.contains(set)) << set << "\n" << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("nested=refused")) << result.output.toStdString();
+    // Neither the filter nor the status descriptor reaches the command.
+    EXPECT_TRUE(result.output.endsWith("0 1 2 ")) << result.output.toStdString();
+}
+
+TEST_P(SandboxConfinementTest, SeesOnlyItsOwnProcesses)
+{
+    const SandboxTestRun result = run("ls /proc | grep -c '^[0-9]'", true);
+
+    EXPECT_TRUE(result.started);
+    // bwrap's init, bash and the pipeline's two programs at most.
+    EXPECT_LE(result.output.trimmed().toInt(), 4) << result.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, SandboxConfinementTest, ::testing::Values(SandboxUser::current, SandboxUser::nobody),
+                         sandboxUserName);
+
+} // namespace

@@ -1,0 +1,87 @@
+#include "Shell/SandboxFixture.h"
+
+#include "Shell/SandboxRoots.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
+
+namespace tests {
+
+SandboxFixtureFolder::SandboxFixtureFolder()
+    : m_folder(QStringLiteral("/var/tmp/tarnwick-sandbox-test-XXXXXX"))
+    , m_path(vosk::ShellSessions::canonicalPath(m_folder.path()))
+{
+    // Every user must reach the fixture, as nobody runs some sandboxes.
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                      | QFileDevice::ReadOther | QFileDevice::ExeOther);
+}
+
+QString SandboxFixtureFolder::writeFile(const QString& relativePath, const QByteArray& contents) const
+{
+    const QString path = filePath(relativePath);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        ADD_FAILURE() << "could not write " << path.toStdString();
+    return path;
+}
+
+QString SandboxFixtureFolder::makeFolder(const QString& relativePath) const
+{
+    const QString path = filePath(relativePath);
+    QDir().mkpath(path);
+    return path;
+}
+
+QByteArray SandboxFixtureFolder::readFile(const QString& relativePath) const
+{
+    QFile file(filePath(relativePath));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool SandboxFixtureFolder::exists(const QString& relativePath) const
+{
+    return QFileInfo::exists(filePath(relativePath)) || QFileInfo(filePath(relativePath)).isSymLink();
+}
+
+void SandboxUserTest::SetUp()
+{
+    if (vosk::ShellSessions::SandboxRequest::bubblewrapProgram().isEmpty())
+        GTEST_SKIP() << "bubblewrap is not installed";
+    if (GetParam() == SandboxUser::nobody && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can run the sandbox as nobody";
+    fixture.makeFolder(QStringLiteral("project"));
+}
+
+vosk::ShellSessions::SandboxedCommand SandboxUserTest::prepare(const QString& script, bool networkAllowed,
+                                                               QStringList chatFolders, QStringList appFolders) const
+{
+    if (chatFolders.isEmpty())
+        chatFolders.append(fixture.filePath(QStringLiteral("project")));
+    vosk::ShellSessions::SandboxRequest request;
+    request.commandArguments = {QStringLiteral("/bin/bash"), QStringLiteral("-c"), script};
+    request.chatFolders = chatFolders;
+    request.networkAllowed = networkAllowed;
+    request.appFolders = appFolders;
+    vosk::ShellSessions::SandboxPreparation preparation = vosk::ShellSessions::prepareSandboxedCommand(request);
+    if (!preparation.command) {
+        ADD_FAILURE() << preparation.refusal.toStdString();
+        return {};
+    }
+    return std::move(*preparation.command);
+}
+
+SandboxTestRun SandboxUserTest::run(const QString& script, bool networkAllowed, QStringList chatFolders,
+                                    QStringList appFolders) const
+{
+    return runSandboxed(prepare(script, networkAllowed, std::move(chatFolders), std::move(appFolders)), GetParam());
+}
+
+std::string sandboxUserName(const ::testing::TestParamInfo<SandboxUser>& info)
+{
+    return info.param == SandboxUser::nobody ? "AsNobody" : "AsTestUser";
+}
+
+} // namespace tests

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Shell/CommandSandbox.h"
+#include "Support/SandboxTestRun.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tests {
+
+// A fixture folder outside the temporary roots (/tmp is always writable in
+// the sandbox), so that writes outside the chat's folders can be refused.
+class SandboxFixtureFolder {
+public:
+    SandboxFixtureFolder();
+
+    const QString& path() const { return m_path; }
+    QString filePath(const QString& relativePath) const { return m_path + QLatin1Char('/') + relativePath; }
+    QString writeFile(const QString& relativePath, const QByteArray& contents) const;
+    QString makeFolder(const QString& relativePath) const;
+    QByteArray readFile(const QString& relativePath) const;
+    bool exists(const QString& relativePath) const;
+
+private:
+    QTemporaryDir m_folder;
+    QString m_path;
+};
+
+// The sandbox tests run once as the test's own user and once, when that is
+// root, as "nobody".
+class SandboxUserTest : public ::testing::TestWithParam<SandboxUser> {
+protected:
+    void SetUp() override;
+
+    // The script under bash in the sandbox, with the fixture's "project"
+    // folder as the chat's folder.
+    vosk::ShellSessions::SandboxedCommand prepare(const QString& script, bool networkAllowed,
+                                                  QStringList chatFolders = {}, QStringList appFolders = {}) const;
+    SandboxTestRun run(const QString& script, bool networkAllowed, QStringList chatFolders = {},
+                       QStringList appFolders = {}) const;
+    // Gives the fixture to the sandbox's user; call after building it.
+    void handOverFixture() const { handOver(fixture.path(), GetParam()); }
+
+    SandboxFixtureFolder fixture;
+};
+
+std::string sandboxUserName(const ::testing::TestParamInfo<SandboxUser>& info);
+
+} // namespace tests

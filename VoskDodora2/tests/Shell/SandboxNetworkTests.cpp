@@ -1,0 +1,168 @@
+#include "Shell/SandboxFixture.h"
+
+#include "ScopedEnvironmentVariable.h"
+
+#include <QFile>
+#include <QProcess>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace tests;
+
+namespace {
+
+// A listening socket of the test; it tells whether anybody connected.
+class Listener {
+public:
+    static Listener loopbackTcp()
+    {
+        Listener listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener.m_descriptor.get(), reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::getsockname(listener.m_descriptor.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ADD_FAILURE() << "no loopback socket";
+        listener.m_port = ntohs(address.sin_port);
+        listener.listenNow();
+        return listener;
+    }
+
+    static Listener unixSocket(const QString& path)
+    {
+        Listener listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray bytes = QFile::encodeName(path);
+        std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+        if (::bind(listener.m_descriptor.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ADD_FAILURE() << "no Unix socket";
+        // Any user may connect: only the sandbox may stand in the way.
+        QFile::setPermissions(path, QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadOwner
+                                        | QFileDevice::WriteOwner);
+        listener.listenNow();
+        return listener;
+    }
+
+    quint16 port() const { return m_port; }
+
+    bool wasConnected() const
+    {
+        pollfd waiting{m_descriptor.get(), POLLIN, 0};
+        return ::poll(&waiting, 1, 0) == 1;
+    }
+
+private:
+    explicit Listener(int descriptor)
+        : m_descriptor(descriptor)
+    {
+    }
+    void listenNow()
+    {
+        if (::listen(m_descriptor.get(), 8) != 0)
+            ADD_FAILURE() << "listen failed";
+    }
+
+    duzudevi::FileDescriptor m_descriptor;
+    quint16 m_port = 0;
+};
+
+QString connectingScript(quint16 port, const QString& socketPath)
+{
+    return QStringLiteral(R"(/usr/bin/python3 -c '
+import socket
+def attempt(name, family, address):
+    try:
+        peer = socket.socket(family, socket.SOCK_STREAM)
+        peer.settimeout(5)
+        peer.connect(address)
+        print(name + "=connected")
+    except OSError as error:
+        print(name + "=" + error.strerror)
+attempt("tcp", socket.AF_INET, ("127.0.0.1", %1))
+attempt("unix", socket.AF_UNIX, "%2")
+')")
+        .arg(port)
+        .arg(socketPath);
+}
+
+class SandboxNetworkTest : public SandboxUserTest { };
+
+TEST_P(SandboxNetworkTest, WithoutTheNetworkNoSocketReachesTheTestsServers)
+{
+    const Listener tcp = Listener::loopbackTcp();
+    const Listener unix = Listener::unixSocket(fixture.filePath("peer.sock"));
+    handOverFixture();
+
+    const SandboxTestRun result = run(connectingScript(tcp.port(), fixture.filePath("peer.sock")), false);
+
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.output.toStdString(), "tcp=Operation not permitted\nunix=Operation not permitted\n");
+    EXPECT_FALSE(tcp.wasConnected());
+    EXPECT_FALSE(unix.wasConnected());
+}
+
+TEST_P(SandboxNetworkTest, WithTheNetworkBothServersAreReached)
+{
+    const Listener tcp = Listener::loopbackTcp();
+    const Listener unix = Listener::unixSocket(fixture.filePath("peer.sock"));
+    handOverFixture();
+
+    const SandboxTestRun result = run(connectingScript(tcp.port(), fixture.filePath("peer.sock")), true);
+
+    EXPECT_EQ(result.output.toStdString(), "tcp=connected\nunix=connected\n");
+    EXPECT_TRUE(tcp.wasConnected());
+    EXPECT_TRUE(unix.wasConnected());
+}
+
+TEST_P(SandboxNetworkTest, IoUringCannotBeSetUpInEitherMode)
+{
+    // io_uring_setup (425 on x86-64 and arm64) with room for its parameters.
+    const QString script = QStringLiteral(R"(/usr/bin/python3 -c '
+import ctypes, os
+libc = ctypes.CDLL(None, use_errno=True)
+parameters = ctypes.create_string_buffer(120)
+result = libc.syscall(425, 4, parameters)
+print("io_uring=" + ("set up" if result >= 0 else os.strerror(ctypes.get_errno())))
+')");
+    for (const bool networkAllowed : {false, true}) {
+        const SandboxTestRun result = run(script, networkAllowed);
+        EXPECT_EQ(result.output.toStdString(), "io_uring=Operation not permitted\n") << networkAllowed;
+    }
+}
+
+TEST_P(SandboxNetworkTest, APrivateSessionBusIsUnreachableInBothModes)
+{
+    const QString runtimeFolder = fixture.makeFolder("runtime");
+    const QString busAddress = "unix:path=" + runtimeFolder + "/bus";
+    QProcess bus;
+    bus.start("/usr/bin/dbus-daemon", {"--session", "--nofork", "--address=" + busAddress, "--print-address=1"});
+    ASSERT_TRUE(bus.waitForReadyRead(10000)) << "dbus-daemon did not start";
+    const QStringList askBus{"/usr/bin/dbus-send", "--bus=" + busAddress, "--print-reply", "--dest=org.freedesktop.DBus",
+                             "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"};
+    ASSERT_EQ(runPlain(askBus).exitStatus, 0) << "the bus is not reachable outside the sandbox";
+    handOverFixture();
+    const testsupport::ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+
+    const QString script = QStringLiteral("test -e '%1/bus' && echo visible || echo hidden; %2 >/dev/null 2>&1 "
+                                          "&& echo reached || echo unreachable")
+                               .arg(runtimeFolder, askBus.join(' '));
+    for (const bool networkAllowed : {false, true}) {
+        const SandboxTestRun result = run(script, networkAllowed);
+        EXPECT_EQ(result.output.toStdString(), "hidden\nunreachable\n") << networkAllowed;
+    }
+    bus.terminate();
+    bus.waitForFinished(5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, SandboxNetworkTest, ::testing::Values(SandboxUser::current, SandboxUser::nobody),
+                         sandboxUserName);
+
+} // namespace
