@@ -120,6 +120,9 @@ QCoro::Task<PackToolOutcome> startInBackground(QString command, QString folder, 
         co_return PackToolOutcome::failure(couldNotStartPrefix + error.message());
     }
     program.inherited.clear();
+    if (const std::shared_ptr<Registry::Background> background = registry.background(chatID, started.id);
+        background && background->process && !started.reused)
+        program.keepUntilEnd(*background->process);
     co_await waitForTheStart(chatID, started.id, cancellation);
     if (cancellation.isCancelled()) {
         co_await stopBackground(registry.background(chatID, started.id));

@@ -34,7 +34,7 @@ CommandLine fromSandboxed(SandboxedCommand sandboxed)
     // bubblewrap's monitor leads the group; a stop lets the command's own
     // handlers run.
     line.options.leaderIsMonitor = true;
-    line.sandboxStatus = std::move(sandboxed.statusReader);
+    line.sandboxStatus = std::make_shared<duzudevi::FileDescriptor>(std::move(sandboxed.statusReader));
     return line;
 }
 
@@ -42,7 +42,16 @@ CommandLine fromSandboxed(SandboxedCommand sandboxed)
 
 bool CommandLine::commandRan() const
 {
-    return !sandboxStatus.isValid() || sandboxStarted(sandboxStatus.get());
+    return !sandboxStatus || sandboxStarted(sandboxStatus->get());
+}
+
+void CommandLine::keepUntilEnd(ShellProcess& process) const
+{
+    if (!sandboxStatus)
+        return;
+    // A closed status pipe would end the sandbox with SIGPIPE when it reports its exit.
+    std::shared_ptr<duzudevi::FileDescriptor> status = sandboxStatus;
+    process.observeEnd([status](const ShellProcessEnding&) {});
 }
 
 QString commandScript(const QString& command, const QString& folder)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -22,9 +23,13 @@ struct CommandLine {
     // The descriptors behind options.inheritedDescriptors: close them once
     // the program has started.
     std::vector<duzudevi::FileDescriptor> inherited;
-    // The sandbox's start status, read once the program has ended; invalid
-    // for an unconfined command.
-    duzudevi::FileDescriptor sandboxStatus;
+    // The sandbox's start status, read once the program has ended; none for
+    // an unconfined command. The sandbox writes its exit status there at
+    // its end, so it stays open while the program runs (keepUntilEnd).
+    std::shared_ptr<duzudevi::FileDescriptor> sandboxStatus;
+
+    // Keeps what the program still needs open until it has ended.
+    void keepUntilEnd(ShellProcess& process) const;
 
     // After the end: whether the command itself ran (always for an
     // unconfined one; for a sandboxed one, when the sandbox got to start it).

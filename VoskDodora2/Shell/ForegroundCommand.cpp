@@ -109,6 +109,7 @@ QCoro::Task<PackToolOutcome> runForeground(QString command, QString folder, duzu
         co_return PackToolOutcome::failure(couldNotStartPrefix + error.message());
     }
     program.inherited.clear();
+    program.keepUntilEnd(*process);
     Registry::shared().track(process);
     auto timeoutFlag = std::make_shared<OnceFlag>();
     armTimeout(process, timeoutFlag, timeoutSeconds);
