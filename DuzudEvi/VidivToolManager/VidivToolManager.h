@@ -133,6 +133,11 @@ public:
     // Why the call may not change what it names: the application's own state
     // lies there. None when it may.
     static std::optional<QString> appStateRefusal(ToolType type, const Json& parameters, const AgentScope& scope);
+    // Why no tool may change files in the folder: it lies in the
+    // application's own data (outside the tools' folders there) or in its
+    // settings. None when it may. For approvals of outside folders, which
+    // must never grant these.
+    static std::optional<QString> appStateFolderRefusal(const QString& folder, const AgentScope& scope);
 
     // The standardized absolute path the model's path text names, or none
     // when it lies outside the chat's reach. Only the reach test looks

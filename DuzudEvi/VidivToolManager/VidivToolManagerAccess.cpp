@@ -68,6 +68,17 @@ bool isWithinAny(const QString& path, const QStringList& folders)
                        [&path](const QString& folder) { return Paths::contains(folder, path); });
 }
 
+bool liesInAppState(const QString& target, const QStringList& protectedFolders, const QStringList& allowedFolders)
+{
+    return isWithinAny(target, protectedFolders) && !isWithinAny(target, allowedFolders);
+}
+
+QString liesInAppStateRefusal(const QString& shownPath)
+{
+    return quotedToolPath(shownPath)
+        + QStringLiteral(" lies in the app's own data, which no tool changes, so nothing was changed.");
+}
+
 } // namespace
 
 QStringList VidivToolManager::reachableURLs(const char* key, const Json& parameters, const AgentScope& scope)
@@ -144,10 +155,16 @@ std::optional<QString> VidivToolManager::appStateRefusal(ToolType type, const Js
         if (holdsAppState)
             return quotedToolPath(*argument)
                 + QStringLiteral(" holds the app's own data, which no tool changes, so nothing was changed.");
-        if (isWithinAny(target, protectedFolders) && !isWithinAny(target, allowedFolders))
-            return quotedToolPath(*argument)
-                + QStringLiteral(" lies in the app's own data, which no tool changes, so nothing was changed.");
+        if (liesInAppState(target, protectedFolders, allowedFolders))
+            return liesInAppStateRefusal(*argument);
     }
+    return std::nullopt;
+}
+
+std::optional<QString> VidivToolManager::appStateFolderRefusal(const QString& folder, const AgentScope& scope)
+{
+    if (liesInAppState(canonicalOrSelf(folder), appStateFolders(), toolFoldersInAppState(scope)))
+        return liesInAppStateRefusal(Paths::standardized(folder));
     return std::nullopt;
 }
 

@@ -33,6 +33,16 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("ad_feature_flag_applied");
     case AnalyticsEvent::appToolCompleted:
         return QStringLiteral("app_tool_completed");
+    case AnalyticsEvent::accessRequestShown:
+        return QStringLiteral("access_request_shown");
+    case AnalyticsEvent::accessRequestAllowed:
+        return QStringLiteral("access_request_allowed");
+    case AnalyticsEvent::accessRequestDenied:
+        return QStringLiteral("access_request_denied");
+    case AnalyticsEvent::accessRequestTimedOut:
+        return QStringLiteral("access_request_timed_out");
+    case AnalyticsEvent::accessRequestWithdrawn:
+        return QStringLiteral("access_request_withdrawn");
     }
     return {};
 }

@@ -20,6 +20,11 @@ enum class AnalyticsEvent {
     aiTrainingSharingAutoOptedIn,
     adFeatureFlagApplied,
     appToolCompleted,
+    accessRequestShown,
+    accessRequestAllowed,
+    accessRequestDenied,
+    accessRequestTimedOut,
+    accessRequestWithdrawn,
 };
 
 QString wireName(AnalyticsEvent event);

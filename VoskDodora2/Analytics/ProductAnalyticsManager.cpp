@@ -1,5 +1,6 @@
 #include "Analytics/ProductAnalyticsManager.h"
 
+#include "Projects/ProjectModel.h"
 #include "Settings/UserDefaults.h"
 
 #include <mutex>
@@ -47,6 +48,12 @@ void capture(AnalyticsEvent event, const QVariantMap& properties)
 {
     if (const auto analytics = client())
         analytics->capture(wireName(event), properties);
+}
+
+void captureProject(AnalyticsEvent event, const duzudevi::ProjectModel& project, QVariantMap properties)
+{
+    properties.insert(QStringLiteral("project_id"), project.id());
+    capture(event, properties);
 }
 
 void identify(const VoskAccount& account, std::optional<VoskAuth::Provider> provider)

@@ -10,6 +10,10 @@
 #include <memory>
 #include <optional>
 
+namespace duzudevi {
+class ProjectModel;
+}
+
 // The application's product analytics. It is off until started with a
 // client, which happens only when the build carries the service's keys;
 // while off every call does nothing and there is no device id.
@@ -20,6 +24,9 @@ void start(std::shared_ptr<AnalyticsClient> client);
 bool isStarted();
 
 void capture(AnalyticsEvent event, const QVariantMap& properties = {});
+// The same with the project's context: its "project_id". (The app keeps no
+// server project ids or project kinds yet, so those properties stay out.)
+void captureProject(AnalyticsEvent event, const duzudevi::ProjectModel& project, QVariantMap properties = {});
 // Identifies by the e-mail when there is one, else by the account id, and
 // remembers the account as the identified one.
 void identify(const VoskAccount& account, std::optional<VoskAuth::Provider> provider);

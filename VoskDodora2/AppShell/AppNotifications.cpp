@@ -28,4 +28,14 @@ void AppNotifications::postRunConfigurationStoreDidChange(const QString& project
     emit runConfigurationStoreDidChange(projectFolder);
 }
 
+void AppNotifications::postProjectIconStoreDidChange(const QString& repositoryFolder)
+{
+    emit projectIconStoreDidChange(repositoryFolder);
+}
+
+void AppNotifications::postMacApprovalsDidChange()
+{
+    emit macApprovalsDidChange();
+}
+
 } // namespace vosk

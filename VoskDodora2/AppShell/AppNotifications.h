@@ -13,6 +13,8 @@ class AppNotifications : public QObject {
 public:
     static inline const QString voskAuthDidChangeName = QStringLiteral("Tarnwick.VoskAuthDidChange");
     static inline const QString runConfigurationStoreDidChangeName = QStringLiteral("RunConfigurationStoreDidChange");
+    static inline const QString projectIconStoreDidChangeName = QStringLiteral("ProjectIconStoreDidChange");
+    static inline const QString macApprovalsDidChangeName = QStringLiteral("MacApprovals.didChange");
 
     static AppNotifications& shared();
 
@@ -21,6 +23,10 @@ public:
     // Emits runConfigurationStoreDidChange at once, on the calling thread;
     // receivers on the main thread hear it through a queued connection.
     void postRunConfigurationStoreDidChange(const QString& projectFolder);
+    // Emits projectIconStoreDidChange at once, on the calling thread.
+    void postProjectIconStoreDidChange(const QString& repositoryFolder);
+    // Emits macApprovalsDidChange at once, on the calling thread (the main one).
+    void postMacApprovalsDidChange();
 
 signals:
     // "Tarnwick.VoskAuthDidChange": the backend session or the request to
@@ -29,6 +35,12 @@ signals:
     // "RunConfigurationStoreDidChange": a project's repository types or last
     // builds were saved; the folder is the project's, as the writer named it.
     void runConfigurationStoreDidChange(const QString& projectFolder);
+    // "ProjectIconStoreDidChange": a tool wrote a new icon into the
+    // repository; the project list loads that project's icon again.
+    void projectIconStoreDidChange(const QString& repositoryFolder);
+    // "MacApprovals.didChange": Always Allowed grants were saved, or a save
+    // was tried and failed; lists of grants read them again from disk.
+    void macApprovalsDidChange();
 
 private:
     AppNotifications();

@@ -1,8 +1,10 @@
 #include "Packs/SharedTool.h"
 
 #include "ApiKeys/ApiKeyTools.h"
+#include "Haptics/HapticTools.h"
 #include "LocalRuns/LocalRuns.h"
 #include "Packs/SharedToolRequest.h"
+#include "Skills/LoadSkillTool.h"
 
 namespace vosk::SharedTools {
 
@@ -12,18 +14,6 @@ void appendPresent(std::vector<duzudevi::Json>& definitions, std::optional<duzud
 {
     if (definition)
         definitions.push_back(std::move(*definition));
-}
-
-// The haptics tools and load_skill are served by their own owners once they
-// are part of the application; until then neither is offered.
-std::vector<duzudevi::Json> hapticsDefinitions(const QStringList&)
-{
-    return {};
-}
-
-std::optional<QString> hapticsStatusLine(const duzudevi::AgentTool&, bool)
-{
-    return std::nullopt;
 }
 
 } // namespace
@@ -51,14 +41,12 @@ std::optional<QString> statusLine(const duzudevi::AgentTool& call, bool finished
         return finished ? QStringLiteral("Ran the app") : QStringLiteral("Running the app...");
     if (std::optional<QString> line = ApiKeyTools::progressLine(call, finished))
         return line;
-    return hapticsStatusLine(call, finished);
+    return GameHapticLibrary::statusLine(call, finished);
 }
 
 const QSet<QString>& hapticsToolNames()
 {
-    static const QSet<QString> names{QStringLiteral("list_haptics"), QStringLiteral("set_haptic"),
-                                     QStringLiteral("remove_haptic")};
-    return names;
+    return GameHapticLibrary::toolNames();
 }
 
 std::vector<duzudevi::Json> definitions(SharedTool tool, const QStringList& repositories)
@@ -66,7 +54,7 @@ std::vector<duzudevi::Json> definitions(SharedTool tool, const QStringList& repo
     std::vector<duzudevi::Json> definitions;
     switch (tool) {
     case SharedTool::haptics:
-        return hapticsDefinitions(repositories);
+        return GameHapticLibrary::definitions(repositories);
     case SharedTool::runCheck:
         appendPresent(definitions, LocalRuns::runAppDefinition(repositories));
         break;
@@ -78,19 +66,25 @@ std::vector<duzudevi::Json> definitions(SharedTool tool, const QStringList& repo
     return definitions;
 }
 
-std::optional<duzudevi::Json> loadSkillDefinition(const std::vector<Skill>&)
+std::optional<duzudevi::Json> loadSkillDefinition(const std::vector<Skill>& skills)
 {
-    return std::nullopt;
+    if (skills.empty())
+        return std::nullopt;
+    return LoadSkillTool::definition(skills);
 }
 
 QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope scope,
                                  duzudevi::CancellationToken cancellation)
 {
+    if (call.name == LoadSkillTool::name) {
+        const LoadSkillTool::Result loaded = LoadSkillTool::run(call.parameters, scope);
+        co_return PackToolOutcome::plain(loaded.success, loaded.text);
+    }
     if (call.name == u"run_app")
         co_return co_await LocalRuns::runApp(std::move(call), std::move(scope), std::move(cancellation));
     if (ApiKeyTools::toolNames().contains(call.name))
         co_return co_await ApiKeyTools::execute(std::move(call), std::move(scope), std::move(cancellation));
-    co_return PackToolOutcome::unknownTool(call.name);
+    co_return GameHapticLibrary::run(call, scope);
 }
 
 } // namespace vosk::SharedTools

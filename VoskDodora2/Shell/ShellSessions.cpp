@@ -7,6 +7,8 @@
 #include "Shell/ShellToolArguments.h"
 #include "Shell/ShellPermissions.h"
 
+#include "Text/CharacterLimit.h"
+
 #include <QDir>
 
 namespace vosk::ShellSessions {
@@ -36,6 +38,20 @@ const QSet<QString>& shellToolNames()
 {
     static const QSet<QString> names{bashName, backgroundProcessName};
     return names;
+}
+
+QString commandSummary(const QString& command)
+{
+    constexpr qsizetype longestSummary = 60;
+    constexpr qsizetype keptWhenCut = 57;
+    const QString trimmed = command.trimmed();
+    QString firstLine = trimmed.left(trimmed.indexOf(u'\n'));
+    // A line ended by CR LF names the same command as one ended by LF.
+    if (firstLine.size() < trimmed.size() && firstLine.endsWith(u'\r'))
+        firstLine.chop(1);
+    if (!duzudevi::hasMoreCharactersThan(firstLine, longestSummary))
+        return firstLine;
+    return duzudevi::firstCharacters(firstLine, keptWhenCut) + QStringLiteral("…");
 }
 
 QCoro::Task<PackToolOutcome> runShellTool(duzudevi::AgentTool call, duzudevi::AgentScope scope,

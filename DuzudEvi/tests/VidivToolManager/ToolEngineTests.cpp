@@ -293,6 +293,18 @@ TEST_F(ToolEngine, NoToolChangesTheAppsOwnData)
         }
     }
     EXPECT_TRUE(approval->askedFolders().isEmpty()) << "what is refused anyway is not put to the user";
+
+    // The same rule for a folder that an approval of outside writes is asked about.
+    const QString chatFolder = chats + QStringLiteral("/c1");
+    EXPECT_EQ(VidivToolManager::appStateFolderRefusal(chatFolder + QStringLiteral("/"), scope),
+              QLatin1Char('\'') + chatFolder
+                  + QStringLiteral("' lies in the app's own data, which no tool changes, so nothing was changed."));
+    EXPECT_TRUE(VidivToolManager::appStateFolderRefusal(settings, scope));
+    EXPECT_TRUE(VidivToolManager::appStateFolderRefusal(appData, scope));
+    EXPECT_FALSE(VidivToolManager::appStateFolderRefusal(project + QStringLiteral("/sub"), scope));
+    EXPECT_FALSE(VidivToolManager::appStateFolderRefusal(chatFolder + QStringLiteral("/scratchpad"), scope));
+    EXPECT_FALSE(VidivToolManager::appStateFolderRefusal(folder.path() + QStringLiteral("/data"), scope))
+        << "a folder around the app's data is not its state";
 }
 
 TEST_F(ToolEngine, ACancelWhileTheBatchRunsStopsItsLaterCancellableCallsOnly)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QString>
+
+#include <optional>
+
+namespace vosk::MacApprovals {
+
+// One permission beyond a chat's own folders. Equal by kind and payload as
+// plain text: two spellings of one folder are two grants.
+struct Grant {
+    enum class Kind { folder, command, network };
+
+    Kind kind = Kind::network;
+    // The folder's path or the command's exact text; empty for network.
+    QString payload;
+
+    // The agent may change files in this folder and in every folder inside it.
+    static Grant folder(QString path) { return {Kind::folder, std::move(path)}; }
+    // This exact command may run outside the sandbox.
+    static Grant command(QString text) { return {Kind::command, std::move(text)}; }
+    // The chat's commands may reach the network.
+    static Grant network() { return {Kind::network, {}}; }
+
+    // The grant a per-chat approval string stands for: "network", "folder:"
+    // and a path, "command:" and a command; none for the registry's other
+    // approvals.
+    static std::optional<Grant> fromApproval(const QString& approval);
+    // The per-chat approval string of the grant.
+    QString approval() const;
+
+    bool operator==(const Grant&) const = default;
+};
+
+inline size_t qHash(const Grant& grant, size_t seed = 0)
+{
+    return qHashMulti(seed, int(grant.kind), grant.payload);
+}
+
+} // namespace vosk::MacApprovals

@@ -1,0 +1,98 @@
+#include "Approvals/OutsideWriteApprovals.h"
+
+#include "Approvals/AbbreviatingHome.h"
+#include "Approvals/MacApprovals.h"
+#include "Backend/OnMainThread.h"
+#include "ChatLookup/ToolCallThreads.h"
+#include "Foundation/FirstOutcome.h"
+#include "Foundation/Paths.h"
+#include "Foundation/TaskLauncher.h"
+#include "Integrations/IntegrationApprovals.h"
+#include "VidivToolManager/VidivToolManager.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+
+namespace vosk {
+
+namespace {
+
+using Outcome = duzudevi::FirstOutcome<FolderWriteAnswer>;
+
+QCoro::Task<> relayAnswer(std::shared_ptr<FolderWriteAsker> asker, FolderWriteQuestion question,
+                          std::shared_ptr<Outcome> outcome)
+{
+    const FolderWriteAnswer answer = co_await asker->ask(std::move(question));
+    outcome->settle(answer);
+}
+
+// Asks on the main thread, where questions live, and resumes the caller on
+// its own thread. A question that ends without an answer fails the wait.
+QCoro::Task<FolderWriteAnswer> askOnMainThread(std::shared_ptr<FolderWriteAsker> asker,
+                                               FolderWriteQuestion question)
+{
+    auto outcome = std::make_shared<Outcome>();
+    QFuture<FolderWriteAnswer> answer = outcome->future();
+    QCoreApplication* application = QCoreApplication::instance();
+    std::function<QCoro::Task<>()> ask = [asker, question, outcome] { return relayAnswer(asker, question, outcome); };
+    QMetaObject::invokeMethod(
+        application,
+        [application, ask = std::move(ask)] {
+            duzudevi::launchTask(application, QStringLiteral("ask_folder_write"), ask);
+        },
+        Qt::QueuedConnection);
+    // Only the question holds the outcome now: one that ends unanswered fails the wait.
+    outcome.reset();
+    co_return co_await answer;
+}
+
+} // namespace
+
+OutsideWriteApprovals::OutsideWriteApprovals(std::shared_ptr<FolderWriteAsker> asker)
+    : m_asker(std::move(asker))
+{
+}
+
+QCoro::Task<std::optional<QString>> OutsideWriteApprovals::approve(QString folder, duzudevi::AgentTool tool,
+                                                                   duzudevi::AgentScope scope)
+{
+    // No answer may let the agent write its own approvals or the app's settings.
+    if (std::optional<QString> refusal = duzudevi::VidivToolManager::appStateFolderRefusal(folder, scope))
+        co_return refusal;
+    const std::optional<ToolCallContext> context = ToolCallThreads::context(tool.invocationID);
+    if (!context)
+        co_return unknownChatRefusal;
+
+    const QString chatID = context->chatThreadID;
+    const QString path = MacApprovals::canonicalPath(folder);
+    const QString displayPath = abbreviatingHome(duzudevi::Paths::standardized(folder));
+    const MacApprovals::Grant grant = MacApprovals::Grant::folder(path);
+
+    std::function<bool()> checkAllowed = [grant, chatID] { return MacApprovals::isAllowed(grant, chatID); };
+    if (co_await onMainThread(std::move(checkAllowed)))
+        co_return std::nullopt;
+
+    FolderWriteQuestion question{chatID, path, displayPath, QStringLiteral("changing files in ") + displayPath};
+    const FolderWriteAnswer answer = co_await askOnMainThread(m_asker, std::move(question));
+    std::function<bool()> record;
+    switch (answer.kind) {
+    case FolderWriteAnswer::Kind::allowedAlways:
+        record = [grant, chatID] {
+            MacApprovals::allowAlways(grant, chatID);
+            return true;
+        };
+        break;
+    case FolderWriteAnswer::Kind::allowed:
+        record = [grant, chatID] {
+            IntegrationApprovals::shared().allow(grant.approval(), chatID);
+            return true;
+        };
+        break;
+    case FolderWriteAnswer::Kind::refused:
+        co_return answer.sentenceForAgent;
+    }
+    co_await onMainThread(std::move(record));
+    co_return std::nullopt;
+}
+
+} // namespace vosk

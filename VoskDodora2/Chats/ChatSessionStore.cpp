@@ -1,0 +1,27 @@
+#include "Chats/ChatSessionStore.h"
+
+namespace vosk {
+
+ChatSessionStore::ChatSessionStore(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ChatSessionStore& ChatSessionStore::shared()
+{
+    static ChatSessionStore store;
+    return store;
+}
+
+void ChatSessionStore::setRunning(const QString& chatID, bool running)
+{
+    if (running == isRunning(chatID))
+        return;
+    if (running)
+        m_runningChatIDs.insert(chatID);
+    else
+        m_runningChatIDs.remove(chatID);
+    emit runningChatIDsChanged(m_runningChatIDs);
+}
+
+} // namespace vosk

@@ -1,0 +1,51 @@
+#include "Notifications/CompletionNotificationController.h"
+
+#include "AppShell/AppState.h"
+#include "Configuration/Vidiv.h"
+
+namespace vosk {
+
+CompletionNotificationController::CompletionNotificationController(AppState& appState,
+                                                                   std::shared_ptr<NotificationCenter> center)
+    : m_center(std::move(center))
+    , m_appState(appState)
+{
+}
+
+CompletionNotificationController& CompletionNotificationController::shared()
+{
+    static CompletionNotificationController controller(AppState::shared());
+    return controller;
+}
+
+std::shared_ptr<NotificationCenter> CompletionNotificationController::center() const
+{
+    return m_center ? m_center : NotificationCenter::shared();
+}
+
+bool CompletionNotificationController::deliver(const LocalNotification& notification, const QString& chatID)
+{
+    const std::shared_ptr<NotificationCenter> desktop = center();
+    if (isWatched(chatID) || !desktop->isPostingAllowed())
+        return false;
+    if (desktop->post(notification))
+        return true;
+    duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error, QStringLiteral("A notification could not be posted"),
+                                   {{QStringLiteral("action"), QStringLiteral("deliverNotification")}});
+    return false;
+}
+
+void CompletionNotificationController::setChatOnScreen(const QString& chatID, bool onScreen)
+{
+    if (onScreen)
+        m_chatsOnScreen.insert(chatID);
+    else
+        m_chatsOnScreen.remove(chatID);
+}
+
+bool CompletionNotificationController::isWatched(const QString& chatID) const
+{
+    return m_appState.isActive() && m_chatsOnScreen.contains(chatID);
+}
+
+} // namespace vosk

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Notifications/NotificationCenter.h"
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+namespace vosk {
+
+class AppState;
+
+// Posts a chat's notifications only when the person would not see the chat
+// anyway. Main thread only.
+class CompletionNotificationController {
+public:
+    // Over the given center, or without one over the center the app has
+    // installed at the time of each call.
+    explicit CompletionNotificationController(AppState& appState, std::shared_ptr<NotificationCenter> center = nullptr);
+
+    // The application's controller over the shared app state, made on first use.
+    static CompletionNotificationController& shared();
+
+    // Posts unless the chat is on screen in the active app or the desktop
+    // takes no notifications; whether it was posted. A post that fails is logged.
+    bool deliver(const LocalNotification& notification, const QString& chatID);
+
+    // The chat windows say which chats they show.
+    void setChatOnScreen(const QString& chatID, bool onScreen);
+    // Whether the person is looking at the chat: it is shown and the app is active.
+    bool isWatched(const QString& chatID) const;
+
+    std::shared_ptr<NotificationCenter> center() const;
+
+private:
+    std::shared_ptr<NotificationCenter> m_center;
+    AppState& m_appState;
+    QSet<QString> m_chatsOnScreen;
+};
+
+} // namespace vosk

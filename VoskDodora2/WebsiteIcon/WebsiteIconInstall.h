@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace vosk::WebsiteIcon {
+
+// Where the icons went: "public/" or "" before the file names, and the page
+// that now links them, if any.
+struct Installation {
+    QString folderPrefix;
+    std::optional<QString> linkedPage;
+
+    bool operator==(const Installation&) const = default;
+};
+
+// Writes the drawing as "favicon.png" (192 px) and "apple-touch-icon.png"
+// (180 px) into the site's "public" folder, else its top level, and links
+// them from its index.html; none when the icons cannot be made or written.
+std::optional<Installation> install(const QByteArray& imageData, const QString& repository);
+
+// Replaces the page's icon links with links to the two files, right before
+// "</head>"; false when the page cannot be read, has no "</head>" or cannot
+// be written (the page is then left as it was).
+bool linkIcons(const QString& page, const QString& hrefPrefix);
+
+// The image scaled down (never up) so its longer side is at most the given
+// pixels, oriented as it says, as PNG; none when it cannot be decoded.
+std::optional<QByteArray> resized(const QByteArray& imageData, int largestSide);
+
+} // namespace vosk::WebsiteIcon

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "AccessRequests/AccessRequestStore.h"
+#include "AppShell/AppState.h"
+#include "Chats/ChatLookup.h"
+#include "Chats/ChatSessionStore.h"
+#include "Conversation/ChatModel.h"
+#include "Notifications/CompletionNotificationController.h"
+#include "Projects/ProjectsManager.h"
+#include "Storage/ChatStateStore.h"
+#include "Storage/ChatStore.h"
+#include "Storage/ProjectLocations.h"
+
+#include "ManualSleeps.h"
+#include "RecordingAnalyticsClient.h"
+#include "RecordingNotificationCenter.h"
+#include "ScopedProjectsEnvironment.h"
+
+#include <QCoroTask>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace vosk::testing {
+
+// An access request store over real chats and projects: the project
+// "Garden" with a chat in it, and a chat outside projects, both with a turn
+// running. Its timers are manual, its desktop records, its app state flips.
+class AccessRequestStoreFixture : public ::testing::Test {
+protected:
+    using Answer = AccessRequestAnswer;
+    using Target = AccessRequestTarget;
+
+    // One ask that runs on by itself, and what came back.
+    struct Asking {
+        std::optional<Answer> answer;
+        int resumptions = 0;
+    };
+
+    AccessRequestStoreFixture()
+    {
+        auto states = std::make_shared<duzudevi::ChatStateStore>(environment.temp.filePath("app/ZRChats"));
+        duzudevi::ChatStore::setSharedForTesting(std::make_unique<duzudevi::ChatStore>([states] { return states; }));
+        duzudevi::ProjectLocations::setSharedForTesting(locations);
+        environment.temp.makeFolder("app/UserProjects/Garden");
+        projects = std::make_unique<duzudevi::ProjectsManager>(
+            false, duzudevi::StoreContext{locations, duzudevi::ChatStore::shared()});
+        ChatLookup::setProjectsManager(projects.get());
+        gardenChat = duzudevi::ChatStore::shared().createThread(garden()->id(), QStringLiteral("Chat"))->id();
+        looseChat = duzudevi::ChatStore::shared().createThread(std::nullopt, QStringLiteral("Chat"))->id();
+        sessions.setRunning(gardenChat, true);
+        sessions.setRunning(looseChat, true);
+        store = std::make_unique<AccessRequestStore>(AccessRequestStore::Services{
+            &sessions, &appState, &notifications, ChatLookup::project, sleeps.function()});
+    }
+
+    ~AccessRequestStoreFixture() override
+    {
+        store.reset();
+        ChatLookup::setProjectsManager(nullptr);
+        projects.reset();
+        duzudevi::ChatStore::resetSharedForTesting();
+        duzudevi::ProjectLocations::setSharedForTesting(nullptr);
+    }
+
+    std::shared_ptr<duzudevi::ProjectModel> garden() const { return projects->projectNamed(QStringLiteral("Garden")); }
+
+    std::shared_ptr<Asking> ask(const QString& chatID, const Target& target, bool outsideTurn = false,
+                                duzudevi::CancellationToken cancellation = {}, QUuid requestID = QUuid::createUuid())
+    {
+        auto asking = std::make_shared<Asking>();
+        keepAsking(store->ask(chatID, target, outsideTurn, cancellation, requestID), asking);
+        return asking;
+    }
+
+    // Runs the event loop until nothing more is waiting to run.
+    static void settle()
+    {
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
+    QList<RecordingAnalyticsClient::Event> events() { return analytics.client().events(); }
+    QStringList eventNames()
+    {
+        QStringList names;
+        for (const auto& event : events())
+            names.append(event.name);
+        return names;
+    }
+
+    static Target folderWrite() { return {Target::FolderWrite{QStringLiteral("/srv/site"), QStringLiteral("/srv/site")}}; }
+    static Target clone()
+    {
+        return {Target::Repository{QStringLiteral("https://github.com/acme/tool.git"), QStringLiteral("github.com/acme/tool"),
+                                   true, {CloneDestination::IntoProject{false}}}};
+    }
+    static Target runCommand() { return {Target::RunCommand{QStringLiteral("npm start"), QStringLiteral("package.json")}}; }
+
+    tests::ScopedProjectsEnvironment environment;
+    ScopedRecordingAnalytics analytics;
+    std::shared_ptr<duzudevi::ProjectLocations> locations = std::make_shared<duzudevi::ProjectLocations>();
+    std::unique_ptr<duzudevi::ProjectsManager> projects;
+    QString gardenChat;
+    QString looseChat;
+    ChatSessionStore sessions;
+    AppState appState{true};
+    std::shared_ptr<RecordingNotificationCenter> desktop = std::make_shared<RecordingNotificationCenter>();
+    CompletionNotificationController notifications{appState, desktop};
+    ManualSleeps sleeps;
+    std::unique_ptr<AccessRequestStore> store;
+
+private:
+    static QCoro::Task<> keepAsking(QCoro::Task<Answer> task, std::shared_ptr<Asking> asking)
+    {
+        const Answer answer = co_await std::move(task);
+        asking->answer = answer;
+        ++asking->resumptions;
+    }
+};
+
+} // namespace vosk::testing

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Notifications/NotificationCenter.h"
+
+#include <QList>
+#include <QMap>
+
+#include <functional>
+
+namespace vosk::testing {
+
+// A desktop that keeps what the app shows on it: every post, what is shown
+// now, and every removal. Posting may be refused, or may run a step of the
+// test while the notification is being posted.
+class RecordingNotificationCenter : public NotificationCenter {
+public:
+    bool post(const LocalNotification& notification) override
+    {
+        if (!postingAllowed)
+            return false;
+        if (whilePosting)
+            whilePosting(notification);
+        if (failsToPost)
+            return false;
+        posted.append(notification);
+        shown.insert(notification.identifier, notification);
+        return true;
+    }
+    void remove(const QStringList& identifiers) override
+    {
+        for (const QString& identifier : identifiers) {
+            removed.append(identifier);
+            shown.remove(identifier);
+        }
+    }
+    void removeWithPrefix(const QString& prefix) override
+    {
+        for (const QString& identifier : shown.keys())
+            if (identifier.startsWith(prefix))
+                remove({identifier});
+    }
+    void setBadgeCount(int count) override { badge = count; }
+    int badgeCount() const override { return badge; }
+    bool isPostingAllowed() const override { return postingAllowed; }
+
+    // The posts under one identifier, in order.
+    QList<LocalNotification> postedAs(const QString& identifier) const
+    {
+        QList<LocalNotification> found;
+        for (const LocalNotification& notification : posted)
+            if (notification.identifier == identifier)
+                found.append(notification);
+        return found;
+    }
+
+    bool postingAllowed = true;
+    bool failsToPost = false;
+    std::function<void(const LocalNotification&)> whilePosting;
+    QList<LocalNotification> posted;
+    QMap<QString, LocalNotification> shown;
+    QStringList removed;
+    int badge = 0;
+};
+
+} // namespace vosk::testing
