@@ -6,6 +6,7 @@
 #include "Shell/CommandSandbox.h"
 #include "Shell/ListeningPorts.h"
 #include "Shell/SandboxNote.h"
+#include "Shell/ShellSessions.h"
 #include "Shell/ShellArguments.h"
 #include "Shell/ShellToolArguments.h"
 #include "Shell/ShellToolTexts.h"

@@ -27,6 +27,4 @@ QString reportText(const Report& report, Clock::time_point now);
 QString exitText(const Report& report);
 QString portsText(const std::vector<quint16>& ports);
 
-duzudevi::Json backgroundProcessDefinition();
-
 } // namespace vosk::ShellSessions

@@ -1,5 +1,7 @@
 #include "Shell/ShellOutput.h"
 
+#include <QStringDecoder>
+
 namespace vosk {
 
 namespace {
@@ -57,13 +59,30 @@ QString ShellOutput::marker(qint64 omitted)
 
 void ShellOutput::append(QByteArrayView chunk)
 {
+    // Without a pending sequence the chunk is decoded where it lies, so a
+    // program printing byte by byte costs no copy of its bytes.
+    if (m_pending.isEmpty()) {
+        const qsizetype complete = completeLength(chunk);
+        decodeAndAdd(chunk.first(complete));
+        m_pending.append(chunk.data() + complete, chunk.size() - complete);
+        return;
+    }
     m_pending.append(chunk.data(), chunk.size());
     const qsizetype complete = completeLength(m_pending);
-    if (complete == 0)
-        return;
-    const QString text = QString::fromUtf8(m_pending.constData(), complete);
+    const QByteArray completeBytes = m_pending.first(complete);
     m_pending.remove(0, complete);
-    add(text);
+    decodeAndAdd(completeBytes);
+}
+
+void ShellOutput::decodeAndAdd(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    // UTF-8 never needs more UTF-16 units than it has bytes.
+    m_decoded.resize(bytes.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = decoder.appendToBuffer(m_decoded.data(), bytes);
+    add(QStringView(m_decoded.data(), end - m_decoded.data()));
 }
 
 void ShellOutput::add(QStringView text)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QVarLengthArray>
 
 namespace vosk {
 
@@ -28,6 +29,7 @@ public:
     static QString marker(qint64 omitted);
 
 private:
+    void decodeAndAdd(QByteArrayView bytes);
     void add(QStringView text);
     QString joined() const;
 
@@ -37,6 +39,8 @@ private:
     GraphemeText m_tail;
     qint64 m_omitted = 0;
     QByteArray m_pending;
+    // Room for the decoded text of one chunk, kept between chunks.
+    QVarLengthArray<QChar, 256> m_decoded;
 };
 
 } // namespace vosk

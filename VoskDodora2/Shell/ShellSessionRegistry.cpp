@@ -208,6 +208,8 @@ void Registry::terminateAll()
         for (const auto& [pid, process] : m_state->live)
             processes.push_back(process);
     }
+    if (processes.empty())
+        return;
     // Each signal is sent on the reactor, where a reaped process is known:
     // a group id the system gave to another is never signalled.
     for (const std::shared_ptr<ShellProcess>& process : processes)
