@@ -131,7 +131,11 @@ TEST_F(BackgroundCommandsTest, sameCallStartsNothingNewWhileItRuns)
 
 TEST_F(BackgroundCommandsTest, checksReadOnlyWhatCameSinceTheLastOne)
 {
-    start(QStringLiteral("echo one; read -t 30 < <(sleep 16.5; echo); echo two; sleep 30"), Confinement::unconfined);
+    // It listens at once, so the start answers at once; "two" comes a second later.
+    start(QStringLiteral("echo one; python3 -c \"import socket,time\n"
+                         "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen(); time.sleep(1)\n"
+                         "print('two', flush=True); time.sleep(60)\""),
+          Confinement::unconfined);
     EXPECT_TRUE(check({{"action", "output"}, {"id", 1}}).message.endsWith(QStringLiteral("\n\nNothing printed since the last check.")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return Registry::shared().background(chat, 1)->sink->text().contains("two"); },
                                        std::chrono::seconds(5)));
