@@ -132,8 +132,8 @@ TEST(BashToolTests, confinedCommandHasOnlyItsStandardDescriptors)
 {
     const testsupport::TemporaryFolder folder;
     const PackToolOutcome listed =
-        executeBash({{"command", "ls -1 /proc/$$/fd | sort -n | tr '\\n' ' '"}}, duzudevi::AgentScope(folder.path()));
-    EXPECT_EQ(listed.message, QStringLiteral("Exit code 0.\n\n0 1 2 \n\nRan for 0 s."));
+        executeBash({{"command", "ls /proc/$$/fd"}}, duzudevi::AgentScope(folder.path()));
+    EXPECT_EQ(listed.message, QStringLiteral("Exit code 0.\n\n0\n1\n2\n\nRan for 0 s."));
 }
 
 TEST(BashToolTests, refusesBadCallsBeforeStartingAnything)

@@ -130,18 +130,20 @@ TEST(ShellProcessTests, childSeesOnlyItsStandardDescriptorsAndThoseHandedToIt)
     ASSERT_GE(leaky, 0);
     int handed[2];
     ASSERT_EQ(pipe2(handed, O_CLOEXEC), 0);
-    const QString listing = QStringLiteral("ls -1 /proc/$$/fd | sort -n | tr '\\n' ' '");
+    // No pipeline (the shell would hold its pipes open while ls looks), and a
+    // second command, so the shell does not become ls.
+    const QString listing = QStringLiteral("ls /proc/$$/fd; exit 0");
 
     const ShellRun plain = ShellRun::start(listing);
     EXPECT_EQ(plain.waitForEnd(), ShellProcessEnding::exited(0));
-    EXPECT_EQ(plain.sink->text(), QStringLiteral("0 1 2 "));
+    EXPECT_EQ(plain.sink->text(), QStringLiteral("0\n1\n2\n"));
 
     ShellProcess::Options options;
     options.inheritedDescriptors = {handed[0]};
-    const ShellRun withFilter = ShellRun::start(listing + QStringLiteral("; readlink /proc/$$/fd/3"), options);
+    const ShellRun withFilter = ShellRun::start(QStringLiteral("ls /proc/$$/fd; readlink /proc/$$/fd/3"), options);
     EXPECT_EQ(withFilter.waitForEnd(), ShellProcessEnding::exited(0));
     const QString pipeName = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(handed[0])).symLinkTarget();
-    EXPECT_EQ(withFilter.sink->text(), QStringLiteral("0 1 2 3 ") + QFileInfo(pipeName).fileName() + '\n');
+    EXPECT_EQ(withFilter.sink->text(), QStringLiteral("0\n1\n2\n3\n") + QFileInfo(pipeName).fileName() + '\n');
     close(leaky);
     close(handed[0]);
     close(handed[1]);
