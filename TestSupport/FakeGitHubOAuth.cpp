@@ -1,5 +1,7 @@
 #include "FakeGitHubOAuth.h"
 
+#include "FormFields.h"
+
 #include "GitHub/Pkce.h"
 
 #include <QUrlQuery>
@@ -42,17 +44,6 @@ QUrl FakeGitHubOAuth::authorize(const QUrl& authorizationURL)
     answer.addQueryItem(QStringLiteral("state"), asked.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
     back.setQuery(answer);
     return back;
-}
-
-QHash<QString, QString> FakeGitHubOAuth::formFields(const QByteArray& body)
-{
-    QHash<QString, QString> fields;
-    for (const QByteArray& pair : body.split('&')) {
-        const qsizetype equals = pair.indexOf('=');
-        const auto decode = [](QByteArray text) { return QUrl::fromPercentEncoding(text.replace('+', ' ')); };
-        fields.insert(decode(pair.left(equals)), equals < 0 ? QString() : decode(pair.mid(equals + 1)));
-    }
-    return fields;
 }
 
 void FakeGitHubOAuth::answerTokenExchange(const HttpRequest& request, std::shared_ptr<HttpResponder> responder)

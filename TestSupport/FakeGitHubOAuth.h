@@ -44,9 +44,6 @@ public:
     // The token issued by the last successful exchange.
     const QString& issuedToken() const { return m_issuedToken; }
 
-    // A form body decoded as application/x-www-form-urlencoded.
-    static QHash<QString, QString> formFields(const QByteArray& body);
-
 private:
     void answerTokenExchange(const HttpRequest& request, std::shared_ptr<HttpResponder> responder);
     void answerUser(const HttpRequest& request, std::shared_ptr<HttpResponder> responder);

@@ -1,5 +1,7 @@
 #include "FakeGoogleOAuth.h"
 
+#include "FormFields.h"
+
 #include "GitHub/Pkce.h"
 #include "Json/Json.h"
 #include "Json/JsonText.h"
@@ -32,17 +34,6 @@ QString FakeGoogleOAuth::identityToken(const QByteArray& payloadJson)
 {
     const QByteArray header = base64URL(R"({"alg":"RS256","kid":"test","typ":"JWT"})");
     return QString::fromLatin1(header + '.' + base64URL(payloadJson) + '.' + base64URL("not-a-real-signature"));
-}
-
-QHash<QString, QString> FakeGoogleOAuth::formFields(const QByteArray& body)
-{
-    QHash<QString, QString> fields;
-    for (const QByteArray& pair : body.split('&')) {
-        const qsizetype equals = pair.indexOf('=');
-        const auto decode = [](QByteArray text) { return QUrl::fromPercentEncoding(text.replace('+', ' ')); };
-        fields.insert(decode(pair.left(equals)), equals < 0 ? QString() : decode(pair.mid(equals + 1)));
-    }
-    return fields;
 }
 
 void FakeGoogleOAuth::answerAuthorization(const HttpRequest& request, std::shared_ptr<HttpResponder> responder)

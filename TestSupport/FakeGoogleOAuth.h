@@ -47,8 +47,6 @@ public:
 
     // The ID token the token endpoint issues for this payload.
     static QString identityToken(const QByteArray& payloadJson);
-    // A form body decoded as application/x-www-form-urlencoded.
-    static QHash<QString, QString> formFields(const QByteArray& body);
 
     // The ID token of the last successful exchange.
     const QString& issuedIdentityToken() const { return m_issuedIdentityToken; }

@@ -20,6 +20,7 @@ const QSet<QString>& bearerRoutes()
         QStringLiteral("POST /payments/cancel-subscription"),
         QStringLiteral("POST /payments/apple/subscription/refresh"),
         QStringLiteral("GET /auth/me/balance"),
+        QStringLiteral("GET /auth/models"),
     };
     return routes;
 }
@@ -45,6 +46,7 @@ FakeVoskBackend::FakeVoskBackend(QObject* parent)
     m_standing.insert(QStringLiteral("GET /payments/subscription"), Answer(200, "null"));
     m_standing.insert(QStringLiteral("POST /payments/cancel-subscription"), Answer(200, R"({"canceled_at_period_end":true})"));
     m_standing.insert(QStringLiteral("POST /payments/apple/subscription/refresh"), Answer(200, "{}"));
+    m_standing.insert(QStringLiteral("GET /auth/models"), Answer(200, modelsAnswer));
     m_standing.insert(QStringLiteral("GET /auth/me/balance"),
                       Answer(200, R"({"initial_free_balance":1.0,"periodic_free_balance":0.5,"subscription_balance":0,"purchased_balance":0.25})"));
 }

@@ -21,6 +21,7 @@ namespace testsupport {
 // - POST auth/apple, auth/google: new tokens and the signed-in user;
 // - POST auth/refresh: new tokens for a refresh token it issued, else 401;
 // - POST auth/revoke: 200 {} (the token stops refreshing);
+// - GET auth/models: modelsAnswer, one free model;
 // - routes that need a bearer token answer 401 to a token it did not issue
 //   (or withdrew), else their standing body.
 // The Apple page redirects to tarnwick://apple-sign-in with the state it was
@@ -60,6 +61,11 @@ public:
         // JSON text of the user; none leaves "user" out.
         std::optional<QByteArray> userJson = QByteArray(R"({"name":{"firstName":"Ada","lastName":"Lovelace"},"email":"ada@example.com"})");
     };
+
+    // The standing model list: one free model, in the backend's snake case.
+    static inline const QByteArray modelsAnswer =
+        R"({"models":[{"id":"glm-fast","tier":"free","name":"GLM Fast","mode":"m2","api_format":"chat_completions",)"
+        R"("context_window":983040,"accepts_images":true,"icon":"zai","is_default":true}]})";
 
     static inline const QString userJsonOfSignIn = QStringLiteral(R"({"id":42,"email":"ada@example.com","name":"Ada"})");
 

@@ -43,6 +43,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("access_request_timed_out");
     case AnalyticsEvent::accessRequestWithdrawn:
         return QStringLiteral("access_request_withdrawn");
+    case AnalyticsEvent::planSwitched:
+        return QStringLiteral("plan_switched");
     }
     return {};
 }

@@ -25,6 +25,7 @@ enum class AnalyticsEvent {
     accessRequestDenied,
     accessRequestTimedOut,
     accessRequestWithdrawn,
+    planSwitched,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -1,6 +1,5 @@
 #include "Approvals/AlwaysAllowedFile.h"
 
-#include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
 
 #include <QStringList>
@@ -51,14 +50,10 @@ Json stringArray(const QList<Grant>& grants, Grant::Kind kind)
 
 std::optional<QList<Grant>> decode(const QByteArray& bytes)
 {
-    Json top;
-    try {
-        top = duzudevi::JsonText::parse(bytes);
-    } catch (const duzudevi::JsonDecodeError&) {
+    const std::optional<Json> parsed = duzudevi::JsonText::parseObject(bytes);
+    if (!parsed)
         return std::nullopt;
-    }
-    if (!top.is_object())
-        return std::nullopt;
+    const Json& top = *parsed;
     const std::optional<QStringList> folders = stringList(top, "folders");
     const std::optional<QStringList> commands = stringList(top, "commands");
     const std::optional<bool> network = networkFlag(top);

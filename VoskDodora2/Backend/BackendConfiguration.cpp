@@ -28,6 +28,7 @@ BackendConfiguration BackendConfiguration::fromBuild()
     configuration.googleClientSecret = QStringLiteral(TARNWICK_GOOGLE_CLIENT_SECRET);
     configuration.googleAuthorizationEndpoint = QUrl(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
     configuration.googleTokenEndpoint = QUrl(QStringLiteral("https://oauth2.googleapis.com/token"));
+    configuration.staffEmailDomain = QStringLiteral(TARNWICK_STAFF_EMAIL_DOMAIN);
     return configuration;
 }
 

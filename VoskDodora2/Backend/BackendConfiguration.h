@@ -24,6 +24,10 @@ struct BackendConfiguration {
     QString googleClientSecret;
     QUrl googleAuthorizationEndpoint;
     QUrl googleTokenEndpoint;
+    // Accounts with an address at this domain see the hosted test models.
+    // Only what is listed and offered depends on it: the gateway decides
+    // access. Empty: nobody is staff.
+    QString staffEmailDomain;
 
     // The values this build was configured with.
     static BackendConfiguration fromBuild();

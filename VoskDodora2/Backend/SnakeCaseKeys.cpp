@@ -18,7 +18,7 @@ char lowered(char letter)
 
 } // namespace
 
-std::string camelCased(const std::string& key)
+std::string camelCased(const std::string& key, FirstWord firstWord)
 {
     const size_t first = key.find_first_not_of('_');
     if (first == std::string::npos)
@@ -29,32 +29,33 @@ std::string camelCased(const std::string& key)
         return key;
 
     std::string joined;
-    bool firstWord = true;
+    bool isFirstWord = true;
     size_t start = 0;
     while (start <= inner.size()) {
         const size_t end = std::min(inner.find('_', start), inner.size());
         if (end > start) {
             std::string word = inner.substr(start, end - start);
-            if (!firstWord) {
+            if (!isFirstWord || firstWord == FirstWord::lowered) {
                 for (char& letter : word)
                     letter = lowered(letter);
-                word.front() = raised(word.front());
             }
+            if (!isFirstWord)
+                word.front() = raised(word.front());
             joined += word;
-            firstWord = false;
+            isFirstWord = false;
         }
         start = end + 1;
     }
     return key.substr(0, first) + joined + key.substr(last + 1);
 }
 
-duzudevi::Json converted(const duzudevi::Json& value)
+duzudevi::Json converted(const duzudevi::Json& value, FirstWord firstWord)
 {
     if (!value.is_object())
         return value;
     duzudevi::Json object = duzudevi::Json::object();
     for (const auto& [key, member] : value.items())
-        object[camelCased(key)] = member;
+        object[camelCased(key, firstWord)] = member;
     return object;
 }
 

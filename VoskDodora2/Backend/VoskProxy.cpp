@@ -22,6 +22,11 @@ namespace AIProviderSettings = duzudevi::AIProviderSettings;
 
 const QString modeHeaderName = QStringLiteral("x-vosk-mode");
 
+HostedModels::ModeMap modesOfTier(bool premium)
+{
+    return HostedModels::modeHeaders(premium ? HostedModels::Tier::premium : HostedModels::Tier::free);
+}
+
 // The endpoint's refresh keeps the proxy that made it.
 QCoro::Task<HostedModelEndpoint> refreshThrough(std::shared_ptr<VoskProxy> proxy, bool premium)
 {
@@ -186,7 +191,7 @@ HostedModelEndpoint VoskProxy::makeEndpoint(const VoskConfigs& configs, bool pre
     HostedModelEndpoint endpoint;
     endpoint.baseURL = configs.proxyBaseURL;
     endpoint.apiKey = configs.proxyToken;
-    const HostedModels::ModeMap modes = HostedModels::modeHeaders(premium);
+    const HostedModels::ModeMap modes = modesOfTier(premium);
     for (auto mode = modes.cbegin(); mode != modes.cend(); ++mode)
         endpoint.modelHeaders.insert(mode.key(), {{modeHeaderName, mode.value()}});
     endpoint.refresh = [proxy = shared_from_this(), premium] { return refreshThrough(proxy, premium); };
@@ -207,7 +212,7 @@ std::optional<QString> VoskProxy::modeHeaderValue(const QString& chatID)
         return std::nullopt;
     const bool premium = pick.provider == AIProvider::premiumModels;
     const QString model = AIProviderSettings::resolvedModel(pick.provider, pick.model);
-    const HostedModels::ModeMap modes = HostedModels::modeHeaders(premium);
+    const HostedModels::ModeMap modes = modesOfTier(premium);
     const auto mode = modes.constFind(model);
     if (mode == modes.constEnd())
         return std::nullopt;

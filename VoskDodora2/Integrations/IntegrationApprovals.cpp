@@ -3,7 +3,6 @@
 #include "Approvals/UnreadableFileReplacement.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
-#include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
 #include "Storage/PathComponent.h"
 #include "Storage/StateFile.h"
@@ -23,13 +22,11 @@ const QString saveAction = QStringLiteral("save_integration_approvals");
 
 std::optional<QSet<QString>> decodeApprovals(const QByteArray& bytes)
 {
-    Json top;
-    try {
-        top = duzudevi::JsonText::parse(bytes);
-    } catch (const duzudevi::JsonDecodeError&) {
+    const std::optional<Json> parsed = duzudevi::JsonText::parseObject(bytes);
+    if (!parsed)
         return std::nullopt;
-    }
-    const auto allowed = top.is_object() ? top.find("allowed") : top.end();
+    const Json& top = *parsed;
+    const auto allowed = top.find("allowed");
     if (allowed == top.end() || !allowed->is_array())
         return std::nullopt;
     QSet<QString> approvals;

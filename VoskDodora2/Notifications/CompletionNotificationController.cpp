@@ -28,11 +28,22 @@ bool CompletionNotificationController::deliver(const LocalNotification& notifica
     const std::shared_ptr<NotificationCenter> desktop = center();
     if (isWatched(chatID) || !desktop->isPostingAllowed())
         return false;
-    if (desktop->post(notification))
+    if (desktop->post(notification)) {
+        const QString namedChat = notification.userInfo.value(QStringLiteral("chatID")).toString();
+        if (!namedChat.isEmpty() && !m_deliveredByChat[namedChat].contains(notification.identifier))
+            m_deliveredByChat[namedChat].append(notification.identifier);
         return true;
+    }
     duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error, QStringLiteral("A notification could not be posted"),
                                    {{QStringLiteral("action"), QStringLiteral("deliverNotification")}});
     return false;
+}
+
+void CompletionNotificationController::clearDelivered(const QString& chatID)
+{
+    const QStringList identifiers = m_deliveredByChat.take(chatID);
+    if (!identifiers.isEmpty())
+        center()->remove(identifiers);
 }
 
 void CompletionNotificationController::setChatOnScreen(const QString& chatID, bool onScreen)

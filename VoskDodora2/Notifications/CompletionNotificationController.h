@@ -2,7 +2,9 @@
 
 #include "Notifications/NotificationCenter.h"
 
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -25,6 +27,9 @@ public:
     // Posts unless the chat is on screen in the active app or the desktop
     // takes no notifications; whether it was posted. A post that fails is logged.
     bool deliver(const LocalNotification& notification, const QString& chatID);
+    // Takes back the notifications posted here whose user info names the
+    // chat under "chatID", once the person has seen the chat.
+    void clearDelivered(const QString& chatID);
 
     // The chat windows say which chats they show.
     void setChatOnScreen(const QString& chatID, bool onScreen);
@@ -37,6 +42,8 @@ private:
     std::shared_ptr<NotificationCenter> m_center;
     AppState& m_appState;
     QSet<QString> m_chatsOnScreen;
+    // Identifiers of the posted notifications, by the chat their user info names.
+    QHash<QString, QStringList> m_deliveredByChat;
 };
 
 } // namespace vosk

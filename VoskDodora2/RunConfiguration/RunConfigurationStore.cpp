@@ -89,14 +89,10 @@ std::optional<QString> setAside(StoreState& store, const QString& path)
 // (not JSON, not an object, or "repositories" not an object).
 std::optional<RunConfigurationDocument> decodeDocument(const QByteArray& bytes)
 {
-    Json top;
-    try {
-        top = duzudevi::JsonText::parse(bytes);
-    } catch (const duzudevi::JsonDecodeError&) {
+    const std::optional<Json> parsed = duzudevi::JsonText::parseObject(bytes);
+    if (!parsed)
         return std::nullopt;
-    }
-    if (!top.is_object())
-        return std::nullopt;
+    const Json& top = *parsed;
     RunConfigurationDocument document;
     const Json* repositories = nullptr;
     for (const auto& [name, value] : top.items()) {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,20 +90,47 @@ void appendFileSystem(QStringList& arguments, const QStringList& roots, const QS
         appendPair(arguments, QStringLiteral("--ro-bind-try"), entry);
 }
 
+// The session's services (D-Bus and the Secret Service, the keyring,
+// gpg-agent, the user's systemd), the system bus and the X server, whose
+// clients can read and type keys in every window.
+QStringList maskedFolders()
+{
+    QStringList folders;
+    for (const QString& folder : {qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                  QStringLiteral("/run/user/%1").arg(::getuid()), QStringLiteral("/run/dbus"),
+                                  QStringLiteral("/tmp/.X11-unix")}) {
+        const QString resolved = canonicalPath(folder);
+        if (isFolder(resolved) && resolved != QLatin1String("/") && !folders.contains(resolved))
+            folders.append(resolved);
+    }
+    return folders;
+}
+
+// Container engines' sockets, which give whoever reaches them root.
+QStringList maskedSockets()
+{
+    QStringList sockets;
+    for (const char* socket : {"/run/docker.sock", "/run/podman/podman.sock", "/run/containerd/containerd.sock"}) {
+        const QString resolved = canonicalPath(QLatin1String(socket));
+        if (!resolved.isEmpty() && !sockets.contains(resolved))
+            sockets.append(resolved);
+    }
+    return sockets;
+}
+
 void appendSystemFolders(QStringList& arguments, bool networkAllowed)
 {
     arguments << QStringLiteral("--dev") << QStringLiteral("/dev");
     arguments << QStringLiteral("--proc") << QStringLiteral("/proc");
     appendPair(arguments, QStringLiteral("--ro-bind"), QStringLiteral("/proc/sys"));
-    // The session's services (D-Bus and the Secret Service, the keyring,
-    // gpg-agent, the user's systemd) and the system bus.
-    const QString runtimeFolder = canonicalPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    if (isFolder(runtimeFolder) && runtimeFolder != QLatin1String("/"))
-        arguments << QStringLiteral("--tmpfs") << runtimeFolder;
-    if (isFolder(QStringLiteral("/run/dbus")))
-        arguments << QStringLiteral("--tmpfs") << QStringLiteral("/run/dbus");
-    const QString agentSocket = qEnvironmentVariable("SSH_AUTH_SOCK");
-    if (networkAllowed && !agentSocket.isEmpty() && QFileInfo::exists(agentSocket))
+    for (const QString& folder : maskedFolders())
+        arguments << QStringLiteral("--tmpfs") << folder;
+    for (const QString& socket : maskedSockets())
+        arguments << QStringLiteral("--ro-bind") << QStringLiteral("/dev/null") << socket;
+    // With the network the SSH agent stays usable (git over ssh), as on a
+    // system whose sandbox lets such commands reach local sockets.
+    const QString agentSocket = canonicalPath(qEnvironmentVariable("SSH_AUTH_SOCK"));
+    if (networkAllowed && !agentSocket.isEmpty())
         appendPair(arguments, QStringLiteral("--bind-try"), agentSocket);
 }
 
@@ -156,12 +184,12 @@ SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request)
     SandboxSyscallFilter filter = makeSandboxSyscallFilter(request.networkAllowed);
     if (!filter.program.isValid())
         return refused(QStringLiteral("its system-call filter could not be built: %1.").arg(filter.failure));
-    int statusPipe[2];
-    if (::pipe2(statusPipe, O_CLOEXEC) != 0)
-        return refused(QStringLiteral("no pipe for its start status (%1).").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    duzudevi::FileDescriptor statusReader(statusPipe[0]);
-    duzudevi::FileDescriptor statusWriter(statusPipe[1]);
-    ::fcntl(statusReader.get(), F_SETFL, O_NONBLOCK);
+    // A file, not a pipe: bubblewrap never blocks on it, and never dies of
+    // SIGPIPE when the reader is gone before it writes the exit code.
+    duzudevi::FileDescriptor statusWriter(::memfd_create("tarnwick-sandbox-status", MFD_CLOEXEC));
+    duzudevi::FileDescriptor statusReader(statusWriter.isValid() ? ::fcntl(statusWriter.get(), F_DUPFD_CLOEXEC, 0) : -1);
+    if (!statusReader.isValid())
+        return refused(QStringLiteral("no file for its start status (%1).").arg(QString::fromLocal8Bit(std::strerror(errno))));
 
     const QStringList roots = writableSandboxRoots(request.chatFolders);
     SandboxedCommand command;
@@ -180,10 +208,12 @@ SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request)
 
 bool sandboxStarted(int statusReader)
 {
+    // The status is a handful of short JSON lines; the first names the
+    // command's pid once it started.
     QByteArray status;
     char buffer[4096];
     for (;;) {
-        const ssize_t count = ::read(statusReader, buffer, sizeof buffer);
+        const ssize_t count = ::pread(statusReader, buffer, sizeof buffer, status.size());
         if (count > 0)
             status.append(buffer, count);
         else if (count < 0 && errno == EINTR)

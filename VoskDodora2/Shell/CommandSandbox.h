@@ -16,20 +16,20 @@ namespace vosk::ShellSessions {
 
 // A descriptor that the spawn puts at `childNumber` in the new process
 // (dup2 after the standard ones, then close everything above the highest).
+// The numbers run 3, 4, ... in the order of `SandboxedCommand::inherited`.
 struct InheritedDescriptor {
     duzudevi::FileDescriptor descriptor;
     int childNumber = -1;
 };
 
 // A command wrapped for bubblewrap, ready to spawn. Close `inherited` once
-// the process is spawned (the child holds its own copies); keep
-// `statusReader` until the process has ended and hand it to
-// `sandboxStarted`.
+// the process is spawned (the child holds its own copies); hand
+// `statusReader` to `sandboxStarted` once the process has ended.
 struct SandboxedCommand {
     QString program; // bwrap's absolute path
     QStringList arguments; // the whole argument vector, "bwrap" first
     std::vector<InheritedDescriptor> inherited;
-    duzudevi::FileDescriptor statusReader; // non-blocking, close-on-exec
+    duzudevi::FileDescriptor statusReader; // close-on-exec; read from its start
 };
 
 struct SandboxRequest {
@@ -52,6 +52,8 @@ struct SandboxPreparation {
     QString refusal;
 };
 
+// Walks the chat's folders for protected entries (up to 200 ms, see
+// ProtectedEntries.h): call it off the main thread.
 SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request);
 
 // After the process ended: whether bubblewrap got as far as starting the

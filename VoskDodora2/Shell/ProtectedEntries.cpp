@@ -69,11 +69,11 @@ private:
             if (limitReached())
                 break;
             ++m_scan.visitedEntries;
-            const QByteArray path = folder + '/' + entry->d_name;
+            // Paths are built only for what is kept: most entries are files.
             if (isProtectedName(entry->d_name))
-                m_scan.entries.append(QFile::decodeName(path));
+                m_scan.entries.append(QFile::decodeName(folder + '/' + entry->d_name));
             else if (isFolderOnSameDevice(::dirfd(directory), *entry, device))
-                pending.push_back(path);
+                pending.push_back(folder + '/' + entry->d_name);
         }
         ::closedir(directory);
     }
@@ -93,6 +93,7 @@ private:
         // The clock is read every 256 entries: reading it per entry costs
         // as much as the walk itself.
         const bool overBudget = m_scan.visitedEntries >= m_limits.maximumEntries
+            || m_scan.entries.size() >= m_limits.maximumFound
             || ((m_scan.visitedEntries & 0xff) == 0 && Clock::now() >= m_deadline);
         if (overBudget)
             m_scan.cutShort = true;
@@ -107,7 +108,7 @@ private:
 void logCutShort(const QStringList& roots, const ProtectedEntryScan& scan, ProtectedEntryScanLimits limits)
 {
     duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning,
-                                   QStringLiteral("The scan for protected folders was cut short"),
+                                   QStringLiteral("The scan for protected entries was cut short"),
                                    {{"action", "scan_protected_entries"},
                                     {"roots", roots.join(QLatin1Char(':'))},
                                     {"visited_entries", QString::number(scan.visitedEntries)},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QtGlobal>
 #include <chrono>
 #include <cstdint>
 
@@ -15,6 +16,9 @@ bool hasProtectedComponent(const QString& path);
 struct ProtectedEntryScanLimits {
     std::int64_t maximumEntries = 200'000;
     std::chrono::milliseconds timeBudget{200};
+    // Each found entry becomes a mount and two arguments of the command
+    // line, which the system caps (ARG_MAX).
+    qsizetype maximumFound = 1000;
 };
 
 struct ProtectedEntryScan {

@@ -1,3 +1,4 @@
+#include "FormFields.h"
 #include "GitHubAuthTesting.h"
 #include "RunTask.h"
 
@@ -116,7 +117,7 @@ TEST_F(GitHubSignInTest, ACompletedSignInStoresTheTokenAndAccountWakesTheWaitsAn
     ASSERT_EQ(exchanges.size(), 1);
     EXPECT_EQ(exchanges[0].header("accept"), "application/json");
     EXPECT_EQ(exchanges[0].header("content-type"), "application/x-www-form-urlencoded");
-    const QHash<QString, QString> fields = FakeGitHubOAuth::formFields(exchanges[0].body);
+    const QHash<QString, QString> fields = testsupport::formFields(exchanges[0].body);
     EXPECT_EQ(fields.value(QStringLiteral("client_secret")), FakeGitHubOAuth::clientSecret);
     EXPECT_EQ(fields.value(QStringLiteral("code_verifier")), request.codeVerifier);
     EXPECT_EQ(fields.value(QStringLiteral("redirect_uri")), QStringLiteral("tarnwick://github-oauth"));

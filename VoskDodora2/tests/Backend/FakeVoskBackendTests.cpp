@@ -1,6 +1,7 @@
 #include "Foundation/HttpClient.h"
 #include "Foundation/HttpError.h"
 #include "Json/Json.h"
+#include "Models/HostedModelsCatalogue.h"
 
 #include "FakeVoskBackend.h"
 #include "RunTask.h"
@@ -47,6 +48,19 @@ TEST(FakeVoskBackend, BearerRoutesAnswerOnlyTokensItIssued)
     backend.withdrawAccessToken(tokens.accessToken);
     EXPECT_EQ(runTask(sendTo(request(backend, "GET", "/auth/me/balance", tokens.accessToken.toUtf8()))).status, 401);
     EXPECT_EQ(backend.count("GET", "auth/me/balance"), 4);
+}
+
+TEST(FakeVoskBackend, TheModelListNeedsATokenAndListsOneFreeModel)
+{
+    FakeVoskBackend backend;
+    const FakeVoskBackend::Tokens tokens = backend.issueTokens();
+    EXPECT_EQ(runTask(sendTo(request(backend, "GET", "/auth/models"))).status, 401);
+    const HttpResponse answer = runTask(sendTo(request(backend, "GET", "/auth/models", tokens.accessToken.toUtf8())));
+    EXPECT_EQ(answer.status, 200);
+    const vosk::HostedModelsCatalogue catalogue = vosk::HostedModelsCatalogue::decode(answer.body);
+    ASSERT_EQ(catalogue.listings.size(), 1u);
+    EXPECT_EQ(catalogue.listings.front().id, "glm-fast");
+    EXPECT_TRUE(catalogue.hasFreeListing());
 }
 
 TEST(FakeVoskBackend, ScriptedAnswersComeFirstInOrderThenTheStandingOne)

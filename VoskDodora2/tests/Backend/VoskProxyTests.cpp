@@ -8,6 +8,8 @@
 #include "Configuration/Vidiv.h"
 #include "Models/ChatModelPicks.h"
 #include "Models/HostedModels.h"
+#include "Models/HostedModelsSnapshot.h"
+#include "Support/HostedModelsTesting.h"
 #include "RunTask.h"
 #include "Support/VoskBackendFixture.h"
 
@@ -21,6 +23,9 @@ namespace {
 using namespace std::chrono_literals;
 using duzudevi::AIProvider;
 using testsupport::FakeVoskBackend;
+using testing::catalogueOf;
+using testing::listing;
+using Tier = HostedModelListing::Tier;
 using testsupport::runTask;
 namespace AIProviderSettings = duzudevi::AIProviderSettings;
 
@@ -46,17 +51,16 @@ protected:
     void SetUp() override
     {
         AIProviderSettings::resetForTesting();
-        HostedModels::setModeHeaders(false, {{QStringLiteral("free-a"), QStringLiteral("fast")}});
-        HostedModels::setModeHeaders(true, {{QStringLiteral("pro-b"), QStringLiteral("deep")},
-                                            {QStringLiteral("pro-c"), QStringLiteral("wide")}});
+        HostedModelsSnapshot::replace(
+            catalogueOf({listing("free-a", "fast", Tier::free), listing("pro-b", "deep", Tier::premium),
+                         listing("pro-c", "wide", Tier::premium)}));
         duzudevi::Vidiv::setMaxToolRounds(std::optional<qint64>());
         backend.setStandingAnswer("GET", configsPath, FakeVoskBackend::Answer(200, configsAnswer("key-1")));
     }
     void TearDown() override
     {
         AIProviderSettings::resetForTesting();
-        HostedModels::setModeHeaders(false, {});
-        HostedModels::setModeHeaders(true, {});
+        HostedModelsSnapshot::replace(HostedModelsCatalogue::builtIn());
         duzudevi::Vidiv::setMaxToolRounds(std::optional<qint64>());
     }
 
@@ -285,13 +289,14 @@ TEST_F(VoskProxyTest, ARefusedRefreshDuringPrepareSignsOutAndRemovesTheEndpoints
 TEST_F(VoskProxyTest, TheModeOfAChatsHostedModel)
 {
     const QString chat = QStringLiteral("chat-mode-1");
-    ChatModelPicks::setPick(chat, duzudevi::ModelChoice(AIProvider::premiumModels, QStringLiteral("pro-c")));
+    ChatModelPicks picks;
+    picks.setPick(chat, duzudevi::ModelChoice(AIProvider::premiumModels, QStringLiteral("pro-c")));
     EXPECT_EQ(VoskProxy::modeHeaderValue(chat), QStringLiteral("wide"));
-    ChatModelPicks::setPick(chat, duzudevi::ModelChoice(AIProvider::freeModels, QStringLiteral("pro-c")));
+    picks.setPick(chat, duzudevi::ModelChoice(AIProvider::freeModels, QStringLiteral("pro-c")));
     EXPECT_EQ(VoskProxy::modeHeaderValue(chat), std::nullopt);
-    ChatModelPicks::setPick(chat, duzudevi::ModelChoice(AIProvider::openAI, QStringLiteral("free-a")));
+    picks.setPick(chat, duzudevi::ModelChoice(AIProvider::openAI, QStringLiteral("free-a")));
     EXPECT_EQ(VoskProxy::modeHeaderValue(chat), std::nullopt);
-    ChatModelPicks::setPick(chat, std::nullopt);
+    picks.removePick(chat);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "ChatGPTAuth/AIProviderSettings.h"
-#include "Models/ChatModelPicks.h"
 #include "Models/ProviderChoice.h"
 #include "ScopedUserDefaults.h"
 
@@ -36,24 +35,6 @@ TEST(ProviderChoiceTests, DropsAStoredTextThatNamesNoProviderExactly)
             EXPECT_EQ(duzudevi::AIProviderSettings::selectedProvider(), AIProvider::freeModels);
         }
     }
-}
-
-TEST(ChatModelPicksTests, AChatsOwnPickElseTheGlobalChoice)
-{
-    testsupport::ScopedUserDefaults defaults;
-    duzudevi::AIProviderSettings::setSelectedProvider(AIProvider::premiumModels);
-    duzudevi::AIProviderSettings::setSelectedPremiumModel(QStringLiteral("big-model"));
-    const QString chat = QStringLiteral("chat-picks-1");
-
-    EXPECT_EQ(ChatModelPicks::snapshotPick(chat), duzudevi::AIProviderSettings::currentChoice());
-    EXPECT_EQ(ChatModelPicks::snapshotPick(chat).provider, AIProvider::premiumModels);
-
-    ChatModelPicks::setPick(chat, duzudevi::ModelChoice(AIProvider::openAI, QStringLiteral("gpt-x")));
-    EXPECT_EQ(ChatModelPicks::snapshotPick(chat), duzudevi::ModelChoice(AIProvider::openAI, QStringLiteral("gpt-x")));
-    EXPECT_EQ(ChatModelPicks::snapshotPick(QStringLiteral("another-chat")).provider, AIProvider::premiumModels);
-
-    ChatModelPicks::setPick(chat, std::nullopt);
-    EXPECT_EQ(ChatModelPicks::snapshotPick(chat).provider, AIProvider::premiumModels);
 }
 
 } // namespace

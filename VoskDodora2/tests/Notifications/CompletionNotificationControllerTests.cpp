@@ -58,5 +58,23 @@ TEST(CompletionNotificationControllerTests, TheAppHasNoDesktopToPostToUntilOneIs
     EXPECT_FALSE(NotificationCenter::shared()->isPostingAllowed());
 }
 
+TEST(CompletionNotificationControllerTests, ClearingAChatTakesBackOnlyTheNotificationsThatNameIt)
+{
+    auto desktop = std::make_shared<RecordingNotificationCenter>();
+    AppState appState(false);
+    CompletionNotificationController controller(appState, desktop);
+    const auto notificationOf = [](const QString& identifier, const QString& chatID) {
+        return LocalNotification{identifier, QStringLiteral("Finished"), QString(), {{QStringLiteral("chatID"), chatID}}};
+    };
+    controller.deliver(notificationOf("tarnwick.completion.1", "c1"), "c1");
+    controller.deliver(notificationOf("tarnwick.completion.2", "c2"), "c2");
+    controller.deliver(notificationOf("tarnwick.paused.3", "c1"), "c1");
+
+    controller.clearDelivered("c1");
+    EXPECT_EQ(desktop->shown.keys(), QStringList{"tarnwick.completion.2"});
+    controller.clearDelivered("c1");
+    EXPECT_EQ(desktop->removed, (QStringList{"tarnwick.completion.1", "tarnwick.paused.3"})) << "each taken back once";
+}
+
 } // namespace
 } // namespace vosk::testing

@@ -67,6 +67,20 @@ TEST(ProtectedEntriesTest, AScanCutShortByItsLimitIsLogged)
     EXPECT_EQ(events.first().fields.value("visited_entries").toString(), "20");
 }
 
+TEST(ProtectedEntriesTest, StopsAtTheMostEntriesItMayFind)
+{
+    const testsupport::ScopedCapturingLogger logger;
+    const testsupport::TemporaryFolder folder;
+    for (int index = 0; index < 5; ++index)
+        folder.writeFile(QString("project/p%1/.git/HEAD").arg(index), "ref");
+
+    const ProtectedEntryScan scan = scanProtectedEntries({folder.filePath("project")}, {1000, std::chrono::seconds(10), 3});
+
+    EXPECT_TRUE(scan.cutShort);
+    EXPECT_EQ(scan.entries.size(), 3);
+    EXPECT_EQ(logger->eventsWithAction("scan_protected_entries").size(), 1);
+}
+
 TEST(ProtectedEntriesTest, AFinishedScanLogsNothing)
 {
     const testsupport::ScopedCapturingLogger logger;

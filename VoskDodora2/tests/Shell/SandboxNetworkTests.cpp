@@ -74,7 +74,8 @@ private:
     quint16 m_port = 0;
 };
 
-QString connectingScript(quint16 port, const QString& socketPath)
+// Python that tries each connection and prints "name=connected" or the error.
+QString connectingScript(const QString& attempts)
 {
     return QStringLiteral(R"(/usr/bin/python3 -c '
 import socket
@@ -86,11 +87,17 @@ def attempt(name, family, address):
         print(name + "=connected")
     except OSError as error:
         print(name + "=" + error.strerror)
-attempt("tcp", socket.AF_INET, ("127.0.0.1", %1))
-attempt("unix", socket.AF_UNIX, "%2")
+%1
 ')")
-        .arg(port)
-        .arg(socketPath);
+        .arg(attempts);
+}
+
+QString connectingScript(quint16 port, const QString& socketPath)
+{
+    return connectingScript(QStringLiteral("attempt(\"tcp\", socket.AF_INET, (\"127.0.0.1\", %1))\n"
+                                           "attempt(\"unix\", socket.AF_UNIX, \"%2\")")
+                                .arg(port)
+                                .arg(socketPath));
 }
 
 class SandboxNetworkTest : public SandboxUserTest { };
@@ -122,6 +129,21 @@ TEST_P(SandboxNetworkTest, WithTheNetworkBothServersAreReached)
     EXPECT_TRUE(unix.wasConnected());
 }
 
+TEST_P(SandboxNetworkTest, WhatBlockedCommandsPrintPointsAtTheSandbox)
+{
+    fixture.makeFolder("outside");
+    handOverFixture();
+    const Listener tcp = Listener::loopbackTcp();
+
+    const SandboxTestRun write = run(QString("echo x > '%1/outside/new.txt'").arg(fixture.path()), false);
+    const SandboxTestRun fetch = run(QString("curl -sS --max-time 5 http://127.0.0.1:%1/").arg(tcp.port()), false);
+
+    EXPECT_TRUE(write.output.contains("Read-only file system")) << write.output.toStdString();
+    EXPECT_TRUE(vosk::ShellSessions::mentionsSandboxBlock(write.output)) << write.output.toStdString();
+    EXPECT_TRUE(vosk::ShellSessions::mentionsSandboxBlock(fetch.output)) << fetch.output.toStdString();
+    EXPECT_FALSE(tcp.wasConnected());
+}
+
 TEST_P(SandboxNetworkTest, IoUringCannotBeSetUpInEitherMode)
 {
     // io_uring_setup (425 on x86-64 and arm64) with room for its parameters.
@@ -136,6 +158,23 @@ print("io_uring=" + ("set up" if result >= 0 else os.strerror(ctypes.get_errno()
         const SandboxTestRun result = run(script, networkAllowed);
         EXPECT_EQ(result.output.toStdString(), "io_uring=Operation not permitted\n") << networkAllowed;
     }
+}
+
+TEST_P(SandboxNetworkTest, TheSocketRuleCannotBeBypassedThroughTheX32Numbers)
+{
+#if defined(__x86_64__)
+    // socket (41) with the x32 bit: the same architecture to the filter.
+    const QString script = QStringLiteral(R"(/usr/bin/python3 -c '
+import ctypes
+ctypes.CDLL(None).syscall(0x40000000 | 41, 2, 1, 0)
+print("after " + "the call")
+'; echo "status=$?")");
+    const SandboxTestRun result = run(script, false);
+    EXPECT_FALSE(result.output.contains("after the call")) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("status=159")) << result.output.toStdString(); // 128 + SIGSYS
+#else
+    GTEST_SKIP() << "x32 exists on x86-64 only";
+#endif
 }
 
 TEST_P(SandboxNetworkTest, APrivateSessionBusIsUnreachableInBothModes)
@@ -160,6 +199,30 @@ TEST_P(SandboxNetworkTest, APrivateSessionBusIsUnreachableInBothModes)
     }
     bus.terminate();
     bus.waitForFinished(5000);
+}
+
+TEST_P(SandboxNetworkTest, OnlyTheSshAgentInTheMaskedRuntimeFolderIsBoundBackWithTheNetwork)
+{
+    const QString runtimeFolder = fixture.makeFolder("runtime");
+    fixture.makeFolder("runtime/keyring");
+    const Listener agent = Listener::unixSocket(runtimeFolder + "/keyring/ssh");
+    const Listener other = Listener::unixSocket(runtimeFolder + "/other.sock");
+    handOverFixture();
+    const testsupport::ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+    const testsupport::ScopedEnvironmentVariable agentVariable("SSH_AUTH_SOCK",
+                                                               QFile::encodeName(runtimeFolder + "/keyring/ssh"));
+    const QString script = connectingScript(QStringLiteral("attempt(\"agent\", socket.AF_UNIX, \"%1/keyring/ssh\")\n"
+                                                           "attempt(\"other\", socket.AF_UNIX, \"%1/other.sock\")")
+                                                .arg(runtimeFolder));
+
+    const SandboxTestRun confined = run(script, false);
+    EXPECT_EQ(confined.output.toStdString(), "agent=Operation not permitted\nother=Operation not permitted\n");
+    EXPECT_FALSE(agent.wasConnected());
+
+    const SandboxTestRun network = run(script, true);
+    EXPECT_EQ(network.output.toStdString(), "agent=connected\nother=No such file or directory\n");
+    EXPECT_TRUE(agent.wasConnected());
+    EXPECT_FALSE(other.wasConnected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, SandboxNetworkTest, ::testing::Values(SandboxUser::current, SandboxUser::nobody),

@@ -1,5 +1,7 @@
 #include "Shell/SandboxFixture.h"
 
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 using namespace tests;
@@ -54,6 +56,18 @@ TEST_P(SandboxRefusalTest, ACommandThatPrintsLikeBubblewrapStillCountsAsStarted)
     const SandboxTestRun result = run("echo 'bwrap: Can not mount anything'; exit 1", false);
 
     EXPECT_TRUE(result.started);
+}
+
+TEST_P(SandboxRefusalTest, TheCommandsExitCodeSurvivesAStatusNobodyReads)
+{
+    SandboxedCommand command = prepare("echo done; exit 3", false);
+    command.statusReader = {};
+
+    const SandboxTestRun result = runSandboxed(std::move(command), GetParam());
+
+    ASSERT_TRUE(WIFEXITED(result.exitStatus)) << result.exitStatus;
+    EXPECT_EQ(WEXITSTATUS(result.exitStatus), 3);
+    EXPECT_EQ(result.output.toStdString(), "done\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, SandboxRefusalTest, ::testing::Values(SandboxUser::current, SandboxUser::nobody),

@@ -1,5 +1,7 @@
 #include "SignIn/GoogleWebSignIn.h"
 
+#include "FormFields.h"
+
 #include "AppShell/OpenURLChannel.h"
 #include "Backend/VoskAuthError.h"
 #include "GitHub/Pkce.h"
@@ -126,7 +128,7 @@ TEST_F(GoogleWebSignInTest, SignsInThroughTheBrowserAndTheLoopbackRedirectWithTh
     for (const QByteArray& pair : exchanges[0].body.split('&'))
         names.append(QString::fromUtf8(pair.left(pair.indexOf('='))));
     EXPECT_EQ(names, (QStringList{"code", "client_id", "client_secret", "redirect_uri", "grant_type", "code_verifier"}));
-    const auto form = FakeGoogleOAuth::formFields(exchanges[0].body);
+    const auto form = testsupport::formFields(exchanges[0].body);
     EXPECT_EQ(form.value("redirect_uri"), redirectURI.toString());
     EXPECT_EQ(duzudevi::Pkce::codeChallenge(form.value("code_verifier")), itemOf(authorizationPage(), "code_challenge"));
 

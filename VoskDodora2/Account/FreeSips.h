@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Models/ModelLimit.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace vosk {
+
+// The person's free allowance. Its balance is not read yet, and with no
+// balance known no allowance tier blocks a model. Main thread.
+class FreeSips : public QObject {
+    Q_OBJECT
+
+public:
+    static FreeSips& shared();
+
+    // The spent allowance tier that blocks the model; none while no balance is known.
+    std::optional<ModelLimit> blockingTier(const QString& modelID) const;
+
+private:
+    FreeSips() = default;
+};
+
+} // namespace vosk
