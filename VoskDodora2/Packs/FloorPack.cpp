@@ -15,7 +15,7 @@ const QString setRepoTypeName = QStringLiteral("set_repo_type");
 
 bool isShellTool(const QString& name)
 {
-    return name == u"bash" || name == u"background_process";
+    return ShellSessions::shellToolNames().contains(name);
 }
 
 QStringList repositoryKeys(const duzudevi::AgentScope& scope)
@@ -48,10 +48,8 @@ PackOutput FloorPack::output(const std::vector<RepositoryProbe>&, const ProjectP
     output.tools.push_back(SetRepoType::definition(repositoryKeys(probe.scope)));
     for (duzudevi::Json& definition : ProjectTools::definitions())
         output.tools.push_back(std::move(definition));
-    for (std::optional<duzudevi::Json> shell : {ShellSessions::bashDefinition(), ShellSessions::backgroundProcessDefinition()}) {
-        if (shell)
-            output.tools.push_back(std::move(*shell));
-    }
+    output.tools.push_back(ShellSessions::bashDefinition());
+    output.tools.push_back(ShellSessions::backgroundProcessDefinition());
     for (const PromptBlock block : {PromptBlock::aboutMac, PromptBlock::projectsMac, PromptBlock::chatFileLinks,
                                     PromptBlock::shell})
         output.promptSections.append(PromptBlocks::text(block));

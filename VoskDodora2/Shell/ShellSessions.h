@@ -7,16 +7,18 @@
 #include "Tools/AgentTool.h"
 
 #include <QCoroTask>
+#include <QSet>
 #include <QString>
 #include <optional>
 
-// The chats' shell sessions ("bash", "background_process"). The sandboxed
-// sessions are not part of the application yet: the tools are not offered
-// and a call answers "Unknown tool <name>.".
+// The chats' shell tools: "bash" runs a command in the chat's folder, in the
+// sandbox unless the person allowed otherwise, and "background_process"
+// checks on or stops what bash started in the background.
 namespace vosk::ShellSessions {
 
-std::optional<duzudevi::Json> bashDefinition();
-std::optional<duzudevi::Json> backgroundProcessDefinition();
+const QSet<QString>& shellToolNames();
+duzudevi::Json bashDefinition();
+duzudevi::Json backgroundProcessDefinition();
 std::optional<QString> statusLine(const duzudevi::AgentTool& call, bool finished);
 // The command named in one line, for questions and progress lines: its first
 // line, trimmed of white space and line breaks, cut to 57 characters and "…"
@@ -25,5 +27,8 @@ QString commandSummary(const QString& command);
 // Runs the call in the shell sessions of the chat that made it.
 QCoro::Task<PackToolOutcome> runShellTool(duzudevi::AgentTool call, duzudevi::AgentScope scope,
                                           duzudevi::CancellationToken cancellation);
+// The whole decision for one call of the chat; never throws.
+QCoro::Task<PackToolOutcome> execute(duzudevi::AgentTool call, QString chatID, duzudevi::AgentScope scope,
+                                     duzudevi::CancellationToken cancellation);
 
 } // namespace vosk::ShellSessions

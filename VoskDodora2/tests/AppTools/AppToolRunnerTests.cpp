@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vosk;
 
 namespace {
@@ -238,8 +240,11 @@ TEST_F(AppToolRunnerTest, EveryRequestOffersTheLibrarysToolsThenTheAppsWithOneCa
             markers += tool.contains("cache_control") ? 1 : 0;
         EXPECT_EQ(markers, 1);
         EXPECT_EQ(tools.back()["cache_control"], Json({{"type", "ephemeral"}}));
-        EXPECT_EQ(tools.back()["name"], "set_repo_type");
-        EXPECT_EQ(tools.back()["input_schema"]["properties"]["repository"]["enum"], Json::array({"App", "Site"}));
+        // The floor pack's tools come last, the shell tools after set_repo_type.
+        EXPECT_EQ(tools.back()["name"], "background_process");
+        const auto setRepoType = std::find_if(tools.begin(), tools.end(), [](const Json& tool) { return tool["name"] == "set_repo_type"; });
+        ASSERT_NE(setRepoType, tools.end());
+        EXPECT_EQ((*setRepoType)["input_schema"]["properties"]["repository"]["enum"], Json::array({"App", "Site"}));
         EXPECT_EQ(tools.front()["name"], duzudevi::Json(duzudevi::VidivToolDefinitions::all().front()["name"]));
         const std::string system = body["system"].dump();
         EXPECT_NE(system.find("The general block.\\n\\nThe about_mac block.\\n\\nThe projects_mac block."), std::string::npos)

@@ -160,8 +160,10 @@ TEST_F(SetRepoTypeTest, ACombinedOutputWithoutTaggedRepositoriesIsTheFloorPacksA
 {
     tests::ScopedPromptResources prompts;
     const PackOutput output = CapabilityPack::combinedOutput(ProjectProbe::make(AgentScope(repository("Own"))));
-    ASSERT_EQ(output.tools.size(), 1u);
+    ASSERT_EQ(output.tools.size(), 3u);
     EXPECT_EQ(output.tools[0]["name"], "set_repo_type");
+    EXPECT_EQ(output.tools[1]["name"], "bash");
+    EXPECT_EQ(output.tools[2]["name"], "background_process");
     EXPECT_EQ(output.promptSections, (QStringList{"The about_mac block.", "The projects_mac block.",
                                                   "The chat_file_links block.", "The shell block."}));
     EXPECT_TRUE(output.sharedTools.empty());
