@@ -38,4 +38,6 @@ QCoro::Task<PackToolOutcome> runShellTool(duzudevi::AgentTool call, duzudevi::Ag
     co_return PackToolOutcome::unknownTool(call.name);
 }
 
+void endChatProcesses(const QString&) { }
+
 } // namespace vosk::ShellSessions

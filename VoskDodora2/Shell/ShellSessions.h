@@ -12,7 +12,7 @@
 
 // The chats' shell sessions ("bash", "background_process"). The sandboxed
 // sessions are not part of the application yet: the tools are not offered
-// and a call answers "Unknown tool <name>.".
+// and a call answers "Unknown tool <name>.", and no chat has processes to end.
 namespace vosk::ShellSessions {
 
 std::optional<duzudevi::Json> bashDefinition();
@@ -25,5 +25,7 @@ QString commandSummary(const QString& command);
 // Runs the call in the shell sessions of the chat that made it.
 QCoro::Task<PackToolOutcome> runShellTool(duzudevi::AgentTool call, duzudevi::AgentScope scope,
                                           duzudevi::CancellationToken cancellation);
+// Terminates every background process the chat started.
+void endChatProcesses(const QString& threadID);
 
 } // namespace vosk::ShellSessions
