@@ -8,6 +8,7 @@
 #include "LocalRuns/LocalRuns.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
+#include "RunConfiguration/AssetNamespace.h"
 #include "RunConfiguration/RunConfigurationStore.h"
 #include "Shell/ShellSessions.h"
 #include "Simulators/SimulatorSessionStore.h"
@@ -50,12 +51,14 @@ std::optional<QString> folderOf(const ProjectModel& project)
     return project.path();
 }
 
+// The namespaces the iOS runs clear folders by; one that cannot name a
+// single folder is left out, so a hand-edited file never reaches a path.
 QStringList assetNamespaces(const QString& projectFolder)
 {
     QStringList namespaces;
     for (const auto& [key, repository] : RunConfigurationStore::load(projectFolder).repositories) {
-        if (repository.assetNamespace)
-            namespaces.append(*repository.assetNamespace);
+        if (const std::optional<QString> component = AssetNamespace::pathComponent(repository.assetNamespace))
+            namespaces.append(*component);
     }
     return namespaces;
 }

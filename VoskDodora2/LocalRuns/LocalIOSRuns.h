@@ -22,7 +22,8 @@ struct BuildResult {
 // Builds the repository's app for the simulator (main thread).
 QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments arguments, QString threadID);
 void forgetChat(const QString& threadID);
-// Stops the runs inside the folder and clears what the asset namespaces hold.
+// Stops the runs inside the folder and clears what the asset namespaces
+// hold; each namespace must be one safe folder name (AssetNamespace).
 void stopRunsInside(const QString& folder, const QStringList& assetNamespaces);
 
 } // namespace vosk::LocalIOSRuns
