@@ -1,6 +1,7 @@
 #include "Packs/IOSAppPack.h"
 
 #include "Analytics/ChatAnalytics.h"
+#include "AppShell/AppResources.h"
 #include "Build/BuildLayout.h"
 #include "BuildMachines/DeviceInstallLink.h"
 #include "ChatLookup/ToolCallThreads.h"
@@ -20,6 +21,7 @@
 #include "XcodeProjects/XcodeProjectTools.h"
 
 #include <chrono>
+#include <map>
 
 namespace vosk {
 
@@ -70,8 +72,15 @@ const QSet<QString>& IOSAppPack::toolNames() const
 
 const std::vector<Skill>& IOSAppPack::skills()
 {
-    static const std::vector<Skill> loaded = Skill::load(QStringLiteral("ios"));
-    return loaded;
+    // Once for each resources folder: the app has one, tests name their own.
+    static std::mutex mutex;
+    static std::map<QString, std::vector<Skill>> byFolder;
+    const QString folder = AppResources::folder();
+    const std::scoped_lock guard(mutex);
+    auto found = byFolder.find(folder);
+    if (found == byFolder.end())
+        found = byFolder.emplace(folder, Skill::load(QStringLiteral("ios"))).first;
+    return found->second;
 }
 
 std::optional<QString> IOSAppPack::iconURL(const RepositoryProbe& repository) const

@@ -23,7 +23,7 @@ public:
     std::optional<QString> statusLine(const duzudevi::AgentTool& call, bool finished) const override;
 
     static duzudevi::Json openSimulatorDefinition(const QStringList& taggedKeys);
-    // The skills of the "ios" group, read once.
+    // The skills of the "ios" group, read once for each resources folder.
     static const std::vector<Skill>& skills();
 
 private:

@@ -10,6 +10,7 @@
 #include "GitCommandLine.h"
 #include "RunTask.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace vosk {
@@ -102,6 +103,23 @@ TEST_F(IOSAppPackTest, XcodeProjectsBringTheProjectBlocksAndKeyManagersTheApiKey
               "The iOS app to run: one of the repositories tagged as an iOS app.");
     EXPECT_EQ(simulator["input_schema"]["required"], Json::array({"repository"}));
     EXPECT_EQ(simulator["description"].get<std::string>().find("Repositories tagged"), std::string::npos);
+}
+
+TEST_F(IOSAppPackTest, TheIOSSkillsComeListedUnderTheirBlockWithLoadSkill)
+{
+    prompts.write("ios_app_skills", "SKILLS\n");
+    appRepository("App");
+    for (const char* skill : {"Alpha", "beta"}) {
+        const QString document = QStringLiteral("Skills/ios/") + skill + "/SKILL.md";
+        prompts.folder.makeFolder(QStringLiteral("Skills/ios/") + skill);
+        ASSERT_TRUE(QFile::copy(TARNWICK_FIXTURE_RESOURCES_FOLDER "/" + document, prompts.folder.filePath(document)));
+    }
+    const PackOutput withSkills = output();
+    ASSERT_EQ(withSkills.skills.size(), 2u);
+    EXPECT_EQ(withSkills.skills[0].id, "Alpha");
+    EXPECT_TRUE(withSkills.promptSections.last().startsWith("SKILLS\n- Alpha: ")) << withSkills.promptSections.last().toStdString();
+    const PackOutput combined = CapabilityPack::combinedOutput(ProjectProbe::make(duzudevi::AgentScope(studio)));
+    EXPECT_EQ(combined.tools.back()["name"], "load_skill");
 }
 
 TEST_F(IOSAppPackTest, OpeningTheSimulatorChecksTheTagThenTheChat)
