@@ -187,7 +187,9 @@ void deleteChat(const QString& threadID)
 
 QCoro::Task<> eraseAllWork()
 {
-    for (const QString& threadID : ChatSessionStore::shared().runningChatIDs())
+    // A copy: a paused turn leaves the running set at once.
+    const QSet<QString> running = ChatSessionStore::shared().runningChatIDs();
+    for (const QString& threadID : running)
         ChatSessionStore::shared().pauseTurn(threadID, QStringLiteral("Paused."));
 
     const QPointer<duzudevi::ProjectsManager> manager = projectsManager();

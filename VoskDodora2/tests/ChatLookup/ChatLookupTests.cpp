@@ -153,10 +153,15 @@ TEST_F(ChatLookupTest, ErasingAllWorkPausesTurnsTrashesTheProjectsAndDeletesEver
     const QString running = newChat(named("Shop")->id());
     const QString loose = newChat(std::nullopt);
     ChatSessionStore::shared().setRunning(running, true);
+    ChatSessionStore::shared().setRunning(loose, true);
 
     testsupport::runTask(ChatLookup::eraseAllWork());
 
-    EXPECT_EQ(sessions.paused, QStringList{running + ": Paused."});
+    sessions.paused.sort();
+    QStringList expected{running + ": Paused.", loose + ": Paused."};
+    expected.sort();
+    EXPECT_EQ(sessions.paused, expected);
+    EXPECT_TRUE(ChatSessionStore::shared().runningChatIDs().isEmpty());
     EXPECT_TRUE(manager->projects().empty());
     EXPECT_FALSE(QFileInfo::exists(shop));
     EXPECT_FALSE(QFileInfo::exists(lib));

@@ -24,6 +24,8 @@ public:
             std::make_unique<duzudevi::ChatStore>([states = m_states] { return states; }));
         ChatSessionStore::shared().setPauseTurn([this](const QString& threadID, const QString& message) {
             paused.append(threadID + ": " + message);
+            // A paused turn has ended.
+            ChatSessionStore::shared().setRunning(threadID, false);
             if (onPause)
                 onPause();
         });
