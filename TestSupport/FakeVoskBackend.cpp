@@ -21,6 +21,7 @@ const QSet<QString>& bearerRoutes()
         QStringLiteral("POST /payments/apple/subscription/refresh"),
         QStringLiteral("GET /auth/me/balance"),
         QStringLiteral("GET /auth/models"),
+        QStringLiteral("GET /auth/prompts"),
     };
     return routes;
 }
@@ -164,6 +165,8 @@ FakeVoskBackend::Answer FakeVoskBackend::standingAnswer(const HttpRequest& reque
         return appleSignInPage(request);
     if (needsBearer(key) && !carriesValidBearer(request))
         return Answer(401, notAuthenticated);
+    if (key == u"GET /auth/prompts")
+        return promptsAnswer(request);
     const auto standing = m_standing.constFind(key);
     if (standing == m_standing.constEnd())
         return Answer(404, R"({"detail":"Not Found"})");
@@ -196,6 +199,19 @@ FakeVoskBackend::Answer FakeVoskBackend::refreshAnswer(const HttpRequest& reques
         m_refreshTokens.remove(refreshToken);
     }
     return answer;
+}
+
+void FakeVoskBackend::publishPromptSet(const QString& stamp, const duzudevi::Json& blocks)
+{
+    m_promptSet = duzudevi::JsonText::compact({{"stamp", stamp.toStdString()}, {"blocks", blocks}});
+    m_promptStamp = stamp;
+}
+
+FakeVoskBackend::Answer FakeVoskBackend::promptsAnswer(const HttpRequest& request) const
+{
+    if (request.header("if-none-match") == '"' + m_promptStamp.toUtf8() + '"')
+        return Answer(304);
+    return Answer(200, m_promptSet);
 }
 
 FakeVoskBackend::Answer FakeVoskBackend::revokeAnswer(const HttpRequest& request)

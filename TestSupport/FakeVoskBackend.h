@@ -2,6 +2,8 @@
 
 #include "LoopbackHttpServer.h"
 
+#include "Json/Json.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -24,6 +26,8 @@ namespace testsupport {
 // - GET auth/models: modelsAnswer, one free model;
 // - routes that need a bearer token answer 401 to a token it did not issue
 //   (or withdrew), else their standing body.
+// - GET auth/prompts (bearer): the published prompt set, or 304 when
+//   "If-None-Match" carries its stamp in quotes.
 // The Apple page redirects to tarnwick://apple-sign-in with the state it was
 // given, an identity token and a user, or with an error.
 class FakeVoskBackend : public LoopbackHttpServer {
@@ -95,6 +99,9 @@ public:
     void setRefreshAnswerCarriesUser(bool carries) { m_refreshCarriesUser = carries; }
     void setRefreshRotatesRefreshToken(bool rotates) { m_rotateRefreshToken = rotates; }
 
+    // The prompt set GET auth/prompts serves: {"stamp", "blocks"}.
+    void publishPromptSet(const QString& stamp, const duzudevi::Json& blocks);
+
     void setAppleSignInOutcome(AppleSignInOutcome outcome) { m_appleOutcome = std::move(outcome); }
 
     // The recorded requests of one method and path ("auth/refresh" or
@@ -118,6 +125,7 @@ private:
     Answer tokenAnswer(bool withUser);
     Answer refreshAnswer(const HttpRequest& request);
     Answer revokeAnswer(const HttpRequest& request);
+    Answer promptsAnswer(const HttpRequest& request) const;
     Answer appleSignInPage(const HttpRequest& request) const;
     bool needsBearer(const QString& key) const;
     bool carriesValidBearer(const HttpRequest& request) const;
@@ -134,6 +142,8 @@ private:
     bool m_refreshCarriesUser = false;
     bool m_rotateRefreshToken = true;
     AppleSignInOutcome m_appleOutcome;
+    QString m_promptStamp = QStringLiteral("prompts-1");
+    QByteArray m_promptSet = R"({"blocks":{},"stamp":"prompts-1"})";
 };
 
 } // namespace testsupport

@@ -2,7 +2,7 @@
 
 #include "Analytics/ProductAnalyticsManager.h"
 #include "AppShell/AppState.h"
-#include "Chats/ChatLookup.h"
+#include "ChatLookup/ChatLookup.h"
 #include "Chats/ChatSessionStore.h"
 #include "Foundation/CancellableSleep.h"
 #include "Foundation/TaskLauncher.h"

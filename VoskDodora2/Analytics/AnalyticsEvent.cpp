@@ -45,6 +45,18 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("access_request_withdrawn");
     case AnalyticsEvent::planSwitched:
         return QStringLiteral("plan_switched");
+    case AnalyticsEvent::xcodeBuildStarted:
+        return QStringLiteral("xcode_build_started");
+    case AnalyticsEvent::xcodeBuildSucceeded:
+        return QStringLiteral("xcode_build_succeeded");
+    case AnalyticsEvent::xcodeBuildFailed:
+        return QStringLiteral("xcode_build_failed");
+    case AnalyticsEvent::xcodeCommandStarted:
+        return QStringLiteral("xcode_command_started");
+    case AnalyticsEvent::xcodeCommandSucceeded:
+        return QStringLiteral("xcode_command_succeeded");
+    case AnalyticsEvent::xcodeCommandFailed:
+        return QStringLiteral("xcode_command_failed");
     }
     return {};
 }

@@ -26,6 +26,12 @@ enum class AnalyticsEvent {
     accessRequestTimedOut,
     accessRequestWithdrawn,
     planSwitched,
+    xcodeBuildStarted,
+    xcodeBuildSucceeded,
+    xcodeBuildFailed,
+    xcodeCommandStarted,
+    xcodeCommandSucceeded,
+    xcodeCommandFailed,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -1,6 +1,6 @@
 #include "AppTools/AppToolManager.h"
 
-#include "Analytics/ProductAnalyticsManager.h"
+#include "Analytics/ChatAnalytics.h"
 #include "Foundation/UserFacingError.h"
 #include "ChatLookup/ToolCallThreads.h"
 #include "Integrations/IntegrationTools.h"
@@ -8,7 +8,6 @@
 #include "Packs/SharedTool.h"
 #include "SubAgents/AgentRunCoordinator.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -131,14 +130,9 @@ void AppToolManager::logToolRun(const AgentTool& call, const PackToolOutcome& ou
         for (const auto& [key, value] : outcome.analytics.items())
             properties.insert(QString::fromStdString(key), variantOf(value));
     }
-    // The chat's project joins the event once the chat lookup knows calls' chats.
-    std::function<void()> send = [properties] {
-        ProductAnalyticsManager::capture(AnalyticsEvent::appToolCompleted, properties);
-    };
-    if (QCoreApplication* application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(application, std::move(send), Qt::QueuedConnection);
-    else
-        send();
+    const std::optional<ToolCallContext> context = ToolCallThreads::context(call.invocationID);
+    ChatAnalytics::captureLater(AnalyticsEvent::appToolCompleted, std::move(properties),
+                                context ? std::optional(context->chatThreadID) : std::nullopt);
 }
 
 QCoro::Task<ToolExecutionResult> AppToolManager::runAppTool(AgentTool call, AgentScope scope,

@@ -6,7 +6,7 @@
 #include "Packs/CapabilityPack.h"
 #include "Packs/SharedTool.h"
 #include "Probes/ProjectProbe.h"
-#include "Prompts/PromptBlocks.h"
+#include "Prompts/HostedPrompts.h"
 #include "SubAgents/AgentRunCoordinator.h"
 #include "Tools/VidivToolDefinitions.h"
 
@@ -216,7 +216,7 @@ QString AppToolManager::systemPrompt(const AgentScope& scope, ToolLoading loadin
     const std::optional<CachedOutput> cached = cachedOutput();
     const PackOutput output =
         cached && cached->scope == scope && cached->loading == loading ? cached->output : packOutput(scope, loading);
-    QStringList sections{PromptBlocks::text(PromptBlock::general)};
+    QStringList sections{HostedPrompts::currentText(PromptBlock::general)};
     sections += output.promptSections;
     sections.removeIf([](const QString& section) { return section.trimmed().isEmpty(); });
     return sections.join(QStringLiteral("\n\n"));

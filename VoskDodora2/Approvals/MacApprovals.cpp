@@ -3,7 +3,7 @@
 #include "AppShell/AppNotifications.h"
 #include "Approvals/AlwaysAllowedFile.h"
 #include "Approvals/UnreadableFileReplacement.h"
-#include "Chats/ChatLookup.h"
+#include "ChatLookup/ChatLookup.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
 #include "Integrations/IntegrationApprovals.h"

@@ -1,6 +1,6 @@
 #include "Artifacts/ArtifactsModel.h"
 
-#include "Chats/ChatLookup.h"
+#include "ChatLookup/ChatLookup.h"
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/Paths.h"
 #include "Foundation/TaskLauncher.h"

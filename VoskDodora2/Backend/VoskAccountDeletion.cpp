@@ -3,7 +3,7 @@
 #include "Analytics/ProductAnalyticsManager.h"
 #include "Backend/VoskAPI.h"
 #include "Backend/VoskAuth.h"
-#include "Chats/ChatLookup.h"
+#include "ChatLookup/ChatLookup.h"
 
 namespace vosk::VoskAuth {
 
@@ -17,7 +17,7 @@ QCoro::Task<> deleteAccount()
     VoskAPI::requireSuccess(response, QStringLiteral("DELETE"), path);
 
     // The backend's refresh token died with the account: nothing to revoke.
-    ChatLookup::stopAllWork();
+    co_await ChatLookup::eraseAllWork();
     ProductAnalyticsManager::capture(AnalyticsEvent::accountDeleted);
     ProductAnalyticsManager::resetPromptCount();
     clearSession();

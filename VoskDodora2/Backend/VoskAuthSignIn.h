@@ -35,7 +35,7 @@ std::optional<QString> deviceCheckToken();
 // in. Any thread.
 void requestSignIn();
 
-// Deletes the account on the backend, then stops every chat's work and ends
+// Deletes the account on the backend, then erases all local work and ends
 // the session. A refusal changes nothing. Main thread.
 QCoro::Task<> deleteAccount();
 

@@ -1,45 +1,57 @@
 #include "ChatLookup/ToolCallThreads.h"
 
-#include <map>
+#include <QHash>
+
 #include <mutex>
 
 namespace vosk::ToolCallThreads {
 
 namespace {
 
-// Read from the engine's batch threads, written by the chat sessions.
-struct Registry {
+struct Origins {
     std::mutex lock;
-    std::map<QString, ToolCallContext> contexts;
+    QHash<QString, ToolCallContext> byInvocation;
 };
 
-Registry& registry()
+Origins& origins()
 {
-    static Registry shared;
+    static Origins shared;
     return shared;
 }
 
 } // namespace
 
+void registerCalls(const QStringList& invocationIDs, const ToolCallContext& context)
+{
+    Origins& table = origins();
+    const std::scoped_lock guard(table.lock);
+    for (const QString& id : invocationIDs)
+        table.byInvocation.insert(id, context);
+}
+
+void remove(const QStringList& invocationIDs)
+{
+    Origins& table = origins();
+    const std::scoped_lock guard(table.lock);
+    for (const QString& id : invocationIDs)
+        table.byInvocation.remove(id);
+}
+
+void removeThread(const QString& threadID)
+{
+    Origins& table = origins();
+    const std::scoped_lock guard(table.lock);
+    table.byInvocation.removeIf([&threadID](const auto& entry) { return entry.value().threadID == threadID; });
+}
+
 std::optional<ToolCallContext> context(const QString& invocationID)
 {
-    std::scoped_lock lock(registry().lock);
-    const auto found = registry().contexts.find(invocationID);
-    if (found == registry().contexts.end())
+    Origins& table = origins();
+    const std::scoped_lock guard(table.lock);
+    const auto found = table.byInvocation.constFind(invocationID);
+    if (found == table.byInvocation.constEnd())
         return std::nullopt;
-    return found->second;
-}
-
-void record(const QString& invocationID, ToolCallContext context)
-{
-    std::scoped_lock lock(registry().lock);
-    registry().contexts.insert_or_assign(invocationID, std::move(context));
-}
-
-void forget(const QString& invocationID)
-{
-    std::scoped_lock lock(registry().lock);
-    registry().contexts.erase(invocationID);
+    return *found;
 }
 
 } // namespace vosk::ToolCallThreads

@@ -24,4 +24,10 @@ void ChatSessionStore::setRunning(const QString& chatID, bool running)
     emit runningChatIDsChanged(m_runningChatIDs);
 }
 
+void ChatSessionStore::pauseTurn(const QString& chatID, const QString& message) const
+{
+    if (m_pauseTurn)
+        m_pauseTurn(chatID, message);
+}
+
 } // namespace vosk

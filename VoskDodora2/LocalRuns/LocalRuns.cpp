@@ -12,4 +12,6 @@ QCoro::Task<PackToolOutcome> runApp(duzudevi::AgentTool call, duzudevi::AgentSco
     co_return PackToolOutcome::unknownTool(call.name);
 }
 
+void stopRunsInside(const QString&) { }
+
 } // namespace vosk::LocalRuns

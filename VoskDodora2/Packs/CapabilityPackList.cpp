@@ -2,6 +2,8 @@
 
 #include "Packs/EmptyPack.h"
 #include "Packs/FloorPack.h"
+#include "Packs/IOSAppPack.h"
+#include "Packs/WebAppPack.h"
 
 namespace vosk {
 
@@ -13,9 +15,9 @@ PackList makePacks()
 {
     return {
         std::make_shared<FloorPack>(),
-        // The iOS app, web app, game and roadmap packs join in these places.
-        std::make_shared<EmptyPack>(PackScope::forRepoType(RepoType::iOSApp)),
-        std::make_shared<EmptyPack>(PackScope::forRepoType(RepoType::webApp)),
+        std::make_shared<IOSAppPack>(),
+        std::make_shared<WebAppPack>(),
+        // The game and roadmap packs join in these places.
         std::make_shared<EmptyPack>(PackScope::forRepoType(RepoType::game)),
         std::make_shared<EmptyPack>(PackScope::always()),
     };

@@ -2,7 +2,7 @@
 
 #include "Packs/SharedTool.h"
 #include "Probes/ProjectProbe.h"
-#include "Prompts/PromptBlocks.h"
+#include "Prompts/HostedPrompts.h"
 
 namespace vosk {
 
@@ -21,7 +21,7 @@ void appendSharedTools(PackOutput& combined)
         // The preview section comes once for every request that brings it.
         for (const SharedToolRequest& request : combined.sharedTools) {
             if (request.tool == SharedTool::runCheck && request.bringsPromptSection && !request.repositories.isEmpty())
-                combined.promptSections.append(PromptBlocks::text(PromptBlock::websitePreviewMac));
+                combined.promptSections.append(HostedPrompts::currentText(PromptBlock::websitePreviewMac));
         }
     }
 }
@@ -36,7 +36,7 @@ void appendAgentTools(PackOutput& combined)
                                     {"properties", agent.briefProperties},
                                     {"required", duzudevi::encodeJson(agent.requiredBriefFields)}}}});
         if (agent.promptBlock)
-            combined.promptSections.append(PromptBlocks::text(*agent.promptBlock));
+            combined.promptSections.append(HostedPrompts::currentText(*agent.promptBlock));
     }
 }
 

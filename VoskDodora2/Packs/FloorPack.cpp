@@ -3,7 +3,7 @@
 #include "Packs/SetRepoType.h"
 #include "Probes/ProjectProbe.h"
 #include "ProjectTools/ProjectTools.h"
-#include "Prompts/PromptBlocks.h"
+#include "Prompts/HostedPrompts.h"
 #include "Repositories/ScopedRepository.h"
 #include "Shell/ShellSessions.h"
 
@@ -52,7 +52,7 @@ PackOutput FloorPack::output(const std::vector<RepositoryProbe>&, const ProjectP
     output.tools.push_back(ShellSessions::backgroundProcessDefinition());
     for (const PromptBlock block : {PromptBlock::aboutMac, PromptBlock::projectsMac, PromptBlock::chatFileLinks,
                                     PromptBlock::shell})
-        output.promptSections.append(PromptBlocks::text(block));
+        output.promptSections.append(HostedPrompts::currentText(block));
     output.agents = agents();
     return output;
 }

@@ -132,4 +132,6 @@ std::optional<QString> statusLine(const duzudevi::AgentTool& call, bool finished
     return std::nullopt;
 }
 
+void endChatProcesses(const QString&) { }
+
 } // namespace vosk::ShellSessions

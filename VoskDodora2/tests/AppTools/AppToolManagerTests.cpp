@@ -165,7 +165,9 @@ TEST_F(AppToolManagerTest, TheSystemPromptIsTheGeneralBlockThenTheNonBlankPackSe
     prompts.write("shell", " \n\t\n");
     EXPECT_EQ(manager->systemPrompt(scope),
               "The general block.\n\nThe about_mac block.\n\nThe projects_mac block.\n\nThe chat_file_links block.");
-    prompts.write("general", "\n");
+    // The shipped texts are read once for each resources folder.
+    tests::ScopedPromptResources blankGeneral;
+    blankGeneral.write("general", "\n");
     EXPECT_TRUE(manager->systemPrompt(scope).startsWith("The about_mac block."));
 }
 

@@ -253,6 +253,59 @@ TEST_F(AppToolRunnerTest, EveryRequestOffersTheLibrarysToolsThenTheAppsWithOneCa
     EXPECT_EQ(RunConfigurationStore::repoTypes(studio), (QMap<QString, RepoType>{{"App", RepoType::game}}));
 }
 
+// The names of the tools one request offers.
+QStringList offeredTools(const Json& body)
+{
+    QStringList names;
+    for (const Json& tool : body["tools"])
+        names.append(QString::fromStdString(tool["name"].get<std::string>()));
+    return names;
+}
+
+TEST_F(AppToolRunnerTest, TaggingBringsTheIOSAndWebPacksToolsAndBlocksFromTheNextRound)
+{
+    const QString studio = environment.projectFolder("Studio");
+    testsupport::initRepository(environment.temp, "projects/Studio/App");
+    environment.temp.writeFile("projects/Studio/App/App.xcodeproj/project.pbxproj", "// !$*UTF8*$!\n");
+    testsupport::initRepository(environment.temp, "projects/Studio/Site");
+    environment.temp.writeFile("projects/Studio/Site/index.html", "<h1>Site</h1>\n");
+
+    scriptReply(toolCallsReply({{"set_repo_type", {{"type", "ios_app"}, {"repository", "App"}}},
+                                {"set_repo_type", {{"type", "web_app"}, {"repository", "Site"}}}}));
+    scriptReply(toolCallsReply({{"xcode_build", {{"repository", "App"}}}}));
+    scriptReply(testsupport::FakeModelServer::textAnswerEvents(messagesFormat, "Tagged and tried."));
+    runRequest(studio);
+
+    const std::vector<Json> bodies = requestBodies();
+    ASSERT_EQ(bodies.size(), 3u);
+    const QStringList before = offeredTools(bodies[0]);
+    const QStringList after = offeredTools(bodies[1]);
+    for (const char* name : {"xcode_build", "open_simulator", "xcode_run_command", "generate_website_icon"}) {
+        EXPECT_FALSE(before.contains(name)) << name;
+        EXPECT_TRUE(after.contains(name)) << name;
+    }
+    for (const Json& body : bodies) {
+        int markers = 0;
+        for (const Json& tool : body["tools"])
+            markers += tool.contains("cache_control") ? 1 : 0;
+        EXPECT_EQ(markers, 1);
+        EXPECT_TRUE(body["tools"].back().contains("cache_control"));
+    }
+    const std::string systemBefore = bodies[0]["system"].dump();
+    const std::string systemAfter = bodies[1]["system"].dump();
+    for (const char* block : {"The ios_app_mac block.", "The ios_app_project_tools block.", "The website_mac block."}) {
+        EXPECT_EQ(systemBefore.find(block), std::string::npos) << block;
+        EXPECT_NE(systemAfter.find(block), std::string::npos) << block;
+    }
+    const auto results = toolResults(bodies[2]);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[2].second, "ERROR: Xcode is not available on this computer.");
+    EXPECT_EQ(startedLines.last(), "Building App...");
+    EXPECT_EQ(completedLines.last(), "Finished building App");
+    EXPECT_EQ(RunConfigurationStore::repoTypes(studio),
+              (QMap<QString, RepoType>{{"App", RepoType::iOSApp}, {"Site", RepoType::webApp}}));
+}
+
 TEST_F(AppToolRunnerTest, APauseStopsAnAppCallThatHasNotStartedYet)
 {
     const QString studio = environment.projectFolder("Studio");

@@ -90,10 +90,10 @@ protected:
         call.name = QString::fromUtf8(tool);
         call.parameters = std::move(parameters);
         call.invocationID = QStringLiteral("call-%1").arg(++calls);
-        ToolCallThreads::record(call.invocationID, ToolCallContext{std::nullopt, chat, chat});
+        ToolCallThreads::registerCalls({call.invocationID}, ToolCallContext{std::nullopt, chat, chat});
         const std::vector<duzudevi::ToolExecutionResult> results =
             testsupport::runToolBatch(engine, {call}, scope()).results;
-        ToolCallThreads::forget(call.invocationID);
+        ToolCallThreads::remove({call.invocationID});
         return results.at(0);
     }
     duzudevi::ToolExecutionResult create(const QString& chat, const QString& path)
@@ -238,7 +238,7 @@ TEST_F(OutsideWriteApprovalsTest, TheAppsOwnStateIsRefusedBeforeAnyGrantAndWitho
     AgentTool call;
     call.name = "create_file";
     call.invocationID = "app-state";
-    ToolCallThreads::record(call.invocationID, ToolCallContext{std::nullopt, "chat-a", "chat-a"});
+    ToolCallThreads::registerCalls({call.invocationID}, ToolCallContext{std::nullopt, "chat-a", "chat-a"});
     const QString folders[] = {environment.temp.filePath("app"), environment.temp.filePath("app/ZRMeta/My App"),
                                environment.temp.filePath("app/ZRChats/chat-a"), environment.temp.filePath("settings")};
     for (const QString& folder : folders) {
@@ -254,5 +254,5 @@ TEST_F(OutsideWriteApprovalsTest, TheAppsOwnStateIsRefusedBeforeAnyGrantAndWitho
     const QString projects = environment.temp.makeFolder("app/UserProjects/Other");
     EXPECT_EQ(testsupport::runTask(OutsideWriteApprovals(asker).approve(projects, call, scope())), std::nullopt);
     EXPECT_TRUE(asker->questions.empty());
-    ToolCallThreads::forget(call.invocationID);
+    ToolCallThreads::remove({call.invocationID});
 }

@@ -3,8 +3,9 @@
 #include "Backend/VoskAuth.h"
 #include "Backend/VoskAuthSignOut.h"
 #include "Backend/VoskAuthSignIn.h"
-#include "Chats/ChatLookup.h"
+#include "Chats/ChatSessionStore.h"
 #include "Json/JsonText.h"
+#include "Support/ScopedChatSessions.h"
 #include "Support/VoskBackendFixture.h"
 
 namespace vosk {
@@ -38,11 +39,6 @@ protected:
         EXPECT_FALSE(storedRefreshToken());
         EXPECT_FALSE(defaults->contains(Store::accountKey));
     }
-};
-
-struct ScopedStopAllWork {
-    explicit ScopedStopAllWork(std::function<void()> stop) { ChatLookup::setStopAllWork(std::move(stop)); }
-    ~ScopedStopAllWork() { ChatLookup::setStopAllWork(nullptr); }
 };
 
 TEST_F(VoskAuthSignInTests, TheBodyCarriesTheIdentityTokenAndOnlyTheUserInfoThereIs)
@@ -220,10 +216,13 @@ TEST_F(VoskAuthSignInTests, DeletingTheAccountStopsTheChatsAndEndsTheSession)
     ProductAnalyticsManager::identify(VoskAccount{QStringLiteral("7"), std::nullopt, std::nullopt}, std::nullopt);
     defaults->setValue(ProductAnalyticsManager::promptCountKey(QStringLiteral("7")), 3);
     QStringList order;
-    ScopedStopAllWork stop([&] { order << (VoskAuth::currentAccount() ? "stopped while signed in" : "stopped late"); });
+    tests::ScopedChatSessions sessions;
+    ChatSessionStore::shared().setRunning(QStringLiteral("chat-1"), true);
+    sessions.onPause = [&] { order << (VoskAuth::currentAccount() ? "stopped while signed in" : "stopped late"); };
 
     runTask(VoskAuth::deleteAccount());
     EXPECT_EQ(order, QStringList{"stopped while signed in"});
+    EXPECT_EQ(sessions.paused, QStringList{"chat-1: Paused."});
     const QList<testsupport::HttpRequest> deleted = backend.requests("DELETE", "auth/me");
     ASSERT_EQ(deleted.size(), 1);
     EXPECT_EQ(deleted[0].header("authorization"), "Bearer " + tokens.accessToken.toUtf8());
@@ -240,15 +239,15 @@ TEST_F(VoskAuthSignInTests, DeletingTheAccountStopsTheChatsAndEndsTheSession)
 TEST_F(VoskAuthSignInTests, ARefusedDeletionChangesNothing)
 {
     signIn();
-    bool stopped = false;
-    ScopedStopAllWork stop([&] { stopped = true; });
+    tests::ScopedChatSessions sessions;
+    ChatSessionStore::shared().setRunning(QStringLiteral("chat-1"), true);
     const QString detail(350, u'x');
     backend.enqueue("DELETE", "auth/me", 409, duzudevi::JsonText::compact(duzudevi::Json{{"detail", detail.toStdString()}}));
 
     const VoskAPIError refused = errorOf<VoskAPIError>(VoskAuth::deleteAccount());
     EXPECT_EQ(refused.status(), 409);
     EXPECT_TRUE(VoskAuth::currentAccount());
-    EXPECT_FALSE(stopped);
+    EXPECT_TRUE(sessions.paused.isEmpty());
     const QList<testsupport::CapturedEvent> logged = logger->eventsWithAction(QStringLiteral("vosk_api"));
     ASSERT_EQ(logged.size(), 1);
     EXPECT_EQ(logged[0].field(QStringLiteral("detail")), detail.left(300));

@@ -2,7 +2,7 @@
 
 #include "AccessRequests/AccessRequestStore.h"
 #include "AppShell/AppState.h"
-#include "Chats/ChatLookup.h"
+#include "ChatLookup/ChatLookup.h"
 #include "Chats/ChatSessionStore.h"
 #include "Conversation/ChatModel.h"
 #include "Notifications/CompletionNotificationController.h"

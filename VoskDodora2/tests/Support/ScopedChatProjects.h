@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Chats/ChatLookup.h"
+#include "ChatLookup/ChatLookup.h"
 #include "Integrations/IntegrationApprovals.h"
 
 #include <QString>
