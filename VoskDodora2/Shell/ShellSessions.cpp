@@ -6,6 +6,7 @@
 #include "Shell/ShellArguments.h"
 #include "Shell/ShellToolArguments.h"
 #include "Shell/ShellPermissions.h"
+#include "Shell/ShellSessionRegistry.h"
 
 #include "Text/CharacterLimit.h"
 
@@ -132,6 +133,9 @@ std::optional<QString> statusLine(const duzudevi::AgentTool& call, bool finished
     return std::nullopt;
 }
 
-void endChatProcesses(const QString&) { }
+void endChatProcesses(const QString& threadID)
+{
+    Registry::shared().endChatProcesses(threadID);
+}
 
 } // namespace vosk::ShellSessions

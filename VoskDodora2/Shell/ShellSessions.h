@@ -11,15 +11,9 @@
 #include <QString>
 #include <optional>
 
-<<<<<<< HEAD
 // The chats' shell tools: "bash" runs a command in the chat's folder, in the
 // sandbox unless the person allowed otherwise, and "background_process"
 // checks on or stops what bash started in the background.
-=======
-// The chats' shell sessions ("bash", "background_process"). The sandboxed
-// sessions are not part of the application yet: the tools are not offered
-// and a call answers "Unknown tool <name>.", and no chat has processes to end.
->>>>>>> issue16-packs2
 namespace vosk::ShellSessions {
 
 const QSet<QString>& shellToolNames();
@@ -33,13 +27,10 @@ QString commandSummary(const QString& command);
 // Runs the call in the shell sessions of the chat that made it.
 QCoro::Task<PackToolOutcome> runShellTool(duzudevi::AgentTool call, duzudevi::AgentScope scope,
                                           duzudevi::CancellationToken cancellation);
-<<<<<<< HEAD
 // The whole decision for one call of the chat; never throws.
 QCoro::Task<PackToolOutcome> execute(duzudevi::AgentTool call, QString chatID, duzudevi::AgentScope scope,
                                      duzudevi::CancellationToken cancellation);
-=======
 // Terminates every background process the chat started.
 void endChatProcesses(const QString& threadID);
->>>>>>> issue16-packs2
 
 } // namespace vosk::ShellSessions
