@@ -1,0 +1,161 @@
+#include "AppShell/WindowFrames.h"
+#include "AppShell/WindowResizeAnimation.h"
+#include "AppShell/WindowSizing.h"
+#include "ScopedUserDefaults.h"
+
+#include <QScreen>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace vosk {
+namespace {
+
+const QString workspaceSizeKey = QStringLiteral("macWindow.workspaceSize");
+
+TEST(WindowFrames, WorkspaceFrameFollowsTheSavedSizeAndStaysOnItsScreen)
+{
+    using WindowFrames::workspaceFrame;
+    const QRect screen(0, 0, 1440, 900);
+    const QRect welcome(510, 150, 420, 600);
+    const QRect placed = workspaceFrame(welcome, screen, QSize(1300, 900));
+    EXPECT_EQ(placed.size(), QSize(1300, 860));
+    EXPECT_EQ(placed, QRect(70, 40, 1300, 860)) << "centred, then moved below the top margin";
+
+    EXPECT_EQ(workspaceFrame(welcome, screen, std::nullopt).size(), QSize(1280, 820));
+    EXPECT_EQ(workspaceFrame(welcome, screen, QSize(900, 900)).size(), QSize(1280, 820)) << "too small a saved size";
+    EXPECT_EQ(workspaceFrame(QRect(100, 100, 420, 600), QRect(0, 0, 1280, 700), std::nullopt),
+              QRect(0, 40, 1280, 660));
+
+    // A second screen right of the first: the window stays on it.
+    const QRect secondScreen(1440, 0, 1440, 900);
+    const QRect onSecond = workspaceFrame(QRect(2300, 250, 420, 600), secondScreen, std::nullopt);
+    EXPECT_TRUE(secondScreen.contains(onSecond)) << onSecond.x() << "," << onSecond.y();
+    EXPECT_EQ(onSecond, QRect(1600, 80, 1280, 820));
+
+    // A frame off its screen is only centred.
+    EXPECT_EQ(workspaceFrame(QRect(-900, 100, 420, 600), screen, std::nullopt), QRect(-1330, -10, 1280, 820));
+}
+
+TEST(WindowFrames, SizeTextAndEasing)
+{
+    EXPECT_EQ(WindowFrames::sizeText(QSize(1300, 900)), QStringLiteral("{1300, 900}"));
+    EXPECT_EQ(WindowFrames::sizeFromText(QStringLiteral("{1300, 900}")), QSize(1300, 900));
+    EXPECT_EQ(WindowFrames::sizeFromText(QStringLiteral("{1300.5,900}")), QSize(1300, 900));
+    EXPECT_EQ(WindowFrames::sizeFromText(QStringLiteral("1300x900")), std::nullopt);
+    EXPECT_DOUBLE_EQ(WindowFrames::easeInOutCubic(0.25), 0.0625);
+    EXPECT_DOUBLE_EQ(WindowFrames::easeInOutCubic(0.5), 0.5);
+    EXPECT_DOUBLE_EQ(WindowFrames::easeInOutCubic(0.75), 0.9375);
+    EXPECT_DOUBLE_EQ(WindowFrames::easeInOutCubic(1), 1);
+    EXPECT_EQ(WindowFrames::integralRect(10.5, 20.2, 100, 50.1), QRect(10, 20, 101, 51));
+}
+
+class WindowSizingTest : public ::testing::Test {
+protected:
+    WindowSizingTest()
+    {
+        m_window.setGeometry(100, 50, 1300, 900);
+        m_sizing->setOnResized([this] { ++m_resized; });
+    }
+
+    // Runs the running animation to the given time, as its clock would.
+    void stepTo(int milliseconds)
+    {
+        ASSERT_NE(m_sizing->animation(), nullptr);
+        m_sizing->animation()->setCurrentTime(milliseconds);
+    }
+
+    testsupport::ScopedUserDefaults m_defaults;
+    QWidget m_window;
+    WindowSizing* m_sizing = new WindowSizing(&m_window);
+    int m_resized = 0;
+};
+
+TEST_F(WindowSizingTest, FirstSizingJumpsToWelcomeAndKeepsTheWorkspaceSize)
+{
+    m_sizing->setShowsWelcome(true);
+    m_window.show();
+
+    EXPECT_EQ(m_window.geometry(), QRect(540, 200, 420, 600));
+    EXPECT_EQ(m_sizing->animation(), nullptr);
+    EXPECT_EQ(m_window.minimumSize(), QSize(420, 600));
+    EXPECT_EQ(m_window.maximumSize(), QSize(420, 600));
+    EXPECT_FALSE(m_sizing->allowsFullScreen());
+    EXPECT_EQ(m_defaults->string(workspaceSizeKey), QStringLiteral("{1300, 900}"));
+    EXPECT_EQ(m_resized, 0) << "the first sizing owes nothing";
+}
+
+TEST_F(WindowSizingTest, SwitchToWelcomeAnimatesAndCallsBackOnceOnArrival)
+{
+    m_window.show();
+    m_sizing->decide();
+    EXPECT_EQ(m_window.minimumSize(), QSize(1082, 640));
+
+    m_sizing->setShowsWelcome(true);
+    EXPECT_EQ(m_defaults->string(workspaceSizeKey), QStringLiteral("{1300, 900}"));
+    stepTo(160);
+    EXPECT_EQ(m_window.geometry(), QRect(320, 125, 860, 750)) << "halfway along the ease";
+    EXPECT_EQ(m_resized, 0);
+    EXPECT_EQ(m_window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+
+    stepTo(320);
+    EXPECT_EQ(m_window.geometry(), QRect(540, 200, 420, 600));
+    EXPECT_EQ(m_window.maximumSize(), QSize(420, 600));
+    EXPECT_EQ(m_resized, 1);
+    m_sizing->decide();
+    EXPECT_EQ(m_resized, 1);
+}
+
+TEST_F(WindowSizingTest, SwitchingTwiceDropsTheFirstArrival)
+{
+    m_window.show();
+    m_sizing->decide();
+    m_sizing->setShowsWelcome(true);
+    stepTo(200);
+    const QRect midway = m_window.geometry();
+    ASSERT_LT(midway.width(), 1082);
+
+    m_sizing->setShowsWelcome(false);
+    EXPECT_EQ(m_resized, 0);
+    stepTo(320);
+    EXPECT_EQ(m_window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) << "the welcome arrival never ran";
+    EXPECT_EQ(m_window.minimumSize(), QSize(1082, 640));
+    EXPECT_EQ(m_window.geometry(),
+              WindowFrames::workspaceFrame(midway, m_window.screen()->availableGeometry(), QSize(1300, 900)));
+    EXPECT_EQ(m_resized, 1);
+}
+
+TEST_F(WindowSizingTest, LargeEnoughWindowOnlyChangesLimitsAndCallsBackAtOnce)
+{
+    m_sizing->setShowsWelcome(true);
+    m_window.show();
+    m_window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_window.setGeometry(100, 50, 1100, 700);
+
+    m_sizing->setShowsWelcome(false);
+    EXPECT_EQ(m_sizing->animation(), nullptr);
+    EXPECT_EQ(m_window.geometry(), QRect(100, 50, 1100, 700));
+    EXPECT_TRUE(m_sizing->allowsFullScreen());
+    EXPECT_EQ(m_resized, 1);
+}
+
+TEST_F(WindowSizingTest, FullScreenPutsTheResizeOffButNotTheCallback)
+{
+    m_window.show();
+    m_sizing->decide();
+    m_window.showFullScreen();
+    const QRect fullScreen = m_window.geometry();
+
+    m_sizing->setShowsWelcome(true);
+    EXPECT_EQ(m_resized, 1);
+    EXPECT_EQ(m_sizing->animation(), nullptr);
+    EXPECT_EQ(m_window.geometry(), fullScreen);
+
+    m_window.showNormal();
+    EXPECT_NE(m_sizing->animation(), nullptr) << "sized once the window left full screen";
+    stepTo(320);
+    EXPECT_EQ(m_window.size(), QSize(420, 600));
+    EXPECT_EQ(m_resized, 1);
+}
+
+} // namespace
+} // namespace vosk
