@@ -57,6 +57,22 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("xcode_command_succeeded");
     case AnalyticsEvent::xcodeCommandFailed:
         return QStringLiteral("xcode_command_failed");
+    case AnalyticsEvent::reviewPromptSkipped:
+        return QStringLiteral("review_prompt_skipped");
+    case AnalyticsEvent::reviewGateDeferred:
+        return QStringLiteral("review_gate_deferred");
+    case AnalyticsEvent::ratingSheetShown:
+        return QStringLiteral("rating_sheet_shown");
+    case AnalyticsEvent::ratingSheetRateTapped:
+        return QStringLiteral("rating_sheet_rate_tapped");
+    case AnalyticsEvent::reviewPromptRequested:
+        return QStringLiteral("review_prompt_requested");
+    case AnalyticsEvent::ratingSheetWriteReviewTapped:
+        return QStringLiteral("rating_sheet_write_review_tapped");
+    case AnalyticsEvent::ratingSheetFeedbackTapped:
+        return QStringLiteral("rating_sheet_feedback_tapped");
+    case AnalyticsEvent::ratingSheetDismissed:
+        return QStringLiteral("rating_sheet_dismissed");
     }
     return {};
 }

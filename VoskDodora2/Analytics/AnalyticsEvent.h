@@ -32,6 +32,14 @@ enum class AnalyticsEvent {
     xcodeCommandStarted,
     xcodeCommandSucceeded,
     xcodeCommandFailed,
+    reviewPromptSkipped,
+    reviewGateDeferred,
+    ratingSheetShown,
+    ratingSheetRateTapped,
+    reviewPromptRequested,
+    ratingSheetWriteReviewTapped,
+    ratingSheetFeedbackTapped,
+    ratingSheetDismissed,
 };
 
 QString wireName(AnalyticsEvent event);
