@@ -1,5 +1,7 @@
 #include "AppShell/OpenWindows.h"
 
+#include "AppShell/WindowChats.h"
+#include "AppShell/WindowScenes.h"
 #include "Settings/UserDefaults.h"
 
 #include <QSet>
@@ -22,6 +24,19 @@ void save(const QList<Window>& windows)
         stored.append(entry);
     }
     duzudevi::UserDefaults::shared()->setValue(openWindowsKey, stored);
+}
+
+void saveCurrent()
+{
+    QList<Window> windows;
+    const auto& openChats = WindowChats::shared().openChats();
+    for (const QString& sceneID : WindowScenes::shared().sceneIDs()) {
+        Window window{sceneID, std::nullopt};
+        if (const auto chat = openChats.constFind(sceneID); chat != openChats.cend())
+            window.chatWindow = ChatWindow{chat.value()};
+        windows.append(window);
+    }
+    save(windows);
 }
 
 QList<Window> load()

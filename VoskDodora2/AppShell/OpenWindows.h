@@ -21,6 +21,8 @@ struct Window {
 };
 
 void save(const QList<Window>& windows);
+// Saves the attached windows, each with the chat it shows now; for the quit.
+void saveCurrent();
 // The stored windows; entries that cannot be read are left out, and a
 // scene id is reopened only once.
 QList<Window> load();

@@ -4,6 +4,7 @@
 #include "Analytics/ProductAnalyticsManager.h"
 #include "AppShell/AppState.h"
 #include "AppShell/RatingSheet.h"
+#include "AppShell/ReviewPromptSchedule.h"
 #include "Backend/BackendConfiguration.h"
 #include "ChatLookup/ChatLookup.h"
 #include "Configuration/Vidiv.h"
@@ -76,7 +77,6 @@ void ReviewPromptCoordinator::setEnabled(bool enabled)
 
 void ReviewPromptCoordinator::considerPrompt(qint64 ordinal, std::optional<QString> chatID)
 {
-    const QVariantMap ordinalField{{QStringLiteral("prompt_ordinal"), ordinal}};
     if (!m_isEnabled) {
         report(AnalyticsEvent::reviewPromptSkipped, QStringLiteral("Review prompt skipped: switched off by the backend"),
                {{QStringLiteral("reason"), QStringLiteral("disabled")}, {QStringLiteral("prompt_ordinal"), ordinal}},

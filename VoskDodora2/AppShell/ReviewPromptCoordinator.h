@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AppShell/RatingSheet.h"
-#include "AppShell/ReviewPromptSchedule.h"
 #include "Foundation/Date.h"
 #include "Logging/VidivLogger.h"
 

@@ -1,4 +1,5 @@
 #include "AppShell/AppWindows.h"
+#include "AppShell/FrontObserver.h"
 #include "AppShell/OpenWindows.h"
 #include "AppShell/WindowChats.h"
 #include "AppShell/WindowScenes.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -93,6 +95,12 @@ TEST_F(WindowStateTest, ReopenedWindowKeepsItsSceneIDAndFindsItsState)
         sceneID = WindowScenes::shared().attach(&window);
         EXPECT_FALSE(QUuid::fromString(sceneID).isNull());
         AppWindows::saveState(QStringLiteral("chat-9"), QStringLiteral("openChat"), sceneID);
+        WindowChats::shared().setOpenChat(sceneID, QStringLiteral("chat-9"));
+        QMainWindow withoutChat;
+        const QString otherID = WindowScenes::shared().attach(&withoutChat);
+        OpenWindows::saveCurrent();
+        ASSERT_EQ(OpenWindows::load(), (QList<OpenWindows::Window>{{sceneID, ChatWindow{QStringLiteral("chat-9")}},
+                                                                   {otherID, std::nullopt}}));
         OpenWindows::save({{sceneID, ChatWindow{QStringLiteral("chat-9")}}});
     }
     EXPECT_FALSE(AppWindows::isSceneConnected(sceneID));
@@ -128,6 +136,33 @@ TEST(WindowScenes, FrontWindowIsTheActiveOneElseTheFirstShown)
     second.reset();
     EXPECT_FALSE(WindowChats::shared().openChats().contains(secondID)) << "a closed window leaves the open chats";
     EXPECT_FALSE(AppWindows::isSceneConnected(secondID));
+}
+
+TEST(FrontObserver, CallsBackWhenTheViewsWindowComesToTheFront)
+{
+    QMainWindow one;
+    QMainWindow two;
+    auto* live = new QWidget(&one);
+    one.show();
+    two.show();
+    two.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&two));
+    int fronts = 0;
+    auto observer = std::make_unique<AppWindows::FrontObserver>(live, [&fronts] { ++fronts; });
+
+    one.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&one));
+    EXPECT_EQ(fronts, 1);
+    two.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&two));
+    EXPECT_EQ(fronts, 1) << "another window in front";
+
+    observer.reset();
+    two.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&two));
+    one.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&one));
+    EXPECT_EQ(fronts, 1) << "a dropped observer is quiet";
 }
 
 // Two windows over a real chat store in a temporary folder.

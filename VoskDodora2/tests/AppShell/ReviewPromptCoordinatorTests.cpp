@@ -1,6 +1,7 @@
 #include "AppShell/AppState.h"
 #include "AppShell/RatingSheet.h"
 #include "AppShell/ReviewPromptCoordinator.h"
+#include "AppShell/ReviewPromptSchedule.h"
 #include "CapturingLogger.h"
 #include "ScopedUserDefaults.h"
 #include "Support/RecordingAnalyticsClient.h"
