@@ -1,4 +1,5 @@
 #include "Shell/ShellPermissions.h"
+#include "Shell/SandboxNote.h"
 #include "Shell/ShellSessions.h"
 
 #include "Approvals/MacApprovals.h"
@@ -8,6 +9,10 @@
 #include "Support/TaskOutcome.h"
 
 #include "RunTask.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <QFile>
 
@@ -77,6 +82,13 @@ private:
 bool goesAhead(const Permission& permission)
 {
     return permission->finished && permission->value && !permission->value->has_value();
+}
+
+PackToolOutcome refused(const QString& text, duzudevi::Json analytics)
+{
+    PackToolOutcome outcome = PackToolOutcome::failure(text);
+    outcome.analytics = std::move(analytics);
+    return outcome;
 }
 
 QString declinedText(const QString& subject)
@@ -250,6 +262,92 @@ TEST_F(ShellPermissionsTests, UnansweredWithdrawnAndBusyAreNotRememberedAndAllow
     EXPECT_TRUE(chatApprovals(gardenChat).isEmpty());
     EXPECT_TRUE(gardenGrants().isEmpty());
     EXPECT_FALSE(hasNetwork(gardenChat));
+}
+
+// The bash tool through the real sandbox: a confined command cannot reach a
+// loopback server; asking for the network shows the question, and after
+// Allow that command and every later one of the chat reach it.
+TEST_F(ShellPermissionsTests, BashAsksForTheNetworkAndAfterAllowReachesALoopbackServer)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const duzudevi::AgentScope scope(garden()->path());
+    const std::string connect = QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 && echo reached").arg(server.serverPort()).toStdString();
+    const auto bash = [&](duzudevi::Json parameters) {
+        duzudevi::AgentTool call;
+        call.name = QStringLiteral("bash");
+        call.parameters = std::move(parameters);
+        call.invocationID = QUuid::createUuid().toString();
+        return startTask(ShellSessions::execute(call, gardenChat, scope, {}));
+    };
+
+    const auto confined = finished(bash({{"command", connect}}));
+    ASSERT_TRUE(confined->value) << confined->errorText();
+    EXPECT_FALSE(confined->value->success);
+    EXPECT_TRUE(confined->value->message.endsWith(QStringLiteral("\n\n") + ShellSessions::sandboxNote(ShellSessions::Confinement::confined)))
+        << confined->value->message.toStdString();
+    EXPECT_FALSE(question(gardenChat)) << "nothing asked without network";
+    EXPECT_FALSE(server.waitForNewConnection(200));
+
+    const auto withNetwork = bash({{"command", connect}, {"network", true}, {"reason", "Talks to the dev server"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
+    const Target network{Target::Network{QStringLiteral("Talks to the dev server")}};
+    EXPECT_EQ(question(gardenChat), network);
+    EXPECT_FALSE(withNetwork->finished) << "nothing runs before the answer";
+    EXPECT_FALSE(server.hasPendingConnections());
+    shared->answer(gardenChat, true);
+    finished(withNetwork);
+    ASSERT_TRUE(withNetwork->value) << withNetwork->errorText();
+    EXPECT_EQ(withNetwork->value->message, QStringLiteral("Exit code 0.\n\nreached\n\nRan for 0 s."));
+    EXPECT_EQ(withNetwork->value->analytics["network"], true);
+    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(2000));
+    while (server.hasPendingConnections())
+        delete server.nextPendingConnection();
+
+    // Later commands of the chat have the network without asking.
+    const auto later = finished(bash({{"command", connect}}));
+    ASSERT_TRUE(later->value) << later->errorText();
+    EXPECT_EQ(later->value->message, QStringLiteral("Exit code 0.\n\nreached\n\nRan for 0 s."));
+    EXPECT_FALSE(question(gardenChat));
+    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(2000));
+}
+
+TEST_F(ShellPermissionsTests, BashRefusedOrStoppedWhileAskingRunsNothingAndSaysWhy)
+{
+    const duzudevi::AgentScope scope(garden()->path());
+    const auto bash = [&](duzudevi::Json parameters, duzudevi::CancellationToken cancellation = {}) {
+        duzudevi::AgentTool call;
+        call.name = QStringLiteral("bash");
+        call.parameters = std::move(parameters);
+        call.invocationID = QUuid::createUuid().toString();
+        return startTask(ShellSessions::execute(call, gardenChat, scope, cancellation));
+    };
+    const duzudevi::Json refusedNetwork{{"network", true}, {"allowed", false}};
+
+    const auto declined = bash({{"command", "touch ran-with-network"}, {"network", true}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
+    const Target withoutReason{Target::Network{QString()}};
+    EXPECT_EQ(question(gardenChat), withoutReason) << "asked with an empty reason";
+    shared->answer(gardenChat, false);
+    finished(declined);
+    ASSERT_TRUE(declined->value);
+    EXPECT_EQ(*declined->value, refused(declinedText(networkSubject), refusedNetwork));
+
+    // Both asked for: only the unconfined question, and a stop withdraws it.
+    duzudevi::CancellationToken cancellation;
+    const auto stopped = bash({{"command", "touch ran-unconfined"}, {"unconfined", true}, {"network", true},
+                               {"reason", "Writes outside"}}, cancellation);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
+    const Target unconfined{Target::Command{QStringLiteral("touch ran-unconfined"), QStringLiteral("Writes outside")}};
+    EXPECT_EQ(question(gardenChat), unconfined);
+    cancellation.cancel();
+    finished(stopped);
+    ASSERT_TRUE(stopped->value);
+    const duzudevi::Json refusedUnconfined{{"unconfined", true}, {"allowed", false}};
+    EXPECT_EQ(*stopped->value, refused(QStringLiteral("Stopped."), refusedUnconfined));
+
+    EXPECT_FALSE(QFile::exists(garden()->path() + QStringLiteral("/ran-with-network")));
+    EXPECT_FALSE(QFile::exists(garden()->path() + QStringLiteral("/ran-unconfined")));
 }
 
 } // namespace
