@@ -14,7 +14,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace vosk::testing {
 namespace {
@@ -314,21 +316,22 @@ TEST_F(ShellPermissionsTests, BashAsksForTheNetworkAndAfterAllowReachesALoopback
 
 TEST_F(ShellPermissionsTests, BashRefusedOrStoppedWhileAskingRunsNothingAndSaysWhy)
 {
-    const duzudevi::AgentScope scope(garden()->path());
+    const QString scratchpad = environment.temp.filePath(QStringLiteral("chat/scratchpad"));
+    const duzudevi::AgentScope scope(std::nullopt, {}, scratchpad, false);
     const auto bash = [&](duzudevi::Json parameters, duzudevi::CancellationToken cancellation = {}) {
         duzudevi::AgentTool call;
         call.name = QStringLiteral("bash");
         call.parameters = std::move(parameters);
         call.invocationID = QUuid::createUuid().toString();
-        return startTask(ShellSessions::execute(call, gardenChat, scope, cancellation));
+        return startTask(ShellSessions::execute(call, looseChat, scope, cancellation));
     };
     const duzudevi::Json refusedNetwork{{"network", true}, {"allowed", false}};
 
-    const auto declined = bash({{"command", "touch ran-with-network"}, {"network", true}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
+    const auto declined = bash({{"command", "touch ran-with-network"}, {"network", "true"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(looseChat).has_value(); }));
     const Target withoutReason{Target::Network{QString()}};
-    EXPECT_EQ(question(gardenChat), withoutReason) << "asked with an empty reason";
-    shared->answer(gardenChat, false);
+    EXPECT_EQ(question(looseChat), withoutReason) << "asked with an empty reason";
+    shared->answer(looseChat, false);
     finished(declined);
     ASSERT_TRUE(declined->value);
     EXPECT_EQ(*declined->value, refused(declinedText(networkSubject), refusedNetwork));
@@ -337,17 +340,18 @@ TEST_F(ShellPermissionsTests, BashRefusedOrStoppedWhileAskingRunsNothingAndSaysW
     duzudevi::CancellationToken cancellation;
     const auto stopped = bash({{"command", "touch ran-unconfined"}, {"unconfined", true}, {"network", true},
                                {"reason", "Writes outside"}}, cancellation);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(looseChat).has_value(); }));
     const Target unconfined{Target::Command{QStringLiteral("touch ran-unconfined"), QStringLiteral("Writes outside")}};
-    EXPECT_EQ(question(gardenChat), unconfined);
+    EXPECT_EQ(question(looseChat), unconfined);
     cancellation.cancel();
     finished(stopped);
     ASSERT_TRUE(stopped->value);
     const duzudevi::Json refusedUnconfined{{"unconfined", true}, {"allowed", false}};
     EXPECT_EQ(*stopped->value, refused(QStringLiteral("Stopped."), refusedUnconfined));
 
-    EXPECT_FALSE(QFile::exists(garden()->path() + QStringLiteral("/ran-with-network")));
-    EXPECT_FALSE(QFile::exists(garden()->path() + QStringLiteral("/ran-unconfined")));
+    // The scratchpad is made for the chat, and nothing ran in it.
+    EXPECT_TRUE(QFileInfo(scratchpad).isDir());
+    EXPECT_EQ(QDir(scratchpad).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 } // namespace
