@@ -12,6 +12,7 @@
 
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 
 #include <QDir>
@@ -352,6 +353,46 @@ TEST_F(ShellPermissionsTests, BashRefusedOrStoppedWhileAskingRunsNothingAndSaysW
     // The scratchpad is made for the chat, and nothing ran in it.
     EXPECT_TRUE(QFileInfo(scratchpad).isDir());
     EXPECT_EQ(QDir(scratchpad).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// After Allow, that exact command runs without the sandbox and writes where
+// a confined command cannot; asked again in the chat, it runs without a question.
+TEST_F(ShellPermissionsTests, BashRunsAnAllowedCommandWithoutTheSandbox)
+{
+    // Beside the test binary: outside the chat's folders and the temporary ones.
+    const QTemporaryDir outside(QCoreApplication::applicationDirPath() + QStringLiteral("/shell-permissions-XXXXXX"));
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.path();
+    const duzudevi::AgentScope scope(garden()->path());
+    const std::string command = QStringLiteral("echo made >> '%1/made.txt'").arg(target).toStdString();
+    const auto bash = [&](duzudevi::Json parameters) {
+        duzudevi::AgentTool call;
+        call.name = QStringLiteral("bash");
+        call.parameters = std::move(parameters);
+        call.invocationID = QUuid::createUuid().toString();
+        return startTask(ShellSessions::execute(call, gardenChat, scope, {}));
+    };
+
+    const auto confined = finished(bash({{"command", command}}));
+    ASSERT_TRUE(confined->value) << confined->errorText();
+    EXPECT_FALSE(confined->value->success) << confined->value->message.toStdString();
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral("/made.txt")));
+
+    const auto allowed = bash({{"command", command}, {"unconfined", true}, {"reason", "Writes beside the build"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
+    shared->answer(gardenChat, true);
+    finished(allowed);
+    ASSERT_TRUE(allowed->value) << allowed->errorText();
+    EXPECT_EQ(allowed->value->message, QStringLiteral("Exit code 0.\n\n(no output)\n\nRan for 0 s."));
+    EXPECT_EQ(allowed->value->analytics["unconfined"], true);
+
+    const auto again = finished(bash({{"command", command}, {"unconfined", true}, {"reason", "Once more"}}));
+    ASSERT_TRUE(again->value) << again->errorText();
+    EXPECT_TRUE(again->value->success);
+    EXPECT_FALSE(question(gardenChat));
+    QFile made(target + QStringLiteral("/made.txt"));
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    EXPECT_EQ(made.readAll(), QByteArray("made\nmade\n"));
 }
 
 } // namespace
