@@ -91,14 +91,14 @@ QCoro::Task<PackToolOutcome> execute(duzudevi::AgentTool call, QString chatID, d
                 "reason is required with unconfined: why the command must write outside this chat's folders, for the "
                 "user to read before they allow it."));
         }
-        const std::optional<QString> refusal = co_await askUnconfined(*command, *reason, chatID);
+        const std::optional<QString> refusal = co_await askUnconfined(*command, *reason, chatID, cancellation);
         if (refusal)
             co_return refusedPermission(*refusal, "unconfined");
         confinement = Confinement::unconfined;
     } else if (co_await chatHasNetwork(chatID)) {
         confinement = Confinement::network;
     } else if (boolArgument(argument(parameters, "network"))) {
-        const std::optional<QString> refusal = co_await askNetwork(reason.value_or(QString()), chatID);
+        const std::optional<QString> refusal = co_await askNetwork(reason.value_or(QString()), chatID, cancellation);
         if (refusal)
             co_return refusedPermission(*refusal, "network");
         confinement = Confinement::network;

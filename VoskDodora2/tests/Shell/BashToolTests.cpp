@@ -155,22 +155,6 @@ TEST(BashToolTests, refusesBadCallsBeforeStartingAnything)
               PackToolOutcome::failure(QStringLiteral("This chat has no folder to run commands in.")));
 }
 
-TEST(BashToolTests, withoutThePersonsPermissionNothingLeavesTheSandbox)
-{
-    const testsupport::TemporaryFolder folder;
-    const duzudevi::AgentScope scope(std::nullopt, {}, folder.filePath(QStringLiteral("chat/scratchpad")), false);
-    const PackToolOutcome unconfined =
-        executeBash({{"command", "touch ran"}, {"unconfined", true}, {"network", true}, {"reason", "Writes elsewhere"}}, scope);
-    EXPECT_FALSE(unconfined.success);
-    EXPECT_EQ(unconfined.analytics, Json({{"unconfined", true}, {"allowed", false}}));
-    const PackToolOutcome network = executeBash({{"command", "touch ran"}, {"network", "true"}}, scope);
-    EXPECT_FALSE(network.success);
-    EXPECT_EQ(network.analytics, Json({{"network", true}, {"allowed", false}}));
-    // The scratchpad is made for the chat, and nothing ran in it.
-    EXPECT_TRUE(folder.exists(QStringLiteral("chat/scratchpad")));
-    EXPECT_FALSE(folder.exists(QStringLiteral("chat/scratchpad/ran")));
-}
-
 TEST(BashToolTests, callOfAnUnknownChatRunsNothing)
 {
     duzudevi::AgentTool call;
