@@ -4,46 +4,22 @@
 #include "Approvals/MacApprovals.h"
 #include "Backend/OnMainThread.h"
 #include "ChatLookup/ToolCallThreads.h"
-#include "Foundation/FirstOutcome.h"
 #include "Foundation/Paths.h"
-#include "Foundation/TaskLauncher.h"
 #include "Integrations/IntegrationApprovals.h"
 #include "VidivToolManager/VidivToolManager.h"
 
-#include <QCoreApplication>
-#include <QCoroFuture>
 
 namespace vosk {
 
 namespace {
 
-using Outcome = duzudevi::FirstOutcome<FolderWriteAnswer>;
-
-QCoro::Task<> relayAnswer(std::shared_ptr<FolderWriteAsker> asker, FolderWriteQuestion question,
-                          std::shared_ptr<Outcome> outcome)
-{
-    const FolderWriteAnswer answer = co_await asker->ask(std::move(question));
-    outcome->settle(answer);
-}
-
 // Asks on the main thread, where questions live, and resumes the caller on
-// its own thread. A question that ends without an answer fails the wait.
+// its own thread.
 QCoro::Task<FolderWriteAnswer> askOnMainThread(std::shared_ptr<FolderWriteAsker> asker,
                                                FolderWriteQuestion question)
 {
-    auto outcome = std::make_shared<Outcome>();
-    QFuture<FolderWriteAnswer> answer = outcome->future();
-    QCoreApplication* application = QCoreApplication::instance();
-    std::function<QCoro::Task<>()> ask = [asker, question, outcome] { return relayAnswer(asker, question, outcome); };
-    QMetaObject::invokeMethod(
-        application,
-        [application, ask = std::move(ask)] {
-            duzudevi::launchTask(application, QStringLiteral("ask_folder_write"), ask);
-        },
-        Qt::QueuedConnection);
-    // Only the question holds the outcome now: one that ends unanswered fails the wait.
-    outcome.reset();
-    co_return co_await answer;
+    std::function<QCoro::Task<FolderWriteAnswer>()> ask = [asker, question] { return asker->ask(question); };
+    co_return co_await onMainThreadAwaiting(std::move(ask), QStringLiteral("ask_folder_write"));
 }
 
 } // namespace
