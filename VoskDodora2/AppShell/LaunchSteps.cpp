@@ -1,6 +1,7 @@
 #include "AppShell/LaunchSteps.h"
 
 #include "AppShell/CrashReporting.h"
+#include "AppShell/DeepLinkRouter.h"
 #include "AppShell/SimpleLogger.h"
 #include "Account/PremiumSubscription.h"
 #include "Analytics/ProductAnalyticsManager.h"
@@ -26,9 +27,12 @@ namespace vosk {
 
 namespace {
 
+// A tap shows what the notification is about in the window in front.
 void installDesktopNotificationCenter()
 {
-    NotificationCenter::setShared(std::make_shared<DesktopNotificationCenter>(QDBusConnection::sessionBus()));
+    auto center = std::make_shared<DesktopNotificationCenter>(QDBusConnection::sessionBus());
+    center->setTapHandler([](const QVariantMap& userInfo) { DeepLinkRouter::shared().handleNotification(userInfo, std::nullopt); });
+    NotificationCenter::setShared(std::move(center));
 }
 
 void standardConfigureLibrary(const LibraryFolders& folders)
