@@ -1,7 +1,8 @@
 #include "AppShell/DeepLinkRouter.h"
 
 #include "Analytics/ProductAnalyticsManager.h"
-#include "Chats/ChatLookup.h"
+#include "AppShell/WindowScenes.h"
+#include "ChatLookup/ChatLookup.h"
 
 #include "Configuration/Vidiv.h"
 #include "Projects/ProjectsManager.h"
@@ -69,11 +70,12 @@ DeepLinkRouter& DeepLinkRouter::shared()
 
 DeepLinkRouter::DeepLinkRouter(QObject* parent)
     : QObject(parent)
-    , m_scenes{[](const QString&) { return false; }, [] { return std::optional<QString>(); }}
+    , m_scenes{[](const QString& sceneID) { return WindowScenes::shared().isSceneConnected(sceneID); },
+               [] { return WindowScenes::shared().frontSceneID(); }}
 {
 }
 
-void DeepLinkRouter::setWindowScenes(WindowScenes scenes)
+void DeepLinkRouter::setSceneQueries(SceneQueries scenes)
 {
     m_scenes = std::move(scenes);
 }

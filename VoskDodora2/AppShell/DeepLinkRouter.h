@@ -27,7 +27,7 @@ struct ProjectDeepLink {
 };
 
 // Which windows are open, for choosing the one that acts on a link.
-struct WindowScenes {
+struct SceneQueries {
     std::function<bool(const QString& sceneID)> isSceneConnected;
     std::function<std::optional<QString>()> frontSceneID;
 };
@@ -45,8 +45,8 @@ public:
 
     explicit DeepLinkRouter(QObject* parent = nullptr);
 
-    // Until the windows say otherwise, no window is open.
-    void setWindowScenes(WindowScenes scenes);
+    // The windows' own scenes unless the caller answers for them.
+    void setSceneQueries(SceneQueries scenes);
 
     // False for a link of another scheme, which other handlers may take.
     bool handleDeepLink(const QUrl& url, const std::optional<QString>& sceneID);
@@ -63,7 +63,7 @@ private:
     void handleProjectLink(const QUrl& url, const std::optional<QString>& sceneID);
     std::optional<QString> chooseScene(const std::optional<QString>& sceneID) const;
 
-    WindowScenes m_scenes;
+    SceneQueries m_scenes;
     std::optional<ProjectDeepLink> m_pendingProjectLink;
 };
 

@@ -2,7 +2,7 @@
 
 #include "AppShell/DeepLinkRouter.h"
 #include "AppShell/ScenePhaseRefreshes.h"
-#include "Chats/ChatLookup.h"
+#include "ChatLookup/ChatLookup.h"
 #include "Home/ProjectListView.h"
 
 #include "Configuration/Vidiv.h"
@@ -107,7 +107,7 @@ QMainWindow* VoskDodora2App::openWindow()
     m_home = new ProjectListView(projectsManager(), QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_window->setCentralWidget(m_home);
     m_window->resize(1280, 820);
-    DeepLinkRouter::shared().setWindowScenes(
+    DeepLinkRouter::shared().setSceneQueries(
         {[this](const QString& sceneID) { return frontSceneID() == sceneID; }, [this] { return frontSceneID(); }});
     windowAppeared();
     m_window->show();

@@ -1,6 +1,6 @@
 #include "AppShell/DeepLinkRouter.h"
 
-#include "Chats/ChatLookup.h"
+#include "ChatLookup/ChatLookup.h"
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStateStore.h"
@@ -40,7 +40,7 @@ protected:
         gardenID = projects->projectNamed(QStringLiteral("Garden"))->id();
         gardenChat = duzudevi::ChatStore::shared().createThread(gardenID, QStringLiteral("Roses"))->id();
         looseChat = duzudevi::ChatStore::shared().createThread(std::nullopt, QStringLiteral("Loose"))->id();
-        router.setWindowScenes({[this](const QString& id) { return connectedScenes.contains(id); },
+        router.setSceneQueries({[this](const QString& id) { return connectedScenes.contains(id); },
                                 [this] { return connectedScenes.isEmpty() ? std::nullopt : std::optional(connectedScenes.first()); }});
     }
     ~DeepLinkRouterTest() override
