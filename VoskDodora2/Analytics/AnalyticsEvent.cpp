@@ -73,6 +73,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("rating_sheet_feedback_tapped");
     case AnalyticsEvent::ratingSheetDismissed:
         return QStringLiteral("rating_sheet_dismissed");
+    case AnalyticsEvent::notificationTapped:
+        return QStringLiteral("notification_tapped");
     }
     return {};
 }

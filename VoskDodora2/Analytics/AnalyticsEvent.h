@@ -40,6 +40,7 @@ enum class AnalyticsEvent {
     ratingSheetWriteReviewTapped,
     ratingSheetFeedbackTapped,
     ratingSheetDismissed,
+    notificationTapped,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -20,8 +20,7 @@ void ApplicationBusAdaptor::Activate(const QVariantMap&)
 void ApplicationBusAdaptor::Open(const QStringList& uris, const QVariantMap&)
 {
     emit m_channel->activationRequested();
-    for (const QString& uri : uris)
-        m_channel->open(QUrl(uri, QUrl::StrictMode));
+    m_channel->openRequested(uris);
 }
 
 void ApplicationBusAdaptor::ActivateAction(const QString&, const QVariantList&, const QVariantMap&)

@@ -33,9 +33,23 @@ void OpenURLChannel::setDeepLinkHandler(DeepLinkHandler handler)
         m_deepLinkHandler(link);
 }
 
+bool OpenURLChannel::isAcceptable(const QString& uri)
+{
+    if (uri.size() > maximumLinkLength)
+        return false;
+    const QUrl link(uri, QUrl::StrictMode);
+    return link.isValid() && link.scheme() == QLatin1StringView("tarnwick");
+}
+
+void OpenURLChannel::openRequested(const QStringList& uris)
+{
+    if (uris.size() == 1)
+        open(QUrl(uris.first(), QUrl::StrictMode));
+}
+
 void OpenURLChannel::open(const QUrl& link)
 {
-    if (!link.isValid() || m_offerToSignIn(link))
+    if (!isAcceptable(link.toString(QUrl::FullyEncoded)) || m_offerToSignIn(link))
         return;
     if (m_deepLinkHandler)
         m_deepLinkHandler(link);

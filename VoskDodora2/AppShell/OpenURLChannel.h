@@ -36,8 +36,15 @@ public:
     // here, in order.
     void setDeepLinkHandler(DeepLinkHandler handler);
 
-    // Routes one link.
+    // Longer links are refused: no link of the app comes near it.
+    static constexpr qsizetype maximumLinkLength = 4096;
+
+    // Routes one "tarnwick:" link; links of other schemes, invalid ones and
+    // over-long ones are dropped.
     void open(const QUrl& link);
+    // A request from the bus carries one link; a request with several is refused whole.
+    void openRequested(const QStringList& uris);
+    static bool isAcceptable(const QString& uri);
 
     // Serves org.freedesktop.Application for the id on the bus and takes its
     // name. False when the name is taken (another instance runs) or the

@@ -11,6 +11,7 @@
 #include "GitHubAuth/GitHubSignIn.h"
 #include "Keychain/KeychainManager.h"
 #include "SignIn/BrowserSignIn.h"
+#include "Support/PrivateSessionBus.h"
 #include "Support/TaskOutcome.h"
 
 #include <QDBusConnection>
@@ -24,6 +25,7 @@
 using namespace duzudevi;
 using testsupport::waitUntil;
 using vosk::OpenURLChannel;
+using vosk::testing::PrivateSessionBus;
 
 namespace {
 
@@ -62,47 +64,6 @@ QHash<QString, QString> desktopEntry(const QString& path)
     }
     return keys;
 }
-
-// A session bus of the test's own, or why there is none.
-class PrivateSessionBus {
-public:
-    PrivateSessionBus()
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) {
-            m_unavailableReason = QStringLiteral("dbus-daemon is not installed");
-            return;
-        }
-        m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-        if (!m_process.waitForStarted() || !waitUntil([this] { return m_process.canReadLine(); }, std::chrono::seconds(10))) {
-            m_unavailableReason = QStringLiteral("dbus-daemon did not start: ") + QString::fromUtf8(m_process.readAllStandardError());
-            return;
-        }
-        m_address = QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-
-    ~PrivateSessionBus()
-    {
-        for (const QString& name : std::as_const(m_connections))
-            QDBusConnection::disconnectFromBus(name);
-        m_process.terminate();
-        m_process.waitForFinished();
-    }
-
-    const QString& unavailableReason() const { return m_unavailableReason; }
-
-    QDBusConnection connect(const QString& name)
-    {
-        m_connections.append(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-
-private:
-    QProcess m_process;
-    QString m_address;
-    QString m_unavailableReason;
-    QStringList m_connections;
-};
 
 } // namespace
 
@@ -196,13 +157,32 @@ TEST(OpenURLChannelTest, TheRunningApplicationTakesLinksOnTheSessionBusAndASecon
     OpenURLChannel second([](const QUrl&) { return false; });
     EXPECT_FALSE(second.exportOn(bus.connect(QStringLiteral("second")))) << "the name belongs to the running one";
 
-    // The second start hands its links over instead.
-    const QDBusPendingCall call = OpenURLChannel::handOver(
-        bus.connect(QStringLiteral("caller")), {link("tarnwick://github-oauth?state=s"), link("tarnwick://chat/7")});
-    ASSERT_TRUE(waitUntil([&] { return call.isFinished(); }));
+    // The second start hands its link over instead; a request carries one link.
+    const QDBusConnection caller = bus.connect(QStringLiteral("caller"));
+    const QDBusPendingCall several = OpenURLChannel::handOver(caller, {link("tarnwick://chat/6"), link("tarnwick://chat/7")});
+    const QDBusPendingCall signIn = OpenURLChannel::handOver(caller, {link("tarnwick://github-oauth?state=s")});
+    const QDBusPendingCall call = OpenURLChannel::handOver(caller, {link("tarnwick://chat/7")});
+    ASSERT_TRUE(waitUntil([&] { return several.isFinished() && signIn.isFinished() && call.isFinished(); }));
     EXPECT_FALSE(call.isError()) << call.error().message().toStdString();
-    EXPECT_EQ(routed, QList<QUrl>{link("tarnwick://chat/7")});
-    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(routed, QList<QUrl>{link("tarnwick://chat/7")}) << "a request with several links is refused whole";
+    EXPECT_EQ(activations, 3);
+}
+
+TEST(OpenURLChannelTest, OnlyTarnwickLinksOfBoundedLengthAreOfferedAtAll)
+{
+    QList<QUrl> offered;
+    OpenURLChannel channel([&offered](const QUrl& url) {
+        offered.append(url);
+        return false;
+    });
+    QList<QUrl> routed;
+    channel.setDeepLinkHandler([&routed](const QUrl& url) { routed.append(url); });
+    const QUrl longest(QStringLiteral("tarnwick://project/") + QString(OpenURLChannel::maximumLinkLength - 19, u'a'));
+    for (const QUrl& url : {link("https://example.com/project/1"), link("file:///etc/passwd"), link("Tarnwick2://project/1"),
+                            QUrl(longest.toString() + u'a'), longest, link("tarnwick://project/2")})
+        channel.open(url);
+    EXPECT_EQ(offered, (QList<QUrl>{longest, link("tarnwick://project/2")}));
+    EXPECT_EQ(routed, offered);
 }
 
 TEST(OpenURLChannelTest, TheDesktopEntryNamesTheApplicationIdAndTakesTarnwickLinks)

@@ -123,7 +123,7 @@ TEST_F(AppleWebSignInTest, ThePersonCancellingAtAppleEndsTheSignInWithoutACreden
     EXPECT_EQ(error->kind(), VoskAuthError::Kind::invalidResponse);
 }
 
-TEST_F(AppleWebSignInTest, LinksWithAnotherStateOrSchemeGoOnToTheOtherRoutingWhileTheSignInWaits)
+TEST_F(AppleWebSignInTest, LinksWithAnotherStateGoOnToTheOtherRoutingAndOtherSchemesNowhereWhileTheSignInWaits)
 {
     const SignInOutcome outcome = startWaiting();
     const QString state = stateOf(0);
@@ -136,14 +136,16 @@ TEST_F(AppleWebSignInTest, LinksWithAnotherStateOrSchemeGoOnToTheOtherRoutingWhi
     };
     for (const QUrl& each : foreign)
         channel.open(each);
-    EXPECT_EQ(routed, foreign);
+    QList<QUrl> tarnwickLinks = foreign;
+    tarnwickLinks.removeIf([](const QUrl& each) { return each.scheme() != QLatin1StringView("tarnwick"); });
+    EXPECT_EQ(routed, tarnwickLinks) << "a link of another scheme is not taken at all";
     EXPECT_FALSE(outcome->finished);
 
     channel.open(link("tarnwick://apple-sign-in?state=" + state + "&id_token=" + identityToken));
     finished(outcome);
     ASSERT_FALSE(outcome->error) << outcome->errorText();
     EXPECT_EQ(*outcome->value, credentialWith(std::nullopt, std::nullopt));
-    EXPECT_EQ(routed.size(), foreign.size());
+    EXPECT_EQ(routed.size(), tarnwickLinks.size());
 }
 
 TEST_F(AppleWebSignInTest, ASecondSignInReplacesTheFirstWhoseAnswerThenGoesOn)

@@ -362,7 +362,7 @@ TEST_F(GoogleWebSignInTest, ARedirectWithAnotherStateIsNotTakenAnywhere)
     forged.setQuery(QStringLiteral("code=c&state=forged"));
 
     channel.open(forged);
-    EXPECT_EQ(routed, QList<QUrl>{forged}) << "a link with another state goes on to the other routing";
+    EXPECT_TRUE(routed.isEmpty()) << "the link channel takes no link of another scheme than tarnwick";
     browser.load(forged);
     ASSERT_TRUE(waitUntil([&] { return browser.finishedLoads() == 1; }));
     EXPECT_EQ(browser.lastPageStatus(), 400) << "the listener refuses it";

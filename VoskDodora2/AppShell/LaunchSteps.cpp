@@ -1,0 +1,86 @@
+#include "AppShell/LaunchSteps.h"
+
+#include "AppShell/CrashReporting.h"
+#include "AppShell/DeepLinkRouter.h"
+#include "AppShell/SimpleLogger.h"
+#include "Account/PremiumSubscription.h"
+#include "Analytics/ProductAnalyticsManager.h"
+#include "Approvals/AccessRequestFolderWriteAsker.h"
+#include "Approvals/OutsideWriteApprovals.h"
+#include "AppTools/AppToolManager.h"
+#include "Backend/VoskAuth.h"
+#include "Backend/VoskLegacySignIn.h"
+#include "Backend/VoskProxy.h"
+#include "Models/HostedModels.h"
+#include "Models/ProviderChoice.h"
+#include "Notifications/DesktopNotificationCenter.h"
+#include "Notifications/NotificationCenter.h"
+#include "SignIn/GoogleSignInConfiguration.h"
+
+#include "AgentRunner/AgentRunner.h"
+#include "Configuration/Vidiv.h"
+#include "VidivToolManager/VidivToolManager.h"
+
+#include <QDBusConnection>
+
+namespace vosk {
+
+namespace {
+
+// A tap shows what the notification is about in the window in front.
+void installDesktopNotificationCenter()
+{
+    auto center = std::make_shared<DesktopNotificationCenter>(QDBusConnection::sessionBus());
+    center->setTapHandler([](const QVariantMap& userInfo) { DeepLinkRouter::shared().handleNotification(userInfo, std::nullopt); });
+    NotificationCenter::setShared(std::move(center));
+}
+
+void standardConfigureLibrary(const LibraryFolders& folders)
+{
+    duzudevi::Vidiv::configure(std::make_shared<SimpleLogger>(), folders.app, folders.userProjects, folders.meta,
+                               folders.chats, true);
+}
+
+void standardInstallTools()
+{
+    auto approvals = std::make_shared<OutsideWriteApprovals>(std::make_shared<AccessRequestFolderWriteAsker>());
+    auto base = std::make_shared<duzudevi::VidivToolManager>(std::make_shared<SimpleLogger>(), approvals);
+    duzudevi::AgentRunner::shared().configure(std::make_shared<AppToolManager>(base));
+}
+
+// Its answer is read from the proxy again when a request needs it.
+QCoro::Task<> standardPrepareProxy()
+{
+    co_await VoskProxy::shared().prepare(false);
+}
+
+void standardIdentifyCurrentAccount()
+{
+    if (const std::optional<VoskAccount> account = VoskAuth::currentAccount())
+        ProductAnalyticsManager::identify(*account, std::nullopt);
+}
+
+} // namespace
+
+LaunchSteps LaunchSteps::standard()
+{
+    LaunchSteps steps;
+    steps.installNotificationCenter = installDesktopNotificationCenter;
+    steps.startCrashReporting = [] { CrashReporting::start(); };
+    steps.configureGoogle = VoskAuth::configureGoogle;
+    steps.configureLibrary = standardConfigureLibrary;
+    // A desktop session has no locked-device state: the keyring is open once the session runs.
+    steps.isProtectedDataAvailable = [] { return true; };
+    steps.adoptLegacySignIn = VoskAuth::adoptLegacySignIn;
+    steps.installTools = standardInstallTools;
+    steps.registerDefaultProvider = ProviderChoice::registerDefault;
+    steps.startHostedModels = [] { HostedModels::shared().start(); };
+    steps.prepareProxy = standardPrepareProxy;
+    steps.startPremiumSubscription = [] { PremiumSubscription::shared().start(); };
+    // The analytics keys are build settings; this build carries none, so it stays off.
+    steps.startAnalytics = [] { ProductAnalyticsManager::start(nullptr); };
+    steps.identifyCurrentAccount = standardIdentifyCurrentAccount;
+    return steps;
+}
+
+} // namespace vosk

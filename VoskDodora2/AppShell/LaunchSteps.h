@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <functional>
+
+namespace vosk {
+
+// The folders the agent library is configured with.
+struct LibraryFolders {
+    QString app;
+    QString userProjects;
+    QString meta;
+    QString chats;
+};
+
+// The services the launch sequence calls, one per step. The application
+// uses standard(); tests record the calls to see the order.
+struct LaunchSteps {
+    std::function<void()> installNotificationCenter;
+    std::function<void()> startCrashReporting;
+    std::function<void()> configureGoogle;
+    std::function<void(const LibraryFolders&)> configureLibrary;
+    std::function<bool()> isProtectedDataAvailable;
+    // Whether an earlier app's sign-in was adopted.
+    std::function<bool()> adoptLegacySignIn;
+    std::function<void()> installTools;
+    std::function<void()> registerDefaultProvider;
+    std::function<void()> startHostedModels;
+    // One preparation of the hosted-model endpoints.
+    std::function<QCoro::Task<>()> prepareProxy;
+    std::function<void()> startPremiumSubscription;
+    std::function<void()> startAnalytics;
+    // Identifies the signed-in account for analytics; nothing when none is.
+    std::function<void()> identifyCurrentAccount;
+
+    static LaunchSteps standard();
+};
+
+} // namespace vosk

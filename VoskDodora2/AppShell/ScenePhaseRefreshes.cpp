@@ -1,0 +1,59 @@
+#include "AppShell/ScenePhaseRefreshes.h"
+
+#include "Account/PremiumSubscription.h"
+#include "ChatSession/LastOpenChatStore.h"
+#include "ChatSession/UnreadChatsStore.h"
+#include "Models/HostedModels.h"
+#include "Notifications/NotificationCenter.h"
+
+#include <QStringList>
+
+namespace vosk {
+
+namespace {
+
+// The earlier app's foreground notifications are cleared as well as ours.
+const QStringList staleNotificationPrefixes{QStringLiteral("tarnwick.foreground."), QStringLiteral("quiverbox.foreground."),
+                                            QStringLiteral("quiverbox.preview.")};
+
+bool isDue(const std::optional<duzudevi::Date>& lastAsked, duzudevi::Date now)
+{
+    return !lastAsked || now.secondsSince(*lastAsked) >= hostedRefreshIntervalSeconds;
+}
+
+void removeNotificationsWithPrefix(const QString& prefix)
+{
+    if (const std::shared_ptr<NotificationCenter> center = NotificationCenter::shared())
+        center->removeWithPrefix(prefix);
+}
+
+} // namespace
+
+ScenePhaseSteps ScenePhaseSteps::standard()
+{
+    ScenePhaseSteps steps;
+    steps.refreshVisibleUnreadMarks = [] { UnreadChatsStore::shared().refreshVisible(); };
+    steps.refreshPlanIfStale = [] { PremiumSubscription::shared().refreshIfStale(); };
+    steps.hostedModelsLastAsked = [] { return HostedModels::shared().lastAsked(); };
+    steps.refreshHostedModels = [] { HostedModels::shared().refresh(); };
+    steps.clearStaleNotifications = removeNotificationsWithPrefix;
+    steps.saveLastOpenChats = [] { LastOpenChatStore::shared().saveOnLeave(); };
+    steps.now = duzudevi::Date::now;
+    return steps;
+}
+
+void scenePhaseChanged(bool isActive, const ScenePhaseSteps& steps)
+{
+    if (!isActive) {
+        steps.saveLastOpenChats();
+        return;
+    }
+    steps.refreshVisibleUnreadMarks();
+    steps.refreshPlanIfStale();
+    if (isDue(steps.hostedModelsLastAsked(), steps.now()))
+        steps.refreshHostedModels();
+    for (const QString& prefix : staleNotificationPrefixes)
+        steps.clearStaleNotifications(prefix);
+}
+
+} // namespace vosk

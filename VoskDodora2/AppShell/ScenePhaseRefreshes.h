@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Foundation/Date.h"
+
+#include <functional>
+#include <optional>
+
+namespace vosk {
+
+// What the app asks again when it becomes active, and saves when it stops
+// being active. The application uses standard(); tests record the calls.
+struct ScenePhaseSteps {
+    std::function<void()> refreshVisibleUnreadMarks;
+    std::function<void()> refreshPlanIfStale;
+    std::function<std::optional<duzudevi::Date>()> hostedModelsLastAsked;
+    std::function<void()> refreshHostedModels;
+    // Removes delivered notifications whose identifiers begin with the prefix.
+    std::function<void(const QString& prefix)> clearStaleNotifications;
+    std::function<void()> saveLastOpenChats;
+    std::function<duzudevi::Date()> now;
+
+    static ScenePhaseSteps standard();
+};
+
+// The hosted catalogue is asked again only when its last ask is this old.
+inline constexpr double hostedRefreshIntervalSeconds = 900;
+
+// On becoming active: the unread marks, the plan, the hosted models when
+// their last ask is 900 seconds old or more, and the stale foreground
+// notifications; on leaving: the open chats are saved. Main thread.
+void scenePhaseChanged(bool isActive, const ScenePhaseSteps& steps);
+
+} // namespace vosk

@@ -1,0 +1,83 @@
+#include "AppShell/VoskAppDelegate.h"
+
+#include "AppShell/AppDirectories.h"
+#include "AppShell/AppNotifications.h"
+#include "AppShell/ProtectedData.h"
+
+#include "Foundation/TaskLauncher.h"
+
+#include <cstdio>
+
+namespace vosk {
+
+VoskAppDelegate::VoskAppDelegate(QObject* parent)
+    : QObject(parent)
+{
+}
+
+VoskAppDelegate::~VoskAppDelegate()
+{
+    if (m_protectedDataObserver)
+        disconnect(*m_protectedDataObserver);
+}
+
+std::optional<LibraryFolders> VoskAppDelegate::makeFolders() const
+{
+    LibraryFolders folders{AppDirectories::appFolderPath(), {}, {}, {}};
+    for (auto [subFolder, path] : {std::pair{AppDirectories::userProjects, &folders.userProjects},
+                                   std::pair{AppDirectories::meta, &folders.meta},
+                                   std::pair{AppDirectories::chats, &folders.chats}}) {
+        const std::optional<QString> made = AppDirectories::ensure(subFolder.name, subFolder.key);
+        if (!made)
+            return std::nullopt;
+        *path = *made;
+    }
+    return folders;
+}
+
+bool VoskAppDelegate::launch(LaunchSteps steps)
+{
+    m_steps = std::move(steps);
+    m_steps.installNotificationCenter();
+    m_steps.startCrashReporting();
+    m_steps.configureGoogle();
+    const std::optional<LibraryFolders> folders = makeFolders();
+    if (!folders) {
+        std::fprintf(stderr, "%s\n", directoriesFailure.toUtf8().constData());
+        return false;
+    }
+    m_steps.configureLibrary(*folders);
+    if (m_steps.isProtectedDataAvailable())
+        m_steps.adoptLegacySignIn();
+    else
+        waitForProtectedData();
+    m_steps.installTools();
+    m_steps.registerDefaultProvider();
+    m_steps.startHostedModels();
+    duzudevi::launchTask(this, QStringLiteral("prepare_proxy"), m_steps.prepareProxy);
+    connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this,
+            [this] { duzudevi::launchTask(this, QStringLiteral("prepare_proxy"), m_steps.prepareProxy); });
+    m_steps.startPremiumSubscription();
+    m_steps.startAnalytics();
+    m_steps.identifyCurrentAccount();
+    return true;
+}
+
+void VoskAppDelegate::waitForProtectedData()
+{
+    if (m_protectedDataObserver)
+        disconnect(*m_protectedDataObserver);
+    m_protectedDataObserver = connect(&ProtectedData::shared(), &ProtectedData::becameAvailable, this,
+                                      &VoskAppDelegate::protectedDataBecameAvailable);
+}
+
+void VoskAppDelegate::protectedDataBecameAvailable()
+{
+    if (!m_protectedDataObserver)
+        return;
+    disconnect(*std::exchange(m_protectedDataObserver, std::nullopt));
+    if (m_steps.adoptLegacySignIn())
+        m_steps.identifyCurrentAccount();
+}
+
+} // namespace vosk

@@ -1,0 +1,99 @@
+#include "AppShell/OpenURLChannel.h"
+
+#include "RunTask.h"
+#include "TemporaryFolder.h"
+#include "Support/PrivateSessionBus.h"
+
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+using vosk::OpenURLChannel;
+using vosk::testing::PrivateSessionBus;
+
+namespace {
+
+// The application itself, started as the desktop would start it, with its
+// data in a temporary folder and the test's own session bus.
+class ApplicationProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!bus.unavailableReason().isEmpty())
+            GTEST_SKIP() << bus.unavailableReason().toStdString();
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* process : {&first, &second}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                process->waitForFinished(10000);
+            }
+        }
+    }
+
+    void start(QProcess& process, const QStringList& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TARNWICK_APP_BINARY), arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    PrivateSessionBus bus;
+    testsupport::TemporaryFolder data;
+    QProcess first;
+    QProcess second;
+};
+
+} // namespace
+
+TEST_F(ApplicationProcessTest, AFolderThatCannotBeMadeEndsTheProcessWithTheReasonOnStandardError)
+{
+    // The app folder is a regular file, so no sub-folder can be made in it.
+    data.writeFile(QStringLiteral("Tarnwick"), "not a folder");
+    start(first, {});
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_NE(first.exitCode(), 0);
+    const QString errors = QString::fromUtf8(first.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("Failed to create UserProjects directory: ") + data.filePath(QStringLiteral("Tarnwick/UserProjects"))))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("Failed to initialize app directories"))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("ZRMeta")));
+}
+
+TEST_F(ApplicationProcessTest, ALinkGivenToASecondStartReachesTheRunningApplication)
+{
+    start(first, {});
+    QDBusConnection observer = bus.connect(QStringLiteral("observer"));
+    ASSERT_TRUE(waitUntil([&] { return observer.interface()->isServiceRegistered(OpenURLChannel::applicationID).value(); },
+                          std::chrono::seconds(60)));
+    ASSERT_TRUE(waitUntil([&] { return first.canReadLine(); }, std::chrono::seconds(60)));
+    QString output = QString::fromUtf8(first.readLine());
+    EXPECT_TRUE(output.startsWith(QStringLiteral("Crash reporting: start skipped"))) << output.toStdString();
+
+    start(second, {QStringLiteral("tarnwick://project/ABC?action=run")});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 0) << "the second start hands over and ends";
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty()) << "it ran no launch of its own";
+
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            output += QString::fromUtf8(first.readAllStandardOutput());
+            return output.contains(QStringLiteral("project_id=ABC"));
+        },
+        std::chrono::seconds(30)))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[WARN] Project link names no known project | action=open_project_link project_id=ABC")))
+        << output.toStdString();
+    EXPECT_EQ(output.count(QStringLiteral("Crash reporting: start skipped")), 1) << "the skip line is printed once";
+    for (const char* folder : {"UserProjects", "ZRMeta", "ZRChats"})
+        EXPECT_TRUE(data.exists(QStringLiteral("Tarnwick/") + QLatin1StringView(folder))) << folder;
+}

@@ -1,0 +1,162 @@
+#include "AppShell/AppDirectories.h"
+#include "AppShell/AppNotifications.h"
+#include "AppShell/ProtectedData.h"
+#include "AppShell/VoskAppDelegate.h"
+
+#include "RunTask.h"
+#include "ScopedEnvironmentVariable.h"
+#include "TemporaryFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+using vosk::LaunchSteps;
+using vosk::LibraryFolders;
+using vosk::VoskAppDelegate;
+
+namespace {
+
+// Launch steps that only write their names down, in the order they ran.
+struct RecordingLaunch {
+    QStringList calls;
+    std::optional<LibraryFolders> configuredFolders;
+    bool protectedDataAvailable = true;
+    bool adoptionSucceeds = true;
+
+    LaunchSteps steps()
+    {
+        LaunchSteps steps;
+        steps.installNotificationCenter = record("notification_center");
+        steps.startCrashReporting = record("crash_reporting");
+        steps.configureGoogle = record("google");
+        steps.configureLibrary = [this](const LibraryFolders& folders) {
+            calls.append(QStringLiteral("library"));
+            configuredFolders = folders;
+        };
+        steps.isProtectedDataAvailable = [this] { return protectedDataAvailable; };
+        steps.adoptLegacySignIn = [this] {
+            calls.append(QStringLiteral("adopt_legacy_sign_in"));
+            return adoptionSucceeds;
+        };
+        steps.installTools = record("tools");
+        steps.registerDefaultProvider = record("default_provider");
+        steps.startHostedModels = record("hosted_models");
+        steps.prepareProxy = [this]() -> QCoro::Task<> {
+            calls.append(QStringLiteral("prepare_proxy"));
+            co_return;
+        };
+        steps.startPremiumSubscription = record("premium_subscription");
+        steps.startAnalytics = record("analytics");
+        steps.identifyCurrentAccount = record("identify");
+        return steps;
+    }
+
+    std::function<void()> record(const char* name)
+    {
+        return [this, name] { calls.append(QString::fromLatin1(name)); };
+    }
+};
+
+class LaunchSequenceTest : public ::testing::Test {
+protected:
+    testsupport::TemporaryFolder data;
+    testsupport::ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME", data.path().toUtf8()};
+    RecordingLaunch launch;
+};
+
+} // namespace
+
+TEST_F(LaunchSequenceTest, RunsEveryStepOnceInItsFixedOrderWithTheFoldersMadeBeforeTheLibrary)
+{
+    VoskAppDelegate delegate;
+    ASSERT_TRUE(delegate.launch(launch.steps()));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(launch.calls, (QStringList{"notification_center", "crash_reporting", "google", "library", "adopt_legacy_sign_in",
+                                         "tools", "default_provider", "hosted_models", "prepare_proxy", "premium_subscription",
+                                         "analytics", "identify"}));
+    EXPECT_FALSE(delegate.isWaitingForProtectedData());
+    ASSERT_TRUE(launch.configuredFolders);
+    const QString app = data.filePath(QStringLiteral("Tarnwick"));
+    EXPECT_EQ(launch.configuredFolders->app, app);
+    EXPECT_EQ(launch.configuredFolders->userProjects, app + QStringLiteral("/UserProjects"));
+    EXPECT_EQ(launch.configuredFolders->meta, app + QStringLiteral("/ZRMeta"));
+    EXPECT_EQ(launch.configuredFolders->chats, app + QStringLiteral("/ZRChats"));
+    for (const QString& folder : {QStringLiteral("UserProjects"), QStringLiteral("ZRMeta"), QStringLiteral("ZRChats")})
+        EXPECT_TRUE(QFileInfo(app + u'/' + folder).isDir()) << folder.toStdString();
+}
+
+TEST_F(LaunchSequenceTest, EveryAccountChangePreparesTheEndpointsOnceMore)
+{
+    VoskAppDelegate delegate;
+    ASSERT_TRUE(delegate.launch(launch.steps()));
+    vosk::AppNotifications::shared().postVoskAuthDidChange();
+    vosk::AppNotifications::shared().postVoskAuthDidChange();
+    EXPECT_TRUE(waitUntil([&] { return launch.calls.count(QStringLiteral("prepare_proxy")) == 3; }));
+}
+
+TEST_F(LaunchSequenceTest, ExistingFoldersAreKeptWithTheirContents)
+{
+    data.writeFile(QStringLiteral("Tarnwick/UserProjects/Garden/notes.txt"), "kept");
+    VoskAppDelegate delegate;
+    ASSERT_TRUE(delegate.launch(launch.steps()));
+    EXPECT_EQ(data.readFile(QStringLiteral("Tarnwick/UserProjects/Garden/notes.txt")), "kept");
+}
+
+TEST_F(LaunchSequenceTest, WithoutProtectedDataTheSignInIsAdoptedOnceWhenItBecomesAvailable)
+{
+    launch.protectedDataAvailable = false;
+    VoskAppDelegate delegate;
+    ASSERT_TRUE(delegate.launch(launch.steps()));
+    EXPECT_FALSE(launch.calls.contains(QStringLiteral("adopt_legacy_sign_in")));
+    EXPECT_TRUE(delegate.isWaitingForProtectedData());
+    EXPECT_TRUE(launch.calls.contains(QStringLiteral("tools")) && launch.calls.contains(QStringLiteral("analytics")))
+        << "the launch goes on without waiting";
+
+    launch.calls.clear();
+    emit vosk::ProtectedData::shared().becameAvailable();
+    emit vosk::ProtectedData::shared().becameAvailable();
+    EXPECT_EQ(launch.calls, (QStringList{"adopt_legacy_sign_in", "identify"}));
+    EXPECT_FALSE(delegate.isWaitingForProtectedData());
+}
+
+TEST_F(LaunchSequenceTest, AnAdoptionThatFindsNothingIdentifiesNobody)
+{
+    launch.protectedDataAvailable = false;
+    launch.adoptionSucceeds = false;
+    VoskAppDelegate delegate;
+    ASSERT_TRUE(delegate.launch(launch.steps()));
+    launch.calls.clear();
+    emit vosk::ProtectedData::shared().becameAvailable();
+    EXPECT_EQ(launch.calls, QStringList{"adopt_legacy_sign_in"});
+}
+
+TEST_F(LaunchSequenceTest, AFolderThatCannotBeMadeStopsTheLaunchBeforeTheLaterFoldersAndTheLibrary)
+{
+    // "UserProjects" points into a regular file, so it can never be a folder.
+    data.writeFile(QStringLiteral("blocker"), "file");
+    data.makeFolder(QStringLiteral("Tarnwick"));
+    ASSERT_TRUE(QFile::link(data.filePath(QStringLiteral("blocker/inside")), data.filePath(QStringLiteral("Tarnwick/UserProjects"))));
+
+    VoskAppDelegate delegate;
+    EXPECT_FALSE(delegate.launch(launch.steps()));
+    EXPECT_EQ(launch.calls, (QStringList{"notification_center", "crash_reporting", "google"}));
+    EXPECT_FALSE(data.exists(QStringLiteral("Tarnwick/ZRMeta")));
+    EXPECT_FALSE(data.exists(QStringLiteral("Tarnwick/ZRChats")));
+}
+
+TEST_F(LaunchSequenceTest, TheAppFolderIsMadeOnRequestAndSubFoldersOnlyWhenAsked)
+{
+    const QString app = vosk::AppDirectories::applicationSupport();
+    EXPECT_EQ(app, data.filePath(QStringLiteral("Tarnwick")));
+    EXPECT_TRUE(QFileInfo(app).isDir());
+    EXPECT_EQ(QDir(app).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    const auto integrations = vosk::AppDirectories::ensure(vosk::AppDirectories::integrations.name, vosk::AppDirectories::integrations.key);
+    EXPECT_EQ(integrations, app + QStringLiteral("/ZRIntegrations"));
+    EXPECT_EQ(vosk::AppDirectories::ensure(QStringLiteral("ZRIntegrations"), QStringLiteral("integrationsDirectory")), integrations);
+}
