@@ -1,0 +1,158 @@
+#pragma once
+
+#include "Analytics/AnalyticsEvent.h"
+#include "ChatGPTAuth/ModelChoice.h"
+#include "ChatSession/ChatResponseStream.h"
+#include "ChatSession/ChatSteer.h"
+#include "ChatSession/ChatTurnActivity.h"
+#include "ChatSession/ComposerDraft.h"
+#include "ChatSession/ThinkingStatusExcerptReducer.h"
+#include "Conversation/AgentLoopSegment.h"
+#include "Conversation/ChatHandoffReference.h"
+#include "Errors/VidivError.h"
+#include "Foundation/Date.h"
+#include "Prompts/HostedPromptSet.h"
+#include "Roadmap/RoadmapItem.h"
+#include "Transcript/ChatAttachment.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <QVariantMap>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace duzudevi {
+class AgentRunHandle;
+class ChatModel;
+class ProjectModel;
+} // namespace duzudevi
+
+namespace vosk {
+
+// The observable model of one open chat: the chat screens read it, the turn
+// machinery writes it. A published property signals on every assignment,
+// except the response slot, which signals only when it moves. Creating one
+// reads nothing and starts nothing; tearing one down cancels and saves
+// nothing. Main thread only.
+class ChatViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY isProcessingChanged)
+    Q_PROPERTY(bool isCompacting READ isCompacting NOTIFY isCompactingChanged)
+    Q_PROPERTY(int agentRound READ agentRound NOTIFY agentRoundChanged)
+    Q_PROPERTY(double completedLoopDuration READ completedLoopDuration NOTIFY completedLoopDurationChanged)
+
+public:
+    // A message that went to a sub-agent run during the turn.
+    struct ForwardedSteer {
+        QString text;
+        QString agentName;
+    };
+
+    explicit ChatViewModel(std::shared_ptr<duzudevi::ChatModel> chat, QObject* parent = nullptr);
+
+    const std::shared_ptr<duzudevi::ChatModel>& chat() const { return m_chat; }
+    const QString& threadID() const { return m_threadID; }
+    ComposerDraft& draft() { return m_draft; }
+    ChatTurnActivity& activity() { return m_activity; }
+
+    bool isProcessing() const { return m_isProcessing; }
+    void setIsProcessing(bool value);
+    bool isCompacting() const { return m_isCompacting; }
+    void setIsCompacting(bool value);
+    int agentRound() const { return m_agentRound; }
+    void setAgentRound(int value);
+    const std::optional<ChatResponseStream::Slot>& responseSlot() const { return m_responseSlot; }
+    const std::optional<duzudevi::VidivError>& turnError() const { return m_turnError; }
+    void setTurnError(std::optional<duzudevi::VidivError> error);
+    const std::vector<ChatAttachment>& pendingAttachments() const { return m_pendingAttachments; }
+    void setPendingAttachments(std::vector<ChatAttachment> attachments);
+    const std::optional<QString>& workingRoadmapItemID() const { return m_workingRoadmapItemID; }
+    void setWorkingRoadmapItemID(std::optional<QString> id);
+    const std::optional<RoadmapItem>& finishedRoadmapItem() const { return m_finishedRoadmapItem; }
+    void setFinishedRoadmapItem(std::optional<RoadmapItem> item);
+    const std::vector<ChatSteer>& pendingSteers() const { return m_pendingSteers; }
+    void setPendingSteers(std::vector<ChatSteer> steers);
+    const std::optional<duzudevi::Date>& currentLoopSegmentStart() const { return m_currentLoopSegmentStart; }
+    void setCurrentLoopSegmentStart(std::optional<duzudevi::Date> start);
+    double completedLoopDuration() const { return m_completedLoopDuration; }
+    void setCompletedLoopDuration(double seconds);
+
+    // The run that the chat's running turn belongs to; other parts of the
+    // app address the turn by it.
+    const std::optional<QUuid>& activeRunID() const { return m_activeRunID; }
+    const std::shared_ptr<duzudevi::AgentRunHandle>& activeRequestHandle() const { return m_activeRequestHandle; }
+    const std::vector<duzudevi::ChatHandoffReference>& pendingHandoffs() const { return m_pendingHandoffs; }
+    const std::vector<ForwardedSteer>& steersForwardedToRuns() const { return m_steersForwardedToRuns; }
+    // Pinned when the turn's request starts; kept after the turn ends.
+    const std::optional<duzudevi::ModelChoice>& turnModelChoice() const { return m_turnModelChoice; }
+    const std::optional<PromptSource>& turnPrompt() const { return m_turnPrompt; }
+
+    // The chat's project; none outside projects or when no manager knows it.
+    std::shared_ptr<duzudevi::ProjectModel> project() const;
+    // The one way the chat session sends analytics: adds the prompt-source
+    // properties to the events that carry them, and the project's through
+    // the project capture when the chat has one.
+    void trackEvent(AnalyticsEvent event, QVariantMap properties = {});
+    // The prompt-block texts in use now: the current hosted set's stamp, or the shipped texts.
+    static PromptSource promptSourceInUse();
+    // Publishes the streamed answer of the running turn.
+    void setResponseStream(ChatResponseStream stream);
+
+signals:
+    void isProcessingChanged();
+    void isCompactingChanged();
+    void agentRoundChanged();
+    void responseSlotChanged();
+    void turnErrorChanged();
+    void pendingAttachmentsChanged();
+    void workingRoadmapItemIDChanged();
+    void finishedRoadmapItemChanged();
+    void pendingSteersChanged();
+    void currentLoopSegmentStartChanged();
+    void completedLoopDurationChanged();
+
+private:
+    static constexpr duzudevi::Date distantPast = duzudevi::Date::fromSecondsSinceReference(-63'114'076'800.0);
+
+    const std::shared_ptr<duzudevi::ChatModel> m_chat;
+    const QString m_threadID;
+    ComposerDraft m_draft;
+    bool m_isProcessing = false;
+    bool m_isCompacting = false;
+    int m_agentRound = 0;
+    ChatTurnActivity m_activity;
+    std::optional<ChatResponseStream::Slot> m_responseSlot;
+    std::optional<duzudevi::VidivError> m_turnError;
+    std::vector<ChatAttachment> m_pendingAttachments;
+    std::optional<QString> m_workingRoadmapItemID;
+    std::optional<RoadmapItem> m_finishedRoadmapItem;
+    std::optional<QUuid> m_activeRunID;
+    bool m_isResumeStarting = false;
+    std::vector<duzudevi::ChatHandoffReference> m_pendingHandoffs;
+    std::vector<ChatSteer> m_pendingSteers;
+    std::vector<ForwardedSteer> m_steersForwardedToRuns;
+    std::shared_ptr<duzudevi::AgentRunHandle> m_activeRequestHandle;
+    std::optional<QUuid> m_streamedThinkingLineID;
+    std::map<int, QUuid> m_streamedToolLineIDs;
+    std::optional<int> m_streamedToolRound;
+    std::optional<int> m_toolsStartedRound;
+    QHash<QString, QUuid> m_toolLineIDs;
+    std::optional<QUuid> m_streamedResponseLineID;
+    ThinkingStatusExcerptReducer m_thinkingStatusExcerptReducer;
+    std::optional<QString> m_pendingThinkingSubtitle;
+    std::optional<QString> m_lastPublishedThinkingSubtitle;
+    duzudevi::Date m_lastThinkingSubtitleUpdateDate = distantPast;
+    duzudevi::Date m_lastStreamPersistenceDate = distantPast;
+    std::vector<duzudevi::AgentLoopSegment> m_loopSegments;
+    std::optional<duzudevi::Date> m_currentLoopSegmentStart;
+    double m_completedLoopDuration = 0;
+    std::optional<duzudevi::ModelChoice> m_turnModelChoice;
+    std::optional<PromptSource> m_turnPrompt;
+};
+
+} // namespace vosk
