@@ -2,6 +2,7 @@
 
 #include "Analytics/ProductAnalyticsManager.h"
 #include "Chats/ChatLookup.h"
+#include "Notifications/AgentBackgroundTasks.h"
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
@@ -39,6 +40,10 @@ ChatViewModel::ChatViewModel(std::shared_ptr<duzudevi::ChatModel> chat, QObject*
     : QObject(parent)
     , m_chat(std::move(chat))
     , m_threadID(m_chat->id())
+    , m_thinkingSubtitle([this](const QString& text) {
+        if (m_activeRunID)
+            AgentBackgroundTasks::shared().updateSubtitle(*m_activeRunID, text);
+    })
 {
 }
 
@@ -90,15 +95,10 @@ void ChatViewModel::setPendingSteers(std::vector<ChatSteer> steers)
     emit pendingSteersChanged();
 }
 
-void ChatViewModel::setCurrentLoopSegmentStart(std::optional<duzudevi::Date> start)
+void ChatViewModel::setLoopTime(LoopTime loopTime)
 {
-    m_currentLoopSegmentStart = start;
+    m_loopTime = std::move(loopTime);
     emit currentLoopSegmentStartChanged();
-}
-
-void ChatViewModel::setCompletedLoopDuration(double seconds)
-{
-    m_completedLoopDuration = seconds;
     emit completedLoopDurationChanged();
 }
 

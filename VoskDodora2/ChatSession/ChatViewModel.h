@@ -6,7 +6,11 @@
 #include "ChatSession/ChatSteer.h"
 #include "ChatSession/ChatTurnActivity.h"
 #include "ChatSession/ComposerDraft.h"
+#include "ChatSession/LoopTime.h"
+#include "ChatSession/TurnOutcome.h"
+#include "ChatSession/ThinkingSubtitleThrottle.h"
 #include "ChatSession/ThinkingStatusExcerptReducer.h"
+#include "AgentLoop/AgentLoop.h"
 #include "Conversation/AgentLoopSegment.h"
 #include "Conversation/ChatHandoffReference.h"
 #include "Errors/VidivError.h"
@@ -77,10 +81,11 @@ public:
     void setFinishedRoadmapItem(std::optional<RoadmapItem> item);
     const std::vector<ChatSteer>& pendingSteers() const { return m_pendingSteers; }
     void setPendingSteers(std::vector<ChatSteer> steers);
-    const std::optional<duzudevi::Date>& currentLoopSegmentStart() const { return m_currentLoopSegmentStart; }
-    void setCurrentLoopSegmentStart(std::optional<duzudevi::Date> start);
-    double completedLoopDuration() const { return m_completedLoopDuration; }
-    void setCompletedLoopDuration(double seconds);
+    // The working time of the turn's request; both its open span's start
+    // and its closed spans' seconds are published.
+    const LoopTime& loopTime() const { return m_loopTime; }
+    const std::optional<duzudevi::Date>& currentLoopSegmentStart() const { return m_loopTime.currentLoopSegmentStart; }
+    double completedLoopDuration() const { return m_loopTime.completedLoopDuration; }
 
     // The run that the chat's running turn belongs to; other parts of the
     // app address the turn by it.
@@ -103,6 +108,30 @@ public:
     // Publishes the streamed answer of the running turn.
     void setResponseStream(ChatResponseStream stream);
 
+    // The one door through which every turn of the chat begins: refuses a
+    // second turn while one runs, else gives the turn a new run id, marks the
+    // chat processing, registers the turn as a background run and lets the
+    // run start later on the GUI thread. A null prompt adds no user message.
+    using TurnCallback = std::function<void()>;
+    void processTurn(std::optional<QString> prompt, std::vector<duzudevi::MessageAttachment> attachments,
+                     std::vector<duzudevi::ConversationEntry> history, duzudevi::ResumableChatRequest request,
+                     bool startsNewTurn, TurnCallback onStart = {}, TurnCallback onFailure = {});
+    // Folds the run log, the working time and, when given, a new checkpoint
+    // into the chat's stored request, which is queued for "resumable.json".
+    void persistResumableState(std::optional<duzudevi::AgentLoopCheckpoint> checkpoint = std::nullopt);
+    // A checkpoint of the run, kept unless another run owns the chat.
+    void saveCheckpoint(duzudevi::AgentLoopCheckpoint checkpoint, const QUuid& runID);
+    // The end of a request; results of runs that are no longer current are dropped.
+    void handleAgentResult(duzudevi::AgentRequestOutcome outcome, const QUuid& runID);
+    // Stops the turn so that it can be resumed later: the request is stored
+    // paused with the reason, the chat goes idle and the request is stopped.
+    void pause(duzudevi::ResumableChatPauseReason reason, const QString& message);
+    // Posts a "paused" or "failed" notification of the chat unless the
+    // person looks at the chat.
+    void sendNotification(const QString& title, const QString& body, const QString& kind);
+    // The background time of a run was withdrawn; from any thread.
+    static void expireBackgroundRun(const QUuid& runID);
+
 signals:
     void isProcessingChanged();
     void isCompactingChanged();
@@ -117,6 +146,34 @@ signals:
     void completedLoopDurationChanged();
 
 private:
+    // What processTurn hands to the run start.
+    struct TurnStart {
+        QUuid runID;
+        std::optional<QString> prompt;
+        std::vector<duzudevi::MessageAttachment> attachments;
+        std::vector<duzudevi::ConversationEntry> history;
+        duzudevi::ResumableChatRequest request;
+        std::vector<ToolActionLine> restoredLines;
+        QString subtitle;
+        bool startsNewTurn = false;
+        TurnCallback onStart;
+        TurnCallback onFailure;
+    };
+
+    void registerBackgroundRun(const QUuid& runID, const QString& subtitle);
+    void startRun(bool started, TurnStart start);
+    void beginTurnState(std::vector<ToolActionLine> restoredLines, const QString& subtitle);
+    void runAgent(const TurnStart& start);
+    duzudevi::AgentRequest makeAgentRequest(const TurnStart& start);
+    bool isCurrentRun(const QUuid& runID) const { return m_activeRunID == runID; }
+    void setLoopTime(LoopTime loopTime);
+    void resetStreamedLines();
+    void finishTurn(const duzudevi::AgentFinalResponse& response, const QUuid& runID);
+    void failTurn(const duzudevi::VidivError& error, const QUuid& runID);
+    void endTurn(TurnOutcome outcome);
+    // The name a notification of the chat carries: its project's, else the chat's title.
+    QString notificationName() const;
+
     static constexpr duzudevi::Date distantPast = duzudevi::Date::fromSecondsSinceReference(-63'114'076'800.0);
 
     const std::shared_ptr<duzudevi::ChatModel> m_chat;
@@ -144,13 +201,9 @@ private:
     QHash<QString, QUuid> m_toolLineIDs;
     std::optional<QUuid> m_streamedResponseLineID;
     ThinkingStatusExcerptReducer m_thinkingStatusExcerptReducer;
-    std::optional<QString> m_pendingThinkingSubtitle;
-    std::optional<QString> m_lastPublishedThinkingSubtitle;
-    duzudevi::Date m_lastThinkingSubtitleUpdateDate = distantPast;
+    ThinkingSubtitleThrottle m_thinkingSubtitle;
     duzudevi::Date m_lastStreamPersistenceDate = distantPast;
-    std::vector<duzudevi::AgentLoopSegment> m_loopSegments;
-    std::optional<duzudevi::Date> m_currentLoopSegmentStart;
-    double m_completedLoopDuration = 0;
+    LoopTime m_loopTime;
     std::optional<duzudevi::ModelChoice> m_turnModelChoice;
     std::optional<PromptSource> m_turnPrompt;
 };

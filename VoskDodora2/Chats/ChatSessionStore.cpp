@@ -98,4 +98,15 @@ void ChatSessionStore::forgetViewModel(const QString& threadID)
         m_viewModels.erase(threadID);
 }
 
+void ChatSessionStore::pauseRun(const QUuid& runID)
+{
+    for (const auto& [id, model] : m_viewModels) {
+        if (model->activeRunID() != runID)
+            continue;
+        if (model->isProcessing())
+            model->pause(duzudevi::ResumableChatPauseReason::backgroundTaskExpired, QStringLiteral("Paused."));
+        return;
+    }
+}
+
 } // namespace vosk

@@ -55,6 +55,8 @@ public:
     void releaseIdleViewModels(const std::optional<QString>& projectID);
     // Drops one chat's view model unless the chat runs.
     void forgetViewModel(const QString& threadID);
+    // Pauses the chat that runs the run, while it still processes, as expired.
+    void pauseRun(const QUuid& runID);
 
 signals:
     void runningChatIDsChanged(const QSet<QString>& runningChatIDs);
