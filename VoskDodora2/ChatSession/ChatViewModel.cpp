@@ -36,9 +36,10 @@ PromptSource ChatViewModel::promptSourceInUse()
     return {set ? std::optional(set->stamp) : std::nullopt};
 }
 
-ChatViewModel::ChatViewModel(std::shared_ptr<duzudevi::ChatModel> chat, QObject* parent)
+ChatViewModel::ChatViewModel(std::shared_ptr<duzudevi::ChatModel> chat, Clock clock, QObject* parent)
     : QObject(parent)
     , m_chat(std::move(chat))
+    , m_clock(std::move(clock))
     , m_threadID(m_chat->id())
     , m_thinkingSubtitle([this](const QString& text) {
         if (m_activeRunID)

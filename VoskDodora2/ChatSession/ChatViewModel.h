@@ -57,7 +57,10 @@ public:
         QString agentName;
     };
 
-    explicit ChatViewModel(std::shared_ptr<duzudevi::ChatModel> chat, QObject* parent = nullptr);
+    // The clock paces the saves of streamed text.
+    using Clock = std::function<duzudevi::Date()>;
+    explicit ChatViewModel(std::shared_ptr<duzudevi::ChatModel> chat, Clock clock = duzudevi::Date::now,
+                           QObject* parent = nullptr);
 
     const std::shared_ptr<duzudevi::ChatModel>& chat() const { return m_chat; }
     const QString& threadID() const { return m_threadID; }
@@ -129,6 +132,18 @@ public:
     // Posts a "paused" or "failed" notification of the chat unless the
     // person looks at the chat.
     void sendNotification(const QString& title, const QString& body, const QString& kind);
+    // The events of the running request, applied once the closures made sure
+    // they belong to the chat's current run.
+    void applyStreamUpdate(const duzudevi::AgentStreamUpdate& update);
+    void applyStatusText(const QString& text);
+    void applyThinkingUpdate(const QString& text, int round);
+    void applyToolsStarted(const std::vector<duzudevi::AgentToolStatusLine>& lines, int round);
+    void applyToolsCompleted(const std::vector<duzudevi::AgentToolStatusLine>& lines);
+    // Rewrites the line of a running call; nothing is saved.
+    void updateToolLine(const QString& toolID, const QString& text);
+    // Appends one line to the run log and saves the request.
+    void appendProgressLine(ToolActionLine line);
+
     // The background time of a run was withdrawn; from any thread.
     static void expireBackgroundRun(const QUuid& runID);
 
@@ -167,6 +182,16 @@ private:
     duzudevi::AgentRequest makeAgentRequest(const TurnStart& start);
     bool isCurrentRun(const QUuid& runID) const { return m_activeRunID == runID; }
     void setLoopTime(LoopTime loopTime);
+    void applyThinkingStream(const QString& text);
+    void applyResponseStream(const QString& text);
+    void applyToolStream(const duzudevi::AgentStreamUpdate& update);
+    void endStreamedToolLines();
+    void settleLiveLines();
+    // The log line with the id, to change in place; none when it is not in the log.
+    ToolActionLine* logLine(std::vector<ToolActionLine>& log, const std::optional<QUuid>& id) const;
+    bool lastLineReads(const QString& text) const;
+    void onToolsStarted(int round, const std::vector<duzudevi::AgentToolStatusLine>& lines);
+    void onToolsCompleted(int round, const std::vector<duzudevi::AgentToolStatusLine>& lines);
     void resetStreamedLines();
     void finishTurn(const duzudevi::AgentFinalResponse& response, const QUuid& runID);
     void failTurn(const duzudevi::VidivError& error, const QUuid& runID);
@@ -177,6 +202,7 @@ private:
     static constexpr duzudevi::Date distantPast = duzudevi::Date::fromSecondsSinceReference(-63'114'076'800.0);
 
     const std::shared_ptr<duzudevi::ChatModel> m_chat;
+    const Clock m_clock;
     const QString m_threadID;
     ComposerDraft m_draft;
     bool m_isProcessing = false;
@@ -195,7 +221,7 @@ private:
     std::vector<ForwardedSteer> m_steersForwardedToRuns;
     std::shared_ptr<duzudevi::AgentRunHandle> m_activeRequestHandle;
     std::optional<QUuid> m_streamedThinkingLineID;
-    std::map<int, QUuid> m_streamedToolLineIDs;
+    std::map<qint64, QUuid> m_streamedToolLineIDs;
     std::optional<int> m_streamedToolRound;
     std::optional<int> m_toolsStartedRound;
     QHash<QString, QUuid> m_toolLineIDs;

@@ -46,6 +46,7 @@ void ChatViewModel::handleAgentResult(duzudevi::AgentRequestOutcome outcome, con
     }
     m_activeRequestHandle.reset();
     resetStreamedLines();
+    settleLiveLines();
     m_thinkingSubtitle.reset();
     if (const auto* response = std::get_if<duzudevi::AgentFinalResponse>(&outcome))
         finishTurn(*response, runID);

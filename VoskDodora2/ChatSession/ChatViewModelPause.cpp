@@ -48,8 +48,6 @@ void ChatViewModel::pause(duzudevi::ResumableChatPauseReason reason, const QStri
     auto lines = m_activity.progressLog();
     if (lines.empty() || lines.back().text != ToolActionLine::pauseText)
         lines.push_back(ToolActionLine::pauseLine());
-    for (auto& line : lines)
-        line.isLive = false;
     m_activity.setProgressLog(std::move(lines));
 
     std::optional<std::vector<duzudevi::AgentLoopSegment>> segments;
@@ -69,6 +67,7 @@ void ChatViewModel::pause(duzudevi::ResumableChatPauseReason reason, const QStri
     resetStreamedLines();
     m_thinkingSubtitle.reset();
     setIsProcessing(false);
+    settleLiveLines();
 
     const bool wasRunning = ChatSessionStore::shared().isRunning(m_threadID);
     ChatSessionStore::shared().setRunning(m_threadID, false);

@@ -6,6 +6,7 @@
 #include "Chats/BackgroundContinuationRequestRegistry.h"
 #include "Chats/ChatLookup.h"
 #include "Chats/ChatSessionStore.h"
+#include "ChatLookup/ToolCallThreads.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"
 #include "Models/ChatModelPicks.h"
@@ -37,6 +38,27 @@ void onGuiThread(QPointer<ChatViewModel> model, std::function<void(ChatViewModel
                 call(*model);
         },
         Qt::QueuedConnection);
+}
+
+// Texts of the run's own state rather than of the model's reasoning.
+bool isStatusText(const QString& text)
+{
+    return text.contains(QStringLiteral("Retrying")) || text.contains(QStringLiteral("No internet"))
+        || text == QStringLiteral("Compacting context...")
+        || text == QStringLiteral("Could not compact the context; continuing without");
+}
+
+QVariantMap retryProperties(const duzudevi::NetworkRetryTelemetryEvent& event, const QString& provider)
+{
+    QVariantMap properties{{QStringLiteral("attempt"), event.attempt},
+                           {QStringLiteral("max_attempts"), event.maxAttempts},
+                           {QStringLiteral("round"), event.round},
+                           {QStringLiteral("source"), provider}};
+    if (event.delaySeconds)
+        properties.insert(QStringLiteral("delay_seconds"), *event.delaySeconds);
+    if (event.reason)
+        properties.insert(QStringLiteral("reason"), *event.reason);
+    return properties;
 }
 
 QCoro::Task<duzudevi::AgentScope> chatScope(QString threadID)
@@ -186,6 +208,43 @@ duzudevi::AgentRequest ChatViewModel::makeAgentRequest(const TurnStart& start)
     request.conversationID = m_threadID;
     request.checkpoint = start.request.checkpoint;
     request.initialContextTokens = m_chat->thread().contextTokens;
+    // Applies an event on the GUI thread while the run is still the chat's current one.
+    const auto whileCurrent = [self, runID](std::function<void(ChatViewModel&)> apply) {
+        onGuiThread(self, [runID, apply = std::move(apply)](ChatViewModel& model) {
+            if (model.isCurrentRun(runID))
+                apply(model);
+        });
+    };
+    request.onThinkingUpdate = [whileCurrent](qint64 round, const QString& text) {
+        if (isStatusText(text))
+            whileCurrent([text](ChatViewModel& model) { model.applyStatusText(text); });
+        else
+            whileCurrent([text, round](ChatViewModel& model) { model.applyThinkingUpdate(text, int(round)); });
+    };
+    request.onStreamUpdate = [whileCurrent](const duzudevi::AgentStreamUpdate& update) {
+        whileCurrent([update](ChatViewModel& model) { model.applyStreamUpdate(update); });
+    };
+    const ToolCallContext context{m_chat->projectID(), m_threadID, m_threadID};
+    request.onToolsStarted = [whileCurrent, context](qint64 round, const std::vector<duzudevi::AgentToolStatusLine>& lines) {
+        // Recorded before this returns, so the batch's tools find their chat.
+        for (const auto& line : lines)
+            ToolCallThreads::record(line.toolID, context);
+        whileCurrent([round, lines](ChatViewModel& model) { model.onToolsStarted(int(round), lines); });
+    };
+    request.onToolsCompleted = [whileCurrent](qint64 round, const std::vector<duzudevi::AgentToolStatusLine>& lines) {
+        for (const auto& line : lines)
+            ToolCallThreads::forget(line.toolID);
+        whileCurrent([round, lines](ChatViewModel& model) { model.onToolsCompleted(int(round), lines); });
+    };
+    const QString provider = duzudevi::enumToString(m_turnModelChoice->provider);
+    request.onNetworkRetryTelemetry = [self, provider](const duzudevi::NetworkRetryTelemetryEvent& event) {
+        onGuiThread(self, [event, provider](ChatViewModel& model) {
+            model.trackEvent(event.kind == duzudevi::NetworkRetryTelemetryEvent::Kind::started
+                                 ? AnalyticsEvent::networkRetryStarted
+                                 : AnalyticsEvent::networkRetrySucceeded,
+                             retryProperties(event, provider));
+        });
+    };
     request.onCheckpoint = [self, runID](duzudevi::AgentLoopCheckpoint checkpoint) -> QCoro::Task<> {
         return awaitGuiThreadWork([self, runID, checkpoint = std::move(checkpoint)]() mutable {
             if (self)
