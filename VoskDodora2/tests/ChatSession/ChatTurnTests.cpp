@@ -226,6 +226,10 @@ TEST_F(ChatTurnTests, APauseMidTurnIsStoredWithItsReasonRunLogAndCheckpoint)
         const auto stored = storedRequest();
         return stored && stored->checkpoint;
     })) << "the loop's checkpoint reaches resumable.json while the turn runs";
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const auto& log = model->activity().progressLog();
+        return !log.empty() && log.back().kind == ToolActionLine::Kind::toolCompleted;
+    })) << "the read_file call ran";
     const auto runID = *model->activeRunID();
 
     model->pause(Reason::manuallyPaused, QStringLiteral("Paused by you."));
@@ -244,6 +248,9 @@ TEST_F(ChatTurnTests, APauseMidTurnIsStoredWithItsReasonRunLogAndCheckpoint)
     EXPECT_TRUE(stored.checkpoint);
     ASSERT_TRUE(stored.progressLog && !stored.progressLog->empty());
     EXPECT_EQ(stored.progressLog->back().text, QStringLiteral("Paused."));
+    ASSERT_GE(stored.progressLog->size(), 2u) << "the read_file call's line is in the run log";
+    EXPECT_EQ((*stored.progressLog)[stored.progressLog->size() - 2].kind,
+              duzudevi::ResumableChatProgressLineKind::toolCompleted);
     ASSERT_TRUE(stored.loopSegments && stored.loopSegments->size() == 1);
     EXPECT_TRUE(stored.loopSegments->front().end);
     EXPECT_EQ(UnreadChatsStore::shared().pausedChats().contains(chat->id()), true);
