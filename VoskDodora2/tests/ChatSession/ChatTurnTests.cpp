@@ -334,5 +334,28 @@ TEST_F(ChatTurnTests, AStartTheBackgroundHolderRefusesEndsTheTurnAndItsBackgroun
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+TEST_F(ChatTurnTests, AFailedTurnShowsAKnownSentenceDropsTheRequestAndTellsThePerson)
+{
+    server.script(FakeModelServer::route(messagesFormat),
+                  ScriptedAnswer::json(400, R"({"type":"error","error":{"type":"invalid_request_error","message":"raw gateway text"}})"));
+    startTurn(QStringLiteral("Plant roses"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }, std::chrono::seconds(20)));
+
+    ASSERT_TRUE(model->turnError());
+    EXPECT_FALSE(model->turnError()->message().contains(QStringLiteral("raw gateway text")));
+    EXPECT_FALSE(chat->resumableChatRequest());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !QFile::exists(resumableFile()); }));
+    EXPECT_EQ(UnreadChatsStore::shared().state(chat->id()), TurnOutcome::failed);
+    const auto notices = postedFor(QStringLiteral("tarnwick.paused."));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].userInfo.value(QStringLiteral("kind")), QStringLiteral("failed"));
+    EXPECT_EQ(notices[0].body, model->turnError()->message());
+    const auto failed = analytics.client().events(QStringLiteral("chat_failed"));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0].properties.value(QStringLiteral("error_message")).toString().contains(QStringLiteral("raw gateway text")))
+        << "analytics keep the received text, the person sees the known sentence";
+    UnreadChatsStore::shared().markRead(chat->id());
+}
+
 } // namespace
 } // namespace vosk::testing
