@@ -8,6 +8,7 @@
 #include "ChatSession/UnreadChatsStore.h"
 #include "Chats/BackgroundContinuationRequestRegistry.h"
 #include "Chats/ChatSessionStore.h"
+#include "ChatLookup/ToolCallThreads.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"
 #include "Models/ChatModelPicks.h"
@@ -138,6 +139,7 @@ void ChatViewModel::endTurn(TurnOutcome outcome)
     setIsProcessing(false);
     LoopTime idle;
     setLoopTime(idle);
+    ToolCallThreads::removeThread(m_threadID);
     const bool wasRunning = ChatSessionStore::shared().isRunning(m_threadID);
     ChatSessionStore::shared().setRunning(m_threadID, false);
     if (wasRunning)

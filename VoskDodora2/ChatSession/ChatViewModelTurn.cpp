@@ -48,6 +48,14 @@ bool isStatusText(const QString& text)
         || text == QStringLiteral("Could not compact the context; continuing without");
 }
 
+QStringList toolIDs(const std::vector<duzudevi::AgentToolStatusLine>& lines)
+{
+    QStringList ids;
+    for (const auto& line : lines)
+        ids.append(line.toolID);
+    return ids;
+}
+
 QVariantMap retryProperties(const duzudevi::NetworkRetryTelemetryEvent& event, const QString& provider)
 {
     QVariantMap properties{{QStringLiteral("attempt"), event.attempt},
@@ -226,14 +234,12 @@ duzudevi::AgentRequest ChatViewModel::makeAgentRequest(const TurnStart& start)
     };
     const ToolCallContext context{m_chat->projectID(), m_threadID, m_threadID};
     request.onToolsStarted = [whileCurrent, context](qint64 round, const std::vector<duzudevi::AgentToolStatusLine>& lines) {
-        // Recorded before this returns, so the batch's tools find their chat.
-        for (const auto& line : lines)
-            ToolCallThreads::record(line.toolID, context);
+        // Registered before this returns, so the batch's tools find their chat.
+        ToolCallThreads::registerCalls(toolIDs(lines), context);
         whileCurrent([round, lines](ChatViewModel& model) { model.onToolsStarted(int(round), lines); });
     };
     request.onToolsCompleted = [whileCurrent](qint64 round, const std::vector<duzudevi::AgentToolStatusLine>& lines) {
-        for (const auto& line : lines)
-            ToolCallThreads::forget(line.toolID);
+        ToolCallThreads::remove(toolIDs(lines));
         whileCurrent([round, lines](ChatViewModel& model) { model.onToolsCompleted(int(round), lines); });
     };
     const QString provider = duzudevi::enumToString(m_turnModelChoice->provider);

@@ -7,6 +7,7 @@
 #include "Chats/BackgroundContinuationRequestRegistry.h"
 #include "Chats/ChatLookup.h"
 #include "Chats/ChatSessionStore.h"
+#include "ChatLookup/ToolCallThreads.h"
 #include "Conversation/ChatModel.h"
 #include "Json/JsonText.h"
 #include "Models/ChatModelPicks.h"
@@ -184,12 +185,14 @@ TEST_F(ChatTurnTests, AFinishedTurnEndsOnDiskAndTellsOnlyAPersonNotLookingAtTheC
         const qsizetype entriesBefore = chat->entryCount();
         scriptText(QStringLiteral("The **roses** are planted."));
         int starts = 0;
+        ToolCallThreads::registerCalls({QStringLiteral("stray_call")}, {chat->projectID(), chat->id(), chat->id()});
         startTurn(QStringLiteral("Plant roses"), [&] { ++starts; });
         ASSERT_TRUE(model->isProcessing());
         ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }, std::chrono::seconds(20)));
 
         EXPECT_EQ(starts, 1);
         EXPECT_FALSE(model->turnError());
+        EXPECT_FALSE(ToolCallThreads::context(QStringLiteral("stray_call"))) << "the chat's calls are forgotten";
         ASSERT_EQ(chat->entryCount(), entriesBefore + 1);
         EXPECT_EQ(chat->conversationHistory().back().type(), duzudevi::ConversationEntry::EntryType::agentResponse);
         EXPECT_EQ(chat->conversationHistory().back().displayText(), QStringLiteral("The **roses** are planted."));
