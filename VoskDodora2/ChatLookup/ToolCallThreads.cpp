@@ -54,10 +54,4 @@ std::optional<ToolCallContext> context(const QString& invocationID)
     return *found;
 }
 
-void forgetThread(const QString& threadID)
-{
-    std::scoped_lock lock(registry().lock);
-    std::erase_if(registry().contexts, [&threadID](const auto& entry) { return entry.second.threadID == threadID; });
-}
-
 } // namespace vosk::ToolCallThreads

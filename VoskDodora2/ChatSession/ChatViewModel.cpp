@@ -1,7 +1,7 @@
 #include "ChatSession/ChatViewModel.h"
 
 #include "Analytics/ProductAnalyticsManager.h"
-#include "Chats/ChatLookup.h"
+#include "ChatLookup/ChatLookup.h"
 #include "Notifications/AgentBackgroundTasks.h"
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectModel.h"

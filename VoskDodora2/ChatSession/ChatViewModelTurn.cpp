@@ -4,7 +4,7 @@
 #include "ChatSession/GuiThreadWork.h"
 #include "ChatSession/UnreadChatsStore.h"
 #include "Chats/BackgroundContinuationRequestRegistry.h"
-#include "Chats/ChatLookup.h"
+#include "ChatLookup/ChatLookup.h"
 #include "Chats/ChatSessionStore.h"
 #include "ChatLookup/ToolCallThreads.h"
 #include "Configuration/Vidiv.h"
@@ -12,8 +12,6 @@
 #include "Models/ChatModelPicks.h"
 #include "Notifications/AgentBackgroundTasks.h"
 #include "Projects/ProjectModel.h"
-#include "Projects/ProjectsManager.h"
-#include "Storage/ChatStore.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -72,12 +70,7 @@ QVariantMap retryProperties(const duzudevi::NetworkRetryTelemetryEvent& event, c
 QCoro::Task<duzudevi::AgentScope> chatScope(QString threadID)
 {
     auto scope = std::make_shared<duzudevi::AgentScope>();
-    std::function<void()> readScope = [scope, threadID] {
-        auto* projects = ChatLookup::projectsManager();
-        const auto chat = duzudevi::ChatStore::shared().thread(threadID);
-        if (projects && chat)
-            *scope = projects->scope(chat->projectID);
-    };
+    std::function<void()> readScope = [scope, threadID] { *scope = ChatLookup::scope(threadID); };
     co_await awaitGuiThreadWork(std::move(readScope));
     co_return *scope;
 }
@@ -198,7 +191,7 @@ void ChatViewModel::resetStreamedLines()
 void ChatViewModel::runAgent(const TurnStart& start)
 {
     m_turnModelChoice = ChatModelPicks::shared().pinnedPick(m_threadID);
-    m_turnPrompt = HostedPrompts::sourceInUse();
+    m_turnPrompt = promptSourceInUse();
     m_activeRequestHandle = duzudevi::AgentRunner::shared().processPrompt(makeAgentRequest(start), std::nullopt,
                                                                          m_turnModelChoice);
     BackgroundContinuationRequestRegistry::shared().registerHandle(m_activeRequestHandle, start.runID);

@@ -5,7 +5,7 @@
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "ChatSession/UnreadChatsStore.h"
 #include "Chats/BackgroundContinuationRequestRegistry.h"
-#include "Chats/ChatLookup.h"
+#include "ChatLookup/ChatLookup.h"
 #include "Chats/ChatSessionStore.h"
 #include "ChatLookup/ToolCallThreads.h"
 #include "Conversation/ChatModel.h"

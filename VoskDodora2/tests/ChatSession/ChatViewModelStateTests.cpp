@@ -1,6 +1,6 @@
 #include "ChatSession/ChatViewModel.h"
 
-#include "Chats/ChatLookup.h"
+#include "ChatLookup/ChatLookup.h"
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStateStore.h"
