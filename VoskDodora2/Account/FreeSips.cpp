@@ -13,4 +13,11 @@ std::optional<ModelLimit> FreeSips::blockingTier(const QString&) const
     return std::nullopt;
 }
 
+QString FreeSips::limitMessage(const QString& modelID) const
+{
+    if (const auto tier = blockingTier(modelID))
+        return QStringLiteral("You've used today's allowance for ") + tier->name + QStringLiteral(" models.");
+    return QStringLiteral("You've used all of today's allowance.");
+}
+
 } // namespace vosk

@@ -19,6 +19,9 @@ public:
 
     // The spent allowance tier that blocks the model; none while no balance is known.
     std::optional<ModelLimit> blockingTier(const QString& modelID) const;
+    // The text of a spent free allowance; with no balance known it names
+    // neither a tier nor a refill time.
+    QString limitMessage(const QString& modelID) const;
 
 private:
     FreeSips() = default;

@@ -75,6 +75,42 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("rating_sheet_dismissed");
     case AnalyticsEvent::notificationTapped:
         return QStringLiteral("notification_tapped");
+    case AnalyticsEvent::chatSubmitted:
+        return QStringLiteral("chat_submitted");
+    case AnalyticsEvent::promptSubmitted:
+        return QStringLiteral("prompt_submitted");
+    case AnalyticsEvent::chatResumed:
+        return QStringLiteral("chat_resumed");
+    case AnalyticsEvent::chatPauseDiscarded:
+        return QStringLiteral("chat_pause_discarded");
+    case AnalyticsEvent::chatCompleted:
+        return QStringLiteral("chat_completed");
+    case AnalyticsEvent::chatFailed:
+        return QStringLiteral("chat_failed");
+    case AnalyticsEvent::chatPaused:
+        return QStringLiteral("chat_paused");
+    case AnalyticsEvent::chatHandedOff:
+        return QStringLiteral("chat_handed_off");
+    case AnalyticsEvent::modelLimitReached:
+        return QStringLiteral("model_limit_reached");
+    case AnalyticsEvent::pauseNotificationDelivered:
+        return QStringLiteral("pause_notification_delivered");
+    case AnalyticsEvent::chatCompactionRequested:
+        return QStringLiteral("chat_compaction_requested");
+    case AnalyticsEvent::chatCompacted:
+        return QStringLiteral("chat_compacted");
+    case AnalyticsEvent::chatCompactionFailed:
+        return QStringLiteral("chat_compaction_failed");
+    case AnalyticsEvent::chatSteerSent:
+        return QStringLiteral("chat_steer_sent");
+    case AnalyticsEvent::chatSteerDelivered:
+        return QStringLiteral("chat_steer_delivered");
+    case AnalyticsEvent::chatSteerReturned:
+        return QStringLiteral("chat_steer_returned");
+    case AnalyticsEvent::networkRetryStarted:
+        return QStringLiteral("network_retry_started");
+    case AnalyticsEvent::networkRetrySucceeded:
+        return QStringLiteral("network_retry_succeeded");
     }
     return {};
 }

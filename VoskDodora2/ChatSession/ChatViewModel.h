@@ -1,0 +1,237 @@
+#pragma once
+
+#include "Analytics/AnalyticsEvent.h"
+#include "ChatGPTAuth/ModelChoice.h"
+#include "ChatSession/ChatResponseStream.h"
+#include "ChatSession/ChatSteer.h"
+#include "ChatSession/ChatTurnActivity.h"
+#include "ChatSession/ComposerDraft.h"
+#include "ChatSession/LoopTime.h"
+#include "ChatSession/TurnOutcome.h"
+#include "ChatSession/ThinkingSubtitleThrottle.h"
+#include "ChatSession/ThinkingStatusExcerptReducer.h"
+#include "AgentLoop/AgentLoop.h"
+#include "Conversation/AgentLoopSegment.h"
+#include "Conversation/ChatHandoffReference.h"
+#include "Errors/VidivError.h"
+#include "Foundation/Date.h"
+#include "Prompts/HostedPromptSet.h"
+#include "Roadmap/RoadmapItem.h"
+#include "Transcript/ChatAttachment.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <QVariantMap>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace duzudevi {
+class AgentRunHandle;
+class ChatModel;
+class ProjectModel;
+} // namespace duzudevi
+
+namespace vosk {
+
+// The observable model of one open chat: the chat screens read it, the turn
+// machinery writes it. A published property signals on every assignment,
+// except the response slot, which signals only when it moves. Creating one
+// reads nothing and starts nothing; tearing one down cancels and saves
+// nothing. Main thread only.
+class ChatViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY isProcessingChanged)
+    Q_PROPERTY(bool isCompacting READ isCompacting NOTIFY isCompactingChanged)
+    Q_PROPERTY(int agentRound READ agentRound NOTIFY agentRoundChanged)
+    Q_PROPERTY(double completedLoopDuration READ completedLoopDuration NOTIFY completedLoopDurationChanged)
+
+public:
+    // A message that went to a sub-agent run during the turn.
+    struct ForwardedSteer {
+        QString text;
+        QString agentName;
+    };
+
+    // The clock paces the saves of streamed text.
+    using Clock = std::function<duzudevi::Date()>;
+    explicit ChatViewModel(std::shared_ptr<duzudevi::ChatModel> chat, Clock clock = duzudevi::Date::now,
+                           QObject* parent = nullptr);
+
+    const std::shared_ptr<duzudevi::ChatModel>& chat() const { return m_chat; }
+    const QString& threadID() const { return m_threadID; }
+    ComposerDraft& draft() { return m_draft; }
+    ChatTurnActivity& activity() { return m_activity; }
+
+    bool isProcessing() const { return m_isProcessing; }
+    void setIsProcessing(bool value);
+    bool isCompacting() const { return m_isCompacting; }
+    void setIsCompacting(bool value);
+    int agentRound() const { return m_agentRound; }
+    void setAgentRound(int value);
+    const std::optional<ChatResponseStream::Slot>& responseSlot() const { return m_responseSlot; }
+    const std::optional<duzudevi::VidivError>& turnError() const { return m_turnError; }
+    void setTurnError(std::optional<duzudevi::VidivError> error);
+    const std::vector<ChatAttachment>& pendingAttachments() const { return m_pendingAttachments; }
+    void setPendingAttachments(std::vector<ChatAttachment> attachments);
+    const std::optional<QString>& workingRoadmapItemID() const { return m_workingRoadmapItemID; }
+    void setWorkingRoadmapItemID(std::optional<QString> id);
+    const std::optional<RoadmapItem>& finishedRoadmapItem() const { return m_finishedRoadmapItem; }
+    void setFinishedRoadmapItem(std::optional<RoadmapItem> item);
+    const std::vector<ChatSteer>& pendingSteers() const { return m_pendingSteers; }
+    void setPendingSteers(std::vector<ChatSteer> steers);
+    // The working time of the turn's request; both its open span's start
+    // and its closed spans' seconds are published.
+    const LoopTime& loopTime() const { return m_loopTime; }
+    const std::optional<duzudevi::Date>& currentLoopSegmentStart() const { return m_loopTime.currentLoopSegmentStart; }
+    double completedLoopDuration() const { return m_loopTime.completedLoopDuration; }
+
+    // The run that the chat's running turn belongs to; other parts of the
+    // app address the turn by it.
+    const std::optional<QUuid>& activeRunID() const { return m_activeRunID; }
+    const std::shared_ptr<duzudevi::AgentRunHandle>& activeRequestHandle() const { return m_activeRequestHandle; }
+    const std::vector<duzudevi::ChatHandoffReference>& pendingHandoffs() const { return m_pendingHandoffs; }
+    const std::vector<ForwardedSteer>& steersForwardedToRuns() const { return m_steersForwardedToRuns; }
+    // Pinned when the turn's request starts; kept after the turn ends.
+    const std::optional<duzudevi::ModelChoice>& turnModelChoice() const { return m_turnModelChoice; }
+    const std::optional<PromptSource>& turnPrompt() const { return m_turnPrompt; }
+
+    // The chat's project; none outside projects or when no manager knows it.
+    std::shared_ptr<duzudevi::ProjectModel> project() const;
+    // The one way the chat session sends analytics: adds the prompt-source
+    // properties to the events that carry them, and the project's through
+    // the project capture when the chat has one.
+    void trackEvent(AnalyticsEvent event, QVariantMap properties = {});
+    // The prompt-block texts in use now: the current hosted set's stamp, or the shipped texts.
+    static PromptSource promptSourceInUse();
+    // Publishes the streamed answer of the running turn.
+    void setResponseStream(ChatResponseStream stream);
+
+    // The one door through which every turn of the chat begins: refuses a
+    // second turn while one runs, else gives the turn a new run id, marks the
+    // chat processing, registers the turn as a background run and lets the
+    // run start later on the GUI thread. A null prompt adds no user message.
+    using TurnCallback = std::function<void()>;
+    void processTurn(std::optional<QString> prompt, std::vector<duzudevi::MessageAttachment> attachments,
+                     std::vector<duzudevi::ConversationEntry> history, duzudevi::ResumableChatRequest request,
+                     bool startsNewTurn, TurnCallback onStart = {}, TurnCallback onFailure = {});
+    // Folds the run log, the working time and, when given, a new checkpoint
+    // into the chat's stored request, which is queued for "resumable.json".
+    void persistResumableState(std::optional<duzudevi::AgentLoopCheckpoint> checkpoint = std::nullopt);
+    // A checkpoint of the run, kept unless another run owns the chat.
+    void saveCheckpoint(duzudevi::AgentLoopCheckpoint checkpoint, const QUuid& runID);
+    // The end of a request; results of runs that are no longer current are dropped.
+    void handleAgentResult(duzudevi::AgentRequestOutcome outcome, const QUuid& runID);
+    // Stops the turn so that it can be resumed later: the request is stored
+    // paused with the reason, the chat goes idle and the request is stopped.
+    void pause(duzudevi::ResumableChatPauseReason reason, const QString& message);
+    // Posts a "paused" or "failed" notification of the chat unless the
+    // person looks at the chat.
+    void sendNotification(const QString& title, const QString& body, const QString& kind);
+    // The events of the running request, applied once the closures made sure
+    // they belong to the chat's current run.
+    void applyStreamUpdate(const duzudevi::AgentStreamUpdate& update);
+    void applyStatusText(const QString& text);
+    void applyThinkingUpdate(const QString& text, int round);
+    void applyToolsStarted(const std::vector<duzudevi::AgentToolStatusLine>& lines, int round);
+    void applyToolsCompleted(const std::vector<duzudevi::AgentToolStatusLine>& lines);
+    // Rewrites the line of a running call; nothing is saved.
+    void updateToolLine(const QString& toolID, const QString& text);
+    // Appends one line to the run log and saves the request.
+    void appendProgressLine(ToolActionLine line);
+
+    // The background time of a run was withdrawn; from any thread.
+    static void expireBackgroundRun(const QUuid& runID);
+
+signals:
+    void isProcessingChanged();
+    void isCompactingChanged();
+    void agentRoundChanged();
+    void responseSlotChanged();
+    void turnErrorChanged();
+    void pendingAttachmentsChanged();
+    void workingRoadmapItemIDChanged();
+    void finishedRoadmapItemChanged();
+    void pendingSteersChanged();
+    void currentLoopSegmentStartChanged();
+    void completedLoopDurationChanged();
+
+private:
+    // What processTurn hands to the run start.
+    struct TurnStart {
+        QUuid runID;
+        std::optional<QString> prompt;
+        std::vector<duzudevi::MessageAttachment> attachments;
+        std::vector<duzudevi::ConversationEntry> history;
+        duzudevi::ResumableChatRequest request;
+        std::vector<ToolActionLine> restoredLines;
+        QString subtitle;
+        bool startsNewTurn = false;
+        TurnCallback onStart;
+        TurnCallback onFailure;
+    };
+
+    void registerBackgroundRun(const QUuid& runID, const QString& subtitle);
+    void startRun(bool started, TurnStart start);
+    void beginTurnState(std::vector<ToolActionLine> restoredLines, const QString& subtitle);
+    void runAgent(const TurnStart& start);
+    duzudevi::AgentRequest makeAgentRequest(const TurnStart& start);
+    bool isCurrentRun(const QUuid& runID) const { return m_activeRunID == runID; }
+    void setLoopTime(LoopTime loopTime);
+    void applyThinkingStream(const QString& text);
+    void applyResponseStream(const QString& text);
+    void applyToolStream(const duzudevi::AgentStreamUpdate& update);
+    void endStreamedToolLines();
+    void settleLiveLines();
+    // The log line with the id, to change in place; none when it is not in the log.
+    ToolActionLine* logLine(std::vector<ToolActionLine>& log, const std::optional<QUuid>& id) const;
+    bool lastLineReads(const QString& text) const;
+    void onToolsStarted(int round, const std::vector<duzudevi::AgentToolStatusLine>& lines);
+    void onToolsCompleted(int round, const std::vector<duzudevi::AgentToolStatusLine>& lines);
+    void resetStreamedLines();
+    void finishTurn(const duzudevi::AgentFinalResponse& response, const QUuid& runID);
+    void failTurn(const duzudevi::VidivError& error, const QUuid& runID);
+    void endTurn(TurnOutcome outcome);
+    // The name a notification of the chat carries: its project's, else the chat's title.
+    QString notificationName() const;
+
+    static constexpr duzudevi::Date distantPast = duzudevi::Date::fromSecondsSinceReference(-63'114'076'800.0);
+
+    const std::shared_ptr<duzudevi::ChatModel> m_chat;
+    const Clock m_clock;
+    const QString m_threadID;
+    ComposerDraft m_draft;
+    bool m_isProcessing = false;
+    bool m_isCompacting = false;
+    int m_agentRound = 0;
+    ChatTurnActivity m_activity;
+    std::optional<ChatResponseStream::Slot> m_responseSlot;
+    std::optional<duzudevi::VidivError> m_turnError;
+    std::vector<ChatAttachment> m_pendingAttachments;
+    std::optional<QString> m_workingRoadmapItemID;
+    std::optional<RoadmapItem> m_finishedRoadmapItem;
+    std::optional<QUuid> m_activeRunID;
+    bool m_isResumeStarting = false;
+    std::vector<duzudevi::ChatHandoffReference> m_pendingHandoffs;
+    std::vector<ChatSteer> m_pendingSteers;
+    std::vector<ForwardedSteer> m_steersForwardedToRuns;
+    std::shared_ptr<duzudevi::AgentRunHandle> m_activeRequestHandle;
+    std::optional<QUuid> m_streamedThinkingLineID;
+    std::map<qint64, QUuid> m_streamedToolLineIDs;
+    std::optional<int> m_streamedToolRound;
+    std::optional<int> m_toolsStartedRound;
+    QHash<QString, QUuid> m_toolLineIDs;
+    std::optional<QUuid> m_streamedResponseLineID;
+    ThinkingStatusExcerptReducer m_thinkingStatusExcerptReducer;
+    ThinkingSubtitleThrottle m_thinkingSubtitle;
+    duzudevi::Date m_lastStreamPersistenceDate = distantPast;
+    LoopTime m_loopTime;
+    std::optional<duzudevi::ModelChoice> m_turnModelChoice;
+    std::optional<PromptSource> m_turnPrompt;
+};
+
+} // namespace vosk

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <functional>
+
+namespace vosk {
+
+// Runs the work on the GUI thread and resumes once it is done, so that an
+// agent request that awaits it goes on only after the chat took in its event.
+// Work the application drops at quit counts as done.
+QCoro::Task<> awaitGuiThreadWork(std::function<void()> work);
+
+} // namespace vosk
