@@ -359,8 +359,9 @@ TEST_F(ShellPermissionsTests, BashRefusedOrStoppedWhileAskingRunsNothingAndSaysW
 // a confined command cannot; asked again in the chat, it runs without a question.
 TEST_F(ShellPermissionsTests, BashRunsAnAllowedCommandWithoutTheSandbox)
 {
-    // Beside the test binary: outside the chat's folders and the temporary ones.
-    const QTemporaryDir outside(QCoreApplication::applicationDirPath() + QStringLiteral("/shell-permissions-XXXXXX"));
+    // Outside the chat's folders and the temporary ones (/tmp and $TMPDIR),
+    // wherever the build lies.
+    const QTemporaryDir outside(QStringLiteral("/var/tmp/tarnwick-shell-permissions-XXXXXX"));
     ASSERT_TRUE(outside.isValid());
     const QString target = outside.path();
     const duzudevi::AgentScope scope(garden()->path());
@@ -378,7 +379,7 @@ TEST_F(ShellPermissionsTests, BashRunsAnAllowedCommandWithoutTheSandbox)
     EXPECT_FALSE(confined->value->success) << confined->value->message.toStdString();
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("/made.txt")));
 
-    const auto allowed = bash({{"command", command}, {"unconfined", true}, {"reason", "Writes beside the build"}});
+    const auto allowed = bash({{"command", command}, {"unconfined", true}, {"reason", "Writes outside the chat"}});
     ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
     shared->answer(gardenChat, true);
     finished(allowed);
