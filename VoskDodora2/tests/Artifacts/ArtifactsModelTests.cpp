@@ -7,6 +7,7 @@
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectLocations.h"
 
+#include "Support/ChatsAndProjects.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
 #include "RunTask.h"
@@ -33,13 +34,7 @@ class ArtifactsModelTests : public ::testing::Test {
 protected:
     ArtifactsModelTests()
     {
-        auto states = std::make_shared<duzudevi::ChatStateStore>(chatsFolder());
-        duzudevi::ChatStore::setSharedForTesting(std::make_unique<duzudevi::ChatStore>([states] { return states; }));
-        duzudevi::ProjectLocations::setSharedForTesting(locations);
-        environment.temp.makeFolder("app/UserProjects/Garden");
-        projects = std::make_unique<duzudevi::ProjectsManager>(
-            false, duzudevi::StoreContext{locations, duzudevi::ChatStore::shared()});
-        ChatLookup::setProjectsManager(projects.get());
+        projects = tests::openChatsAndGardenProject(environment, locations);
         gardenID = projects->projectNamed(QStringLiteral("Garden"))->id();
         roses = chats().createThread(gardenID, QStringLiteral("Roses"))->id();
         tulips = chats().createThread(gardenID, QStringLiteral("Tulips"))->id();
@@ -49,10 +44,7 @@ protected:
     ~ArtifactsModelTests() override
     {
         QThreadPool::globalInstance()->waitForDone();
-        ChatLookup::setProjectsManager(nullptr);
-        projects.reset();
-        duzudevi::ChatStore::resetSharedForTesting();
-        duzudevi::ProjectLocations::setSharedForTesting(nullptr);
+        tests::closeChatsAndProjects(projects);
     }
 
     static duzudevi::ChatStore& chats() { return duzudevi::ChatStore::shared(); }

@@ -18,6 +18,7 @@
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectLocations.h"
 
+#include "Support/ChatsAndProjects.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/RecordingNotificationCenter.h"
 #include "Support/ScopedProjectsEnvironment.h"
@@ -48,13 +49,7 @@ class ChatTurnTests : public ::testing::Test {
 protected:
     ChatTurnTests()
     {
-        auto states = std::make_shared<duzudevi::ChatStateStore>(chatsFolder());
-        duzudevi::ChatStore::setSharedForTesting(std::make_unique<duzudevi::ChatStore>([states] { return states; }));
-        duzudevi::ProjectLocations::setSharedForTesting(locations);
-        environment.temp.makeFolder("app/UserProjects/Garden");
-        projects = std::make_unique<duzudevi::ProjectsManager>(
-            false, duzudevi::StoreContext{locations, duzudevi::ChatStore::shared()});
-        ChatLookup::setProjectsManager(projects.get());
+        projects = tests::openChatsAndGardenProject(environment, locations);
         NotificationCenter::setShared(desktop);
 
         duzudevi::AIProviderSettings::setPremiumModelCatalog(duzudevi::HostedModelCatalog(
@@ -85,10 +80,7 @@ protected:
         chat.reset();
         NotificationCenter::setShared(nullptr);
         duzudevi::AIProviderSettings::resetForTesting();
-        ChatLookup::setProjectsManager(nullptr);
-        projects.reset();
-        duzudevi::ChatStore::resetSharedForTesting();
-        duzudevi::ProjectLocations::setSharedForTesting(nullptr);
+        tests::closeChatsAndProjects(projects);
     }
 
     // The chat's view comes or goes in the active app, as a chat window tells

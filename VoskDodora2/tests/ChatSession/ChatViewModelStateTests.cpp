@@ -7,6 +7,7 @@
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectLocations.h"
 
+#include "Support/ChatsAndProjects.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
@@ -21,21 +22,12 @@ class ChatViewModelStateTests : public ::testing::Test {
 protected:
     ChatViewModelStateTests()
     {
-        auto states = std::make_shared<duzudevi::ChatStateStore>(environment.temp.filePath("app/ZRChats"));
-        duzudevi::ChatStore::setSharedForTesting(std::make_unique<duzudevi::ChatStore>([states] { return states; }));
-        duzudevi::ProjectLocations::setSharedForTesting(locations);
-        environment.temp.makeFolder("app/UserProjects/Garden");
-        projects = std::make_unique<duzudevi::ProjectsManager>(
-            false, duzudevi::StoreContext{locations, duzudevi::ChatStore::shared()});
-        ChatLookup::setProjectsManager(projects.get());
+        projects = tests::openChatsAndGardenProject(environment, locations);
         gardenID = projects->projectNamed(QStringLiteral("Garden"))->id();
     }
     ~ChatViewModelStateTests() override
     {
-        ChatLookup::setProjectsManager(nullptr);
-        projects.reset();
-        duzudevi::ChatStore::resetSharedForTesting();
-        duzudevi::ProjectLocations::setSharedForTesting(nullptr);
+        tests::closeChatsAndProjects(projects);
     }
 
     static std::shared_ptr<duzudevi::ChatModel> makeChat(const std::optional<QString>& projectID)

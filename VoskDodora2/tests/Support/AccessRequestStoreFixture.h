@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccessRequests/AccessRequestStore.h"
+#include "Support/ChatsAndProjects.h"
 #include "AppShell/AppState.h"
 #include "ChatLookup/ChatLookup.h"
 #include "Chats/ChatSessionStore.h"
@@ -40,13 +41,7 @@ protected:
 
     AccessRequestStoreFixture()
     {
-        auto states = std::make_shared<duzudevi::ChatStateStore>(environment.temp.filePath("app/ZRChats"));
-        duzudevi::ChatStore::setSharedForTesting(std::make_unique<duzudevi::ChatStore>([states] { return states; }));
-        duzudevi::ProjectLocations::setSharedForTesting(locations);
-        environment.temp.makeFolder("app/UserProjects/Garden");
-        projects = std::make_unique<duzudevi::ProjectsManager>(
-            false, duzudevi::StoreContext{locations, duzudevi::ChatStore::shared()});
-        ChatLookup::setProjectsManager(projects.get());
+        projects = tests::openChatsAndGardenProject(environment, locations);
         gardenChat = duzudevi::ChatStore::shared().createThread(garden()->id(), QStringLiteral("Chat"))->id();
         looseChat = duzudevi::ChatStore::shared().createThread(std::nullopt, QStringLiteral("Chat"))->id();
         sessions.setRunning(gardenChat, true);
@@ -58,10 +53,7 @@ protected:
     ~AccessRequestStoreFixture() override
     {
         store.reset();
-        ChatLookup::setProjectsManager(nullptr);
-        projects.reset();
-        duzudevi::ChatStore::resetSharedForTesting();
-        duzudevi::ProjectLocations::setSharedForTesting(nullptr);
+        tests::closeChatsAndProjects(projects);
     }
 
     std::shared_ptr<duzudevi::ProjectModel> garden() const { return projects->projectNamed(QStringLiteral("Garden")); }
