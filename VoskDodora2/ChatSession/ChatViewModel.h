@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Analytics/AnalyticsEvent.h"
+#include "Backend/VoskProxy.h"
 #include "ChatGPTAuth/ModelChoice.h"
 #include "ChatSession/ChatResponseStream.h"
 #include "ChatSession/ChatSteer.h"
@@ -21,6 +22,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 #include <QVariantMap>
@@ -119,6 +121,13 @@ public:
     void processTurn(std::optional<QString> prompt, std::vector<duzudevi::MessageAttachment> attachments,
                      std::vector<duzudevi::ConversationEntry> history, duzudevi::ResumableChatRequest request,
                      bool startsNewTurn, TurnCallback onStart = {}, TurnCallback onFailure = {});
+    // Waits until the hosted models' endpoints are ready, then calls
+    // onReady; otherwise shows the failure and calls onNotReady (when given),
+    // as also when another turn started meanwhile. Never both. Only for
+    // chats on the hosted providers.
+    void awaitHostedEndpoint(TurnCallback onNotReady, TurnCallback onReady);
+    // Shows why the hosted models cannot take a turn and reports it.
+    void showProviderNotReady(const duzudevi::VidivError& error, const VoskProxy::Readiness& readiness);
     // Folds the run log, the working time and, when given, a new checkpoint
     // into the chat's stored request, which is queued for "resumable.json".
     void persistResumableState(std::optional<duzudevi::AgentLoopCheckpoint> checkpoint = std::nullopt);
@@ -175,6 +184,10 @@ private:
         TurnCallback onFailure;
     };
 
+    static QCoro::Task<> waitForHostedEndpoint(QPointer<ChatViewModel> model, TurnCallback onNotReady,
+                                               TurnCallback onReady);
+    void hostedEndpointPrepared(const VoskProxy::Readiness& readiness, const TurnCallback& onNotReady,
+                                const TurnCallback& onReady);
     void registerBackgroundRun(const QUuid& runID, const QString& subtitle);
     void startRun(bool started, TurnStart start);
     void beginTurnState(std::vector<ToolActionLine> restoredLines, const QString& subtitle);
