@@ -4,6 +4,7 @@
 #include "AppShell/ScenePhaseRefreshes.h"
 #include "ChatLookup/ChatLookup.h"
 #include "Home/ProjectListView.h"
+#include "Symbols/SystemSymbols.h"
 
 #include "Configuration/Vidiv.h"
 #include "Projects/ProjectsManager.h"
@@ -70,6 +71,7 @@ int VoskDodora2App::main(int argc, char** argv)
         return 0;
     if (!app.m_delegate.launch(LaunchSteps::standard()))
         return 1;
+    SystemSymbols::registerIconTheme();
     app.openWindow();
     for (const QString& link : links.mid(0, 1))
         app.m_links.open(QUrl(link, QUrl::StrictMode));
