@@ -20,4 +20,10 @@ QString FreeSips::limitMessage(const QString& modelID) const
     return QStringLiteral("You've used all of today's allowance.");
 }
 
+void FreeSips::publish(std::optional<SipsBalance> balance)
+{
+    m_balance = std::move(balance);
+    emit balanceChanged();
+}
+
 } // namespace vosk

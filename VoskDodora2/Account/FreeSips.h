@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Account/SipsBalance.h"
 #include "Models/ModelLimit.h"
 
 #include <QObject>
@@ -23,8 +24,18 @@ public:
     // neither a tier nor a refill time.
     QString limitMessage(const QString& modelID) const;
 
+    // The last accepted reading; none until one is read and after sign-out.
+    const std::optional<SipsBalance>& balance() const { return m_balance; }
+    // Takes a reading (or none) and tells observers of every assignment.
+    void publish(std::optional<SipsBalance> balance);
+
+signals:
+    void balanceChanged();
+
 private:
     FreeSips() = default;
+
+    std::optional<SipsBalance> m_balance;
 };
 
 } // namespace vosk

@@ -1,0 +1,60 @@
+#include "Account/SipsBalance.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vosk {
+namespace {
+
+bool hasDailyAllowance(const SipsBalance& balance)
+{
+    return balance.dailySips && *balance.dailySips >= 1;
+}
+
+// The locale's short time format without its minutes: "h:mm AP" becomes
+// "h AP", "HH:mm" becomes "HH".
+QString hourOnlyFormat(const QLocale& locale)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression minutes(QStringLiteral("[^hHmsaAPp\\s]?mm?"));
+    format.remove(minutes);
+    return format.trimmed();
+}
+
+} // namespace
+
+std::optional<int> SipsBalance::percentLeft() const
+{
+    if (!hasDailyAllowance(*this))
+        return std::nullopt;
+    if (sips == 0)
+        return 0;
+    const double share = double(sips) / double(*dailySips);
+    if (share >= 1)
+        return 100;
+    return std::clamp(int(std::round(share * 100)), 1, 99);
+}
+
+std::optional<QString> SipsBalance::refillTimeText(const QLocale& locale) const
+{
+    if (!hasDailyAllowance(*this) || !nextRefill || !nextRefill->isValid())
+        return std::nullopt;
+    const QTime time = nextRefill->toLocalTime().time();
+    if (time.minute() == 0)
+        return locale.toString(time, hourOnlyFormat(locale));
+    return locale.toString(time, QLocale::ShortFormat);
+}
+
+QString SipsBalance::countdownText(const QDateTime& now, const QDateTime& target)
+{
+    const qint64 seconds = qint64(std::floor(double(now.msecsTo(target)) / 1000.0));
+    if (seconds < 60)
+        return QStringLiteral("<1m");
+    if (seconds < 3600)
+        return QString::number(seconds / 60) + QStringLiteral("m");
+    return QString::number(seconds / 3600) + QStringLiteral("h ") + QString::number(seconds / 60 % 60) + QStringLiteral("m");
+}
+
+} // namespace vosk

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+namespace vosk {
+
+// The account's allowance as last read: sips left now, the daily allowance
+// and when it refills next.
+struct SipsBalance {
+    qint64 sips = 0;
+    std::optional<qint64> dailySips;
+    std::optional<QDateTime> nextRefill;
+
+    bool operator==(const SipsBalance&) const = default;
+
+    // The share of the daily allowance left, 0 to 100: never 0 while a sip
+    // is left, never 100 short of the whole allowance. None without a
+    // daily allowance of at least one sip.
+    std::optional<int> percentLeft() const;
+    // The refill's time of day in the locale's style, the hour alone on the
+    // full hour ("5 PM", "5:30 PM"); none without a daily allowance or a
+    // refill time.
+    std::optional<QString> refillTimeText(const QLocale& locale = QLocale()) const;
+
+    // The whole time from now to the target, compact: "<1m" under a minute
+    // (also when past), "45m" under an hour, "2h 5m" otherwise.
+    static QString countdownText(const QDateTime& now, const QDateTime& target);
+};
+
+} // namespace vosk
