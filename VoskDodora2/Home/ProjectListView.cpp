@@ -1,6 +1,15 @@
 #include "Home/ProjectListView.h"
 
+#include "Account/FreeSips.h"
 #include "AppShell/DeepLinkRouter.h"
+#include "Home/DashedArrow.h"
+#include "Home/HomeAllowanceButton.h"
+#include "Home/HomeAllowanceNote.h"
+#include "Home/HomeArrow.h"
+#include "Home/HomeGreetingBottle.h"
+#include "Home/HomeGreetingCover.h"
+#include "Home/HomeGreetingView.h"
+#include "Home/NoltTint.h"
 
 #include "Configuration/Vidiv.h"
 #include "Projects/ProjectModel.h"
@@ -8,6 +17,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace vosk {
@@ -15,6 +25,8 @@ namespace vosk {
 namespace {
 
 constexpr int projectIDRole = Qt::UserRole;
+// The greeting's share of the home screen, above the list.
+constexpr int greetingAreaHeight = 300;
 
 } // namespace
 
@@ -23,14 +35,48 @@ ProjectListView::ProjectListView(duzudevi::ProjectsManager& projects, QString sc
     , m_projects(projects)
     , m_sceneID(std::move(sceneID))
     , m_list(new QListWidget(this))
+    , m_cover(new HomeGreetingCover(this))
+    , m_allowanceNote(new HomeAllowanceNote(bootClockSleep(), this))
 {
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeGreetingArea());
     layout->addWidget(new QLabel(tr("Projects"), this));
     layout->addWidget(m_list);
+    m_arrow = HomeArrow::make(this);
+    m_allowanceButton = new HomeAllowanceButton(*m_allowanceNote, this);
     reloadProjects();
     connect(&m_projects, &duzudevi::ProjectsManager::projectsChanged, this, &ProjectListView::reloadProjects);
     connect(&DeepLinkRouter::shared(), &DeepLinkRouter::pendingProjectLinkChanged, this, &ProjectListView::actOnPendingLink);
     actOnPendingLink();
+}
+
+QWidget* ProjectListView::makeGreetingArea()
+{
+    auto* area = new QWidget(this);
+    area->setFixedHeight(greetingAreaHeight);
+    // The words and the bottle lie over the same area; the bottle on top.
+    auto* layers = new QStackedLayout(area);
+    layers->setStackingMode(QStackedLayout::StackAll);
+    layers->setContentsMargins(0, 0, 0, 0);
+    m_greetingView = new HomeGreetingView(*m_cover, HomeGreetingView::systemEnvironment(), area);
+    m_greetingBottle = new HomeGreetingBottle(*m_cover, *m_allowanceNote, FreeSips::shared(), NoltTint::shared(),
+                                              [] { return QDateTime::currentDateTime(); }, area);
+    layers->addWidget(m_greetingView);
+    layers->addWidget(m_greetingBottle);
+    layers->setCurrentWidget(m_greetingBottle);
+    return area;
+}
+
+void ProjectListView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_arrow->setGeometry(HomeArrow::frame(size()).toAlignedRect());
+}
+
+void ProjectListView::showArrowWhileEmpty()
+{
+    m_arrow->setVisible(m_list->count() == 0);
+    m_arrow->raise();
 }
 
 std::optional<QString> ProjectListView::selectedProjectID() const
@@ -51,6 +97,7 @@ void ProjectListView::reloadProjects()
         if (selected == project->id())
             m_list->setCurrentItem(item);
     }
+    showArrowWhileEmpty();
 }
 
 void ProjectListView::actOnPendingLink()

@@ -12,10 +12,18 @@ class ProjectsManager;
 
 namespace vosk {
 
+class DashedArrow;
+class HomeAllowanceButton;
+class HomeAllowanceNote;
+class HomeGreetingBottle;
+class HomeGreetingCover;
+class HomeGreetingView;
 struct ProjectDeepLink;
 
-// The home screen of one window: the person's projects, and the project a
-// link or a notification asks for, selected. Main thread.
+// The home screen of one window: the greeting with the mascot's bottle and
+// the allowance line above the person's projects, the project a link or a
+// notification asks for selected, and a dashed arrow while there is no
+// project. Main thread.
 class ProjectListView : public QWidget {
     Q_OBJECT
 
@@ -26,7 +34,19 @@ public:
     // The project shown as chosen; none while none is.
     std::optional<QString> selectedProjectID() const;
 
+    HomeGreetingView* greetingView() const { return m_greetingView; }
+    HomeGreetingBottle* greetingBottle() const { return m_greetingBottle; }
+    HomeAllowanceNote* allowanceNote() const { return m_allowanceNote; }
+    HomeAllowanceButton* allowanceButton() const { return m_allowanceButton; }
+    DashedArrow* arrow() const { return m_arrow; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    QWidget* makeGreetingArea();
+    void showArrowWhileEmpty();
+
     void reloadProjects();
     void actOnPendingLink();
     void open(const ProjectDeepLink& link);
@@ -34,6 +54,12 @@ private:
     duzudevi::ProjectsManager& m_projects;
     QString m_sceneID;
     QListWidget* m_list;
+    HomeGreetingCover* m_cover;
+    HomeAllowanceNote* m_allowanceNote;
+    HomeGreetingView* m_greetingView = nullptr;
+    HomeGreetingBottle* m_greetingBottle = nullptr;
+    DashedArrow* m_arrow;
+    HomeAllowanceButton* m_allowanceButton;
 };
 
 } // namespace vosk
