@@ -1,12 +1,20 @@
 #include "Home/ProjectListView.h"
 
 #include "AppShell/DeepLinkRouter.h"
+#include "Home/DashedArrow.h"
+#include "Home/HomeAllowanceButton.h"
+#include "Home/HomeArrow.h"
+#include "Home/HomeGreeting.h"
+#include "Home/HomeGreetingBottle.h"
+#include "Home/HomeGreetingView.h"
+#include "Home/VoskBottleNoltView.h"
 
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectLocations.h"
 
+#include "ScopedUserDefaults.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
 #include <QThreadPool>
@@ -77,6 +85,37 @@ TEST_F(ProjectListViewTest, ALinkMeantForAnotherWindowIsLeftForIt)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].message, QStringLiteral("Opened project link"));
     EXPECT_EQ(opened[0].field(QStringLiteral("link_action")), QStringLiteral("run"));
+}
+
+TEST_F(ProjectListViewTest, TheHomeGreetsAboveTheProjectsAndPointsTheArrowOnlyWhileThereAreNone)
+{
+    const testsupport::ScopedUserDefaults defaults;
+    HomeGreetings::last() = HomeGreeting::hello;
+    ProjectListView view(*projects, QStringLiteral("w1"));
+    view.resize(800, 700);
+    view.show();
+
+    // The words and the bottle lie over one area at the top, the bottle above.
+    HomeGreetingView* words = view.greetingView();
+    HomeGreetingBottle* bottle = view.greetingBottle();
+    EXPECT_TRUE(words->isVisible());
+    EXPECT_TRUE(bottle->isVisible());
+    EXPECT_EQ(words->geometry(), bottle->geometry());
+    EXPECT_EQ(words->height(), 300);
+    EXPECT_EQ(words->parentWidget()->childAt(bottle->bottle()->geometry().center()), nullptr)
+        << "the layers take no clicks";
+    EXPECT_FALSE(view.allowanceButton()->isVisible()) << "no balance, no allowance line to tap";
+
+    EXPECT_FALSE(view.arrow()->isVisible()) << "there are projects";
+    EXPECT_EQ(view.selectedProjectID(), std::nullopt);
+    DeepLinkRouter::shared().handleDeepLink(QUrl(QStringLiteral("tarnwick://project/") + orchardID), std::nullopt);
+    EXPECT_EQ(view.selectedProjectID(), orchardID) << "the list still takes links";
+
+    projects->setProjects({});
+    EXPECT_TRUE(view.arrow()->isVisible());
+    EXPECT_EQ(view.arrow()->geometry(), HomeArrow::frame(QSizeF(800, 700)).toAlignedRect());
+    EXPECT_EQ(view.arrow()->accessibleName(), QStringLiteral("No Threads"));
+    HomeGreetings::last() = std::nullopt;
 }
 
 } // namespace vosk::testing
