@@ -13,14 +13,19 @@ bool hasDailyAllowance(const SipsBalance& balance)
     return balance.dailySips && *balance.dailySips >= 1;
 }
 
-// The locale's short time format without its minutes: "h:mm AP" becomes
-// "h AP", "HH:mm" becomes "HH".
+// The locale's short time format without its seconds, some of which (the
+// C locale's "HH:mm:ss") carry them.
+QString hourAndMinuteFormat(const QLocale& locale)
+{
+    static const QRegularExpression seconds(QStringLiteral("[^hHmsaAPp\\s]?ss?"));
+    return locale.timeFormat(QLocale::ShortFormat).remove(seconds).trimmed();
+}
+
+// The same without its minutes: "h:mm AP" becomes "h AP", "HH:mm" becomes "HH".
 QString hourOnlyFormat(const QLocale& locale)
 {
-    QString format = locale.timeFormat(QLocale::ShortFormat);
     static const QRegularExpression minutes(QStringLiteral("[^hHmsaAPp\\s]?mm?"));
-    format.remove(minutes);
-    return format.trimmed();
+    return hourAndMinuteFormat(locale).remove(minutes).trimmed();
 }
 
 } // namespace
@@ -44,7 +49,7 @@ std::optional<QString> SipsBalance::refillTimeText(const QLocale& locale) const
     const QTime time = nextRefill->toLocalTime().time();
     if (time.minute() == 0)
         return locale.toString(time, hourOnlyFormat(locale));
-    return locale.toString(time, QLocale::ShortFormat);
+    return locale.toString(time, hourAndMinuteFormat(locale));
 }
 
 QString SipsBalance::countdownText(const QDateTime& now, const QDateTime& target)

@@ -40,6 +40,9 @@ TEST(SipsBalance, RefillTimeShowsTheHourAloneOnTheFullHour)
     EXPECT_EQ((SipsBalance{10, 100, five}.refillTimeText(english)), QStringLiteral("5 PM"));
     EXPECT_EQ((SipsBalance{10, 100, five.addSecs(30 * 60)}.refillTimeText(english)), QStringLiteral("5:30 PM"));
     EXPECT_EQ((SipsBalance{10, 100, five}.refillTimeText(QLocale(QLocale::German, QLocale::Germany))), QStringLiteral("17"));
+    EXPECT_EQ((SipsBalance{10, 100, five.addSecs(28 * 60 + 2)}.refillTimeText(QLocale::c())), QStringLiteral("17:28"))
+        << "a locale whose short time has seconds shows none";
+    EXPECT_EQ((SipsBalance{10, 100, five}.refillTimeText(QLocale::c())), QStringLiteral("17"));
     EXPECT_EQ((SipsBalance{10, std::nullopt, five}.refillTimeText(english)), std::nullopt);
     EXPECT_EQ((SipsBalance{10, 0, five}.refillTimeText(english)), std::nullopt);
     EXPECT_EQ((SipsBalance{10, 100, std::nullopt}.refillTimeText(english)), std::nullopt);
