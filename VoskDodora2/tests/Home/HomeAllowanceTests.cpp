@@ -108,6 +108,30 @@ TEST(HomeAllowanceNote, ATapShowsTheExplanationForThreeSecondsFromTheLatestTap)
     EXPECT_EQ(frames.count(), 1);
 }
 
+TEST(HomeAllowanceRow, ShowsTheExplanationWhileTheNoteIsShownAndTheCountdownWhenLow)
+{
+    ManualSleeps sleeps;
+    HomeAllowanceNote note(sleeps.function());
+    QWidget window;
+    auto* row = new HomeAllowanceRow(note, [] { return now; }, &window);
+    window.show();
+    row->setBalance(balance(50, std::nullopt));
+    EXPECT_EQ(row->percentText(), QStringLiteral("50%"));
+    EXPECT_EQ(row->explanation(), std::nullopt);
+    const int narrow = row->sizeHint().width();
+
+    note.show();
+    EXPECT_EQ(row->explanation(), QStringLiteral("(daily allowance)"));
+    EXPECT_GT(row->sizeHint().width(), narrow) << "the row keeps its natural size";
+    sleeps.runOut(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !row->explanation(); }));
+
+    row->setBalance(balance(9));
+    EXPECT_EQ(row->explanation(), QStringLiteral("(Resets in 1h 5m)"));
+    row->setBalance(std::nullopt);
+    EXPECT_FALSE(row->isVisible());
+}
+
 TEST(HomeAllowanceButton, TakesTapsOnlyAroundTheLineAndLetsOtherClicksThrough)
 {
     QWidget window;
