@@ -10,7 +10,8 @@
 
 namespace vosk {
 
-// The person's free allowance. Its balance is not read yet, and with no
+// The person's free allowance. Nothing reads its balance from the backend
+// yet: the balance is none until a reading is published, and with no
 // balance known no allowance tier blocks a model. Main thread.
 class FreeSips : public QObject {
     Q_OBJECT

@@ -37,9 +37,6 @@ public:
     QSize sizeHint() const override;
     QFont rowFont() const;
 
-    // Hands the row's frame in the window to the note.
-    void reportFrame();
-
 signals:
     // The row's texts changed its natural size; whoever places it does so again.
     void naturalSizeChanged();
@@ -52,6 +49,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Hands the row's frame in the window to the note.
+    void reportFrame();
     void refresh();
     void scheduleMinuteRefresh();
     void paintExplanation(QPainter& painter, const QString& text, double x, double presence) const;
