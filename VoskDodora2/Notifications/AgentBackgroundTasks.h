@@ -1,10 +1,17 @@
 #pragma once
 
+#include "Foundation/CancellationToken.h"
+
+#include <QCoroTask>
+#include <QFuture>
 #include <QHash>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -29,13 +36,25 @@ public:
         std::function<void()> onExpiration;
     };
 
+    using Sleep = std::function<QCoro::Task<>(std::chrono::milliseconds, duzudevi::CancellationToken)>;
+
     static AgentBackgroundTasks& shared();
+    // The application uses shared(); tests make their own with a sleep they control.
+    explicit AgentBackgroundTasks(Sleep sleep = defaultSleep());
+    AgentBackgroundTasks(const AgentBackgroundTasks&) = delete;
+    AgentBackgroundTasks& operator=(const AgentBackgroundTasks&) = delete;
 
     // Stores the run under its id, replacing one stored under the same id.
     void insert(Run run);
     // Lets a run begin: calls started on the GUI thread, later, with whether it may.
     void beginRun(std::function<void(bool started)> started);
     void end(const QUuid& runID);
+    // Ends the run once the follow-up work is over or the delay has passed,
+    // whichever comes first, showing the closing line meanwhile; without
+    // follow-up work at once. A run that is not registered is left alone.
+    // The follow-up work is only awaited, never cancelled.
+    void finish(const QUuid& runID, const QString& closingLine, std::optional<QFuture<void>> followUp,
+                std::chrono::milliseconds delay);
     void updateSubtitle(const QUuid& runID, const QString& text);
     // The run's time is withdrawn: its expiry handler is called.
     void expire(const QUuid& runID);
@@ -47,6 +66,16 @@ public:
     void setRefusesRunsForTesting(bool refuses) { m_refusesRuns = refuses; }
 
 private:
+    static Sleep defaultSleep();
+    static QCoro::Task<> endAfterDelay(AgentBackgroundTasks* self, QPointer<QObject> owner, QUuid runID,
+                                       std::chrono::milliseconds delay, duzudevi::CancellationToken cancellation);
+    static QCoro::Task<> endAfterFollowUp(AgentBackgroundTasks* self, QPointer<QObject> owner, QUuid runID,
+                                          QFuture<void> followUp, duzudevi::CancellationToken delayCancellation);
+
+    const Sleep m_sleep;
+    // Owns the waits of finish, on the GUI thread; they stop touching the
+    // holder once it is gone.
+    QObject m_waits;
     mutable std::mutex m_lock;
     QHash<QUuid, Run> m_runs;
     std::atomic<bool> m_refusesRuns = false;
