@@ -1,42 +1,75 @@
 #pragma once
 
 #include "Account/SipsBalance.h"
+#include "Foundation/CancellationToken.h"
 #include "Models/ModelLimit.h"
 
+#include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 namespace vosk {
 
-// The person's free allowance. Nothing reads its balance from the backend
-// yet: the balance is none until a reading is published, and with no
-// balance known no allowance tier blocks a model. Main thread.
+// The person's free allowance as the backend reports it ("auth/me/balance").
+// With no balance read yet no tier blocks a model and the texts name neither
+// a tier nor a refill time. Main thread.
 class FreeSips : public QObject {
     Q_OBJECT
 
 public:
-    static FreeSips& shared();
+    using Sleep = std::function<QCoro::Task<>(std::chrono::milliseconds, duzudevi::CancellationToken)>;
 
-    // The spent allowance tier that blocks the model; none while no balance is known.
-    std::optional<ModelLimit> blockingTier(const QString& modelID) const;
-    // The text of a spent free allowance; with no balance known it names
-    // neither a tier nor a refill time.
-    QString limitMessage(const QString& modelID) const;
+    static inline const QString balancePath = QStringLiteral("auth/me/balance");
+
+    static FreeSips& shared();
+    // The application uses shared(); tests make their own with a sleep they control.
+    explicit FreeSips(Sleep sleep = defaultSleep(), QObject* parent = nullptr);
 
     // The last accepted reading; none until one is read and after sign-out.
     const std::optional<SipsBalance>& balance() const { return m_balance; }
     // Takes a reading (or none) and tells observers of every assignment.
     void publish(std::optional<SipsBalance> balance);
 
+    // Reads the balance for the signed-in account and publishes it; signed
+    // out, the balance is cleared. Of overlapping reads only the newest
+    // counts, and only while the same account is signed in. A failed read is
+    // logged and changes nothing.
+    QCoro::Task<> refresh();
+    // After a turn on the free models: the balance is read again two seconds
+    // later. planNow says the turn ended in a way that spends allowance
+    // (finished, paused, or refused for it), for the allowance-reset
+    // notification, which this application does not post yet. Signed out,
+    // nothing.
+    void afterTurn(bool planNow);
+
+    // The whole allowance is spent.
+    bool isAllUsedUp() const;
+    // The model's tier when its own daily limit binds before the allowance does.
+    std::optional<ModelLimit> usedUpTier(const std::optional<QString>& modelID) const;
+    // The spent allowance tier that blocks the model.
+    std::optional<ModelLimit> blockingTier(const QString& modelID) const;
+    // " It refills at <time>." when the refill time of a daily allowance is known, else "".
+    QString refillSentence() const;
+    // The text of a spent free allowance or tier.
+    QString limitMessage(const std::optional<QString>& modelID) const;
+
 signals:
     void balanceChanged();
 
 private:
-    FreeSips() = default;
+    static Sleep defaultSleep();
+    static QCoro::Task<> read(QPointer<FreeSips> self);
+    static QCoro::Task<> readAfterPause(QPointer<FreeSips> self);
 
+    const Sleep m_sleep;
     std::optional<SipsBalance> m_balance;
+    // The ticket of the newest read.
+    qint64 m_readCount = 0;
 };
 
 } // namespace vosk

@@ -1,5 +1,6 @@
 #include "Account/PremiumSubscription.h"
 
+#include "Account/BalanceResponse.h"
 #include "Account/PlanDates.h"
 #include "Account/Sips.h"
 #include "AppShell/AppNotifications.h"
@@ -31,21 +32,6 @@ struct CancelResponse {
     {
         return {object.get<bool>("canceledAtPeriodEnd")};
     }
-};
-
-struct Balance {
-    double initialFreeBalance = 0;
-    double periodicFreeBalance = 0;
-    double subscriptionBalance = 0;
-    double purchasedBalance = 0;
-
-    static Balance fromJson(const duzudevi::JsonObjectReader& object)
-    {
-        return {object.get<double>("initialFreeBalance"), object.get<double>("periodicFreeBalance"),
-                object.get<double>("subscriptionBalance"), object.get<double>("purchasedBalance")};
-    }
-
-    double total() const { return initialFreeBalance + periodicFreeBalance + subscriptionBalance + purchasedBalance; }
 };
 
 // A record of an answer written in snake case; an empty body reads as {}.
@@ -230,8 +216,8 @@ QCoro::Task<> PremiumSubscription::manageInAppStore()
 QCoro::Task<qint64> PremiumSubscription::readBalance()
 {
     const duzudevi::HttpResponse response = co_await send("GET", balancePath, std::nullopt);
-    const Balance balance =
-        VoskAPI::routeAnswer<Balance>(response, QStringLiteral("GET"), balancePath, &decodeSnakeCase<Balance>);
+    const BalanceResponse balance = VoskAPI::routeAnswer<BalanceResponse>(response, QStringLiteral("GET"), balancePath,
+                                                                          &BalanceResponse::decode);
     co_return Sips::fromCredits(balance.total());
 }
 

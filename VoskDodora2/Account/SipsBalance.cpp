@@ -1,5 +1,8 @@
 #include "Account/SipsBalance.h"
 
+#include "Account/Sips.h"
+#include "Foundation/InternetDateTime.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -29,6 +32,21 @@ QString hourOnlyFormat(const QLocale& locale)
 }
 
 } // namespace
+
+SipsBalance SipsBalance::fromResponse(const BalanceResponse& response)
+{
+    SipsBalance balance;
+    balance.sips = Sips::fromCredits(response.total());
+    if (response.dailyAllowance)
+        balance.dailySips = Sips::fromCredits(*response.dailyAllowance);
+    if (response.nextRefillAt)
+        balance.nextRefill = duzudevi::parseInternetDateTime(*response.nextRefillAt);
+    for (const BalanceResponse::Limit& limit : response.limits.value_or(std::vector<BalanceResponse::Limit>())) {
+        if (!balance.limits.contains(limit.key))
+            balance.limits.insert(limit.key, {Sips::fromCredits(limit.daily), Sips::fromCredits(limit.left)});
+    }
+    return balance;
+}
 
 std::optional<int> SipsBalance::percentLeft() const
 {

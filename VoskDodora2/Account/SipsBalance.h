@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Account/BalanceResponse.h"
+
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 
@@ -8,14 +11,28 @@
 
 namespace vosk {
 
-// The account's allowance as last read: sips left now, the daily allowance
-// and when it refills next.
+// The account's allowance as last read: sips left now, the daily allowance,
+// when it refills next and the daily limits of the allowance tiers.
 struct SipsBalance {
+    // One allowance tier's share of the day.
+    struct LimitBalance {
+        qint64 dailySips = 0;
+        qint64 leftSips = 0;
+
+        bool operator==(const LimitBalance&) const = default;
+    };
+
     qint64 sips = 0;
     std::optional<qint64> dailySips;
     std::optional<QDateTime> nextRefill;
+    // By tier key. Given a default, so that a reading without tiers can leave it out.
+    QHash<QString, LimitBalance> limits = {};
 
     bool operator==(const SipsBalance&) const = default;
+
+    // The backend's reading in sips. A refill time that does not read as an
+    // internet date and time is none; of two limits under one key the first counts.
+    static SipsBalance fromResponse(const BalanceResponse& response);
 
     // The share of the daily allowance left, 0 to 100: never 0 while a sip
     // is left, never 100 short of the whole allowance. None without a
