@@ -1,6 +1,8 @@
 #include "Ads/ChatAds.h"
 
 #include "Analytics/ProductAnalyticsManager.h"
+#include "ChatLookup/ChatLookup.h"
+#include "Projects/ProjectModel.h"
 
 #include <QCoreApplication>
 
@@ -43,6 +45,37 @@ void ChatAds::applyRemoteFlag(std::optional<bool> enabled)
 void ChatAds::setClientIP(std::optional<QString> address)
 {
     m_clientIP = std::move(address);
+}
+
+std::optional<QFuture<void>> ChatAds::requestAd(const QString& chatID, duzudevi::Date replyDate,
+                                                const std::vector<duzudevi::ConversationEntry>& history)
+{
+    m_latestReplies.insert(chatID, replyDate);
+    // Without an ad network every request is skipped, and said so.
+    QVariantMap properties{{QStringLiteral("reason"), QStringLiteral("sdk_not_configured")}};
+    if (const std::optional<qsizetype> index = responseIndex(history, replyDate))
+        properties.insert(QStringLiteral("response_index"), *index);
+    if (const auto project = ChatLookup::project(chatID))
+        ProductAnalyticsManager::captureProject(AnalyticsEvent::adSkipped, *project, std::move(properties));
+    else
+        ProductAnalyticsManager::capture(AnalyticsEvent::adSkipped, properties);
+    return std::nullopt;
+}
+
+void ChatAds::forgetLatestReply(const QString& chatID)
+{
+    m_latestReplies.remove(chatID);
+}
+
+std::optional<qsizetype> ChatAds::responseIndex(const std::vector<duzudevi::ConversationEntry>& history,
+                                                duzudevi::Date replyDate)
+{
+    for (auto index = qsizetype(history.size()) - 1; index >= 0; --index) {
+        const duzudevi::ConversationEntry& entry = history[size_t(index)];
+        if (entry.type() == duzudevi::ConversationEntry::EntryType::agentResponse && entry.timestamp() == replyDate)
+            return index;
+    }
+    return std::nullopt;
 }
 
 } // namespace vosk

@@ -31,6 +31,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("ai_training_sharing_auto_opted_in");
     case AnalyticsEvent::adFeatureFlagApplied:
         return QStringLiteral("ad_feature_flag_applied");
+    case AnalyticsEvent::adSkipped:
+        return QStringLiteral("ad_skipped");
     case AnalyticsEvent::appToolCompleted:
         return QStringLiteral("app_tool_completed");
     case AnalyticsEvent::accessRequestShown:

@@ -19,6 +19,7 @@ enum class AnalyticsEvent {
     gitHubSignInFailed,
     aiTrainingSharingAutoOptedIn,
     adFeatureFlagApplied,
+    adSkipped,
     appToolCompleted,
     accessRequestShown,
     accessRequestAllowed,
