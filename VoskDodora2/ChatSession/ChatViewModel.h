@@ -152,6 +152,16 @@ public:
     void updateToolLine(const QString& toolID, const QString& text);
     // Appends one line to the run log and saves the request.
     void appendProgressLine(ToolActionLine line);
+    // The turn's answer and its question cards become history entries. Gives
+    // the answer's time, or none when the answer had no text.
+    std::optional<duzudevi::Date> appendAgentResponse(const duzudevi::AgentFinalResponse& response,
+                                                      std::optional<std::vector<duzudevi::AgentLoopSegment>> segments);
+    // Work handed to another chat: reported at once, entered in the history
+    // after the running turn's answer, or at once when no turn runs.
+    void recordHandoff(duzudevi::ChatHandoffReference reference);
+    void flushPendingHandoffs();
+    // The tool calls the run log shows as done; compaction notes are no calls.
+    int completedToolLineCount() const;
 
     // The background time of a run was withdrawn; from any thread.
     static void expireBackgroundRun(const QUuid& runID);
@@ -209,6 +219,13 @@ private:
     void finishTurn(const duzudevi::AgentFinalResponse& response, const QUuid& runID);
     void failTurn(const duzudevi::VidivError& error, const QUuid& runID);
     void endTurn(TurnOutcome outcome);
+    // Notes the roadmap's changes of the turn at the answer's time.
+    void recordRoadmapChange(duzudevi::Date at);
+    // A refusal for the free allowance: a spent tier of the turn's free model
+    // moves the chat to a model without that limit.
+    void switchAwayFromSpentTier(const QString& model);
+    // The model of the running or last turn, else the chat's pick.
+    duzudevi::ModelChoice turnChoice() const;
     // The name a notification of the chat carries: its project's, else the chat's title.
     QString notificationName() const;
 

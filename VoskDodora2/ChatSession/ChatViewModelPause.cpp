@@ -7,7 +7,6 @@
 #include "Chats/ChatSessionStore.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"
-#include "Models/ChatModelPicks.h"
 #include "Notifications/AgentBackgroundTasks.h"
 #include "Notifications/CompletionNotificationController.h"
 
@@ -68,6 +67,7 @@ void ChatViewModel::pause(duzudevi::ResumableChatPauseReason reason, const QStri
     m_thinkingSubtitle.reset();
     setIsProcessing(false);
     settleLiveLines();
+    flushPendingHandoffs();
 
     const bool wasRunning = ChatSessionStore::shared().isRunning(m_threadID);
     ChatSessionStore::shared().setRunning(m_threadID, false);
@@ -76,7 +76,7 @@ void ChatViewModel::pause(duzudevi::ResumableChatPauseReason reason, const QStri
     if (runID)
         BackgroundContinuationRequestRegistry::shared().remove(*runID);
 
-    const auto choice = m_turnModelChoice.value_or(ChatModelPicks::shared().pick(m_threadID));
+    const auto choice = turnChoice();
     trackEvent(AnalyticsEvent::chatPaused,
                {{QStringLiteral("reason"), duzudevi::enumToString(reason)},
                 {QStringLiteral("message"), message},

@@ -1,5 +1,6 @@
 #include "ChatSession/ChatViewModel.h"
 
+#include "Ads/ChatAds.h"
 #include "AgentRunner/AgentRunner.h"
 #include "ChatSession/GuiThreadWork.h"
 #include "ChatSession/UnreadChatsStore.h"
@@ -176,6 +177,7 @@ void ChatViewModel::beginTurnState(std::vector<ToolActionLine> restoredLines, co
 
     ChatSessionStore::shared().setRunning(m_threadID, true);
     UnreadChatsStore::shared().clearPause(m_threadID);
+    ChatAds::shared().forgetLatestReply(m_threadID);
     persistResumableState();
     if (m_activeRunID)
         AgentBackgroundTasks::shared().updateSubtitle(*m_activeRunID, subtitle);

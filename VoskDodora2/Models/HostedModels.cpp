@@ -165,6 +165,13 @@ void HostedModels::publish(HostedModelsCatalogue catalogue, bool announce)
         duzudevi::launchTask(this, QStringLiteral("hosted_models_prepare"), m_prepareEndpoints);
 }
 
+HostedModelsCatalogue HostedModels::exchangeCatalogueForTesting(HostedModelsCatalogue catalogue)
+{
+    HostedModelsCatalogue previous = m_catalogue;
+    publish(std::move(catalogue), false);
+    return previous;
+}
+
 std::vector<ModelGroup> HostedModels::groups() const
 {
     return ModelGroups::make(m_catalogue.listings, m_catalogue.limits, HostedModelsSnapshot::isStaff());

@@ -56,6 +56,10 @@ public:
     bool isFetching() const { return m_isFetching; }
 
     std::vector<ModelGroup> groups() const;
+
+    // Publishes the catalogue as if the backend had answered it and gives
+    // the one it replaces, for tests of code that reaches the shared models.
+    HostedModelsCatalogue exchangeCatalogueForTesting(HostedModelsCatalogue catalogue);
     std::optional<ModelLimit> groupLimit(const QString& modelID) const;
     std::vector<HostedModelListing> premiumModels() const;
     // Empty unless the account is staff.
