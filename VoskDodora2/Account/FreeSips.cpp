@@ -138,7 +138,7 @@ QString FreeSips::refillSentence() const
     if (!m_balance || !m_balance->dailySips || *m_balance->dailySips < 1 || !m_balance->nextRefill)
         return {};
     const QTime refill = m_balance->nextRefill->toLocalTime().time();
-    return QStringLiteral(" It refills at ") + QLocale().toString(refill, QLocale::ShortFormat) + u'.';
+    return QStringLiteral(" It refills at ") + SipsBalance::shortTimeText(refill) + u'.';
 }
 
 QString FreeSips::limitMessage(const std::optional<QString>& modelID) const

@@ -67,6 +67,11 @@ std::optional<QString> SipsBalance::refillTimeText(const QLocale& locale) const
     const QTime time = nextRefill->toLocalTime().time();
     if (time.minute() == 0)
         return locale.toString(time, hourOnlyFormat(locale));
+    return shortTimeText(time, locale);
+}
+
+QString SipsBalance::shortTimeText(const QTime& time, const QLocale& locale)
+{
     return locale.toString(time, hourAndMinuteFormat(locale));
 }
 

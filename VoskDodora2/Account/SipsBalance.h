@@ -42,6 +42,9 @@ struct SipsBalance {
     // full hour ("5 PM", "5:30 PM"); none without a daily allowance or a
     // refill time.
     std::optional<QString> refillTimeText(const QLocale& locale = QLocale()) const;
+    // A time of day in the locale's short style without seconds, which some
+    // locales' short style (the C locale's "HH:mm:ss") carries.
+    static QString shortTimeText(const QTime& time, const QLocale& locale = QLocale());
 
     // The whole time from now to the target, compact: "<1m" under a minute
     // (also when past), "45m" under an hour, "2h 5m" otherwise.
