@@ -41,6 +41,8 @@ enum class AnalyticsEvent {
     ratingSheetFeedbackTapped,
     ratingSheetDismissed,
     notificationTapped,
+    notificationPermissionRequested,
+    notificationPermissionAnswered,
     chatSubmitted,
     promptSubmitted,
     chatResumed,
