@@ -139,6 +139,16 @@ public:
     // the app's run; tests start that run over.
     static void forgetNotificationPermissionAskForTesting();
 
+    // Resumes the chat's paused request as the same request, from its
+    // checkpoint: no new prompt entry, nothing forgotten. A second tap while
+    // the first waits for the hosted endpoints does nothing.
+    void resumePausedRequest();
+    // Drops the paused request and what its turn left on screen.
+    void discardPausedRequest();
+    // The analytics properties of a paused request: its reason, the chat's
+    // provider and, when it has a pause time, the whole seconds since.
+    QVariantMap pausedRequestProperties(const duzudevi::ResumableChatRequest& request) const;
+
     // Waits until the hosted models' endpoints are ready, then calls
     // onReady; otherwise shows the failure and calls onNotReady (when given),
     // as also when another turn started meanwhile. Never both. Only for
@@ -216,6 +226,8 @@ private:
                                      qint64 ordinal) const;
     // The person wrote in the chat: what they declined may be asked or offered again.
     void forgetDeclines();
+    void continuePausedRequest();
+    void endResumeStart();
     // Starts the turn at once for OpenAI, after the hosted endpoints are ready otherwise.
     void startWhenProviderReady(TurnCallback start, TurnCallback onNotReady);
     // The prompt with the project's roadmap context applied.
