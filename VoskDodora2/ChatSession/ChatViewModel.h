@@ -149,6 +149,18 @@ public:
     // provider and, when it has a pause time, the whole seconds since.
     QVariantMap pausedRequestProperties(const duzudevi::ResumableChatRequest& request) const;
 
+    // The person's answers to the agent's question cards, by card id, sent
+    // as the next turn: recorded on their cards, the other open cards closed,
+    // and no prompt of its own. Nothing happens while a turn runs or when no
+    // answer is usable.
+    using FormAnswers = QHash<QString, QString>;
+    void answerForm(const FormAnswers& answers);
+    // Records every usable answer on its open card; gives how many.
+    int recordFormAnswers(const FormAnswers& answers);
+    // The text recorded for an answer to an open card: trimmed, or for a
+    // several-choice card the chosen options by number; none when unusable.
+    std::optional<QString> answerText(const QString& cardID, const QString& rawAnswer) const;
+
     // Waits until the hosted models' endpoints are ready, then calls
     // onReady; otherwise shows the failure and calls onNotReady (when given),
     // as also when another turn started meanwhile. Never both. Only for
