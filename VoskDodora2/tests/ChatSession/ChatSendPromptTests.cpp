@@ -241,6 +241,21 @@ TEST_F(ChatSendPromptTests, ASignedOutHostedChatShowsTheSignInFailureAfterTheSub
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+TEST_F(ChatSendPromptTests, AnOpenAIChatStartsItsTurnWithoutWaitingForTheHostedEndpoints)
+{
+    ChatModelPicks::shared().setPick(chat->id(), {duzudevi::AIProvider::openAI, QStringLiteral("gpt-6-luna")});
+    EXPECT_EQ(send(QStringLiteral("Plant roses")), true) << "signed out of the hosted models, yet the turn began";
+    ASSERT_TRUE(lastUserPrompt());
+    EXPECT_EQ(lastUserPrompt()->content, QStringLiteral("Plant roses"));
+    EXPECT_EQ(lastProperties("chat_submitted").value(QStringLiteral("provider")), QStringLiteral("openAI"));
+    ASSERT_TRUE(waitForTurnEnd());
+
+    ASSERT_TRUE(model->turnError()) << "no OpenAI sign-in here";
+    const auto failed = analytics.client().events(QStringLiteral("chat_failed"));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_NE(failed[0].properties.value(QStringLiteral("error_type")), QStringLiteral("provider_not_ready"));
+}
+
 TEST_F(ChatSendPromptTests, PromptsCountTheAccountsOrdinalAndAskForNotificationsOnlyOnce)
 {
     SignedInHostedModels signedIn(defaults, server.baseURL());
