@@ -5,6 +5,7 @@
 #include "ChatSession/AgentFailureTexts.h"
 #include "Foundation/TaskLauncher.h"
 #include "Models/ChatModelPicks.h"
+#include "Text/CharacterLimit.h"
 
 namespace vosk {
 
@@ -65,7 +66,7 @@ void ChatViewModel::showProviderNotReady(const duzudevi::VidivError& error, cons
     const auto pick = ChatModelPicks::shared().pick(m_threadID);
     QVariantMap properties{
         {QStringLiteral("error_type"), QStringLiteral("provider_not_ready")},
-        {QStringLiteral("error_message"), error.message().left(longestReportedText)},
+        {QStringLiteral("error_message"), duzudevi::firstCharacters(error.message(), longestReportedText)},
         {QStringLiteral("provider"), duzudevi::enumToString(pick.provider)},
         {QStringLiteral("model"), duzudevi::AIProviderSettings::resolvedModel(pick.provider, pick.model)}};
     switch (readiness.state) {
@@ -75,7 +76,7 @@ void ChatViewModel::showProviderNotReady(const duzudevi::VidivError& error, cons
     case VoskProxy::Readiness::State::unreachable:
         properties.insert(QStringLiteral("not_ready_reason"), QStringLiteral("unreachable"));
         properties.insert(QStringLiteral("not_ready_detail"),
-                          errorLogText(readiness.error).left(longestReportedText));
+                          duzudevi::firstCharacters(errorLogText(readiness.error), longestReportedText));
         break;
     case VoskProxy::Readiness::State::ready:
         break;

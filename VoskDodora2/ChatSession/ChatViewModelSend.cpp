@@ -13,6 +13,7 @@
 #include "Notifications/NotificationPermission.h"
 
 #include <QCoreApplication>
+#include <QTextBoundaryFinder>
 
 namespace vosk {
 
@@ -31,6 +32,16 @@ void askNotificationPermissionOnce()
         return;
     duzudevi::launchTask(QCoreApplication::instance(), QStringLiteral("requestNotificationPermission"),
                          [] { return requestNotificationPermission(); });
+}
+
+// Characters as a person counts them.
+qsizetype characterCount(const QString& text)
+{
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (boundaries.toNextBoundary() != -1)
+        ++count;
+    return count;
 }
 
 void logSendRejected(const QString& reason)
@@ -153,7 +164,7 @@ QVariantMap ChatViewModel::submissionProperties(const QString& text, std::size_t
                                                 qint64 ordinal) const
 {
     const qsizetype entries = m_chat->entryCount();
-    return {{QStringLiteral("prompt_length"), text.size()},
+    return {{QStringLiteral("prompt_length"), characterCount(text)},
             {QStringLiteral("conversation_entry_count"), entries},
             {QStringLiteral("attachment_count"), qsizetype(attachmentCount)},
             {QStringLiteral("source"), sourceValue(origin)},

@@ -158,7 +158,8 @@ TEST_F(ChatSendPromptTests, AnExplicitTextKeepsTheDraftClosesOpenCardsAndForgets
     model->draft().setText(QStringLiteral("Water them"));
     model->addImages({filledImage(qRgb(0, 200, 0))});
 
-    EXPECT_EQ(send(QStringLiteral("  Plant roses\n"), PromptOrigin::presetBottle), true);
+    const QString rose = QString::fromUtf8("\xF0\x9F\x8C\xB9");
+    EXPECT_EQ(send(QStringLiteral("  Plant roses ") + rose + QStringLiteral("\n"), PromptOrigin::presetBottle), true);
     EXPECT_EQ(model->draft().text(), QStringLiteral("Water them"));
     EXPECT_EQ(model->pendingAttachments().size(), 1u);
     ASSERT_TRUE(waitForTurnEnd());
@@ -166,7 +167,7 @@ TEST_F(ChatSendPromptTests, AnExplicitTextKeepsTheDraftClosesOpenCardsAndForgets
     EXPECT_EQ(model->pendingAttachments().size(), 1u);
 
     ASSERT_TRUE(lastUserPrompt());
-    EXPECT_EQ(lastUserPrompt()->content, QStringLiteral("Plant roses"));
+    EXPECT_EQ(lastUserPrompt()->content, QStringLiteral("Plant roses ") + rose);
     const auto* card = chat->conversationHistory().front().as<ConversationEntry::FormCard>();
     ASSERT_TRUE(card);
     EXPECT_TRUE(card->isCompleted);
@@ -174,7 +175,7 @@ TEST_F(ChatSendPromptTests, AnExplicitTextKeepsTheDraftClosesOpenCardsAndForgets
     EXPECT_FALSE(IntegrationOfferStore::shared().isDeclined(chat->id(), QStringLiteral("stripe")));
     const QVariantMap submitted = lastProperties("chat_submitted");
     EXPECT_EQ(submitted.value(QStringLiteral("source")), QStringLiteral("preset_bottle"));
-    EXPECT_EQ(submitted.value(QStringLiteral("prompt_length")), 11);
+    EXPECT_EQ(submitted.value(QStringLiteral("prompt_length")), 13) << "characters as a person counts them";
     EXPECT_EQ(submitted.value(QStringLiteral("attachment_count")), 0);
     EXPECT_EQ(submitted.value(QStringLiteral("conversation_entry_count")), 1);
     EXPECT_EQ(submitted.value(QStringLiteral("is_first_prompt_in_project")), false);
