@@ -7,6 +7,8 @@
 #include "Models/ChatModelPicks.h"
 #include "Text/CharacterLimit.h"
 
+#include <QCoroTimer>
+
 namespace vosk {
 
 namespace {
@@ -37,6 +39,10 @@ void ChatViewModel::awaitHostedEndpoint(TurnCallback onNotReady, TurnCallback on
 QCoro::Task<> ChatViewModel::waitForHostedEndpoint(QPointer<ChatViewModel> model, TurnCallback onNotReady,
                                                    TurnCallback onReady)
 {
+    // The caller's own work comes first, even when the endpoints are at hand.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!model)
+        co_return;
     const VoskProxy::Readiness readiness = co_await VoskProxy::shared().prepare(false);
     if (model)
         model->hostedEndpointPrepared(readiness, onNotReady, onReady);

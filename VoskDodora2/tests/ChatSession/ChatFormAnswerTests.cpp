@@ -142,6 +142,7 @@ TEST_F(ChatFormAnswerTests, UnusableAnswersOrARunningTurnRecordNothingAndStartNo
 TEST_F(ChatFormAnswerTests, AnswersStayRecordedWhenTheHostedEndpointIsNotReady)
 {
     model->answerForm({{QStringLiteral("name"), QStringLiteral("rose")}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model->turnError().has_value(); }));
 
     EXPECT_EQ(card(QStringLiteral("name"))->response, QStringLiteral("rose"));
     EXPECT_TRUE(card(QStringLiteral("colours"))->isCompleted);

@@ -55,7 +55,10 @@ TEST_F(ChatResumeTests, AResumeContinuesTheSameRequestFromItsCheckpointWithoutAN
             running.push_back(*request);
     });
     model->resumePausedRequest();
+    EXPECT_FALSE(model->isProcessing()) << "waiting for the hosted endpoints";
     model->resumePausedRequest();
+    EXPECT_TRUE(environment.logger->eventsWithAction(QStringLiteral("resumePausedRequest")).isEmpty())
+        << "the second tap is ignored without a word";
     ASSERT_TRUE(testsupport::waitUntil([&] { return !running.empty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(running.front().id, paused.id);
     EXPECT_EQ(running.front().createdAt, paused.createdAt);
@@ -87,9 +90,12 @@ TEST_F(ChatResumeTests, ANotReadyEndpointKeepsTheRequestPausedAndTheBarTappable)
                                               duzudevi::Date::now()));
     model->resumePausedRequest();
     model->resumePausedRequest();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return count("chat_failed") == 1; }));
+    EXPECT_EQ(count("chat_resumed"), 1);
+    model->resumePausedRequest();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return count("chat_failed") == 2; }));
 
-    EXPECT_EQ(count("chat_resumed"), 2) << "the first resume ended, so the second tap counts";
-    EXPECT_EQ(count("chat_failed"), 2);
+    EXPECT_EQ(count("chat_resumed"), 2) << "the first resume ended, so a later tap counts";
     ASSERT_TRUE(model->turnError());
     EXPECT_FALSE(model->isProcessing());
     ASSERT_TRUE(chat->resumableChatRequest());
