@@ -124,6 +124,20 @@ TEST_F(ChatSendPromptTests, OnlyAttachmentsSendTheAttachedFilesTextAndKeepTheirN
     EXPECT_EQ(lastProperties("chat_submitted").value(QStringLiteral("prompt_length")), 0);
 }
 
+TEST_F(ChatSendPromptTests, OnlyAttachmentsNoneOfWhichCanBeSavedAreRefusedWithASentence)
+{
+    model->addDocuments({{environment.temp.filePath(QStringLiteral("gone.txt")), QStringLiteral("gone.txt"),
+                          QStringLiteral("text/plain")}});
+    EXPECT_EQ(send(), false);
+
+    ASSERT_TRUE(model->turnError());
+    EXPECT_EQ(model->turnError()->message(), QStringLiteral("Could not attach those files. Please try again."));
+    EXPECT_EQ(model->pendingAttachments().size(), 1u) << "the composer keeps what it held";
+    EXPECT_EQ(count("chat_submitted"), 1) << "the submission was already recorded";
+    EXPECT_FALSE(model->isProcessing());
+    EXPECT_EQ(userPromptCount(), 0);
+}
+
 TEST_F(ChatSendPromptTests, SendsAreRefusedWhileATurnRunsOrAPausedRequestWaits)
 {
     SignedInHostedModels signedIn(defaults, server.baseURL());
