@@ -141,7 +141,8 @@ TEST_F(ChatResumeTests, DiscardDropsTheRequestItsFileAndTheTurnsLeftovers)
     const auto discarded = analytics.client().events(QStringLiteral("chat_pause_discarded"));
     ASSERT_EQ(discarded.size(), 1);
     EXPECT_EQ(discarded[0].properties.value(QStringLiteral("pause_reason")), QStringLiteral("networkRetriesExceeded"));
-    EXPECT_TRUE(model->canSend() || model->draft().text().isEmpty()) << "the chat takes prompts again";
+    model->draft().setText(QStringLiteral("Plant roses instead"));
+    EXPECT_TRUE(model->canSend()) << "the chat takes prompts again";
 
     model->setTurnError(duzudevi::VidivError::invalidResponse());
     model->discardPausedRequest();
