@@ -77,6 +77,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("rating_sheet_dismissed");
     case AnalyticsEvent::notificationTapped:
         return QStringLiteral("notification_tapped");
+    case AnalyticsEvent::notificationPermissionRequested:
+        return QStringLiteral("notification_permission_requested");
+    case AnalyticsEvent::notificationPermissionAnswered:
+        return QStringLiteral("notification_permission_answered");
     case AnalyticsEvent::chatSubmitted:
         return QStringLiteral("chat_submitted");
     case AnalyticsEvent::promptSubmitted:

@@ -42,6 +42,8 @@ enum class AnalyticsEvent {
     ratingSheetFeedbackTapped,
     ratingSheetDismissed,
     notificationTapped,
+    notificationPermissionRequested,
+    notificationPermissionAnswered,
     chatSubmitted,
     promptSubmitted,
     chatResumed,

@@ -74,6 +74,26 @@ void identify(const VoskAccount& account, std::optional<VoskAuth::Provider> prov
     state().identifiedAccountID = account.id;
 }
 
+qint64 incrementPromptCount()
+{
+    // The lock spans the read and the write, so two prompts never share an ordinal.
+    std::scoped_lock lock(state().mutex);
+    if (!state().identifiedAccountID)
+        return 0;
+    const QString key = promptCountKey(*state().identifiedAccountID);
+    const qint64 count = duzudevi::UserDefaults::shared()->integer(key).value_or(0) + 1;
+    duzudevi::UserDefaults::shared()->setValue(key, count);
+    return count;
+}
+
+qint64 promptCount()
+{
+    std::scoped_lock lock(state().mutex);
+    if (!state().identifiedAccountID)
+        return 0;
+    return duzudevi::UserDefaults::shared()->integer(promptCountKey(*state().identifiedAccountID)).value_or(0);
+}
+
 void resetPromptCount()
 {
     std::optional<QString> accountID;

@@ -30,6 +30,11 @@ void captureProject(AnalyticsEvent event, const duzudevi::ProjectModel& project,
 // Identifies by the e-mail when there is one, else by the account id, and
 // remembers the account as the identified one.
 void identify(const VoskAccount& account, std::optional<VoskAuth::Provider> provider);
+// Adds 1 to the identified account's prompt counter and gives the new
+// count; 0, with nothing written, when nobody is identified.
+qint64 incrementPromptCount();
+// The identified account's prompt counter; 0 when nobody is identified.
+qint64 promptCount();
 // Removes the identified account's prompt counter.
 void resetPromptCount();
 // Forgets the identified person.

@@ -8,6 +8,7 @@
 #include "ChatSession/ChatTurnActivity.h"
 #include "ChatSession/ComposerDraft.h"
 #include "ChatSession/LoopTime.h"
+#include "ChatSession/PromptOrigin.h"
 #include "ChatSession/TurnOutcome.h"
 #include "ChatSession/ThinkingSubtitleThrottle.h"
 #include "ChatSession/ThinkingStatusExcerptReducer.h"
@@ -121,6 +122,45 @@ public:
     void processTurn(std::optional<QString> prompt, std::vector<duzudevi::MessageAttachment> attachments,
                      std::vector<duzudevi::ConversationEntry> history, duzudevi::ResumableChatRequest request,
                      bool startsNewTurn, TurnCallback onStart = {}, TurnCallback onFailure = {});
+    // Starts a new turn with the text, or, when none is given, with the
+    // draft and the pending attachments, which go once the turn began.
+    // Refused while a turn runs or a paused request waits. The completion
+    // hears once whether the turn started with its prompt in the transcript.
+    using PromptCompletion = std::function<void(bool started)>;
+    void sendPrompt(std::optional<QString> text = std::nullopt, std::vector<ChatAttachment> attachments = {},
+                    PromptOrigin origin = PromptOrigin::composer, PromptCompletion completion = {});
+    // Whether the composer's send button is enabled.
+    bool canSend() const;
+    // Composer attachments, up to 5 pending; the rest are dropped.
+    static constexpr std::size_t mostPendingAttachments = 5;
+    void addImages(const std::vector<QImage>& images);
+    void addDocuments(const std::vector<ChatAttachment::Document>& documents);
+    // The notification permission is asked on the first accepted prompt of
+    // the app's run; tests start that run over.
+    static void forgetNotificationPermissionAskForTesting();
+
+    // Resumes the chat's paused request as the same request, from its
+    // checkpoint: no new prompt entry, nothing forgotten. A second tap while
+    // the first waits for the hosted endpoints does nothing.
+    void resumePausedRequest();
+    // Drops the paused request and what its turn left on screen.
+    void discardPausedRequest();
+    // The analytics properties of a paused request: its reason, the chat's
+    // provider and, when it has a pause time, the whole seconds since.
+    QVariantMap pausedRequestProperties(const duzudevi::ResumableChatRequest& request) const;
+
+    // The person's answers to the agent's question cards, by card id, sent
+    // as the next turn: recorded on their cards, the other open cards closed,
+    // and no prompt of its own. Nothing happens while a turn runs or when no
+    // answer is usable.
+    using FormAnswers = QHash<QString, QString>;
+    void answerForm(const FormAnswers& answers);
+    // Records every usable answer on its open card; gives how many.
+    int recordFormAnswers(const FormAnswers& answers);
+    // The text recorded for an answer to an open card: trimmed, or for a
+    // several-choice card the chosen options by number; none when unusable.
+    std::optional<QString> answerText(const QString& cardID, const QString& rawAnswer) const;
+
     // Waits until the hosted models' endpoints are ready, then calls
     // onReady; otherwise shows the failure and calls onNotReady (when given),
     // as also when another turn started meanwhile. Never both. Only for
@@ -194,6 +234,28 @@ private:
         TurnCallback onFailure;
     };
 
+    // What the start of a sent prompt's turn needs.
+    struct SentPrompt {
+        QString text;
+        QStringList fileNames;
+        bool fromDraft = false;
+        qint64 ordinal = 0;
+        PromptCompletion completion;
+    };
+    void promptAccepted(const SentPrompt& prompt);
+    void addAttachments(std::vector<ChatAttachment> attachments);
+    QVariantMap submissionProperties(const QString& text, std::size_t attachmentCount, PromptOrigin origin,
+                                     qint64 ordinal) const;
+    // The person wrote in the chat: what they declined may be asked or offered again.
+    void forgetDeclines();
+    void continuePausedRequest();
+    void endResumeStart();
+    // Starts the turn at once for OpenAI, after the hosted endpoints are ready otherwise.
+    void startWhenProviderReady(TurnCallback start, TurnCallback onNotReady);
+    // The prompt with the project's roadmap context applied.
+    QString roadmapContext(const QString& modelText, const QString& personText);
+    // Drops the roadmap snapshot that a paused turn took.
+    void discardRoadmapTurnStart();
     static QCoro::Task<> waitForHostedEndpoint(QPointer<ChatViewModel> model, TurnCallback onNotReady,
                                                TurnCallback onReady);
     void hostedEndpointPrepared(const VoskProxy::Readiness& readiness, const TurnCallback& onNotReady,

@@ -5,6 +5,9 @@
 #include "ChatSession/AgentFailureTexts.h"
 #include "Foundation/TaskLauncher.h"
 #include "Models/ChatModelPicks.h"
+#include "Text/CharacterLimit.h"
+
+#include <QCoroTimer>
 
 namespace vosk {
 
@@ -36,6 +39,10 @@ void ChatViewModel::awaitHostedEndpoint(TurnCallback onNotReady, TurnCallback on
 QCoro::Task<> ChatViewModel::waitForHostedEndpoint(QPointer<ChatViewModel> model, TurnCallback onNotReady,
                                                    TurnCallback onReady)
 {
+    // The caller's own work comes first, even when the endpoints are at hand.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!model)
+        co_return;
     const VoskProxy::Readiness readiness = co_await VoskProxy::shared().prepare(false);
     if (model)
         model->hostedEndpointPrepared(readiness, onNotReady, onReady);
@@ -65,7 +72,7 @@ void ChatViewModel::showProviderNotReady(const duzudevi::VidivError& error, cons
     const auto pick = ChatModelPicks::shared().pick(m_threadID);
     QVariantMap properties{
         {QStringLiteral("error_type"), QStringLiteral("provider_not_ready")},
-        {QStringLiteral("error_message"), error.message().left(longestReportedText)},
+        {QStringLiteral("error_message"), duzudevi::firstCharacters(error.message(), longestReportedText)},
         {QStringLiteral("provider"), duzudevi::enumToString(pick.provider)},
         {QStringLiteral("model"), duzudevi::AIProviderSettings::resolvedModel(pick.provider, pick.model)}};
     switch (readiness.state) {
@@ -75,7 +82,7 @@ void ChatViewModel::showProviderNotReady(const duzudevi::VidivError& error, cons
     case VoskProxy::Readiness::State::unreachable:
         properties.insert(QStringLiteral("not_ready_reason"), QStringLiteral("unreachable"));
         properties.insert(QStringLiteral("not_ready_detail"),
-                          errorLogText(readiness.error).left(longestReportedText));
+                          duzudevi::firstCharacters(errorLogText(readiness.error), longestReportedText));
         break;
     case VoskProxy::Readiness::State::ready:
         break;

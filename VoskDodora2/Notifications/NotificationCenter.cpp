@@ -30,6 +30,16 @@ Installed& installed()
 
 } // namespace
 
+NotificationCenter::Authorization NotificationCenter::authorization() const
+{
+    return isPostingAllowed() ? Authorization::authorized : Authorization::denied;
+}
+
+QCoro::Task<bool> NotificationCenter::requestAuthorization()
+{
+    co_return isPostingAllowed();
+}
+
 std::shared_ptr<NotificationCenter> NotificationCenter::shared()
 {
     std::scoped_lock lock(installed().mutex);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -38,6 +39,15 @@ public:
     virtual int badgeCount() const = 0;
     // Whether the desktop takes notifications at all.
     virtual bool isPostingAllowed() const = 0;
+
+    // Whether the person has answered the question about notifications. A
+    // desktop without a permission of its own counts as answered: allowed
+    // while it takes notifications.
+    enum class Authorization { notDetermined, denied, authorized };
+    virtual Authorization authorization() const;
+    // Asks the person for alerts, sounds and badges; gives the answer.
+    // Throws when the question could not be asked.
+    virtual QCoro::Task<bool> requestAuthorization();
 
     // The application's center. Until the desktop's is installed at launch
     // the app has none to post to, and posting is not allowed.

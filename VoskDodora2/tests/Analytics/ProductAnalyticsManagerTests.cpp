@@ -49,6 +49,25 @@ TEST(ProductAnalyticsManagerTests, IdentifiesByEmailElseIdAndResetsThePromptCoun
     EXPECT_TRUE(settings->contains(ProductAnalyticsManager::promptCountKey(QStringLiteral("7"))));
 }
 
+TEST(ProductAnalyticsManagerTests, CountsThePromptsOfEachIdentifiedAccountInItsOwnCounter)
+{
+    testsupport::ScopedUserDefaults defaults;
+    ProductAnalyticsManager::reset();
+    EXPECT_EQ(ProductAnalyticsManager::incrementPromptCount(), 0) << "nobody identified";
+
+    ProductAnalyticsManager::identify({QStringLiteral("7"), QString(), std::nullopt}, std::nullopt);
+    EXPECT_EQ(ProductAnalyticsManager::incrementPromptCount(), 1);
+    EXPECT_EQ(ProductAnalyticsManager::incrementPromptCount(), 2);
+    EXPECT_EQ(defaults->integer(QStringLiteral("ai.vosk.analytics.promptCount.7")), 2);
+    ProductAnalyticsManager::identify({QStringLiteral("8"), QString(), std::nullopt}, std::nullopt);
+    EXPECT_EQ(ProductAnalyticsManager::promptCount(), 0);
+    EXPECT_EQ(ProductAnalyticsManager::incrementPromptCount(), 1);
+    ProductAnalyticsManager::identify({QStringLiteral("7"), QString(), std::nullopt}, std::nullopt);
+    EXPECT_EQ(ProductAnalyticsManager::incrementPromptCount(), 3);
+    ProductAnalyticsManager::reset();
+    EXPECT_EQ(ProductAnalyticsManager::promptCount(), 0);
+}
+
 TEST(AITrainingSharingTests, AutoOptInStoresReportsAndReloadForgetsTheChoice)
 {
     testsupport::ScopedUserDefaults defaults;

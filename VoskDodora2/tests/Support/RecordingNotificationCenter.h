@@ -6,6 +6,8 @@
 #include <QMap>
 
 #include <functional>
+#include <optional>
+#include <stdexcept>
 
 namespace vosk::testing {
 
@@ -42,6 +44,16 @@ public:
     void setBadgeCount(int count) override { badge = count; }
     int badgeCount() const override { return badge; }
     bool isPostingAllowed() const override { return postingAllowed; }
+    Authorization authorization() const override { return authorizationState; }
+    // Answers with authorizationAnswer; without one the question fails.
+    QCoro::Task<bool> requestAuthorization() override
+    {
+        ++authorizationRequests;
+        if (!authorizationAnswer)
+            throw std::runtime_error("The desktop could not ask the question");
+        authorizationState = *authorizationAnswer ? Authorization::authorized : Authorization::denied;
+        co_return *authorizationAnswer;
+    }
 
     // The posts under one identifier, in order.
     QList<LocalNotification> postedAs(const QString& identifier) const
@@ -54,6 +66,9 @@ public:
     }
 
     bool postingAllowed = true;
+    Authorization authorizationState = Authorization::authorized;
+    std::optional<bool> authorizationAnswer = true;
+    int authorizationRequests = 0;
     bool failsToPost = false;
     std::function<void(const LocalNotification&)> whilePosting;
     QList<LocalNotification> posted;
