@@ -40,6 +40,7 @@ protected:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(environment);
@@ -49,6 +50,7 @@ protected:
 
     PrivateSessionBus bus;
     testsupport::TemporaryFolder data;
+    testsupport::TemporaryFolder config;
     QProcess first;
     QProcess second;
 };
