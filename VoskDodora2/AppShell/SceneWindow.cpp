@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace vosk {
 namespace {
@@ -28,9 +29,18 @@ SceneWindow::SceneWindow(duzudevi::ProjectsManager& projects, const QString& sce
 {
     setWindowTitle(QStringLiteral("Tarnwick"));
     setCentralWidget(m_home);
+    placeOnItsScreen();
     restoreOpenChat();
     m_sizing->setShowsWelcome(m_home->showsWelcome());
     connect(m_home, &ProjectListView::showsWelcomeChanged, m_sizing, &WindowSizing::setShowsWelcome);
+}
+
+void SceneWindow::placeOnItsScreen()
+{
+    // The sizing keeps a window's centre, so a window that starts in the
+    // middle of its screen stays on it whatever size it takes.
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void SceneWindow::restoreOpenChat()

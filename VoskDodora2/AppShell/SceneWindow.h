@@ -43,6 +43,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void placeOnItsScreen();
     void restoreOpenChat();
 
     QString m_sceneID;
