@@ -6,6 +6,7 @@
 #include "AppShell/ScenePhaseRefreshes.h"
 #include "AppShell/WindowScenes.h"
 #include "ChatLookup/ChatLookup.h"
+#include "Notifications/CompletionNotificationController.h"
 #include "Shell/QuitHandling.h"
 #include "Symbols/SystemSymbols.h"
 
@@ -145,6 +146,7 @@ void VoskDodora2App::routeLinks()
 void VoskDodora2App::windowAppeared(SceneWindow* window)
 {
     ChatLookup::setProjectsManager(m_projectsManager.get());
+    CompletionNotificationController::shared().start();
     // Each window refreshes on every change of the app's phase, and once for the phase it opens in.
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, window,
                      [](Qt::ApplicationState state) { scenePhaseChanged(isActive(state), ScenePhaseSteps::standard()); });
