@@ -31,6 +31,9 @@ public:
     // anything; requests already open then are not announced.
     void start();
     bool isStarted() const { return m_started; }
+    // Ends the observations of start, so a test that started the shared
+    // controller leaves the next one none.
+    void stopForTesting();
 
     // Posts unless the chat is on screen in the active app or the desktop
     // takes no notifications; whether it was posted. A post that fails is logged.
@@ -60,8 +63,8 @@ private:
     bool m_started = false;
     bool m_voskSignInRequested = false;
     bool m_gitHubSignInRequested = false;
-    // Ends the observations with the controller.
-    QObject m_observations;
+    // The receiver of the observations: they end with it.
+    std::unique_ptr<QObject> m_observations = std::make_unique<QObject>();
 };
 
 } // namespace vosk

@@ -54,12 +54,18 @@ void CompletionNotificationController::start()
     m_voskSignInRequested = isVoskSignInRequested();
     m_gitHubSignInRequested = duzudevi::GitHubAuth::signInRequested();
     auto& library = duzudevi::DuzudEviNotifications::shared();
-    QObject::connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, &m_observations,
+    QObject::connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, m_observations.get(),
                      [this] { syncSignInRequests(); });
-    QObject::connect(&library, &duzudevi::DuzudEviNotifications::gitHubAuthDidChange, &m_observations,
+    QObject::connect(&library, &duzudevi::DuzudEviNotifications::gitHubAuthDidChange, m_observations.get(),
                      [this] { syncSignInRequests(); });
-    QObject::connect(&library, &duzudevi::DuzudEviNotifications::gitHubDidRequestSignIn, &m_observations,
+    QObject::connect(&library, &duzudevi::DuzudEviNotifications::gitHubDidRequestSignIn, m_observations.get(),
                      [this] { requestGitHubSignIn(); });
+}
+
+void CompletionNotificationController::stopForTesting()
+{
+    m_observations = std::make_unique<QObject>();
+    m_started = false;
 }
 
 void CompletionNotificationController::syncSignInRequests()
