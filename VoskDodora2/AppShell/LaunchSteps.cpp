@@ -15,7 +15,10 @@
 #include "Models/ProviderChoice.h"
 #include "Notifications/DesktopNotificationCenter.h"
 #include "Notifications/NotificationCenter.h"
+#include "Projects/VoskDodora2Migration.h"
+#include "Prompts/HostedPrompts.h"
 #include "SignIn/GoogleSignInConfiguration.h"
+#include "Updates/MacUpdates.h"
 
 #include "AgentRunner/AgentRunner.h"
 #include "Configuration/Vidiv.h"
@@ -69,12 +72,15 @@ LaunchSteps LaunchSteps::standard()
     steps.startCrashReporting = [] { CrashReporting::start(); };
     steps.configureGoogle = VoskAuth::configureGoogle;
     steps.configureLibrary = standardConfigureLibrary;
+    steps.runMigration = VoskDodora2Migration::run;
     // A desktop session has no locked-device state: the keyring is open once the session runs.
     steps.isProtectedDataAvailable = [] { return true; };
     steps.adoptLegacySignIn = VoskAuth::adoptLegacySignIn;
     steps.installTools = standardInstallTools;
+    steps.loadUpdatePlugin = [] { MacUpdates::shared().loadPlugin(); };
     steps.registerDefaultProvider = ProviderChoice::registerDefault;
     steps.startHostedModels = [] { HostedModels::shared().start(); };
+    steps.startHostedPrompts = [] { HostedPrompts::shared().start(); };
     steps.prepareProxy = standardPrepareProxy;
     steps.startPremiumSubscription = [] { PremiumSubscription::shared().start(); };
     // The analytics keys are build settings; this build carries none, so it stays off.

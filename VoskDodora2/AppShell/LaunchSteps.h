@@ -21,12 +21,16 @@ struct LaunchSteps {
     std::function<void()> startCrashReporting;
     std::function<void()> configureGoogle;
     std::function<void(const LibraryFolders&)> configureLibrary;
+    // Converts what an earlier app left behind, before anything reads projects.
+    std::function<void()> runMigration;
     std::function<bool()> isProtectedDataAvailable;
     // Whether an earlier app's sign-in was adopted.
     std::function<bool()> adoptLegacySignIn;
     std::function<void()> installTools;
+    std::function<void()> loadUpdatePlugin;
     std::function<void()> registerDefaultProvider;
     std::function<void()> startHostedModels;
+    std::function<void()> startHostedPrompts;
     // One preparation of the hosted-model endpoints.
     std::function<QCoro::Task<>()> prepareProxy;
     std::function<void()> startPremiumSubscription;

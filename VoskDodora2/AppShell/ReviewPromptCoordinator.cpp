@@ -3,14 +3,15 @@
 #include "Analytics/AnalyticsEvent.h"
 #include "Analytics/ProductAnalyticsManager.h"
 #include "AppShell/AppState.h"
+#include "AppShell/AppWindows.h"
 #include "AppShell/RatingSheet.h"
 #include "AppShell/ReviewPromptSchedule.h"
+#include "AppShell/WindowScenes.h"
 #include "Backend/BackendConfiguration.h"
 #include "ChatLookup/ChatLookup.h"
 #include "Configuration/Vidiv.h"
 #include "Projects/ProjectModel.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QTimer>
@@ -39,7 +40,10 @@ ReviewPromptCoordinator::Environment ReviewPromptCoordinator::applicationEnviron
     Environment environment;
     environment.appState = &AppState::shared();
     environment.now = [] { return duzudevi::Date::now(); };
-    environment.frontWindow = [] { return QApplication::activeWindow(); };
+    environment.frontWindow = []() -> QWidget* {
+        const std::optional<QString> front = AppWindows::frontSceneID();
+        return front ? WindowScenes::shared().window(*front) : nullptr;
+    };
     environment.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     environment.writeReviewURL = QUrl(QStringLiteral(TARNWICK_WRITE_REVIEW_URL));
     return environment;

@@ -5,6 +5,7 @@
 #include "ChatSession/UnreadChatsStore.h"
 #include "Models/HostedModels.h"
 #include "Notifications/NotificationCenter.h"
+#include "Prompts/HostedPrompts.h"
 
 #include <QStringList>
 
@@ -36,6 +37,12 @@ ScenePhaseSteps ScenePhaseSteps::standard()
     steps.refreshPlanIfStale = [] { PremiumSubscription::shared().refreshIfStale(); };
     steps.hostedModelsLastAsked = [] { return HostedModels::shared().lastAsked(); };
     steps.refreshHostedModels = [] { HostedModels::shared().refresh(); };
+    steps.hostedPromptsLastAsked = []() -> std::optional<duzudevi::Date> {
+        if (const std::optional<QDateTime>& asked = HostedPrompts::shared().lastAsked())
+            return duzudevi::Date::fromDateTime(*asked);
+        return std::nullopt;
+    };
+    steps.refreshHostedPrompts = [] { HostedPrompts::shared().refresh(); };
     steps.clearStaleNotifications = removeNotificationsWithPrefix;
     steps.saveLastOpenChats = [] { LastOpenChatStore::shared().saveOnLeave(); };
     steps.now = duzudevi::Date::now;
@@ -52,6 +59,8 @@ void scenePhaseChanged(bool isActive, const ScenePhaseSteps& steps)
     steps.refreshPlanIfStale();
     if (isDue(steps.hostedModelsLastAsked(), steps.now()))
         steps.refreshHostedModels();
+    if (isDue(steps.hostedPromptsLastAsked(), steps.now()))
+        steps.refreshHostedPrompts();
     for (const QString& prefix : staleNotificationPrefixes)
         steps.clearStaleNotifications(prefix);
 }

@@ -14,6 +14,8 @@ struct ScenePhaseSteps {
     std::function<void()> refreshPlanIfStale;
     std::function<std::optional<duzudevi::Date>()> hostedModelsLastAsked;
     std::function<void()> refreshHostedModels;
+    std::function<std::optional<duzudevi::Date>()> hostedPromptsLastAsked;
+    std::function<void()> refreshHostedPrompts;
     // Removes delivered notifications whose identifiers begin with the prefix.
     std::function<void(const QString& prefix)> clearStaleNotifications;
     std::function<void()> saveLastOpenChats;
@@ -22,12 +24,14 @@ struct ScenePhaseSteps {
     static ScenePhaseSteps standard();
 };
 
-// The hosted catalogue is asked again only when its last ask is this old.
+// The hosted catalogue and prompt blocks are asked again only when their
+// last ask is this old.
 inline constexpr double hostedRefreshIntervalSeconds = 900;
 
-// On becoming active: the unread marks, the plan, the hosted models when
-// their last ask is 900 seconds old or more, and the stale foreground
-// notifications; on leaving: the open chats are saved. Main thread.
+// On becoming active: the unread marks, the plan, the hosted models and the
+// hosted prompt blocks each when its last ask is 900 seconds old or more,
+// and the stale foreground notifications; on leaving: the open chats are
+// saved. Main thread.
 void scenePhaseChanged(bool isActive, const ScenePhaseSteps& steps);
 
 } // namespace vosk

@@ -47,13 +47,16 @@ bool VoskAppDelegate::launch(LaunchSteps steps)
         return false;
     }
     m_steps.configureLibrary(*folders);
+    m_steps.runMigration();
     if (m_steps.isProtectedDataAvailable())
         m_steps.adoptLegacySignIn();
     else
         waitForProtectedData();
     m_steps.installTools();
+    m_steps.loadUpdatePlugin();
     m_steps.registerDefaultProvider();
     m_steps.startHostedModels();
+    m_steps.startHostedPrompts();
     duzudevi::launchTask(this, QStringLiteral("prepare_proxy"), m_steps.prepareProxy);
     connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this,
             [this] { duzudevi::launchTask(this, QStringLiteral("prepare_proxy"), m_steps.prepareProxy); });

@@ -1,9 +1,13 @@
 #include "AppShell/VoskDodora2App.h"
 
+#include "AppShell/AppWindows.h"
 #include "AppShell/DeepLinkRouter.h"
+#include "AppShell/SceneWindow.h"
 #include "AppShell/ScenePhaseRefreshes.h"
+#include "AppShell/WindowScenes.h"
 #include "ChatLookup/ChatLookup.h"
-#include "Home/ProjectListView.h"
+#include "Notifications/CompletionNotificationController.h"
+#include "Shell/QuitHandling.h"
 #include "Symbols/SystemSymbols.h"
 
 #include "Configuration/Vidiv.h"
@@ -16,9 +20,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
-#include <QMainWindow>
-#include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vosk {
@@ -55,6 +58,11 @@ bool handedOverToRunningInstance(OpenURLChannel& channel, const QStringList& lin
     return true;
 }
 
+bool isActive(Qt::ApplicationState state)
+{
+    return state == Qt::ApplicationActive;
+}
+
 } // namespace
 
 int VoskDodora2App::main(int argc, char** argv)
@@ -69,10 +77,15 @@ int VoskDodora2App::main(int argc, char** argv)
     const QStringList links = linkArguments(QApplication::arguments());
     if (handedOverToRunningInstance(app.m_links, links))
         return 0;
+    // Before anything can start a process: a quit, also by a signal, ends them all.
+    ShellSessions::installQuitHandling(application);
     if (!app.m_delegate.launch(LaunchSteps::standard()))
         return 1;
     SystemSymbols::registerIconTheme();
-    app.openWindow();
+    // The windows still open when the app quits come back at the next launch.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { OpenWindows::saveCurrent(); });
+    app.reopenWindows();
+    app.routeLinks();
     for (const QString& link : links.mid(0, 1))
         app.m_links.open(QUrl(link, QUrl::StrictMode));
     return QApplication::exec();
@@ -82,6 +95,7 @@ VoskDodora2App::VoskDodora2App() = default;
 
 VoskDodora2App::~VoskDodora2App()
 {
+    m_windows.clear();
     ChatLookup::setProjectsManager(nullptr);
 }
 
@@ -95,39 +109,63 @@ duzudevi::ProjectsManager& VoskDodora2App::projectsManager()
     return *m_projectsManager;
 }
 
-std::optional<QString> VoskDodora2App::frontSceneID() const
+void VoskDodora2App::reopenWindows()
 {
-    if (!m_home)
-        return std::nullopt;
-    return m_home->sceneID();
+    const QList<OpenWindows::Window> stored = OpenWindows::load();
+    for (const OpenWindows::Window& window : stored)
+        openWindow(window);
+    if (stored.isEmpty())
+        openWindow({});
 }
 
-QMainWindow* VoskDodora2App::openWindow()
+SceneWindow* VoskDodora2App::openWindow(const OpenWindows::Window& stored)
 {
-    m_window = std::make_unique<QMainWindow>();
-    m_window->setWindowTitle(QStringLiteral("Tarnwick"));
-    m_home = new ProjectListView(projectsManager(), QUuid::createUuid().toString(QUuid::WithoutBraces));
-    m_window->setCentralWidget(m_home);
-    m_window->resize(1280, 820);
-    DeepLinkRouter::shared().setSceneQueries(
-        {[this](const QString& sceneID) { return frontSceneID() == sceneID; }, [this] { return frontSceneID(); }});
-    windowAppeared();
-    m_window->show();
-    return m_window.get();
+    auto hooks = AppCommands::applicationHooks([this] { openWindow({}); });
+    auto& window = m_windows.emplace_back(
+        std::make_unique<SceneWindow>(projectsManager(), stored.sceneID, stored.chatWindow, std::move(hooks)));
+    SceneWindow* shown = window.get();
+    QObject::connect(shown, &SceneWindow::closed, shown, [this, shown] { windowClosed(shown); });
+    windowAppeared(shown);
+    shown->show();
+    return shown;
 }
 
-void VoskDodora2App::windowAppeared()
+void VoskDodora2App::routeLinks()
+{
+    DeepLinkRouter::shared().setSceneQueries({AppWindows::isSceneConnected, AppWindows::frontSceneID});
+    m_links.setDeepLinkHandler([](const QUrl& link) { DeepLinkRouter::shared().handleDeepLink(link, AppWindows::frontSceneID()); });
+    QObject::connect(&m_links, &OpenURLChannel::activationRequested, &m_links, [] {
+        const std::optional<QString> front = AppWindows::frontSceneID();
+        if (QWidget* window = front ? WindowScenes::shared().window(*front) : nullptr) {
+            window->raise();
+            window->activateWindow();
+        }
+    });
+}
+
+void VoskDodora2App::windowAppeared(SceneWindow* window)
 {
     ChatLookup::setProjectsManager(m_projectsManager.get());
-    m_links.setDeepLinkHandler([this](const QUrl& link) { DeepLinkRouter::shared().handleDeepLink(link, frontSceneID()); });
-    QObject::connect(&m_links, &OpenURLChannel::activationRequested, m_window.get(), [window = m_window.get()] {
-        window->raise();
-        window->activateWindow();
+    CompletionNotificationController::shared().start();
+    // Each window refreshes on every change of the app's phase, and once for the phase it opens in.
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, window,
+                     [](Qt::ApplicationState state) { scenePhaseChanged(isActive(state), ScenePhaseSteps::standard()); });
+    scenePhaseChanged(isActive(QGuiApplication::applicationState()), ScenePhaseSteps::standard());
+}
+
+void VoskDodora2App::windowClosed(SceneWindow* window)
+{
+    // The last window stays until the quit that follows, so it is reopened at the next launch.
+    const bool othersShown = std::any_of(m_windows.cbegin(), m_windows.cend(), [window](const auto& other) {
+        return other.get() != window && other->isVisible();
     });
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, m_window.get(), [](Qt::ApplicationState state) {
-        scenePhaseChanged(state == Qt::ApplicationActive, ScenePhaseSteps::standard());
-    });
-    scenePhaseChanged(QGuiApplication::applicationState() == Qt::ApplicationActive, ScenePhaseSteps::standard());
+    if (!othersShown)
+        return;
+    const auto closed = std::find_if(m_windows.begin(), m_windows.end(), [window](const auto& other) { return other.get() == window; });
+    if (closed == m_windows.end())
+        return;
+    closed->release()->deleteLater();
+    m_windows.erase(closed);
 }
 
 } // namespace vosk

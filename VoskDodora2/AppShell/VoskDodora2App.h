@@ -1,14 +1,13 @@
 #pragma once
 
 #include "AppShell/OpenURLChannel.h"
+#include "AppShell/OpenWindows.h"
 #include "AppShell/VoskAppDelegate.h"
 
-#include <QPointer>
 #include <QStringList>
 
 #include <memory>
-
-class QMainWindow;
+#include <vector>
 
 namespace duzudevi {
 class ProjectsManager;
@@ -16,9 +15,9 @@ class ProjectsManager;
 
 namespace vosk {
 
-class ProjectListView;
+class SceneWindow;
 
-// The application: one running instance, its launch, and its window. A
+// The application: one running instance, its launch, and its windows. A
 // second start hands its link to the running one and ends.
 class VoskDodora2App {
 public:
@@ -31,17 +30,20 @@ public:
     // Made once, after launch has configured the library, on the first window.
     duzudevi::ProjectsManager& projectsManager();
 
-    QMainWindow* openWindow();
+    // Reopens the windows that were open at the last quit, else one new window.
+    void reopenWindows();
+    // Shows a window; an empty scene id makes a new window.
+    SceneWindow* openWindow(const OpenWindows::Window& window);
 
 private:
-    void windowAppeared();
-    std::optional<QString> frontSceneID() const;
+    void routeLinks();
+    void windowAppeared(SceneWindow* window);
+    void windowClosed(SceneWindow* window);
 
     VoskAppDelegate m_delegate;
     OpenURLChannel m_links;
     std::unique_ptr<duzudevi::ProjectsManager> m_projectsManager;
-    QPointer<ProjectListView> m_home;
-    std::unique_ptr<QMainWindow> m_window;
+    std::vector<std::unique_ptr<SceneWindow>> m_windows;
 };
 
 } // namespace vosk

@@ -1,7 +1,9 @@
 #include "Home/ProjectListView.h"
 
 #include "Account/FreeSips.h"
+#include "AppShell/AppNotifications.h"
 #include "AppShell/DeepLinkRouter.h"
+#include "Backend/VoskAuth.h"
 #include "Home/DashedArrow.h"
 #include "Home/HomeAllowanceButton.h"
 #include "Home/HomeAllowanceNote.h"
@@ -37,6 +39,7 @@ ProjectListView::ProjectListView(duzudevi::ProjectsManager& projects, QString sc
     , m_list(new QListWidget(this))
     , m_cover(new HomeGreetingCover(this))
     , m_allowanceNote(new HomeAllowanceNote(bootClockSleep(), this))
+    , m_showsWelcome(!VoskAuth::currentAccount())
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeGreetingArea());
@@ -47,6 +50,7 @@ ProjectListView::ProjectListView(duzudevi::ProjectsManager& projects, QString sc
     reloadProjects();
     connect(&m_projects, &duzudevi::ProjectsManager::projectsChanged, this, &ProjectListView::reloadProjects);
     connect(&DeepLinkRouter::shared(), &DeepLinkRouter::pendingProjectLinkChanged, this, &ProjectListView::actOnPendingLink);
+    connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this, &ProjectListView::followAccount);
     actOnPendingLink();
 }
 
@@ -77,6 +81,15 @@ void ProjectListView::showArrowWhileEmpty()
 {
     m_arrow->setVisible(m_list->count() == 0);
     m_arrow->raise();
+}
+
+void ProjectListView::followAccount()
+{
+    const bool showsWelcome = !VoskAuth::currentAccount();
+    if (showsWelcome == m_showsWelcome)
+        return;
+    m_showsWelcome = showsWelcome;
+    emit showsWelcomeChanged(showsWelcome);
 }
 
 std::optional<QString> ProjectListView::selectedProjectID() const

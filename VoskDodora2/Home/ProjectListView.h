@@ -31,6 +31,8 @@ public:
     ProjectListView(duzudevi::ProjectsManager& projects, QString sceneID, QWidget* parent = nullptr);
 
     const QString& sceneID() const { return m_sceneID; }
+    // Whether the window shows the welcome screen: while nobody is signed in.
+    bool showsWelcome() const { return m_showsWelcome; }
     // The project shown as chosen; none while none is.
     std::optional<QString> selectedProjectID() const;
 
@@ -40,10 +42,14 @@ public:
     HomeAllowanceButton* allowanceButton() const { return m_allowanceButton; }
     DashedArrow* arrow() const { return m_arrow; }
 
+signals:
+    void showsWelcomeChanged(bool showsWelcome);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void followAccount();
     QWidget* makeGreetingArea();
     void showArrowWhileEmpty();
 
@@ -60,6 +66,7 @@ private:
     HomeGreetingBottle* m_greetingBottle = nullptr;
     DashedArrow* m_arrow;
     HomeAllowanceButton* m_allowanceButton;
+    bool m_showsWelcome;
 };
 
 } // namespace vosk

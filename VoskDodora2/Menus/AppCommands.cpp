@@ -172,13 +172,13 @@ void AppCommands::addBrowserMenu()
 void AppCommands::addHelpMenu()
 {
     // The other platform's application menu; its update items live here.
-    QMenu* help = addMenu(tr("Help"));
+    m_help = addMenu(tr("Help"));
     QPointer<MacUpdates> updates(&m_updates);
-    m_checkForUpdates = addItem(help, tr("Check for Updates…"), QKeySequence(), [updates] {
+    m_checkForUpdates = addItem(m_help, tr("Check for Updates…"), QKeySequence(), [updates] {
         if (updates)
             duzudevi::launchTask(updates, QStringLiteral("macUpdates"), [updates] { return updates->checkForUpdates(); });
     });
-    m_internalBuilds = addItem(help, tr("Show Internal Builds"), QKeySequence(), nullptr);
+    m_internalBuilds = addItem(m_help, tr("Show Internal Builds"), QKeySequence(), nullptr);
     m_internalBuilds->setCheckable(true);
     connect(m_internalBuilds, &QAction::toggled, &m_updates, &MacUpdates::setInternalBuilds);
 }
@@ -203,6 +203,8 @@ void AppCommands::refresh()
     m_checkForUpdates->setVisible(available);
     const auto account = m_hooks.currentAccount ? m_hooks.currentAccount() : std::nullopt;
     m_internalBuilds->setVisible(available && StaffAccount::isStaff(account));
+    // Its only items are the update items: without them it would open empty.
+    m_help->menuAction()->setVisible(available);
     const QSignalBlocker quiet(m_internalBuilds);
     m_internalBuilds->setChecked(m_updates.internalBuilds());
 }

@@ -77,6 +77,7 @@ private:
     QAction* m_back = nullptr;
     QAction* m_forward = nullptr;
     QAction* m_reload = nullptr;
+    QMenu* m_help = nullptr;
     QAction* m_checkForUpdates = nullptr;
     QAction* m_internalBuilds = nullptr;
 };

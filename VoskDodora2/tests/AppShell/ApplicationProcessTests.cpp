@@ -1,5 +1,7 @@
 #include "AppShell/OpenURLChannel.h"
 
+#include "Settings/UserDefaults.h"
+
 #include "RunTask.h"
 #include "TemporaryFolder.h"
 #include "Support/PrivateSessionBus.h"
@@ -40,6 +42,9 @@ protected:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        // The test run's own settings file is not the application's.
+        environment.remove(QString::fromLatin1(duzudevi::UserDefaults::pathVariable));
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(environment);
@@ -49,6 +54,7 @@ protected:
 
     PrivateSessionBus bus;
     testsupport::TemporaryFolder data;
+    testsupport::TemporaryFolder config;
     QProcess first;
     QProcess second;
 };

@@ -38,14 +38,17 @@ struct RecordingLaunch {
             calls.append(QStringLiteral("library"));
             configuredFolders = folders;
         };
+        steps.runMigration = record("migration");
         steps.isProtectedDataAvailable = [this] { return protectedDataAvailable; };
         steps.adoptLegacySignIn = [this] {
             calls.append(QStringLiteral("adopt_legacy_sign_in"));
             return adoptionSucceeds;
         };
         steps.installTools = record("tools");
+        steps.loadUpdatePlugin = record("update_plugin");
         steps.registerDefaultProvider = record("default_provider");
         steps.startHostedModels = record("hosted_models");
+        steps.startHostedPrompts = record("hosted_prompts");
         steps.prepareProxy = [this]() -> QCoro::Task<> {
             calls.append(QStringLiteral("prepare_proxy"));
             co_return;
@@ -77,9 +80,9 @@ TEST_F(LaunchSequenceTest, RunsEveryStepOnceInItsFixedOrderWithTheFoldersMadeBef
     ASSERT_TRUE(delegate.launch(launch.steps()));
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(launch.calls, (QStringList{"notification_center", "crash_reporting", "google", "library", "adopt_legacy_sign_in",
-                                         "tools", "default_provider", "hosted_models", "prepare_proxy", "premium_subscription",
-                                         "analytics", "identify"}));
+    EXPECT_EQ(launch.calls, (QStringList{"notification_center", "crash_reporting", "google", "library", "migration",
+                                         "adopt_legacy_sign_in", "tools", "update_plugin", "default_provider", "hosted_models",
+                                         "hosted_prompts", "prepare_proxy", "premium_subscription", "analytics", "identify"}));
     EXPECT_FALSE(delegate.isWaitingForProtectedData());
     ASSERT_TRUE(launch.configuredFolders);
     const QString app = data.filePath(QStringLiteral("Tarnwick"));

@@ -12,6 +12,7 @@ namespace {
 struct RecordingRefreshes {
     QStringList calls;
     std::optional<Date> lastAsked;
+    std::optional<Date> promptsLastAsked;
     Date now = Date::fromSecondsSinceReference(10000);
 
     ScenePhaseSteps steps()
@@ -21,6 +22,8 @@ struct RecordingRefreshes {
         steps.refreshPlanIfStale = [this] { calls.append(QStringLiteral("plan")); };
         steps.hostedModelsLastAsked = [this] { return lastAsked; };
         steps.refreshHostedModels = [this] { calls.append(QStringLiteral("hosted_models")); };
+        steps.hostedPromptsLastAsked = [this] { return promptsLastAsked; };
+        steps.refreshHostedPrompts = [this] { calls.append(QStringLiteral("hosted_prompts")); };
         steps.clearStaleNotifications = [this](const QString& prefix) { calls.append(prefix); };
         steps.saveLastOpenChats = [this] { calls.append(QStringLiteral("save_open_chats")); };
         steps.now = [this] { return now; };
@@ -34,17 +37,19 @@ TEST(ScenePhaseRefreshesTest, BecomingActiveAsksAgainInOrderAndClearsTheStaleNot
 {
     RecordingRefreshes refreshes;
     vosk::scenePhaseChanged(true, refreshes.steps());
-    EXPECT_EQ(refreshes.calls, (QStringList{"unread", "plan", "hosted_models", "tarnwick.foreground.", "quiverbox.foreground.",
-                                            "quiverbox.preview."}));
+    EXPECT_EQ(refreshes.calls, (QStringList{"unread", "plan", "hosted_models", "hosted_prompts", "tarnwick.foreground.",
+                                            "quiverbox.foreground.", "quiverbox.preview."}));
 }
 
-TEST(ScenePhaseRefreshesTest, TheHostedModelsAreAskedAgainOnlyAfter900Seconds)
+TEST(ScenePhaseRefreshesTest, TheHostedModelsAndPromptsAreAskedAgainOnlyAfter900Seconds)
 {
     for (const auto& [secondsAgo, asks] : {std::pair{899.0, false}, std::pair{900.0, true}, std::pair{5000.0, true}}) {
         RecordingRefreshes refreshes;
         refreshes.lastAsked = refreshes.now.addingSeconds(-secondsAgo);
+        refreshes.promptsLastAsked = refreshes.now.addingSeconds(-secondsAgo);
         vosk::scenePhaseChanged(true, refreshes.steps());
         EXPECT_EQ(refreshes.calls.contains(QStringLiteral("hosted_models")), asks) << secondsAgo;
+        EXPECT_EQ(refreshes.calls.contains(QStringLiteral("hosted_prompts")), asks) << secondsAgo;
         EXPECT_TRUE(refreshes.calls.contains(QStringLiteral("plan"))) << "the plan store applies its own staleness rule";
     }
 }

@@ -89,6 +89,7 @@ TEST_F(AppCommandsTest, NothingPublishedDisablesAllButNewWindow)
     EXPECT_EQ(item("File", "New Window")->shortcut(), QKeySequence("Ctrl+Alt+N"));
     EXPECT_EQ(item("View", "Hide Sidebar")->shortcut(), QKeySequence(Qt::Key_F9));
     EXPECT_EQ(item("Help", "Check for Updates…"), nullptr) << "no plug-in, no update items";
+    EXPECT_FALSE(menu("Help")->menuAction()->isVisible()) << "and no empty Help menu";
 }
 
 TEST_F(AppCommandsTest, HomeOffersEnableTheirItemsAndNameTheSidebarState)
@@ -184,6 +185,7 @@ TEST_F(AppCommandsTest, UpdateItemsShowOnceThePluginIsLoadedAndTheToggleOnlyForS
 
     loadPlugin(QStringLiteral(TARNWICK_RECORDING_UPDATER_PLUGIN));
     ASSERT_NE(item("Help", "Check for Updates…"), nullptr);
+    EXPECT_TRUE(menu("Help")->menuAction()->isVisible());
     EXPECT_EQ(item("Help", "Show Internal Builds"), nullptr);
 
     m_account = VoskAccount{"7", QStringLiteral("ada@tarnwick.example.org"), std::nullopt};

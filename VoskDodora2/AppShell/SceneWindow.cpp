@@ -1,0 +1,67 @@
+#include "AppShell/SceneWindow.h"
+
+#include "AppShell/AppWindows.h"
+#include "AppShell/WindowChats.h"
+#include "AppShell/WindowResizeAnimation.h"
+#include "AppShell/WindowScenes.h"
+#include "AppShell/WindowSizing.h"
+#include "Home/ProjectListView.h"
+#include "Updates/MacUpdates.h"
+
+#include "Storage/ChatStore.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace vosk {
+namespace {
+const QString openChatKey = QStringLiteral("openChat");
+} // namespace
+
+SceneWindow::SceneWindow(duzudevi::ProjectsManager& projects, const QString& sceneID, std::optional<ChatWindow> chatWindow,
+                         AppCommands::Hooks commandHooks)
+    : m_sceneID(WindowScenes::shared().attach(this, sceneID.isEmpty() ? std::nullopt : std::optional(sceneID)))
+    , m_chatWindow(std::move(chatWindow))
+    , m_home(new ProjectListView(projects, m_sceneID, this))
+    , m_commands(new AppCommands(menuBar(), MacUpdates::shared(), std::move(commandHooks)))
+    , m_sizing(new WindowSizing(this))
+{
+    setWindowTitle(QStringLiteral("Tarnwick"));
+    setCentralWidget(m_home);
+    placeOnItsScreen();
+    restoreOpenChat();
+    m_sizing->setShowsWelcome(m_home->showsWelcome());
+    connect(m_home, &ProjectListView::showsWelcomeChanged, m_sizing, &WindowSizing::setShowsWelcome);
+}
+
+void SceneWindow::placeOnItsScreen()
+{
+    // The sizing keeps a window's centre, so a window that starts in the
+    // middle of its screen stays on it whatever size it takes.
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void SceneWindow::restoreOpenChat()
+{
+    // The chat the window last showed wins over the one it was opened for;
+    // a chat deleted meanwhile opens nothing.
+    std::optional<QString> chatID = AppWindows::storedChat(openChatKey, m_sceneID);
+    if (!chatID && m_chatWindow)
+        chatID = m_chatWindow->chatID;
+    if (!chatID || !duzudevi::ChatStore::shared().thread(*chatID))
+        return;
+    WindowChats::shared().setOpenChat(m_sceneID, *chatID);
+    if (m_chatWindow)
+        m_chatWindow = ChatWindow{*chatID};
+}
+
+void SceneWindow::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+} // namespace vosk

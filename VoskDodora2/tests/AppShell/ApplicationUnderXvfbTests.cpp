@@ -1,0 +1,203 @@
+#include "AppShell/OpenURLChannel.h"
+
+#include "Settings/UserDefaults.h"
+
+#include "RunTask.h"
+#include "TemporaryFolder.h"
+#include "Support/PrivateSessionBus.h"
+
+#include <QDBusConnectionInterface>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+using vosk::OpenURLChannel;
+using vosk::testing::PrivateSessionBus;
+
+namespace {
+
+constexpr QSize screenSize{1440, 900};
+const QString userDefaultsFile = QStringLiteral("Tarnwick/Tarnwick.json");
+
+// An X server of the test's own, without a window manager, or why there is none.
+class XvfbDisplay {
+public:
+    XvfbDisplay()
+    {
+        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (server.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) {
+            m_unavailableReason = QStringLiteral("Xvfb or xwininfo is not installed (scripts/setup installs xvfb and x11-utils)");
+            return;
+        }
+        // The server picks a free display and writes its number to standard output.
+        const QString screen = QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height());
+        m_server.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_server.waitForStarted() || !waitUntil([this] { return m_server.canReadLine(); }, std::chrono::seconds(10))) {
+            m_unavailableReason = QStringLiteral("Xvfb did not start: ") + QString::fromUtf8(m_server.readAllStandardError());
+            return;
+        }
+        m_name = u':' + QString::fromUtf8(m_server.readLine()).trimmed();
+    }
+
+    ~XvfbDisplay()
+    {
+        m_server.terminate();
+        m_server.waitForFinished();
+    }
+
+    const QString& unavailableReason() const { return m_unavailableReason; }
+    // ":N", for DISPLAY.
+    const QString& name() const { return m_name; }
+
+    // The application's shown top-level window: its id and frame, once one
+    // of the application's class is mapped.
+    std::optional<std::pair<QString, QRect>> applicationWindow() const
+    {
+        static const QRegularExpression line(QStringLiteral(R"((0x[0-9a-f]+) "Tarnwick": \("Tarnwick" "Tarnwick"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))"));
+        const QRegularExpressionMatch found = line.match(xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")}));
+        if (!found.hasMatch())
+            return std::nullopt;
+        const QString id = found.captured(1);
+        if (!xwininfo({QStringLiteral("-id"), id}).contains(QStringLiteral("Map State: IsViewable")))
+            return std::nullopt;
+        return std::pair{id, QRect(found.captured(4).toInt(), found.captured(5).toInt(), found.captured(2).toInt(), found.captured(3).toInt())};
+    }
+
+private:
+    QString xwininfo(const QStringList& arguments) const
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("xwininfo"), QStringList{QStringLiteral("-display"), m_name} + arguments);
+        tool.waitForFinished(10000);
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    }
+
+    QProcess m_server;
+    QString m_name;
+    QString m_unavailableReason;
+};
+
+// The application as the desktop starts it on an X display, with its data
+// and settings in temporary folders and the test's own session bus.
+class ApplicationUnderXvfbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!display.unavailableReason().isEmpty())
+            GTEST_SKIP() << display.unavailableReason().toStdString();
+        if (!bus.unavailableReason().isEmpty())
+            GTEST_SKIP() << bus.unavailableReason().toStdString();
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* process : {&first, &second}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(10000);
+            }
+        }
+    }
+
+    void start(QProcess& process, const QStringList& arguments = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        // The test run's own settings file is not the application's.
+        environment.remove(QString::fromLatin1(duzudevi::UserDefaults::pathVariable));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display.name());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TARNWICK_APP_BINARY), arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    // The application's window, once it is on screen.
+    QRect shownWindow()
+    {
+        std::optional<std::pair<QString, QRect>> window;
+        EXPECT_TRUE(waitUntil([&] { return (window = display.applicationWindow()).has_value(); }, std::chrono::seconds(60)))
+            << "no window of the application was shown";
+        return window ? window->second : QRect();
+    }
+
+    // A signal quits the application as its quit would, and it ends well.
+    void quitBySignal(QProcess& process)
+    {
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(20000)) << "the application did not quit on SIGTERM";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+
+    QJsonObject userDefaults() const { return QJsonDocument::fromJson(config.readFile(userDefaultsFile)).object(); }
+
+    XvfbDisplay display;
+    PrivateSessionBus bus;
+    testsupport::TemporaryFolder data;
+    testsupport::TemporaryFolder config;
+    QProcess first;
+    QProcess second;
+};
+
+} // namespace
+
+TEST_F(ApplicationUnderXvfbTest, ShowsItsWindowTakesASecondStartsLinkAndRemembersTheWindowWhenItQuits)
+{
+    start(first);
+    QDBusConnection observer = bus.connect(QStringLiteral("observer"));
+    ASSERT_TRUE(waitUntil([&] { return observer.interface()->isServiceRegistered(OpenURLChannel::applicationID).value(); },
+                          std::chrono::seconds(60)));
+    const QRect window = shownWindow();
+    EXPECT_EQ(window.size(), QSize(420, 600)) << "nobody is signed in: the welcome size";
+    EXPECT_TRUE(QRect(QPoint(0, 0), screenSize).contains(window)) << "on the screen, not beside it";
+
+    start(second, {QStringLiteral("tarnwick://project/ABC?action=run")});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 0) << "the second start hands over and ends";
+    QString output;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            output += QString::fromUtf8(first.readAllStandardOutput());
+            return output.contains(QStringLiteral("project_id=ABC"));
+        },
+        std::chrono::seconds(30)))
+        << output.toStdString();
+
+    quitBySignal(first);
+    const QJsonArray open = userDefaults().value(QStringLiteral("windows.open")).toArray();
+    ASSERT_EQ(open.size(), 1) << config.readFile(userDefaultsFile).toStdString();
+    const QString sceneID = open[0].toObject().value(QStringLiteral("sceneID")).toString();
+    EXPECT_FALSE(QUuid::fromString(sceneID).isNull()) << sceneID.toStdString();
+}
+
+TEST_F(ApplicationUnderXvfbTest, AWindowOpenAtTheQuitComesBackUnderItsSceneIDAndFindsItsStateUntouched)
+{
+    const QByteArray stored = R"({
+        "windows.open": [{"sceneID": "4C0FFEE0-0000-4000-8000-000000000001"}],
+        "windows.state": {"4C0FFEE0-0000-4000-8000-000000000001": {"tab": "integrations", "usedAt": "12.5"}}
+    })";
+    config.writeFile(userDefaultsFile, stored);
+
+    start(first);
+    shownWindow();
+    quitBySignal(first);
+
+    const QJsonObject defaults = userDefaults();
+    EXPECT_EQ(defaults.value(QStringLiteral("windows.open")).toArray(),
+              QJsonDocument::fromJson(stored).object().value(QStringLiteral("windows.open")).toArray());
+    EXPECT_EQ(defaults.value(QStringLiteral("windows.state")), QJsonDocument::fromJson(stored).object().value(QStringLiteral("windows.state")))
+        << "reopening reads the window's state and writes nothing";
+}
