@@ -1,5 +1,9 @@
 #include "Controls/ProminentButton.h"
 
+#include "Home/NoltTint.h"
+
+#include <QEvent>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,6 +24,8 @@ ProminentButton::ProminentButton(const QString& text, QWidget* parent)
     QFont bold = font();
     bold.setWeight(QFont::DemiBold);
     setFont(bold);
+    connect(&NoltTint::shared(), &NoltTint::flavorChanged, this, &ProminentButton::refreshLook);
+    refreshLook();
 }
 
 const ProminentButtonLook::Look& ProminentButton::look() const
@@ -27,8 +33,10 @@ const ProminentButtonLook::Look& ProminentButton::look() const
     return m_look;
 }
 
-void ProminentButton::setLook(const ProminentButtonLook::Look& look)
+void ProminentButton::refreshLook()
 {
+    const ProminentButtonLook::Look look =
+        ProminentButtonLook::look(ProminentButtonLook::inputsFor(NoltTint::shared().flavor(), palette(), isEnabled()));
     if (look == m_look)
         return;
     const bool isNewIdentity = look.identity != m_look.identity;
@@ -38,6 +46,13 @@ void ProminentButton::setLook(const ProminentButtonLook::Look& look)
         emit restyled(m_look.identity);
     }
     update();
+}
+
+void ProminentButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
+        refreshLook();
+    QPushButton::changeEvent(event);
 }
 
 QSize ProminentButton::sizeHint() const

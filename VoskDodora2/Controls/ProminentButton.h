@@ -7,9 +7,10 @@
 namespace vosk {
 
 // A main call-to-action button ("Continue", "Done"): a capsule filled with
-// the accent and its label in the look's label colour; disabled, the fill
-// is dimmed. While its action runs, the caller puts a ProminentButtonSpinner
-// in it and clears the text.
+// the accent of the app's flavour and its label in a colour readable on it;
+// disabled, the fill is dimmed and the label subdued. It follows every
+// change of the flavour, the palette and its enabled state. While its action
+// runs, the caller puts a ProminentButtonSpinner in it and clears the text.
 class ProminentButton final : public QPushButton {
     Q_OBJECT
 
@@ -17,9 +18,6 @@ public:
     explicit ProminentButton(const QString& text, QWidget* parent = nullptr);
 
     const ProminentButtonLook::Look& look() const;
-    // A look of another identity restyles the button (its size hint may
-    // change); the same identity only repaints it.
-    void setLook(const ProminentButtonLook::Look& look);
 
     QSize sizeHint() const override;
 
@@ -28,8 +26,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // A look of another identity restyles the button (its size hint may
+    // change); the same identity only repaints it.
+    void refreshLook();
+
     ProminentButtonLook::Look m_look;
 };
 

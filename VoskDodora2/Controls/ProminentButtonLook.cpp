@@ -1,5 +1,9 @@
 #include "Controls/ProminentButtonLook.h"
 
+#include "Home/ColorScheme.h"
+
+#include <QPalette>
+
 namespace vosk::ProminentButtonLook {
 
 // The classic flavour has no accent: white on a dark interface, black on a
@@ -11,6 +15,18 @@ Look look(const Inputs& inputs)
     const QColor label = inputs.isEnabled ? inputs.accentForeground : inputs.secondaryForeground;
     const QString identity = QStringLiteral("vosk-prominent-%1-%2").arg(inputs.isDark ? QStringLiteral("dark") : QStringLiteral("light"), inputs.flavorName);
     return {tint, label, identity};
+}
+
+Inputs inputsFor(NoltFlavor flavor, const QPalette& palette, bool isEnabled)
+{
+    const ColorScheme scheme = colorSchemeOf(palette);
+    return {scheme == ColorScheme::dark,
+            isEnabled,
+            NoltFlavors::accentColor(scheme, flavor),
+            NoltFlavors::accentForeground(scheme, flavor),
+            palette.color(QPalette::PlaceholderText),
+            NoltFlavors::rawValue(flavor),
+            1.0};
 }
 
 } // namespace vosk::ProminentButtonLook

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Home/NoltFlavor.h"
+
 #include <QColor>
 #include <QString>
 
 #include <optional>
+
+class QPalette;
 
 // The colours of the app's main call-to-action buttons: the accent of the
 // chosen bottle flavour as the fill and a label colour that stays readable
@@ -35,5 +39,9 @@ struct Look {
 };
 
 Look look(const Inputs& inputs);
+
+// The inputs for a flavour on a palette: the flavour's accent and label
+// colours for the palette's colour scheme.
+Inputs inputsFor(NoltFlavor flavor, const QPalette& palette, bool isEnabled);
 
 } // namespace vosk::ProminentButtonLook

@@ -1,6 +1,8 @@
 #include "Controls/ProminentButtonSpinner.h"
 
 #include "Controls/ProminentButton.h"
+#include "Home/ColorScheme.h"
+#include "Home/NoltTint.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -14,9 +16,8 @@ constexpr int arcSpanDegrees = 270;
 
 } // namespace
 
-ProminentButtonSpinner::ProminentButtonSpinner(QColor colorOutsideButtons, QWidget* parent)
+ProminentButtonSpinner::ProminentButtonSpinner(QWidget* parent)
     : QWidget(parent)
-    , m_colorOutsideButtons(colorOutsideButtons)
     , m_turning(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -34,7 +35,7 @@ QColor ProminentButtonSpinner::color() const
         if (const auto* button = qobject_cast<const ProminentButton*>(ancestor))
             return button->look().label;
     }
-    return m_colorOutsideButtons;
+    return NoltFlavors::accentForeground(colorSchemeOf(palette()), NoltTint::shared().flavor());
 }
 
 QSize ProminentButtonSpinner::sizeHint() const

@@ -9,12 +9,12 @@ namespace vosk {
 
 // The busy spinner a prominent button shows in place of its label: an
 // arc turning once a second, in the enclosing prominent button's label
-// colour, or, outside one, in the colour it is given.
+// colour, or, outside one, in the label colour of the app's flavour.
 class ProminentButtonSpinner final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ProminentButtonSpinner(QColor colorOutsideButtons, QWidget* parent = nullptr);
+    explicit ProminentButtonSpinner(QWidget* parent = nullptr);
 
     // The colour it draws in now.
     QColor color() const;
@@ -25,7 +25,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor m_colorOutsideButtons;
     QVariantAnimation* m_turning;
 };
 

@@ -1,5 +1,7 @@
 #include "FullScreen/SpringAnimation.h"
 
+#include "Home/Motion.h"
+
 #include <QPointF>
 #include <QRectF>
 
@@ -31,19 +33,6 @@ SpringAnimation::SpringAnimation(double response, double dampingFraction, QObjec
     setDuration(settlingMilliseconds(response, dampingFraction));
 }
 
-double SpringAnimation::progress(double seconds, double response, double dampingFraction)
-{
-    if (seconds <= 0)
-        return 0;
-    const double omega = naturalFrequency(response);
-    const double zeta = dampingFraction;
-    const double decay = std::exp(-zeta * omega * seconds);
-    if (zeta >= 1)
-        return 1 - decay * (1 + omega * seconds);
-    const double damped = omega * std::sqrt(1 - zeta * zeta);
-    return 1 - decay * (std::cos(damped * seconds) + zeta * omega / damped * std::sin(damped * seconds));
-}
-
 // The swing's envelope shrinks at the decay rate from its largest height,
 // which grows as the damping lessens.
 int SpringAnimation::settlingMilliseconds(double response, double dampingFraction)
@@ -58,7 +47,7 @@ int SpringAnimation::settlingMilliseconds(double response, double dampingFractio
 // turns it into the distance covered.
 QVariant SpringAnimation::interpolated(const QVariant& from, const QVariant& to, qreal linearProgress) const
 {
-    const double amount = linearProgress >= 1 ? 1 : progress(linearProgress * duration() / 1000.0, m_response, m_dampingFraction);
+    const double amount = linearProgress >= 1 ? 1 : Motion::springProgress(linearProgress * duration() / 1000.0, m_response, m_dampingFraction);
     if (from.typeId() == QMetaType::QRectF) {
         const QRectF start = from.toRectF();
         const QRectF end = to.toRectF();

@@ -14,8 +14,6 @@ class SpringAnimation final : public QVariantAnimation {
 public:
     SpringAnimation(double response, double dampingFraction, QObject* parent = nullptr);
 
-    // Where a spring started at 0 towards 1 stands after the seconds.
-    static double progress(double seconds, double response, double dampingFraction);
     // How long such a spring takes to settle within a thousandth, in ms.
     static int settlingMilliseconds(double response, double dampingFraction);
 

@@ -1,5 +1,7 @@
 #include "Symbols/StandardColor.h"
 
+#include "Home/ColorScheme.h"
+
 namespace vosk {
 namespace {
 
@@ -10,14 +12,9 @@ QColor variant(bool dark, QRgb light, QRgb darkVariant)
 
 } // namespace
 
-bool isDarkPalette(const QPalette& palette)
-{
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
-}
-
 QColor standardColor(StandardColor color, const QPalette& palette)
 {
-    const bool dark = isDarkPalette(palette);
+    const bool dark = colorSchemeOf(palette) == ColorScheme::dark;
     switch (color) {
     case StandardColor::blue:
         return variant(dark, 0xFF007AFF, 0xFF0A84FF);

@@ -12,7 +12,4 @@ enum class StandardColor { secondary, blue, orange, yellow, purple, green, teal,
 // secondary is the palette's own subdued text colour.
 QColor standardColor(StandardColor color, const QPalette& palette);
 
-// Whether the palette is a dark one (light text on a dark window).
-bool isDarkPalette(const QPalette& palette);
-
 } // namespace vosk

@@ -1,5 +1,6 @@
 #include "FullScreen/FloatingControlsLayout.h"
 #include "FullScreen/SpringAnimation.h"
+#include "Home/Motion.h"
 
 #include <gtest/gtest.h>
 
@@ -53,17 +54,11 @@ TEST(FloatingControlsLayout, QuarterTurnedDragsAreTurnedBack)
     EXPECT_EQ(Layout::turnedTranslation(QPointF(0, 50), false), QPointF(0, 50));
 }
 
-TEST(SpringAnimation, StartsAtZeroOvershootsWhenUnderdampedAndSettlesAtOne)
+TEST(SpringAnimation, LastsUntilTheSpringHasSettledAndEndsAtTheEndValue)
 {
-    EXPECT_EQ(SpringAnimation::progress(0, 0.35, 0.7), 0);
-    double highest = 0;
-    for (double t = 0; t < 1; t += 0.005)
-        highest = std::max(highest, SpringAnimation::progress(t, 0.35, 0.7));
-    EXPECT_GT(highest, 1.0) << "a damping fraction below 1 overshoots";
-    for (double t = 0; t < 1; t += 0.005)
-        EXPECT_LE(SpringAnimation::progress(t, 0.35, 1.0), 1.0);
     const int settling = SpringAnimation::settlingMilliseconds(0.35, 0.7);
-    EXPECT_NEAR(SpringAnimation::progress(settling / 1000.0, 0.35, 0.7), 1.0, 0.001);
+    for (int ms = settling; ms < settling + 500; ms += 7)
+        EXPECT_NEAR(Motion::springProgress(ms / 1000.0, 0.35, 0.7), 1.0, 0.001) << ms;
     EXPECT_GT(settling, 350);
     EXPECT_LT(settling, 1000);
 

@@ -84,8 +84,6 @@ TEST(StandardColor, DarkPalettesTakeTheLighterVariantsAndSecondaryFollowsThePale
     dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
     dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
 
-    EXPECT_FALSE(isDarkPalette(light));
-    EXPECT_TRUE(isDarkPalette(dark));
     EXPECT_EQ(standardColor(StandardColor::blue, light), QColor(0x00, 0x7A, 0xFF));
     EXPECT_EQ(standardColor(StandardColor::blue, dark), QColor(0x0A, 0x84, 0xFF));
     EXPECT_EQ(standardColor(StandardColor::secondary, light), QColor(120, 120, 120));
