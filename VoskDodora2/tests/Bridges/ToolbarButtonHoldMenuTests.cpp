@@ -112,13 +112,13 @@ TEST_F(ToolbarButtonHoldMenuTest, HoldingTheButtonOpensTheMenuAndItsEntryPerform
     EXPECT_EQ(m_performed, 0) << "a plain click is the button's own";
 
     // The held menu runs its own event loop: choose the entry from inside it.
-    QTimer::singleShot(50, [this] {
+    QTimer::singleShot(50, m_run, [this] {
         ASSERT_NE(m_run->menu(), nullptr);
         ASSERT_TRUE(m_run->menu()->isVisible());
         m_run->menu()->actions().first()->trigger();
         m_run->menu()->close();
     });
-    QTimer::singleShot(3000, [this] {
+    QTimer::singleShot(3000, m_run, [this] {
         if (m_run->menu())
             m_run->menu()->close();
     });
