@@ -1,6 +1,7 @@
 #include "FullScreen/FullScreenSteadyCaret.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -9,6 +10,21 @@
 
 namespace vosk {
 namespace {
+
+// How often the view's drawing changed between samples taken every tenth of
+// a second for the time: a blinking caret changes it, a steady one not.
+int drawingChanges(QWidget* view, int milliseconds)
+{
+    int changes = 0;
+    QImage last = view->grab().toImage();
+    for (int waited = 0; waited < milliseconds; waited += 100) {
+        QTest::qWait(100);
+        const QImage now = view->grab().toImage();
+        changes += now != last ? 1 : 0;
+        last = now;
+    }
+    return changes;
+}
 
 TEST(FullScreenSteadyCaret, TheFocusedCaretStopsBlinkingOnlyWhileItsWindowIsFullScreen)
 {
@@ -30,11 +46,14 @@ TEST(FullScreenSteadyCaret, TheFocusedCaretStopsBlinkingOnlyWhileItsWindowIsFull
     EXPECT_TRUE(caret->isBlinking());
     EXPECT_EQ(QApplication::cursorFlashTime(), desktop);
 
+    EXPECT_GT(drawingChanges(composer, 1500), 0) << "the caret blinks";
+
     window.showFullScreen();
     QCoreApplication::processEvents();
     ASSERT_TRUE(window.isFullScreen());
     EXPECT_FALSE(caret->isBlinking());
     EXPECT_EQ(QApplication::cursorFlashTime(), 0);
+    EXPECT_EQ(drawingChanges(composer, 1200), 0) << "an idle caret stops blinking at once";
 
     other->setFocus();
     EXPECT_EQ(QApplication::cursorFlashTime(), desktop) << "a view without the steady caret blinks as the desktop says";
