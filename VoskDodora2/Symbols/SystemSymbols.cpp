@@ -202,7 +202,7 @@ QMap<int, QString> themeFiles(const QString& iconName)
 }
 
 // The looked-up files of a symbol, once per symbol (the GUI thread only).
-const QMap<int, QString>& filesOfSymbol(const QString& symbolName)
+QMap<int, QString> filesOfSymbol(const QString& symbolName)
 {
     static QHash<QString, QMap<int, QString>> found;
     const auto known = found.constFind(symbolName);

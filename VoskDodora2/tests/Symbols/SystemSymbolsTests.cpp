@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace vosk {
 namespace {
 
@@ -15,6 +17,14 @@ struct Coverage {
     int covered = 0;
     bool allInColour = true;
 };
+
+// Edge pixels lose a little to premultiplied alpha.
+bool closeTo(const QColor& pixel, const QColor& colour)
+{
+    constexpr int tolerance = 4;
+    return std::abs(pixel.red() - colour.red()) <= tolerance && std::abs(pixel.green() - colour.green()) <= tolerance
+        && std::abs(pixel.blue() - colour.blue()) <= tolerance;
+}
 
 Coverage coverage(const QIcon& icon, const QColor& colour, QIcon::Mode mode = QIcon::Normal)
 {
@@ -26,7 +36,7 @@ Coverage coverage(const QIcon& icon, const QColor& colour, QIcon::Mode mode = QI
             if (pixel.alpha() < 200)
                 continue;
             ++result.covered;
-            if (pixel.rgb() != colour.rgb())
+            if (!closeTo(pixel, colour))
                 result.allInColour = false;
         }
     }

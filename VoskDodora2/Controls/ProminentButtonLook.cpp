@@ -1,0 +1,32 @@
+#include "Controls/ProminentButtonLook.h"
+
+#include "Home/ColorScheme.h"
+
+#include <QPalette>
+
+namespace vosk::ProminentButtonLook {
+
+// The classic flavour has no accent: white on a dark interface, black on a
+// light one.
+Look look(const Inputs& inputs)
+{
+    QColor tint = inputs.accent.value_or(inputs.isDark ? QColor(Qt::white) : QColor(Qt::black));
+    tint.setAlphaF(tint.alphaF() * inputs.tintOpacity);
+    const QColor label = inputs.isEnabled ? inputs.accentForeground : inputs.secondaryForeground;
+    const QString identity = QStringLiteral("vosk-prominent-%1-%2").arg(inputs.isDark ? QStringLiteral("dark") : QStringLiteral("light"), inputs.flavorName);
+    return {tint, label, identity};
+}
+
+Inputs inputsFor(NoltFlavor flavor, const QPalette& palette, bool isEnabled)
+{
+    const ColorScheme scheme = colorSchemeOf(palette);
+    return {scheme == ColorScheme::dark,
+            isEnabled,
+            NoltFlavors::accentColor(scheme, flavor),
+            NoltFlavors::accentForeground(scheme, flavor),
+            palette.color(QPalette::PlaceholderText),
+            NoltFlavors::rawValue(flavor),
+            1.0};
+}
+
+} // namespace vosk::ProminentButtonLook
