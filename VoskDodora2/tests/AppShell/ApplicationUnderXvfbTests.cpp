@@ -1,9 +1,8 @@
 #include "AppShell/OpenURLChannel.h"
 
-#include "Settings/UserDefaults.h"
-
 #include "RunTask.h"
 #include "TemporaryFolder.h"
+#include "Support/ApplicationProcessEnvironment.h"
 #include "Support/PrivateSessionBus.h"
 
 #include <QDBusConnectionInterface>
@@ -21,6 +20,7 @@
 
 using testsupport::waitUntil;
 using vosk::OpenURLChannel;
+using vosk::testing::applicationProcessEnvironment;
 using vosk::testing::PrivateSessionBus;
 
 namespace {
@@ -111,12 +111,7 @@ protected:
 
     void start(QProcess& process, const QStringList& arguments = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        // The test run's own settings file is not the application's.
-        environment.remove(QString::fromLatin1(duzudevi::UserDefaults::pathVariable));
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        QProcessEnvironment environment = applicationProcessEnvironment(data.path(), config.path(), bus.address());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("DISPLAY"), display.name());
         process.setProcessEnvironment(environment);
