@@ -25,6 +25,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QVariantMap>
 
@@ -206,6 +207,21 @@ public:
     // The background time of a run was withdrawn; from any thread.
     static void expireBackgroundRun(const QUuid& runID);
 
+    // Steering: a message sent while a turn runs waits as pending until the
+    // running request, or a sub-agent run it started, takes it between
+    // rounds; what nobody took goes back into the draft when the turn ends.
+    bool canSteer() const;
+    // Sends the draft as a steering message; false when it was not taken.
+    bool sendSteer();
+    // For the chat's own request of that run: notes of what sub-agents took, then the pending messages.
+    QStringList takeSteersForTurn(const QUuid& runID);
+    // For a sub-agent run that the chat's turn of that run started.
+    QStringList steersForAgentRun(const QUuid& runID, const QString& agentName);
+    // Hands every pending message over, recorded after the history's last entry.
+    QStringList deliverPendingSteers(const QString& target);
+    // Puts undelivered messages back before the draft; reason "finished", "failed" or "paused".
+    void returnPendingSteers(const QString& reason);
+
 signals:
     void isProcessingChanged();
     void isCompactingChanged();
@@ -290,6 +306,8 @@ private:
     duzudevi::ModelChoice turnChoice() const;
     // The name a notification of the chat carries: its project's, else the chat's title.
     QString notificationName() const;
+    // The raw name of the chat's provider now.
+    QString chatProviderName() const;
 
     static constexpr duzudevi::Date distantPast = duzudevi::Date::fromSecondsSinceReference(-63'114'076'800.0);
 

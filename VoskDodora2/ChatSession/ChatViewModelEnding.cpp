@@ -182,6 +182,7 @@ void ChatViewModel::endTurn(TurnOutcome outcome)
 {
     m_activeRunID.reset();
     setIsProcessing(false);
+    returnPendingSteers(duzudevi::enumToString(outcome));
     LoopTime idle;
     setLoopTime(idle);
     ToolCallThreads::removeThread(m_threadID);

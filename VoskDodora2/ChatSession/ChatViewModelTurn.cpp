@@ -76,6 +76,17 @@ QCoro::Task<duzudevi::AgentScope> chatScope(QString threadID)
     co_return *scope;
 }
 
+QCoro::Task<QStringList> takeSteersOnGuiThread(QPointer<ChatViewModel> model, QUuid runID)
+{
+    auto taken = std::make_shared<QStringList>();
+    std::function<void()> take = [model, runID, taken] {
+        if (model)
+            *taken = model->takeSteersForTurn(runID);
+    };
+    co_await awaitGuiThreadWork(std::move(take));
+    co_return *taken;
+}
+
 } // namespace
 
 void ChatViewModel::processTurn(std::optional<QString> prompt, std::vector<duzudevi::MessageAttachment> attachments,
@@ -251,6 +262,10 @@ duzudevi::AgentRequest ChatViewModel::makeAgentRequest(const TurnStart& start)
             if (self)
                 self->saveCheckpoint(std::move(checkpoint), runID);
         });
+    };
+    // Every run asks, also one that is no longer current: the chat answers it with nothing.
+    request.takeSteering = [self, runID]() -> QCoro::Task<QStringList> {
+        return takeSteersOnGuiThread(self, runID);
     };
     request.completion = [self, runID](duzudevi::AgentRequestOutcome outcome) {
         onGuiThread(self, [runID, outcome = std::move(outcome)](ChatViewModel& model) mutable {
