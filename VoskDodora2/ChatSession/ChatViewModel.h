@@ -222,6 +222,16 @@ public:
     // Puts undelivered messages back before the draft; reason "finished", "failed" or "paused".
     void returnPendingSteers(const QString& reason);
 
+    // Compaction on request: the runner condenses the history into a summary
+    // entry from which later turns continue. Offered only to an idle chat
+    // with no stored request whose history does not end in a compaction.
+    bool canCompact() const;
+    // Starts a compaction on request as a background run and returns at once.
+    void compactContext();
+    // A finished compaction: the summary entry, the context size and, during
+    // a turn, its note in the run log, which is saved.
+    void recordCompaction(const duzudevi::CompactionResult& result, duzudevi::CompactionReason reason);
+
 signals:
     void isProcessingChanged();
     void isCompactingChanged();
@@ -276,12 +286,14 @@ private:
                                                TurnCallback onReady);
     void hostedEndpointPrepared(const VoskProxy::Readiness& readiness, const TurnCallback& onNotReady,
                                 const TurnCallback& onReady);
-    void registerBackgroundRun(const QUuid& runID, const QString& subtitle);
+    void registerBackgroundRun(const QUuid& runID, const QString& subtitle, std::function<void()> onExpiration);
     void startRun(bool started, TurnStart start);
     void beginTurnState(std::vector<ToolActionLine> restoredLines, const QString& subtitle);
     void runAgent(const TurnStart& start);
     duzudevi::AgentRequest makeAgentRequest(const TurnStart& start);
     bool isCurrentRun(const QUuid& runID) const { return m_activeRunID == runID; }
+    // A compaction the loop made in the middle of the turn.
+    void recordTurnCompaction(const duzudevi::CompactionResult& result, duzudevi::CompactionReason reason);
     void setLoopTime(LoopTime loopTime);
     void applyThinkingStream(const QString& text);
     void applyResponseStream(const QString& text);
@@ -308,6 +320,20 @@ private:
     QString notificationName() const;
     // The raw name of the chat's provider now.
     QString chatProviderName() const;
+    // What a compaction on request works with.
+    struct Compaction {
+        QUuid runID;
+        QString threadID;
+        std::vector<duzudevi::ConversationEntry> history;
+        duzudevi::ModelChoice pick;
+        duzudevi::CancellationToken cancellation;
+    };
+    static QCoro::Task<> runCompaction(QPointer<ChatViewModel> model, Compaction compaction, duzudevi::AgentScope scope);
+    void finishCompaction(const Compaction& compaction, const duzudevi::CompactionResult& result);
+    void failCompaction(const Compaction& compaction, const duzudevi::VidivError& error, bool cancelled);
+    void endCompaction(const QUuid& runID);
+    // The error as a failed turn or compaction shows it for the provider and model.
+    duzudevi::VidivError displayedError(const duzudevi::VidivError& error, const duzudevi::ModelChoice& choice) const;
 
     static constexpr duzudevi::Date distantPast = duzudevi::Date::fromSecondsSinceReference(-63'114'076'800.0);
 

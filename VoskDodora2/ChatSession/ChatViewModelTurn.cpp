@@ -117,7 +117,7 @@ void ChatViewModel::processTurn(std::optional<QString> prompt, std::vector<duzud
     start.startsNewTurn = startsNewTurn;
     start.onStart = std::move(onStart);
     start.onFailure = std::move(onFailure);
-    registerBackgroundRun(runID, start.subtitle);
+    registerBackgroundRun(runID, start.subtitle, [runID] { expireBackgroundRun(runID); });
 
     QPointer<ChatViewModel> self(this);
     AgentBackgroundTasks::shared().beginRun([self, start = std::move(start)](bool started) mutable {
@@ -126,7 +126,7 @@ void ChatViewModel::processTurn(std::optional<QString> prompt, std::vector<duzud
     });
 }
 
-void ChatViewModel::registerBackgroundRun(const QUuid& runID, const QString& subtitle)
+void ChatViewModel::registerBackgroundRun(const QUuid& runID, const QString& subtitle, std::function<void()> onExpiration)
 {
     const auto projectID = m_chat->projectID();
     const auto found = project();
@@ -136,7 +136,7 @@ void ChatViewModel::registerBackgroundRun(const QUuid& runID, const QString& sub
     run.title = found ? found->name() : m_chat->thread().title;
     run.subtitle = subtitle;
     run.expiredSubtitle = BackgroundContinuationRequestRegistry::expiryMessage;
-    run.onExpiration = [runID] { expireBackgroundRun(runID); };
+    run.onExpiration = std::move(onExpiration);
     AgentBackgroundTasks::shared().insert(std::move(run));
 }
 
@@ -267,12 +267,26 @@ duzudevi::AgentRequest ChatViewModel::makeAgentRequest(const TurnStart& start)
     request.takeSteering = [self, runID]() -> QCoro::Task<QStringList> {
         return takeSteersOnGuiThread(self, runID);
     };
+    request.onCompaction = [self, runID](duzudevi::CompactionResult result,
+                                        duzudevi::CompactionReason reason) -> QCoro::Task<> {
+        return awaitGuiThreadWork([self, runID, result, reason] {
+            if (self && self->isCurrentRun(runID))
+                self->recordTurnCompaction(result, reason);
+        });
+    };
     request.completion = [self, runID](duzudevi::AgentRequestOutcome outcome) {
         onGuiThread(self, [runID, outcome = std::move(outcome)](ChatViewModel& model) mutable {
             model.handleAgentResult(std::move(outcome), runID);
         });
     };
     return request;
+}
+
+void ChatViewModel::recordTurnCompaction(const duzudevi::CompactionResult& result, duzudevi::CompactionReason reason)
+{
+    recordCompaction(result, reason);
+    trackEvent(AnalyticsEvent::chatCompacted, {{QStringLiteral("reason"), duzudevi::enumToString(reason)},
+                                               {QStringLiteral("summary_length"), result.summary.size()}});
 }
 
 void ChatViewModel::saveCheckpoint(duzudevi::AgentLoopCheckpoint checkpoint, const QUuid& runID)

@@ -136,6 +136,12 @@ std::optional<AgentBackgroundTasks::Run> AgentBackgroundTasks::run(const QUuid& 
     return std::nullopt;
 }
 
+QList<QUuid> AgentBackgroundTasks::runIDs() const
+{
+    std::scoped_lock lock(m_lock);
+    return m_runs.keys();
+}
+
 bool AgentBackgroundTasks::isEmpty() const
 {
     std::scoped_lock lock(m_lock);

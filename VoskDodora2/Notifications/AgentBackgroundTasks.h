@@ -60,6 +60,7 @@ public:
     void expire(const QUuid& runID);
 
     std::optional<Run> run(const QUuid& runID) const;
+    QList<QUuid> runIDs() const;
     bool isEmpty() const;
 
     // Makes beginRun answer false, to reach the refusal path in tests.

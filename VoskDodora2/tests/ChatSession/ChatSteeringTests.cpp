@@ -22,19 +22,7 @@ protected:
                           messagesFormat, QStringLiteral("call_1"), QStringLiteral("read_file"),
                           R"({"file_path":"README.md"})"))}}));
     }
-    // A turn whose model never answers, so it runs until the test ends it.
-    QUuid startStalledTurn()
-    {
-        server.script(FakeModelServer::route(messagesFormat), ScriptedAnswer::stall(true));
-        startTurn(QStringLiteral("Plant tulips"));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return !server.requests().isEmpty(); }));
-        return *model->activeRunID();
-    }
     QString steersFile() const { return chatsFolder() + "/" + chat->id() + "/steers.json"; }
-    QList<RecordingAnalyticsClient::Event> events(const char* name)
-    {
-        return analytics.client().events(QString::fromLatin1(name));
-    }
 };
 
 TEST_F(ChatSteeringTests, MessagesSentBetweenRoundsReachTheNextRequestInOrderAndAreRecordedAfterTheLastEntry)
