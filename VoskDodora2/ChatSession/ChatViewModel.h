@@ -331,7 +331,7 @@ private:
     static QCoro::Task<> runCompaction(QPointer<ChatViewModel> model, Compaction compaction, duzudevi::AgentScope scope);
     void finishCompaction(const Compaction& compaction, const duzudevi::CompactionResult& result);
     void failCompaction(const Compaction& compaction, const duzudevi::VidivError& error, bool cancelled);
-    void endCompaction(const QUuid& runID);
+    void endCompaction();
     // The error as a failed turn or compaction shows it for the provider and model.
     duzudevi::VidivError displayedError(const duzudevi::VidivError& error, const duzudevi::ModelChoice& choice) const;
 

@@ -90,13 +90,15 @@ QCoro::Task<> ChatViewModel::runCompaction(QPointer<ChatViewModel> model, Compac
     } catch (const std::exception& error) {
         end.error = duzudevi::VidivError::serviceError(duzudevi::UserFacingError::descriptionOf(error));
     }
-    // A result for a view model that is gone, or that stopped compacting, changes nothing.
-    if (!model || !model->m_isCompacting)
-        co_return;
-    if (end.result)
-        model->finishCompaction(compaction, *end.result);
-    else
-        model->failCompaction(compaction, *end.error, end.cancelled);
+    // A result for a view model that is gone, or that stopped compacting, changes nothing in the chat.
+    if (model && model->m_isCompacting) {
+        if (end.result)
+            model->finishCompaction(compaction, *end.result);
+        else
+            model->failCompaction(compaction, *end.error, end.cancelled);
+    }
+    // The background run ends with its compaction, also when the chat's view model is gone.
+    AgentBackgroundTasks::shared().end(compaction.runID);
 }
 
 void ChatViewModel::finishCompaction(const Compaction& compaction, const duzudevi::CompactionResult& result)
@@ -105,7 +107,7 @@ void ChatViewModel::finishCompaction(const Compaction& compaction, const duzudev
     trackEvent(AnalyticsEvent::chatCompacted, {{QStringLiteral("reason"), QStringLiteral("requested")},
                                                {QStringLiteral("entry_count"), qsizetype(compaction.history.size())},
                                                {QStringLiteral("summary_length"), result.summary.size()}});
-    endCompaction(compaction.runID);
+    endCompaction();
 }
 
 void ChatViewModel::failCompaction(const Compaction& compaction, const duzudevi::VidivError& error, bool cancelled)
@@ -119,14 +121,13 @@ void ChatViewModel::failCompaction(const Compaction& compaction, const duzudevi:
                {{QStringLiteral("reason"), cancelled ? QStringLiteral("cancelled") : QStringLiteral("error")},
                 {QStringLiteral("error"), error.errorDescription().left(200)},
                 {QStringLiteral("provider"), duzudevi::enumToString(compaction.pick.provider)}});
-    endCompaction(compaction.runID);
+    endCompaction();
 }
 
-void ChatViewModel::endCompaction(const QUuid& runID)
+void ChatViewModel::endCompaction()
 {
     setIsCompacting(false);
     m_activity.setProgressLog({});
-    AgentBackgroundTasks::shared().end(runID);
 }
 
 void ChatViewModel::recordCompaction(const duzudevi::CompactionResult& result, duzudevi::CompactionReason reason)

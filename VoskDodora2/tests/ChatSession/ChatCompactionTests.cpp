@@ -126,6 +126,24 @@ TEST_F(ChatCompactionTests, AnExpiredBackgroundRunCancelsTheCompactionAndLeavesT
     EXPECT_TRUE(events("chat_compacted").isEmpty());
 }
 
+TEST_F(ChatCompactionTests, ACompactionWhoseViewModelWasReleasedChangesNothingButStillEndsItsBackgroundRun)
+{
+    giveHistory();
+    server.script(FakeModelServer::route(messagesFormat), ScriptedAnswer::stall(true));
+    model->compactContext();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !server.requests().isEmpty(); }));
+    const QUuid runID = onlyBackgroundRun();
+    ChatSessionStore::shared().forgetViewModel(chat->id());
+    model.reset();
+
+    AgentBackgroundTasks::shared().expire(runID);
+    EXPECT_TRUE(testsupport::waitUntil([] { return AgentBackgroundTasks::shared().isEmpty(); }))
+        << "a run left behind would keep the system awake for good";
+    EXPECT_EQ(chat->conversationHistory().size(), 2u);
+    EXPECT_TRUE(events("chat_compaction_failed").isEmpty());
+    model = ChatSessionStore::shared().makeViewModel(chat);
+}
+
 TEST_F(ChatCompactionTests, AFailedCompactionShowsAKnownSentenceAndARefusedBackgroundStartOnlyLogs)
 {
     giveHistory();
