@@ -318,6 +318,8 @@ private:
     duzudevi::ModelChoice turnChoice() const;
     // The name a notification of the chat carries: its project's, else the chat's title.
     QString notificationName() const;
+    // The error as a failed turn or compaction shows it for the provider and model.
+    duzudevi::VidivError displayedError(const duzudevi::VidivError& error, const duzudevi::ModelChoice& choice) const;
     // The raw name of the chat's provider now.
     QString chatProviderName() const;
     // What a compaction on request works with.
@@ -332,8 +334,6 @@ private:
     void finishCompaction(const Compaction& compaction, const duzudevi::CompactionResult& result);
     void failCompaction(const Compaction& compaction, const duzudevi::VidivError& error, bool cancelled);
     void endCompaction();
-    // The error as a failed turn or compaction shows it for the provider and model.
-    duzudevi::VidivError displayedError(const duzudevi::VidivError& error, const duzudevi::ModelChoice& choice) const;
 
     static constexpr duzudevi::Date distantPast = duzudevi::Date::fromSecondsSinceReference(-63'114'076'800.0);
 

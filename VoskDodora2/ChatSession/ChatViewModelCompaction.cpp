@@ -1,12 +1,8 @@
 #include "ChatSession/ChatViewModel.h"
 
-#include "Account/FreeSips.h"
-#include "Account/PremiumSubscription.h"
 #include "AgentRunner/AgentRunner.h"
 #include "AgentRunner/ContextCompaction.h"
-#include "ChatGPTAuth/AIProviderSettings.h"
 #include "ChatLookup/ChatLookup.h"
-#include "ChatSession/AgentFailureTexts.h"
 #include "ChatSession/CompactionNotes.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"
@@ -150,15 +146,6 @@ void ChatViewModel::recordCompaction(const duzudevi::CompactionResult& result, d
         lines.push_back(note);
     m_activity.setProgressLog(std::move(lines));
     persistResumableState();
-}
-
-duzudevi::VidivError ChatViewModel::displayedError(const duzudevi::VidivError& error,
-                                                   const duzudevi::ModelChoice& choice) const
-{
-    return AgentFailureTexts::displayError(
-        error, choice.provider, duzudevi::AIProviderSettings::resolvedModel(choice.provider, choice.model),
-        {[](const QString& modelID) { return FreeSips::shared().limitMessage(modelID); },
-         [] { return PremiumSubscription::shared().outOfCreditsMessage(); }});
 }
 
 } // namespace vosk
