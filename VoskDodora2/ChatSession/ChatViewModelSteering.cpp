@@ -1,9 +1,9 @@
 #include "ChatSession/ChatViewModel.h"
 
-#include "AccessRequests/AccessRequestStore.h"
 #include "ChatSession/ChatSteers.h"
 #include "Conversation/ChatModel.h"
 #include "Models/ChatModelPicks.h"
+#include "Text/CharacterLimit.h"
 
 #include <cmath>
 
@@ -46,10 +46,9 @@ bool ChatViewModel::sendSteer()
     steers.push_back(ChatSteer{QUuid::createUuid(), text, duzudevi::Date::now()});
     setPendingSteers(std::move(steers));
 
-    // Writing to the agent again lets it ask for what the person turned down.
-    AccessRequestStore::shared().forgetDeclinedTargets(m_threadID);
+    forgetDeclines();
     trackEvent(AnalyticsEvent::chatSteerSent,
-               {{QStringLiteral("prompt_length"), text.size()},
+               {{QStringLiteral("prompt_length"), duzudevi::characterCount(text)},
                 {QStringLiteral("pending_count"), qsizetype(m_pendingSteers.size())},
                 {QStringLiteral("round"), m_agentRound},
                 {QStringLiteral("provider"), chatProviderName()}});

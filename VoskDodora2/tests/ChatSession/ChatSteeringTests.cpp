@@ -1,6 +1,7 @@
 #include "ChatSession/ChatTurnFixture.h"
 
 #include "ChatSession/ChatSteers.h"
+#include "Integrations/IntegrationOfferStore.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST_F(ChatSteeringTests, MessagesSentBetweenRoundsReachTheNextRequestInOrderAnd
 
     EXPECT_TRUE(steer(QStringLiteral("  Use the blue pots \n")));
     EXPECT_EQ(model->draft().text(), QString());
-    EXPECT_TRUE(steer(QStringLiteral("And water them")));
+    EXPECT_TRUE(steer(QStringLiteral("And water them \U0001F337")));
     ASSERT_EQ(model->pendingSteers().size(), 2u);
     EXPECT_EQ(model->pendingSteers()[0].text, QStringLiteral("Use the blue pots"));
     tools->script.releaseBatches();
@@ -57,11 +58,12 @@ TEST_F(ChatSteeringTests, MessagesSentBetweenRoundsReachTheNextRequestInOrderAnd
     const auto delivered = relaunched.deliveredSteers(chat->id(), promptAt);
     ASSERT_EQ(delivered.size(), 2u);
     EXPECT_EQ(delivered[0].text, QStringLiteral("Use the blue pots"));
-    EXPECT_EQ(delivered[1].text, QStringLiteral("And water them"));
+    EXPECT_EQ(delivered[1].text, QStringLiteral("And water them \U0001F337"));
 
     const auto sent = events("chat_steer_sent");
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].properties.value(QStringLiteral("prompt_length")), 17);
+    EXPECT_EQ(sent[1].properties.value(QStringLiteral("prompt_length")), 16) << "characters as a person counts them";
     EXPECT_EQ(sent[1].properties.value(QStringLiteral("pending_count")), 2);
     EXPECT_EQ(sent[1].properties.value(QStringLiteral("provider")), QStringLiteral("premiumModels"));
     const auto handed = events("chat_steer_delivered");
@@ -81,7 +83,10 @@ TEST_F(ChatSteeringTests, OnlyTheCurrentRunTakesMessagesAndHearsWhatASubAgentToo
     EXPECT_FALSE(model->sendSteer());
     EXPECT_EQ(model->draft().text(), QStringLiteral("   \n ")) << "a refused draft stays as it was";
 
+    IntegrationOfferStore::shared().decline(chat->id(), QStringLiteral("stripe"));
     ASSERT_TRUE(steer(QStringLiteral("Mind the roses")));
+    EXPECT_FALSE(IntegrationOfferStore::shared().isDeclined(chat->id(), QStringLiteral("stripe")))
+        << "writing to the agent lets it offer again";
     const QUuid olderRun = QUuid::createUuid();
     EXPECT_TRUE(model->takeSteersForTurn(olderRun).isEmpty());
     EXPECT_TRUE(model->steersForAgentRun(olderRun, QStringLiteral("Code Reviewer")).isEmpty());
@@ -120,7 +125,7 @@ TEST_F(ChatSteeringTests, UndeliveredMessagesGoBackBeforeTheDraftWhenTheTurnFini
     const QUuid runID = startStalledTurn();
     const auto stalledRequest = model->activeRequestHandle();
     ASSERT_TRUE(steer(QStringLiteral("Use the blue pots")));
-    ASSERT_TRUE(steer(QStringLiteral("And water them")));
+    ASSERT_TRUE(steer(QStringLiteral("And water them \U0001F337")));
     ASSERT_TRUE(model->steersForAgentRun(runID, QStringLiteral("Gardener")).size() == 2);
     ASSERT_TRUE(steer(QStringLiteral("First")));
     ASSERT_TRUE(steer(QStringLiteral("Second")));
