@@ -32,6 +32,15 @@ qsizetype startOfTrailingCharacters(const QString& text, qsizetype count)
 
 } // namespace
 
+qsizetype characterCount(const QString& text)
+{
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (boundaries.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
 QString firstCharacters(const QString& text, qsizetype count)
 {
     return text.left(endOfLeadingCharacters(text, count));

@@ -16,6 +16,8 @@ QString limitedToCharacters(const QString& line, qsizetype limit);
 QString firstCharacters(const QString& text, qsizetype count);
 // The text's last `count` characters; the whole text when it holds no more.
 QString lastCharacters(const QString& text, qsizetype count);
+// How many characters the text holds.
+qsizetype characterCount(const QString& text);
 // Whether the text holds more than `count` characters.
 bool hasMoreCharactersThan(const QString& text, qsizetype count);
 

@@ -13,7 +13,9 @@
 #include "Backend/VoskProxy.h"
 #include "Models/HostedModels.h"
 #include "Models/ProviderChoice.h"
+#include "Notifications/AgentBackgroundTasks.h"
 #include "Notifications/DesktopNotificationCenter.h"
+#include "Notifications/LogindSleepInhibitor.h"
 #include "Notifications/NotificationCenter.h"
 #include "Projects/VoskDodora2Migration.h"
 #include "Prompts/HostedPrompts.h"
@@ -24,6 +26,7 @@
 #include "Configuration/Vidiv.h"
 #include "VidivToolManager/VidivToolManager.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 
 namespace vosk {
@@ -36,6 +39,13 @@ void installDesktopNotificationCenter()
     auto center = std::make_shared<DesktopNotificationCenter>(QDBusConnection::sessionBus());
     center->setTapHandler([](const QVariantMap& userInfo) { DeepLinkRouter::shared().handleNotification(userInfo, std::nullopt); });
     NotificationCenter::setShared(std::move(center));
+}
+
+// Let go before the application's bus connections close.
+void installLogindSleepInhibitor()
+{
+    AgentBackgroundTasks::shared().setSleepInhibitor(std::make_shared<LogindSleepInhibitor>(QDBusConnection::systemBus()));
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { AgentBackgroundTasks::shared().setSleepInhibitor(nullptr); });
 }
 
 void standardConfigureLibrary(const LibraryFolders& folders)
@@ -69,6 +79,7 @@ LaunchSteps LaunchSteps::standard()
 {
     LaunchSteps steps;
     steps.installNotificationCenter = installDesktopNotificationCenter;
+    steps.installSleepInhibitor = installLogindSleepInhibitor;
     steps.startCrashReporting = [] { CrashReporting::start(); };
     steps.configureGoogle = VoskAuth::configureGoogle;
     steps.configureLibrary = standardConfigureLibrary;

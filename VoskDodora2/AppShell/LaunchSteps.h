@@ -18,6 +18,8 @@ struct LibraryFolders {
 // uses standard(); tests record the calls to see the order.
 struct LaunchSteps {
     std::function<void()> installNotificationCenter;
+    // Keeps the system awake while agents work in the background.
+    std::function<void()> installSleepInhibitor;
     std::function<void()> startCrashReporting;
     std::function<void()> configureGoogle;
     std::function<void(const LibraryFolders&)> configureLibrary;

@@ -39,6 +39,7 @@ bool VoskAppDelegate::launch(LaunchSteps steps)
 {
     m_steps = std::move(steps);
     m_steps.installNotificationCenter();
+    m_steps.installSleepInhibitor();
     m_steps.startCrashReporting();
     m_steps.configureGoogle();
     const std::optional<LibraryFolders> folders = makeFolders();

@@ -1,6 +1,10 @@
 #include "ChatSession/ChatViewModel.h"
 
+#include "Account/FreeSips.h"
+#include "Account/PremiumSubscription.h"
 #include "Analytics/ProductAnalyticsManager.h"
+#include "ChatGPTAuth/AIProviderSettings.h"
+#include "ChatSession/AgentFailureTexts.h"
 #include "ChatLookup/ChatLookup.h"
 #include "Notifications/AgentBackgroundTasks.h"
 #include "Conversation/ChatModel.h"
@@ -135,6 +139,15 @@ void ChatViewModel::setResponseStream(ChatResponseStream stream)
         return;
     m_responseSlot = slot;
     emit responseSlotChanged();
+}
+
+duzudevi::VidivError ChatViewModel::displayedError(const duzudevi::VidivError& error,
+                                                   const duzudevi::ModelChoice& choice) const
+{
+    return AgentFailureTexts::displayError(
+        error, choice.provider, duzudevi::AIProviderSettings::resolvedModel(choice.provider, choice.model),
+        {[](const QString& modelID) { return FreeSips::shared().limitMessage(modelID); },
+         [] { return PremiumSubscription::shared().outOfCreditsMessage(); }});
 }
 
 } // namespace vosk

@@ -25,6 +25,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QVariantMap>
 
@@ -206,6 +207,31 @@ public:
     // The background time of a run was withdrawn; from any thread.
     static void expireBackgroundRun(const QUuid& runID);
 
+    // Steering: a message sent while a turn runs waits as pending until the
+    // running request, or a sub-agent run it started, takes it between
+    // rounds; what nobody took goes back into the draft when the turn ends.
+    bool canSteer() const;
+    // Sends the draft as a steering message; false when it was not taken.
+    bool sendSteer();
+    // For the chat's own request of that run: notes of what sub-agents took, then the pending messages.
+    QStringList takeSteersForTurn(const QUuid& runID);
+    // For a sub-agent run that the chat's turn of that run started.
+    QStringList steersForAgentRun(const QUuid& runID, const QString& agentName);
+    // Hands every pending message over, recorded after the history's last entry.
+    QStringList deliverPendingSteers(const QString& target);
+    // Puts undelivered messages back before the draft; reason "finished", "failed" or "paused".
+    void returnPendingSteers(const QString& reason);
+
+    // Compaction on request: the runner condenses the history into a summary
+    // entry from which later turns continue. Offered only to an idle chat
+    // with no stored request whose history does not end in a compaction.
+    bool canCompact() const;
+    // Starts a compaction on request as a background run and returns at once.
+    void compactContext();
+    // A finished compaction: the summary entry, the context size and, during
+    // a turn, its note in the run log, which is saved.
+    void recordCompaction(const duzudevi::CompactionResult& result, duzudevi::CompactionReason reason);
+
 signals:
     void isProcessingChanged();
     void isCompactingChanged();
@@ -260,12 +286,14 @@ private:
                                                TurnCallback onReady);
     void hostedEndpointPrepared(const VoskProxy::Readiness& readiness, const TurnCallback& onNotReady,
                                 const TurnCallback& onReady);
-    void registerBackgroundRun(const QUuid& runID, const QString& subtitle);
+    void registerBackgroundRun(const QUuid& runID, const QString& subtitle, std::function<void()> onExpiration);
     void startRun(bool started, TurnStart start);
     void beginTurnState(std::vector<ToolActionLine> restoredLines, const QString& subtitle);
     void runAgent(const TurnStart& start);
     duzudevi::AgentRequest makeAgentRequest(const TurnStart& start);
     bool isCurrentRun(const QUuid& runID) const { return m_activeRunID == runID; }
+    // A compaction the loop made in the middle of the turn.
+    void recordTurnCompaction(const duzudevi::CompactionResult& result, duzudevi::CompactionReason reason);
     void setLoopTime(LoopTime loopTime);
     void applyThinkingStream(const QString& text);
     void applyResponseStream(const QString& text);
@@ -290,6 +318,22 @@ private:
     duzudevi::ModelChoice turnChoice() const;
     // The name a notification of the chat carries: its project's, else the chat's title.
     QString notificationName() const;
+    // The error as a failed turn or compaction shows it for the provider and model.
+    duzudevi::VidivError displayedError(const duzudevi::VidivError& error, const duzudevi::ModelChoice& choice) const;
+    // The raw name of the chat's provider now.
+    QString chatProviderName() const;
+    // What a compaction on request works with.
+    struct Compaction {
+        QUuid runID;
+        QString threadID;
+        std::vector<duzudevi::ConversationEntry> history;
+        duzudevi::ModelChoice pick;
+        duzudevi::CancellationToken cancellation;
+    };
+    static QCoro::Task<> runCompaction(QPointer<ChatViewModel> model, Compaction compaction, duzudevi::AgentScope scope);
+    void finishCompaction(const Compaction& compaction, const duzudevi::CompactionResult& result);
+    void failCompaction(const Compaction& compaction, const duzudevi::VidivError& error, bool cancelled);
+    void endCompaction();
 
     static constexpr duzudevi::Date distantPast = duzudevi::Date::fromSecondsSinceReference(-63'114'076'800.0);
 

@@ -1,10 +1,8 @@
 #include "ChatSession/ChatViewModel.h"
 
 #include "Account/FreeSips.h"
-#include "Account/PremiumSubscription.h"
 #include "Ads/ChatAds.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
-#include "ChatSession/AgentFailureTexts.h"
 #include "ChatSession/CompactionNotes.h"
 #include "ChatSession/MarkdownPlainText.h"
 #include "ChatSession/UnreadChatsStore.h"
@@ -145,9 +143,7 @@ void ChatViewModel::failTurn(const duzudevi::VidivError& error, const QUuid& run
     }
     m_chat->clearResumableChatRequest();
     const QString model = duzudevi::AIProviderSettings::resolvedModel(choice.provider, choice.model);
-    const auto shown = AgentFailureTexts::displayError(
-        error, choice.provider, model,
-        {[](const QString& modelID) { return FreeSips::shared().limitMessage(modelID); }, [] { return PremiumSubscription::shared().outOfCreditsMessage(); }});
+    const auto shown = displayedError(error, choice);
     if (choice.provider == duzudevi::AIProvider::freeModels && isAllowanceRefusal)
         switchAwayFromSpentTier(model);
     setTurnError(shown);
@@ -182,6 +178,7 @@ void ChatViewModel::endTurn(TurnOutcome outcome)
 {
     m_activeRunID.reset();
     setIsProcessing(false);
+    returnPendingSteers(duzudevi::enumToString(outcome));
     LoopTime idle;
     setLoopTime(idle);
     ToolCallThreads::removeThread(m_threadID);

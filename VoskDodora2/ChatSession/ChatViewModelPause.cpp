@@ -67,6 +67,7 @@ void ChatViewModel::pause(duzudevi::ResumableChatPauseReason reason, const QStri
     m_thinkingSubtitle.reset();
     setIsProcessing(false);
     settleLiveLines();
+    returnPendingSteers(QStringLiteral("paused"));
     flushPendingHandoffs();
 
     const bool wasRunning = ChatSessionStore::shared().isRunning(m_threadID);

@@ -11,9 +11,9 @@
 #include "Integrations/IntegrationOfferStore.h"
 #include "Models/ChatModelPicks.h"
 #include "Notifications/NotificationPermission.h"
+#include "Text/CharacterLimit.h"
 
 #include <QCoreApplication>
-#include <QTextBoundaryFinder>
 
 namespace vosk {
 
@@ -32,16 +32,6 @@ void askNotificationPermissionOnce()
         return;
     duzudevi::launchTask(QCoreApplication::instance(), QStringLiteral("requestNotificationPermission"),
                          [] { return requestNotificationPermission(); });
-}
-
-// Characters as a person counts them.
-qsizetype characterCount(const QString& text)
-{
-    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (boundaries.toNextBoundary() != -1)
-        ++count;
-    return count;
 }
 
 void logSendRejected(const QString& reason)
@@ -164,7 +154,7 @@ QVariantMap ChatViewModel::submissionProperties(const QString& text, std::size_t
                                                 qint64 ordinal) const
 {
     const qsizetype entries = m_chat->entryCount();
-    return {{QStringLiteral("prompt_length"), characterCount(text)},
+    return {{QStringLiteral("prompt_length"), duzudevi::characterCount(text)},
             {QStringLiteral("conversation_entry_count"), entries},
             {QStringLiteral("attachment_count"), qsizetype(attachmentCount)},
             {QStringLiteral("source"), sourceValue(origin)},

@@ -76,6 +76,17 @@ QCoro::Task<duzudevi::AgentScope> chatScope(QString threadID)
     co_return *scope;
 }
 
+QCoro::Task<QStringList> takeSteersOnGuiThread(QPointer<ChatViewModel> model, QUuid runID)
+{
+    auto taken = std::make_shared<QStringList>();
+    std::function<void()> take = [model, runID, taken] {
+        if (model)
+            *taken = model->takeSteersForTurn(runID);
+    };
+    co_await awaitGuiThreadWork(std::move(take));
+    co_return *taken;
+}
+
 } // namespace
 
 void ChatViewModel::processTurn(std::optional<QString> prompt, std::vector<duzudevi::MessageAttachment> attachments,
@@ -106,7 +117,7 @@ void ChatViewModel::processTurn(std::optional<QString> prompt, std::vector<duzud
     start.startsNewTurn = startsNewTurn;
     start.onStart = std::move(onStart);
     start.onFailure = std::move(onFailure);
-    registerBackgroundRun(runID, start.subtitle);
+    registerBackgroundRun(runID, start.subtitle, [runID] { expireBackgroundRun(runID); });
 
     QPointer<ChatViewModel> self(this);
     AgentBackgroundTasks::shared().beginRun([self, start = std::move(start)](bool started) mutable {
@@ -115,7 +126,7 @@ void ChatViewModel::processTurn(std::optional<QString> prompt, std::vector<duzud
     });
 }
 
-void ChatViewModel::registerBackgroundRun(const QUuid& runID, const QString& subtitle)
+void ChatViewModel::registerBackgroundRun(const QUuid& runID, const QString& subtitle, std::function<void()> onExpiration)
 {
     const auto projectID = m_chat->projectID();
     const auto found = project();
@@ -125,7 +136,7 @@ void ChatViewModel::registerBackgroundRun(const QUuid& runID, const QString& sub
     run.title = found ? found->name() : m_chat->thread().title;
     run.subtitle = subtitle;
     run.expiredSubtitle = BackgroundContinuationRequestRegistry::expiryMessage;
-    run.onExpiration = [runID] { expireBackgroundRun(runID); };
+    run.onExpiration = std::move(onExpiration);
     AgentBackgroundTasks::shared().insert(std::move(run));
 }
 
@@ -252,12 +263,30 @@ duzudevi::AgentRequest ChatViewModel::makeAgentRequest(const TurnStart& start)
                 self->saveCheckpoint(std::move(checkpoint), runID);
         });
     };
+    // Every run asks, also one that is no longer current: the chat answers it with nothing.
+    request.takeSteering = [self, runID]() -> QCoro::Task<QStringList> {
+        return takeSteersOnGuiThread(self, runID);
+    };
+    request.onCompaction = [self, runID](duzudevi::CompactionResult result,
+                                        duzudevi::CompactionReason reason) -> QCoro::Task<> {
+        return awaitGuiThreadWork([self, runID, result, reason] {
+            if (self && self->isCurrentRun(runID))
+                self->recordTurnCompaction(result, reason);
+        });
+    };
     request.completion = [self, runID](duzudevi::AgentRequestOutcome outcome) {
         onGuiThread(self, [runID, outcome = std::move(outcome)](ChatViewModel& model) mutable {
             model.handleAgentResult(std::move(outcome), runID);
         });
     };
     return request;
+}
+
+void ChatViewModel::recordTurnCompaction(const duzudevi::CompactionResult& result, duzudevi::CompactionReason reason)
+{
+    recordCompaction(result, reason);
+    trackEvent(AnalyticsEvent::chatCompacted, {{QStringLiteral("reason"), duzudevi::enumToString(reason)},
+                                               {QStringLiteral("summary_length"), result.summary.size()}});
 }
 
 void ChatViewModel::saveCheckpoint(duzudevi::AgentLoopCheckpoint checkpoint, const QUuid& runID)

@@ -32,8 +32,11 @@ AgentBackgroundTasks::Sleep AgentBackgroundTasks::defaultSleep()
 
 void AgentBackgroundTasks::insert(Run run)
 {
-    std::scoped_lock lock(m_lock);
-    m_runs.insert(run.runID, std::move(run));
+    {
+        std::scoped_lock lock(m_lock);
+        m_runs.insert(run.runID, std::move(run));
+    }
+    updateActivity();
 }
 
 void AgentBackgroundTasks::beginRun(std::function<void(bool started)> started)
@@ -46,8 +49,33 @@ void AgentBackgroundTasks::beginRun(std::function<void(bool started)> started)
 
 void AgentBackgroundTasks::end(const QUuid& runID)
 {
-    std::scoped_lock lock(m_lock);
-    m_runs.remove(runID);
+    {
+        std::scoped_lock lock(m_lock);
+        m_runs.remove(runID);
+    }
+    updateActivity();
+}
+
+void AgentBackgroundTasks::setSleepInhibitor(std::shared_ptr<SleepInhibitor> inhibitor)
+{
+    {
+        std::scoped_lock activity(m_activityLock);
+        if (m_inhibitor && m_holding)
+            m_inhibitor->setHeld(false);
+        m_inhibitor = std::move(inhibitor);
+        m_holding = false;
+    }
+    updateActivity();
+}
+
+void AgentBackgroundTasks::updateActivity()
+{
+    std::scoped_lock activity(m_activityLock);
+    const bool anyRun = !isEmpty();
+    if (!m_inhibitor || anyRun == m_holding)
+        return;
+    m_holding = anyRun;
+    m_inhibitor->setHeld(anyRun);
 }
 
 void AgentBackgroundTasks::finish(const QUuid& runID, const QString& closingLine,
@@ -134,6 +162,12 @@ std::optional<AgentBackgroundTasks::Run> AgentBackgroundTasks::run(const QUuid& 
     if (const auto found = m_runs.find(runID); found != m_runs.end())
         return *found;
     return std::nullopt;
+}
+
+QList<QUuid> AgentBackgroundTasks::runIDs() const
+{
+    std::scoped_lock lock(m_lock);
+    return m_runs.keys();
 }
 
 bool AgentBackgroundTasks::isEmpty() const

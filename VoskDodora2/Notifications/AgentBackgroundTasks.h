@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Notifications/SleepInhibitor.h"
+
 #include "Foundation/CancellationToken.h"
 
 #include <QCoroTask>
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -22,7 +25,9 @@ namespace vosk {
 // id. Nothing on this system withdraws background time, so every run is let
 // begin; a run's expiry handler is still kept and reached through
 // expire(), which the holder calls when the time of a run is taken away.
-// Safe from any thread; nothing is called out while the lock is held.
+// While any run is registered the system is kept from sleeping through the
+// sleep inhibitor given. Safe from any thread; nothing is called out while
+// the lock of the runs is held.
 class AgentBackgroundTasks {
 public:
     struct Run {
@@ -60,12 +65,19 @@ public:
     void expire(const QUuid& runID);
 
     std::optional<Run> run(const QUuid& runID) const;
+    QList<QUuid> runIDs() const;
     bool isEmpty() const;
+
+    // Held while runs exist; the one given before is let go. None holds nothing.
+    void setSleepInhibitor(std::shared_ptr<SleepInhibitor> inhibitor);
 
     // Makes beginRun answer false, to reach the refusal path in tests.
     void setRefusesRunsForTesting(bool refuses) { m_refusesRuns = refuses; }
 
 private:
+    // After the runs changed: holds the inhibitor while any run is left.
+    void updateActivity();
+
     static Sleep defaultSleep();
     static QCoro::Task<> endAfterDelay(AgentBackgroundTasks* self, QPointer<QObject> owner, QUuid runID,
                                        std::chrono::milliseconds delay, duzudevi::CancellationToken cancellation);
@@ -78,6 +90,10 @@ private:
     QObject m_waits;
     mutable std::mutex m_lock;
     QHash<QUuid, Run> m_runs;
+    // Keeps the inhibitor's changes in the order of the runs' changes.
+    std::mutex m_activityLock;
+    std::shared_ptr<SleepInhibitor> m_inhibitor;
+    bool m_holding = false;
     std::atomic<bool> m_refusesRuns = false;
 };
 

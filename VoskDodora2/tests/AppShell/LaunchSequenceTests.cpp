@@ -32,6 +32,7 @@ struct RecordingLaunch {
     {
         LaunchSteps steps;
         steps.installNotificationCenter = record("notification_center");
+        steps.installSleepInhibitor = record("sleep_inhibitor");
         steps.startCrashReporting = record("crash_reporting");
         steps.configureGoogle = record("google");
         steps.configureLibrary = [this](const LibraryFolders& folders) {
@@ -80,9 +81,10 @@ TEST_F(LaunchSequenceTest, RunsEveryStepOnceInItsFixedOrderWithTheFoldersMadeBef
     ASSERT_TRUE(delegate.launch(launch.steps()));
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(launch.calls, (QStringList{"notification_center", "crash_reporting", "google", "library", "migration",
-                                         "adopt_legacy_sign_in", "tools", "update_plugin", "default_provider", "hosted_models",
-                                         "hosted_prompts", "prepare_proxy", "premium_subscription", "analytics", "identify"}));
+    EXPECT_EQ(launch.calls, (QStringList{"notification_center", "sleep_inhibitor", "crash_reporting", "google", "library",
+                                         "migration", "adopt_legacy_sign_in", "tools", "update_plugin", "default_provider",
+                                         "hosted_models", "hosted_prompts", "prepare_proxy", "premium_subscription",
+                                         "analytics", "identify"}));
     EXPECT_FALSE(delegate.isWaitingForProtectedData());
     ASSERT_TRUE(launch.configuredFolders);
     const QString app = data.filePath(QStringLiteral("Tarnwick"));
@@ -148,7 +150,7 @@ TEST_F(LaunchSequenceTest, AFolderThatCannotBeMadeStopsTheLaunchBeforeTheLaterFo
 
     VoskAppDelegate delegate;
     EXPECT_FALSE(delegate.launch(launch.steps()));
-    EXPECT_EQ(launch.calls, (QStringList{"notification_center", "crash_reporting", "google"}));
+    EXPECT_EQ(launch.calls, (QStringList{"notification_center", "sleep_inhibitor", "crash_reporting", "google"}));
     EXPECT_FALSE(data.exists(QStringLiteral("Tarnwick/ZRMeta")));
     EXPECT_FALSE(data.exists(QStringLiteral("Tarnwick/ZRChats")));
 }

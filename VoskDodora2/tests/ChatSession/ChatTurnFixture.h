@@ -142,6 +142,18 @@ protected:
                           R"({"file_path":"README.md"})"))}}));
         server.script(FakeModelServer::route(messagesFormat), ScriptedAnswer::stall(true));
     }
+    // A turn whose model never answers, so it runs until the test ends it.
+    QUuid startStalledTurn()
+    {
+        server.script(FakeModelServer::route(messagesFormat), ScriptedAnswer::stall(true));
+        startTurn(QStringLiteral("Plant tulips"));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !server.requests().isEmpty(); }));
+        return *model->activeRunID();
+    }
+    QList<RecordingAnalyticsClient::Event> events(const char* name)
+    {
+        return analytics.client().events(QString::fromLatin1(name));
+    }
     bool logged(const QString& message) const
     {
         const auto events = environment.logger->events();
