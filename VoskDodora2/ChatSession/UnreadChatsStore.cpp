@@ -1,6 +1,5 @@
 #include "ChatSession/UnreadChatsStore.h"
 
-#include "AppShell/AppState.h"
 #include "Chats/ChatSessionStore.h"
 #include "Notifications/CompletionNotificationController.h"
 #include "Settings/UserDefaults.h"
@@ -32,7 +31,7 @@ UnreadChatsStore::UnreadChatsStore(Services services, QObject* parent)
 
 UnreadChatsStore& UnreadChatsStore::shared()
 {
-    static UnreadChatsStore store({&AppState::shared(), &CompletionNotificationController::shared(),
+    static UnreadChatsStore store({&CompletionNotificationController::shared(),
                                    &duzudevi::ChatStore::shared(), &ChatSessionStore::shared()});
     return store;
 }
@@ -83,7 +82,7 @@ void UnreadChatsStore::markRead(const QString& chatID)
 
 bool UnreadChatsStore::isWatched(const QString& chatID) const
 {
-    return m_chatsOnScreen.contains(chatID) && m_services.appState->isActive();
+    return m_services.notifications->isWatched(chatID);
 }
 
 std::optional<TurnOutcome> UnreadChatsStore::state(const QString& chatID) const
@@ -108,24 +107,18 @@ QSet<QString> UnreadChatsStore::unreadChats(const std::optional<QString>& projec
 
 void UnreadChatsStore::chatAppeared(const QString& chatID)
 {
-    ++m_chatsOnScreen[chatID];
+    m_services.notifications->chatAppeared(chatID);
     removeUnseen(chatID);
 }
 
 void UnreadChatsStore::chatDisappeared(const QString& chatID)
 {
-    const auto count = m_chatsOnScreen.find(chatID);
-    if (count == m_chatsOnScreen.end())
-        return;
-    if (*count < 2)
-        m_chatsOnScreen.erase(count);
-    else
-        --*count;
+    m_services.notifications->chatDisappeared(chatID);
 }
 
 void UnreadChatsStore::refreshVisible()
 {
-    for (const QString& chatID : m_chatsOnScreen.keys()) {
+    for (const QString& chatID : m_services.notifications->chatsOnScreen()) {
         removeUnseen(chatID);
         m_services.notifications->clearDelivered(chatID);
     }

@@ -16,7 +16,6 @@ class ChatStore;
 
 namespace vosk {
 
-class AppState;
 class ChatSessionStore;
 class CompletionNotificationController;
 
@@ -33,7 +32,6 @@ public:
     static inline const QString settingsKey = QStringLiteral("unreadChatsByID");
 
     struct Services {
-        AppState* appState;
         // Its center shows the badge; it clears a chat's delivered notifications.
         CompletionNotificationController* notifications;
         duzudevi::ChatStore* chats;
@@ -63,7 +61,8 @@ public:
     // The unread chats among those of the project; none selects chats outside projects.
     QSet<QString> unreadChats(const std::optional<QString>& projectID) const;
 
-    // Views of chats come and go; a chat counts as on screen while one shows it.
+    // Views of chats come and go; a chat counts as on screen while one shows
+    // it. The notification controller keeps that record for both.
     void chatAppeared(const QString& chatID);
     void chatDisappeared(const QString& chatID);
     // The app came to the front: what is on screen is seen now.
@@ -90,7 +89,6 @@ private:
     Services m_services;
     QMap<QString, TurnOutcome> m_unseenChats;
     QSet<QString> m_pausedChats;
-    QHash<QString, int> m_chatsOnScreen;
     bool m_hasReadPauses = false;
 };
 

@@ -46,12 +46,20 @@ void CompletionNotificationController::clearDelivered(const QString& chatID)
         center()->remove(identifiers);
 }
 
-void CompletionNotificationController::setChatOnScreen(const QString& chatID, bool onScreen)
+void CompletionNotificationController::chatAppeared(const QString& chatID)
 {
-    if (onScreen)
-        m_chatsOnScreen.insert(chatID);
+    ++m_chatsOnScreen[chatID];
+}
+
+void CompletionNotificationController::chatDisappeared(const QString& chatID)
+{
+    const auto count = m_chatsOnScreen.find(chatID);
+    if (count == m_chatsOnScreen.end())
+        return;
+    if (*count < 2)
+        m_chatsOnScreen.erase(count);
     else
-        m_chatsOnScreen.remove(chatID);
+        --*count;
 }
 
 bool CompletionNotificationController::isWatched(const QString& chatID) const

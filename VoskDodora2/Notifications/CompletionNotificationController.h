@@ -42,8 +42,10 @@ public:
     // chat under "chatID", once the person has seen the chat.
     void clearDelivered(const QString& chatID);
 
-    // The chat windows say which chats they show.
-    void setChatOnScreen(const QString& chatID, bool onScreen);
+    // Views of chats come and go; a chat counts as on screen while one shows it.
+    void chatAppeared(const QString& chatID);
+    void chatDisappeared(const QString& chatID);
+    QList<QString> chatsOnScreen() const { return m_chatsOnScreen.keys(); }
     // Whether the person is looking at the chat: it is shown and the app is active.
     bool isWatched(const QString& chatID) const;
 
@@ -57,7 +59,8 @@ private:
 
     std::shared_ptr<NotificationCenter> m_center;
     AppState& m_appState;
-    QSet<QString> m_chatsOnScreen;
+    // How many views show each chat.
+    QHash<QString, int> m_chatsOnScreen;
     // Identifiers of the posted notifications, by the chat their user info names.
     QHash<QString, QStringList> m_deliveredByChat;
     bool m_started = false;

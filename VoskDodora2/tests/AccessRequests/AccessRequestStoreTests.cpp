@@ -227,7 +227,7 @@ TEST_F(AccessRequestStoreTests, TheNotificationIsPostedWhenShownAndRemovedWhenTh
 
 TEST_F(AccessRequestStoreTests, NothingIsPostedWhenThePersonLooksAtTheChatOrTheDesktopRefuses)
 {
-    notifications.setChatOnScreen(gardenChat, true);
+    notifications.chatAppeared(gardenChat);
     ask(gardenChat, folderWrite());
     settle();
     EXPECT_TRUE(desktop->posted.isEmpty()) << "the chat is on screen in the active app";

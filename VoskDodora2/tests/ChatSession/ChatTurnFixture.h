@@ -85,10 +85,9 @@ protected:
     }
 
     // The chat's view comes or goes in the active app, as a chat window tells
-    // both the notifications and the unread marks.
+    // the unread marks (which share the record with the notifications).
     void showChat(bool onScreen)
     {
-        CompletionNotificationController::shared().setChatOnScreen(chat->id(), onScreen);
         if (onScreen)
             UnreadChatsStore::shared().chatAppeared(chat->id());
         else

@@ -38,7 +38,7 @@ protected:
     std::unique_ptr<UnreadChatsStore> makeStore()
     {
         return std::make_unique<UnreadChatsStore>(
-            UnreadChatsStore::Services{&appState, &notifications, &chats(), &sessions});
+            UnreadChatsStore::Services{&notifications, &chats(), &sessions});
     }
     QVariantMap stored() const { return defaults->map(UnreadChatsStore::settingsKey).value_or(QVariantMap()); }
     void writeResumableFile(const QString& chatID) const

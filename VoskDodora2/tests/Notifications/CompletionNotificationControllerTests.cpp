@@ -19,12 +19,12 @@ TEST(CompletionNotificationControllerTests, PostsOnlyWhenThePersonIsNotLookingAn
     const LocalNotification notification{QStringLiteral("tarnwick.access.c1"), QStringLiteral("Title"),
                                          QStringLiteral("Body"), {{QStringLiteral("chatID"), QStringLiteral("c1")}}};
 
-    controller.setChatOnScreen(QStringLiteral("c1"), true);
+    controller.chatAppeared(QStringLiteral("c1"));
     EXPECT_FALSE(controller.deliver(notification, QStringLiteral("c1"))) << "on screen in the active app";
     appState.setActive(false);
     EXPECT_TRUE(controller.deliver(notification, QStringLiteral("c1"))) << "on screen, but the app is behind";
     appState.setActive(true);
-    controller.setChatOnScreen(QStringLiteral("c1"), false);
+    controller.chatDisappeared(QStringLiteral("c1"));
     EXPECT_TRUE(controller.deliver(notification, QStringLiteral("c1")));
     EXPECT_EQ(desktop->posted, (QList<LocalNotification>{notification, notification}));
 

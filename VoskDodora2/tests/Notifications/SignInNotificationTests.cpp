@@ -110,7 +110,7 @@ TEST_F(SignInNotificationTest, EveryGitHubRequestIsAnnouncedWordedForARefusedTok
               QStringLiteral("GitHub turned down the sign-in. The agent in your chat is waiting for you to sign in again."));
 
     appState.setActive(true);
-    controller.setChatOnScreen(gardenChat, true);
+    controller.chatAppeared(gardenChat);
     emit library.gitHubDidRequestSignIn();
     EXPECT_EQ(desktop->posted.size(), 2) << "the chat on screen shows the request";
 
