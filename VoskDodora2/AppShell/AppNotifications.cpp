@@ -38,4 +38,10 @@ void AppNotifications::postMacApprovalsDidChange()
     emit macApprovalsDidChange();
 }
 
+void AppNotifications::postRoadmapStoreDidChange(const QString& projectFolder)
+{
+    QMetaObject::invokeMethod(
+        this, [this, projectFolder] { emit roadmapStoreDidChange(projectFolder); }, Qt::QueuedConnection);
+}
+
 } // namespace vosk

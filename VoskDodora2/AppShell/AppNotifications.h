@@ -15,6 +15,7 @@ public:
     static inline const QString runConfigurationStoreDidChangeName = QStringLiteral("RunConfigurationStoreDidChange");
     static inline const QString projectIconStoreDidChangeName = QStringLiteral("ProjectIconStoreDidChange");
     static inline const QString macApprovalsDidChangeName = QStringLiteral("MacApprovals.didChange");
+    static inline const QString roadmapStoreDidChangeName = QStringLiteral("RoadmapStoreDidChange");
 
     static AppNotifications& shared();
 
@@ -27,6 +28,8 @@ public:
     void postProjectIconStoreDidChange(const QString& repositoryFolder);
     // Emits macApprovalsDidChange at once, on the calling thread (the main one).
     void postMacApprovalsDidChange();
+    // Emits roadmapStoreDidChange on the main thread later, never at once. Any thread.
+    void postRoadmapStoreDidChange(const QString& projectFolder);
 
 signals:
     // "Tarnwick.VoskAuthDidChange": the backend session or the request to
@@ -41,6 +44,9 @@ signals:
     // "MacApprovals.didChange": Always Allowed grants were saved, or a save
     // was tried and failed; lists of grants read them again from disk.
     void macApprovalsDidChange();
+    // "RoadmapStoreDidChange": a project's roadmap file was written; the
+    // folder is the project's, as the writer named it.
+    void roadmapStoreDidChange(const QString& projectFolder);
 
 private:
     AppNotifications();

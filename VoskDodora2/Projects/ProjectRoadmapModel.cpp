@@ -1,0 +1,121 @@
+#include "Projects/ProjectRoadmapModel.h"
+
+#include "AppShell/AppNotifications.h"
+#include "Configuration/Vidiv.h"
+#include "Foundation/BackgroundWork.h"
+#include "Foundation/Paths.h"
+#include "Foundation/TaskLauncher.h"
+#include "Probes/ProjectProbe.h"
+
+#include <QDir>
+
+#include <map>
+#include <memory>
+
+namespace vosk {
+
+ProjectRoadmapModel& ProjectRoadmapModel::shared(const QString& projectFolder)
+{
+    static std::map<QString, std::unique_ptr<ProjectRoadmapModel>> registry;
+    std::unique_ptr<ProjectRoadmapModel>& model = registry[duzudevi::Paths::standardized(projectFolder)];
+    if (!model)
+        model = std::make_unique<ProjectRoadmapModel>(projectFolder, false);
+    return *model;
+}
+
+ProjectRoadmapModel& ProjectRoadmapModel::inert()
+{
+    static ProjectRoadmapModel model(duzudevi::Paths::appending(QDir::tempPath(), QStringLiteral("no-project")), true);
+    return model;
+}
+
+ProjectRoadmapModel::ProjectRoadmapModel(QString projectLocation, bool isInert, QObject* parent)
+    : QObject(parent)
+    , m_projectLocation(std::move(projectLocation))
+    , m_isInert(isInert)
+    , m_store(m_projectLocation)
+{
+    if (m_isInert)
+        return;
+    const auto reloadWhenAbout = [this](const QString& projectFolder) {
+        if (isAbout(projectFolder))
+            reload();
+    };
+    connect(&AppNotifications::shared(), &AppNotifications::roadmapStoreDidChange, this, reloadWhenAbout,
+            Qt::QueuedConnection);
+    connect(&AppNotifications::shared(), &AppNotifications::runConfigurationStoreDidChange, this, reloadWhenAbout,
+            Qt::QueuedConnection);
+    reload();
+}
+
+bool ProjectRoadmapModel::isAbout(const QString& projectFolder) const
+{
+    return duzudevi::Paths::standardized(projectFolder) == duzudevi::Paths::standardized(m_projectLocation);
+}
+
+void ProjectRoadmapModel::reload()
+{
+    if (m_isInert)
+        return;
+    const quint64 generation = ++m_reloadGeneration;
+    m_isReloading = true;
+    duzudevi::launchTask(this, QStringLiteral("reload_roadmap"),
+                         [model = QPointer<ProjectRoadmapModel>(this), location = m_projectLocation, generation] {
+                             return load(model, location, generation);
+                         });
+}
+
+QCoro::Task<> ProjectRoadmapModel::load(QPointer<ProjectRoadmapModel> model, QString projectLocation, quint64 generation)
+{
+    std::function<Read()> work = [projectLocation] { return readProject(projectLocation); };
+    Read read = co_await duzudevi::runInBackground(std::move(work));
+    if (model && model->m_reloadGeneration == generation) {
+        model->m_isReloading = false;
+        model->apply(std::move(read));
+    }
+}
+
+ProjectRoadmapModel::Read ProjectRoadmapModel::readProject(const QString& projectLocation)
+{
+    return {RoadmapStore(projectLocation).read(), ProjectProbe::make(duzudevi::AgentScope(projectLocation)).roadmap};
+}
+
+void ProjectRoadmapModel::apply(Read read)
+{
+    const bool hadRoadmap = m_probe && !m_roadmap.items.empty();
+    write(std::move(read.roadmap));
+    if (read.probe != m_probe) {
+        m_probe = read.probe;
+        emit probeChanged();
+    }
+    if (m_hasRead && !hadRoadmap && m_probe && !m_roadmap.items.empty()) {
+        ++m_landings;
+        emit landingsChanged();
+    }
+    m_hasRead = true;
+}
+
+void ProjectRoadmapModel::write(Roadmap roadmap)
+{
+    if (roadmap == m_roadmap)
+        return;
+    m_roadmap = std::move(roadmap);
+    emit roadmapChanged();
+}
+
+bool ProjectRoadmapModel::setStatus(const QString& id, RoadmapItemStatus status)
+{
+    if (m_isInert)
+        return false;
+    try {
+        write(m_store.updateItem(id, {.status = status}));
+        return true;
+    } catch (const std::exception& error) {
+        duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error, QStringLiteral("A roadmap edit failed"),
+                                       {{QStringLiteral("action"), QStringLiteral("set_roadmap_item_status")},
+                                        {QStringLiteral("error"), duzudevi::UserFacingError::descriptionOf(error)}});
+        return false;
+    }
+}
+
+} // namespace vosk

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Probes/RoadmapProbe.h"
+#include "Roadmap/Roadmap.h"
+#include "Roadmap/RoadmapStore.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+namespace vosk {
+
+// The roadmap of one project folder as the screens and the chats see it: the
+// stored roadmap, whether a roadmap applies to the project at all, and how
+// often a roadmap arrived where there was none. It reads the file again in
+// the background whenever the project's roadmap or repository types change,
+// and publishes its own edits at once. Main thread only.
+class ProjectRoadmapModel : public QObject {
+    Q_OBJECT
+
+public:
+    // The one model of the folder for the life of the application, found by
+    // its standardized path; made for the folder as first given.
+    static ProjectRoadmapModel& shared(const QString& projectFolder);
+    // The model of screens without a project: it never reads and refuses every edit.
+    static ProjectRoadmapModel& inert();
+
+    ProjectRoadmapModel(QString projectLocation, bool isInert, QObject* parent = nullptr);
+
+    const QString& projectLocation() const { return m_projectLocation; }
+    bool isInert() const { return m_isInert; }
+    RoadmapStore& store() { return m_store; }
+    // The roadmap last read or written by an edit; the empty one at first.
+    const Roadmap& roadmap() const { return m_roadmap; }
+    // None when no roadmap applies to the project.
+    const std::optional<RoadmapProbe>& probe() const { return m_probe; }
+    // How often, after the first read, a read found tickets where there were none.
+    int landings() const { return m_landings; }
+    // True from a reload's start until its result is applied.
+    bool isReloading() const { return m_isReloading; }
+
+    // Reads the roadmap and the probe again off the GUI thread; a newer
+    // reload makes an older one's result go unused.
+    void reload();
+    // Publishes the roadmap unless it equals the current one.
+    void write(Roadmap roadmap);
+    // Stores the ticket's new status; false, with a log line, when that failed.
+    bool setStatus(const QString& id, RoadmapItemStatus status);
+
+signals:
+    void roadmapChanged();
+    void probeChanged();
+    void landingsChanged();
+
+private:
+    struct Read {
+        Roadmap roadmap;
+        std::optional<RoadmapProbe> probe;
+    };
+
+    static QCoro::Task<> load(QPointer<ProjectRoadmapModel> model, QString projectLocation, quint64 generation);
+    static Read readProject(const QString& projectLocation);
+    void apply(Read read);
+    bool isAbout(const QString& projectFolder) const;
+
+    const QString m_projectLocation;
+    const bool m_isInert;
+    RoadmapStore m_store;
+    Roadmap m_roadmap;
+    std::optional<RoadmapProbe> m_probe;
+    int m_landings = 0;
+    bool m_hasRead = false;
+    bool m_isReloading = false;
+    quint64 m_reloadGeneration = 0;
+};
+
+} // namespace vosk

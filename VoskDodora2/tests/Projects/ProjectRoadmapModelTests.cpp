@@ -1,0 +1,120 @@
+#include "Projects/ProjectRoadmapModel.h"
+
+#include "AppShell/AppNotifications.h"
+#include "RunConfiguration/RunConfigurationStore.h"
+
+#include "Support/RoadmapFiles.h"
+#include "Support/ScopedProjectsEnvironment.h"
+
+#include "GitCommandLine.h"
+#include "RunTask.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace vosk::testing {
+namespace {
+
+using tests::roadmapOf;
+using tests::roadmapTicket;
+using Status = RoadmapItemStatus;
+
+class ProjectRoadmapModelTests : public ::testing::Test {
+protected:
+    ~ProjectRoadmapModelTests() override
+    {
+        // Nothing of the model may still read once the environment goes.
+        for (ProjectRoadmapModel* model : used)
+            testsupport::waitUntil([model] { return !model->isReloading(); });
+    }
+
+    ProjectRoadmapModel& sharedModel(const QString& folder)
+    {
+        ProjectRoadmapModel& model = ProjectRoadmapModel::shared(folder);
+        used.push_back(&model);
+        return model;
+    }
+    static bool settle(ProjectRoadmapModel& model)
+    {
+        QCoreApplication::processEvents();
+        return testsupport::waitUntil([&model] { return !model.isReloading(); });
+    }
+    // An empty game repository at the project's root, for which a roadmap applies.
+    void makeGameProject(const QString& relativeFolder)
+    {
+        const QString folder = environment.temp.filePath("projects/" + relativeFolder);
+        testsupport::initRepository(environment.temp, "projects/" + relativeFolder + "/game");
+        RunConfigurationStore::setRepoType(RepoType::game, QStringLiteral("game"), folder);
+    }
+
+    tests::ScopedProjectsEnvironment environment;
+    std::vector<ProjectRoadmapModel*> used;
+};
+
+TEST_F(ProjectRoadmapModelTests, OneModelPerFolderHoweverItsPathIsWritten)
+{
+    const QString folder = environment.projectFolder(QStringLiteral("Garden"));
+    ProjectRoadmapModel& model = sharedModel(folder);
+    EXPECT_EQ(&sharedModel(folder + "/"), &model);
+    EXPECT_EQ(&sharedModel(folder + "/./"), &model);
+    EXPECT_EQ(model.projectLocation(), folder);
+    EXPECT_NE(&sharedModel(environment.projectFolder(QStringLiteral("Orchard"))), &model);
+    EXPECT_TRUE(ProjectRoadmapModel::inert().isInert());
+}
+
+TEST_F(ProjectRoadmapModelTests, AProjectWithoutARoadmapFileShowsTheEmptyRoadmapAndNoLanding)
+{
+    ProjectRoadmapModel& model = sharedModel(environment.projectFolder(QStringLiteral("Garden")));
+    ASSERT_TRUE(settle(model));
+    EXPECT_EQ(model.roadmap(), Roadmap::empty());
+    EXPECT_EQ(model.landings(), 0);
+    EXPECT_FALSE(model.probe());
+}
+
+TEST_F(ProjectRoadmapModelTests, SetStatusStoresAndPublishesAtOnce)
+{
+    const QString folder = environment.projectFolder(QStringLiteral("Garden"));
+    tests::writeProjectRoadmap(folder, roadmapOf({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Map"))}));
+    ProjectRoadmapModel& model = sharedModel(folder);
+    ASSERT_TRUE(settle(model));
+    QSignalSpy published(&model, &ProjectRoadmapModel::roadmapChanged);
+
+    EXPECT_TRUE(model.setStatus(QStringLiteral("t1"), Status::inProgress));
+    EXPECT_EQ(published.size(), 1);
+    EXPECT_EQ(model.roadmap().items[0].status, Status::inProgress);
+    EXPECT_EQ(RoadmapStore(folder).read().items[0].status, Status::inProgress);
+    ASSERT_TRUE(settle(model));
+    EXPECT_EQ(published.size(), 1) << "the store's announcement reads an equal roadmap, which is not published again";
+
+    EXPECT_FALSE(model.setStatus(QStringLiteral("t9"), Status::done));
+    const auto failures = environment.logger->eventsWithAction("set_roadmap_item_status");
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.first().message, QStringLiteral("A roadmap edit failed"));
+    EXPECT_EQ(model.roadmap().items[0].status, Status::inProgress);
+
+    EXPECT_FALSE(ProjectRoadmapModel::inert().setStatus(QStringLiteral("t1"), Status::done));
+    EXPECT_EQ(environment.logger->eventsWithAction("set_roadmap_item_status").size(), 1) << "the inert model says nothing";
+}
+
+TEST_F(ProjectRoadmapModelTests, TicketsArrivingInAProjectWithARoadmapCountAsOneLanding)
+{
+    makeGameProject(QStringLiteral("Studio"));
+    const QString folder = environment.temp.filePath(QStringLiteral("projects/Studio"));
+    ProjectRoadmapModel& model = sharedModel(folder);
+    ASSERT_TRUE(settle(model));
+    EXPECT_EQ(model.probe(), (RoadmapProbe{false, true}));
+    EXPECT_EQ(model.landings(), 0);
+
+    tests::writeProjectRoadmap(folder, roadmapOf({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Level one"))}));
+    AppNotifications::shared().postRoadmapStoreDidChange(folder + "/");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model.roadmap().items.size() == 1; }));
+    ASSERT_TRUE(settle(model));
+    EXPECT_EQ(model.landings(), 1);
+
+    EXPECT_TRUE(model.setStatus(QStringLiteral("t1"), Status::done));
+    ASSERT_TRUE(settle(model));
+    EXPECT_EQ(model.landings(), 1) << "a roadmap that keeps its tickets lands once";
+}
+
+} // namespace
+} // namespace vosk::testing
