@@ -204,6 +204,14 @@ public:
     // The tool calls the run log shows as done; compaction notes are no calls.
     int completedToolLineCount() const;
 
+    // What the turn did to its project's roadmap, compared with the roadmap
+    // as the turn started: the snapshot, the ticket the agent works on, the
+    // ticket it finished, and the change card beside the answer of that time.
+    void recordRoadmapTurnStart();
+    void followWorkingRoadmapItem();
+    void announceFinishedRoadmapItem();
+    void recordRoadmapChange(duzudevi::Date date);
+
     // The background time of a run was withdrawn; from any thread.
     static void expireBackgroundRun(const QUuid& runID);
 
@@ -309,13 +317,16 @@ private:
     void finishTurn(const duzudevi::AgentFinalResponse& response, const QUuid& runID);
     void failTurn(const duzudevi::VidivError& error, const QUuid& runID);
     void endTurn(TurnOutcome outcome);
-    // Notes the roadmap's changes of the turn at the answer's time.
-    void recordRoadmapChange(duzudevi::Date at);
     // A refusal for the free allowance: a spent tier of the turn's free model
     // moves the chat to a model without that limit.
     void switchAwayFromSpentTier(const QString& model);
     // The model of the running or last turn, else the chat's pick.
     duzudevi::ModelChoice turnChoice() const;
+    // The folder of the chat's project; none outside projects or without a folder.
+    std::optional<QString> projectFolder() const;
+    // The same, only when a roadmap applies to the project.
+    std::optional<QString> roadmapProjectFolder() const;
+    static bool projectHasRoadmap(const QString& folder);
     // The name a notification of the chat carries: its project's, else the chat's title.
     QString notificationName() const;
     // The error as a failed turn or compaction shows it for the provider and model.

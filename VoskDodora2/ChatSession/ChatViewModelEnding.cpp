@@ -16,6 +16,7 @@
 #include "Notifications/AgentBackgroundTasks.h"
 #include "Notifications/CompletionNotificationController.h"
 #include "Projects/ProjectModel.h"
+#include "Projects/RoadmapTranscript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +95,7 @@ void ChatViewModel::finishTurn(const duzudevi::AgentFinalResponse& response, con
     // request goes, so a crash between the two writes never loses the answer.
     const auto answeredAt = appendAgentResponse(response, segments.empty() ? std::nullopt : std::make_optional(segments));
     m_chat->clearResumableChatRequest();
+    announceFinishedRoadmapItem();
     std::optional<QFuture<void>> adRequest;
     if (answeredAt)
         adRequest = ChatAds::shared().requestAd(m_threadID, *answeredAt, m_chat->conversationHistory());
@@ -179,6 +181,7 @@ void ChatViewModel::endTurn(TurnOutcome outcome)
     m_activeRunID.reset();
     setIsProcessing(false);
     returnPendingSteers(duzudevi::enumToString(outcome));
+    RoadmapTranscript::shared().discardTurnStart(m_threadID);
     LoopTime idle;
     setLoopTime(idle);
     ToolCallThreads::removeThread(m_threadID);

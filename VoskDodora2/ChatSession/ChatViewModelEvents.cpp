@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <deque>
 
 namespace vosk {
@@ -14,6 +15,8 @@ namespace {
 
 // Streamed text is saved at most this often; log changes save at once.
 constexpr double streamSaveInterval = 0.5;
+// The line of a finished roadmap tool call: the agent may have moved a ticket.
+const QString roadmapUpdatedLine = QStringLiteral("Updated roadmap");
 
 QString visibleAnswer(const QString& text)
 {
@@ -302,6 +305,8 @@ void ChatViewModel::onToolsCompleted(int round, const std::vector<duzudevi::Agen
         setAgentRound(round);
     resetStreamedLines();
     applyToolsCompleted(lines);
+    if (std::any_of(lines.begin(), lines.end(), [](const auto& line) { return line.text == roadmapUpdatedLine; }))
+        followWorkingRoadmapItem();
     if (!lines.empty() && m_activeRunID)
         AgentBackgroundTasks::shared().updateSubtitle(*m_activeRunID, QStringLiteral("\u2713 ") + lines.front().text);
 }

@@ -156,6 +156,8 @@ void ChatViewModel::startRun(bool started, TurnStart start)
     }
     if (start.onStart)
         start.onStart();
+    if (start.startsNewTurn)
+        recordRoadmapTurnStart();
 
     const auto now = duzudevi::Date::now();
     LoopTime loopTime;

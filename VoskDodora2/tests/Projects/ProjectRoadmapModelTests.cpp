@@ -1,12 +1,11 @@
 #include "Projects/ProjectRoadmapModel.h"
 
 #include "AppShell/AppNotifications.h"
-#include "RunConfiguration/RunConfigurationStore.h"
 
 #include "Support/RoadmapFiles.h"
+#include "Support/RoadmapProjects.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
-#include "GitCommandLine.h"
 #include "RunTask.h"
 
 #include <QSignalSpy>
@@ -38,13 +37,6 @@ protected:
     {
         QCoreApplication::processEvents();
         return testsupport::waitUntil([&model] { return !model.isReloading(); });
-    }
-    // An empty game repository at the project's root, for which a roadmap applies.
-    void makeGameProject(const QString& relativeFolder)
-    {
-        const QString folder = environment.temp.filePath("projects/" + relativeFolder);
-        testsupport::initRepository(environment.temp, "projects/" + relativeFolder + "/game");
-        RunConfigurationStore::setRepoType(RepoType::game, QStringLiteral("game"), folder);
     }
 
     tests::ScopedProjectsEnvironment environment;
@@ -98,7 +90,7 @@ TEST_F(ProjectRoadmapModelTests, SetStatusStoresAndPublishesAtOnce)
 
 TEST_F(ProjectRoadmapModelTests, TicketsArrivingInAProjectWithARoadmapCountAsOneLanding)
 {
-    makeGameProject(QStringLiteral("Studio"));
+    tests::makeRoadmapApply(environment.temp, QStringLiteral("projects/Studio"));
     const QString folder = environment.temp.filePath(QStringLiteral("projects/Studio"));
     ProjectRoadmapModel& model = sharedModel(folder);
     ASSERT_TRUE(settle(model));
