@@ -17,6 +17,7 @@
 #include "Conversation/ChatHandoffReference.h"
 #include "Errors/VidivError.h"
 #include "Foundation/Date.h"
+#include "Logging/VidivLogger.h"
 #include "Prompts/HostedPromptSet.h"
 #include "Roadmap/RoadmapItem.h"
 #include "Transcript/ChatAttachment.h"
@@ -41,6 +42,8 @@ class ProjectModel;
 } // namespace duzudevi
 
 namespace vosk {
+
+class ProjectRoadmapModel;
 
 // The observable model of one open chat: the chat screens read it, the turn
 // machinery writes it. A published property signals on every assignment,
@@ -212,6 +215,23 @@ public:
     void announceFinishedRoadmapItem();
     void recordRoadmapChange(duzudevi::Date date);
 
+    // The roadmap in the app's own requests. The model text with the
+    // project's roadmap block appended when a roadmap applies.
+    QString roadmapContext(const QString& modelText, const QString& personText);
+    // No history here, and no other chat of the project with any.
+    bool isFirstRequestInProject() const;
+    // Idle, nothing paused, and a project folder: the roadmap buttons work.
+    bool canStartRoadmapItem() const;
+    // A turn that implements the ticket, or one that asks for new tickets.
+    void startRoadmapItem(const RoadmapItem& item);
+    void requestMoreRoadmapIdeas();
+    // The start and the failed start of a ticket's turn.
+    void recordRoadmapItemStart(const RoadmapItem& ticket, const QString& displayPrompt, const QStringList& fileNames);
+    void revertRoadmapItemStart(const QString& itemID, bool wasPending, ProjectRoadmapModel& roadmapModel);
+    void appendAppPrompt(const QString& text);
+    // The turn's roadmap snapshot is no longer needed.
+    void discardRoadmapTurnStart();
+
     // The background time of a run was withdrawn; from any thread.
     static void expireBackgroundRun(const QUuid& runID);
 
@@ -286,10 +306,6 @@ private:
     void endResumeStart();
     // Starts the turn at once for OpenAI, after the hosted endpoints are ready otherwise.
     void startWhenProviderReady(TurnCallback start, TurnCallback onNotReady);
-    // The prompt with the project's roadmap context applied.
-    QString roadmapContext(const QString& modelText, const QString& personText);
-    // Drops the roadmap snapshot that a paused turn took.
-    void discardRoadmapTurnStart();
     static QCoro::Task<> waitForHostedEndpoint(QPointer<ChatViewModel> model, TurnCallback onNotReady,
                                                TurnCallback onReady);
     void hostedEndpointPrepared(const VoskProxy::Readiness& readiness, const TurnCallback& onNotReady,
@@ -327,6 +343,12 @@ private:
     // The same, only when a roadmap applies to the project.
     std::optional<QString> roadmapProjectFolder() const;
     static bool projectHasRoadmap(const QString& folder);
+    // The separator and header before the roadmap in a request.
+    static QString roadmapHeader();
+    void logRoadmapRequestRejected(const QString& action, duzudevi::LogFields fields) const;
+    // Starts the app's turn at once for OpenAI, else once the hosted endpoints are ready.
+    void startAppTurn(duzudevi::AIProvider provider, const TurnCallback& start, const TurnCallback& onNotReady);
+    void forgetPersonsDeclines();
     // The name a notification of the chat carries: its project's, else the chat's title.
     QString notificationName() const;
     // The error as a failed turn or compaction shows it for the provider and model.

@@ -16,7 +16,6 @@
 #include "Notifications/AgentBackgroundTasks.h"
 #include "Notifications/CompletionNotificationController.h"
 #include "Projects/ProjectModel.h"
-#include "Projects/RoadmapTranscript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,7 +180,7 @@ void ChatViewModel::endTurn(TurnOutcome outcome)
     m_activeRunID.reset();
     setIsProcessing(false);
     returnPendingSteers(duzudevi::enumToString(outcome));
-    RoadmapTranscript::shared().discardTurnStart(m_threadID);
+    discardRoadmapTurnStart();
     LoopTime idle;
     setLoopTime(idle);
     ToolCallThreads::removeThread(m_threadID);
