@@ -41,10 +41,9 @@ ProjectRoadmapModel::ProjectRoadmapModel(QString projectLocation, bool isInert, 
         if (isAbout(projectFolder))
             reload();
     };
-    connect(&AppNotifications::shared(), &AppNotifications::roadmapStoreDidChange, this, reloadWhenAbout,
-            Qt::QueuedConnection);
-    connect(&AppNotifications::shared(), &AppNotifications::runConfigurationStoreDidChange, this, reloadWhenAbout,
-            Qt::QueuedConnection);
+    // Announcements made on other threads arrive queued on the main thread.
+    connect(&AppNotifications::shared(), &AppNotifications::roadmapStoreDidChange, this, reloadWhenAbout);
+    connect(&AppNotifications::shared(), &AppNotifications::runConfigurationStoreDidChange, this, reloadWhenAbout);
     reload();
 }
 
