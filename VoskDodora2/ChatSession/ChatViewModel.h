@@ -346,9 +346,6 @@ private:
     // The separator and header before the roadmap in a request.
     static QString roadmapHeader();
     void logRoadmapRequestRejected(const QString& action, duzudevi::LogFields fields) const;
-    // Starts the app's turn at once for OpenAI, else once the hosted endpoints are ready.
-    void startAppTurn(duzudevi::AIProvider provider, const TurnCallback& start, const TurnCallback& onNotReady);
-    void forgetPersonsDeclines();
     // The name a notification of the chat carries: its project's, else the chat's title.
     QString notificationName() const;
     // The error as a failed turn or compaction shows it for the provider and model.

@@ -1,6 +1,5 @@
 #include "ChatSession/ChatViewModel.h"
 
-#include "AccessRequests/AccessRequestStore.h"
 #include "ChatSession/AttachmentPreparation.h"
 #include "ChatSession/ChatTitleGenerator.h"
 #include "Chats/ChatSessionStore.h"
@@ -143,7 +142,7 @@ void ChatViewModel::startRoadmapItem(const RoadmapItem& item)
                 {QStringLiteral("roadmap_item_id"), found->id},
                 {QStringLiteral("roadmap_item_status"), duzudevi::enumToString(found->status)},
                 {QStringLiteral("provider"), duzudevi::enumToString(provider)}});
-    forgetPersonsDeclines();
+    forgetDeclines();
 
     const bool wasPending = found->status == RoadmapItemStatus::pending;
     if (wasPending)
@@ -169,7 +168,7 @@ void ChatViewModel::startRoadmapItem(const RoadmapItem& item)
     TurnCallback start = [this, modelText, attachments = mockups.messageAttachments, history, request, onStart, onFailure] {
         processTurn(modelText, attachments, history, request, true, onStart, onFailure);
     };
-    startAppTurn(provider, start, onFailure);
+    startWhenProviderReady(start, onFailure);
 }
 
 void ChatViewModel::recordRoadmapItemStart(const RoadmapItem& ticket, const QString& displayPrompt,
@@ -207,7 +206,7 @@ void ChatViewModel::requestMoreRoadmapIdeas()
                 {QStringLiteral("source"), QStringLiteral("roadmap_more_ideas")},
                 {QStringLiteral("roadmap_item_count"), qsizetype(roadmap.items.size())},
                 {QStringLiteral("provider"), duzudevi::enumToString(provider)}});
-    forgetPersonsDeclines();
+    forgetDeclines();
     setWorkingRoadmapItemID(std::nullopt);
 
     const QString modelText = moreIdeasRequest + roadmapHeader() + roadmapListing(roadmap);
@@ -216,25 +215,12 @@ void ChatViewModel::requestMoreRoadmapIdeas()
     TurnCallback start = [this, modelText, history, request] {
         processTurn(modelText, {}, history, request, true, [this] { appendAppPrompt(moreIdeasDisplayPrompt); });
     };
-    startAppTurn(provider, start, {});
-}
-
-void ChatViewModel::startAppTurn(duzudevi::AIProvider provider, const TurnCallback& start, const TurnCallback& onNotReady)
-{
-    if (provider == duzudevi::AIProvider::openAI)
-        start();
-    else
-        awaitHostedEndpoint(onNotReady, start);
+    startWhenProviderReady(start, {});
 }
 
 void ChatViewModel::appendAppPrompt(const QString& text)
 {
     m_chat->append(duzudevi::ConversationEntry::userPrompt(text, duzudevi::Date::now()));
-}
-
-void ChatViewModel::forgetPersonsDeclines()
-{
-    AccessRequestStore::shared().forgetDeclinedTargets(m_threadID);
 }
 
 } // namespace vosk

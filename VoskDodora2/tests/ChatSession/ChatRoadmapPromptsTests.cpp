@@ -1,6 +1,7 @@
 #include "ChatSession/ChatTurnFixture.h"
 #include "ChatSession/SignedInHostedModels.h"
 
+#include "Integrations/IntegrationOfferStore.h"
 #include "Projects/ProjectRoadmapModel.h"
 #include "Projects/RoadmapTranscript.h"
 #include "Roadmap/RoadmapPrompts.h"
@@ -102,6 +103,27 @@ TEST_F(ChatRoadmapPromptsTests, TheContextBlockTellsTheFirstRequestOfAProjectWha
         << "no block where no roadmap applies";
 }
 
+TEST_F(ChatRoadmapPromptsTests, APromptSentInANewRoadmapProjectCarriesTheBlockTheModelAloneSees)
+{
+    SignedInHostedModels signedIn(defaults, server.baseURL());
+    // The chat's title is asked of the same model, so every request gets the same answer.
+    server.setStandingAnswer(FakeModelServer::route(messagesFormat),
+                             ScriptedAnswer::stream({{FakeModelServer::eventStreamBody(
+                                 FakeModelServer::textAnswerEvents(messagesFormat, QStringLiteral("Planner")))}}));
+
+    model->sendPrompt(QStringLiteral("Make a planner"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return chat->entryCount() == 2 && !model->isProcessing(); },
+                                       std::chrono::seconds(20)));
+
+    EXPECT_EQ(chat->conversationHistory()[0].displayText(), QStringLiteral("Make a planner"));
+    const auto sent = server.requests(FakeModelServer::route(messagesFormat));
+    const bool blockSent = std::any_of(sent.begin(), sent.end(), [](const testsupport::HttpRequest& request) {
+        return request.body.contains("From the app, not the user: the project's roadmap as this request starts.\\n"
+                                     "Roadmap:\\nnone yet. This is the first request in this project. It is a short brief");
+    });
+    EXPECT_TRUE(blockSent);
+}
+
 TEST_F(ChatRoadmapPromptsTests, ATicketTurnImplementsTheLastOpenTicketWithItsDrawnMockupsEndToEnd)
 {
     SignedInHostedModels signedIn(defaults, server.baseURL());
@@ -191,8 +213,12 @@ TEST_F(ChatRoadmapPromptsTests, AStartThatCannotBeginPutsAPendingTicketBackButNe
         const RoadmapItem ticket = with(roadmapTicket(QStringLiteral("t2"), QStringLiteral("Watering log")), before);
         writeRoadmap({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Map")), ticket});
 
+        IntegrationOfferStore::shared().decline(chat->id(), QStringLiteral("github"));
+
         // Signed out: the hosted endpoints are not ready.
         model->startRoadmapItem(ticket);
+        EXPECT_FALSE(IntegrationOfferStore::shared().isDeclined(chat->id(), QStringLiteral("github")))
+            << "the person asked for the ticket, so offers may come again";
         ASSERT_TRUE(testsupport::waitUntil([&] { return model->turnError().has_value(); }, std::chrono::seconds(20)));
 
         EXPECT_EQ(storedRoadmap().items[1].status, before);
