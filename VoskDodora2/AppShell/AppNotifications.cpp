@@ -44,4 +44,10 @@ void AppNotifications::postRoadmapStoreDidChange(const QString& projectFolder)
         this, [this, projectFolder] { emit roadmapStoreDidChange(projectFolder); }, Qt::QueuedConnection);
 }
 
+void AppNotifications::postRoadmapSwitchDidChange(const QString& projectFolder)
+{
+    QMetaObject::invokeMethod(
+        this, [this, projectFolder] { emit roadmapSwitchDidChange(projectFolder); }, Qt::QueuedConnection);
+}
+
 } // namespace vosk

@@ -16,6 +16,7 @@ public:
     static inline const QString projectIconStoreDidChangeName = QStringLiteral("ProjectIconStoreDidChange");
     static inline const QString macApprovalsDidChangeName = QStringLiteral("MacApprovals.didChange");
     static inline const QString roadmapStoreDidChangeName = QStringLiteral("RoadmapStoreDidChange");
+    static inline const QString roadmapSwitchDidChangeName = QStringLiteral("RoadmapSwitchDidChange");
 
     static AppNotifications& shared();
 
@@ -30,6 +31,8 @@ public:
     void postMacApprovalsDidChange();
     // Emits roadmapStoreDidChange on the main thread later, never at once. Any thread.
     void postRoadmapStoreDidChange(const QString& projectFolder);
+    // Emits roadmapSwitchDidChange on the main thread later, never at once. Any thread.
+    void postRoadmapSwitchDidChange(const QString& projectFolder);
 
 signals:
     // "Tarnwick.VoskAuthDidChange": the backend session or the request to
@@ -47,6 +50,8 @@ signals:
     // "RoadmapStoreDidChange": a project's roadmap file was written; the
     // folder is the project's, as the writer named it.
     void roadmapStoreDidChange(const QString& projectFolder);
+    // "RoadmapSwitchDidChange": a project's roadmap was switched on or off.
+    void roadmapSwitchDidChange(const QString& projectFolder);
 
 private:
     AppNotifications();

@@ -9,6 +9,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -43,6 +44,7 @@ ProjectRoadmapModel::ProjectRoadmapModel(QString projectLocation, bool isInert, 
     };
     // Announcements made on other threads arrive queued on the main thread.
     connect(&AppNotifications::shared(), &AppNotifications::roadmapStoreDidChange, this, reloadWhenAbout);
+    connect(&AppNotifications::shared(), &AppNotifications::roadmapSwitchDidChange, this, reloadWhenAbout);
     connect(&AppNotifications::shared(), &AppNotifications::runConfigurationStoreDidChange, this, reloadWhenAbout);
     reload();
 }
@@ -100,6 +102,34 @@ void ProjectRoadmapModel::write(Roadmap roadmap)
         return;
     m_roadmap = std::move(roadmap);
     emit roadmapChanged();
+    publishGlyphs();
+}
+
+void ProjectRoadmapModel::publishGlyphs()
+{
+    QHash<QByteArray, QImage> cache;
+    QHash<QString, QImage> glyphs;
+    for (const RoadmapItem& item : m_roadmap.items) {
+        if (!item.glyphImage)
+            continue;
+        QImage image = m_glyphCache.value(*item.glyphImage);
+        if (image.isNull())
+            image = QImage::fromData(*item.glyphImage);
+        if (image.isNull())
+            continue;
+        cache.insert(*item.glyphImage, image);
+        glyphs.insert(item.id, image);
+    }
+    m_glyphCache = std::move(cache);
+    const bool sameImages = glyphs.size() == m_glyphs.size()
+        && std::all_of(glyphs.keyValueBegin(), glyphs.keyValueEnd(), [this](const auto& entry) {
+               const auto published = m_glyphs.constFind(entry.first);
+               return published != m_glyphs.constEnd() && published->cacheKey() == entry.second.cacheKey();
+           });
+    if (sameImages)
+        return;
+    m_glyphs = std::move(glyphs);
+    emit glyphsChanged();
 }
 
 bool ProjectRoadmapModel::setStatus(const QString& id, RoadmapItemStatus status)

@@ -4,7 +4,10 @@
 #include "Roadmap/Roadmap.h"
 #include "Roadmap/RoadmapStore.h"
 
+#include <QByteArray>
 #include <QCoroTask>
+#include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -35,6 +38,8 @@ public:
     RoadmapStore& store() { return m_store; }
     // The roadmap last read or written by an edit; the empty one at first.
     const Roadmap& roadmap() const { return m_roadmap; }
+    // The drawn glyph of every ticket whose stored glyph decodes, by ticket id.
+    const QHash<QString, QImage>& glyphs() const { return m_glyphs; }
     // None when no roadmap applies to the project.
     const std::optional<RoadmapProbe>& probe() const { return m_probe; }
     // How often, after the first read, a read found tickets where there were none.
@@ -45,13 +50,15 @@ public:
     // Reads the roadmap and the probe again off the GUI thread; a newer
     // reload makes an older one's result go unused.
     void reload();
-    // Publishes the roadmap unless it equals the current one.
+    // Publishes the roadmap unless it equals the current one, and its glyphs
+    // unless they are the very images already published.
     void write(Roadmap roadmap);
     // Stores the ticket's new status; false, with a log line, when that failed.
     bool setStatus(const QString& id, RoadmapItemStatus status);
 
 signals:
     void roadmapChanged();
+    void glyphsChanged();
     void probeChanged();
     void landingsChanged();
 
@@ -64,12 +71,17 @@ private:
     static QCoro::Task<> load(QPointer<ProjectRoadmapModel> model, QString projectLocation, quint64 generation);
     static Read readProject(const QString& projectLocation);
     void apply(Read read);
+    void publishGlyphs();
     bool isAbout(const QString& projectFolder) const;
 
     const QString m_projectLocation;
     const bool m_isInert;
     RoadmapStore m_store;
     Roadmap m_roadmap;
+    QHash<QString, QImage> m_glyphs;
+    // The decoded glyphs of the current roadmap by their stored bytes, so an
+    // unchanged glyph is decoded once and stays the same image.
+    QHash<QByteArray, QImage> m_glyphCache;
     std::optional<RoadmapProbe> m_probe;
     int m_landings = 0;
     bool m_hasRead = false;

@@ -1,5 +1,6 @@
 #include "Roadmap/RoadmapSwitch.h"
 
+#include "AppShell/AppNotifications.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
 #include "Json/JsonDecodeError.h"
@@ -39,6 +40,7 @@ void setOff(const QString& projectFolder, bool off)
     if (const std::optional<QString> error = duzudevi::StateFile::writeAtomically(path, duzudevi::JsonText::pretty(content)))
         throw duzudevi::UserFacingError(QStringLiteral("The roadmap switch couldn't be saved: ") + *error,
                                         QStringLiteral("roadmap_switch_not_saved"));
+    AppNotifications::shared().postRoadmapSwitchDidChange(projectFolder);
 }
 
 bool isOff(const QString& projectFolder)

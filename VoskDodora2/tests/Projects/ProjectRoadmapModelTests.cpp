@@ -1,6 +1,7 @@
 #include "Projects/ProjectRoadmapModel.h"
 
 #include "AppShell/AppNotifications.h"
+#include "Roadmap/RoadmapSwitch.h"
 
 #include "Support/RoadmapFiles.h"
 #include "Support/RoadmapProjects.h"
@@ -8,6 +9,7 @@
 
 #include "RunTask.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -106,6 +108,56 @@ TEST_F(ProjectRoadmapModelTests, TicketsArrivingInAProjectWithARoadmapCountAsOne
     EXPECT_TRUE(model.setStatus(QStringLiteral("t1"), Status::done));
     ASSERT_TRUE(settle(model));
     EXPECT_EQ(model.landings(), 1) << "a roadmap that keeps its tickets lands once";
+}
+
+QByteArray pngBytes(Qt::GlobalColor colour)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST_F(ProjectRoadmapModelTests, GlyphsAreDecodedOnceAndTheSameImagesAreNotPublishedAgain)
+{
+    const QString folder = environment.projectFolder(QStringLiteral("Garden"));
+    RoadmapItem map = roadmapTicket(QStringLiteral("t1"), QStringLiteral("Map"));
+    map.glyphImage = pngBytes(Qt::darkGreen);
+    RoadmapItem broken = roadmapTicket(QStringLiteral("t2"), QStringLiteral("Log"));
+    broken.glyphImage = QByteArray("not a picture");
+    tests::writeProjectRoadmap(folder, roadmapOf({map, broken, roadmapTicket(QStringLiteral("t3"), QStringLiteral("Seeds"))}));
+    ProjectRoadmapModel& model = sharedModel(folder);
+    ASSERT_TRUE(settle(model));
+    ASSERT_EQ(model.glyphs().keys(), QList<QString>{QStringLiteral("t1")});
+    EXPECT_EQ(model.glyphs().value(QStringLiteral("t1")).pixelColor(2, 2), QColor(Qt::darkGreen));
+    const qint64 firstImage = model.glyphs().value(QStringLiteral("t1")).cacheKey();
+    QSignalSpy glyphsPublished(&model, &ProjectRoadmapModel::glyphsChanged);
+
+    ASSERT_TRUE(model.setStatus(QStringLiteral("t3"), Status::done));
+    ASSERT_TRUE(settle(model));
+    EXPECT_TRUE(glyphsPublished.isEmpty());
+    EXPECT_EQ(model.glyphs().value(QStringLiteral("t1")).cacheKey(), firstImage);
+
+    map.glyphImage.reset();
+    model.write(roadmapOf({map}));
+    EXPECT_EQ(glyphsPublished.size(), 1);
+    EXPECT_TRUE(model.glyphs().isEmpty());
+}
+
+TEST_F(ProjectRoadmapModelTests, SwitchingTheRoadmapOffIsHeardByTheModel)
+{
+    tests::makeRoadmapApply(environment.temp, QStringLiteral("projects/Studio"));
+    const QString folder = environment.temp.filePath(QStringLiteral("projects/Studio"));
+    ProjectRoadmapModel& model = sharedModel(folder);
+    ASSERT_TRUE(settle(model));
+    ASSERT_TRUE(model.probe());
+
+    RoadmapSwitch::setOff(folder, true);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !model.probe().has_value(); }));
+    ASSERT_TRUE(settle(model));
 }
 
 } // namespace
