@@ -10,7 +10,6 @@
 #include "Projects/RoadmapTranscript.h"
 #include "Roadmap/RoadmapPrompts.h"
 #include "Roadmap/RoadmapStore.h"
-#include "Storage/PathComponent.h"
 
 #include <QImage>
 
@@ -41,19 +40,13 @@ struct LoadedMockup {
     QImage picture;
 };
 
-// The pictures of the ticket's drawn mockups that load; an id that could
-// not stand as one file name in the mockups folder is not followed.
+// The pictures of the ticket's drawn mockups that load.
 std::vector<LoadedMockup> loadMockups(const RoadmapItem& ticket, const RoadmapStore& store)
 {
     std::vector<LoadedMockup> loaded;
-    const std::optional<QString> folder = store.mockupsFolder();
-    if (!folder)
-        return loaded;
     for (const RoadmapMockup& mockup : ticket.drawnMockups()) {
-        const QString fileName = *mockup.imageID + QStringLiteral(".png");
-        if (!duzudevi::PathComponent::isSafe(fileName))
-            continue;
-        QImage picture(*folder + u'/' + fileName);
+        const std::optional<QString> path = store.mockupPicturePath(mockup);
+        QImage picture = path ? QImage(*path) : QImage();
         if (!picture.isNull())
             loaded.push_back({mockup.title, std::move(picture)});
     }

@@ -1,13 +1,18 @@
 #include "Projects/ProjectRoadmapModel.h"
 
+#include "Analytics/ProductAnalyticsManager.h"
 #include "AppShell/AppNotifications.h"
+#include "ChatLookup/ChatLookup.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/Paths.h"
 #include "Foundation/TaskLauncher.h"
 #include "Probes/ProjectProbe.h"
+#include "Projects/ProjectModel.h"
+#include "Projects/ProjectsManager.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -132,19 +137,76 @@ void ProjectRoadmapModel::publishGlyphs()
     emit glyphsChanged();
 }
 
-bool ProjectRoadmapModel::setStatus(const QString& id, RoadmapItemStatus status)
+std::optional<Roadmap> ProjectRoadmapModel::edit(const QString& action, const std::function<Roadmap()>& change)
 {
     if (m_isInert)
-        return false;
+        return std::nullopt;
     try {
-        write(m_store.updateItem(id, {.status = status}));
-        return true;
+        Roadmap stored = change();
+        write(stored);
+        return stored;
     } catch (const std::exception& error) {
         duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error, QStringLiteral("A roadmap edit failed"),
-                                       {{QStringLiteral("action"), QStringLiteral("set_roadmap_item_status")},
+                                       {{QStringLiteral("action"), action},
                                         {QStringLiteral("error"), duzudevi::UserFacingError::descriptionOf(error)}});
-        return false;
+        return std::nullopt;
     }
+}
+
+bool ProjectRoadmapModel::setStatus(const QString& id, RoadmapItemStatus status)
+{
+    return edit(QStringLiteral("set_roadmap_item_status"), [&] { return m_store.updateItem(id, {.status = status}); })
+        .has_value();
+}
+
+std::optional<QString> ProjectRoadmapModel::addItem(const QString& title, const QString& description,
+                                                    const std::optional<QString>& glyph)
+{
+    QSet<QString> known;
+    for (const RoadmapItem& item : m_roadmap.items)
+        known.insert(item.id);
+    const std::optional<Roadmap> stored = edit(QStringLiteral("add_roadmap_item"), [&] {
+        return m_store.addItems({{title, description, glyph}});
+    });
+    if (!stored)
+        return std::nullopt;
+    const auto added = std::find_if(stored->items.begin(), stored->items.end(),
+                                    [&known](const RoadmapItem& item) { return !known.contains(item.id); });
+    if (added == stored->items.end())
+        return std::nullopt;
+    captureEdit(QStringLiteral("roadmap_item_added"), {{QStringLiteral("roadmap_item_id"), added->id}});
+    return added->id;
+}
+
+bool ProjectRoadmapModel::reorder(const QStringList& ids)
+{
+    if (!edit(QStringLiteral("reorder_roadmap"), [&] { return m_store.reorder(ids); }))
+        return false;
+    captureEdit(QStringLiteral("roadmap_reordered"), {{QStringLiteral("roadmap_item_count"), ids.size()}});
+    return true;
+}
+
+bool ProjectRoadmapModel::removeItem(const QString& id)
+{
+    if (!edit(QStringLiteral("remove_roadmap_item"), [&] { return m_store.removeItems({id}); }))
+        return false;
+    captureEdit(QStringLiteral("roadmap_item_deleted"), {{QStringLiteral("roadmap_item_id"), id}});
+    return true;
+}
+
+void ProjectRoadmapModel::captureEdit(const QString& source, QVariantMap properties) const
+{
+    properties.insert(QStringLiteral("prompt_length"), 0);
+    properties.insert(QStringLiteral("source"), source);
+    if (const duzudevi::ProjectsManager* projects = ChatLookup::projectsManager()) {
+        for (const auto& project : projects->projects()) {
+            if (isAbout(project->path())) {
+                ProductAnalyticsManager::captureProject(AnalyticsEvent::chatSubmitted, *project, properties);
+                return;
+            }
+        }
+    }
+    ProductAnalyticsManager::capture(AnalyticsEvent::chatSubmitted, properties);
 }
 
 } // namespace vosk

@@ -11,6 +11,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
 
 #include <optional>
 
@@ -53,8 +57,17 @@ public:
     // Publishes the roadmap unless it equals the current one, and its glyphs
     // unless they are the very images already published.
     void write(Roadmap roadmap);
-    // Stores the ticket's new status; false, with a log line, when that failed.
+    // The edits: each stores its change and publishes the stored roadmap at
+    // once; a failed one is logged and changes nothing. The inert model
+    // refuses them silently.
+    // Stores the ticket's new status.
     bool setStatus(const QString& id, RoadmapItemStatus status);
+    // Adds a ticket written by hand; gives its id.
+    std::optional<QString> addItem(const QString& title, const QString& description, const std::optional<QString>& glyph);
+    bool reorder(const QStringList& ids);
+    bool removeItem(const QString& id);
+    // Counts an edit of the roadmap as a submission from it, with the project's context when the app knows the project.
+    void captureEdit(const QString& source, QVariantMap properties) const;
 
 signals:
     void roadmapChanged();
@@ -71,6 +84,8 @@ private:
     static QCoro::Task<> load(QPointer<ProjectRoadmapModel> model, QString projectLocation, quint64 generation);
     static Read readProject(const QString& projectLocation);
     void apply(Read read);
+    // Runs one edit of the store and publishes what it stored; none when it failed.
+    std::optional<Roadmap> edit(const QString& action, const std::function<Roadmap()>& change);
     void publishGlyphs();
     bool isAbout(const QString& projectFolder) const;
 

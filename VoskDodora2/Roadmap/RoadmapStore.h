@@ -4,6 +4,9 @@
 #include "Roadmap/Roadmap.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <optional>
 
@@ -21,7 +24,7 @@ public:
     // Why a change was refused; the file is then unchanged.
     class MutationError : public duzudevi::UserFacingError {
     public:
-        enum class Kind { unknownItem, nothingToChange };
+        enum class Kind { emptyTitle, emptyDescription, unknownItem, nothingToChange, orderMismatch };
         MutationError(Kind kind, const QString& message);
         Kind kind() const { return m_kind; }
 
@@ -37,6 +40,14 @@ public:
         std::optional<QString> glyph = std::nullopt;
     };
 
+    // A ticket to add.
+    struct ItemDraft {
+        QString title;
+        QString description;
+        std::optional<QString> glyph = std::nullopt;
+        std::vector<RoadmapMockup> mockups = {};
+    };
+
     // The meta folder defaults to the configured one.
     explicit RoadmapStore(QString projectLocation, std::optional<QString> metaDirectory = std::nullopt);
 
@@ -45,6 +56,9 @@ public:
     std::optional<QString> fileURL() const;
     // The folder of the mockup pictures, "<imageID>.png" each.
     std::optional<QString> mockupsFolder() const;
+    // Where the mockup's picture is; none when it is not drawn or its id is
+    // not one plain file name, so an id from the file never points elsewhere.
+    std::optional<QString> mockupPicturePath(const RoadmapMockup& mockup) const;
 
     // The stored roadmap; a missing, unreadable or undecodable file is the empty roadmap.
     Roadmap read() const;
@@ -53,9 +67,19 @@ public:
     // the file and gives the roadmap as stored. Throws MutationError, or a
     // UserFacingError when the file cannot be written.
     Roadmap updateItem(const QString& id, const ItemUpdate& update);
+    // Appends each draft as a new pending ticket with a new id.
+    Roadmap addItems(const std::vector<ItemDraft>& drafts);
+    // Removes the tickets and their mockup pictures; every id must be known.
+    Roadmap removeItems(const QStringList& ids);
+    // Puts the tickets in the given order, which names every ticket once.
+    Roadmap reorder(const QStringList& ids);
 
 private:
     std::optional<QString> stateFolderFile(const QString& name) const;
+    // Reads the roadmap, applies the change and writes it, all under the
+    // lock, then announces it. The change throws to leave the file alone.
+    Roadmap mutate(const QString& action, const std::function<void(Roadmap&)>& change);
+    void removeMockupPictures(const RoadmapItem& item) const;
 
     QString m_projectLocation;
     std::optional<QString> m_metaDirectory;

@@ -3,6 +3,7 @@
 #include "AppShell/AppNotifications.h"
 #include "Roadmap/RoadmapSwitch.h"
 
+#include "Support/RecordingAnalyticsClient.h"
 #include "Support/RoadmapFiles.h"
 #include "Support/RoadmapProjects.h"
 #include "Support/ScopedProjectsEnvironment.h"
@@ -10,6 +11,7 @@
 #include "RunTask.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -158,6 +160,54 @@ TEST_F(ProjectRoadmapModelTests, SwitchingTheRoadmapOffIsHeardByTheModel)
     RoadmapSwitch::setOff(folder, true);
     EXPECT_TRUE(testsupport::waitUntil([&] { return !model.probe().has_value(); }));
     ASSERT_TRUE(settle(model));
+}
+
+TEST_F(ProjectRoadmapModelTests, EditsByHandAreCountedAsSubmissionsFromTheRoadmap)
+{
+    ScopedRecordingAnalytics analytics;
+    const QString folder = environment.projectFolder(QStringLiteral("Garden"));
+    tests::writeProjectRoadmap(folder, roadmapOf({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Map"))}));
+    ProjectRoadmapModel& model = sharedModel(folder);
+    ASSERT_TRUE(settle(model));
+
+    const std::optional<QString> added = model.addItem(QStringLiteral("Seed list"), QStringLiteral("What to sow."), std::nullopt);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(model.roadmap().items.back().id, *added);
+    ASSERT_TRUE(model.reorder({*added, QStringLiteral("t1")}));
+    EXPECT_EQ(model.roadmap().items.front().id, *added);
+    ASSERT_TRUE(model.removeItem(QStringLiteral("t1")));
+    EXPECT_EQ(RoadmapStore(folder).read(), model.roadmap());
+
+    const auto submitted = analytics.client().events(QStringLiteral("chat_submitted"));
+    ASSERT_EQ(submitted.size(), 3);
+    EXPECT_EQ(submitted[0].properties.value(QStringLiteral("source")), QStringLiteral("roadmap_item_added"));
+    EXPECT_EQ(submitted[0].properties.value(QStringLiteral("roadmap_item_id")), *added);
+    EXPECT_EQ(submitted[0].properties.value(QStringLiteral("prompt_length")), 0);
+    EXPECT_FALSE(submitted[0].properties.contains(QStringLiteral("project_id"))) << "no projects manager knows it";
+    EXPECT_EQ(submitted[1].properties.value(QStringLiteral("roadmap_item_count")), 2);
+    EXPECT_EQ(submitted[2].properties.value(QStringLiteral("source")), QStringLiteral("roadmap_item_deleted"));
+    ASSERT_TRUE(settle(model));
+}
+
+TEST_F(ProjectRoadmapModelTests, AFailedOrInertEditChangesNothing)
+{
+    const QString folder = environment.projectFolder(QStringLiteral("Garden"));
+    tests::writeProjectRoadmap(folder, roadmapOf({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Map")),
+                                                  roadmapTicket(QStringLiteral("t2"), QStringLiteral("Log"))}));
+    ProjectRoadmapModel& model = sharedModel(folder);
+    ASSERT_TRUE(settle(model));
+    const Roadmap before = model.roadmap();
+
+    EXPECT_FALSE(model.reorder({QStringLiteral("t2")}));
+    const auto failures = environment.logger->eventsWithAction(QStringLiteral("reorder_roadmap"));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].message, QStringLiteral("A roadmap edit failed"));
+    EXPECT_EQ(model.roadmap(), before);
+
+    const qsizetype logged = environment.logger->events().size();
+    EXPECT_FALSE(ProjectRoadmapModel::inert().addItem(QStringLiteral("Title"), QStringLiteral("Words"), std::nullopt));
+    EXPECT_FALSE(QFile::exists(*ProjectRoadmapModel::inert().store().fileURL()));
+    EXPECT_EQ(environment.logger->events().size(), logged);
 }
 
 } // namespace

@@ -127,5 +127,62 @@ TEST_F(RoadmapStoreTests, ANewGlyphDropsTheDrawnOne)
     EXPECT_EQ(same.items[0].glyph, QStringLiteral("compass"));
 }
 
+TEST_F(RoadmapStoreTests, AddedTicketsComeLastAsPendingWithNewIdsAndNeedTheirWords)
+{
+    writeFile(storedRoadmap);
+    const Roadmap stored = store.addItems({{QStringLiteral(" Seed list "), QStringLiteral("What to sow."), QStringLiteral("seed")},
+                                           {QStringLiteral("Harvest"), QStringLiteral("When to pick.")}});
+    ASSERT_EQ(stored.items.size(), 4u);
+    EXPECT_EQ(stored.items[2].title, QStringLiteral("Seed list"));
+    EXPECT_EQ(stored.items[2].status, RoadmapItemStatus::pending);
+    EXPECT_EQ(stored.items[2].glyph, QStringLiteral("seed"));
+    EXPECT_NE(stored.items[2].id, stored.items[3].id);
+    EXPECT_EQ(store.read(), stored);
+
+    const QByteArray before = environment.temp.readFile(QStringLiteral("app/ZRMeta/Garden/roadmap.json"));
+    for (const auto& [draft, kind] : {std::pair{RoadmapStore::ItemDraft{QStringLiteral(" "), QStringLiteral("Words")},
+                                                RoadmapStore::MutationError::Kind::emptyTitle},
+                                      std::pair{RoadmapStore::ItemDraft{QStringLiteral("Title"), QString()},
+                                                RoadmapStore::MutationError::Kind::emptyDescription}}) {
+        try {
+            store.addItems({draft});
+            ADD_FAILURE() << "a draft without words is refused";
+        } catch (const RoadmapStore::MutationError& error) {
+            EXPECT_EQ(error.kind(), kind);
+        }
+    }
+    EXPECT_EQ(environment.temp.readFile(QStringLiteral("app/ZRMeta/Garden/roadmap.json")), before);
+}
+
+TEST_F(RoadmapStoreTests, RemovingATicketRemovesItsMockupPicturesAndNothingOutsideTheirFolder)
+{
+    writeFile(storedRoadmap);
+    tests::writeMockupPicture(project, QStringLiteral("img-1"));
+    tests::writeMockupPicture(project, QStringLiteral("img-other"));
+    const QString outside = environment.temp.writeFile(QStringLiteral("app/ZRMeta/Garden/secret.png"), "keep");
+    EXPECT_FALSE(store.mockupPicturePath({QStringLiteral("m"), QString(), QString(), QStringLiteral("../secret")}));
+    EXPECT_FALSE(store.mockupPicturePath({QStringLiteral("m"), QString(), QString(), std::nullopt}));
+
+    const Roadmap stored = store.removeItems({QStringLiteral("t1")});
+    ASSERT_EQ(stored.items.size(), 1u);
+    EXPECT_EQ(stored.items[0].id, QStringLiteral("t2"));
+    EXPECT_FALSE(environment.temp.exists(QStringLiteral("app/ZRMeta/Garden/roadmap-mockups/img-1.png")));
+    EXPECT_TRUE(environment.temp.exists(QStringLiteral("app/ZRMeta/Garden/roadmap-mockups/img-other.png")));
+    EXPECT_TRUE(QFile::exists(outside));
+
+    EXPECT_THROW(store.removeItems({QStringLiteral("t2"), QStringLiteral("t9")}), RoadmapStore::MutationError);
+    EXPECT_EQ(store.read().items.size(), 1u) << "an unknown id removes nothing";
+}
+
+TEST_F(RoadmapStoreTests, ANewOrderNamesEveryTicketOnce)
+{
+    writeFile(storedRoadmap);
+    EXPECT_EQ(store.reorder({QStringLiteral("t2"), QStringLiteral("t1")}).items[0].id, QStringLiteral("t2"));
+    for (const QStringList& wrong : {QStringList{QStringLiteral("t2")}, QStringList{QStringLiteral("t2"), QStringLiteral("t2")},
+                                     QStringList{QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3")}})
+        EXPECT_THROW(store.reorder(wrong), RoadmapStore::MutationError) << wrong.join(u',').toStdString();
+    EXPECT_EQ(store.read().items[0].id, QStringLiteral("t2"));
+}
+
 } // namespace
 } // namespace vosk::testing
