@@ -135,6 +135,7 @@ void ChatViewModel::startRoadmapItem(const RoadmapItem& item)
                 {QStringLiteral("roadmap_item_id"), found->id},
                 {QStringLiteral("roadmap_item_status"), duzudevi::enumToString(found->status)},
                 {QStringLiteral("provider"), duzudevi::enumToString(provider)}});
+    m_chat->completeOpenFormCards();
     forgetDeclines();
 
     const bool wasPending = found->status == RoadmapItemStatus::pending;
@@ -199,6 +200,7 @@ void ChatViewModel::requestMoreRoadmapIdeas()
                 {QStringLiteral("source"), QStringLiteral("roadmap_more_ideas")},
                 {QStringLiteral("roadmap_item_count"), qsizetype(roadmap.items.size())},
                 {QStringLiteral("provider"), duzudevi::enumToString(provider)}});
+    m_chat->completeOpenFormCards();
     forgetDeclines();
     setWorkingRoadmapItemID(std::nullopt);
 

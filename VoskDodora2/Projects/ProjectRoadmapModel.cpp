@@ -143,6 +143,10 @@ std::optional<Roadmap> ProjectRoadmapModel::edit(const QString& action, const st
         return std::nullopt;
     try {
         Roadmap stored = change();
+        // A read begun before the edit may hold the old roadmap; the store's
+        // announcement of the edit starts the read that counts.
+        ++m_reloadGeneration;
+        m_isReloading = false;
         write(stored);
         return stored;
     } catch (const std::exception& error) {

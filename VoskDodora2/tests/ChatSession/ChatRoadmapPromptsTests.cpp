@@ -301,10 +301,15 @@ TEST_F(ChatRoadmapPromptsTests, AskingForMoreIdeasSendsTheAppsRequestWithTheRoad
     const Roadmap roadmap = roadmapOf({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Map"), Status::done)});
     tests::writeProjectRoadmap(gardenFolder(), roadmap);
     model->setWorkingRoadmapItemID(QStringLiteral("t1"));
+    duzudevi::Card question;
+    question.id = QStringLiteral("colour");
+    question.title = QStringLiteral("Which colour?");
+    chat->append(duzudevi::ConversationEntry::formCard(question, duzudevi::Date::now(), false));
     server.script(FakeModelServer::route(messagesFormat), ScriptedAnswer::stall(true));
 
     model->requestMoreRoadmapIdeas();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return model->isProcessing() && chat->entryCount() == 1; },
+    EXPECT_FALSE(chat->hasOpenFormCard()) << "asking the roadmap answers the open question card";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model->isProcessing() && chat->entryCount() == 2; },
                                        std::chrono::seconds(20)));
 
     const auto request = *chat->resumableChatRequest();
@@ -314,7 +319,7 @@ TEST_F(ChatRoadmapPromptsTests, AskingForMoreIdeasSendsTheAppsRequestWithTheRoad
     EXPECT_EQ(prompt.indexOf(header), 606 - header.size()) << "606 characters up to the listing";
     EXPECT_TRUE(prompt.endsWith(header + roadmapListing(roadmap)));
     EXPECT_TRUE(request.attachmentFilenames.isEmpty());
-    EXPECT_EQ(chat->conversationHistory()[0].displayText(), QStringLiteral("More ideas for the roadmap"));
+    EXPECT_EQ(chat->conversationHistory()[1].displayText(), QStringLiteral("More ideas for the roadmap"));
     EXPECT_FALSE(model->workingRoadmapItemID());
     const auto submitted = submissions();
     ASSERT_EQ(submitted.size(), 1);

@@ -92,6 +92,24 @@ TEST_F(ProjectRoadmapModelTests, SetStatusStoresAndPublishesAtOnce)
     EXPECT_EQ(environment.logger->eventsWithAction("set_roadmap_item_status").size(), 1) << "the inert model says nothing";
 }
 
+TEST_F(ProjectRoadmapModelTests, AnEditDuringTheFirstReadIsNeverUndoneByThatRead)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QString folder = environment.projectFolder(QStringLiteral("Garden%1").arg(attempt));
+        tests::writeProjectRoadmap(folder, roadmapOf({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Map"))}));
+        ProjectRoadmapModel& model = sharedModel(folder);
+        ASSERT_TRUE(model.isReloading());
+        QList<Status> published;
+        const auto connection = QObject::connect(&model, &ProjectRoadmapModel::roadmapChanged, [&] {
+            published.append(model.roadmap().items.at(0).status);
+        });
+        ASSERT_TRUE(model.setStatus(QStringLiteral("t1"), Status::inProgress));
+        ASSERT_TRUE(settle(model));
+        QObject::disconnect(connection);
+        EXPECT_EQ(published, QList<Status>{Status::inProgress}) << "attempt " << attempt;
+    }
+}
+
 TEST_F(ProjectRoadmapModelTests, TicketsArrivingInAProjectWithARoadmapCountAsOneLanding)
 {
     tests::makeRoadmapApply(environment.temp, QStringLiteral("projects/Studio"));
