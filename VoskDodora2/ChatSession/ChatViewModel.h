@@ -346,6 +346,9 @@ private:
     // The separator and header before the roadmap in a request.
     static QString roadmapHeader();
     void logRoadmapRequestRejected(const QString& action, duzudevi::LogFields fields) const;
+    // Reports a roadmap request as a submission, answers the open question
+    // cards and forgets what the person declined in the chat.
+    void submitRoadmapRequest(const QString& source, QVariantMap properties);
     // The name a notification of the chat carries: its project's, else the chat's title.
     QString notificationName() const;
     // The error as a failed turn or compaction shows it for the provider and model.

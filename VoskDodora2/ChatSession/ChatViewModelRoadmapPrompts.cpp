@@ -109,6 +109,19 @@ void ChatViewModel::logRoadmapRequestRejected(const QString& action, duzudevi::L
     duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning, action + QStringLiteral(" rejected"), fields);
 }
 
+void ChatViewModel::submitRoadmapRequest(const QString& source, QVariantMap properties)
+{
+    properties.insert(QStringLiteral("prompt_length"), 0);
+    properties.insert(QStringLiteral("conversation_entry_count"), m_chat->entryCount());
+    properties.insert(QStringLiteral("source"), source);
+    properties.insert(QStringLiteral("provider"),
+                      duzudevi::enumToString(ChatModelPicks::shared().pick(m_threadID).provider));
+    trackEvent(AnalyticsEvent::chatSubmitted, std::move(properties));
+    // The person asked for this turn, as when they write in the chat.
+    m_chat->completeOpenFormCards();
+    forgetDeclines();
+}
+
 void ChatViewModel::startRoadmapItem(const RoadmapItem& item)
 {
     const std::optional<QString> folder = projectFolder();
@@ -127,16 +140,9 @@ void ChatViewModel::startRoadmapItem(const RoadmapItem& item)
         setTurnError(duzudevi::VidivError::serviceError(ticketGoneText));
         return;
     }
-    const duzudevi::AIProvider provider = ChatModelPicks::shared().pick(m_threadID).provider;
-    trackEvent(AnalyticsEvent::chatSubmitted,
-               {{QStringLiteral("prompt_length"), 0},
-                {QStringLiteral("conversation_entry_count"), m_chat->entryCount()},
-                {QStringLiteral("source"), QStringLiteral("roadmap_item_start")},
-                {QStringLiteral("roadmap_item_id"), found->id},
-                {QStringLiteral("roadmap_item_status"), duzudevi::enumToString(found->status)},
-                {QStringLiteral("provider"), duzudevi::enumToString(provider)}});
-    m_chat->completeOpenFormCards();
-    forgetDeclines();
+    submitRoadmapRequest(QStringLiteral("roadmap_item_start"),
+                         {{QStringLiteral("roadmap_item_id"), found->id},
+                          {QStringLiteral("roadmap_item_status"), duzudevi::enumToString(found->status)}});
 
     const bool wasPending = found->status == RoadmapItemStatus::pending;
     if (wasPending)
@@ -193,15 +199,8 @@ void ChatViewModel::requestMoreRoadmapIdeas()
         return;
     }
     const Roadmap roadmap = RoadmapStore(*folder).read();
-    const duzudevi::AIProvider provider = ChatModelPicks::shared().pick(m_threadID).provider;
-    trackEvent(AnalyticsEvent::chatSubmitted,
-               {{QStringLiteral("prompt_length"), 0},
-                {QStringLiteral("conversation_entry_count"), m_chat->entryCount()},
-                {QStringLiteral("source"), QStringLiteral("roadmap_more_ideas")},
-                {QStringLiteral("roadmap_item_count"), qsizetype(roadmap.items.size())},
-                {QStringLiteral("provider"), duzudevi::enumToString(provider)}});
-    m_chat->completeOpenFormCards();
-    forgetDeclines();
+    submitRoadmapRequest(QStringLiteral("roadmap_more_ideas"),
+                         {{QStringLiteral("roadmap_item_count"), qsizetype(roadmap.items.size())}});
     setWorkingRoadmapItemID(std::nullopt);
 
     const QString modelText = moreIdeasRequest + roadmapHeader() + roadmapListing(roadmap);
