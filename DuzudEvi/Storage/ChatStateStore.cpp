@@ -104,6 +104,13 @@ std::optional<QString> ChatStateStore::threadDirectory(const QString& id) const
     return m_directoryURL + QLatin1Char('/') + id;
 }
 
+std::optional<QString> ChatStateStore::chatFileIn(const QString& chatsDirectory, const QString& id, const QString& fileName)
+{
+    if (chatsDirectory.isEmpty() || !PathComponent::isSafe(id))
+        return std::nullopt;
+    return chatsDirectory + QLatin1Char('/') + id + QLatin1Char('/') + fileName;
+}
+
 std::optional<QString> ChatStateStore::attachmentsDirectory(const QString& threadID) const
 {
     if (const std::optional<QString> folder = threadDirectory(threadID))

@@ -55,6 +55,9 @@ public:
     // Paths of a chat's folder, its attachments folder and one attachment;
     // nothing when an id or a name is not a plain component. No disk access.
     std::optional<QString> threadDirectory(const QString& id) const;
+    // A file of the chat's own folder under the chats folder; nothing when no
+    // chats folder is known or the id is not a plain folder name.
+    static std::optional<QString> chatFileIn(const QString& chatsDirectory, const QString& id, const QString& fileName);
     std::optional<QString> attachmentsDirectory(const QString& threadID) const;
     std::optional<QString> attachmentURL(const QString& name, const QString& threadID) const;
 

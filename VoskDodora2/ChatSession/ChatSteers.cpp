@@ -7,7 +7,6 @@
 #include "Json/JsonObjectWriter.h"
 #include "Json/JsonText.h"
 #include "Storage/ChatStateStore.h"
-#include "Storage/PathComponent.h"
 #include "Storage/StateFile.h"
 
 #include <QDir>
@@ -72,12 +71,8 @@ Json ChatSteers::Mark::toJson() const
 
 std::optional<QString> ChatSteers::fileURL(const QString& chatID) const
 {
-    if (!duzudevi::PathComponent::isSafe(chatID))
-        return std::nullopt;
-    const QString chatsDirectory = m_chatsDirectory.value_or(duzudevi::ChatStateStore::current()->directoryURL());
-    if (chatsDirectory.isEmpty())
-        return std::nullopt;
-    return duzudevi::Paths::appending(duzudevi::Paths::appending(chatsDirectory, chatID), fileName);
+    return duzudevi::ChatStateStore::chatFileIn(
+        m_chatsDirectory.value_or(duzudevi::ChatStateStore::current()->directoryURL()), chatID, fileName);
 }
 
 std::vector<ChatSteer> ChatSteers::deliveredSteers(const QString& chatID, Date afterEntryAt)

@@ -19,6 +19,7 @@
 #include "Foundation/Date.h"
 #include "Logging/VidivLogger.h"
 #include "Prompts/HostedPromptSet.h"
+#include "Roadmap/Roadmap.h"
 #include "Roadmap/RoadmapItem.h"
 #include "Transcript/ChatAttachment.h"
 
@@ -342,6 +343,13 @@ private:
     std::optional<QString> projectFolder() const;
     // The same, only when a roadmap applies to the project.
     std::optional<QString> roadmapProjectFolder() const;
+    // The roadmap as the turn started and as it is now; none without a
+    // snapshot or without a project that has a roadmap.
+    struct RoadmapSinceTurnStart {
+        Roadmap snapshot;
+        Roadmap current;
+    };
+    std::optional<RoadmapSinceTurnStart> roadmapSinceTurnStart() const;
     static bool projectHasRoadmap(const QString& folder);
     // The separator and header before the roadmap in a request.
     static QString roadmapHeader();

@@ -76,29 +76,34 @@ void ChatViewModel::followWorkingRoadmapItem()
         setWorkingRoadmapItemID(id);
 }
 
-void ChatViewModel::announceFinishedRoadmapItem()
+std::optional<ChatViewModel::RoadmapSinceTurnStart> ChatViewModel::roadmapSinceTurnStart() const
 {
-    const std::optional<Roadmap> snapshot = RoadmapTranscript::shared().turnStart(m_threadID);
+    std::optional<Roadmap> snapshot = RoadmapTranscript::shared().turnStart(m_threadID);
     if (!snapshot)
-        return;
+        return std::nullopt;
     const std::optional<QString> folder = roadmapProjectFolder();
     if (!folder)
+        return std::nullopt;
+    return RoadmapSinceTurnStart{std::move(*snapshot), RoadmapStore(*folder).read()};
+}
+
+void ChatViewModel::announceFinishedRoadmapItem()
+{
+    const std::optional<RoadmapSinceTurnStart> roadmaps = roadmapSinceTurnStart();
+    if (!roadmaps)
         return;
     const std::vector<RoadmapItem> finished = changedItems(
-        *snapshot, RoadmapStore(*folder).read(), [](RoadmapItemStatus status) { return status == RoadmapItemStatus::done; });
+        roadmaps->snapshot, roadmaps->current, [](RoadmapItemStatus status) { return status == RoadmapItemStatus::done; });
     if (!finished.empty())
         setFinishedRoadmapItem(finished.back());
 }
 
 void ChatViewModel::recordRoadmapChange(duzudevi::Date date)
 {
-    const std::optional<Roadmap> snapshot = RoadmapTranscript::shared().turnStart(m_threadID);
-    if (!snapshot)
+    const std::optional<RoadmapSinceTurnStart> roadmaps = roadmapSinceTurnStart();
+    if (!roadmaps)
         return;
-    const std::optional<QString> folder = roadmapProjectFolder();
-    if (!folder)
-        return;
-    const RoadmapChangeSummary summary = RoadmapChangeSummary::compare(snapshot->items, RoadmapStore(*folder).read().items);
+    const RoadmapChangeSummary summary = RoadmapChangeSummary::compare(roadmaps->snapshot.items, roadmaps->current.items);
     if (!summary.isEmpty())
         RoadmapTranscript::shared().recordChange(m_threadID, {date, summary});
 }

@@ -8,7 +8,6 @@
 #include "Json/JsonReader.h"
 #include "Json/JsonText.h"
 #include "Storage/ChatStateStore.h"
-#include "Storage/PathComponent.h"
 #include "Storage/StateFileGuard.h"
 
 #include <QDir>
@@ -118,12 +117,8 @@ RoadmapTranscript& RoadmapTranscript::shared()
 
 std::optional<QString> RoadmapTranscript::fileURL(const QString& chatID) const
 {
-    if (!duzudevi::PathComponent::isSafe(chatID))
-        return std::nullopt;
-    const QString chatsDirectory = m_chatsDirectory.value_or(duzudevi::ChatStateStore::current()->directoryURL());
-    if (chatsDirectory.isEmpty())
-        return std::nullopt;
-    return duzudevi::Paths::appending(duzudevi::Paths::appending(chatsDirectory, chatID), fileName);
+    return duzudevi::ChatStateStore::chatFileIn(
+        m_chatsDirectory.value_or(duzudevi::ChatStateStore::current()->directoryURL()), chatID, fileName);
 }
 
 void RoadmapTranscript::recordTurnStart(const QString& chatID, Roadmap roadmap)
