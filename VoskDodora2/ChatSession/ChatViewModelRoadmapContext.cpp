@@ -42,7 +42,7 @@ bool ChatViewModel::isFirstRequestInProject() const
 
 void ChatViewModel::discardRoadmapTurnStart()
 {
-    RoadmapTranscript::shared().discardTurnStart(m_threadID);
+    RoadmapTranscript::shared().endTurn(m_threadID);
 }
 
 } // namespace vosk

@@ -128,7 +128,7 @@ void RoadmapTranscript::recordTurnStart(const QString& chatID, Roadmap roadmap)
     update(chatID, [&roadmap](File& file) { file.turnStart = roadmap; });
 }
 
-void RoadmapTranscript::discardTurnStart(const QString& chatID)
+void RoadmapTranscript::endTurn(const QString& chatID)
 {
     if (entry(chatID).file.turnStart)
         clearTurnStart(chatID);

@@ -63,7 +63,7 @@ public:
     // Keeps the roadmap, without drawn glyphs, as the chat's turn snapshot.
     void recordTurnStart(const QString& chatID, Roadmap roadmap);
     // The turn is over: drops the snapshot when there is one; writes nothing otherwise.
-    void discardTurnStart(const QString& chatID);
+    void endTurn(const QString& chatID);
     // Drops the snapshot and saves.
     void clearTurnStart(const QString& chatID);
     void recordStart(const QString& chatID, Start start);

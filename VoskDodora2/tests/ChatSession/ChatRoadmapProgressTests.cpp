@@ -135,7 +135,7 @@ TEST_F(ChatRoadmapProgressTests, NothingFollowsWhileNoTurnRunsOrWithoutASnapshot
     EXPECT_FALSE(model->workingRoadmapItemID()) << "not processing";
 
     model->setIsProcessing(true);
-    RoadmapTranscript::shared().discardTurnStart(chat->id());
+    RoadmapTranscript::shared().endTurn(chat->id());
     model->followWorkingRoadmapItem();
     model->announceFinishedRoadmapItem();
     model->recordRoadmapChange(answerTime);

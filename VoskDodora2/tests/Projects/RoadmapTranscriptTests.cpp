@@ -40,7 +40,7 @@ TEST_F(RoadmapTranscriptTests, ReadingAChatWithoutAFileCreatesNothing)
 {
     EXPECT_FALSE(transcript.start(QStringLiteral("chat-1"), at(100)));
     EXPECT_FALSE(transcript.turnStart(QStringLiteral("chat-1")));
-    transcript.discardTurnStart(QStringLiteral("chat-1"));
+    transcript.endTurn(QStringLiteral("chat-1"));
     EXPECT_FALSE(QFile::exists(fileOf(QStringLiteral("chat-1"))));
     EXPECT_FALSE(QFile::exists(chatsFolder() + "/chat-1"));
 }
@@ -80,7 +80,7 @@ TEST_F(RoadmapTranscriptTests, TheTurnSnapshotKeepsEverythingButTheDrawnGlyphs)
     EXPECT_EQ(stored["turnStart"]["items"][0]["createdAt"].get<double>(), 780'000'000.0);
     EXPECT_EQ(RoadmapTranscript(chatsFolder()).turnStart(QStringLiteral("chat-1")), tests::roadmapOf({expected}));
 
-    transcript.discardTurnStart(QStringLiteral("chat-1"));
+    transcript.endTurn(QStringLiteral("chat-1"));
     EXPECT_FALSE(transcript.turnStart(QStringLiteral("chat-1")));
     EXPECT_FALSE(storedFile(QStringLiteral("chat-1")).contains("turnStart"));
 }
