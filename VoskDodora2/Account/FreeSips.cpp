@@ -1,5 +1,6 @@
 #include "Account/FreeSips.h"
 
+#include "AppShell/AppNotifications.h"
 #include "Backend/VoskAPI.h"
 #include "Backend/VoskAPIErrorBody.h"
 #include "Backend/VoskAuth.h"
@@ -16,6 +17,7 @@ namespace vosk {
 namespace {
 
 constexpr std::chrono::seconds pauseBeforeReadingAgain(2);
+constexpr std::chrono::seconds staleAfter(30);
 
 std::optional<QString> signedInAccountID()
 {
@@ -31,9 +33,10 @@ FreeSips& FreeSips::shared()
     return *instance;
 }
 
-FreeSips::FreeSips(Sleep sleep, QObject* parent)
+FreeSips::FreeSips(Sleep sleep, duzudevi::BootClock::Source clock, QObject* parent)
     : QObject(parent)
     , m_sleep(std::move(sleep))
+    , m_clock(std::move(clock))
 {
     if (QCoreApplication* application = QCoreApplication::instance(); application && !parent)
         moveToThread(application->thread());
@@ -44,6 +47,48 @@ FreeSips::Sleep FreeSips::defaultSleep()
     return [](std::chrono::milliseconds duration, duzudevi::CancellationToken cancellation) {
         return duzudevi::sleepFor(duration, std::move(cancellation));
     };
+}
+
+void FreeSips::start()
+{
+    connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this, &FreeSips::accountChanged,
+            Qt::UniqueConnection);
+    accountChanged();
+}
+
+void FreeSips::accountChanged()
+{
+    const std::optional<QString> accountID = signedInAccountID();
+    if (!accountID) {
+        if (!m_accountID)
+            return;
+        m_accountID.reset();
+        m_lastAsked.reset();
+        publish(std::nullopt);
+        return;
+    }
+    if (accountID != m_accountID) {
+        m_accountID = accountID;
+        m_lastAsked.reset();
+        publish(std::nullopt);
+    }
+    startRead();
+}
+
+void FreeSips::refreshIfStale()
+{
+    if (!VoskAuth::currentAccount())
+        return;
+    // A start later than now (only a test's clock goes back) counts as fresh.
+    if (m_lastAsked && m_clock() - *m_lastAsked < staleAfter)
+        return;
+    startRead();
+}
+
+void FreeSips::startRead()
+{
+    m_lastAsked = m_clock();
+    duzudevi::launchTask(this, QStringLiteral("free_sips_refresh"), [self = QPointer(this)] { return read(self); });
 }
 
 QCoro::Task<> FreeSips::refresh()
@@ -59,6 +104,7 @@ QCoro::Task<> FreeSips::read(QPointer<FreeSips> self)
         self->publish(std::nullopt);
         co_return;
     }
+    self->m_lastAsked = self->m_clock();
     std::optional<BalanceResponse> answer;
     try {
         VoskAPI::Request request;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Account/SipsBalance.h"
+#include "Foundation/BootClock.h"
 #include "Foundation/CancellationToken.h"
 #include "Models/ModelLimit.h"
 
@@ -27,8 +28,20 @@ public:
     static inline const QString balancePath = QStringLiteral("auth/me/balance");
 
     static FreeSips& shared();
-    // The application uses shared(); tests make their own with a sleep they control.
-    explicit FreeSips(Sleep sleep = defaultSleep(), QObject* parent = nullptr);
+    // The application uses shared(); tests make their own with a sleep and a clock they control.
+    explicit FreeSips(Sleep sleep = defaultSleep(), duzudevi::BootClock::Source clock = duzudevi::BootClock::now,
+                      QObject* parent = nullptr);
+
+    // Follows the signed-in account from now on and reads its balance.
+    void start();
+    // Brings the store in line with the signed-in account: another account
+    // starts from no balance, signing out forgets it; either way a signed-in
+    // account's balance is read again.
+    void accountChanged();
+    // Reads again when someone is signed in and the latest read started 30
+    // seconds ago or more.
+    void refreshIfStale();
+    const std::optional<QString>& accountID() const { return m_accountID; }
 
     // The last accepted reading; none until one is read and after sign-out.
     const std::optional<SipsBalance>& balance() const { return m_balance; }
@@ -65,9 +78,14 @@ private:
     static Sleep defaultSleep();
     static QCoro::Task<> read(QPointer<FreeSips> self);
     static QCoro::Task<> readAfterPause(QPointer<FreeSips> self);
+    void startRead();
 
     const Sleep m_sleep;
+    const duzudevi::BootClock::Source m_clock;
     std::optional<SipsBalance> m_balance;
+    std::optional<QString> m_accountID;
+    // When the latest read started, on the boot clock.
+    std::optional<std::chrono::nanoseconds> m_lastAsked;
     // The ticket of the newest read.
     qint64 m_readCount = 0;
 };

@@ -3,6 +3,7 @@
 #include "AppShell/CrashReporting.h"
 #include "AppShell/DeepLinkRouter.h"
 #include "AppShell/SimpleLogger.h"
+#include "Account/FreeSips.h"
 #include "Account/PremiumSubscription.h"
 #include "Analytics/ProductAnalyticsManager.h"
 #include "Approvals/AccessRequestFolderWriteAsker.h"
@@ -94,6 +95,7 @@ LaunchSteps LaunchSteps::standard()
     steps.startHostedPrompts = [] { HostedPrompts::shared().start(); };
     steps.prepareProxy = standardPrepareProxy;
     steps.startPremiumSubscription = [] { PremiumSubscription::shared().start(); };
+    steps.startAllowance = [] { FreeSips::shared().start(); };
     // The analytics keys are build settings; this build carries none, so it stays off.
     steps.startAnalytics = [] { ProductAnalyticsManager::start(nullptr); };
     steps.identifyCurrentAccount = standardIdentifyCurrentAccount;

@@ -36,6 +36,7 @@ struct LaunchSteps {
     // One preparation of the hosted-model endpoints.
     std::function<QCoro::Task<>()> prepareProxy;
     std::function<void()> startPremiumSubscription;
+    std::function<void()> startAllowance;
     std::function<void()> startAnalytics;
     // Identifies the signed-in account for analytics; nothing when none is.
     std::function<void()> identifyCurrentAccount;

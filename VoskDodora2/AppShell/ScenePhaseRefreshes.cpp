@@ -1,5 +1,6 @@
 #include "AppShell/ScenePhaseRefreshes.h"
 
+#include "Account/FreeSips.h"
 #include "Account/PremiumSubscription.h"
 #include "ChatSession/LastOpenChatStore.h"
 #include "ChatSession/UnreadChatsStore.h"
@@ -35,6 +36,7 @@ ScenePhaseSteps ScenePhaseSteps::standard()
     ScenePhaseSteps steps;
     steps.refreshVisibleUnreadMarks = [] { UnreadChatsStore::shared().refreshVisible(); };
     steps.refreshPlanIfStale = [] { PremiumSubscription::shared().refreshIfStale(); };
+    steps.refreshAllowanceIfStale = [] { FreeSips::shared().refreshIfStale(); };
     steps.hostedModelsLastAsked = [] { return HostedModels::shared().lastAsked(); };
     steps.refreshHostedModels = [] { HostedModels::shared().refresh(); };
     steps.hostedPromptsLastAsked = []() -> std::optional<duzudevi::Date> {
@@ -57,6 +59,7 @@ void scenePhaseChanged(bool isActive, const ScenePhaseSteps& steps)
     }
     steps.refreshVisibleUnreadMarks();
     steps.refreshPlanIfStale();
+    steps.refreshAllowanceIfStale();
     if (isDue(steps.hostedModelsLastAsked(), steps.now()))
         steps.refreshHostedModels();
     if (isDue(steps.hostedPromptsLastAsked(), steps.now()))

@@ -12,6 +12,7 @@ namespace vosk {
 struct ScenePhaseSteps {
     std::function<void()> refreshVisibleUnreadMarks;
     std::function<void()> refreshPlanIfStale;
+    std::function<void()> refreshAllowanceIfStale;
     std::function<std::optional<duzudevi::Date>()> hostedModelsLastAsked;
     std::function<void()> refreshHostedModels;
     std::function<std::optional<duzudevi::Date>()> hostedPromptsLastAsked;

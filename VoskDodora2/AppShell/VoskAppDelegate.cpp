@@ -62,6 +62,7 @@ bool VoskAppDelegate::launch(LaunchSteps steps)
     connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this,
             [this] { duzudevi::launchTask(this, QStringLiteral("prepare_proxy"), m_steps.prepareProxy); });
     m_steps.startPremiumSubscription();
+    m_steps.startAllowance();
     m_steps.startAnalytics();
     m_steps.identifyCurrentAccount();
     return true;

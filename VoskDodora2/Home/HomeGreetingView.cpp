@@ -1,5 +1,6 @@
 #include "Home/HomeGreetingView.h"
 
+#include "Account/FreeSips.h"
 #include "AppShell/AppNotifications.h"
 #include "AppShell/AppState.h"
 #include "Backend/VoskAuth.h"
@@ -23,6 +24,7 @@ HomeGreetingView::Environment HomeGreetingView::systemEnvironment()
         },
         [](int count) { return int(QRandomGenerator::system()->bounded(count)); },
         &AppState::shared(),
+        [] { FreeSips::shared().refreshIfStale(); },
     };
 }
 
@@ -49,6 +51,8 @@ void HomeGreetingView::showEvent(QShowEvent* event)
     m_isOnScreen = true;
     if (!m_greeting)
         pickGreeting();
+    if (m_environment.refreshAllowanceIfStale)
+        m_environment.refreshAllowanceIfStale();
 }
 
 void HomeGreetingView::hideEvent(QHideEvent* event)

@@ -33,6 +33,8 @@ public:
         // An index below the given count, uniformly at random.
         std::function<int(int)> randomIndex;
         AppState* appState = nullptr;
+        // Asks the allowance to be read again when its last reading is stale.
+        std::function<void()> refreshAllowanceIfStale;
     };
     static Environment systemEnvironment();
 

@@ -1,7 +1,9 @@
 #include "Account/FreeSips.h"
+#include "AppShell/AppNotifications.h"
 #include "Backend/VoskAuth.h"
 #include "Models/HostedModelsSnapshot.h"
 #include "Support/HostedModelsTesting.h"
+#include "Support/ManualBootClock.h"
 #include "Support/ManualSleeps.h"
 #include "Support/VoskBackendFixture.h"
 
@@ -37,7 +39,8 @@ protected:
 
     testing::ScopedHostedModelsSnapshot snapshot;
     testing::ManualSleeps sleeps;
-    FreeSips sips{sleeps.function()};
+    testing::ManualBootClock clock;
+    FreeSips sips{sleeps.function(), clock.source()};
 };
 
 TEST_F(FreeSipsTest, AReadingBecomesTheBalanceInSipsWithTheFirstLimitOfAKey)
@@ -52,6 +55,47 @@ TEST_F(FreeSipsTest, AReadingBecomesTheBalanceInSipsWithTheFirstLimitOfAKey)
     EXPECT_EQ(sips.balance()->nextRefill, QDateTime(QDate(2030, 3, 5), QTime(17, 0), Qt::UTC));
     ASSERT_EQ(sips.balance()->limits.size(), 1);
     EXPECT_EQ(sips.balance()->limits.value("pro"), (SipsBalance::LimitBalance{200, 8}));
+}
+
+TEST_F(FreeSipsTest, FollowsTheAccountAndReadsAgainWhenTheLastReadIsThirtySecondsOld)
+{
+    signIn();
+    backend.setStandingAnswer("GET", FreeSips::balancePath, {200, balanceAnswer});
+    sips.start();
+    ASSERT_TRUE(waitUntil([&] { return sips.balance().has_value(); }));
+    EXPECT_EQ(sips.accountID(), QStringLiteral("7"));
+    EXPECT_EQ(balanceReads(), 1);
+
+    clock.advance(29s);
+    sips.refreshIfStale();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(balanceReads(), 1);
+    clock.advance(1s);
+    sips.refreshIfStale();
+    sips.refreshIfStale();
+    ASSERT_TRUE(waitUntil([&] { return balanceReads() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(balanceReads(), 2);
+
+    // The same account announced again keeps what is shown and reads again.
+    AppNotifications::shared().postVoskAuthDidChange();
+    EXPECT_TRUE(sips.balance().has_value());
+    ASSERT_TRUE(waitUntil([&] { return balanceReads() == 3; }));
+
+    // Another account starts from nothing.
+    signIn(1800, QStringLiteral(R"({"id":"8"})"));
+    sips.accountChanged();
+    EXPECT_EQ(sips.accountID(), QStringLiteral("8"));
+    EXPECT_FALSE(sips.balance().has_value());
+    ASSERT_TRUE(waitUntil([&] { return sips.balance().has_value(); }));
+
+    VoskAuth::clearSession();
+    ASSERT_TRUE(waitUntil([&] { return !sips.accountID().has_value(); }));
+    EXPECT_FALSE(sips.balance().has_value());
+    clock.advance(60s);
+    sips.refreshIfStale();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(balanceReads(), 4);
 }
 
 TEST_F(FreeSipsTest, AFailedReadKeepsTheBalanceAndSignedOutItIsCleared)

@@ -3,6 +3,7 @@
 #include "Backend/VoskAuth.h"
 #include "Backend/VoskAPIError.h"
 #include "RunTask.h"
+#include "Support/ManualBootClock.h"
 #include "Support/VoskBackendFixture.h"
 
 #include <QLocale>
@@ -29,15 +30,6 @@ QByteArray planAnswer(const QString& status = QStringLiteral("active"),
         .toUtf8();
 }
 
-struct ManualClock {
-    std::shared_ptr<std::chrono::nanoseconds> now = std::make_shared<std::chrono::nanoseconds>(5000s);
-    duzudevi::BootClock::Source source() const
-    {
-        return [now = now] { return *now; };
-    }
-    void advance(std::chrono::nanoseconds by) { *now += by; }
-};
-
 // An App Store that has a window to show its settings over.
 class ShowingAppStore : public AppStoreSubscriptions {
 public:
@@ -63,7 +55,7 @@ protected:
 
     int reads() { return backend.count("GET", subscriptionPath); }
 
-    ManualClock clock;
+    testing::ManualBootClock clock;
     std::shared_ptr<ShowingAppStore> appStore = std::make_shared<ShowingAppStore>();
     PremiumSubscription plan{clock.source(), appStore};
 };

@@ -55,6 +55,7 @@ struct RecordingLaunch {
             co_return;
         };
         steps.startPremiumSubscription = record("premium_subscription");
+        steps.startAllowance = record("allowance");
         steps.startAnalytics = record("analytics");
         steps.identifyCurrentAccount = record("identify");
         return steps;
@@ -84,7 +85,7 @@ TEST_F(LaunchSequenceTest, RunsEveryStepOnceInItsFixedOrderWithTheFoldersMadeBef
     EXPECT_EQ(launch.calls, (QStringList{"notification_center", "sleep_inhibitor", "crash_reporting", "google", "library",
                                          "migration", "adopt_legacy_sign_in", "tools", "update_plugin", "default_provider",
                                          "hosted_models", "hosted_prompts", "prepare_proxy", "premium_subscription",
-                                         "analytics", "identify"}));
+                                         "allowance", "analytics", "identify"}));
     EXPECT_FALSE(delegate.isWaitingForProtectedData());
     ASSERT_TRUE(launch.configuredFolders);
     const QString app = data.filePath(QStringLiteral("Tarnwick"));

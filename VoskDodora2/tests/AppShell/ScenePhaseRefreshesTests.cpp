@@ -20,6 +20,7 @@ struct RecordingRefreshes {
         ScenePhaseSteps steps;
         steps.refreshVisibleUnreadMarks = [this] { calls.append(QStringLiteral("unread")); };
         steps.refreshPlanIfStale = [this] { calls.append(QStringLiteral("plan")); };
+        steps.refreshAllowanceIfStale = [this] { calls.append(QStringLiteral("allowance")); };
         steps.hostedModelsLastAsked = [this] { return lastAsked; };
         steps.refreshHostedModels = [this] { calls.append(QStringLiteral("hosted_models")); };
         steps.hostedPromptsLastAsked = [this] { return promptsLastAsked; };
@@ -37,7 +38,7 @@ TEST(ScenePhaseRefreshesTest, BecomingActiveAsksAgainInOrderAndClearsTheStaleNot
 {
     RecordingRefreshes refreshes;
     vosk::scenePhaseChanged(true, refreshes.steps());
-    EXPECT_EQ(refreshes.calls, (QStringList{"unread", "plan", "hosted_models", "hosted_prompts", "tarnwick.foreground.",
+    EXPECT_EQ(refreshes.calls, (QStringList{"unread", "plan", "allowance", "hosted_models", "hosted_prompts", "tarnwick.foreground.",
                                             "quiverbox.foreground.", "quiverbox.preview."}));
 }
 

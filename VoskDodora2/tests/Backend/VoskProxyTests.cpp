@@ -11,6 +11,7 @@
 #include "Models/HostedModelsSnapshot.h"
 #include "Support/HostedModelsTesting.h"
 #include "RunTask.h"
+#include "Support/ManualBootClock.h"
 #include "Support/VoskBackendFixture.h"
 
 #include <QCoroFuture>
@@ -36,16 +37,6 @@ QByteArray configsAnswer(const QString& key, const QString& baseURL = QStringLit
     return QStringLiteral(R"({"apiKey":"%1","baseUrl":"%2"})").arg(key, baseURL).toUtf8();
 }
 
-// A boot clock the test moves by hand.
-struct ManualClock {
-    std::shared_ptr<std::chrono::nanoseconds> now = std::make_shared<std::chrono::nanoseconds>(1000s);
-    duzudevi::BootClock::Source source() const
-    {
-        return [now = now] { return *now; };
-    }
-    void advance(std::chrono::nanoseconds by) { *now += by; }
-};
-
 class VoskProxyTest : public testing::VoskBackendFixture {
 protected:
     void SetUp() override
@@ -66,7 +57,7 @@ protected:
 
     int configsFetches() { return backend.count("GET", configsPath); }
 
-    ManualClock clock;
+    testing::ManualBootClock clock;
     std::shared_ptr<VoskProxy> proxy = VoskProxy::make(clock.source());
 };
 

@@ -26,7 +26,8 @@ protected:
 
     HomeGreetingView::Environment environment()
     {
-        return {[this] { return now; }, [this] { return accountName; }, [](int count) { return count - 1; }, &appState};
+        return {[this] { return now; }, [this] { return accountName; }, [](int count) { return count - 1; }, &appState,
+                [this] { ++allowanceRefreshes; }};
     }
 
     std::unique_ptr<HomeGreetingView> makeView()
@@ -44,6 +45,7 @@ protected:
     AppState appState{true};
     QDateTime now{QDate(2026, 3, 1), QTime(18, 0)};
     std::optional<QString> accountName = QStringLiteral("Ada Lovelace");
+    int allowanceRefreshes = 0;
 };
 
 } // namespace
@@ -54,6 +56,7 @@ TEST_F(HomeGreetingViewTest, ChoosesWhenFirstOnScreenAndLaterScreensReuseTheChoi
     EXPECT_EQ(textOf(*first), std::nullopt);
     first->show();
     EXPECT_TRUE(first->isOnScreen());
+    EXPECT_EQ(allowanceRefreshes, 1) << "coming on screen asks for the allowance when stale";
     EXPECT_EQ(first->greeting(), HomeGreeting::goodEvening);
     EXPECT_EQ(textOf(*first), QStringLiteral("Good evening, Ada"));
 
