@@ -1,6 +1,7 @@
 #include "Shell/SandboxFixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -123,7 +124,7 @@ TEST_P(SandboxConfinementTest, HasNoCapabilitiesAndNoNestedNamespaces)
 {
     const SandboxTestRun result
         = run("grep -E '^Cap(Inh|Prm|Eff|Amb):' /proc/self/status; unshare -U true 2>/dev/null && echo nested=ok "
-              "|| echo nested=refused; ls /proc/$$/fd | sort -n | tr '\\n' ' '",
+              "|| echo nested=refused; echo descriptors:; ls /proc/$$/fd; echo",
               true);
 
     EXPECT_TRUE(result.started);
@@ -131,8 +132,13 @@ TEST_P(SandboxConfinementTest, HasNoCapabilitiesAndNoNestedNamespaces)
                             "CapAmb:\t0000000000000000"})
         EXPECT_TRUE(result.output.contains(set)) << set << "\n" << result.output.toStdString();
     EXPECT_TRUE(result.output.contains("nested=refused")) << result.output.toStdString();
-    // Neither the filter nor the status descriptor reaches the command.
-    EXPECT_TRUE(result.output.endsWith("0 1 2 ")) << result.output.toStdString();
+    // Neither the filter nor the status descriptor reaches the command. The
+    // listing is a simple command: a pipeline's pipes would be the shell's
+    // own descriptors for a moment.
+    const QString listing = result.output.section(QStringLiteral("descriptors:"), 1);
+    EXPECT_EQ(listing.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
+              (QStringList{"0", "1", "2"}))
+        << result.output.toStdString();
 }
 
 TEST_P(SandboxConfinementTest, SeesOnlyItsOwnProcesses)
