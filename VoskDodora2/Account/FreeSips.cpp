@@ -36,7 +36,7 @@ FreeSips& FreeSips::shared()
 FreeSips::FreeSips(Sleep sleep, duzudevi::BootClock::Source clock, QObject* parent)
     : QObject(parent)
     , m_sleep(std::move(sleep))
-    , m_clock(std::move(clock))
+    , m_reads(staleAfter, std::move(clock))
 {
     if (QCoreApplication* application = QCoreApplication::instance(); application && !parent)
         moveToThread(application->thread());
@@ -58,36 +58,31 @@ void FreeSips::start()
 
 void FreeSips::accountChanged()
 {
-    const std::optional<QString> accountID = signedInAccountID();
-    if (!accountID) {
-        if (!m_accountID)
-            return;
-        m_accountID.reset();
-        m_lastAsked.reset();
+    switch (m_reads.follow(signedInAccountID())) {
+    case AccountReads::Change::stillSignedOut:
+        return;
+    case AccountReads::Change::signedOut:
         publish(std::nullopt);
         return;
-    }
-    if (accountID != m_accountID) {
-        m_accountID = accountID;
-        m_lastAsked.reset();
+    case AccountReads::Change::otherAccount:
         publish(std::nullopt);
+        break;
+    case AccountReads::Change::sameAccount:
+        break;
     }
     startRead();
 }
 
 void FreeSips::refreshIfStale()
 {
-    if (!VoskAuth::currentAccount())
-        return;
-    // A start later than now (only a test's clock goes back) counts as fresh.
-    if (m_lastAsked && m_clock() - *m_lastAsked < staleAfter)
+    if (!VoskAuth::currentAccount() || !m_reads.isStale())
         return;
     startRead();
 }
 
 void FreeSips::startRead()
 {
-    m_lastAsked = m_clock();
+    m_reads.markAsked();
     duzudevi::launchTask(this, QStringLiteral("free_sips_refresh"), [self = QPointer(this)] { return read(self); });
 }
 
@@ -104,7 +99,7 @@ QCoro::Task<> FreeSips::read(QPointer<FreeSips> self)
         self->publish(std::nullopt);
         co_return;
     }
-    self->m_lastAsked = self->m_clock();
+    self->m_reads.markAsked();
     std::optional<BalanceResponse> answer;
     try {
         VoskAPI::Request request;

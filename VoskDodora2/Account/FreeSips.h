@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Account/AccountReads.h"
 #include "Account/SipsBalance.h"
 #include "Foundation/BootClock.h"
 #include "Foundation/CancellationToken.h"
@@ -41,7 +42,7 @@ public:
     // Reads again when someone is signed in and the latest read started 30
     // seconds ago or more.
     void refreshIfStale();
-    const std::optional<QString>& accountID() const { return m_accountID; }
+    const std::optional<QString>& accountID() const { return m_reads.accountID(); }
 
     // The last accepted reading; none until one is read and after sign-out.
     const std::optional<SipsBalance>& balance() const { return m_balance; }
@@ -81,11 +82,8 @@ private:
     void startRead();
 
     const Sleep m_sleep;
-    const duzudevi::BootClock::Source m_clock;
+    AccountReads m_reads;
     std::optional<SipsBalance> m_balance;
-    std::optional<QString> m_accountID;
-    // When the latest read started, on the boot clock.
-    std::optional<std::chrono::nanoseconds> m_lastAsked;
     // The ticket of the newest read.
     qint64 m_readCount = 0;
 };

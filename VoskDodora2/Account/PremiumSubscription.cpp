@@ -82,7 +82,7 @@ PremiumSubscription::ManageError PremiumSubscription::ManageError::noScene()
 
 PremiumSubscription::PremiumSubscription(duzudevi::BootClock::Source clock,
                                          std::shared_ptr<AppStoreSubscriptions> appStore)
-    : m_clock(std::move(clock))
+    : m_reads(staleAfter, std::move(clock))
     , m_appStore(std::move(appStore))
 {
 }
@@ -107,39 +107,31 @@ void PremiumSubscription::start()
 
 void PremiumSubscription::accountDidChange()
 {
-    const std::optional<QString> accountID = signedInAccountID();
-    if (!accountID) {
-        if (!m_accountID)
-            return;
-        m_accountID.reset();
-        m_lastAsked.reset();
+    switch (m_reads.follow(signedInAccountID())) {
+    case AccountReads::Change::stillSignedOut:
+        return;
+    case AccountReads::Change::signedOut:
         publish(std::nullopt);
         return;
-    }
-    if (accountID != m_accountID) {
-        m_accountID = accountID;
-        m_lastAsked.reset();
+    case AccountReads::Change::otherAccount:
         publish(std::nullopt);
+        break;
+    case AccountReads::Change::sameAccount:
+        break;
     }
     startRefresh();
 }
 
 void PremiumSubscription::refreshIfStale()
 {
-    if (!VoskAuth::currentAccount() || !isStale())
+    if (!VoskAuth::currentAccount() || !m_reads.isStale())
         return;
     startRefresh();
 }
 
-bool PremiumSubscription::isStale() const
-{
-    // A reading before the last one (only a test's clock goes back) counts as fresh.
-    return !m_lastAsked || m_clock() - *m_lastAsked >= staleAfter;
-}
-
 void PremiumSubscription::startRefresh()
 {
-    m_lastAsked = m_clock();
+    m_reads.markAsked();
     duzudevi::launchTask(this, QStringLiteral("premium_subscription_refresh"), [this] { return refresh(); });
 }
 
@@ -167,7 +159,7 @@ QCoro::Task<std::optional<Subscription>> PremiumSubscription::fetchSubscription(
         publish(std::nullopt);
         co_return std::nullopt;
     }
-    m_lastAsked = m_clock();
+    m_reads.markAsked();
 
     QPointer<PremiumSubscription> self(this);
     const duzudevi::HttpResponse response = co_await send("GET", subscriptionPath, std::nullopt);

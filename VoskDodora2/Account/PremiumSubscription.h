@@ -2,6 +2,7 @@
 
 #include "Account/AppStoreSubscriptions.h"
 #include "Account/Subscription.h"
+#include "Account/AccountReads.h"
 #include "Foundation/BootClock.h"
 #include "Foundation/UserFacingError.h"
 
@@ -65,7 +66,7 @@ public:
     QString outOfCreditsMessage() const;
 
     const std::optional<Subscription>& subscription() const { return m_subscription; }
-    const std::optional<QString>& accountID() const { return m_accountID; }
+    const std::optional<QString>& accountID() const { return m_reads.accountID(); }
 
 signals:
     void subscriptionChanged();
@@ -74,14 +75,10 @@ private:
     void accountDidChange();
     void startRefresh();
     void publish(std::optional<Subscription> subscription);
-    bool isStale() const;
 
-    duzudevi::BootClock::Source m_clock;
+    AccountReads m_reads;
     std::shared_ptr<AppStoreSubscriptions> m_appStore;
     std::optional<Subscription> m_subscription;
-    std::optional<QString> m_accountID;
-    // When the last read started, on the boot clock.
-    std::optional<std::chrono::nanoseconds> m_lastAsked;
     qint64 m_readCount = 0;
 };
 
