@@ -8,20 +8,14 @@ AccountReads::AccountReads(std::chrono::seconds staleAfter, duzudevi::BootClock:
 {
 }
 
-AccountReads::Change AccountReads::follow(const std::optional<QString>& signedInAccountID)
+bool AccountReads::follow(const std::optional<QString>& signedInAccountID, const std::function<void()>& forgetData)
 {
-    if (!signedInAccountID) {
-        if (!m_accountID)
-            return Change::stillSignedOut;
-        m_accountID.reset();
-        m_lastAsked.reset();
-        return Change::signedOut;
-    }
     if (signedInAccountID == m_accountID)
-        return Change::sameAccount;
+        return signedInAccountID.has_value();
     m_accountID = signedInAccountID;
     m_lastAsked.reset();
-    return Change::otherAccount;
+    forgetData();
+    return signedInAccountID.has_value();
 }
 
 bool AccountReads::isStale() const

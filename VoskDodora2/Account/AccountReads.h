@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace vosk {
@@ -14,23 +15,13 @@ namespace vosk {
 // enough to read again. Main thread.
 class AccountReads {
 public:
-    // What a change of the signed-in account means for the store.
-    enum class Change {
-        // Nobody was and nobody is signed in: nothing to do.
-        stillSignedOut,
-        // The account signed out: its data goes.
-        signedOut,
-        // The same account again: keep its data and read again.
-        sameAccount,
-        // Another account: start from no data and read.
-        otherAccount,
-    };
-
     AccountReads(std::chrono::seconds staleAfter, duzudevi::BootClock::Source clock);
 
-    // Follows the signed-in account (none when signed out). A sign-out or
-    // another account forgets when the latest read started.
-    Change follow(const std::optional<QString>& signedInAccountID);
+    // Follows the signed-in account (none when signed out). When the data
+    // held belongs to nobody any more (a sign-out, another account),
+    // forgetData runs and when the latest read started is forgotten. True
+    // when someone is signed in: the store reads (again).
+    bool follow(const std::optional<QString>& signedInAccountID, const std::function<void()>& forgetData);
     const std::optional<QString>& accountID() const { return m_accountID; }
 
     // A read starts now.

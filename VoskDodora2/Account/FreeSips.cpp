@@ -58,19 +58,8 @@ void FreeSips::start()
 
 void FreeSips::accountChanged()
 {
-    switch (m_reads.follow(signedInAccountID())) {
-    case AccountReads::Change::stillSignedOut:
-        return;
-    case AccountReads::Change::signedOut:
-        publish(std::nullopt);
-        return;
-    case AccountReads::Change::otherAccount:
-        publish(std::nullopt);
-        break;
-    case AccountReads::Change::sameAccount:
-        break;
-    }
-    startRead();
+    if (m_reads.follow(signedInAccountID(), [this] { publish(std::nullopt); }))
+        startRead();
 }
 
 void FreeSips::refreshIfStale()

@@ -107,19 +107,8 @@ void PremiumSubscription::start()
 
 void PremiumSubscription::accountDidChange()
 {
-    switch (m_reads.follow(signedInAccountID())) {
-    case AccountReads::Change::stillSignedOut:
-        return;
-    case AccountReads::Change::signedOut:
-        publish(std::nullopt);
-        return;
-    case AccountReads::Change::otherAccount:
-        publish(std::nullopt);
-        break;
-    case AccountReads::Change::sameAccount:
-        break;
-    }
-    startRefresh();
+    if (m_reads.follow(signedInAccountID(), [this] { publish(std::nullopt); }))
+        startRefresh();
 }
 
 void PremiumSubscription::refreshIfStale()
