@@ -3,6 +3,8 @@
 #include "Conversation/LossyConversationEntries.h"
 #include "Json/JsonObjectWriter.h"
 
+#include <QUuid>
+
 namespace duzudevi {
 
 namespace {
@@ -14,6 +16,21 @@ std::vector<ResumableChatProgressLine> progressLinesOrEmpty(const ResumableChatR
 }
 
 } // namespace
+
+ResumableChatRequest ResumableChatRequest::beginning(std::vector<ConversationEntry> history,
+                                                     std::optional<QString> prompt, QString serverUserPrompt,
+                                                     QStringList attachmentFilenames)
+{
+    ResumableChatRequest request;
+    request.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    request.prompt = std::move(prompt);
+    request.serverUserPrompt = std::move(serverUserPrompt);
+    request.attachmentFilenames = std::move(attachmentFilenames);
+    request.conversationHistory = std::move(history);
+    request.createdAt = Date::now();
+    request.progressLog = std::vector<ResumableChatProgressLine>();
+    return request;
+}
 
 ResumableChatRequest ResumableChatRequest::paused(ResumableChatPauseReason reason, std::optional<QString> message,
                                                   Date at) const

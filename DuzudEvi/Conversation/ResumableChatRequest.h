@@ -40,6 +40,11 @@ struct ResumableChatRequest {
 
     bool isPaused() const { return pausedAt.has_value(); }
 
+    // A request that begins now over the history: a new id, not paused, an
+    // empty run log.
+    static ResumableChatRequest beginning(std::vector<ConversationEntry> history, std::optional<QString> prompt = {},
+                                          QString serverUserPrompt = {}, QStringList attachmentFilenames = {});
+
     // A copy paused for the reason at the time; the progress log becomes a list if it was absent.
     ResumableChatRequest paused(ResumableChatPauseReason reason, std::optional<QString> message, Date at) const;
     // A copy with the pause cleared, as when the request resumes.

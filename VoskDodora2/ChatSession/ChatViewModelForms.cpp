@@ -30,17 +30,6 @@ QStringList chosenOptions(const QString& answer, const QStringList& options)
     return chosen;
 }
 
-duzudevi::ResumableChatRequest answersRequest(std::vector<duzudevi::ConversationEntry> history)
-{
-    duzudevi::ResumableChatRequest request;
-    request.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    request.serverUserPrompt = answeredQuestionsEntry;
-    request.conversationHistory = std::move(history);
-    request.createdAt = duzudevi::Date::now();
-    request.progressLog = std::vector<duzudevi::ResumableChatProgressLine>();
-    return request;
-}
-
 } // namespace
 
 std::optional<QString> ChatViewModel::answerText(const QString& cardID, const QString& rawAnswer) const
@@ -91,7 +80,8 @@ void ChatViewModel::answerForm(const FormAnswers& answers)
                 {QStringLiteral("provider"), duzudevi::enumToString(ChatModelPicks::shared().pick(m_threadID).provider)}});
 
     // The answers reach the model through the answered cards of the history.
-    const auto request = answersRequest(m_chat->conversationHistory());
+    const auto request = duzudevi::ResumableChatRequest::beginning(m_chat->conversationHistory(), std::nullopt,
+                                                                   answeredQuestionsEntry);
     const QPointer<ChatViewModel> self(this);
     startWhenProviderReady(
         [self, request] {

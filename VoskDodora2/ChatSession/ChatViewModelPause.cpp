@@ -18,16 +18,6 @@ namespace {
 
 const QString storedPauseMessage = QStringLiteral("Paused.");
 
-duzudevi::ResumableChatRequest freshRequest(const duzudevi::ChatModel& chat)
-{
-    duzudevi::ResumableChatRequest request;
-    request.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    request.conversationHistory = chat.conversationHistory();
-    request.createdAt = duzudevi::Date::now();
-    request.progressLog = std::vector<duzudevi::ResumableChatProgressLine>();
-    return request;
-}
-
 // Pauses the person asked for, or that only stop a request, tell nobody.
 bool notifiesPause(duzudevi::ResumableChatPauseReason reason)
 {
@@ -42,7 +32,8 @@ void ChatViewModel::pause(duzudevi::ResumableChatPauseReason reason, const QStri
     if (!m_isProcessing && !m_chat->resumableChatRequest())
         return;
     m_activity.setResponseStream(ChatResponseStream());
-    const auto request = m_chat->resumableChatRequest().value_or(freshRequest(*m_chat));
+    const auto request = m_chat->resumableChatRequest().value_or(
+        duzudevi::ResumableChatRequest::beginning(m_chat->conversationHistory()));
 
     auto lines = m_activity.progressLog();
     if (lines.empty() || lines.back().text != ToolActionLine::pauseText)

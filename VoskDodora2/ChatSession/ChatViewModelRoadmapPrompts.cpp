@@ -60,21 +60,6 @@ bool isLastOpenItem(const Roadmap& roadmap, const QString& id)
     });
 }
 
-duzudevi::ResumableChatRequest appRequest(const QString& modelText, const QString& displayPrompt,
-                                          QStringList attachmentFilenames,
-                                          std::vector<duzudevi::ConversationEntry> history)
-{
-    duzudevi::ResumableChatRequest request;
-    request.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    request.prompt = modelText;
-    request.serverUserPrompt = displayPrompt;
-    request.attachmentFilenames = std::move(attachmentFilenames);
-    request.conversationHistory = std::move(history);
-    request.createdAt = duzudevi::Date::now();
-    request.progressLog = std::vector<duzudevi::ResumableChatProgressLine>();
-    return request;
-}
-
 // The pictures saved into the chat as the turn's attachments.
 MockupAttachments attachMockups(duzudevi::ChatModel& chat, const RoadmapItem& ticket, const RoadmapStore& store)
 {
@@ -157,7 +142,7 @@ void ChatViewModel::startRoadmapItem(const RoadmapItem& item)
         + roadmapHeader() + roadmapListing(roadmap);
     const QString displayPrompt = QStringLiteral("Implement roadmap item [") + ticket.id + QStringLiteral("]: ") + ticket.title;
     const std::vector<duzudevi::ConversationEntry> history = m_chat->conversationHistory();
-    const duzudevi::ResumableChatRequest request = appRequest(modelText, displayPrompt, mockups.fileNames, history);
+    const auto request = duzudevi::ResumableChatRequest::beginning(history, modelText, displayPrompt, mockups.fileNames);
 
     TurnCallback onStart = [this, ticket, displayPrompt, fileNames = mockups.fileNames] {
         recordRoadmapItemStart(ticket, displayPrompt, fileNames);
@@ -205,7 +190,7 @@ void ChatViewModel::requestMoreRoadmapIdeas()
 
     const QString modelText = moreIdeasRequest + roadmapHeader() + roadmapListing(roadmap);
     const std::vector<duzudevi::ConversationEntry> history = m_chat->conversationHistory();
-    const duzudevi::ResumableChatRequest request = appRequest(modelText, moreIdeasDisplayPrompt, {}, history);
+    const auto request = duzudevi::ResumableChatRequest::beginning(history, modelText, moreIdeasDisplayPrompt);
     TurnCallback start = [this, modelText, history, request] {
         processTurn(modelText, {}, history, request, true, [this] { appendAppPrompt(moreIdeasDisplayPrompt); });
     };

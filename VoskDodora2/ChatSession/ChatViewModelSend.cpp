@@ -40,20 +40,6 @@ void logSendRejected(const QString& reason)
                                    {{QStringLiteral("action"), QStringLiteral("sendPrompt")}});
 }
 
-duzudevi::ResumableChatRequest newPromptRequest(const QString& prompt, const QString& text, const QStringList& fileNames,
-                                                std::vector<duzudevi::ConversationEntry> history)
-{
-    duzudevi::ResumableChatRequest request;
-    request.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    request.prompt = prompt;
-    request.serverUserPrompt = text.isEmpty() ? attachedFilesEntry : text;
-    request.attachmentFilenames = fileNames;
-    request.conversationHistory = std::move(history);
-    request.createdAt = duzudevi::Date::now();
-    request.progressLog = std::vector<duzudevi::ResumableChatProgressLine>();
-    return request;
-}
-
 } // namespace
 
 void ChatViewModel::forgetNotificationPermissionAskForTesting()
@@ -132,7 +118,8 @@ void ChatViewModel::sendPrompt(std::optional<QString> text, std::vector<ChatAtta
         setTurnError(duzudevi::VidivError::serviceError(attachFailedText));
         return finish(false);
     }
-    auto request = newPromptRequest(prompt, trimmed, prepared.fileNames, m_chat->conversationHistory());
+    auto request = duzudevi::ResumableChatRequest::beginning(m_chat->conversationHistory(), prompt,
+                                                              trimmed.isEmpty() ? attachedFilesEntry : trimmed, prepared.fileNames);
 
     const QPointer<ChatViewModel> self(this);
     const SentPrompt sent{trimmed, prepared.fileNames, fromDraft, ordinal, completion};
