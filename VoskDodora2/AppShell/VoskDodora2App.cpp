@@ -8,7 +8,6 @@
 #include "ChatLookup/ChatLookup.h"
 #include "Notifications/CompletionNotificationController.h"
 #include "Shell/QuitHandling.h"
-#include "Symbols/SystemSymbols.h"
 
 #include "Configuration/Vidiv.h"
 #include "Projects/ProjectsManager.h"
@@ -81,7 +80,6 @@ int VoskDodora2App::main(int argc, char** argv)
     ShellSessions::installQuitHandling(application);
     if (!app.m_delegate.launch(LaunchSteps::standard()))
         return 1;
-    SystemSymbols::registerIconTheme();
     // The windows still open when the app quits come back at the next launch.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { OpenWindows::saveCurrent(); });
     app.reopenWindows();

@@ -14,8 +14,8 @@ namespace vosk::SystemSymbols {
 
 // The theme's resource file; TARNWICK_ICON_THEME names another one.
 QString iconThemeFile();
-// Makes the theme's icons readable; true when they are. Called at start;
-// later calls (and the first icon asked for) find it done.
+// Makes the theme's icons readable; true when they are. The first icon
+// asked for does it; later calls find it done.
 bool registerIconTheme();
 
 // The icon of a system symbol, tinted when a tint is given and otherwise in
