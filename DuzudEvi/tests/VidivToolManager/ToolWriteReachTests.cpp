@@ -287,8 +287,9 @@ TEST_F(ToolWriteReachTest, NoWriteToolChangesAnythingAtOrBelowAProtectedName)
                 EXPECT_FALSE(result.success);
                 EXPECT_EQ(result.message, protectedSentence(QLatin1Char('\'') + path.text + QLatin1Char('\''), path.name));
                 EXPECT_EQ(QFileInfo::exists(absolute), tool.targetExists);
-                if (tool.targetExists)
+                if (tool.targetExists) {
                     EXPECT_EQ(folder.readFile(QDir(folder.path()).relativeFilePath(absolute)), "payload\n");
+                }
                 EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/payload.txt")));
                 EXPECT_TRUE(approval->askedFolders().isEmpty()) << "what is refused anyway is not put to the person";
             }
