@@ -1,4 +1,6 @@
 #include "Shell/ShellPermissions.h"
+#include "Shell/HangGuard.h"
+#include "Shell/RunningTimes.h"
 #include "Shell/SandboxNote.h"
 #include "Shell/ShellSessions.h"
 
@@ -52,7 +54,7 @@ protected:
     {
         return started(ShellSessions::askUnconfined(command, reason, chatID, {}));
     }
-    static bool hasNetwork(const QString& chatID) { return testsupport::runTask(ShellSessions::chatHasNetwork(chatID)); }
+    static bool hasNetwork(const QString& chatID) { return testsupport::runTask(ShellSessions::chatHasNetwork(chatID), ::tests::hangGuard); }
 
     // Whether the chat's question is on show, and for what.
     std::optional<Target> question(const QString& chatID) const
@@ -293,7 +295,7 @@ TEST_F(ShellPermissionsTests, BashAsksForTheNetworkAndAfterAllowReachesALoopback
     EXPECT_FALSE(server.waitForNewConnection(200));
 
     const auto withNetwork = bash({{"command", connect}, {"network", true}, {"reason", "Talks to the dev server"}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }, ::tests::hangGuard));
     const Target network{Target::Network{QStringLiteral("Talks to the dev server")}};
     EXPECT_EQ(question(gardenChat), network);
     EXPECT_FALSE(withNetwork->finished) << "nothing runs before the answer";
@@ -301,18 +303,18 @@ TEST_F(ShellPermissionsTests, BashAsksForTheNetworkAndAfterAllowReachesALoopback
     shared->answer(gardenChat, true);
     finished(withNetwork);
     ASSERT_TRUE(withNetwork->value) << withNetwork->errorText();
-    EXPECT_EQ(withNetwork->value->message, QStringLiteral("Exit code 0.\n\nreached\n\nRan for 0 s."));
+    EXPECT_EQ(::tests::withoutRunningTimes(withNetwork->value->message), QStringLiteral("Exit code 0.\n\nreached\n\nRan for <time>."));
     EXPECT_EQ(withNetwork->value->analytics["network"], true);
-    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(2000));
+    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(int(std::chrono::milliseconds(::tests::hangGuard).count())));
     while (server.hasPendingConnections())
         delete server.nextPendingConnection();
 
     // Later commands of the chat have the network without asking.
     const auto later = finished(bash({{"command", connect}}));
     ASSERT_TRUE(later->value) << later->errorText();
-    EXPECT_EQ(later->value->message, QStringLiteral("Exit code 0.\n\nreached\n\nRan for 0 s."));
+    EXPECT_EQ(::tests::withoutRunningTimes(later->value->message), QStringLiteral("Exit code 0.\n\nreached\n\nRan for <time>."));
     EXPECT_FALSE(question(gardenChat));
-    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(2000));
+    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(int(std::chrono::milliseconds(::tests::hangGuard).count())));
 }
 
 TEST_F(ShellPermissionsTests, BashRefusedOrStoppedWhileAskingRunsNothingAndSaysWhy)
@@ -329,7 +331,7 @@ TEST_F(ShellPermissionsTests, BashRefusedOrStoppedWhileAskingRunsNothingAndSaysW
     const duzudevi::Json refusedNetwork{{"network", true}, {"allowed", false}};
 
     const auto declined = bash({{"command", "touch ran-with-network"}, {"network", "true"}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return question(looseChat).has_value(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(looseChat).has_value(); }, ::tests::hangGuard));
     const Target withoutReason{Target::Network{QString()}};
     EXPECT_EQ(question(looseChat), withoutReason) << "asked with an empty reason";
     shared->answer(looseChat, false);
@@ -341,7 +343,7 @@ TEST_F(ShellPermissionsTests, BashRefusedOrStoppedWhileAskingRunsNothingAndSaysW
     duzudevi::CancellationToken cancellation;
     const auto stopped = bash({{"command", "touch ran-unconfined"}, {"unconfined", true}, {"network", true},
                                {"reason", "Writes outside"}}, cancellation);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return question(looseChat).has_value(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(looseChat).has_value(); }, ::tests::hangGuard));
     const Target unconfined{Target::Command{QStringLiteral("touch ran-unconfined"), QStringLiteral("Writes outside")}};
     EXPECT_EQ(question(looseChat), unconfined);
     cancellation.cancel();
@@ -380,11 +382,11 @@ TEST_F(ShellPermissionsTests, BashRunsAnAllowedCommandWithoutTheSandbox)
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("/made.txt")));
 
     const auto allowed = bash({{"command", command}, {"unconfined", true}, {"reason", "Writes outside the chat"}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }, ::tests::hangGuard));
     shared->answer(gardenChat, true);
     finished(allowed);
     ASSERT_TRUE(allowed->value) << allowed->errorText();
-    EXPECT_EQ(allowed->value->message, QStringLiteral("Exit code 0.\n\n(no output)\n\nRan for 0 s."));
+    EXPECT_EQ(::tests::withoutRunningTimes(allowed->value->message), QStringLiteral("Exit code 0.\n\n(no output)\n\nRan for <time>."));
     EXPECT_EQ(allowed->value->analytics["unconfined"], true);
 
     const auto again = finished(bash({{"command", command}, {"unconfined", true}, {"reason", "Once more"}}));

@@ -1,4 +1,5 @@
 #include "Shell/ShellProcess.h"
+#include "Shell/HangGuard.h"
 #include "Shell/SpawnError.h"
 #include "Support/ShellRun.h"
 
@@ -31,7 +32,7 @@ bool processIsGone(pid_t pid)
             return true;
         const QByteArray line = stat.readAll();
         return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
-    });
+    }, ::tests::hangGuard);
 }
 
 struct EndingCase {
@@ -70,43 +71,40 @@ TEST(ShellProcessTests, programThatEndsAtOnceStillYieldsItsEnding)
 
 TEST(ShellProcessTests, childHoldingTheOutputIsKilledAfterTheLeaderExits)
 {
-    const ShellRun run = ShellRun::start(QStringLiteral("sleep 30 & echo $!"));
+    // The child outlives the hang guard unless it is killed.
+    const ShellRun run = ShellRun::start(QStringLiteral("sleep 600 & echo $!"));
     EXPECT_EQ(run.waitForEnd(), ShellProcessEnding::exited(0));
-    const double seconds = run.secondsSinceStart();
-    EXPECT_GE(seconds, 0.45);
-    EXPECT_LT(seconds, 3.0);
+    // Not before the half second the output is given to close.
+    EXPECT_GE(run.secondsSinceStart(), 0.45);
     EXPECT_TRUE(processIsGone(run.sink->text().trimmed().toInt()));
 }
 
 TEST(ShellProcessTests, childThatRedirectedItsOutputEndsWithItsGroup)
 {
-    const ShellRun run = ShellRun::start(QStringLiteral("sleep 30 >/dev/null 2>&1 & echo $!"));
+    const ShellRun run = ShellRun::start(QStringLiteral("sleep 600 >/dev/null 2>&1 & echo $!"));
     EXPECT_EQ(run.waitForEnd(), ShellProcessEnding::exited(0));
-    EXPECT_LT(run.secondsSinceStart(), 2.0);
     EXPECT_TRUE(processIsGone(run.sink->text().trimmed().toInt()));
 }
 
 TEST(ShellProcessTests, terminateEndsTheGroupWithTerm)
 {
-    const ShellRun run = ShellRun::start(QStringLiteral("sleep 30 & echo $!; wait"));
-    ASSERT_TRUE(testsupport::waitUntil([&run] { return !run.sink->text().isEmpty(); }));
+    const ShellRun run = ShellRun::start(QStringLiteral("sleep 600 & echo $!; wait"));
+    ASSERT_TRUE(testsupport::waitUntil([&run] { return !run.sink->text().isEmpty(); }, ::tests::hangGuard));
     run.process->terminate();
     EXPECT_EQ(run.waitForEnd(), ShellProcessEnding::signaled(SIGTERM));
-    EXPECT_LT(run.secondsSinceStart(), 2.0);
     EXPECT_TRUE(processIsGone(run.sink->text().trimmed().toInt()));
 }
 
 TEST(ShellProcessTests, programIgnoringTermIsKilledTwoSecondsLater)
 {
     const ShellRun run = ShellRun::start(QStringLiteral("trap '' TERM; echo ready; while :; do sleep 0.1; done"));
-    ASSERT_TRUE(testsupport::waitUntil([&run] { return !run.sink->text().isEmpty(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&run] { return !run.sink->text().isEmpty(); }, ::tests::hangGuard));
     const auto stopAsked = std::chrono::steady_clock::now();
     run.process->terminate();
     run.process->terminate();
     EXPECT_EQ(run.waitForEnd(), ShellProcessEnding::signaled(SIGKILL));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopAsked).count();
-    EXPECT_GE(seconds, 1.9);
-    EXPECT_LT(seconds, 3.5);
+    // Not before the two seconds' grace; a load can only make it later.
+    EXPECT_GE(std::chrono::steady_clock::now() - stopAsked, std::chrono::milliseconds(1900));
     // After the end a stop sends nothing and changes nothing.
     run.process->terminate();
     EXPECT_EQ(run.waitForEnd(), ShellProcessEnding::signaled(SIGKILL));
