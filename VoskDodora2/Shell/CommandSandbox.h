@@ -1,17 +1,21 @@
 #pragma once
 
+#include "Shell/ProtectedEntries.h"
+#include "Shell/ResolvedRoots.h"
 #include "VidivToolManager/FileDescriptor.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 // Agent commands run inside bubblewrap: they read everything, write only in
 // the chat's folders and the temporary ones (never into an existing ".git",
 // ".codex", ".agents" or ".aws" there, nor into the app's own data and
-// settings), reach no session services and, without the network, no socket
-// at all. A command that cannot be confined never runs unconfined instead.
+// settings), reach no session services and no Unix socket of the host (but
+// the SSH agent's with the network) and, without the network, no socket at
+// all. A command that cannot be confined never runs unconfined instead.
 namespace vosk::ShellSessions {
 
 // A descriptor that the spawn puts at `childNumber` in the new process
@@ -40,6 +44,10 @@ struct SandboxRequest {
     // data and settings); roots inside them are writable again.
     QStringList appFolders = appOwnFolders();
     QString bwrapProgram = bubblewrapProgram(); // empty when bubblewrap is not installed
+    uid_t user = ::getuid(); // who runs bubblewrap: the app's own user
+    // Where the roots led when commands first used them.
+    ResolvedRoots* resolvedRoots = &ResolvedRoots::shared();
+    ProtectedEntryScanLimits scanLimits;
 
     static QStringList appOwnFolders();
     static QString bubblewrapProgram();
@@ -53,7 +61,9 @@ struct SandboxPreparation {
 };
 
 // Walks the chat's folders for protected entries (up to 200 ms, see
-// ProtectedEntries.h): call it off the main thread.
+// ProtectedEntries.h): call it off the main thread. A root that now leads
+// elsewhere than when commands first used it, or through a link, refuses the
+// command (see ResolvedRoots.h).
 SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request);
 
 // After the process ended: whether bubblewrap got as far as starting the
