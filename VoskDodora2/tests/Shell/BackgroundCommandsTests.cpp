@@ -1,6 +1,5 @@
 #include "Shell/BackgroundCommands.h"
 #include "Shell/RunningTimes.h"
-#include "Shell/HangGuard.h"
 #include "Shell/ProcessGroupMembers.h"
 #include "Shell/ShellSessions.h"
 
@@ -27,13 +26,12 @@ protected:
                           duzudevi::CancellationToken cancellation = {})
     {
         return testsupport::runTask(startInBackground(command, folder.path(), duzudevi::AgentScope(folder.path()),
-                                                      confinement, chat, callID, cancellation),
-                                    ::tests::hangGuard);
+                                                      confinement, chat, callID, cancellation));
     }
 
     PackToolOutcome check(Json parameters)
     {
-        return testsupport::runTask(backgroundProcess(std::move(parameters), chat, {}), ::tests::hangGuard);
+        return testsupport::runTask(backgroundProcess(std::move(parameters), chat, {}));
     }
 
     PackToolOutcome executeCall(Json parameters)
@@ -42,12 +40,12 @@ protected:
         call.name = QStringLiteral("bash");
         call.parameters = std::move(parameters);
         call.invocationID = QStringLiteral("invocation");
-        return testsupport::runTask(execute(call, chat, duzudevi::AgentScope(folder.path()), {}), ::tests::hangGuard);
+        return testsupport::runTask(execute(call, chat, duzudevi::AgentScope(folder.path()), {}));
     }
 
     static bool groupIsGone(pid_t group)
     {
-        return testsupport::waitUntil([group] { return processGroupMembers(group, 8).empty(); }, ::tests::hangGuard);
+        return testsupport::waitUntil([group] { return processGroupMembers(group, 8).empty(); });
     }
 
     testsupport::TemporaryFolder folder;
@@ -139,8 +137,7 @@ TEST_F(BackgroundCommandsTest, checksReadOnlyWhatCameSinceTheLastOne)
                          "print('two', flush=True); time.sleep(60)\""),
           Confinement::unconfined);
     EXPECT_TRUE(check({{"action", "output"}, {"id", 1}}).message.endsWith(QStringLiteral("\n\nNothing printed since the last check.")));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return Registry::shared().background(chat, 1)->sink->text().contains("two"); },
-                                       ::tests::hangGuard));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return Registry::shared().background(chat, 1)->sink->text().contains("two"); }));
     EXPECT_TRUE(check({{"action", "output"}, {"id", 1}}).message.endsWith(QStringLiteral("\n\nPrinted since the last check:\n\ntwo")));
 }
 

@@ -1,6 +1,5 @@
 #include "Shell/ForegroundCommand.h"
 #include "Shell/RunningTimes.h"
-#include "Shell/HangGuard.h"
 #include "Shell/SandboxNote.h"
 #include "Shell/ProcessGroupMembers.h"
 #include "Shell/ShellOutput.h"
@@ -24,8 +23,7 @@ PackToolOutcome runUnconfined(const QString& command, const QString& folder, int
                               duzudevi::CancellationToken cancellation = {})
 {
     return testsupport::runTask(runForeground(command, folder, duzudevi::AgentScope(folder), timeout,
-                                              Confinement::unconfined, cancellation),
-                                ::tests::hangGuard);
+                                              Confinement::unconfined, cancellation));
 }
 
 PackToolOutcome executeBash(Json parameters, const duzudevi::AgentScope& scope)
@@ -34,7 +32,7 @@ PackToolOutcome executeBash(Json parameters, const duzudevi::AgentScope& scope)
     call.name = QStringLiteral("bash");
     call.parameters = std::move(parameters);
     call.invocationID = QStringLiteral("invocation");
-    return testsupport::runTask(execute(call, QStringLiteral("bash-chat"), scope, {}), ::tests::hangGuard);
+    return testsupport::runTask(execute(call, QStringLiteral("bash-chat"), scope, {}));
 }
 
 Json analytics(int exitCode, bool timedOut)
@@ -74,7 +72,7 @@ TEST(BashToolTests, timeoutStopsTheWholeGroup)
     EXPECT_TRUE(testsupport::waitUntil([child] {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
         return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
-    }, ::tests::hangGuard));
+    }));
 }
 
 TEST(BashToolTests, runsInTheChatsFolderAfresh)
@@ -162,7 +160,7 @@ TEST(BashToolTests, callOfAnUnknownChatRunsNothing)
     call.name = QStringLiteral("bash");
     call.parameters = {{"command", "true"}};
     call.invocationID = QStringLiteral("nobody");
-    EXPECT_EQ(testsupport::runTask(runShellTool(call, duzudevi::AgentScope(QStringLiteral("/tmp")), {}), ::tests::hangGuard),
+    EXPECT_EQ(testsupport::runTask(runShellTool(call, duzudevi::AgentScope(QStringLiteral("/tmp")), {})),
               PackToolOutcome::failure(QStringLiteral("The chat that made this call could not be found, so nothing was run.")));
 }
 

@@ -131,8 +131,8 @@ TEST(ShellEnvironmentTests, fallbackNamesTheLoginShellAndTheSystemPath)
 
 TEST(ShellEnvironmentTests, everyCallerSharesOneCapture)
 {
-    const ShellEnvironment::Loaded first = testsupport::runTask(ShellEnvironment::current(), ::tests::hangGuard);
-    const ShellEnvironment::Loaded second = testsupport::runTask(ShellEnvironment::current(), ::tests::hangGuard);
+    const ShellEnvironment::Loaded first = testsupport::runTask(ShellEnvironment::current());
+    const ShellEnvironment::Loaded second = testsupport::runTask(ShellEnvironment::current());
     EXPECT_EQ(first, second);
     EXPECT_TRUE(first.environment.value(QStringLiteral("PATH")).contains(QStringLiteral("/usr/bin")));
 }

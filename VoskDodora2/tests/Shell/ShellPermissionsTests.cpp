@@ -54,7 +54,7 @@ protected:
     {
         return started(ShellSessions::askUnconfined(command, reason, chatID, {}));
     }
-    static bool hasNetwork(const QString& chatID) { return testsupport::runTask(ShellSessions::chatHasNetwork(chatID), ::tests::hangGuard); }
+    static bool hasNetwork(const QString& chatID) { return testsupport::runTask(ShellSessions::chatHasNetwork(chatID)); }
 
     // Whether the chat's question is on show, and for what.
     std::optional<Target> question(const QString& chatID) const
@@ -295,7 +295,7 @@ TEST_F(ShellPermissionsTests, BashAsksForTheNetworkAndAfterAllowReachesALoopback
     EXPECT_FALSE(server.waitForNewConnection(200));
 
     const auto withNetwork = bash({{"command", connect}, {"network", true}, {"reason", "Talks to the dev server"}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }, ::tests::hangGuard));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
     const Target network{Target::Network{QStringLiteral("Talks to the dev server")}};
     EXPECT_EQ(question(gardenChat), network);
     EXPECT_FALSE(withNetwork->finished) << "nothing runs before the answer";
@@ -305,7 +305,7 @@ TEST_F(ShellPermissionsTests, BashAsksForTheNetworkAndAfterAllowReachesALoopback
     ASSERT_TRUE(withNetwork->value) << withNetwork->errorText();
     EXPECT_EQ(::tests::withoutRunningTimes(withNetwork->value->message), QStringLiteral("Exit code 0.\n\nreached\n\nRan for <time>."));
     EXPECT_EQ(withNetwork->value->analytics["network"], true);
-    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(int(std::chrono::milliseconds(::tests::hangGuard).count())));
+    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(::tests::hangGuardMilliseconds));
     while (server.hasPendingConnections())
         delete server.nextPendingConnection();
 
@@ -314,7 +314,7 @@ TEST_F(ShellPermissionsTests, BashAsksForTheNetworkAndAfterAllowReachesALoopback
     ASSERT_TRUE(later->value) << later->errorText();
     EXPECT_EQ(::tests::withoutRunningTimes(later->value->message), QStringLiteral("Exit code 0.\n\nreached\n\nRan for <time>."));
     EXPECT_FALSE(question(gardenChat));
-    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(int(std::chrono::milliseconds(::tests::hangGuard).count())));
+    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(::tests::hangGuardMilliseconds));
 }
 
 TEST_F(ShellPermissionsTests, BashRefusedOrStoppedWhileAskingRunsNothingAndSaysWhy)
@@ -331,7 +331,7 @@ TEST_F(ShellPermissionsTests, BashRefusedOrStoppedWhileAskingRunsNothingAndSaysW
     const duzudevi::Json refusedNetwork{{"network", true}, {"allowed", false}};
 
     const auto declined = bash({{"command", "touch ran-with-network"}, {"network", "true"}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return question(looseChat).has_value(); }, ::tests::hangGuard));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(looseChat).has_value(); }));
     const Target withoutReason{Target::Network{QString()}};
     EXPECT_EQ(question(looseChat), withoutReason) << "asked with an empty reason";
     shared->answer(looseChat, false);
@@ -343,7 +343,7 @@ TEST_F(ShellPermissionsTests, BashRefusedOrStoppedWhileAskingRunsNothingAndSaysW
     duzudevi::CancellationToken cancellation;
     const auto stopped = bash({{"command", "touch ran-unconfined"}, {"unconfined", true}, {"network", true},
                                {"reason", "Writes outside"}}, cancellation);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return question(looseChat).has_value(); }, ::tests::hangGuard));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(looseChat).has_value(); }));
     const Target unconfined{Target::Command{QStringLiteral("touch ran-unconfined"), QStringLiteral("Writes outside")}};
     EXPECT_EQ(question(looseChat), unconfined);
     cancellation.cancel();
@@ -382,7 +382,7 @@ TEST_F(ShellPermissionsTests, BashRunsAnAllowedCommandWithoutTheSandbox)
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("/made.txt")));
 
     const auto allowed = bash({{"command", command}, {"unconfined", true}, {"reason", "Writes outside the chat"}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }, ::tests::hangGuard));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
     shared->answer(gardenChat, true);
     finished(allowed);
     ASSERT_TRUE(allowed->value) << allowed->errorText();

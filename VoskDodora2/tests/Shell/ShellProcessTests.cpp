@@ -1,5 +1,4 @@
 #include "Shell/ShellProcess.h"
-#include "Shell/HangGuard.h"
 #include "Shell/SpawnError.h"
 #include "Support/ShellRun.h"
 
@@ -32,7 +31,7 @@ bool processIsGone(pid_t pid)
             return true;
         const QByteArray line = stat.readAll();
         return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
-    }, ::tests::hangGuard);
+    });
 }
 
 struct EndingCase {
@@ -89,7 +88,7 @@ TEST(ShellProcessTests, childThatRedirectedItsOutputEndsWithItsGroup)
 TEST(ShellProcessTests, terminateEndsTheGroupWithTerm)
 {
     const ShellRun run = ShellRun::start(QStringLiteral("sleep 600 & echo $!; wait"));
-    ASSERT_TRUE(testsupport::waitUntil([&run] { return !run.sink->text().isEmpty(); }, ::tests::hangGuard));
+    ASSERT_TRUE(testsupport::waitUntil([&run] { return !run.sink->text().isEmpty(); }));
     run.process->terminate();
     EXPECT_EQ(run.waitForEnd(), ShellProcessEnding::signaled(SIGTERM));
     EXPECT_TRUE(processIsGone(run.sink->text().trimmed().toInt()));
@@ -98,7 +97,7 @@ TEST(ShellProcessTests, terminateEndsTheGroupWithTerm)
 TEST(ShellProcessTests, programIgnoringTermIsKilledTwoSecondsLater)
 {
     const ShellRun run = ShellRun::start(QStringLiteral("trap '' TERM; echo ready; while :; do sleep 0.1; done"));
-    ASSERT_TRUE(testsupport::waitUntil([&run] { return !run.sink->text().isEmpty(); }, ::tests::hangGuard));
+    ASSERT_TRUE(testsupport::waitUntil([&run] { return !run.sink->text().isEmpty(); }));
     const auto stopAsked = std::chrono::steady_clock::now();
     run.process->terminate();
     run.process->terminate();

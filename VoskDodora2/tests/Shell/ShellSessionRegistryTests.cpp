@@ -50,7 +50,7 @@ bool groupIsGone(pid_t group)
                 return false;
         }
         return true;
-    }, ::tests::hangGuard);
+    });
 }
 
 // A server on one port over IPv4 and IPv6, started by a child of the leader.
@@ -91,7 +91,7 @@ TEST(ShellSessionRegistryTests, sameCallStartsOneProcessWhileItRuns)
 
     registry.background(chat, 1)->process->terminate();
     waitForEnd(registry, chat, 1);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !registry.isRunning(*registry.background(chat, 1)); }, ::tests::hangGuard));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !registry.isRunning(*registry.background(chat, 1)); }));
     const Registry::Started again = startBash(registry, chat, "call", "exit 0");
     EXPECT_EQ(again.id, 2);
     EXPECT_FALSE(again.reused);
@@ -111,7 +111,7 @@ TEST(ShellSessionRegistryTests, reportsTakeTheOutputSinceTheLastCheck)
 {
     Registry registry;
     startBash(registry, chat, "call", "echo first; read -t 30 line < <(sleep 0.5; echo); echo second; exit 4");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return registry.background(chat, 1)->sink->text() == "first\n"; }, ::tests::hangGuard));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return registry.background(chat, 1)->sink->text() == "first\n"; }));
     const std::optional<Report> running = registry.backgroundReport(chat, 1);
     ASSERT_TRUE(running);
     EXPECT_EQ(running->output, QStringLiteral("first\n"));
@@ -136,9 +136,9 @@ TEST(ShellSessionRegistryTests, findsThePortOfAServerOnceOverBothAddressFamilies
     Registry registry;
     startBash(registry, chat, "call", dualStackServer);
     const std::shared_ptr<Registry::Background> server = registry.background(chat, 1);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !server->sink->text().isEmpty(); }, ::tests::hangGuard));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !server->sink->text().isEmpty(); }));
     const quint16 port = static_cast<quint16>(server->sink->text().trimmed().toUInt());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return registry.backgroundReport(chat, 1)->ports.size() == 1; }, ::tests::hangGuard));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return registry.backgroundReport(chat, 1)->ports.size() == 1; }));
     EXPECT_EQ(registry.backgroundReport(chat, 1)->ports, std::vector<quint16>{port});
 
     server->process->terminate();
@@ -168,7 +168,7 @@ TEST(ShellSessionRegistryTests, terminateAllEndsEveryLiveGroup)
     const ShellRun stubborn = ShellRun::start(QStringLiteral("trap '' TERM; sleep 30 & wait"));
     registry.track(polite.process);
     registry.track(stubborn.process);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return processGroupMembers(stubborn.process->pid(), 8).size() == 2; }, ::tests::hangGuard));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return processGroupMembers(stubborn.process->pid(), 8).size() == 2; }));
     registry.terminateAll();
     EXPECT_EQ(polite.waitForEnd(), ShellProcessEnding::signaled(SIGTERM));
     EXPECT_EQ(stubborn.waitForEnd(), ShellProcessEnding::signaled(SIGKILL));
@@ -181,10 +181,10 @@ TEST(ShellSessionRegistryTests, quitSignalToTheApplicationEndsItsBackgroundGroup
     for (const int quitSignal : {SIGTERM, SIGINT, SIGHUP}) {
         QProcess host;
         host.start(QStringLiteral(TARNWICK_SHELL_HOST), {QStringLiteral("sleep 1000 & sleep 1000 & wait")});
-        ASSERT_TRUE(host.waitForReadyRead(int(std::chrono::milliseconds(::tests::hangGuard).count())));
+        ASSERT_TRUE(host.waitForReadyRead(::tests::hangGuardMilliseconds));
         const pid_t group = host.readLine().trimmed().toInt();
         ASSERT_GT(group, 0);
-        ASSERT_TRUE(testsupport::waitUntil([group] { return processGroupMembers(group, 8).size() == 3; }, ::tests::hangGuard));
+        ASSERT_TRUE(testsupport::waitUntil([group] { return processGroupMembers(group, 8).size() == 3; }));
         kill(static_cast<pid_t>(host.processId()), quitSignal);
         ASSERT_TRUE(host.waitForFinished(10000));
         EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << quitSignal;

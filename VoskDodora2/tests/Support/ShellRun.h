@@ -4,7 +4,6 @@
 #include "Shell/ShellProcess.h"
 
 #include "RunTask.h"
-#include "Shell/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +44,7 @@ struct ShellRun {
     ShellProcessEnding waitForEnd() const
     {
         QFuture<ShellProcessEnding> ending = process->ending();
-        if (!testsupport::waitUntil([&ending] { return ending.isFinished(); }, ::tests::hangGuard)) {
+        if (!testsupport::waitUntil([&ending] { return ending.isFinished(); })) {
             ADD_FAILURE() << "the process did not end";
             return ShellProcessEnding::unreadable();
         }
