@@ -1,6 +1,5 @@
 #include "Shell/CommandSandbox.h"
 
-#include "Shell/HostSockets.h"
 #include "Shell/ProtectedEntries.h"
 #include "Shell/ResolvedRoots.h"
 #include "Shell/SandboxRoots.h"
@@ -154,43 +153,13 @@ QStringList maskedFolders()
     return folders;
 }
 
-// Every Unix socket a process of the host serves at a path (a terminal
-// multiplexer runs commands for whoever reaches it; a container engine
-// gives them root), and the container engines' sockets by their usual names.
-// Sockets in a masked folder are hidden already.
-QStringList maskedSockets(const QStringList& maskedFolders, uid_t user)
-{
-    QStringList sockets = hostSocketPaths(user);
-    for (const char* socket : {"/run/docker.sock", "/run/podman/podman.sock", "/run/containerd/containerd.sock"}) {
-        const QString resolved = canonicalPath(QLatin1String(socket));
-        if (!resolved.isEmpty() && !sockets.contains(resolved) && userReachesPath(resolved, user))
-            sockets.append(resolved);
-    }
-    sockets.removeIf([&maskedFolders](const QString& socket) {
-        return std::any_of(maskedFolders.begin(), maskedFolders.end(),
-                           [&socket](const QString& folder) { return isAtOrBelow(socket, folder); });
-    });
-    return sockets;
-}
-
-void appendSystemFolders(QStringList& arguments, bool networkAllowed, uid_t user)
+void appendSystemFolders(QStringList& arguments)
 {
     arguments << QStringLiteral("--dev") << QStringLiteral("/dev");
     arguments << QStringLiteral("--proc") << QStringLiteral("/proc");
     appendPair(arguments, QStringLiteral("--ro-bind"), QStringLiteral("/proc/sys"));
-    const QStringList folders = maskedFolders();
-    for (const QString& folder : folders)
+    for (const QString& folder : maskedFolders())
         arguments << QStringLiteral("--tmpfs") << folder;
-    // With the network the SSH agent stays usable (git over ssh), as on a
-    // system whose sandbox lets such commands reach local sockets. A
-    // connection to /dev/null is refused.
-    const QString agentSocket = networkAllowed ? canonicalPath(qEnvironmentVariable("SSH_AUTH_SOCK")) : QString();
-    for (const QString& socket : maskedSockets(folders, user)) {
-        if (socket != agentSocket)
-            arguments << QStringLiteral("--ro-bind") << QStringLiteral("/dev/null") << socket;
-    }
-    if (!agentSocket.isEmpty())
-        appendPair(arguments, QStringLiteral("--bind-try"), agentSocket);
 }
 
 QStringList existingCanonicalFolders(const QStringList& folders)
@@ -266,7 +235,7 @@ SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request)
     if (const QString refusal = appendFileSystem(command, writable.roots, appFolders, protectedEntries);
         !refusal.isEmpty())
         return refused(refusal);
-    appendSystemFolders(command.arguments, request.networkAllowed, request.user);
+    appendSystemFolders(command.arguments);
     command.arguments << QStringLiteral("--") << request.commandArguments;
     command.statusReader = std::move(statusReader);
     return SandboxPreparation{std::move(command), {}};

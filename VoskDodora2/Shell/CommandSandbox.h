@@ -7,15 +7,13 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 // Agent commands run inside bubblewrap: they read everything, write only in
 // the chat's folders and the temporary ones (never into an existing ".git",
 // ".codex", ".agents" or ".aws" there, nor into the app's own data and
-// settings), reach no session services and no Unix socket of the host (but
-// the SSH agent's with the network) and, without the network, no socket at
-// all. A command that cannot be confined never runs unconfined instead.
+// settings), reach no session services and no Unix socket of the host and,
+// without the network, no socket at all. A command that cannot be confined never runs unconfined instead.
 namespace vosk::ShellSessions {
 
 // A descriptor that the spawn puts at `childNumber` in the new process
@@ -44,7 +42,6 @@ struct SandboxRequest {
     // data and settings); roots inside them are writable again.
     QStringList appFolders = appOwnFolders();
     QString bwrapProgram = bubblewrapProgram(); // empty when bubblewrap is not installed
-    uid_t user = ::getuid(); // who runs bubblewrap: the app's own user
     // Where the roots led when commands first used them.
     ResolvedRoots* resolvedRoots = &ResolvedRoots::shared();
     ProtectedEntryScanLimits scanLimits;

@@ -47,15 +47,37 @@ bool addSocketFamilyAllowance(scmp_filter_ctx context, int allowedFamily, QStrin
                      failure);
 }
 
+// A Unix socket would reach any server of the host: a terminal multiplexer
+// or an SSH master that runs commands outside, a container engine, the X
+// server by its abstract name. The low 32 bits are compared, as the kernel
+// reads them.
+bool addUnixSocketDenial(scmp_filter_ctx context, QString& failure)
+{
+    return succeeded(seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(socket), 1,
+                                      SCMP_A0_64(SCMP_CMP_MASKED_EQ, 0xffffffffULL, scmp_datum_t(AF_UNIX))),
+                     failure);
+}
+
+// A connected pair stays private, but a datagram one can send to any
+// datagram socket of the host by its path.
+bool addDatagramPairDenial(scmp_filter_ctx context, QString& failure)
+{
+    return succeeded(seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(socketpair), 1,
+                                      SCMP_A1_64(SCMP_CMP_MASKED_EQ, 0xfULL, scmp_datum_t(SOCK_DGRAM))),
+                     failure);
+}
+
 bool addDenials(scmp_filter_ctx context, bool networkAllowed, QString& failure)
 {
     for (const int syscall : {SCMP_SYS(io_uring_setup), SCMP_SYS(keyctl), SCMP_SYS(add_key), SCMP_SYS(request_key)}) {
         if (!addDenial(context, syscall, failure))
             return false;
     }
+    if (!addDatagramPairDenial(context, failure))
+        return false;
     // Netlink tells a program its interfaces and addresses; nothing of the
     // host answers on it in the command's own network namespace.
-    return networkAllowed || addSocketFamilyAllowance(context, AF_NETLINK, failure);
+    return networkAllowed ? addUnixSocketDenial(context, failure) : addSocketFamilyAllowance(context, AF_NETLINK, failure);
 }
 
 duzudevi::FileDescriptor exportProgram(scmp_filter_ctx context, QString& failure)

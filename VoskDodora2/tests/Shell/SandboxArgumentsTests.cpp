@@ -115,19 +115,13 @@ TEST(SandboxArgumentsTest, BindsEachRootThroughTheDescriptorItChecked)
     EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(handed->descriptor.get())), project);
 }
 
-TEST(SandboxArgumentsTest, OnlyTheNetworkModeKeepsTheNetworkAndTheSshAgent)
+TEST(SandboxArgumentsTest, OnlyTheNetworkModeKeepsTheNetwork)
 {
-    const testsupport::TemporaryFolder folder;
-    const QString agentSocket = folder.writeFile("agent.sock", "");
-    const testsupport::ScopedEnvironmentVariable agent("SSH_AUTH_SOCK", QFile::encodeName(agentSocket));
-
     const SandboxedCommand confined = prepared({}, false);
     const SandboxedCommand network = prepared({}, true);
 
     EXPECT_TRUE(confined.arguments.contains("--unshare-net"));
     EXPECT_FALSE(network.arguments.contains("--unshare-net"));
-    EXPECT_FALSE(pathsAfter(confined.arguments, "--bind-try").contains(agentSocket));
-    EXPECT_TRUE(pathsAfter(network.arguments, "--bind-try").contains(agentSocket));
 }
 
 TEST(SandboxArgumentsTest, HandsTheFilterAndTheStatusOverOnTheirNumbers)

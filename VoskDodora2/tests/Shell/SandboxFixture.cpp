@@ -80,7 +80,6 @@ vosk::ShellSessions::SandboxRequest SandboxUserTest::request(const QString& scri
     request.networkAllowed = networkAllowed;
     request.appFolders = appFolders;
     request.resolvedRoots = &resolvedRoots;
-    request.user = GetParam() == SandboxUser::nobody ? nobodyUid : ::getuid();
     return request;
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 // Python that makes an AF_UNIX socket through the raw system call, once as
 // the plain family and once with an upper bit the kernel ignores, and
-// connects it to the path.
-QString rawUnixConnectScript(const QString& path)
+// connects it to the address (a Python expression).
+QString rawUnixConnectScript(const QString& address)
 {
     return QStringLiteral(R"(/usr/bin/python3 -c '
 import ctypes, os, platform, socket
@@ -28,31 +28,41 @@ def attempt(name, bits):
     peer = socket.socket(fileno=descriptor)
     try:
         peer.settimeout(5)
-        peer.connect("%1")
+        peer.connect(%1)
         print(name + "=connected")
     except OSError as error:
         print(name + "=" + error.strerror)
 attempt("plain", 0)
 attempt("upper", 1 << 32)
 ')")
-        .arg(path);
+        .arg(address);
 }
 
 class SandboxHostSocketTest : public SandboxUserTest { };
 
-TEST_P(SandboxHostSocketTest, AListenerInAFolderOfTmpIsUnreachableWithOrWithoutTheNetwork)
+TEST_P(SandboxHostSocketTest, AListenerInAFolderOfTmpOrByAnAbstractNameIsUnreachableWithOrWithoutTheNetwork)
 {
     const SandboxFixtureFolder folder(SandboxFixtureFolder::inTmp);
     const QString path = folder.filePath(QStringLiteral("listener.sock"));
-    const SocketListener listener = SocketListener::unixSocket(path);
+    const QByteArray abstractName = "tarnwick-test-" + QFileInfo(folder.path()).fileName().toUtf8();
+    const SocketListener inTmp = SocketListener::unixSocket(path);
+    const SocketListener abstract = SocketListener::abstractUnixSocket(abstractName);
     handOverFixture();
+    const std::pair<const char*, QString> addresses[] = {
+        {"a folder of /tmp", '"' + path + '"'},
+        {"an abstract name", "\"\\0" + QString::fromUtf8(abstractName) + '"'},
+    };
 
-    const SandboxTestRun confined = run(rawUnixConnectScript(path), false);
-    const SandboxTestRun network = run(rawUnixConnectScript(path), true);
+    for (const auto& [name, address] : addresses) {
+        for (const bool networkAllowed : {false, true}) {
+            const SandboxTestRun result = run(rawUnixConnectScript(address), networkAllowed);
 
-    EXPECT_EQ(confined.output.toStdString(), "plain=Operation not permitted\nupper=Operation not permitted\n");
-    EXPECT_EQ(network.output.toStdString(), "plain=Connection refused\nupper=Connection refused\n");
-    EXPECT_FALSE(listener.wasConnected());
+            EXPECT_EQ(result.output.toStdString(), "plain=Operation not permitted\nupper=Operation not permitted\n")
+                << name << " " << networkAllowed;
+        }
+    }
+    EXPECT_FALSE(inTmp.wasConnected());
+    EXPECT_FALSE(abstract.wasConnected());
 }
 
 // A tmux server of the person: whoever reaches its socket runs commands

@@ -64,7 +64,7 @@ TEST_P(SandboxNetworkTest, WithTheNetworkTheTcpServerIsReachedButNotTheUnixSocke
 
     const SandboxTestRun result = run(connectingScript(tcp.port(), fixture.filePath("peer.sock")), true);
 
-    EXPECT_EQ(result.output.toStdString(), "tcp=connected\nunix=Connection refused\n");
+    EXPECT_EQ(result.output.toStdString(), "tcp=connected\nunix=Operation not permitted\n");
     EXPECT_TRUE(tcp.wasConnected());
     EXPECT_FALSE(unix.wasConnected());
 }
@@ -141,7 +141,7 @@ TEST_P(SandboxNetworkTest, APrivateSessionBusIsUnreachableInBothModes)
     bus.waitForFinished(5000);
 }
 
-TEST_P(SandboxNetworkTest, OnlyTheSshAgentInTheMaskedRuntimeFolderIsBoundBackWithTheNetwork)
+TEST_P(SandboxNetworkTest, NoSocketOfTheRuntimeFolderIsReachedNotEvenTheSshAgent)
 {
     const QString runtimeFolder = fixture.makeFolder("runtime");
     fixture.makeFolder("runtime/keyring");
@@ -160,8 +160,8 @@ TEST_P(SandboxNetworkTest, OnlyTheSshAgentInTheMaskedRuntimeFolderIsBoundBackWit
     EXPECT_FALSE(agent.wasConnected());
 
     const SandboxTestRun network = run(script, true);
-    EXPECT_EQ(network.output.toStdString(), "agent=connected\nother=No such file or directory\n");
-    EXPECT_TRUE(agent.wasConnected());
+    EXPECT_EQ(network.output.toStdString(), "agent=Operation not permitted\nother=Operation not permitted\n");
+    EXPECT_FALSE(agent.wasConnected());
     EXPECT_FALSE(other.wasConnected());
 }
 

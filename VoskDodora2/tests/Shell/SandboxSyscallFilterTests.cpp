@@ -31,8 +31,10 @@ QString expectedFamilies(bool networkAllowed)
     QString expected;
     for (const char* family : {"unix", "inet", "inet6", "netlink", "alg", "unknown"}) {
         for (const char* bits : {"0", "1", "ffffffff"}) {
-            // Offline only netlink passes, and only as the plain number.
-            const bool passes = networkAllowed || (qstrcmp(family, "netlink") == 0 && qstrcmp(bits, "0") == 0);
+            // Offline only netlink passes, and only as the plain number;
+            // with the network every family but Unix sockets does.
+            const bool passes = networkAllowed ? qstrcmp(family, "unix") != 0
+                                               : qstrcmp(family, "netlink") == 0 && qstrcmp(bits, "0") == 0;
             expected += QStringLiteral("%1/%2=%3\n").arg(family, bits, passes ? "passed" : "refused");
         }
     }
@@ -73,6 +75,28 @@ report("request_key", request_key, b"user", b"tarnwick", None, 0)
 
         EXPECT_EQ(result.output.toStdString(),
                   "keyctl=Operation not permitted\nadd_key=Operation not permitted\nrequest_key=Operation not permitted\n")
+            << networkAllowed;
+    }
+}
+
+TEST_P(SandboxSyscallFilterTest, OnlyConnectedSocketPairsAreMadeInBothModes)
+{
+    // A datagram pair could send to any datagram socket of the host by its path.
+    const QString script = QStringLiteral(R"(/usr/bin/python3 -c '
+import socket
+for name, kind in (("stream", socket.SOCK_STREAM), ("seqpacket", socket.SOCK_SEQPACKET), ("datagram", socket.SOCK_DGRAM),
+                   ("datagram-cloexec", socket.SOCK_DGRAM | socket.SOCK_CLOEXEC)):
+    try:
+        socket.socketpair(socket.AF_UNIX, kind)
+        print(name + "=made")
+    except OSError as error:
+        print(name + "=" + error.strerror)
+')");
+    for (const bool networkAllowed : {false, true}) {
+        const SandboxTestRun result = run(script, networkAllowed);
+
+        EXPECT_EQ(result.output.toStdString(), "stream=made\nseqpacket=made\ndatagram=Operation not permitted\n"
+                                               "datagram-cloexec=Operation not permitted\n")
             << networkAllowed;
     }
 }

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,19 @@ SocketListener SocketListener::unixSocket(const QString& path)
         ADD_FAILURE() << "no Unix socket";
     QFile::setPermissions(path, QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadOwner
                                     | QFileDevice::WriteOwner);
+    listener.listenNow();
+    return listener;
+}
+
+SocketListener SocketListener::abstractUnixSocket(const QByteArray& name)
+{
+    SocketListener listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+    if (::bind(listener.m_descriptor.get(), reinterpret_cast<sockaddr*>(&address), length) != 0)
+        ADD_FAILURE() << "no abstract Unix socket";
     listener.listenNow();
     return listener;
 }

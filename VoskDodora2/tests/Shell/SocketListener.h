@@ -14,6 +14,8 @@ public:
     static SocketListener loopbackTcp();
     // Any user may connect to it: only the sandbox may stand in the way.
     static SocketListener unixSocket(const QString& path);
+    // Named in the abstract namespace of the app's network namespace.
+    static SocketListener abstractUnixSocket(const QByteArray& name);
 
     quint16 port() const { return m_port; }
     bool wasConnected() const;
