@@ -14,6 +14,19 @@
 
 namespace tests {
 
+namespace {
+
+// A new Unix stream socket bound to the address; the caller owns it.
+int boundUnixSocket(const sockaddr_un& address, socklen_t length)
+{
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), length) != 0)
+        ADD_FAILURE() << "no Unix socket";
+    return descriptor;
+}
+
+} // namespace
+
 SocketListener SocketListener::loopbackTcp()
 {
     SocketListener listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
@@ -31,13 +44,11 @@ SocketListener SocketListener::loopbackTcp()
 
 SocketListener SocketListener::unixSocket(const QString& path)
 {
-    SocketListener listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray bytes = QFile::encodeName(path);
     std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
-    if (::bind(listener.m_descriptor.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        ADD_FAILURE() << "no Unix socket";
+    SocketListener listener(boundUnixSocket(address, sizeof address));
     QFile::setPermissions(path, QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadOwner
                                     | QFileDevice::WriteOwner);
     listener.listenNow();
@@ -46,13 +57,12 @@ SocketListener SocketListener::unixSocket(const QString& path)
 
 SocketListener SocketListener::abstractUnixSocket(const QByteArray& name)
 {
-    SocketListener listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
+    // A name in the abstract namespace begins with a zero byte.
     std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
-    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
-    if (::bind(listener.m_descriptor.get(), reinterpret_cast<sockaddr*>(&address), length) != 0)
-        ADD_FAILURE() << "no abstract Unix socket";
+    SocketListener listener(
+        boundUnixSocket(address, socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()))));
     listener.listenNow();
     return listener;
 }
