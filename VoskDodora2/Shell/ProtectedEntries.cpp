@@ -3,6 +3,7 @@
 #include "Configuration/Vidiv.h"
 
 #include <QFile>
+#include <QSet>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,6 +40,20 @@ public:
     {
     }
 
+    // The root's own protected entries (its ".git" above all), looked up by
+    // name: a walk cut short after a command filled the root still keeps them.
+    void addOwnEntries(const QString& root)
+    {
+        const QByteArray folder = QFile::encodeName(root);
+        m_roots.insert(folder);
+        for (const char* name : protectedNameList) {
+            const QByteArray entry = folder + '/' + name;
+            struct stat status {};
+            if (::lstat(entry.constData(), &status) == 0)
+                m_scan.entries.append(QFile::decodeName(entry));
+        }
+    }
+
     void walk(const QString& root)
     {
         struct stat rootStatus {};
@@ -70,8 +85,11 @@ private:
                 break;
             ++m_scan.visitedEntries;
             // Paths are built only for what is kept: most entries are files.
-            if (isProtectedName(entry->d_name))
-                m_scan.entries.append(QFile::decodeName(folder + '/' + entry->d_name));
+            // The roots' own were added before the walk.
+            if (isProtectedName(entry->d_name)) {
+                if (!m_roots.contains(folder))
+                    m_scan.entries.append(QFile::decodeName(folder + '/' + entry->d_name));
+            }
             else if (isFolderOnSameDevice(::dirfd(directory), *entry, device))
                 pending.push_back(folder + '/' + entry->d_name);
         }
@@ -102,6 +120,7 @@ private:
 
     ProtectedEntryScanLimits m_limits;
     Clock::time_point m_deadline;
+    QSet<QByteArray> m_roots;
     ProtectedEntryScan& m_scan;
 };
 
@@ -143,6 +162,8 @@ ProtectedEntryScan scanProtectedEntries(const QStringList& roots, ProtectedEntry
 {
     ProtectedEntryScan scan;
     ProtectedEntryWalk walk(limits, scan);
+    for (const QString& root : roots)
+        walk.addOwnEntries(root);
     for (const QString& root : roots)
         walk.walk(root);
     if (scan.cutShort)
