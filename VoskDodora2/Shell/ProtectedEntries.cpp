@@ -1,6 +1,7 @@
 #include "Shell/ProtectedEntries.h"
 
 #include "Configuration/Vidiv.h"
+#include "Tools/ProtectedNames.h"
 
 #include <QFile>
 #include <QSet>
@@ -18,13 +19,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* protectedNameList[] = {".git", ".codex", ".agents", ".aws"};
+// The protected names as bytes: the walk meets every entry of a large tree.
+const std::vector<QByteArray>& protectedNameBytes()
+{
+    static const std::vector<QByteArray> names = [] {
+        std::vector<QByteArray> list;
+        for (const QString& name : duzudevi::ProtectedNames::names())
+            list.push_back(QFile::encodeName(name));
+        return list;
+    }();
+    return names;
+}
 
-// Compared as bytes: the walk meets every entry of a large tree.
 bool isProtectedName(const char* name)
 {
-    for (const char* protectedName : protectedNameList) {
-        if (std::strcmp(name, protectedName) == 0)
+    for (const QByteArray& protectedName : protectedNameBytes()) {
+        if (std::strcmp(name, protectedName.constData()) == 0)
             return true;
     }
     return false;
@@ -46,7 +56,7 @@ public:
     {
         const QByteArray folder = QFile::encodeName(root);
         m_roots.insert(folder);
-        for (const char* name : protectedNameList) {
+        for (const QByteArray& name : protectedNameBytes()) {
             const QByteArray entry = folder + '/' + name;
             struct stat status {};
             if (::lstat(entry.constData(), &status) == 0)
@@ -136,27 +146,6 @@ void logCutShort(const QStringList& roots, const ProtectedEntryScan& scan, Prote
 }
 
 } // namespace
-
-const QStringList& protectedNames()
-{
-    static const QStringList names = [] {
-        QStringList list;
-        for (const char* name : protectedNameList)
-            list.append(QLatin1String(name));
-        return list;
-    }();
-    return names;
-}
-
-bool hasProtectedComponent(const QString& path)
-{
-    const QStringList components = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& component : components) {
-        if (protectedNames().contains(component))
-            return true;
-    }
-    return false;
-}
 
 ProtectedEntryScan scanProtectedEntries(const QStringList& roots, ProtectedEntryScanLimits limits)
 {

@@ -7,12 +7,6 @@
 
 namespace vosk::ShellSessions {
 
-// ".git", ".codex", ".agents", ".aws", in this order.
-const QStringList& protectedNames();
-
-// True when a component of the path is a protected name.
-bool hasProtectedComponent(const QString& path);
-
 struct ProtectedEntryScanLimits {
     std::int64_t maximumEntries = 200'000;
     std::chrono::milliseconds timeBudget{200};

@@ -2,6 +2,7 @@
 
 #include "Shell/ProtectedEntries.h"
 #include "Shell/ResolvedRoots.h"
+#include "Tools/ProtectedNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ bool mayBeWritable(const QString& root, const QStringList& appFolders)
     if (root == QLatin1String("/") || (!home.isEmpty() && isAtOrBelow(home, root)) || appFolders.contains(root))
         return false;
     // Everything at or below a protected name stays read-only.
-    return !hasProtectedComponent(root);
+    return !duzudevi::ProtectedNames::componentIn(root).has_value();
 }
 
 bool isListed(const std::vector<WritableRoot>& roots, const QString& path)

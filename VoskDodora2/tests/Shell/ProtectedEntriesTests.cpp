@@ -118,12 +118,4 @@ TEST(ProtectedEntriesTest, AFinishedScanLogsNothing)
     EXPECT_TRUE(logger->eventsWithAction("scan_protected_entries").isEmpty());
 }
 
-TEST(ProtectedEntriesTest, NamesAProtectedComponentAnywhereInAPath)
-{
-    EXPECT_TRUE(hasProtectedComponent("/home/a/.agents/project"));
-    EXPECT_TRUE(hasProtectedComponent("/p/.git"));
-    EXPECT_FALSE(hasProtectedComponent("/p/.github/x"));
-    EXPECT_FALSE(hasProtectedComponent("/p/git/aws"));
-}
-
 } // namespace
