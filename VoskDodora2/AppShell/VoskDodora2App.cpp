@@ -2,14 +2,18 @@
 
 #include "AppShell/AppWindows.h"
 #include "AppShell/DeepLinkRouter.h"
+#include "AppShell/GraphicalSession.h"
 #include "AppShell/SceneWindow.h"
 #include "AppShell/ScenePhaseRefreshes.h"
+#include "AppShell/SessionBus.h"
 #include "AppShell/WindowScenes.h"
 #include "ChatLookup/ChatLookup.h"
 #include "Notifications/CompletionNotificationController.h"
 #include "Shell/QuitHandling.h"
 
 #include "Configuration/Vidiv.h"
+#include "Keychain/KeychainManager.h"
+#include "Keychain/UnreachableKeychainBackend.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectLocations.h"
@@ -19,6 +23,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +62,15 @@ bool handedOverToRunningInstance(OpenURLChannel& channel, const QStringList& lin
     return true;
 }
 
+// Before QApplication exists, which is what reads the arguments otherwise.
+QStringList commandLine(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    return arguments;
+}
+
 bool isActive(Qt::ApplicationState state)
 {
     return state == Qt::ApplicationActive;
@@ -68,9 +82,18 @@ int VoskDodora2App::main(int argc, char** argv)
 {
     // Every log line reaches the output when its newline is written.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!GraphicalSession::isAvailable(GraphicalSession::requestedPlatforms(commandLine(argc, argv), environment), environment)) {
+        std::fprintf(stderr, "%s\n", qPrintable(GraphicalSession::missingSentence));
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setDesktopFileName(OpenURLChannel::applicationID);
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        std::fprintf(stderr, "%s\n", qPrintable(SessionBus::missingSentence));
+        duzudevi::KeychainManager::shared().setBackend(std::make_shared<duzudevi::UnreachableKeychainBackend>());
+    }
 
     VoskDodora2App app;
     const QStringList links = linkArguments(QApplication::arguments());
