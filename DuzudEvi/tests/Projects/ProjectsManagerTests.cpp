@@ -321,8 +321,9 @@ TEST_P(UnreadableProjectListTest, IsReportedWithItsReasonAndNoFolderIsAdoptedOrM
     // Readable again: the folders are adopted at the next load.
     locations = std::make_shared<ProjectLocations>();
     ProjectLocations::setSharedForTesting(locations);
-    if (GetParam().folderInItsPlace)
+    if (GetParam().folderInItsPlace) {
         ASSERT_TRUE(QDir(registry).removeRecursively());
+    }
     EXPECT_EQ(makeManager().projects().size(), 2u);
 }
 

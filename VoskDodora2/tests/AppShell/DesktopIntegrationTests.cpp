@@ -26,7 +26,7 @@ using vosk::testing::PrivateSessionBus;
 
 namespace {
 
-const QString link = QStringLiteral("tarnwick://project/ABC?action=run");
+const QString projectLink = QStringLiteral("tarnwick://project/ABC?action=run");
 // What the running application logs when the link reaches it.
 const QString linkArrived = QStringLiteral("Project link names no known project | action=open_project_link project_id=ABC");
 
@@ -164,7 +164,7 @@ TEST_F(LinkStartsTheApplicationTest, ALinkOpenedThroughTheBusStartsTheInstalledA
     ASSERT_FALSE(desktop.interface()->isServiceRegistered(OpenURLChannel::applicationID).value()) << "not running yet";
     QDBusMessage open = QDBusMessage::createMethodCall(OpenURLChannel::applicationID, OpenURLChannel::objectPath(OpenURLChannel::applicationID),
                                                        QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
-    open << QStringList{link} << QVariantMap();
+    open << QStringList{projectLink} << QVariantMap();
     desktop.asyncCall(open, 120000);
 
     const QString output = outputOnceTheLinkArrived();
@@ -177,7 +177,7 @@ TEST_F(LinkStartsTheApplicationTest, TheDesktopEntrysCommandLineStartsTheInstall
 {
     // What a desktop that does not activate over the bus does.
     QStringList arguments = execArguments(desktopEntryKeys(desktopEntryPath()).value(QStringLiteral("Exec")));
-    arguments.replaceInStrings(QStringLiteral("%U"), link);
+    arguments.replaceInStrings(QStringLiteral("%U"), projectLink);
     QProcessEnvironment launch = environment();
     launch.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     launcher.setProcessEnvironment(launch);
