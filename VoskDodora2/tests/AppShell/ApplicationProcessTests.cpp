@@ -1,6 +1,7 @@
 #include "AppShell/GraphicalSession.h"
 #include "AppShell/OpenURLChannel.h"
 #include "AppShell/SessionBus.h"
+#include "TestLocations.h"
 
 #include "RunTask.h"
 #include "TemporaryFolder.h"

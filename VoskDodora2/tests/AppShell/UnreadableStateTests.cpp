@@ -1,4 +1,5 @@
 #include "RunTask.h"
+#include "TestLocations.h"
 #include "TemporaryFolder.h"
 #include "Support/ApplicationProcessEnvironment.h"
 #include "Support/FolderSnapshot.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestLocations.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
