@@ -4,7 +4,6 @@
 # files name the installed program by its absolute path, so they are written
 # at install time, for the prefix being installed to (`cmake --install
 # --prefix` included), by InstallDesktopIntegration.cmake.
-install(CODE "set(TARNWICK_DESKTOP_TEMPLATES \"${PROJECT_SOURCE_DIR}/Resources\")
-set(TARNWICK_DESKTOP_STAGING \"${CMAKE_CURRENT_BINARY_DIR}/desktop-integration\")")
+install(CODE "set(TARNWICK_DESKTOP_TEMPLATES \"${PROJECT_SOURCE_DIR}/Resources\")")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallDesktopIntegration.cmake)
 install(FILES ${PROJECT_SOURCE_DIR}/Resources/icons/app.tarnwick.Tarnwick.svg DESTINATION share/icons/hicolor/scalable/apps)

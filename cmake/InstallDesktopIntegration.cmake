@@ -6,15 +6,14 @@ if(program MATCHES "[\"\\`$%]")
   message(FATAL_ERROR "The install prefix must not contain \", \\, `, $ or %: ${CMAKE_INSTALL_PREFIX}")
 endif()
 set(TARNWICK_PROGRAM "\"${program}\"")
-# Installs into several prefixes may run at once (tests do): each writes its
-# files apart.
-string(MD5 prefix_key "${CMAKE_INSTALL_PREFIX}")
-set(staging "${TARNWICK_DESKTOP_STAGING}/${prefix_key}")
 
 foreach(file app.tarnwick.Tarnwick.desktop:share/applications app.tarnwick.Tarnwick.service:share/dbus-1/services)
   string(REPLACE ":" ";" parts "${file}")
   list(GET parts 0 name)
   list(GET parts 1 destination)
-  configure_file("${TARNWICK_DESKTOP_TEMPLATES}/${name}.in" "${staging}/${name}" @ONLY)
-  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${destination}" TYPE FILE FILES "${staging}/${name}")
+  # What file(INSTALL) does for a file it copies: DESTDIR, the message, the manifest.
+  set(installed "${CMAKE_INSTALL_PREFIX}/${destination}/${name}")
+  message(STATUS "Installing: $ENV{DESTDIR}${installed}")
+  configure_file("${TARNWICK_DESKTOP_TEMPLATES}/${name}.in" "$ENV{DESTDIR}${installed}" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${installed}")
 endforeach()
