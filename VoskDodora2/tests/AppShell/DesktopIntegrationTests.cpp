@@ -194,3 +194,31 @@ TEST_F(LinkStartsTheApplicationTest, TheDesktopEntrysCommandLineStartsTheInstall
         std::chrono::seconds(120));
     EXPECT_TRUE(output.contains(linkArrived)) << output.toStdString();
 }
+
+TEST_F(LinkStartsTheApplicationTest, TheDesktopsOpeningOfALinkStartsTheInstalledApplication)
+{
+    // What a desktop does with an installed entry: its links' handler comes
+    // from the cache of the entries' types, made as a package's are.
+    const QString applications = installedFile(QStringLiteral("share/applications"));
+    for (const char* tool : {"update-desktop-database", "gio"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (scripts/setup installs desktop-file-utils and GLib's tools)";
+    }
+    QProcess cache;
+    cache.start(QStringLiteral("update-desktop-database"), {applications});
+    ASSERT_TRUE(cache.waitForFinished(60000));
+    ASSERT_EQ(cache.exitCode(), 0) << cache.readAllStandardError().toStdString();
+
+    QProcessEnvironment desktop = environment();
+    desktop.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    desktop.insert(QStringLiteral("XDG_DATA_DIRS"), installedFile(QStringLiteral("share")));
+    launcher.setProcessEnvironment(desktop);
+    launcher.setProcessChannelMode(QProcess::MergedChannels);
+    launcher.start(QStringLiteral("gio"), {QStringLiteral("open"), projectLink});
+    ASSERT_TRUE(launcher.waitForFinished(120000));
+    EXPECT_EQ(launcher.exitCode(), 0) << launcher.readAll().toStdString();
+
+    const QString output = outputOnceTheLinkArrived();
+    EXPECT_TRUE(output.contains(linkArrived)) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Activating service name='") + OpenURLChannel::applicationID)) << output.toStdString();
+}
