@@ -81,7 +81,7 @@ public:
     // The window's WM_CLASS: its instance and its class.
     QStringList windowClass(const QString& id) const
     {
-        static const QRegularExpression value(QStringLiteral(R"("([^"]*)")"));
+        static const QRegularExpression value(QStringLiteral("\"([^\"]*)\""));
         QStringList names;
         for (const QRegularExpressionMatch& name : value.globalMatch(tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")})))
             names.append(name.captured(1));
