@@ -62,13 +62,22 @@ bool handedOverToRunningInstance(OpenURLChannel& channel, const QStringList& lin
     return true;
 }
 
-// Before QApplication exists, which is what reads the arguments otherwise.
-QStringList commandLine(int argc, char** argv)
+// Asked before QApplication exists: Qt aborts without a display.
+bool hasGraphicalSession(int argc, char** argv)
 {
     QStringList arguments;
     for (int index = 0; index < argc; ++index)
         arguments.append(QString::fromLocal8Bit(argv[index]));
-    return arguments;
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    return GraphicalSession::isAvailable(GraphicalSession::requestedPlatforms(arguments, environment), environment);
+}
+
+// Said once; the keychain then finds nothing quietly instead of logging the
+// same failure for every item it is asked for.
+void workWithoutSessionBus()
+{
+    std::fprintf(stderr, "%s\n", qPrintable(SessionBus::missingSentence));
+    duzudevi::KeychainManager::shared().setBackend(std::make_shared<duzudevi::UnreachableKeychainBackend>());
 }
 
 bool isActive(Qt::ApplicationState state)
@@ -82,18 +91,15 @@ int VoskDodora2App::main(int argc, char** argv)
 {
     // Every log line reaches the output when its newline is written.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!GraphicalSession::isAvailable(GraphicalSession::requestedPlatforms(commandLine(argc, argv), environment), environment)) {
+    if (!hasGraphicalSession(argc, argv)) {
         std::fprintf(stderr, "%s\n", qPrintable(GraphicalSession::missingSentence));
         return 1;
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setDesktopFileName(OpenURLChannel::applicationID);
-    if (!QDBusConnection::sessionBus().isConnected()) {
-        std::fprintf(stderr, "%s\n", qPrintable(SessionBus::missingSentence));
-        duzudevi::KeychainManager::shared().setBackend(std::make_shared<duzudevi::UnreachableKeychainBackend>());
-    }
+    if (!QDBusConnection::sessionBus().isConnected())
+        workWithoutSessionBus();
 
     VoskDodora2App app;
     const QStringList links = linkArguments(QApplication::arguments());
