@@ -283,6 +283,12 @@ struct UnreadableListCase {
     QString reason;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const UnreadableListCase& tested, std::ostream* out)
+{
+    *out << tested.name;
+}
+
 class UnreadableProjectListTest : public ProjectsTestEnvironment, public ::testing::WithParamInterface<UnreadableListCase> {};
 
 } // namespace

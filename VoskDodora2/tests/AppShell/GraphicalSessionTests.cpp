@@ -21,6 +21,12 @@ struct PlatformCase {
     bool available;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const PlatformCase& tested, std::ostream* out)
+{
+    *out << tested.name;
+}
+
 class GraphicalSessionTest : public ::testing::TestWithParam<PlatformCase> {};
 
 TEST_P(GraphicalSessionTest, KnowsWhichPlatformsQtTriesAndWhetherOneFindsItsDisplay)

@@ -41,6 +41,12 @@ struct UnreadableCase {
     QString reason;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const UnreadableCase& tested, std::ostream* out)
+{
+    *out << tested.name;
+}
+
 const QString projectList = QStringLiteral("Tarnwick/ZRMeta/project-locations.json");
 const QString settings = QStringLiteral("Tarnwick/Tarnwick.json");
 const QString projectListReport = QStringLiteral("The project list could not be read");

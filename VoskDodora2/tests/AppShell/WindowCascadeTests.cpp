@@ -11,6 +11,12 @@ struct CascadeCase {
     QPoint expected;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const CascadeCase& tested, std::ostream* out)
+{
+    *out << tested.name;
+}
+
 constexpr int step = WindowCascade::step;
 // A 1440 × 900 screen: its centre, and the cascade turns back a quarter of
 // the screen past it (at x 1079, y 674).
