@@ -3,6 +3,7 @@
 #include "Configuration/DuzudEviConstants.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/LossyConversationEntries.h"
+#include "Json/JsonSourceText.h"
 #include "Json/JsonText.h"
 #include "Storage/ChatAttachments.h"
 #include "Storage/ChatStateFiles.h"
@@ -56,7 +57,29 @@ std::vector<ConversationEntry> decodeHistory(const QByteArray& bytes)
 
 ResumableChatRequest decodeRequest(const QByteArray& bytes)
 {
-    return decodeJson<ResumableChatRequest>(JsonText::parseInPlace(bytes));
+    ResumableChatRequest request = decodeJson<ResumableChatRequest>(JsonText::parseInPlace(bytes));
+    if (const auto history = JsonSourceText::memberValue(bytes, "conversationHistory"))
+        LossyConversationEntries::keepSourceTexts(request.conversationHistory, *history);
+    return request;
+}
+
+// As decodeHistory(), with the unknown entries as they stand in the file.
+std::vector<ConversationEntry> decodeHistoryAsWritten(const QByteArray& bytes)
+{
+    std::vector<ConversationEntry> history = decodeHistory(bytes);
+    LossyConversationEntries::keepSourceTexts(history, bytes);
+    return history;
+}
+
+// The encoded history's unknown entries, each with the text it was read from.
+JsonText::TextsInPlace unknownEntryTexts(const Json& encoded, const std::vector<ConversationEntry>& history)
+{
+    JsonText::TextsInPlace texts;
+    for (size_t index = 0; index < history.size(); ++index) {
+        if (const auto* unknown = history[index].as<ConversationEntry::Unknown>())
+            texts.emplace(&encoded.at(index), unknown->text);
+    }
+    return texts;
 }
 
 QByteArray encodeHistory(const std::vector<ConversationEntry>& history)
@@ -64,7 +87,14 @@ QByteArray encodeHistory(const std::vector<ConversationEntry>& history)
     Json array = Json::array();
     for (const ConversationEntry& entry : history)
         array.push_back(entry.toJson());
-    return JsonText::pretty(array);
+    return JsonText::pretty(array, unknownEntryTexts(array, history));
+}
+
+QByteArray encodeRequest(const ResumableChatRequest& request)
+{
+    // nlohmann's objects keep their keys sorted, at every level.
+    const Json json = request.toJson();
+    return JsonText::pretty(json, unknownEntryTexts(json.at("conversationHistory"), request.conversationHistory));
 }
 
 } // namespace
@@ -317,7 +347,7 @@ std::vector<ConversationEntry> ChatStateStore::loadConversationHistory(const QSt
                                            QStringLiteral("Failed to read existing conversation history file"),
                                            QStringLiteral("Existing conversation history file could not be decoded"),
                                            true};
-    return readStateFile<std::vector<ConversationEntry>>(path, historyRead, decodeHistory)
+    return readStateFile<std::vector<ConversationEntry>>(path, historyRead, decodeHistoryAsWritten)
         .value_or(std::vector<ConversationEntry>());
 }
 
@@ -360,9 +390,8 @@ bool ChatStateStore::writeResumableChatRequest(const std::optional<ResumableChat
                                                const QString& threadID)
 {
     if (request) {
-        // nlohmann's objects keep their keys sorted, at every level.
         return writeStateFile(threadID, DuzudEviConstants::resumableFileName, saveRequestAction,
-                              [&] { return JsonText::pretty(request->toJson()); });
+                              [&] { return encodeRequest(*request); });
     }
     const std::optional<QString> folder = chatFolder(threadID, deleteRequestAction);
     if (!folder || isDeleted(threadID, deleteRequestAction))
