@@ -10,11 +10,13 @@
 #include "Storage/PathComponent.h"
 #include "Storage/StateFileGuard.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace duzudevi {
@@ -97,6 +99,31 @@ QByteArray encodeRequest(const ResumableChatRequest& request)
     return JsonText::pretty(json, unknownEntryTexts(json.at("conversationHistory"), request.conversationHistory));
 }
 
+// Every store of the process, so that the end of the application object
+// can wait for all their writes.
+struct LiveStores {
+    std::mutex lock;
+    std::set<ChatStateStore*> stores;
+    bool isWaitScheduled = false;
+};
+
+LiveStores& liveStores()
+{
+    // Made before the first store, so it is destroyed after the last.
+    static LiveStores live;
+    return live;
+}
+
+// Run by the application object's destructor, before Qt's own state goes.
+void waitForEveryStore()
+{
+    LiveStores& live = liveStores();
+    std::scoped_lock lock(live.lock);
+    live.isWaitScheduled = false;
+    for (ChatStateStore* store : live.stores)
+        store->waitForPendingWrites();
+}
+
 } // namespace
 
 // How one kind of state file reports a file that exists but cannot be used.
@@ -114,6 +141,19 @@ ChatStateStore::ChatStateStore(QString directoryURL, StateFile::OpenForReading o
     , m_open(open)
     , m_resumableChatPersistenceQueue(QString::fromLatin1(persistenceQueueName))
 {
+    LiveStores& live = liveStores();
+    std::scoped_lock lock(live.lock);
+    live.stores.insert(this);
+    // Post routines run once, at the end of the next application object.
+    if (!std::exchange(live.isWaitScheduled, true))
+        qAddPostRoutine(&waitForEveryStore);
+}
+
+ChatStateStore::~ChatStateStore()
+{
+    LiveStores& live = liveStores();
+    std::scoped_lock lock(live.lock);
+    live.stores.erase(this);
 }
 
 std::shared_ptr<ChatStateStore> ChatStateStore::current()
@@ -476,7 +516,7 @@ void ChatStateStore::flushPendingWrites()
 
 void ChatStateStore::waitForPendingWrites()
 {
-    m_resumableChatPersistenceQueue.sync([] { });
+    m_resumableChatPersistenceQueue.waitUntilIdle();
 }
 
 // Attachments
