@@ -109,9 +109,9 @@ struct LiveStores {
 
 LiveStores& liveStores()
 {
-    // Made before the first store, so it is destroyed after the last.
-    static LiveStores live;
-    return live;
+    // Never destroyed: a store held by a static made earlier goes after it.
+    static LiveStores* const live = new LiveStores;
+    return *live;
 }
 
 // Run by the application object's destructor, before Qt's own state goes.

@@ -16,6 +16,9 @@
 
 #include "RunTask.h"
 
+#include <map>
+#include <memory>
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -432,7 +435,9 @@ void exitUnlessTheQueuedWriteLanded()
 TEST(ChatStateStoreShutdownChild, DISABLED_ReturnsWithAWriteQueued)
 {
     qAddPostRoutine(&exitUnlessTheQueuedWriteLanded);
-    static ChatStateStore store(qEnvironmentVariable(shutdownFolderVariable));
+    // As the benchmarks keep theirs: in a static made before the store.
+    static std::map<int, std::unique_ptr<ChatStateStore>> stores;
+    ChatStateStore& store = *(stores[0] = std::make_unique<ChatStateStore>(qEnvironmentVariable(shutdownFolderVariable)));
     store.saveConversationHistory(historyOf(3, "written"), "idle");
     store.waitForPendingWrites();
     store.saveConversationHistory(queuedAtShutdown(), "queued");
