@@ -2,6 +2,7 @@
 
 #include "AgentRunner/FinalAnswerEnvelope.h"
 #include "Json/JsonObjectWriter.h"
+#include "Json/JsonText.h"
 
 namespace duzudevi {
 
@@ -10,7 +11,7 @@ namespace {
 using EntryType = ConversationEntry::EntryType;
 
 // The name older histories gave agent answers.
-const QString legacyAgentResponseType = QStringLiteral("voskResponse");
+constexpr std::string_view legacyAgentResponseType = "voskResponse";
 
 // Answers stored before the final answer was extracted still carry the
 // envelope's tags; a text that looks tagged goes through the extraction.
@@ -81,7 +82,7 @@ Json encodeCase(const ConversationEntry::ChatHandoff& handoff)
 
 Json encodeCase(const ConversationEntry::Unknown& entry)
 {
-    return entry.json;
+    return JsonText::parse(entry.text);
 }
 
 Json encodeCase(const ConversationEntry::ToolView& view)
@@ -135,6 +136,29 @@ ConversationEntry::Case decodeCase(EntryType type, const JsonObjectReader& reade
         break;
     }
     reader.fail(QStringLiteral("unhandled conversation entry type"));
+}
+
+// Compared as bytes: every element of a history is asked, and histories are long.
+std::optional<EntryType> entryTypeNamed(std::string_view rawType)
+{
+    if (rawType == legacyAgentResponseType)
+        return EntryType::agentResponse;
+    for (const auto& [type, name] : EnumStrings<EntryType>::values) {
+        if (name == rawType)
+            return type;
+    }
+    return std::nullopt;
+}
+
+template<class Case>
+Date timestampOf(const Case& entry)
+{
+    return entry.timestamp;
+}
+
+Date timestampOf(const ConversationEntry::Unknown& entry)
+{
+    return entry.timestamp.value_or(Date());
 }
 
 QString displayTextOf(const ConversationEntry::UserPrompt& prompt) { return prompt.content; }
@@ -193,10 +217,24 @@ ConversationEntry ConversationEntry::toolView(ToolViewReference reference, Date 
     return ConversationEntry(ToolView{std::move(reference), timestamp});
 }
 
-ConversationEntry ConversationEntry::unknown(const JsonValueReader& value)
+ConversationEntry ConversationEntry::unknown(const Json& value, QByteArray text)
 {
-    const Date timestamp = value.asObject().get<Date>("timestamp");
-    return ConversationEntry(Unknown{value.json(), timestamp});
+    std::optional<Date> timestamp;
+    if (value.is_object()) {
+        if (const auto found = value.find("timestamp"); found != value.end() && found->is_number())
+            timestamp = Date::fromSecondsSinceReference(found->get<double>());
+    }
+    return ConversationEntry(Unknown{std::move(text), timestamp});
+}
+
+std::optional<ConversationEntry::EntryType> ConversationEntry::knownType(const Json& value)
+{
+    if (!value.is_object())
+        return std::nullopt;
+    const auto type = value.find("type");
+    if (type == value.end() || !type->is_string())
+        return std::nullopt;
+    return entryTypeNamed(type->get_ref<const std::string&>());
 }
 
 ConversationEntry::EntryType ConversationEntry::type() const
@@ -207,7 +245,7 @@ ConversationEntry::EntryType ConversationEntry::type() const
 
 Date ConversationEntry::timestamp() const
 {
-    return std::visit([](const auto& entry) { return entry.timestamp; }, m_case);
+    return std::visit([](const auto& entry) { return timestampOf(entry); }, m_case);
 }
 
 QString ConversationEntry::displayText() const
@@ -252,9 +290,7 @@ ConversationEntry ConversationEntry::fromJson(const JsonObjectReader& reader)
 {
     const JsonValueReader typeValue = reader.required("type");
     const QString rawType = typeValue.asString();
-    std::optional<EntryType> type = enumFromString<EntryType>(rawType);
-    if (!type && rawType == legacyAgentResponseType)
-        type = EntryType::agentResponse;
+    const std::optional<EntryType> type = entryTypeNamed(typeValue.json().get_ref<const std::string&>());
     if (!type)
         throw UnknownEntryTypeError(typeValue.path(), rawType);
     return ConversationEntry(decodeCase(*type, reader));

@@ -10,6 +10,7 @@
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonReader.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -81,12 +82,14 @@ public:
         bool operator==(const ToolView&) const = default;
     };
 
-    // An entry of a type this version does not know, as it was read, so that
-    // saving the history writes it back unchanged. Nothing shows it or sends
-    // it to a model.
+    // An entry this version cannot take for one of the cases above (a type it
+    // does not know, no type, not even an object), kept as its JSON text stood
+    // so that saving the history writes it back unchanged, in its place.
+    // Nothing shows it or sends it to a model.
     struct Unknown {
-        Json json;
-        Date timestamp;
+        QByteArray text;
+        // Its "timestamp", when that is a number.
+        std::optional<Date> timestamp;
 
         bool operator==(const Unknown&) const = default;
     };
@@ -119,9 +122,12 @@ public:
     static ConversationEntry agentRun(AgentRunReference reference, Date timestamp);
     static ConversationEntry chatHandoff(ChatHandoffReference reference, Date timestamp);
     static ConversationEntry toolView(ToolViewReference reference, Date timestamp);
-    // Keeps an entry of an unknown type; its "timestamp" is read as every case's is.
-    // Throws JsonDecodeError.
-    static ConversationEntry unknown(const JsonValueReader& value);
+    // Keeps an element of a history that names no known type, with the text it
+    // was read from; never fails.
+    static ConversationEntry unknown(const Json& value, QByteArray text);
+    // The case an element of a history names: none when it is not an object,
+    // has no string "type" or names a type this version does not know.
+    static std::optional<EntryType> knownType(const Json& value);
 
     const Case& value() const { return m_case; }
     EntryType type() const;
@@ -130,6 +136,7 @@ public:
     template<class T>
     const T* as() const { return std::get_if<T>(&m_case); }
 
+    // An unknown entry without a numeric "timestamp" gives the reference date.
     Date timestamp() const;
     // The text of a prompt, answer or summary, a card's title, a run's or
     // tool view's title, a hand-off's project name; empty for an unknown entry.

@@ -54,7 +54,7 @@ struct ResumableChatRequest {
                                   std::optional<std::vector<ResumableChatProgressLine>> progressLog,
                                   std::optional<std::vector<AgentLoopSegment>> loopSegments) const;
 
-    // History entries of a type this version does not know are left out.
+    // History entries that name no known type are kept in their place.
     static ResumableChatRequest fromJson(const JsonObjectReader& reader);
     Json toJson() const;
 };

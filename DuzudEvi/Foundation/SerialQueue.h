@@ -21,8 +21,11 @@
 namespace duzudevi {
 
 // Runs jobs one after another, in the order they were queued, on a thread of
-// its own. Jobs can be queued and forgotten, awaited from a coroutine, or
-// waited for from a worker thread. Destroying the queue runs what is queued.
+// its own that runs only while there are jobs: the first one starts it and it
+// ends when none is left. An idle queue holds no thread, so nothing of it is
+// left to end when the program's own state is torn down. Jobs can be queued
+// and forgotten, awaited from a coroutine, or waited for from a worker
+// thread. Destroying the queue runs what is queued.
 class SerialQueue {
 public:
     explicit SerialQueue(QString name);
@@ -32,9 +35,14 @@ public:
     SerialQueue& operator=(const SerialQueue&) = delete;
 
     const QString& name() const { return m_name; }
+    // Whether the caller is a job of this queue.
     bool isCurrentThread() const;
 
     void async(std::function<void()> job);
+
+    // Blocks until no job is left, those queued meanwhile included, and the
+    // queue's thread has ended. Must not be called from a job of this queue.
+    void waitUntilIdle();
 
     // Blocks until the job ran and returns its result or rethrows its
     // exception. Called from a job of this queue, it runs the work at once.
@@ -62,10 +70,11 @@ private:
     void drain();
 
     QString m_name;
-    std::mutex m_mutex;
-    std::condition_variable m_wakeUp;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_idle;
     std::deque<std::function<void()>> m_jobs;
-    bool m_stopping = false;
+    bool m_isDraining = false;
+    // The thread that drains, or the last one, until someone joins it.
     std::thread m_thread;
 };
 

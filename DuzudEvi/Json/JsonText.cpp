@@ -169,6 +169,50 @@ void appendCompact(QByteArray& out, const Json& value)
     }
 }
 
+// Two blanks a level, as nlohmann indents.
+void appendIndent(QByteArray& out, int depth)
+{
+    out.append(qsizetype(2 * depth), ' ');
+}
+
+// nlohmann's indented form, with the texts in place of their values.
+void appendPretty(QByteArray& out, const Json& value, int depth, const TextsInPlace& texts)
+{
+    if (const auto kept = texts.find(&value); kept != texts.end()) {
+        out += kept->second;
+        return;
+    }
+    if (value.is_string()) {
+        appendString(out, value.get_ref<const std::string&>());
+        return;
+    }
+    const bool isObject = value.is_object();
+    if (!isObject && !value.is_array()) {
+        // Numbers, booleans and null: nlohmann's own text.
+        out += QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+        return;
+    }
+    if (value.empty()) {
+        out += isObject ? "{}" : "[]";
+        return;
+    }
+    out += isObject ? "{\n" : "[\n";
+    bool first = true;
+    for (auto member = value.begin(); member != value.end(); ++member) {
+        if (!std::exchange(first, false))
+            out += ",\n";
+        appendIndent(out, depth + 1);
+        if (isObject) {
+            appendString(out, member.key());
+            out += ": ";
+        }
+        appendPretty(out, member.value(), depth + 1, texts);
+    }
+    out += '\n';
+    appendIndent(out, depth);
+    out += isObject ? '}' : ']';
+}
+
 static_assert(readAheadBytes >= qsizetype(simdjson::SIMDJSON_PADDING));
 
 Json parseText(QByteArrayView text, int maxDepth, qsizetype readableBeyondEnd)
@@ -220,6 +264,13 @@ QByteArray pretty(const Json& value)
 {
     const std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
     return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+QByteArray pretty(const Json& value, const TextsInPlace& texts)
+{
+    QByteArray text;
+    appendPretty(text, value, 0, texts);
+    return text;
 }
 
 } // namespace duzudevi::JsonText

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 
+#include <map>
 #include <optional>
 
 namespace duzudevi::JsonText {
@@ -35,5 +36,12 @@ QByteArray compact(const Json& value);
 
 // Indented text for the state files people may open.
 QByteArray pretty(const Json& value);
+
+// Values of a tree, by address, and the text each is written as instead of its own.
+using TextsInPlace = std::map<const Json*, QByteArrayView>;
+
+// As pretty(value), except that each value of the tree found in texts is
+// written as its text there, byte for byte.
+QByteArray pretty(const Json& value, const TextsInPlace& texts);
 
 } // namespace duzudevi::JsonText

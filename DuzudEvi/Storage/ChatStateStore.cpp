@@ -3,17 +3,20 @@
 #include "Configuration/DuzudEviConstants.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/LossyConversationEntries.h"
+#include "Json/JsonSourceText.h"
 #include "Json/JsonText.h"
 #include "Storage/ChatAttachments.h"
 #include "Storage/ChatStateFiles.h"
 #include "Storage/PathComponent.h"
 #include "Storage/StateFileGuard.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace duzudevi {
@@ -56,7 +59,29 @@ std::vector<ConversationEntry> decodeHistory(const QByteArray& bytes)
 
 ResumableChatRequest decodeRequest(const QByteArray& bytes)
 {
-    return decodeJson<ResumableChatRequest>(JsonText::parseInPlace(bytes));
+    ResumableChatRequest request = decodeJson<ResumableChatRequest>(JsonText::parseInPlace(bytes));
+    if (const auto history = JsonSourceText::memberValue(bytes, "conversationHistory"))
+        LossyConversationEntries::keepSourceTexts(request.conversationHistory, *history);
+    return request;
+}
+
+// As decodeHistory(), with the unknown entries as they stand in the file.
+std::vector<ConversationEntry> decodeHistoryAsWritten(const QByteArray& bytes)
+{
+    std::vector<ConversationEntry> history = decodeHistory(bytes);
+    LossyConversationEntries::keepSourceTexts(history, bytes);
+    return history;
+}
+
+// The encoded history's unknown entries, each with the text it was read from.
+JsonText::TextsInPlace unknownEntryTexts(const Json& encoded, const std::vector<ConversationEntry>& history)
+{
+    JsonText::TextsInPlace texts;
+    for (size_t index = 0; index < history.size(); ++index) {
+        if (const auto* unknown = history[index].as<ConversationEntry::Unknown>())
+            texts.emplace(&encoded.at(index), unknown->text);
+    }
+    return texts;
 }
 
 QByteArray encodeHistory(const std::vector<ConversationEntry>& history)
@@ -64,7 +89,39 @@ QByteArray encodeHistory(const std::vector<ConversationEntry>& history)
     Json array = Json::array();
     for (const ConversationEntry& entry : history)
         array.push_back(entry.toJson());
-    return JsonText::pretty(array);
+    return JsonText::pretty(array, unknownEntryTexts(array, history));
+}
+
+QByteArray encodeRequest(const ResumableChatRequest& request)
+{
+    // nlohmann's objects keep their keys sorted, at every level.
+    const Json json = request.toJson();
+    return JsonText::pretty(json, unknownEntryTexts(json.at("conversationHistory"), request.conversationHistory));
+}
+
+// Every store of the process, so that the end of the application object
+// can wait for all their writes.
+struct LiveStores {
+    std::mutex lock;
+    std::set<ChatStateStore*> stores;
+    bool isWaitScheduled = false;
+};
+
+LiveStores& liveStores()
+{
+    // Never destroyed: a store held by a static made earlier goes after it.
+    static LiveStores* const live = new LiveStores;
+    return *live;
+}
+
+// Run by the application object's destructor, before Qt's own state goes.
+void waitForEveryStore()
+{
+    LiveStores& live = liveStores();
+    std::scoped_lock lock(live.lock);
+    live.isWaitScheduled = false;
+    for (ChatStateStore* store : live.stores)
+        store->waitForPendingWrites();
 }
 
 } // namespace
@@ -84,6 +141,19 @@ ChatStateStore::ChatStateStore(QString directoryURL, StateFile::OpenForReading o
     , m_open(open)
     , m_resumableChatPersistenceQueue(QString::fromLatin1(persistenceQueueName))
 {
+    LiveStores& live = liveStores();
+    std::scoped_lock lock(live.lock);
+    live.stores.insert(this);
+    // Post routines run once, at the end of the next application object.
+    if (!std::exchange(live.isWaitScheduled, true))
+        qAddPostRoutine(&waitForEveryStore);
+}
+
+ChatStateStore::~ChatStateStore()
+{
+    LiveStores& live = liveStores();
+    std::scoped_lock lock(live.lock);
+    live.stores.erase(this);
 }
 
 std::shared_ptr<ChatStateStore> ChatStateStore::current()
@@ -317,7 +387,7 @@ std::vector<ConversationEntry> ChatStateStore::loadConversationHistory(const QSt
                                            QStringLiteral("Failed to read existing conversation history file"),
                                            QStringLiteral("Existing conversation history file could not be decoded"),
                                            true};
-    return readStateFile<std::vector<ConversationEntry>>(path, historyRead, decodeHistory)
+    return readStateFile<std::vector<ConversationEntry>>(path, historyRead, decodeHistoryAsWritten)
         .value_or(std::vector<ConversationEntry>());
 }
 
@@ -360,9 +430,8 @@ bool ChatStateStore::writeResumableChatRequest(const std::optional<ResumableChat
                                                const QString& threadID)
 {
     if (request) {
-        // nlohmann's objects keep their keys sorted, at every level.
         return writeStateFile(threadID, DuzudEviConstants::resumableFileName, saveRequestAction,
-                              [&] { return JsonText::pretty(request->toJson()); });
+                              [&] { return encodeRequest(*request); });
     }
     const std::optional<QString> folder = chatFolder(threadID, deleteRequestAction);
     if (!folder || isDeleted(threadID, deleteRequestAction))
@@ -447,7 +516,7 @@ void ChatStateStore::flushPendingWrites()
 
 void ChatStateStore::waitForPendingWrites()
 {
-    m_resumableChatPersistenceQueue.sync([] { });
+    m_resumableChatPersistenceQueue.waitUntilIdle();
 }
 
 // Attachments

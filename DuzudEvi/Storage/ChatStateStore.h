@@ -27,9 +27,10 @@ class StateFileGuard;
 // directly in the chats folder, holding "thread.json", "history.json",
 // "resumable.json" and "attachments". Transcripts and resumable requests,
 // which change often and can be large, are written in the background,
-// coalesced per chat, by the store's one writer queue; every read sees the
-// newest value handed over, written or not. No operation throws: failures
-// are logged and give false, nothing or an empty list.
+// coalesced per chat, by the store's one writer queue, whose thread runs
+// only while writes are queued; every read sees the newest value handed
+// over, written or not. No operation throws: failures are logged and give
+// false, nothing or an empty list.
 //
 // Chat ids and attachment names come from files and callers; one that could
 // not stand as a single plain path component is refused before it becomes a
@@ -43,6 +44,8 @@ public:
     static constexpr const char* persistenceQueueName = "duzudevi.resumable-chat-persistence";
 
     explicit ChatStateStore(QString directoryURL, StateFile::OpenForReading open = &StateFile::openForReading);
+    // Waits for the queued writes.
+    ~ChatStateStore();
     ChatStateStore(const ChatStateStore&) = delete;
     ChatStateStore& operator=(const ChatStateStore&) = delete;
 
@@ -79,7 +82,10 @@ public:
     void saveResumableChatRequest(std::optional<ResumableChatRequest> request, const QString& threadID);
 
     // Blocks until every write queued before the call is on disk or has
-    // failed. Must not be called from the persistence queue's own jobs.
+    // failed and the writer thread has ended. Must not be called from the
+    // persistence queue's own jobs. The application object's end does this
+    // for every store, so the writes queued before a quit land and no writer
+    // outlives it.
     void waitForPendingWrites();
 
     // Attachments: images and screenshots as JPEG with thumbnails, documents

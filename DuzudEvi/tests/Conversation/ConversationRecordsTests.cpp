@@ -314,12 +314,26 @@ TEST(LossyConversationEntries, AnyOtherFaultFailsTheWholeHistory)
                                                     R"({"type":"userPrompt","content":"b"}])"),
               QStringLiteral("[1].timestamp"));
     EXPECT_EQ(failurePath<LossyConversationEntries>(R"({"entries":[]})"), QString());
-    EXPECT_EQ(failurePath<LossyConversationEntries>(R"([{"type":"mystery","timestamp":1}, 5])"), QStringLiteral("[1]"));
-    // Every entry carries its timestamp, one of an unknown type too.
-    EXPECT_EQ(failurePath<LossyConversationEntries>(R"([{"type":"mystery"}])"), QStringLiteral("[0].timestamp"));
-    EXPECT_EQ(failurePath<LossyConversationEntries>(R"([{"type":"mystery","timestamp":"today"}])"),
-              QStringLiteral("[0].timestamp"));
     EXPECT_TRUE(LossyConversationEntries::fromJson(parseText("[]")).entries.empty());
+}
+
+// Whatever the shape of an element that names no known type, it is kept and
+// never fails the rest.
+TEST(LossyConversationEntries, KeepsElementsOfAnyUnknownShape)
+{
+    const auto read = LossyConversationEntries::fromJson(
+        parseText(R"([{"type":"mystery"}, 5, {"type":"mystery","timestamp":"today"}, null, [1],)"
+                  R"( {"type":7,"timestamp":4}, {"content":"no type","timestamp":2}, "text",)"
+                  R"( {"type":"compaction","content":"Known","timestamp":9}])"));
+    ASSERT_EQ(read.entries.size(), 9u);
+    for (size_t index = 0; index < 8; ++index)
+        EXPECT_EQ(read.entries[index].type(), ConversationEntry::EntryType::unknown) << index;
+    EXPECT_EQ(read.entries[0].toJson(), parseText(R"({"type":"mystery"})"));
+    EXPECT_EQ(read.entries[1].toJson(), Json(5));
+    EXPECT_EQ(read.entries[0].timestamp(), Date()) << "no numeric timestamp: the reference date";
+    EXPECT_EQ(read.entries[5].timestamp(), Date::fromSecondsSinceReference(4));
+    EXPECT_EQ(read.entries[6].timestamp(), Date::fromSecondsSinceReference(2));
+    EXPECT_EQ(read.entries[8].displayText(), QStringLiteral("Known"));
 }
 
 TEST(ProviderConversationContext, RoundTripsAndKeepsBytes)

@@ -1,10 +1,13 @@
 #include "Foundation/SerialQueue.h"
 #include "RunTask.h"
 
+#include <QDir>
+#include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <stdexcept>
 
 using namespace duzudevi;
@@ -61,4 +64,46 @@ TEST(SerialQueue, AwaitingResumesOnTheCallersThread)
         co_await queue.run(work);
     };
     EXPECT_THROW(testsupport::runTask(failing()), std::runtime_error);
+}
+
+namespace {
+
+// The names of this process's threads, as the system lists them.
+QStringList threadNames()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly))
+            names.append(QString::fromUtf8(name.readAll()).trimmed());
+    }
+    return names;
+}
+
+} // namespace
+
+// An idle queue holds no thread, so none is left to end when a program's
+// statics are torn down; the next job starts one again.
+TEST(SerialQueue, HoldsAThreadOnlyWhileItHasJobs)
+{
+    const QString name = QStringLiteral("test.idle-queue");
+    SerialQueue queue(name);
+    EXPECT_FALSE(threadNames().contains(name));
+
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> ran = 0;
+    queue.async([&] {
+        released.wait();
+        ++ran;
+    });
+    queue.async([&] { ++ran; });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return threadNames().contains(name); }, std::chrono::minutes(1)));
+    release.set_value();
+    queue.waitUntilIdle();
+    EXPECT_EQ(ran, 2);
+    EXPECT_FALSE(threadNames().contains(name)) << "the thread ended with its last job";
+
+    EXPECT_EQ(queue.sync([&] { return ++ran; }), 3);
 }

@@ -58,6 +58,33 @@ TEST(JsonText, RefusesMalformedAndTooDeeplyNestedText)
     EXPECT_NO_THROW(JsonText::parse("\"" + QByteArray(1000, '[') + "\""));
 }
 
+// With no texts in place, the indented form is nlohmann's to the byte; a
+// text in place stands where its value would, exactly as given.
+TEST(JsonText, PrettyKeepsTextsInPlace)
+{
+    const std::vector<Json> values = {
+        Json::object(),
+        Json::array(),
+        nullptr,
+        -0.0,
+        std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<quint64>::max(),
+        "quote \" backslash \\ controls \b\x01 invalid \xFF caf\xC3\xA9",
+        Json::parse(R"({"b":[1,{"z":"\u0001","a":null}],"a\n\"key":{"":[]}})"),
+        Json::parse(R"([[[]],{"k":{}},[{"a":[1,[2.5,{"b":"c"}]]}]])"),
+    };
+    for (const Json& value : values) {
+        SCOPED_TRACE(nlohmannCompact(value));
+        EXPECT_EQ(JsonText::pretty(value, {}).toStdString(),
+                  value.dump(2, ' ', false, Json::error_handler_t::replace));
+    }
+    const Json tree = Json::parse(R"({"a":[1,{"x":2},3],"b":{"c":"d"}})");
+    const QByteArray kept = " {\"x\" : 2.50,\n\"x\":[] }";
+    const QByteArray written = JsonText::pretty(tree, {{&tree["a"][1], kept}, {&tree["b"]["c"], "1E2"}});
+    EXPECT_EQ(written, "{\n  \"a\": [\n    1,\n    " + kept + ",\n    3\n  ],\n  \"b\": {\n    \"c\": 1E2\n  }\n}");
+    EXPECT_EQ(JsonText::pretty(tree, {{&tree, "[]"}}), "[]");
+}
+
 // Accepts what nlohmann accepts and builds the same tree, number kinds
 // included; refuses the rest. Read in place, the bytes after the text
 // change nothing.

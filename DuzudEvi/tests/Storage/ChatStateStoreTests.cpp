@@ -16,6 +16,9 @@
 
 #include "RunTask.h"
 
+#include <map>
+#include <memory>
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -401,4 +404,57 @@ TEST_F(ChatStateStoreTest, KilledWhileSavingLeavesAWholeVersion)
         EXPECT_EQ(makeStore()->loadConversationHistory(crashChatID), crashVersion(*version));
     }
     EXPECT_TRUE(logger->events().isEmpty());
+}
+
+// The end of the application object: a child process holds a store until
+// its statics go, as the app's current store and the benchmarks' stores are
+// held, and returns with a write still queued.
+
+namespace {
+
+const char* const shutdownFolderVariable = "CHAT_STATE_SHUTDOWN_FOLDER";
+
+std::vector<ConversationEntry> queuedAtShutdown()
+{
+    return historyOf(2000, QStringLiteral("queued at shutdown"), 2000);
+}
+
+// Registered before the store's own routine, so it runs after it, while the
+// application object is still being destroyed.
+void exitUnlessTheQueuedWriteLanded()
+{
+    const QString path = qEnvironmentVariable(shutdownFolderVariable) + QStringLiteral("/queued/history.json");
+    const StateFile::ReadResult file = StateFile::read(path);
+    if (file.status != StateFile::ReadStatus::read
+        || LossyConversationEntries::fromJson(JsonText::parse(file.bytes)).entries != queuedAtShutdown())
+        _exit(3);
+}
+
+} // namespace
+
+TEST(ChatStateStoreShutdownChild, DISABLED_ReturnsWithAWriteQueued)
+{
+    qAddPostRoutine(&exitUnlessTheQueuedWriteLanded);
+    // As the benchmarks keep theirs: in a static made before the store.
+    static std::map<int, std::unique_ptr<ChatStateStore>> stores;
+    ChatStateStore& store = *(stores[0] = std::make_unique<ChatStateStore>(qEnvironmentVariable(shutdownFolderVariable)));
+    store.saveConversationHistory(historyOf(3, "written"), "idle");
+    store.waitForPendingWrites();
+    store.saveConversationHistory(queuedAtShutdown(), "queued");
+}
+
+TEST_F(ChatStateStoreTest, QueuedWritesLandBeforeTheApplicationObjectGoes)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(shutdownFolderVariable, chatsFolder());
+    child.setProcessEnvironment(environment);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=ChatStateStoreShutdownChild.*"});
+    ASSERT_TRUE(child.waitForFinished(int(std::chrono::milliseconds(std::chrono::minutes(2)).count())));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "nothing crashes while the program's state is torn down";
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(makeStore()->loadConversationHistory("idle"), historyOf(3, "written"));
+    EXPECT_TRUE(makeStore()->loadConversationHistory("queued") == queuedAtShutdown());
 }
