@@ -14,6 +14,9 @@ struct LossyConversationEntries {
 
     static LossyConversationEntries fromJson(const JsonValueReader& array);
     static LossyConversationEntries fromJson(const Json& array);
+
+    // Reads one element of the array after those read so far.
+    void append(const JsonValueReader& element);
 };
 
 template<>

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -132,30 +133,55 @@ void appendString(QByteArray& out, std::string_view text)
     out += '"';
 }
 
-void appendCompact(QByteArray& out, const Json& value)
+// nlohmann's pretty text starts each member on a line of its own, indented
+// two spaces a level; compact text has no breaks.
+void appendBreak(QByteArray& out, bool pretty, int depth)
+{
+    if (!pretty)
+        return;
+    out += '\n';
+    out.append(qsizetype(depth) * 2, ' ');
+}
+
+// Appends the value exactly as nlohmann's dump writes it, compact or pretty,
+// nested depth levels deep, without building the whole text a second time.
+void appendValue(QByteArray& out, const Json& value, bool pretty, int depth)
 {
     switch (value.type()) {
     case Json::value_t::object: {
+        const Json::object_t& members = value.get_ref<const Json::object_t&>();
+        if (members.empty()) {
+            out += "{}";
+            break;
+        }
         out += '{';
         bool first = true;
-        for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
+        for (const auto& [key, member] : members) {
             if (!std::exchange(first, false))
                 out += ',';
+            appendBreak(out, pretty, depth + 1);
             appendString(out, key);
-            out += ':';
-            appendCompact(out, member);
+            out += pretty ? ": " : ":";
+            appendValue(out, member, pretty, depth + 1);
         }
+        appendBreak(out, pretty, depth);
         out += '}';
         break;
     }
     case Json::value_t::array: {
+        if (value.empty()) {
+            out += "[]";
+            break;
+        }
         out += '[';
         bool first = true;
         for (const Json& element : value) {
             if (!std::exchange(first, false))
                 out += ',';
-            appendCompact(out, element);
+            appendBreak(out, pretty, depth + 1);
+            appendValue(out, element, pretty, depth + 1);
         }
+        appendBreak(out, pretty, depth);
         out += ']';
         break;
     }
@@ -171,14 +197,53 @@ void appendCompact(QByteArray& out, const Json& value)
 
 static_assert(readAheadBytes >= qsizetype(simdjson::SIMDJSON_PADDING));
 
-Json parseText(QByteArrayView text, int maxDepth, qsizetype readableBeyondEnd)
+using Parsers = std::map<int, simdjson::dom::parser>;
+
+// One parser per thread and depth limit in use, kept so that its buffers are reused.
+Parsers& threadParsers()
 {
-    // One parser per thread and depth limit in use, kept so that its buffers are reused.
-    thread_local std::map<int, simdjson::dom::parser> parsers;
+    thread_local Parsers parsers;
+    return parsers;
+}
+
+simdjson::dom::parser& threadParser(int maxDepth)
+{
+    Parsers& parsers = threadParsers();
     auto parser = parsers.find(maxDepth);
     if (parser == parsers.end())
         parser = parsers.emplace(maxDepth, SimdJson::parserWithDepthLimit(maxDepth)).first;
-    if (const std::optional<simdjson::dom::element> root = SimdJson::parse(parser->second, text, size_t(readableBeyondEnd)))
+    return parser->second;
+}
+
+// The thread's parser, taken out while a caller's reader runs between its
+// values, so that a text parsed meanwhile cannot overwrite the document
+// being read: such a parse gets a parser of its own.
+class LentParser {
+public:
+    explicit LentParser(int maxDepth)
+    {
+        threadParser(maxDepth);
+        m_node = threadParsers().extract(maxDepth);
+    }
+    ~LentParser() { threadParsers().insert(std::move(m_node)); }
+    LentParser(const LentParser&) = delete;
+    LentParser& operator=(const LentParser&) = delete;
+
+    simdjson::dom::parser& parser() { return m_node.mapped(); }
+
+private:
+    Parsers::node_type m_node;
+};
+
+qsizetype spareCapacity(const QByteArray& text)
+{
+    // Capacity is zero for bytes the array does not own.
+    return std::max<qsizetype>(0, text.capacity() - text.size());
+}
+
+Json parseText(QByteArrayView text, int maxDepth, qsizetype readableBeyondEnd)
+{
+    if (const std::optional<simdjson::dom::element> root = SimdJson::parse(threadParser(maxDepth), text, size_t(readableBeyondEnd)))
         return SimdJson::toJson(*root);
     return parseCarefully(text, maxDepth);
 }
@@ -192,8 +257,25 @@ Json parse(QByteArrayView text, int maxDepth)
 
 Json parseInPlace(const QByteArray& text, int maxDepth)
 {
-    // Capacity is zero for bytes the array does not own.
-    return parseText(text, maxDepth, std::max<qsizetype>(0, text.capacity() - text.size()));
+    return parseText(text, maxDepth, spareCapacity(text));
+}
+
+bool readArrayInPlace(const QByteArray& text, const std::function<void(const Json& element)>& read, int maxDepth)
+{
+    LentParser lent(maxDepth);
+    if (const std::optional<simdjson::dom::element> root = SimdJson::parse(lent.parser(), text, size_t(spareCapacity(text)))) {
+        if (!root->is_array())
+            return false;
+        for (const simdjson::dom::element element : simdjson::dom::array(*root))
+            read(SimdJson::toJson(element));
+        return true;
+    }
+    const Json value = parseCarefully(text, maxDepth);
+    if (!value.is_array())
+        return false;
+    for (const Json& element : value)
+        read(element);
+    return true;
 }
 
 std::optional<Json> parseObject(QByteArrayView text)
@@ -212,14 +294,15 @@ std::optional<Json> parseObject(QByteArrayView text)
 QByteArray compact(const Json& value)
 {
     QByteArray text;
-    appendCompact(text, value);
+    appendValue(text, value, false, 0);
     return text;
 }
 
 QByteArray pretty(const Json& value)
 {
-    const std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
-    return QByteArray(text.data(), qsizetype(text.size()));
+    QByteArray text;
+    appendValue(text, value, true, 0);
+    return text;
 }
 
 } // namespace duzudevi::JsonText
