@@ -5,8 +5,7 @@
 // on a virtual machine, where the host faults it in too), which a benchmark
 // repeating the call in one process hides after its first round. Each
 // iteration runs this program again as a child that prepares, makes the
-// call once, times it and reports the time through a pipe; the parent
-// reads the child's peak resident memory from wait4.
+// call once, times it and reports the time and its memory through a pipe.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -29,7 +27,7 @@ namespace freshprocess {
 // What one child measured.
 struct Measurement {
     double seconds = 0;
-    // Resident memory at the child's peak, and before the call began.
+    // The child's peak resident memory up to the call's end, and before the call began.
     double peakMegabytes = 0;
     double startMegabytes = 0;
 };
@@ -42,11 +40,19 @@ inline constexpr char childFlag[] = "--fresh-process-case";
 // The child writes its report to this descriptor.
 inline constexpr int reportDescriptor = 3;
 
+// The peak resident memory of this program's image so far (VmHWM), from
+// its start: unlike getrusage's maximum, it does not count what the parent
+// held when it started the child.
 inline double peakMegabytesSoFar()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kilobytes = 0;
+    while (std::fgets(line, sizeof line, status) && std::sscanf(line, "VmHWM: %ld kB", &kilobytes) != 1) { }
+    std::fclose(status);
+    return double(kilobytes) / 1024.0;
 }
 
 // Started right before the call: its time, and the memory the process held before it.
@@ -108,13 +114,12 @@ inline std::optional<Measurement> run(const std::string& caseName, const std::ve
     }
     close(report[0]);
     int status = 0;
-    rusage usage {};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) { }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     Measurement measurement;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
-        || std::sscanf(text.c_str(), "%lf %lf", &measurement.seconds, &measurement.startMegabytes) != 2)
+        || std::sscanf(text.c_str(), "%lf %lf %lf", &measurement.seconds, &measurement.startMegabytes,
+                       &measurement.peakMegabytes) != 3)
         return std::nullopt;
-    measurement.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
     return measurement;
 }
 
@@ -148,7 +153,8 @@ inline int main(int argc, char** argv, const std::map<std::string, Case>& cases)
             return 2;
         const std::vector<std::string> arguments(argv + 3, argv + argc);
         const Measurement measured = found->second(arguments);
-        const std::string report = std::to_string(measured.seconds) + ' ' + std::to_string(measured.startMegabytes);
+        const std::string report = std::to_string(measured.seconds) + ' ' + std::to_string(measured.startMegabytes) + ' '
+            + std::to_string(peakMegabytesSoFar());
         if (write(reportDescriptor, report.data(), report.size()) != ssize_t(report.size()))
             return 3;
         // What the case left behind is the system's to clear, as at the end of any process.
