@@ -59,11 +59,14 @@ StateFile::ReadResult readOpenFile(int descriptor)
     struct stat info {};
     if (::fstat(descriptor, &info) != 0)
         return failure(errno);
+    // A byte more than the size said, so that the end shows without growing
+    // the buffer, which would copy it into more new memory.
+    const qsizetype expected = qsizetype(info.st_size) + 1;
     const char* const previous = buffer.constData();
-    buffer.reserve(qsizetype(info.st_size) + JsonText::readAheadBytes);
+    buffer.reserve(expected + JsonText::readAheadBytes);
     if (buffer.constData() != previous)
         HugePages::advise(buffer.data(), size_t(buffer.capacity()));
-    buffer.resize(qsizetype(info.st_size));
+    buffer.resize(expected);
     qsizetype filled = 0;
     for (;;) {
         // A file that grew since its size was taken is read to its end.
