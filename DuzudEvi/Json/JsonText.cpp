@@ -84,11 +84,50 @@ bool needsEscape(uint64_t eightBytes)
     return hasControl || hasZeroByte(eightBytes ^ (ones * '"')) || hasZeroByte(eightBytes ^ (ones * '\\'));
 }
 
+// The text being written. It grows by reallocating, which moves a large
+// buffer's pages without copying them; a QByteArray grown by appending
+// copies itself whole into memory new to the process at every step, which
+// for a state file of tens of megabytes costs more than writing it.
+class TextBuffer {
+public:
+    TextBuffer& operator+=(char byte)
+    {
+        makeRoom(1);
+        m_text += byte;
+        return *this;
+    }
+    TextBuffer& operator+=(QByteArrayView bytes)
+    {
+        append(bytes.data(), bytes.size());
+        return *this;
+    }
+    void append(const char* bytes, qsizetype length)
+    {
+        makeRoom(length);
+        m_text.append(bytes, length);
+    }
+    void append(qsizetype count, char byte)
+    {
+        makeRoom(count);
+        m_text.append(count, byte);
+    }
+    QByteArray take() { return std::move(m_text); }
+
+private:
+    void makeRoom(qsizetype more)
+    {
+        if (m_text.capacity() - m_text.size() < more)
+            m_text.reserve(std::max(m_text.size() + more, 2 * m_text.capacity()));
+    }
+
+    QByteArray m_text;
+};
+
 // Appends text as a JSON string exactly as nlohmann writes it: only quote,
 // backslash and control characters escaped. Valid UTF-8, which is nearly
 // all text, is copied span by span, eight bytes tested at a time; nlohmann
 // writes the rest, each invalid byte as U+FFFD.
-void appendString(QByteArray& out, std::string_view text)
+void appendString(TextBuffer& out, std::string_view text)
 {
     if (!simdjson::validate_utf8(text.data(), text.size())) {
         out += QByteArray::fromStdString(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
@@ -135,7 +174,7 @@ void appendString(QByteArray& out, std::string_view text)
 
 // nlohmann's pretty text starts each member on a line of its own, indented
 // two spaces a level; compact text has no breaks.
-void appendBreak(QByteArray& out, bool pretty, int depth)
+void appendBreak(TextBuffer& out, bool pretty, int depth)
 {
     if (!pretty)
         return;
@@ -145,7 +184,7 @@ void appendBreak(QByteArray& out, bool pretty, int depth)
 
 // Appends the value exactly as nlohmann's dump writes it, compact or pretty,
 // nested depth levels deep, without building the whole text a second time.
-void appendValue(QByteArray& out, const Json& value, bool pretty, int depth)
+void appendValue(TextBuffer& out, const Json& value, bool pretty, int depth)
 {
     switch (value.type()) {
     case Json::value_t::object: {
@@ -293,16 +332,16 @@ std::optional<Json> parseObject(QByteArrayView text)
 
 QByteArray compact(const Json& value)
 {
-    QByteArray text;
+    TextBuffer text;
     appendValue(text, value, false, 0);
-    return text;
+    return text.take();
 }
 
 QByteArray pretty(const Json& value)
 {
-    QByteArray text;
+    TextBuffer text;
     appendValue(text, value, true, 0);
-    return text;
+    return text.take();
 }
 
 } // namespace duzudevi::JsonText
