@@ -30,9 +30,9 @@ Json parseInPlace(const QByteArray& text, int maxDepth = defaultMaxDepth);
 
 // As parseInPlace(), for a text holding an array of many large values: each
 // element is built and handed to read in turn, and goes before the next is
-// built, so the whole array never exists as one value (half the memory for
-// a history of tens of megabytes). False, having read nothing, when the
-// text is JSON but no array; what read throws goes to the caller.
+// built, so the whole array never exists as one value, a second copy of
+// every string in the text. False, having read nothing, when the text is
+// JSON but no array; what read throws goes to the caller.
 bool readArrayInPlace(const QByteArray& text, const std::function<void(const Json& element)>& read,
                       int maxDepth = defaultMaxDepth);
 
