@@ -1,8 +1,10 @@
 // How long opening a chat takes: "history.json" read from disk and decoded
 // into conversation entries, for generated histories of several sizes,
 // written by the store itself. A 40 MB history should open in well under a
-// frame budget of a few hundred milliseconds.
+// frame budget of a few hundred milliseconds, also in a process that has
+// just started, as when the app opens its last chat at launch (Fresh).
 
+#include "FreshProcess.h"
 #include "GeneratedHistory.h"
 #include "Storage/ChatStateStore.h"
 
@@ -54,8 +56,32 @@ void openChatHistory(benchmark::State& state)
     state.counters["entries"] = double(stored.entryCount);
 }
 
+// In the child: the store over the stored chats, then the one call timed.
+freshprocess::Measurement openInFreshProcess(const std::vector<std::string>& arguments)
+{
+    const ChatStateStore store(QString::fromStdString(arguments.at(0)));
+    const size_t expectedEntries = std::stoul(arguments.at(1));
+    const freshprocess::Stopwatch stopwatch;
+    const std::vector<ConversationEntry> entries = store.loadConversationHistory(threadID);
+    const freshprocess::Measurement measured = stopwatch.stop();
+    if (entries.size() != expectedEntries)
+        std::exit(1);
+    return measured;
+}
+
+void openChatHistoryFresh(benchmark::State& state)
+{
+    StoredHistory& stored = storedHistory(state.range(0));
+    freshprocess::measure(state, "open", {stored.folder->path().toStdString(), std::to_string(stored.entryCount)});
+    state.SetBytesProcessed(int64_t(state.iterations()) * stored.fileBytes);
+}
+
 } // namespace
 
 BENCHMARK(openChatHistory)->ArgName("MB")->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(openChatHistoryFresh)->ArgName("MB")->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return freshprocess::main(argc, argv, {{"open", openInFreshProcess}});
+}

@@ -2,11 +2,13 @@
 // log and every checkpoint makes it: the log's lines become the request's
 // progress lines, the request is encoded and "resumable.json" is written
 // (atomically, through the chat store's writer queue). The chat carries a
-// generated history of about 5 MB, which every save copies along; the run log
-// holds 1,000 or 5,000 lines, the checkpoint the running turn's messages.
-// Measured separately: the encoding alone, without the disk.
+// generated history of about 5 or 20 MB, which every save copies along; the
+// run log holds 1,000 or 5,000 lines, the checkpoint the running turn's
+// messages. Measured separately: the encoding alone, without the disk, and
+// the first save of a process that has just started (Fresh).
 
 #include "ChatSession/ToolActionLine.h"
+#include "FreshProcess.h"
 #include "GeneratedHistory.h"
 #include "Json/JsonText.h"
 #include "Storage/ChatStateStore.h"
@@ -22,7 +24,7 @@ namespace {
 using namespace duzudevi;
 
 const QString threadID = QStringLiteral("benchmark-chat");
-constexpr size_t historyBytes = 5'000'000;
+constexpr size_t megabyte = 1'000'000;
 constexpr size_t checkpointMessageBytes = 400'000;
 
 std::vector<vosk::ToolActionLine> runLog(int64_t lineCount)
@@ -40,7 +42,7 @@ std::vector<vosk::ToolActionLine> runLog(int64_t lineCount)
     return lines;
 }
 
-ResumableChatRequest runningRequest()
+ResumableChatRequest runningRequest(size_t historyBytes)
 {
     generated::TextSource text;
     ResumableChatRequest request;
@@ -67,18 +69,29 @@ struct RunningTurn {
     std::vector<AgentLoopSegment> segments;
 };
 
-RunningTurn& runningTurn(int64_t lineCount)
+void prepare(RunningTurn& turn, int64_t lineCount, int64_t historyMegabytes)
 {
-    static std::map<int64_t, RunningTurn> turns;
-    RunningTurn& turn = turns[lineCount];
-    if (!turn.store) {
-        turn.store = std::make_unique<ChatStateStore>(turn.folder->path());
-        turn.request = runningRequest();
-        turn.log = runLog(lineCount);
-        turn.segments = {{Date::fromSecondsSinceReference(760000001.0), Date::fromSecondsSinceReference(760000300.0)},
-                         {Date::fromSecondsSinceReference(760000400.0), std::nullopt}};
-    }
+    turn.store = std::make_unique<ChatStateStore>(turn.folder->path());
+    turn.request = runningRequest(size_t(historyMegabytes) * megabyte);
+    turn.log = runLog(lineCount);
+    turn.segments = {{Date::fromSecondsSinceReference(760000001.0), Date::fromSecondsSinceReference(760000300.0)},
+                     {Date::fromSecondsSinceReference(760000400.0), std::nullopt}};
+}
+
+RunningTurn& runningTurn(int64_t lineCount, int64_t historyMegabytes)
+{
+    static std::map<std::pair<int64_t, int64_t>, RunningTurn> turns;
+    RunningTurn& turn = turns[{lineCount, historyMegabytes}];
+    if (!turn.store)
+        prepare(turn, lineCount, historyMegabytes);
     return turn;
+}
+
+void save(RunningTurn& turn)
+{
+    turn.store->saveResumableChatRequest(
+        turn.request.updating(std::nullopt, vosk::resumableProgressLines(turn.log), turn.segments), threadID);
+    turn.store->waitForPendingWrites();
 }
 
 qint64 storedBytes(const RunningTurn& turn)
@@ -88,12 +101,9 @@ qint64 storedBytes(const RunningTurn& turn)
 
 void saveResumableRequest(benchmark::State& state)
 {
-    RunningTurn& turn = runningTurn(state.range(0));
-    for (auto _ : state) {
-        turn.store->saveResumableChatRequest(
-            turn.request.updating(std::nullopt, vosk::resumableProgressLines(turn.log), turn.segments), threadID);
-        turn.store->waitForPendingWrites();
-    }
+    RunningTurn& turn = runningTurn(state.range(0), state.range(1));
+    for (auto _ : state)
+        save(turn);
     const qint64 bytes = storedBytes(turn);
     if (bytes == 0)
         state.SkipWithError("resumable.json was not written");
@@ -104,7 +114,7 @@ void saveResumableRequest(benchmark::State& state)
 
 void encodeResumableRequest(benchmark::State& state)
 {
-    RunningTurn& turn = runningTurn(state.range(0));
+    RunningTurn& turn = runningTurn(state.range(0), state.range(1));
     for (auto _ : state) {
         const ResumableChatRequest updated =
             turn.request.updating(std::nullopt, vosk::resumableProgressLines(turn.log), turn.segments);
@@ -113,9 +123,36 @@ void encodeResumableRequest(benchmark::State& state)
     }
 }
 
+// In the child: the running turn made, then its first save timed.
+freshprocess::Measurement saveInFreshProcess(const std::vector<std::string>& arguments)
+{
+    RunningTurn turn;
+    prepare(turn, 1000, std::stoll(arguments.at(0)));
+    const freshprocess::Stopwatch stopwatch;
+    save(turn);
+    const freshprocess::Measurement measured = stopwatch.stop();
+    if (storedBytes(turn) == 0)
+        std::exit(1);
+    return measured;
+}
+
+void saveResumableRequestFresh(benchmark::State& state)
+{
+    freshprocess::measure(state, "save", {std::to_string(state.range(0))});
+}
+
+void sizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames({"log_lines", "history_MB"})->Args({1000, 5})->Args({5000, 5})->Args({1000, 20});
+}
+
 } // namespace
 
-BENCHMARK(saveResumableRequest)->ArgName("log_lines")->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(encodeResumableRequest)->ArgName("log_lines")->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveResumableRequest)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(encodeResumableRequest)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveResumableRequestFresh)->ArgName("history_MB")->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return freshprocess::main(argc, argv, {{"save", saveInFreshProcess}});
+}

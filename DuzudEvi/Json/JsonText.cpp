@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -83,11 +84,50 @@ bool needsEscape(uint64_t eightBytes)
     return hasControl || hasZeroByte(eightBytes ^ (ones * '"')) || hasZeroByte(eightBytes ^ (ones * '\\'));
 }
 
+// The text being written. It grows by reallocating, which moves a large
+// buffer's pages without copying them; a QByteArray grown by appending
+// copies itself whole into memory new to the process at every step, which
+// for a state file of tens of megabytes costs more than writing it.
+class TextBuffer {
+public:
+    TextBuffer& operator+=(char byte)
+    {
+        makeRoom(1);
+        m_text += byte;
+        return *this;
+    }
+    TextBuffer& operator+=(QByteArrayView bytes)
+    {
+        append(bytes.data(), bytes.size());
+        return *this;
+    }
+    void append(const char* bytes, qsizetype length)
+    {
+        makeRoom(length);
+        m_text.append(bytes, length);
+    }
+    void append(qsizetype count, char byte)
+    {
+        makeRoom(count);
+        m_text.append(count, byte);
+    }
+    QByteArray take() { return std::move(m_text); }
+
+private:
+    void makeRoom(qsizetype more)
+    {
+        if (m_text.capacity() - m_text.size() < more)
+            m_text.reserve(std::max(m_text.size() + more, 2 * m_text.capacity()));
+    }
+
+    QByteArray m_text;
+};
+
 // Appends text as a JSON string exactly as nlohmann writes it: only quote,
 // backslash and control characters escaped. Valid UTF-8, which is nearly
 // all text, is copied span by span, eight bytes tested at a time; nlohmann
 // writes the rest, each invalid byte as U+FFFD.
-void appendString(QByteArray& out, std::string_view text)
+void appendString(TextBuffer& out, std::string_view text)
 {
     if (!simdjson::validate_utf8(text.data(), text.size())) {
         out += QByteArray::fromStdString(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
@@ -132,30 +172,62 @@ void appendString(QByteArray& out, std::string_view text)
     out += '"';
 }
 
-void appendCompact(QByteArray& out, const Json& value)
+// nlohmann's pretty text starts each member on a line of its own, indented
+// two spaces a level; compact text has no breaks.
+void appendBreak(TextBuffer& out, bool pretty, int depth)
 {
+    if (!pretty)
+        return;
+    out += '\n';
+    out.append(qsizetype(depth) * 2, ' ');
+}
+
+// Appends the value exactly as nlohmann's dump writes it, compact or pretty,
+// nested depth levels deep, without building the whole text a second time;
+// a value found in texts is written as its text there.
+void appendValue(TextBuffer& out, const Json& value, bool pretty, int depth, const TextsInPlace* texts = nullptr)
+{
+    if (texts) {
+        if (const auto kept = texts->find(&value); kept != texts->end()) {
+            out += kept->second;
+            return;
+        }
+    }
     switch (value.type()) {
     case Json::value_t::object: {
+        const Json::object_t& members = value.get_ref<const Json::object_t&>();
+        if (members.empty()) {
+            out += "{}";
+            break;
+        }
         out += '{';
         bool first = true;
-        for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
+        for (const auto& [key, member] : members) {
             if (!std::exchange(first, false))
                 out += ',';
+            appendBreak(out, pretty, depth + 1);
             appendString(out, key);
-            out += ':';
-            appendCompact(out, member);
+            out += pretty ? ": " : ":";
+            appendValue(out, member, pretty, depth + 1, texts);
         }
+        appendBreak(out, pretty, depth);
         out += '}';
         break;
     }
     case Json::value_t::array: {
+        if (value.empty()) {
+            out += "[]";
+            break;
+        }
         out += '[';
         bool first = true;
         for (const Json& element : value) {
             if (!std::exchange(first, false))
                 out += ',';
-            appendCompact(out, element);
+            appendBreak(out, pretty, depth + 1);
+            appendValue(out, element, pretty, depth + 1, texts);
         }
+        appendBreak(out, pretty, depth);
         out += ']';
         break;
     }
@@ -169,60 +241,55 @@ void appendCompact(QByteArray& out, const Json& value)
     }
 }
 
-// Two blanks a level, as nlohmann indents.
-void appendIndent(QByteArray& out, int depth)
-{
-    out.append(qsizetype(2 * depth), ' ');
-}
-
-// nlohmann's indented form, with the texts in place of their values.
-void appendPretty(QByteArray& out, const Json& value, int depth, const TextsInPlace& texts)
-{
-    if (const auto kept = texts.find(&value); kept != texts.end()) {
-        out += kept->second;
-        return;
-    }
-    if (value.is_string()) {
-        appendString(out, value.get_ref<const std::string&>());
-        return;
-    }
-    const bool isObject = value.is_object();
-    if (!isObject && !value.is_array()) {
-        // Numbers, booleans and null: nlohmann's own text.
-        out += QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-        return;
-    }
-    if (value.empty()) {
-        out += isObject ? "{}" : "[]";
-        return;
-    }
-    out += isObject ? "{\n" : "[\n";
-    bool first = true;
-    for (auto member = value.begin(); member != value.end(); ++member) {
-        if (!std::exchange(first, false))
-            out += ",\n";
-        appendIndent(out, depth + 1);
-        if (isObject) {
-            appendString(out, member.key());
-            out += ": ";
-        }
-        appendPretty(out, member.value(), depth + 1, texts);
-    }
-    out += '\n';
-    appendIndent(out, depth);
-    out += isObject ? '}' : ']';
-}
-
 static_assert(readAheadBytes >= qsizetype(simdjson::SIMDJSON_PADDING));
 
-Json parseText(QByteArrayView text, int maxDepth, qsizetype readableBeyondEnd)
+using Parsers = std::map<int, simdjson::dom::parser>;
+
+// One parser per thread and depth limit in use, kept so that its buffers are reused.
+Parsers& threadParsers()
 {
-    // One parser per thread and depth limit in use, kept so that its buffers are reused.
-    thread_local std::map<int, simdjson::dom::parser> parsers;
+    thread_local Parsers parsers;
+    return parsers;
+}
+
+simdjson::dom::parser& threadParser(int maxDepth)
+{
+    Parsers& parsers = threadParsers();
     auto parser = parsers.find(maxDepth);
     if (parser == parsers.end())
         parser = parsers.emplace(maxDepth, SimdJson::parserWithDepthLimit(maxDepth)).first;
-    if (const std::optional<simdjson::dom::element> root = SimdJson::parse(parser->second, text, size_t(readableBeyondEnd)))
+    return parser->second;
+}
+
+// The thread's parser, taken out while a caller's reader runs between its
+// values, so that a text parsed meanwhile cannot overwrite the document
+// being read: such a parse gets a parser of its own.
+class LentParser {
+public:
+    explicit LentParser(int maxDepth)
+    {
+        threadParser(maxDepth);
+        m_node = threadParsers().extract(maxDepth);
+    }
+    ~LentParser() { threadParsers().insert(std::move(m_node)); }
+    LentParser(const LentParser&) = delete;
+    LentParser& operator=(const LentParser&) = delete;
+
+    simdjson::dom::parser& parser() { return m_node.mapped(); }
+
+private:
+    Parsers::node_type m_node;
+};
+
+qsizetype spareCapacity(const QByteArray& text)
+{
+    // Capacity is zero for bytes the array does not own.
+    return std::max<qsizetype>(0, text.capacity() - text.size());
+}
+
+Json parseText(QByteArrayView text, int maxDepth, qsizetype readableBeyondEnd)
+{
+    if (const std::optional<simdjson::dom::element> root = SimdJson::parse(threadParser(maxDepth), text, size_t(readableBeyondEnd)))
         return SimdJson::toJson(*root);
     return parseCarefully(text, maxDepth);
 }
@@ -236,8 +303,25 @@ Json parse(QByteArrayView text, int maxDepth)
 
 Json parseInPlace(const QByteArray& text, int maxDepth)
 {
-    // Capacity is zero for bytes the array does not own.
-    return parseText(text, maxDepth, std::max<qsizetype>(0, text.capacity() - text.size()));
+    return parseText(text, maxDepth, spareCapacity(text));
+}
+
+bool readArrayInPlace(const QByteArray& text, const std::function<void(const Json& element)>& read, int maxDepth)
+{
+    LentParser lent(maxDepth);
+    if (const std::optional<simdjson::dom::element> root = SimdJson::parse(lent.parser(), text, size_t(spareCapacity(text)))) {
+        if (!root->is_array())
+            return false;
+        for (const simdjson::dom::element element : simdjson::dom::array(*root))
+            read(SimdJson::toJson(element));
+        return true;
+    }
+    const Json value = parseCarefully(text, maxDepth);
+    if (!value.is_array())
+        return false;
+    for (const Json& element : value)
+        read(element);
+    return true;
 }
 
 std::optional<Json> parseObject(QByteArrayView text)
@@ -255,22 +339,23 @@ std::optional<Json> parseObject(QByteArrayView text)
 
 QByteArray compact(const Json& value)
 {
-    QByteArray text;
-    appendCompact(text, value);
-    return text;
+    TextBuffer text;
+    appendValue(text, value, false, 0);
+    return text.take();
 }
 
 QByteArray pretty(const Json& value)
 {
-    const std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
-    return QByteArray(text.data(), qsizetype(text.size()));
+    TextBuffer text;
+    appendValue(text, value, true, 0);
+    return text.take();
 }
 
 QByteArray pretty(const Json& value, const TextsInPlace& texts)
 {
-    QByteArray text;
-    appendPretty(text, value, 0, texts);
-    return text;
+    TextBuffer text;
+    appendValue(text, value, true, 0, &texts);
+    return text.take();
 }
 
 } // namespace duzudevi::JsonText

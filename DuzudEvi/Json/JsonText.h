@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -27,6 +28,14 @@ inline constexpr qsizetype readAheadBytes = 64;
 // it is read where it lies rather than copied, which saves a large file's
 // worth of fresh memory.
 Json parseInPlace(const QByteArray& text, int maxDepth = defaultMaxDepth);
+
+// As parseInPlace(), for a text holding an array of many large values: each
+// element is built and handed to read in turn, and goes before the next is
+// built, so the whole array never exists as one value, a second copy of
+// every string in the text. False, having read nothing, when the text is
+// JSON but no array; what read throws goes to the caller.
+bool readArrayInPlace(const QByteArray& text, const std::function<void(const Json& element)>& read,
+                      int maxDepth = defaultMaxDepth);
 
 // The text as a JSON object; none when it is not valid JSON or not an object.
 std::optional<Json> parseObject(QByteArrayView text);

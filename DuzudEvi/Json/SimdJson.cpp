@@ -1,10 +1,34 @@
 #include "Json/SimdJson.h"
 
+#include "Foundation/HugePages.h"
 #include "Json/JsonNumber.h"
 
 #include <new>
 
 namespace duzudevi::SimdJson {
+
+namespace {
+
+// Grows the parser's buffers before it reads a text longer than any it read
+// before, asking for huge pages for the document's: a large text fills its
+// string buffer with a copy of nearly every byte, in memory new to the
+// process. The sizes are those simdjson's document allocates for a text of
+// that length (the document is public for uses such as this). False when
+// the memory could not be had.
+bool growFor(simdjson::dom::parser& parser, size_t length)
+{
+    if (parser.capacity() < length && parser.allocate(length, parser.max_depth()) != simdjson::SUCCESS)
+        return false;
+    if (parser.doc.capacity() >= length)
+        return true;
+    if (parser.doc.allocate(length) != simdjson::SUCCESS)
+        return false;
+    HugePages::advise(parser.doc.string_buf.get(), 5 * length / 3);
+    HugePages::advise(parser.doc.tape.get(), length * sizeof(uint64_t));
+    return true;
+}
+
+} // namespace
 
 simdjson::dom::parser parserWithDepthLimit(int maxDepth)
 {
@@ -21,6 +45,8 @@ std::optional<simdjson::dom::element> parse(simdjson::dom::parser& parser, QByte
     if (text.isEmpty())
         return std::nullopt;
     const bool copyFirst = readableBeyondEnd < simdjson::SIMDJSON_PADDING;
+    if (size_t(text.size()) > parser.max_capacity() || !growFor(parser, size_t(text.size())))
+        return std::nullopt;
     simdjson::dom::element root;
     if (parser.parse(text.data(), size_t(text.size()), copyFirst).get(root) != simdjson::SUCCESS)
         return std::nullopt;

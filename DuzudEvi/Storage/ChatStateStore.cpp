@@ -51,10 +51,17 @@ ChatThread decodeThread(const QByteArray& bytes)
     return decodeJson<ChatThread>(JsonText::parse(bytes));
 }
 
+// Entry by entry: a history of tens of megabytes never exists whole as JSON values.
 std::vector<ConversationEntry> decodeHistory(const QByteArray& bytes)
 {
-    const Json json = JsonText::parseInPlace(bytes);
-    return decodeJson<LossyConversationEntries>(json).entries;
+    LossyConversationEntries history;
+    qsizetype index = 0;
+    const bool isArray = JsonText::readArrayInPlace(bytes, [&](const Json& element) {
+        history.append(JsonValueReader(element, QStringLiteral("[%1]").arg(index++)));
+    });
+    if (!isArray) // Read whole, to fail as any value that is not an array does.
+        return decodeJson<LossyConversationEntries>(JsonText::parseInPlace(bytes)).entries;
+    return std::move(history.entries);
 }
 
 ResumableChatRequest decodeRequest(const QByteArray& bytes)

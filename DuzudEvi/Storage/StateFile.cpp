@@ -1,5 +1,6 @@
 #include "Storage/StateFile.h"
 
+#include "Foundation/HugePages.h"
 #include "Json/JsonText.h"
 #include "Storage/FileMover.h"
 #include "Storage/FileSystemError.h"
@@ -49,16 +50,23 @@ StateFile::ReadResult openFailure(int errorNumber)
 // process can cost tens of microseconds a page (a virtual machine's host
 // faults it in), far more than the read, and a history of tens of megabytes
 // is read each time its chat opens. A buffer an earlier reader still holds
-// is left to it. Spare room after the end lets the JSON reader read the
-// bytes where they lie.
+// is left to it; a new one asks for huge pages, as the first read of a
+// process fills it all. Spare room after the end lets the JSON reader read
+// the bytes where they lie.
 StateFile::ReadResult readOpenFile(int descriptor)
 {
     thread_local QByteArray buffer;
     struct stat info {};
     if (::fstat(descriptor, &info) != 0)
         return failure(errno);
-    buffer.reserve(qsizetype(info.st_size) + JsonText::readAheadBytes);
-    buffer.resize(qsizetype(info.st_size));
+    // A byte more than the size said, so that the end shows without growing
+    // the buffer, which would copy it into more new memory.
+    const qsizetype expected = qsizetype(info.st_size) + 1;
+    const char* const previous = buffer.constData();
+    buffer.reserve(expected + JsonText::readAheadBytes);
+    if (buffer.constData() != previous)
+        HugePages::advise(buffer.data(), size_t(buffer.capacity()));
+    buffer.resize(expected);
     qsizetype filled = 0;
     for (;;) {
         // A file that grew since its size was taken is read to its end.

@@ -1,5 +1,7 @@
 #include "Text/StrictTextCodecs.h"
 
+#include "Foundation/HugePages.h"
+
 #include <QChar>
 #include <array>
 
@@ -116,6 +118,8 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
     // A UTF-8 sequence never needs more UTF-16 units than it has bytes.
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* const begin = writableUnits(text);
+    // The text of a large file is written all at once, into memory new to the process.
+    HugePages::advise(begin, size_t(text.size()) * sizeof(char16_t));
     char16_t* out = begin;
     const auto* in = reinterpret_cast<const uchar*>(bytes.data());
     const auto* const end = in + bytes.size();

@@ -1,5 +1,6 @@
 #include "VidivToolManager/RegularFileRead.h"
 
+#include "Foundation/HugePages.h"
 #include "VidivToolManager/FileDescriptor.h"
 #include "VidivToolManager/ToolFileWrites.h"
 
@@ -100,8 +101,10 @@ RegularFileRead RegularFileRead::read(const QString& path, std::optional<qint64>
 
     const qint64 readLimit = byteLimit ? *byteLimit + 1 : std::numeric_limits<qint64>::max();
     RegularFileRead outcome = regularFileReadOutcome(Status::read);
-    // Room for a whole last chunk, so a file of the size it claims is read without moving it.
+    // Room for a whole last chunk, so a file of the size it claims is read without moving it;
+    // huge pages, as all of it is written at once into memory new to the process.
     outcome.bytes.reserve(qsizetype(std::min<qint64>(qint64(info.st_size) + regularFileReadChunkBytes, readLimit)));
+    HugePages::advise(outcome.bytes.data(), size_t(outcome.bytes.capacity()));
     while (outcome.bytes.size() < readLimit) {
         const qsizetype before = outcome.bytes.size();
         const qsizetype wanted = qsizetype(std::min<qint64>(regularFileReadChunkBytes, readLimit - before));

@@ -119,6 +119,40 @@ TEST(JsonText, ReadsEveryTextAsNlohmannDoes)
     }
 }
 
+// An array's elements arrive one by one as parse() builds them, whichever
+// parser reads the text; other JSON reads nothing, and malformed text fails
+// as it does in parse(). A text parsed while the elements are read leaves
+// the rest of them as they were.
+TEST(JsonText, ReadsAnArrayElementByElementAsParseBuildsIt)
+{
+    // Deep enough for the deepest text, which only the careful reader reads.
+    constexpr int maxDepth = 257;
+    const std::vector<std::string> texts = {
+        "[]", R"([1, "two", {"b": [3], "a": null}, [], 18446744073709551615])",
+        R"([18446744073709551616, {"a": 1}])", "[" + nested(256, "").toStdString() + "]",
+        "{}", "1", R"("text")", "", "[1,", "[1] x",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const QByteArray roomy = withSpareRoom(text);
+        const std::optional<Json> expected = nlohmannReading(text);
+        std::vector<Json> elements;
+        const auto readElement = [&](const Json& element) {
+            EXPECT_EQ(JsonText::parse(R"([{"unrelated": "text read meanwhile"}])", maxDepth).size(), 1u);
+            elements.push_back(element);
+        };
+        if (!expected) {
+            EXPECT_THROW(JsonText::readArrayInPlace(roomy, readElement, maxDepth), JsonDecodeError);
+        } else if (!expected->is_array()) {
+            EXPECT_FALSE(JsonText::readArrayInPlace(roomy, readElement, maxDepth));
+            EXPECT_TRUE(elements.empty());
+        } else {
+            EXPECT_TRUE(JsonText::readArrayInPlace(roomy, readElement, maxDepth));
+            EXPECT_EQ(Json(elements), JsonText::parse(roomy, maxDepth));
+        }
+    }
+}
+
 TEST(JsonText, TheDepthLimitHoldsAtItsEdge)
 {
     struct Case {
@@ -177,9 +211,11 @@ TEST(JsonText, FailuresSayWhatIsWrong)
     }
 }
 
-// compact writes exactly what nlohmann writes: the same escapes, invalid
-// UTF-8 as U+FFFD, numbers that are not finite as null, keys in order.
-TEST(JsonText, CompactWritesWhatNlohmannWrites)
+namespace {
+
+// Values that exercise every rule of nlohmann's writing: escapes, invalid
+// UTF-8, numbers that are not finite, key order, containers empty and nested.
+std::vector<Json> writtenValues()
 {
     std::vector<Json> values = {
         Json::object(),
@@ -199,6 +235,7 @@ TEST(JsonText, CompactWritesWhatNlohmannWrites)
         "quote \" backslash \\ and \b\f\n\r\t",
         "invalid \xFF byte and cut \xC3",
         Json::parse(R"({"b":[1,{"z":"\u0001","a":null}],"a\n\"key":{"":[]}})"),
+        Json::parse(R"([[], {}, [[{"a": [{}, []]}]], {"x": {"y": {"z": [1, 2.5, "three", false]}}}])"),
     };
     std::string controls;
     for (char character = 0; character < 0x20; ++character)
@@ -213,8 +250,27 @@ TEST(JsonText, CompactWritesWhatNlohmannWrites)
             values.push_back(text);
         }
     }
-    for (const Json& value : values) {
+    return values;
+}
+
+} // namespace
+
+// compact writes exactly what nlohmann writes: the same escapes, invalid
+// UTF-8 as U+FFFD, numbers that are not finite as null, keys in order.
+TEST(JsonText, CompactWritesWhatNlohmannWrites)
+{
+    for (const Json& value : writtenValues()) {
         SCOPED_TRACE(nlohmannCompact(value));
         EXPECT_EQ(JsonText::compact(value).toStdString(), nlohmannCompact(value));
+    }
+}
+
+// pretty writes what nlohmann writes indented by two spaces, so state files
+// keep their form byte for byte.
+TEST(JsonText, PrettyWritesWhatNlohmannWrites)
+{
+    for (const Json& value : writtenValues()) {
+        SCOPED_TRACE(nlohmannCompact(value));
+        EXPECT_EQ(JsonText::pretty(value).toStdString(), value.dump(2, ' ', false, Json::error_handler_t::replace));
     }
 }

@@ -248,6 +248,40 @@ TEST_F(ChatStateStoreTest, UndecodableFilesAreSetAsideOnlyWhenASaveReplacesThem)
     EXPECT_EQ(folder.readFile("Tarnwick/ZRChats/bad/" + requestAside.front()), "{\"id\": 1}");
 }
 
+// Read entry by entry, a history decodes as its whole text decoded at once
+// does: the same entries, unknown ones kept, or the same failure naming the
+// same place, whichever parser reads the text.
+TEST_F(ChatStateStoreTest, HistoryReadEntryByEntryDecodesAsTheWholeText)
+{
+    const QByteArray prompt = JsonText::compact(historyOf(1, "p").front().toJson());
+    const std::vector<QByteArray> texts = {
+        "[" + prompt + "," + prompt + "]",
+        "[]",
+        // An integer past 64 bits, which only the careful reader reads.
+        "[" + prompt + R"(,{"type":"hologram","timestamp":2.5,"big":18446744073709551616}])",
+        "[" + prompt + R"(,{"type":"hologram","timestamp":2.5}, )" + prompt + "]",
+        "[" + prompt + R"(,{"type":"userPrompt","timestamp":3}])",
+        R"({"entries":[]})",
+        "[1]",
+        "[" + prompt + ",",
+    };
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        logger->clear();
+        folder.writeFile("Tarnwick/ZRChats/chat/history.json", text);
+        const std::vector<ConversationEntry> read = makeStore()->loadConversationHistory("chat");
+        const auto events = logger->eventsWithAction("load_conversation_history");
+        try {
+            EXPECT_EQ(read, LossyConversationEntries::fromJson(JsonText::parse(text)).entries);
+            EXPECT_TRUE(events.isEmpty());
+        } catch (const JsonDecodeError& error) {
+            EXPECT_TRUE(read.empty());
+            ASSERT_EQ(events.size(), 1);
+            EXPECT_EQ(events.front().fields.value("error").toString(), error.message());
+        }
+    }
+}
+
 TEST_F(ChatStateStoreTest, HistoryThatCannotBeReadIsKeptAndNotWrittenOver)
 {
     auto store = makeStore();
