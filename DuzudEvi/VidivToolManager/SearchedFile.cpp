@@ -66,11 +66,12 @@ private:
 };
 
 // Where each line starts: the text split at every line feed, with a trailing
-// empty piece counting as a line.
-std::vector<qsizetype> searchLineStarts(QStringView text)
+// empty piece counting as a line. Text is a QStringView or a QByteArrayView.
+template<typename Text>
+std::vector<qsizetype> searchLineStarts(Text text)
 {
     std::vector<qsizetype> starts{0};
-    for (qsizetype feed = text.indexOf(u'\n'); feed >= 0; feed = text.indexOf(u'\n', feed + 1))
+    for (qsizetype feed = text.indexOf('\n'); feed >= 0; feed = text.indexOf('\n', feed + 1))
         starts.push_back(feed + 1);
     return starts;
 }
@@ -103,6 +104,19 @@ private:
     std::vector<qsizetype> m_starts;
 };
 
+// Counts a matching line and keeps it when lines are collected; false once
+// no more are wanted.
+bool recordMatchingLine(qsizetype index, const SearchedFile::Rules& rules, SearchedFile& file)
+{
+    ++file.matchCount;
+    if (!rules.collectLines)
+        return true;
+    if (file.matchCount > rules.maxMatches)
+        return false;
+    file.matchingLines.push_back(index);
+    return true;
+}
+
 // plainAsciiBytes, when given, are the bytes of a plain ASCII text, whose
 // lines without the pattern's required text need no matching.
 void matchSearchLines(const SearchLines& lines, SearchRegex::Matcher& matcher, const SearchedFile::Rules& rules,
@@ -130,12 +144,31 @@ void matchSearchLines(const SearchLines& lines, SearchRegex::Matcher& matcher, c
         case SearchRegex::Matcher::Outcome::match:
             break;
         }
-        ++file.matchCount;
-        if (!rules.collectLines)
-            continue;
-        if (file.matchCount > rules.maxMatches)
+        if (!recordMatchingLine(index, rules, file))
             return;
-        file.matchingLines.push_back(index);
+    }
+}
+
+// Plain ASCII text is its own bytes, a character to a byte, so RE2 runs over
+// them at once; each match found moves the search on to the next line.
+void matchPlainAsciiLines(QByteArrayView bytes, const std::vector<qsizetype>& starts, const AsciiLinePattern& pattern,
+                          const SearchRegex::Matcher& matcher, const SearchedFile::Rules& rules, SearchedFile& file)
+{
+    auto lineStart = starts.begin();
+    qsizetype from = 0;
+    while (true) {
+        if (matcher.isPastLimit()) {
+            file.state = SearchedFile::State::tooSlow;
+            return;
+        }
+        const std::optional<qsizetype> match = pattern.firstMatchFrom(bytes, from);
+        if (!match)
+            return;
+        lineStart = std::upper_bound(lineStart, starts.end(), *match) - 1;
+        const qsizetype index = lineStart - starts.begin();
+        if (!recordMatchingLine(index, rules, file) || index + 1 >= qsizetype(starts.size()))
+            return;
+        from = starts[size_t(index) + 1];
     }
 }
 
@@ -151,6 +184,21 @@ void collectPrintedLines(const SearchLines& lines, const SearchedFile::Rules& ru
     }
 }
 
+void searchPlainAscii(const QByteArray& bytes, const AsciiLinePattern& pattern, SearchRegex::Matcher& matcher,
+                      const SearchedFile::Rules& rules, const std::atomic<bool>& stopRequested, SearchedFile& file)
+{
+    file.state = SearchedFile::State::searched;
+    std::vector<qsizetype> starts = searchLineStarts(QByteArrayView(bytes));
+    file.lastLineIndex = qsizetype(starts.size()) - 1;
+    matcher.limit(SearchRegex::Matcher::Clock::now() + rules.timeLimit, &stopRequested);
+    matchPlainAsciiLines(bytes, starts, pattern, matcher, rules, file);
+    if (file.state != SearchedFile::State::searched || !rules.collectLines || file.matchingLines.empty())
+        return;
+    // What decoding plain ASCII gives, made only for the lines to print.
+    const QString text = QString::fromLatin1(bytes);
+    collectPrintedLines(SearchLines(text, std::move(starts)), rules, file);
+}
+
 } // namespace
 
 SearchedFile SearchedFile::search(const std::string& path, SearchRegex::Matcher& matcher, const Rules& rules,
@@ -160,9 +208,15 @@ SearchedFile SearchedFile::search(const std::string& path, SearchRegex::Matcher&
     const std::optional<QByteArray> bytes = OpenedSearchFile(path).readAll(rules.maxFileSize);
     if (!bytes)
         return file;
-    const bool isPlainAscii = rules.requiredText && SearchRequiredText::isPlainAscii(*bytes);
-    if (isPlainAscii && !rules.requiredText->occursIn(*bytes)) {
+    const std::optional<AsciiLinePattern>& asciiLinePattern = matcher.asciiLinePattern();
+    const bool isPlainAscii =
+        (rules.requiredText || asciiLinePattern) && SearchRequiredText::isPlainAscii(*bytes);
+    if (isPlainAscii && rules.requiredText && !rules.requiredText->occursIn(*bytes)) {
         file.state = State::searched;
+        return file;
+    }
+    if (isPlainAscii && asciiLinePattern) {
+        searchPlainAscii(*bytes, *asciiLinePattern, matcher, rules, stopRequested, file);
         return file;
     }
     const std::optional<TextFileEncoding::Decoded> decoded = TextFileEncoding::decode(*bytes);
