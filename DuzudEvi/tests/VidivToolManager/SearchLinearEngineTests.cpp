@@ -227,8 +227,9 @@ TEST(SearchLinearEngine, RandomPatternsFindTheLinesIcuFinds)
         ++compared;
         for (size_t index = 0; index < texts.size(); ++index) {
             const LinesFound icu = engines.icuSearch(paths[index]);
-            // A pattern slow enough to outrun ICU's limit says nothing here.
-            if (icu.state == SearchedFile::State::tooSlow)
+            // Where ICU gives up (its time limit, or its backtracking stack
+            // running out on a lazy repeat of empty choices) there is no answer to compare.
+            if (icu.state == SearchedFile::State::tooSlow || icu.state == SearchedFile::State::failed)
                 continue;
             EXPECT_EQ(engines.linearSearch(paths[index]), icu)
                 << pattern << (caseSensitive ? " (case)" : " (any case)") << " in " << shownText(texts[index]);
