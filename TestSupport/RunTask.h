@@ -14,9 +14,11 @@ namespace testsupport {
 
 // Drives a coroutine to completion inside a test by running the event loop,
 // and returns its result or rethrows what it threw. A task that does not end
-// within the timeout fails the test with an exception.
+// within the timeout fails the test with an exception. The timeout only
+// guards against a hang: on a loaded machine a sanitized test runs many times
+// slower, so it is minutes, never a measure of speed.
 template<class T>
-T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::minutes(2))
 {
     struct Outcome {
         bool finished = false;
@@ -57,9 +59,9 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::
 }
 
 // Runs the event loop until the condition holds or the timeout passes; returns
-// whether it holds.
+// whether it holds. The default timeout is a hang guard, as runTask's is.
 template<class Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::minutes(2))
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
