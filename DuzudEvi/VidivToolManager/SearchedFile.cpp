@@ -66,12 +66,11 @@ private:
 };
 
 // Where each line starts: the text split at every line feed, with a trailing
-// empty piece counting as a line. Text is a QStringView or a QByteArrayView.
-template<typename Text>
-std::vector<qsizetype> searchLineStarts(Text text)
+// empty piece counting as a line.
+std::vector<qsizetype> searchLineStarts(QStringView text)
 {
     std::vector<qsizetype> starts{0};
-    for (qsizetype feed = text.indexOf('\n'); feed >= 0; feed = text.indexOf('\n', feed + 1))
+    for (qsizetype feed = text.indexOf(u'\n'); feed >= 0; feed = text.indexOf(u'\n', feed + 1))
         starts.push_back(feed + 1);
     return starts;
 }
@@ -150,12 +149,13 @@ void matchSearchLines(const SearchLines& lines, SearchRegex::Matcher& matcher, c
 }
 
 // Plain ASCII text is its own bytes, a character to a byte, so RE2 runs over
-// them at once; each match found moves the search on to the next line.
-void matchPlainAsciiLines(QByteArrayView bytes, const std::vector<qsizetype>& starts, const AsciiLinePattern& pattern,
-                          const SearchRegex::Matcher& matcher, const SearchedFile::Rules& rules, SearchedFile& file)
+// them at once; each match found moves the search on to the next line. Lines
+// are counted only up to each match: most files have none.
+void matchPlainAsciiLines(QByteArrayView bytes, const AsciiLinePattern& pattern, const SearchRegex::Matcher& matcher,
+                          const SearchedFile::Rules& rules, SearchedFile& file)
 {
-    auto lineStart = starts.begin();
     qsizetype from = 0;
+    qsizetype index = 0;
     while (true) {
         if (matcher.isPastLimit()) {
             file.state = SearchedFile::State::tooSlow;
@@ -164,11 +164,15 @@ void matchPlainAsciiLines(QByteArrayView bytes, const std::vector<qsizetype>& st
         const std::optional<qsizetype> match = pattern.firstMatchFrom(bytes, from);
         if (!match)
             return;
-        lineStart = std::upper_bound(lineStart, starts.end(), *match) - 1;
-        const qsizetype index = lineStart - starts.begin();
-        if (!recordMatchingLine(index, rules, file) || index + 1 >= qsizetype(starts.size()))
+        index += std::count(bytes.begin() + from, bytes.begin() + *match, '\n');
+        if (!recordMatchingLine(index, rules, file))
             return;
-        from = starts[size_t(index) + 1];
+        // A match may be empty at the line feed that ends its line.
+        const qsizetype feed = bytes.indexOf('\n', *match);
+        if (feed < 0)
+            return;
+        from = feed + 1;
+        ++index;
     }
 }
 
@@ -188,15 +192,14 @@ void searchPlainAscii(const QByteArray& bytes, const AsciiLinePattern& pattern, 
                       const SearchedFile::Rules& rules, const std::atomic<bool>& stopRequested, SearchedFile& file)
 {
     file.state = SearchedFile::State::searched;
-    std::vector<qsizetype> starts = searchLineStarts(QByteArrayView(bytes));
-    file.lastLineIndex = qsizetype(starts.size()) - 1;
+    file.lastLineIndex = std::count(bytes.begin(), bytes.end(), '\n');
     matcher.limit(SearchRegex::Matcher::Clock::now() + rules.timeLimit, &stopRequested);
-    matchPlainAsciiLines(bytes, starts, pattern, matcher, rules, file);
+    matchPlainAsciiLines(bytes, pattern, matcher, rules, file);
     if (file.state != SearchedFile::State::searched || !rules.collectLines || file.matchingLines.empty())
         return;
     // What decoding plain ASCII gives, made only for the lines to print.
     const QString text = QString::fromLatin1(bytes);
-    collectPrintedLines(SearchLines(text, std::move(starts)), rules, file);
+    collectPrintedLines(SearchLines(text, searchLineStarts(text)), rules, file);
 }
 
 } // namespace
