@@ -155,6 +155,11 @@ std::shared_ptr<ProjectModel> ProjectsManager::openListedProject(const QString& 
 
 void ProjectsManager::loadProjectsFromLocations()
 {
+    // The list is still in the file that could not be read (the registry
+    // reported why): adopting folders now would give them new ids and state
+    // folders at every start. Nothing is listed or made until it reads again.
+    if (m_locations->keepsUnreadFile())
+        return;
     adoptProjectFolders();
 
     const auto byId = indexBy(m_projects, [](const ProjectModel& model) { return model.id(); });

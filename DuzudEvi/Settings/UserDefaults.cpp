@@ -2,6 +2,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Settings/UserDefaultsFileFormat.h"
+#include "Storage/StateFile.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -24,6 +25,17 @@ QString settingsStatusText(QSettings::Status status)
         return QStringLiteral("the settings file could not be read");
     }
     return {};
+}
+
+// Why the file is there but cannot be read (no permission, a folder in its
+// place, an I/O error); nothing when it reads or is missing. QSettings only
+// says that it could not get at the file.
+std::optional<QString> readFailure(const QString& path)
+{
+    const StateFile::ReadResult read = StateFile::read(path);
+    if (read.status != StateFile::ReadStatus::failed)
+        return std::nullopt;
+    return read.error;
 }
 
 void reportUnsaved(const QString& key, const QString& path, const QString& problem)
@@ -73,6 +85,7 @@ UserDefaults::UserDefaults(QString filePath)
 QVariant UserDefaults::value(const QString& key) const
 {
     const QSettings settings(m_filePath, UserDefaultsFileFormat::format());
+    noteAccess(settings);
     const QVariant stored = settings.value(key);
     if (stored.isValid())
         return stored;
@@ -116,6 +129,7 @@ std::optional<QVariantMap> UserDefaults::map(const QString& key) const
 bool UserDefaults::contains(const QString& key) const
 {
     const QSettings settings(m_filePath, UserDefaultsFileFormat::format());
+    noteAccess(settings);
     return settings.contains(key);
 }
 
@@ -153,11 +167,26 @@ bool UserDefaults::write(const QString& key, const std::optional<QVariant>& valu
     else
         settings.remove(key);
     settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        reportUnsaved(key, m_filePath, settingsStatusText(settings.status()));
-        return false;
-    }
-    return true;
+    if (settings.status() == QSettings::NoError)
+        return true;
+    const std::optional<QString> unreadable = noteAccess(settings);
+    reportUnsaved(key, m_filePath,
+                  unreadable ? QStringLiteral("the settings file could not be read (%1), so it is left as it is").arg(*unreadable)
+                             : settingsStatusText(settings.status()));
+    return false;
+}
+
+// Reports a file that cannot be read once, with the reason, until it reads
+// again or fails for another reason.
+std::optional<QString> UserDefaults::noteAccess(const QSettings& settings) const
+{
+    const std::optional<QString> failure =
+        settings.status() == QSettings::AccessError ? readFailure(m_filePath) : std::nullopt;
+    std::lock_guard lock(m_readFailureMutex);
+    if (failure && failure != m_reportedReadFailure)
+        UserDefaultsFileFormat::reportUnreadable(m_filePath, *failure);
+    m_reportedReadFailure = failure;
+    return failure;
 }
 
 } // namespace duzudevi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,8 +20,10 @@ namespace duzudevi {
 //
 // Any thread may use it at once: every call works on its own QSettings
 // object, which Qt keeps consistent across objects on the same file. A file
-// that cannot be read is reported and kept: reads then give nothing, and
-// writes are refused rather than replace it.
+// that cannot be read (it does not decode, or cannot be opened or read: no
+// permission, a folder in its place, an I/O error) is reported with the
+// reason and kept: reads then give nothing, and writes are refused rather
+// than replace it.
 class UserDefaults {
 public:
     static inline const char* const pathVariable = "TARNWICK_SETTINGS_PATH";
@@ -67,8 +70,12 @@ public:
 
 private:
     bool write(const QString& key, const std::optional<QVariant>& value);
+    // Why the file could not be read, when the settings could not get at it.
+    std::optional<QString> noteAccess(const QSettings& settings) const;
 
     QString m_filePath;
+    mutable std::mutex m_readFailureMutex;
+    mutable std::optional<QString> m_reportedReadFailure;
     mutable std::mutex m_registeredDefaultsMutex;
     QVariantMap m_registeredDefaults;
 };

@@ -170,12 +170,6 @@ QVariant fromJson(const Json& json)
     }
 }
 
-void reportUnreadable(const QString& path, const QString& problem)
-{
-    Vidiv::logger()->log(VidivLogLevel::error, QStringLiteral("Settings file could not be read; keeping it unchanged"),
-                         {{"action", "read_user_defaults"}, {"path", path}, {"error", problem}});
-}
-
 bool readFile(QIODevice& device, QSettings::SettingsMap& map)
 {
     const QString path = pathOf(device);
@@ -190,7 +184,7 @@ bool readFile(QIODevice& device, QSettings::SettingsMap& map)
     } catch (const JsonDecodeError& error) {
         map.clear();
         unreadableFiles().mark(path, true);
-        reportUnreadable(path, error.message());
+        UserDefaultsFileFormat::reportUnreadable(path, error.message());
         return false;
     }
     unreadableFiles().mark(path, false);
@@ -218,6 +212,12 @@ QSettings::Format UserDefaultsFileFormat::format()
     static const QSettings::Format registered =
         QSettings::registerFormat(QStringLiteral("json"), readFile, writeFile, Qt::CaseSensitive);
     return registered;
+}
+
+void UserDefaultsFileFormat::reportUnreadable(const QString& path, const QString& problem)
+{
+    Vidiv::logger()->log(VidivLogLevel::error, QStringLiteral("Settings file could not be read; keeping it unchanged"),
+                         {{"action", "read_user_defaults"}, {"path", path}, {"error", problem}});
 }
 
 std::optional<QVariant> UserDefaultsFileFormat::storedForm(const QVariant& value)

@@ -22,6 +22,9 @@ public:
     // The value as it will read back from the file, or nothing when it is of
     // a kind the file cannot hold (a byte array, a date, NaN, ...).
     static std::optional<QVariant> storedForm(const QVariant& value);
+
+    // Logs that the file could not be read and is kept as it is.
+    static void reportUnreadable(const QString& path, const QString& problem);
 };
 
 } // namespace duzudevi

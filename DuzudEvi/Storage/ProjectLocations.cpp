@@ -202,6 +202,13 @@ std::vector<ProjectLocations::Location> ProjectLocations::allLocations()
     return load();
 }
 
+bool ProjectLocations::keepsUnreadFile()
+{
+    std::scoped_lock lock(m_lock);
+    load();
+    return m_file && m_file->keepsUnreadFile();
+}
+
 qsizetype ProjectLocations::memoizedKeyCount()
 {
     std::scoped_lock lock(m_lock);

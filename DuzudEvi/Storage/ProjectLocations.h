@@ -63,6 +63,9 @@ public:
     // The active records after following their bookmarks to renamed folders.
     std::vector<Location> refreshedActiveLocations();
     std::vector<Location> allLocations();
+    // True while the registry file is there but cannot be read: the registry
+    // then reads as empty and nothing is written over the file.
+    bool keepsUnreadFile();
 
     // How many path-to-key results are remembered; never more than 1001.
     qsizetype memoizedKeyCount();

@@ -156,7 +156,17 @@ std::optional<QString> linkTargetOf(int folder, const QString& linkPath)
     return Paths::canonical(Paths::standardized(absolute));
 }
 
-std::optional<QString> replaceAt(const QString& path, const QByteArray& bytes, const LinkTargetCheck* followLink)
+std::optional<QString> checkWritten(const WrittenFileCheck* check, const QString& written)
+{
+    if (!check || !*check)
+        return std::nullopt;
+    return (*check)(written);
+}
+
+// The file is checked once, as the path or as its final link's target; the
+// target is then replaced without following any further link.
+std::optional<QString> replaceAt(const QString& path, const QByteArray& bytes, const WrittenFileCheck* check,
+                                 bool mayFollowLink)
 {
     const OpenedFolder folder = openFolder(Paths::parent(path));
     if (folder.failure)
@@ -167,19 +177,19 @@ std::optional<QString> replaceAt(const QString& path, const QByteArray& bytes, c
         return errorDescription(errno);
     if (S_ISLNK(old.st_mode)) {
         // The link's target is canonical, so a second link means the path changed after the check.
-        if (!followLink)
+        if (!mayFollowLink)
             return QStringLiteral("The way to ") + path + QStringLiteral(" changed while it was being written");
         const std::optional<QString> target = linkTargetOf(folder.descriptor.get(), path);
         if (!target)
             return path + QStringLiteral(" is a link to something that does not exist");
-        if (*followLink) {
-            if (std::optional<QString> refusal = (*followLink)(*target))
-                return refusal;
-        }
-        return replaceAt(*target, bytes, nullptr);
+        if (std::optional<QString> refusal = checkWritten(check, *target))
+            return refusal;
+        return replaceAt(*target, bytes, nullptr, false);
     }
     if (!S_ISREG(old.st_mode))
         return notRegularFile(path);
+    if (std::optional<QString> refusal = checkWritten(check, path))
+        return refusal;
     TemporaryFile temporary(folder.descriptor.get());
     if (const int error = temporary.open(S_IRUSR | S_IWUSR))
         return errorDescription(error);
@@ -243,13 +253,12 @@ std::optional<QString> makeFolders(const QString& folder)
 
 std::optional<QString> replaceContents(const QString& path, const QByteArray& bytes)
 {
-    const LinkTargetCheck followAnyLink;
-    return replaceAt(path, bytes, &followAnyLink);
+    return replaceAt(path, bytes, nullptr, true);
 }
 
-std::optional<QString> replaceContents(const QString& path, const QByteArray& bytes, const LinkTargetCheck& mayWriteThroughLink)
+std::optional<QString> replaceContents(const QString& path, const QByteArray& bytes, const WrittenFileCheck& mayWrite)
 {
-    return replaceAt(path, bytes, &mayWriteThroughLink);
+    return replaceAt(path, bytes, &mayWrite, true);
 }
 
 std::optional<QString> createExclusively(const QString& path, const QByteArray& bytes)

@@ -15,9 +15,10 @@
 // after "Failed to ...: "; success is nothing.
 namespace duzudevi::ToolFileWrites {
 
-// Decides whether a write may go through a final symbolic link to the item it
-// leads to (given as a canonical path): the refusal sentence, or nothing to allow.
-using LinkTargetCheck = std::function<std::optional<QString>(const QString& target)>;
+// Decides whether the file about to be replaced may be written, given its real
+// path: the path itself, or the canonical target when the path is a final
+// symbolic link. The refusal sentence, or nothing to allow.
+using WrittenFileCheck = std::function<std::optional<QString>(const QString& written)>;
 
 // The path to check and then act on: the parent folder with its links resolved
 // and the final name as written, so a final link stays a link; "/" stays "/".
@@ -29,10 +30,10 @@ std::optional<QString> actingPath(const QString& path);
 // link, writes to the link's target instead of replacing the link. Returns a plain-sentence
 // description of the failure, or nothing on success. Never leaves a temp file behind.
 std::optional<QString> replaceContents(const QString& path, const QByteArray& bytes);
-// The same, with the link's target first put to the caller's reach rule: a
-// link leading where the check refuses is answered with its refusal and not followed.
-std::optional<QString> replaceContents(const QString& path, const QByteArray& bytes,
-                                       const LinkTargetCheck& mayWriteThroughLink);
+// The same, with the file that is opened first put to the caller's rule, after
+// the last look at what the path is: a refused file is answered with the
+// refusal and left alone, and a link leading where the check refuses is not followed.
+std::optional<QString> replaceContents(const QString& path, const QByteArray& bytes, const WrittenFileCheck& mayWrite);
 
 // Creates a new file (mode 0644 under the umask, never executable) holding the bytes; fails when
 // anything exists at the path (no replace: temp + linkat/renameat2(RENAME_NOREPLACE)); a failed

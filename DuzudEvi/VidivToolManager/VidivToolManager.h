@@ -126,13 +126,20 @@ public:
     static std::optional<FileAccess> fileAccess(ToolType type, const Json& parameters, const AgentScope& scope);
     // The standardized path of a path argument, when it is a string within reach.
     static QStringList reachableURLs(const char* key, const Json& parameters, const AgentScope& scope);
-    // The folders outside the chat's folders where the call would change files, each once.
+    // The folders outside the chat's folders where the call would change
+    // files, each once: the real folders written, so a link in the path
+    // leads the question to where the change would land.
     static QStringList outsideWriteFolders(ToolType type, const Json& parameters, const AgentScope& scope);
-    // The paths the call would change, in the order the outside-write check asks about them.
+    // The real paths the call would change (a final link followed where the
+    // tool writes through it), in the order the outside-write check asks about them.
     static QStringList writeTargets(ToolType type, const Json& parameters, const AgentScope& scope);
     // Why the call may not change what it names: the application's own state
     // lies there. None when it may.
     static std::optional<QString> appStateRefusal(ToolType type, const Json& parameters, const AgentScope& scope);
+    // Why the call may not change what it names: the path, as named or as it
+    // really lies, is at or below a name that no file tool changes (".git"
+    // and the others the shell's sandbox protects). None when it may.
+    static std::optional<QString> protectedNameRefusal(ToolType type, const Json& parameters, const AgentScope& scope);
     // Why no tool may change files in the folder: it lies in the
     // application's own data (outside the tools' folders there) or in its
     // settings. None when it may. For approvals of outside folders, which
@@ -314,10 +321,18 @@ public:
     // The glob of a list_files call compiled; none when it cannot be used.
     static std::optional<GlobPattern> globRegex(const QString& glob);
     static ToolExecutionResult readFile(const Json& parameters, const AgentScope& scope);
-    static ToolExecutionResult modifyFile(const Json& parameters, const AgentScope& scope);
-    static ToolExecutionResult createFile(const Json& parameters, const AgentScope& scope);
-    static ToolExecutionResult deleteFile(const Json& parameters, const AgentScope& scope);
-    static ToolExecutionResult moveFile(const Json& parameters, const AgentScope& scope);
+    // The tools that change files take the folders outside the chat's
+    // folders that the person allowed the call to change (the outside-write
+    // check's); without them a call changes files only in the chat's folders.
+    // What a call changes is judged again as it is written (ToolWriteReach).
+    static ToolExecutionResult modifyFile(const Json& parameters, const AgentScope& scope,
+                                          const QStringList& allowedFolders = {});
+    static ToolExecutionResult createFile(const Json& parameters, const AgentScope& scope,
+                                          const QStringList& allowedFolders = {});
+    static ToolExecutionResult deleteFile(const Json& parameters, const AgentScope& scope,
+                                          const QStringList& allowedFolders = {});
+    static ToolExecutionResult moveFile(const Json& parameters, const AgentScope& scope,
+                                        const QStringList& allowedFolders = {});
     static ToolExecutionResult searchFiles(const Json& parameters, const AgentScope& scope);
 
     // github_repo actions and the GitHub tools' shared checks
@@ -446,10 +461,12 @@ private:
     QCoro::Task<ToolExecutionResult> runCall(AgentTool call, AgentScope scope, std::shared_ptr<BatchMemory> memory);
     QCoro::Task<ToolExecutionResult> dispatchAnsweringFailures(AgentTool call, AgentScope scope);
     void reportFinished(const AgentTool& call, const ToolExecutionResult& result);
+    // allowedFolders: the outside folders the person allowed the call to change.
     QCoro::Task<ToolExecutionResult> runTool(AgentTool call, ToolType type, AgentScope scope,
-                                             CancellationToken cancellation);
+                                             CancellationToken cancellation, QStringList allowedFolders);
     QCoro::Task<ToolExecutionResult> runInOwnTask(AgentTool call, ToolType type, AgentScope scope);
-    QCoro::Task<std::optional<QString>> checkOutsideWrites(AgentTool call, ToolType type, AgentScope scope);
+    // Asks about each outside folder in turn; the first refusal, or none when all were allowed.
+    QCoro::Task<std::optional<QString>> checkOutsideWrites(AgentTool call, QStringList folders, AgentScope scope);
     // Forgets cancellations meant for calls of a batch that never started.
     void forgetCancellations(const std::vector<AgentTool>& tools);
 

@@ -2,11 +2,12 @@
 // and the folders where no tool may change anything.
 #include "VidivToolManager/VidivToolManager.h"
 
-#include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
-#include "Settings/UserDefaults.h"
+#include "VidivToolManager/AppStateFolders.h"
+#include "VidivToolManager/ToolFileWrites.h"
 #include "VidivToolManager/ToolTargetPath.h"
 #include "VidivToolManager/ToolTexts.h"
+#include "VidivToolManager/ToolWriteReach.h"
 
 namespace duzudevi {
 
@@ -36,47 +37,26 @@ std::vector<const char*> writtenKeys(ToolType type, const Json& parameters)
     }
 }
 
-QString canonicalOrSelf(const QString& path)
+// The real path of what the call changes at a resolved path: modify_file
+// writes through a final link, the other tools act on the name itself.
+std::optional<QString> realWrittenPath(ToolType type, const QString& resolved)
 {
-    return AgentScope::canonicalPath(Paths::standardized(path)).value_or(Paths::standardized(path));
+    if (type == ToolType::modifyFile)
+        return AgentScope::canonicalPath(resolved);
+    return ToolFileWrites::actingPath(resolved);
 }
 
-// The application's data apart from the projects in it, and its settings.
-QStringList appStateFolders()
+// Each written argument as the model wrote it, with its resolved path.
+std::vector<std::pair<QString, QString>> writtenArguments(ToolType type, const Json& parameters, const AgentScope& scope)
 {
-    QStringList folders;
-    if (const std::optional<QString> data = Vidiv::appDirectory())
-        folders.append(canonicalOrSelf(*data));
-    folders.append(canonicalOrSelf(Paths::parent(UserDefaults::defaultFilePath())));
-    return folders;
-}
-
-// Folders inside the application's data that the tools may change.
-QStringList toolFoldersInAppState(const AgentScope& scope)
-{
-    QStringList folders;
-    if (const std::optional<QString> projects = Vidiv::userProjectsDirectory())
-        folders.append(canonicalOrSelf(*projects));
-    if (scope.scratchpad())
-        folders.append(canonicalOrSelf(*scope.scratchpad()));
-    return folders;
-}
-
-bool isWithinAny(const QString& path, const QStringList& folders)
-{
-    return std::any_of(folders.begin(), folders.end(),
-                       [&path](const QString& folder) { return Paths::contains(folder, path); });
-}
-
-bool liesInAppState(const QString& target, const QStringList& protectedFolders, const QStringList& allowedFolders)
-{
-    return isWithinAny(target, protectedFolders) && !isWithinAny(target, allowedFolders);
-}
-
-QString liesInAppStateRefusal(const QString& shownPath)
-{
-    return quotedToolPath(shownPath)
-        + QStringLiteral(" lies in the app's own data, which no tool changes, so nothing was changed.");
+    std::vector<std::pair<QString, QString>> arguments;
+    for (const char* key : writtenKeys(type, parameters)) {
+        const std::optional<QString> argument = ToolTargetPath::stringArgument(parameters, key);
+        const std::optional<QString> resolved = argument ? VidivToolManager::resolvePath(*argument, scope) : std::nullopt;
+        if (resolved)
+            arguments.emplace_back(*argument, *resolved);
+    }
+    return arguments;
 }
 
 } // namespace
@@ -119,18 +99,21 @@ std::optional<FileAccess> VidivToolManager::fileAccess(ToolType type, const Json
 QStringList VidivToolManager::writeTargets(ToolType type, const Json& parameters, const AgentScope& scope)
 {
     QStringList targets;
-    for (const char* key : writtenKeys(type, parameters))
-        targets += reachableURLs(key, parameters, scope);
+    for (const auto& [argument, resolved] : writtenArguments(type, parameters, scope)) {
+        if (const std::optional<QString> written = realWrittenPath(type, resolved))
+            targets.append(*written);
+    }
     return targets;
 }
 
 QStringList VidivToolManager::outsideWriteFolders(ToolType type, const Json& parameters, const AgentScope& scope)
 {
+    const ToolWriteReach chatFolders(scope, {});
     QStringList folders;
     for (const QString& target : writeTargets(type, parameters, scope)) {
-        if (scope.folderContaining(target))
+        if (chatFolders.reaches(target))
             continue;
-        const QString folder = Paths::standardized(Paths::parent(target));
+        const QString folder = Paths::parent(target);
         if (!folders.contains(folder))
             folders.append(folder);
     }
@@ -140,31 +123,32 @@ QStringList VidivToolManager::outsideWriteFolders(ToolType type, const Json& par
 std::optional<QString> VidivToolManager::appStateRefusal(ToolType type, const Json& parameters,
                                                         const AgentScope& scope)
 {
-    const QStringList protectedFolders = appStateFolders();
-    const QStringList allowedFolders = toolFoldersInAppState(scope);
-    for (const char* key : writtenKeys(type, parameters)) {
-        const std::optional<QString> argument = ToolTargetPath::stringArgument(parameters, key);
-        const std::optional<QString> resolved = argument ? resolvePath(*argument, scope) : std::nullopt;
-        if (!resolved)
-            continue;
-        const QString target = canonicalOrSelf(*resolved);
-        const bool holdsAppState = std::any_of(protectedFolders.begin(), protectedFolders.end(),
-                                               [&target](const QString& folder) {
-                                                   return Paths::contains(target, folder);
-                                               });
-        if (holdsAppState)
-            return quotedToolPath(*argument)
-                + QStringLiteral(" holds the app's own data, which no tool changes, so nothing was changed.");
-        if (liesInAppState(target, protectedFolders, allowedFolders))
-            return liesInAppStateRefusal(*argument);
+    const AppStateFolders appState(scope);
+    for (const auto& [argument, resolved] : writtenArguments(type, parameters, scope)) {
+        if (std::optional<QString> refusal = appState.refusal(AppStateFolders::canonicalOrSelf(resolved),
+                                                              quotedToolPath(argument)))
+            return refusal;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> VidivToolManager::protectedNameRefusal(ToolType type, const Json& parameters,
+                                                             const AgentScope& scope)
+{
+    for (const auto& [argument, resolved] : writtenArguments(type, parameters, scope)) {
+        if (std::optional<QString> refusal = ToolWriteReach::protectedNameRefusal(resolved, argument))
+            return refusal;
+        const std::optional<QString> written = realWrittenPath(type, resolved);
+        if (std::optional<QString> refusal = written ? ToolWriteReach::protectedNameRefusal(*written, argument) : std::nullopt)
+            return refusal;
     }
     return std::nullopt;
 }
 
 std::optional<QString> VidivToolManager::appStateFolderRefusal(const QString& folder, const AgentScope& scope)
 {
-    if (liesInAppState(canonicalOrSelf(folder), appStateFolders(), toolFoldersInAppState(scope)))
-        return liesInAppStateRefusal(Paths::standardized(folder));
+    if (AppStateFolders(scope).liesIn(AppStateFolders::canonicalOrSelf(folder)))
+        return AppStateFolders::liesInRefusal(quotedToolPath(Paths::standardized(folder)));
     return std::nullopt;
 }
 

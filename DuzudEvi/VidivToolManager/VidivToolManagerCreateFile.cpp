@@ -6,6 +6,7 @@
 #include "Text/StrictTextCodecs.h"
 #include "VidivToolManager/ToolFileWrites.h"
 #include "VidivToolManager/ToolTargetPath.h"
+#include "VidivToolManager/ToolWriteReach.h"
 
 #include <QFile>
 
@@ -43,7 +44,8 @@ bool holdsEquivalentText(const QString& path, const QString& content)
 
 } // namespace
 
-ToolExecutionResult VidivToolManager::createFile(const Json& parameters, const AgentScope& scope)
+ToolExecutionResult VidivToolManager::createFile(const Json& parameters, const AgentScope& scope,
+                                                 const QStringList& allowedFolders)
 {
     const std::optional<QString> pathText = ToolTargetPath::stringArgument(parameters, "file_path");
     const std::optional<QString> content = ToolTargetPath::stringArgument(parameters, "content");
@@ -52,6 +54,8 @@ ToolExecutionResult VidivToolManager::createFile(const Json& parameters, const A
     const std::optional<ToolTargetPath::Target> target = ToolTargetPath::withinReach(*pathText, scope);
     if (!target)
         return createAnswer(false, reachRefusal(*pathText, scope));
+    if (const std::optional<QString> refusal = ToolWriteReach(scope, allowedFolders).targetRefusal(*target, *pathText))
+        return createAnswer(false, *refusal);
 
     if (createFindsItemAt(target->acting)) {
         if (holdsEquivalentText(target->acting, *content))

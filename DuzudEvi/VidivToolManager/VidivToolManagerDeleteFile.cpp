@@ -6,6 +6,7 @@
 #include "VidivToolManager/ToolFileTree.h"
 #include "VidivToolManager/ToolFileWrites.h"
 #include "VidivToolManager/ToolTargetPath.h"
+#include "VidivToolManager/ToolWriteReach.h"
 
 #include <QFile>
 
@@ -78,7 +79,8 @@ bool deleteMayRemoveName(int folder, const struct stat& item)
 
 } // namespace
 
-ToolExecutionResult VidivToolManager::deleteFile(const Json& parameters, const AgentScope& scope)
+ToolExecutionResult VidivToolManager::deleteFile(const Json& parameters, const AgentScope& scope,
+                                                 const QStringList& allowedFolders)
 {
     const std::optional<QString> pathText = ToolTargetPath::stringArgument(parameters, "file_path");
     if (!pathText)
@@ -92,6 +94,8 @@ ToolExecutionResult VidivToolManager::deleteFile(const Json& parameters, const A
     if (ToolTargetPath::holdsProtectedFolder(target->acting, scope))
         return deleteAnswer(false, QStringLiteral("Refusing to delete ") + path
                                        + QStringLiteral(": it is or holds the home folder, a project's folder or the scratchpad."));
+    if (const std::optional<QString> refusal = ToolWriteReach(scope, allowedFolders).targetRefusal(*target, *pathText))
+        return deleteAnswer(false, *refusal);
 
     struct stat item {};
     if (::lstat(QFile::encodeName(target->acting).constData(), &item) != 0 && errno == ENOENT)

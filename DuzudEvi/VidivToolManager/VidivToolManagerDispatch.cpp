@@ -55,36 +55,41 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::dispatch(AgentTool call, Agen
 
     if (const std::optional<QString> refusal = appStateRefusal(*type, call.parameters, scope))
         co_return engineAnswer(call, false, *refusal);
+    if (const std::optional<QString> refusal = protectedNameRefusal(*type, call.parameters, scope))
+        co_return engineAnswer(call, false, *refusal);
+    QStringList allowedFolders;
     if (scope.reachesEverywhere()) {
-        if (const std::optional<QString> refusal = co_await checkOutsideWrites(call, *type, scope))
+        allowedFolders = outsideWriteFolders(*type, call.parameters, scope);
+        if (const std::optional<QString> refusal = co_await checkOutsideWrites(call, allowedFolders, scope))
             co_return engineAnswer(call, false, *refusal);
     }
     const std::optional<FileAccess> access = fileAccess(*type, call.parameters, scope);
     if (!access)
-        co_return co_await runTool(call, *type, scope, CancellationToken());
+        co_return co_await runTool(call, *type, scope, CancellationToken(), allowedFolders);
 
-    std::function<QCoro::Task<ToolExecutionResult>()> underClaims = [this, call, type, scope]() {
-        return runTool(call, *type, scope, CancellationToken());
+    // The tool judges what it writes again when it writes, against the folders allowed here.
+    std::function<QCoro::Task<ToolExecutionResult>()> underClaims = [this, call, type, scope, allowedFolders]() {
+        return runTool(call, *type, scope, CancellationToken(), allowedFolders);
     };
     co_return co_await ProjectFileCoordinator::shared().withClaims(*access, scope.searchRoots(),
                                                                    std::move(underClaims));
 }
 
 QCoro::Task<ToolExecutionResult> VidivToolManager::runTool(AgentTool call, ToolType type, AgentScope scope,
-                                                           CancellationToken cancellation)
+                                                           CancellationToken cancellation, QStringList allowedFolders)
 {
     const Json& parameters = call.parameters;
     switch (type) {
     case ToolType::readFile:
         co_return readFile(parameters, scope);
     case ToolType::modifyFile:
-        co_return modifyFile(parameters, scope);
+        co_return modifyFile(parameters, scope, allowedFolders);
     case ToolType::createFile:
-        co_return createFile(parameters, scope);
+        co_return createFile(parameters, scope, allowedFolders);
     case ToolType::deleteFile:
-        co_return deleteFile(parameters, scope);
+        co_return deleteFile(parameters, scope, allowedFolders);
     case ToolType::moveFile:
-        co_return moveFile(parameters, scope);
+        co_return moveFile(parameters, scope, allowedFolders);
     case ToolType::searchFiles:
         co_return searchFiles(parameters, scope);
     case ToolType::listFiles:
@@ -92,7 +97,7 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runTool(AgentTool call, ToolT
     case ToolType::webFetch:
         co_return co_await m_webTools->webFetch(parameters);
     case ToolType::downloadFile:
-        co_return co_await m_webTools->downloadFile(parameters, scope);
+        co_return co_await m_webTools->downloadFile(parameters, scope, allowedFolders);
     case ToolType::askUser:
         co_return askUser(parameters);
     case ToolType::compactContext:
@@ -114,7 +119,7 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runInOwnTask(AgentTool call, 
             co_return engineAnswer(call, false, QStringLiteral("Stopped."));
         m_runningCancellableCalls.insert_or_assign(call.invocationID, cancellation);
     }
-    ToolExecutionResult result = co_await runTool(call, type, scope, cancellation);
+    ToolExecutionResult result = co_await runTool(call, type, scope, cancellation, QStringList());
     {
         std::lock_guard lock(m_cancellableCallsMutex);
         m_runningCancellableCalls.erase(call.invocationID);
@@ -122,10 +127,9 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::runInOwnTask(AgentTool call, 
     co_return result;
 }
 
-QCoro::Task<std::optional<QString>> VidivToolManager::checkOutsideWrites(AgentTool call, ToolType type,
+QCoro::Task<std::optional<QString>> VidivToolManager::checkOutsideWrites(AgentTool call, QStringList folders,
                                                                          AgentScope scope)
 {
-    const QStringList folders = outsideWriteFolders(type, call.parameters, scope);
     if (folders.isEmpty())
         co_return std::nullopt;
     if (!m_outsideWriteApproval)

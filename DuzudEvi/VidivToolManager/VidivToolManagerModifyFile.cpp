@@ -7,6 +7,7 @@
 #include "VidivToolManager/RegularFileRead.h"
 #include "VidivToolManager/ToolFileWrites.h"
 #include "VidivToolManager/ToolTargetPath.h"
+#include "VidivToolManager/ToolWriteReach.h"
 
 #include <cerrno>
 
@@ -66,19 +67,22 @@ std::optional<ToolExecutionResult> modifyFileReadRefusal(const QString& path, co
     return modifyFileFailure(path, read.errorDescription, read.errorDetail);
 }
 
-// A final link is written through only while it still leads within the reach.
-ToolFileWrites::LinkTargetCheck modifyFileLinkCheck(const QString& path, const AgentScope& scope)
+// The file opened for the write is put to the write rules as it is then: a
+// final link is written through only while it leads where the call may write.
+// A refusal is kept apart from failures of the write, as the whole answer.
+ToolFileWrites::WrittenFileCheck modifyFileWriteCheck(const QString& path, const QString& acting,
+                                                      const ToolWriteReach& reach, std::optional<QString>& refusal)
 {
-    return [path, scope](const QString& target) -> std::optional<QString> {
-        if (scope.contains(target))
-            return std::nullopt;
-        return path + QStringLiteral(" is a link that now leads outside what this chat can reach");
+    return [path, acting, &reach, &refusal](const QString& written) {
+        refusal = written == acting ? reach.refusal(written, path) : reach.linkRefusal(written, path);
+        return refusal;
     };
 }
 
 } // namespace
 
-ToolExecutionResult VidivToolManager::modifyFile(const Json& parameters, const AgentScope& scope)
+ToolExecutionResult VidivToolManager::modifyFile(const Json& parameters, const AgentScope& scope,
+                                                 const QStringList& allowedFolders)
 {
     const std::optional<QString> pathArgument = UntypedJson::stringMember(parameters, "file_path");
     const std::optional<ModifyFileEdit::Request> request = modifyFileRequest(parameters);
@@ -90,6 +94,8 @@ ToolExecutionResult VidivToolManager::modifyFile(const Json& parameters, const A
     const std::optional<ToolTargetPath::Target> target = ToolTargetPath::withinReach(path, scope);
     if (!target)
         return modifyFileResult(false, reachRefusal(path, scope));
+    if (std::optional<QString> refusal = ToolWriteReach::protectedNameRefusal(target->resolved, path))
+        return modifyFileResult(false, *refusal);
     const auto isWithinReach = [&scope](const QString& openedPath) { return scope.contains(openedPath); };
     const RegularFileRead read = RegularFileRead::read(target->acting, std::nullopt, isWithinReach);
     if (std::optional<ToolExecutionResult> refusal = modifyFileReadRefusal(path, read, scope))
@@ -109,7 +115,13 @@ ToolExecutionResult VidivToolManager::modifyFile(const Json& parameters, const A
                                                       "new_content. The file was not changed. Use only characters that "
                                                       "encoding supports.")
                                            .arg(path, decoded->encoding.displayName()));
-    if (std::optional<QString> failure = ToolFileWrites::replaceContents(target->acting, *bytes, modifyFileLinkCheck(path, scope)))
+    const ToolWriteReach reach(scope, allowedFolders);
+    std::optional<QString> refusal;
+    const std::optional<QString> failure =
+        ToolFileWrites::replaceContents(target->acting, *bytes, modifyFileWriteCheck(path, target->acting, reach, refusal));
+    if (refusal)
+        return modifyFileResult(false, *refusal);
+    if (failure)
         return modifyFileFailure(path, *failure, *failure);
 
     ToolExecutionResult result = modifyFileResult(

@@ -5,6 +5,7 @@
 #include "VidivToolManager/ToolFileTree.h"
 #include "VidivToolManager/ToolFileWrites.h"
 #include "VidivToolManager/ToolTargetPath.h"
+#include "VidivToolManager/ToolWriteReach.h"
 
 #include <QFile>
 #include <QUuid>
@@ -66,6 +67,17 @@ struct MoveRequest {
     bool changesLetterCase = false;
 };
 
+// A move changes both sides, a copy only its destination.
+std::optional<QString> moveRefusal(const MoveRequest& request, const QString& source, const QString& destination,
+                                   const ToolWriteReach& reach)
+{
+    if (!request.copying) {
+        if (std::optional<QString> refusal = reach.targetRefusal(request.source, source))
+            return refusal;
+    }
+    return reach.targetRefusal(request.destination, destination);
+}
+
 std::optional<QString> carryOut(const MoveRequest& request)
 {
     if (std::optional<QString> failure = ToolFileWrites::makeFolders(Paths::parent(request.destination.acting)))
@@ -87,7 +99,8 @@ std::optional<QString> carryOut(const MoveRequest& request)
 
 } // namespace
 
-ToolExecutionResult VidivToolManager::moveFile(const Json& parameters, const AgentScope& scope)
+ToolExecutionResult VidivToolManager::moveFile(const Json& parameters, const AgentScope& scope,
+                                               const QStringList& allowedFolders)
 {
     const std::optional<QString> source = ToolTargetPath::stringArgument(parameters, "source_path");
     const std::optional<QString> destination = ToolTargetPath::stringArgument(parameters, "destination_path");
@@ -113,6 +126,8 @@ ToolExecutionResult VidivToolManager::moveFile(const Json& parameters, const Age
     if (!request.copying && ToolTargetPath::holdsProtectedFolder(request.source.acting, scope))
         return moveAnswer(false, *source + QStringLiteral(" is or holds the home folder, a project's folder or the "
                                                           "scratchpad, so it cannot be moved."));
+    if (const std::optional<QString> refusal = moveRefusal(request, *source, *destination, ToolWriteReach(scope, allowedFolders)))
+        return moveAnswer(false, *refusal);
     const std::optional<struct stat> sourceItem = moveItemStatus(request.source.acting);
     if (!sourceItem)
         return moveAnswer(false, QStringLiteral("Nothing to ") + verb + QStringLiteral(": ") + *source

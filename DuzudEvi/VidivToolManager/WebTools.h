@@ -38,8 +38,9 @@ public:
 
     QCoro::Task<ToolExecutionResult> webFetch(Json parameters) const;
     // download_file takes the write claim on its destination itself, only
-    // while it saves.
-    QCoro::Task<ToolExecutionResult> downloadFile(Json parameters, AgentScope scope) const;
+    // while it saves. allowedFolders as for the file tools (VidivToolManager).
+    QCoro::Task<ToolExecutionResult> downloadFile(Json parameters, AgentScope scope,
+                                                  QStringList allowedFolders = QStringList()) const;
 
     // What kind of body web_fetch got, by its lower-case MIME type or, when
     // the type says nothing, by its first bytes.

@@ -5,6 +5,7 @@
 #include "Storage/ProjectFileCoordinator.h"
 #include "VidivToolManager/ToolFileWrites.h"
 #include "VidivToolManager/ToolTargetPath.h"
+#include "VidivToolManager/ToolWriteReach.h"
 #include "VidivToolManager/VidivToolManager.h"
 #include "VidivToolManager/WebContentType.h"
 
@@ -52,7 +53,7 @@ QCoro::Task<std::optional<QString>> saveDownload(QByteArray body, QString destin
 
 } // namespace
 
-QCoro::Task<ToolExecutionResult> WebTools::downloadFile(Json parameters, AgentScope scope) const
+QCoro::Task<ToolExecutionResult> WebTools::downloadFile(Json parameters, AgentScope scope, QStringList allowedFolders) const
 {
     const QString urlText = ToolTargetPath::stringArgument(parameters, "url").value_or(QString()).trimmed();
     const QString pathText = ToolTargetPath::stringArgument(parameters, "file_path").value_or(QString());
@@ -61,6 +62,8 @@ QCoro::Task<ToolExecutionResult> WebTools::downloadFile(Json parameters, AgentSc
     const std::optional<ToolTargetPath::Target> target = ToolTargetPath::withinReach(pathText, scope);
     if (!target || scope.isScopeFolder(target->resolved) || scope.isScopeFolder(target->acting))
         co_return ToolExecutionResult::text(downloadToolName, false, VidivToolManager::reachRefusal(pathText, scope));
+    if (const std::optional<QString> refusal = ToolWriteReach(scope, allowedFolders).targetRefusal(*target, pathText))
+        co_return ToolExecutionResult::text(downloadToolName, false, *refusal);
     if (anythingIsAt(target->acting)) {
         co_return ToolExecutionResult::text(downloadToolName, false,
                          pathText + QStringLiteral(" already exists. download_file does not overwrite; delete it first "

@@ -4,8 +4,11 @@
 // where calls.json holds [{"name": "read_file", "parameters": {"file_path": "README.md"}}].
 #include "ToolBatchRunner.h"
 
+#include "Foundation/Paths.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 #include <cstdio>
@@ -25,16 +28,26 @@ QByteArray readCalls(const QString& path)
     return file.readAll();
 }
 
+// A scope holds absolute folders: a relative one is taken from the current folder.
+QString absoluteFolder(const QString& folder)
+{
+    return Paths::standardized(QDir::current().absoluteFilePath(folder));
+}
+
+std::optional<QString> absoluteFolderOption(const QCommandLineParser& parser, const QString& name)
+{
+    if (!parser.isSet(name))
+        return std::nullopt;
+    return absoluteFolder(parser.value(name));
+}
+
 AgentScope scopeFrom(const QCommandLineParser& parser)
 {
-    std::optional<QString> root;
-    if (parser.isSet(QStringLiteral("root")))
-        root = parser.value(QStringLiteral("root"));
-    std::optional<QString> scratchpad;
-    if (parser.isSet(QStringLiteral("scratchpad")))
-        scratchpad = parser.value(QStringLiteral("scratchpad"));
-    return AgentScope(root, parser.values(QStringLiteral("used")), scratchpad,
-                      parser.isSet(QStringLiteral("everywhere")));
+    QStringList used;
+    for (const QString& folder : parser.values(QStringLiteral("used")))
+        used.append(absoluteFolder(folder));
+    return AgentScope(absoluteFolderOption(parser, QStringLiteral("root")), used,
+                      absoluteFolderOption(parser, QStringLiteral("scratchpad")), parser.isSet(QStringLiteral("everywhere")));
 }
 
 } // namespace

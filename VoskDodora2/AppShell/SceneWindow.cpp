@@ -1,6 +1,7 @@
 #include "AppShell/SceneWindow.h"
 
 #include "AppShell/AppWindows.h"
+#include "AppShell/WindowCascade.h"
 #include "AppShell/WindowChats.h"
 #include "AppShell/WindowResizeAnimation.h"
 #include "AppShell/WindowScenes.h"
@@ -37,10 +38,19 @@ SceneWindow::SceneWindow(duzudevi::ProjectsManager& projects, const QString& sce
 
 void SceneWindow::placeOnItsScreen()
 {
-    // The sizing keeps a window's centre, so a window that starts in the
+    // The sizing keeps a window's centre, so a window that starts near the
     // middle of its screen stays on it whatever size it takes.
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    QList<QPoint> openCentres;
+    for (const QString& sceneID : WindowScenes::shared().sceneIDs()) {
+        const QWidget* other = WindowScenes::shared().window(sceneID);
+        if (other && other != this && other->isVisible())
+            openCentres.append(other->geometry().center());
+    }
+    const QRect area = screen->availableGeometry();
+    move(WindowCascade::centre(area.center(), openCentres, area) - rect().center());
 }
 
 void SceneWindow::restoreOpenChat()

@@ -2,14 +2,18 @@
 
 #include "AppShell/AppWindows.h"
 #include "AppShell/DeepLinkRouter.h"
+#include "AppShell/GraphicalSession.h"
 #include "AppShell/SceneWindow.h"
 #include "AppShell/ScenePhaseRefreshes.h"
+#include "AppShell/SessionBus.h"
 #include "AppShell/WindowScenes.h"
 #include "ChatLookup/ChatLookup.h"
 #include "Notifications/CompletionNotificationController.h"
 #include "Shell/QuitHandling.h"
 
 #include "Configuration/Vidiv.h"
+#include "Keychain/KeychainManager.h"
+#include "Keychain/UnreachableKeychainBackend.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectLocations.h"
@@ -19,6 +23,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +62,24 @@ bool handedOverToRunningInstance(OpenURLChannel& channel, const QStringList& lin
     return true;
 }
 
+// Asked before QApplication exists: Qt aborts without a display.
+bool hasGraphicalSession(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    return GraphicalSession::isAvailable(GraphicalSession::requestedPlatforms(arguments, environment), environment);
+}
+
+// Said once; the keychain then finds nothing quietly instead of logging the
+// same failure for every item it is asked for.
+void workWithoutSessionBus()
+{
+    std::fprintf(stderr, "%s\n", qPrintable(SessionBus::missingSentence));
+    duzudevi::KeychainManager::shared().setBackend(std::make_shared<duzudevi::UnreachableKeychainBackend>());
+}
+
 bool isActive(Qt::ApplicationState state)
 {
     return state == Qt::ApplicationActive;
@@ -68,9 +91,15 @@ int VoskDodora2App::main(int argc, char** argv)
 {
     // Every log line reaches the output when its newline is written.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (!hasGraphicalSession(argc, argv)) {
+        std::fprintf(stderr, "%s\n", qPrintable(GraphicalSession::missingSentence));
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setDesktopFileName(OpenURLChannel::applicationID);
+    if (!QDBusConnection::sessionBus().isConnected())
+        workWithoutSessionBus();
 
     VoskDodora2App app;
     const QStringList links = linkArguments(QApplication::arguments());

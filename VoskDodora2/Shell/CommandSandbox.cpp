@@ -1,6 +1,7 @@
 #include "Shell/CommandSandbox.h"
 
 #include "Shell/ProtectedEntries.h"
+#include "Shell/ResolvedRoots.h"
 #include "Shell/SandboxRoots.h"
 #include "Shell/SandboxSyscallFilter.h"
 
@@ -11,6 +12,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -59,46 +61,91 @@ void appendNamespaceOptions(QStringList& arguments, bool networkAllowed)
     arguments << QStringLiteral("--seccomp") << QString::number(filterChildNumber);
 }
 
-void appendFileSystem(QStringList& arguments, const QStringList& roots, const QStringList& appFolders,
-                      const QStringList& protectedEntries)
+duzudevi::FileDescriptor duplicated(const duzudevi::FileDescriptor& descriptor)
 {
-    appendPair(arguments, QStringLiteral("--ro-bind"), QStringLiteral("/"));
-    for (const QString& root : roots)
-        appendPair(arguments, QStringLiteral("--bind"), root);
+    return duzudevi::FileDescriptor(::fcntl(descriptor.get(), F_DUPFD_CLOEXEC, 0));
+}
+
+// Hands the descriptor over on the next number after bwrap's own two and
+// binds what it names at `path`; bwrap checks that the mount is that folder.
+void appendDescriptorBind(SandboxedCommand& command, const QString& option, duzudevi::FileDescriptor folder,
+                          const QString& path)
+{
+    const int childNumber = filterChildNumber + int(command.inherited.size());
+    command.arguments << option << QString::number(childNumber) << path;
+    command.inherited.push_back({std::move(folder), childNumber});
+}
+
+// The folders below `root` that hold `folder`, outermost first.
+QStringList foldersBetween(const QString& root, const QString& folder)
+{
+    QStringList between;
+    for (QString parent = QFileInfo(folder).path(); parent != root && isAtOrBelow(parent, root);
+         parent = QFileInfo(parent).path())
+        between.prepend(parent);
+    return between;
+}
+
+// The app folder goes read-only over the root that holds it. The folders
+// between the two are bound on themselves too: a mount point cannot be
+// renamed, so a command cannot move the app folder's parent aside and make
+// an app folder of its own in its place. Answers a refusal, or nothing.
+QString appendAppFolderMask(SandboxedCommand& command, const QString& root, const QString& appFolder)
+{
+    QStringList folders = foldersBetween(root, appFolder);
+    folders.append(appFolder);
+    for (const QString& folder : folders) {
+        duzudevi::FileDescriptor opened = openFolderWithoutLinks(folder);
+        if (!opened.isValid())
+            return throughALinkReason(folder);
+        const QString option = folder == appFolder ? QStringLiteral("--ro-bind-fd") : QStringLiteral("--bind-fd");
+        appendDescriptorBind(command, option, std::move(opened), folder);
+    }
+    return {};
+}
+
+// Answers a refusal, or nothing when the file system is in place.
+QString appendFileSystem(SandboxedCommand& command, const std::vector<WritableRoot>& roots,
+                         const QStringList& appFolders, const QStringList& protectedEntries)
+{
+    appendPair(command.arguments, QStringLiteral("--ro-bind"), QStringLiteral("/"));
+    for (const WritableRoot& root : roots)
+        appendDescriptorBind(command, QStringLiteral("--bind-fd"), duplicated(root.folder), root.path);
     // The approvals and settings that lift confinement stay out of reach
-    // of a command whose root holds them (a project at $HOME).
+    // of a command whose root holds them.
     QStringList maskedAppFolders;
     for (const QString& folder : appFolders) {
-        for (const QString& root : roots) {
-            if (isAtOrBelow(folder, root)) {
-                appendPair(arguments, QStringLiteral("--ro-bind"), folder);
-                maskedAppFolders.append(folder);
-                break;
-            }
-        }
+        const auto holder = std::find_if(roots.begin(), roots.end(),
+                                         [&folder](const WritableRoot& root) { return isAtOrBelow(folder, root.path); });
+        if (holder == roots.end())
+            continue;
+        if (const QString refusal = appendAppFolderMask(command, holder->path, folder); !refusal.isEmpty())
+            return refusal;
+        maskedAppFolders.append(folder);
     }
-    for (const QString& root : roots) {
-        for (const QString& folder : maskedAppFolders) {
-            if (isAtOrBelow(root, folder) && root != folder) {
-                appendPair(arguments, QStringLiteral("--bind"), root);
-                break;
-            }
-        }
+    // A root inside them (the chat's scratchpad) is writable again.
+    for (const WritableRoot& root : roots) {
+        const bool masked = std::any_of(maskedAppFolders.begin(), maskedAppFolders.end(),
+                                        [&root](const QString& folder) { return isAtOrBelow(root.path, folder); });
+        if (masked)
+            appendDescriptorBind(command, QStringLiteral("--bind-fd"), duplicated(root.folder), root.path);
     }
     // An entry removed since the scan is no reason to refuse the command.
     for (const QString& entry : protectedEntries)
-        appendPair(arguments, QStringLiteral("--ro-bind-try"), entry);
+        appendPair(command.arguments, QStringLiteral("--ro-bind-try"), entry);
+    return {};
 }
 
 // The session's services (D-Bus and the Secret Service, the keyring,
-// gpg-agent, the user's systemd), the system bus and the X server, whose
-// clients can read and type keys in every window.
+// gpg-agent, the user's systemd), the system bus, the X server, whose
+// clients can read and type keys in every window, and screen's sessions,
+// which some builds of screen serve through named pipes, not sockets.
 QStringList maskedFolders()
 {
     QStringList folders;
     for (const QString& folder : {qEnvironmentVariable("XDG_RUNTIME_DIR"),
                                   QStringLiteral("/run/user/%1").arg(::getuid()), QStringLiteral("/run/dbus"),
-                                  QStringLiteral("/tmp/.X11-unix")}) {
+                                  QStringLiteral("/tmp/.X11-unix"), QStringLiteral("/run/screen")}) {
         const QString resolved = canonicalPath(folder);
         if (isFolder(resolved) && resolved != QLatin1String("/") && !folders.contains(resolved))
             folders.append(resolved);
@@ -106,41 +153,13 @@ QStringList maskedFolders()
     return folders;
 }
 
-// Container engines' sockets, which give whoever reaches them root.
-QStringList maskedSockets()
-{
-    QStringList sockets;
-    for (const char* socket : {"/run/docker.sock", "/run/podman/podman.sock", "/run/containerd/containerd.sock"}) {
-        const QString resolved = canonicalPath(QLatin1String(socket));
-        if (!resolved.isEmpty() && !sockets.contains(resolved))
-            sockets.append(resolved);
-    }
-    return sockets;
-}
-
-void appendSystemFolders(QStringList& arguments, bool networkAllowed)
+void appendSystemFolders(QStringList& arguments)
 {
     arguments << QStringLiteral("--dev") << QStringLiteral("/dev");
     arguments << QStringLiteral("--proc") << QStringLiteral("/proc");
     appendPair(arguments, QStringLiteral("--ro-bind"), QStringLiteral("/proc/sys"));
     for (const QString& folder : maskedFolders())
         arguments << QStringLiteral("--tmpfs") << folder;
-    for (const QString& socket : maskedSockets())
-        arguments << QStringLiteral("--ro-bind") << QStringLiteral("/dev/null") << socket;
-    // With the network the SSH agent stays usable (git over ssh), as on a
-    // system whose sandbox lets such commands reach local sockets.
-    const QString agentSocket = canonicalPath(qEnvironmentVariable("SSH_AUTH_SOCK"));
-    if (networkAllowed && !agentSocket.isEmpty())
-        appendPair(arguments, QStringLiteral("--bind-try"), agentSocket);
-}
-
-// A root with a protected component in its own path stays read-only, as
-// everything at or below a protected name does.
-QStringList writableSandboxRoots(const QStringList& chatFolders)
-{
-    QStringList roots = writableRoots(chatFolders);
-    roots.removeIf([](const QString& root) { return hasProtectedComponent(root); });
-    return roots;
 }
 
 QStringList existingCanonicalFolders(const QStringList& folders)
@@ -152,6 +171,16 @@ QStringList existingCanonicalFolders(const QStringList& folders)
             result.append(resolved);
     }
     return result;
+}
+
+QStringList chatRoots(const std::vector<WritableRoot>& roots)
+{
+    QStringList paths;
+    for (const WritableRoot& root : roots) {
+        if (root.isChatFolder)
+            paths.append(root.path);
+    }
+    return paths;
 }
 
 SandboxPreparation refused(const QString& reason)
@@ -191,17 +220,23 @@ SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request)
     if (!statusReader.isValid())
         return refused(QStringLiteral("no file for its start status (%1).").arg(QString::fromLocal8Bit(std::strerror(errno))));
 
-    const QStringList roots = writableSandboxRoots(request.chatFolders);
+    const QStringList appFolders = existingCanonicalFolders(request.appFolders);
+    const WritableRoots writable = writableRoots(request.chatFolders, appFolders, *request.resolvedRoots);
+    if (!writable.refusal.isEmpty())
+        return refused(writable.refusal);
+
     SandboxedCommand command;
     command.program = request.bwrapProgram;
     command.arguments << QStringLiteral("bwrap");
     appendNamespaceOptions(command.arguments, request.networkAllowed);
-    appendFileSystem(command.arguments, roots, existingCanonicalFolders(request.appFolders),
-                     scanProtectedEntries(existingCanonicalFolders(request.chatFolders)).entries);
-    appendSystemFolders(command.arguments, request.networkAllowed);
-    command.arguments << QStringLiteral("--") << request.commandArguments;
     command.inherited.push_back({std::move(filter.program), filterChildNumber});
     command.inherited.push_back({std::move(statusWriter), statusChildNumber});
+    const QStringList protectedEntries = scanProtectedEntries(chatRoots(writable.roots), request.scanLimits).entries;
+    if (const QString refusal = appendFileSystem(command, writable.roots, appFolders, protectedEntries);
+        !refusal.isEmpty())
+        return refused(refusal);
+    appendSystemFolders(command.arguments);
+    command.arguments << QStringLiteral("--") << request.commandArguments;
     command.statusReader = std::move(statusReader);
     return SandboxPreparation{std::move(command), {}};
 }

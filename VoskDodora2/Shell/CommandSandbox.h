@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Shell/ProtectedEntries.h"
+#include "Shell/ResolvedRoots.h"
 #include "VidivToolManager/FileDescriptor.h"
 
 #include <QString>
@@ -10,8 +12,8 @@
 // Agent commands run inside bubblewrap: they read everything, write only in
 // the chat's folders and the temporary ones (never into an existing ".git",
 // ".codex", ".agents" or ".aws" there, nor into the app's own data and
-// settings), reach no session services and, without the network, no socket
-// at all. A command that cannot be confined never runs unconfined instead.
+// settings), reach no session services and no Unix socket of the host and,
+// without the network, no socket at all. A command that cannot be confined never runs unconfined instead.
 namespace vosk::ShellSessions {
 
 // A descriptor that the spawn puts at `childNumber` in the new process
@@ -40,6 +42,9 @@ struct SandboxRequest {
     // data and settings); roots inside them are writable again.
     QStringList appFolders = appOwnFolders();
     QString bwrapProgram = bubblewrapProgram(); // empty when bubblewrap is not installed
+    // Where the roots led when commands first used them.
+    ResolvedRoots* resolvedRoots = &ResolvedRoots::shared();
+    ProtectedEntryScanLimits scanLimits;
 
     static QStringList appOwnFolders();
     static QString bubblewrapProgram();
@@ -53,7 +58,9 @@ struct SandboxPreparation {
 };
 
 // Walks the chat's folders for protected entries (up to 200 ms, see
-// ProtectedEntries.h): call it off the main thread.
+// ProtectedEntries.h): call it off the main thread. A root that now leads
+// elsewhere than when commands first used it, or through a link, refuses the
+// command (see ResolvedRoots.h).
 SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request);
 
 // After the process ended: whether bubblewrap got as far as starting the

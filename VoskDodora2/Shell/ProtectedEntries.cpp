@@ -1,8 +1,10 @@
 #include "Shell/ProtectedEntries.h"
 
 #include "Configuration/Vidiv.h"
+#include "Tools/ProtectedNames.h"
 
 #include <QFile>
+#include <QSet>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,13 +19,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* protectedNameList[] = {".git", ".codex", ".agents", ".aws"};
+// The protected names as bytes: the walk meets every entry of a large tree.
+const std::vector<QByteArray>& protectedNameBytes()
+{
+    static const std::vector<QByteArray> names = [] {
+        std::vector<QByteArray> list;
+        for (const QString& name : duzudevi::ProtectedNames::names())
+            list.push_back(QFile::encodeName(name));
+        return list;
+    }();
+    return names;
+}
 
-// Compared as bytes: the walk meets every entry of a large tree.
 bool isProtectedName(const char* name)
 {
-    for (const char* protectedName : protectedNameList) {
-        if (std::strcmp(name, protectedName) == 0)
+    for (const QByteArray& protectedName : protectedNameBytes()) {
+        if (std::strcmp(name, protectedName.constData()) == 0)
             return true;
     }
     return false;
@@ -37,6 +48,20 @@ public:
         , m_deadline(Clock::now() + limits.timeBudget)
         , m_scan(scan)
     {
+    }
+
+    // The root's own protected entries (its ".git" above all), looked up by
+    // name: a walk cut short after a command filled the root still keeps them.
+    void addOwnEntries(const QString& root)
+    {
+        const QByteArray folder = QFile::encodeName(root);
+        m_roots.insert(folder);
+        for (const QByteArray& name : protectedNameBytes()) {
+            const QByteArray entry = folder + '/' + name;
+            struct stat status {};
+            if (::lstat(entry.constData(), &status) == 0)
+                m_scan.entries.append(QFile::decodeName(entry));
+        }
     }
 
     void walk(const QString& root)
@@ -70,8 +95,11 @@ private:
                 break;
             ++m_scan.visitedEntries;
             // Paths are built only for what is kept: most entries are files.
-            if (isProtectedName(entry->d_name))
-                m_scan.entries.append(QFile::decodeName(folder + '/' + entry->d_name));
+            // The roots' own were added before the walk.
+            if (isProtectedName(entry->d_name)) {
+                if (!m_roots.contains(folder))
+                    m_scan.entries.append(QFile::decodeName(folder + '/' + entry->d_name));
+            }
             else if (isFolderOnSameDevice(::dirfd(directory), *entry, device))
                 pending.push_back(folder + '/' + entry->d_name);
         }
@@ -102,6 +130,7 @@ private:
 
     ProtectedEntryScanLimits m_limits;
     Clock::time_point m_deadline;
+    QSet<QByteArray> m_roots;
     ProtectedEntryScan& m_scan;
 };
 
@@ -118,31 +147,12 @@ void logCutShort(const QStringList& roots, const ProtectedEntryScan& scan, Prote
 
 } // namespace
 
-const QStringList& protectedNames()
-{
-    static const QStringList names = [] {
-        QStringList list;
-        for (const char* name : protectedNameList)
-            list.append(QLatin1String(name));
-        return list;
-    }();
-    return names;
-}
-
-bool hasProtectedComponent(const QString& path)
-{
-    const QStringList components = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& component : components) {
-        if (protectedNames().contains(component))
-            return true;
-    }
-    return false;
-}
-
 ProtectedEntryScan scanProtectedEntries(const QStringList& roots, ProtectedEntryScanLimits limits)
 {
     ProtectedEntryScan scan;
     ProtectedEntryWalk walk(limits, scan);
+    for (const QString& root : roots)
+        walk.addOwnEntries(root);
     for (const QString& root : roots)
         walk.walk(root);
     if (scan.cutShort)

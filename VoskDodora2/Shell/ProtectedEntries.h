@@ -7,12 +7,6 @@
 
 namespace vosk::ShellSessions {
 
-// ".git", ".codex", ".agents", ".aws", in this order.
-const QStringList& protectedNames();
-
-// True when a component of the path is a protected name.
-bool hasProtectedComponent(const QString& path);
-
 struct ProtectedEntryScanLimits {
     std::int64_t maximumEntries = 200'000;
     std::chrono::milliseconds timeBudget{200};
@@ -22,7 +16,7 @@ struct ProtectedEntryScanLimits {
 };
 
 struct ProtectedEntryScan {
-    QStringList entries; // protected entries found, in walk order
+    QStringList entries; // protected entries found: each root's own, then the rest in walk order
     std::int64_t visitedEntries = 0;
     bool cutShort = false; // a limit ended the walk: deeper entries stay unprotected
 };
@@ -30,7 +24,8 @@ struct ProtectedEntryScan {
 // Walks each root (canonical folders) for entries with a protected name:
 // folders, files and symbolic links, without following links, without
 // crossing into other file systems and without descending into what it
-// finds. A walk cut short by a limit is logged.
+// finds. Each root's own entries are looked up by name before any walk, so
+// no limit ever drops them. A walk cut short by a limit is logged.
 ProtectedEntryScan scanProtectedEntries(const QStringList& roots, ProtectedEntryScanLimits limits = {});
 
 } // namespace vosk::ShellSessions

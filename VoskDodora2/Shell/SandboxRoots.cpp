@@ -1,10 +1,38 @@
 #include "Shell/SandboxRoots.h"
 
+#include "Shell/ProtectedEntries.h"
+#include "Shell/ResolvedRoots.h"
+#include "Tools/ProtectedNames.h"
+
+#include <QDir>
 #include <QFile>
+#include <fcntl.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
 namespace vosk::ShellSessions {
+
+namespace {
+
+// Writing there would reach the person's whole home, or the approvals and
+// settings that lift the sandbox.
+bool mayBeWritable(const QString& root, const QStringList& appFolders)
+{
+    const QString home = canonicalPath(QDir::homePath());
+    if (root == QLatin1String("/") || (!home.isEmpty() && isAtOrBelow(home, root)) || appFolders.contains(root))
+        return false;
+    // Everything at or below a protected name stays read-only.
+    return !duzudevi::ProtectedNames::componentIn(root).has_value();
+}
+
+bool isListed(const std::vector<WritableRoot>& roots, const QString& path)
+{
+    return std::any_of(roots.begin(), roots.end(), [&path](const WritableRoot& root) { return root.path == path; });
+}
+
+} // namespace
 
 QStringList temporaryRoots()
 {
@@ -15,6 +43,25 @@ QStringList temporaryRoots()
     return roots;
 }
 
+WritableRoots writableRoots(const QStringList& chatFolders, const QStringList& appFolders, ResolvedRoots& resolved)
+{
+    WritableRoots result;
+    const QStringList folders = chatFolders + temporaryRoots();
+    for (qsizetype index = 0; index < folders.size(); ++index) {
+        const ResolvedRoots::Resolution resolution = resolved.resolve(folders[index]);
+        if (!resolution.refusal.isEmpty())
+            return {{}, resolution.refusal};
+        if (resolution.canonical.isEmpty() || isListed(result.roots, resolution.canonical)
+            || !mayBeWritable(resolution.canonical, appFolders))
+            continue;
+        duzudevi::FileDescriptor folder = openFolderWithoutLinks(resolution.canonical);
+        if (!folder.isValid())
+            return {{}, throughALinkReason(resolution.canonical)};
+        result.roots.push_back({resolution.canonical, std::move(folder), index < chatFolders.size()});
+    }
+    return result;
+}
+
 QString canonicalPath(const QString& path)
 {
     char resolved[PATH_MAX];
@@ -23,22 +70,32 @@ QString canonicalPath(const QString& path)
     return QFile::decodeName(resolved);
 }
 
-QStringList writableRoots(const QStringList& chatFolders)
-{
-    QStringList roots;
-    for (const QString& folder : chatFolders + temporaryRoots()) {
-        const QString resolved = canonicalPath(folder);
-        if (!resolved.isEmpty() && !roots.contains(resolved))
-            roots.append(resolved);
-    }
-    return roots;
-}
-
 bool isAtOrBelow(const QString& path, const QString& folder)
 {
     if (folder == QLatin1String("/"))
         return true;
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+duzudevi::FileDescriptor openFolderWithoutLinks(const QString& canonicalFolder)
+{
+    if (!canonicalFolder.startsWith(QLatin1Char('/')))
+        return {};
+    duzudevi::FileDescriptor current(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const QStringList components = canonicalFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& component : components) {
+        if (!current.isValid() || component == QLatin1String(".."))
+            return {};
+        // O_NOFOLLOW with O_DIRECTORY fails on a link instead of opening it.
+        current = duzudevi::FileDescriptor(::openat(current.get(), QFile::encodeName(component).constData(),
+                                                    O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return current;
+}
+
+QString throughALinkReason(const QString& canonicalFolder)
+{
+    return QStringLiteral("%1 now leads through a link, or is gone.").arg(canonicalFolder);
 }
 
 } // namespace vosk::ShellSessions

@@ -24,27 +24,60 @@ QString systemError(const char* step, int code)
 }
 
 // libseccomp answers -errno.
-bool addDenial(scmp_filter_ctx context, int syscall, std::optional<int> socketDomain, QString& failure)
+bool succeeded(int result, QString& failure)
 {
-    const int result = socketDomain
-        ? seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), syscall, 1, SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(*socketDomain)))
-        : seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), syscall, 0);
     if (result != 0)
         failure = systemError("seccomp_rule_add", -result);
     return result == 0;
 }
 
+bool addDenial(scmp_filter_ctx context, int syscall, QString& failure)
+{
+    return succeeded(seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), syscall, 0), failure);
+}
+
+// The kernel reads socket()'s family from the argument's low 32 bits: a rule
+// that refuses chosen families by equality lets AF_UNIX with an upper bit set
+// pass. Refusing every value but the one allowed family, all 64 bits
+// compared, leaves no upper bits to hide a family in.
+bool addSocketFamilyAllowance(scmp_filter_ctx context, int allowedFamily, QString& failure)
+{
+    return succeeded(seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(socket), 1,
+                                      SCMP_A0_64(SCMP_CMP_NE, scmp_datum_t(allowedFamily))),
+                     failure);
+}
+
+// A Unix socket would reach any server of the host: a terminal multiplexer
+// or an SSH master that runs commands outside, a container engine, the X
+// server by its abstract name. The low 32 bits are compared, as the kernel
+// reads them.
+bool addUnixSocketDenial(scmp_filter_ctx context, QString& failure)
+{
+    return succeeded(seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(socket), 1,
+                                      SCMP_A0_64(SCMP_CMP_MASKED_EQ, 0xffffffffULL, scmp_datum_t(AF_UNIX))),
+                     failure);
+}
+
+// A connected pair stays private, but a datagram one can send to any
+// datagram socket of the host by its path.
+bool addDatagramPairDenial(scmp_filter_ctx context, QString& failure)
+{
+    return succeeded(seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(socketpair), 1,
+                                      SCMP_A1_64(SCMP_CMP_MASKED_EQ, 0xfULL, scmp_datum_t(SOCK_DGRAM))),
+                     failure);
+}
+
 bool addDenials(scmp_filter_ctx context, bool networkAllowed, QString& failure)
 {
-    if (!addDenial(context, SCMP_SYS(io_uring_setup), std::nullopt, failure))
-        return false;
-    if (networkAllowed)
-        return true;
-    for (const int domain : {AF_UNIX, AF_INET, AF_INET6}) {
-        if (!addDenial(context, SCMP_SYS(socket), domain, failure))
+    for (const int syscall : {SCMP_SYS(io_uring_setup), SCMP_SYS(keyctl), SCMP_SYS(add_key), SCMP_SYS(request_key)}) {
+        if (!addDenial(context, syscall, failure))
             return false;
     }
-    return true;
+    if (!addDatagramPairDenial(context, failure))
+        return false;
+    // Netlink tells a program its interfaces and addresses; nothing of the
+    // host answers on it in the command's own network namespace.
+    return networkAllowed ? addUnixSocketDenial(context, failure) : addSocketFamilyAllowance(context, AF_NETLINK, failure);
 }
 
 duzudevi::FileDescriptor exportProgram(scmp_filter_ctx context, QString& failure)

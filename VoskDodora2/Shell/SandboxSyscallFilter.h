@@ -3,7 +3,6 @@
 #include "VidivToolManager/FileDescriptor.h"
 
 #include <QString>
-#include <optional>
 
 namespace vosk::ShellSessions {
 
@@ -12,10 +11,16 @@ struct SandboxSyscallFilter {
     QString failure; // why it could not be built, when `program` is not valid
 };
 
-// The filter every sandboxed command runs under: io_uring_setup fails with
-// EPERM (its socket operations would pass by the socket rule), and without
-// the network so does creating an AF_UNIX, AF_INET or AF_INET6 socket.
-// System calls of other architectures end the process.
+// The filter every sandboxed command runs under. In both modes
+// io_uring_setup fails with EPERM (its socket operations would pass by the
+// socket rule), and so do the kernel keyring calls (keyctl, add_key,
+// request_key), through which a command would read the session's keys, a
+// Unix socket (whatever upper bits its family carries, which the kernel
+// ignores) and a datagram socket pair: no command reaches a Unix socket of
+// the host. Without the network a socket can be made only of the families a
+// command needs offline (netlink, for its own interfaces); every other
+// family, a new one included, fails with EPERM. System calls of other
+// architectures end the process.
 SandboxSyscallFilter makeSandboxSyscallFilter(bool networkAllowed);
 
 } // namespace vosk::ShellSessions

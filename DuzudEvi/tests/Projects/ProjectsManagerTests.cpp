@@ -3,8 +3,12 @@
 #include "Projects/ProjectsTestEnvironment.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+
+#include <cerrno>
 
 using namespace duzudevi;
 
@@ -245,3 +249,94 @@ TEST_F(ProjectsManagerTest, AProjectWhoseStateCannotBeReadIsLeftOutUntilItReads)
         ASSERT_TRUE(QDir(folder.filePath("ZRMeta")).removeRecursively());
     }
 }
+
+namespace {
+
+// Opening fails the way it does for a file without read permission, on a
+// failing disk, or in a process out of descriptors.
+template<int error>
+int openFailingWith(const char*)
+{
+    errno = error;
+    return -1;
+}
+
+// Every item under the folder, with its contents.
+QStringList treeOf(const QString& root)
+{
+    QStringList items;
+    QDirIterator walk(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        QFile file(path);
+        const bool readable = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
+        items.append(QDir(root).relativeFilePath(path) + u' ' + (readable ? QString::fromUtf8(file.readAll()) : QStringLiteral("(folder)")));
+    }
+    items.sort();
+    return items;
+}
+
+struct UnreadableListCase {
+    const char* name;
+    StateFile::OpenForReading open;
+    bool folderInItsPlace;
+    QString reason;
+};
+
+// Failures name the case, not its bytes.
+void PrintTo(const UnreadableListCase& tested, std::ostream* out)
+{
+    *out << tested.name;
+}
+
+class UnreadableProjectListTest : public ProjectsTestEnvironment, public ::testing::WithParamInterface<UnreadableListCase> {};
+
+} // namespace
+
+TEST_P(UnreadableProjectListTest, IsReportedWithItsReasonAndNoFolderIsAdoptedOrMadeAtAnyLoad)
+{
+    configure(true);
+    projectFolder("Alpha");
+    projectFolder("Beta");
+    const QString registry = folder.filePath("ZRMeta/" + ProjectLocations::fileName);
+    if (GetParam().folderInItsPlace)
+        folder.makeFolder("ZRMeta/" + ProjectLocations::fileName);
+    else
+        folder.writeFile("ZRMeta/" + ProjectLocations::fileName, R"({"locations": []})");
+    const QStringList before = treeOf(folder.path());
+
+    // Two starts of the application, each with its own registry.
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        logger->clear();
+        locations = std::make_shared<ProjectLocations>(std::nullopt, GetParam().open);
+        ProjectLocations::setSharedForTesting(locations);
+        ProjectsManager& projects = makeManager();
+        projects.refresh();
+
+        EXPECT_TRUE(projects.projects().empty());
+        EXPECT_EQ(treeOf(folder.path()), before);
+        const auto reports = logger->eventsWithAction("load_project_locations");
+        ASSERT_EQ(reports.size(), 2) << "once for each load";
+        EXPECT_EQ(reports.first().message, "The project list could not be read");
+        EXPECT_EQ(reports.first().field("error"), GetParam().reason);
+        EXPECT_EQ(reports.first().field("path"), registry);
+        EXPECT_TRUE(logger->eventsWithAction("save_project_locations").isEmpty()) << "nothing was tried";
+    }
+
+    // Readable again: the folders are adopted at the next load.
+    locations = std::make_shared<ProjectLocations>();
+    ProjectLocations::setSharedForTesting(locations);
+    if (GetParam().folderInItsPlace) {
+        ASSERT_TRUE(QDir(registry).removeRecursively());
+    }
+    EXPECT_EQ(makeManager().projects().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableProjectListTest,
+    ::testing::Values(UnreadableListCase{"PermissionDenied", &openFailingWith<EACCES>, false, "Permission denied"},
+                      UnreadableListCase{"InputOutputError", &openFailingWith<EIO>, false, "Input/output error"},
+                      UnreadableListCase{"OutOfDescriptors", &openFailingWith<EMFILE>, false, "Too many open files"},
+                      UnreadableListCase{"AFolderInItsPlace", &StateFile::openForReading, true, "Is a directory"}),
+    [](const ::testing::TestParamInfo<UnreadableListCase>& info) { return std::string(info.param.name); });

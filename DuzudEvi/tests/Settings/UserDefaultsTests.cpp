@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -170,6 +172,42 @@ TEST_F(UserDefaultsTest, AnUnreadableFileIsReportedAndNeverReplaced)
         EXPECT_EQ(mended["kept"], Json("by the person"));
         EXPECT_EQ(mended["flag"], Json(true));
     }
+}
+
+TEST_F(UserDefaultsTest, AFileThatCannotBeOpenedIsReportedOnceWithItsReasonAndNeverReplaced)
+{
+    // A folder where the file belongs cannot be read, even by root; a file
+    // without read permission is the same to a person's account (the
+    // application's own tests start it that way).
+    const QString path = folder.makeFolder("config/Tarnwick/Tarnwick.json");
+    folder.writeFile("config/Tarnwick/Tarnwick.json/inside", "kept");
+    const QStringList before = QDir(folder.filePath("config/Tarnwick")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    UserDefaults defaults(path);
+    EXPECT_EQ(defaults.value("flag"), QVariant());
+    EXPECT_FALSE(defaults.contains("flag"));
+    EXPECT_FALSE(defaults.setValue("flag", true));
+    EXPECT_FALSE(defaults.remove("other"));
+
+    const auto reports = logger->eventsWithAction("read_user_defaults");
+    ASSERT_EQ(reports.size(), 1) << "once, not at every read";
+    EXPECT_EQ(reports.first().message, "Settings file could not be read; keeping it unchanged");
+    EXPECT_EQ(reports.first().field("error"), "Is a directory");
+    EXPECT_EQ(reports.first().field("path"), path);
+    const auto refusals = logger->eventsWithAction("write_user_defaults");
+    ASSERT_EQ(refusals.size(), 2);
+    for (const auto& refusal : refusals)
+        EXPECT_EQ(refusal.field("error"), "the settings file could not be read (Is a directory), so it is left as it is");
+
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_EQ(folder.readFile("config/Tarnwick/Tarnwick.json/inside"), "kept");
+    EXPECT_EQ(QDir(folder.filePath("config/Tarnwick")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
+        << "no lock, no temporary file left beside it";
+
+    // Once the folder is gone, the file is written.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    EXPECT_TRUE(defaults.setValue("flag", true));
+    EXPECT_EQ(UserDefaults(path).boolean("flag"), true);
 }
 
 TEST_F(UserDefaultsTest, WritesFromManyThreadsAllArrive)

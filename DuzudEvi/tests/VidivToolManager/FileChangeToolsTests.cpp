@@ -407,7 +407,9 @@ TEST_F(FileChangeTools, AMoveToAnotherFileSystemCopiesAndRemoves)
     const QString target = elsewhere + QStringLiteral("/tarnwick-move-") + QString::number(::getpid());
     writeProjectFile(QStringLiteral("data/one.txt"), "one");
     const AgentScope everywhere(root, {}, std::nullopt, true);
-    const ToolExecutionResult result = VidivToolManager::moveFile({{"source_path", "data"}, {"destination_path", target.toStdString()}}, everywhere);
+    // The person allowed changes there, as the engine asks before the move.
+    const ToolExecutionResult result =
+        VidivToolManager::moveFile({{"source_path", "data"}, {"destination_path", target.toStdString()}}, everywhere, {elsewhere});
     expectResult(result, QStringLiteral("move_file"), {true, QStringLiteral("Moved directory data to ") + target, target});
     QFile moved(target + QStringLiteral("/one.txt"));
     EXPECT_TRUE(moved.open(QIODevice::ReadOnly));

@@ -101,6 +101,20 @@ TEST_F(ToolFileWritesTest, TheCallerDecidesWhetherALinkMayBeFollowed)
     EXPECT_EQ(folder.readFile(QStringLiteral("outside/secret.txt")), "changed");
 }
 
+TEST_F(ToolFileWritesTest, TheCheckSeesTheFileThatIsReplaced)
+{
+    const QString path = folder.writeFile(QStringLiteral("notes.txt"), "kept");
+    QStringList checked;
+    const auto refuse = [&checked](const QString& written) -> std::optional<QString> {
+        checked.append(written);
+        return QStringLiteral("Not that file");
+    };
+    EXPECT_EQ(ToolFileWrites::replaceContents(path, "changed", refuse), QStringLiteral("Not that file"));
+    EXPECT_EQ(checked, QStringList{path}) << "a file that is no link is checked as itself, once";
+    EXPECT_EQ(folder.readFile(QStringLiteral("notes.txt")), "kept");
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("notes.txt")});
+}
+
 TEST_F(ToolFileWritesTest, ReplacingRefusesWhatIsNoRegularFile)
 {
     folder.makeFolder(QStringLiteral("docs"));

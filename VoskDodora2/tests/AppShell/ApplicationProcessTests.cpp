@@ -1,4 +1,6 @@
+#include "AppShell/GraphicalSession.h"
 #include "AppShell/OpenURLChannel.h"
+#include "AppShell/SessionBus.h"
 #include "TestLocations.h"
 
 #include "RunTask.h"
@@ -14,6 +16,8 @@
 
 using testsupport::waitUntil;
 using vosk::OpenURLChannel;
+namespace GraphicalSession = vosk::GraphicalSession;
+namespace SessionBus = vosk::SessionBus;
 using vosk::testing::applicationProcessEnvironment;
 using vosk::testing::PrivateSessionBus;
 
@@ -39,14 +43,21 @@ protected:
         }
     }
 
-    void start(QProcess& process, const QStringList& arguments)
+    QProcessEnvironment environment() const
     {
         QProcessEnvironment environment = applicationProcessEnvironment(data.path(), config.path(), bus.address());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return environment;
+    }
+
+    void start(QProcess& process, const QStringList& arguments, const QProcessEnvironment& environment)
+    {
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(TARNWICK_APP_BINARY), arguments);
         ASSERT_TRUE(process.waitForStarted());
     }
+
+    void start(QProcess& process, const QStringList& arguments) { start(process, arguments, environment()); }
 
     PrivateSessionBus bus;
     testsupport::TemporaryFolder data;
@@ -98,4 +109,51 @@ TEST_F(ApplicationProcessTest, ALinkGivenToASecondStartReachesTheRunningApplicat
     EXPECT_EQ(output.count(QStringLiteral("Crash reporting: start skipped")), 1) << "the skip line is printed once";
     for (const char* folder : {"UserProjects", "ZRMeta", "ZRChats"})
         EXPECT_TRUE(data.exists(QStringLiteral("Tarnwick/") + QLatin1StringView(folder))) << folder;
+}
+
+TEST_F(ApplicationProcessTest, WithoutADisplayTheApplicationSaysInOneSentenceThatItNeedsAGraphicalSession)
+{
+    // X11 asked for, and Qt's own choice, which is X11 outside a Wayland session.
+    for (const QString& platform : {QStringLiteral("xcb"), QString()}) {
+        SCOPED_TRACE(platform.toStdString());
+        QProcessEnvironment withoutDisplay = environment();
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"})
+            withoutDisplay.remove(QString::fromLatin1(variable));
+        if (!platform.isEmpty())
+            withoutDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        QProcess process;
+        start(process, {}, withoutDisplay);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "no abort";
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), GraphicalSession::missingSentence + u'\n');
+        EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+        EXPECT_FALSE(data.exists(QStringLiteral("Tarnwick"))) << "nothing was set up";
+    }
+}
+
+TEST_F(ApplicationProcessTest, WithoutASessionBusTheApplicationSaysOnceWhatCannotWorkAndLogsNoKeychainErrors)
+{
+    QProcessEnvironment withoutBus = environment();
+    withoutBus.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    // Nor a display through which libdbus could start a bus of its own.
+    withoutBus.remove(QStringLiteral("DISPLAY"));
+    start(first, {}, withoutBus);
+    QString output;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            output += QString::fromUtf8(first.readAllStandardOutput());
+            return output.contains(QStringLiteral("Crash reporting: start skipped"));
+        },
+        std::chrono::seconds(60)))
+        << output.toStdString();
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(60000));
+    output += QString::fromUtf8(first.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(first.readAllStandardError());
+
+    EXPECT_EQ(errors.count(SessionBus::missingSentence), 1) << errors.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Keychain"))) << output.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("Keychain"))) << errors.toStdString();
+    EXPECT_TRUE(data.exists(QStringLiteral("Tarnwick/ZRMeta"))) << "the application ran all the same";
 }

@@ -4,6 +4,8 @@
 #include "RunTask.h"
 #include "TemporaryFolder.h"
 #include "Support/ApplicationProcessEnvironment.h"
+#include "Support/DesktopEntryKeys.h"
+#include "Support/InstalledApplication.h"
 #include "Support/PrivateSessionBus.h"
 
 #include <QDBusConnectionInterface>
@@ -22,6 +24,8 @@
 using testsupport::waitUntil;
 using vosk::OpenURLChannel;
 using vosk::testing::applicationProcessEnvironment;
+using vosk::testing::desktopEntryKeys;
+using vosk::testing::InstalledApplication;
 using vosk::testing::PrivateSessionBus;
 
 namespace {
@@ -74,11 +78,23 @@ public:
         return std::pair{id, QRect(found.captured(4).toInt(), found.captured(5).toInt(), found.captured(2).toInt(), found.captured(3).toInt())};
     }
 
+    // The window's WM_CLASS: its instance and its class.
+    QStringList windowClass(const QString& id) const
+    {
+        static const QRegularExpression value(QStringLiteral("\"([^\"]*)\""));
+        QStringList names;
+        for (const QRegularExpressionMatch& name : value.globalMatch(tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")})))
+            names.append(name.captured(1));
+        return names;
+    }
+
 private:
-    QString xwininfo(const QStringList& arguments) const
+    QString xwininfo(const QStringList& arguments) const { return tool(QStringLiteral("xwininfo"), arguments); }
+
+    QString tool(const QString& program, const QStringList& arguments) const
     {
         QProcess tool;
-        tool.start(QStringLiteral("xwininfo"), QStringList{QStringLiteral("-display"), m_name} + arguments);
+        tool.start(program, QStringList{QStringLiteral("-display"), m_name} + arguments);
         tool.waitForFinished(10000);
         return QString::fromUtf8(tool.readAllStandardOutput());
     }
@@ -196,4 +212,21 @@ TEST_F(ApplicationUnderXvfbTest, AWindowOpenAtTheQuitComesBackUnderItsSceneIDAnd
               QJsonDocument::fromJson(stored).object().value(QStringLiteral("windows.open")).toArray());
     EXPECT_EQ(defaults.value(QStringLiteral("windows.state")), QJsonDocument::fromJson(stored).object().value(QStringLiteral("windows.state")))
         << "reopening reads the window's state and writes nothing";
+}
+
+TEST_F(ApplicationUnderXvfbTest, TheWindowHasTheClassTheInstalledDesktopEntryNames)
+{
+    const InstalledApplication& installed = InstalledApplication::shared();
+    ASSERT_TRUE(installed.failure().isEmpty()) << installed.failure().toStdString();
+    const QString startupClass = desktopEntryKeys(installed.filePath(QStringLiteral("share/applications/") + OpenURLChannel::applicationID
+                                                                     + QStringLiteral(".desktop")))
+                                     .value(QStringLiteral("StartupWMClass"));
+    start(first);
+    std::optional<std::pair<QString, QRect>> window;
+    ASSERT_TRUE(waitUntil([&] { return (window = display.applicationWindow()).has_value(); }, std::chrono::seconds(60)));
+    // The desktop matches the entry to the window by the class, the second name.
+    const QStringList names = display.windowClass(window->first);
+    ASSERT_EQ(names.size(), 2) << names.join(u',').toStdString();
+    EXPECT_EQ(names[1], startupClass);
+    quitBySignal(first);
 }

@@ -12,6 +12,8 @@
 #include "GitHubAuth/GitHubSignIn.h"
 #include "Keychain/KeychainManager.h"
 #include "SignIn/BrowserSignIn.h"
+#include "Support/DesktopEntryKeys.h"
+#include "Support/InstalledApplication.h"
 #include "Support/PrivateSessionBus.h"
 #include "Support/TaskOutcome.h"
 
@@ -26,6 +28,8 @@
 using namespace duzudevi;
 using testsupport::waitUntil;
 using vosk::OpenURLChannel;
+using vosk::testing::desktopEntryKeys;
+using vosk::testing::InstalledApplication;
 using vosk::testing::PrivateSessionBus;
 
 namespace {
@@ -48,22 +52,6 @@ QCoro::Task<> recordSignIn(std::shared_ptr<std::optional<GitHubAccount>> into, s
         return true;
     };
     *into = co_await GitHubAuth::signInWithBrowser(std::move(opener));
-}
-
-// The keys of a desktop entry file (";" ends list values there, so it is
-// not an INI file that QSettings reads).
-QHash<QString, QString> desktopEntry(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QHash<QString, QString> keys;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals > 0)
-            keys.insert(line.left(equals), line.mid(equals + 1));
-    }
-    return keys;
 }
 
 } // namespace
@@ -188,10 +176,12 @@ TEST(OpenURLChannelTest, OnlyTarnwickLinksOfBoundedLengthAreOfferedAtAll)
 
 TEST(OpenURLChannelTest, TheDesktopEntryNamesTheApplicationIdAndTakesTarnwickLinks)
 {
-    const QString path = QStringLiteral(TARNWICK_RESOURCES_FOLDER "/") + OpenURLChannel::applicationID
-        + QStringLiteral(".desktop");
+    const InstalledApplication& installed = InstalledApplication::shared();
+    ASSERT_TRUE(installed.failure().isEmpty()) << installed.failure().toStdString();
+    const QString path = installed.filePath(QStringLiteral("share/applications/") + OpenURLChannel::applicationID
+                                            + QStringLiteral(".desktop"));
     ASSERT_TRUE(QFile::exists(path)) << "D-Bus activation finds the application by this file name";
-    const QHash<QString, QString> entry = desktopEntry(path);
+    const QHash<QString, QString> entry = desktopEntryKeys(path);
     EXPECT_EQ(entry.value(QStringLiteral("MimeType")), QStringLiteral("x-scheme-handler/tarnwick;"));
     EXPECT_EQ(entry.value(QStringLiteral("DBusActivatable")), QStringLiteral("true"));
     EXPECT_TRUE(entry.value(QStringLiteral("Exec")).endsWith(QStringLiteral("%U"))) << "it takes links as arguments";

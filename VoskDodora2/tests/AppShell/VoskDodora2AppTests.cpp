@@ -1,5 +1,6 @@
 #include "AppShell/OpenWindows.h"
 #include "AppShell/SceneWindow.h"
+#include "AppShell/WindowCascade.h"
 #include "AppShell/VoskDodora2App.h"
 #include "AppShell/WindowScenes.h"
 #include "Keychain/KeychainManager.h"
@@ -10,6 +11,7 @@
 #include "Support/ChatsAndProjects.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -63,6 +65,22 @@ TEST_F(VoskDodora2AppTest, TheWindowsOfTheLastQuitComeBackAndAClosedWindowGoesUn
     EXPECT_EQ(WindowScenes::shared().sceneIDs(), QStringList{"S2"});
     OpenWindows::saveCurrent();
     EXPECT_EQ(OpenWindows::load(), (QList<OpenWindows::Window>{{QStringLiteral("S2"), std::nullopt}}));
+}
+
+TEST_F(VoskDodora2AppTest, RestoredAndNewWindowsOpenInACascadeNotOnTopOfEachOther)
+{
+    OpenWindows::save({{QStringLiteral("S1"), std::nullopt}, {QStringLiteral("S2"), std::nullopt}});
+    m_app->reopenWindows();
+    const QWidget* first = WindowScenes::shared().window(QStringLiteral("S1"));
+    const QWidget* second = WindowScenes::shared().window(QStringLiteral("S2"));
+    const QWidget* third = m_app->openWindow({});
+    ASSERT_TRUE(first && second && third);
+
+    const QPoint step(WindowCascade::step, WindowCascade::step);
+    EXPECT_EQ(first->geometry().center(), first->screen()->availableGeometry().center());
+    EXPECT_EQ(second->geometry().center(), first->geometry().center() + step);
+    EXPECT_EQ(third->geometry().center(), second->geometry().center() + step);
+    EXPECT_EQ(third->size(), first->size()) << "the same screen, the same size";
 }
 
 TEST_F(VoskDodora2AppTest, WithoutStoredWindowsOneNewWindowOpens)

@@ -190,7 +190,8 @@ TEST_F(OutsideWriteApprovalsTest, EveryOtherAnswerWritesNothingAndIsTheToolsResu
         script({{Kind::refused, sentence}});
         const duzudevi::ToolExecutionResult result = create("chat-a", home("LinkToOutside/a.txt"));
         EXPECT_FALSE(result.success);
-        EXPECT_EQ(result.message, QString(sentence).replace("SUBJECT", "changing files in ~/LinkToOutside"));
+        // The question names the folder the file would land in, not the link on the way.
+        EXPECT_EQ(result.message, QString(sentence).replace("SUBJECT", "changing files in ~/outside"));
     }
     EXPECT_EQ(asker->questions.size(), 5u);
     EXPECT_EQ(askedPaths(), QStringList(5, outside));

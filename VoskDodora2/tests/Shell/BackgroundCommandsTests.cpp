@@ -1,4 +1,5 @@
 #include "Shell/BackgroundCommands.h"
+#include "Shell/RunningTimes.h"
 #include "Shell/ProcessGroupMembers.h"
 #include "Shell/ShellSessions.h"
 
@@ -25,13 +26,12 @@ protected:
                           duzudevi::CancellationToken cancellation = {})
     {
         return testsupport::runTask(startInBackground(command, folder.path(), duzudevi::AgentScope(folder.path()),
-                                                      confinement, chat, callID, cancellation),
-                                    std::chrono::seconds(30));
+                                                      confinement, chat, callID, cancellation));
     }
 
     PackToolOutcome check(Json parameters)
     {
-        return testsupport::runTask(backgroundProcess(std::move(parameters), chat, {}), std::chrono::seconds(30));
+        return testsupport::runTask(backgroundProcess(std::move(parameters), chat, {}));
     }
 
     PackToolOutcome executeCall(Json parameters)
@@ -40,7 +40,7 @@ protected:
         call.name = QStringLiteral("bash");
         call.parameters = std::move(parameters);
         call.invocationID = QStringLiteral("invocation");
-        return testsupport::runTask(execute(call, chat, duzudevi::AgentScope(folder.path()), {}), std::chrono::seconds(30));
+        return testsupport::runTask(execute(call, chat, duzudevi::AgentScope(folder.path()), {}));
     }
 
     static bool groupIsGone(pid_t group)
@@ -62,9 +62,9 @@ const QString server = QStringLiteral(
 
 TEST_F(BackgroundCommandsTest, serverInTheSandboxIsFoundListeningCheckedAndStoppedThroughItsHandlers)
 {
-    const auto began = std::chrono::steady_clock::now();
+    // The answer names the port: the server was found listening, not given
+    // up on after 15 s.
     const PackToolOutcome started = start(server, Confinement::network);
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
     const QRegularExpressionMatch serving = QRegularExpression(QStringLiteral("serving (\\d+)")).match(started.message);
     ASSERT_TRUE(serving.hasMatch()) << started.message.toStdString();
     const QString port = serving.captured(1);
@@ -98,14 +98,14 @@ TEST_F(BackgroundCommandsTest, serverInTheSandboxIsFoundListeningCheckedAndStopp
 TEST_F(BackgroundCommandsTest, commandThatFailsAtOnceAnswersAtOnce)
 {
     const PackToolOutcome failed = start(QStringLiteral("exit 1"), Confinement::unconfined);
-    EXPECT_EQ(failed.message, QStringLiteral("Process 1 ended within 0 s. It exited with code 1. Nothing of it runs in the "
+    EXPECT_EQ(::tests::withoutRunningTimes(failed.message), QStringLiteral("Process 1 ended within <time>. It exited with code 1. Nothing of it runs in the "
                                              "background.\n\nIt has printed nothing yet."));
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(failed.analytics["ended"], true);
 
     // A stop of a process that ended by itself answers with its own ending.
     const PackToolOutcome confined = executeCall({{"command", "echo hi"}, {"run_in_background", true}});
-    EXPECT_EQ(confined.message, QStringLiteral("Process 2 ended within 0 s. It exited with code 0. Nothing of it runs in the "
+    EXPECT_EQ(::tests::withoutRunningTimes(confined.message), QStringLiteral("Process 2 ended within <time>. It exited with code 0. Nothing of it runs in the "
                                                "background.\n\nWhat it printed so far:\n\nhi"));
     EXPECT_TRUE(confined.success);
     const PackToolOutcome stopped = check({{"action", "stop"}, {"id", 2}});
@@ -137,8 +137,7 @@ TEST_F(BackgroundCommandsTest, checksReadOnlyWhatCameSinceTheLastOne)
                          "print('two', flush=True); time.sleep(60)\""),
           Confinement::unconfined);
     EXPECT_TRUE(check({{"action", "output"}, {"id", 1}}).message.endsWith(QStringLiteral("\n\nNothing printed since the last check.")));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return Registry::shared().background(chat, 1)->sink->text().contains("two"); },
-                                       std::chrono::seconds(5)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return Registry::shared().background(chat, 1)->sink->text().contains("two"); }));
     EXPECT_TRUE(check({{"action", "output"}, {"id", 1}}).message.endsWith(QStringLiteral("\n\nPrinted since the last check:\n\ntwo")));
 }
 

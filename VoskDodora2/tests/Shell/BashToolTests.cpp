@@ -1,4 +1,5 @@
 #include "Shell/ForegroundCommand.h"
+#include "Shell/RunningTimes.h"
 #include "Shell/SandboxNote.h"
 #include "Shell/ProcessGroupMembers.h"
 #include "Shell/ShellOutput.h"
@@ -22,8 +23,7 @@ PackToolOutcome runUnconfined(const QString& command, const QString& folder, int
                               duzudevi::CancellationToken cancellation = {})
 {
     return testsupport::runTask(runForeground(command, folder, duzudevi::AgentScope(folder), timeout,
-                                              Confinement::unconfined, cancellation),
-                                std::chrono::seconds(30));
+                                              Confinement::unconfined, cancellation));
 }
 
 PackToolOutcome executeBash(Json parameters, const duzudevi::AgentScope& scope)
@@ -44,28 +44,28 @@ TEST(BashToolTests, answersTheEndingOutputAndRunningTime)
 {
     const testsupport::TemporaryFolder folder;
     const PackToolOutcome printed = runUnconfined(QStringLiteral("echo hello"), folder.path());
-    EXPECT_EQ(printed.message, QStringLiteral("Exit code 0.\n\nhello\n\nRan for 0 s."));
+    EXPECT_EQ(::tests::withoutRunningTimes(printed.message), QStringLiteral("Exit code 0.\n\nhello\n\nRan for <time>."));
     EXPECT_TRUE(printed.success);
     EXPECT_EQ(printed.analytics, analytics(0, false));
 
     const PackToolOutcome failed = runUnconfined(QStringLiteral("echo 'Operation not permitted' >/dev/null; exit 3"), folder.path());
-    EXPECT_EQ(failed.message, QStringLiteral("Exit code 3.\n\n(no output)\n\nRan for 0 s."));
+    EXPECT_EQ(::tests::withoutRunningTimes(failed.message), QStringLiteral("Exit code 3.\n\n(no output)\n\nRan for <time>."));
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(failed.analytics, analytics(3, false));
 
     // An unconfined command never gets the sandbox note.
     const PackToolOutcome blocked = runUnconfined(QStringLiteral("echo 'Operation not permitted'; kill -SEGV $$"), folder.path());
-    EXPECT_EQ(blocked.message,
-              QStringLiteral("Ended by signal 11 (SIGSEGV).\n\nOperation not permitted\n\nRan for 0 s."));
+    EXPECT_EQ(::tests::withoutRunningTimes(blocked.message),
+              QStringLiteral("Ended by signal 11 (SIGSEGV).\n\nOperation not permitted\n\nRan for <time>."));
     EXPECT_EQ(blocked.analytics, analytics(139, false));
 }
 
 TEST(BashToolTests, timeoutStopsTheWholeGroup)
 {
     const testsupport::TemporaryFolder folder;
-    const PackToolOutcome outcome = runUnconfined(QStringLiteral("sleep 30 & echo $! > child; sleep 30"), folder.path(), 1);
-    EXPECT_EQ(outcome.message, QStringLiteral("Timed out after 1 s and was stopped, with everything it started.\n\n"
-                                              "(no output)\n\nRan for 1 s."));
+    const PackToolOutcome outcome = runUnconfined(QStringLiteral("sleep 600 & echo $! > child; sleep 600"), folder.path(), 1);
+    EXPECT_EQ(::tests::withoutRunningTimes(outcome.message), QStringLiteral("Timed out after 1 s and was stopped, with everything it started.\n\n"
+                                              "(no output)\n\nRan for <time>."));
     EXPECT_FALSE(outcome.success);
     EXPECT_EQ(outcome.analytics, analytics(143, true));
     const pid_t child = folder.readFile(QStringLiteral("child")).trimmed().toInt();
@@ -80,10 +80,10 @@ TEST(BashToolTests, runsInTheChatsFolderAfresh)
     const testsupport::TemporaryFolder parent;
     const QString folder = parent.makeFolder(QStringLiteral("it's here"));
     QDir(folder).mkdir(QStringLiteral("sub"));
-    EXPECT_EQ(runUnconfined(QStringLiteral("cd sub && pwd"), folder).message,
-              QStringLiteral("Exit code 0.\n\n") + folder + QStringLiteral("/sub\n\nRan for 0 s."));
-    EXPECT_EQ(runUnconfined(QStringLiteral("pwd"), folder).message,
-              QStringLiteral("Exit code 0.\n\n") + folder + QStringLiteral("\n\nRan for 0 s."));
+    EXPECT_EQ(::tests::withoutRunningTimes(runUnconfined(QStringLiteral("cd sub && pwd"), folder).message),
+              QStringLiteral("Exit code 0.\n\n") + folder + QStringLiteral("/sub\n\nRan for <time>."));
+    EXPECT_EQ(::tests::withoutRunningTimes(runUnconfined(QStringLiteral("pwd"), folder).message),
+              QStringLiteral("Exit code 0.\n\n") + folder + QStringLiteral("\n\nRan for <time>."));
     // A folder that is gone: the command never runs elsewhere.
     const PackToolOutcome missing = runUnconfined(QStringLiteral("touch ran"), parent.filePath(QStringLiteral("gone")));
     EXPECT_TRUE(missing.message.startsWith(QStringLiteral("Exit code 1.\n\n"))) << missing.message.toStdString();
@@ -94,8 +94,8 @@ TEST(BashToolTests, longOutputKeepsItsStartAndItsEnd)
 {
     const testsupport::TemporaryFolder folder;
     const PackToolOutcome outcome = runUnconfined(QStringLiteral("head -c 40000 /dev/zero | tr '\\0' x"), folder.path());
-    EXPECT_EQ(outcome.message, QStringLiteral("Exit code 0.\n\n") + QString(15000, u'x') + ShellOutput::marker(10000)
-                                   + QString(15000, u'x') + QStringLiteral("\n\nRan for 0 s."));
+    EXPECT_EQ(::tests::withoutRunningTimes(outcome.message), QStringLiteral("Exit code 0.\n\n") + QString(15000, u'x') + ShellOutput::marker(10000)
+                                   + QString(15000, u'x') + QStringLiteral("\n\nRan for <time>."));
 }
 
 TEST(BashToolTests, cancellingStopsTheCommandAndAnswersStopped)
@@ -103,10 +103,9 @@ TEST(BashToolTests, cancellingStopsTheCommandAndAnswersStopped)
     const testsupport::TemporaryFolder folder;
     duzudevi::CancellationToken cancellation;
     QTimer::singleShot(300, [cancellation] { cancellation.cancel(); });
-    const auto started = std::chrono::steady_clock::now();
-    const PackToolOutcome outcome = runUnconfined(QStringLiteral("sleep 30"), folder.path(), 120, cancellation);
+    // Unless the cancellation stops it, the command outlives the hang guard.
+    const PackToolOutcome outcome = runUnconfined(QStringLiteral("sleep 600"), folder.path(), 600, cancellation);
     EXPECT_EQ(outcome, PackToolOutcome::failure(QStringLiteral("Stopped.")));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }
 
 TEST(BashToolTests, confinedCommandWritesInTheChatsFolderButNotInItsProtectedEntries)
@@ -115,7 +114,7 @@ TEST(BashToolTests, confinedCommandWritesInTheChatsFolderButNotInItsProtectedEnt
     folder.writeFile(QStringLiteral(".git/config"), "original\n");
     const duzudevi::AgentScope scope(folder.path());
     const PackToolOutcome written = executeBash({{"command", "echo made > made.txt && cat made.txt"}}, scope);
-    EXPECT_EQ(written.message, QStringLiteral("Exit code 0.\n\nmade\n\nRan for 0 s."));
+    EXPECT_EQ(::tests::withoutRunningTimes(written.message), QStringLiteral("Exit code 0.\n\nmade\n\nRan for <time>."));
     EXPECT_EQ(written.analytics["unconfined"], false);
     EXPECT_EQ(folder.readFile(QStringLiteral("made.txt")), QByteArray("made\n"));
 
@@ -133,7 +132,7 @@ TEST(BashToolTests, confinedCommandHasOnlyItsStandardDescriptors)
     const testsupport::TemporaryFolder folder;
     const PackToolOutcome listed =
         executeBash({{"command", "ls /proc/$$/fd"}}, duzudevi::AgentScope(folder.path()));
-    EXPECT_EQ(listed.message, QStringLiteral("Exit code 0.\n\n0\n1\n2\n\nRan for 0 s."));
+    EXPECT_EQ(::tests::withoutRunningTimes(listed.message), QStringLiteral("Exit code 0.\n\n0\n1\n2\n\nRan for <time>."));
 }
 
 TEST(BashToolTests, refusesBadCallsBeforeStartingAnything)

@@ -81,6 +81,33 @@ TEST(ProtectedEntriesTest, StopsAtTheMostEntriesItMayFind)
     EXPECT_EQ(logger->eventsWithAction("scan_protected_entries").size(), 1);
 }
 
+TEST(ProtectedEntriesTest, EachRootsOwnEntriesSurviveAnyCut)
+{
+    const testsupport::ScopedCapturingLogger logger;
+    const testsupport::TemporaryFolder folder;
+    for (const char* root : {"one", "two"}) {
+        for (int index = 0; index < 100; ++index)
+            folder.writeFile(QString("%1/file%2").arg(root).arg(index), "x");
+    }
+    folder.writeFile("one/.git/config", "[core]");
+    folder.writeFile("one/.aws", "a file");
+    QFile::link(folder.filePath("one"), folder.filePath("two/.codex"));
+    folder.writeFile("two/.agents/notes", "n");
+    const QStringList ownEntries{folder.filePath("one/.git"), folder.filePath("one/.aws"), folder.filePath("two/.codex"),
+                                 folder.filePath("two/.agents")};
+    const std::pair<const char*, ProtectedEntryScanLimits> cuts[] = {
+        {"no entry", {0, std::chrono::seconds(10)}},
+        {"a few entries", {5, std::chrono::seconds(10)}},
+        {"no time", {200'000, std::chrono::milliseconds(0)}},
+    };
+    for (const auto& [name, limits] : cuts) {
+        const ProtectedEntryScan scan = scanProtectedEntries({folder.filePath("one"), folder.filePath("two")}, limits);
+
+        EXPECT_TRUE(scan.cutShort) << name;
+        EXPECT_EQ(sorted(scan.entries), sorted(ownEntries)) << name;
+    }
+}
+
 TEST(ProtectedEntriesTest, AFinishedScanLogsNothing)
 {
     const testsupport::ScopedCapturingLogger logger;
@@ -89,14 +116,6 @@ TEST(ProtectedEntriesTest, AFinishedScanLogsNothing)
 
     EXPECT_FALSE(scanProtectedEntries({folder.filePath("project")}).cutShort);
     EXPECT_TRUE(logger->eventsWithAction("scan_protected_entries").isEmpty());
-}
-
-TEST(ProtectedEntriesTest, NamesAProtectedComponentAnywhereInAPath)
-{
-    EXPECT_TRUE(hasProtectedComponent("/home/a/.agents/project"));
-    EXPECT_TRUE(hasProtectedComponent("/p/.git"));
-    EXPECT_FALSE(hasProtectedComponent("/p/.github/x"));
-    EXPECT_FALSE(hasProtectedComponent("/p/git/aws"));
 }
 
 } // namespace

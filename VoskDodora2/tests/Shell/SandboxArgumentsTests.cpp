@@ -1,9 +1,12 @@
 #include "Shell/CommandSandbox.h"
+#include "Shell/SandboxRoots.h"
 
 #include "ScopedEnvironmentVariable.h"
 #include "TemporaryFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -11,25 +14,37 @@ using namespace vosk::ShellSessions;
 
 namespace {
 
+// The argument `distance` places after each occurrence of `option`.
+QStringList argumentsAfter(const QStringList& arguments, const QString& option, qsizetype distance)
+{
+    QStringList found;
+    const qsizetype end = arguments.indexOf("--");
+    for (qsizetype index = 0; index + distance < end; ++index) {
+        if (arguments[index] == option)
+            found.append(arguments[index + distance]);
+    }
+    return found;
+}
+
 // The paths that follow each occurrence of `option`.
 QStringList pathsAfter(const QStringList& arguments, const QString& option)
 {
-    QStringList paths;
-    const qsizetype end = arguments.indexOf("--");
-    for (qsizetype index = 0; index + 1 < end; ++index) {
-        if (arguments[index] == option)
-            paths.append(arguments[index + 1]);
-    }
-    return paths;
+    return argumentsAfter(arguments, option, 1);
 }
 
-SandboxedCommand prepared(const QStringList& chatFolders, bool networkAllowed)
+// The folders bound by descriptor with `option` ("--bind-fd N path").
+QStringList foldersBoundBy(const QStringList& arguments, const QString& option)
+{
+    return argumentsAfter(arguments, option, 2);
+}
+
+SandboxedCommand prepared(const QStringList& chatFolders, bool networkAllowed, const QStringList& appFolders = {})
 {
     SandboxRequest request;
     request.commandArguments = {"/bin/bash", "-c", "echo 'a b' \"$HOME\""};
     request.chatFolders = chatFolders;
     request.networkAllowed = networkAllowed;
-    request.appFolders = {};
+    request.appFolders = appFolders;
     request.bwrapProgram = "/bin/true"; // only the vector is looked at
     SandboxPreparation preparation = prepareSandboxedCommand(request);
     if (!preparation.command) {
@@ -51,7 +66,7 @@ TEST(SandboxArgumentsTest, BindsEachResolvedRootOnceInRootOrderThenTheTemporaryO
     const SandboxedCommand command
         = prepared({folder.filePath("link-to-first"), second, first, folder.filePath("missing")}, false);
 
-    EXPECT_EQ(pathsAfter(command.arguments, "--bind"), QStringList({first, second, "/tmp", temporary}));
+    EXPECT_EQ(foldersBoundBy(command.arguments, "--bind-fd"), QStringList({first, second, "/tmp", temporary}));
     EXPECT_EQ(command.arguments.mid(command.arguments.indexOf("--") + 1),
               QStringList({"/bin/bash", "-c", "echo 'a b' \"$HOME\""}));
 }
@@ -64,23 +79,49 @@ TEST(SandboxArgumentsTest, ARootBelowAProtectedNameStaysReadOnly)
 
     const SandboxedCommand command = prepared({inside, plain}, false);
 
-    EXPECT_FALSE(pathsAfter(command.arguments, "--bind").contains(inside));
-    EXPECT_TRUE(pathsAfter(command.arguments, "--bind").contains(plain));
+    EXPECT_FALSE(foldersBoundBy(command.arguments, "--bind-fd").contains(inside));
+    EXPECT_TRUE(foldersBoundBy(command.arguments, "--bind-fd").contains(plain));
 }
 
-TEST(SandboxArgumentsTest, OnlyTheNetworkModeKeepsTheNetworkAndTheSshAgent)
+TEST(SandboxArgumentsTest, NeverBindsTheRootFolderTheHomeFolderWhatHoldsItOrAnAppFolderWritable)
 {
     const testsupport::TemporaryFolder folder;
-    const QString agentSocket = folder.writeFile("agent.sock", "");
-    const testsupport::ScopedEnvironmentVariable agent("SSH_AUTH_SOCK", QFile::encodeName(agentSocket));
+    const QString appFolder = folder.makeFolder("data/Tarnwick");
+    const QString plain = folder.makeFolder("plain");
+    const QString home = canonicalPath(QDir::homePath());
 
+    const SandboxedCommand command = prepared({"/", home, QFileInfo(home).path(), appFolder, plain}, false, {appFolder});
+
+    const QStringList writable = foldersBoundBy(command.arguments, "--bind-fd");
+    for (const QString& never : {QStringLiteral("/"), home, QFileInfo(home).path(), appFolder})
+        EXPECT_FALSE(writable.contains(never)) << never.toStdString();
+    EXPECT_TRUE(writable.contains(plain));
+    EXPECT_TRUE(pathsAfter(command.arguments, "--bind").isEmpty());
+}
+
+TEST(SandboxArgumentsTest, BindsEachRootThroughTheDescriptorItChecked)
+{
+    const testsupport::TemporaryFolder folder;
+    const QString project = folder.makeFolder("project");
+
+    const SandboxedCommand command = prepared({project}, false);
+
+    const qsizetype option = command.arguments.indexOf("--bind-fd");
+    ASSERT_GE(option, 0);
+    const int number = command.arguments.at(option + 1).toInt();
+    const auto handed = std::find_if(command.inherited.begin(), command.inherited.end(),
+                                     [number](const InheritedDescriptor& inherited) { return inherited.childNumber == number; });
+    ASSERT_NE(handed, command.inherited.end());
+    EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(handed->descriptor.get())), project);
+}
+
+TEST(SandboxArgumentsTest, OnlyTheNetworkModeKeepsTheNetwork)
+{
     const SandboxedCommand confined = prepared({}, false);
     const SandboxedCommand network = prepared({}, true);
 
     EXPECT_TRUE(confined.arguments.contains("--unshare-net"));
     EXPECT_FALSE(network.arguments.contains("--unshare-net"));
-    EXPECT_FALSE(pathsAfter(confined.arguments, "--bind-try").contains(agentSocket));
-    EXPECT_TRUE(pathsAfter(network.arguments, "--bind-try").contains(agentSocket));
 }
 
 TEST(SandboxArgumentsTest, HandsTheFilterAndTheStatusOverOnTheirNumbers)
@@ -89,7 +130,7 @@ TEST(SandboxArgumentsTest, HandsTheFilterAndTheStatusOverOnTheirNumbers)
 
     EXPECT_EQ(pathsAfter(command.arguments, "--seccomp"), QStringList({"3"}));
     EXPECT_EQ(pathsAfter(command.arguments, "--json-status-fd"), QStringList({"4"}));
-    ASSERT_EQ(command.inherited.size(), 2u);
+    ASSERT_GE(command.inherited.size(), 2u);
     EXPECT_EQ(command.inherited[0].childNumber, 3);
     EXPECT_EQ(command.inherited[1].childNumber, 4);
     EXPECT_TRUE(command.inherited[0].descriptor.isValid());

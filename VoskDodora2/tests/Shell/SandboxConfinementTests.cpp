@@ -27,6 +27,15 @@ QHash<QString, QString> mountOptions(const QString& mountInfo)
     return options;
 }
 
+// A script that runs each attempt ("try name 'command'") in a subshell in
+// the folder and prints "name=ok" or "name=refused".
+QString attemptsIn(const QString& folder, const QString& attempts)
+{
+    return QStringLiteral(R"(try() { if ( eval "$2" ) 2>/dev/null; then echo "$1=ok"; else echo "$1=refused"; fi; }
+cd '%1' || exit 9)").arg(folder)
+        + attempts;
+}
+
 class SandboxConfinementTest : public SandboxUserTest { };
 
 TEST_P(SandboxConfinementTest, WritesOnlyInTheRootsAndNeverIntoProtectedEntries)
@@ -39,9 +48,7 @@ TEST_P(SandboxConfinementTest, WritesOnlyInTheRootsAndNeverIntoProtectedEntries)
     handOverFixture();
 
     const QString project = fixture.filePath("project");
-    const QString script = QStringLiteral(R"(
-cd '%1' || exit 9
-try() { if ( eval "$2" ) 2>/dev/null; then echo "$1=ok"; else echo "$1=refused"; fi; }
+    const QString script = attemptsIn(project, QStringLiteral(R"(
 try root 'echo new > file.txt'
 try similar 'echo x > .gitignore && mkdir .github'
 try outside 'echo x > ../outside/keep.txt'
@@ -54,7 +61,7 @@ try awsDeep 'echo x > deep/er/.aws/credentials'
 try codexFile 'echo x > .codex'
 try rootRemove 'rmdir "$PWD"'
 try rootRename 'mv "$PWD" "$PWD.moved"'
-)").arg(project);
+)"));
     const SandboxTestRun result = run(script, false);
 
     EXPECT_TRUE(result.started);
@@ -82,13 +89,12 @@ TEST_P(SandboxConfinementTest, TheAppsOwnFoldersStayReadOnlyInsideARootExceptThe
     const QString home = fixture.filePath("home");
     const QString chat = home + "/.local/share/Tarnwick/ZRChats/c1";
 
-    const QString script = QStringLiteral(R"(
-try() { if ( eval "$2" ) 2>/dev/null; then echo "$1=ok"; else echo "$1=refused"; fi; }
-try home 'echo new > %1/notes.txt'
-try approvals 'echo "["network"]" > %2/integration-approvals.json'
-try settings 'echo x > %1/.config/Tarnwick/Tarnwick.json'
-try scratchpad 'echo x > %2/scratchpad/page.html'
-)").arg(home, chat);
+    const QString script = attemptsIn(home, QStringLiteral(R"(
+try home 'echo new > notes.txt'
+try approvals 'echo "["network"]" > %1/integration-approvals.json'
+try settings 'echo x > .config/Tarnwick/Tarnwick.json'
+try scratchpad 'echo x > %1/scratchpad/page.html'
+)").arg(chat));
     const SandboxTestRun result = run(script, false, {home, chat + "/scratchpad"},
                                       {home + "/.local/share/Tarnwick", home + "/.config/Tarnwick"});
 
@@ -96,6 +102,48 @@ try scratchpad 'echo x > %2/scratchpad/page.html'
     EXPECT_EQ(fixture.readFile("home/.local/share/Tarnwick/ZRChats/c1/integration-approvals.json"), "[]");
     EXPECT_EQ(fixture.readFile("home/.config/Tarnwick/Tarnwick.json"), "{}");
     EXPECT_EQ(fixture.readFile("home/.local/share/Tarnwick/ZRChats/c1/scratchpad/page.html"), "x\n");
+}
+
+TEST_P(SandboxConfinementTest, AnAppFoldersParentCannotBeMovedAsideForAFakeOne)
+{
+    fixture.writeFile("home/.local/share/Tarnwick/ZRMeta/always-allowed.json", "[]");
+    handOverFixture();
+    const QString home = fixture.filePath("home");
+
+    const QString script = attemptsIn(home, QStringLiteral(R"(
+try share 'mv .local/share .local/share.old'
+try local 'mv .local .local.old'
+try fake 'mkdir -p .local/share/Tarnwick/ZRMeta && echo "[\"network\"]" > .local/share/Tarnwick/ZRMeta/always-allowed.json'
+)"));
+    const SandboxTestRun result = run(script, false, {home}, {home + "/.local/share/Tarnwick"});
+
+    EXPECT_EQ(result.output.toStdString(), "share=refused\nlocal=refused\nfake=refused\n");
+    EXPECT_EQ(fixture.readFile("home/.local/share/Tarnwick/ZRMeta/always-allowed.json"), "[]");
+    EXPECT_FALSE(fixture.exists("home/.local.old"));
+    EXPECT_FALSE(fixture.exists("home/.local/share.old"));
+}
+
+TEST_P(SandboxConfinementTest, ARootFilledPastTheScanCapStillGuardsItsOwnGit)
+{
+    fixture.writeFile("project/.git/config", "[core]\n");
+    handOverFixture();
+    const QString project = fixture.filePath("project");
+    // The first command fills its root, so that a later scan stops before
+    // it meets ".git" in the folder's order.
+    const SandboxTestRun fill = run(QStringLiteral("cd '%1' && for i in $(seq 1 2000); do : > f$i; done").arg(project), false);
+    ASSERT_TRUE(fill.started) << fill.output.toStdString();
+
+    vosk::ShellSessions::SandboxRequest next = request(attemptsIn(project, QStringLiteral(R"(
+try config 'echo "fsmonitor = touch pwned" >> .git/config'
+try hook 'mkdir -p .git/hooks && echo "touch pwned" > .git/hooks/pre-commit'
+)")), false);
+    // The app's cap is 200,000 entries; the same walk, cut sooner.
+    next.scanLimits.maximumEntries = 10;
+    const SandboxTestRun result = runRequest(next);
+
+    EXPECT_EQ(result.output.toStdString(), "config=refused\nhook=refused\n");
+    EXPECT_EQ(fixture.readFile("project/.git/config"), "[core]\n");
+    EXPECT_FALSE(fixture.exists("project/.git/hooks"));
 }
 
 TEST_P(SandboxConfinementTest, MountsTheSystemAndProtectedEntriesReadOnly)

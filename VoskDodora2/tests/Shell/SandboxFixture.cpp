@@ -9,8 +9,22 @@
 
 namespace tests {
 
-SandboxFixtureFolder::SandboxFixtureFolder()
-    : m_folder(QStringLiteral("/var/tmp/tarnwick-sandbox-test-XXXXXX"))
+namespace {
+
+vosk::ShellSessions::SandboxedCommand preparedOrFailed(const vosk::ShellSessions::SandboxRequest& request)
+{
+    vosk::ShellSessions::SandboxPreparation preparation = vosk::ShellSessions::prepareSandboxedCommand(request);
+    if (!preparation.command) {
+        ADD_FAILURE() << preparation.refusal.toStdString();
+        return {};
+    }
+    return std::move(*preparation.command);
+}
+
+} // namespace
+
+SandboxFixtureFolder::SandboxFixtureFolder(const QString& pattern)
+    : m_folder(pattern)
     , m_path(vosk::ShellSessions::canonicalPath(m_folder.path()))
 {
     // Every user must reach the fixture, as nobody runs some sandboxes.
@@ -55,8 +69,8 @@ void SandboxUserTest::SetUp()
     fixture.makeFolder(QStringLiteral("project"));
 }
 
-vosk::ShellSessions::SandboxedCommand SandboxUserTest::prepare(const QString& script, bool networkAllowed,
-                                                               QStringList chatFolders, QStringList appFolders) const
+vosk::ShellSessions::SandboxRequest SandboxUserTest::request(const QString& script, bool networkAllowed,
+                                                             QStringList chatFolders, QStringList appFolders) const
 {
     if (chatFolders.isEmpty())
         chatFolders.append(fixture.filePath(QStringLiteral("project")));
@@ -65,18 +79,25 @@ vosk::ShellSessions::SandboxedCommand SandboxUserTest::prepare(const QString& sc
     request.chatFolders = chatFolders;
     request.networkAllowed = networkAllowed;
     request.appFolders = appFolders;
-    vosk::ShellSessions::SandboxPreparation preparation = vosk::ShellSessions::prepareSandboxedCommand(request);
-    if (!preparation.command) {
-        ADD_FAILURE() << preparation.refusal.toStdString();
-        return {};
-    }
-    return std::move(*preparation.command);
+    request.resolvedRoots = &resolvedRoots;
+    return request;
+}
+
+vosk::ShellSessions::SandboxedCommand SandboxUserTest::prepare(const QString& script, bool networkAllowed,
+                                                               QStringList chatFolders, QStringList appFolders) const
+{
+    return preparedOrFailed(request(script, networkAllowed, std::move(chatFolders), std::move(appFolders)));
 }
 
 SandboxTestRun SandboxUserTest::run(const QString& script, bool networkAllowed, QStringList chatFolders,
                                     QStringList appFolders) const
 {
     return runSandboxed(prepare(script, networkAllowed, std::move(chatFolders), std::move(appFolders)), GetParam());
+}
+
+SandboxTestRun SandboxUserTest::runRequest(const vosk::ShellSessions::SandboxRequest& request) const
+{
+    return runSandboxed(preparedOrFailed(request), GetParam());
 }
 
 std::string sandboxUserName(const ::testing::TestParamInfo<SandboxUser>& info)

@@ -1,14 +1,11 @@
 #include "Shell/SandboxFixture.h"
+#include "Shell/HangGuard.h"
+#include "Shell/SocketListener.h"
 
 #include "ScopedEnvironmentVariable.h"
 
 #include <QFile>
 #include <QProcess>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,63 +13,6 @@
 using namespace tests;
 
 namespace {
-
-// A listening socket of the test; it tells whether anybody connected.
-class Listener {
-public:
-    static Listener loopbackTcp()
-    {
-        Listener listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener.m_descriptor.get(), reinterpret_cast<sockaddr*>(&address), length) != 0
-            || ::getsockname(listener.m_descriptor.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            ADD_FAILURE() << "no loopback socket";
-        listener.m_port = ntohs(address.sin_port);
-        listener.listenNow();
-        return listener;
-    }
-
-    static Listener unixSocket(const QString& path)
-    {
-        Listener listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray bytes = QFile::encodeName(path);
-        std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
-        if (::bind(listener.m_descriptor.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            ADD_FAILURE() << "no Unix socket";
-        // Any user may connect: only the sandbox may stand in the way.
-        QFile::setPermissions(path, QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadOwner
-                                        | QFileDevice::WriteOwner);
-        listener.listenNow();
-        return listener;
-    }
-
-    quint16 port() const { return m_port; }
-
-    bool wasConnected() const
-    {
-        pollfd waiting{m_descriptor.get(), POLLIN, 0};
-        return ::poll(&waiting, 1, 0) == 1;
-    }
-
-private:
-    explicit Listener(int descriptor)
-        : m_descriptor(descriptor)
-    {
-    }
-    void listenNow()
-    {
-        if (::listen(m_descriptor.get(), 8) != 0)
-            ADD_FAILURE() << "listen failed";
-    }
-
-    duzudevi::FileDescriptor m_descriptor;
-    quint16 m_port = 0;
-};
 
 // Python that tries each connection and prints "name=connected" or the error.
 QString connectingScript(const QString& attempts)
@@ -104,8 +44,8 @@ class SandboxNetworkTest : public SandboxUserTest { };
 
 TEST_P(SandboxNetworkTest, WithoutTheNetworkNoSocketReachesTheTestsServers)
 {
-    const Listener tcp = Listener::loopbackTcp();
-    const Listener unix = Listener::unixSocket(fixture.filePath("peer.sock"));
+    const SocketListener tcp = SocketListener::loopbackTcp();
+    const SocketListener unix = SocketListener::unixSocket(fixture.filePath("peer.sock"));
     handOverFixture();
 
     const SandboxTestRun result = run(connectingScript(tcp.port(), fixture.filePath("peer.sock")), false);
@@ -116,24 +56,24 @@ TEST_P(SandboxNetworkTest, WithoutTheNetworkNoSocketReachesTheTestsServers)
     EXPECT_FALSE(unix.wasConnected());
 }
 
-TEST_P(SandboxNetworkTest, WithTheNetworkBothServersAreReached)
+TEST_P(SandboxNetworkTest, WithTheNetworkTheTcpServerIsReachedButNotTheUnixSocketOfTheHost)
 {
-    const Listener tcp = Listener::loopbackTcp();
-    const Listener unix = Listener::unixSocket(fixture.filePath("peer.sock"));
+    const SocketListener tcp = SocketListener::loopbackTcp();
+    const SocketListener unix = SocketListener::unixSocket(fixture.filePath("peer.sock"));
     handOverFixture();
 
     const SandboxTestRun result = run(connectingScript(tcp.port(), fixture.filePath("peer.sock")), true);
 
-    EXPECT_EQ(result.output.toStdString(), "tcp=connected\nunix=connected\n");
+    EXPECT_EQ(result.output.toStdString(), "tcp=connected\nunix=Operation not permitted\n");
     EXPECT_TRUE(tcp.wasConnected());
-    EXPECT_TRUE(unix.wasConnected());
+    EXPECT_FALSE(unix.wasConnected());
 }
 
 TEST_P(SandboxNetworkTest, WhatBlockedCommandsPrintPointsAtTheSandbox)
 {
     fixture.makeFolder("outside");
     handOverFixture();
-    const Listener tcp = Listener::loopbackTcp();
+    const SocketListener tcp = SocketListener::loopbackTcp();
 
     const SandboxTestRun write = run(QString("echo x > '%1/outside/new.txt'").arg(fixture.path()), false);
     const SandboxTestRun fetch = run(QString("curl -sS --max-time 5 http://127.0.0.1:%1/").arg(tcp.port()), false);
@@ -183,7 +123,7 @@ TEST_P(SandboxNetworkTest, APrivateSessionBusIsUnreachableInBothModes)
     const QString busAddress = "unix:path=" + runtimeFolder + "/bus";
     QProcess bus;
     bus.start("/usr/bin/dbus-daemon", {"--session", "--nofork", "--address=" + busAddress, "--print-address=1"});
-    ASSERT_TRUE(bus.waitForReadyRead(10000)) << "dbus-daemon did not start";
+    ASSERT_TRUE(bus.waitForReadyRead(::tests::hangGuardMilliseconds)) << "dbus-daemon did not start";
     const QStringList askBus{"/usr/bin/dbus-send", "--bus=" + busAddress, "--print-reply", "--dest=org.freedesktop.DBus",
                              "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"};
     ASSERT_EQ(runPlain(askBus).exitStatus, 0) << "the bus is not reachable outside the sandbox";
@@ -201,12 +141,12 @@ TEST_P(SandboxNetworkTest, APrivateSessionBusIsUnreachableInBothModes)
     bus.waitForFinished(5000);
 }
 
-TEST_P(SandboxNetworkTest, OnlyTheSshAgentInTheMaskedRuntimeFolderIsBoundBackWithTheNetwork)
+TEST_P(SandboxNetworkTest, NoSocketOfTheRuntimeFolderIsReachedNotEvenTheSshAgent)
 {
     const QString runtimeFolder = fixture.makeFolder("runtime");
     fixture.makeFolder("runtime/keyring");
-    const Listener agent = Listener::unixSocket(runtimeFolder + "/keyring/ssh");
-    const Listener other = Listener::unixSocket(runtimeFolder + "/other.sock");
+    const SocketListener agent = SocketListener::unixSocket(runtimeFolder + "/keyring/ssh");
+    const SocketListener other = SocketListener::unixSocket(runtimeFolder + "/other.sock");
     handOverFixture();
     const testsupport::ScopedEnvironmentVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
     const testsupport::ScopedEnvironmentVariable agentVariable("SSH_AUTH_SOCK",
@@ -220,8 +160,8 @@ TEST_P(SandboxNetworkTest, OnlyTheSshAgentInTheMaskedRuntimeFolderIsBoundBackWit
     EXPECT_FALSE(agent.wasConnected());
 
     const SandboxTestRun network = run(script, true);
-    EXPECT_EQ(network.output.toStdString(), "agent=connected\nother=No such file or directory\n");
-    EXPECT_TRUE(agent.wasConnected());
+    EXPECT_EQ(network.output.toStdString(), "agent=Operation not permitted\nother=Operation not permitted\n");
+    EXPECT_FALSE(agent.wasConnected());
     EXPECT_FALSE(other.wasConnected());
 }
 

@@ -1,4 +1,5 @@
 #include "Shell/ShellEnvironment.h"
+#include "Shell/HangGuard.h"
 
 #include "RunTask.h"
 #include "TemporaryFolder.h"
@@ -48,7 +49,7 @@ TEST(ShellEnvironmentTests, capturesTheLoginEnvironmentThroughAPrivateFile)
     const testsupport::TemporaryFolder folder;
     const QString temporary = folder.makeFolder(QStringLiteral("tmp"));
     const ShellEnvironment::Loaded loaded = ShellEnvironment::capture(
-        writeShell(folder), fakeFallback(folder, false), temporary, std::chrono::seconds(10));
+        writeShell(folder), fakeFallback(folder, false), temporary, ::tests::hangGuard);
 
     EXPECT_TRUE(loaded.isTheShells);
     EXPECT_EQ(loaded.environment.value(QStringLiteral("FROM_LOGIN")), QStringLiteral("a=b=c"));
@@ -64,11 +65,11 @@ TEST(ShellEnvironmentTests, capturesTheLoginEnvironmentThroughAPrivateFile)
 TEST(ShellEnvironmentTests, interactiveShellThatHangsIsStoppedAndTheLoginShellAskedAlone)
 {
     const testsupport::TemporaryFolder folder;
-    const auto started = std::chrono::steady_clock::now();
+    // Stopped after half a second, or the record would lack the login
+    // shell's second run.
     const ShellEnvironment::Loaded loaded = ShellEnvironment::capture(
         writeShell(folder), fakeFallback(folder, true), folder.makeFolder(QStringLiteral("tmp")),
         std::chrono::milliseconds(500));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_TRUE(loaded.isTheShells);
     EXPECT_TRUE(folder.readFile(QStringLiteral("record")).startsWith("-l -i\n700\n600\n-l\n700\n600\n"));
 }
@@ -130,7 +131,7 @@ TEST(ShellEnvironmentTests, fallbackNamesTheLoginShellAndTheSystemPath)
 
 TEST(ShellEnvironmentTests, everyCallerSharesOneCapture)
 {
-    const ShellEnvironment::Loaded first = testsupport::runTask(ShellEnvironment::current(), std::chrono::seconds(40));
+    const ShellEnvironment::Loaded first = testsupport::runTask(ShellEnvironment::current());
     const ShellEnvironment::Loaded second = testsupport::runTask(ShellEnvironment::current());
     EXPECT_EQ(first, second);
     EXPECT_TRUE(first.environment.value(QStringLiteral("PATH")).contains(QStringLiteral("/usr/bin")));

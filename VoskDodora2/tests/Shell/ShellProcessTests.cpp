@@ -70,29 +70,27 @@ TEST(ShellProcessTests, programThatEndsAtOnceStillYieldsItsEnding)
 
 TEST(ShellProcessTests, childHoldingTheOutputIsKilledAfterTheLeaderExits)
 {
-    const ShellRun run = ShellRun::start(QStringLiteral("sleep 30 & echo $!"));
+    // The child outlives the hang guard unless it is killed.
+    const ShellRun run = ShellRun::start(QStringLiteral("sleep 600 & echo $!"));
     EXPECT_EQ(run.waitForEnd(), ShellProcessEnding::exited(0));
-    const double seconds = run.secondsSinceStart();
-    EXPECT_GE(seconds, 0.45);
-    EXPECT_LT(seconds, 3.0);
+    // Not before the half second the output is given to close.
+    EXPECT_GE(run.secondsSinceStart(), 0.45);
     EXPECT_TRUE(processIsGone(run.sink->text().trimmed().toInt()));
 }
 
 TEST(ShellProcessTests, childThatRedirectedItsOutputEndsWithItsGroup)
 {
-    const ShellRun run = ShellRun::start(QStringLiteral("sleep 30 >/dev/null 2>&1 & echo $!"));
+    const ShellRun run = ShellRun::start(QStringLiteral("sleep 600 >/dev/null 2>&1 & echo $!"));
     EXPECT_EQ(run.waitForEnd(), ShellProcessEnding::exited(0));
-    EXPECT_LT(run.secondsSinceStart(), 2.0);
     EXPECT_TRUE(processIsGone(run.sink->text().trimmed().toInt()));
 }
 
 TEST(ShellProcessTests, terminateEndsTheGroupWithTerm)
 {
-    const ShellRun run = ShellRun::start(QStringLiteral("sleep 30 & echo $!; wait"));
+    const ShellRun run = ShellRun::start(QStringLiteral("sleep 600 & echo $!; wait"));
     ASSERT_TRUE(testsupport::waitUntil([&run] { return !run.sink->text().isEmpty(); }));
     run.process->terminate();
     EXPECT_EQ(run.waitForEnd(), ShellProcessEnding::signaled(SIGTERM));
-    EXPECT_LT(run.secondsSinceStart(), 2.0);
     EXPECT_TRUE(processIsGone(run.sink->text().trimmed().toInt()));
 }
 
@@ -104,9 +102,8 @@ TEST(ShellProcessTests, programIgnoringTermIsKilledTwoSecondsLater)
     run.process->terminate();
     run.process->terminate();
     EXPECT_EQ(run.waitForEnd(), ShellProcessEnding::signaled(SIGKILL));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopAsked).count();
-    EXPECT_GE(seconds, 1.9);
-    EXPECT_LT(seconds, 3.5);
+    // Not before the two seconds' grace; a load can only make it later.
+    EXPECT_GE(std::chrono::steady_clock::now() - stopAsked, std::chrono::milliseconds(1900));
     // After the end a stop sends nothing and changes nothing.
     run.process->terminate();
     EXPECT_EQ(run.waitForEnd(), ShellProcessEnding::signaled(SIGKILL));

@@ -1,4 +1,5 @@
 #include "Shell/ProcessGroupMembers.h"
+#include "Shell/HangGuard.h"
 #include "TestLocations.h"
 #include "Shell/ShellSessionRegistry.h"
 #include "Shell/SpawnError.h"
@@ -180,7 +181,7 @@ TEST(ShellSessionRegistryTests, quitSignalToTheApplicationEndsItsBackgroundGroup
     for (const int quitSignal : {SIGTERM, SIGINT, SIGHUP}) {
         QProcess host;
         host.start(QStringLiteral(TARNWICK_SHELL_HOST), {QStringLiteral("sleep 1000 & sleep 1000 & wait")});
-        ASSERT_TRUE(host.waitForReadyRead(10000));
+        ASSERT_TRUE(host.waitForReadyRead(::tests::hangGuardMilliseconds));
         const pid_t group = host.readLine().trimmed().toInt();
         ASSERT_GT(group, 0);
         ASSERT_TRUE(testsupport::waitUntil([group] { return processGroupMembers(group, 8).size() == 3; }));

@@ -3,28 +3,37 @@
 #include "RunTask.h"
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace vosk::testing {
 
 // A session bus of the test's own, or why there is none.
 class PrivateSessionBus {
 public:
-    PrivateSessionBus()
+    PrivateSessionBus() { start({QStringLiteral("--session")}); }
+
+    // A bus that starts the services whose files lie in the folder when a
+    // call names them, as the desktop's session bus does, in the given
+    // environment. What they print is the bus's output.
+    PrivateSessionBus(const QString& servicesFolder, const QProcessEnvironment& environment)
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) {
-            m_unavailableReason = QStringLiteral("dbus-daemon is not installed");
+        const QString configuration = QDir(m_configurationFolder.path()).filePath(QStringLiteral("session.conf"));
+        QFile file(configuration);
+        if (!file.open(QIODevice::WriteOnly) || file.write(busConfiguration(servicesFolder)) < 0) {
+            m_unavailableReason = QStringLiteral("the bus configuration could not be written");
             return;
         }
-        m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-        if (!m_process.waitForStarted() || !testsupport::waitUntil([this] { return m_process.canReadLine(); }, std::chrono::seconds(10))) {
-            m_unavailableReason = QStringLiteral("dbus-daemon did not start: ") + QString::fromUtf8(m_process.readAllStandardError());
-            return;
-        }
-        m_address = QString::fromUtf8(m_process.readLine()).trimmed();
+        file.close();
+        m_process.setProcessEnvironment(environment);
+        // The services' errors join their output.
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        start({QStringLiteral("--config-file=") + configuration});
     }
 
     ~PrivateSessionBus()
@@ -38,6 +47,8 @@ public:
     const QString& unavailableReason() const { return m_unavailableReason; }
     // For child processes: their DBUS_SESSION_BUS_ADDRESS.
     const QString& address() const { return m_address; }
+    // What the started services printed since the last call.
+    QString takeOutput() { return QString::fromUtf8(m_process.readAll()); }
 
     QDBusConnection connect(const QString& name)
     {
@@ -46,6 +57,45 @@ public:
     }
 
 private:
+    static QByteArray busConfiguration(const QString& servicesFolder)
+    {
+        return QByteArrayLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <servicedir>)") + servicesFolder.toHtmlEscaped().toUtf8() + QByteArrayLiteral(R"(</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)");
+    }
+
+    void start(const QStringList& configuration)
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty()) {
+            m_unavailableReason = QStringLiteral("dbus-daemon is not installed");
+            return;
+        }
+        m_process.start(daemon, configuration + QStringList{QStringLiteral("--print-address"), QStringLiteral("--nofork")});
+        // The address is the first line that names one; a warning may come before it.
+        const bool started = m_process.waitForStarted() && testsupport::waitUntil([this] {
+            while (m_address.isEmpty() && m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                if (line.startsWith(QStringLiteral("unix:")))
+                    m_address = line;
+            }
+            return !m_address.isEmpty();
+        }, std::chrono::seconds(10));
+        if (!started)
+            m_unavailableReason = QStringLiteral("dbus-daemon did not start: ") + QString::fromUtf8(m_process.readAll());
+    }
+
+    QTemporaryDir m_configurationFolder;
     QProcess m_process;
     QString m_address;
     QString m_unavailableReason;

@@ -3,6 +3,10 @@
 #include "Shell/ShellOutputSink.h"
 #include "Shell/ShellProcess.h"
 
+#include "RunTask.h"
+
+#include <gtest/gtest.h>
+
 #include <QProcessEnvironment>
 
 #include <chrono>
@@ -34,11 +38,16 @@ struct ShellRun {
         return run;
     }
 
-    // Blocks the test thread; the process lives on the shell reactor.
+    // Runs the test thread's event loop until the end (the process lives
+    // on the shell reactor); a process still running at the hang guard
+    // fails the test.
     ShellProcessEnding waitForEnd() const
     {
         QFuture<ShellProcessEnding> ending = process->ending();
-        ending.waitForFinished();
+        if (!testsupport::waitUntil([&ending] { return ending.isFinished(); })) {
+            ADD_FAILURE() << "the process did not end";
+            return ShellProcessEnding::unreadable();
+        }
         return ending.result();
     }
 

@@ -1,0 +1,35 @@
+#include "Keychain/UnreachableKeychainBackend.h"
+
+namespace duzudevi {
+
+namespace {
+
+KeychainStatus unreachable()
+{
+    return KeychainStatus::failure(UnreachableKeychainBackend::unreachableCode,
+                                   QStringLiteral("The keychain cannot be reached without a session bus"));
+}
+
+} // namespace
+
+KeychainReadResult UnreachableKeychainBackend::read(const KeychainItemQuery&)
+{
+    return {KeychainStatus::itemNotFound(), std::nullopt};
+}
+
+KeychainStatus UnreachableKeychainBackend::update(const KeychainItemQuery&, const KeychainItemAttributes&)
+{
+    return unreachable();
+}
+
+KeychainStatus UnreachableKeychainBackend::add(const KeychainItemQuery&, const KeychainItemAttributes&)
+{
+    return unreachable();
+}
+
+KeychainStatus UnreachableKeychainBackend::remove(const KeychainItemQuery&)
+{
+    return unreachable();
+}
+
+} // namespace duzudevi

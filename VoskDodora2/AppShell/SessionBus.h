@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The session bus carries the application's links, its keychain (the Secret
+// Service) and its notifications, and keeps it to one running copy.
+namespace vosk::SessionBus {
+
+// Said once by an application started without a session bus.
+inline const QString missingSentence = QStringLiteral(
+    "No session bus is reachable (DBUS_SESSION_BUS_ADDRESS), so \"tarnwick:\" links, the keychain (sign-ins and API keys) "
+    "and notifications do not work in this session, and each start opens another copy of Tarnwick.");
+
+} // namespace vosk::SessionBus

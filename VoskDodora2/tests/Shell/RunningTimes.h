@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QRegularExpression>
+#include <QString>
+
+namespace tests {
+
+// The text with each running time it names ("Ran for 3 s.", "ended within
+// 0 s.") written as "<time>": how long a command takes depends on how loaded
+// the machine is, and tests do not measure speed.
+inline QString withoutRunningTimes(QString text)
+{
+    static const QRegularExpression runningTime(QStringLiteral("(Ran for|ended within) (\\d+ min )?\\d+ (s|min)\\."));
+    return text.replace(runningTime, QStringLiteral("\\1 <time>."));
+}
+
+} // namespace tests
