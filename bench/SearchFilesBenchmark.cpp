@@ -2,8 +2,9 @@
 // files, next to ripgrep and grep -r searching the same tree for the same
 // pattern in the same run: a literal word and a regular expression, each
 // found on a few dozen lines, so every program reads every file; also two
-// alternatives, and a pattern that has no plain text for a quick look-up. The goal is
-// at most twice ripgrep's time and less than grep's.
+// alternatives, a pattern that has no plain text for a quick look-up, and one
+// without any run of plain text at all. The goal is at most twice ripgrep's
+// time and less than grep's.
 
 #include "VidivToolManager/VidivToolManager.h"
 
@@ -40,6 +41,7 @@ const SearchCase searchCases[] = {
     {"regex", "parse_[a-z]+_v2\\(", "    return parse_header_v2(bytes, length);", 997},
     {"alternatives", "FIXME|XXX-[0-9]", "    // FIXME: the length may be odd", 991},
     {"no plain text", "[a-z]{2}[0-9]{4}x", "    const auto id = lookup(\"ab1234x\");", 983},
+    {"no literal", "[a-z]+_[0-9]{3}", "    const auto slot = buffer_512;", 977},
 };
 
 // Source-like lines of several kinds, about 4 KB a file on average.
@@ -169,7 +171,7 @@ void namedCases(benchmark::internal::Benchmark* benchmark)
 
 } // namespace
 
-// pattern is the index in searchCases: 0 literal, 1 regex, 2 alternatives, 3 no plain text.
+// pattern is the index in searchCases: 0 literal, 1 regex, 2 alternatives, 3 no plain text, 4 no literal.
 BENCHMARK(searchFilesTool)->Apply(namedCases);
 BENCHMARK(ripgrep)->Apply(namedCases);
 BENCHMARK(grepRecursive)->Apply(namedCases);

@@ -49,12 +49,16 @@ QString searchRegexErrorPlace(int32_t offset, qsizetype patternLength)
 
 } // namespace
 
-SearchRegex::SearchRegex(std::shared_ptr<URegularExpression> compiled)
+SearchRegex::SearchRegex(std::shared_ptr<URegularExpression> compiled, std::optional<AsciiLinePattern> asciiLinePattern)
     : m_compiled(std::move(compiled))
+    , m_asciiLinePattern(std::move(asciiLinePattern))
 {
 }
 
-std::variant<SearchRegex, SearchRegex::CompileError> SearchRegex::compile(const QString& pattern, bool caseSensitive)
+// ICU compiles every pattern first: its syntax is the one the model is told
+// about, and its errors are the ones reported.
+std::variant<SearchRegex, SearchRegex::CompileError> SearchRegex::compile(const QString& pattern, bool caseSensitive,
+                                                                          Engines engines)
 {
     UParseError position{};
     UErrorCode status = U_ZERO_ERROR;
@@ -67,10 +71,14 @@ std::variant<SearchRegex, SearchRegex::CompileError> SearchRegex::compile(const 
                                 .arg(position.line)
                                 .arg(position.offset)};
     }
-    return SearchRegex(std::shared_ptr<URegularExpression>(compiled, uregex_close));
+    std::optional<AsciiLinePattern> asciiLinePattern;
+    if (engines == Engines::linearWhereSame)
+        asciiLinePattern = AsciiLinePattern::of(pattern, caseSensitive);
+    return SearchRegex(std::shared_ptr<URegularExpression>(compiled, uregex_close), std::move(asciiLinePattern));
 }
 
 SearchRegex::Matcher::Matcher(const SearchRegex& regex)
+    : m_asciiLinePattern(regex.m_asciiLinePattern)
 {
     UErrorCode status = U_ZERO_ERROR;
     m_regex = uregex_clone(regex.m_compiled.get(), &status);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "VidivToolManager/AsciiLinePattern.h"
+
 #include <QString>
 #include <QStringView>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <variant>
 
 struct URegularExpression;
@@ -14,9 +17,12 @@ namespace duzudevi {
 
 // A regular expression in ICU syntax, the syntax the model is told about.
 // One compiled pattern is shared read-only; each thread matches through its
-// own SearchRegex::Matcher.
+// own SearchRegex::Matcher. Where RE2 finds the same lines in plain ASCII
+// text, the pattern also has an AsciiLinePattern, whose time is linear in the
+// text; ICU, with its time limit, matches everything else.
 class SearchRegex {
 public:
+    enum class Engines { icuOnly, linearWhereSame };
     struct CompileError {
         // A sentence for the model, e.g. "missing ')' at character 4 of the pattern".
         QString description;
@@ -25,12 +31,16 @@ public:
     };
     class Matcher;
 
-    static std::variant<SearchRegex, CompileError> compile(const QString& pattern, bool caseSensitive);
+    static std::variant<SearchRegex, CompileError> compile(const QString& pattern, bool caseSensitive,
+                                                           Engines engines = Engines::linearWhereSame);
+
+    const std::optional<AsciiLinePattern>& asciiLinePattern() const { return m_asciiLinePattern; }
 
 private:
-    explicit SearchRegex(std::shared_ptr<URegularExpression> compiled);
+    SearchRegex(std::shared_ptr<URegularExpression> compiled, std::optional<AsciiLinePattern> asciiLinePattern);
 
     std::shared_ptr<URegularExpression> m_compiled;
+    std::optional<AsciiLinePattern> m_asciiLinePattern;
 };
 
 // Tests ranges of one text for a first match. A pattern can backtrack for
@@ -58,10 +68,14 @@ public:
     // ICU's error name after Outcome::failed, such as U_REGEX_STACK_OVERFLOW.
     QString failure() const { return m_failure; }
 
+    // The linear engine for plain ASCII text, when the pattern has one.
+    const std::optional<AsciiLinePattern>& asciiLinePattern() const { return m_asciiLinePattern; }
+
 private:
     static std::int8_t continueMatching(const void* context, std::int32_t steps);
 
     URegularExpression* m_regex = nullptr;
+    std::optional<AsciiLinePattern> m_asciiLinePattern;
     Clock::time_point m_deadline = Clock::time_point::max();
     const std::atomic<bool>* m_stopRequested = nullptr;
     QString m_failure;

@@ -103,6 +103,19 @@ private:
     std::vector<qsizetype> m_starts;
 };
 
+// Counts a matching line and keeps it when lines are collected; false once
+// no more are wanted.
+bool recordMatchingLine(qsizetype index, const SearchedFile::Rules& rules, SearchedFile& file)
+{
+    ++file.matchCount;
+    if (!rules.collectLines)
+        return true;
+    if (file.matchCount > rules.maxMatches)
+        return false;
+    file.matchingLines.push_back(index);
+    return true;
+}
+
 // plainAsciiBytes, when given, are the bytes of a plain ASCII text, whose
 // lines without the pattern's required text need no matching.
 void matchSearchLines(const SearchLines& lines, SearchRegex::Matcher& matcher, const SearchedFile::Rules& rules,
@@ -130,12 +143,36 @@ void matchSearchLines(const SearchLines& lines, SearchRegex::Matcher& matcher, c
         case SearchRegex::Matcher::Outcome::match:
             break;
         }
-        ++file.matchCount;
-        if (!rules.collectLines)
-            continue;
-        if (file.matchCount > rules.maxMatches)
+        if (!recordMatchingLine(index, rules, file))
             return;
-        file.matchingLines.push_back(index);
+    }
+}
+
+// Plain ASCII text is its own bytes, a character to a byte, so RE2 runs over
+// them at once; each match found moves the search on to the next line. Lines
+// are counted only up to each match: most files have none.
+void matchPlainAsciiLines(QByteArrayView bytes, const AsciiLinePattern& pattern, const SearchRegex::Matcher& matcher,
+                          const SearchedFile::Rules& rules, SearchedFile& file)
+{
+    qsizetype from = 0;
+    qsizetype index = 0;
+    while (true) {
+        if (matcher.isPastLimit()) {
+            file.state = SearchedFile::State::tooSlow;
+            return;
+        }
+        const std::optional<qsizetype> match = pattern.firstMatchFrom(bytes, from);
+        if (!match)
+            return;
+        index += std::count(bytes.begin() + from, bytes.begin() + *match, '\n');
+        if (!recordMatchingLine(index, rules, file))
+            return;
+        // A match may be empty at the line feed that ends its line.
+        const qsizetype feed = bytes.indexOf('\n', *match);
+        if (feed < 0)
+            return;
+        from = feed + 1;
+        ++index;
     }
 }
 
@@ -151,6 +188,20 @@ void collectPrintedLines(const SearchLines& lines, const SearchedFile::Rules& ru
     }
 }
 
+void searchPlainAscii(const QByteArray& bytes, const AsciiLinePattern& pattern, SearchRegex::Matcher& matcher,
+                      const SearchedFile::Rules& rules, const std::atomic<bool>& stopRequested, SearchedFile& file)
+{
+    file.state = SearchedFile::State::searched;
+    file.lastLineIndex = std::count(bytes.begin(), bytes.end(), '\n');
+    matcher.limit(SearchRegex::Matcher::Clock::now() + rules.timeLimit, &stopRequested);
+    matchPlainAsciiLines(bytes, pattern, matcher, rules, file);
+    if (file.state != SearchedFile::State::searched || !rules.collectLines || file.matchingLines.empty())
+        return;
+    // What decoding plain ASCII gives, made only for the lines to print.
+    const QString text = QString::fromLatin1(bytes);
+    collectPrintedLines(SearchLines(text, searchLineStarts(text)), rules, file);
+}
+
 } // namespace
 
 SearchedFile SearchedFile::search(const std::string& path, SearchRegex::Matcher& matcher, const Rules& rules,
@@ -160,9 +211,15 @@ SearchedFile SearchedFile::search(const std::string& path, SearchRegex::Matcher&
     const std::optional<QByteArray> bytes = OpenedSearchFile(path).readAll(rules.maxFileSize);
     if (!bytes)
         return file;
-    const bool isPlainAscii = rules.requiredText && SearchRequiredText::isPlainAscii(*bytes);
-    if (isPlainAscii && !rules.requiredText->occursIn(*bytes)) {
+    const std::optional<AsciiLinePattern>& asciiLinePattern = matcher.asciiLinePattern();
+    const bool isPlainAscii =
+        (rules.requiredText || asciiLinePattern) && SearchRequiredText::isPlainAscii(*bytes);
+    if (isPlainAscii && rules.requiredText && !rules.requiredText->occursIn(*bytes)) {
         file.state = State::searched;
+        return file;
+    }
+    if (isPlainAscii && asciiLinePattern) {
+        searchPlainAscii(*bytes, *asciiLinePattern, matcher, rules, stopRequested, file);
         return file;
     }
     const std::optional<TextFileEncoding::Decoded> decoded = TextFileEncoding::decode(*bytes);

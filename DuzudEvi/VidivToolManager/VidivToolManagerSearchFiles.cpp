@@ -76,7 +76,8 @@ std::optional<SearchRegex> searchNameFilter(const std::optional<QString>& glob)
     if (!glob)
         return std::nullopt;
     const QString pattern = searchGlobPattern(*glob);
-    auto compiled = SearchRegex::compile(pattern, false);
+    // A file name is matched once, through ICU alone.
+    auto compiled = SearchRegex::compile(pattern, false, SearchRegex::Engines::icuOnly);
     if (SearchRegex* filter = std::get_if<SearchRegex>(&compiled))
         return *filter;
     Vidiv::logger()->log(VidivLogLevel::info,

@@ -397,7 +397,8 @@ TEST_F(SearchFiles, AnInvalidPatternIsRefusedAndLogged)
 TEST_F(SearchFiles, ACatastrophicPatternIsStoppedWithinSeconds)
 {
     write(QStringLiteral("fine.txt"), "aaa\n");
-    write(QStringLiteral("trap.txt"), QByteArray(40, 'a') + "b\n");
+    // Beyond ASCII, so that ICU, not the linear engine, searches it.
+    write(QStringLiteral("trap.txt"), QByteArray(40, 'a') + "\xC3\xA9\n");
     const auto started = std::chrono::steady_clock::now();
     const ToolExecutionResult result = search({{"pattern", "(a+)+$"}, {"file_glob", "trap.txt"}});
     const auto elapsed = std::chrono::steady_clock::now() - started;
@@ -408,6 +409,16 @@ TEST_F(SearchFiles, ACatastrophicPatternIsStoppedWithinSeconds)
                               "narrow path or file_glob.");
     EXPECT_EQ(shown(search({{"pattern", "(a+)+$"}, {"file_glob", "fine.txt"}}).message),
               "Found 1 match for '(a+)+$' in 1 file:\nfine.txt:1 | aaa");
+}
+
+// In plain ASCII the linear engine takes the pattern, in time linear in the line.
+TEST_F(SearchFiles, ACatastrophicPatternOverPlainAsciiIsAnswered)
+{
+    write(QStringLiteral("trap.txt"), QByteArray(40, 'a') + "b\n" + QByteArray(40, 'a') + "\n");
+    EXPECT_EQ(shown(search({{"pattern", "(a+)+$"}}).message), "Found 1 match for '(a+)+$' in 1 file:\ntrap.txt:2 | "
+                                                                 + std::string(40, 'a'));
+    EXPECT_EQ(shown(search({{"pattern", "(a+)+b$"}, {"case_sensitive", true}}).message),
+              "Found 1 match for '(a+)+b$' in 1 file:\ntrap.txt:1 | " + std::string(40, 'a') + "b");
 }
 
 TEST_F(SearchFiles, ACatastrophicNameFilterIsStoppedWithinSeconds)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace re2 {
+class RE2;
+}
+
+namespace duzudevi {
+
+// A search pattern run by RE2, in time linear in the text, over plain ASCII
+// text (ASCII without zero bytes) split into lines at line feeds. It finds a
+// match in exactly the lines where the pattern in ICU syntax finds one, so
+// only patterns AsciiRe2Translation can rewrite have one. Shared read-only
+// by every thread of a search.
+class AsciiLinePattern {
+public:
+    static std::optional<AsciiLinePattern> of(const QString& icuPattern, bool caseSensitive);
+
+    // Where the first match at or after from starts; a match never runs past
+    // the end of its line. from is 0 or the start of a line.
+    std::optional<qsizetype> firstMatchFrom(QByteArrayView plainAscii, qsizetype from) const;
+
+    // The pattern as RE2 reads it.
+    const std::string& re2Pattern() const;
+
+private:
+    explicit AsciiLinePattern(std::shared_ptr<const re2::RE2> compiled);
+
+    std::shared_ptr<const re2::RE2> m_compiled;
+};
+
+} // namespace duzudevi
