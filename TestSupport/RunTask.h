@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedHangGuard.h"
+
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
@@ -14,9 +16,10 @@ namespace testsupport {
 
 // Drives a coroutine to completion inside a test by running the event loop,
 // and returns its result or rethrows what it threw. A task that does not end
-// within the timeout fails the test with an exception.
+// within the timeout (a hang guard, never a speed goal) fails the test with
+// an exception.
 template<class T>
-T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = hangLimit)
 {
     struct Outcome {
         bool finished = false;
@@ -57,9 +60,10 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::
 }
 
 // Runs the event loop until the condition holds or the timeout passes; returns
-// whether it holds.
+// whether it holds. Waiting for something to happen, keep the default hang
+// limit; a short timeout only suits a check that something does not happen.
 template<class Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+bool waitUntil(Condition condition, std::chrono::milliseconds timeout = hangLimit)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {

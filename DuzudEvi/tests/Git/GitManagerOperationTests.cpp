@@ -51,7 +51,7 @@ public:
     explicit QueueHeld(const QString& repository)
         : m_released(std::make_shared<std::atomic<bool>>(false))
         , m_task(GitManager::perform(repository, false, [released = m_released] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto deadline = std::chrono::steady_clock::now() + testsupport::hangLimit;
             while (!*released && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return released->load();

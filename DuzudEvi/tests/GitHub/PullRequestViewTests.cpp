@@ -43,7 +43,7 @@ protected:
 
     QString view(int number)
     {
-        return runTask(VidivToolManager::viewPullRequest(number, octoRepo, checksLine), 15s);
+        return runTask(VidivToolManager::viewPullRequest(number, octoRepo, checksLine));
     }
 
     testsupport::ScopedGitHubSignIn signIn;
@@ -251,18 +251,23 @@ TEST_F(PullRequestView, AFailedReadStopsTheReadsStillRunning)
     server->json("GET", pullPath(16), R"({"state":"open","head":{"sha":"0123456789"}})");
     serveEmptyLists(16);
     server->json("GET", pullPath(16, "/files"), R"({"message":"Server Error"})", 500);
-    // Never answered: only cancelling it ends the view before the client's time limit.
+    // Never answered, and the client's time limit is past the hang limit:
+    // only cancelling the read ends the view.
+    api.lengthenTimeLimits();
+    std::shared_ptr<testsupport::HttpResponder> unanswered;
     server->route("GET", pullPath(16, "/reviews"),
-                  [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder>) {});
+                  [&unanswered](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+                      unanswered = std::move(responder);
+                  });
 
-    const auto started = std::chrono::steady_clock::now();
     try {
         view(16);
         ADD_FAILURE() << "the view did not fail";
     } catch (const GitHubAPIError& error) {
         EXPECT_EQ(error.status(), 500);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    ASSERT_TRUE(unanswered) << "the reviews were asked for";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !unanswered->isConnected(); })) << "the read was given up";
 }
 
 TEST_F(PullRequestView, TheCommitReadsAskForOnePageOfCheckRunsAndTheWholeStatus)

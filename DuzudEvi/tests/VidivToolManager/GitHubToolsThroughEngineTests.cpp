@@ -283,23 +283,23 @@ TEST_F(GitHubToolsThroughEngine, CancellingACallStopsItsRequestOrItsWaitForSignI
         };
         engine.executeTools({call}, scope, completion);
         QTimer::singleShot(300, &loop, [&] { engine.cancel({call}); });
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(testsupport::hangLimit, &loop, &QEventLoop::quit);
         loop.exec();
         return result;
     };
 
-    // GitHub never answers: the request in flight is given up.
+    // GitHub never answers, and the client's time limit is past the hang
+    // limit: the request in flight is given up.
+    api.lengthenTimeLimits();
     std::vector<std::shared_ptr<testsupport::HttpResponder>> unanswered;
     server->route("GET", pullsPath, [&unanswered](const testsupport::HttpRequest&,
                                                   std::shared_ptr<testsupport::HttpResponder> responder) {
         unanswered.push_back(std::move(responder));
     });
-    const auto start = std::chrono::steady_clock::now();
     const std::optional<ToolExecutionResult> stopped = cancelledAfterAMoment(gittesting::toolCall("github_pr", {{"action", "list"}}));
     ASSERT_TRUE(stopped);
     EXPECT_FALSE(stopped->success);
     EXPECT_EQ(stopped->message, qs("The request to GitHub for pull requests in octo/repo was cancelled."));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(unanswered.size(), 1u);
 
     // Waiting for a sign-in that never comes: the first failure stands.

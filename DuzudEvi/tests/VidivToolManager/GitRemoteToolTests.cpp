@@ -1,6 +1,7 @@
 #include "Git/GitRemoteTesting.h"
 #include "Git/ThreadedTcpServer.h"
 #include "GitToolTesting.h"
+#include "ScopedHangGuard.h"
 
 #include "GitHub/GitHubRepository.h"
 
@@ -246,16 +247,15 @@ TEST_F(GitRemoteTools, CancellingAFetchStopsItsTransfer)
         results = std::get<std::vector<ToolExecutionResult>>(std::move(outcome));
         loop.quit();
     };
-    const auto start = std::chrono::steady_clock::now();
     engine.executeTools({fetch}, scope, completion);
     QTimer::singleShot(300, &loop, [&] { engine.cancel({fetch}); });
-    // Without the cancellation the transfer would wait two minutes for the server.
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    // Without the cancellation the transfer would wait two minutes for the
+    // server, past the hang limit.
+    QTimer::singleShot(testsupport::hangLimit, &loop, &QEventLoop::quit);
     loop.exec();
     ASSERT_TRUE(results);
     EXPECT_FALSE(results->at(0).success);
     EXPECT_EQ(results->at(0).message, qs("The request was cancelled."));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_GE(silent.connectionCount(), 1) << "the fetch had reached the server";
 }
 
