@@ -276,8 +276,8 @@ TEST_F(PullRequestView, TheCommitReadsAskForOnePageOfCheckRunsAndTheWholeStatus)
     server->json("GET", qs("/repos/octo/repo/commits/abc123/status"), R"({"state":"pending"})");
     const QString what = qs("the checks of commit abc123");
 
-    const GitHubAPI::Response runs = runTask(VidivToolManager::checkRuns(octoRepo, qs("abc123"), what), 15s);
-    const GitHubAPI::Response status = runTask(VidivToolManager::combinedStatus(octoRepo, qs("abc123"), what), 15s);
+    const GitHubAPI::Response runs = runTask(VidivToolManager::checkRuns(octoRepo, qs("abc123"), what));
+    const GitHubAPI::Response status = runTask(VidivToolManager::combinedStatus(octoRepo, qs("abc123"), what));
 
     EXPECT_EQ(runs.data, QByteArray(R"({"total_count":0})"));
     EXPECT_EQ(status.data, QByteArray(R"({"state":"pending"})"));
@@ -287,7 +287,7 @@ TEST_F(PullRequestView, TheCommitReadsAskForOnePageOfCheckRunsAndTheWholeStatus)
     EXPECT_EQ(QString::fromUtf8(requests[1].target), qs("/repos/octo/repo/commits/abc123/status"));
 
     // A commit id that is not one cannot lead the request elsewhere.
-    EXPECT_THROW(runTask(VidivToolManager::combinedStatus(octoRepo, qs(".."), what), 15s), GitHubAPIError);
-    EXPECT_THROW(runTask(VidivToolManager::combinedStatus(octoRepo, qs("a/b?c"), what), 15s), GitHubAPIError);
+    EXPECT_THROW(runTask(VidivToolManager::combinedStatus(octoRepo, qs(".."), what)), GitHubAPIError);
+    EXPECT_THROW(runTask(VidivToolManager::combinedStatus(octoRepo, qs("a/b?c"), what)), GitHubAPIError);
     EXPECT_EQ(QString::fromUtf8(server->requests().last().target), qs("/repos/octo/repo/commits/a%2Fb%3Fc/status"));
 }
