@@ -20,7 +20,7 @@ public:
             return;
         }
         m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-        if (!m_process.waitForStarted() || !testsupport::waitUntil([this] { return m_process.canReadLine(); }, std::chrono::seconds(10))) {
+        if (!m_process.waitForStarted() || !testsupport::waitUntil([this] { return m_process.canReadLine(); })) {
             m_unavailableReason = QStringLiteral("dbus-daemon did not start: ") + QString::fromUtf8(m_process.readAllStandardError());
             return;
         }
