@@ -13,6 +13,8 @@ namespace testsupport {
 // Machines running tests are shared and loaded, so no test measures speed:
 // this limit only turns a hang into a failure (speed goals live in bench/).
 inline constexpr std::chrono::milliseconds hangLimit = std::chrono::minutes(1);
+// The same, for Qt calls that take a number of milliseconds.
+inline constexpr int hangLimitInMilliseconds = int(hangLimit.count());
 
 // The hang limit for work that cannot be given a timeout: a blocking call or
 // a long computation on the test's own thread. Still running when the limit

@@ -483,7 +483,7 @@ TEST_F(ProviderSessionOverLoopback, AnUntrustedCertificateIsNeverAccepted)
     openssl.setStandardErrorFile(QProcess::nullDevice());
     openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
                               "-keyout", keyPath, "-out", certificatePath});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+    if (!openssl.waitForFinished(testsupport::hangLimitInMilliseconds) || openssl.exitCode() != 0)
         GTEST_SKIP() << "openssl could not make a certificate";
     QFile certificateFile(certificatePath);
     QFile keyFile(keyPath);

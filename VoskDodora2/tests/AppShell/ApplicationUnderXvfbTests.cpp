@@ -132,7 +132,7 @@ protected:
     void quitBySignal(QProcess& process)
     {
         process.terminate();
-        ASSERT_TRUE(process.waitForFinished(20000)) << "the application did not quit on SIGTERM";
+        ASSERT_TRUE(process.waitForFinished(testsupport::hangLimitInMilliseconds)) << "the application did not quit on SIGTERM";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
