@@ -19,7 +19,7 @@ constexpr double fontPixelSize = 34;
 constexpr double textAlpha = 0.8;
 constexpr double glowRisesUntil = 0.3;
 constexpr double textFadesFrom = 0.15;
-constexpr double springResponse = 0.7;
+constexpr double growthSpringResponse = 0.7;
 constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 double seconds(milliseconds duration)
@@ -56,7 +56,7 @@ GreetingTextView::RevealFrame GreetingTextView::revealFrameAt(milliseconds elaps
     frame.glowOpacity = share < glowRisesUntil ? Motion::smoothStep(share / glowRisesUntil)
                                                : 1 - Motion::smoothStep((share - glowRisesUntil) / (1 - glowRisesUntil));
     frame.labelOpacity = Motion::smoothStep((share - textFadesFrom) / (1 - textFadesFrom));
-    const double growth = share >= 1 ? 1.0 : Motion::springProgress(seconds(elapsed), springResponse, 1);
+    const double growth = share >= 1 ? 1.0 : Motion::springProgress(seconds(elapsed), growthSpringResponse, 1);
     frame.scale = reduceMotion ? 1.0 : revealStartScale + (1 - revealStartScale) * growth;
     return frame;
 }

@@ -13,8 +13,8 @@
 namespace vosk {
 namespace {
 
-constexpr double springResponse = 0.5;
-constexpr double springDamping = 0.85;
+constexpr double transitionSpringResponse = 0.5;
+constexpr double transitionSpringDamping = 0.85;
 // Long enough for the spring to settle.
 constexpr int transitionMilliseconds = 900;
 constexpr double secondaryAlpha = 0.6;
@@ -151,7 +151,7 @@ void HomeAllowanceRow::paintEvent(QPaintEvent*)
     const double explanationX = metrics.horizontalAdvance(percentText()) + itemSpacing;
     const double settled =
         m_transition.state() == QAbstractAnimation::Running
-            ? Motion::springProgress(m_transition.currentTime() / 1000.0, springResponse, springDamping)
+            ? Motion::springProgress(m_transition.currentTime() / 1000.0, transitionSpringResponse, transitionSpringDamping)
             : 1.0;
     if (m_leavingExplanation && !m_leavingExplanation->isEmpty())
         paintExplanation(painter, *m_leavingExplanation, explanationX, std::clamp(1 - settled, 0.0, 1.0));

@@ -1,4 +1,5 @@
 #include "AppShell/OpenURLChannel.h"
+#include "TestLocations.h"
 
 #include "RunTask.h"
 #include "TemporaryFolder.h"

@@ -1,4 +1,5 @@
 #include "AppShell/OpenURLChannel.h"
+#include "TestLocations.h"
 
 #include "CapturingLogger.h"
 #include "FakeGitHubOAuth.h"

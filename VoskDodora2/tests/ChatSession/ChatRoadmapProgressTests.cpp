@@ -72,15 +72,9 @@ protected:
     const duzudevi::Date answerTime = duzudevi::Date::fromSecondsSinceReference(800'000'000);
 };
 
-RoadmapItem with(RoadmapItem item, Status status)
-{
-    item.status = status;
-    return item;
-}
-
 TEST_F(ChatRoadmapProgressTests, ATicketInProgressWinsOverALaterFinishedOne)
 {
-    runTurn({a, b}, {with(a, Status::inProgress), with(b, Status::done)});
+    runTurn({a, b}, {tests::withStatus(a, Status::inProgress), tests::withStatus(b, Status::done)});
     model->followWorkingRoadmapItem();
     EXPECT_EQ(model->workingRoadmapItemID(), QStringLiteral("a"));
     model->announceFinishedRoadmapItem();
@@ -91,7 +85,7 @@ TEST_F(ChatRoadmapProgressTests, ATicketInProgressWinsOverALaterFinishedOne)
 
 TEST_F(ChatRoadmapProgressTests, OnlyFinishingATicketMakesItBothTheWorkingAndTheFinishedOne)
 {
-    runTurn({a, b}, {a, with(b, Status::done)});
+    runTurn({a, b}, {a, tests::withStatus(b, Status::done)});
     model->followWorkingRoadmapItem();
     EXPECT_EQ(model->workingRoadmapItemID(), QStringLiteral("b"));
     model->announceFinishedRoadmapItem();
@@ -100,7 +94,7 @@ TEST_F(ChatRoadmapProgressTests, OnlyFinishingATicketMakesItBothTheWorkingAndThe
 
 TEST_F(ChatRoadmapProgressTests, ATicketDoneBeforeTheTurnIsNeverAnnounced)
 {
-    runTurn({with(a, Status::done), b}, {with(a, Status::done), b});
+    runTurn({tests::withStatus(a, Status::done), b}, {tests::withStatus(a, Status::done), b});
     model->followWorkingRoadmapItem();
     model->announceFinishedRoadmapItem();
     EXPECT_FALSE(model->workingRoadmapItemID());
@@ -130,7 +124,7 @@ TEST_F(ChatRoadmapProgressTests, NothingFollowsWhileNoTurnRunsOrWithoutASnapshot
 {
     writeRoadmap({a});
     model->recordRoadmapTurnStart();
-    writeRoadmap({with(a, Status::inProgress)});
+    writeRoadmap({tests::withStatus(a, Status::inProgress)});
     model->followWorkingRoadmapItem();
     EXPECT_FALSE(model->workingRoadmapItemID()) << "not processing";
 
@@ -146,7 +140,7 @@ TEST_F(ChatRoadmapProgressTests, NothingFollowsWhileNoTurnRunsOrWithoutASnapshot
 TEST_F(ChatRoadmapProgressTests, AProjectWithTheRoadmapSwitchedOffFollowsTheWorkingTicketButAnnouncesNothing)
 {
     RoadmapSwitch::setOff(gardenFolder(), true);
-    runTurn({a}, {with(a, Status::done)});
+    runTurn({a}, {tests::withStatus(a, Status::done)});
     model->followWorkingRoadmapItem();
     EXPECT_EQ(model->workingRoadmapItemID(), QStringLiteral("a"));
     model->announceFinishedRoadmapItem();

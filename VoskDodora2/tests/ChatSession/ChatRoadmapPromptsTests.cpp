@@ -21,12 +21,6 @@ using Status = RoadmapItemStatus;
 const QString header = QStringLiteral("\n\n---\nFrom the app, not the user: the project's roadmap as this request starts.\n");
 const QString gardenPath = QStringLiteral("app/UserProjects/Garden");
 
-RoadmapItem with(RoadmapItem item, Status status)
-{
-    item.status = status;
-    return item;
-}
-
 // The roadmap requests of a chat of "Garden", a project to which a roadmap
 // applies, through the shared runner and the fake model server.
 class ChatRoadmapPromptsTests : public ChatTurnFixture {
@@ -208,7 +202,7 @@ TEST_F(ChatRoadmapPromptsTests, AStartThatCannotBeginPutsAPendingTicketBackButNe
     } cases[] = {{Status::pending, "pending"}, {Status::done, "done"}};
     for (const auto& [before, reportedStatus] : cases) {
         SCOPED_TRACE(reportedStatus);
-        const RoadmapItem ticket = with(roadmapTicket(QStringLiteral("t2"), QStringLiteral("Watering log")), before);
+        const RoadmapItem ticket = tests::withStatus(roadmapTicket(QStringLiteral("t2"), QStringLiteral("Watering log")), before);
         writeRoadmap({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Map")), ticket});
 
         IntegrationOfferStore::shared().decline(chat->id(), QStringLiteral("github"));

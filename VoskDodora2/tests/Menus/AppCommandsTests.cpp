@@ -1,4 +1,5 @@
 #include "Menus/AppCommands.h"
+#include "TestLocations.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"
 #include "Support/ScopedBackendConfiguration.h"

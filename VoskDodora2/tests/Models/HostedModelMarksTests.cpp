@@ -1,4 +1,5 @@
 #include "AppShell/AppResources.h"
+#include "TestLocations.h"
 #include "Models/HostedModelMarks.h"
 #include "Support/HostedModelsTesting.h"
 

@@ -1,4 +1,5 @@
 #include "Packs/IOSAppPack.h"
+#include "TestLocations.h"
 
 #include "ChatLookup/ToolCallThreads.h"
 #include "Probes/ProjectProbe.h"

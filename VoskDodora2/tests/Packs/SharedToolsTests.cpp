@@ -1,4 +1,5 @@
 #include "AppShell/AppResources.h"
+#include "TestLocations.h"
 #include "GitCommandLine.h"
 #include "Packs/SharedTool.h"
 #include "RunConfiguration/RunConfigurationStore.h"

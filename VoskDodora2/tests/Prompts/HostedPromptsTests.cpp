@@ -1,4 +1,5 @@
 #include "Prompts/HostedPrompts.h"
+#include "TestLocations.h"
 
 #include "Chats/ChatSessionStore.h"
 #include "Configuration/Vidiv.h"

@@ -1,4 +1,5 @@
 #include "Shell/ProcessGroupMembers.h"
+#include "TestLocations.h"
 #include "Shell/ShellSessionRegistry.h"
 #include "Shell/SpawnError.h"
 #include "Support/ShellRun.h"

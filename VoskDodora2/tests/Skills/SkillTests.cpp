@@ -1,4 +1,5 @@
 #include "AppShell/AppResources.h"
+#include "TestLocations.h"
 #include "ScopedEnvironmentVariable.h"
 #include "Skills/LoadSkillTool.h"
 #include "Skills/Skill.h"

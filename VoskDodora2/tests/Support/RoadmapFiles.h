@@ -28,6 +28,13 @@ inline RoadmapItem roadmapTicket(const QString& id, const QString& title,
     return item;
 }
 
+// The same ticket in another status.
+inline RoadmapItem withStatus(RoadmapItem item, RoadmapItemStatus status)
+{
+    item.status = status;
+    return item;
+}
+
 inline Roadmap roadmapOf(std::vector<RoadmapItem> items)
 {
     Roadmap roadmap;

@@ -1,4 +1,5 @@
 #include "CapturingLogger.h"
+#include "TestLocations.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"
 #include "Support/ManualSleeps.h"
