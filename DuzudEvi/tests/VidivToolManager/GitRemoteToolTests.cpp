@@ -1,12 +1,10 @@
 #include "Git/GitRemoteTesting.h"
 #include "Git/ThreadedTcpServer.h"
 #include "GitToolTesting.h"
-#include "ScopedHangGuard.h"
+#include "RunTask.h"
 
 #include "GitHub/GitHubRepository.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -242,21 +240,17 @@ TEST_F(GitRemoteTools, CancellingAFetchStopsItsTransfer)
     const AgentTool fetch = gittesting::toolCall("git_fetch", Json::object());
 
     std::optional<std::vector<ToolExecutionResult>> results;
-    QEventLoop loop;
     ToolManagerProtocol::BatchCompletion completion = [&](ToolBatchOutcome outcome) {
         results = std::get<std::vector<ToolExecutionResult>>(std::move(outcome));
-        loop.quit();
     };
     engine.executeTools({fetch}, scope, completion);
-    QTimer::singleShot(300, &loop, [&] { engine.cancel({fetch}); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return silent.connectionCount() >= 1; })) << "the fetch reaches the server";
+    engine.cancel({fetch});
     // Without the cancellation the transfer would wait two minutes for the
     // server, past the hang limit.
-    QTimer::singleShot(testsupport::hangLimit, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_TRUE(results);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return results.has_value(); }));
     EXPECT_FALSE(results->at(0).success);
     EXPECT_EQ(results->at(0).message, qs("The request was cancelled."));
-    EXPECT_GE(silent.connectionCount(), 1) << "the fetch had reached the server";
 }
 
 TEST_F(GitRemoteTools, PullFastForwardsThenIsUpToDate)
