@@ -139,13 +139,13 @@ TEST(ServerSentEventDecoder, DefaultLimitsAreGenerous)
 }
 
 // A search that went over the whole unfinished event again for every chunk
-// would take hours here, past the hang limit; each byte is looked at a
-// bounded number of times.
+// would take minutes here even at memchr's speed, well past the hang limit;
+// each byte is looked at a bounded number of times.
 TEST(ServerSentEventDecoder, ALongEventInSmallChunksTakesLinearTime)
 {
     const QByteArray line = "data: " + QByteArray(60, 'q') + "\r\n";
     QByteArray body;
-    while (body.size() < 4 * 1024 * 1024)
+    while (body.size() < 8 * 1024 * 1024)
         body += line;
     body += "\r\n";
 

@@ -28,8 +28,8 @@ void expectConversions(const std::vector<ConversionCase>& cases)
     }
 }
 
-// For the pages that a conversion in more than linear time would take hours
-// over: past the hang limit, the test program stops.
+// For the pages that a conversion in more than linear time would take many
+// minutes over: past the hang limit, the test program stops.
 HTMLPage convertedWithinTheHangLimit(const QString& page)
 {
     const testsupport::ScopedHangGuard guard("converting a pathological page");

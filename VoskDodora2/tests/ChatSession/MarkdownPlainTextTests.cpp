@@ -116,12 +116,13 @@ TEST(MarkdownPlainTextTests, UnbalancedInlineMarkupStillPassesTheLineRules)
 TEST(MarkdownPlainTextTests, AMegabyteLineOfUnclosedMarkupTakesLinearTime)
 {
     // Openers that never close: every search for a partner would otherwise
-    // run to the end of the line, once per opener, for hours, past the hang limit.
+    // run to the end of the line, once per opener, for minutes, well past the
+    // hang limit.
+    const testsupport::ScopedHangGuard guard("plain text of unclosed markup");
     for (const QString& unit : {QStringLiteral("*a "), QStringLiteral("[a"), QStringLiteral("__a "), QStringLiteral("``a `b ")}) {
         QString line;
         while (line.size() < 1'000'000)
             line += unit;
-        const testsupport::ScopedHangGuard guard("plain text of unclosed markup");
         const QString plain = MarkdownPlainText::plainText(line);
         EXPECT_TRUE(plain.contains(QLatin1Char('a'))) << unit.toStdString();
     }
