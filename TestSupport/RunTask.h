@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 
@@ -72,6 +73,20 @@ bool waitUntil(Condition condition, std::chrono::milliseconds timeout = hangLimi
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
+    }
+    return true;
+}
+
+// Blocks a thread without an event loop (a queue's worker) until the
+// condition holds or the hang limit passes; returns whether it holds.
+template<class Condition>
+bool blockUntil(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + hangLimit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

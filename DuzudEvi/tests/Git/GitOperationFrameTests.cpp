@@ -26,10 +26,7 @@ namespace {
 // Waits (on the queue's thread) until the flag is set or the hang limit passed.
 bool waitForFlag(const std::atomic<bool>& flag)
 {
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::hangLimit;
-    while (!flag && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    return flag;
+    return testsupport::blockUntil([&flag] { return flag.load(); });
 }
 
 QCoro::Task<int> markingFinished(QCoro::Task<int> task, std::shared_ptr<std::atomic<bool>> finished)
