@@ -98,4 +98,12 @@ ScopedGitHubAPI::~ScopedGitHubAPI()
     duzudevi::GitHubAPI::setConfiguration(m_previous);
 }
 
+void ScopedGitHubAPI::lengthenTimeLimits()
+{
+    duzudevi::GitHubAPIConfiguration configuration = duzudevi::GitHubAPI::configuration();
+    configuration.requestTimeout = std::chrono::minutes(10);
+    configuration.resourceTimeout = std::chrono::minutes(10);
+    duzudevi::GitHubAPI::setConfiguration(configuration);
+}
+
 } // namespace testsupport

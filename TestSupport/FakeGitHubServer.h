@@ -62,6 +62,10 @@ class ScopedGitHubAPI {
 public:
     explicit ScopedGitHubAPI(const FakeGitHubServer& server);
     ~ScopedGitHubAPI();
+
+    // Time limits far past a test's hang limit, for a test where only a
+    // cancellation may end a call the server leaves unanswered.
+    void lengthenTimeLimits();
     ScopedGitHubAPI(const ScopedGitHubAPI&) = delete;
     ScopedGitHubAPI& operator=(const ScopedGitHubAPI&) = delete;
 

@@ -298,7 +298,6 @@ qsizetype FakeModelServer::pendingAnswers() const
 
 void FakeModelServer::handle(const HttpRequest& request, std::shared_ptr<HttpResponder> responder)
 {
-    m_arrivalTimes.append(std::chrono::steady_clock::now());
     const auto found = m_routes.find(routeKey(request.method, request.path));
     if (found != m_routes.end() && !found->queue.empty()) {
         const ScriptedAnswer answer = std::move(found->queue.front());

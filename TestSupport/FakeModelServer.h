@@ -94,8 +94,6 @@ public:
     void script(const QString& path, ScriptedAnswer answer, const QByteArray& method = "POST");
     void setStandingAnswer(const QString& path, ScriptedAnswer answer, const QByteArray& method = "POST");
 
-    // Arrival times of the requests, in the order of requests().
-    QList<std::chrono::steady_clock::time_point> arrivalTimes() const { return m_arrivalTimes; }
     QList<HttpRequest> unexpectedRequests() const { return m_unexpected; }
     // Scripted answers not yet played.
     qsizetype pendingAnswers() const;
@@ -119,7 +117,6 @@ private:
     };
 
     QHash<QString, Route> m_routes; // "METHOD path"
-    QList<std::chrono::steady_clock::time_point> m_arrivalTimes;
     QList<HttpRequest> m_unexpected;
 };
 

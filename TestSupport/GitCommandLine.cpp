@@ -1,4 +1,5 @@
 #include "GitCommandLine.h"
+#include "ScopedHangGuard.h"
 
 #include <QProcess>
 #include <stdexcept>
@@ -9,7 +10,7 @@ QString gitOutput(const QStringList& arguments)
 {
     QProcess git;
     git.start(QStringLiteral("git"), arguments);
-    if (!git.waitForFinished(30000) || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0)
+    if (!git.waitForFinished(testsupport::hangLimitInMilliseconds) || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0)
         throw std::runtime_error("git " + arguments.join(u' ').toStdString()
                                  + " failed: " + git.readAllStandardError().toStdString());
     return QString::fromUtf8(git.readAllStandardOutput());

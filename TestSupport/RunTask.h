@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedHangGuard.h"
+
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
@@ -9,16 +11,16 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 
 // Drives a coroutine to completion inside a test by running the event loop,
 // and returns its result or rethrows what it threw. A task that does not end
-// within the timeout fails the test with an exception. The timeout only
-// guards against a hang: on a loaded machine a sanitized test runs many times
-// slower, so it is minutes, never a measure of speed.
+// within the timeout (a hang guard, never a speed goal) fails the test with
+// an exception.
 template<class T>
-T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::minutes(2))
+T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = hangLimit)
 {
     struct Outcome {
         bool finished = false;
@@ -59,9 +61,10 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::
 }
 
 // Runs the event loop until the condition holds or the timeout passes; returns
-// whether it holds. The default timeout is a hang guard, as runTask's is.
+// whether it holds. Waiting for something to happen, keep the default hang
+// limit; a short timeout only suits a check that something does not happen.
 template<class Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::minutes(2))
+bool waitUntil(Condition condition, std::chrono::milliseconds timeout = hangLimit)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
@@ -70,6 +73,20 @@ bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chr
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
+    }
+    return true;
+}
+
+// Blocks a thread without an event loop (a queue's worker) until the
+// condition holds or the hang limit passes; returns whether it holds.
+template<class Condition>
+bool blockUntil(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + hangLimit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "SelfSignedCertificate.h"
 
+#include "ScopedHangGuard.h"
 #include "TemporaryFolder.h"
 
 #include <QFile>
@@ -56,7 +57,7 @@ SelfSignedCertificate SelfSignedCertificate::make(const QString& commonName, con
     openssl.setStandardOutputFile(QProcess::nullDevice());
     openssl.setStandardErrorFile(QProcess::nullDevice());
     openssl.start(QStringLiteral("openssl"), arguments);
-    if (!openssl.waitForFinished(30'000) || openssl.exitCode() != 0) {
+    if (!openssl.waitForFinished(testsupport::hangLimitInMilliseconds) || openssl.exitCode() != 0) {
         made.unavailableReason = QStringLiteral("openssl could not make a certificate");
         return made;
     }

@@ -175,8 +175,7 @@ TEST_F(AgentLoopStress, RandomStartsPausesAndCancelsFromSeveralThreadsEndEveryRe
     // The last request may still wait on a silent server: its loop going away ends it.
     replaceLoop(false);
     const bool allEnded = testsupport::waitUntil(
-        [&] { return std::all_of(endings.begin(), endings.end(), [](const Ending& ending) { return ending.completions > 0; }); },
-        10s);
+        [&] { return std::all_of(endings.begin(), endings.end(), [](const Ending& ending) { return ending.completions > 0; }); });
     testsupport::waitUntil([] { return false; }, 300ms);
 
     EXPECT_TRUE(allEnded);

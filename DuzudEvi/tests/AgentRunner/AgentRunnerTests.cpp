@@ -525,7 +525,7 @@ TEST_F(AgentRunnerTest, CompactionOnRequestSummarisesWithTheChosenModel)
     scriptText(messagesFormat, QStringLiteral("Handover: the ball bounces."));
     auto compaction = std::make_shared<Compaction>();
     compactInto(&runner, shortHistory(), project.path(), CancellationToken(), compaction);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return compaction->finished; }, 20s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return compaction->finished; }));
     ASSERT_TRUE(compaction->result) << compaction->error->message().toStdString();
     EXPECT_EQ(compaction->result->summary, QStringLiteral("Handover: the ball bounces."));
     ASSERT_EQ(server.requests().size(), 1);
@@ -562,7 +562,7 @@ TEST_F(AgentRunnerTest, CompactionWithNothingToSummariseOrStoppedEndsAsSaid)
             ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests().size() == before + 1; }));
             std::thread([cancellation] { cancellation.cancel(); }).join();
         }
-        ASSERT_TRUE(testsupport::waitUntil([&] { return stopped->finished; }, 20s));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return stopped->finished; }));
         if (early) {
             EXPECT_TRUE(stopped->cancelledBeforeTheRun);
             EXPECT_EQ(server.requests().size(), before);
@@ -612,7 +612,7 @@ TEST_F(AgentRunnerTest, ManyRequestsStartedAndStoppedFromSeveralThreadsEachEndOn
     const auto allEnded = [&] {
         return std::all_of(ends.begin(), ends.end(), [](const std::atomic<int>& count) { return count.load() >= 1; });
     };
-    ASSERT_TRUE(testsupport::waitUntil(allEnded, 30s));
+    ASSERT_TRUE(testsupport::waitUntil(allEnded));
     settle(200ms);
     for (int index = 0; index < requestCount; ++index)
         EXPECT_EQ(ends[size_t(index)].load(), 1) << "request " << index;

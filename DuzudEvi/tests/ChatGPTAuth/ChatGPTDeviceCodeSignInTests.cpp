@@ -2,8 +2,6 @@
 
 #include "ChatGPTAuth/ChatGPTDeviceSignIn.h"
 
-#include <QElapsedTimer>
-
 using namespace chatgptauthtesting;
 using ChatGPTAuth::AuthError;
 using ChatGPTAuth::DeviceAuthorization;
@@ -13,16 +11,6 @@ namespace {
 
 class ChatGPTDeviceCodeSignInTest : public ChatGPTAuthTest {
 protected:
-    void SetUp() override
-    {
-        ChatGPTAuthTest::SetUp();
-        QObject::connect(&server, &testsupport::LoopbackHttpServer::requestReceived, &server,
-                         [this](const testsupport::HttpRequest& request) {
-                             if (request.path == FakeOpenAIAuthServer::devicePollPath)
-                                 pollTimes.append(Date::now());
-                         });
-    }
-
     // A code as the service hands it out, with a short interval for tests.
     DeviceAuthorization code(double interval = 0.05, double lifetime = 30)
     {
@@ -32,7 +20,7 @@ protected:
         return authorization;
     }
 
-    QList<Date> pollTimes;
+    qsizetype polls() const { return server.requests(FakeOpenAIAuthServer::devicePollPath).size(); }
 };
 
 double intervalOf(const QByteArray& intervalJson)
@@ -82,22 +70,15 @@ TEST_F(ChatGPTDeviceCodeSignInTest, SignInThroughPendingSlowDownAndApproval)
     EXPECT_EQ(server.requests(FakeOpenAIAuthServer::userCodePath)[0].body,
               R"({"client_id":")" + FakeOpenAIAuthServer::clientID.toUtf8() + R"("})");
     server.setDevicePollScript({DevicePoll::pending, DevicePoll::slowDown, DevicePoll::pending, DevicePoll::approved});
-    const Date started = Date::now();
 
     const ChatGPTAccount account = testsupport::runTask(ChatGPTAuth::completeDeviceAuthorization(authorization));
 
     EXPECT_EQ(account.accountID, "account-1");
     EXPECT_EQ(ChatGPTAuth::currentAccount(), account);
     EXPECT_EQ(changeNotifications(), 1);
-    const auto polls = server.requests(FakeOpenAIAuthServer::devicePollPath);
-    ASSERT_EQ(polls.size(), 4);
-    EXPECT_EQ(JsonText::parse(polls[0].body), Json({{"device_auth_id", "device-auth-1"}, {"user_code", "ABCD-1234"}}));
-    // The first poll comes one interval after the call; after "slow_down"
-    // every wait is longer by the configured step (150 ms here).
-    ASSERT_EQ(pollTimes.size(), 4);
-    EXPECT_GE(pollTimes[0].secondsSince(started), 0.045);
-    EXPECT_GE(pollTimes[2].secondsSince(pollTimes[1]), 0.195);
-    EXPECT_GE(pollTimes[3].secondsSince(pollTimes[2]), 0.195);
+    const auto sent = server.requests(FakeOpenAIAuthServer::devicePollPath);
+    ASSERT_EQ(sent.size(), 4);
+    EXPECT_EQ(JsonText::parse(sent[0].body), Json({{"device_auth_id", "device-auth-1"}, {"user_code", "ABCD-1234"}}));
 
     // The fake accepts the exchange only with the verifier it handed out and
     // the issuer's device callback as the redirect address.
@@ -113,15 +94,25 @@ TEST_F(ChatGPTDeviceCodeSignInTest, TheWaitEndsAtTheExpiryWithoutPollingPastIt)
     EXPECT_EQ(authErrorOf(ChatGPTAuth::completeDeviceAuthorization(authorization)), AuthError::expired());
     // Polls at 0.1, 0.2 and 0.3 s at most (fewer on a busy machine); none
     // once the 0.35 s are over.
-    EXPECT_GE(pollTimes.size(), 1);
-    EXPECT_LE(pollTimes.size(), 3);
+    EXPECT_LE(polls(), 3);
     EXPECT_FALSE(ChatGPTAuth::isSignedIn());
 
-    // An interval longer than the time left does not stretch the wait.
-    QElapsedTimer clock;
-    clock.start();
+    // The first poll waits an interval; one longer than the time left (ten
+    // minutes, past the hang limit) ends at the expiry without a poll.
+    server.clearRequests();
     EXPECT_EQ(authErrorOf(ChatGPTAuth::completeDeviceAuthorization(code(600, 0.2))), AuthError::expired());
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(polls(), 0);
+}
+
+TEST_F(ChatGPTDeviceCodeSignInTest, ASlowDownLengthensTheWaitByTheConfiguredStep)
+{
+    // With a step of ten minutes the wait after "slow_down" runs to the
+    // expiry; the short interval alone would have polled some twenty times.
+    changeConfiguration([](ChatGPTAuthConfiguration& configuration) { configuration.deviceSlowDownStep = 10min; });
+    server.setDevicePollScript(QList<DevicePoll>{DevicePoll::slowDown} + QList<DevicePoll>(100, DevicePoll::pending));
+
+    EXPECT_EQ(authErrorOf(ChatGPTAuth::completeDeviceAuthorization(code(0.05, 1))), AuthError::expired());
+    EXPECT_EQ(polls(), 1);
 }
 
 TEST_F(ChatGPTDeviceCodeSignInTest, PollingGoesOnWhileTheNetworkIsDown)
@@ -151,16 +142,14 @@ TEST_F(ChatGPTDeviceCodeSignInTest, OtherRefusalsEndTheWait)
     EXPECT_FALSE(ChatGPTAuth::isSignedIn());
 }
 
-TEST_F(ChatGPTDeviceCodeSignInTest, CancellingEndsTheWaitAtOnce)
+TEST_F(ChatGPTDeviceCodeSignInTest, CancellingEndsTheWait)
 {
-    const DeviceAuthorization authorization = code(60);
+    // Interval and lifetime past the hang limit: only the cancellation ends the wait.
+    const DeviceAuthorization authorization = code(600, 600);
     CancellationToken cancellation;
     QTimer::singleShot(30ms, [cancellation] { cancellation.cancel(); });
-    QElapsedTimer clock;
-    clock.start();
 
     EXPECT_THROW(testsupport::runTask(ChatGPTAuth::completeDeviceAuthorization(authorization, cancellation)),
                  CancelledError);
-    EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_TRUE(server.requests(FakeOpenAIAuthServer::devicePollPath).isEmpty());
+    EXPECT_EQ(polls(), 0);
 }

@@ -200,7 +200,7 @@ TEST_F(ChatGPTUsageTest, CancellingAWaitingRequestEndsItAtOnce)
     CancellationToken cancellation;
     QObject::connect(&backend, &testsupport::LoopbackHttpServer::requestReceived, [cancellation] { cancellation.cancel(); });
 
-    EXPECT_THROW(runTask(ChatGPTUsage::fetch(credentials.source(), cancellation), std::chrono::seconds(5)), CancelledError);
+    EXPECT_THROW(runTask(ChatGPTUsage::fetch(credentials.source(), cancellation)), CancelledError);
     EXPECT_EQ(backend.usageRequests().size(), 1);
 }
 

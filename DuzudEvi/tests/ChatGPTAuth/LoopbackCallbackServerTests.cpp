@@ -63,14 +63,14 @@ RawAnswer sendRaw(quint16 port, const QByteArray& request, bool closeAfterWritin
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer.bytes += socket.readAll(); });
     QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
     socket.connectToHost(address, port);
-    EXPECT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
     socket.write(request);
     if (closeAfterWriting) {
         socket.disconnectFromHost();
-        EXPECT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5s));
+        EXPECT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }));
         return answer;
     }
-    EXPECT_TRUE(waitUntil([&] { return closed; }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return closed; }));
     answer.bytes += socket.readAll();
     return answer;
 }
@@ -241,50 +241,62 @@ TEST_F(LoopbackCallbackServerTest, WithoutAnExpectedStateNoRedirectCounts)
 
 TEST_F(LoopbackCallbackServerTest, IdleConnectionsCannotCrowdOutTheRedirectAndCloseAtTheirDeadline)
 {
-    constexpr std::chrono::milliseconds timeout = 1500ms;
+    // Deadlines far past the hang limit: a connection that closes during the
+    // first part was closed to make room, never by its deadline.
     const auto server = startServer();
-    server->setConnectionTimeout(timeout);
+    server->setConnectionTimeout(std::chrono::minutes(10));
     const auto waiting = startWaiting(*server);
 
     const int extra = 8;
     std::vector<std::unique_ptr<QTcpSocket>> idle;
-    for (int index = 0; index < LoopbackCallbackServer::maximumPendingConnections + extra; ++index) {
+    const auto connectIdle = [&] {
         idle.push_back(std::make_unique<QTcpSocket>());
         idle.back()->connectToHost(QHostAddress::LocalHost, server->port());
-    }
-    const auto started = std::chrono::steady_clock::now();
+    };
+    for (int index = 0; index < LoopbackCallbackServer::maximumPendingConnections + extra; ++index)
+        connectIdle();
     const auto closedCount = [&] {
         return std::count_if(idle.begin(), idle.end(), [](const std::unique_ptr<QTcpSocket>& socket) {
             return socket->state() == QAbstractSocket::UnconnectedState;
         });
     };
-    // The oldest made room for the newest, long before any deadline.
-    ASSERT_TRUE(waitUntil([&] { return closedCount() == extra; }, timeout / 2));
+    // The oldest made room for the newest.
+    ASSERT_TRUE(waitUntil([&] { return closedCount() == extra; }));
 
     EXPECT_EQ(sendRaw(server->port(), getRequest("/auth/callback?code=real&state=xyz")).statusLine(), "HTTP/1.1 200 OK");
     ASSERT_TRUE(waitUntil([&] { return waiting->finished; }));
     EXPECT_EQ(waiting->url->query(), "code=real&state=xyz");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, timeout);
+    ASSERT_TRUE(waitUntil([&] { return closedCount() == extra + 1; })) << "the redirect's connection made room too";
 
-    ASSERT_TRUE(waitUntil([&] { return closedCount() == qsizetype(idle.size()); }, 4 * timeout));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, timeout - 100ms);
+    // A connection accepted under a short deadline closes at it, unanswered;
+    // the others keep theirs.
+    server->setConnectionTimeout(200ms);
+    connectIdle();
+    ASSERT_TRUE(waitUntil([&] { return idle.back()->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(idle.back()->readAll().isEmpty());
+    EXPECT_EQ(closedCount(), extra + 2);
 }
 
 TEST_F(LoopbackCallbackServerTest, ARequestUnfinishedAtItsDeadlineIsClosedUnanswered)
 {
     const auto server = startServer();
-    server->setConnectionTimeout(200ms);
     const auto waiting = startWaiting(*server);
-
+    const auto connectAndStartRequest = [&](QTcpSocket& socket) {
+        socket.connectToHost(QHostAddress::LocalHost, server->port());
+        ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+        socket.write("GET /auth/callback?code=slow&state=xyz HTTP/1.1\r\nHost: lo");
+    };
+    // Under a deadline past the hang limit, a request that has not ended is waited for.
+    server->setConnectionTimeout(std::chrono::minutes(10));
+    QTcpSocket patient;
+    connectAndStartRequest(patient);
+    server->setConnectionTimeout(200ms);
     QTcpSocket slow;
-    slow.connectToHost(QHostAddress::LocalHost, server->port());
-    ASSERT_TRUE(waitUntil([&] { return slow.state() == QAbstractSocket::ConnectedState; }));
-    slow.write("GET /auth/callback?code=slow&state=xyz HTTP/1.1\r\nHost: lo");
-    const auto started = std::chrono::steady_clock::now();
+    connectAndStartRequest(slow);
 
-    ASSERT_TRUE(waitUntil([&] { return slow.state() == QAbstractSocket::UnconnectedState; }, 5s));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 150ms);
+    ASSERT_TRUE(waitUntil([&] { return slow.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(slow.readAll().isEmpty());
+    EXPECT_EQ(patient.state(), QAbstractSocket::ConnectedState) << "an unfinished request alone closes nothing";
     testsupport::waitUntil([] { return false; }, 20ms);
     EXPECT_FALSE(waiting->finished);
 }

@@ -27,20 +27,24 @@ TEST(CancellableWait, GivesWhatTheWorkGivesOrThrows)
     EXPECT_THROW(testsupport::runTask(untilCancelled(failing, token)), std::runtime_error);
 }
 
-// The work's coroutine lambda reads its capture after the waiter has gone:
-// the sanitizers catch it if the callable was destroyed with the waiter.
+// The work waits for a gate the test opens only after the wait has ended, so
+// the wait cannot have outlasted its cancellation. The work's coroutine lambda
+// reads its capture after the waiter has gone: the sanitizers catch it if the
+// callable was destroyed with the waiter.
 TEST(CancellableWait, ACancellationEndsTheWaitAtOnceAndTheWorkRunsOnWithWhatItHolds)
 {
     for (const bool fromAnotherThread : {false, true}) {
         SCOPED_TRACE(fromAnotherThread ? "cancelled on another thread" : "cancelled here");
         CancellationToken token;
+        auto gate = std::make_shared<FirstOutcome<void>>();
         auto workEnded = std::make_shared<QString>();
-        std::function<QCoro::Task<QString>()> slow = [workEnded, text = QStringLiteral("kept")]() -> QCoro::Task<QString> {
-            co_await QCoro::sleepFor(150ms);
+        std::function<QCoro::Task<QString>()> slow = [workEnded, opened = gate->future(),
+                                                      text = QStringLiteral("kept")]() -> QCoro::Task<QString> {
+            QFuture<void> untilOpened = opened;
+            co_await untilOpened;
             *workEnded = text;
             co_return text;
         };
-        const auto started = std::chrono::steady_clock::now();
         QTimer::singleShot(20ms, [token, fromAnotherThread] {
             if (fromAnotherThread)
                 std::thread([token] { token.cancel(); }).join();
@@ -48,9 +52,9 @@ TEST(CancellableWait, ACancellationEndsTheWaitAtOnceAndTheWorkRunsOnWithWhatItHo
                 token.cancel();
         });
         EXPECT_THROW(testsupport::runTask(untilCancelled(slow, token)), CancelledError);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 120ms) << "the wait outlasted its cancellation";
         EXPECT_TRUE(workEnded->isEmpty());
         slow = nullptr;
+        gate->settle();
         ASSERT_TRUE(testsupport::waitUntil([&] { return !workEnded->isEmpty(); }));
         EXPECT_EQ(*workEnded, "kept");
     }

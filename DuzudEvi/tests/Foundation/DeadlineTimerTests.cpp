@@ -11,12 +11,6 @@ using namespace duzudevi;
 using namespace std::chrono_literals;
 using testsupport::waitUntil;
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-} // namespace
-
 TEST(Deadline, RemainingTimeNeverGoesBelowZeroAndHugeDurationsDoNotOverflow)
 {
     EXPECT_TRUE(Deadline::after(0ms).hasPassed());
@@ -33,39 +27,44 @@ TEST(Deadline, RemainingTimeNeverGoesBelowZeroAndHugeDurationsDoNotOverflow)
     EXPECT_GT(far.remaining(), std::chrono::hours(24 * 365 * 99));
 }
 
+// "Never early" is read on the timer's own clock: the deadline it was given
+// has passed when it says so. Nothing here measures how late it was.
 TEST(DeadlineTimer, ExpiresOnceAndNeverEarlyEvenPastTheCheckInterval)
 {
     for (const std::chrono::milliseconds duration : {0ms, 40ms, DeadlineTimer::checkInterval + 300ms}) {
         SCOPED_TRACE(duration.count());
         DeadlineTimer timer;
+        const Deadline deadline = Deadline::after(duration);
         int expirations = 0;
-        Clock::time_point expiredAt;
+        bool passedAtExpiry = false;
         QObject::connect(&timer, &DeadlineTimer::expired, [&] {
             ++expirations;
-            expiredAt = Clock::now();
+            passedAtExpiry = deadline.hasPassed();
         });
-        const auto started = Clock::now();
-        timer.start(duration);
+        timer.start(deadline);
 
-        ASSERT_TRUE(waitUntil([&] { return expirations > 0; }, duration + 3s));
+        ASSERT_TRUE(waitUntil([&] { return expirations > 0; }));
         waitUntil([] { return false; }, 50ms);
         EXPECT_EQ(expirations, 1);
-        EXPECT_GE(expiredAt - started, duration);
-        EXPECT_LT(expiredAt - started, duration + 1s);
+        EXPECT_TRUE(passedAtExpiry);
     }
 }
 
 TEST(DeadlineTimer, StartingAgainReplacesTheDeadlineAndStoppingSilencesIt)
 {
     DeadlineTimer timer;
+    const Deadline replacement = Deadline::after(150ms);
     int expirations = 0;
-    QObject::connect(&timer, &DeadlineTimer::expired, [&] { ++expirations; });
+    bool replacementPassed = false;
+    QObject::connect(&timer, &DeadlineTimer::expired, [&] {
+        ++expirations;
+        replacementPassed = replacement.hasPassed();
+    });
 
-    const auto started = Clock::now();
     timer.start(30ms);
-    timer.start(150ms);
-    ASSERT_TRUE(waitUntil([&] { return expirations > 0; }, 3s));
-    EXPECT_GE(Clock::now() - started, 150ms);
+    timer.start(replacement);
+    ASSERT_TRUE(waitUntil([&] { return expirations > 0; }));
+    EXPECT_TRUE(replacementPassed) << "the first deadline was replaced, not kept";
 
     timer.start(30ms);
     timer.stop();
@@ -75,17 +74,16 @@ TEST(DeadlineTimer, StartingAgainReplacesTheDeadlineAndStoppingSilencesIt)
 
 TEST(CancellableSleep, EndsAtItsDeadlineOrAtOnceWhenCancelledFromAnotherThread)
 {
-    const auto started = Clock::now();
+    const Deadline deadline = Deadline::after(60ms);
     testsupport::runTask(sleepFor(60ms, {}));
-    EXPECT_GE(Clock::now() - started, 60ms);
+    EXPECT_TRUE(deadline.hasPassed());
 
+    // An hour, past the hang limit: only the cancellation ends it.
     CancellationToken cancellation;
     std::thread canceller([cancellation] {
         std::this_thread::sleep_for(50ms);
         cancellation.cancel();
     });
-    const auto waitStarted = Clock::now();
     EXPECT_THROW(testsupport::runTask(sleepFor(1h, cancellation)), CancelledError);
-    EXPECT_LT(Clock::now() - waitStarted, 2s);
     canceller.join();
 }

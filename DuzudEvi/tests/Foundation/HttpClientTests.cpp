@@ -24,7 +24,6 @@ using testsupport::waitUntil;
 namespace {
 
 using Responder = std::shared_ptr<HttpResponder>;
-using Elapsed = std::chrono::steady_clock::duration;
 
 QList<QByteArray> piecesOf(const QByteArray& bytes, qsizetype size)
 {
@@ -54,20 +53,19 @@ protected:
 
     HttpResponse send(HttpRequest built, CancellationToken cancellation = {})
     {
-        return runTask(client.send(std::move(built), std::move(cancellation)), 10s);
+        return runTask(client.send(std::move(built), std::move(cancellation)));
     }
 
-    // The error a send ended with, and how long it took.
-    std::pair<std::optional<HttpError>, Elapsed> failureOf(HttpRequest built)
+    // The error a send ended with.
+    std::optional<HttpError> failureOf(HttpRequest built)
     {
-        const auto started = std::chrono::steady_clock::now();
         try {
             send(std::move(built));
         } catch (const HttpError& error) {
-            return {error, std::chrono::steady_clock::now() - started};
+            return error;
         }
         ADD_FAILURE() << "the request got an answer";
-        return {std::nullopt, std::chrono::steady_clock::now() - started};
+        return std::nullopt;
     }
 
     testsupport::ScopedCapturingLogger logger;
@@ -146,7 +144,7 @@ TEST_F(HttpClientOverLoopback, RedirectsKeepCredentialsWithinTheOriginAndNeverLe
             EXPECT_EQ(response.url, server.url("/landed"));
             EXPECT_EQ(server.requests("/landed").value(0).header("authorization"), "Bearer secret-token");
         } else {
-            const auto [error, elapsed] = failureOf(request("/moved"));
+            const std::optional<HttpError> error = failureOf(request("/moved"));
             ASSERT_TRUE(error);
             EXPECT_EQ(error->kind(), HttpError::Kind::transport);
             EXPECT_EQ(error->networkError(), QNetworkReply::InsecureRedirectError);
@@ -177,7 +175,7 @@ TEST_F(HttpClientOverLoopback, ABodyPastTheCapFailsWholeOrStreamed)
 
     EXPECT_EQ(send(capped("/at")).body, atTheCap);
     for (const QString& path : {QStringLiteral("/past"), QStringLiteral("/stream")}) {
-        const auto [error, elapsed] = failureOf(capped(path));
+        const std::optional<HttpError> error = failureOf(capped(path));
         ASSERT_TRUE(error) << path.toStdString();
         EXPECT_EQ(error->kind(), HttpError::Kind::bodyTooLarge);
         EXPECT_EQ(error->message(), "The response was larger than the size limit.");
@@ -190,22 +188,22 @@ TEST_F(HttpClientOverLoopback, IdleAndTotalDeadlinesEndTheExchange)
     server.route("GET", "/silent-after-headers", [](const testsupport::HttpRequest&, Responder responder) {
         responder->beginStream(200);
     });
-    // Each piece comes well within the idle limit, but the whole takes too long.
+    // A piece every 50 ms for half a minute: only the total deadline ends it early.
     server.route("GET", "/trickle", [](const testsupport::HttpRequest&, Responder responder) {
         responder->beginStream(200);
-        testsupport::streamChunks(responder, piecesOf(QByteArray(60, 't'), 1), 50ms);
+        testsupport::streamChunks(responder, piecesOf(QByteArray(600, 't'), 1), 50ms);
     });
+    // The deadline that must not end the exchange is far past the hang limit.
     struct Case {
         QString path;
         std::chrono::milliseconds idle;
         std::chrono::milliseconds total;
         HttpError::Kind kind;
-        std::chrono::milliseconds expected;
     };
     const std::vector<Case> cases = {
-        {"/silent", 200ms, 10s, HttpError::Kind::idleTimeout, 200ms},
-        {"/silent-after-headers", 200ms, 10s, HttpError::Kind::idleTimeout, 200ms},
-        {"/trickle", 400ms, 700ms, HttpError::Kind::totalTimeout, 700ms},
+        {"/silent", 200ms, 10min, HttpError::Kind::idleTimeout},
+        {"/silent-after-headers", 200ms, 10min, HttpError::Kind::idleTimeout},
+        {"/trickle", 10min, 700ms, HttpError::Kind::totalTimeout},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.path.toStdString());
@@ -213,14 +211,12 @@ TEST_F(HttpClientOverLoopback, IdleAndTotalDeadlinesEndTheExchange)
         limited.idleTimeout = test.idle;
         limited.totalTimeout = test.total;
 
-        const auto [error, elapsed] = failureOf(limited);
+        const std::optional<HttpError> error = failureOf(limited);
 
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), test.kind);
         EXPECT_TRUE(error->isTimeout());
         EXPECT_EQ(error->message(), "The request timed out.");
-        EXPECT_GE(elapsed, test.expected - 10ms);
-        EXPECT_LT(elapsed, test.expected + 2s);
     }
 }
 
@@ -253,7 +249,7 @@ TEST_F(HttpClientOverLoopback, TransportFailuresAreErrorsNotAnswers)
         post.method = "POST";
         post.body = "x";
 
-        const auto [error, elapsed] = failureOf(post);
+        const std::optional<HttpError> error = failureOf(post);
 
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), HttpError::Kind::transport);
@@ -271,7 +267,7 @@ TEST_F(HttpClientOverLoopback, AnUntrustedCertificateIsNeverAccepted)
     HttpRequest secure = request({});
     secure.url = tlsServer.url("/v1/models");
 
-    const auto [error, elapsed] = failureOf(secure);
+    const std::optional<HttpError> error = failureOf(secure);
 
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), HttpError::Kind::transport);
@@ -337,13 +333,14 @@ TEST_F(HttpClientOverLoopback, AStreamArrivesInOrderAfterItsHeadAndEndsOnce)
     delete exchange;
 }
 
-TEST_F(HttpClientOverLoopback, CancellingFromAnotherThreadAbortsPromptlyWithOneOutcome)
+TEST_F(HttpClientOverLoopback, CancellingFromAnotherThreadAbortsTheStreamWithOneOutcome)
 {
+    // A stream longer than the hang limit: only the cancellation ends the send in time.
     Responder serverSide;
     server.route("GET", "/endless", [&](const testsupport::HttpRequest&, Responder responder) {
         serverSide = responder;
         responder->beginStream(200);
-        testsupport::streamChunks(responder, piecesOf(QByteArray(4000, 'e'), 16), 5ms);
+        testsupport::streamChunks(responder, piecesOf(QByteArray(16 * 15'000, 'e'), 16), 5ms);
     });
     CancellationToken cancellation;
     QObject::connect(&server, &LoopbackHttpServer::requestReceived, [cancellation] {
@@ -360,11 +357,9 @@ TEST_F(HttpClientOverLoopback, CancellingFromAnotherThreadAbortsPromptlyWithOneO
         ++outcomes;
     };
 
-    const auto started = std::chrono::steady_clock::now();
-    runTask(watched(), 5s);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    runTask(watched());
     EXPECT_TRUE(cancelled);
-    EXPECT_TRUE(waitUntil([&] { return serverSide && !serverSide->isConnected(); }, 2s));
+    EXPECT_TRUE(waitUntil([&] { return serverSide && !serverSide->isConnected(); }));
     waitUntil([] { return false; }, 100ms);
     EXPECT_EQ(outcomes, 1);
 
@@ -408,7 +403,7 @@ TEST_F(HttpClientOverLoopback, AClientDestroyedMidRequestEndsTheWait)
         QTimer::singleShot(0, [&] { shortLived.reset(); });
     });
     try {
-        runTask(shortLived->send(request("/silent")), 5s);
+        runTask(shortLived->send(request("/silent")));
         ADD_FAILURE() << "the request got an answer";
     } catch (const HttpError& error) {
         EXPECT_EQ(error.kind(), HttpError::Kind::cancelled);
@@ -474,7 +469,7 @@ TEST_F(HttpClientOverLoopback, AServerReachedByItsAddressIsVerifiedAndAddressedB
     EXPECT_EQ(web->requests().last().header("host"), "fetch.test:" + QByteArray::number(web->port()));
     for (const std::optional<QString>& wrongName : {std::optional<QString>(QStringLiteral("other.test")),
                                                     std::optional<QString>()}) {
-        const auto [error, elapsed] = failureOf(byAddress(wrongName));
+        const std::optional<HttpError> error = failureOf(byAddress(wrongName));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->networkError(), QNetworkReply::SslHandshakeFailedError);
     }

@@ -76,6 +76,6 @@ TEST(PooledSerialQueue, AnIdleQueueHoldsNoThread)
     busy.async([] { std::this_thread::sleep_for(5ms); });
     later.async([&ran] { ran = true; });
     // With one thread in the pool, the second queue runs only once the first gave it back.
-    EXPECT_TRUE(pool.waitForDone(5000));
+    EXPECT_TRUE(pool.waitForDone(testsupport::hangLimitInMilliseconds));
     EXPECT_TRUE(ran);
 }

@@ -3,6 +3,7 @@
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryClone.h"
 #include "GitRemoteTesting.h"
+#include "ScopedHangGuard.h"
 #include "ThreadedTcpServer.h"
 
 #include <QFileInfo>
@@ -126,13 +127,13 @@ TEST(GitClone, FailuresNameTheCallAndACancelledCloneMakesNothing)
     EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
-TEST(GitClone, ASilentServerEndsTheCloneWithinTheStallLimit)
+TEST(GitClone, ASilentServerEndsTheCloneAtTheStallLimit)
 {
     ThreadedTcpServer silent(ThreadedTcpServer::staySilent);
     TemporaryFolder folder;
     GitRemoteAccess access;
     access.stallLimit = 300ms;
-    const auto start = std::chrono::steady_clock::now();
+    const testsupport::ScopedHangGuard guard("a clone from a silent server");
     try {
         LibGit2Repository::clone(QStringLiteral("http://127.0.0.1:") + QString::number(silent.port())
                                      + QStringLiteral("/o/r.git"),
@@ -141,7 +142,6 @@ TEST(GitClone, ASilentServerEndsTheCloneWithinTheStallLimit)
     } catch (const LibGit2Error& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("sent nothing for 0.3 seconds"))) << qPrintable(error.message());
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
 }
 
 TEST(GitClone, AServerOffGitHubThatAsksForCredentialsGetsNoTokenAndThePasswordIsHidden)

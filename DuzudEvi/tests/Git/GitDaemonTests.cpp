@@ -2,6 +2,7 @@
 #include "Git/LibGit2RepositoryFetch.h"
 #include "Git/LibGit2RepositoryPush.h"
 #include "GitRemoteTesting.h"
+#include "RunTask.h"
 
 #include <QFile>
 #include <QProcess>
@@ -11,8 +12,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <thread>
 
 using namespace duzudevi;
 using gittesting::git;
@@ -47,8 +46,7 @@ public:
                         QStringLiteral("--export-all"), QStringLiteral("--enable=receive-pack"),
                         QStringLiteral("--reuseaddr"), basePath});
         m_daemon.waitForStarted();
-        for (int attempt = 0; attempt < 100 && !isListening(); ++attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        testsupport::waitUntil([this] { return isListening(); });
     }
 
     ~GitDaemon()

@@ -19,7 +19,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <utility>
 
 using namespace duzudevi;
@@ -51,10 +50,7 @@ public:
     explicit QueueHeld(const QString& repository)
         : m_released(std::make_shared<std::atomic<bool>>(false))
         , m_task(GitManager::perform(repository, false, [released = m_released] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!*released && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return released->load();
+            return testsupport::blockUntil([&released] { return released->load(); });
         }))
     {
     }

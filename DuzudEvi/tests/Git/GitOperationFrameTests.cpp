@@ -23,13 +23,10 @@ using HeldClaim = ProjectFileCoordinator::HeldClaim;
 
 namespace {
 
-// Waits (on the queue's thread) until the flag is set or a second passed.
+// Waits (on the queue's thread) until the flag is set or the hang limit passed.
 bool waitForFlag(const std::atomic<bool>& flag)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 1s;
-    while (!flag && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    return flag;
+    return testsupport::blockUntil([&flag] { return flag.load(); });
 }
 
 QCoro::Task<int> markingFinished(QCoro::Task<int> task, std::shared_ptr<std::atomic<bool>> finished)
@@ -49,6 +46,8 @@ struct CoordinatedRun {
     {
     }
 
+    bool finishes() { return testsupport::waitUntil([this] { return finished->load(); }); }
+    // Only a check that it waits: a busy machine may make it look so anyway.
     bool finishesSoon() { return testsupport::waitUntil([this] { return finished->load(); }, 300ms); }
 };
 
@@ -187,7 +186,7 @@ TEST_F(GitOperationFrame, ARepositoryAmongSeveralClaimsOnlyItsOwnFolder)
     {
         HeldClaim besideIt = holdWrite(app, QStringLiteral("docs/notes.md"));
         CoordinatedRun run(library);
-        EXPECT_TRUE(run.finishesSoon());
+        EXPECT_TRUE(run.finishes());
         EXPECT_EQ(testsupport::runTask(std::move(run.task)), 7);
     }
     HeldClaim insideIt = holdWrite(app, QStringLiteral("packages/lib/src/main.cpp"));
@@ -220,5 +219,5 @@ TEST_F(GitOperationFrame, ABodyThatThrowsStillGivesItsClaimBack)
                  std::runtime_error);
     EXPECT_EQ(ProjectFileCoordinator::shared().snapshot(ProjectFileCoordinator::projectKey(repository)), std::nullopt);
     CoordinatedRun next(repository);
-    EXPECT_TRUE(next.finishesSoon());
+    EXPECT_TRUE(next.finishes());
 }

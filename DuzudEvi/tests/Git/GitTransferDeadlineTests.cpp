@@ -3,6 +3,7 @@
 #include "Git/LibGit2RepositoryFetch.h"
 #include "Git/LibGit2RepositoryPush.h"
 #include "GitRemoteTesting.h"
+#include "ScopedHangGuard.h"
 #include "ThreadedTcpServer.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,6 @@ QString loopbackAddress(const QString& scheme, const ThreadedTcpServer& server)
     return scheme + QStringLiteral("://127.0.0.1:") + QString::number(server.port()) + QStringLiteral("/o/r.git");
 }
 
-std::chrono::milliseconds elapsedSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-}
-
 void fetchOrigin(const QString& repository, const GitRemoteAccess& access)
 {
     LibGit2Repository::fetch(repository, QStringLiteral("origin"), access);
@@ -50,7 +46,7 @@ void pushMain(const QString& repository, const GitRemoteAccess& access)
 
 } // namespace
 
-TEST(GitTransferDeadline, ASilentServerEndsFetchAndPushWithinTheStallLimit)
+TEST(GitTransferDeadline, ASilentServerEndsFetchAndPushAtTheStallLimit)
 {
     ThreadedTcpServer silent(ThreadedTcpServer::staySilent);
     TemporaryFolder folder;
@@ -61,7 +57,7 @@ TEST(GitTransferDeadline, ASilentServerEndsFetchAndPushWithinTheStallLimit)
         TemporaryFolder scratch;
         const QString repository = repositoryWithRemote(scratch, loopbackAddress(scheme, silent));
         for (const auto& operation : {fetchOrigin, pushMain}) {
-            const auto start = std::chrono::steady_clock::now();
+            const testsupport::ScopedHangGuard guard("a transfer with a silent server");
             try {
                 operation(repository, access);
                 ADD_FAILURE() << "a silent server gave a result over " << qPrintable(scheme);
@@ -69,7 +65,6 @@ TEST(GitTransferDeadline, ASilentServerEndsFetchAndPushWithinTheStallLimit)
                 EXPECT_TRUE(error.message().contains(QStringLiteral("sent nothing for 0.3 seconds")))
                     << qPrintable(error.message());
             }
-            EXPECT_LT(elapsedSince(start), 3s) << qPrintable(scheme);
         }
     }
     EXPECT_GE(silent.connectionCount(), 6);
@@ -77,33 +72,36 @@ TEST(GitTransferDeadline, ASilentServerEndsFetchAndPushWithinTheStallLimit)
 
 TEST(GitTransferDeadline, AServerThatKeepsSendingSlowlyIsNotTakenForSilent)
 {
-    // One byte of an answer every 100 ms for about 1.5 s, then the end: each
-    // wait is far shorter than the limit, the whole answer far longer.
-    ThreadedTcpServer trickling([](int socket, const std::atomic<bool>& stopping) {
+    // One byte of an answer every 50 ms, then the end: each wait is a
+    // twentieth of the limit, the whole answer twice as long as it.
+    std::atomic<bool> answerSent = false;
+    ThreadedTcpServer trickling([&answerSent](int socket, const std::atomic<bool>& stopping) {
         ThreadedTcpServer::readRequestHead(socket, stopping);
-        const QByteArray answer = "HTTP/1.1 200 OK\r\nX-Slow: ";
+        const QByteArray answer = "HTTP/1.1 200 OK\r\nX-Slow: " + QByteArray(14, 's');
         for (const char byte : answer) {
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(50ms);
             ::send(socket, &byte, 1, MSG_NOSIGNAL);
         }
+        answerSent = true;
     });
     TemporaryFolder folder;
     const QString repository = repositoryWithRemote(folder, loopbackAddress(QStringLiteral("http"), trickling));
     GitRemoteAccess access;
-    access.stallLimit = 400ms;
+    access.stallLimit = 1s;
 
-    const auto start = std::chrono::steady_clock::now();
+    const testsupport::ScopedHangGuard guard("a fetch from a trickling server");
     try {
         fetchOrigin(repository, access);
         ADD_FAILURE() << "a cut-off answer gave a result";
     } catch (const LibGit2Error& error) {
         EXPECT_FALSE(error.message().contains(QStringLiteral("sent nothing"))) << qPrintable(error.message());
     }
-    EXPECT_GE(elapsedSince(start), 1s);
+    EXPECT_TRUE(answerSent) << "the fetch ended before the answer did";
 }
 
 TEST(GitTransferDeadline, CancellingEndsATransferThatIsWaitingForBytes)
 {
+    // A stall limit past the hang limit: only the cancellation ends the fetch.
     ThreadedTcpServer silent(ThreadedTcpServer::staySilent);
     TemporaryFolder folder;
     const QString repository = repositoryWithRemote(folder, loopbackAddress(QStringLiteral("http"), silent));
@@ -114,9 +112,10 @@ TEST(GitTransferDeadline, CancellingEndsATransferThatIsWaitingForBytes)
         std::this_thread::sleep_for(300ms);
         cancellation.cancel();
     });
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(fetchOrigin(repository, access), CancelledError);
-    EXPECT_LT(elapsedSince(start), 3s);
+    {
+        const testsupport::ScopedHangGuard guard("a cancelled fetch");
+        EXPECT_THROW(fetchOrigin(repository, access), CancelledError);
+    }
     canceller.join();
 }
 

@@ -31,14 +31,13 @@ protected:
     GitHubAPI::Response get(const QString& path, const QMap<QString, QString>& query = {})
     {
         return runTask(GitHubAPI::request(QStringLiteral("GET"), path, query, std::nullopt, QStringLiteral("the thing"),
-                                          std::nullopt),
-                       15s);
+                                          std::nullopt));
     }
 
     GitHubAPIError failureOf(QCoro::Task<GitHubAPI::Response> task)
     {
         try {
-            runTask(std::move(task), 15s);
+            runTask(std::move(task));
         } catch (const GitHubAPIError& error) {
             return error;
         }

@@ -25,7 +25,7 @@ protected:
     QStringList annotationsOf(qint64 id)
     {
         return testsupport::runTask(
-            VidivToolManager::checkRunAnnotations(id, GitHubRepository{QStringLiteral("acme"), QStringLiteral("shop")}), 15s);
+            VidivToolManager::checkRunAnnotations(id, GitHubRepository{QStringLiteral("acme"), QStringLiteral("shop")}));
     }
 
     testsupport::ScopedGitHubSignIn signIn;

@@ -5,7 +5,6 @@
 #include "GitHub/GitHubAPIError.h"
 #include "VidivToolManager/VidivToolManager.h"
 
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -54,14 +53,13 @@ protected:
 
     QString summary(const QStringList& notes)
     {
-        return testsupport::runTask(VidivToolManager::checksSummary(summarySHA, QStringLiteral("pull request #12"), notes,
-                                                                    shop),
-                                    15s);
+        return testsupport::runTask(
+            VidivToolManager::checksSummary(summarySHA, QStringLiteral("pull request #12"), notes, shop));
     }
 
     QString line(const QString& sha)
     {
-        return testsupport::runTask(VidivToolManager::pullRequestChecksLine(sha, shop.owner, shop.name), 15s);
+        return testsupport::runTask(VidivToolManager::pullRequestChecksLine(sha, shop.owner, shop.name));
     }
 
     const GitHubRepository shop{QStringLiteral("acme"), QStringLiteral("shop")};
@@ -147,6 +145,9 @@ TEST_F(ChecksSummaryOverFake, ReadsCheckRunsAndStatusesAtOnce)
 
 TEST_F(ChecksSummaryOverFake, AFailedCheckRunsReadFailsTheSummaryWithoutWaitingForTheStatuses)
 {
+    // The status read is never answered, and the client's time limit is past
+    // the hang limit: only cancelling the read ends the summary.
+    api.lengthenTimeLimits();
     std::vector<std::shared_ptr<testsupport::HttpResponder>> stalled;
     server->json("GET", summaryCommitPath + QStringLiteral("/check-runs"), R"({"message":"Not Found"})", 404);
     server->route("GET", summaryCommitPath + QStringLiteral("/status"),
@@ -154,8 +155,6 @@ TEST_F(ChecksSummaryOverFake, AFailedCheckRunsReadFailsTheSummaryWithoutWaitingF
                       stalled.push_back(std::move(responder));
                   });
 
-    QElapsedTimer clock;
-    clock.start();
     try {
         summary({});
         ADD_FAILURE() << "the summary did not fail";
@@ -163,8 +162,6 @@ TEST_F(ChecksSummaryOverFake, AFailedCheckRunsReadFailsTheSummaryWithoutWaitingF
         EXPECT_EQ(error.status(), 404);
         EXPECT_TRUE(error.description().contains(QStringLiteral("commit 3f2c1ab in acme/shop"))) << error.description().toStdString();
     }
-    // The stalled status read was cancelled, not waited out (its time limit is 5 s).
-    EXPECT_LT(clock.elapsed(), 3000);
 }
 
 TEST_F(ChecksSummaryOverFake, AFailedStatusReadFailsTheSummary)

@@ -39,7 +39,7 @@ class JobLogOverFake : public ::testing::Test {
 protected:
     void SetUp() override { signIn->setToken(QStringLiteral("gho_test_token")); }
 
-    QString logOfJob() { return testsupport::runTask(VidivToolManager::jobLog(7, shop), 15s); }
+    QString logOfJob() { return testsupport::runTask(VidivToolManager::jobLog(7, shop)); }
 
     QString refusal()
     {

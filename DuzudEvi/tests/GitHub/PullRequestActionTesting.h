@@ -31,13 +31,13 @@ protected:
 
     static Json arguments(const char* json) { return Json::parse(json); }
 
-    QString answerOf(QCoro::Task<QString> task) { return testsupport::runTask(std::move(task), 15s); }
+    QString answerOf(QCoro::Task<QString> task) { return testsupport::runTask(std::move(task)); }
 
     // The sentence of the GitHubToolError the action fails with.
     QString refusalOf(QCoro::Task<QString> task)
     {
         try {
-            const QString answer = testsupport::runTask(std::move(task), 15s);
+            const QString answer = testsupport::runTask(std::move(task));
             ADD_FAILURE() << "the action answered: " << answer.toStdString();
         } catch (const GitHubToolError& refusal) {
             return refusal.description();
@@ -49,7 +49,7 @@ protected:
     std::optional<GitHubAPIError> apiFailureOf(QCoro::Task<QString> task)
     {
         try {
-            const QString answer = testsupport::runTask(std::move(task), 15s);
+            const QString answer = testsupport::runTask(std::move(task));
             ADD_FAILURE() << "the action answered: " << answer.toStdString();
         } catch (const GitHubAPIError& failure) {
             return failure;

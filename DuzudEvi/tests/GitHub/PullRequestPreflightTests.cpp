@@ -31,7 +31,7 @@ protected:
 
     PullRequestTarget target(Json parameters = Json::object())
     {
-        return runTask(VidivToolManager::resolvePullRequestTarget(std::move(parameters), repository), 15s);
+        return runTask(VidivToolManager::resolvePullRequestTarget(std::move(parameters), repository));
     }
 
     QString targetRefusal(Json parameters = Json::object())
@@ -109,7 +109,7 @@ TEST_F(PullRequestPreflightSteps, TargetRefusalsSayWhatIsMissing)
 TEST_F(PullRequestPreflightSteps, CurrentBranchRefusesAnUnbornOrDetachedHead)
 {
     checkOutTracking(qs("work"), qs("origin/feature"));
-    const VidivToolManager::CurrentBranch branch = runTask(VidivToolManager::currentBranch(repository), 15s);
+    const VidivToolManager::CurrentBranch branch = runTask(VidivToolManager::currentBranch(repository));
     EXPECT_EQ(branch.name, qs("work"));
     EXPECT_EQ(branch.status.upstream, qs("origin/feature"));
 
@@ -171,7 +171,7 @@ TEST_F(PullRequestPreflightSteps, TheNumberArgumentIsTheAnswerWithoutAskingGitHu
 {
     git(repository, {qs("switch"), qs("-q"), qs("--detach")});
     const PullRequestTarget origin{octoRepo, qs("origin")};
-    EXPECT_EQ(runTask(VidivToolManager::pullRequestNumber(parsed(R"({"number":"5"})"), origin, repository), 15s), 5);
+    EXPECT_EQ(runTask(VidivToolManager::pullRequestNumber(parsed(R"({"number":"5"})"), origin, repository)), 5);
     EXPECT_TRUE(server->requests().isEmpty());
     // An invalid number fails before the detached HEAD is looked at.
     EXPECT_EQ(toolRefusalOf(VidivToolManager::pullRequestNumber(parsed(R"({"number":0})"), origin, repository)),
@@ -184,7 +184,7 @@ TEST_F(PullRequestPreflightSteps, WithoutANumberTheOpenPullRequestOfTheCurrentBr
     server->json("GET", qs("/repos/octo/repo/pulls"), R"([{"number":41},{"number":40}])");
     const PullRequestTarget origin{octoRepo, qs("origin")};
 
-    EXPECT_EQ(runTask(VidivToolManager::pullRequestNumber(Json::object(), origin, repository), 15s), 41);
+    EXPECT_EQ(runTask(VidivToolManager::pullRequestNumber(Json::object(), origin, repository)), 41);
 
     const auto requests = server->requests("GET", qs("/repos/octo/repo/pulls"));
     ASSERT_EQ(requests.size(), 1);
@@ -210,11 +210,11 @@ TEST_F(PullRequestPreflightSteps, WithoutAnOpenPullRequestTheLocalBranchIsNamed)
 TEST_F(PullRequestPreflightSteps, APullRequestIsReadByNumber)
 {
     server->json("GET", qs("/repos/octo/repo/pulls/7"), R"({"number":7,"title":"Fix"})");
-    const Json pullRequest = runTask(VidivToolManager::fetchPullRequest(7, octoRepo), 15s);
+    const Json pullRequest = runTask(VidivToolManager::fetchPullRequest(7, octoRepo));
     EXPECT_EQ(pullRequest, parsed(R"({"number":7,"title":"Fix"})"));
 
     server->json("GET", qs("/repos/octo/repo/pulls/8"), R"([1,2])");
-    EXPECT_EQ(runTask(VidivToolManager::fetchPullRequest(8, octoRepo), 15s), Json::object());
+    EXPECT_EQ(runTask(VidivToolManager::fetchPullRequest(8, octoRepo)), Json::object());
 }
 
 TEST_F(PullRequestPreflightSteps, AnIssueNumberIsRefusedWithTheIssuesTitle)
@@ -234,7 +234,7 @@ TEST_F(PullRequestPreflightSteps, AMissingPullRequestFailsWithItsOwn404)
 
     for (const qint64 number : {7, 9}) {
         try {
-            runTask(VidivToolManager::fetchPullRequest(number, octoRepo), 15s);
+            runTask(VidivToolManager::fetchPullRequest(number, octoRepo));
             ADD_FAILURE() << "pull request " << number << " was found";
         } catch (const GitHubAPIError& error) {
             EXPECT_EQ(error.status(), 404);

@@ -32,7 +32,7 @@ template<class T>
 QString toolRefusalOf(QCoro::Task<T> task)
 {
     try {
-        testsupport::runTask(std::move(task), std::chrono::seconds(15));
+        testsupport::runTask(std::move(task));
     } catch (const duzudevi::GitHubToolError& error) {
         return error.description();
     }

@@ -43,7 +43,7 @@ protected:
 
     QString view(int number)
     {
-        return runTask(VidivToolManager::viewPullRequest(number, octoRepo, checksLine), 15s);
+        return runTask(VidivToolManager::viewPullRequest(number, octoRepo, checksLine));
     }
 
     testsupport::ScopedGitHubSignIn signIn;
@@ -251,18 +251,18 @@ TEST_F(PullRequestView, AFailedReadStopsTheReadsStillRunning)
     server->json("GET", pullPath(16), R"({"state":"open","head":{"sha":"0123456789"}})");
     serveEmptyLists(16);
     server->json("GET", pullPath(16, "/files"), R"({"message":"Server Error"})", 500);
-    // Never answered: only cancelling it ends the view before the client's time limit.
+    // Never answered, and the client's time limit is past the hang limit:
+    // only cancelling the read ends the view.
+    api.lengthenTimeLimits();
     server->route("GET", pullPath(16, "/reviews"),
                   [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder>) {});
 
-    const auto started = std::chrono::steady_clock::now();
     try {
         view(16);
         ADD_FAILURE() << "the view did not fail";
     } catch (const GitHubAPIError& error) {
         EXPECT_EQ(error.status(), 500);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
 }
 
 TEST_F(PullRequestView, TheCommitReadsAskForOnePageOfCheckRunsAndTheWholeStatus)
@@ -271,8 +271,8 @@ TEST_F(PullRequestView, TheCommitReadsAskForOnePageOfCheckRunsAndTheWholeStatus)
     server->json("GET", qs("/repos/octo/repo/commits/abc123/status"), R"({"state":"pending"})");
     const QString what = qs("the checks of commit abc123");
 
-    const GitHubAPI::Response runs = runTask(VidivToolManager::checkRuns(octoRepo, qs("abc123"), what), 15s);
-    const GitHubAPI::Response status = runTask(VidivToolManager::combinedStatus(octoRepo, qs("abc123"), what), 15s);
+    const GitHubAPI::Response runs = runTask(VidivToolManager::checkRuns(octoRepo, qs("abc123"), what));
+    const GitHubAPI::Response status = runTask(VidivToolManager::combinedStatus(octoRepo, qs("abc123"), what));
 
     EXPECT_EQ(runs.data, QByteArray(R"({"total_count":0})"));
     EXPECT_EQ(status.data, QByteArray(R"({"state":"pending"})"));
@@ -282,7 +282,7 @@ TEST_F(PullRequestView, TheCommitReadsAskForOnePageOfCheckRunsAndTheWholeStatus)
     EXPECT_EQ(QString::fromUtf8(requests[1].target), qs("/repos/octo/repo/commits/abc123/status"));
 
     // A commit id that is not one cannot lead the request elsewhere.
-    EXPECT_THROW(runTask(VidivToolManager::combinedStatus(octoRepo, qs(".."), what), 15s), GitHubAPIError);
-    EXPECT_THROW(runTask(VidivToolManager::combinedStatus(octoRepo, qs("a/b?c"), what), 15s), GitHubAPIError);
+    EXPECT_THROW(runTask(VidivToolManager::combinedStatus(octoRepo, qs(".."), what)), GitHubAPIError);
+    EXPECT_THROW(runTask(VidivToolManager::combinedStatus(octoRepo, qs("a/b?c"), what)), GitHubAPIError);
     EXPECT_EQ(QString::fromUtf8(server->requests().last().target), qs("/repos/octo/repo/commits/a%2Fb%3Fc/status"));
 }

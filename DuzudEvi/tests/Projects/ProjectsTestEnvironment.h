@@ -8,6 +8,7 @@
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectLocations.h"
 #include "Storage/ProjectStateStore.h"
+#include "ScopedHangGuard.h"
 #include "TemporaryFolder.h"
 
 #include <QProcess>
@@ -111,7 +112,7 @@ private:
     {
         QProcess chattr;
         chattr.start("chattr", {flag, m_path});
-        return chattr.waitForFinished(10000) && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
+        return chattr.waitForFinished(testsupport::hangLimitInMilliseconds) && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
     }
 
     QString m_path;

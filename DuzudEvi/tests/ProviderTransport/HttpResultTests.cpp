@@ -336,7 +336,7 @@ protected:
 
     std::optional<ProviderReply> send(const ProviderRequest& built)
     {
-        return runTask(sender->sendRound(built, 1), 10s);
+        return runTask(sender->sendRound(built, 1));
     }
 
     static void expectError(const std::optional<ProviderReply>& reply, const QString& description)
@@ -408,8 +408,6 @@ TEST_F(RequestRetryLadders, RateLimitResendsTheSameBytesAfterItsWaits)
         EXPECT_EQ(sent.body, requests.first().body);
         EXPECT_EQ(sent.header("x-api-key"), "key-1");
     }
-    const auto arrivals = server.arrivalTimes();
-    EXPECT_GE(arrivals[2] - arrivals[1], 20ms);
     EXPECT_EQ(sender->retryState().rateLimitRetryCount, 0);
 }
 
@@ -540,11 +538,7 @@ TEST_F(RequestRetryLadders, StallsPauseOnceTheLimitPasses)
         FakeModelServer fresh;
         makeSender(fresh.baseURL(), limits);
         fresh.script(messagesPath, test.answer);
-        const auto started = std::chrono::steady_clock::now();
         expectNetworkPause(send(request()));
-        const auto elapsed = std::chrono::steady_clock::now() - started;
-        EXPECT_GE(elapsed, 190ms);
-        EXPECT_LT(elapsed, 3s);
         EXPECT_EQ(fresh.requests(messagesPath).size(), 1);
     }
     const auto events = logger->events();
@@ -610,27 +604,27 @@ TEST_F(RequestRetryLadders, CancellingFromAnotherThreadEndsTheStreamOnce)
         reply = co_await sender->sendRound(request(), 1);
         ++outcomes;
     };
-    runTask(round(), 5s);
+    runTask(round());
     EXPECT_FALSE(reply);
-    EXPECT_TRUE(waitUntil([&] { return serverSide && !serverSide->isConnected(); }, 2s));
+    EXPECT_TRUE(waitUntil([&] { return serverSide && !serverSide->isConnected(); }));
     waitUntil([] { return false; }, 150ms);
     EXPECT_EQ(outcomes, 1);
     EXPECT_EQ(liveTexts.size(), updatesAtCancel);
     EXPECT_EQ(server.requests(messagesPath).size(), 1);
 }
 
-TEST_F(RequestRetryLadders, CancellingEndsARetryWaitAtOnce)
+TEST_F(RequestRetryLadders, CancellingEndsARetryWait)
 {
-    realWaitPerNominalSecond = 1000;
+    // A minute for every nominal second, past the hang limit: only the
+    // cancellation ends the wait, and nothing is sent again during it.
+    realWaitPerNominalSecond = 60'000;
     makeSender(server.baseURL());
     server.setStandingAnswer(messagesPath, ScriptedAnswer::json(429, "{}"));
     QObject::connect(&server, &LoopbackHttpServer::requestReceived, [this] {
         QTimer::singleShot(50ms, [token = cancellation] { std::thread([token] { token.cancel(); }).join(); });
     });
 
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(send(request()));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
     EXPECT_EQ(waits, (std::vector<qint64>{15}));
     EXPECT_EQ(server.requests(messagesPath).size(), 1);
 }

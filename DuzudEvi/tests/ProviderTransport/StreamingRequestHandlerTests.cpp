@@ -369,7 +369,7 @@ protected:
         task->setTaskDescription("trace=trace-1 round=2");
         task->resume();
         handler.reset();
-        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 5s));
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
         return result.value_or(ProviderTransferResult{});
     }
 
@@ -437,16 +437,15 @@ TEST_F(ProviderSessionOverLoopback, ABodyPastTheCapFailsTheRequest)
 
 TEST_F(ProviderSessionOverLoopback, ARequestsOwnShorterTimeOutWins)
 {
+    // The session's own limit is past the hang limit: a timeout can only be the request's.
     ProviderSessionConfiguration configuration;
-    configuration.requestTimeout = 5s;
+    configuration.requestTimeout = 10min;
     makeSession(configuration);
     server.script(FakeModelServer::route(Format::anthropicMessages), ScriptedAnswer::stall(true));
     ProviderRequest impatient = request(server.baseURL() + "/messages");
     impatient.timeout = 150ms;
 
-    const auto started = std::chrono::steady_clock::now();
     const ProviderTransferResult result = exchange(impatient);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
     EXPECT_EQ(failureCode(result), URLErrorCode::timedOut);
 }
 
@@ -484,7 +483,7 @@ TEST_F(ProviderSessionOverLoopback, AnUntrustedCertificateIsNeverAccepted)
     openssl.setStandardErrorFile(QProcess::nullDevice());
     openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
                               "-keyout", keyPath, "-out", certificatePath});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+    if (!openssl.waitForFinished(testsupport::hangLimitInMilliseconds) || openssl.exitCode() != 0)
         GTEST_SKIP() << "openssl could not make a certificate";
     QFile certificateFile(certificatePath);
     QFile keyFile(keyPath);

@@ -1,6 +1,7 @@
 #include "RuntimeLog/AppRuntimeLogBridge.h"
 
 #include "CapturingLogger.h"
+#include "ScopedHangGuard.h"
 #include "TemporaryFolder.h"
 
 #include <QJsonDocument>
@@ -311,7 +312,7 @@ process.stdout.write(JSON.stringify({ posted, pageCalls, listenerCounts, results
 
     QProcess process;
     process.start(node, {harnessPath, scriptPath});
-    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_TRUE(process.waitForFinished(testsupport::hangLimitInMilliseconds));
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     const QVariantMap output = QJsonDocument::fromJson(process.readAllStandardOutput()).toVariant().toMap();
 

@@ -311,10 +311,7 @@ TEST_F(ProjectFileCoordinatorTest, CompatibleClaimsFromThreadsAndCoroutinesAreHe
     std::atomic<int> sawBoth = 0;
     const auto readTogether = [&] {
         ++inside;
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (inside.load() < 3 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(1ms);
-        if (inside.load() == 3)
+        if (testsupport::blockUntil([&] { return inside.load() == 3; }))
             ++sawBoth;
     };
 

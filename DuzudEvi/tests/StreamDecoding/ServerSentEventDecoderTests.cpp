@@ -2,6 +2,8 @@
 #include "StreamDecoding/ServerSentEventDecoder.h"
 #include "StreamDecoding/StreamTesting.h"
 
+#include "ScopedHangGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -137,27 +139,26 @@ TEST(ServerSentEventDecoder, DefaultLimitsAreGenerous)
 }
 
 // A search that went over the whole unfinished event again for every chunk
-// would take minutes here; each byte is looked at a bounded number of times.
+// would take minutes here even at memchr's speed, well past the hang limit;
+// each byte is looked at a bounded number of times.
 TEST(ServerSentEventDecoder, ALongEventInSmallChunksTakesLinearTime)
 {
     const QByteArray line = "data: " + QByteArray(60, 'q') + "\r\n";
     QByteArray body;
-    while (body.size() < 4 * 1024 * 1024)
+    while (body.size() < 8 * 1024 * 1024)
         body += line;
     body += "\r\n";
 
-    const auto started = std::chrono::steady_clock::now();
+    const testsupport::ScopedHangGuard guard("decoding one long event");
     ServerSentEventDecoder decoder;
     std::vector<Event> events;
     for (qsizetype start = 0; start < body.size(); start += 16) {
         for (Event& event : decoder.append(QByteArrayView(body).sliced(start, std::min<qsizetype>(16, body.size() - start))))
             events.push_back(std::move(event));
     }
-    const auto elapsed = std::chrono::steady_clock::now() - started;
 
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().data.size(), (body.size() - 2) / line.size() * 61 - 1);
-    EXPECT_LT(elapsed, std::chrono::seconds(10));
 }
 
 TEST(ServerSentEventDecoder, SniffsWhetherABodyIsAnEventStream)

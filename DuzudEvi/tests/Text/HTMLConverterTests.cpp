@@ -1,8 +1,8 @@
 #include "Text/HTMLConverter.h"
 
-#include <gtest/gtest.h>
+#include "ScopedHangGuard.h"
 
-#include <chrono>
+#include <gtest/gtest.h>
 
 using namespace duzudevi;
 
@@ -26,6 +26,14 @@ void expectConversions(const std::vector<ConversionCase>& cases)
         SCOPED_TRACE(row.html);
         EXPECT_EQ(textOf(row.html), QString::fromUtf8(row.expected));
     }
+}
+
+// For the pages that a conversion in more than linear time would take many
+// minutes over: past the hang limit, the test program stops.
+HTMLPage convertedWithinTheHangLimit(const QString& page)
+{
+    const testsupport::ScopedHangGuard guard("converting a pathological page");
+    return HTMLConverter::convert(page, std::nullopt);
 }
 
 } // namespace
@@ -281,13 +289,10 @@ TEST(HTMLConverter, UnclosedSkippedElementsConvertInLinearTime)
     const QString unit = QStringLiteral("<script>a ");
     const qsizetype repeats = 5 * 1024 * 1024 / unit.size();
     const QString page = unit.repeated(repeats) + QStringLiteral("<style>s");
-    const auto started = std::chrono::steady_clock::now();
-    const HTMLPage converted = HTMLConverter::convert(page, std::nullopt);
-    const auto elapsed = std::chrono::steady_clock::now() - started;
+    const HTMLPage converted = convertedWithinTheHangLimit(page);
     EXPECT_EQ(converted.text.size(), 2 * repeats + 1);
     EXPECT_TRUE(converted.text.startsWith(QStringLiteral("a a a")));
     EXPECT_TRUE(converted.text.endsWith(QStringLiteral("a s")));
-    EXPECT_LT(elapsed, std::chrono::seconds(30));
 }
 
 TEST(HTMLConverter, EndTagsInsideManyOpenDroppedElementsConvertInLinearTime)
@@ -297,9 +302,5 @@ TEST(HTMLConverter, EndTagsInsideManyOpenDroppedElementsConvertInLinearTime)
     const QString page = QStringLiteral("<p>shown</p>") + QStringLiteral("<nav>").repeated(repeats) +
                          QStringLiteral("</b>").repeated(repeats) + QStringLiteral("</nav>").repeated(repeats) +
                          QStringLiteral("<p>after</p>");
-    const auto started = std::chrono::steady_clock::now();
-    const HTMLPage converted = HTMLConverter::convert(page, std::nullopt);
-    const auto elapsed = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(converted.text, "shown\n\nafter");
-    EXPECT_LT(elapsed, std::chrono::seconds(30));
+    EXPECT_EQ(convertedWithinTheHangLimit(page).text, "shown\n\nafter");
 }

@@ -41,7 +41,7 @@ protected:
     ToolExecutionResult download(const QString& url, const QString& filePath) const
     {
         return testsupport::runTask(
-            tools->downloadFile(Json{{"url", url.toStdString()}, {"file_path", filePath.toStdString()}}, scope()), 60s);
+            tools->downloadFile(Json{{"url", url.toStdString()}, {"file_path", filePath.toStdString()}}, scope()));
     }
 
     QString url(const QString& path, const QString& host = FakeWebServer::host) const
@@ -185,8 +185,8 @@ TEST_F(DownloadFile, RedirectsAndErrorStatusesSaveNothing)
 
 TEST_F(DownloadFile, BodiesPastFiftyMegabytesAreRefusedAndNothingIsSaved)
 {
-    // The announced body never comes: only a download that gives up on the
-    // headers alone ends before the idle deadline.
+    // The announced body never comes: a download that waited for it would end
+    // at the idle deadline, a minute later, with another message.
     server->route("GET", "/announced.zip", [](const testsupport::HttpRequest&, Responder responder) {
         responder->sendRaw("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: 62914560\r\n\r\n");
     });
@@ -201,11 +201,9 @@ TEST_F(DownloadFile, BodiesPastFiftyMegabytesAreRefusedAndNothingIsSaved)
         testsupport::streamChunks(responder, QList<QByteArray>(50, QByteArray(1024 * 1024, 'e')), 1ms);
     });
 
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(download(url(QStringLiteral("/announced.zip")), QStringLiteral("a.zip")).message,
               url(QStringLiteral("/announced.zip")) + QStringLiteral(" is larger than 50 MB, the most download_file saves.")
                   + nothingSaved);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
     EXPECT_EQ(download(url(QStringLiteral("/streamed.zip")), QStringLiteral("s.zip")).message,
               url(QStringLiteral("/streamed.zip")) + QStringLiteral(" is larger than 50 MB, the most download_file saves.")
                   + nothingSaved);

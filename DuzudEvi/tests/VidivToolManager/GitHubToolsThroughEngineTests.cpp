@@ -10,11 +10,10 @@
 
 #include "VidivToolManager/VidivToolManager.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 using namespace duzudevi;
 using gittesting::git;
@@ -274,40 +273,40 @@ TEST_F(GitHubToolsThroughEngine, ALongAnswerIsCutAndAFailureIsNot)
 
 TEST_F(GitHubToolsThroughEngine, CancellingACallStopsItsRequestOrItsWaitForSignIn)
 {
-    const auto cancelledAfterAMoment = [this](const AgentTool& call) {
+    // Cancels the call once it is under way (its request or wait has begun).
+    const auto cancelledUnderWay = [this](const AgentTool& call, const std::function<bool()>& underWay) {
         std::optional<ToolExecutionResult> result;
-        QEventLoop loop;
         ToolManagerProtocol::BatchCompletion completion = [&](ToolBatchOutcome outcome) {
             result = std::get<std::vector<ToolExecutionResult>>(std::move(outcome)).at(0);
-            loop.quit();
         };
         engine.executeTools({call}, scope, completion);
-        QTimer::singleShot(300, &loop, [&] { engine.cancel({call}); });
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-        loop.exec();
+        EXPECT_TRUE(testsupport::waitUntil(underWay)) << "the call got under way";
+        engine.cancel({call});
+        testsupport::waitUntil([&] { return result.has_value(); });
         return result;
     };
 
-    // GitHub never answers: the request in flight is given up.
+    // GitHub never answers, and the client's time limit is past the hang
+    // limit: the request in flight is given up.
+    api.lengthenTimeLimits();
     std::vector<std::shared_ptr<testsupport::HttpResponder>> unanswered;
     server->route("GET", pullsPath, [&unanswered](const testsupport::HttpRequest&,
                                                   std::shared_ptr<testsupport::HttpResponder> responder) {
         unanswered.push_back(std::move(responder));
     });
-    const auto start = std::chrono::steady_clock::now();
-    const std::optional<ToolExecutionResult> stopped = cancelledAfterAMoment(gittesting::toolCall("github_pr", {{"action", "list"}}));
+    const std::optional<ToolExecutionResult> stopped =
+        cancelledUnderWay(gittesting::toolCall("github_pr", {{"action", "list"}}), [&] { return !unanswered.empty(); });
     ASSERT_TRUE(stopped);
     EXPECT_FALSE(stopped->success);
     EXPECT_EQ(stopped->message, qs("The request to GitHub for pull requests in octo/repo was cancelled."));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(unanswered.size(), 1u);
 
     // Waiting for a sign-in that never comes: the first failure stands.
     InstalledSignIn waitingRoom;
     waitingRoom.waiting->ending.reset();
     signIn->setToken(std::nullopt);
-    const std::optional<ToolExecutionResult> waitStopped =
-        cancelledAfterAMoment(gittesting::toolCall("github_repo", {{"action", "list"}}));
+    const std::optional<ToolExecutionResult> waitStopped = cancelledUnderWay(
+        gittesting::toolCall("github_repo", {{"action", "list"}}), [&] { return !waitingRoom.waiting->waitedSince.empty(); });
     ASSERT_TRUE(waitStopped);
     EXPECT_FALSE(waitStopped->success);
     EXPECT_TRUE(waitStopped->message.startsWith(signedOutText)) << qPrintable(waitStopped->message);

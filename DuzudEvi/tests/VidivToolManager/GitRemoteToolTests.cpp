@@ -1,11 +1,10 @@
 #include "Git/GitRemoteTesting.h"
 #include "Git/ThreadedTcpServer.h"
 #include "GitToolTesting.h"
+#include "RunTask.h"
 
 #include "GitHub/GitHubRepository.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -241,22 +240,17 @@ TEST_F(GitRemoteTools, CancellingAFetchStopsItsTransfer)
     const AgentTool fetch = gittesting::toolCall("git_fetch", Json::object());
 
     std::optional<std::vector<ToolExecutionResult>> results;
-    QEventLoop loop;
     ToolManagerProtocol::BatchCompletion completion = [&](ToolBatchOutcome outcome) {
         results = std::get<std::vector<ToolExecutionResult>>(std::move(outcome));
-        loop.quit();
     };
-    const auto start = std::chrono::steady_clock::now();
     engine.executeTools({fetch}, scope, completion);
-    QTimer::singleShot(300, &loop, [&] { engine.cancel({fetch}); });
-    // Without the cancellation the transfer would wait two minutes for the server.
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_TRUE(results);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return silent.connectionCount() >= 1; })) << "the fetch reaches the server";
+    engine.cancel({fetch});
+    // Without the cancellation the transfer would wait two minutes for the
+    // server, past the hang limit.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return results.has_value(); }));
     EXPECT_FALSE(results->at(0).success);
     EXPECT_EQ(results->at(0).message, qs("The request was cancelled."));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_GE(silent.connectionCount(), 1) << "the fetch had reached the server";
 }
 
 TEST_F(GitRemoteTools, PullFastForwardsThenIsUpToDate)

@@ -1,6 +1,7 @@
 #include "CapturingLogger.h"
 #include "FileAttributes.h"
 #include "FileSizeLimit.h"
+#include "ScopedHangGuard.h"
 #include "TemporaryFolder.h"
 
 #include "VidivToolManager/VidivToolManager.h"
@@ -392,7 +393,7 @@ TEST_F(ModifyFile, APipeIsRefusedWithoutBlocking)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     std::future<ToolExecutionResult> pending =
         std::async(std::launch::async, [this] { return modify(modifyActionCall("pipe", "append", "x")); });
-    if (pending.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    if (pending.wait_for(testsupport::hangLimit) != std::future_status::ready) {
         ADD_FAILURE() << "modify_file blocked on a named pipe";
         const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0)

@@ -1,6 +1,7 @@
 #include "AgentRunner/HEIFTesting.h"
 #include "AgentRunner/TestPictures.h"
 #include "CapturingLogger.h"
+#include "ScopedHangGuard.h"
 #include "TemporaryFolder.h"
 
 #include "AgentRunner/ContextTextFormatting.h"
@@ -297,7 +298,7 @@ TEST_F(ReadFile, PipesAndDevicesAreRefusedWithoutBlocking)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     // A read that blocks on the pipe would hang here: fail instead, and let it go by writing to the pipe.
     std::future<ToolExecutionResult> pending = std::async(std::launch::async, [this] { return read(QStringLiteral("pipe")); });
-    if (pending.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    if (pending.wait_for(testsupport::hangLimit) != std::future_status::ready) {
         ADD_FAILURE() << "read_file blocked on a named pipe";
         const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0)

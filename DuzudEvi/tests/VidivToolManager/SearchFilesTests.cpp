@@ -1,4 +1,5 @@
 #include "CapturingLogger.h"
+#include "ScopedHangGuard.h"
 #include "TemporaryFolder.h"
 
 #include "AgentRunner/ProjectContextManager.h"
@@ -394,15 +395,14 @@ TEST_F(SearchFiles, AnInvalidPatternIsRefusedAndLogged)
     EXPECT_EQ(shown(search({{"pattern", "^[[a-z]--[x-z]]+$"}}).message), "Found 1 match for '^[[a-z]--[x-z]]+$' in 1 file:\nv.txt:2 | bcd");
 }
 
+// Unstopped, either search below would run for hours, past the hang limit.
 TEST_F(SearchFiles, ACatastrophicPatternIsStoppedWithinSeconds)
 {
     write(QStringLiteral("fine.txt"), "aaa\n");
     // Beyond ASCII, so that ICU, not the linear engine, searches it.
     write(QStringLiteral("trap.txt"), QByteArray(40, 'a') + "\xC3\xA9\n");
-    const auto started = std::chrono::steady_clock::now();
+    const testsupport::ScopedHangGuard guard("a catastrophic search pattern");
     const ToolExecutionResult result = search({{"pattern", "(a+)+$"}, {"file_glob", "trap.txt"}});
-    const auto elapsed = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(elapsed, std::chrono::seconds(6));
     EXPECT_FALSE(result.success);
     EXPECT_EQ(shown(result.message), "The pattern '(a+)+$' took longer than 2 seconds on trap.txt, so the search was stopped. "
                               "Simplify the pattern (nested repeats such as (a+)+ can take forever on some lines), or "
@@ -425,9 +425,8 @@ TEST_F(SearchFiles, ACatastrophicNameFilterIsStoppedWithinSeconds)
 {
     const QString name = QString(200, u'a');
     write(name, "marker\n");
-    const auto started = std::chrono::steady_clock::now();
+    const testsupport::ScopedHangGuard guard("a catastrophic name filter");
     const ToolExecutionResult result = search({{"pattern", "marker"}, {"file_glob", "*a*a*a*a*a*a*a*a*a*a*a*b"}});
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
     EXPECT_FALSE(result.success);
     EXPECT_EQ(shown(result.message), shown("The file_glob '*a*a*a*a*a*a*a*a*a*a*a*b' could not be matched against the "
                                            "file name '" + name + "' within 2 seconds, so the search was stopped. Use "

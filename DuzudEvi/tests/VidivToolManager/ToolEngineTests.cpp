@@ -1,4 +1,5 @@
 #include "CapturingLogger.h"
+#include "RunTask.h"
 #include "ScopedEnvironmentVariable.h"
 #include "TemporaryFolder.h"
 #include "ToolBatchRunner.h"
@@ -8,10 +9,8 @@
 #include "VidivToolManager/VidivToolManager.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
-#include <QTimer>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -177,6 +176,19 @@ TEST_F(ToolEngine, ACancelBeforeACancellableCallStartsStopsItAndNothingElse)
     EXPECT_NE(again[0].message, QStringLiteral("Stopped."));
 }
 
+namespace {
+
+// Whether one call comes to wait for the project's claim.
+bool aCallWaitsForTheClaim(const QString& key)
+{
+    return testsupport::waitUntil([&key] {
+        const auto snapshot = ProjectFileCoordinator::shared().snapshot(key);
+        return snapshot && snapshot->waiting.size() == 1u;
+    });
+}
+
+} // namespace
+
 TEST_F(ToolEngine, AFileToolWaitsForAConflictingClaimAndGivesItsOwnBack)
 {
     ProjectFileCoordinator& coordinator = ProjectFileCoordinator::shared();
@@ -186,24 +198,16 @@ TEST_F(ToolEngine, AFileToolWaitsForAConflictingClaimAndGivesItsOwnBack)
 
     bool completed = false;
     std::vector<ToolExecutionResult> results;
-    QEventLoop loop;
     ToolManagerProtocol::BatchCompletion completion = [&](ToolBatchOutcome outcome) {
         results = std::get<std::vector<ToolExecutionResult>>(std::move(outcome));
         completed = true;
-        loop.quit();
     };
     engine.executeTools({toolCall("read_file", Json{{"file_path", "missing.txt"}})}, project(), completion);
-    QTimer::singleShot(300, &loop, &QEventLoop::quit);
-    loop.exec();
+    ASSERT_TRUE(aCallWaitsForTheClaim(key));
     EXPECT_FALSE(completed) << "the read waits while the whole tree is claimed";
-    ASSERT_TRUE(coordinator.snapshot(key));
-    EXPECT_EQ(coordinator.snapshot(key)->waiting.size(), 1u);
 
     tree.reset();
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (!completed)
-        loop.exec();
-    ASSERT_TRUE(completed);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return completed; }));
     EXPECT_EQ(results.size(), 1u);
     EXPECT_FALSE(coordinator.snapshot(key)) << "a finished call holds nothing, whatever its result";
 }
@@ -309,29 +313,23 @@ TEST_F(ToolEngine, NoToolChangesTheAppsOwnData)
 
 TEST_F(ToolEngine, ACancelWhileTheBatchRunsStopsItsLaterCancellableCallsOnly)
 {
-    ProjectFileCoordinator& coordinator = ProjectFileCoordinator::shared();
+    const QString key = ProjectFileCoordinator::projectKey(root);
     auto tree = std::make_unique<ProjectFileCoordinator::HeldClaim>(
-        coordinator.acquireBlocking(ProjectFileCoordinator::Claim::tree(), ProjectFileCoordinator::projectKey(root)));
+        ProjectFileCoordinator::shared().acquireBlocking(ProjectFileCoordinator::Claim::tree(), key));
     const AgentTool read = toolCall("read_file", Json{{"file_path", "notes.txt"}});
     const AgentTool fetch = toolCall("git_fetch", Json::object());
     const AgentTool list = toolCall("list_files", Json{{"pattern", "*"}});
 
     std::optional<std::vector<ToolExecutionResult>> results;
-    QEventLoop loop;
     ToolManagerProtocol::BatchCompletion completion = [&](ToolBatchOutcome outcome) {
         results = std::get<std::vector<ToolExecutionResult>>(std::move(outcome));
-        loop.quit();
     };
     engine.executeTools({read, fetch, list}, project(), completion);
     // The first call waits for the claim; the pause comes meanwhile.
-    QTimer::singleShot(100, &loop, &QEventLoop::quit);
-    loop.exec();
+    ASSERT_TRUE(aCallWaitsForTheClaim(key));
     engine.cancel({read, fetch, list});
     tree.reset();
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (!results)
-        loop.exec();
-    ASSERT_TRUE(results);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return results.has_value(); }));
     ASSERT_EQ(results->size(), 3u);
     EXPECT_NE((*results)[0].message, QStringLiteral("Stopped."));
     EXPECT_EQ((*results)[1].message, QStringLiteral("Stopped."));

@@ -101,8 +101,7 @@ TEST_F(ApplicationProcessTest, ALinkGivenToASecondStartReachesTheRunningApplicat
         [&] {
             output += QString::fromUtf8(first.readAllStandardOutput());
             return output.contains(QStringLiteral("project_id=ABC"));
-        },
-        std::chrono::seconds(30)))
+        }))
         << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[WARN] Project link names no known project | action=open_project_link project_id=ABC")))
         << output.toStdString();

@@ -47,7 +47,7 @@ public:
         const QString screen = QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height());
         m_server.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                                 screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_server.waitForStarted() || !waitUntil([this] { return m_server.canReadLine(); }, std::chrono::seconds(10))) {
+        if (!m_server.waitForStarted() || !waitUntil([this] { return m_server.canReadLine(); })) {
             m_unavailableReason = QStringLiteral("Xvfb did not start: ") + QString::fromUtf8(m_server.readAllStandardError());
             return;
         }
@@ -149,7 +149,7 @@ protected:
     void quitBySignal(QProcess& process)
     {
         process.terminate();
-        ASSERT_TRUE(process.waitForFinished(20000)) << "the application did not quit on SIGTERM";
+        ASSERT_TRUE(process.waitForFinished(testsupport::hangLimitInMilliseconds)) << "the application did not quit on SIGTERM";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
@@ -184,8 +184,7 @@ TEST_F(ApplicationUnderXvfbTest, ShowsItsWindowTakesASecondStartsLinkAndRemember
         [&] {
             output += QString::fromUtf8(first.readAllStandardOutput());
             return output.contains(QStringLiteral("project_id=ABC"));
-        },
-        std::chrono::seconds(30)))
+        }))
         << output.toStdString();
 
     quitBySignal(first);

@@ -98,7 +98,7 @@ protected:
     void runRequest(const QString& root)
     {
         startRequest(root);
-        ASSERT_TRUE(testsupport::waitUntil([this] { return outcome.has_value(); }, std::chrono::seconds(30)));
+        ASSERT_TRUE(testsupport::waitUntil([this] { return outcome.has_value(); }));
         ASSERT_TRUE(std::holds_alternative<duzudevi::AgentFinalResponse>(*outcome))
             << std::get<duzudevi::VidivError>(*outcome).message().toStdString();
     }

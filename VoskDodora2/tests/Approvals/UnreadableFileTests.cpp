@@ -1,5 +1,6 @@
 #include "Approvals/UnreadableFile.h"
 
+#include "Support/SetAsideStamps.h"
 #include "TemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -17,21 +18,6 @@ using namespace vosk;
 namespace {
 
 const char* childFileVariable = "TARNWICK_TEST_SET_ASIDE_FILE";
-
-QString utcStamp(const QDateTime& moment)
-{
-    return moment.toUTC().toString("yyyyMMdd-HHmmss");
-}
-
-// The stamps a set-aside started now may carry, allowing for a slow machine.
-QStringList stampsFromNow(int seconds = 4)
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QStringList stamps;
-    for (int second = 0; second < seconds; ++second)
-        stamps.append(utcStamp(now.addSecs(second)));
-    return stamps;
-}
 
 // The name with one of the stamps in place of "STAMP", or nothing.
 bool matchesOneStamp(const QString& name, const QString& pattern, const QStringList& stamps)
@@ -58,7 +44,7 @@ TEST(UnreadableFileTest, TheNewNameCarriesTheStampBeforeTheLastExtension)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name.toStdString());
         const QString path = temp.writeFile("state/" + row.name, row.name.toUtf8());
-        const QStringList stamps = stampsFromNow();
+        const QStringList stamps = vosk::testing::setAsideStampsFromNow();
         const std::optional<QString> moved = setAsideUnreadableFile(path);
         ASSERT_TRUE(moved);
         EXPECT_EQ(QFileInfo(*moved).absolutePath(), temp.filePath("state"));
@@ -72,7 +58,7 @@ TEST(UnreadableFileTest, TakenNamesAreSkippedAndNeverReplaced)
 {
     testsupport::TemporaryFolder temp;
     const QString path = temp.writeFile("state/integrations.json", "damaged");
-    const QStringList stamps = stampsFromNow();
+    const QStringList stamps = vosk::testing::setAsideStampsFromNow();
     for (const QString& stamp : stamps) {
         temp.writeFile("state/integrations.unreadable-" + stamp + ".json", "first");
         // A link to nothing is taken too.
@@ -90,7 +76,7 @@ TEST(UnreadableFileTest, TenTakenNamesOrAFailedMoveLeaveTheFileWhereItWas)
 {
     testsupport::TemporaryFolder temp;
     const QString path = temp.writeFile("state/LOCK", "damaged");
-    const QStringList stamps = stampsFromNow();
+    const QStringList stamps = vosk::testing::setAsideStampsFromNow();
     for (const QString& stamp : stamps) {
         temp.writeFile("state/LOCK.unreadable-" + stamp, "taken");
         for (int attempt = 2; attempt <= 10; ++attempt)
@@ -133,10 +119,10 @@ TEST(UnreadableFileTest, StampIsUtcWithWesternDigitsWhateverTheZoneAndLanguage)
     environment.insert("LANGUAGE", "ar");
     QProcess child;
     child.setProcessEnvironment(environment);
-    const QStringList stamps = stampsFromNow(20);
+    const QStringList stamps = vosk::testing::setAsideStampsFromNow();
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=UnreadableFileInOtherLocale.SetsAsideTheNamedFile"});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(testsupport::hangLimitInMilliseconds));
     ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
     const QString moved = QString::fromUtf8(temp.readFile("integrations.json.moved-to"));
     EXPECT_TRUE(matchesOneStamp(QFileInfo(moved).fileName(), "integrations.unreadable-STAMP.json", stamps))

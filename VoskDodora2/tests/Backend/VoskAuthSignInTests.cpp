@@ -7,6 +7,7 @@
 #include "Json/JsonText.h"
 #include "Support/ScopedChatSessions.h"
 #include "Support/VoskBackendFixture.h"
+#include "ScopedHangGuard.h"
 
 namespace vosk {
 namespace {
@@ -174,7 +175,7 @@ TEST_F(VoskAuthSignInTests, SignOutRevokesTheOldTokenAfterTheSessionIsGone)
     VoskAuth::signOut();
     EXPECT_FALSE(VoskAuth::currentAccount());
     EXPECT_FALSE(storedRefreshToken());
-    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_TRUE(ended.wait(testsupport::hangLimitInMilliseconds));
     EXPECT_TRUE(ended.first().first().toBool());
 
     const QList<testsupport::HttpRequest> revoked = backend.requests("POST", "auth/revoke");
@@ -203,7 +204,7 @@ TEST_F(VoskAuthSignInTests, TheRevocationsAnswerNeedsNoBodyAndItsFailureChangesN
         backend.enqueue("POST", "auth/revoke", answer);
         ended.clear();
         VoskAuth::signOut();
-        ASSERT_TRUE(ended.wait(5000));
+        ASSERT_TRUE(ended.wait(testsupport::hangLimitInMilliseconds));
         EXPECT_EQ(ended.first().first().toBool(), succeeds) << answer.status << " " << answer.body.toStdString();
         EXPECT_FALSE(VoskAuth::currentAccount());
     }

@@ -43,7 +43,7 @@ protected:
     {
         logger->clear();
         try {
-            runTask(VoskTransport::data(std::move(built), &client, std::move(cancellation)), 10s);
+            runTask(VoskTransport::data(std::move(built), &client, std::move(cancellation)));
         } catch (const UserFacingError&) {
         }
         const auto events = logger->eventsWithAction(QStringLiteral("network_request"));
@@ -74,7 +74,7 @@ TEST_F(VoskTransportOverLoopback, AnAnswerIsReturnedAsSentAndLoggedOnceWithTimin
     post.body = "{}";
     post.setHeader("X-Client-Type", "quiver_box");
 
-    const HttpResponse answer = runTask(VoskTransport::data(post, &client), 10s);
+    const HttpResponse answer = runTask(VoskTransport::data(post, &client));
 
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body, "{\"ok\":true}");
@@ -179,7 +179,7 @@ TEST_F(VoskTransportOverLoopback, FailuresAreLoggedOnceWithTheirClassAndThrownUn
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        EXPECT_THROW(runTask(VoskTransport::data(test.request, &client), 10s), HttpError);
+        EXPECT_THROW(runTask(VoskTransport::data(test.request, &client)), HttpError);
         const testsupport::CapturedEvent event = eventOf(test.request);
 
         EXPECT_EQ(event.level, VidivLogLevel::warning);
@@ -202,7 +202,7 @@ TEST_F(VoskTransportOverLoopback, ACancelIsLoggedAtInfoAndThrownAsACancel)
     CancellationToken cancellation;
     server.route("GET", "/silent", [cancellation](const testsupport::HttpRequest&, Responder) { cancellation.cancel(); });
 
-    EXPECT_THROW(runTask(VoskTransport::data(request(server.url("/silent")), &client, cancellation), 10s),
+    EXPECT_THROW(runTask(VoskTransport::data(request(server.url("/silent")), &client, cancellation)),
                  CancelledError);
 
     const auto events = logger->eventsWithAction(QStringLiteral("network_request"));
@@ -217,7 +217,7 @@ TEST_F(VoskTransportOverLoopback, ACredentialNeverTravelsOverPlainHttpOffThisMac
 {
     HttpRequest plain = request(QUrl(QStringLiteral("http://api.%1/auth/me").arg(VoskTransport::backendDomains().at(0))));
 
-    EXPECT_THROW(runTask(VoskTransport::data(plain, &client), 10s), HttpError);
+    EXPECT_THROW(runTask(VoskTransport::data(plain, &client)), HttpError);
 
     const auto events = logger->eventsWithAction(QStringLiteral("network_request"));
     ASSERT_EQ(events.size(), 1);

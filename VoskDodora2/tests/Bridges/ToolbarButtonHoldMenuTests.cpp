@@ -1,5 +1,7 @@
 #include "Bridges/ToolbarButtonHoldMenu.h"
 
+#include "ScopedHangGuard.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QTest>
@@ -118,7 +120,8 @@ TEST_F(ToolbarButtonHoldMenuTest, HoldingTheButtonOpensTheMenuAndItsEntryPerform
         m_run->menu()->actions().first()->trigger();
         m_run->menu()->close();
     });
-    QTimer::singleShot(3000, m_run, [this] {
+    // A hang guard: the menu's loop would otherwise never end.
+    QTimer::singleShot(testsupport::hangLimit, m_run, [this] {
         if (m_run->menu())
             m_run->menu()->close();
     });

@@ -58,7 +58,7 @@ TEST_F(ChatCompactionTests, ACompactionOnRequestAddsOneSummaryEntryClearsTheRunL
     EXPECT_FALSE(model->sendSteer());
     EXPECT_FALSE(model->canCompact());
 
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isCompacting(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isCompacting(); }));
     const auto& history = chat->conversationHistory();
     ASSERT_EQ(history.size(), 3u);
     EXPECT_TRUE(history.back().isCompaction());
@@ -112,7 +112,7 @@ TEST_F(ChatCompactionTests, AnExpiredBackgroundRunCancelsTheCompactionAndLeavesT
     ASSERT_TRUE(testsupport::waitUntil([&] { return !server.requests().isEmpty(); }));
 
     AgentBackgroundTasks::shared().expire(onlyBackgroundRun());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isCompacting(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isCompacting(); }));
 
     EXPECT_EQ(chat->conversationHistory().size(), 2u);
     EXPECT_TRUE(model->turnError());
@@ -151,7 +151,7 @@ TEST_F(ChatCompactionTests, AFailedCompactionShowsAKnownSentenceAndARefusedBackg
     server.script(FakeModelServer::route(messagesFormat),
                   ScriptedAnswer::json(400, R"({"type":"error","error":{"type":"invalid_request_error","message":"raw gateway text"}})"));
     model->compactContext();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isCompacting(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isCompacting(); }));
 
     EXPECT_TRUE(logged(QStringLiteral("Compaction runs without a background task")));
     EXPECT_EQ(server.requests().size(), 1) << "the compaction went on without background time";
@@ -176,7 +176,7 @@ TEST_F(ChatCompactionTests, AMidTurnCompactionReplacesItsProgressLineInPlaceOrAp
     model->processTurn(QStringLiteral("Plant tulips"), {}, {}, request, true);
 
     const QString note = QStringLiteral("Compacted the context to fit the window");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return logTexts().contains(note); }, std::chrono::seconds(20)))
+    ASSERT_TRUE(testsupport::waitUntil([&] { return logTexts().contains(note); }))
         << logTexts().join(" | ").toStdString();
     EXPECT_EQ(logTexts(), (QStringList{QStringLiteral("Read README.md"), note}));
     EXPECT_EQ(model->activity().progressLog().back().kind, ToolActionLine::Kind::toolCompleted);

@@ -104,11 +104,11 @@ TEST_F(ChatFormAnswerTests, AnswersGoToTheAgentAsATurnWithoutAPromptOfTheirOwn)
     EXPECT_TRUE(card(QStringLiteral("size"))->isCompleted);
     EXPECT_EQ(card(QStringLiteral("answered"))->response, QStringLiteral("Yes"));
     EXPECT_FALSE(IntegrationOfferStore::shared().isDeclined(chat->id(), QStringLiteral("stripe")));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !running.empty(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !running.empty(); }));
     EXPECT_FALSE(running.front().prompt);
     EXPECT_EQ(running.front().serverUserPrompt, QStringLiteral("Answered follow-up questions"));
     EXPECT_TRUE(running.front().attachmentFilenames.isEmpty());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
 
     EXPECT_FALSE(model->turnError());
     EXPECT_EQ(userPromptCount(), 1) << "no prompt entry for the answers";

@@ -19,7 +19,7 @@ protected:
     }
     bool waitForEither(const Calls& calls)
     {
-        return testsupport::waitUntil([&] { return calls.notReady + calls.ready > 0; }, std::chrono::seconds(20));
+        return testsupport::waitUntil([&] { return calls.notReady + calls.ready > 0; });
     }
     QList<RecordingAnalyticsClient::Event> failures() { return analytics.client().events(QStringLiteral("chat_failed")); }
 };
@@ -95,7 +95,7 @@ TEST_F(ChatHostedEndpointTests, ATurnThatStartedDuringTheWaitKeepsTheChatAndTheW
     EXPECT_EQ(calls.ready, 0);
     EXPECT_FALSE(model->turnError()) << "nothing failed";
     EXPECT_TRUE(failures().isEmpty());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
 }
 
 } // namespace

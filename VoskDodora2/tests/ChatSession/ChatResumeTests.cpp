@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE(testsupport::waitUntil([&] {
             const auto stored = storedRequest();
             return stored && stored->checkpoint && model->isProcessing();
-        }, std::chrono::seconds(20)));
+        }));
         ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests().size() == 2; }))
             << "the model was asked again after the tool call and stalls";
         model->pause(Reason::networkRetriesExceeded, QStringLiteral("Paused."));
@@ -59,12 +59,12 @@ TEST_F(ChatResumeTests, AResumeContinuesTheSameRequestFromItsCheckpointWithoutAN
     model->resumePausedRequest();
     EXPECT_TRUE(environment.logger->eventsWithAction(QStringLiteral("resumePausedRequest")).isEmpty())
         << "the second tap is ignored without a word";
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !running.empty(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !running.empty(); }));
     EXPECT_EQ(running.front().id, paused.id);
     EXPECT_EQ(running.front().createdAt, paused.createdAt);
     EXPECT_EQ(running.front().checkpoint, paused.checkpoint);
     EXPECT_FALSE(UnreadChatsStore::shared().pausedChats().contains(chat->id()));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
 
     EXPECT_FALSE(model->turnError());
     EXPECT_EQ(server.requests().size(), requestsBefore + 1) << "one turn for two taps";

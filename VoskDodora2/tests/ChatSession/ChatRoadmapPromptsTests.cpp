@@ -66,8 +66,7 @@ protected:
     }
     bool waitForTurnEnd()
     {
-        return testsupport::waitUntil([&] { return !model->isProcessing() && !model->activeRunID(); },
-                                      std::chrono::seconds(20));
+        return testsupport::waitUntil([&] { return !model->isProcessing() && !model->activeRunID(); });
     }
 };
 
@@ -106,8 +105,7 @@ TEST_F(ChatRoadmapPromptsTests, APromptSentInANewRoadmapProjectCarriesTheBlockTh
                                  FakeModelServer::textAnswerEvents(messagesFormat, QStringLiteral("Planner")))}}));
 
     model->sendPrompt(QStringLiteral("Make a planner"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return chat->entryCount() == 2 && !model->isProcessing(); },
-                                       std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return chat->entryCount() == 2 && !model->isProcessing(); }));
 
     EXPECT_EQ(chat->conversationHistory()[0].displayText(), QStringLiteral("Make a planner"));
     const auto sent = server.requests(FakeModelServer::route(messagesFormat));
@@ -134,7 +132,7 @@ TEST_F(ChatRoadmapPromptsTests, ATicketTurnImplementsTheLastOpenTicketWithItsDra
     model->startRoadmapItem(settings);
     EXPECT_EQ(storedRoadmap().items[1].status, Status::inProgress) << "marked before the turn is accepted";
     EXPECT_EQ(model->workingRoadmapItemID(), QStringLiteral("t3"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return model->isProcessing(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model->isProcessing(); }));
     ASSERT_TRUE(waitForTurnEnd());
     ASSERT_FALSE(model->turnError()) << model->turnError()->message().toStdString();
 
@@ -185,7 +183,7 @@ TEST_F(ChatRoadmapPromptsTests, AnUpdatedRoadmapMidTurnPointsTheChatAtItsTicketA
     server.script(FakeModelServer::route(messagesFormat), ScriptedAnswer::stall(true));
 
     startTurn(QStringLiteral("Log the watering"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return model->workingRoadmapItemID().has_value(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model->workingRoadmapItemID().has_value(); }));
     EXPECT_EQ(model->workingRoadmapItemID(), QStringLiteral("t2"));
     EXPECT_TRUE(model->isProcessing());
     const auto snapshot = RoadmapTranscript::shared().turnStart(chat->id());
@@ -213,7 +211,7 @@ TEST_F(ChatRoadmapPromptsTests, AStartThatCannotBeginPutsAPendingTicketBackButNe
         model->startRoadmapItem(ticket);
         EXPECT_FALSE(IntegrationOfferStore::shared().isDeclined(chat->id(), QStringLiteral("github")))
             << "the person asked for the ticket, so offers may come again";
-        ASSERT_TRUE(testsupport::waitUntil([&] { return model->turnError().has_value(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return model->turnError().has_value(); }));
 
         EXPECT_EQ(storedRoadmap().items[1].status, before);
         EXPECT_FALSE(model->workingRoadmapItemID());
@@ -303,8 +301,7 @@ TEST_F(ChatRoadmapPromptsTests, AskingForMoreIdeasSendsTheAppsRequestWithTheRoad
 
     model->requestMoreRoadmapIdeas();
     EXPECT_FALSE(chat->hasOpenFormCard()) << "asking the roadmap answers the open question card";
-    ASSERT_TRUE(testsupport::waitUntil([&] { return model->isProcessing() && chat->entryCount() == 2; },
-                                       std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model->isProcessing() && chat->entryCount() == 2; }));
 
     const auto request = *chat->resumableChatRequest();
     EXPECT_EQ(request.serverUserPrompt, QStringLiteral("More ideas for the roadmap"));

@@ -41,13 +41,13 @@ protected:
             ++calls;
             *outcome = started;
         });
-        testsupport::waitUntil([&] { return outcome->has_value(); }, std::chrono::seconds(20));
+        testsupport::waitUntil([&] { return outcome->has_value(); });
         EXPECT_LE(calls, 1);
         return *outcome;
     }
     bool waitForTurnEnd()
     {
-        return testsupport::waitUntil([&] { return !model->isProcessing(); }, std::chrono::seconds(20));
+        return testsupport::waitUntil([&] { return !model->isProcessing(); });
     }
     const ConversationEntry::UserPrompt* lastUserPrompt() const
     {
@@ -288,7 +288,7 @@ TEST_F(ChatSendPromptTests, PromptsCountTheAccountsOrdinalAndAskForNotifications
         EXPECT_EQ(submitted.value(QStringLiteral("prompt_ordinal")), ordinal);
         EXPECT_EQ(submitted.value(QStringLiteral("is_first_prompt")), ordinal == 1);
         EXPECT_EQ(submitted.value(QStringLiteral("is_first_prompt_in_project")), ordinal == 1);
-        testsupport::waitUntil([&] { return desktop->authorizationRequests > 0; }, std::chrono::milliseconds(500));
+        testsupport::waitUntil([&] { return desktop->authorizationRequests > 0; });
     }
     EXPECT_EQ(desktop->authorizationRequests, 1) << "the question failed, yet the app's run asks only once";
     EXPECT_EQ(userPromptCount(), 2);

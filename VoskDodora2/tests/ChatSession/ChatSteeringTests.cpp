@@ -42,7 +42,7 @@ TEST_F(ChatSteeringTests, MessagesSentBetweenRoundsReachTheNextRequestInOrderAnd
     ASSERT_EQ(model->pendingSteers().size(), 2u);
     EXPECT_EQ(model->pendingSteers()[0].text, QStringLiteral("Use the blue pots"));
     tools->script.releaseBatches();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2);

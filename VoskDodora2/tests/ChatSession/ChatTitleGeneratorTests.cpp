@@ -121,14 +121,14 @@ TEST_F(ChatTitleGeneratorTest, TheChatsModelNamesTheChatAndTheCleanedTitleIsSave
 TEST_F(ChatTitleGeneratorTest, AnUnusableReplyOrAFailedRequestLeavesTheFallbackTitleAndOnlyTheFailureIsLogged)
 {
     server.script(completions, ScriptedAnswer::json(200, completionAnswer(QStringLiteral("one two three four five six seven eight nine"))));
-    runTask(ChatTitleGenerator::titleChat(chat->id(), QStringLiteral("Add dark mode"), QStringLiteral("Add dark mode")), 10s);
+    runTask(ChatTitleGenerator::titleChat(chat->id(), QStringLiteral("Add dark mode"), QStringLiteral("Add dark mode")));
     EXPECT_EQ(title(), QStringLiteral("Add dark mode"));
     EXPECT_TRUE(titleWarnings().isEmpty()) << "a rejected reply is no failure";
 
     const auto second = ChatStore::shared().createThread(std::nullopt, QStringLiteral("Chat"));
     vosk::ChatModelPicks::shared().setPick(second->id(), ModelChoice(AIProvider::freeModels, QStringLiteral("glm-5")));
     server.script(completions, ScriptedAnswer::json(500, R"({"error":{"message":"boom"}})"));
-    runTask(ChatTitleGenerator::titleChat(second->id(), QStringLiteral("Fix it"), QStringLiteral("Fix it")), 10s);
+    runTask(ChatTitleGenerator::titleChat(second->id(), QStringLiteral("Fix it"), QStringLiteral("Fix it")));
     vosk::ChatModelPicks::shared().removePick(second->id());
 
     EXPECT_EQ(ChatStore::shared().thread(second->id())->title, QStringLiteral("Fix it"));
@@ -143,7 +143,7 @@ TEST_F(ChatTitleGeneratorTest, WithoutAUsableModelTheFallbackIsStoredAndTheWarni
 {
     vosk::ChatModelPicks::shared().setPick(chat->id(), ModelChoice(AIProvider::premiumModels, QStringLiteral("glm-5")));
 
-    EXPECT_EQ(runTask(ChatTitleGenerator::requestTitle(QStringLiteral("Fix it"), chat->id()), 10s), std::nullopt);
+    EXPECT_EQ(runTask(ChatTitleGenerator::requestTitle(QStringLiteral("Fix it"), chat->id())), std::nullopt);
     ASSERT_EQ(titleWarnings().size(), 1);
     EXPECT_EQ(titleWarnings()[0].field(QStringLiteral("error")), QStringLiteral("Premium models are not available right now."));
     logger->clear();
@@ -162,7 +162,7 @@ TEST_F(ChatTitleGeneratorTest, ATitleSetMeanwhileStaysAndABlankPromptAsksNothing
         ChatStore::shared().renameThread(chat->id(), QStringLiteral("My own name"));
         responder->respondJson(200, completionAnswer(QStringLiteral("Model title")));
     }));
-    runTask(ChatTitleGenerator::titleChat(chat->id(), QStringLiteral("Fix it"), QStringLiteral("Fix it")), 10s);
+    runTask(ChatTitleGenerator::titleChat(chat->id(), QStringLiteral("Fix it"), QStringLiteral("Fix it")));
     EXPECT_EQ(title(), QStringLiteral("My own name"));
     EXPECT_EQ(savedTitle(), QStringLiteral("My own name"));
     EXPECT_FALSE(ChatTitleGenerator::isUntitled(chat->id()));
@@ -226,7 +226,7 @@ TEST_F(ChatTitleGeneratorTest, TheRequestGoesInTheWireFormatOfTheChatsModel)
     const QString messages = FakeModelServer::route(Format::anthropicMessages);
     server.script(messages, ScriptedAnswer::json(200, R"({"content":[{"type":"text","text":"Tidy the parser"}]})"));
 
-    EXPECT_EQ(runTask(ChatTitleGenerator::requestTitle(QStringLiteral("Clean up parser.cpp"), chat->id()), 10s),
+    EXPECT_EQ(runTask(ChatTitleGenerator::requestTitle(QStringLiteral("Clean up parser.cpp"), chat->id())),
               QStringLiteral("Tidy the parser"));
 
     const auto requests = server.requests(messages);

@@ -29,7 +29,7 @@ protected:
     void runTurn(const QString& prompt)
     {
         startTurn(prompt);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
     }
     void scriptToolCall(const QString& callID, const QString& name)
     {
@@ -193,7 +193,7 @@ TEST_F(ChatTurnEndingTests, AHandOffLandsAfterTheAnswerDuringATurnAndAtOnceWhile
                                                 QStringLiteral("Shed")};
     model->recordHandoff(toShed);
     EXPECT_EQ(model->pendingHandoffs().size(), 1u) << "it waits for the answer";
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
     const auto types = entryTypes();
     ASSERT_GE(types.size(), 3u);
     EXPECT_EQ(types[types.size() - 2], EntryType::agentResponse);

@@ -17,7 +17,7 @@ TEST_F(ChatTurnTests, AFinishedTurnEndsOnDiskAndTellsOnlyAPersonNotLookingAtTheC
         ToolCallThreads::registerCalls({QStringLiteral("stray_call")}, {chat->projectID(), chat->id(), chat->id()});
         startTurn(QStringLiteral("Plant roses"), [&] { ++starts; });
         ASSERT_TRUE(model->isProcessing());
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
 
         EXPECT_EQ(starts, 1);
         EXPECT_FALSE(model->turnError());
@@ -171,7 +171,7 @@ TEST_F(ChatTurnTests, AFailedTurnShowsAKnownSentenceDropsTheRequestAndTellsThePe
     server.script(FakeModelServer::route(messagesFormat),
                   ScriptedAnswer::json(400, R"({"type":"error","error":{"type":"invalid_request_error","message":"raw gateway text"}})"));
     startTurn(QStringLiteral("Plant roses"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
 
     ASSERT_TRUE(model->turnError());
     EXPECT_FALSE(model->turnError()->message().contains(QStringLiteral("raw gateway text")));

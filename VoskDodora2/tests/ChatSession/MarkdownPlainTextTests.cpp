@@ -1,7 +1,8 @@
 #include "ChatSession/InlineMarkdown.h"
 #include "ChatSession/MarkdownPlainText.h"
 
-#include <QElapsedTimer>
+#include "ScopedHangGuard.h"
+
 #include <gtest/gtest.h>
 
 namespace MarkdownPlainText = vosk::MarkdownPlainText;
@@ -112,18 +113,17 @@ TEST(MarkdownPlainTextTests, UnbalancedInlineMarkupStillPassesTheLineRules)
     EXPECT_EQ(MarkdownPlainText::plainText(QStringLiteral(" \n\t\n")), QString());
 }
 
-TEST(MarkdownPlainTextTests, AHundredKilobyteLineOfUnclosedMarkupTakesLinearTime)
+TEST(MarkdownPlainTextTests, AMegabyteLineOfUnclosedMarkupTakesLinearTime)
 {
     // Openers that never close: every search for a partner would otherwise
-    // run to the end of the line, once per opener.
+    // run to the end of the line, once per opener, for minutes, well past the
+    // hang limit.
+    const testsupport::ScopedHangGuard guard("plain text of unclosed markup");
     for (const QString& unit : {QStringLiteral("*a "), QStringLiteral("[a"), QStringLiteral("__a "), QStringLiteral("``a `b ")}) {
         QString line;
-        while (line.size() < 100'000)
+        while (line.size() < 1'000'000)
             line += unit;
-        QElapsedTimer timer;
-        timer.start();
         const QString plain = MarkdownPlainText::plainText(line);
-        EXPECT_LT(timer.elapsed(), 2000) << unit.toStdString();
         EXPECT_TRUE(plain.contains(QLatin1Char('a'))) << unit.toStdString();
     }
 }

@@ -96,15 +96,18 @@ TEST(ThinkingSubtitleThrottleTests, AThrottleGoneBeforeItsPublishPublishesNothin
     EXPECT_EQ(published, QStringList{QStringLiteral("One")});
 }
 
-TEST(ThinkingSubtitleThrottleTests, TheRealSleepPublishesTheTrailingTextAboutASecondLater)
+// The delays themselves are checked above on a clock the test moves; here the
+// real clock and sleep hold the trailing text back and then publish it.
+TEST(ThinkingSubtitleThrottleTests, TheRealSleepPublishesTheTrailingTextLater)
 {
     QStringList published;
     ThinkingSubtitleThrottle throttle([&](const QString& text) { published.append(text); });
-    const auto start = std::chrono::steady_clock::now();
     throttle.schedule(QStringLiteral("One"));
     throttle.schedule(QStringLiteral("Two"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return published.size() == 2; }, 5s));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(published, QStringList{QStringLiteral("One")});
+    EXPECT_TRUE(throttle.hasScheduledPublish());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return published.size() == 2; }));
     EXPECT_EQ(published.last(), QStringLiteral("Two"));
 }
 

@@ -47,7 +47,7 @@ struct ArrowRig {
     {
         const std::size_t count = sleeps.sleeps().size();
         sleeps.runOut(count - 1);
-        testsupport::waitUntil([&] { return sleeps.sleeps().size() > count || arrow.shown() == steps; }, 2s);
+        testsupport::waitUntil([&] { return sleeps.sleeps().size() > count || arrow.shown() == steps; });
     }
 
     ManualSleeps sleeps;

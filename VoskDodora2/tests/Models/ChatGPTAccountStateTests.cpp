@@ -442,7 +442,7 @@ TEST_F(ChatGPTAccountStateTest, AStateThatGoesAwayEndsItsRunningReadAndSignInWit
     auto state = makeState();
     QCoro::Task<> read = heldRead(state.get());
     state.reset();
-    runTask(std::move(read), 5s);
+    runTask(std::move(read));
     EXPECT_TRUE(logger->eventsWithAction(usageAction).isEmpty());
 
     ChatGPTAuth::signOut();
@@ -451,6 +451,6 @@ TEST_F(ChatGPTAccountStateTest, AStateThatGoesAwayEndsItsRunningReadAndSignInWit
     QCoro::Task<bool> signIn = signingIn->signIn(QStringLiteral("accounts"));
     ASSERT_EQ(browser.opened.size(), 1);
     signingIn.reset();
-    EXPECT_FALSE(runTask(std::move(signIn), 5s));
+    EXPECT_FALSE(runTask(std::move(signIn)));
     EXPECT_TRUE(analytics.client().events(QStringLiteral("chatgpt_sign_in_succeeded")).isEmpty());
 }

@@ -121,7 +121,7 @@ template<class T>
 VidivError vidivErrorOf(QCoro::Task<T> task)
 {
     try {
-        runTask(std::move(task), 10s);
+        runTask(std::move(task));
     } catch (const VidivError& error) {
         return error;
     }
@@ -173,7 +173,7 @@ TEST_F(OneShotModelClientTest, AnthropicMessagesSendsTheKeyAsXApiKeyAndAnswersTh
                                             {QStringLiteral("X-Api-Key"), QStringLiteral("stale")},
                                             {QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8")}});
 
-    EXPECT_EQ(runTask(send(Format::anthropicMessages, credentials), 10s), QStringLiteral("  Login fix \n"));
+    EXPECT_EQ(runTask(send(Format::anthropicMessages, credentials)), QStringLiteral("  Login fix \n"));
 
     const testsupport::HttpRequest request = sentTo(path);
     EXPECT_EQ(request.method, "POST");
@@ -200,9 +200,9 @@ TEST_F(OneShotModelClientTest, ChatCompletionsSendsABearerTokenAndAsksFreeModels
     server.script(path, ScriptedAnswer::json(200, answer));
     const QMap<QString, QString> headers{{QStringLiteral("authorization"), QStringLiteral("Bearer stale")}};
 
-    EXPECT_EQ(runTask(send(Format::openAIChatCompletions, hosted(AIProvider::freeModels, headers), 40), 10s),
+    EXPECT_EQ(runTask(send(Format::openAIChatCompletions, hosted(AIProvider::freeModels, headers), 40)),
               QStringLiteral(" Login fix "));
-    EXPECT_EQ(runTask(send(Format::openAIChatCompletions, hosted(AIProvider::premiumModels, headers), 40), 10s),
+    EXPECT_EQ(runTask(send(Format::openAIChatCompletions, hosted(AIProvider::premiumModels, headers), 40)),
               QStringLiteral(" Login fix "));
 
     const auto requests = server.requests(path);
@@ -235,9 +235,9 @@ TEST_F(OneShotModelClientTest, ResponsesReadsTheWholeEventStreamsTextDeltasAndRa
     server.script(path, ScriptedAnswer::streamInChunks(stream, 7));
     const QMap<QString, QString> headers{{QStringLiteral("Accept"), QStringLiteral("application/json")}};
 
-    EXPECT_EQ(runTask(send(Format::openAIResponses, hosted(AIProvider::freeModels, headers), 8), 10s),
+    EXPECT_EQ(runTask(send(Format::openAIResponses, hosted(AIProvider::freeModels, headers), 8)),
               QStringLiteral("Fix login"));
-    EXPECT_EQ(runTask(send(Format::openAIResponses, hosted(AIProvider::premiumModels), 600), 10s),
+    EXPECT_EQ(runTask(send(Format::openAIResponses, hosted(AIProvider::premiumModels), 600)),
               QStringLiteral("Fix login")) << "a stream in small chunks reads the same";
 
     const auto requests = server.requests(path);
@@ -361,7 +361,7 @@ TEST_F(OneShotModelClientTest, ASuccessfulBodyThatIsNotAJsonObjectIsInvalidAndUn
     EXPECT_EQ(logged[0].message, QStringLiteral("One-shot model call returned non-JSON-object body"));
     EXPECT_EQ(logged[0].field("provider"), QStringLiteral("Free Models"));
 
-    EXPECT_THROW(runTask(send(Format::anthropicMessages, hosted(AIProvider::freeModels)), 10s), JsonDecodeError);
+    EXPECT_THROW(runTask(send(Format::anthropicMessages, hosted(AIProvider::freeModels))), JsonDecodeError);
 }
 
 TEST_F(OneShotModelClientTest, ATransportFailurePassesThroughUnchanged)
@@ -369,7 +369,7 @@ TEST_F(OneShotModelClientTest, ATransportFailurePassesThroughUnchanged)
     Credentials credentials = hosted(AIProvider::freeModels);
     credentials.baseURL = QStringLiteral("http://127.0.0.1:%1/v1").arg(portWithNothingListening());
     for (const Format format : {Format::anthropicMessages, Format::openAIResponses})
-        EXPECT_THROW(runTask(send(format, credentials), 10s), HttpError);
+        EXPECT_THROW(runTask(send(format, credentials)), HttpError);
 }
 
 TEST_F(OneShotModelClientTest, MakeRequestAppendsThePathAndSendsWithin30Seconds)
@@ -442,7 +442,7 @@ TEST_F(OneShotModelClientTest, HostedEndpointCredentialsCarryTheEndpointsKeyAndT
     server.script(FakeModelServer::route(Format::anthropicMessages),
                   ScriptedAnswer::json(200, R"({"content":[{"type":"text","text":"Login fix"}]})"));
 
-    EXPECT_EQ(runTask(send(Format::anthropicMessages, credentials), 10s), QStringLiteral("Login fix"));
+    EXPECT_EQ(runTask(send(Format::anthropicMessages, credentials)), QStringLiteral("Login fix"));
 
     const testsupport::HttpRequest request = sentTo(FakeModelServer::route(Format::anthropicMessages));
     EXPECT_EQ(request.header("x-api-key"), gatewayKey.toUtf8());
@@ -466,7 +466,7 @@ TEST_F(OneShotModelClientTest, ApiKeyCredentialsReachTheOpenAIApiWithTheStoredKe
     const QString path = FakeModelServer::route(Format::openAIResponses);
     server.script(path, ScriptedAnswer::whole(200, "data: {\"type\":\"response.output_text.delta\",\"delta\":\"Title\"}\n"));
 
-    EXPECT_EQ(runTask(send(Format::openAIResponses, credentials, 8), 10s), QStringLiteral("Title"));
+    EXPECT_EQ(runTask(send(Format::openAIResponses, credentials, 8)), QStringLiteral("Title"));
 
     const testsupport::HttpRequest request = sentTo(path);
     EXPECT_EQ(request.header("authorization"), "Bearer " + key.toUtf8());
@@ -493,7 +493,7 @@ TEST_F(OneShotModelClientTest, ChatGPTCredentialsReachTheCodexBackendWithTheAcce
     const QString path = FakeModelServer::route(Format::openAIResponses, FakeModelServer::codexPrefix);
     server.script(path, ScriptedAnswer::whole(200, "data: {\"type\":\"response.output_text.delta\",\"delta\":\"Title\"}\n"));
 
-    EXPECT_EQ(runTask(send(Format::openAIResponses, credentials, 8), 10s), QStringLiteral("Title"));
+    EXPECT_EQ(runTask(send(Format::openAIResponses, credentials, 8)), QStringLiteral("Title"));
 
     const testsupport::HttpRequest request = sentTo(path);
     EXPECT_EQ(request.header("authorization"), "Bearer " + accessToken.toUtf8());

@@ -158,7 +158,7 @@ TEST_F(ChatTurnSleepTest, AChatTurnKeepsTheSystemAwakeUntilItEnds)
     scriptText(QStringLiteral("The roses are planted."));
     startTurn(QStringLiteral("Plant roses"));
     EXPECT_EQ(inhibitor->calls(), std::vector<bool>{true});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
     EXPECT_EQ(inhibitor->calls(), (std::vector<bool>{true, false}));
     AgentBackgroundTasks::shared().setSleepInhibitor(nullptr);
     UnreadChatsStore::shared().markRead(chat->id());

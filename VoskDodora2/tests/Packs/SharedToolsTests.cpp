@@ -27,7 +27,7 @@ TEST(SharedToolsTests, RunsHapticsAndLoadSkillCallsThroughTheirOwners)
     RunConfigurationStore::setRepoType(RepoType::webApp, QStringLiteral("Site"), root);
     const duzudevi::AgentScope scope(root);
     const auto run = [&](const char* name, const Json& parameters) {
-        return testsupport::runTask(SharedTools::run(AgentTool{name, parameters, std::nullopt, QStringLiteral("i")}, scope, {}), 10s);
+        return testsupport::runTask(SharedTools::run(AgentTool{name, parameters, std::nullopt, QStringLiteral("i")}, scope, {}));
     };
 
     const Json tap = Json::array({{{"type", "transient"}, {"time", 0}}});

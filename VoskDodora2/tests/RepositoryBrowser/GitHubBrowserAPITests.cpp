@@ -63,7 +63,7 @@ protected:
     GitHubAPI::APIError listingFailure()
     {
         try {
-            runTask(GitHubAPI::listRepositories(GitHubAPI::repositoriesURL()), 15s);
+            runTask(GitHubAPI::listRepositories(GitHubAPI::repositoriesURL()));
         } catch (const GitHubAPI::APIError& error) {
             return error;
         }
@@ -71,7 +71,7 @@ protected:
         return GitHubAPI::APIError::unreadableResponse();
     }
 
-    GitHubAPI::TokenCheck checkToken() { return runTask(GitHubAPI::currentUser(), 15s); }
+    GitHubAPI::TokenCheck checkToken() { return runTask(GitHubAPI::currentUser()); }
 
     testsupport::ScopedCapturingLogger logger;
     testsupport::ScopedGitHubSignIn signIn;
@@ -98,7 +98,7 @@ TEST_F(RepositoryBrowserClient, PagesThroughLinkOnTheAPIHostOnlyWithGitHubsHeade
     QStringList listed;
     std::optional<QUrl> page = GitHubAPI::repositoriesURL();
     while (page) {
-        const GitHubAPI::RepositoryPage answer = runTask(GitHubAPI::listRepositories(*page), 15s);
+        const GitHubAPI::RepositoryPage answer = runTask(GitHubAPI::listRepositories(*page));
         listed << fullNamesOf(answer.repositories);
         page = answer.next;
     }
@@ -164,7 +164,7 @@ TEST_F(RepositoryBrowserClient, DecodesEveryFieldOfARepository)
     full["created_at"] = nullptr;
     answerList(listOf({full}));
 
-    const GitHubAPI::RepositoryPage page = runTask(GitHubAPI::listRepositories(GitHubAPI::repositoriesURL()), 15s);
+    const GitHubAPI::RepositoryPage page = runTask(GitHubAPI::listRepositories(GitHubAPI::repositoriesURL()));
 
     ASSERT_EQ(page.repositories.size(), 1u);
     const GitHubRepository& repository = page.repositories[0];
@@ -307,7 +307,7 @@ TEST_F(RepositoryBrowserClient, NeverSendsTheTokenToAPageOffTheAPIHost)
     plain.setScheme(QStringLiteral("http"));
     const QUrl pages[] = {server->url(QStringLiteral("/user/repos"), FakeGitHubServer::otherHost), plain};
     for (const QUrl& page : pages) {
-        EXPECT_THROW(runTask(GitHubAPI::listRepositories(page), 15s), GitHubAPI::APIError) << page.toString().toStdString();
+        EXPECT_THROW(runTask(GitHubAPI::listRepositories(page)), GitHubAPI::APIError) << page.toString().toStdString();
     }
     EXPECT_TRUE(server->requests().isEmpty());
 }

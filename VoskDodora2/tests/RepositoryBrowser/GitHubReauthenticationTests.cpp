@@ -122,10 +122,12 @@ TEST_F(GitHubReauthenticationTest, ASignInThroughTheBrowserStoresTheAccountMarks
     defaults->setValue(GitHubAuth::requiresReauthenticationKey, true);
     GitHubSignInState::shared().setFoundRejected(true);
 
+    const Date before = Date::now();
     QCoro::Task<std::optional<GitHubAccount>> signIn =
         BrowserAPI::reauthenticate(BrowserAPI::SignInSource::reauthenticationCard, &sheet);
     EXPECT_TRUE(sheet.isShowing()) << "the waiting window stands for GitHub's page";
     const std::optional<GitHubAccount> account = runTask(std::move(signIn));
+    const Date after = Date::now();
 
     const GitHubAccount expected{.id = 583231, .login = QStringLiteral("octo-person"), .name = QStringLiteral("Octo Person")};
     EXPECT_EQ(account, expected);
@@ -138,7 +140,8 @@ TEST_F(GitHubReauthenticationTest, ASignInThroughTheBrowserStoresTheAccountMarks
     const GitHubSignInState& state = GitHubSignInState::shared();
     EXPECT_FALSE(state.foundRejected());
     ASSERT_TRUE(state.lastChecked());
-    EXPECT_LT(std::abs(state.lastChecked()->secondsSince(Date::now())), 10.0);
+    EXPECT_GE(*state.lastChecked(), before) << "marked during the sign-in";
+    EXPECT_LE(*state.lastChecked(), after);
     EXPECT_EQ(state.account(), expected);
 
     const QVariantMap started = onlyEvent(startedEvent);

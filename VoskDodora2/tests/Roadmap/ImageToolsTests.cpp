@@ -16,7 +16,7 @@ using testsupport::runTask;
 
 QByteArray draw(const QString& prompt)
 {
-    return runTask(postImageRequest(iconPath, Json{{"prompt", prompt}}), 10s);
+    return runTask(postImageRequest(iconPath, Json{{"prompt", prompt}}));
 }
 
 TEST(ImageToolsTests, PostsThePromptWithTheBearerTokenAndGivesThePng)

@@ -5,8 +5,8 @@
 #include "RunConfiguration/RunConfigurationStore.h"
 
 #include "Support/ScopedProjectsEnvironment.h"
+#include "Support/SetAsideStamps.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -137,13 +137,12 @@ TEST_F(RunConfigurationStoreTest, DamagedFilesAreSetAsideLoggedAndReplacedByTheN
 TEST_F(RunConfigurationStoreTest, ADamagedFileThatCannotBeSetAsideIsKeptAndRefusesChanges)
 {
     writeFile("not json");
-    const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss");
     const QString folder = QFileInfo(path).absolutePath();
-    // Every name of this second and the next one is taken, so the test cannot race the clock.
-    for (const QString& second : {stamp, QDateTime::currentDateTimeUtc().addSecs(1).toString("yyyyMMdd-HHmmss")}) {
+    // Every name the file could be moved to is taken.
+    for (const QString& stamp : vosk::testing::setAsideStampsFromNow()) {
         for (int attempt = 1; attempt <= 10; ++attempt) {
             const QString suffix = attempt == 1 ? QString() : "-" + QString::number(attempt);
-            QFile taken(folder + "/run-config.unreadable-" + second + suffix + ".json");
+            QFile taken(folder + "/run-config.unreadable-" + stamp + suffix + ".json");
             ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
         }
     }

@@ -90,7 +90,7 @@ private:
                     m_address = line;
             }
             return !m_address.isEmpty();
-        }, std::chrono::seconds(10));
+        });
         if (!started)
             m_unavailableReason = QStringLiteral("dbus-daemon did not start: ") + QString::fromUtf8(m_process.readAll());
     }

@@ -74,7 +74,7 @@ std::shared_ptr<TaskOutcome<T>> startTask(QCoro::Task<T> task)
 template<class T>
 std::shared_ptr<TaskOutcome<T>> finished(std::shared_ptr<TaskOutcome<T>> outcome)
 {
-    EXPECT_TRUE(testsupport::waitUntil([&] { return outcome->finished; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return outcome->finished; }));
     return outcome;
 }
 

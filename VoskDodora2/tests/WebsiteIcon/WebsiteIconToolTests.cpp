@@ -35,7 +35,7 @@ protected:
     PackToolOutcome call(const char* parameters) const
     {
         duzudevi::AgentTool tool{toolName, Json::parse(parameters), QStringLiteral("use-1"), QStringLiteral("inv-1")};
-        return testsupport::runTask(run(std::move(tool), duzudevi::AgentScope(root)), 10s);
+        return testsupport::runTask(run(std::move(tool), duzudevi::AgentScope(root)));
     }
 
     QList<testsupport::CapturedEvent> refusalLines() const
