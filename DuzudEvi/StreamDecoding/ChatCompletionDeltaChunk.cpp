@@ -1,0 +1,111 @@
+#include "StreamDecoding/ChatCompletionDeltaChunk.h"
+
+#include <algorithm>
+
+namespace duzudevi {
+
+namespace {
+
+using Value = PlainJsonCursor::Value;
+
+// A text member of the delta: absent or null is empty, as for the full
+// reader, and anything else but a string is left to it.
+bool decodeText(const std::optional<Value>& member, std::string& scratch, std::string_view& text)
+{
+    if (!member || member->isNull())
+        return true;
+    if (!member->isString())
+        return false;
+    text = member->decoded(scratch);
+    return true;
+}
+
+// The delta of the first choice; only its text members are plain.
+bool readDelta(PlainJsonCursor& cursor, ChatCompletionDeltaChunk& chunk, PlainJsonCursor::DecodingSpace& space)
+{
+    std::optional<Value> role;
+    std::optional<Value> content;
+    std::optional<Value> reasoning;
+    std::optional<Value> reasoningContent;
+    if (!cursor.enterObject())
+        return false;
+    while (const std::optional<std::string_view> key = cursor.nextKey()) {
+        bool isRead;
+        if (*key == "content")
+            isRead = cursor.readOnce(content);
+        else if (*key == "reasoning")
+            isRead = cursor.readOnce(reasoning);
+        else if (*key == "reasoning_content")
+            isRead = cursor.readOnce(reasoningContent);
+        else if (*key == "role")
+            isRead = cursor.readOnce(role);
+        else
+            isRead = *key != "tool_calls" && *key != "reasoning_details" && cursor.skipValue();
+        if (!isRead)
+            return false;
+    }
+    if (cursor.hasGivenUp() || (role && !role->isString() && !role->isNull()))
+        return false;
+    if (role && role->isString())
+        chunk.role = role->decoded(space[3]);
+    return decodeText(content, space[0], chunk.content) && decodeText(reasoning, space[1], chunk.reasoning)
+           && decodeText(reasoningContent, space[2], chunk.reasoningContent);
+}
+
+// The first choice, without a finish reason; later choices are only checked.
+bool readChoices(PlainJsonCursor& cursor, ChatCompletionDeltaChunk& chunk, PlainJsonCursor::DecodingSpace& space)
+{
+    if (!cursor.enterArray() || !cursor.nextElement() || !cursor.enterObject())
+        return false;
+    bool hasDelta = false;
+    while (const std::optional<std::string_view> key = cursor.nextKey()) {
+        bool isRead;
+        if (*key == "delta") {
+            isRead = !hasDelta && readDelta(cursor, chunk, space);
+            hasDelta = true;
+        } else if (*key == "finish_reason" || *key == "native_finish_reason") {
+            const std::optional<Value> reason = cursor.value();
+            isRead = reason && reason->isNull();
+        } else {
+            isRead = cursor.skipValue();
+        }
+        if (!isRead)
+            return false;
+    }
+    while (cursor.nextElement()) {
+        if (!cursor.skipValue())
+            return false;
+    }
+    return hasDelta && !cursor.hasGivenUp();
+}
+
+} // namespace
+
+std::optional<ChatCompletionDeltaChunk> ChatCompletionDeltaChunk::read(std::string_view text,
+                                                                       PlainJsonCursor::DecodingSpace& space)
+{
+    PlainJsonCursor cursor(text);
+    ChatCompletionDeltaChunk chunk;
+    bool hasChoices = false;
+    if (!cursor.enterObject())
+        return std::nullopt;
+    while (const std::optional<std::string_view> key = cursor.nextKey()) {
+        const auto kept = std::find(keptMemberNames.begin(), keptMemberNames.end(), *key);
+        bool isRead;
+        if (kept != keptMemberNames.end()) {
+            isRead = cursor.readOnce(chunk.keptMembers[size_t(kept - keptMemberNames.begin())]);
+        } else if (*key == "choices") {
+            isRead = !hasChoices && readChoices(cursor, chunk, space);
+            hasChoices = true;
+        } else {
+            isRead = *key != "error" && *key != "type" && cursor.skipValue();
+        }
+        if (!isRead)
+            return std::nullopt;
+    }
+    if (!hasChoices || !cursor.isAtEnd())
+        return std::nullopt;
+    return chunk;
+}
+
+} // namespace duzudevi
