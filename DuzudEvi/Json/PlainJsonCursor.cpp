@@ -2,6 +2,7 @@
 
 #include "Json/JsonNumber.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -10,13 +11,7 @@ namespace duzudevi {
 
 namespace {
 
-constexpr int deepestPlainNesting = 32;
 constexpr int mostPlainDigits = 18;
-
-bool isJsonBlank(char byte)
-{
-    return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t';
-}
 
 bool isDigit(char byte)
 {
@@ -51,17 +46,6 @@ bool isHighSurrogate(int unit)
 bool isLowSurrogate(int unit)
 {
     return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// Whether any of eight bytes ends a run of plain text: a quote, a
-// backslash, a control character or a byte of a multi-byte character.
-bool needsACloserLook(uint64_t word)
-{
-    constexpr uint64_t ones = 0x0101010101010101;
-    constexpr uint64_t highBits = 0x8080808080808080;
-    const auto hasZeroByte = [](uint64_t bytes) { return (bytes - ones) & ~bytes & highBits; };
-    const uint64_t belowSpace = (word - ones * 0x20) & ~word & highBits;
-    return ((word & highBits) | hasZeroByte(word ^ (ones * '"')) | hasZeroByte(word ^ (ones * '\\')) | belowSpace) != 0;
 }
 
 void appendUtf8(std::string& text, uint32_t codePoint)
@@ -141,134 +125,6 @@ std::optional<qint64> PlainJsonCursor::Value::integer() const
     return JsonNumber::fromDigits(text);
 }
 
-PlainJsonCursor::PlainJsonCursor(std::string_view text)
-    : m_position(text.data())
-    , m_end(text.data() + text.size())
-{
-}
-
-bool PlainJsonCursor::enterObject()
-{
-    return enter('{');
-}
-
-std::optional<std::string_view> PlainJsonCursor::nextKey()
-{
-    if (m_hasGivenUp || leaves('}'))
-        return std::nullopt;
-    const std::optional<Value> key = string();
-    if (!key || key->hasEscapes || peek() != ':') {
-        giveUp();
-        return std::nullopt;
-    }
-    ++m_position;
-    return key->text;
-}
-
-bool PlainJsonCursor::enterArray()
-{
-    return enter('[');
-}
-
-bool PlainJsonCursor::nextElement()
-{
-    return !m_hasGivenUp && !leaves(']');
-}
-
-std::optional<PlainJsonCursor::Value> PlainJsonCursor::value()
-{
-    if (m_hasGivenUp)
-        return std::nullopt;
-    switch (peek()) {
-    case '"': return string();
-    case '{': return container(Kind::object);
-    case '[': return container(Kind::array);
-    case 't':
-    case 'f':
-    case 'n': return literal();
-    default: return number();
-    }
-}
-
-bool PlainJsonCursor::readOnce(std::optional<Value>& slot)
-{
-    if (slot)
-        return giveUp();
-    slot = value();
-    return slot.has_value();
-}
-
-bool PlainJsonCursor::isAtEnd()
-{
-    skipBlanks();
-    return !m_hasGivenUp && m_depth == 0 && m_position == m_end;
-}
-
-void PlainJsonCursor::skipBlanks()
-{
-    while (m_position < m_end && isJsonBlank(*m_position))
-        ++m_position;
-}
-
-bool PlainJsonCursor::giveUp()
-{
-    m_hasGivenUp = true;
-    return false;
-}
-
-char PlainJsonCursor::peek()
-{
-    skipBlanks();
-    return m_position < m_end ? *m_position : '\0';
-}
-
-bool PlainJsonCursor::enter(char opening)
-{
-    if (m_hasGivenUp || peek() != opening || m_depth == deepestPlainNesting)
-        return giveUp();
-    ++m_position;
-    ++m_depth;
-    m_isAtFirstItem = true;
-    return true;
-}
-
-bool PlainJsonCursor::leaves(char closing)
-{
-    const char next = peek();
-    const bool isFirst = std::exchange(m_isAtFirstItem, false);
-    if (next == closing) {
-        ++m_position;
-        --m_depth;
-        return true;
-    }
-    if (isFirst)
-        return false;
-    if (next != ',') {
-        // Neither a comma nor the end: nothing more can be read.
-        giveUp();
-        return true;
-    }
-    ++m_position;
-    return false;
-}
-
-std::optional<PlainJsonCursor::Value> PlainJsonCursor::string()
-{
-    if (peek() != '"') {
-        giveUp();
-        return std::nullopt;
-    }
-    const char* start = m_position + 1;
-    bool hasEscapes = false;
-    const char* closingQuote = endOfString(start, hasEscapes);
-    if (!closingQuote) {
-        giveUp();
-        return std::nullopt;
-    }
-    m_position = closingQuote + 1;
-    return Value{Kind::string, std::string_view(start, size_t(closingQuote - start)), hasEscapes};
-}
-
 std::optional<PlainJsonCursor::Value> PlainJsonCursor::number()
 {
     const char* start = m_position;
@@ -330,37 +186,21 @@ std::optional<PlainJsonCursor::Value> PlainJsonCursor::container(Kind kind)
     return Value{kind, std::string_view(start, size_t(m_position - start))};
 }
 
-const char* PlainJsonCursor::endOfString(const char* position, bool& hasEscapes) const
+const char* PlainJsonCursor::afterOtherByte(const char* position, bool& hasEscapes) const
 {
-    while (true) {
-        uint64_t word;
-        while (m_end - position >= qsizetype(sizeof word)) {
-            std::memcpy(&word, position, sizeof word);
-            if (needsACloserLook(word))
-                break;
-            position += sizeof word;
-        }
-        if (position == m_end)
-            return nullptr;
-        const unsigned char byte = static_cast<unsigned char>(*position);
-        if (byte == '"')
-            return position;
-        if (byte == '\\') {
-            hasEscapes = true;
-            position = afterEscape(position + 1);
-        } else if (byte < 0x20) {
-            return nullptr;
-        } else if (byte < 0x80) {
-            ++position;
-        } else {
-            position = afterCharacter(position);
-        }
-        if (!position)
-            return nullptr;
+    const unsigned char byte = static_cast<unsigned char>(*position);
+    if (byte == '\\') {
+        hasEscapes = true;
+        return afterEscape(position + 1);
     }
+    if (byte < 0x20)
+        return nullptr;
+    if (byte < 0x80)
+        return position + 1;
+    return afterCharacter(position);
 }
 
-const char* PlainJsonCursor::afterEscape(const char* position) const
+inline const char* PlainJsonCursor::afterEscape(const char* position) const
 {
     if (position == m_end)
         return nullptr;
@@ -394,7 +234,7 @@ const char* PlainJsonCursor::afterEscape(const char* position) const
 
 // Past one well-formed UTF-8 character of two to four bytes: no overlong
 // form, no surrogate, nothing past U+10FFFF.
-const char* PlainJsonCursor::afterCharacter(const char* position) const
+inline const char* PlainJsonCursor::afterCharacter(const char* position) const
 {
     const unsigned char lead = static_cast<unsigned char>(*position);
     qsizetype length;

@@ -32,7 +32,7 @@ std::optional<AnthropicBlockDelta> readDeltaObject(PlainJsonCursor& cursor, std:
         return std::nullopt;
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         const auto field = std::find_if(pieceFields.begin(), pieceFields.end(),
-                                        [&](const PieceField& candidate) { return candidate.key == *key; });
+                                        [&](const PieceField& candidate) { return PlainJsonCursor::isKey(*key, candidate.key); });
         const bool isRead = *key == "type"               ? cursor.readOnce(type)
                             : field != pieceFields.end() ? cursor.readOnce(pieces[size_t(field - pieceFields.begin())])
                                                          : cursor.skipValue();
@@ -69,7 +69,6 @@ std::optional<AnthropicBlockDelta> AnthropicBlockDelta::read(std::string_view te
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         bool isRead;
         if (*key == "type")
-            // Every other event leaves here, before most of its text is read.
             isRead = cursor.readOnce(type) && type->isPlainString("content_block_delta");
         else if (*key == "index")
             isRead = cursor.readOnce(index);

@@ -1,7 +1,5 @@
 #include "StreamDecoding/ChatCompletionDeltaChunk.h"
 
-#include <algorithm>
-
 namespace duzudevi {
 
 namespace {
@@ -79,6 +77,16 @@ bool readChoices(PlainJsonCursor& cursor, ChatCompletionDeltaChunk& chunk, Plain
     return hasDelta && !cursor.hasGivenUp();
 }
 
+// The place of a kept member's key; keptMemberNames.size() for any other key.
+size_t keptMemberPlace(std::string_view key)
+{
+    const auto& names = ChatCompletionDeltaChunk::keptMemberNames;
+    size_t place = 0;
+    while (place < names.size() && !PlainJsonCursor::isKey(key, names[place]))
+        ++place;
+    return place;
+}
+
 } // namespace
 
 std::optional<ChatCompletionDeltaChunk> ChatCompletionDeltaChunk::read(std::string_view text,
@@ -90,10 +98,10 @@ std::optional<ChatCompletionDeltaChunk> ChatCompletionDeltaChunk::read(std::stri
     if (!cursor.enterObject())
         return std::nullopt;
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
-        const auto kept = std::find(keptMemberNames.begin(), keptMemberNames.end(), *key);
+        const size_t keptPlace = keptMemberPlace(*key);
         bool isRead;
-        if (kept != keptMemberNames.end()) {
-            isRead = cursor.readOnce(chunk.keptMembers[size_t(kept - keptMemberNames.begin())]);
+        if (keptPlace < keptMemberNames.size()) {
+            isRead = cursor.readOnce(chunk.keptMembers[keptPlace]);
         } else if (*key == "choices") {
             isRead = !hasChoices && readChoices(cursor, chunk, space);
             hasChoices = true;

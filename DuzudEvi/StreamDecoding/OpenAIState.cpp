@@ -106,16 +106,32 @@ OpenAIState::TextDeltas OpenAIState::applyChunk(const StreamEventValue& chunk)
 
 std::optional<OpenAIState::TextDeltas> OpenAIState::applyDeltaChunk(const ChatCompletionDeltaChunk& chunk)
 {
+    // A null member never replaces an earlier value, and a repeat changes nothing.
+    const auto isChange = [&](size_t position) {
+        const std::optional<PlainJsonCursor::Value>& member = chunk.keptMembers[position];
+        return member && !member->isNull() && m_keptMemberTexts[position] != member->text;
+    };
+    bool hasChanges = false;
+    for (size_t position = 0; position < chunk.keptMembers.size(); ++position)
+        hasChanges = hasChanges || isChange(position);
+    if (hasChanges && !applyKeptMembers(chunk))
+        return std::nullopt;
+    if (chunk.role)
+        m_role = *chunk.role;
+    return appendTexts(chunk.content, chunk.reasoning, chunk.reasoningContent);
+}
+
+bool OpenAIState::applyKeptMembers(const ChatCompletionDeltaChunk& chunk)
+{
     std::array<std::optional<Json>, ChatCompletionDeltaChunk::keptMemberNames.size()> changedMembers;
     std::string scratch;
     for (size_t position = 0; position < changedMembers.size(); ++position) {
         const std::optional<PlainJsonCursor::Value>& member = chunk.keptMembers[position];
-        // A null member never replaces an earlier value.
         if (!member || member->isNull() || m_keptMemberTexts[position] == member->text)
             continue;
         changedMembers[position] = plainMemberValue(*member, scratch);
         if (!changedMembers[position])
-            return std::nullopt;
+            return false;
     }
     for (size_t position = 0; position < changedMembers.size(); ++position) {
         if (!changedMembers[position])
@@ -123,9 +139,7 @@ std::optional<OpenAIState::TextDeltas> OpenAIState::applyDeltaChunk(const ChatCo
         m_root[std::string(ChatCompletionDeltaChunk::keptMemberNames[position])] = std::move(*changedMembers[position]);
         m_keptMemberTexts[position] = std::string(chunk.keptMembers[position]->text);
     }
-    if (chunk.role)
-        m_role = *chunk.role;
-    return appendTexts(chunk.content, chunk.reasoning, chunk.reasoningContent);
+    return true;
 }
 
 OpenAIState::TextDeltas OpenAIState::appendTexts(std::string_view content, std::string_view reasoning,

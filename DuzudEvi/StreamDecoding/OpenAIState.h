@@ -40,6 +40,8 @@ public:
 
 private:
     void applyToolCalls(const StreamEventValue& toolCalls);
+    // The kept members a chunk changed; false, with nothing changed, for one only the full reader takes.
+    bool applyKeptMembers(const ChatCompletionDeltaChunk& chunk);
     TextDeltas appendTexts(std::string_view content, std::string_view reasoning, std::string_view reasoningContent);
 
     Json m_root;

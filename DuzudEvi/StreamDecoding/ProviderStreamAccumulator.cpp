@@ -64,6 +64,11 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consume(QByteArrayVi
 
 std::optional<ProviderStreamAccumulator::Kinds> ProviderStreamAccumulator::consumeDeltaEvent(QByteArrayView text)
 {
+    // Deltas are short; the long events (a finished item, the final
+    // response) are the full reader's, which would read them again.
+    constexpr qsizetype longestDeltaEvent = 4096;
+    if (text.size() > longestDeltaEvent)
+        return std::nullopt;
     const std::string_view json(text.data(), size_t(text.size()));
     switch (m_format) {
     case AIProviderRequestFormat::anthropicMessages:

@@ -41,7 +41,6 @@ std::optional<ResponsesDeltaEvent> ResponsesDeltaEvent::read(std::string_view te
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         bool isRead;
         if (*key == "type")
-            // Every other event leaves here, before most of its text is read.
             isRead = cursor.readOnce(type) && type->isString() && !type->hasEscapes && kindOf(type->text);
         else if (*key == "output_index")
             isRead = cursor.readOnce(outputIndexMember);
