@@ -33,7 +33,7 @@ std::optional<AnthropicBlockDelta> readDeltaObject(PlainJsonCursor& cursor, std:
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         const auto field = std::find_if(pieceFields.begin(), pieceFields.end(),
                                         [&](const PieceField& candidate) { return PlainJsonCursor::isKey(*key, candidate.key); });
-        const bool isRead = *key == "type"               ? cursor.readOnce(type)
+        const bool isRead = PlainJsonCursor::isKey(*key, "type")               ? cursor.readOnce(type)
                             : field != pieceFields.end() ? cursor.readOnce(pieces[size_t(field - pieceFields.begin())])
                                                          : cursor.skipValue();
         if (!isRead)
@@ -68,11 +68,11 @@ std::optional<AnthropicBlockDelta> AnthropicBlockDelta::read(std::string_view te
         return std::nullopt;
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         bool isRead;
-        if (*key == "type")
+        if (PlainJsonCursor::isKey(*key, "type"))
             isRead = cursor.readOnce(type) && type->isPlainString("content_block_delta");
-        else if (*key == "index")
+        else if (PlainJsonCursor::isKey(*key, "index"))
             isRead = cursor.readOnce(index);
-        else if (*key == "delta")
+        else if (PlainJsonCursor::isKey(*key, "delta"))
             isRead = !delta && (delta = readDeltaObject(cursor, space[0])).has_value();
         else
             isRead = cursor.skipValue();

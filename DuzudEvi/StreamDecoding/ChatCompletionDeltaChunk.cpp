@@ -29,16 +29,16 @@ bool readDelta(PlainJsonCursor& cursor, ChatCompletionDeltaChunk& chunk, PlainJs
         return false;
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         bool isRead;
-        if (*key == "content")
+        if (PlainJsonCursor::isKey(*key, "content"))
             isRead = cursor.readOnce(content);
-        else if (*key == "reasoning")
+        else if (PlainJsonCursor::isKey(*key, "reasoning"))
             isRead = cursor.readOnce(reasoning);
-        else if (*key == "reasoning_content")
+        else if (PlainJsonCursor::isKey(*key, "reasoning_content"))
             isRead = cursor.readOnce(reasoningContent);
-        else if (*key == "role")
+        else if (PlainJsonCursor::isKey(*key, "role"))
             isRead = cursor.readOnce(role);
         else
-            isRead = *key != "tool_calls" && *key != "reasoning_details" && cursor.skipValue();
+            isRead = !PlainJsonCursor::isKey(*key, "tool_calls") && !PlainJsonCursor::isKey(*key, "reasoning_details") && cursor.skipValue();
         if (!isRead)
             return false;
     }
@@ -58,10 +58,10 @@ bool readChoices(PlainJsonCursor& cursor, ChatCompletionDeltaChunk& chunk, Plain
     bool hasDelta = false;
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         bool isRead;
-        if (*key == "delta") {
+        if (PlainJsonCursor::isKey(*key, "delta")) {
             isRead = !hasDelta && readDelta(cursor, chunk, space);
             hasDelta = true;
-        } else if (*key == "finish_reason" || *key == "native_finish_reason") {
+        } else if (PlainJsonCursor::isKey(*key, "finish_reason") || PlainJsonCursor::isKey(*key, "native_finish_reason")) {
             const std::optional<Value> reason = cursor.value();
             isRead = reason && reason->isNull();
         } else {
@@ -102,11 +102,11 @@ std::optional<ChatCompletionDeltaChunk> ChatCompletionDeltaChunk::read(std::stri
         bool isRead;
         if (keptPlace < keptMemberNames.size()) {
             isRead = cursor.readOnce(chunk.keptMembers[keptPlace]);
-        } else if (*key == "choices") {
+        } else if (PlainJsonCursor::isKey(*key, "choices")) {
             isRead = !hasChoices && readChoices(cursor, chunk, space);
             hasChoices = true;
         } else {
-            isRead = *key != "error" && *key != "type" && cursor.skipValue();
+            isRead = !PlainJsonCursor::isKey(*key, "error") && !PlainJsonCursor::isKey(*key, "type") && cursor.skipValue();
         }
         if (!isRead)
             return std::nullopt;

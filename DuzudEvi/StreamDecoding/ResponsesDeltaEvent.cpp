@@ -40,15 +40,15 @@ std::optional<ResponsesDeltaEvent> ResponsesDeltaEvent::read(std::string_view te
         return std::nullopt;
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         bool isRead;
-        if (*key == "type")
+        if (PlainJsonCursor::isKey(*key, "type"))
             isRead = cursor.readOnce(type) && type->isString() && !type->hasEscapes && kindOf(type->text);
-        else if (*key == "output_index")
+        else if (PlainJsonCursor::isKey(*key, "output_index"))
             isRead = cursor.readOnce(outputIndexMember);
-        else if (*key == "summary_index")
+        else if (PlainJsonCursor::isKey(*key, "summary_index"))
             isRead = cursor.readOnce(summaryIndexMember);
-        else if (*key == "content_index")
+        else if (PlainJsonCursor::isKey(*key, "content_index"))
             isRead = cursor.readOnce(contentIndexMember);
-        else if (*key == "delta")
+        else if (PlainJsonCursor::isKey(*key, "delta"))
             isRead = cursor.readOnce(delta) && delta->isString();
         else
             isRead = cursor.skipValue();

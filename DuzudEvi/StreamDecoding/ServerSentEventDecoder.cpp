@@ -64,7 +64,10 @@ void ServerSentEventDecoder::push(QByteArrayView chunk)
     m_bodyBytes += chunk.size();
     if (m_bodyBytes > m_limits.maximumBodyBytes)
         throw ProviderStreamError::tooLarge();
-    discardConsumedBytes();
+    // Bytes of events handed out go once they are most of the buffer, which
+    // moves each byte a bounded number of times at far fewer calls.
+    if (m_eventStart * 2 >= qsizetype(m_buffer.size()))
+        discardConsumedBytes();
     m_buffer.append(chunk.data(), size_t(chunk.size()));
 }
 
