@@ -52,17 +52,16 @@ public:
     {
     }
 
-    // The calls that read the frequent events are defined here and always
-    // inlined, so that the readers' own code holds them: a call for every
-    // member and value costs more than reading its bytes, and the compiler
-    // leaves them out of line in the large batches the library compiles.
+    // The calls that read the frequent events are defined here, so that the
+    // readers' own code holds them: a call for every member and value would
+    // cost more than reading the bytes.
 
     // Steps into the object that comes next.
-    [[gnu::always_inline]] bool enterObject() { return enter('{'); }
+    bool enterObject() { return enter('{'); }
     // The key of the object's next member, with the cursor on its value;
     // none at the object's end or once the cursor gave up. A key with escapes
     // makes it give up.
-    [[gnu::always_inline]] std::optional<std::string_view> nextKey()
+    std::optional<std::string_view> nextKey()
     {
         if (m_hasGivenUp || leaves('}'))
             return std::nullopt;
@@ -75,12 +74,12 @@ public:
         return key->text;
     }
     // Steps into the array that comes next.
-    [[gnu::always_inline]] bool enterArray() { return enter('['); }
+    bool enterArray() { return enter('['); }
     // Whether another element follows, with the cursor on it.
-    [[gnu::always_inline]] bool nextElement() { return !m_hasGivenUp && !leaves(']'); }
+    bool nextElement() { return !m_hasGivenUp && !leaves(']'); }
 
     // The value at the cursor, an object or array checked and passed whole.
-    [[gnu::always_inline]] std::optional<Value> value()
+    std::optional<Value> value()
     {
         if (m_hasGivenUp)
             return std::nullopt;
@@ -94,10 +93,10 @@ public:
         default: return number();
         }
     }
-    [[gnu::always_inline]] bool skipValue() { return value().has_value(); }
+    bool skipValue() { return value().has_value(); }
     // Reads the value at the cursor into slot, and gives up when slot holds
     // one already: of a member met twice the full reader takes the last.
-    [[gnu::always_inline]] bool readOnce(std::optional<Value>& slot)
+    bool readOnce(std::optional<Value>& slot)
     {
         if (slot)
             return giveUp();
@@ -106,7 +105,7 @@ public:
     }
 
     // Whether the whole text was read, nothing after the value but blanks.
-    [[gnu::always_inline]] bool isAtEnd()
+    bool isAtEnd()
     {
         skipBlanks();
         return !m_hasGivenUp && m_depth == 0 && m_position == m_end;
@@ -115,7 +114,7 @@ public:
 
     // Whether a key is the one expected: most keys differ in length or first
     // letter, which costs less to see than a comparison of their bytes.
-    [[gnu::always_inline]] static bool isKey(std::string_view key, std::string_view expected)
+    static bool isKey(std::string_view key, std::string_view expected)
     {
         return key.size() == expected.size()
                && (key.empty() || (key.front() == expected.front() && std::memcmp(key.data(), expected.data(), key.size()) == 0));
@@ -124,7 +123,7 @@ public:
 private:
     static constexpr int deepestNesting = 32;
 
-    [[gnu::always_inline]] static bool isBlank(char byte) { return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t'; }
+    static bool isBlank(char byte) { return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t'; }
 
     // Of eight bytes read as a word (the low byte first), the high bit of
     // each that ends a run of plain text: a quote, a backslash, a control
@@ -132,7 +131,7 @@ private:
     // that find a zero byte (here after XOR with the quote and the
     // backslash) or a byte below a bound may also mark a byte above the first
     // marked one, never one below it.
-    [[gnu::always_inline]] static uint64_t bytesNeedingACloserLook(uint64_t word)
+    static uint64_t bytesNeedingACloserLook(uint64_t word)
     {
         constexpr uint64_t ones = 0x0101010101010101;
         constexpr uint64_t highBits = 0x8080808080808080;
@@ -141,23 +140,23 @@ private:
         return (word & highBits) | zeroBytes(word ^ (ones * '"')) | zeroBytes(word ^ (ones * '\\')) | belowSpace;
     }
 
-    [[gnu::always_inline]] void skipBlanks()
+    void skipBlanks()
     {
         while (m_position < m_end && isBlank(*m_position))
             ++m_position;
     }
-    [[gnu::always_inline]] bool giveUp()
+    bool giveUp()
     {
         m_hasGivenUp = true;
         return false;
     }
     // The byte at the cursor after blanks, or 0 at the end.
-    [[gnu::always_inline]] char peek()
+    char peek()
     {
         skipBlanks();
         return m_position < m_end ? *m_position : '\0';
     }
-    [[gnu::always_inline]] bool enter(char opening)
+    bool enter(char opening)
     {
         if (m_hasGivenUp || peek() != opening || m_depth == deepestNesting)
             return giveUp();
@@ -167,7 +166,7 @@ private:
         return true;
     }
     // Whether the container entered last ends here, which it then leaves.
-    [[gnu::always_inline]] bool leaves(char closing)
+    bool leaves(char closing)
     {
         const char next = peek();
         const bool isFirst = std::exchange(m_isAtFirstItem, false);
@@ -187,7 +186,7 @@ private:
         return false;
     }
 
-    [[gnu::always_inline]] std::optional<Value> string()
+    std::optional<Value> string()
     {
         if (peek() != '"') {
             giveUp();
@@ -204,7 +203,7 @@ private:
         return Value{Kind::string, std::string_view(start, size_t(closingQuote - start)), hasEscapes};
     }
     // The closing quote of the string whose opening quote was just passed; null when it is not plain.
-    [[gnu::always_inline]] const char* endOfString(const char* position, bool& hasEscapes) const
+    const char* endOfString(const char* position, bool& hasEscapes) const
     {
         static_assert(std::endian::native == std::endian::little, "the word scan counts bytes from the low end");
         while (true) {
