@@ -1,9 +1,11 @@
 // How fast a streamed model answer is decoded: server-sent events cut out of
-// 64-byte network chunks and fed through the stream accumulator to the
+// 64-byte network chunks, read where the decoder holds them as the request
+// handler reads them, and fed through the stream accumulator to the
 // assembled response, for Anthropic Messages, OpenAI Responses and chat
 // completion streams of several sizes; the same through the request handler that the transport
 // feeds, live updates included; and the event framing alone. Throughput
-// should stay flat as the stream grows; the goal is 300 MB/s or more.
+// should stay flat as the stream grows; the goal is 1 GB/s or more for each
+// format, 300 MB/s at the least.
 
 #include "ProviderTransport/ProviderStreamingRequestHandler.h"
 #include "StreamDecoding/ProviderStreamAccumulator.h"
@@ -190,9 +192,9 @@ void decodeInChunks(benchmark::State& state, AIProviderRequestFormat format, con
         duzudevi::ProviderStreamAccumulator accumulator(format);
         size_t changes = 0;
         for (qsizetype start = 0; start < body.size(); start += chunkSize) {
-            const QByteArrayView chunk = QByteArrayView(body).sliced(start, std::min(chunkSize, body.size() - start));
-            for (const auto& event : decoder.append(chunk))
-                changes += accumulator.consume(event.data).size();
+            decoder.push(QByteArrayView(body).sliced(start, std::min(chunkSize, body.size() - start)));
+            while (const auto event = decoder.nextEvent())
+                changes += accumulator.consume(event->data).size();
         }
         for (const auto& event : decoder.finish())
             changes += accumulator.consume(event.data).size();
@@ -291,9 +293,9 @@ void serverSentEventsOnly(benchmark::State& state)
         duzudevi::ServerSentEventDecoder decoder;
         size_t dataBytes = 0;
         for (qsizetype start = 0; start < body.size(); start += chunkSize) {
-            const QByteArrayView chunk = QByteArrayView(body).sliced(start, std::min(chunkSize, body.size() - start));
-            for (const auto& event : decoder.append(chunk))
-                dataBytes += size_t(event.data.size());
+            decoder.push(QByteArrayView(body).sliced(start, std::min(chunkSize, body.size() - start)));
+            while (const auto event = decoder.nextEvent())
+                dataBytes += size_t(event->data.size());
         }
         benchmark::DoNotOptimize(dataBytes);
     }

@@ -137,7 +137,7 @@ std::optional<StreamEventValue> StreamEventValue::firstElement() const
     return std::nullopt;
 }
 
-void StreamEventValue::copyMembers(Json& target, std::initializer_list<std::string_view> keys) const
+void StreamEventValue::copyMembers(Json& target, std::span<const std::string_view> keys) const
 {
     if (!isObject())
         return;

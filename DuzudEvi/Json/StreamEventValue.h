@@ -4,8 +4,8 @@
 #include "Json/SimdJson.h"
 
 #include <array>
-#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -65,7 +65,7 @@ public:
     std::optional<StreamEventValue> firstElement() const;
 
     // Copies the named members into target; a null member never replaces an earlier value.
-    void copyMembers(Json& target, std::initializer_list<std::string_view> keys) const;
+    void copyMembers(Json& target, std::span<const std::string_view> keys) const;
     // Copies every member that is not null into target.
     void copyNonNullMembers(Json& target) const;
     // The value as a tree, to keep beyond this event.

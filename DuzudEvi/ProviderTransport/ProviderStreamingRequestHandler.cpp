@@ -103,54 +103,74 @@ std::optional<QByteArray> ProviderStreamingRequestHandler::sniffBody(QByteArrayV
 
 void ProviderStreamingRequestHandler::decode(QByteArrayView bytes)
 {
-    std::vector<ServerSentEventDecoder::Event> events;
     try {
-        events = m_eventDecoder.append(bytes);
+        m_eventDecoder.push(bytes);
     } catch (...) {
         storeStreamFailure();
         return;
     }
-    consumeEvents(events, Pacing::throttled);
+    // Each event is read where the decoder holds it, without a copy of its own.
+    while (const std::optional<ServerSentEventDecoder::EventView> event = nextDecodedEvent()) {
+        if (!consumeEvent(event->data, Pacing::throttled))
+            return;
+    }
+}
+
+std::optional<ServerSentEventDecoder::EventView> ProviderStreamingRequestHandler::nextDecodedEvent()
+{
+    try {
+        return m_eventDecoder.nextEvent();
+    } catch (...) {
+        storeStreamFailure();
+        return std::nullopt;
+    }
 }
 
 bool ProviderStreamingRequestHandler::consumeEvents(const std::vector<ServerSentEventDecoder::Event>& events,
                                                     Pacing pacing)
 {
     for (const ServerSentEventDecoder::Event& event : events) {
-        ProviderStreamAccumulator::Kinds changedKinds;
-        try {
-            changedKinds = m_accumulator.consume(event.data);
-        } catch (...) {
-            storeStreamFailure();
+        if (!consumeEvent(event.data, pacing))
             return false;
-        }
-        for (const AgentStreamUpdateKind kind : changedKinds) {
-            if (kind == AgentStreamUpdateKind::tool)
-                emitToolUpdate(pacing);
-            else
-                emitTextUpdate(kind, pacing == Pacing::immediate);
-        }
+    }
+    return true;
+}
+
+bool ProviderStreamingRequestHandler::consumeEvent(QByteArrayView data, Pacing pacing)
+{
+    ProviderStreamAccumulator::Kinds changedKinds;
+    try {
+        changedKinds = m_accumulator.consume(data);
+    } catch (...) {
+        storeStreamFailure();
+        return false;
+    }
+    for (const AgentStreamUpdateKind kind : changedKinds) {
+        if (kind == AgentStreamUpdateKind::tool)
+            emitToolUpdate(pacing);
+        else
+            emitTextUpdate(kind, pacing == Pacing::immediate);
     }
     return true;
 }
 
 void ProviderStreamingRequestHandler::emitTextUpdate(AgentStreamUpdateKind kind, bool force)
 {
-    const QString& text = kind == AgentStreamUpdateKind::thinking ? m_accumulator.thinkingText()
-                                                                   : m_accumulator.visibleText();
     // The texts only grow, so their size tells whether anything changed. Holding
     // a copy instead would make the next append copy the whole text.
+    const qsizetype size = m_accumulator.textSize(kind);
     const qsizetype lastSize = m_lastEmittedSize[kind];
-    if (text.isEmpty() || text.size() == lastSize)
+    if (size == 0 || size == lastSize)
         return;
     const auto now = m_now();
-    if (!force && lastSize > 0 && text.size() - lastSize < textGrowthSentAtOnce
-        && now - m_lastEmissionDate[kind] < textThrottle)
+    if (!force && lastSize > 0 && size - lastSize < textGrowthSentAtOnce && now - m_lastEmissionDate[kind] < textThrottle)
         return;
-    m_lastEmittedSize[kind] = text.size();
+    m_lastEmittedSize[kind] = size;
     m_lastEmissionDate[kind] = now;
-    if (onStreamUpdate)
-        onStreamUpdate(kind, text, std::nullopt);
+    if (onStreamUpdate) {
+        onStreamUpdate(kind, kind == AgentStreamUpdateKind::thinking ? m_accumulator.thinkingText() : m_accumulator.visibleText(),
+                       std::nullopt);
+    }
 }
 
 void ProviderStreamingRequestHandler::emitToolUpdate(Pacing pacing)

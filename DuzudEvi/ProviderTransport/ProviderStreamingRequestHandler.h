@@ -58,8 +58,11 @@ private:
     // once it is a stream, none while undecided or when it is not.
     std::optional<QByteArray> sniffBody(QByteArrayView chunk);
     void decode(QByteArrayView bytes);
+    // The decoder's next complete event; none when none is left or the decoder failed, which is then stored.
+    std::optional<ServerSentEventDecoder::EventView> nextDecodedEvent();
     // Hands events to the accumulator; false once the stream failed.
     bool consumeEvents(const std::vector<ServerSentEventDecoder::Event>& events, Pacing pacing);
+    bool consumeEvent(QByteArrayView data, Pacing pacing);
     void emitTextUpdate(AgentStreamUpdateKind kind, bool force);
     void emitToolUpdate(Pacing pacing);
     void storeStreamFailure();

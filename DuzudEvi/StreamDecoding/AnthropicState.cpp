@@ -7,11 +7,15 @@
 #include "Json/JsonText.h"
 #include "Json/StreamEventValue.h"
 
+#include <array>
+
 namespace duzudevi {
 
 namespace {
 
 constexpr qsizetype loggedArgumentPrefixLength = 200;
+constexpr std::array<std::string_view, 6> messageStartMembers{"id", "type", "role", "model", "stop_reason", "stop_sequence"};
+constexpr std::array<std::string_view, 2> messageDeltaMembers{"stop_reason", "stop_sequence"};
 
 std::optional<Json> argumentsObject(const std::string& argumentText)
 {
@@ -45,7 +49,7 @@ AnthropicState::AnthropicState()
 
 void AnthropicState::applyMessageStart(const StreamEventValue& message)
 {
-    message.copyMembers(m_root, {"id", "type", "role", "model", "stop_reason", "stop_sequence"});
+    message.copyMembers(m_root, messageStartMembers);
     if (const std::optional<StreamEventValue> usage = message.object("usage"))
         usage->copyNonNullMembers(m_usage);
     if (const std::optional<StreamEventValue> content = message.array("content")) {
@@ -71,8 +75,20 @@ AnthropicState::Delta AnthropicState::applyDelta(const StreamEventValue& delta, 
     const auto [typeMember, textMember, thinkingMember, signatureMember, argumentMember] =
         delta.members<5>({"type", "text", "thinking", "signature", "partial_json"});
     const std::string_view type = StreamEventValue::textOf(typeMember);
-    if (type == "input_json_delta") {
-        const std::string_view piece = StreamEventValue::textOf(argumentMember);
+    if (type == "input_json_delta")
+        return applyPiece(index, PieceKind::toolArguments, StreamEventValue::textOf(argumentMember));
+    if (type == "text_delta")
+        return applyPiece(index, PieceKind::text, StreamEventValue::textOf(textMember));
+    if (type == "thinking_delta")
+        return applyPiece(index, PieceKind::thinking, StreamEventValue::textOf(thinkingMember));
+    if (type == "signature_delta")
+        return applyPiece(index, PieceKind::signature, StreamEventValue::textOf(signatureMember));
+    return {};
+}
+
+AnthropicState::Delta AnthropicState::applyPiece(qint64 index, PieceKind kind, std::string_view piece)
+{
+    if (kind == PieceKind::toolArguments) {
         std::string& argumentText = m_partialToolJSON[index];
         argumentText.append(piece);
         if (const auto stream = m_toolStreams.find(index); stream != m_toolStreams.end())
@@ -80,27 +96,23 @@ AnthropicState::Delta AnthropicState::applyDelta(const StreamEventValue& delta, 
         return {std::nullopt, true};
     }
 
-    const bool isText = type == "text_delta";
-    const bool isThinking = type == "thinking_delta";
-    if (!isText && !isThinking && type != "signature_delta")
-        return {};
-
     Json& block = m_blocks[index];
     if (!block.is_object())
         block = Json::object();
-    if (isText) {
-        const std::string_view piece = StreamEventValue::textOf(textMember);
+    switch (kind) {
+    case PieceKind::text:
         if (!block.contains("type"))
             block["type"] = "text";
         StreamJson::appendToString(block, "text", piece);
-        return {ProviderTextDelta::response(StreamJson::toQString(piece))};
-    }
-    if (isThinking) {
-        const std::string_view piece = StreamEventValue::textOf(thinkingMember);
+        return {ProviderTextDelta::response(piece)};
+    case PieceKind::thinking:
         StreamJson::appendToString(block, "thinking", piece);
-        return {ProviderTextDelta::thinking(StreamJson::toQString(piece))};
+        return {ProviderTextDelta::thinking(piece)};
+    case PieceKind::signature:
+    case PieceKind::toolArguments:
+        break;
     }
-    StreamJson::appendToString(block, "signature", StreamEventValue::textOf(signatureMember));
+    StreamJson::appendToString(block, "signature", piece);
     return {};
 }
 
@@ -128,7 +140,7 @@ void AnthropicState::finishBlock(qint64 index)
 void AnthropicState::applyMessageDelta(const StreamEventValue& event)
 {
     if (const std::optional<StreamEventValue> delta = event.object("delta"))
-        delta->copyMembers(m_root, {"stop_reason", "stop_sequence"});
+        delta->copyMembers(m_root, messageDeltaMembers);
     if (const std::optional<StreamEventValue> usage = event.object("usage"))
         usage->copyNonNullMembers(m_usage);
 }

@@ -28,7 +28,12 @@ public:
         std::optional<ProviderTextDelta> text;
         bool isToolArgumentPiece = false;
     };
+    // The kinds of delta that add a piece to their block.
+    enum class PieceKind { text, thinking, signature, toolArguments };
     Delta applyDelta(const StreamEventValue& delta, qint64 index);
+    // A piece of one kind for the block at index: the part of applyDelta
+    // that follows reading the delta, for deltas read without a tree.
+    Delta applyPiece(qint64 index, PieceKind kind, std::string_view piece);
     // "content_block_stop": a tool call's arguments are read into its input.
     void finishBlock(qint64 index);
     // "message_delta": the stop reason and later usage.

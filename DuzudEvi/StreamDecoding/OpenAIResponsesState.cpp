@@ -50,16 +50,11 @@ OpenAIResponsesState::Outcome OpenAIResponsesState::apply(std::string_view type,
     const auto [outputIndexMember, deltaMember, summaryIndexMember, contentIndexMember] =
         event.members<4>({"output_index", "delta", "summary_index", "content_index"});
     const qint64 outputIndex = StreamEventValue::indexOf(outputIndexMember).value_or(0);
-    const std::string_view piece = StreamEventValue::textOf(deltaMember);
-    if (type == "response.output_text.delta")
-        return addReplyText(outputIndex, piece);
-    if (type == "response.reasoning_summary_text.delta" || type == "response.reasoning_text.delta") {
+    if (const std::optional<ResponsesDeltaEvent::Kind> kind = ResponsesDeltaEvent::kindOf(type)) {
         const std::optional<qint64> summaryIndex = StreamEventValue::indexOf(summaryIndexMember);
         const qint64 partIndex = summaryIndex ? *summaryIndex : StreamEventValue::indexOf(contentIndexMember).value_or(0);
-        return addReasoningText(outputIndex, partIndex, piece);
+        return applyDelta({*kind, outputIndex, partIndex, StreamEventValue::textOf(deltaMember)});
     }
-    if (type == "response.function_call_arguments.delta")
-        return addArgumentPiece(outputIndex, piece);
     if (type == "response.output_item.added")
         return addFunctionCall(outputIndex, event);
     if (type == "response.output_item.done")
@@ -75,6 +70,19 @@ OpenAIResponsesState::Outcome OpenAIResponsesState::apply(std::string_view type,
         Outcome outcome;
         outcome.isTerminal = true;
         return outcome;
+    }
+    return {};
+}
+
+OpenAIResponsesState::Outcome OpenAIResponsesState::applyDelta(const ResponsesDeltaEvent& delta)
+{
+    switch (delta.kind) {
+    case ResponsesDeltaEvent::Kind::replyText:
+        return addReplyText(delta.outputIndex, delta.piece);
+    case ResponsesDeltaEvent::Kind::reasoningText:
+        return addReasoningText(delta.outputIndex, delta.partIndex, delta.piece);
+    case ResponsesDeltaEvent::Kind::toolArguments:
+        return addArgumentPiece(delta.outputIndex, delta.piece);
     }
     return {};
 }
@@ -122,7 +130,7 @@ OpenAIResponsesState::Outcome OpenAIResponsesState::addReplyText(qint64 outputIn
         outcome.startsNewSection = m_lastTextItem.has_value();
         m_lastTextItem = outputIndex;
     }
-    outcome.textDeltas.push_back(ProviderTextDelta::response(StreamJson::toQString(piece)));
+    outcome.textDelta = ProviderTextDelta::response(piece);
     return outcome;
 }
 
@@ -135,7 +143,7 @@ OpenAIResponsesState::Outcome OpenAIResponsesState::addReasoningText(qint64 outp
         outcome.startsNewSection = m_lastReasoningPart.has_value();
         m_lastReasoningPart = part;
     }
-    outcome.textDeltas.push_back(ProviderTextDelta::thinking(StreamJson::toQString(piece)));
+    outcome.textDelta = ProviderTextDelta::thinking(piece);
     return outcome;
 }
 

@@ -2,6 +2,7 @@
 
 #include "StreamDecoding/AgentToolStreamProgress.h"
 #include "StreamDecoding/ProviderTextDelta.h"
+#include "StreamDecoding/ResponsesDeltaEvent.h"
 #include "StreamDecoding/ToolStream.h"
 #include "Json/Json.h"
 
@@ -11,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace duzudevi {
 
@@ -24,7 +24,7 @@ class OpenAIResponsesState {
 public:
     // What one event changed.
     struct Outcome {
-        std::vector<ProviderTextDelta> textDeltas;
+        std::optional<ProviderTextDelta> textDelta;
         // The text belongs to another output item or reasoning part than the text before it.
         bool startsNewSection = false;
         std::optional<AgentToolStreamProgress> toolProgress;
@@ -35,6 +35,8 @@ public:
         "response.completed", "response.done", "response.incomplete", "response.failed"};
 
     Outcome apply(std::string_view type, const StreamEventValue& event);
+    // A piece of text or arguments, whichever reader found it.
+    Outcome applyDelta(const ResponsesDeltaEvent& delta);
 
     std::optional<AgentToolStreamProgress> toolProgress(qint64 outputIndex) const;
 

@@ -21,12 +21,31 @@ std::string_view contentPartText(const StreamEventValue& part)
 }
 
 // The text of a content array: the parts' texts joined.
-std::string joinedPartTexts(const StreamEventValue& content)
+void joinPartTexts(const StreamEventValue& content, std::string& text)
 {
-    std::string text;
+    text.clear();
     for (const StreamEventValue& part : content.elements())
         text.append(contentPartText(part));
-    return text;
+}
+
+// A kept member's value as the full reader would have copied it: strings,
+// integers and Booleans; none for any other kind.
+std::optional<Json> plainMemberValue(const PlainJsonCursor::Value& value, std::string& scratch)
+{
+    switch (value.kind) {
+    case PlainJsonCursor::Kind::string:
+        return Json(std::string(value.decoded(scratch)));
+    case PlainJsonCursor::Kind::number:
+        if (const std::optional<qint64> integer = value.integer())
+            return *integer >= 0 ? Json(quint64(*integer)) : Json(*integer);
+        return std::nullopt;
+    case PlainJsonCursor::Kind::literal:
+        return Json(value.text == "true");
+    case PlainJsonCursor::Kind::object:
+    case PlainJsonCursor::Kind::array:
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -39,7 +58,8 @@ OpenAIState::OpenAIState()
 
 OpenAIState::TextDeltas OpenAIState::applyChunk(const StreamEventValue& chunk)
 {
-    chunk.copyMembers(m_root, {"id", "object", "created", "model", "provider", "system_fingerprint", "usage"});
+    chunk.copyMembers(m_root, ChatCompletionDeltaChunk::keptMemberNames);
+    m_keptMemberTexts.fill(std::nullopt);
 
     const std::optional<StreamEventValue> choices = chunk.array("choices");
     if (!choices)
@@ -65,17 +85,13 @@ OpenAIState::TextDeltas OpenAIState::applyChunk(const StreamEventValue& chunk)
             m_role = *roleText;
     }
 
-    std::string joinedContent;
     std::string_view content = StreamEventValue::textOf(contentMember);
     if (contentMember && contentMember->isArray()) {
-        joinedContent = joinedPartTexts(*contentMember);
-        content = joinedContent;
+        joinPartTexts(*contentMember, m_joinedContent);
+        content = m_joinedContent;
     }
-    m_content.append(content);
     const std::string_view reasoning = StreamEventValue::textOf(reasoningMember);
     const std::string_view reasoningContent = StreamEventValue::textOf(reasoningContentMember);
-    m_reasoning.append(reasoning);
-    m_reasoningContent.append(reasoningContent);
 
     if (details && details->isArray()) {
         for (const StreamEventValue& detail : details->elements()) {
@@ -85,13 +101,59 @@ OpenAIState::TextDeltas OpenAIState::applyChunk(const StreamEventValue& chunk)
     }
     if (toolCalls && toolCalls->isArray())
         applyToolCalls(*toolCalls);
+    return appendTexts(content, reasoning, reasoningContent);
+}
 
+std::optional<OpenAIState::TextDeltas> OpenAIState::applyDeltaChunk(const ChatCompletionDeltaChunk& chunk)
+{
+    // A null member never replaces an earlier value, and a repeat changes nothing.
+    const auto isChange = [&](size_t position) {
+        const std::optional<PlainJsonCursor::Value>& member = chunk.keptMembers[position];
+        return member && !member->isNull() && m_keptMemberTexts[position] != member->text;
+    };
+    bool hasChanges = false;
+    for (size_t position = 0; position < chunk.keptMembers.size(); ++position)
+        hasChanges = hasChanges || isChange(position);
+    if (hasChanges && !applyKeptMembers(chunk))
+        return std::nullopt;
+    if (chunk.role)
+        m_role = *chunk.role;
+    return appendTexts(chunk.content, chunk.reasoning, chunk.reasoningContent);
+}
+
+bool OpenAIState::applyKeptMembers(const ChatCompletionDeltaChunk& chunk)
+{
+    std::array<std::optional<Json>, ChatCompletionDeltaChunk::keptMemberNames.size()> changedMembers;
+    std::string scratch;
+    for (size_t position = 0; position < changedMembers.size(); ++position) {
+        const std::optional<PlainJsonCursor::Value>& member = chunk.keptMembers[position];
+        if (!member || member->isNull() || m_keptMemberTexts[position] == member->text)
+            continue;
+        changedMembers[position] = plainMemberValue(*member, scratch);
+        if (!changedMembers[position])
+            return false;
+    }
+    for (size_t position = 0; position < changedMembers.size(); ++position) {
+        if (!changedMembers[position])
+            continue;
+        m_root[std::string(ChatCompletionDeltaChunk::keptMemberNames[position])] = std::move(*changedMembers[position]);
+        m_keptMemberTexts[position] = std::string(chunk.keptMembers[position]->text);
+    }
+    return true;
+}
+
+OpenAIState::TextDeltas OpenAIState::appendTexts(std::string_view content, std::string_view reasoning,
+                                                 std::string_view reasoningContent)
+{
+    m_content.append(content);
+    m_reasoning.append(reasoning);
+    m_reasoningContent.append(reasoningContent);
     TextDeltas deltas;
     const std::string_view thinking = reasoning.empty() ? reasoningContent : reasoning;
     if (!thinking.empty())
-        deltas.push_back(ProviderTextDelta::thinking(StreamJson::toQString(thinking)));
+        deltas.push_back(ProviderTextDelta::thinking(thinking));
     if (!content.empty())
-        deltas.push_back(ProviderTextDelta::response(StreamJson::toQString(content)));
+        deltas.push_back(ProviderTextDelta::response(content));
     return deltas;
 }
 

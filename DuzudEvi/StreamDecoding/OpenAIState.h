@@ -1,10 +1,13 @@
 #pragma once
 
+#include "StreamDecoding/ChatCompletionDeltaChunk.h"
 #include "StreamDecoding/ProviderTextDelta.h"
 #include "Json/Json.h"
 
 #include <QVarLengthArray>
+#include <array>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace duzudevi {
@@ -28,12 +31,18 @@ public:
     using TextDeltas = QVarLengthArray<ProviderTextDelta, 2>;
 
     TextDeltas applyChunk(const StreamEventValue& chunk);
+    // A chunk read without a tree; none, with nothing changed, when a member
+    // it keeps is of a kind only the full reader takes.
+    std::optional<TextDeltas> applyDeltaChunk(const ChatCompletionDeltaChunk& chunk);
 
     // Throws ProviderStreamError::incompleteResponse when no id, text or tool call came.
     Json assembledCompletion() const;
 
 private:
     void applyToolCalls(const StreamEventValue& toolCalls);
+    // The kept members a chunk changed; false, with nothing changed, for one only the full reader takes.
+    bool applyKeptMembers(const ChatCompletionDeltaChunk& chunk);
+    TextDeltas appendTexts(std::string_view content, std::string_view reasoning, std::string_view reasoningContent);
 
     Json m_root;
     std::string m_role = "assistant";
@@ -44,6 +53,12 @@ private:
     std::map<qint64, ToolCall> m_toolCalls;
     Json m_finishReason;
     Json m_nativeFinishReason;
+    // The text of each kept member as the chunk that last set it wrote it,
+    // until a chunk read with a tree: chunks repeat these members, and a
+    // repeat then costs a comparison of a few bytes.
+    std::array<std::optional<std::string>, ChatCompletionDeltaChunk::keptMemberNames.size()> m_keptMemberTexts;
+    // The joined texts of the last chunk's content parts.
+    std::string m_joinedContent;
 };
 
 } // namespace duzudevi

@@ -1,6 +1,9 @@
 #include "StreamDecoding/ProviderStreamAccumulator.h"
 
+#include "StreamDecoding/AnthropicBlockDelta.h"
+#include "StreamDecoding/ChatCompletionDeltaChunk.h"
 #include "StreamDecoding/ProviderStreamError.h"
+#include "StreamDecoding/ResponsesDeltaEvent.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
 #include "Json/StreamEventParser.h"
@@ -39,6 +42,8 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consume(QByteArrayVi
         m_isComplete = true;
         return {};
     }
+    if (std::optional<Kinds> kinds = consumeDeltaEvent(text))
+        return *kinds;
     const StreamEventValue event = StreamEventParser::parse(text);
     // Only an object or an array may stand at the top of an event's JSON, and only an object is an event.
     if (event.isArray())
@@ -57,6 +62,33 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consume(QByteArrayVi
     return {};
 }
 
+std::optional<ProviderStreamAccumulator::Kinds> ProviderStreamAccumulator::consumeDeltaEvent(QByteArrayView text)
+{
+    // Deltas are short; the long events (a finished item, the final
+    // response) are the full reader's, which would read them again.
+    constexpr qsizetype longestDeltaEvent = 4096;
+    if (text.size() > longestDeltaEvent)
+        return std::nullopt;
+    const std::string_view json(text.data(), size_t(text.size()));
+    switch (m_format) {
+    case AIProviderRequestFormat::anthropicMessages:
+        if (const std::optional<AnthropicBlockDelta> delta = AnthropicBlockDelta::read(json, m_decodingSpace))
+            return addBlockDelta(delta->index, m_anthropic.applyPiece(delta->index, delta->kind, delta->piece));
+        break;
+    case AIProviderRequestFormat::openAIChatCompletions:
+        if (const std::optional<ChatCompletionDeltaChunk> chunk = ChatCompletionDeltaChunk::read(json, m_decodingSpace)) {
+            if (const std::optional<OpenAIState::TextDeltas> deltas = m_openAI.applyDeltaChunk(*chunk))
+                return addTextDeltas(*deltas);
+        }
+        break;
+    case AIProviderRequestFormat::openAIResponses:
+        if (const std::optional<ResponsesDeltaEvent> delta = ResponsesDeltaEvent::read(json, m_decodingSpace))
+            return addResponsesOutcome(m_responses.applyDelta(*delta));
+        break;
+    }
+    return std::nullopt;
+}
+
 ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeAnthropic(const StreamEventValue& event)
 {
     // One pass over the event finds what the frequent events need.
@@ -65,13 +97,8 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeAnthropic(con
     const std::optional<qint64> index = StreamEventValue::indexOf(indexMember);
     Kinds kinds;
     if (type == "content_block_delta") {
-        if (const std::optional<StreamEventValue> delta = StreamEventValue::objectOf(deltaMember); index && delta) {
-            const AnthropicState::Delta change = m_anthropic.applyDelta(*delta, *index);
-            if (change.text)
-                addText(*change.text, false, kinds);
-            else if (change.isToolArgumentPiece)
-                setToolProgress(m_anthropic.toolProgress(*index), kinds);
-        }
+        if (const std::optional<StreamEventValue> delta = StreamEventValue::objectOf(deltaMember); index && delta)
+            return addBlockDelta(*index, m_anthropic.applyDelta(*delta, *index));
     } else if (type == "message_start") {
         if (const std::optional<StreamEventValue> message = event.object("message"))
             m_anthropic.applyMessageStart(*message);
@@ -101,10 +128,7 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeChatCompletio
     const auto [error, type] = chunk.members<2>({"error", "type"});
     if (error || StreamEventValue::textOf(type) == "error")
         throw ProviderStreamError::provider(streamErrorMessage(chunk));
-    Kinds kinds;
-    for (const ProviderTextDelta& delta : m_openAI.applyChunk(chunk))
-        addText(delta, false, kinds);
-    return kinds;
+    return addTextDeltas(m_openAI.applyChunk(chunk));
 }
 
 ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeResponses(const StreamEventValue& event)
@@ -114,12 +138,34 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeResponses(con
         return {};
     if (*type == "error")
         throw ProviderStreamError::provider(streamErrorMessage(event));
-    OpenAIResponsesState::Outcome outcome = m_responses.apply(*type, event);
+    return addResponsesOutcome(m_responses.apply(*type, event));
+}
+
+ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::addBlockDelta(qint64 index, const AnthropicState::Delta& change)
+{
+    Kinds kinds;
+    if (change.text)
+        addText(*change.text, false, kinds);
+    else if (change.isToolArgumentPiece)
+        setToolProgress(m_anthropic.toolProgress(index), kinds);
+    return kinds;
+}
+
+ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::addTextDeltas(const OpenAIState::TextDeltas& deltas)
+{
+    Kinds kinds;
+    for (const ProviderTextDelta& delta : deltas)
+        addText(delta, false, kinds);
+    return kinds;
+}
+
+ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::addResponsesOutcome(OpenAIResponsesState::Outcome outcome)
+{
     if (outcome.isTerminal)
         m_isComplete = true;
     Kinds kinds;
-    for (const ProviderTextDelta& delta : outcome.textDeltas)
-        addText(delta, outcome.startsNewSection, kinds);
+    if (outcome.textDelta)
+        addText(*outcome.textDelta, outcome.startsNewSection, kinds);
     if (outcome.toolProgress)
         setToolProgress(std::move(outcome.toolProgress), kinds);
     return kinds;
@@ -127,14 +173,19 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeResponses(con
 
 void ProviderStreamAccumulator::addText(const ProviderTextDelta& delta, bool startsNewSection, Kinds& kinds)
 {
-    if (delta.text.isEmpty())
+    if (delta.text.empty())
         return;
     const bool isThinking = delta.kind == ProviderTextDelta::Kind::thinking;
-    QString& text = isThinking ? m_thinkingText : m_visibleText;
+    StreamedText& text = isThinking ? m_thinkingText : m_visibleText;
     if (startsNewSection && !text.isEmpty())
-        text.append(QLatin1String("\n\n"));
+        text.append("\n\n");
     text.append(delta.text);
     kinds.push_back(isThinking ? AgentStreamUpdateKind::thinking : AgentStreamUpdateKind::response);
+}
+
+qsizetype ProviderStreamAccumulator::textSize(AgentStreamUpdateKind kind) const
+{
+    return (kind == AgentStreamUpdateKind::thinking ? m_thinkingText : m_visibleText).size();
 }
 
 void ProviderStreamAccumulator::setToolProgress(std::optional<AgentToolStreamProgress> progress, Kinds& kinds)

@@ -5,6 +5,8 @@
 #include "StreamDecoding/AnthropicState.h"
 #include "StreamDecoding/OpenAIResponsesState.h"
 #include "StreamDecoding/OpenAIState.h"
+#include "StreamDecoding/StreamedText.h"
+#include "Json/PlainJsonCursor.h"
 #include "ChatGPTAuth/AIProviderRequestFormat.h"
 
 #include <QByteArray>
@@ -45,16 +47,23 @@ public:
 
     AIProviderRequestFormat format() const { return m_format; }
     // All reasoning text streamed so far.
-    const QString& thinkingText() const { return m_thinkingText; }
+    const QString& thinkingText() const { return m_thinkingText.text(); }
     // All reply text streamed so far.
-    const QString& visibleText() const { return m_visibleText; }
+    const QString& visibleText() const { return m_visibleText.text(); }
+    // The length of the thinking or the reply text, which costs no conversion.
+    qsizetype textSize(AgentStreamUpdateKind kind) const;
     // The provider said the response is over.
     bool isComplete() const { return m_isComplete; }
     // The progress of the tool call that the last tool change concerned.
     const std::optional<AgentToolStreamProgress>& toolProgress() const { return m_toolProgress; }
 
 private:
+    // The frequent events, read without a tree; none for an event the full reader must take.
+    std::optional<Kinds> consumeDeltaEvent(QByteArrayView text);
     Kinds consumeAnthropic(const StreamEventValue& event);
+    Kinds addBlockDelta(qint64 index, const AnthropicState::Delta& change);
+    Kinds addTextDeltas(const OpenAIState::TextDeltas& deltas);
+    Kinds addResponsesOutcome(OpenAIResponsesState::Outcome outcome);
     Kinds consumeChatCompletions(const StreamEventValue& chunk);
     Kinds consumeResponses(const StreamEventValue& event);
 
@@ -66,8 +75,9 @@ private:
     AnthropicState m_anthropic;
     OpenAIState m_openAI;
     OpenAIResponsesState m_responses;
-    QString m_thinkingText;
-    QString m_visibleText;
+    StreamedText m_thinkingText;
+    StreamedText m_visibleText;
+    PlainJsonCursor::DecodingSpace m_decodingSpace;
     bool m_isComplete = false;
     std::optional<AgentToolStreamProgress> m_toolProgress;
 };

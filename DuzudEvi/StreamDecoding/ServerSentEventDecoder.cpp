@@ -52,28 +52,53 @@ ServerSentEventDecoder::ServerSentEventDecoder(Limits limits)
 
 std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::append(QByteArrayView chunk)
 {
+    push(chunk);
+    std::vector<Event> events;
+    while (const std::optional<EventView> event = nextEvent())
+        events.push_back(copied(*event));
+    return events;
+}
+
+void ServerSentEventDecoder::push(QByteArrayView chunk)
+{
     m_bodyBytes += chunk.size();
     if (m_bodyBytes > m_limits.maximumBodyBytes)
         throw ProviderStreamError::tooLarge();
+    // Bytes of events handed out go once they are most of the buffer, which
+    // moves each byte a bounded number of times at far fewer calls.
+    if (m_eventStart * 2 >= qsizetype(m_buffer.size()))
+        discardConsumedBytes();
     m_buffer.append(chunk.data(), size_t(chunk.size()));
-    std::vector<Event> events = drainEvents();
-    if (qsizetype(m_buffer.size()) > m_limits.maximumEventBytes)
+}
+
+std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextEvent()
+{
+    if (std::optional<EventView> event = nextCompleteEvent())
+        return event;
+    if (qsizetype(m_buffer.size()) - m_eventStart > m_limits.maximumEventBytes)
         throw ProviderStreamError::tooLarge();
-    return events;
+    return std::nullopt;
 }
 
 std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::drainEvents()
 {
     std::vector<Event> events;
-    while (const std::optional<Boundary> boundary = nextBoundary()) {
-        const QByteArrayView block(m_buffer.data() + m_eventStart, boundary->start - m_eventStart);
-        if (std::optional<Event> event = parseEvent(block))
-            events.push_back(std::move(*event));
-        m_eventStart = boundary->start + boundary->length;
-        m_searchFrom = m_eventStart;
-    }
+    while (const std::optional<EventView> event = nextCompleteEvent())
+        events.push_back(copied(*event));
     discardConsumedBytes();
     return events;
+}
+
+std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextCompleteEvent()
+{
+    while (const std::optional<Boundary> boundary = nextBoundary()) {
+        const QByteArrayView block(m_buffer.data() + m_eventStart, boundary->start - m_eventStart);
+        m_eventStart = boundary->start + boundary->length;
+        m_searchFrom = m_eventStart;
+        if (std::optional<EventView> event = parseEventView(block, m_joinedData))
+            return event;
+    }
+    return std::nullopt;
 }
 
 std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::finish()
@@ -124,11 +149,21 @@ void ServerSentEventDecoder::discardConsumedBytes()
 
 std::optional<ServerSentEventDecoder::Event> ServerSentEventDecoder::parseEvent(QByteArrayView block)
 {
+    QByteArray joinedData;
+    if (const std::optional<EventView> event = parseEventView(block, joinedData))
+        return copied(*event);
+    return std::nullopt;
+}
+
+std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::parseEventView(QByteArrayView block,
+                                                                                     QByteArray& joinedData)
+{
     static constexpr QByteArrayView eventField("event:");
     static constexpr QByteArrayView dataField("data:");
 
     std::optional<QByteArrayView> name;
-    std::optional<QByteArray> data;
+    std::optional<QByteArrayView> data;
+    bool dataIsJoined = false;
     const bool hasCarriageReturn = std::memchr(block.data(), '\r', size_t(block.size())) != nullptr;
     qsizetype lineStart = 0;
     while (lineStart < block.size()) {
@@ -138,10 +173,17 @@ std::optional<ServerSentEventDecoder::Event> ServerSentEventDecoder::parseEvent(
             name = fieldValue(line, eventField.size());
         } else if (line.startsWith(dataField)) {
             const QByteArrayView value = fieldValue(line, dataField.size());
-            if (data)
-                data->append('\n').append(value);
-            else
-                data = value.toByteArray();
+            if (!data) {
+                data = value;
+            } else {
+                if (!dataIsJoined) {
+                    // Resizing keeps the buffer's memory for the next event of several lines.
+                    joinedData.resize(0);
+                    joinedData.append(*data);
+                    dataIsJoined = true;
+                }
+                joinedData.append('\n').append(value);
+            }
         }
         // Comments (":"), "id:" and "retry:" lines, bare field names and blank lines say nothing here.
         const bool crLf = lineEnd + 1 < block.size() && block[lineEnd] == '\r' && block[lineEnd + 1] == '\n';
@@ -149,10 +191,15 @@ std::optional<ServerSentEventDecoder::Event> ServerSentEventDecoder::parseEvent(
     }
     if (!data)
         return std::nullopt;
+    return EventView{name, dataIsJoined ? QByteArrayView(joinedData) : *data};
+}
+
+ServerSentEventDecoder::Event ServerSentEventDecoder::copied(const EventView& view)
+{
     Event event;
-    if (name)
-        event.name = name->toByteArray();
-    event.data = std::move(*data);
+    if (view.name)
+        event.name = view.name->toByteArray();
+    event.data = view.data.toByteArray();
     return event;
 }
 

@@ -27,6 +27,13 @@ public:
         bool operator==(const Event&) const = default;
     };
 
+    // An event as views of the decoder's own bytes, valid until the decoder
+    // is next called: the frequent events need no copy of their own.
+    struct EventView {
+        std::optional<QByteArrayView> name;
+        QByteArrayView data;
+    };
+
     struct Limits {
         qsizetype maximumEventBytes = 16 * 1024 * 1024;
         qint64 maximumBodyBytes = 64 * 1024 * 1024;
@@ -42,6 +49,12 @@ public:
     // ProviderStreamError::tooLarge past either limit.
     std::vector<Event> append(QByteArrayView chunk);
 
+    // The same in two steps, without copying events: push a chunk, then
+    // take events until there are none. push throws past the body limit,
+    // nextEvent past the event limit once no complete event is left.
+    void push(QByteArrayView chunk);
+    std::optional<EventView> nextEvent();
+
     // Cuts every complete event off the front of the buffer.
     std::vector<Event> drainEvents();
 
@@ -51,6 +64,8 @@ public:
 
     // The bytes of one event block to its event; none without a data line.
     static std::optional<Event> parseEvent(QByteArrayView block);
+    // The same as views of the block; data of several lines is joined in joinedData.
+    static std::optional<EventView> parseEventView(QByteArrayView block, QByteArray& joinedData);
 
     // For a body whose content type does not say whether it is a stream.
     static BodyKind looksLikeEventStream(QByteArrayView bodyStart);
@@ -62,7 +77,10 @@ private:
     };
 
     std::optional<Boundary> nextBoundary();
+    // The next event whose boundary has arrived, without the event limit's check.
+    std::optional<EventView> nextCompleteEvent();
     void discardConsumedBytes();
+    static Event copied(const EventView& view);
 
     Limits m_limits;
     // A standard string: appending the many small chunks of a stream costs less than with QByteArray.
@@ -72,6 +90,8 @@ private:
     // Bytes before this offset hold no boundary start.
     qsizetype m_searchFrom = 0;
     qint64 m_bodyBytes = 0;
+    // The data of the last event handed out whose data took several lines.
+    QByteArray m_joinedData;
 };
 
 } // namespace duzudevi

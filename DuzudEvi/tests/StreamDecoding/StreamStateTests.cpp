@@ -27,11 +27,6 @@ QStringList texts(std::initializer_list<const char*> lines)
     return list;
 }
 
-QStringList updatesOf(const StreamOutcome& outcome)
-{
-    return QStringList(outcome.updates.begin(), outcome.updates.end());
-}
-
 // A recorded-style stream of one format and what it must come to.
 struct StreamFixture {
     const char* description;

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <string>
 #include <vector>
@@ -133,6 +134,11 @@ struct StreamOutcome {
     std::optional<Json> response;
     QString failure;
 };
+
+inline QStringList updatesOf(const StreamOutcome& outcome)
+{
+    return QStringList(outcome.updates.begin(), outcome.updates.end());
+}
 
 inline QString describeProgress(const duzudevi::AgentToolStreamProgress& progress)
 {

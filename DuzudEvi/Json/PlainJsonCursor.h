@@ -1,0 +1,247 @@
+#pragma once
+
+#include <QtGlobal>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace duzudevi {
+
+// Reads the members of a small JSON text where it lies, in one pass that
+// checks the text on the way: for the frequent events of a stream, whose few
+// members are wanted without building a tree.
+//
+// It knows only plain JSON: strings of UTF-8 whose escapes each make whole
+// characters, numbers of at most 18 digits without an exponent, and nesting
+// at most 32 deep. Anything else, valid or not, makes it give up, and the
+// caller then reads the text with the full parser, whose verdict stands: a
+// text the cursor reads to its end is JSON by every reader's rules.
+class PlainJsonCursor {
+public:
+    enum class Kind { string, number, literal, object, array };
+
+    struct Value {
+        Kind kind = Kind::literal;
+        // A string's bytes between its quotes, escapes as written; the text of any other value.
+        std::string_view text;
+        bool hasEscapes = false;
+
+        // The literals are true, false and null.
+        bool isNull() const { return kind == Kind::literal && text.front() == 'n'; }
+        bool isString() const { return kind == Kind::string; }
+        // Whether the value is this string, written without escapes.
+        bool isPlainString(std::string_view expected) const { return isString() && !hasEscapes && text == expected; }
+        // A string's characters: its bytes where it has no escapes, else
+        // decoded into scratch, whose earlier content is dropped.
+        std::string_view decoded(std::string& scratch) const;
+        // A number written as an integer (no fraction), by the JsonNumber rules.
+        std::optional<qint64> integer() const;
+    };
+
+    // Room for the decoded strings of one text, reused from one text to the next.
+    using DecodingSpace = std::array<std::string, 4>;
+
+    explicit PlainJsonCursor(std::string_view text)
+        : m_position(text.data())
+        , m_end(text.data() + text.size())
+    {
+    }
+
+    // The calls that read the frequent events are defined here, so that the
+    // readers' own code holds them: a call for every member and value would
+    // cost more than reading the bytes.
+
+    // Steps into the object that comes next.
+    bool enterObject() { return enter('{'); }
+    // The key of the object's next member, with the cursor on its value;
+    // none at the object's end or once the cursor gave up. A key with escapes
+    // makes it give up.
+    std::optional<std::string_view> nextKey()
+    {
+        if (m_hasGivenUp || leaves('}'))
+            return std::nullopt;
+        const std::optional<Value> key = string();
+        if (!key || key->hasEscapes || peek() != ':') {
+            giveUp();
+            return std::nullopt;
+        }
+        ++m_position;
+        return key->text;
+    }
+    // Steps into the array that comes next.
+    bool enterArray() { return enter('['); }
+    // Whether another element follows, with the cursor on it.
+    bool nextElement() { return !m_hasGivenUp && !leaves(']'); }
+
+    // The value at the cursor, an object or array checked and passed whole.
+    std::optional<Value> value()
+    {
+        if (m_hasGivenUp)
+            return std::nullopt;
+        switch (peek()) {
+        case '"': return string();
+        case '{': return container(Kind::object);
+        case '[': return container(Kind::array);
+        case 't':
+        case 'f':
+        case 'n': return literal();
+        default: return number();
+        }
+    }
+    bool skipValue() { return value().has_value(); }
+    // Reads the value at the cursor into slot, and gives up when slot holds
+    // one already: of a member met twice the full reader takes the last.
+    bool readOnce(std::optional<Value>& slot)
+    {
+        if (slot)
+            return giveUp();
+        slot = value();
+        return slot.has_value();
+    }
+
+    // Whether the whole text was read, nothing after the value but blanks.
+    bool isAtEnd()
+    {
+        skipBlanks();
+        return !m_hasGivenUp && m_depth == 0 && m_position == m_end;
+    }
+    bool hasGivenUp() const { return m_hasGivenUp; }
+
+    // Whether a key is the one expected: most keys differ in length or first
+    // letter, which costs less to see than a comparison of their bytes.
+    static bool isKey(std::string_view key, std::string_view expected)
+    {
+        return key.size() == expected.size()
+               && (key.empty() || (key.front() == expected.front() && std::memcmp(key.data(), expected.data(), key.size()) == 0));
+    }
+
+private:
+    static constexpr int deepestNesting = 32;
+
+    static bool isBlank(char byte) { return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t'; }
+
+    // Of eight bytes read as a word (the low byte first), the high bit of
+    // each that ends a run of plain text: a quote, a backslash, a control
+    // character or a byte of a multi-byte character. The usual bit tricks
+    // that find a zero byte (here after XOR with the quote and the
+    // backslash) or a byte below a bound may also mark a byte above the first
+    // marked one, never one below it.
+    static uint64_t bytesNeedingACloserLook(uint64_t word)
+    {
+        constexpr uint64_t ones = 0x0101010101010101;
+        constexpr uint64_t highBits = 0x8080808080808080;
+        const auto zeroBytes = [](uint64_t bytes) { return (bytes - ones) & ~bytes & highBits; };
+        const uint64_t belowSpace = (word - ones * 0x20) & ~word & highBits;
+        return (word & highBits) | zeroBytes(word ^ (ones * '"')) | zeroBytes(word ^ (ones * '\\')) | belowSpace;
+    }
+
+    void skipBlanks()
+    {
+        while (m_position < m_end && isBlank(*m_position))
+            ++m_position;
+    }
+    bool giveUp()
+    {
+        m_hasGivenUp = true;
+        return false;
+    }
+    // The byte at the cursor after blanks, or 0 at the end.
+    char peek()
+    {
+        skipBlanks();
+        return m_position < m_end ? *m_position : '\0';
+    }
+    bool enter(char opening)
+    {
+        if (m_hasGivenUp || peek() != opening || m_depth == deepestNesting)
+            return giveUp();
+        ++m_position;
+        ++m_depth;
+        m_isAtFirstItem = true;
+        return true;
+    }
+    // Whether the container entered last ends here, which it then leaves.
+    bool leaves(char closing)
+    {
+        const char next = peek();
+        const bool isFirst = std::exchange(m_isAtFirstItem, false);
+        if (next == closing) {
+            ++m_position;
+            --m_depth;
+            return true;
+        }
+        if (isFirst)
+            return false;
+        if (next != ',') {
+            // Neither a comma nor the end: nothing more can be read.
+            giveUp();
+            return true;
+        }
+        ++m_position;
+        return false;
+    }
+
+    std::optional<Value> string()
+    {
+        if (peek() != '"') {
+            giveUp();
+            return std::nullopt;
+        }
+        const char* start = m_position + 1;
+        bool hasEscapes = false;
+        const char* closingQuote = endOfString(start, hasEscapes);
+        if (!closingQuote) {
+            giveUp();
+            return std::nullopt;
+        }
+        m_position = closingQuote + 1;
+        return Value{Kind::string, std::string_view(start, size_t(closingQuote - start)), hasEscapes};
+    }
+    // The closing quote of the string whose opening quote was just passed; null when it is not plain.
+    const char* endOfString(const char* position, bool& hasEscapes) const
+    {
+        static_assert(std::endian::native == std::endian::little, "the word scan counts bytes from the low end");
+        while (true) {
+            // Eight bytes at a time to the first that needs a closer look.
+            while (m_end - position >= qsizetype(sizeof(uint64_t))) {
+                uint64_t word;
+                std::memcpy(&word, position, sizeof word);
+                if (const uint64_t marked = bytesNeedingACloserLook(word)) {
+                    position += std::countr_zero(marked) / 8;
+                    break;
+                }
+                position += sizeof word;
+            }
+            if (position == m_end)
+                return nullptr;
+            if (*position == '"')
+                return position;
+            position = afterOtherByte(position, hasEscapes);
+            if (!position)
+                return nullptr;
+        }
+    }
+
+    std::optional<Value> number();
+    std::optional<Value> literal();
+    std::optional<Value> container(Kind kind);
+    // Past a byte inside a string that is not its closing quote: an escape,
+    // a character of several bytes, one plain byte; null when it is not plain.
+    const char* afterOtherByte(const char* position, bool& hasEscapes) const;
+    const char* afterEscape(const char* position) const;
+    const char* afterCharacter(const char* position) const;
+
+    const char* m_position;
+    const char* m_end;
+    int m_depth = 0;
+    // The cursor just entered a container: its first member or element needs no comma.
+    bool m_isAtFirstItem = false;
+    bool m_hasGivenUp = false;
+};
+
+} // namespace duzudevi

@@ -1,0 +1,89 @@
+#include "StreamDecoding/AnthropicBlockDelta.h"
+
+#include <algorithm>
+#include <array>
+
+namespace duzudevi {
+
+namespace {
+
+using PieceKind = AnthropicState::PieceKind;
+using Value = PlainJsonCursor::Value;
+
+struct PieceField {
+    std::string_view deltaType;
+    std::string_view key;
+    PieceKind kind;
+};
+
+constexpr std::array<PieceField, 4> pieceFields{{
+    {"text_delta", "text", PieceKind::text},
+    {"thinking_delta", "thinking", PieceKind::thinking},
+    {"signature_delta", "signature", PieceKind::signature},
+    {"input_json_delta", "partial_json", PieceKind::toolArguments},
+}};
+
+// The delta object: its type, and the piece under the key of that type.
+std::optional<AnthropicBlockDelta> readDeltaObject(PlainJsonCursor& cursor, std::string& scratch)
+{
+    std::optional<Value> type;
+    std::array<std::optional<Value>, pieceFields.size()> pieces;
+    if (!cursor.enterObject())
+        return std::nullopt;
+    while (const std::optional<std::string_view> key = cursor.nextKey()) {
+        const auto field = std::find_if(pieceFields.begin(), pieceFields.end(),
+                                        [&](const PieceField& candidate) { return PlainJsonCursor::isKey(*key, candidate.key); });
+        const bool isRead = PlainJsonCursor::isKey(*key, "type")               ? cursor.readOnce(type)
+                            : field != pieceFields.end() ? cursor.readOnce(pieces[size_t(field - pieceFields.begin())])
+                                                         : cursor.skipValue();
+        if (!isRead)
+            return std::nullopt;
+    }
+    if (cursor.hasGivenUp() || !type)
+        return std::nullopt;
+    for (size_t position = 0; position < pieceFields.size(); ++position) {
+        if (!type->isPlainString(pieceFields[position].deltaType))
+            continue;
+        // A missing piece is an empty one, as for the full reader; one of another type is left to it.
+        const std::optional<Value>& piece = pieces[position];
+        if (piece && !piece->isString())
+            return std::nullopt;
+        AnthropicBlockDelta delta;
+        delta.kind = pieceFields[position].kind;
+        delta.piece = piece ? piece->decoded(scratch) : std::string_view();
+        return delta;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<AnthropicBlockDelta> AnthropicBlockDelta::read(std::string_view text, PlainJsonCursor::DecodingSpace& space)
+{
+    PlainJsonCursor cursor(text);
+    std::optional<Value> type;
+    std::optional<Value> index;
+    std::optional<AnthropicBlockDelta> delta;
+    if (!cursor.enterObject())
+        return std::nullopt;
+    while (const std::optional<std::string_view> key = cursor.nextKey()) {
+        bool isRead;
+        if (PlainJsonCursor::isKey(*key, "type"))
+            isRead = cursor.readOnce(type) && type->isPlainString("content_block_delta");
+        else if (PlainJsonCursor::isKey(*key, "index"))
+            isRead = cursor.readOnce(index);
+        else if (PlainJsonCursor::isKey(*key, "delta"))
+            isRead = !delta && (delta = readDeltaObject(cursor, space[0])).has_value();
+        else
+            isRead = cursor.skipValue();
+        if (!isRead)
+            return std::nullopt;
+    }
+    const std::optional<qint64> blockIndex = index ? index->integer() : std::nullopt;
+    if (!type || !blockIndex || !delta || !cursor.isAtEnd())
+        return std::nullopt;
+    delta->index = *blockIndex;
+    return delta;
+}
+
+} // namespace duzudevi

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Json/PlainJsonCursor.h"
+
+#include <optional>
+#include <string_view>
+
+namespace duzudevi {
+
+// A Responses event that adds a piece of reply text, reasoning or tool
+// arguments: most events of a Responses stream are one.
+struct ResponsesDeltaEvent {
+    enum class Kind { replyText, reasoningText, toolArguments };
+
+    Kind kind = Kind::replyText;
+    qint64 outputIndex = 0;
+    // The summary part, or else the content part, of reasoning text.
+    qint64 partIndex = 0;
+    // Valid while the event's text and the decoding space stay unchanged.
+    std::string_view piece;
+
+    // The kind of piece an event of this type adds; none for other events.
+    static std::optional<Kind> kindOf(std::string_view type);
+
+    // The event read without a tree. None for any other event, and for one
+    // whose members are not all plain (a repeated member, an index as
+    // digits, a piece that is no string): the full reader takes those.
+    static std::optional<ResponsesDeltaEvent> read(std::string_view text, PlainJsonCursor::DecodingSpace& space);
+};
+
+} // namespace duzudevi

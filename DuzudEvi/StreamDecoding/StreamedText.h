@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace duzudevi {
+
+// Text a model writes piece by piece, kept in the UTF-8 it arrived in and
+// turned into a QString only when someone reads it: most pieces are never
+// shown one by one, and converting each was much of their cost.
+class StreamedText {
+public:
+    void append(std::string_view utf8);
+
+    bool isEmpty() const { return m_size == 0; }
+    // The length in UTF-16 units, as text() has it.
+    qsizetype size() const { return m_size; }
+    const QString& text() const;
+
+private:
+    void convertPendingPieces() const;
+
+    mutable QString m_text;
+    // Pieces of valid UTF-8 not yet in m_text.
+    mutable std::string m_pendingUtf8;
+    qsizetype m_size = 0;
+};
+
+} // namespace duzudevi
