@@ -272,7 +272,10 @@ TEST_F(ChatStateStoreTest, HistoryReadEntryByEntryDecodesAsTheWholeText)
         const std::vector<ConversationEntry> read = makeStore()->loadConversationHistory("chat");
         const auto events = logger->eventsWithAction("load_conversation_history");
         try {
-            EXPECT_EQ(read, LossyConversationEntries::fromJson(JsonText::parse(text)).entries);
+            // Unknown entries keep the text they stand as in the file.
+            std::vector<ConversationEntry> whole = LossyConversationEntries::fromJson(JsonText::parse(text)).entries;
+            LossyConversationEntries::keepSourceTexts(whole, text);
+            EXPECT_EQ(read, whole);
             EXPECT_TRUE(events.isEmpty());
         } catch (const JsonDecodeError& error) {
             EXPECT_TRUE(read.empty());

@@ -137,11 +137,18 @@ protected:
     }
 
     // The application's window, once it is on screen.
-    QRect shownWindow()
+    // The application's window (its id and frame) once it is shown.
+    std::optional<std::pair<QString, QRect>> shownApplicationWindow()
     {
         std::optional<std::pair<QString, QRect>> window;
-        EXPECT_TRUE(waitUntil([&] { return (window = display.applicationWindow()).has_value(); }, std::chrono::seconds(60)))
+        EXPECT_TRUE(waitUntil([&] { return (window = display.applicationWindow()).has_value(); }))
             << "no window of the application was shown";
+        return window;
+    }
+
+    QRect shownWindow()
+    {
+        const auto window = shownApplicationWindow();
         return window ? window->second : QRect();
     }
 
@@ -221,8 +228,8 @@ TEST_F(ApplicationUnderXvfbTest, TheWindowHasTheClassTheInstalledDesktopEntryNam
                                                                      + QStringLiteral(".desktop")))
                                      .value(QStringLiteral("StartupWMClass"));
     start(first);
-    std::optional<std::pair<QString, QRect>> window;
-    ASSERT_TRUE(waitUntil([&] { return (window = display.applicationWindow()).has_value(); }, std::chrono::seconds(60)));
+    const std::optional<std::pair<QString, QRect>> window = shownApplicationWindow();
+    ASSERT_TRUE(window.has_value());
     // The desktop matches the entry to the window by the class, the second name.
     const QStringList names = display.windowClass(window->first);
     ASSERT_EQ(names.size(), 2) << names.join(u',').toStdString();
