@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
-using namespace vosk;
+using vosk::TextStyle;
+namespace TextStyles = vosk::TextStyles;
 
 TEST(TextStylesTest, EachStyleScalesTheApplicationFont)
 {
-    testing::PinnedFont pinned(17);
+    vosk::testing::PinnedFont pinned(17);
     struct Case {
         TextStyle style;
         double points;
@@ -36,7 +37,7 @@ TEST(TextStylesTest, APixelSizedBaseStaysInPixels)
 
 TEST(TextStylesTest, TheMonospacedDesignIsFixedWidth)
 {
-    testing::PinnedFont pinned(17);
+    vosk::testing::PinnedFont pinned(17);
     const QFont mono = TextStyles::monospacedFont(TextStyle::Body);
     EXPECT_TRUE(QFontInfo(mono).fixedPitch());
     EXPECT_DOUBLE_EQ(mono.pointSizeF(), 17);

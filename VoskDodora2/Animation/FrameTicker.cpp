@@ -1,0 +1,162 @@
+#include "Animation/FrameTicker.h"
+
+#include "Animation/AmbientSchedule.h"
+
+#include <QEvent>
+
+#include <algorithm>
+
+namespace vosk {
+
+using duzudevi::Date;
+
+// An animation without end whose every frame is a tick.
+class FrameTicker::Driver final : public QAbstractAnimation {
+public:
+    explicit Driver(FrameTicker& ticker) : m_ticker(ticker) { }
+    int duration() const override { return -1; }
+
+protected:
+    void updateCurrentTime(int) override { m_ticker.deliverFrame(); }
+
+private:
+    FrameTicker& m_ticker;
+};
+
+FrameTicker::Subscription::~Subscription()
+{
+    if (m_ticker)
+        m_ticker->unsubscribe(m_id);
+}
+
+FrameTicker::Subscription::Subscription(Subscription&& other) noexcept
+    : m_ticker(std::exchange(other.m_ticker, nullptr)), m_id(std::exchange(other.m_id, 0))
+{
+}
+
+FrameTicker::Subscription& FrameTicker::Subscription::operator=(Subscription&& other) noexcept
+{
+    if (this != &other) {
+        if (m_ticker)
+            m_ticker->unsubscribe(m_id);
+        m_ticker = std::exchange(other.m_ticker, nullptr);
+        m_id = std::exchange(other.m_id, 0);
+    }
+    return *this;
+}
+
+void FrameTicker::Subscription::setPaused(bool paused)
+{
+    if (m_ticker)
+        m_ticker->setPaused(m_id, paused);
+}
+
+bool FrameTicker::Subscription::isPaused() const
+{
+    if (!m_ticker)
+        return true;
+    const Subscriber* subscriber = m_ticker->find(m_id);
+    return !subscriber || subscriber->paused;
+}
+
+FrameTicker::FrameTicker(QObject* parent)
+    : QObject(parent), m_driver(std::make_unique<Driver>(*this)), m_clock([] { return Date::now(); })
+{
+}
+
+FrameTicker::~FrameTicker() = default;
+
+FrameTicker& FrameTicker::shared()
+{
+    // Never destroyed: it would stop its animation after Qt's timers are gone.
+    static auto* ticker = new FrameTicker;
+    return *ticker;
+}
+
+void FrameTicker::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    m_lastTick.reset();
+}
+
+FrameTicker::Subscription FrameTicker::subscribe(QWidget* view, FrameHandler onFrame)
+{
+    const int id = m_nextId++;
+    m_subscribers.push_back({id, view, std::move(onFrame)});
+    view->installEventFilter(this);
+    connect(view, &QObject::destroyed, this, &FrameTicker::reconsider, Qt::UniqueConnection);
+    reconsider();
+    return Subscription(this, id);
+}
+
+bool FrameTicker::isRunning() const
+{
+    return m_driver->state() == QAbstractAnimation::Running;
+}
+
+bool FrameTicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        reconsider();
+    return QObject::eventFilter(watched, event);
+}
+
+FrameTicker::Subscriber* FrameTicker::find(int id)
+{
+    auto found = std::find_if(m_subscribers.begin(), m_subscribers.end(),
+                              [id](const Subscriber& subscriber) { return subscriber.id == id; });
+    return found == m_subscribers.end() ? nullptr : &*found;
+}
+
+void FrameTicker::unsubscribe(int id)
+{
+    std::erase_if(m_subscribers, [id](const Subscriber& subscriber) { return subscriber.id == id; });
+    reconsider();
+}
+
+void FrameTicker::setPaused(int id, bool paused)
+{
+    if (Subscriber* subscriber = find(id)) {
+        subscriber->paused = paused;
+        reconsider();
+    }
+}
+
+bool FrameTicker::wantsFrames(const Subscriber& subscriber) const
+{
+    return !subscriber.paused && subscriber.view && subscriber.view->isVisible();
+}
+
+void FrameTicker::reconsider()
+{
+    const bool needed = std::any_of(m_subscribers.begin(), m_subscribers.end(),
+                                    [this](const Subscriber& subscriber) { return wantsFrames(subscriber); });
+    if (needed && !isRunning()) {
+        m_lastTick.reset();
+        m_driver->start();
+    } else if (!needed && isRunning()) {
+        m_driver->stop();
+    }
+}
+
+void FrameTicker::deliverFrame()
+{
+    const std::int64_t tick = AmbientSchedule::tickAtOrBefore(m_clock());
+    if (m_lastTick == tick)
+        return;
+    m_lastTick = tick;
+    const Date date = AmbientSchedule::dateOfTick(tick);
+    // A handler may subscribe or unsubscribe: walk the ids as they stood.
+    std::vector<int> ids;
+    for (const Subscriber& subscriber : m_subscribers)
+        ids.push_back(subscriber.id);
+    for (int id : ids) {
+        Subscriber* subscriber = find(id);
+        if (subscriber && wantsFrames(*subscriber)) {
+            FrameHandler handler = subscriber->onFrame;
+            handler(date);
+        }
+    }
+}
+
+} // namespace vosk

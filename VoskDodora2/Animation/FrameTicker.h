@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Foundation/Date.h"
+
+#include <QAbstractAnimation>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vosk {
+
+// The one ticker of the app's moving decorations: while at least one
+// subscriber's view is visible and its subscription unpaused, it hands every
+// such subscriber the current date of the 1/60-second grid once per frame of
+// Qt's animation timer; otherwise it stops, so a settled screen uses no CPU.
+// Qt's animation clock drives it, so a test's animation driver drives it too.
+class FrameTicker final : public QObject {
+    Q_OBJECT
+
+public:
+    using Clock = std::function<duzudevi::Date()>;
+    using FrameHandler = std::function<void(duzudevi::Date)>;
+
+    // What a view holds while it wants frames; ends its frames when dropped.
+    class Subscription {
+    public:
+        Subscription() = default;
+        ~Subscription();
+        Subscription(Subscription&& other) noexcept;
+        Subscription& operator=(Subscription&& other) noexcept;
+        Subscription(const Subscription&) = delete;
+        Subscription& operator=(const Subscription&) = delete;
+
+        void setPaused(bool paused);
+        bool isPaused() const;
+
+    private:
+        friend class FrameTicker;
+        Subscription(FrameTicker* ticker, int id) : m_ticker(ticker), m_id(id) { }
+
+        QPointer<FrameTicker> m_ticker;
+        int m_id = 0;
+    };
+
+    explicit FrameTicker(QObject* parent = nullptr);
+    ~FrameTicker() override;
+
+    // The ticker of the application's screens.
+    static FrameTicker& shared();
+
+    // Where the ticker reads the time; the wall clock unless replaced.
+    void setClock(Clock clock);
+
+    // Frames for `view` while it is visible and the subscription unpaused.
+    [[nodiscard]] Subscription subscribe(QWidget* view, FrameHandler onFrame);
+
+    bool isRunning() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Subscriber {
+        int id;
+        QPointer<QWidget> view;
+        FrameHandler onFrame;
+        bool paused = false;
+    };
+    class Driver;
+
+    Subscriber* find(int id);
+    void unsubscribe(int id);
+    void setPaused(int id, bool paused);
+    bool wantsFrames(const Subscriber& subscriber) const;
+    // Starts or stops the driver as the subscribers need.
+    void reconsider();
+    void deliverFrame();
+
+    std::vector<Subscriber> m_subscribers;
+    std::unique_ptr<Driver> m_driver;
+    Clock m_clock;
+    int m_nextId = 1;
+    std::optional<std::int64_t> m_lastTick;
+};
+
+} // namespace vosk
