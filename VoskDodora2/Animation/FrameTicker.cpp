@@ -84,7 +84,9 @@ FrameTicker::Subscription FrameTicker::subscribe(QWidget* view, FrameHandler onF
     const int id = m_nextId++;
     m_subscribers.push_back({id, view, std::move(onFrame)});
     view->installEventFilter(this);
-    connect(view, &QObject::destroyed, this, &FrameTicker::reconsider, Qt::UniqueConnection);
+    // A widget tells of its end before its guards are cleared, while it
+    // still counts as visible.
+    connect(view, &QObject::destroyed, this, &FrameTicker::forgetView, Qt::UniqueConnection);
     reconsider();
     return Subscription(this, id);
 }
@@ -111,6 +113,15 @@ FrameTicker::Subscriber* FrameTicker::find(int id)
 void FrameTicker::unsubscribe(int id)
 {
     std::erase_if(m_subscribers, [id](const Subscriber& subscriber) { return subscriber.id == id; });
+    reconsider();
+}
+
+void FrameTicker::forgetView(QObject* view)
+{
+    for (Subscriber& subscriber : m_subscribers) {
+        if (subscriber.view == view)
+            subscriber.view = nullptr;
+    }
     reconsider();
 }
 

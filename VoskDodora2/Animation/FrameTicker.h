@@ -73,6 +73,7 @@ private:
 
     Subscriber* find(int id);
     void unsubscribe(int id);
+    void forgetView(QObject* view);
     void setPaused(int id, bool paused);
     bool wantsFrames(const Subscriber& subscriber) const;
     // Starts or stops the driver as the subscribers need.
