@@ -13,6 +13,7 @@
 #include "Shell/ShellSessions.h"
 #include "Simulators/SimulatorSessionStore.h"
 #include "Storage/ChatStore.h"
+#include "Workspace/ThreadScreens.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,6 +183,7 @@ void deleteChat(const QString& threadID)
     SimulatorSessionStore::stopChatSimulator(threadID);
     ShellSessions::endChatProcesses(threadID);
     LocalIOSRuns::forgetChat(threadID);
+    ThreadScreens::remove(threadID);
     duzudevi::ChatStore::shared().deleteThread(threadID);
 }
 
