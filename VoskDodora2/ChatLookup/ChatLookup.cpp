@@ -189,6 +189,11 @@ void deleteChat(const QString& threadID)
 
 QCoro::Task<> eraseAllWork()
 {
+    // The chats of deleted projects go with their projects, not through
+    // deleteChat: their workspace layouts are forgotten by id at the end.
+    QStringList chatIDs;
+    for (const duzudevi::ChatThread& chat : duzudevi::ChatStore::shared().chatThreads())
+        chatIDs.append(chat.id);
     // A copy: a paused turn leaves the running set at once.
     const QSet<QString> running = ChatSessionStore::shared().runningChatIDs();
     for (const QString& threadID : running)
@@ -222,6 +227,8 @@ QCoro::Task<> eraseAllWork()
     }
     for (const duzudevi::ChatThread& chat : duzudevi::ChatStore::shared().chatThreads())
         deleteChat(chat.id);
+    for (const QString& chatID : std::as_const(chatIDs))
+        ThreadScreens::remove(chatID);
 }
 
 } // namespace vosk::ChatLookup

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSpacerItem>
 
 namespace vosk {
 namespace {
@@ -49,7 +48,8 @@ MacTabBar::MacTabBar(QList<Item> items, HomeTab selection, QWidget* newChat, QWi
     row->setContentsMargins(sideInset, 0, sideInset, bottomInset);
     row->setSpacing(0);
     row->addWidget(m_group, 0, Qt::AlignVCenter);
-    row->addSpacerItem(new QSpacerItem(minimumGap, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    row->addSpacing(minimumGap);
+    row->addStretch();
     if (newChat)
         row->addWidget(newChat, 0, Qt::AlignVCenter);
     setFixedHeight(barHeight + bottomInset);

@@ -21,9 +21,9 @@ struct Screen {
     bool showsBrowser = false;
     bool showsChanges = false;
     bool showsRoadmap = false;
-    std::optional<ChatLinkedColumn> linkedColumn;
+    std::optional<ChatLinkedColumn> linkedColumn = std::nullopt;
     // The runtime column's width in points, when one was set for the chat.
-    std::optional<double> columnWidth;
+    std::optional<double> columnWidth = std::nullopt;
 
     bool operator==(const Screen&) const = default;
 };

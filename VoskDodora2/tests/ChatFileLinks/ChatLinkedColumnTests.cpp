@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace vosk {
+// A namespace of its own: the tests compile in batches with other files.
+namespace vosk::chat_linked_column_tests {
 namespace {
 
 ArtifactItem item(const QString& chatID, const QString& path)
@@ -54,4 +55,4 @@ TEST(ChatLinkedColumn, IdentityNamesTheFilePathOrTheProjectAndTheOpening)
 }
 
 } // namespace
-} // namespace vosk
+} // namespace vosk::chat_linked_column_tests

@@ -12,7 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace vosk {
+// A namespace of its own: the tests compile in batches with other files.
+namespace vosk::mac_tab_bar_tests {
 namespace {
 
 using Item = MacTabBar::Item;
@@ -226,4 +227,4 @@ TEST(MacTabBar, ALongTitleStaysOnOneLineInsideTheTab)
 }
 
 } // namespace
-} // namespace vosk
+} // namespace vosk::mac_tab_bar_tests

@@ -8,9 +8,11 @@
 #include <QAccessible>
 #include <QTest>
 #include <QTextDocument>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
-namespace vosk {
+// A namespace of its own: the tests compile in batches with other files.
+namespace vosk::toolbar_icon_button_tests {
 namespace {
 
 using Fields = VoskToolbarIconButton::Fields;
@@ -59,6 +61,11 @@ Fields fieldsOf(bool isLoading, bool isDisabled, bool usesMonochromeSymbol, bool
             usesMonochromeSymbol, isProminent};
 }
 
+bool isNear(const QColor& pixel, const QColor& colour)
+{
+    return std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) + std::abs(pixel.blue() - colour.blue()) < 40;
+}
+
 // Whether any pixel of the square around the centre is within a small
 // distance of the colour.
 bool drawsColourNearCentre(const QImage& image, const QColor& colour, int half = 9)
@@ -66,8 +73,7 @@ bool drawsColourNearCentre(const QImage& image, const QColor& colour, int half =
     const QPoint centre(image.width() / 2, image.height() / 2);
     for (int y = centre.y() - half; y <= centre.y() + half; ++y) {
         for (int x = centre.x() - half; x <= centre.x() + half; ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) + std::abs(pixel.blue() - colour.blue()) < 40)
+            if (isNear(image.pixelColor(x, y), colour))
                 return true;
         }
     }
@@ -164,18 +170,20 @@ TEST(VoskToolbarIconButton, DrawsEachLookInItsOwnColours)
     Fixture monochrome(fieldsOf(false, false, true, true));
     const QImage monochromeDrawn = monochrome.button.grab().toImage();
     EXPECT_TRUE(drawsColourNearCentre(monochromeDrawn, lightText)) << "the symbol in the primary colour";
-    EXPECT_EQ(monochromeDrawn.pixelColor(8, 22), lightWindow) << "no prominent capsule";
+    const QColor accent = NoltFlavors::accentColor(ColorScheme::light, NoltFlavor::strawberry).value();
+    // Beside the symbol the background shows, as the style draws it for a
+    // button under the pointer or not.
+    EXPECT_FALSE(isNear(monochromeDrawn.pixelColor(8, monochromeDrawn.height() / 2), accent)) << "no prominent capsule";
 
     Fixture prominent(fieldsOf(false, false, false, true));
     const QImage prominentDrawn = prominent.button.grab().toImage();
-    const QColor accent = NoltFlavors::accentColor(ColorScheme::light, NoltFlavor::strawberry).value();
     EXPECT_EQ(prominentDrawn.pixelColor(8, prominentDrawn.height() / 2).rgb(), accent.rgb()) << "the capsule in the flavour's accent";
     EXPECT_EQ(prominentDrawn.pixelColor(1, 1), lightWindow) << "outside the capsule";
     EXPECT_TRUE(drawsColourNearCentre(prominentDrawn, Qt::white)) << "the symbol in the label colour";
 
     Fixture plain(fieldsOf(false, false, false, false));
     const QImage plainDrawn = plain.button.grab().toImage();
-    EXPECT_EQ(plainDrawn.pixelColor(8, plainDrawn.height() / 2), lightWindow) << "no capsule of its own";
+    EXPECT_FALSE(isNear(plainDrawn.pixelColor(8, plainDrawn.height() / 2), accent)) << "no capsule of its own";
     EXPECT_FALSE(drawsColourNearCentre(plainDrawn, accent));
     EXPECT_TRUE(drawsColourNearCentre(plainDrawn, QGuiApplication::palette().color(QPalette::WindowText)))
         << "the symbol in the text colour of the app";
@@ -190,7 +198,8 @@ TEST(VoskToolbarIconButton, LoadingTurnsASpinnerInPlaceOfTheSymbolWhileShown)
     const QImage first = loading.button.grab().toImage();
     EXPECT_TRUE(drawsColourNearCentre(first, secondary)) << "the spinner in the secondary colour";
     EXPECT_FALSE(drawsColourNearCentre(first, lightText)) << "neither the monochrome symbol";
-    EXPECT_EQ(first.pixelColor(8, first.height() / 2), lightWindow) << "nor the prominent capsule";
+    EXPECT_FALSE(isNear(first.pixelColor(8, first.height() / 2), NoltTint::shared().tintColor(paletteOf(false))))
+        << "nor the prominent capsule";
 
     clock.advance(std::chrono::milliseconds(250));
     const QImage quarterTurn = loading.button.grab().toImage();
@@ -198,12 +207,15 @@ TEST(VoskToolbarIconButton, LoadingTurnsASpinnerInPlaceOfTheSymbolWhileShown)
     clock.advance(std::chrono::milliseconds(750));
     EXPECT_EQ(loading.button.grab().toImage(), first) << "a full turn a second";
 
+    auto* turning = loading.button.findChild<QVariantAnimation*>();
+    ASSERT_NE(turning, nullptr);
+    EXPECT_EQ(turning->state(), QAbstractAnimation::Running);
     loading.button.hide();
-    clock.advance(std::chrono::milliseconds(250));
+    EXPECT_EQ(turning->state(), QAbstractAnimation::Stopped) << "a hidden spinner takes no frames";
     loading.button.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loading.button));
-    clock.advance(std::chrono::milliseconds(0));
-    EXPECT_EQ(loading.button.grab().toImage(), first) << "hidden, it stood still and starts again from its first frame";
+    EXPECT_EQ(turning->state(), QAbstractAnimation::Running);
+    loading.button.setFields(fieldsOf(false, false, false, false));
+    EXPECT_EQ(turning->state(), QAbstractAnimation::Stopped) << "nor one that was put away";
 }
 
 TEST(VoskToolbarIconButton, AProminentLabelIsReadableOnTheFlavourAndFollowsAChangeOfFlavourOrScheme)
@@ -269,4 +281,4 @@ TEST(VoskToolbarIconButton, AMonochromeButtonDrawsNoTitleButNamesItselfByItAsPla
 }
 
 } // namespace
-} // namespace vosk
+} // namespace vosk::toolbar_icon_button_tests

@@ -5,7 +5,8 @@
 #include <QPainterPath>
 #include <gtest/gtest.h>
 
-namespace vosk {
+// A namespace of its own: the tests compile in batches with other files.
+namespace vosk::glass_panel_tests {
 namespace {
 
 QImage glassOver(QColor background, ColorScheme scheme, bool isPressed = false)
@@ -48,4 +49,4 @@ TEST(GlassPanel, ACapsuleHasRoundEndsOfHalfItsHeight)
 }
 
 } // namespace
-} // namespace vosk
+} // namespace vosk::glass_panel_tests

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace vosk {
+// A namespace of its own: the tests compile in batches with other files.
+namespace vosk::thread_screens_tests {
 namespace {
 
 using ThreadScreens::Screen;
@@ -68,4 +69,4 @@ TEST(ThreadScreens, AStoredPlainChatWithoutColumnIsNotTheSameAsNothingStored)
 }
 
 } // namespace
-} // namespace vosk
+} // namespace vosk::thread_screens_tests
