@@ -213,6 +213,13 @@ TEST(MacTabBar, AccessibilityReadsEachTabByItsTitleWithTheSelectedTrait)
     EXPECT_EQ(integrations->text(QAccessible::Value), QString());
 }
 
+TEST(MacTabBar, TabsDrawTheFilledSymbolWhereTheAppHasOne)
+{
+    EXPECT_EQ(MacTabButton::filledSymbol(QStringLiteral("bubble.left.and.bubble.right")), "bubble.left.and.bubble.right.fill");
+    EXPECT_EQ(MacTabButton::filledSymbol(QStringLiteral("puzzlepiece.extension")), "puzzlepiece.extension.fill");
+    EXPECT_EQ(MacTabButton::filledSymbol(QStringLiteral("folder")), "folder") << "no filled folder: the outline stands in";
+}
+
 TEST(MacTabBar, ALongTitleStaysOnOneLineInsideTheTab)
 {
     PinnedFont font;
