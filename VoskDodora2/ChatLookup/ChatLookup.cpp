@@ -13,6 +13,7 @@
 #include "Shell/ShellSessions.h"
 #include "Simulators/SimulatorSessionStore.h"
 #include "Storage/ChatStore.h"
+#include "Workspace/ThreadScreens.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,11 +183,17 @@ void deleteChat(const QString& threadID)
     SimulatorSessionStore::stopChatSimulator(threadID);
     ShellSessions::endChatProcesses(threadID);
     LocalIOSRuns::forgetChat(threadID);
+    ThreadScreens::remove(threadID);
     duzudevi::ChatStore::shared().deleteThread(threadID);
 }
 
 QCoro::Task<> eraseAllWork()
 {
+    // The chats of deleted projects go with their projects, not through
+    // deleteChat: their workspace layouts are forgotten by id at the end.
+    QStringList chatIDs;
+    for (const duzudevi::ChatThread& chat : duzudevi::ChatStore::shared().chatThreads())
+        chatIDs.append(chat.id);
     // A copy: a paused turn leaves the running set at once.
     const QSet<QString> running = ChatSessionStore::shared().runningChatIDs();
     for (const QString& threadID : running)
@@ -220,6 +227,8 @@ QCoro::Task<> eraseAllWork()
     }
     for (const duzudevi::ChatThread& chat : duzudevi::ChatStore::shared().chatThreads())
         deleteChat(chat.id);
+    for (const QString& chatID : std::as_const(chatIDs))
+        ThreadScreens::remove(chatID);
 }
 
 } // namespace vosk::ChatLookup

@@ -12,8 +12,6 @@ namespace {
 
 constexpr int capsuleHeight = 36;
 constexpr int horizontalPadding = 20;
-constexpr double disabledFillOpacity = 0.5;
-constexpr int pressedFillDarkening = 115;
 
 } // namespace
 
@@ -68,12 +66,7 @@ void ProminentButton::paintEvent(QPaintEvent*)
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    QColor fill = m_look.tint;
-    if (!isEnabled())
-        fill.setAlphaF(fill.alphaF() * disabledFillOpacity);
-    else if (isDown())
-        fill = fill.darker(pressedFillDarkening);
-    painter.fillPath(shape, fill);
+    painter.fillPath(shape, ProminentButtonLook::fill(m_look, isEnabled(), isDown()));
     if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.drawPath(shape);

@@ -17,6 +17,18 @@ Look look(const Inputs& inputs)
     return {tint, label, identity};
 }
 
+QColor fill(const Look& look, bool isEnabled, bool isPressed)
+{
+    constexpr double disabledFillOpacity = 0.5;
+    constexpr int pressedFillDarkening = 115;
+    QColor fill = look.tint;
+    if (!isEnabled)
+        fill.setAlphaF(fill.alphaF() * disabledFillOpacity);
+    else if (isPressed)
+        fill = fill.darker(pressedFillDarkening);
+    return fill;
+}
+
 Inputs inputsFor(NoltFlavor flavor, const QPalette& palette, bool isEnabled)
 {
     const ColorScheme scheme = colorSchemeOf(palette);

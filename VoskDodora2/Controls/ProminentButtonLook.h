@@ -40,6 +40,10 @@ struct Look {
 
 Look look(const Inputs& inputs);
 
+// The capsule's fill as drawn: the tint, dimmed while disabled and darker
+// while pressed.
+QColor fill(const Look& look, bool isEnabled, bool isPressed);
+
 // The inputs for a flavour on a palette: the flavour's accent and label
 // colours for the palette's colour scheme.
 Inputs inputsFor(NoltFlavor flavor, const QPalette& palette, bool isEnabled);

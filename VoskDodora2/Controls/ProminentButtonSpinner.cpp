@@ -1,6 +1,7 @@
 #include "Controls/ProminentButtonSpinner.h"
 
 #include "Controls/ProminentButton.h"
+#include "Controls/SpinnerArc.h"
 #include "Home/ColorScheme.h"
 #include "Home/NoltTint.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int side = 18;
 constexpr int turnMilliseconds = 1000;
-constexpr int arcSpanDegrees = 270;
 
 } // namespace
 
@@ -46,12 +46,7 @@ QSize ProminentButtonSpinner::sizeHint() const
 void ProminentButtonSpinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double extent = std::min(width(), height()) - 3.0;
-    const QRectF circle(QPointF((width() - extent) / 2, (height() - extent) / 2), QSizeF(extent, extent));
-    painter.setPen(QPen(color(), 2, Qt::SolidLine, Qt::RoundCap));
-    const int start = -static_cast<int>(m_turning->currentValue().toDouble() * 16);
-    painter.drawArc(circle, start, arcSpanDegrees * 16);
+    SpinnerArc::paint(painter, QRectF(rect()), color(), m_turning->currentValue().toDouble());
 }
 
 } // namespace vosk

@@ -1,7 +1,7 @@
 #include "FullScreen/FullScreenFloatingControls.h"
 
-#include "FullScreen/GlassPainting.h"
 #include "FullScreen/SpringAnimation.h"
+#include "Style/GlassPanel.h"
 #include "Symbols/SystemSymbols.h"
 
 #include <QMouseEvent>
@@ -223,7 +223,8 @@ void FullScreenFloatingControls::paintEvent(QPaintEvent*)
     const double radius = m_isExpanded ? expandedRadius : collapsedRadius;
     QPainterPath shape;
     shape.addRoundedRect(m_shownRect, std::min(radius, m_shownRect.height() / 2), std::min(radius, m_shownRect.height() / 2));
-    GlassPainting::paintGlass(painter, shape);
+    // Always the dark glass: white symbols over whatever the pane shows.
+    GlassPanel::paint(painter, shape, ColorScheme::dark);
     painter.setClipPath(shape);
     if (m_isExpanded && m_actions.size() >= 2)
         paintActions(painter, m_shownRect);

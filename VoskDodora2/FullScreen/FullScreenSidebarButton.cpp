@@ -1,6 +1,6 @@
 #include "FullScreen/FullScreenSidebarButton.h"
 
-#include "FullScreen/GlassPainting.h"
+#include "Style/GlassPanel.h"
 #include "Symbols/SystemSymbols.h"
 
 #include <QKeyEvent>
@@ -32,7 +32,7 @@ void FullScreenSidebarButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     QPainterPath circle;
     circle.addEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    GlassPainting::paintGlass(painter, circle);
+    GlassPanel::paint(painter, circle, ColorScheme::dark);
     const QRect symbol((side - symbolSide) / 2, (side - symbolSide) / 2, symbolSide, symbolSide);
     SystemSymbols::icon(QStringLiteral("sidebar.left"), QColor(Qt::white)).paint(&painter, symbol);
 }

@@ -3,6 +3,7 @@
 #include "Backend/VoskAuth.h"
 #include "Foundation/TaskLauncher.h"
 #include "Models/StaffAccount.h"
+#include "Style/PlainText.h"
 #include "Updates/MacUpdates.h"
 
 #include <QAction>
@@ -13,9 +14,9 @@ namespace vosk {
 namespace {
 
 // Titles that come from data are plain text, not mnemonics.
-QString plainTitle(QString title)
+QString plainTitle(const QString& title)
 {
-    return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return PlainText::withoutMnemonics(title);
 }
 
 // The action of an offer as it is now; none when the offer or the action is absent.

@@ -8,6 +8,7 @@
 #include "Storage/ProjectLocations.h"
 #include "Support/ScopedChatSessions.h"
 #include "Support/ScopedProjectsEnvironment.h"
+#include "Workspace/ThreadScreens.h"
 
 #include "RunTask.h"
 #include "ScopedEnvironmentVariable.h"
@@ -141,9 +142,11 @@ TEST_F(ChatLookupTest, RemovingAProjectKeepsItsFilesAndDeletingAChatTakesItsRuns
     EXPECT_EQ(named("Shop"), nullptr);
     EXPECT_TRUE(QFileInfo::exists(shop + "/index.html"));
 
+    ThreadScreens::store(chat, ThreadScreens::Screen{.showsFiles = true});
     ChatLookup::deleteChat(chat);
     EXPECT_EQ(sessions.chats().thread(chat), std::nullopt);
     EXPECT_EQ(sessions.chats().thread(run.id), std::nullopt);
+    EXPECT_EQ(ThreadScreens::screen(chat), std::nullopt) << "the chat's workspace layout goes with it";
 }
 
 TEST_F(ChatLookupTest, ErasingAllWorkPausesTurnsTrashesTheProjectsAndDeletesEveryChat)
@@ -154,6 +157,8 @@ TEST_F(ChatLookupTest, ErasingAllWorkPausesTurnsTrashesTheProjectsAndDeletesEver
     const QString loose = newChat(std::nullopt);
     ChatSessionStore::shared().setRunning(running, true);
     ChatSessionStore::shared().setRunning(loose, true);
+    ThreadScreens::store(running, ThreadScreens::Screen{.showsBrowser = true});
+    ThreadScreens::store(loose, ThreadScreens::Screen{.columnWidth = 420});
 
     testsupport::runTask(ChatLookup::eraseAllWork());
 
@@ -170,6 +175,8 @@ TEST_F(ChatLookupTest, ErasingAllWorkPausesTurnsTrashesTheProjectsAndDeletesEver
     EXPECT_TRUE(QFileInfo(environment.temp.filePath("data/Trash/files/Lib")).isDir());
     EXPECT_TRUE(sessions.chats().chatThreads().empty());
     EXPECT_EQ(sessions.chats().thread(loose), std::nullopt);
+    EXPECT_EQ(ThreadScreens::screen(running), std::nullopt);
+    EXPECT_EQ(ThreadScreens::screen(loose), std::nullopt);
 }
 
 TEST_F(ChatLookupTest, ErasingWithoutAProjectsManagerStillPausesAndDeletesTheChats)

@@ -2,6 +2,7 @@
 #include "Controls/ProminentButtonLook.h"
 #include "Controls/ProminentButtonSpinner.h"
 #include "Home/NoltTint.h"
+#include "Support/ScopedFlavor.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,19 +27,7 @@ Look lookOf(NoltFlavor flavor, bool dark, bool enabled = true)
     return ProminentButtonLook::look(ProminentButtonLook::inputsFor(flavor, paletteOf(dark), enabled));
 }
 
-// Sets the app's flavour for one test and puts the old one back.
-class ScopedFlavor {
-public:
-    explicit ScopedFlavor(NoltFlavor flavor)
-        : m_saved(NoltTint::shared().flavor())
-    {
-        NoltTint::shared().setFlavor(flavor);
-    }
-    ~ScopedFlavor() { NoltTint::shared().setFlavor(m_saved); }
-
-private:
-    NoltFlavor m_saved;
-};
+using testing::ScopedFlavor;
 
 TEST(ProminentButtonLook, ClassicIsWhiteOnDarkAndBlackOnLight)
 {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Artifacts/ArtifactItem.h"
+#include "ChatFileLinks/ChatFileTarget.h"
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace vosk {
+
+// What the column beside a chat shows: one file or folder of the chat's
+// folders, or the artifacts list (of one project, or of every chat when the
+// project is absent), optionally opening one item first. Equal when both
+// are of the same kind with equal contents.
+struct ChatLinkedColumn {
+    struct Artifacts {
+        std::optional<QString> projectID;
+        std::optional<ArtifactItem> opening;
+
+        bool operator==(const Artifacts&) const = default;
+    };
+
+    std::variant<ChatFileTarget, Artifacts> content;
+
+    static ChatLinkedColumn file(ChatFileTarget target);
+    static ChatLinkedColumn artifacts(std::optional<QString> projectID, std::optional<ArtifactItem> opening = std::nullopt);
+
+    // The column's identity: "file:<path>" or
+    // "artifacts:<project id>:<chat id>/<path of the opening>". Two files
+    // of one path under different roots share it, though they are not equal.
+    QString id() const;
+
+    bool operator==(const ChatLinkedColumn&) const = default;
+};
+
+} // namespace vosk
