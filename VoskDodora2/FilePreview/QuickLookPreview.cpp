@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -140,6 +141,9 @@ void QuickLookPreview::present(FilePreviewContent content)
         break;
     case Kind::text:
         m_textView->setPlainText(content.text);
+        // A new file opens at its first line.
+        m_textView->moveCursor(QTextCursor::Start);
+        m_textView->verticalScrollBar()->setValue(0);
         m_cutNote->setVisible(content.isTextCut);
         m_stack->setCurrentWidget(m_textPage);
         break;
