@@ -1,0 +1,175 @@
+#include "Decorations/MorphingIdeasRenderer.h"
+
+#include "Decorations/MorphingIdea.h"
+#include "Decorations/MorphingIdeaShapes.h"
+#include "Home/Motion.h"
+#include "Symbols/SystemSymbols.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
+
+#include <cmath>
+
+namespace vosk {
+namespace {
+
+using Part = MorphingIdea::Part;
+
+QImage transparentImage(QSizeF points, qreal devicePixelRatio)
+{
+    const QSize pixels(std::max(1, int(std::ceil(points.width() * devicePixelRatio))),
+                       std::max(1, int(std::ceil(points.height() * devicePixelRatio))));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
+QImage symbolGlyph(const QString& name, double side, qreal devicePixelRatio)
+{
+    if (SystemSymbols::isPlaceholder(name))
+        return {};
+    QImage image = transparentImage({side, side}, devicePixelRatio);
+    QPainter painter(&image);
+    SystemSymbols::icon(name, QColor(Qt::white)).paint(&painter, QRect(0, 0, int(side), int(side)));
+    return image;
+}
+
+QImage imageGlyph(const QString& name, double side, qreal devicePixelRatio)
+{
+    const std::optional<QPainterPath> artwork = MorphingIdeaShapes::image(name);
+    if (!artwork)
+        return {};
+    QImage image = transparentImage({side, side}, devicePixelRatio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Scaled to fit, its proportions kept.
+    const QRectF bounds = artwork->boundingRect();
+    const double scale = side / std::max(bounds.width(), bounds.height());
+    painter.translate(side / 2, side / 2);
+    painter.scale(scale, scale);
+    painter.translate(-bounds.center());
+    painter.fillPath(*artwork, Qt::white);
+    return image;
+}
+
+// The words in the heavy weight of the system font, in a box of their line
+// (advance by ascent plus descent), as a text view lays them out.
+QImage wordsGlyph(const QString& words, double pointSize, qreal devicePixelRatio)
+{
+    QFont font(QGuiApplication::font().family());
+    font.setPixelSize(std::max(1, int(std::lround(pointSize))));
+    font.setWeight(QFont::ExtraBold);
+    const QFontMetricsF metrics(font);
+    const QSizeF box(metrics.horizontalAdvance(words), metrics.ascent() + metrics.descent());
+    QImage image = transparentImage(box, devicePixelRatio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(0, metrics.ascent()), words);
+    return image;
+}
+
+QImage makeGlyph(const Part& part, qreal devicePixelRatio)
+{
+    const double side = MorphingIdea::glyphSide * part.scale;
+    if (part.image)
+        return imageGlyph(*part.image, side, devicePixelRatio);
+    if (part.words)
+        return wordsGlyph(*part.words, side / 2, devicePixelRatio);
+    if (part.symbol)
+        return symbolGlyph(*part.symbol, side, devicePixelRatio);
+    return {};
+}
+
+} // namespace
+
+QImage MorphingIdeasRenderer::render(QSize canvas, qreal devicePixelRatio, const MorphingIdeasTiming::Frame& frame,
+                                     QColor colour)
+{
+    namespace Timing = MorphingIdeasTiming;
+    QImage layer = transparentImage(canvas, devicePixelRatio);
+    const double fit = Timing::fitFactor(canvas);
+    {
+        QPainter painter(&layer);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.translate(canvas.width() / 2.0, canvas.height() / 2.0);
+        painter.scale(fit, fit);
+        painter.setCompositionMode(QPainter::CompositionMode_Plus);
+        drawIdea(painter, frame.outgoing, Timing::outgoingOpacity(frame.progress), devicePixelRatio);
+        drawIdea(painter, frame.incoming, Timing::incomingOpacity(frame.progress), devicePixelRatio);
+    }
+    const double radius = Timing::blurRadius(fit, frame.progress);
+    if (radius > 0.01) {
+        QImage blurred = Motion::boxBlurred(layer, boxRadiusFor(radius * devicePixelRatio));
+        if (!blurred.isNull())
+            layer = std::move(blurred);
+    }
+    applyAlphaThreshold(layer, colour);
+    return layer;
+}
+
+int MorphingIdeasRenderer::boxRadiusFor(double blurRadiusInPixels)
+{
+    // Three passes of a box of 2r + 1 pixels spread like a Gaussian of
+    // standard deviation √(r (r + 1)).
+    if (!(blurRadiusInPixels > 0))
+        return 0;
+    return int(std::lround(std::sqrt(blurRadiusInPixels * blurRadiusInPixels + 0.25) - 0.5));
+}
+
+void MorphingIdeasRenderer::applyAlphaThreshold(QImage& image, QColor colour)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const QRgb solid = qRgba(colour.red(), colour.green(), colour.blue(), 255);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = 2 * qAlpha(line[x]) >= 255 ? solid : 0;
+    }
+}
+
+void MorphingIdeasRenderer::drawIdea(QPainter& painter, int index, double opacity, qreal devicePixelRatio)
+{
+    if (opacity <= 0.001)
+        return;
+    const MorphingIdea& idea = MorphingIdea::all().at(std::size_t(index));
+    painter.setOpacity(opacity);
+    for (std::size_t partIndex = 0; partIndex < idea.parts.size(); ++partIndex) {
+        const Part& part = idea.parts[partIndex];
+        const QPointF centre = part.offset * MorphingIdea::glyphSide;
+        painter.save();
+        if (part.shape) {
+            const double side = MorphingIdea::glyphSide * part.scale;
+            painter.translate(centre - QPointF(side / 2, side / 2));
+            painter.scale(side / MorphingIdeaShapes::boxSide, side / MorphingIdeaShapes::boxSide);
+            painter.fillPath(*part.shape, Qt::white);
+        } else {
+            const QImage& image = glyph(10 * index + int(partIndex), devicePixelRatio);
+            if (!image.isNull()) {
+                const QSizeF size = image.deviceIndependentSize();
+                painter.drawImage(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), image);
+            }
+        }
+        painter.restore();
+    }
+}
+
+const QImage& MorphingIdeasRenderer::glyph(int tag, qreal devicePixelRatio)
+{
+    if (devicePixelRatio != m_glyphRatio) {
+        m_glyphs.clear();
+        m_glyphRatio = devicePixelRatio;
+    }
+    auto found = m_glyphs.find(tag);
+    if (found == m_glyphs.end())
+        found = m_glyphs.insert(tag, makeGlyph(MorphingIdea::partOfTag(tag), devicePixelRatio));
+    return found.value();
+}
+
+} // namespace vosk
