@@ -53,6 +53,8 @@ public:
 
     // Where the ticker reads the time; the wall clock unless replaced.
     void setClock(Clock clock);
+    // The time as the ticker reads it, for views that count from a start.
+    duzudevi::Date now() const { return m_clock(); }
 
     // Frames for `view` while it is visible and the subscription unpaused.
     [[nodiscard]] Subscription subscribe(QWidget* view, FrameHandler onFrame);

@@ -66,7 +66,7 @@ MorphingIdeas::Layout MorphingIdeas::layoutFor(QSizeF view, double captionHeight
                    captionHeight)};
 }
 
-MorphingIdeas::MorphingIdeas(QWidget* parent) : MorphingIdeas(FrameTicker::shared(), Date::now(), parent) { }
+MorphingIdeas::MorphingIdeas(QWidget* parent) : MorphingIdeas(FrameTicker::shared(), FrameTicker::shared().now(), parent) { }
 
 MorphingIdeas::MorphingIdeas(FrameTicker& ticker, Date start, QWidget* parent) : QWidget(parent), m_start(start)
 {
