@@ -145,7 +145,7 @@ TEST_F(MarkdownTextTests, TheBuildsAccountHostIsTheOneCounted)
 TEST_F(MarkdownTextTests, OtherSchemesAreNotOpenedAndShowTheirAddressAsPlainText)
 {
     MarkdownText text(opener(), countedHost);
-    text.setContent(QStringLiteral("[docs](file:///home/me/<b>x</b>.txt) and [app](tarnwick://settings)"));
+    text.setContent(QStringLiteral("[docs](file:///home/me/R&amp;D<b>.txt) and [app](tarnwick://settings)"));
     show(text);
     QSignalSpy taps(&text, &MarkdownText::linkTapped);
     QTest::mouseClick(&text, Qt::LeftButton, {}, pointOf(text, QStringLiteral("docs")));
@@ -159,7 +159,8 @@ TEST_F(MarkdownTextTests, OtherSchemesAreNotOpenedAndShowTheirAddressAsPlainText
     QHelpEvent help(QEvent::ToolTip, point, text.mapToGlobal(point));
     QApplication::sendEvent(&text, &help);
     ASSERT_TRUE(QToolTip::isVisible());
-    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("file:///home/me/&lt;b&gt;x&lt;/b&gt;.txt")))
+    // Shown as written: the entity stays an entity, the tag stays encoded.
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("file:///home/me/R&amp;amp;D%3Cb%3E.txt")))
         << QToolTip::text().toStdString();
     QToolTip::hideText();
 }
