@@ -117,6 +117,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("network_retry_started");
     case AnalyticsEvent::networkRetrySucceeded:
         return QStringLiteral("network_retry_succeeded");
+    case AnalyticsEvent::accountWebOpened:
+        return QStringLiteral("account_web_opened");
     }
     return {};
 }

@@ -62,6 +62,7 @@ enum class AnalyticsEvent {
     chatSteerReturned,
     networkRetryStarted,
     networkRetrySucceeded,
+    accountWebOpened,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -1,6 +1,7 @@
 #include "Symbols/FileIcons.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <initializer_list>
 
@@ -79,6 +80,20 @@ QString extensionOf(const QString& name)
 }
 
 } // namespace
+
+bool knowsExtension(QStringView extension)
+{
+    // Asked for every dotted word of a text, so looked up, not searched.
+    static const QSet<QString> extensions = [] {
+        QSet<QString> all{QStringLiteral("lock")};
+        for (const Rule& rule : extensionRules) {
+            for (const char* name : rule.names)
+                all.insert(QString::fromLatin1(name));
+        }
+        return all;
+    }();
+    return extensions.contains(extension.toString().toLower());
+}
 
 FileIcon symbolAndColor(const QString& fileNameOrPath)
 {

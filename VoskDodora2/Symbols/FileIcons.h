@@ -19,4 +19,7 @@ struct FileIcon {
 // Pure: callable from any thread.
 FileIcon symbolAndColor(const QString& fileNameOrPath);
 
+// Whether the extension (without its dot, any case) has an icon of its own.
+bool knowsExtension(QStringView extension);
+
 } // namespace vosk::FileIcons
