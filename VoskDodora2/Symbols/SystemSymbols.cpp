@@ -97,6 +97,7 @@ const std::pair<const char*, const char*> symbolTable[] = {
     {"network", "network-wired"},
     {"map", "map-flat"},
     {"folder", "folder"},
+    {"gamecontroller", "input-gamepad"},
     {"tray", "mail-folder-inbox"},
     {"tray.full", "mail-folder-inbox"},
     {"calendar", "view-calendar"},
