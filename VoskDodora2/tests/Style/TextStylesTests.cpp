@@ -9,7 +9,7 @@ using namespace vosk;
 
 TEST(TextStylesTest, EachStyleScalesTheApplicationFont)
 {
-    testing::PinnedFont pinned(17);
+    vosk::testing::PinnedFont pinned(17);
     struct Case {
         TextStyle style;
         double points;
@@ -36,7 +36,7 @@ TEST(TextStylesTest, APixelSizedBaseStaysInPixels)
 
 TEST(TextStylesTest, TheMonospacedDesignIsFixedWidth)
 {
-    testing::PinnedFont pinned(17);
+    vosk::testing::PinnedFont pinned(17);
     const QFont mono = TextStyles::monospacedFont(TextStyle::Body);
     EXPECT_TRUE(QFontInfo(mono).fixedPitch());
     EXPECT_DOUBLE_EQ(mono.pointSizeF(), 17);
