@@ -3,7 +3,7 @@
 #include "FullScreen/SpringAnimation.h"
 #include "Home/Motion.h"
 
-#include "Support/ManualAnimationClock.h"
+#include "Support/VirtualTime.h"
 
 #include <QColor>
 #include <QRectF>
@@ -24,7 +24,7 @@ struct SpringCase {
 // one when it has ended.
 std::vector<double> valuesOf(const SpringCase& spring)
 {
-    ManualAnimationClock clock;
+    VirtualTime clock;
     TimedSpring animation(spring.duration, spring.dampingRatio);
     animation.setStartValue(0.0);
     animation.setEndValue(100.0);

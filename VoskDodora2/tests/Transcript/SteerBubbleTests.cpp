@@ -1,6 +1,7 @@
 #include "Transcript/SteerBubble.h"
 
 #include "Support/PinnedFont.h"
+#include "Support/VirtualTime.h"
 
 #include <QImage>
 #include <QLabel>
@@ -168,6 +169,32 @@ TEST_F(SteerBubbleTest, ReportsItsFrameInWindowCoordinatesWhenItChanges)
     EXPECT_EQ(reports.size(), before + 1) << "a hidden bubble reports nothing";
     bubble->show();
     EXPECT_EQ(reports.back().top(), 80 + 10) << "the bubble fills its row";
+}
+
+TEST_F(SteerBubbleTest, ADeliveryInAnAnimationGrowsTheWheelIn)
+{
+    VirtualTime clock;
+    SteerBubble* bubble = place(itemOf(QStringLiteral("Use SQLite"), false));
+    const auto wheelInk = [&] {
+        const QImage image = window.grab().toImage();
+        const QRect frame = bubble->bubbleFrame().toRect();
+        int ink = 0;
+        for (int y = frame.top(); y < frame.bottom(); ++y)
+            for (int x = frame.left() - 40; x < frame.left() - 2; ++x)
+                ink += brightness(image.pixelColor(x, y)) < 200;
+        return ink;
+    };
+    SteerBubble::Item delivered = bubble->item();
+    delivered.isDelivered = true;
+    bubble->setItem(delivered, true);
+    clock.advance(std::chrono::milliseconds(0));
+    EXPECT_EQ(wheelInk(), 0) << "the wheel starts from nothing";
+    clock.advance(std::chrono::milliseconds(40));
+    const int growing = wheelInk();
+    clock.advance(std::chrono::milliseconds(1000));
+    const int grown = wheelInk();
+    EXPECT_GT(grown, 10);
+    EXPECT_LT(growing, grown);
 }
 
 TEST_F(SteerBubbleTest, ReadsAsOneElementThatSaysWhetherTheMessageWasTaken)
