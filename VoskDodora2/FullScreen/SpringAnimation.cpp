@@ -1,29 +1,11 @@
 #include "FullScreen/SpringAnimation.h"
 
+#include "Animation/SpringValues.h"
 #include "Home/Motion.h"
 
-#include <QPointF>
-#include <QRectF>
-
 #include <cmath>
-#include <numbers>
 
 namespace vosk {
-namespace {
-
-constexpr double settledWithin = 0.001;
-
-double naturalFrequency(double response)
-{
-    return 2 * std::numbers::pi / response;
-}
-
-QPointF mix(const QPointF& from, const QPointF& to, double amount)
-{
-    return from + (to - from) * amount;
-}
-
-} // namespace
 
 SpringAnimation::SpringAnimation(double response, double dampingFraction, QObject* parent)
     : QVariantAnimation(parent)
@@ -33,14 +15,9 @@ SpringAnimation::SpringAnimation(double response, double dampingFraction, QObjec
     setDuration(settlingMilliseconds(response, dampingFraction));
 }
 
-// The swing's envelope shrinks at the decay rate from its largest height,
-// which grows as the damping lessens.
 int SpringAnimation::settlingMilliseconds(double response, double dampingFraction)
 {
-    const double zeta = std::min(dampingFraction, 1.0);
-    const double decayRate = zeta * naturalFrequency(response);
-    const double height = zeta < 1 ? 1 / std::sqrt(1 - zeta * zeta) : 1;
-    return static_cast<int>(std::ceil(std::log(height / settledWithin) / decayRate * 1000));
+    return static_cast<int>(std::ceil(Motion::springSettlingSeconds(response, dampingFraction) * 1000));
 }
 
 // The animation's own progress runs evenly through its duration; the spring
@@ -48,14 +25,7 @@ int SpringAnimation::settlingMilliseconds(double response, double dampingFractio
 QVariant SpringAnimation::interpolated(const QVariant& from, const QVariant& to, qreal linearProgress) const
 {
     const double amount = linearProgress >= 1 ? 1 : Motion::springProgress(linearProgress * duration() / 1000.0, m_response, m_dampingFraction);
-    if (from.typeId() == QMetaType::QRectF) {
-        const QRectF start = from.toRectF();
-        const QRectF end = to.toRectF();
-        return QRectF(mix(start.topLeft(), end.topLeft(), amount), mix(start.bottomRight(), end.bottomRight(), amount));
-    }
-    if (from.typeId() == QMetaType::QPointF)
-        return mix(from.toPointF(), to.toPointF(), amount);
-    return from.toDouble() + (to.toDouble() - from.toDouble()) * amount;
+    return SpringValues::mixed(from, to, amount);
 }
 
 } // namespace vosk

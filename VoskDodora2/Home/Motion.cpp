@@ -8,9 +8,24 @@
 namespace vosk::Motion {
 namespace {
 
+constexpr double settledWithin = 0.001;
+// A spring without damping never settles.
+constexpr double smallestSettlingDamping = 0.01;
+
 double clampedProgress(double progress)
 {
     return std::clamp(progress, 0.0, 1.0);
+}
+
+// The swing's envelope shrinks at the decay rate (the damping times the
+// natural frequency 2π / response) from its largest height, which grows as
+// the damping lessens: this many natural periods pass until it is within a
+// thousandth, each of them one response long.
+double settlingPeriods(double dampingFraction)
+{
+    const double zeta = std::clamp(dampingFraction, smallestSettlingDamping, 1.0);
+    const double height = zeta < 1 ? 1 / std::sqrt(1 - zeta * zeta) : 1;
+    return std::log(height / settledWithin) / (zeta * 2 * std::numbers::pi);
 }
 
 // One box pass along a line of pixels: `count` pixels of four premultiplied
@@ -70,6 +85,16 @@ double springProgress(double seconds, double response, double dampingFraction)
     return 1
         - std::exp(-decay * seconds)
         * (std::cos(frequency * seconds) + decay / frequency * std::sin(frequency * seconds));
+}
+
+double springSettlingSeconds(double response, double dampingFraction)
+{
+    return settlingPeriods(dampingFraction) * response;
+}
+
+double springResponse(double settlingSeconds, double dampingFraction)
+{
+    return settlingSeconds / settlingPeriods(dampingFraction);
 }
 
 QImage boxBlurred(const QImage& image, int radius)

@@ -16,6 +16,12 @@ double smoothStep(double progress);
 // response is the period of the spring without damping; a damping fraction
 // of 1 settles without overshoot, below 1 it overshoots a little.
 double springProgress(double seconds, double response, double dampingFraction);
+// How long such a spring takes until its swing stays within a thousandth of
+// the distance, in seconds.
+double springSettlingSeconds(double response, double dampingFraction);
+// The response of the spring with that damping fraction that settles in the
+// given seconds: the inverse of springSettlingSeconds.
+double springResponse(double settlingSeconds, double dampingFraction);
 
 // Three passes of a square box of 2 × radius + 1 pixels, edge pixels
 // repeated beyond the edges: close to a Gaussian blur at a fraction of its

@@ -94,6 +94,7 @@ const std::pair<const char*, const char*> symbolTable[] = {
     // things and places
     {"globe", "globe"},
     {"safari", "compass"},
+    {"steeringwheel", "compass"},
     {"network", "network-wired"},
     {"map", "map-flat"},
     {"folder", "folder"},

@@ -1,0 +1,25 @@
+#include "SteerFlight/FlightOutline.h"
+
+#include <QPainter>
+#include <QPen>
+
+namespace vosk {
+
+FlightOutline::FlightOutline(QWidget* window)
+    : FlightOverlay(window)
+{
+}
+
+void FlightOutline::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    preparePainter(painter);
+    QColor colour = palette().color(QPalette::WindowText);
+    colour.setAlphaF(static_cast<float>(borderAlpha));
+    painter.setPen(QPen(colour, borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    const double inset = borderWidth / 2;
+    painter.drawRoundedRect(bounds().adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
+}
+
+} // namespace vosk
