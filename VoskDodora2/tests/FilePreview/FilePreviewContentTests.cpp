@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
+
+#include "FilePreview/TwoPagePdf.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +39,7 @@ protected:
     // Two A4 pages: the upper half of the first one black.
     QString writePdf(const QString& name) const
     {
-        QPdfWriter writer(path(name));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        const QRect page = painter.viewport();
-        painter.fillRect(QRect(0, 0, page.width(), page.height() / 2), Qt::black);
-        writer.newPage();
-        painter.drawText(QPointF(40, 80), QStringLiteral("Second page"));
-        painter.end();
+        writeTwoPagePdf(path(name));
         return path(name);
     }
 

@@ -7,12 +7,12 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include "FilePreview/TwoPagePdf.h"
 
 #include <gtest/gtest.h>
 
@@ -46,15 +46,7 @@ protected:
 
     QUrl writePdf(const QString& name)
     {
-        QPdfWriter writer(folder.filePath(name));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        const QRect page = painter.viewport();
-        painter.fillRect(QRect(0, 0, page.width(), page.height() / 2), Qt::black);
-        writer.newPage();
-        painter.drawText(QPointF(40, 80), QStringLiteral("Second page"));
-        painter.end();
+        writeTwoPagePdf(folder.filePath(name));
         return QUrl::fromLocalFile(folder.filePath(name));
     }
 
