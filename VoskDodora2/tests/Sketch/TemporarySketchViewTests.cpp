@@ -161,10 +161,10 @@ TEST(TemporarySketchViewTests, ResizingTheSheetResizesTheNextImage)
 TEST(TemporarySketchViewTests, AFingerAndATabletPenDrawToo)
 {
     Sheet sheet({300, 200});
-    auto* touchScreen = QTest::createTouchDevice();
-    QTest::touchEvent(sheet.view.canvas(), touchScreen).press(0, {30, 30});
-    QTest::touchEvent(sheet.view.canvas(), touchScreen).move(0, {90, 30});
-    QTest::touchEvent(sheet.view.canvas(), touchScreen).release(0, {150, 30});
+    std::unique_ptr<QPointingDevice> touchScreen(QTest::createTouchDevice());
+    QTest::touchEvent(sheet.view.canvas(), touchScreen.get()).press(0, {30, 30});
+    QTest::touchEvent(sheet.view.canvas(), touchScreen.get()).move(0, {90, 30});
+    QTest::touchEvent(sheet.view.canvas(), touchScreen.get()).release(0, {150, 30});
     ASSERT_EQ(sheet.view.canvas()->drawing().strokes().size(), 1u);
     EXPECT_EQ(sheet.view.canvas()->grab().toImage().pixelColor(90, 30), QColor(Qt::black));
     EXPECT_TRUE(sheet.view.attachButton()->isEnabled());
