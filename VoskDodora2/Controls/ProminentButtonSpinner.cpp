@@ -31,11 +31,19 @@ ProminentButtonSpinner::ProminentButtonSpinner(QWidget* parent)
 
 QColor ProminentButtonSpinner::color() const
 {
+    if (m_color)
+        return *m_color;
     for (const QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
         if (const auto* button = qobject_cast<const ProminentButton*>(ancestor))
             return button->look().label;
     }
     return NoltFlavors::accentForeground(colorSchemeOf(palette()), NoltTint::shared().flavor());
+}
+
+void ProminentButtonSpinner::setColor(std::optional<QColor> color)
+{
+    m_color = color;
+    update();
 }
 
 QSize ProminentButtonSpinner::sizeHint() const

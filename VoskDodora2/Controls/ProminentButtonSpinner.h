@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <optional>
+
 class QVariantAnimation;
 
 namespace vosk {
@@ -18,6 +20,9 @@ public:
 
     // The colour it draws in now.
     QColor color() const;
+    // A fixed colour in place of the label colour, as on a dark stage;
+    // none goes back to the label colour.
+    void setColor(std::optional<QColor> color);
 
     QSize sizeHint() const override;
 
@@ -26,6 +31,7 @@ protected:
 
 private:
     QVariantAnimation* m_turning;
+    std::optional<QColor> m_color;
 };
 
 } // namespace vosk
