@@ -8,11 +8,13 @@
 #include "Transcript/SelectableMarkdownText.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vosk {
 namespace {
@@ -131,10 +133,15 @@ void CompactionRow::setExpanded(bool expanded, bool animated)
         holderLayout->addWidget(m_summaryText);
         static_cast<QVBoxLayout*>(layout())->addWidget(m_summaryHolder);
         m_summaryHolder->show();
+        if (animated)
+            fade(m_summaryHolder, true);
     } else {
-        delete m_summaryHolder;
-        m_summaryHolder = nullptr;
+        QWidget* leaving = std::exchange(m_summaryHolder, nullptr);
         m_summaryText = nullptr;
+        if (animated)
+            fade(leaving, false);
+        else
+            delete leaving;
     }
 
     delete m_turn.data();
@@ -153,6 +160,27 @@ void CompactionRow::setExpanded(bool expanded, bool animated)
     });
     m_turn = turn;
     turn->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// The summary fades in and out with the chevron's spring; the opacity
+// effect lives only while it fades, and a summary that faded out goes.
+void CompactionRow::fade(QWidget* holder, bool in)
+{
+    auto* effect = new QGraphicsOpacityEffect(holder);
+    effect->setOpacity(in ? 0 : 1);
+    holder->setGraphicsEffect(effect);
+    auto* animation = new SpringAnimation(response, dampingFraction, holder);
+    animation->setStartValue(in ? 0.0 : 1.0);
+    animation->setEndValue(in ? 1.0 : 0.0);
+    connect(animation, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant& value) { effect->setOpacity(std::clamp(value.toDouble(), 0.0, 1.0)); });
+    connect(animation, &QAbstractAnimation::finished, holder, [holder, in] {
+        if (in)
+            holder->setGraphicsEffect(nullptr);
+        else
+            holder->deleteLater();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CompactionRow::changeEvent(QEvent* event)

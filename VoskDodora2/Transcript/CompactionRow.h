@@ -28,7 +28,7 @@ public:
 
     const QString& summary() const { return m_summary; }
     bool isExpanded() const { return m_expanded; }
-    // Animated, the chevron turns with the row's spring.
+    // Animated, the chevron turns and the summary fades with the row's spring.
     void setExpanded(bool expanded, bool animated = true);
 
     QAbstractButton* header() const { return m_header; }
@@ -46,6 +46,7 @@ private:
     class Header;
 
     void applyTexts();
+    void fade(QWidget* holder, bool in);
 
     QString m_summary;
     bool m_expanded = false;

@@ -3,6 +3,8 @@
 #include "Support/PinnedFont.h"
 #include "Transcript/SelectableMarkdownText.h"
 
+#include <QGraphicsEffect>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -38,17 +40,22 @@ TEST(CompactionRow, ATapAnywhereOnTheHeaderOpensAndClosesTheSummary)
     ASSERT_NE(row->summaryText(), nullptr);
     EXPECT_EQ(row->summaryText()->content(), "We **renamed** the app and kept the icons.");
     EXPECT_TRUE(row->summaryText()->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return row->chevronAngle() == 90; }, 60'000)) << "the chevron turns down";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return row->chevronAngle() == 90 && row->summaryText()->parentWidget()->graphicsEffect() == nullptr; }, 60'000))
+        << "the chevron turns down as the summary fades in";
     QApplication::processEvents();
     EXPECT_EQ(header->mapTo(&window, QPoint(0, 0)), headerPlace) << "the header stays in place";
     const QPoint summaryPlace = row->summaryText()->mapTo(row, QPoint(0, 0));
     EXPECT_EQ(summaryPlace.x(), 2);
     EXPECT_EQ(summaryPlace.y(), header->geometry().bottom() + 1 + CompactionRow::spacing);
 
+
+    QPointer<QWidget> leaving = row->summaryText()->parentWidget();
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(2, header->height() / 2));
     EXPECT_FALSE(row->isExpanded());
     EXPECT_EQ(row->summaryText(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return row->chevronAngle() == 0; }, 60'000));
+    EXPECT_FALSE(leaving.isNull()) << "the summary fades out first";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->chevronAngle() == 0 && leaving.isNull(); }, 60'000));
     EXPECT_EQ(header->mapTo(&window, QPoint(0, 0)), headerPlace);
 }
 
