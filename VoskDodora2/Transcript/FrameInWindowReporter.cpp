@@ -48,8 +48,13 @@ bool FrameInWindowReporter::eventFilter(QObject* watched, QEvent* event)
             watchAncestors();
         break;
     case QEvent::Move:
-    case QEvent::Resize:
         report();
+        break;
+    case QEvent::Resize:
+        // The widget's own part moves only once its owner laid it out anew,
+        // and the owner reports then.
+        if (watched != m_widget)
+            report();
         break;
     default:
         break;

@@ -14,6 +14,8 @@ namespace vosk {
 // Tells where a part of a widget lies in the widget's window each time that
 // changes while the widget is shown: also when a scroll area or a layout
 // moves one of its containers, which the widget itself hears nothing of.
+// When the widget lays its part out anew (on a resize, say), it calls
+// report() itself.
 class FrameInWindowReporter final : public QObject {
     Q_OBJECT
 

@@ -290,6 +290,7 @@ void UserPromptBubble::layOut()
             m_cutText->setGeometry(text);
         if (m_selectableText)
             m_selectableText->setGeometry(text);
+        m_reporter->report();
     }
     if (m_showMore)
         m_showMore->setGeometry(placement.showMore);
