@@ -124,9 +124,30 @@ TEST_F(ChatBubbleViewTest, EachEntryTypeDrawsItsOwnView)
         {"hand-off", ConversationEntry::chatHandoff({"chat-9", "p-1", "Garden"}, at(6)), "handoff chat-9"},
         {"tool view", ConversationEntry::toolView({"view-3", "mcp", "Chart"}, at(7)), "tool view-3 of chat-1"},
     };
-    for (const Case& c : cases) {
+    // The history as the chat keeps it on disk, read back.
+    std::vector<ConversationEntry> history;
+    for (const Case& c : cases)
+        history.push_back(c.entry);
+    store->saveConversationHistory(history, "chat-1");
+    store->waitForPendingWrites();
+    const std::vector<ConversationEntry> loaded = store->loadConversationHistory("chat-1");
+    ASSERT_EQ(loaded.size(), history.size());
+
+    for (std::size_t index = 0; index < loaded.size(); ++index) {
+        const Case& c = cases[index];
         SCOPED_TRACE(c.name);
-        ChatBubbleView* view = show(of(c.entry));
+        ChatBubbleView::Inputs inputs = of(loaded[index]);
+        inputs.entryIndex = int(index);
+        ChatBubbleView* view = show(std::move(inputs));
+        if (view->isVisible()) {
+            // Something of the entry is drawn.
+            const QImage image = view->grab().toImage();
+            int drawn = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    drawn += image.pixel(x, y) != image.pixel(0, 0);
+            EXPECT_GT(drawn, 20);
+        }
         if (c.shows.isEmpty()) {
             EXPECT_EQ(view->content(), nullptr);
             EXPECT_FALSE(view->isVisible()) << "takes no room in the transcript";
