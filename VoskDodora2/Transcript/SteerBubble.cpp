@@ -4,6 +4,7 @@
 #include "Style/TextStyles.h"
 #include "Symbols/StandardColor.h"
 #include "Symbols/SystemSymbols.h"
+#include "Transcript/FrameInWindowReporter.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -40,9 +41,9 @@ QFont symbolFont()
 SteerBubble::SteerBubble(Item item, FrameCallback onBubbleFrameChange, QWidget* parent)
     : QWidget(parent)
     , m_item(std::move(item))
-    , m_onBubbleFrameChange(std::move(onBubbleFrameChange))
     , m_text(new QLabel(this))
     , m_delivered(m_item.isDelivered ? 1 : 0)
+    , m_reporter(new FrameInWindowReporter(this, [this] { return QRectF(bubbleRect()); }, std::move(onBubbleFrameChange)))
 {
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
@@ -104,7 +105,7 @@ void SteerBubble::applyItem()
 
 QRectF SteerBubble::bubbleFrame() const
 {
-    return QRectF(bubbleRect()).translated(QPointF(mapTo(window(), QPoint(0, 0))));
+    return m_reporter->frame();
 }
 
 int SteerBubble::symbolSide() const
@@ -164,7 +165,7 @@ void SteerBubble::layOut()
     const int height = bubbleHeight(width);
     const QRect bubble(this->width() - width, (this->height() - height) / 2, width, height);
     m_text->setGeometry(bubble.adjusted(paddingX, paddingY, -paddingX, -paddingY));
-    reportFrame();
+    m_reporter->report();
 }
 
 void SteerBubble::paintEvent(QPaintEvent*)
@@ -208,10 +209,6 @@ void SteerBubble::resizeEvent(QResizeEvent*)
 bool SteerBubble::event(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ParentChange:
-        if (isVisible())
-            watchAncestors();
-        break;
     case QEvent::FontChange:
         m_text->setFont(TextStyles::font(TextStyle::Body));
         applyItem();
@@ -219,65 +216,15 @@ bool SteerBubble::event(QEvent* event)
     case QEvent::PaletteChange:
         applyItem();
         break;
-    case QEvent::Move:
-        reportFrame();
-        break;
     default:
         break;
     }
     return QWidget::event(event);
 }
 
-// A bubble moves in the window also when a scroll area or a layout moves
-// one of its containers, which the bubble itself hears nothing of.
-bool SteerBubble::eventFilter(QObject*, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-        reportFrame();
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
 void SteerBubble::showEvent(QShowEvent*)
 {
-    watchAncestors();
     layOut();
-}
-
-void SteerBubble::hideEvent(QHideEvent*)
-{
-    m_reportedFrame.reset();
-}
-
-void SteerBubble::watchAncestors()
-{
-    for (const QPointer<QWidget>& ancestor : std::as_const(m_watchedAncestors)) {
-        if (ancestor)
-            ancestor->removeEventFilter(this);
-    }
-    m_watchedAncestors.clear();
-    for (QWidget* ancestor = parentWidget(); ancestor != nullptr && !ancestor->isWindow();
-         ancestor = ancestor->parentWidget()) {
-        ancestor->installEventFilter(this);
-        m_watchedAncestors.append(ancestor);
-    }
-}
-
-void SteerBubble::reportFrame()
-{
-    if (!m_onBubbleFrameChange || !isVisible())
-        return;
-    const QRectF frame = bubbleFrame();
-    if (m_reportedFrame == frame)
-        return;
-    m_reportedFrame = frame;
-    m_onBubbleFrameChange(frame);
 }
 
 } // namespace vosk

@@ -2,7 +2,6 @@
 
 #include "ChatSession/ChatSteer.h"
 
-#include <QList>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -14,6 +13,8 @@ class QLabel;
 class QVariantAnimation;
 
 namespace vosk {
+
+class FrameInWindowReporter;
 
 // One steering message in the transcript, a bubble at the trailing edge like
 // a sent prompt: dashed and with subdued text while the message waits to be
@@ -66,11 +67,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     int symbolSide() const;
@@ -81,18 +80,14 @@ private:
     QRect bubbleRect() const;
     void applyItem();
     void layOut();
-    void watchAncestors();
-    void reportFrame();
 
     Item m_item;
-    FrameCallback m_onBubbleFrameChange;
     bool m_regularWidth = true;
     QLabel* m_text;
     // 0 waiting, 1 delivered; between them while the looks cross-fade.
     double m_delivered = 0;
     QPointer<QVariantAnimation> m_deliveryAnimation;
-    std::optional<QRectF> m_reportedFrame;
-    QList<QPointer<QWidget>> m_watchedAncestors;
+    FrameInWindowReporter* m_reporter;
 };
 
 } // namespace vosk

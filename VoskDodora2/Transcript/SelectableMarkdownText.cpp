@@ -1,0 +1,129 @@
+#include "Transcript/SelectableMarkdownText.h"
+
+#include "Markdown/MarkdownConfiguration.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace vosk {
+
+SelectableMarkdownText::SelectableMarkdownText(QWidget* parent)
+    : SelectableMarkdownText(SystemLinkOpener(), MarkdownConfiguration::accountWebHost(), parent)
+{
+}
+
+SelectableMarkdownText::SelectableMarkdownText(SystemLinkOpener opener, QString accountWebHost, QWidget* parent)
+    : QTextBrowser(parent)
+    , m_handler(std::move(opener), std::move(accountWebHost))
+    , m_color(palette().color(QPalette::WindowText))
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAttribute(Qt::WA_TranslucentBackground);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_document.setFont(font());
+    m_document.setForegroundColor(m_color);
+    // The view shows the markdown's own document; it stays the document's
+    // owner's (the view does not take it over).
+    setDocument(m_document.document());
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        const MarkdownLinkHandler::Outcome outcome = m_handler.handle(link, OpenChatFileAction::around(this));
+        emit linkTapped(link, outcome);
+    });
+}
+
+// The markdown's document goes before the view does; the view must not be
+// left showing it.
+SelectableMarkdownText::~SelectableMarkdownText()
+{
+    setDocument(nullptr);
+}
+
+void SelectableMarkdownText::setContent(const QString& content)
+{
+    if (m_document.setContent(content))
+        contentChanged();
+}
+
+void SelectableMarkdownText::setForegroundColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    m_document.setForegroundColor(color);
+    viewport()->update();
+}
+
+void SelectableMarkdownText::contentChanged()
+{
+    m_measured.reset();
+    setAccessibleName(m_document.reading().plainText());
+    updateGeometry();
+    viewport()->update();
+}
+
+int SelectableMarkdownText::heightForWidth(int width) const
+{
+    if (m_measured && m_measured->first == width)
+        return m_measured->second;
+    QTextDocument* document = m_document.document();
+    const qreal shown = document->textWidth();
+    document->setTextWidth(width);
+    const int height = int(std::ceil(document->size().height()));
+    document->setTextWidth(shown);
+    m_measured = std::pair(width, height);
+    return height;
+}
+
+QSize SelectableMarkdownText::sizeHint() const
+{
+    QTextDocument* document = m_document.document();
+    const qreal shown = document->textWidth();
+    document->setTextWidth(-1);
+    const int ideal = int(std::ceil(document->idealWidth()));
+    document->setTextWidth(shown);
+    const int width = qMin(ideal, fontMetrics().averageCharWidth() * 80);
+    return {width, heightForWidth(width)};
+}
+
+QSize SelectableMarkdownText::minimumSizeHint() const
+{
+    return {fontMetrics().averageCharWidth() * 4, fontMetrics().height()};
+}
+
+void SelectableMarkdownText::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_document.setFont(font());
+        m_measured.reset();
+        updateGeometry();
+    }
+    QTextBrowser::changeEvent(event);
+}
+
+void SelectableMarkdownText::resizeEvent(QResizeEvent* event)
+{
+    QTextBrowser::resizeEvent(event);
+    // Shown whole: the text never scrolls inside its own box.
+    verticalScrollBar()->setValue(0);
+}
+
+QVariant SelectableMarkdownText::loadResource(int, const QUrl&)
+{
+    return {};
+}
+
+} // namespace vosk
