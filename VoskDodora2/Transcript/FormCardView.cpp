@@ -357,6 +357,15 @@ void FormCardView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyColors();
+    // The text styles follow the person's text size: built again over it.
+    if (event->type() == QEvent::FontChange) {
+        m_title->setFont(TextStyles::font(TextStyle::Headline, font()));
+        delete m_description;
+        m_description = nullptr;
+        applyTexts();
+        buildBody();
+        applyColors();
+    }
 }
 
 } // namespace vosk

@@ -219,6 +219,7 @@ TEST_F(FormCardViewTest, TheMarkGrowsWithTheTextSize)
     auto* view = place(viewCard(viewColours, true), QStringLiteral("0"));
     const double standard = view->choiceRows()[0]->indicatorSize();
     const int standardHeight = view->choiceRows()[0]->height();
+    const double standardTitle = view->titleLabel()->font().pointSizeF();
     const double bodyPixels = QFontInfo(QApplication::font()).pixelSize();
     EXPECT_NEAR(standard, 20 * bodyPixels / 17, 0.5);
     {
@@ -226,6 +227,8 @@ TEST_F(FormCardViewTest, TheMarkGrowsWithTheTextSize)
         auto* large = place(viewCard(viewColours, true), QStringLiteral("0"));
         EXPECT_NEAR(large->choiceRows()[0]->indicatorSize(), 2 * standard, 0.5);
         EXPECT_GT(large->choiceRows()[0]->height(), standardHeight);
+        EXPECT_DOUBLE_EQ(view->titleLabel()->font().pointSizeF(), 2 * standardTitle) << "a card on screen follows";
+        EXPECT_DOUBLE_EQ(view->choiceRows()[0]->indicatorSize(), large->choiceRows()[0]->indicatorSize());
     }
 }
 
