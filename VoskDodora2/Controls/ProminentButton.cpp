@@ -6,12 +6,14 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 namespace vosk {
 namespace {
 
 constexpr int capsuleHeight = 36;
 constexpr int horizontalPadding = 20;
+constexpr int iconSpacing = 6;
 
 } // namespace
 
@@ -56,7 +58,8 @@ void ProminentButton::changeEvent(QEvent* event)
 QSize ProminentButton::sizeHint() const
 {
     const QSize text = fontMetrics().size(Qt::TextSingleLine, this->text());
-    return {text.width() + 2 * horizontalPadding, std::max(capsuleHeight, text.height() + 16)};
+    const int iconWidth = icon().isNull() ? 0 : iconSide() + iconSpacing;
+    return {text.width() + iconWidth + 2 * horizontalPadding, std::max(capsuleHeight, text.height() + 16)};
 }
 
 void ProminentButton::paintEvent(QPaintEvent*)
@@ -72,7 +75,29 @@ void ProminentButton::paintEvent(QPaintEvent*)
         painter.drawPath(shape);
     }
     painter.setPen(m_look.label);
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    if (icon().isNull()) {
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        return;
+    }
+    // The icon leads the title, both in the label's colour, centred as one.
+    const int side = iconSide();
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    const int left = (width() - side - iconSpacing - textWidth) / 2;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap symbol = icon().pixmap(QSize(side, side), ratio);
+    {
+        QPainter tint(&symbol);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(symbol.rect(), m_look.label);
+    }
+    painter.drawPixmap(QRect(left, (height() - side) / 2, side, side), symbol);
+    painter.drawText(QRect(left + side + iconSpacing, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     text());
+}
+
+int ProminentButton::iconSide() const
+{
+    return fontMetrics().ascent();
 }
 
 } // namespace vosk

@@ -11,6 +11,7 @@ namespace vosk {
 // disabled, the fill is dimmed and the label subdued. It follows every
 // change of the flavour, the palette and its enabled state. While its action
 // runs, the caller puts a ProminentButtonSpinner in it and clears the text.
+// An icon, when set, leads the title in the label's colour.
 class ProminentButton final : public QPushButton {
     Q_OBJECT
 
@@ -32,6 +33,7 @@ private:
     // A look of another identity restyles the button (its size hint may
     // change); the same identity only repaints it.
     void refreshLook();
+    int iconSide() const;
 
     ProminentButtonLook::Look m_look;
 };
