@@ -202,6 +202,16 @@ QRectF UserPromptBubble::bubbleFrame() const
     return m_reporter ? m_reporter->frame() : QRectF();
 }
 
+bool UserPromptBubble::isShowingFullPrompt() const
+{
+    return m_sheet != nullptr;
+}
+
+FullPromptSheet* UserPromptBubble::fullPromptSheet() const
+{
+    return m_sheet;
+}
+
 void UserPromptBubble::showFullPrompt()
 {
     if (m_sheet)

@@ -80,8 +80,8 @@ public:
     // The bubble in its window's coordinates.
     QRectF bubbleFrame() const;
 
-    bool isShowingFullPrompt() const { return m_sheet != nullptr; }
-    FullPromptSheet* fullPromptSheet() const { return m_sheet; }
+    bool isShowingFullPrompt() const;
+    FullPromptSheet* fullPromptSheet() const;
     void showFullPrompt();
 
     bool hasHeightForWidth() const override { return true; }
