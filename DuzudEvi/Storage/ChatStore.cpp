@@ -145,6 +145,29 @@ bool ChatStore::hasContent(const QString& threadID)
     return m_makeStore()->historyModificationDate(threadID).has_value();
 }
 
+namespace {
+
+std::vector<ChatThread> newestFirst(std::vector<ChatThread> threads)
+{
+    std::stable_sort(threads.begin(), threads.end(),
+                     [](const ChatThread& a, const ChatThread& b) { return a.updatedAt > b.updatedAt; });
+    return threads;
+}
+
+} // namespace
+
+std::vector<ChatThread> ChatStore::threadsWithContent(const std::optional<QString>& projectID)
+{
+    return newestFirst(threadsWhere(threadsInProject(projectID),
+                                    [this](const ChatThread& thread) { return hasContent(thread.id); }));
+}
+
+std::vector<ChatThread> ChatStore::threadsWithContent()
+{
+    return newestFirst(
+        threadsWhere(chatThreads(), [this](const ChatThread& thread) { return hasContent(thread.id); }));
+}
+
 void ChatStore::addThread(ChatThread thread)
 {
     m_makeStore()->saveThread(thread);

@@ -58,6 +58,11 @@ public:
     // Whether the chat has a transcript, judged by its open model or else by
     // whether "history.json" exists. Does not load the list.
     bool hasContent(const QString& threadID);
+    // The chats of a project (an absent id: of no project), or all chats,
+    // that have content, newest first; chats updated at the same moment
+    // keep the list's order.
+    std::vector<ChatThread> threadsWithContent(const std::optional<QString>& projectID);
+    std::vector<ChatThread> threadsWithContent();
 
     std::shared_ptr<ChatModel> createThread(const std::optional<QString>& projectID, const QString& title);
     // The oldest untouched "Chat" of the project, or a new one.

@@ -33,6 +33,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("ad_feature_flag_applied");
     case AnalyticsEvent::adSkipped:
         return QStringLiteral("ad_skipped");
+    case AnalyticsEvent::adRendered:
+        return QStringLiteral("ad_rendered");
+    case AnalyticsEvent::adImpression:
+        return QStringLiteral("ad_impression");
     case AnalyticsEvent::appToolCompleted:
         return QStringLiteral("app_tool_completed");
     case AnalyticsEvent::accessRequestShown:

@@ -20,6 +20,8 @@ enum class AnalyticsEvent {
     aiTrainingSharingAutoOptedIn,
     adFeatureFlagApplied,
     adSkipped,
+    adRendered,
+    adImpression,
     appToolCompleted,
     accessRequestShown,
     accessRequestAllowed,

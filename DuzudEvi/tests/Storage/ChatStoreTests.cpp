@@ -212,3 +212,19 @@ TEST_F(ChatStoreTest, SharedStoreUsesTheConfiguredFolderAndCanBeReplaced)
     EXPECT_FALSE(ChatStore::shared().thread("configured").has_value());
     ChatStore::resetSharedForTesting();
 }
+
+TEST_F(ChatStoreTest, ChatsWithContentAreListedNewestFirstKeepingTheOrderOfEqualTimes)
+{
+    seed({ChatThread::make("empty", "Chat", at(1), at(50), ChatThread::Kind::chat, std::nullopt, "P"),
+          ChatThread::make("old", "Old", at(2), at(10), ChatThread::Kind::chat, std::nullopt, "P"),
+          ChatThread::make("tieFirst", "A", at(3), at(20), ChatThread::Kind::chat, std::nullopt, "P"),
+          ChatThread::make("tieSecond", "B", at(4), at(20), ChatThread::Kind::chat, std::nullopt, "P"),
+          ChatThread::make("loose", "C", at(5), at(30)), agentRun("run", "old", 6)});
+    for (const char* id : {"old", "tieFirst", "tieSecond", "loose", "run"})
+        stateStore->saveConversationHistory({}, id);
+    stateStore->waitForPendingWrites();
+
+    EXPECT_EQ(idsOf(chats.threadsWithContent(QString("P"))), (std::vector<QString>{"tieFirst", "tieSecond", "old"}));
+    EXPECT_EQ(idsOf(chats.threadsWithContent(std::nullopt)), std::vector<QString>{"loose"});
+    EXPECT_EQ(idsOf(chats.threadsWithContent()), (std::vector<QString>{"loose", "tieFirst", "tieSecond", "old"}));
+}
