@@ -3,6 +3,7 @@
 #include "Animation/FrameTicker.h"
 #include "ChatSession/ToolActionLine.h"
 #include "Foundation/Date.h"
+#include "Transcript/AgentLoadingPlayback.h"
 #include "Transcript/AgentLoopTimerState.h"
 #include "Transcript/LogExtent.h"
 
@@ -21,7 +22,6 @@ class QVBoxLayout;
 
 namespace vosk {
 
-class AgentLoadingPlayback;
 class AgentLoadingView;
 
 // The live log of a running turn: a header with the loading bottle and the
