@@ -47,7 +47,8 @@ QSize ThinkingSummaryEntry::sizeHint() const
 
 QSize ThinkingSummaryEntry::minimumSizeHint() const
 {
-    return {1, heightForWidth(1)};
+    const QFontMetrics metrics(textFont());
+    return {4 * metrics.averageCharWidth(), metrics.lineSpacing() + 2 * padding};
 }
 
 void ThinkingSummaryEntry::paintEvent(QPaintEvent*)

@@ -83,7 +83,10 @@ QSize ToolLineRow::sizeHint() const
 
 QSize ToolLineRow::minimumSizeHint() const
 {
-    return {textLeft() + 1, heightForWidth(textLeft() + 1)};
+    // One line: the height at a narrow width would make a layout reserve
+    // room for text broken after every character.
+    const QFontMetrics metrics(textFont());
+    return {textLeft() + 4 * metrics.averageCharWidth(), std::max(metrics.lineSpacing(), symbolSide())};
 }
 
 void ToolLineRow::paintEvent(QPaintEvent*)

@@ -291,6 +291,24 @@ TEST_F(AgentActivityViewTest, ANewLineGlidesAndGrowingTextScrollsOnceWithoutAnim
     EXPECT_EQ(scrolls.size(), 1) << "a hidden log drops its pending scroll";
 }
 
+TEST_F(AgentActivityViewTest, RowsTakeTheHeightTheirTextNeeds)
+{
+    auto view = makeView(120);
+    std::vector<ToolActionLine> lines = manyLines(40);
+    lines.push_back(line(Kind::thinkingSummary, "A short summary"));
+    lines.push_back(line(Kind::response, "A short answer"));
+    view->setProgressLog(lines);
+    view->show();
+    time.advance(100ms);
+    for (int i = 0; i < view->rowCount(); ++i) {
+        QWidget* row = view->rowAt(i);
+        EXPECT_EQ(row->height(), row->heightForWidth(row->width())) << i;
+        EXPECT_LT(row->height(), 30) << i;
+    }
+    const int lastBottom = view->rowAt(view->rowCount() - 1)->geometry().bottom();
+    EXPECT_LE(view->logArea()->widget()->height(), lastBottom + 1 + 1 + 1) << "the content ends under the last row";
+}
+
 TEST_F(AgentActivityViewTest, RemovedAndReorderedLinesKeepTheirRows)
 {
     auto view = makeView();
