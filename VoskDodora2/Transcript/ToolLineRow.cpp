@@ -17,7 +17,7 @@ using duzudevi::Date;
 
 ToolLineRow::ToolLineRow(const QString& text, bool isCompleted, bool blinks, FrameTicker& ticker, QWidget* parent)
     : QWidget(parent), m_text(text), m_isCompleted(isCompleted), m_blinks(blinks), m_completion(isCompleted ? 1 : 0),
-      m_date(ticker.now()), m_completing(new QVariantAnimation(this))
+      m_date(ticker.now()), m_completing(new QVariantAnimation(this)), m_ticker(ticker), m_subscribed(blinks)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_completing->setDuration(300);
@@ -26,11 +26,18 @@ ToolLineRow::ToolLineRow(const QString& text, bool isCompleted, bool blinks, Fra
         m_completion = value.toDouble();
         update();
     });
-    m_frames = ticker.subscribe(this, [this](Date date) {
+    if (blinks)
+        subscribe();
+}
+
+void ToolLineRow::subscribe()
+{
+    // Only rows that ever pulse take a place among the ticker's subscribers:
+    // a long log of finished calls costs it nothing per frame.
+    m_frames = m_ticker.subscribe(this, [this](Date date) {
         m_date = date;
         update();
     });
-    m_frames.setPaused(!blinks);
 }
 
 void ToolLineRow::setText(const QString& text)
@@ -61,7 +68,12 @@ void ToolLineRow::setBlinks(bool blinks)
     if (blinks == m_blinks)
         return;
     m_blinks = blinks;
-    m_frames.setPaused(!blinks);
+    if (blinks && !m_subscribed) {
+        m_subscribed = true;
+        subscribe();
+    } else {
+        m_frames.setPaused(!blinks);
+    }
     update();
 }
 

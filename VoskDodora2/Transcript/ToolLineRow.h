@@ -53,6 +53,7 @@ private:
     int symbolSide() const;
     int textLeft() const;
     const LineLimitedText::Lines& linesFor(int width) const;
+    void subscribe();
 
     QString m_text;
     bool m_isCompleted;
@@ -60,6 +61,8 @@ private:
     double m_completion;
     duzudevi::Date m_date;
     QVariantAnimation* m_completing;
+    FrameTicker& m_ticker;
+    bool m_subscribed;
     FrameTicker::Subscription m_frames;
     // The last layout, by width: a layout asks again and again.
     mutable std::optional<std::pair<int, LineLimitedText::Lines>> m_lines;
