@@ -1,5 +1,7 @@
 #include "Transcript/LineLimitedText.h"
 
+#include "Transcript/LineLimitedLayout.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -33,45 +35,10 @@ void LineLimitedText::setText(const QString& text)
 
 LineLimitedText::Lines LineLimitedText::linesAt(int width) const
 {
-    Lines lines;
     if (m_text.isEmpty())
-        return lines;
-    const QFontMetricsF metrics(font());
-    // Line breaks of the text stand as they are; QTextLayout wants them as
-    // line separators.
-    QString laidOut = m_text;
-    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(laidOut, font());
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int shown = 0;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (shown == m_lineLimit - 1) {
-            // The last line allowed: whatever remains, elided into it.
-            QString rest = laidOut.mid(line.textStart());
-            const bool more = line.textStart() + line.textLength() < laidOut.size();
-            if (more) {
-                rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-                lines.texts.append(metrics.elidedText(rest, Qt::ElideRight, width));
-                lines.cut = true;
-            } else {
-                lines.texts.append(rest);
-            }
-            break;
-        }
-        QString piece = laidOut.mid(line.textStart(), line.textLength());
-        piece.remove(QChar::LineSeparator);
-        lines.texts.append(piece);
-        ++shown;
-    }
-    layout.endLayout();
-    return lines;
+        return {};
+    const LineLimitedLayout::Lines laidOut = LineLimitedLayout::layout(m_text, font(), width, m_lineLimit);
+    return {laidOut.lines, laidOut.isTruncated};
 }
 
 QStringList LineLimitedText::shownLines(int width) const
