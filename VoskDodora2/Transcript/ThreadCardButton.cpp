@@ -16,9 +16,28 @@
 namespace vosk {
 namespace {
 
+// A label of one line that ends in an ellipsis where its room ends, and can
+// be narrower than its text.
+class OneLineLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect room = contentsRect();
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
+
 QLabel* oneLineLabel(const QFont& font, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new OneLineLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);
     label->setFont(font);

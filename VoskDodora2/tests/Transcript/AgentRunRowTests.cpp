@@ -359,6 +359,18 @@ TEST_F(AgentRunRowTest, AFileLinkChosenInTheSheetOpensThroughTheChatOnlyAfterThe
     EXPECT_EQ(openedLinks.size(), 1);
 }
 
+TEST_F(AgentRunRowTest, ALongTitleStaysOnOneLineInsideItsRow)
+{
+    AgentRunRow row({runID, QStringLiteral("Web inspector"), QString(QStringLiteral("Check the menu ")).repeated(30)},
+        services(), &window);
+    row.setGeometry(0, 0, 320, row.sizeHint().height());
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(row.card()->geometry().right(), 320);
+    EXPECT_EQ(row.card()->titleLabel()->height(), row.card()->titleLabel()->fontMetrics().height());
+    EXPECT_EQ(row.card()->titleLabel()->text(), QString(QStringLiteral("Check the menu ")).repeated(30));
+}
+
 TEST_F(AgentRunRowTest, AFailedRunsMarkIsDrawnRedOnTheGlassCard)
 {
     writeRequest(ResumableChatPauseReason::failed);
