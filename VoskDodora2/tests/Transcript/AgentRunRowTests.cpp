@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -328,6 +329,14 @@ TEST_F(AgentRunRowTest, TheSheetShowsTheReportAndClosesByItsOwnButton)
 
     sheet->closeButton()->click();
     EXPECT_FALSE(row->isSheetPresented());
+
+    // Escape closes it as the system would; the next click opens a new one.
+    row->card()->click();
+    ASSERT_TRUE(row->isSheetPresented());
+    QTest::keyClick(row->sheet(), Qt::Key_Escape);
+    EXPECT_FALSE(row->isSheetPresented());
+    row->card()->click();
+    EXPECT_TRUE(row->isSheetPresented());
 }
 
 TEST_F(AgentRunRowTest, AFileLinkChosenInTheSheetOpensThroughTheChatOnlyAfterTheSheetHasGone)
