@@ -123,6 +123,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("network_retry_succeeded");
     case AnalyticsEvent::accountWebOpened:
         return QStringLiteral("account_web_opened");
+    case AnalyticsEvent::agentRunOpened:
+        return QStringLiteral("agent_run_opened");
+    case AnalyticsEvent::chatHandoffOpened:
+        return QStringLiteral("chat_handoff_opened");
     }
     return {};
 }

@@ -65,6 +65,8 @@ enum class AnalyticsEvent {
     networkRetryStarted,
     networkRetrySucceeded,
     accountWebOpened,
+    agentRunOpened,
+    chatHandoffOpened,
 };
 
 QString wireName(AnalyticsEvent event);

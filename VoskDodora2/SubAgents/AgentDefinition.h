@@ -26,6 +26,8 @@ struct AgentDefinition {
     // The tool that starts the sub-agent.
     QString toolName;
     duzudevi::AgentProfile profile;
+    // The system symbol that marks the sub-agent on screen.
+    QString symbolName;
     QString toolDescription;
     // The JSON-schema properties of the brief; an object.
     duzudevi::Json briefProperties = duzudevi::Json::object();

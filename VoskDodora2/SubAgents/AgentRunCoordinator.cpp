@@ -1,5 +1,7 @@
 #include "SubAgents/AgentRunCoordinator.h"
 
+#include "Packs/CapabilityPack.h"
+
 namespace vosk::AgentRunCoordinator {
 
 QCoro::Task<PackToolOutcome> run(AgentDefinition, duzudevi::AgentTool call, duzudevi::CancellationToken)
@@ -10,6 +12,15 @@ QCoro::Task<PackToolOutcome> run(AgentDefinition, duzudevi::AgentTool call, duzu
 QCoro::Task<PackToolOutcome> runTool(AgentDefinition, duzudevi::AgentTool call, duzudevi::CancellationToken)
 {
     co_return PackToolOutcome::unknownTool(call.name);
+}
+
+std::optional<AgentDefinition> definition(const QString& agentName)
+{
+    for (const AgentDefinition& agent : CapabilityPack::allAgents()) {
+        if (agent.profile.name() == agentName)
+            return agent;
+    }
+    return std::nullopt;
 }
 
 QString statusLine(const AgentDefinition& definition, const duzudevi::AgentTool& call, bool completed)

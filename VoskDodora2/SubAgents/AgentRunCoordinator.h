@@ -6,6 +6,9 @@
 #include "Tools/AgentTool.h"
 
 #include <QCoroTask>
+#include <QString>
+
+#include <optional>
 
 // Runs sub-agents for the tool calls that start them, and their run tools.
 // Sub-agent runs are not part of the application yet: no pack offers one,
@@ -16,6 +19,9 @@ QCoro::Task<PackToolOutcome> run(AgentDefinition definition, duzudevi::AgentTool
                                  duzudevi::CancellationToken cancellation);
 QCoro::Task<PackToolOutcome> runTool(AgentDefinition definition, duzudevi::AgentTool call,
                                      duzudevi::CancellationToken cancellation);
+// The first sub-agent the packs offer whose profile has exactly this name;
+// none for a name no pack offers.
+std::optional<AgentDefinition> definition(const QString& agentName);
 // The status line of a sub-agent call: "<profile>: <title>..." while it
 // runs, "<profile> finished: <title>" after.
 QString statusLine(const AgentDefinition& definition, const duzudevi::AgentTool& call, bool completed);
