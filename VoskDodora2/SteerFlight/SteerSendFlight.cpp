@@ -1,5 +1,6 @@
 #include "SteerFlight/SteerSendFlight.h"
 
+#include "Animation/DeferredWork.h"
 #include "Animation/SpringValues.h"
 #include "Animation/TimedSpring.h"
 #include "SteerFlight/FlightLabel.h"
@@ -113,15 +114,7 @@ void SteerSendFlight::bubbleFrameChanged(const QUuid& id, const QRectF& frame)
 
 void SteerSendFlight::after(std::chrono::milliseconds delay, std::function<void()> work)
 {
-    QPointer<SteerSendFlight> self(this);
-    std::function<void()> guarded = [self, work = std::move(work)] {
-        if (self)
-            work();
-    };
-    if (m_schedule)
-        m_schedule(delay, std::move(guarded));
-    else
-        QTimer::singleShot(delay, this, std::move(guarded));
+    DeferredWork::runAfter(this, m_schedule, delay, std::move(work));
 }
 
 // Each report pushes the launch back, so a bubble that is still moving into

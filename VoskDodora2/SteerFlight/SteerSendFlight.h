@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Animation/DeferredWork.h"
+
 #include "SteerFlight/FlightLabel.h"
 #include "SteerFlight/FlightOutline.h"
 
@@ -41,7 +43,7 @@ public:
 
     // Runs the work once the delay has passed, on the main thread. The
     // flight checks itself whether the work is still wanted.
-    using Schedule = std::function<void(std::chrono::milliseconds delay, std::function<void()> work)>;
+    using Schedule = DeferredWork::Schedule;
 
     static constexpr std::chrono::milliseconds fallbackDelay{1500};
     static constexpr std::chrono::milliseconds settleDelay{40};

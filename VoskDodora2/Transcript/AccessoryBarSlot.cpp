@@ -1,5 +1,6 @@
 #include "Transcript/AccessoryBarSlot.h"
 
+#include "Animation/DeferredWork.h"
 #include "FullScreen/SpringAnimation.h"
 #include "Transcript/AccessorySlotAnimation.h"
 
@@ -34,15 +35,7 @@ QSize AccessoryBarSlotBase::minimumSizeHint() const
 
 void AccessoryBarSlotBase::after(std::chrono::milliseconds delay, std::function<void()> work)
 {
-    QPointer<AccessoryBarSlotBase> self(this);
-    std::function<void()> guarded = [self, work = std::move(work)] {
-        if (self)
-            work();
-    };
-    if (m_schedule)
-        m_schedule(delay, std::move(guarded));
-    else
-        QTimer::singleShot(delay, this, std::move(guarded));
+    DeferredWork::runAfter(this, m_schedule, delay, std::move(work));
 }
 
 void AccessoryBarSlotBase::setBar(QWidget* bar)

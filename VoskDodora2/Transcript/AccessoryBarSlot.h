@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Animation/DeferredWork.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -23,7 +25,7 @@ class AccessoryBarSlotBase : public QWidget {
 public:
     // Runs the work once the delay has passed, on the main thread; the slot
     // checks itself that it still exists.
-    using Schedule = std::function<void(std::chrono::milliseconds delay, std::function<void()> work)>;
+    using Schedule = DeferredWork::Schedule;
 
     static constexpr int maximumBarWidth = 560;
     static constexpr int barTopPadding = 16;
