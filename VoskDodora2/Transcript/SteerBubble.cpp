@@ -175,8 +175,10 @@ void SteerBubble::paintEvent(QPaintEvent*)
     const QRectF bubble = QRectF(bubbleRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QColor primary = palette().color(QPalette::WindowText);
 
+    // The spring overshoots; the outlines' cross-fade stays within its ends.
+    const double delivered = std::clamp(m_delivered, 0.0, 1.0);
     QColor dashedColor = primary;
-    dashedColor.setAlphaF(static_cast<float>(dashedAlpha * (1 - m_delivered)));
+    dashedColor.setAlphaF(static_cast<float>(dashedAlpha * (1 - delivered)));
     QPen dashed(dashedColor, 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     dashed.setDashPattern(dashPattern);
     dashed.setMiterLimit(10);
@@ -184,7 +186,7 @@ void SteerBubble::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(bubble, cornerRadius, cornerRadius);
 
     QColor solidColor = primary;
-    solidColor.setAlphaF(static_cast<float>(solidAlpha * m_delivered));
+    solidColor.setAlphaF(static_cast<float>(solidAlpha * delivered));
     painter.setPen(QPen(solidColor, 1));
     painter.drawRoundedRect(bubble, cornerRadius, cornerRadius);
 
@@ -193,7 +195,7 @@ void SteerBubble::paintEvent(QPaintEvent*)
     const int side = symbolSide();
     const QRectF symbol(bubbleRect().x() - spacing - side, (height() - side) / 2.0, side, side);
     const double scale = std::max(m_delivered, smallestSymbolScale);
-    painter.setOpacity(std::clamp(m_delivered, 0.0, 1.0));
+    painter.setOpacity(delivered);
     painter.translate(symbol.center());
     painter.scale(scale, scale);
     painter.translate(-symbol.center());
