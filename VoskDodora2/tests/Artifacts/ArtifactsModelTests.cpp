@@ -174,20 +174,32 @@ TEST_F(ArtifactsModelTests, AProjectFilterLooksOnlyAtThatProjectsChats)
     EXPECT_EQ(all->sections()[2].title, QStringLiteral("Garden"));
 }
 
-TEST_F(ArtifactsModelTests, OnlyTheNewestOfTwoQuickReloadsPublishes)
+// The first reload may finish before the second starts (its work can end
+// before the model awaits it); once the second has started, only its result
+// may publish.
+TEST_F(ArtifactsModelTests, OnceASecondReloadStartsOnlyItsResultPublishes)
 {
     auto model = makeModel(ArtifactsModel::Filter::all());
-    QSignalSpy published(model.get(), &ArtifactsModel::sectionsChanged);
+    bool secondStarted = false;
+    std::vector<QStringList> publishedAfterSecond;
+    QObject::connect(model.get(), &ArtifactsModel::sectionsChanged, model.get(), [&] {
+        if (!secondStarted)
+            return;
+        QStringList shown;
+        for (const ArtifactSection& section : model->sections())
+            shown += paths(section);
+        publishedAfterSecond.push_back(shown);
+    });
     model->scan();
     writeArtifact(roses, "late.txt", 1000);
+    secondStarted = true;
     model->scan();
-    ASSERT_TRUE(testsupport::waitUntil([&model] { return model->isLoaded(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !publishedAfterSecond.empty(); }));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(published.size(), 1);
-    ASSERT_EQ(model->sections().size(), 1u);
-    EXPECT_EQ(paths(model->sections()[0]), QStringList{roses + ":late.txt"});
+    ASSERT_EQ(publishedAfterSecond.size(), 1u);
+    EXPECT_EQ(publishedAfterSecond[0], QStringList{roses + ":late.txt"});
 }
 
 TEST_F(ArtifactsModelTests, AnEmptyResultStillCountsAsLoaded)
