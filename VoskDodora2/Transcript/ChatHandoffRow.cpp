@@ -15,6 +15,7 @@
 #include "Style/TextStyles.h"
 #include "Symbols/StandardColor.h"
 #include "Symbols/SystemSymbols.h"
+#include "Transcript/ChatUnreadMark.h"
 #include "Transcript/ThreadCardButton.h"
 
 #include <QCoreApplication>
@@ -55,9 +56,13 @@ protected:
 
 ChatHandoffRow::Services ChatHandoffRow::Services::application()
 {
-    // The running indicator and unread mark views are not part of the app yet.
+    // The running indicator is not part of the app yet: a running chat shows no mark.
     return {&ChatSessionStore::shared(), &UnreadChatsStore::shared(), &DeepLinkRouter::shared(),
-        &ProjectIconStore::shared(), [](const Mark&) -> QWidget* { return nullptr; }};
+        &ProjectIconStore::shared(), [](const Mark& mark) -> QWidget* {
+            if (mark.kind != Mark::Kind::unread || !mark.outcome)
+                return nullptr;
+            return new ChatUnreadMark(*mark.outcome);
+        }};
 }
 
 QString ChatHandoffRow::statusLine(const std::optional<QString>& targetTitle, bool isTargetRunning)
