@@ -34,6 +34,11 @@ AgentRunRow::Services AgentRunRow::Services::application()
         }};
 }
 
+AgentRunSheet* AgentRunRow::sheet() const
+{
+    return m_sheet;
+}
+
 AgentRunRow::AgentRunRow(duzudevi::AgentRunReference reference, QWidget* parent)
     : AgentRunRow(std::move(reference), Services::application(), parent)
 {

@@ -62,7 +62,7 @@ public:
     // act on its chat's page, which shows something.
     bool isBrowserLive() const;
     bool isSheetPresented() const;
-    AgentRunSheet* sheet() const { return m_sheet; }
+    AgentRunSheet* sheet() const;
     const std::optional<QUrl>& pendingFileLink() const { return m_pendingFileLink; }
 
     ThreadCardButton* card() const { return m_card; }

@@ -16,6 +16,7 @@
 #include "Symbols/StandardColor.h"
 #include "Symbols/SystemSymbols.h"
 #include "Transcript/ChatUnreadMark.h"
+#include "Transcript/RunningChatIndicator.h"
 #include "Transcript/ThreadCardButton.h"
 
 #include <QCoreApplication>
@@ -56,12 +57,13 @@ protected:
 
 ChatHandoffRow::Services ChatHandoffRow::Services::application()
 {
-    // The running indicator is not part of the app yet: a running chat shows no mark.
     return {&ChatSessionStore::shared(), &UnreadChatsStore::shared(), &DeepLinkRouter::shared(),
         &ProjectIconStore::shared(), [](const Mark& mark) -> QWidget* {
-            if (mark.kind != Mark::Kind::unread || !mark.outcome)
-                return nullptr;
-            return new ChatUnreadMark(*mark.outcome);
+            if (mark.kind == Mark::Kind::running)
+                return new RunningChatIndicator;
+            if (mark.kind == Mark::Kind::unread && mark.outcome)
+                return new ChatUnreadMark(*mark.outcome);
+            return nullptr;
         }};
 }
 

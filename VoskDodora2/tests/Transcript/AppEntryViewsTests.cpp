@@ -7,6 +7,7 @@
 #include "Transcript/ChatHandoffRow.h"
 #include "Transcript/ChatUnreadMark.h"
 #include "Transcript/DocumentChipView.h"
+#include "Transcript/RunningChatIndicator.h"
 
 #include <QWidget>
 
@@ -42,15 +43,15 @@ TEST(AppEntryViewsTest, EntriesPlaceTheAppsOwnChipsThumbnailsAndBottle)
         << "this build has no ad network";
 }
 
-TEST(AppEntryViewsTest, AHandoffRowMarksAnUnreadChatWithTheUnreadMark)
+TEST(AppEntryViewsTest, AHandoffRowMarksARunningChatWithTheBottleAndAnUnreadOneWithItsMark)
 {
     const ChatHandoffRow::Services services = ChatHandoffRow::Services::application();
     std::unique_ptr<QWidget> unread(services.makeMark({ChatHandoffRow::Mark::Kind::unread, TurnOutcome::failed}));
     auto* mark = qobject_cast<ChatUnreadMark*>(unread.get());
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->outcome(), TurnOutcome::failed);
-    EXPECT_EQ(services.makeMark({ChatHandoffRow::Mark::Kind::running, std::nullopt}), nullptr)
-        << "no running indicator yet";
+    std::unique_ptr<QWidget> running(services.makeMark({ChatHandoffRow::Mark::Kind::running, std::nullopt}));
+    EXPECT_NE(qobject_cast<RunningChatIndicator*>(running.get()), nullptr);
 }
 
 } // namespace vosk::testing

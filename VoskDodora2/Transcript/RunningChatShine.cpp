@@ -1,0 +1,58 @@
+#include "Transcript/RunningChatShine.h"
+
+#include "Animation/ReducedMotion.h"
+#include "Transcript/AgentShine.h"
+
+#include <QPainter>
+
+namespace vosk {
+
+using duzudevi::Date;
+
+RunningChatShine::RunningChatShine(const QColor& tint, const QPainterPath& shape, QWidget* parent)
+    : RunningChatShine(tint, shape, FrameTicker::shared(), parent)
+{
+}
+
+RunningChatShine::RunningChatShine(const QColor& tint, const QPainterPath& shape, FrameTicker& ticker, QWidget* parent)
+    : QWidget(parent), m_tint(tint), m_shape(shape), m_date(ticker.now())
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_shape.setFillRule(Qt::WindingFill);
+    m_frames = ticker.subscribe(this, [this](Date date) {
+        m_date = date;
+        update();
+    });
+    connect(&ReducedMotion::shared(), &ReducedMotion::changed, this,
+                              &RunningChatShine::followReducedMotion);
+    followReducedMotion(ReducedMotion::shared().isOn());
+}
+
+void RunningChatShine::setShape(const QPainterPath& shape)
+{
+    m_shape = shape;
+    m_shape.setFillRule(Qt::WindingFill);
+    update();
+}
+
+void RunningChatShine::followReducedMotion(bool isOn)
+{
+    m_frames.setPaused(isOn);
+    update();
+}
+
+void RunningChatShine::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (ReducedMotion::shared().isOn()) {
+        QColor still = m_tint;
+        still.setAlphaF(static_cast<float>(stillOpacity * m_tint.alphaF()));
+        painter.fillPath(m_shape, still);
+        return;
+    }
+    painter.setClipPath(m_shape);
+    AgentShine::paint(painter, size(), m_date, m_tint);
+}
+
+} // namespace vosk
