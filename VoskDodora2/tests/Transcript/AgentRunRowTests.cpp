@@ -376,7 +376,8 @@ TEST_F(AgentRunRowTest, ALongTitleStaysOnOneLineInsideItsRow)
     window.show();
     QCoreApplication::processEvents();
     EXPECT_LE(row.card()->geometry().right(), 320);
-    EXPECT_EQ(row.card()->titleLabel()->height(), row.card()->titleLabel()->fontMetrics().height());
+    // One line, whatever rounding the layout gives the label's height.
+    EXPECT_LT(row.card()->titleLabel()->height(), 2 * row.card()->titleLabel()->fontMetrics().lineSpacing());
     EXPECT_EQ(row.card()->titleLabel()->text(), QString(QStringLiteral("Check the menu ")).repeated(30));
 }
 
