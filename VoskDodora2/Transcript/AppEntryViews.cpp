@@ -1,5 +1,7 @@
 #include "Transcript/AppEntryViews.h"
 
+#include "RoadmapViews/RoadmapChangeCardView.h"
+#include "RoadmapViews/RoadmapStartEntry.h"
 #include "Transcript/AgentLoadingPlayback.h"
 #include "Transcript/AgentLoadingView.h"
 #include "Transcript/AgentRunRow.h"
@@ -7,6 +9,7 @@
 #include "Transcript/AttachmentThumbnailsView.h"
 #include "Transcript/ChatHandoffRow.h"
 #include "Transcript/DocumentChipView.h"
+#include "ToolViews/ToolViewRow.h"
 
 namespace vosk {
 
@@ -65,19 +68,21 @@ QWidget* AppEntryViews::handoffRow(const duzudevi::ChatHandoffReference& referen
 
 QWidget* AppEntryViews::toolViewRow(const duzudevi::ToolViewReference& reference, const QString& chatID, QWidget* parent)
 {
-    return PlaceholderEntryViews::shared().toolViewRow(reference, chatID, parent);
+    return new ToolViewRow(reference, chatID, parent);
 }
 
+// The card is where the roadmap would zoom out of; this desktop opens the
+// roadmap without a matched transition, so nothing marks it as the source.
 QWidget* AppEntryViews::roadmapStartCard(const RoadmapTranscript::Start& start, ProjectRoadmapModel* roadmap,
                                          const QList<QImage>& mockups, std::function<void()> onOpen, QWidget* parent)
 {
-    return PlaceholderEntryViews::shared().roadmapStartCard(start, roadmap, mockups, std::move(onOpen), parent);
+    return new RoadmapStartEntry(start, roadmap, mockups, std::move(onOpen), parent);
 }
 
 QWidget* AppEntryViews::roadmapChangeCard(const RoadmapChangeSummary& summary, std::function<void()> onOpen,
                                           QWidget* parent)
 {
-    return PlaceholderEntryViews::shared().roadmapChangeCard(summary, std::move(onOpen), parent);
+    return new RoadmapChangeCardView(summary, std::move(onOpen), parent);
 }
 
 } // namespace vosk

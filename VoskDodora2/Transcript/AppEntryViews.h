@@ -5,9 +5,9 @@
 namespace vosk {
 
 // The application's own views for what a transcript entry places: chips and
-// thumbnails, the loading bottle, and the run and hand-off rows. This build
-// has no ad network, so no answer shows an ad row; the tool view rows and
-// the roadmap cards are still plain stand-ins.
+// thumbnails, the loading bottle, the run, hand-off and tool view rows, and
+// the roadmap cards. This build has no ad network, so no answer shows an ad
+// row.
 class AppEntryViews final : public TranscriptEntryViews {
 public:
     static AppEntryViews& shared();

@@ -57,27 +57,4 @@ public:
                                        QWidget* parent) = 0;
 };
 
-// Plain stand-ins until the real views are wired in: rows that say what
-// they stand for in plain text, names as stored, thumbnails side by side,
-// an empty strip the bottle's height, and no ad.
-class PlaceholderEntryViews final : public TranscriptEntryViews {
-public:
-    static PlaceholderEntryViews& shared();
-
-    QString storedDocumentDisplayName(const QString& storedName) const override;
-    QString abbreviatedFileName(const QString& name, int maximumBaseLength) const override;
-    QWidget* documentChip(const QString& displayName, double rotationDegrees, QWidget* parent) override;
-    QWidget* attachmentThumbnails(const QList<QImage>& images, QWidget* parent) override;
-    AgentLoadingPlayback* makeSettledPlayback(QObject* owner) override;
-    QWidget* loadingView(AgentLoadingPlayback* playback, std::optional<double> workedDuration, int height,
-                         QWidget* parent) override;
-    QWidget* adRow(const QString& chatID, duzudevi::Date replyDate, QWidget* parent) override;
-    QWidget* agentRunRow(const duzudevi::AgentRunReference& reference, QWidget* parent) override;
-    QWidget* handoffRow(const duzudevi::ChatHandoffReference& reference, QWidget* parent) override;
-    QWidget* toolViewRow(const duzudevi::ToolViewReference& reference, const QString& chatID, QWidget* parent) override;
-    QWidget* roadmapStartCard(const RoadmapTranscript::Start& start, ProjectRoadmapModel* roadmap, const QList<QImage>& mockups,
-                              std::function<void()> onOpen, QWidget* parent) override;
-    QWidget* roadmapChangeCard(const RoadmapChangeSummary& summary, std::function<void()> onOpen, QWidget* parent) override;
-};
-
 } // namespace vosk

@@ -2,6 +2,7 @@
 
 #include "Controls/VoskToolbarIconButton.h"
 #include "Support/PinnedFont.h"
+#include "Transcript/AppEntryViews.h"
 #include "Transcript/EntryViewsTesting.h"
 #include "Transcript/FullPromptSheet.h"
 #include "Transcript/LineLimitedText.h"
@@ -172,7 +173,7 @@ TEST_F(UserPromptBubbleTest, ThumbnailsHangIntoTheBubbleOnlyWhenThereIsText)
 TEST_F(UserPromptBubbleTest, AHiddenBubbleIsInvisibleButKeepsItsPlaceAndReportsItsFrame)
 {
     // Thumbnails that draw their images.
-    maker = &PlaceholderEntryViews::shared();
+    maker = &AppEntryViews::shared();
     std::vector<QRectF> frames;
     UserPromptBubble* bubble = place(QStringLiteral("Make the header blue"), {solidImage(Qt::red)}, {}, 760,
                                      [&](const QRectF& frame) { frames.push_back(frame); });
