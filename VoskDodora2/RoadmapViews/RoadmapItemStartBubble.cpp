@@ -10,6 +10,7 @@
 #include "Symbols/SystemSymbols.h"
 #include "Transcript/AttachmentThumbnailsView.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -37,7 +38,7 @@ QFont semibold(TextStyle style)
     return font;
 }
 
-QLabel* textLabel(const QFont& font, const QColor& color, QWidget* parent)
+QLabel* textLabel(const QFont& font, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -45,9 +46,6 @@ QLabel* textLabel(const QFont& font, const QColor& color, QWidget* parent)
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Inside a button face the label would otherwise draw in the button's text role.
     label->setForegroundRole(QPalette::WindowText);
-    QPalette look = label->palette();
-    look.setColor(QPalette::WindowText, color);
-    label->setPalette(look);
     return label;
 }
 
@@ -74,24 +72,22 @@ RoadmapItemStartBubble::RoadmapItemStartBubble(QString title, std::optional<QIma
     if (tappable)
         m_bubble->setAccessibleDescription(tr("Opens the roadmap"));
 
-    const QColor secondary = standardColor(StandardColor::secondary, palette());
     QFont captionFont = semibold(TextStyle::Caption);
     captionFont.setCapitalization(QFont::AllUppercase);
-    m_caption = textLabel(captionFont, secondary, m_bubble);
+    m_caption = textLabel(captionFont, m_bubble);
     m_caption->setText(tr("Roadmap milestone"));
-    m_title = textLabel(semibold(TextStyle::Subheadline), palette().color(QPalette::WindowText), m_bubble);
+    m_title = textLabel(semibold(TextStyle::Subheadline), m_bubble);
     m_title->setWordWrap(true);
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_title->setText(title);
 
     if (tappable) {
-        const QFont chevronFont = semibold(TextStyle::Caption);
-        const int side = QFontMetrics(chevronFont).height();
+        const int side = QFontMetrics(semibold(TextStyle::Caption)).height();
         m_chevron = new QLabel(m_bubble);
         m_chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_chevron->setFixedSize(side, side);
-        m_chevron->setPixmap(SystemSymbols::icon(QStringLiteral("chevron.right"), secondary).pixmap(side, side));
     }
+    applyColors();
     setGlyph(std::move(glyph));
 }
 
@@ -116,6 +112,26 @@ void RoadmapItemStartBubble::setGlyph(std::optional<QImage> glyph)
     }
     updateGeometry();
     layOut();
+}
+
+// The secondary parts follow the palette, light or dark.
+void RoadmapItemStartBubble::applyColors()
+{
+    const QColor secondary = standardColor(StandardColor::secondary, palette());
+    QPalette look = m_caption->palette();
+    look.setColor(QPalette::WindowText, secondary);
+    m_caption->setPalette(look);
+    if (m_chevron) {
+        const int side = m_chevron->width();
+        m_chevron->setPixmap(SystemSymbols::icon(QStringLiteral("chevron.right"), secondary).pixmap(side, side));
+    }
+}
+
+void RoadmapItemStartBubble::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+    QWidget::changeEvent(event);
 }
 
 int RoadmapItemStartBubble::fixedBubbleWidth() const

@@ -62,6 +62,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Placement {
@@ -70,6 +71,7 @@ private:
         int height = 0;
     };
 
+    void applyColors();
     int fixedBubbleWidth() const;
     int naturalBubbleWidth() const;
     int rowHeight(int bubbleWidth) const;

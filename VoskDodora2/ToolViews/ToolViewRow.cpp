@@ -6,6 +6,7 @@
 #include "Symbols/StandardColor.h"
 #include "Symbols/SystemSymbols.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,16 +15,20 @@
 namespace vosk {
 namespace {
 
-QLabel* secondaryLabel(const QFont& font, QWidget* parent)
+QLabel* textLabel(const QFont& font, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(font);
-    QPalette look = label->palette();
-    look.setColor(QPalette::WindowText, standardColor(StandardColor::secondary, look));
-    label->setPalette(look);
     return label;
+}
+
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette look = label->palette();
+    look.setColor(QPalette::WindowText, color);
+    label->setPalette(look);
 }
 
 } // namespace
@@ -45,7 +50,7 @@ ToolViewRow::ToolViewRow(duzudevi::ToolViewReference reference, QString chatID, 
 
     QFont headerFont = TextStyles::font(TextStyle::Footnote);
     headerFont.setWeight(QFont::DemiBold);
-    m_header = secondaryLabel(headerFont, this);
+    m_header = textLabel(headerFont, this);
     m_header->setText(headerText(m_reference));
     column->addWidget(m_header);
     showContent();
@@ -69,6 +74,7 @@ void ToolViewRow::showContent()
     delete m_content;
     m_progress = nullptr;
     m_problemLabel = nullptr;
+    m_sign = nullptr;
     if (m_problem) {
         m_content = new QWidget(this);
         auto* row = new QHBoxLayout(m_content);
@@ -76,15 +82,12 @@ void ToolViewRow::showContent()
         row->setSpacing(problemSpacing);
         const QFont font = TextStyles::font(TextStyle::Footnote);
         const int side = QFontMetrics(font).height();
-        auto* sign = new QLabel(m_content);
-        sign->setFixedSize(side, side);
-        sign->setPixmap(SystemSymbols::icon(QStringLiteral("exclamationmark.triangle"),
-                                            standardColor(StandardColor::secondary, palette()))
-                            .pixmap(side, side));
-        m_problemLabel = secondaryLabel(font, m_content);
+        m_sign = new QLabel(m_content);
+        m_sign->setFixedSize(side, side);
+        m_problemLabel = textLabel(font, m_content);
         m_problemLabel->setText(*m_problem);
         m_problemLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        row->addWidget(sign, 0, Qt::AlignTop);
+        row->addWidget(m_sign, 0, Qt::AlignTop);
         row->addWidget(m_problemLabel, 1);
     } else {
         m_progress = new SmallProgressIndicator(m_ticker, this);
@@ -92,6 +95,27 @@ void ToolViewRow::showContent()
     }
     static_cast<QVBoxLayout*>(layout())->addWidget(m_content, 0, m_progress ? Qt::AlignLeft : Qt::Alignment());
     m_content->show();
+    applyColors();
+}
+
+// The texts and the sign in the secondary colour of the palette, light or dark.
+void ToolViewRow::applyColors()
+{
+    const QColor secondary = standardColor(StandardColor::secondary, palette());
+    setTextColor(m_header, secondary);
+    if (m_problemLabel)
+        setTextColor(m_problemLabel, secondary);
+    if (m_sign) {
+        const int side = m_sign->width();
+        m_sign->setPixmap(SystemSymbols::icon(QStringLiteral("exclamationmark.triangle"), secondary).pixmap(side, side));
+    }
+}
+
+void ToolViewRow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+    QWidget::changeEvent(event);
 }
 
 } // namespace vosk

@@ -45,8 +45,12 @@ public:
     // The sentence's label while a problem shows, else null.
     QLabel* problemLabel() const { return m_problemLabel; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showContent();
+    void applyColors();
 
     duzudevi::ToolViewReference m_reference;
     QString m_chatID;
@@ -56,6 +60,7 @@ private:
     QWidget* m_content = nullptr;
     QWidget* m_progress = nullptr;
     QLabel* m_problemLabel = nullptr;
+    QLabel* m_sign = nullptr;
 };
 
 } // namespace vosk

@@ -103,6 +103,18 @@ TEST_F(RoadmapStartEntryTest, OnlyABubbleWithATapActionIsAButtonWithAChevron)
     EXPECT_TRUE(inert->bubble()->accessibleDescription().isEmpty());
     EXPECT_EQ(inert->bubble()->accessibleName(), QStringLiteral("Roadmap milestone: Blue header"));
     EXPECT_LT(inert->bubble()->width(), tappable->bubble()->width()) << "no room kept for a chevron";
+
+    // The caption stays secondary, the title primary, in a dark palette too.
+    QPalette dark = tappable->palette();
+    dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::red);
+    dark.setColor(QPalette::PlaceholderText, QColor(0x98, 0x98, 0x9F));
+    tappable->setPalette(dark);
+    const QLabel* caption = tappable->captionLabel();
+    EXPECT_EQ(caption->palette().color(caption->foregroundRole()), QColor(0x98, 0x98, 0x9F));
+    const QLabel* title = tappable->titleLabel();
+    EXPECT_EQ(title->palette().color(title->foregroundRole()), QColor(Qt::white)) << "not the button's text colour";
 }
 
 TEST_F(RoadmapStartEntryTest, PicturesSitAboveTheBubbleAndHangIntoItsTop)

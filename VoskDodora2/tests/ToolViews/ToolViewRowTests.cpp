@@ -61,6 +61,15 @@ TEST_F(ToolViewRowTest, AProblemSentenceTakesThePlaceOfTheIndicator)
     EXPECT_EQ(row.problemLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(row.findChildren<SmallProgressIndicator*>().size(), 0);
 
+    // Secondary texts follow a change to a dark palette.
+    QPalette dark = row.palette();
+    dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, QColor(0x98, 0x98, 0x9F));
+    row.setPalette(dark);
+    EXPECT_EQ(row.header()->palette().color(QPalette::WindowText), QColor(0x98, 0x98, 0x9F));
+    EXPECT_EQ(row.problemLabel()->palette().color(QPalette::WindowText), QColor(0x98, 0x98, 0x9F));
+
     row.setProblem(std::nullopt);
     EXPECT_EQ(row.problemLabel(), nullptr);
     EXPECT_NE(row.progressIndicator(), nullptr);
