@@ -2,6 +2,7 @@
 
 #include "RoadmapViews/RoadmapChangeCardView.h"
 #include "RoadmapViews/RoadmapStartEntry.h"
+#include "ToolViews/ToolViewRow.h"
 #include "Transcript/AgentLoadingPlayback.h"
 #include "Transcript/AgentLoadingView.h"
 #include "Transcript/AgentRunRow.h"
@@ -9,7 +10,6 @@
 #include "Transcript/AttachmentThumbnailsView.h"
 #include "Transcript/ChatHandoffRow.h"
 #include "Transcript/DocumentChipView.h"
-#include "ToolViews/ToolViewRow.h"
 
 namespace vosk {
 
