@@ -144,9 +144,21 @@ TEST_F(ChatLinkedColumnViewTest, TheStackIsKeptForAnEqualOrSameIdentityColumnAnd
     column->setColumn(ChatLinkedColumn::file(underShop));
     ProjectFileDetailView* shopFile = column->fileView();
     ASSERT_NE(shopFile, nullptr);
+    column->stack()->push(new QWidget);
     column->setColumn(ChatLinkedColumn::file(underShop));
     EXPECT_EQ(column->fileView(), shopFile);
+    EXPECT_EQ(column->stack()->depth(), 1);
+    // Same identity, not equal: the stack stays with what was pushed on it.
+    ChatFileTarget sameIdentity = underShop;
+    sameIdentity.isDirectory = true;
+    ASSERT_EQ(ChatLinkedColumn::file(sameIdentity).id(), ChatLinkedColumn::file(underShop).id());
+    ASSERT_NE(ChatLinkedColumn::file(sameIdentity), ChatLinkedColumn::file(underShop));
+    column->setColumn(ChatLinkedColumn::file(sameIdentity));
+    EXPECT_EQ(column->fileView(), shopFile);
+    EXPECT_EQ(column->stack()->depth(), 1);
+    EXPECT_EQ(column->column(), ChatLinkedColumn::file(sameIdentity));
     column->setColumn(ChatLinkedColumn::file(underProjects));
+    EXPECT_EQ(column->stack()->depth(), 0);
     ASSERT_NE(column->fileView(), shopFile);
     EXPECT_EQ(column->fileView()->rootURL(), underProjects.rootURL);
 }
