@@ -97,6 +97,7 @@ ArtifactsView::ArtifactsView(std::optional<QString> projectID, std::optional<Art
     emptyLayout->addWidget(symbol);
     emptyLayout->addWidget(title);
     emptyLayout->addWidget(description);
+    m_emptyState->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_emptyState->hide();
 
     connect(m_model, &ArtifactsModel::sectionsChanged, this, &ArtifactsView::showSections);
@@ -116,10 +117,10 @@ void ArtifactsView::setOpenedItem(std::optional<ArtifactItem> item)
         return;
     if (m_openedPage) {
         // Another item replaces the page of the one before.
-        QWidget* previous = m_openedPage;
+        const int index = m_stack ? int(m_stack->pushedPages().indexOf(m_openedPage.data())) : -1;
         m_openedPage = nullptr;
-        if (m_stack)
-            m_stack->popTo(int(m_stack->pushedPages().indexOf(previous)));
+        if (index >= 0)
+            m_stack->popTo(index);
     }
     m_openedItem = std::move(item);
     emit openedItemChanged();

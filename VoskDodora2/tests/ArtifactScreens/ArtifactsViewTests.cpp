@@ -8,6 +8,7 @@
 #include "Controls/NavigationItem.h"
 #include "Controls/NavigationStack.h"
 #include "Controls/VoskToolbarIconButton.h"
+#include "ProjectFiles/ProjectFileDetailView.h"
 
 #include "ArtifactScreens/ArtifactChats.h"
 
@@ -170,10 +171,17 @@ TEST_F(ArtifactsViewTest, TappingARowPushesItsFileAndGoingBackClearsIt)
     EXPECT_EQ(stack.depth(), 1);
     EXPECT_EQ(stack.topPage(), view->openedPage());
 
+    // Another item takes the place of the one shown.
+    const ArtifactItem notes = itemFor(roses, QStringLiteral("Roses"), QStringLiteral("notes.md"));
+    view->setOpenedItem(notes);
+    EXPECT_EQ(stack.depth(), 1);
+    EXPECT_EQ(stack.topPage(), view->openedPage());
+    EXPECT_EQ(qobject_cast<ProjectFileDetailView*>(stack.topPage())->fileURL(), notes.fileURL);
+
     stack.pop();
     EXPECT_FALSE(view->openedItem().has_value());
     EXPECT_EQ(stack.topPage(), view);
-    EXPECT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes.size(), 3);
 }
 
 TEST_F(ArtifactsViewTest, OpenChatRunsTheEmbeddingScreensActionWithTheChat)
