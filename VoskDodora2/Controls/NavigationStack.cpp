@@ -5,6 +5,7 @@
 #include "Style/TextStyles.h"
 
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -52,14 +53,16 @@ NavigationStack::NavigationStack(QWidget* root, QWidget* parent)
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(TextStyles::font(TextStyle::Headline));
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setMinimumWidth(0);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    auto* barLayout = new QHBoxLayout(m_bar);
+    // The sides share what room is left alike, which keeps the title about
+    // the middle of the bar.
+    auto* barLayout = new QGridLayout(m_bar);
     barLayout->setContentsMargins(barMargin, 0, barMargin, 0);
-    barLayout->addWidget(m_leadingSide);
-    barLayout->addWidget(m_title, 1);
-    barLayout->addWidget(m_trailingSide);
+    barLayout->addWidget(m_leadingSide, 0, 0, Qt::AlignLeft);
+    barLayout->addWidget(m_title, 0, 1);
+    barLayout->addWidget(m_trailingSide, 0, 2, Qt::AlignRight);
+    barLayout->setColumnStretch(0, 1);
+    barLayout->setColumnStretch(2, 1);
     m_bar->setFixedHeight(barHeight);
 
     auto* layout = new QVBoxLayout(this);
@@ -76,7 +79,7 @@ NavigationStack* NavigationStack::of(const QWidget* widget)
 {
     for (const QWidget* holder = widget; holder && holder->parentWidget(); holder = holder->parentWidget()) {
         auto* stack = qobject_cast<NavigationStack*>(holder->parentWidget()->parentWidget());
-        if (stack && holder->parentWidget() == stack->m_stack)
+        if (stack && holder->parentWidget() == stack->m_stack && stack->pageHolding(holder))
             return stack;
     }
     return nullptr;
@@ -121,8 +124,13 @@ QList<QWidget*> NavigationStack::pushedPages() const
 QWidget* NavigationStack::pageHolding(const QWidget* widget) const
 {
     for (const QWidget* holder = widget; holder; holder = holder->parentWidget()) {
-        if (holder->parentWidget() == m_stack)
-            return const_cast<QWidget*>(holder);
+        if (holder->parentWidget() != m_stack)
+            continue;
+        // A popped page waits for its deletion outside the stack.
+        const bool isPage = holder == m_root || std::any_of(m_pages.cbegin(), m_pages.cend(), [&](const Page& page) {
+                                return page.widget == holder;
+                            });
+        return isPage ? const_cast<QWidget*>(holder) : nullptr;
     }
     return nullptr;
 }
@@ -244,7 +252,6 @@ void NavigationStack::borrowControls(QWidget* page)
     NavigationItem* item = page ? NavigationItem::find(page) : nullptr;
     m_title->setText(item ? item->title() : QString());
     if (!item) {
-        balanceSides();
         return;
     }
     for (QWidget* control : item->leading()) {
@@ -259,17 +266,6 @@ void NavigationStack::borrowControls(QWidget* page)
         if (page == m_barPage)
             borrowControls(page);
     });
-    balanceSides();
-}
-
-void NavigationStack::balanceSides()
-{
-    // Equal sides keep the title in the middle of the bar.
-    m_leadingSide->setMinimumWidth(0);
-    m_trailingSide->setMinimumWidth(0);
-    const int side = std::max(m_leadingSide->sizeHint().width(), m_trailingSide->sizeHint().width());
-    m_leadingSide->setMinimumWidth(side);
-    m_trailingSide->setMinimumWidth(side);
 }
 
 } // namespace vosk

@@ -77,7 +77,6 @@ private:
     void showTop();
     void returnControls();
     void borrowControls(QWidget* page);
-    void balanceSides();
 
     QPointer<QWidget> m_root;
     QList<Page> m_pages;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controls/VoskToolbarIconButton.h"
 #include "ProjectFiles/ProjectFileCloseAction.h"
 #include "ProjectFiles/ProjectFileRead.h"
 
@@ -15,7 +16,6 @@ class QStackedWidget;
 namespace vosk {
 
 class QuickLookPreview;
-class VoskToolbarIconButton;
 
 // The page of one file below a root folder, shown by its kind: a text
 // read-only and selectable, a picture, the pages of a PDF, or a note that

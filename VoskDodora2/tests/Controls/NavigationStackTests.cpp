@@ -123,6 +123,10 @@ TEST(NavigationStack, TheBarShowsOnlyTheTopPagesControlsAndGivesThemBack)
     EXPECT_TRUE(close->isVisible());
     EXPECT_TRUE(share->isVisible());
     EXPECT_TRUE(fixture.stack.bar()->isAncestorOf(close));
+    // Controls given to a bar already on screen get their full size.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_GE(close->width(), close->sizeHint().width());
+    EXPECT_GE(share->width(), share->sizeHint().width());
     EXPECT_LT(close->mapTo(fixture.stack.bar(), QPoint()).x(), fixture.stack.titleLabel()->x());
     EXPECT_GT(share->mapTo(fixture.stack.bar(), QPoint()).x(), fixture.stack.titleLabel()->geometry().right());
 
@@ -143,7 +147,11 @@ TEST(NavigationStack, ControlsInTheBarGoWithTheirPage)
     QPointer<QToolButton> control = new QToolButton;
     NavigationItem::of(fixture.stack.topPage())->setTrailing({control.data()});
     ASSERT_TRUE(fixture.stack.bar()->isAncestorOf(control));
+    QWidget* page = fixture.stack.topPage();
     fixture.stack.pop();
+    // Popped, it no longer counts as the stack's while it waits to go.
+    EXPECT_EQ(fixture.stack.pageHolding(page), nullptr);
+    EXPECT_EQ(NavigationStack::of(page), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(control.isNull());
 }
