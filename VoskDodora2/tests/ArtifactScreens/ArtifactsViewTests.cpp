@@ -68,6 +68,36 @@ TEST(ArtifactRowLabelRules, SizesAreWrittenAsTheFileManagerWritesThem)
     EXPECT_EQ(ArtifactRowLabel::byteCountText(1500), QLocale().formattedDataSize(1500, 1, QLocale::DataSizeSIFormat));
 }
 
+// Whether every pixel of the rectangle has one colour.
+bool isPlain(const QImage& image, const QRect& rect)
+{
+    const QRgb first = image.pixel(rect.topLeft());
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
+TEST(ArtifactRowPixels, ALongNameStopsBeforeTheSpacerAndTheChevronAndButtonAreDrawn)
+{
+    PinnedFont font;
+    const QString name = QStringLiteral("a-very-long-artifact-name-that-will-never-fit-in-the-row.swift");
+    ArtifactRow row({QStringLiteral("c1"), QStringLiteral("Roses"), name, QStringLiteral("/pad"), "/pad/" + name, 2048},
+                    [](const ArtifactItem&) {}, [](const QString&) {});
+    row.resize(400, row.sizeHint().height());
+    const QImage image = row.grab().toImage();
+    const ArtifactRowLabel::Geometry parts = row.label()->parts();
+
+    EXPECT_FALSE(isPlain(image, parts.name)) << "the name is drawn";
+    EXPECT_FALSE(isPlain(image, parts.size)) << "the size is drawn";
+    // Nothing of the name runs into the spacer before the button.
+    const QRect spacer(parts.name.right() + 1, 0, parts.placeholder.left() - parts.name.right() - 1, image.height());
+    EXPECT_TRUE(isPlain(image, spacer));
+    EXPECT_FALSE(isPlain(image, parts.chevron)) << "the chevron";
+    EXPECT_FALSE(isPlain(image, parts.placeholder)) << "the open-chat button over the placeholder";
+}
+
 using ArtifactsViewTest = ArtifactChats;
 
 TEST_F(ArtifactsViewTest, EveryChatsArtifactsAreListedOutsideProjectsFirstThenByProjectNewestFirst)
