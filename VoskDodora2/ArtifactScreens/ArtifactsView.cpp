@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace vosk {
 
 namespace {
@@ -129,12 +131,22 @@ void ArtifactsView::setOpenedItem(std::optional<ArtifactItem> item)
 
 QList<ArtifactRow*> ArtifactsView::rows() const
 {
-    return m_content->findChildren<ArtifactRow*>(Qt::FindDirectChildrenOnly);
+    QList<ArtifactRow*> shown;
+    for (int index = 0; index < m_rows->count(); ++index) {
+        if (auto* row = qobject_cast<ArtifactRow*>(m_rows->itemAt(index)->widget()))
+            shown.append(row);
+    }
+    return shown;
 }
 
 QList<QLabel*> ArtifactsView::sectionHeaders() const
 {
-    return m_content->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    QList<QLabel*> shown;
+    for (int index = 0; index < m_rows->count(); ++index) {
+        if (auto* header = qobject_cast<QLabel*>(m_rows->itemAt(index)->widget()))
+            shown.append(header);
+    }
+    return shown;
 }
 
 void ArtifactsView::showEvent(QShowEvent* event)
@@ -154,8 +166,13 @@ void ArtifactsView::resizeEvent(QResizeEvent* event)
 
 void ArtifactsView::showSections()
 {
+    // A row whose file is unchanged is kept; the others go.
+    std::map<QString, ArtifactRow*> previous;
     while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
+        if (auto* row = qobject_cast<ArtifactRow*>(item->widget()))
+            previous.emplace(row->item().id(), row);
+        else
+            delete item->widget();
         delete item;
     }
     const ArtifactsModel::Filter& filter = m_model->filter();
@@ -165,11 +182,20 @@ void ArtifactsView::showSections()
             label->setContentsMargins(0, 12, 0, 4);
             m_rows->addWidget(label);
         }
-        for (const ArtifactItem& item : section.items)
+        for (const ArtifactItem& item : section.items) {
+            const auto kept = previous.find(item.id());
+            if (kept != previous.end() && kept->second->item() == item) {
+                m_rows->addWidget(kept->second);
+                previous.erase(kept);
+                continue;
+            }
             m_rows->addWidget(new ArtifactRow(
                 item, [this](const ArtifactItem& tapped) { setOpenedItem(tapped); },
                 [this](const QString& chatID) { m_openChat(chatID); }, m_content));
+        }
     }
+    for (const auto& [id, row] : previous)
+        delete row;
     m_rows->addStretch(1);
     showEmptyState();
 }

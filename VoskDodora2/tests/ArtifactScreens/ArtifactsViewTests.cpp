@@ -13,6 +13,7 @@
 #include "ArtifactScreens/ArtifactChats.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -163,8 +164,20 @@ TEST_F(ArtifactsViewTest, TheListReloadsWhenATurnStartsOrEndsAndNotOtherwise)
     sessions.setRunning(roses, true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return view.rows().size() == 1; }));
     EXPECT_TRUE(view.emptyState()->isHidden());
+    const QPointer<ArtifactRow> kept = view.rows()[0];
+
+    // The next reload keeps the row of an unchanged file and makes one for a changed file.
+    writeArtifact(tulips, "newer.txt", 3000);
     sessions.setRunning(roses, false);
     ASSERT_TRUE(testsupport::waitUntil([&] { return reloads.size() == 2; }));
+    ASSERT_EQ(rowTexts(view), (QStringList{"Tulips:newer.txt", "Roses:made-while-running.txt"}));
+    EXPECT_EQ(view.rows()[1], kept);
+    writeArtifact(roses, "made-while-running.txt", 4000, "grown");
+    sessions.setRunning(tulips, true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return reloads.size() == 3; }));
+    ASSERT_EQ(rowTexts(view), (QStringList{"Roses:made-while-running.txt", "Tulips:newer.txt"}));
+    EXPECT_TRUE(kept.isNull()) << "the changed file's row went";
+    EXPECT_EQ(view.rows()[0]->item().byteCount, 5);
 }
 
 TEST_F(ArtifactsViewTest, ALongNameKeepsItsStartAndItsExtension)
