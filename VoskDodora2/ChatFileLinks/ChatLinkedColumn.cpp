@@ -1,5 +1,7 @@
 #include "ChatFileLinks/ChatLinkedColumn.h"
 
+#include <QUrl>
+
 namespace vosk {
 
 ChatLinkedColumn ChatLinkedColumn::file(ChatFileTarget target)
@@ -15,7 +17,8 @@ ChatLinkedColumn ChatLinkedColumn::artifacts(std::optional<QString> projectID, s
 QString ChatLinkedColumn::id() const
 {
     if (const auto* target = std::get_if<ChatFileTarget>(&content))
-        return QStringLiteral("file:") + target->url;
+        return QStringLiteral("file:") + target->url + QStringLiteral("?root=")
+               + QString::fromLatin1(QUrl::toPercentEncoding(target->rootURL, "/"));
     const auto& artifacts = std::get<Artifacts>(content);
     QString identity = QStringLiteral("artifacts:") + artifacts.projectID.value_or(QString()) + u':';
     if (artifacts.opening)

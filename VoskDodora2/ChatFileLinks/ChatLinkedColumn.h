@@ -27,9 +27,11 @@ struct ChatLinkedColumn {
     static ChatLinkedColumn file(ChatFileTarget target);
     static ChatLinkedColumn artifacts(std::optional<QString> projectID, std::optional<ArtifactItem> opening = std::nullopt);
 
-    // The column's identity: "file:<path>" or
-    // "artifacts:<project id>:<chat id>/<path of the opening>". Two files
-    // of one path under different roots share it, though they are not equal.
+    // The column's identity: "file:<path>?root=<root>", the root
+    // percent-encoded but for its slashes, so that no root can be read into
+    // the path; or "artifacts:<project id>:<chat id>/<path of the opening>". One
+    // path under two roots is two identities: pages pushed under one root
+    // never stay under another.
     QString id() const;
 
     bool operator==(const ChatLinkedColumn&) const = default;

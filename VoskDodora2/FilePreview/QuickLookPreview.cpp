@@ -102,6 +102,14 @@ void QuickLookPreview::setUrl(const QUrl& url)
     reload();
 }
 
+void QuickLookPreview::showContent(FilePreviewContent content)
+{
+    m_url = QUrl();
+    // A read still running for an earlier address is dropped.
+    ++m_generation;
+    present(std::move(content));
+}
+
 void QuickLookPreview::reload()
 {
     const quint64 generation = ++m_generation;

@@ -32,6 +32,9 @@ public:
     // Previews the file at a local file address; anything else has no
     // preview. Reloads only when the address differs from the one shown.
     void setUrl(const QUrl& url);
+    // Shows what a caller read itself (a file it opened under checks of its
+    // own); the address is forgotten.
+    void showContent(FilePreviewContent content);
 
     // What is shown; none while the file is read.
     std::optional<FilePreviewContent::Kind> shownKind() const { return m_shownKind; }

@@ -40,18 +40,25 @@ TEST(ChatLinkedColumn, IsEqualOnlyForTheSameKindWithEqualContents)
         EXPECT_EQ(c.left == c.right, c.isEqual) << c.what;
 }
 
-TEST(ChatLinkedColumn, IdentityNamesTheFilePathOrTheProjectAndTheOpening)
+TEST(ChatLinkedColumn, IdentityNamesTheFileWithItsRootOrTheProjectAndTheOpening)
 {
-    EXPECT_EQ(ChatLinkedColumn::file({QStringLiteral("/p/shop"), QStringLiteral("/p/shop/src"), true}).id(), "file:/p/shop/src");
+    EXPECT_EQ(ChatLinkedColumn::file({QStringLiteral("/p/shop"), QStringLiteral("/p/shop/src"), true}).id(),
+              "file:/p/shop/src?root=/p/shop");
     EXPECT_EQ(ChatLinkedColumn::artifacts(std::nullopt).id(), "artifacts::");
     EXPECT_EQ(ChatLinkedColumn::artifacts(QStringLiteral("p1")).id(), "artifacts:p1:");
     EXPECT_EQ(ChatLinkedColumn::artifacts(QStringLiteral("p1"), item("c1", "out/a.txt")).id(), "artifacts:p1:c1/out/a.txt");
 
-    // One path under two roots: one identity, though not equal.
+    // One path under two roots: two identities, so pages pushed under one
+    // root do not stay under the other.
     const ChatLinkedColumn underShop = ChatLinkedColumn::file({QStringLiteral("/p/shop"), QStringLiteral("/p/shop/a"), false});
     const ChatLinkedColumn underP = ChatLinkedColumn::file({QStringLiteral("/p"), QStringLiteral("/p/shop/a"), false});
-    EXPECT_EQ(underShop.id(), underP.id());
-    EXPECT_NE(underShop, underP);
+    EXPECT_NE(underShop.id(), underP.id());
+
+    // A root cannot pass itself off as part of the path.
+    const ChatLinkedColumn odd = ChatLinkedColumn::file({QStringLiteral("/x?root=/y"), QStringLiteral("/x?root=/y/a"), false});
+    const ChatLinkedColumn plain = ChatLinkedColumn::file({QStringLiteral("/y"), QStringLiteral("/x?root=/y/a?root=/y"), false});
+    EXPECT_EQ(odd.id(), "file:/x?root=/y/a?root=/x%3Froot%3D/y");
+    EXPECT_NE(odd.id(), plain.id());
 }
 
 } // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace vosk {
+
+// What a page of a NavigationStack shows in the bar above it while it is on
+// top: its title and the controls at the bar's leading and trailing ends.
+// The page owns its controls; the bar borrows them while the page is on top.
+// Titles are outside text and shown as plain text. GUI thread only.
+class NavigationItem final : public QObject {
+    Q_OBJECT
+
+public:
+    // The page's item, made on first use; it lives as long as the page.
+    static NavigationItem* of(QWidget* page);
+    // The page's item when it has one.
+    static NavigationItem* find(const QWidget* page);
+
+    ~NavigationItem() override;
+
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
+
+    QList<QWidget*> leading() const;
+    QList<QWidget*> trailing() const;
+    // The controls go to the page until the bar shows them; those replaced
+    // are deleted.
+    void setLeading(const QList<QWidget*>& controls);
+    void setTrailing(const QList<QWidget*>& controls);
+
+signals:
+    void changed();
+
+private:
+    explicit NavigationItem(QWidget* page);
+    void replace(QList<QPointer<QWidget>>& slot, const QList<QWidget*>& controls);
+    static QList<QWidget*> live(const QList<QPointer<QWidget>>& slot);
+
+    QPointer<QWidget> m_page;
+    QString m_title;
+    QList<QPointer<QWidget>> m_leading;
+    QList<QPointer<QWidget>> m_trailing;
+};
+
+} // namespace vosk
