@@ -9,7 +9,6 @@
 #include "Transcript/LogRowHeights.h"
 
 #include <QPointer>
-#include <QUuid>
 #include <QWidget>
 
 #include <array>
