@@ -4,7 +4,8 @@
 // `streamIntoLastLine` grows the answer in the last line by 8 characters,
 // each change laid out as the window would. Only the changed row may be
 // read again and laid out: the counter `otherRowsResized` must stay 0, and
-// the time per change should barely grow from 200 to 2,000 lines.
+// the time per change should barely grow from 200 to 2,000 lines. Only the
+// rows near the viewport have a widget (`shownRows`).
 
 #include "ChatSession/ToolActionLine.h"
 #include "Transcript/AgentActivityView.h"
@@ -58,8 +59,10 @@ struct ShownLog {
         view.setProgressLog(turnLog(count));
         view.show();
         QApplication::processEvents();
-        for (int i = 0; i < view.rowCount(); ++i)
-            view.rowAt(i)->installEventFilter(&counter);
+        for (int i = 0; i < view.rowCount(); ++i) {
+            if (QWidget* row = view.rowAt(i))
+                row->installEventFilter(&counter);
+        }
     }
 
     vosk::AgentActivityView view;
@@ -79,6 +82,7 @@ void appendLine(benchmark::State& state)
         QApplication::processEvents();
     }
     state.counters["otherRowsResized"] = static_cast<double>(log.counter.resized);
+    state.counters["shownRows"] = log.view.shownRowCount();
 }
 
 void streamIntoLastLine(benchmark::State& state)
@@ -88,7 +92,8 @@ void streamIntoLastLine(benchmark::State& state)
     lines.back().text = QString();
     log.view.setProgressLog(lines);
     QApplication::processEvents();
-    log.view.rowAt(log.view.rowCount() - 1)->removeEventFilter(&log.counter);
+    if (QWidget* last = log.view.rowAt(log.view.rowCount() - 1))
+        last->removeEventFilter(&log.counter);
     log.counter.resized = 0;
     for (auto _ : state) {
         lines.back().text += QStringLiteral("so it *is* ");
@@ -96,6 +101,7 @@ void streamIntoLastLine(benchmark::State& state)
         QApplication::processEvents();
     }
     state.counters["otherRowsResized"] = static_cast<double>(log.counter.resized);
+    state.counters["shownRows"] = log.view.shownRowCount();
 }
 
 } // namespace

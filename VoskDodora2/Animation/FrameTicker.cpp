@@ -156,6 +156,7 @@ void FrameTicker::deliverFrame()
     if (m_lastTick == tick)
         return;
     m_lastTick = tick;
+    ++m_deliveredFrames;
     const Date date = AmbientSchedule::dateOfTick(tick);
     // A handler may subscribe or unsubscribe: walk the ids as they stood.
     std::vector<int> ids;

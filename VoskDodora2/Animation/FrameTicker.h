@@ -60,6 +60,10 @@ public:
     [[nodiscard]] Subscription subscribe(QWidget* view, FrameHandler onFrame);
 
     bool isRunning() const;
+    // How many subscriptions are held, paused or not.
+    std::size_t subscriberCount() const { return m_subscribers.size(); }
+    // How many frames were handed out since the ticker was made.
+    std::int64_t deliveredFrames() const { return m_deliveredFrames; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +91,7 @@ private:
     Clock m_clock;
     int m_nextId = 1;
     std::optional<std::int64_t> m_lastTick;
+    std::int64_t m_deliveredFrames = 0;
 };
 
 } // namespace vosk

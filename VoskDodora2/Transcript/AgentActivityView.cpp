@@ -6,8 +6,6 @@
 #include "Transcript/ThinkingSummaryEntry.h"
 #include "Transcript/ToolLineRow.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QUuid>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,15 +32,35 @@ bool sameText(const QString& a, const QString& b)
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
+// The log's rows, placed by the log itself: as tall as all its rows, or as
+// its viewport when they take less.
+class LogContent final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    void setExtentHeight(int height)
+    {
+        if (height == m_height)
+            return;
+        m_height = height;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {0, m_height}; }
+    QSize minimumSizeHint() const override { return {0, m_height}; }
+
+private:
+    int m_height = 0;
+};
+
 } // namespace
 
 AgentActivityView::AgentActivityView(QWidget* parent) : AgentActivityView(Environment{}, parent) { }
 
 AgentActivityView::AgentActivityView(Environment environment, QWidget* parent)
     : QWidget(parent), m_ticker(environment.ticker ? *environment.ticker : FrameTicker::shared()),
-      m_clock(environment.clock), m_schedule(environment.schedule), m_header(new QWidget(this)),
-      m_clockLabel(new QLabel(m_header)), m_scroll(new QScrollArea(this)), m_content(new QWidget),
-      m_rowsLayout(new QVBoxLayout(m_content))
+      m_clock(environment.clock), m_schedule(environment.schedule), m_heights(rowSpacing, 1),
+      m_header(new QWidget(this)), m_clockLabel(new QLabel(m_header)), m_scroll(new QScrollArea(this)),
+      m_content(new LogContent)
 {
     if (!m_clock)
         m_clock = [] { return Date::now(); };
@@ -73,15 +92,13 @@ AgentActivityView::AgentActivityView(Environment environment, QWidget* parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
+    // The log sizes its content itself: rows stacked 4 points apart from
+    // the top, indented by 4, and the clear 1-point spacer under the last.
+    m_scroll->setWidgetResizable(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
-    m_rowsLayout->setContentsMargins(leadingPadding, 0, 0, 0);
-    m_rowsLayout->setSpacing(rowSpacing);
-    // The clear spacer under the last row, then room that keeps rows at the top.
-    m_rowsLayout->addSpacing(1);
-    m_rowsLayout->addStretch();
     m_scroll->setWidget(m_content);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &AgentActivityView::placeRows);
 
     rebuildHeader();
     applyHeights();
@@ -143,6 +160,20 @@ void AgentActivityView::setLoadingPlayback(AgentLoadingPlayback* playback)
     applyHeights();
 }
 
+QWidget* AgentActivityView::rowAt(int index) const
+{
+    const auto found = std::lower_bound(m_shown.begin(), m_shown.end(), static_cast<std::size_t>(index),
+                                        [](const Row& row, std::size_t wanted) { return row.index < wanted; });
+    return found != m_shown.end() && found->index == static_cast<std::size_t>(index) ? found->widget : nullptr;
+}
+
+AgentActivityView::Row* AgentActivityView::findRow(std::vector<Row>& rows, std::size_t index)
+{
+    const auto found = std::lower_bound(rows.begin(), rows.end(), index,
+                                        [](const Row& row, std::size_t wanted) { return row.index < wanted; });
+    return found != rows.end() && found->index == index ? &*found : nullptr;
+}
+
 void AgentActivityView::setProgressLog(std::vector<ToolActionLine> lines)
 {
     const LogExtent previous = m_extent;
@@ -151,18 +182,29 @@ void AgentActivityView::setProgressLog(std::vector<ToolActionLine> lines)
                       [](const ToolActionLine& a, const ToolActionLine& b) { return a.id == b.id; });
     if (keepsRows) {
         // The common case while streaming: lines only grow or change in place.
+        // Only they are measured again; a height measured at another width
+        // waits for placeRows(), which measures every line anew.
+        const bool measures = m_measuredWidth == rowWidth();
         for (std::size_t i = 0; i < m_log.size(); ++i) {
             const ToolActionLine& before = m_log[i];
             const ToolActionLine& after = lines[i];
             if (before.kind == after.kind && before.isLive == after.isLive && sameText(before.text, after.text))
                 continue;
             m_extent.characters += LogExtent::utf8Length(after.text) - LogExtent::utf8Length(before.text);
-            updateRow(m_rows[i], after, &before);
+            Row* row = findRow(m_shown, i);
+            if (row && row->type != typeOf(after.kind)) {
+                // Another kind of row: the line takes a widget of its kind when placed.
+                release(*row);
+                m_shown.erase(m_shown.begin() + (row - m_shown.data()));
+                row = nullptr;
+            }
+            if (row)
+                updateRow(*row, after, before);
+            if (measures && (before.kind != after.kind || !sameText(before.text, after.text)))
+                m_heights.set(i, measure(after, row ? row->widget : nullptr));
         }
         for (std::size_t i = m_log.size(); i < lines.size(); ++i) {
-            QWidget* widget = makeRow(lines[i]);
-            m_rows.push_back({lines[i].id, typeOf(lines[i].kind), widget});
-            m_rowsLayout->insertWidget(static_cast<int>(i), widget);
+            m_heights.append(measures ? measure(lines[i], nullptr) : 0);
             m_extent.characters += LogExtent::utf8Length(lines[i].text);
         }
         m_extent.lines = static_cast<std::int64_t>(lines.size());
@@ -170,6 +212,7 @@ void AgentActivityView::setProgressLog(std::vector<ToolActionLine> lines)
     } else {
         rebuildRows(std::move(lines));
     }
+    placeRows();
     if (m_extent != previous)
         requestScroll(m_extent.lines != previous.lines, scrollDelay);
 }
@@ -189,31 +232,38 @@ AgentActivityView::RowType AgentActivityView::typeOf(ToolActionLine::Kind kind)
     return RowType::streamed;
 }
 
-QWidget* AgentActivityView::makeRow(const ToolActionLine& line)
+QWidget* AgentActivityView::makeRow(RowType type)
 {
-    switch (typeOf(line.kind)) {
+    switch (type) {
     case RowType::summary:
-        return new ThinkingSummaryEntry(line.text);
+        return new ThinkingSummaryEntry(QString(), m_content);
     case RowType::tool:
-        return new ToolLineRow(line.text, line.kind == ToolActionLine::Kind::toolCompleted, blinks(line, m_timer),
-                               m_ticker);
+        return new ToolLineRow(QString(), false, false, m_ticker, m_content);
     case RowType::streamed:
         break;
     }
-    return new StreamedTextEntry(line.text);
+    return new StreamedTextEntry(QString(), m_content);
 }
 
-void AgentActivityView::updateRow(Row& row, const ToolActionLine& line, const ToolActionLine* previous)
+void AgentActivityView::bindRow(QWidget* widget, RowType type, const ToolActionLine& line, bool blinks)
 {
-    if (typeOf(line.kind) != row.type) {
-        QWidget* replacement = makeRow(line);
-        const int index = m_rowsLayout->indexOf(row.widget);
-        delete row.widget;
-        m_rowsLayout->insertWidget(index, replacement);
-        row = {line.id, typeOf(line.kind), replacement};
-        return;
+    switch (type) {
+    case RowType::streamed:
+        static_cast<StreamedTextEntry*>(widget)->setText(line.text);
+        break;
+    case RowType::summary:
+        static_cast<ThinkingSummaryEntry*>(widget)->setText(line.text);
+        break;
+    case RowType::tool:
+        static_cast<ToolLineRow*>(widget)->setLine(line.text, line.kind == ToolActionLine::Kind::toolCompleted,
+                                                   blinks);
+        break;
     }
-    const bool textChanged = !previous || !sameText(previous->text, line.text);
+}
+
+void AgentActivityView::updateRow(const Row& row, const ToolActionLine& line, const ToolActionLine& previous)
+{
+    const bool textChanged = !sameText(previous.text, line.text);
     switch (row.type) {
     case RowType::streamed:
         if (textChanged)
@@ -233,41 +283,157 @@ void AgentActivityView::updateRow(Row& row, const ToolActionLine& line, const To
     }
 }
 
+int AgentActivityView::rowWidth() const
+{
+    return std::max(0, width() - leadingPadding);
+}
+
+int AgentActivityView::measure(const ToolActionLine& line, QWidget* shown)
+{
+    QWidget* widget = shown;
+    if (!widget) {
+        const RowType type = typeOf(line.kind);
+        QWidget*& measurer = m_measurers[static_cast<std::size_t>(type)];
+        if (!measurer) {
+            measurer = makeRow(type);
+            measurer->hide();
+        }
+        bindRow(measurer, type, line, false);
+        widget = measurer;
+    }
+    return std::max(0, widget->heightForWidth(m_measuredWidth));
+}
+
+void AgentActivityView::remeasureAll()
+{
+    m_measuredWidth = rowWidth();
+    std::vector<int> heights;
+    heights.reserve(m_log.size());
+    for (std::size_t i = 0; i < m_log.size(); ++i) {
+        const Row* row = findRow(m_shown, i);
+        heights.push_back(measure(m_log[i], row ? row->widget : nullptr));
+    }
+    m_heights.assign(std::move(heights));
+}
+
+QWidget* AgentActivityView::acquire(RowType type, const ToolActionLine& line)
+{
+    std::vector<QWidget*>& spare = m_spare[static_cast<std::size_t>(type)];
+    QWidget* widget = nullptr;
+    if (spare.empty()) {
+        widget = makeRow(type);
+    } else {
+        widget = spare.back();
+        spare.pop_back();
+    }
+    bindRow(widget, type, line, blinks(line, m_timer));
+    return widget;
+}
+
+void AgentActivityView::release(const Row& row)
+{
+    if (row.type == RowType::tool)
+        static_cast<ToolLineRow*>(row.widget)->setBlinks(false);
+    row.widget->hide();
+    m_spare[static_cast<std::size_t>(row.type)].push_back(row.widget);
+}
+
+void AgentActivityView::placeRows()
+{
+    // Sizing the content may move the scroll bar, which asks again.
+    if (m_placing) {
+        m_placeAgain = true;
+        return;
+    }
+    m_placing = true;
+    do {
+        m_placeAgain = false;
+        if (rowWidth() != m_measuredWidth)
+            remeasureAll();
+        static_cast<LogContent*>(m_content)->setExtentHeight(m_heights.total());
+        m_content->resize(width(), std::max(m_heights.total(), logHeight()));
+
+        const int position = m_scroll->verticalScrollBar()->value();
+        const auto [first, last] = m_heights.rowsMeeting(position - rowMargin, position + logHeight() + rowMargin);
+        std::vector<Row> shown;
+        shown.reserve(last - first);
+        auto kept = m_shown.begin();
+        for (std::size_t i = first; i < last; ++i) {
+            while (kept != m_shown.end() && kept->index < i)
+                release(*kept++);
+            Row row;
+            if (kept != m_shown.end() && kept->index == i) {
+                row = *kept++;
+            } else {
+                const RowType type = typeOf(m_log[i].kind);
+                row = {i, type, acquire(type, m_log[i])};
+            }
+            // Unchanged places cost nothing: only a row that grew or moved hears of it.
+            row.widget->setGeometry(leadingPadding, m_heights.top(i), m_measuredWidth, m_heights.height(i));
+            if (row.widget->isHidden())
+                row.widget->show();
+            shown.push_back(row);
+        }
+        while (kept != m_shown.end())
+            release(*kept++);
+        m_shown = std::move(shown);
+    } while (m_placeAgain);
+    m_placing = false;
+}
+
 void AgentActivityView::rebuildRows(std::vector<ToolActionLine> lines)
 {
+    // Lines found again by id keep their widget and, when their text and
+    // kind stayed, their height.
     QHash<QUuid, std::size_t> previousIndex;
-    for (std::size_t i = 0; i < m_log.size(); ++i)
+    for (std::size_t i = m_log.size(); i-- > 0;)
         previousIndex.insert(m_log[i].id, i);
-    std::vector<Row> rows;
-    std::vector<bool> kept(m_rows.size(), false);
-    for (const ToolActionLine& line : lines) {
-        const auto found = previousIndex.find(line.id);
-        if (found != previousIndex.end() && !kept[*found] && m_rows[*found].type == typeOf(line.kind)) {
-            kept[*found] = true;
-            Row row = m_rows[*found];
-            m_rowsLayout->removeWidget(row.widget);
-            updateRow(row, line, &m_log[*found]);
-            rows.push_back(row);
-        } else {
-            rows.push_back({line.id, typeOf(line.kind), makeRow(line)});
+    std::vector<std::optional<std::size_t>> nextIndex(m_log.size());
+    std::vector<std::optional<std::size_t>> previousOf(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto found = previousIndex.find(lines[i].id);
+        if (found != previousIndex.end() && !nextIndex[*found]) {
+            nextIndex[*found] = i;
+            previousOf[i] = *found;
         }
     }
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (!kept[i])
-            delete m_rows[i].widget;
+    std::vector<Row> shown;
+    for (const Row& row : m_shown) {
+        const std::optional<std::size_t> next = nextIndex[row.index];
+        if (next && typeOf(lines[*next].kind) == row.type) {
+            updateRow(row, lines[*next], m_log[row.index]);
+            shown.push_back({*next, row.type, row.widget});
+        } else {
+            release(row);
+        }
     }
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        m_rowsLayout->insertWidget(static_cast<int>(i), rows[i].widget);
-    m_rows = std::move(rows);
+    std::sort(shown.begin(), shown.end(), [](const Row& a, const Row& b) { return a.index < b.index; });
+    m_shown = std::move(shown);
+
+    const bool measures = m_measuredWidth == rowWidth();
+    std::vector<int> heights;
+    heights.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::optional<std::size_t> before = previousOf[i];
+        if (!measures) {
+            heights.push_back(0);
+        } else if (before && m_log[*before].kind == lines[i].kind && sameText(m_log[*before].text, lines[i].text)) {
+            heights.push_back(m_heights.height(*before));
+        } else {
+            const Row* row = findRow(m_shown, i);
+            heights.push_back(measure(lines[i], row ? row->widget : nullptr));
+        }
+    }
+    m_heights.assign(std::move(heights));
     m_log = std::move(lines);
     m_extent = LogExtent::of(m_log);
 }
 
 void AgentActivityView::refreshBlinking()
 {
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].type == RowType::tool)
-            static_cast<ToolLineRow*>(m_rows[i].widget)->setBlinks(blinks(m_log[i], m_timer));
+    for (const Row& row : m_shown) {
+        if (row.type == RowType::tool)
+            static_cast<ToolLineRow*>(row.widget)->setBlinks(blinks(m_log[row.index], m_timer));
     }
 }
 
@@ -329,9 +495,10 @@ void AgentActivityView::requestScroll(bool animated, std::chrono::milliseconds d
 
 void AgentActivityView::scrollToBottom(bool animated)
 {
-    // Rows added since the last layout count towards the bottom edge.
-    m_rowsLayout->activate();
-    QCoreApplication::sendPostedEvents(m_content, QEvent::LayoutRequest);
+    // The viewport and the content at their sizes of now, whatever layout
+    // is still due.
+    layout()->activate();
+    placeRows();
     QScrollBar* bar = m_scroll->verticalScrollBar();
     auto* running = bar->findChild<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly);
     delete running;
@@ -352,6 +519,7 @@ void AgentActivityView::applyHeights()
     m_header->setVisible(hasHeader());
     m_scroll->setFixedHeight(logHeight());
     setFixedHeight(std::max(0, static_cast<int>(std::ceil(m_viewportHeight))));
+    placeRows();
 }
 
 void AgentActivityView::showEvent(QShowEvent* event)
@@ -359,6 +527,12 @@ void AgentActivityView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     requestScroll(false, std::chrono::milliseconds(0));
     refreshClock();
+}
+
+void AgentActivityView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeRows();
 }
 
 void AgentActivityView::hideEvent(QHideEvent* event)

@@ -6,11 +6,12 @@
 #include "Transcript/AgentLoadingPlayback.h"
 #include "Transcript/AgentLoopTimerState.h"
 #include "Transcript/LogExtent.h"
+#include "Transcript/LogRowHeights.h"
 
 #include <QPointer>
-#include <QUuid>
 #include <QWidget>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -18,7 +19,6 @@
 
 class QLabel;
 class QScrollArea;
-class QVBoxLayout;
 
 namespace vosk {
 
@@ -30,6 +30,11 @@ class AgentLoadingView;
 // line. A new line glides into view; text growing in the last line keeps
 // the bottom in view without animating each step; changes closer together
 // than 50 ms scroll once. A change touches only the rows whose lines changed.
+//
+// However long the log, only the lines near the viewport have a widget:
+// each line's height is measured once per change of the line (and again
+// when the width changes), the log's extent is kept as lines come and grow,
+// and the row widgets are taken up again for other lines as the log scrolls.
 class AgentActivityView final : public QWidget {
     Q_OBJECT
 
@@ -56,6 +61,8 @@ public:
     static constexpr double clockPointSize = 12;
     static constexpr std::chrono::milliseconds scrollDelay{50};
     static constexpr int scrollAnimationMilliseconds = 150;
+    // How far above and below the viewport lines still have a widget.
+    static constexpr int rowMargin = 120;
 
     explicit AgentActivityView(QWidget* parent = nullptr);
     explicit AgentActivityView(Environment environment, QWidget* parent = nullptr);
@@ -83,8 +90,12 @@ public:
     QScrollArea* logArea() const { return m_scroll; }
     QWidget* header() const { return m_header; }
     AgentLoadingView* loadingView() const { return m_loadingView; }
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
-    QWidget* rowAt(int index) const { return m_rows.at(index).widget; }
+    // The log's rows, one per line.
+    int rowCount() const { return static_cast<int>(m_log.size()); }
+    // The widget of a line near the viewport; null for a line far from it.
+    QWidget* rowAt(int index) const;
+    // How many lines have a widget now.
+    int shownRowCount() const { return static_cast<int>(m_shown.size()); }
 
     QSize sizeHint() const override;
 
@@ -95,18 +106,35 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     enum class RowType { streamed, summary, tool };
+    static constexpr std::size_t rowTypes = 3;
+    // A line's widget, while the line is near the viewport.
     struct Row {
-        QUuid id;
+        std::size_t index;
         RowType type;
         QWidget* widget;
     };
 
     static RowType typeOf(ToolActionLine::Kind kind);
-    QWidget* makeRow(const ToolActionLine& line);
-    void updateRow(Row& row, const ToolActionLine& line, const ToolActionLine* previous);
+    QWidget* makeRow(RowType type);
+    // Shows another line in a row widget at once, without transitions.
+    void bindRow(QWidget* widget, RowType type, const ToolActionLine& line, bool blinks);
+    // Changes a row in place for its line's new state, with transitions.
+    void updateRow(const Row& row, const ToolActionLine& line, const ToolActionLine& previous);
+    // The height of the line at the measured width, read off its widget or
+    // off a hidden widget of its type.
+    int measure(const ToolActionLine& line, QWidget* shown);
+    void remeasureAll();
+    int rowWidth() const;
+    static Row* findRow(std::vector<Row>& rows, std::size_t index);
+    QWidget* acquire(RowType type, const ToolActionLine& line);
+    void release(const Row& row);
+    // Gives the lines near the viewport a widget in their place, and takes
+    // it from the lines that left.
+    void placeRows();
     void rebuildRows(std::vector<ToolActionLine> lines);
     void refreshBlinking();
     void rebuildHeader();
@@ -121,8 +149,17 @@ private:
     Schedule m_schedule;
 
     std::vector<ToolActionLine> m_log;
-    std::vector<Row> m_rows;
     LogExtent m_extent;
+    LogRowHeights m_heights;
+    // The width the heights were measured at; -1 before any.
+    int m_measuredWidth = -1;
+    // The rows that have a widget, by line index.
+    std::vector<Row> m_shown;
+    // Hidden widgets waiting to be taken up again, and one per type to measure with.
+    std::array<std::vector<QWidget*>, rowTypes> m_spare;
+    std::array<QWidget*, rowTypes> m_measurers{};
+    bool m_placing = false;
+    bool m_placeAgain = false;
     double m_viewportHeight = 0;
     std::optional<AgentLoopTimerState> m_timer;
     QPointer<AgentLoadingPlayback> m_playback;
@@ -132,7 +169,6 @@ private:
     QLabel* m_clockLabel;
     QScrollArea* m_scroll;
     QWidget* m_content;
-    QVBoxLayout* m_rowsLayout;
     // Each new request or clock run outdates the ones before it.
     quint64 m_scrollRequest = 0;
     quint64 m_clockRun = 0;

@@ -26,7 +26,6 @@ AgentLoadingView::AgentLoadingView(AgentLoadingPlayback* playback, std::optional
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_frames = ticker.subscribe(this, [this](Date date) { showFrameAt(date); });
     if (playback) {
         connect(playback, &AgentLoadingPlayback::changed, this, [this] {
             m_date = m_ticker.now();
@@ -119,10 +118,14 @@ void AgentLoadingView::showFrameAt(Date date)
 void AgentLoadingView::reconsider()
 {
     // A settled drawing no longer changes, also when nobody turned finished
-    // on (a settle wait that was cancelled): it takes no more frames.
+    // on (a settle wait that was cancelled): it leaves the ticker's
+    // subscribers until its playback moves again.
     const bool still = !m_playback || m_playback->isFinished() || ReducedMotion::shared().isOn()
         || m_playback->calmProgress(m_date) >= 1;
-    m_frames.setPaused(still);
+    if (still)
+        m_frames = {};
+    else if (!isTicking())
+        m_frames = m_ticker.subscribe(this, [this](Date date) { showFrameAt(date); });
 }
 
 QFont AgentLoadingView::textFont() const

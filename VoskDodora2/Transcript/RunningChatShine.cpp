@@ -15,14 +15,10 @@ RunningChatShine::RunningChatShine(const QColor& tint, const QPainterPath& shape
 }
 
 RunningChatShine::RunningChatShine(const QColor& tint, const QPainterPath& shape, FrameTicker& ticker, QWidget* parent)
-    : QWidget(parent), m_tint(tint), m_shape(shape), m_date(ticker.now())
+    : QWidget(parent), m_ticker(ticker), m_tint(tint), m_shape(shape), m_date(ticker.now())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_shape.setFillRule(Qt::WindingFill);
-    m_frames = ticker.subscribe(this, [this](Date date) {
-        m_date = date;
-        update();
-    });
     connect(&ReducedMotion::shared(), &ReducedMotion::changed, this,
                               &RunningChatShine::followReducedMotion);
     followReducedMotion(ReducedMotion::shared().isOn());
@@ -37,7 +33,15 @@ void RunningChatShine::setShape(const QPainterPath& shape)
 
 void RunningChatShine::followReducedMotion(bool isOn)
 {
-    m_frames.setPaused(isOn);
+    // The still fill needs no frames: the shine then holds no subscription.
+    if (isOn) {
+        m_frames = {};
+    } else if (m_frames.isPaused()) {
+        m_frames = m_ticker.subscribe(this, [this](Date date) {
+            m_date = date;
+            update();
+        });
+    }
     update();
 }
 

@@ -30,6 +30,7 @@ protected:
 private:
     void followReducedMotion(bool isOn);
 
+    FrameTicker& m_ticker;
     QColor m_tint;
     QPainterPath m_shape;
     duzudevi::Date m_date;

@@ -77,6 +77,21 @@ void ToolLineRow::setBlinks(bool blinks)
     update();
 }
 
+void ToolLineRow::setLine(const QString& text, bool isCompleted, bool blinks)
+{
+    m_completing->stop();
+    m_completion = isCompleted ? 1 : 0;
+    if (isCompleted != m_isCompleted) {
+        m_isCompleted = isCompleted;
+        m_lines.reset();
+        updateGeometry();
+    }
+    m_date = m_ticker.now();
+    setText(text);
+    setBlinks(blinks);
+    update();
+}
+
 double ToolLineRow::opacity() const
 {
     return InProgressPulse::opacity(m_date, m_blinks);

@@ -31,6 +31,9 @@ public:
     void setText(const QString& text);
     void setCompleted(bool completed);
     void setBlinks(bool blinks);
+    // Shows another call at once, without drawing the checkmark in: a row
+    // taken up again for another line of the log.
+    void setLine(const QString& text, bool isCompleted, bool blinks);
 
     // The opacity of the whole row in the frame on screen.
     double opacity() const;

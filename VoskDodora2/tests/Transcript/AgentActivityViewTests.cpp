@@ -11,6 +11,7 @@
 #include "Transcript/ThinkingSummaryEntry.h"
 #include "Transcript/ToolLineRow.h"
 
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -61,6 +62,22 @@ protected:
         std::vector<ToolActionLine> lines;
         for (int i = 0; i < count; ++i)
             lines.push_back(line(Kind::toolCompleted, QStringLiteral("Read file number %1").arg(i)));
+        return lines;
+    }
+
+    // A long turn: tool calls, started and completed, with a summary every
+    // seventh line and an answer every eleventh.
+    static std::vector<ToolActionLine> longTurn(int count)
+    {
+        std::vector<ToolActionLine> lines;
+        for (int i = 0; i < count; ++i) {
+            if (i % 11 == 10)
+                lines.push_back(line(Kind::response, QStringLiteral("Answer %1 with *some* words").arg(i)));
+            else if (i % 7 == 6)
+                lines.push_back(line(Kind::thinkingSummary, QStringLiteral("Summary %1").arg(i)));
+            else
+                lines.push_back(line(i % 2 ? Kind::toolCompleted : Kind::toolStarted, QStringLiteral("Call %1").arg(i)));
+        }
         return lines;
     }
 
@@ -300,11 +317,17 @@ TEST_F(AgentActivityViewTest, RowsTakeTheHeightTheirTextNeeds)
     view->setProgressLog(lines);
     view->show();
     time.advance(100ms);
+    int measured = 0;
     for (int i = 0; i < view->rowCount(); ++i) {
         QWidget* row = view->rowAt(i);
+        if (!row)
+            continue; // far above the viewport: no widget
+        ++measured;
         EXPECT_EQ(row->height(), row->heightForWidth(row->width())) << i;
         EXPECT_LT(row->height(), 30) << i;
     }
+    EXPECT_GE(measured, 5);
+    ASSERT_TRUE(view->rowAt(view->rowCount() - 1));
     const int lastBottom = view->rowAt(view->rowCount() - 1)->geometry().bottom();
     EXPECT_LE(view->logArea()->widget()->height(), lastBottom + 1 + 1 + 1) << "the content ends under the last row";
 }
@@ -331,4 +354,161 @@ TEST_F(AgentActivityViewTest, AnEmptyLogHoldsOnlyTheSpacer)
     view->show();
     EXPECT_EQ(view->rowCount(), 0);
     EXPECT_EQ(view->logArea()->widget()->minimumSizeHint().height(), 1);
+}
+
+namespace {
+
+// The text a row shows, whatever its kind.
+QString rowText(QWidget* row)
+{
+    if (auto* tool = qobject_cast<vosk::ToolLineRow*>(row))
+        return tool->text();
+    if (auto* summary = qobject_cast<vosk::ThinkingSummaryEntry*>(row))
+        return summary->text();
+    if (auto* streamed = qobject_cast<vosk::StreamedTextEntry*>(row))
+        return streamed->text();
+    return QStringLiteral("<not a row>");
+}
+
+// Counts the size changes a widget hears of.
+class ResizeCounter : public QObject {
+public:
+    int resized = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++resized;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+TEST_F(AgentActivityViewTest, ALongLogMakesWidgetsOnlyForRowsNearTheViewport)
+{
+    auto view = makeView(230);
+    view->setProgressLog(longTurn(2000));
+    view->show();
+    time.advance(100ms);
+    QScrollBar* bar = view->logArea()->verticalScrollBar();
+    ASSERT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(view->rowCount(), 2000);
+    EXPECT_TRUE(view->rowAt(1999));
+    EXPECT_FALSE(view->rowAt(0));
+    EXPECT_LT(view->shownRowCount(), 40);
+    // Widgets of every kind, shown or waiting to be taken up again, stay few.
+    EXPECT_LT(view->logArea()->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 50);
+    // The content is as tall as every row: the scroll bar reaches the first.
+    EXPECT_GT(bar->maximum(), 2000 * 14);
+}
+
+TEST_F(AgentActivityViewTest, ScrollingShowsTheRightRowsWithTheirTextsInPlace)
+{
+    auto view = makeView(230);
+    const std::vector<ToolActionLine> lines = longTurn(2000);
+    view->setProgressLog(lines);
+    view->show();
+    time.advance(100ms);
+    QScrollBar* bar = view->logArea()->verticalScrollBar();
+    QWidget* content = view->logArea()->widget();
+    const auto widgetCount = [&] {
+        return content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size();
+    };
+    std::optional<qsizetype> made;
+
+    for (const int position : {bar->maximum() / 3, bar->maximum() / 3 + 57, bar->maximum() / 2, 0}) {
+        bar->setValue(position);
+        // The rows with a widget follow one another, each in its line's
+        // place with its line's text, and cover the viewport.
+        int first = -1;
+        int last = -1;
+        for (int i = 0; i < view->rowCount(); ++i) {
+            QWidget* row = view->rowAt(i);
+            if (!row)
+                continue;
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(row->isVisible());
+            EXPECT_EQ(rowText(row), lines[i].text);
+            if (auto* tool = qobject_cast<vosk::ToolLineRow*>(row)) {
+                EXPECT_EQ(tool->isCompleted(), lines[i].kind == Kind::toolCompleted);
+                EXPECT_EQ(tool->completion(), tool->isCompleted() ? 1 : 0) << "a row taken up again does not animate";
+            }
+            EXPECT_EQ(row->x(), AgentActivityView::leadingPadding);
+            EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
+            if (last >= 0) {
+                ASSERT_EQ(last, i - 1) << "no gap among the shown rows";
+                EXPECT_EQ(row->y(), view->rowAt(last)->geometry().bottom() + 1 + AgentActivityView::rowSpacing);
+            }
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+        ASSERT_GE(first, 0) << position;
+        EXPECT_LE(view->rowAt(first)->y(), std::max(0, position - AgentActivityView::rowMargin) + 30) << position;
+        EXPECT_GE(view->rowAt(last)->geometry().bottom(), position + view->logHeight()) << position;
+        // A band of the same height needs about as many widgets wherever it lies.
+        if (!made)
+            made = widgetCount();
+        EXPECT_LE(widgetCount(), *made + 6) << "widgets are taken up again, not made anew";
+    }
+    EXPECT_EQ(rowText(view->rowAt(0)), lines[0].text);
+    EXPECT_EQ(view->rowAt(0)->y(), 0);
+
+    // A narrower log measures its lines again: a long line now wraps.
+    std::vector<ToolActionLine> longer = lines;
+    longer[1].text = QStringLiteral("Read a file whose name is long enough to wrap in a narrow log");
+    view->setProgressLog(longer);
+    const int wide = view->rowAt(1)->height();
+    view->resize(160, view->height());
+    EXPECT_GT(view->rowAt(1)->height(), wide);
+    EXPECT_EQ(view->rowAt(1)->height(), view->rowAt(1)->heightForWidth(160 - AgentActivityView::leadingPadding));
+    EXPECT_EQ(view->rowAt(2)->y(), view->rowAt(1)->geometry().bottom() + 1 + AgentActivityView::rowSpacing);
+}
+
+TEST_F(AgentActivityViewTest, AChangeToTheLastLineRebuildsOnlyIt)
+{
+    auto view = makeView(230);
+    std::vector<ToolActionLine> lines = longTurn(2000);
+    lines.back() = line(Kind::response, "Done");
+    view->setProgressLog(lines);
+    view->show();
+    time.advance(100ms);
+    QScrollBar* bar = view->logArea()->verticalScrollBar();
+    ASSERT_EQ(bar->value(), bar->maximum());
+
+    ResizeCounter counter;
+    std::vector<std::pair<QWidget*, QRect>> others;
+    for (int i = 0; i + 1 < view->rowCount(); ++i) {
+        if (QWidget* row = view->rowAt(i)) {
+            row->installEventFilter(&counter);
+            others.emplace_back(row, row->geometry());
+        }
+    }
+    ASSERT_GT(others.size(), 5u);
+    QWidget* last = view->rowAt(1999);
+    const int lastHeight = last->height();
+
+    lines.back().text = QStringLiteral("Done with the build, the tests and the long answer that now wraps onto a "
+                                       "second line of the narrow log");
+    view->setProgressLog(lines);
+    time.advance(100ms);
+    EXPECT_EQ(view->rowAt(1999), last) << "the same widget, its text changed";
+    EXPECT_EQ(rowText(last), lines.back().text);
+    EXPECT_GT(last->height(), lastHeight);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the bottom stays in view";
+    EXPECT_EQ(counter.resized, 0) << "no other row was measured or laid out again";
+    for (const auto& [row, geometry] : others) {
+        const int index = [&] {
+            for (int i = 0; i < view->rowCount(); ++i)
+                if (view->rowAt(i) == row)
+                    return i;
+            return -1;
+        }();
+        if (index < 0)
+            continue; // scrolled out with the taller last row
+        EXPECT_EQ(row->geometry(), geometry) << index;
+        EXPECT_EQ(rowText(row), lines[index].text);
+    }
 }

@@ -2,12 +2,14 @@
 #include "Animation/ReducedMotion.h"
 #include "Support/ManualAnimationClock.h"
 #include "Transcript/AgentLoadingPlayback.h"
+#include "Transcript/AgentLoadingView.h"
 #include "Transcript/AgentShine.h"
 #include "Transcript/RunningChatIndicator.h"
 #include "Transcript/RunningChatShine.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,19 @@ protected:
         image.fill(Qt::transparent);
         widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         return image;
+    }
+
+    // One second of display frames, each halfway into the next 1/60-second
+    // slot of the ticker's grid, so that whole milliseconds never fall just
+    // short of a slot.
+    void advanceOneSecondOfFrames()
+    {
+        qint64 slot = animationClock.elapsed() * 60 / 1000;
+        for (int frame = 0; frame < 60; ++frame) {
+            ++slot;
+            const qint64 target = (slot * 1000 + 500) / 60;
+            animationClock.advance(std::chrono::milliseconds(target - animationClock.elapsed()));
+        }
     }
 
     const bool reducedMotionBefore = ReducedMotion::shared().isOn();
@@ -90,6 +105,80 @@ TEST_F(RunningChatMarksTest, TheShineStaysInsideItsShapeAndStandsStillWithReduce
     const QImage image = drawn(shine);
     EXPECT_EQ(qAlpha(image.pixel(25, 10)), qRound(255 * RunningChatShine::stillOpacity));
     EXPECT_EQ(qAlpha(image.pixel(75, 10)), 0);
+}
+
+TEST_F(RunningChatMarksTest, OnceEveryMarkHasSettledTheTickerIsIdle)
+{
+    // Twenty running chats in a list, each marked with its bottle and lit by its shine.
+    ReducedMotion::shared().setOn(false);
+    QWidget list;
+    auto* column = new QVBoxLayout(&list);
+    std::vector<RunningChatIndicator*> indicators;
+    std::vector<RunningChatShine*> shines;
+    for (int i = 0; i < 20; ++i) {
+        auto* row = new QWidget;
+        row->setFixedSize(240, 28);
+        indicators.push_back(new RunningChatIndicator(ticker, row));
+        QPainterPath shape;
+        shape.addRoundedRect(0, 0, 240, 28, 10, 10);
+        shines.push_back(new RunningChatShine(Qt::blue, shape, ticker, row));
+        shines.back()->setGeometry(0, 0, 240, 28);
+        column->addWidget(row);
+    }
+    list.show();
+    ASSERT_TRUE(ticker.isRunning());
+    EXPECT_EQ(ticker.subscriberCount(), 40u);
+    const std::int64_t atStart = ticker.deliveredFrames();
+    const Date shownAt = shines.front()->frameDate();
+    advanceOneSecondOfFrames();
+    EXPECT_NEAR(static_cast<double>(ticker.deliveredFrames() - atStart), 60, 1) << "one frame per grid date";
+    for (std::size_t i = 0; i < indicators.size(); ++i) {
+        EXPECT_NEAR(shines[i]->frameDate().secondsSince(shownAt), 1, 0.05) << i;
+        EXPECT_NEAR(indicators[i]->findChild<AgentLoadingView*>()->time(), 1, 0.05) << i;
+    }
+
+    // The turns end: each bottle calms within 1.2 seconds of its finish and
+    // each row takes its shine off.
+    for (RunningChatIndicator* indicator : indicators)
+        indicator->playback()->finish(ticker.now());
+    for (RunningChatShine* shine : shines)
+        delete shine;
+    advanceOneSecondOfFrames();
+    EXPECT_TRUE(ticker.isRunning()) << "the bottles are still calming";
+    animationClock.advance(300ms);
+    for (RunningChatIndicator* indicator : indicators)
+        EXPECT_EQ(indicator->findChild<AgentLoadingView*>()->calm(), 1);
+    EXPECT_EQ(ticker.subscriberCount(), 0u);
+    EXPECT_FALSE(ticker.isRunning());
+    const std::int64_t settled = ticker.deliveredFrames();
+    advanceOneSecondOfFrames();
+    EXPECT_EQ(ticker.deliveredFrames(), settled) << "a settled list takes no frames";
+
+    // A row that comes on screen again starts its bottle over, and moves.
+    indicators.front()->hide();
+    indicators.front()->show();
+    EXPECT_EQ(ticker.subscriberCount(), 1u);
+    advanceOneSecondOfFrames();
+    EXPECT_GT(ticker.deliveredFrames(), settled);
+}
+
+TEST_F(RunningChatMarksTest, AStillShineHoldsNoPlaceAtTheTicker)
+{
+    ReducedMotion::shared().setOn(true);
+    QPainterPath shape;
+    shape.addRect(0, 0, 100, 20);
+    RunningChatShine shine(Qt::red, shape, ticker);
+    shine.resize(100, 20);
+    shine.show();
+    EXPECT_EQ(ticker.subscriberCount(), 0u);
+    EXPECT_FALSE(ticker.isRunning());
+
+    ReducedMotion::shared().setOn(false);
+    EXPECT_EQ(ticker.subscriberCount(), 1u);
+    EXPECT_TRUE(ticker.isRunning());
+    ReducedMotion::shared().setOn(true);
+    EXPECT_EQ(ticker.subscriberCount(), 0u);
+    EXPECT_FALSE(ticker.isRunning());
 }
 
 } // namespace vosk::testing

@@ -1,0 +1,138 @@
+// What twenty running chats in a list cost while their marks move, and once
+// they have settled: each row shows the loading bottle of a running chat
+// (`RunningChatIndicator`) under the moving light of `RunningChatShine`, all
+// driven by the app's one frame ticker on Qt's own animation timer, in a
+// shown window. Every iteration lets one second of the event loop pass and
+// reports the process's CPU time for it (`cpu_percent`) and the frames the
+// ticker handed out (`frames`). `settledMarks` is the same list once every
+// turn finished: the bottles calmed, the rows took their shines off. It
+// should take no frames and about no CPU.
+
+#include "Animation/FrameTicker.h"
+#include "Animation/ReducedMotion.h"
+#include "Transcript/AgentLoadingPlayback.h"
+#include "Transcript/RunningChatIndicator.h"
+#include "Transcript/RunningChatShine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int chats = 20;
+
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void runEventLoop(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A window with a list of running chats, each row marked with its bottle
+// and lit by its shine.
+struct RunningList {
+    RunningList()
+    {
+        vosk::ReducedMotion::shared().setOn(false);
+        auto* column = new QVBoxLayout(&window);
+        for (int i = 0; i < chats; ++i) {
+            auto* row = new QWidget;
+            row->setFixedSize(260, 32);
+            auto* marks = new QHBoxLayout(row);
+            marks->setContentsMargins(8, 0, 8, 0);
+            marks->addStretch();
+            indicators.push_back(new vosk::RunningChatIndicator(row));
+            marks->addWidget(indicators.back());
+            QPainterPath shape;
+            shape.addRoundedRect(0, 0, 260, 32, 10, 10);
+            shines.push_back(new vosk::RunningChatShine(QColor(0, 122, 255), shape, row));
+            shines.back()->setGeometry(0, 0, 260, 32);
+            column->addWidget(row);
+        }
+        window.show();
+        QApplication::processEvents();
+    }
+
+    // Every turn ends: the bottles calm within 1.2 seconds, the rows take
+    // their shines off.
+    void settle()
+    {
+        for (vosk::RunningChatIndicator* indicator : indicators)
+            indicator->playback()->finish(vosk::FrameTicker::shared().now());
+        for (vosk::RunningChatShine* shine : shines)
+            delete shine;
+        shines.clear();
+        runEventLoop(1500);
+    }
+
+    QWidget window;
+    std::vector<vosk::RunningChatIndicator*> indicators;
+    std::vector<vosk::RunningChatShine*> shines;
+};
+
+void measureSeconds(benchmark::State& state)
+{
+    vosk::FrameTicker& ticker = vosk::FrameTicker::shared();
+    double cpu = 0;
+    double wall = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const std::int64_t framesBefore = ticker.deliveredFrames();
+        const double cpuBefore = processSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        runEventLoop(1000);
+        cpu += processSeconds() - cpuBefore;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        frames += ticker.deliveredFrames() - framesBefore;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["cpu_percent"] = 100 * cpu / wall;
+    state.counters["frames"] = static_cast<double>(frames) / iterations;
+    state.counters["subscribers"] = static_cast<double>(ticker.subscriberCount());
+}
+
+void runningMarks(benchmark::State& state)
+{
+    RunningList list;
+    measureSeconds(state);
+}
+
+void settledMarks(benchmark::State& state)
+{
+    RunningList list;
+    list.settle();
+    measureSeconds(state);
+}
+
+} // namespace
+
+BENCHMARK(runningMarks)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(settledMarks)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
