@@ -289,7 +289,9 @@ TEST_F(AgentActivityViewTest, ANewLineGlidesAndGrowingTextScrollsOnceWithoutAnim
     EXPECT_EQ(bar->value(), bar->maximum());
     scrolls.clear();
 
-    QWidget* firstRow = view->rowAt(0);
+    const int earlierLine = static_cast<int>(lines.size()) - 2;
+    QWidget* earlierRow = view->rowAt(earlierLine);
+    ASSERT_NE(earlierRow, nullptr) << "a line next to the growing one has a widget";
     for (const QString text : {"Done with", "Done with the", "Done with the build"}) {
         lines.back().text = text;
         view->setProgressLog(lines);
@@ -298,7 +300,7 @@ TEST_F(AgentActivityViewTest, ANewLineGlidesAndGrowingTextScrollsOnceWithoutAnim
     time.advance(100ms);
     ASSERT_EQ(scrolls.size(), 1) << "quick changes scroll once";
     EXPECT_FALSE(scrolls.at(0).at(0).toBool()) << "growing text does not animate";
-    EXPECT_EQ(view->rowAt(0), firstRow);
+    EXPECT_EQ(view->rowAt(earlierLine), earlierRow) << "other rows keep their widgets";
     EXPECT_EQ(view->extent(), vosk::LogExtent::of(lines));
 
     lines.back().text += " and tests";
