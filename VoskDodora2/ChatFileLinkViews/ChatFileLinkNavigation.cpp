@@ -6,6 +6,7 @@
 #include "ChatFileLinks/ChatFileLink.h"
 #include "ChatFileLinks/ChatFileLinkFailure.h"
 #include "ChatLookup/ChatLookup.h"
+#include "Configuration/Vidiv.h"
 #include "Controls/NavigationStack.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
@@ -31,6 +32,15 @@ QString fileOf(const ChatFileDestination& destination)
     if (const auto* target = std::get_if<ChatFileTarget>(&destination))
         return target->url;
     return std::get<ArtifactFileLink>(destination).item.fileURL;
+}
+
+// The link's path stays out of the log: it is the agent's text.
+void logRefusal(const QString& chatID, const QString& code)
+{
+    duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning, QStringLiteral("A chat file link was not opened"),
+                                   {{QStringLiteral("action"), QStringLiteral("open_chat_file")},
+                                    {QStringLiteral("chat_id"), chatID},
+                                    {QStringLiteral("error"), code}});
 }
 
 } // namespace
@@ -129,22 +139,30 @@ QCoro::Task<> ChatFileLinkNavigation::run(QPointer<ChatFileLinkNavigation> view,
     const QString chatID = view->m_chatID;
     std::optional<ChatFileDestination> destination;
     QString failure;
+    QString code;
     try {
         destination = co_await ChatFileLink::destination(link, chatID, services);
+    } catch (const duzudevi::UserFacingError& error) {
+        failure = error.message();
+        code = error.code();
     } catch (const std::exception& error) {
         failure = duzudevi::UserFacingError::descriptionOf(error);
+        code = QStringLiteral("unknown");
     }
     if (!view || token.isCancelled())
         co_return;
     view->m_isOpening = false;
     if (!destination) {
+        logRefusal(chatID, code);
         view->fail(failure);
         co_return;
     }
     // The resolver's own check is not the last word: the file must lie in
     // the chat's folders as the chat sees them now.
     if (!view->m_services.places.scope(chatID).contains(fileOf(*destination))) {
-        view->fail(ChatFileLink::Failure(ChatFileLink::Failure::Kind::outsideScope).message());
+        const ChatFileLink::Failure outside(ChatFileLink::Failure::Kind::outsideScope);
+        logRefusal(chatID, outside.code());
+        view->fail(outside.message());
         co_return;
     }
     view->settle(*destination);

@@ -94,8 +94,12 @@ protected:
         services.chats = &duzudevi::ChatStore::shared();
         services.places.chatFolder = [chats](const QString& id) -> std::optional<QString> { return chats + u'/' + id; };
         services.places.scope = [this, chats](const QString& id) {
-            return duzudevi::AgentScope(temp.filePath("garden"), {temp.filePath("shared")},
-                                        chats + u'/' + id + QStringLiteral("/scratchpad"), false);
+            QStringList used{temp.filePath("shared")};
+            // The chat's reach taken back between the resolution and the check.
+            if (outsideReachedOnce && scopeCalls++ == 0)
+                used.append(temp.filePath("outside"));
+            return duzudevi::AgentScope(temp.filePath("garden"), used, chats + u'/' + id + QStringLiteral("/scratchpad"),
+                                        false);
         };
         services.chatProject = [this](const QString&) { return hasProject ? project : nullptr; };
         services.project = [this](const QString& id) { return id == "garden" && hasProject ? project : nullptr; };
@@ -150,6 +154,8 @@ protected:
     std::shared_ptr<duzudevi::ProjectModel> project;
     ChatSessionStore sessions;
     bool hasProject = true;
+    bool outsideReachedOnce = false;
+    int scopeCalls = 0;
     QWidget window;
     QPointer<ChatFileLinkNavigation> navigation;
     QPointer<NavigationStack> stack;
@@ -194,6 +200,26 @@ TEST_F(ChatFileLinkNavigationTests, EveryFailureEndsInTheAlertWithItsSentenceAnd
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(navigation->alert(), nullptr);
     }
+    const QList<testsupport::CapturedEvent> refusals = environment.logger->eventsWithAction("open_chat_file");
+    ASSERT_EQ(refusals.size(), 6);
+    EXPECT_EQ(refusals[0].field("error"), "file_link_outside_scope");
+    EXPECT_EQ(refusals[3].field("error"), "file_link_missing");
+    EXPECT_EQ(refusals[4].field("error"), "file_link_malformed");
+    for (const testsupport::CapturedEvent& refusal : refusals) {
+        EXPECT_EQ(refusal.field("chat_id"), chatID);
+        EXPECT_FALSE(refusal.fields.contains("path")) << "the agent's text stays out of the log";
+    }
+}
+
+TEST_F(ChatFileLinkNavigationTests, AFileTheResolverAcceptedIsRefusedWhenTheChatNoLongerReachesIt)
+{
+    outsideReachedOnce = true;
+    show(true);
+    tap(linkTo("../outside/secret.txt"));
+    EXPECT_EQ(scopeCalls, 2);
+    EXPECT_EQ(navigation->errorMessage(), "This file is outside the folders this chat can access.");
+    EXPECT_TRUE(columnOffers.empty());
+    EXPECT_EQ(navigation->sheet(), nullptr);
 }
 
 TEST_F(ChatFileLinkNavigationTests, TheAlertShowsItsMessageAsPlainText)
