@@ -12,12 +12,59 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vosk {
 namespace {
 
 constexpr int barHeight = 52;
 constexpr int barMargin = 8;
+
+// The bar's title: its whole text where there is room, cut short with an
+// ellipsis where there is not; a long title never widens the bar.
+class TitleLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setTitle(const QString& title)
+    {
+        m_title = title;
+        setAccessibleName(title);
+        setText(title);
+        updateGeometry();
+        // Cut to the room the bar gives the new title, not the old one's.
+        if (isVisible() && parentWidget() && parentWidget()->layout()) {
+            parentWidget()->layout()->activate();
+            refit();
+        }
+    }
+    const QString& title() const { return m_title; }
+
+    QSize sizeHint() const override
+    {
+        // Rounded up, with a pixel to spare: the eliding measures finer.
+        const int width = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_title))) + 1;
+        return {width + 2 * margin(), QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        refit();
+    }
+
+private:
+    void refit()
+    {
+        const QString shown = fontMetrics().elidedText(m_title, Qt::ElideRight, contentsRect().width());
+        if (shown != text())
+            setText(shown);
+    }
+
+    QString m_title;
+};
 
 QHBoxLayout* sideLayout(QWidget* side)
 {
@@ -38,7 +85,7 @@ NavigationStack::NavigationStack(QWidget* root, QWidget* parent)
     , m_leadingItems(nullptr)
     , m_back(new VoskToolbarIconButton(tr("Back"), QStringLiteral("chevron.left"), false, false, false, false,
                                        [this] { pop(); }, m_leadingSide))
-    , m_title(new QLabel(m_bar))
+    , m_title(new TitleLabel(m_bar))
     , m_trailingSide(new QWidget(m_bar))
     , m_trailingItems(sideLayout(m_trailingSide))
 {
@@ -102,6 +149,11 @@ bool NavigationStack::dismiss(const QWidget* widget)
         }
     }
     return false;
+}
+
+QString NavigationStack::title() const
+{
+    return static_cast<const TitleLabel*>(m_title)->title();
 }
 
 QWidget* NavigationStack::topPage() const
@@ -250,7 +302,7 @@ void NavigationStack::borrowControls(QWidget* page)
     returnControls();
     m_barPage = page;
     NavigationItem* item = page ? NavigationItem::find(page) : nullptr;
-    m_title->setText(item ? item->title() : QString());
+    static_cast<TitleLabel*>(m_title)->setTitle(item ? item->title() : QString());
     if (!item) {
         return;
     }

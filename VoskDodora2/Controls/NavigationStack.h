@@ -62,6 +62,8 @@ public:
 
     QWidget* bar() const { return m_bar; }
     VoskToolbarIconButton* backButton() const { return m_back; }
+    // The top page's title, whole; the label may show it cut short.
+    QString title() const;
     QLabel* titleLabel() const { return m_title; }
 
 signals:

@@ -113,6 +113,26 @@ TEST(NavigationStack, SettingThePathKeepsTheMatchingPagesFromTheBottom)
     }
 }
 
+TEST(NavigationStack, ALongTitleIsCutShortAndNeverWidensTheBar)
+{
+    Fixture fixture;
+    const QString name = QStringLiteral("a-file-name-far-too-long-for-any-bar-of-a-narrow-window-at-all-whatever-its-font.txt");
+    fixture.stack.push(name);
+    fixture.stack.resize(260, 300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LE(fixture.stack.bar()->minimumSizeHint().width(), 260);
+    EXPECT_EQ(fixture.stack.title(), name);
+    EXPECT_EQ(fixture.stack.titleLabel()->accessibleName(), name);
+    const QString shown = fixture.stack.titleLabel()->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(name.startsWith(shown.chopped(1)));
+    EXPECT_GT(fixture.stack.backButton()->width(), 0);
+
+    fixture.stack.resize(2000, 300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(fixture.stack.titleLabel()->text(), name);
+}
+
 TEST(NavigationStack, TheBarShowsOnlyTheTopPagesControlsAndGivesThemBack)
 {
     Fixture fixture;
