@@ -76,7 +76,14 @@ protected:
     }
     static bool loaded(const ArtifactsView& view)
     {
-        return testsupport::waitUntil([&view] { return view.model().isLoaded(); });
+        if (!testsupport::waitUntil([&view] { return view.model().isLoaded(); }))
+            return false;
+        // The rows the load made are shown by a queued call and then take
+        // their places on the layout requests that posts; each pass may post
+        // one more level down.
+        for (int pass = 0; pass < 4; ++pass)
+            QCoreApplication::processEvents();
+        return true;
     }
 
     PinnedFont font;
