@@ -1,7 +1,7 @@
 #include "Transcript/StreamedTextEntry.h"
 
-#include "Markdown/MarkdownText.h"
 #include "Symbols/StandardColor.h"
+#include "Transcript/SelectableMarkdownText.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -9,7 +9,7 @@
 namespace vosk {
 
 StreamedTextEntry::StreamedTextEntry(const QString& text, QWidget* parent)
-    : QWidget(parent), m_text(new MarkdownText(this))
+    : QWidget(parent), m_text(new SelectableMarkdownText(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, padding, 0, padding);

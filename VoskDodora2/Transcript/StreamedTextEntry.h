@@ -4,11 +4,11 @@
 
 namespace vosk {
 
-class MarkdownText;
+class SelectableMarkdownText;
 
 // Streamed thinking or answer text in the activity log: inline markdown in
-// a small secondary text, with 2 points above and below. Text that only
-// grew is read again from its last line only.
+// a small secondary text that the person can select, with 2 points above
+// and below. Text that only grew is read again from its last line only.
 class StreamedTextEntry final : public QWidget {
     Q_OBJECT
 
@@ -20,7 +20,7 @@ public:
 
     QString text() const;
     void setText(const QString& text);
-    MarkdownText* textView() const { return m_text; }
+    SelectableMarkdownText* textView() const { return m_text; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -28,7 +28,7 @@ protected:
 private:
     void applyStyle();
 
-    MarkdownText* m_text;
+    SelectableMarkdownText* m_text;
 };
 
 } // namespace vosk

@@ -1,5 +1,5 @@
 #include "Animation/FrameTicker.h"
-#include "Markdown/MarkdownText.h"
+#include "Transcript/SelectableMarkdownText.h"
 #include "Support/PinnedFont.h"
 #include "Support/VirtualTime.h"
 #include "Transcript/AgentActivityView.h"
@@ -210,6 +210,7 @@ TEST_F(AgentActivityViewTest, RowsByKind)
     ASSERT_TRUE(thinking && response) << "thinking and answer text look alike";
     EXPECT_EQ(thinking->textView()->document()->toPlainText(), "Looking at the build");
     EXPECT_EQ(response->textView()->document()->toPlainText(), "**unclosed `code") << "markup that does not parse stays";
+    EXPECT_TRUE(response->textView()->textInteractionFlags().testFlag(Qt::TextSelectableByMouse)) << "streamed text can be selected";
 
     auto* summary = qobject_cast<vosk::ThinkingSummaryEntry*>(view->rowAt(1));
     ASSERT_TRUE(summary);
