@@ -6,6 +6,7 @@
 #include "Camera/CaptureSheetButton.h"
 #include "Camera/TemporaryCameraController.h"
 #include "Controls/ProminentButtonSpinner.h"
+#include "Style/TextColor.h"
 #include "Style/TextStyles.h"
 #include "Symbols/SystemSymbols.h"
 
@@ -33,9 +34,7 @@ QLabel* plainLabel(const QFont& font, QColor color, QWidget* parent)
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setTextColor(label, color);
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Animation/FrameTicker.h"
 #include "Controls/SmallProgressIndicator.h"
+#include "Style/TextColor.h"
 #include "Style/TextStyles.h"
 #include "Symbols/StandardColor.h"
 #include "Symbols/SystemSymbols.h"
@@ -22,13 +23,6 @@ QLabel* textLabel(const QFont& font, QWidget* parent)
     label->setWordWrap(true);
     label->setFont(font);
     return label;
-}
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette look = label->palette();
-    look.setColor(QPalette::WindowText, color);
-    label->setPalette(look);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Home/NoltTint.h"
 #include "Style/ContinuousRoundedRect.h"
 #include "Style/GlassPanel.h"
+#include "Style/TextColor.h"
 #include "Style/TextStyles.h"
 #include "Symbols/StandardColor.h"
 #include "Symbols/SystemSymbols.h"
@@ -45,14 +46,6 @@ QEasingCurve easeInOut()
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
     return curve;
-}
-
-void setTextColor(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
 }
 
 QLabel* wrappingLabel(const QString& text, TextStyle style, QWidget* parent)

@@ -3,6 +3,7 @@
 #include "Home/NoltTint.h"
 #include "Style/ContinuousRoundedRect.h"
 #include "Style/GlassPanel.h"
+#include "Style/TextColor.h"
 #include "Style/TextStyles.h"
 #include "Symbols/StandardColor.h"
 #include "Symbols/SystemSymbols.h"
@@ -43,13 +44,6 @@ QLabel* oneLineLabel(const QFont& font, QWidget* parent)
     label->setFont(font);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
-}
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
 }
 
 } // namespace
