@@ -34,8 +34,9 @@ class DeepLinkRouter;
 // file or an artifact goes to the host's column when it takes it, and to a
 // window-modal sheet otherwise: a file's own sheet, the artifact's project
 // settings opened on it with the project's artifacts one step back, or,
-// without a known project, the sheet of every chat's artifacts opened on it. Every failure ends in the alert "Could Not
-// Open File" with its sentence.
+// without a known project, the sheet of every chat's artifacts opened on
+// it. Every failure ends in the alert "Could Not Open File" with its
+// sentence.
 //
 // Only the last tapped link opens: a new one cancels the open still
 // running, and so does hiding or deleting this view; a cancelled open shows
