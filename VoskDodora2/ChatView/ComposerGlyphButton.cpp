@@ -32,6 +32,19 @@ void ComposerGlyphButton::setSymbolName(const QString& symbolName)
     if (m_symbolName == symbolName)
         return;
     m_symbolName = symbolName;
+    delete m_replace.data();
+    auto* replace = new QVariantAnimation(this);
+    replace->setDuration(replaceMilliseconds);
+    replace->setEasingCurve(QEasingCurve::OutCubic);
+    replace->setStartValue(0.0);
+    replace->setEndValue(1.0);
+    connect(replace, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_symbolOpacity = value.toDouble();
+        update();
+    });
+    m_replace = replace;
+    m_symbolOpacity = 0;
+    replace->start(QAbstractAnimation::DeleteWhenStopped);
     update();
 }
 
@@ -106,7 +119,9 @@ void ComposerGlyphButton::paintEvent(QPaintEvent*)
     const QPixmap pixmap = SystemSymbols::icon(m_symbolName, colour).pixmap(glyph.size().toSize(), devicePixelRatioF());
     if (m_drawnShare < 1)
         painter.setClipRect(QRectF(glyph.topLeft(), QSizeF(glyph.width() * m_drawnShare, glyph.height())));
+    painter.setOpacity(drawnOpacity() * m_symbolOpacity);
     painter.drawPixmap(glyph.topLeft(), pixmap);
+    painter.setOpacity(drawnOpacity());
     if (hasFocus()) {
         painter.setClipping(false);
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));

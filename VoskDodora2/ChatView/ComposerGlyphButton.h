@@ -12,7 +12,8 @@ namespace vosk {
 // menu's "plus", the done button and the controls of a simulator screen
 // shown beside the chat. It is drawn at 0.36 opacity while disabled, in red
 // when asked, and can draw its symbol on once (revealed from its leading
-// edge) when its draw-on flag turns on. It never shows a menu indicator.
+// edge) when its draw-on flag turns on; a new symbol fades in over the old
+// one's place. It never shows a menu indicator.
 class ComposerGlyphButton final : public QToolButton {
     Q_OBJECT
 
@@ -20,6 +21,7 @@ public:
     static constexpr double disabledOpacity = 0.36;
     static constexpr double glassDiameter = 32;
     static constexpr int drawOnMilliseconds = 300;
+    static constexpr int replaceMilliseconds = 150;
 
     // The button takes at least the given size; the glass circle, when
     // shown, is centred in it.
@@ -33,6 +35,8 @@ public:
     void setDrawingOn(bool on);
     // How much of the symbol is drawn now, from 0 to 1.
     double drawnShare() const { return m_drawnShare; }
+    // How opaque the symbol is drawn now: below 1 while a new one fades in.
+    double symbolOpacity() const { return m_symbolOpacity; }
     // The opacity the whole button is drawn at now.
     double drawnOpacity() const;
 
@@ -49,7 +53,9 @@ private:
     bool m_isRed = false;
     bool m_isDrawingOn = false;
     double m_drawnShare = 1;
+    double m_symbolOpacity = 1;
     QPointer<QVariantAnimation> m_drawOn;
+    QPointer<QVariantAnimation> m_replace;
 };
 
 } // namespace vosk

@@ -65,11 +65,14 @@ ComposerLeadingControl::ComposerLeadingControl(Inputs inputs, QWidget* parent, D
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_menuButton->setAccessibleName(QStringLiteral("Attachments and project options"));
+    m_menuButton->setToolTip(m_menuButton->accessibleName());
     m_menuButton->setMenu(m_menu);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_doneButton->setAccessibleName(QStringLiteral("Done annotating"));
+    m_doneButton->setToolTip(m_doneButton->accessibleName());
     m_doneButton->setRed(true);
     m_cameraButton->setAccessibleName(QStringLiteral("Camera"));
+    m_cameraButton->setToolTip(m_cameraButton->accessibleName());
 
     connect(m_doneButton, &QToolButton::clicked, this, [this] {
         if (m_inputs.actions.onAnnotationTap)
@@ -219,6 +222,7 @@ void ComposerLeadingControl::apply()
     m_annotateButton->setSymbolName(annotating ? QStringLiteral("checkmark") : QStringLiteral("pencil.and.outline"));
     m_annotateButton->setRed(annotating);
     m_annotateButton->setAccessibleName(annotating ? QStringLiteral("Done annotating") : QStringLiteral("Annotate"));
+    m_annotateButton->setToolTip(m_annotateButton->accessibleName());
     adjustSize();
 }
 

@@ -230,6 +230,13 @@ TEST_F(ComposerLeadingControlTest, BesideASimulatorCameraAndAnnotateActAndFollow
     control->setAnnotationMode(true);
     EXPECT_EQ(control->kind(), Kind::simulatorControls);
     EXPECT_EQ(annotate->symbolName(), QStringLiteral("checkmark"));
+    EXPECT_EQ(annotate->symbolOpacity(), 0) << "the new glyph fades in";
+    time.advance(75ms);
+    EXPECT_GT(annotate->symbolOpacity(), 0);
+    EXPECT_LT(annotate->symbolOpacity(), 1);
+    time.advance(80ms);
+    EXPECT_EQ(annotate->symbolOpacity(), 1);
+    EXPECT_EQ(camera->symbolOpacity(), 1);
     EXPECT_TRUE(annotate->isRed());
     EXPECT_FALSE(camera->isRed());
     EXPECT_EQ(annotate->accessibleName(), QStringLiteral("Done annotating"));
