@@ -230,6 +230,36 @@ TEST_F(ChatPromptSendTransitionCoordinatorTest, NoFlightFromABlankPromptOrACompo
     }
 }
 
+TEST_F(ChatPromptSendTransitionCoordinatorTest, TheExpectedBubbleIsTheTextsHeightAndRoomHeldBetweenItsBounds)
+{
+    const double line = QFontMetricsF(composer->font()).lineSpacing();
+    struct Case {
+        const char* name;
+        int lines;
+        int composerHeight;
+        double expected;
+    };
+    const Case cases[] = {
+        {"one line", 1, 100, 44},
+        {"three lines", 3, 100, std::max(44.0, std::ceil(3 * line + 20))},
+        {"more lines than the composer shows", 20, 100, std::ceil(100 + 20)},
+        {"a tall composer full of text", 40, 400, 220},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList lines;
+        for (int index = 0; index < c.lines; ++index)
+            lines << QStringLiteral("Line %1").arg(index);
+        composer->setGeometry(20, 480 - (c.composerHeight - 100), 760, c.composerHeight);
+        composer->setPlainText(lines.join(QLatin1Char('\n')));
+        send(lines.join(QLatin1Char('\n')));
+        EXPECT_EQ(coordinator->pendingBubbleHeight(), c.expected);
+        coordinator->reset();
+        EXPECT_EQ(coordinator->pendingBubbleHeight(), c.expected) << "kept until the next send";
+        time.advance(1s);
+    }
+}
+
 TEST_F(ChatPromptSendTransitionCoordinatorTest, OnlyTheLastOfQuickMovesIsFlownToAndAMoveInFlightTurnsTheCopy)
 {
     send();
