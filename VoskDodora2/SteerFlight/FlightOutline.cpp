@@ -10,12 +10,18 @@ FlightOutline::FlightOutline(QWidget* window)
 {
 }
 
+void FlightOutline::setBorderAlpha(double alpha)
+{
+    m_borderAlpha = alpha;
+    update();
+}
+
 void FlightOutline::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     preparePainter(painter);
     QColor colour = palette().color(QPalette::WindowText);
-    colour.setAlphaF(static_cast<float>(borderAlpha));
+    colour.setAlphaF(static_cast<float>(m_borderAlpha));
     painter.setPen(QPen(colour, borderWidth));
     painter.setBrush(Qt::NoBrush);
     const double inset = borderWidth / 2;

@@ -12,12 +12,19 @@ class FlightOutline final : public FlightOverlay {
 public:
     static constexpr double cornerRadius = 20;
     static constexpr double borderWidth = 1;
-    static constexpr double borderAlpha = 0.3;
+    static constexpr double steerBorderAlpha = 0.3;
 
     explicit FlightOutline(QWidget* window);
 
+    // How strongly the edge shows (a share of the text colour's opacity).
+    double borderAlpha() const { return m_borderAlpha; }
+    void setBorderAlpha(double alpha);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_borderAlpha = steerBorderAlpha;
 };
 
 } // namespace vosk

@@ -1,20 +1,14 @@
 #include "SteerFlight/SteerSendFlight.h"
 
 #include "Animation/DeferredWork.h"
-#include "Animation/SpringValues.h"
 #include "Animation/TimedSpring.h"
 #include "SteerFlight/FlightLabel.h"
+#include "SteerFlight/FlightMotion.h"
 #include "SteerFlight/FlightOutline.h"
 #include "Symbols/StandardColor.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
-#include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
-#include <QVariantAnimation>
 
-#include <algorithm>
 #include <cmath>
 
 namespace vosk {
@@ -23,25 +17,6 @@ namespace {
 bool isUsable(const QSizeF& size)
 {
     return size.width() > 1 && size.height() > 1;
-}
-
-// Where the text view shows its text, in the window's coordinates: from the
-// top of the text view, over its full width and as high as the text (at
-// least one line, at most the text view).
-QRectF sourceFrame(QTextEdit& textView)
-{
-    textView.ensurePolished();
-    QWidget* viewport = textView.viewport();
-    QTextDocument* document = textView.document();
-    const double textHeight = std::ceil(std::max(0.0, document->size().height() - 2 * document->documentMargin()));
-    const double lineHeight = QFontMetricsF(textView.font()).lineSpacing();
-    const double height = std::min(std::max(textHeight, lineHeight), double(viewport->height()));
-    return {QPointF(viewport->mapTo(viewport->window(), QPoint(0, 0))), QSizeF(viewport->width(), height)};
-}
-
-double clampedAmount(double amount)
-{
-    return std::clamp(amount, 0.0, 1.0);
 }
 
 } // namespace
@@ -69,25 +44,13 @@ void SteerSendFlight::send(const QString& text, const QUuid& id, QTextEdit* text
 {
     finish(false);
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || textView == nullptr || !textView->isVisible() || !isUsable(textView->viewport()->size()))
+    const std::optional<QRectF> sourceFrame = trimmed.isEmpty() ? std::nullopt : FlightMotion::sourceFrame(textView);
+    if (!sourceFrame)
         return;
-    QWidget* window = textView->window();
-    const QRectF source = sourceFrame(*textView);
-
-    auto* outline = new FlightOutline(window);
-    outline->setFrame(source.adjusted(-outlineGrowth, -outlineGrowth, outlineGrowth, outlineGrowth));
-    outline->setOpacity(0);
-    auto* label = new FlightLabel(window);
-    label->setFrame(source);
-    label->setFont(textView->font());
-    label->setText(trimmed);
-    label->setTextColor(textView->palette().color(QPalette::Text));
-    outline->show();
-    outline->raise();
-    label->show();
-    label->raise();
-    m_outline = outline;
-    m_label = label;
+    const FlightMotion::Copy copy
+        = FlightMotion::liftOff(*textView, *sourceFrame, trimmed, FlightOutline::steerBorderAlpha);
+    m_outline = copy.outline;
+    m_label = copy.label;
 
     m_destination = {};
     m_flightDestination = {};
@@ -135,29 +98,9 @@ void SteerSendFlight::fly(const QRectF& target, std::chrono::milliseconds durati
 {
     if (!m_label || !m_outline)
         return;
-    QPointer<FlightOutline> outline = m_outline;
-    QPointer<FlightLabel> label = m_label;
-    const QRectF outlineFrom = outline->frame();
-    const double opacityFrom = outline->opacity();
-    const QRectF labelFrom = label->frame();
-    const QRectF labelTo = target.adjusted(landedTextInsetX, landedTextInsetY, -landedTextInsetX, -landedTextInsetY);
-    const QColor colorFrom = label->textColor();
-    const QColor colorTo = standardColor(StandardColor::secondary, label->palette());
-
-    auto* animator = new TimedSpring(duration, dampingRatio, this);
-    animator->setStartValue(0.0);
-    animator->setEndValue(1.0);
-    connect(animator, &QVariantAnimation::valueChanged, this, [=](const QVariant& value) {
-        const double amount = value.toDouble();
-        if (outline) {
-            outline->setFrame(SpringValues::mixed(outlineFrom, target, amount).toRectF());
-            outline->setOpacity(opacityFrom + (1 - opacityFrom) * clampedAmount(amount));
-        }
-        if (label) {
-            label->setFrame(SpringValues::mixed(labelFrom, labelTo, amount).toRectF());
-            label->setTextColor(SpringValues::mixed(colorFrom, colorTo, clampedAmount(amount)).value<QColor>());
-        }
-    });
+    const QColor landedTextColor = standardColor(StandardColor::secondary, m_label->palette());
+    TimedSpring* animator
+        = FlightMotion::makeFlight(this, m_label, m_outline, target, duration, dampingRatio, landedTextColor);
     connect(animator, &QAbstractAnimation::finished, this, [this, animator] { land(animator); });
     m_animator = animator;
     animator->start();
@@ -205,46 +148,11 @@ void SteerSendFlight::finish(bool fade)
     if (m_hiddenSteerID)
         setHiddenSteerID(std::nullopt, true);
     if (fade) {
-        fadeOut(label, outline);
+        FlightMotion::fadeOutAndRemove(label, outline);
     } else {
         delete label.data();
         delete outline.data();
     }
-}
-
-// The fade belongs to the window rather than to the flight: the views leave
-// the window when it ends, even if a new send or the chat screen's end has
-// taken the flight elsewhere meanwhile.
-void SteerSendFlight::fadeOut(QPointer<FlightLabel> label, QPointer<FlightOutline> outline)
-{
-    QWidget* window = label ? label->parentWidget() : outline ? outline->parentWidget() : nullptr;
-    if (window == nullptr)
-        return;
-    const double labelOpacity = label ? label->opacity() : 0;
-    const double labelScale = label ? label->scale() : 1;
-    const double outlineOpacity = outline ? outline->opacity() : 0;
-    const double outlineScale = outline ? outline->scale() : 1;
-    auto* fade = new QVariantAnimation(window);
-    fade->setDuration(static_cast<int>(fadeDuration.count()));
-    fade->setEasingCurve(QEasingCurve::OutCubic);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    connect(fade, &QVariantAnimation::valueChanged, fade, [=](const QVariant& value) {
-        const double amount = value.toDouble();
-        if (label) {
-            label->setOpacity(labelOpacity * (1 - amount));
-            label->setScale(labelScale + (fadeScale - labelScale) * amount);
-        }
-        if (outline) {
-            outline->setOpacity(outlineOpacity * (1 - amount));
-            outline->setScale(outlineScale + (fadeScale - outlineScale) * amount);
-        }
-    });
-    connect(fade, &QAbstractAnimation::finished, fade, [label, outline] {
-        delete label.data();
-        delete outline.data();
-    });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void SteerSendFlight::setHiddenSteerID(std::optional<QUuid> id, bool animated)

@@ -3,6 +3,7 @@
 #include "Animation/DeferredWork.h"
 
 #include "SteerFlight/FlightLabel.h"
+#include "SteerFlight/FlightMotion.h"
 #include "SteerFlight/FlightOutline.h"
 
 #include <QObject>
@@ -51,11 +52,11 @@ public:
     static constexpr double launchDampingRatio = 0.68;
     static constexpr std::chrono::milliseconds retargetDuration{300};
     static constexpr double retargetDampingRatio = 0.86;
-    static constexpr std::chrono::milliseconds fadeDuration{160};
-    static constexpr double fadeScale = 1.012;
-    static constexpr double outlineGrowth = 2;
-    static constexpr double landedTextInsetX = 16;
-    static constexpr double landedTextInsetY = 10;
+    static constexpr std::chrono::milliseconds fadeDuration = FlightMotion::fadeDuration;
+    static constexpr double fadeScale = FlightMotion::fadeScale;
+    static constexpr double outlineGrowth = FlightMotion::outlineGrowth;
+    static constexpr double landedTextInsetX = FlightMotion::landedTextInsetX;
+    static constexpr double landedTextInsetY = FlightMotion::landedTextInsetY;
 
     // Without a schedule the delays run on Qt's timers.
     explicit SteerSendFlight(QObject* parent = nullptr, Schedule schedule = {});
@@ -91,7 +92,6 @@ private:
     void retarget();
     void land(const TimedSpring* animator);
     void stopAnimator();
-    static void fadeOut(QPointer<FlightLabel> label, QPointer<FlightOutline> outline);
     void setHiddenSteerID(std::optional<QUuid> id, bool animated);
 
     Schedule m_schedule;

@@ -82,6 +82,7 @@ const std::pair<const char*, const char*> symbolTable[] = {
     {"pencil.tip", "draw-freehand"},
     {"pencil.and.outline", "draw-freehand"},
     {"paperclip", "mail-attachment"},
+    {"camera", "camera-photo"},
     {"camera.fill", "camera-photo"},
     {"camera.viewfinder", "camera-photo"},
     {"doc.on.doc", "edit-copy"},
