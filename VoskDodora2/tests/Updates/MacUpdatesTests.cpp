@@ -55,15 +55,17 @@ protected:
     // The test plug-in's root object: one per process, whichever host loaded it.
     static QObject* recordedPlugin()
     {
-        static QObject* plugin = [] {
+        // Kept for the whole run, and reachable, so that it is not taken
+        // for a leak.
+        static MacUpdates* host = [] {
             MacUpdates::Environment environment;
             environment.pluginPath = QStringLiteral(TARNWICK_RECORDING_UPDATER_PLUGIN);
             environment.currentAccount = [] { return std::optional<VoskAccount>(); };
             auto* updates = new MacUpdates(environment);
             updates->loadPlugin();
-            return updates->updater();
+            return updates;
         }();
-        return plugin;
+        return host->updater();
     }
     static QStringList calls() { return recordedPlugin()->property("calls").toStringList(); }
     static QVariantMap headers() { return recordedPlugin()->property("headers").toMap(); }
