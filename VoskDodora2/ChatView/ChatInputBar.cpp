@@ -246,7 +246,7 @@ void ChatInputBar::refresh(bool animated)
     m_send->setDrawnOpacity(buttons.sendOpacity);
     m_pause->setVisible(buttons.showsPause);
     m_pause->setProminent(buttons.isPauseProminent);
-    m_steer->setVisible(buttons.showsSteer);
+    m_steer->setShown(buttons.showsSteer, animated);
 
     m_pausedRow->setRevealed(buttons.showsPausedRow, animated);
     m_attachmentRow->setRevealed(ComposerBarRules::showsAttachmentStrip(s), animated);

@@ -1,6 +1,7 @@
 #include "ChatView/ComposerButton.h"
 
 #include "Controls/ProminentButtonLook.h"
+#include "FullScreen/SpringAnimation.h"
 #include "Home/NoltTint.h"
 #include "Style/TextStyles.h"
 #include "Symbols/SystemSymbols.h"
@@ -9,6 +10,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace vosk {
 
@@ -39,6 +42,40 @@ void ComposerButton::setDrawnOpacity(double opacity)
     update();
 }
 
+void ComposerButton::setShown(bool shown, bool animated)
+{
+    if (shown == m_isShown && (m_appearing || m_appearance == (shown ? 1 : 0)))
+        return;
+    m_isShown = shown;
+    if (m_appearing)
+        m_appearing->stop();
+    const double target = shown ? 1 : 0;
+    if (shown)
+        setVisible(true);
+    if (!animated) {
+        m_appearance = target;
+        setVisible(shown);
+        update();
+        return;
+    }
+    auto* spring = new SpringAnimation(appearanceResponse, appearanceDampingFraction, this);
+    spring->setStartValue(m_appearance);
+    spring->setEndValue(target);
+    connect(spring, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_appearance = value.toDouble();
+        update();
+    });
+    connect(spring, &QAbstractAnimation::finished, this, [this, spring] {
+        if (m_appearing != spring)
+            return;
+        m_appearing = nullptr;
+        m_appearance = m_isShown ? 1 : 0;
+        setVisible(m_isShown);
+    });
+    m_appearing = spring;
+    spring->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 QSize ComposerButton::sizeHint() const
 {
     return {capsuleWidth, tapHeight};
@@ -64,7 +101,14 @@ void ComposerButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(m_opacity);
+    painter.setOpacity(m_opacity * std::clamp(m_appearance, 0.0, 1.0));
+    if (m_appearance < 1) {
+        // Grows from its leading edge, centred in height.
+        const double scale = hiddenScale + (1 - hiddenScale) * m_appearance;
+        painter.translate(0, height() / 2.0);
+        painter.scale(scale, scale);
+        painter.translate(0, -height() / 2.0);
+    }
     const QRectF capsule((width() - capsuleWidth) / 2.0, (height() - capsuleHeight) / 2.0, capsuleWidth, capsuleHeight);
     QPainterPath path;
     path.addRoundedRect(capsule, capsuleHeight / 2.0, capsuleHeight / 2.0);

@@ -159,14 +159,17 @@ TEST_F(ChatInputBarTest, WhileATurnRunsReturnSteersAndOnlyAMessageTheChatTookFli
     EXPECT_TRUE(model->pendingSteers().empty()) << "blank text steers nothing";
 
     model->draft().setText(QStringLiteral("Use the blue pots"));
-    settle();
     EXPECT_TRUE(bar->steerButton()->isVisible());
+    EXPECT_LT(bar->steerButton()->appearance(), 0.1) << "Steer grows in";
+    settle();
+    EXPECT_DOUBLE_EQ(bar->steerButton()->appearance(), 1);
     EXPECT_FALSE(bar->pauseButton()->isProminent());
     EXPECT_EQ(bar->steerButton()->accessibleDescription(), QStringLiteral("Sends this to the agent while it works"));
     pressReturn();
     ASSERT_EQ(model->pendingSteers().size(), 1u);
     EXPECT_EQ(transition.steerFlight().hiddenSteerID(), model->pendingSteers()[0].id)
         << "the flight hides the bubble of the message the chat took";
+    EXPECT_FALSE(bar->steerButton()->isVisible()) << "the sent text took Steer with it once it faded";
 
     transition.setSending(true);
     model->draft().setText(QStringLiteral("And water them"));
