@@ -7,6 +7,8 @@
 #include "ChatView/ImagePasteTextView.h"
 #include "ChatView/PausedActionButton.h"
 #include "ChatView/RecordingSendTransition.h"
+#include "Home/ColorScheme.h"
+#include "Support/ScopedFlavor.h"
 #include "Support/PinnedFont.h"
 #include "Support/VirtualTime.h"
 #include "Transcript/PendingAttachmentsBar.h"
@@ -126,6 +128,7 @@ TEST_F(ChatInputBarTest, AHostsSendReplacesTheViewModelsAndItsCompletionStillRea
 
 TEST_F(ChatInputBarTest, SendIsDimmedUnlessThereIsSomethingToSendAndNothingInTheWay)
 {
+    ScopedFlavor classic(NoltFlavor::classic);
     auto sendState = [&] { return std::pair{bar->sendButton()->isEnabled(), bar->sendButton()->drawnOpacity()}; };
     EXPECT_EQ(sendState(), std::pair(false, 0.4));
     model->draft().setText(QStringLiteral(" \n "));
@@ -139,6 +142,10 @@ TEST_F(ChatInputBarTest, SendIsDimmedUnlessThereIsSomethingToSendAndNothingInThe
     // The capsule's edge, beside the glyph: the dimmed fill lets the background through.
     const QPoint edge(ComposerButton::capsuleWidth / 2, (ComposerButton::tapHeight - ComposerButton::capsuleHeight) / 2 + 3);
     EXPECT_NE(bright.pixelColor(edge), dimmed.pixelColor(edge));
+    // The classic flavour fills a prominent button black on a light interface.
+    if (colorSchemeOf(bar->palette()) == ColorScheme::light) {
+        EXPECT_EQ(bright.pixelColor(edge.x(), ComposerButton::tapHeight / 2 - 8), QColor(Qt::black));
+    }
     model->setIsCompacting(false);
     model->draft().setText(QString());
     model->addImages({pendingPicture(Qt::red)});
@@ -201,6 +208,37 @@ TEST_F(ChatInputBarTest, PauseShowsResumeAndCancelAboveTheTextAndCancelTakesThem
     EXPECT_FALSE(chat->resumableChatRequest().has_value());
     EXPECT_FALSE(bar->pausedRow()->isVisible());
     EXPECT_TRUE(bar->sendButton()->isEnabled());
+}
+
+TEST_F(ChatInputBarTest, ResumeContinuesThePausedRequestAndTheRowGoesWhenTheTurnRuns)
+{
+    SignedInHostedModels signedIn(defaults, server.baseURL());
+    scriptToolCallThenStall();
+    model->draft().setText(QStringLiteral("Plant tulips"));
+    settle();
+    pressReturn();
+    transition.runHeldTurnStarts();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests().size() == 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const auto stored = storedRequest();
+        return stored && stored->checkpoint;
+    }));
+    settle();
+    QTest::mouseClick(bar->pauseButton(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(bar->pausedRow()->isRevealed());
+
+    const qsizetype requestsBefore = server.requests().size();
+    server.script(FakeModelServer::route(messagesFormat), ScriptedAnswer::stall(true));
+    QTest::mouseClick(bar->resumeButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests().size() > requestsBefore; }))
+        << "the request went on";
+    ASSERT_TRUE(model->isProcessing());
+    EXPECT_TRUE(server.requests().back().body.contains("call_1")) << "from the tool call it had made";
+    settle();
+    EXPECT_FALSE(bar->pausedRow()->isVisible()) << "a running turn is not paused";
+    EXPECT_TRUE(bar->pauseButton()->isVisible());
+    UnreadChatsStore::shared().clearPause(chat->id());
 }
 
 TEST_F(ChatInputBarTest, PendingPicturesShowInTheStripWhichHidesWhileASendFliesAndFadesARemovedOne)
