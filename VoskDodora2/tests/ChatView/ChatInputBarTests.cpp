@@ -11,6 +11,7 @@
 #include "Support/ScopedFlavor.h"
 #include "Support/PinnedFont.h"
 #include "Support/VirtualTime.h"
+#include "Transcript/ComposerAccessoryStack.h"
 #include "Transcript/PendingAttachmentsBar.h"
 
 #include <QApplication>
@@ -286,6 +287,12 @@ TEST_F(ChatInputBarTest, TheTextAreaGrowsWithItsTextUpToEightLinesAndTheCardStay
     EXPECT_EQ(card.left() - 16, 1000 - 16 - card.right() - 1);
     EXPECT_EQ(bar->height() - card.bottom() - 1, 16);
     EXPECT_EQ(bar->textView()->placeholderText(), QStringLiteral("Type here..."));
+
+    auto* accessories = new ComposerAccessoryStack({new QLabel(QStringLiteral("Building..."))});
+    bar->setAccessoryStack(accessories);
+    settle();
+    EXPECT_EQ(accessories->parentWidget(), bar);
+    EXPECT_LE(accessories->geometry().bottom(), bar->cardGeometry().top()) << "the bars sit above the card";
 }
 
 TEST_F(ChatInputBarTest, TheInitialFocusComesOnceAndTheSimulatorVariantHasItsOwnControlAndPlaceholder)

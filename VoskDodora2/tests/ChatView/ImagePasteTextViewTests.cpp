@@ -2,6 +2,7 @@
 #include "ChatView/ImagePasteTextView.h"
 
 #include "ChatView/RecordingSendTransition.h"
+#include "FullScreen/FullScreenSteadyCaret.h"
 #include "Support/PinnedFont.h"
 #include "Support/VirtualTime.h"
 
@@ -400,6 +401,7 @@ TEST_F(ImagePasteTextViewTest, AFocusWishIsMetWhenTheViewComesOnScreenAndDropped
     EXPECT_FALSE(view->hasFocus()) << "deferred to the next turn";
     time.advance(0ms);
     EXPECT_TRUE(view->hasFocus());
+    EXPECT_NE(FullScreenSteadyCaret::of(view), nullptr) << "its caret follows the full-screen rule";
 
     other->setFocus();
     view->hide();
