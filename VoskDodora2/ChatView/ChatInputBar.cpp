@@ -290,6 +290,11 @@ void ChatInputBar::setInputFocused(bool focused)
     refresh(false);
 }
 
+void ChatInputBar::releaseInputFocus()
+{
+    setInputFocused(false);
+}
+
 void ChatInputBar::takeInitialFocusIfWanted()
 {
     if (!ComposerBarRules::canTakeInitialFocus(snapshot()))

@@ -98,6 +98,9 @@ public:
     QWidget* leadingControl() const { return m_leadingControl; }
     QLabel* modelLabel() const { return m_modelLabel; }
 
+    // The person chose an attachment source: the editor gives up the focus.
+    void releaseInputFocus();
+
     // The actions of the buttons and of Return.
     void sendDraft();
     void steerDraft();

@@ -298,6 +298,9 @@ TEST_F(ChatInputBarTest, TheTextAreaGrowsWithItsTextUpToEightLinesAndTheCardStay
 TEST_F(ChatInputBarTest, TheInitialFocusComesOnceAndTheSimulatorVariantHasItsOwnControlAndPlaceholder)
 {
     ASSERT_TRUE(bar->textView()->hasFocus());
+    bar->releaseInputFocus();
+    EXPECT_FALSE(bar->textView()->hasFocus()) << "choosing an attachment source takes the focus away";
+    bar->textView()->setFocus();
     auto* elsewhere = new QWidget(window);
     elsewhere->setFocusPolicy(Qt::StrongFocus);
     elsewhere->show();
