@@ -240,8 +240,9 @@ public:
     // running request, or a sub-agent run it started, takes it between
     // rounds; what nobody took goes back into the draft when the turn ends.
     bool canSteer() const;
-    // Sends the draft as a steering message; false when it was not taken.
-    bool sendSteer();
+    // Sends the draft as a steering message under the id (the composer's
+    // flight hides the bubble of that id); false when it was not taken.
+    bool sendSteer(QUuid id = QUuid::createUuid());
     // For the chat's own request of that run: notes of what sub-agents took, then the pending messages.
     QStringList takeSteersForTurn(const QUuid& runID);
     // For a sub-agent run that the chat's turn of that run started.

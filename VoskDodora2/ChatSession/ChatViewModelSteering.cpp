@@ -36,14 +36,14 @@ bool ChatViewModel::canSteer() const
     return m_isProcessing && !m_isCompacting && m_activeRunID && !m_draft.text().trimmed().isEmpty();
 }
 
-bool ChatViewModel::sendSteer()
+bool ChatViewModel::sendSteer(QUuid id)
 {
     if (!canSteer())
         return false;
     const QString text = m_draft.text().trimmed();
     m_draft.setText(QString());
     auto steers = m_pendingSteers;
-    steers.push_back(ChatSteer{QUuid::createUuid(), text, duzudevi::Date::now()});
+    steers.push_back(ChatSteer{id, text, duzudevi::Date::now()});
     setPendingSteers(std::move(steers));
 
     forgetDeclines();

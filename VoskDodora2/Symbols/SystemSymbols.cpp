@@ -51,6 +51,7 @@ const std::pair<const char*, const char*> symbolTable[] = {
     {"chevron.up", "go-up"},
     {"chevron.down", "go-down"},
     {"arrow.right", "go-next"},
+    {"arrow.up", "go-up"},
     {"arrow.up.circle", "go-up"},
     {"arrow.clockwise", "view-refresh"},
     {"rotate.right", "object-rotate-right"},
@@ -73,7 +74,9 @@ const std::pair<const char*, const char*> symbolTable[] = {
     {"house.fill", "go-home"},
     // actions
     {"play.fill", "media-playback-start"},
+    {"pause.fill", "media-playback-pause"},
     {"pause.circle", "media-playback-pause"},
+    {"stop.fill", "media-playback-stop"},
     {"pause.circle.fill", "media-playback-pause"},
     {"trash", "edit-delete"},
     {"trash.fill", "edit-delete"},

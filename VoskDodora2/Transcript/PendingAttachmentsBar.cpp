@@ -5,9 +5,13 @@
 #include "Transcript/ThumbnailRotation.h"
 #include "Transcript/TiltedItemRow.h"
 
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QVariantAnimation>
 
 namespace vosk {
 
@@ -42,9 +46,37 @@ void PendingAttachmentsBar::removeAt(qsizetype position)
 {
     if (position < 0 || position >= m_attachments.size())
         return;
+    fadeOutCurrentLook();
     m_attachments.removeAt(position);
     rebuild();
     emit attachmentsChanged(m_attachments);
+}
+
+// The row as it looked before a removal lies over the new one and fades
+// out, so the removed item leaves softly. It sits beside the bar, not in
+// it, so that it still shows when the last item went and the bar hid.
+void PendingAttachmentsBar::fadeOutCurrentLook()
+{
+    QWidget* host = parentWidget();
+    if (host == nullptr || !isVisible() || width() <= 0 || height() <= 0)
+        return;
+    auto* look = new QLabel(host);
+    look->setAttribute(Qt::WA_TransparentForMouseEvents);
+    look->setPixmap(grab());
+    look->setGeometry(geometry());
+    auto* opacity = new QGraphicsOpacityEffect(look);
+    look->setGraphicsEffect(opacity);
+    look->show();
+    look->raise();
+    auto* fade = new QVariantAnimation(look);
+    fade->setDuration(int(removalDuration.count()));
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(fade, &QVariantAnimation::valueChanged, opacity,
+            [opacity](const QVariant& value) { opacity->setOpacity(value.toDouble()); });
+    connect(fade, &QAbstractAnimation::finished, look, &QObject::deleteLater);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QList<TiltedAttachmentItem*> PendingAttachmentsBar::items() const

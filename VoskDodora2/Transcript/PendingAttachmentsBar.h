@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <chrono>
+
 class QScrollArea;
 
 namespace vosk {
@@ -22,6 +24,8 @@ class PendingAttachmentsBar final : public QWidget {
 
 public:
     static constexpr int horizontalPadding = 8;
+    // A removed item fades out over this time, easing out.
+    static constexpr std::chrono::milliseconds removalDuration{200};
 
     explicit PendingAttachmentsBar(QList<double> rotationAngles, QWidget* parent = nullptr);
 
@@ -41,6 +45,7 @@ signals:
 
 private:
     void rebuild();
+    void fadeOutCurrentLook();
 
     QList<double> m_rotationAngles;
     QList<ChatAttachment> m_attachments;

@@ -109,6 +109,24 @@ TEST_F(ChatSteeringTests, OnlyTheCurrentRunTakesMessagesAndHearsWhatASubAgentToo
     EXPECT_EQ(handed[1].properties.value(QStringLiteral("message_count")), 1);
 }
 
+TEST_F(ChatSteeringTests, APendingMessageKeepsTheIdItWasSentWithAndOtherwiseGetsAFreshOne)
+{
+    startStalledTurn();
+    const QUuid flown = QUuid::createUuid();
+    model->draft().setText(QStringLiteral("Mind the roses"));
+    ASSERT_TRUE(model->sendSteer(flown));
+    model->draft().setText(QStringLiteral("And the tulips"));
+    ASSERT_TRUE(model->sendSteer());
+    model->draft().setText(QStringLiteral("And the daisies"));
+    ASSERT_TRUE(model->sendSteer());
+
+    ASSERT_EQ(model->pendingSteers().size(), 3u);
+    EXPECT_EQ(model->pendingSteers()[0].id, flown) << "the composer's flight finds its bubble by this id";
+    EXPECT_FALSE(model->pendingSteers()[1].id.isNull());
+    EXPECT_NE(model->pendingSteers()[1].id, flown);
+    EXPECT_NE(model->pendingSteers()[1].id, model->pendingSteers()[2].id);
+}
+
 TEST_F(ChatSteeringTests, ADeliveryWithAnEmptyHistoryHandsTheTextsOverButRecordsNothing)
 {
     ASSERT_TRUE(chat->conversationHistory().empty());
