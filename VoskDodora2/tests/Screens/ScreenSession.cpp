@@ -1,0 +1,134 @@
+#include "Screens/ScreenSession.h"
+
+#include "AppShell/AppDirectories.h"
+#include "Backend/BackendConfiguration.h"
+#include "Backend/VoskSessionStore.h"
+#include "Notifications/CompletionNotificationController.h"
+#include "Screens/WidgetDriving.h"
+
+#include "ChatGPTAuth/AIProviderSettings.h"
+#include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
+#include "Keychain/KeychainManager.h"
+#include "Settings/UserDefaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QThreadPool>
+
+namespace vosk::screens {
+
+ScreenSession::ScreenSession(Options options)
+{
+    // Everything the application keeps lies in the session's home folder.
+    setEnvironment("HOME", m_home.path().toUtf8());
+    for (const auto& [name, folder] : {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
+                                       std::pair{"XDG_CACHE_HOME", "cache"}, std::pair{"XDG_STATE_HOME", "state"}})
+        setEnvironment(name, m_home.makeFolder(QString::fromLatin1(folder)).toUtf8());
+    // The settings go where the program keeps them, not to the test run's file.
+    setEnvironment(duzudevi::UserDefaults::pathVariable, std::nullopt);
+    duzudevi::UserDefaults::setSharedForTesting(nullptr);
+    m_previousKeychain = duzudevi::KeychainManager::shared().setBackend(m_keychain);
+
+    BackendConfiguration backend = BackendConfiguration::fromBuild();
+    backend.baseURLText = m_backend.baseURL().toString();
+    setBackendConfiguration(backend);
+    duzudevi::ChatGPTAuthConfiguration openAI = duzudevi::ChatGPTAuth::configuration();
+    openAI.openAIAPIOrigin = m_modelServer.baseURL(QString());
+    duzudevi::ChatGPTAuth::setConfiguration(openAI);
+    // The provider a person chose in the settings, with their own key.
+    duzudevi::AIProviderSettings::setSelectedProvider(duzudevi::AIProvider::openAI);
+    duzudevi::AIProviderSettings::setSelectedOpenAIAuthMode(duzudevi::OpenAIAuthMode::apiKey);
+    duzudevi::AIProviderSettings::saveAPIKey(apiKey, duzudevi::AIProvider::openAI);
+    if (options.signedIn)
+        signIn();
+    if (options.prepare)
+        options.prepare(*this);
+
+    VoskDodora2App::Launched launched = VoskDodora2App::launch(*qApp, launchSteps());
+    if (!launched.app) {
+        m_failure = QStringLiteral("the launch ended with exit code %1").arg(launched.exitCode);
+        return;
+    }
+    m_app = std::move(launched.app);
+    if (!waitUntil([] { return !shownWindows().isEmpty(); }))
+        m_failure = QStringLiteral("no window of the application was shown");
+}
+
+ScreenSession::~ScreenSession()
+{
+    m_app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CompletionNotificationController::shared().stopForTesting();
+    QThreadPool::globalInstance()->waitForDone();
+    duzudevi::KeychainManager::shared().setBackend(m_previousKeychain);
+    duzudevi::UserDefaults::setSharedForTesting(nullptr);
+    for (const auto& [name, value] : m_previousEnvironment) {
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
+}
+
+QString ScreenSession::dataFolder() const
+{
+    return m_home.filePath(QStringLiteral("data"));
+}
+
+QString ScreenSession::configFolder() const
+{
+    return m_home.filePath(QStringLiteral("config"));
+}
+
+QString ScreenSession::appFolder() const
+{
+    return QDir(dataFolder()).filePath(AppDirectories::appFolderName);
+}
+
+QString ScreenSession::makeProjectFolder(const QString& name) const
+{
+    const QString folder = QDir(appFolder()).filePath(AppDirectories::userProjects.name + u'/' + name);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QJsonObject ScreenSession::storedSettings() const
+{
+    QFile file(QDir(configFolder()).filePath(QStringLiteral("Tarnwick/Tarnwick.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void ScreenSession::setEnvironment(const char* name, const std::optional<QByteArray>& value)
+{
+    if (!m_previousEnvironment.contains(name))
+        m_previousEnvironment[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
+// A session the backend issued, stored as the application stores a sign-in.
+void ScreenSession::signIn()
+{
+    using namespace VoskAuth::SessionStore;
+    const testsupport::FakeVoskBackend::Tokens tokens = m_backend.issueTokens();
+    m_keychain->putItem(keychainService, accessTokenKey, tokens.accessToken.toUtf8());
+    m_keychain->putItem(keychainService, refreshTokenKey, tokens.refreshToken.toUtf8());
+    const std::shared_ptr<duzudevi::UserDefaults> settings = duzudevi::UserDefaults::shared();
+    settings->setValue(expiresAtKey, duzudevi::Date::now().addingSeconds(3600).secondsSinceReference());
+    settings->setValue(accountKey, accountJson);
+}
+
+LaunchSteps ScreenSession::launchSteps()
+{
+    LaunchSteps steps = LaunchSteps::standard();
+    // The machine the tests run on is not theirs to keep awake.
+    steps.installSleepInhibitor = [] {};
+    return steps;
+}
+
+} // namespace vosk::screens
