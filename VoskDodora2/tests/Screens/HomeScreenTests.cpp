@@ -3,8 +3,12 @@
 #include "AppShell/SceneWindow.h"
 #include "Backend/VoskAuth.h"
 #include "Home/ProjectListView.h"
+#include "Models/OneShotModelClient.h"
 
+#include "ChatGPTAuth/AIProviderSettings.h"
 #include "Storage/ProjectLocations.h"
+
+#include "RunTask.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +86,24 @@ TEST_F(SignedInHomeScreenTest, TheProjectsRowIsDrawnWithItsNameAndTheListBelowIt
     EXPECT_EQ(shot.countNear(viewport, below, text, 64), 0) << shot.save(QStringLiteral("project-row")).toStdString();
     EXPECT_EQ(shot.countNear(viewport, below, base, 8), below.width() * below.height())
         << "the list below its only row is plain: " << shot.save(QStringLiteral("project-row")).toStdString();
+}
+
+TEST_F(SignedInHomeScreenTest, TheAppsProviderIsTheFakeModelServerWithTheKeyFromTheKeychain)
+{
+    using namespace vosk::OneShotModelClient;
+    const duzudevi::AIProvider provider = duzudevi::AIProviderSettings::selectedProvider();
+    const Credentials credentials = testsupport::runTask(
+        oneShotCredentials(provider, duzudevi::AIProviderSettings::selectedModel(provider)), screenWait);
+    EXPECT_EQ(credentials.baseURL, app().modelServer().baseURL());
+    EXPECT_EQ(credentials.apiKey, ScreenSession::apiKey);
+
+    app().scriptTextAnswer(QStringLiteral("Ripe by Thursday."));
+    const QString answer = testsupport::runTask(responses(credentials, QStringLiteral("Be brief."), QStringLiteral("When?"), 64), screenWait);
+    EXPECT_EQ(answer, QStringLiteral("Ripe by Thursday."));
+    const QList<testsupport::HttpRequest> requests = app().modelRequests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].header("authorization"), "Bearer " + ScreenSession::apiKey.toUtf8());
+    EXPECT_TRUE(app().modelServer().unexpectedRequests().isEmpty());
 }
 
 TEST_F(FreshStartScreenTest, OpensOnTheWelcomeScreenAtItsSizeWhenNobodyIsSignedIn)

@@ -93,6 +93,39 @@ QString ScreenSession::makeProjectFolder(const QString& name) const
     return folder;
 }
 
+QString ScreenSession::chatsFolder() const
+{
+    return QDir(appFolder()).filePath(AppDirectories::chats.name);
+}
+
+duzudevi::AIProviderRequestFormat ScreenSession::requestFormat() const
+{
+    using namespace duzudevi::AIProviderSettings;
+    return duzudevi::AIProviderSettings::requestFormat(selectedModel(duzudevi::AIProvider::openAI), duzudevi::AIProvider::openAI);
+}
+
+void ScreenSession::scriptAnswer(const QList<testsupport::ServerSentEvent>& events)
+{
+    m_modelServer.script(testsupport::FakeModelServer::route(requestFormat()),
+                         testsupport::ScriptedAnswer::whole(200, testsupport::FakeModelServer::eventStreamBody(events),
+                                                            testsupport::ScriptedAnswer::eventStreamHeaders()));
+}
+
+void ScreenSession::scriptTextAnswer(const QString& text)
+{
+    scriptAnswer(testsupport::FakeModelServer::textAnswerEvents(requestFormat(), text));
+}
+
+void ScreenSession::scriptToolCall(const QString& callID, const QString& toolName, const QByteArray& arguments)
+{
+    scriptAnswer(testsupport::FakeModelServer::toolCallAnswerEvents(requestFormat(), callID, toolName, arguments));
+}
+
+QList<testsupport::HttpRequest> ScreenSession::modelRequests() const
+{
+    return m_modelServer.requests(testsupport::FakeModelServer::route(requestFormat()));
+}
+
 QJsonObject ScreenSession::storedSettings() const
 {
     QFile file(QDir(configFolder()).filePath(QStringLiteral("Tarnwick/Tarnwick.json")));

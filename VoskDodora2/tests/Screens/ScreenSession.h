@@ -67,8 +67,18 @@ public:
     // A folder made in the app's user-projects folder: a project at the next
     // load of the list (at once when made before the launch).
     QString makeProjectFolder(const QString& name) const;
+    // The app's chats folder, where every chat's files are written.
+    QString chatsFolder() const;
     // The settings file the application writes, as it is on disk now.
     QJsonObject storedSettings() const;
+
+    // The model's side of a chat: the wire format the app speaks to the
+    // fake server, the next answers it plays, and the requests it got.
+    duzudevi::AIProviderRequestFormat requestFormat() const;
+    void scriptAnswer(const QList<testsupport::ServerSentEvent>& events);
+    void scriptTextAnswer(const QString& text);
+    void scriptToolCall(const QString& callID, const QString& toolName, const QByteArray& arguments);
+    QList<testsupport::HttpRequest> modelRequests() const;
 
 private:
     void setEnvironment(const char* name, const std::optional<QByteArray>& value);
