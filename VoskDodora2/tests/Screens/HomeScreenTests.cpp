@@ -62,7 +62,8 @@ TEST_F(SignedInHomeScreenTest, OpensOnTheXServerSignedInAsTheTestsAccountWithThe
     // The X server itself shows the window, at the size the home screen takes.
     std::optional<QRect> shown;
     ASSERT_TRUE(waitUntil([&] { return (shown = ScreenDisplay::shownFrame(window)).has_value(); }));
-    EXPECT_EQ(shown->size(), window->size());
+    EXPECT_EQ(shown->size(), window->size()) << "one device pixel per pixel";
+    EXPECT_EQ(window->devicePixelRatio(), 1.0);
     EXPECT_NE(window->size(), QSize(420, 600)) << "the welcome screen's size, with someone signed in";
 }
 

@@ -30,6 +30,7 @@ ScreenDisplay::ScreenDisplay()
     // point sizes measured at the same resolution on every machine.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_SCALE_FACTOR", "1");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qputenv("QT_FONT_DPI", "96");
     // Qt wants a private runtime folder; the person's own stays untouched.
     QFile::setPermissions(m_runtimeFolder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
