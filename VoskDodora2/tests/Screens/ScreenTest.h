@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace vosk::screens {
@@ -43,6 +44,19 @@ protected:
             GTEST_SKIP() << reason.toStdString();
         ASSERT_TRUE(session()) << "the application was not launched";
         ASSERT_TRUE(session()->failure().isEmpty()) << session()->failure().toStdString();
+    }
+
+    // What the screen showed when a test failed, for a person to look at.
+    void TearDown() override
+    {
+        if (!HasFailure() || !session())
+            return;
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        int index = 0;
+        for (QWidget* window : shownWindows()) {
+            const QString name = QStringLiteral("%1.%2-%3").arg(QString::fromLatin1(test->test_suite_name()), QString::fromLatin1(test->name())).arg(index++);
+            std::fprintf(stderr, "[screen tests] the window at the failure: %s\n", qPrintable(Screenshot::of(window).save(name)));
+        }
     }
 
     static ScreenSession& app() { return *session(); }

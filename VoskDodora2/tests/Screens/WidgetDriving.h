@@ -2,6 +2,7 @@
 
 #include "RunTask.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QList>
 #include <QPoint>
@@ -75,6 +76,17 @@ Widget* waitFor(const QString& objectName = {})
     if (!waitUntil([&] { return (found = find<Widget>(objectName)) != nullptr; }))
         ADD_FAILURE() << "no " << Widget::staticMetaObject.className() << " named \"" << objectName.toStdString() << "\" was shown";
     return found;
+}
+
+// The shown button a person finds by its title (or, for an icon, by its
+// accessible name); none while there is none.
+inline QAbstractButton* findButton(const QString& title)
+{
+    for (QAbstractButton* button : findAll<QAbstractButton>()) {
+        if (button->text() == title || button->accessibleName() == title)
+            return button;
+    }
+    return nullptr;
 }
 
 // Keyboard input goes to the widget as to the focused one.
