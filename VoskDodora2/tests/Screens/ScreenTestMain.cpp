@@ -25,6 +25,16 @@ QStringList argumentsOf(int argc, char** argv)
     return arguments;
 }
 
+// Whether the program only lists its tests or says how to use it.
+bool runsNoTests(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QStringLiteral("--gtest_list_tests")) || argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))
+            return true;
+    }
+    return false;
+}
+
 // The tests the arguments choose, by fixture, as the test framework lists them.
 std::optional<std::map<QString, QStringList>> chosenTests(const QString& program, const QStringList& arguments)
 {
@@ -51,12 +61,8 @@ std::optional<std::map<QString, QStringList>> chosenTests(const QString& program
 std::optional<int> runFixturesApart(int argc, char** argv)
 {
     const QStringList arguments = argumentsOf(argc, argv);
-    if (qEnvironmentVariableIsSet(oneFixtureVariable))
+    if (qEnvironmentVariableIsSet(oneFixtureVariable) || runsNoTests(arguments))
         return std::nullopt;
-    for (const QString& argument : arguments) {
-        if (argument.startsWith(QStringLiteral("--gtest_list_tests")) || argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))
-            return std::nullopt;
-    }
     const QString program = QString::fromLocal8Bit(argv[0]);
     const std::optional<std::map<QString, QStringList>> tests = chosenTests(program, arguments);
     if (!tests || tests->size() <= 1)
@@ -92,7 +98,12 @@ int main(int argc, char** argv)
 {
     if (const std::optional<int> result = runFixturesApart(argc, argv))
         return *result;
-    vosk::screens::ScreenDisplay display;
+    // A listing needs no display.
+    std::optional<vosk::screens::ScreenDisplay> display;
+    if (runsNoTests(argumentsOf(argc, argv)))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else
+        display.emplace();
     QApplication application(argc, argv);
     return testsupport::runAllTests(argc, argv);
 }
