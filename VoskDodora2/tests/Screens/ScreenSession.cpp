@@ -11,10 +11,14 @@
 #include "Keychain/KeychainManager.h"
 #include "Settings/UserDefaults.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QJsonDocument>
 #include <QThreadPool>
+
+#include <chrono>
+#include <thread>
 
 namespace vosk::screens {
 
@@ -55,10 +59,32 @@ ScreenSession::ScreenSession(Options options)
         m_failure = QStringLiteral("no window of the application was shown");
 }
 
+namespace {
+
+// Runs the event loop until it has stood idle for a while, so that work the
+// app queued (a backend fetch) ends while its servers still answer. A queued
+// call left behind would be destroyed with the application object, and one
+// whose destruction settles a watched future hangs that destruction.
+void settle()
+{
+    using namespace std::chrono_literals;
+    auto idleSince = std::chrono::steady_clock::now();
+    const auto deadline = idleSince + screenWait;
+    while (std::chrono::steady_clock::now() < deadline && std::chrono::steady_clock::now() - idleSince < 200ms) {
+        if (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents))
+            idleSince = std::chrono::steady_clock::now();
+        else
+            std::this_thread::sleep_for(5ms);
+    }
+}
+
+} // namespace
+
 ScreenSession::~ScreenSession()
 {
     m_app.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
     CompletionNotificationController::shared().stopForTesting();
     QThreadPool::globalInstance()->waitForDone();
     duzudevi::KeychainManager::shared().setBackend(m_previousKeychain);

@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -16,6 +17,8 @@ namespace {
 
 // Set in the processes that run one fixture's tests.
 constexpr char oneFixtureVariable[] = "TARNWICK_SCREEN_TESTS_ONE_FIXTURE";
+// Longer than any fixture's tests can take unless something hangs.
+constexpr std::chrono::milliseconds fixtureHangLimit = std::chrono::minutes(15);
 
 QStringList argumentsOf(int argc, char** argv)
 {
@@ -80,8 +83,12 @@ std::optional<int> runFixturesApart(int argc, char** argv)
         environment.insert(QString::fromLatin1(oneFixtureVariable), QStringLiteral("1"));
         run.setProcessEnvironment(environment);
         run.start(program, otherArguments + QStringList{QStringLiteral("--gtest_filter=") + names.join(u':')});
-        // A fixture that hangs is stopped by its own waits; this only guards the guard.
-        const bool finished = run.waitForStarted() && run.waitForFinished(-1);
+        // A fixture's own waits end its hangs; this only guards them.
+        const bool finished = run.waitForStarted() && run.waitForFinished(int(fixtureHangLimit.count()));
+        if (!finished) {
+            run.kill();
+            run.waitForFinished();
+        }
         if (!finished || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
             std::fprintf(stderr, "[screen tests] %s failed\n", qPrintable(fixture.chopped(1)));
             ++failed;
