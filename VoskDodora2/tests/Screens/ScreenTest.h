@@ -13,9 +13,9 @@
 namespace vosk::screens {
 
 // A fixture whose tests share one launch of the application, made before
-// its first test and ended after its last: each test goes on from where the
-// one before left the app. A fixture chooses how the app starts by
-// declaring its own launchOptions():
+// its first test and ended after its last: a test finds the app as the
+// tests before it left it, so each starts from what it finds. A fixture
+// chooses how the app starts by declaring its own launchOptions():
 //
 //     class ChatScreenTest : public ScreenTest<ChatScreenTest> {
 //     public:
