@@ -96,26 +96,34 @@ int VoskDodora2App::main(int argc, char** argv)
         return 1;
     }
     QApplication application(argc, argv);
+    const Launched launched = launch(application, LaunchSteps::standard());
+    if (!launched.app)
+        return launched.exitCode;
+    return QApplication::exec();
+}
+
+VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, LaunchSteps steps)
+{
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setDesktopFileName(OpenURLChannel::applicationID);
     if (!QDBusConnection::sessionBus().isConnected())
         workWithoutSessionBus();
 
-    VoskDodora2App app;
+    auto app = std::make_unique<VoskDodora2App>();
     const QStringList links = linkArguments(QApplication::arguments());
-    if (handedOverToRunningInstance(app.m_links, links))
-        return 0;
+    if (handedOverToRunningInstance(app->m_links, links))
+        return {nullptr, 0};
     // Before anything can start a process: a quit, also by a signal, ends them all.
     ShellSessions::installQuitHandling(application);
-    if (!app.m_delegate.launch(LaunchSteps::standard()))
-        return 1;
+    if (!app->m_delegate.launch(std::move(steps)))
+        return {nullptr, 1};
     // The windows still open when the app quits come back at the next launch.
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { OpenWindows::saveCurrent(); });
-    app.reopenWindows();
-    app.routeLinks();
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &app->m_delegate, [] { OpenWindows::saveCurrent(); });
+    app->reopenWindows();
+    app->routeLinks();
     for (const QString& link : links.mid(0, 1))
-        app.m_links.open(QUrl(link, QUrl::StrictMode));
-    return QApplication::exec();
+        app->m_links.open(QUrl(link, QUrl::StrictMode));
+    return {std::move(app), 0};
 }
 
 VoskDodora2App::VoskDodora2App() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppShell/LaunchSteps.h"
 #include "AppShell/OpenURLChannel.h"
 #include "AppShell/OpenWindows.h"
 #include "AppShell/VoskAppDelegate.h"
@@ -8,6 +9,8 @@
 
 #include <memory>
 #include <vector>
+
+class QApplication;
 
 namespace duzudevi {
 class ProjectsManager;
@@ -23,6 +26,18 @@ class VoskDodora2App {
 public:
     // The program entry; the process's exit code.
     static int main(int argc, char** argv);
+
+    // What a launch left: the running application, or none when the process
+    // ends at once with the exit code (a second start handed its link over,
+    // or a folder could not be made).
+    struct Launched {
+        std::unique_ptr<VoskDodora2App> app;
+        int exitCode = 0;
+    };
+    // The launch main runs on the application object it made, with the
+    // standard steps; the screen tests run it on theirs, the steps the only
+    // thing they may change.
+    static Launched launch(QApplication& application, LaunchSteps steps);
 
     VoskDodora2App();
     ~VoskDodora2App();

@@ -7,6 +7,7 @@
 #include "Support/DesktopEntryKeys.h"
 #include "Support/InstalledApplication.h"
 #include "Support/PrivateSessionBus.h"
+#include "Support/XvfbDisplay.h"
 
 #include <QDBusConnectionInterface>
 #include <QJsonArray>
@@ -15,7 +16,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -27,82 +27,12 @@ using vosk::testing::applicationProcessEnvironment;
 using vosk::testing::desktopEntryKeys;
 using vosk::testing::InstalledApplication;
 using vosk::testing::PrivateSessionBus;
+using vosk::testing::XvfbDisplay;
 
 namespace {
 
 constexpr QSize screenSize{1440, 900};
 const QString userDefaultsFile = QStringLiteral("Tarnwick/Tarnwick.json");
-
-// An X server of the test's own, without a window manager, or why there is none.
-class XvfbDisplay {
-public:
-    XvfbDisplay()
-    {
-        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (server.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) {
-            m_unavailableReason = QStringLiteral("Xvfb or xwininfo is not installed (scripts/setup installs xvfb and x11-utils)");
-            return;
-        }
-        // The server picks a free display and writes its number to standard output.
-        const QString screen = QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height());
-        m_server.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_server.waitForStarted() || !waitUntil([this] { return m_server.canReadLine(); })) {
-            m_unavailableReason = QStringLiteral("Xvfb did not start: ") + QString::fromUtf8(m_server.readAllStandardError());
-            return;
-        }
-        m_name = u':' + QString::fromUtf8(m_server.readLine()).trimmed();
-    }
-
-    ~XvfbDisplay()
-    {
-        m_server.terminate();
-        m_server.waitForFinished();
-    }
-
-    const QString& unavailableReason() const { return m_unavailableReason; }
-    // ":N", for DISPLAY.
-    const QString& name() const { return m_name; }
-
-    // The application's shown top-level window: its id and frame, once one
-    // of the application's class is mapped.
-    std::optional<std::pair<QString, QRect>> applicationWindow() const
-    {
-        static const QRegularExpression line(QStringLiteral(R"((0x[0-9a-f]+) "Tarnwick": \("Tarnwick" "Tarnwick"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))"));
-        const QRegularExpressionMatch found = line.match(xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")}));
-        if (!found.hasMatch())
-            return std::nullopt;
-        const QString id = found.captured(1);
-        if (!xwininfo({QStringLiteral("-id"), id}).contains(QStringLiteral("Map State: IsViewable")))
-            return std::nullopt;
-        return std::pair{id, QRect(found.captured(4).toInt(), found.captured(5).toInt(), found.captured(2).toInt(), found.captured(3).toInt())};
-    }
-
-    // The window's WM_CLASS: its instance and its class.
-    QStringList windowClass(const QString& id) const
-    {
-        static const QRegularExpression value(QStringLiteral("\"([^\"]*)\""));
-        QStringList names;
-        for (const QRegularExpressionMatch& name : value.globalMatch(tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")})))
-            names.append(name.captured(1));
-        return names;
-    }
-
-private:
-    QString xwininfo(const QStringList& arguments) const { return tool(QStringLiteral("xwininfo"), arguments); }
-
-    QString tool(const QString& program, const QStringList& arguments) const
-    {
-        QProcess tool;
-        tool.start(program, QStringList{QStringLiteral("-display"), m_name} + arguments);
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput());
-    }
-
-    QProcess m_server;
-    QString m_name;
-    QString m_unavailableReason;
-};
 
 // The application as the desktop starts it on an X display, with its data
 // and settings in temporary folders and the test's own session bus.
@@ -163,7 +93,7 @@ protected:
 
     QJsonObject userDefaults() const { return QJsonDocument::fromJson(config.readFile(userDefaultsFile)).object(); }
 
-    XvfbDisplay display;
+    XvfbDisplay display{screenSize};
     PrivateSessionBus bus;
     testsupport::TemporaryFolder data;
     testsupport::TemporaryFolder config;

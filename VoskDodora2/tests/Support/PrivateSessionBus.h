@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RunTask.h"
+#include "ScopedHangGuard.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <chrono>
 
 namespace vosk::testing {
 
@@ -82,15 +84,22 @@ private:
             return;
         }
         m_process.start(daemon, configuration + QStringList{QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-        // The address is the first line that names one; a warning may come before it.
-        const bool started = m_process.waitForStarted() && testsupport::waitUntil([this] {
+        // The address is the first line that names one; a warning may come
+        // before it. Read without an event loop, so that a test program can
+        // start its bus before its application object.
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::hangLimit;
+        bool started = m_process.waitForStarted();
+        while (started && m_address.isEmpty()) {
             while (m_address.isEmpty() && m_process.canReadLine()) {
                 const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
                 if (line.startsWith(QStringLiteral("unix:")))
                     m_address = line;
             }
-            return !m_address.isEmpty();
-        });
+            if (m_address.isEmpty() && (m_process.state() != QProcess::Running || std::chrono::steady_clock::now() >= deadline))
+                started = false;
+            else if (m_address.isEmpty())
+                m_process.waitForReadyRead(100);
+        }
         if (!started)
             m_unavailableReason = QStringLiteral("dbus-daemon did not start: ") + QString::fromUtf8(m_process.readAll());
     }

@@ -1,0 +1,193 @@
+#include "Screens/ScreenSession.h"
+
+#include "AppShell/AppDirectories.h"
+#include "Backend/BackendConfiguration.h"
+#include "Backend/VoskSessionStore.h"
+#include "Notifications/CompletionNotificationController.h"
+#include "Screens/WidgetDriving.h"
+
+#include "ChatGPTAuth/AIProviderSettings.h"
+#include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
+#include "Keychain/KeychainManager.h"
+#include "Settings/UserDefaults.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QThreadPool>
+
+#include <chrono>
+#include <thread>
+
+namespace vosk::screens {
+
+ScreenSession::ScreenSession(Options options)
+{
+    // Everything the application keeps lies in the session's home folder.
+    setEnvironment("HOME", m_home.path().toUtf8());
+    for (const auto& [name, folder] : {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
+                                       std::pair{"XDG_CACHE_HOME", "cache"}, std::pair{"XDG_STATE_HOME", "state"}})
+        setEnvironment(name, m_home.makeFolder(QString::fromLatin1(folder)).toUtf8());
+    // The settings go where the program keeps them, not to the test run's file.
+    setEnvironment(duzudevi::UserDefaults::pathVariable, std::nullopt);
+    duzudevi::UserDefaults::setSharedForTesting(nullptr);
+    m_previousKeychain = duzudevi::KeychainManager::shared().setBackend(m_keychain);
+
+    BackendConfiguration backend = BackendConfiguration::fromBuild();
+    backend.baseURLText = m_backend.baseURL().toString();
+    setBackendConfiguration(backend);
+    duzudevi::ChatGPTAuthConfiguration openAI = duzudevi::ChatGPTAuth::configuration();
+    openAI.openAIAPIOrigin = m_modelServer.baseURL(QString());
+    duzudevi::ChatGPTAuth::setConfiguration(openAI);
+    // The provider a person chose in the settings, with their own key.
+    duzudevi::AIProviderSettings::setSelectedProvider(duzudevi::AIProvider::openAI);
+    duzudevi::AIProviderSettings::setSelectedOpenAIAuthMode(duzudevi::OpenAIAuthMode::apiKey);
+    duzudevi::AIProviderSettings::saveAPIKey(apiKey, duzudevi::AIProvider::openAI);
+    if (options.signedIn)
+        signIn();
+    if (options.prepare)
+        options.prepare(*this);
+
+    VoskDodora2App::Launched launched = VoskDodora2App::launch(*qApp, launchSteps());
+    if (!launched.app) {
+        m_failure = QStringLiteral("the launch ended with exit code %1").arg(launched.exitCode);
+        return;
+    }
+    m_app = std::move(launched.app);
+    if (!waitUntil([] { return !shownWindows().isEmpty(); }))
+        m_failure = QStringLiteral("no window of the application was shown");
+}
+
+namespace {
+
+// Runs the event loop until it has stood idle for a while, so that work the
+// app queued (a backend fetch) ends while its servers still answer. A queued
+// call left behind would be destroyed with the application object, and one
+// whose destruction settles a watched future hangs that destruction.
+void settle()
+{
+    using namespace std::chrono_literals;
+    auto idleSince = std::chrono::steady_clock::now();
+    const auto deadline = idleSince + screenWait;
+    while (std::chrono::steady_clock::now() < deadline && std::chrono::steady_clock::now() - idleSince < 200ms) {
+        if (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents))
+            idleSince = std::chrono::steady_clock::now();
+        else
+            std::this_thread::sleep_for(5ms);
+    }
+}
+
+} // namespace
+
+ScreenSession::~ScreenSession()
+{
+    m_app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    CompletionNotificationController::shared().stopForTesting();
+    QThreadPool::globalInstance()->waitForDone();
+    duzudevi::KeychainManager::shared().setBackend(m_previousKeychain);
+    duzudevi::UserDefaults::setSharedForTesting(nullptr);
+    for (const auto& [name, value] : m_previousEnvironment) {
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
+}
+
+QString ScreenSession::dataFolder() const
+{
+    return m_home.filePath(QStringLiteral("data"));
+}
+
+QString ScreenSession::configFolder() const
+{
+    return m_home.filePath(QStringLiteral("config"));
+}
+
+QString ScreenSession::appFolder() const
+{
+    return QDir(dataFolder()).filePath(AppDirectories::appFolderName);
+}
+
+QString ScreenSession::makeProjectFolder(const QString& name) const
+{
+    const QString folder = QDir(appFolder()).filePath(AppDirectories::userProjects.name + u'/' + name);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString ScreenSession::chatsFolder() const
+{
+    return QDir(appFolder()).filePath(AppDirectories::chats.name);
+}
+
+duzudevi::AIProviderRequestFormat ScreenSession::requestFormat() const
+{
+    using namespace duzudevi::AIProviderSettings;
+    return duzudevi::AIProviderSettings::requestFormat(selectedModel(duzudevi::AIProvider::openAI), duzudevi::AIProvider::openAI);
+}
+
+void ScreenSession::scriptAnswer(const QList<testsupport::ServerSentEvent>& events)
+{
+    m_modelServer.script(testsupport::FakeModelServer::route(requestFormat()),
+                         testsupport::ScriptedAnswer::whole(200, testsupport::FakeModelServer::eventStreamBody(events),
+                                                            testsupport::ScriptedAnswer::eventStreamHeaders()));
+}
+
+void ScreenSession::scriptTextAnswer(const QString& text)
+{
+    scriptAnswer(testsupport::FakeModelServer::textAnswerEvents(requestFormat(), text));
+}
+
+void ScreenSession::scriptToolCall(const QString& callID, const QString& toolName, const QByteArray& arguments)
+{
+    scriptAnswer(testsupport::FakeModelServer::toolCallAnswerEvents(requestFormat(), callID, toolName, arguments));
+}
+
+QList<testsupport::HttpRequest> ScreenSession::modelRequests() const
+{
+    return m_modelServer.requests(testsupport::FakeModelServer::route(requestFormat()));
+}
+
+QJsonObject ScreenSession::storedSettings() const
+{
+    QFile file(QDir(configFolder()).filePath(QStringLiteral("Tarnwick/Tarnwick.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void ScreenSession::setEnvironment(const char* name, const std::optional<QByteArray>& value)
+{
+    if (!m_previousEnvironment.contains(name))
+        m_previousEnvironment[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
+// A session the backend issued, stored as the application stores a sign-in.
+void ScreenSession::signIn()
+{
+    using namespace VoskAuth::SessionStore;
+    const testsupport::FakeVoskBackend::Tokens tokens = m_backend.issueTokens();
+    m_keychain->putItem(keychainService, accessTokenKey, tokens.accessToken.toUtf8());
+    m_keychain->putItem(keychainService, refreshTokenKey, tokens.refreshToken.toUtf8());
+    const std::shared_ptr<duzudevi::UserDefaults> settings = duzudevi::UserDefaults::shared();
+    settings->setValue(expiresAtKey, duzudevi::Date::now().addingSeconds(3600).secondsSinceReference());
+    settings->setValue(accountKey, accountJson);
+}
+
+LaunchSteps ScreenSession::launchSteps()
+{
+    LaunchSteps steps = LaunchSteps::standard();
+    // The machine the tests run on is not theirs to keep awake.
+    steps.installSleepInhibitor = [] {};
+    return steps;
+}
+
+} // namespace vosk::screens
