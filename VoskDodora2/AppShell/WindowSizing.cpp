@@ -161,4 +161,9 @@ void WindowSizing::deliverOwedResize()
         m_onResized();
 }
 
+WindowResizeAnimation* WindowSizing::animation() const
+{
+    return m_animation;
+}
+
 } // namespace vosk

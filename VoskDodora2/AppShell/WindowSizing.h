@@ -34,7 +34,7 @@ public:
     // Full screen is not offered while the welcome screen shows.
     bool allowsFullScreen() const { return m_allowsFullScreen; }
     // The running resize, or none; tests step it by hand.
-    WindowResizeAnimation* animation() const { return m_animation; }
+    WindowResizeAnimation* animation() const;
 
     // Sizes the window for the current wish when it is not yet.
     void decide();

@@ -115,6 +115,21 @@ ChatPromptSendTransitionCoordinator::State ChatPromptSendTransitionCoordinator::
     return m_isSending ? State::sending : State::idle;
 }
 
+QTextEdit* ChatPromptSendTransitionCoordinator::sourceTextView() const
+{
+    return m_sourceTextView;
+}
+
+FlightLabel* ChatPromptSendTransitionCoordinator::transferLabel() const
+{
+    return m_transferLabel;
+}
+
+FlightOutline* ChatPromptSendTransitionCoordinator::transferBubbleView() const
+{
+    return m_transferBubbleView;
+}
+
 bool ChatPromptSendTransitionCoordinator::isUsableDestination(const QRectF& frame)
 {
     return std::isfinite(frame.x()) && std::isfinite(frame.y()) && frame.width() > smallestDestinationWidth

@@ -109,7 +109,7 @@ public:
     void reset();
 
     // The composer's text view, which the copy lifts off.
-    QTextEdit* sourceTextView() const { return m_sourceTextView; }
+    QTextEdit* sourceTextView() const;
     void setSourceTextView(QTextEdit* textView);
     // Forgets the text view only if it is the one registered.
     void clearSourceTextView(QTextEdit* textView);
@@ -126,8 +126,8 @@ public:
     SteerSendFlight* steerFlight() const { return m_steerFlight; }
 
     State state() const;
-    FlightLabel* transferLabel() const { return m_transferLabel; }
-    FlightOutline* transferBubbleView() const { return m_transferBubbleView; }
+    FlightLabel* transferLabel() const;
+    FlightOutline* transferBubbleView() const;
     QRectF latestDestinationFrame() const { return m_latestDestinationFrame; }
     QRectF flightDestinationFrame() const { return m_flightDestinationFrame; }
 

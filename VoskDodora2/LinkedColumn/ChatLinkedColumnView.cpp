@@ -123,4 +123,14 @@ void ChatLinkedColumnView::showOpenInFiles()
     NavigationItem::of(m_fileView)->setTrailing(shows ? QList<QWidget*>{m_openInFilesButton} : QList<QWidget*>{});
 }
 
+VoskToolbarIconButton* ChatLinkedColumnView::closeButton() const
+{
+    return m_closeButton;
+}
+
+OpenInFilesButton* ChatLinkedColumnView::openInFilesButton() const
+{
+    return m_openInFilesButton;
+}
+
 } // namespace vosk

@@ -50,9 +50,9 @@ public:
     ProjectFileDetailView* fileView() const;
     ArtifactsView* artifactsView() const;
     // The artifacts list's Close; null for a file, whose view brings its own.
-    VoskToolbarIconButton* closeButton() const { return m_closeButton; }
+    VoskToolbarIconButton* closeButton() const;
     // Null while not offered.
-    OpenInFilesButton* openInFilesButton() const { return m_openInFilesButton; }
+    OpenInFilesButton* openInFilesButton() const;
 
 private:
     void buildStack();
