@@ -391,3 +391,56 @@ TEST_F(ChatViewTests, AnotherChatStartsItsPagingOverAndResetsTheFlight) {
 
 } // namespace
 } // namespace vosk::testing
+
+namespace vosk::testing {
+namespace {
+
+// Distinct colours in a region of an image.
+int coloursIn(const QImage &image, const QRect &region) {
+  QSet<QRgb> colours;
+  for (int y = region.top(); y <= region.bottom(); ++y) {
+    for (int x = region.left(); x <= region.right(); ++x)
+      colours.insert(image.pixel(x, y));
+  }
+  return int(colours.size());
+}
+
+TEST_F(ChatViewTests,
+       OnScreenTheErrorBannerIsRedAndAHiddenPromptBubbleLeavesItsPlaceEmpty) {
+  fill(2);
+  open();
+  chat->append(
+      ConversationEntry::userPrompt(QStringLiteral("Paint the fence"), now()));
+  model->setTurnError(
+      duzudevi::VidivError::serviceError(QStringLiteral("Overloaded")));
+  time.advance(1s);
+
+  QWidget *banner = view->errorBanner();
+  ASSERT_TRUE(banner && banner->isVisible());
+  QImage screen = view->grab().toImage();
+  const QPoint inBanner =
+      banner->mapTo(view.get(), QPoint(TranscriptErrorBanner::paddingX / 2,
+                                       banner->height() / 2));
+  const QColor tint = screen.pixelColor(inBanner);
+  EXPECT_GT(tint.red(), tint.green() + 10) << "glass tinted red";
+  EXPECT_GT(tint.red(), tint.blue() + 10);
+
+  UserPromptBubble *bubble = view->bubbleAt(2)->promptBubble();
+  ASSERT_TRUE(bubble);
+  const QRect frame = bubble->bubbleFrame().toRect().translated(
+      -view->mapTo(view->window(), QPoint()));
+  EXPECT_GT(coloursIn(screen, frame), 2) << "outline and text";
+
+  TranscriptFlightState flight;
+  flight.hiddenEntryIndex = 2;
+  view->setFlightState(flight);
+  screen = view->grab().toImage();
+  EXPECT_EQ(coloursIn(screen, frame.adjusted(2, 2, -2, -2)), 1)
+      << "nothing of the bubble is drawn";
+  EXPECT_EQ(bubble->bubbleFrame().toRect().translated(
+                -view->mapTo(view->window(), QPoint())),
+            frame);
+}
+
+} // namespace
+} // namespace vosk::testing
