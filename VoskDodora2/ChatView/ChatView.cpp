@@ -243,6 +243,8 @@ void ChatView::setViewModel(ChatViewModel* viewModel)
     if (!m_options.hideInputBar && m_options.makeComposerBar && m_viewModel) {
         m_composerBar = m_options.makeComposerBar(*m_viewModel, this);
         m_layout->addWidget(m_composerBar);
+        if (isVisible())
+            m_composerBar->show();
     }
     m_wasProcessing = m_viewModel && m_viewModel->isProcessing();
     if (m_appeared) {
@@ -269,6 +271,11 @@ void ChatView::wrapTranscript()
     }
     m_transcript = m_options.wrapContent(m_chat ? m_chat->id() : QString(), m_area, this);
     m_layout->insertWidget(0, m_transcript, 1);
+    // Taken out of the old wrapper the transcript was hidden, and a wrapper
+    // made for a screen on view starts hidden.
+    m_area->show();
+    if (isVisible())
+        m_transcript->show();
     if (old && old != m_area && old != m_transcript)
         old->deleteLater();
 }
@@ -558,8 +565,10 @@ void ChatView::syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype in
         m_entryRows.erase(found);
         EntryRow rebuilt;
         buildEntryRow(snapshot, index, rebuilt);
-        if (position >= 0)
+        if (position >= 0) {
             m_rowsLayout->insertWidget(position, rebuilt.widget);
+            rebuilt.widget->show();
+        }
         m_entryRows.emplace(index, std::move(rebuilt));
         followStream(m_entryRows.at(index), index);
         return;

@@ -11,6 +11,7 @@
 #include "Transcript/AgentActivityView.h"
 #include "Transcript/AssistantResponseView.h"
 #include "Transcript/ChatBubbleView.h"
+#include "Transcript/ColumnWidth.h"
 #include "Transcript/FormCardView.h"
 #include "Transcript/FormContinueButton.h"
 #include "Transcript/SteerBubble.h"
@@ -27,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -161,6 +163,7 @@ TEST_F(ChatViewTests, AnAppendedEntryAddsOneRowAndAChangedEntryRebuildsOnlyItsRo
         EXPECT_EQ(view->rowWidget(TranscriptMarkers::entry(index)), widget) << index;
 
     chat->completeFormCard(QStringLiteral("colour"), QStringLiteral("Blue"));
+    EXPECT_TRUE(view->rowWidget(TranscriptMarkers::entry(12))->isVisible());
     for (const auto& [index, widget] : before) {
         if (index == 12)
             EXPECT_NE(view->rowWidget(TranscriptMarkers::entry(index)), widget);
@@ -442,6 +445,50 @@ TEST_F(ChatViewTests, ATurnThatEndsWithoutAnAnswerLeavesTheClosingLoadingAnimati
     EXPECT_EQ(kinds(), (std::vector{Kind::closingLoading, Kind::bottom}));
     model->setTurnError(duzudevi::VidivError::serviceError(QStringLiteral("Stopped")));
     EXPECT_EQ(kinds(), (std::vector{Kind::closingLoading, Kind::error, Kind::bottom}));
+}
+
+} // namespace
+} // namespace vosk::testing
+
+namespace vosk::testing {
+namespace {
+
+TEST_F(ChatViewTests, TheTranscriptIsWrappedForItsChatAndAgainForAnother)
+{
+    fill(3);
+    QStringList wrappedFor;
+    ChatView::Options options;
+    options.wrapContent = [&](const QString& chatID, QWidget* content, QWidget* parent) {
+        wrappedFor.append(chatID);
+        auto* wrapper = new QWidget(parent);
+        auto* layout = new QVBoxLayout(wrapper);
+        layout->addWidget(content);
+        return wrapper;
+    };
+    open(options);
+    EXPECT_EQ(wrappedFor, QStringList{chat->id()});
+    EXPECT_TRUE(view->scrollArea()->isVisible());
+
+    auto other = duzudevi::ChatStore::shared().createThread(std::nullopt, QStringLiteral("Other"));
+    ChatViewModel otherModel(other);
+    view->setViewModel(&otherModel);
+    EXPECT_EQ(wrappedFor, (QStringList{chat->id(), other->id()}));
+    EXPECT_TRUE(view->scrollArea()->isVisible());
+    view.reset();
+}
+
+TEST_F(ChatViewTests, InAWideWindowTheRowsKeepToTheReadableColumnWhileTheScrollBarStaysAtTheEdge)
+{
+    fill(30);
+    open();
+    view->resize(1200, 500);
+    time.advance(100ms);
+    QWidget* row = view->rowWidget(TranscriptMarkers::entry(29));
+    ASSERT_TRUE(row);
+    EXPECT_LE(row->width(), readableColumnWidth);
+    const QPoint centre = row->mapTo(view.get(), row->rect().center());
+    EXPECT_NEAR(centre.x(), view->scrollArea()->viewport()->width() / 2, 2);
+    EXPECT_EQ(view->scrollArea()->geometry().right(), view->width() - 1);
 }
 
 } // namespace
