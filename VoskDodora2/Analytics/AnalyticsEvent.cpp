@@ -127,6 +127,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("agent_run_opened");
     case AnalyticsEvent::chatHandoffOpened:
         return QStringLiteral("chat_handoff_opened");
+    case AnalyticsEvent::firstPromptScreenViewed:
+        return QStringLiteral("first_prompt_screen_viewed");
     }
     return {};
 }

@@ -67,6 +67,7 @@ enum class AnalyticsEvent {
     accountWebOpened,
     agentRunOpened,
     chatHandoffOpened,
+    firstPromptScreenViewed,
 };
 
 QString wireName(AnalyticsEvent event);

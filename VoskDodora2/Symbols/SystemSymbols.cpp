@@ -2,6 +2,7 @@
 
 #include "Symbols/SymbolIconEngine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -236,6 +237,10 @@ bool registerIconTheme()
         const bool loaded = QResource::registerResource(file, themeRoot);
         if (!loaded)
             qWarning("The icon theme %s could not be read; symbols show placeholders", qPrintable(file));
+        // Qt's list of resources goes at exit without the roots in it: the
+        // theme is let go with the application, so nothing is left behind.
+        else if (QCoreApplication::instance())
+            qAddPostRoutine([] { QResource::unregisterResource(iconThemeFile(), themeRoot); });
         return loaded;
     }();
     return registered;
