@@ -34,8 +34,8 @@ std::vector<ConversationEntry> conversation(int count)
     return history;
 }
 
-struct Snapshot : ChatTranscriptSnapshot {
-    explicit Snapshot(const std::vector<ConversationEntry>& entries)
+struct ChatState : ChatTranscriptSnapshot {
+    explicit ChatState(const std::vector<ConversationEntry>& entries)
     {
         history = &entries;
         now = Date::fromSecondsSinceReference(2000);
@@ -103,8 +103,8 @@ TEST(TranscriptPagingTests, MarkersNameTheRowsAsTheScrollRulesKnowThem)
 TEST(ChatTranscriptSnapshotTests, RowsFollowTheStateInTheirOrder)
 {
     const auto history = conversation(12);
-    const auto rowsOf = [&](const std::function<void(Snapshot&)>& set) {
-        Snapshot snapshot(history);
+    const auto rowsOf = [&](const std::function<void(ChatState&)>& set) {
+        ChatState snapshot(history);
         snapshot.paging.appeared(12);
         set(snapshot);
         return snapshot.rows();
@@ -115,28 +115,28 @@ TEST(ChatTranscriptSnapshotTests, RowsFollowTheStateInTheirOrder)
         return rows;
     };
 
-    EXPECT_EQ(rowsOf([](Snapshot&) {}), with(entryRows(2, 12), {{Kind::bottom}}));
+    EXPECT_EQ(rowsOf([](ChatState&) {}), with(entryRows(2, 12), {{Kind::bottom}}));
     // A flying prompt gets its row and an empty stage below it.
-    EXPECT_EQ(rowsOf([](Snapshot& s) { s.pendingAt(12); }),
+    EXPECT_EQ(rowsOf([](ChatState& s) { s.pendingAt(12); }),
               with(entryRows(2, 13), {{Kind::pendingResponseStage}, {Kind::bottom}}));
     // A reply awaited without a slot: the live activity follows the last row.
-    EXPECT_EQ(rowsOf([](Snapshot& s) { s.isProcessing = true; }),
+    EXPECT_EQ(rowsOf([](ChatState& s) { s.isProcessing = true; }),
               with(entryRows(2, 12), {{Kind::agentActivity}, {Kind::bottom}}));
     // The answer streams past the history: one row more, no activity.
-    EXPECT_EQ(rowsOf([](Snapshot& s) {
+    EXPECT_EQ(rowsOf([](ChatState& s) {
                   s.isProcessing = true;
                   s.responseSlot = ChatResponseStream::Slot{12, false};
               }),
               with(entryRows(2, 13), {{Kind::bottom}}));
     // Steers wait below the activity; an error closes the rows after the loading
     // animation.
-    EXPECT_EQ(rowsOf([](Snapshot& s) {
+    EXPECT_EQ(rowsOf([](ChatState& s) {
                   s.isProcessing = true;
                   s.pendingSteers = {ChatSteer{QUuid::createUuid(), QStringLiteral("faster"), start}};
                   s.hasTurnError = true;
               }),
               with(entryRows(2, 12), {{Kind::agentActivity}, {Kind::waitingSteers}, {Kind::error}, {Kind::bottom}}));
-    EXPECT_EQ(rowsOf([](Snapshot& s) {
+    EXPECT_EQ(rowsOf([](ChatState& s) {
                   s.isLoadingPlaybackRunning = true;
                   s.loadingTurnStartIndex = 12;
                   s.hasTurnError = true;
@@ -147,7 +147,7 @@ TEST(ChatTranscriptSnapshotTests, RowsFollowTheStateInTheirOrder)
 TEST(ChatTranscriptSnapshotTests, TheClosingLoadingAnimationWaitsForNoAnswerOfTheTurn)
 {
     const auto history = conversation(4); // the last answer sits at 3
-    Snapshot snapshot(history);
+    ChatState snapshot(history);
     snapshot.isLoadingPlaybackRunning = true;
     snapshot.loadingTurnStartIndex = 3;
     EXPECT_FALSE(snapshot.showsClosingLoading()); // the turn's answer arrived
@@ -162,42 +162,42 @@ TEST(ChatTranscriptSnapshotTests, DerivedFlagsOfTheSlotThePendingPromptAndTheWor
     auto history = conversation(4);
     struct Case {
         const char* name;
-        std::function<void(Snapshot&)> set;
+        std::function<void(ChatState&)> set;
         bool slotCurrent, awaiting, liveWork, promptNewest;
     };
     const duzudevi::ResumableChatRequest paused;
     const Case cases[] = {
-        {"idle", [](Snapshot&) {}, false, false, false, false},
-        {"processing", [](Snapshot& s) { s.isProcessing = true; }, false, true, true, false},
-        {"compacting", [](Snapshot& s) { s.isCompacting = true; }, false, true, true, false},
-        {"paused", [&](Snapshot& s) { s.resumableRequest = &paused; }, false, true, false, false},
+        {"idle", [](ChatState&) {}, false, false, false, false},
+        {"processing", [](ChatState& s) { s.isProcessing = true; }, false, true, true, false},
+        {"compacting", [](ChatState& s) { s.isCompacting = true; }, false, true, true, false},
+        {"paused", [&](ChatState& s) { s.resumableRequest = &paused; }, false, true, false, false},
         {"slot past the end",
-         [](Snapshot& s) {
+         [](ChatState& s) {
              s.isProcessing = true;
              s.responseSlot = ChatResponseStream::Slot{4, false};
          },
          true, false, true, false},
         {"complete slot on the last answer",
-         [](Snapshot& s) {
+         [](ChatState& s) {
              s.responseSlot = ChatResponseStream::Slot{3, true};
          },
          true, false, false, false},
         {"incomplete slot on the last answer",
-         [](Snapshot& s) {
+         [](ChatState& s) {
              s.responseSlot = ChatResponseStream::Slot{3, false};
          },
          false, false, false, false},
         {"pending prompt at the end",
-         [](Snapshot& s) {
+         [](ChatState& s) {
              s.pendingAt(4);
              s.isProcessing = true;
              s.responseSlot = ChatResponseStream::Slot{4, false};
          },
          false, false, false, true},
-        {"pending prompt elsewhere", [](Snapshot& s) { s.pendingAt(3); }, false, false, false, false},
+        {"pending prompt elsewhere", [](ChatState& s) { s.pendingAt(3); }, false, false, false, false},
     };
     for (const Case& c : cases) {
-        Snapshot snapshot(history);
+        ChatState snapshot(history);
         c.set(snapshot);
         EXPECT_EQ(snapshot.isResponseSlotCurrent(), c.slotCurrent) << c.name;
         EXPECT_EQ(snapshot.isAwaitingResponse(), c.awaiting) << c.name;
@@ -205,7 +205,7 @@ TEST(ChatTranscriptSnapshotTests, DerivedFlagsOfTheSlotThePendingPromptAndTheWor
         EXPECT_EQ(snapshot.isPromptNewest(), c.promptNewest) << c.name;
     }
     history.push_back(prompt());
-    Snapshot snapshot(history);
+    ChatState snapshot(history);
     EXPECT_TRUE(snapshot.isPromptNewest());
     EXPECT_EQ(snapshot.lastAgentResponseIndex(), 3);
     EXPECT_EQ(snapshot.currentTurnResponseIndex(), std::nullopt);
@@ -214,7 +214,7 @@ TEST(ChatTranscriptSnapshotTests, DerivedFlagsOfTheSlotThePendingPromptAndTheWor
 TEST(ChatTranscriptSnapshotTests, TheProvisionalRowsAreThePendingPromptOrAnEmptyAnswer)
 {
     const auto history = conversation(2);
-    Snapshot snapshot(history);
+    ChatState snapshot(history);
     snapshot.pendingAt(2);
     const ConversationEntry pending = snapshot.entryAt(2);
     ASSERT_TRUE(pending.as<ConversationEntry::UserPrompt>());
@@ -234,7 +234,7 @@ TEST(ChatTranscriptSnapshotTests, TimersAndWorkedDurations)
 {
     const auto history
         = std::vector{prompt(), answer(std::vector{duzudevi::AgentLoopSegment{start, start.addingSeconds(25)}})};
-    Snapshot snapshot(history);
+    ChatState snapshot(history);
     EXPECT_EQ(snapshot.timerState(), std::nullopt);
     EXPECT_EQ(snapshot.settledWorkedDuration(history[1], 1), 25.0);
     EXPECT_EQ(snapshot.settledWorkedDuration(history[1], 0), std::nullopt);
@@ -260,7 +260,7 @@ TEST(ChatTranscriptSnapshotTests, TimersAndWorkedDurations)
 TEST(ChatTranscriptSnapshotTests, TheScreenPlaybackGoesToTheCurrentTurnsAnswerOnlyOnceItStartedThere)
 {
     const auto history = conversation(4);
-    Snapshot snapshot(history);
+    ChatState snapshot(history);
     snapshot.loadingTurnStartIndex = 2;
     EXPECT_TRUE(snapshot.bubbleLoading(history[3], 3).usesScreenPlayback);
     EXPECT_FALSE(snapshot.bubbleLoading(history[1], 1).usesScreenPlayback);
@@ -271,7 +271,7 @@ TEST(ChatTranscriptSnapshotTests, TheScreenPlaybackGoesToTheCurrentTurnsAnswerOn
 TEST(ChatTranscriptSnapshotTests, SteersIdeasAndFormCards)
 {
     const std::vector<ConversationEntry> empty;
-    Snapshot idle(empty);
+    ChatState idle(empty);
     EXPECT_FALSE(idle.showsIdeas());
     idle.showsIdeasWhenEmpty = true;
     EXPECT_TRUE(idle.showsIdeas());
@@ -280,7 +280,7 @@ TEST(ChatTranscriptSnapshotTests, SteersIdeasAndFormCards)
 
     const auto history = std::vector{prompt(), card(QStringLiteral("a"), false), card(QStringLiteral("b"), false),
                                      card(QStringLiteral("c"), true)};
-    Snapshot snapshot(history);
+    ChatState snapshot(history);
     EXPECT_FALSE(snapshot.isLatestOpenFormCard(1));
     EXPECT_TRUE(snapshot.isLatestOpenFormCard(2));
     EXPECT_FALSE(snapshot.isLatestOpenFormCard(3));
@@ -300,7 +300,7 @@ TEST(ChatTranscriptSnapshotTests, SteersIdeasAndFormCards)
 TEST(ChatTranscriptSnapshotTests, StageHeightsLeaveRoomForThePromptTheSteersAndTheHeadlines)
 {
     const std::vector<ConversationEntry> history;
-    Snapshot snapshot(history);
+    ChatState snapshot(history);
     EXPECT_EQ(ChatTranscriptSnapshot::userTurnHeight(60, 40, 20), 60);
     EXPECT_EQ(ChatTranscriptSnapshot::userTurnHeight(0, 40, 20), 40);
     EXPECT_EQ(ChatTranscriptSnapshot::userTurnHeight(0, std::nullopt, 20), 40);
@@ -316,30 +316,30 @@ TEST(ChatTranscriptSnapshotTests, SizeChangesAnchorAtTheBottomOnlyWithNothingOnS
     const auto history = conversation(4);
     struct Case {
         const char* name;
-        std::function<void(Snapshot&)> set;
+        std::function<void(ChatState&)> set;
         bool settling, anchors;
     };
     const Case cases[] = {
-        {"idle", [](Snapshot&) {}, false, true},
-        {"settling", [](Snapshot&) {}, true, true},
-        {"hidden bubble", [](Snapshot& s) { s.flight.hiddenEntryIndex = 4; }, true, false},
-        {"pending prompt", [](Snapshot& s) { s.pendingAt(4); }, false, false},
-        {"awaiting", [](Snapshot& s) { s.isProcessing = true; }, false, false},
-        {"settling while awaiting", [](Snapshot& s) { s.isProcessing = true; }, true, true},
+        {"idle", [](ChatState&) {}, false, true},
+        {"settling", [](ChatState&) {}, true, true},
+        {"hidden bubble", [](ChatState& s) { s.flight.hiddenEntryIndex = 4; }, true, false},
+        {"pending prompt", [](ChatState& s) { s.pendingAt(4); }, false, false},
+        {"awaiting", [](ChatState& s) { s.isProcessing = true; }, false, false},
+        {"settling while awaiting", [](ChatState& s) { s.isProcessing = true; }, true, true},
         {"streaming",
-         [](Snapshot& s) {
+         [](ChatState& s) {
              s.isProcessing = true;
              s.responseSlot = ChatResponseStream::Slot{4, false};
          },
          true, false},
         {"finished slot",
-         [](Snapshot& s) {
+         [](ChatState& s) {
              s.responseSlot = ChatResponseStream::Slot{3, true};
          },
          false, false},
     };
     for (const Case& c : cases) {
-        Snapshot snapshot(history);
+        ChatState snapshot(history);
         c.set(snapshot);
         EXPECT_EQ(snapshot.anchorsSizeChangesAtBottom(c.settling), c.anchors) << c.name;
     }
