@@ -157,6 +157,11 @@ ChatView::~ChatView()
     m_scroll.reset();
 }
 
+ChatViewModel* ChatView::viewModel() const
+{
+    return m_viewModel;
+}
+
 duzudevi::Date ChatView::now() const
 {
     return m_environment.clock();

@@ -104,7 +104,7 @@ public:
     ChatView(ChatViewModel* viewModel, Options options, QWidget* parent = nullptr);
     ~ChatView() override;
 
-    ChatViewModel* viewModel() const { return m_viewModel; }
+    ChatViewModel* viewModel() const;
     // Another chat: the paging window and the flight start over and the
     // transcript settles at its end.
     void setViewModel(ChatViewModel* viewModel);
