@@ -4,6 +4,7 @@
 #include "AppShell/WindowCascade.h"
 #include "AppShell/WindowChats.h"
 #include "AppShell/WindowResizeAnimation.h"
+#include "AppShell/WindowRoot.h"
 #include "AppShell/WindowScenes.h"
 #include "AppShell/WindowSizing.h"
 #include "Home/ProjectListView.h"
@@ -13,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 
 namespace vosk {
@@ -24,14 +26,20 @@ SceneWindow::SceneWindow(duzudevi::ProjectsManager& projects, const QString& sce
                          AppCommands::Hooks commandHooks)
     : m_sceneID(WindowScenes::shared().attach(this, sceneID.isEmpty() ? std::nullopt : std::optional(sceneID)))
     , m_chatWindow(std::move(chatWindow))
-    , m_home(new ProjectListView(projects, m_sceneID, this))
+    , m_root(new WindowRoot(projects, m_sceneID, this))
+    , m_home(m_root->home())
     , m_commands(new AppCommands(menuBar(), MacUpdates::shared(), std::move(commandHooks)))
     , m_sizing(new WindowSizing(this))
 {
     setWindowTitle(QStringLiteral("Tarnwick"));
-    setCentralWidget(m_home);
+    setCentralWidget(m_root);
     placeOnItsScreen();
     restoreOpenChat();
+    if (const QString chatID = WindowChats::shared().openChats().value(m_sceneID); !chatID.isEmpty())
+        m_root->openChat(chatID);
+    connect(m_root, &WindowRoot::openChatChanged, this, &SceneWindow::openChatChanged);
+    connect(m_home, &ProjectListView::selectedProjectChanged, this, &SceneWindow::publishHomeCommands);
+    publishHomeCommands();
     m_sizing->setShowsWelcome(m_home->showsWelcome());
     connect(m_home, &ProjectListView::showsWelcomeChanged, m_sizing, &WindowSizing::setShowsWelcome);
 }
@@ -65,6 +73,31 @@ void SceneWindow::restoreOpenChat()
     WindowChats::shared().setOpenChat(m_sceneID, *chatID);
     if (m_chatWindow)
         m_chatWindow = ChatWindow{*chatID};
+}
+
+// The window remembers the chat it shows, so that it comes back to it.
+void SceneWindow::openChatChanged(const std::optional<QString>& chatID)
+{
+    WindowChats::shared().setOpenChat(m_sceneID, chatID.value_or(QString()));
+    AppWindows::saveState(chatID, openChatKey, m_sceneID);
+}
+
+// New Chat starts a chat in the chosen project; with none chosen it is off.
+void SceneWindow::publishHomeCommands()
+{
+    const std::optional<QString> projectID = m_home->selectedProjectID();
+    if (!projectID) {
+        m_commands->setHomeCommands(std::nullopt);
+        return;
+    }
+    HomeCommandActions home;
+    home.sceneID = m_sceneID;
+    QPointer<WindowRoot> root(m_root);
+    home.newChat = [root, projectID] {
+        if (root)
+            root->newChat(projectID);
+    };
+    m_commands->setHomeCommands(std::move(home));
 }
 
 void SceneWindow::closeEvent(QCloseEvent* event)

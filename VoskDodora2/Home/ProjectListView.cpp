@@ -49,6 +49,7 @@ ProjectListView::ProjectListView(duzudevi::ProjectsManager& projects, QString sc
     m_allowanceButton = new HomeAllowanceButton(*m_allowanceNote, this);
     reloadProjects();
     connect(&m_projects, &duzudevi::ProjectsManager::projectsChanged, this, &ProjectListView::reloadProjects);
+    connect(m_list, &QListWidget::currentItemChanged, this, &ProjectListView::selectedProjectChanged);
     connect(&DeepLinkRouter::shared(), &DeepLinkRouter::pendingProjectLinkChanged, this, &ProjectListView::actOnPendingLink);
     connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this, &ProjectListView::followAccount);
     actOnPendingLink();
@@ -124,6 +125,12 @@ void ProjectListView::actOnPendingLink()
 
 void ProjectListView::open(const ProjectDeepLink& link)
 {
+    // A chat's link shows the chat, in a project or not; its project is
+    // chosen in the list below it.
+    if (link.threadID)
+        emit chatRequested(*link.threadID);
+    if (link.threadID && !link.projectID)
+        return;
     const QString projectID = link.projectID.value_or(QString());
     for (int row = 0; row < m_list->count(); ++row) {
         if (m_list->item(row)->data(projectIDRole).toString() == projectID) {

@@ -44,6 +44,9 @@ public:
 
 signals:
     void showsWelcomeChanged(bool showsWelcome);
+    void selectedProjectChanged();
+    // A link or a notification tap for this window names a chat to show.
+    void chatRequested(const QString& chatID);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
