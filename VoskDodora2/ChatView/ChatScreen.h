@@ -34,6 +34,7 @@ public:
         std::optional<ChatFileLinkNavigation::Services> fileLinks;
     };
 
+    // The view model is there (not null).
     ChatScreen(std::shared_ptr<ChatViewModel> viewModel, Options options, ChatView::Environment environment = {},
                QWidget* parent = nullptr);
     ~ChatScreen() override;

@@ -1,5 +1,6 @@
 #include "AppShell/WindowRoot.h"
 
+#include "AppShell/AppState.h"
 #include "AppShell/AppWindows.h"
 #include "AppShell/DeepLinkRouter.h"
 #include "AppShell/SceneWindow.h"
@@ -8,6 +9,7 @@
 #include "ChatView/ChatInputBar.h"
 #include "ChatView/ChatScreen.h"
 #include "ChatView/ComposerLeadingControl.h"
+#include "ChatSession/UnreadChatsStore.h"
 #include "Chats/ChatSessionStore.h"
 #include "Decorations/MorphingIdeas.h"
 #include "Home/ProjectChatsColumn.h"
@@ -132,7 +134,11 @@ TEST_F(WindowRootTest, AProjectsNewChatOpensAnEmptyChatScreenWithIdeasAndBackRet
     EXPECT_EQ(control->kind(), ComposerLeadingControl::Kind::attachmentMenu);
 
     const QString first = *root->openChatID();
+    AppState::shared().setActive(true);
+    EXPECT_TRUE(UnreadChatsStore::shared().isWatched(first)) << "the chat on view counts as seen";
     QTest::mouseClick(root->backButton(), Qt::LeftButton);
+    EXPECT_FALSE(UnreadChatsStore::shared().isWatched(first));
+    AppState::shared().setActive(false);
     EXPECT_EQ(root->chatScreen(), nullptr);
     EXPECT_FALSE(root->openChatID().has_value());
     EXPECT_TRUE(root->home()->isVisible());
