@@ -25,6 +25,7 @@
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 #include "StreamDecoding/AgentStreamUpdate.h"
+#include "Transcript/ChatBubbleView.h"
 
 #include "GeneratedHistory.h"
 #include "MarkdownAnswer.h"
@@ -98,7 +99,7 @@ StoredChat& storedChat()
     return stored;
 }
 
-// Counts paints of one widget and new sizes of others.
+// Counts the frames of a window and new sizes of widgets.
 class EventCounter : public QObject {
 public:
     std::int64_t paints = 0;
@@ -107,7 +108,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
             ++paints;
         else if (event->type() == QEvent::Resize)
             ++resized;
@@ -126,7 +127,8 @@ struct OpenedChat {
         viewModel = std::make_unique<vosk::ChatViewModel>(chat);
         view = std::make_unique<vosk::ChatView>(viewModel.get(), vosk::ChatView::Options{});
         view->resize(windowWidth, windowHeight);
-        view->scrollArea()->viewport()->installEventFilter(&viewportEvents);
+        // A frame of the window paints every changed row.
+        view->installEventFilter(&windowEvents);
     }
 
     ~OpenedChat()
@@ -140,12 +142,19 @@ struct OpenedChat {
     OpenedChat(const OpenedChat&) = delete;
     OpenedChat& operator=(const OpenedChat&) = delete;
 
-    // Runs the event loop until the transcript painted again.
+    // Runs the event loop until the transcript painted again, waiting for
+    // the window's next frame rather than spinning; a change that paints
+    // nothing on screen gives up after a few frames' time (`unpainted`).
     void paint()
     {
-        const std::int64_t before = viewportEvents.paints;
-        for (int round = 0; round < 1000 && viewportEvents.paints == before; ++round)
-            QApplication::processEvents();
+        const std::int64_t before = windowEvents.paints;
+        QTimer guard;
+        guard.setSingleShot(true);
+        guard.start(100);
+        while (windowEvents.paints == before && guard.isActive())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (windowEvents.paints == before)
+            ++unpainted;
     }
 
     void show()
@@ -166,7 +175,8 @@ struct OpenedChat {
     std::shared_ptr<duzudevi::ChatModel> chat;
     std::unique_ptr<vosk::ChatViewModel> viewModel;
     std::unique_ptr<vosk::ChatView> view;
-    EventCounter viewportEvents;
+    EventCounter windowEvents;
+    std::int64_t unpainted = 0;
 };
 
 int entryRowCount(const vosk::ChatView& view)
@@ -180,8 +190,11 @@ int entryRowCount(const vosk::ChatView& view)
 void streamAnswer(benchmark::State& state)
 {
     const QString answer = markdownanswer::answer();
+    const QString modelOutput = QStringLiteral("<quiverbox_final>");
     double cpu = 0;
+    double feed = 0;
     std::int64_t otherRowsResized = 0;
+    std::int64_t unpainted = 0;
     int updates = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -202,10 +215,13 @@ void streamAnswer(benchmark::State& state)
             vosk::ChatResponseStream stream;
             updates = 0;
             for (qsizetype size = markdownanswer::step;; size += markdownanswer::step) {
+                // The model's output so far, inside the final-answer tag.
                 duzudevi::AgentStreamUpdate update;
                 update.kind = duzudevi::AgentStreamUpdateKind::response;
-                update.text = answer.left(size);
+                update.text = modelOutput + answer.left(size);
+                const double feedBefore = processSeconds();
                 stream.apply(update, streamedIndex);
+                feed += processSeconds() - feedBefore;
                 opened->viewModel->setResponseStream(stream);
                 opened->paint();
                 ++updates;
@@ -214,6 +230,12 @@ void streamAnswer(benchmark::State& state)
             }
             cpu += processSeconds() - before;
             otherRowsResized += rows.resized;
+            unpainted += opened->unpainted;
+            vosk::ChatBubbleView* streamed = opened->view->bubbleAt(streamedIndex);
+            if (!streamed || streamed->inputs().entry.displayText() != answer) {
+                state.SkipWithError("the streamed row does not show the whole answer");
+                break;
+            }
             state.PauseTiming();
             opened.reset();
         }
@@ -221,8 +243,11 @@ void streamAnswer(benchmark::State& state)
     }
     const double iterations = double(state.iterations());
     state.counters["cpu_s"] = cpu / iterations;
+    // Of it, reading the model's output for the answer (the view model's share).
+    state.counters["feed_s"] = feed / iterations;
     state.counters["updates"] = updates;
     state.counters["otherRowsResized"] = double(otherRowsResized) / iterations;
+    state.counters["unpainted"] = double(unpainted) / iterations;
 }
 
 void firstFrame(benchmark::State& state)
@@ -250,6 +275,7 @@ void scrollFrame(benchmark::State& state)
     bar->setValue(bar->maximum());
     opened.paint();
     int direction = -1;
+    const std::int64_t paintsBefore = opened.windowEvents.paints;
     for (auto _ : state) {
         if (bar->value() <= bar->minimum())
             direction = 1;
@@ -258,6 +284,8 @@ void scrollFrame(benchmark::State& state)
         bar->setValue(bar->value() + direction * 60);
         opened.paint();
     }
+    state.counters["paints"] = double(opened.windowEvents.paints - paintsBefore) / double(state.iterations());
+    state.counters["unpainted"] = double(opened.unpainted);
     state.counters["rows"] = entryRowCount(*opened.view);
     state.counters["height"] = bar->maximum() + bar->pageStep();
 }
@@ -295,7 +323,7 @@ void settledChat(benchmark::State& state)
     const QString answer = markdownanswer::answer(2000);
     for (qsizetype size = markdownanswer::step; size <= answer.size(); size += markdownanswer::step) {
         duzudevi::AgentStreamUpdate update;
-        update.text = answer.left(size);
+        update.text = QStringLiteral("<quiverbox_final>") + answer.left(size);
         stream.apply(update, index);
         opened.viewModel->setResponseStream(stream);
         QApplication::processEvents();
