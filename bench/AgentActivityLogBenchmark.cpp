@@ -10,6 +10,8 @@
 #include "ChatSession/ToolActionLine.h"
 #include "Transcript/AgentActivityView.h"
 
+#include "WidgetBenchmark.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -109,13 +111,4 @@ void streamIntoLastLine(benchmark::State& state)
 BENCHMARK(appendLine)->ArgName("lines")->Arg(200)->Arg(2000)->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(streamIntoLastLine)->ArgName("lines")->Arg(200)->Arg(2000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARNWICK_WIDGET_BENCHMARK_MAIN()

@@ -10,6 +10,7 @@
 #include "Markdown/LinkDetector.h"
 #include "Markdown/MarkdownDocument.h"
 #include "Markdown/MarkdownReading.h"
+#include "MarkdownAnswer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,29 +20,11 @@
 
 namespace {
 
-constexpr qsizetype answerSize = 24 * 1024;
-constexpr qsizetype step = 40;
-
-QString paragraph(int index)
-{
-    return QStringLiteral(
-               "Step %1: I changed **`src/module%1.cpp`** so that the *parser* reads ~~twice~~ once; see "
-               "[the notes](https://example.com/notes/%1) or docs.example.org/guide#%1, and mail team%1@example.org. "
-               "README.md and main.rs stay text, version 1.2.%1 too.\n"
-               "- a list item with `inline code` and an escaped \\*star\\*\n"
-               "```cpp\nint value%1 = compute(%1);\n```\n\n")
-        .arg(index);
-}
+using markdownanswer::step;
 
 const QString& answer()
 {
-    static const QString text = [] {
-        QString built;
-        for (int index = 0; built.size() < answerSize; ++index)
-            built += paragraph(index);
-        built.truncate(answerSize);
-        return built;
-    }();
+    static const QString text = markdownanswer::answer();
     return text;
 }
 

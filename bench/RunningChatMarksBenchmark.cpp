@@ -14,36 +14,24 @@
 #include "Transcript/RunningChatIndicator.h"
 #include "Transcript/RunningChatShine.h"
 
+#include "WidgetBenchmark.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
-#include <ctime>
 #include <vector>
 
 namespace {
 
+using widgetbench::processSeconds;
+using widgetbench::runEventLoop;
+
 constexpr int chats = 20;
-
-double processSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-void runEventLoop(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // A window with a list of running chats, each row marked with its bottle
 // and lit by its shine.
@@ -126,13 +114,4 @@ void settledMarks(benchmark::State& state)
 BENCHMARK(runningMarks)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(settledMarks)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARNWICK_WIDGET_BENCHMARK_MAIN()

@@ -28,6 +28,7 @@ void LineLimitedText::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    forgetMeasures();
     setAccessibleName(m_text);
     updateGeometry();
     update();
@@ -37,8 +38,19 @@ LineLimitedText::Lines LineLimitedText::linesAt(int width) const
 {
     if (m_text.isEmpty())
         return {};
+    if (const auto found = m_lines.find(width); found != m_lines.end())
+        return found->second;
     const LineLimitedLayout::Lines laidOut = LineLimitedLayout::layout(m_text, font(), width, m_lineLimit);
-    return {laidOut.lines, laidOut.isTruncated};
+    // A handful of widths are asked in turn; a window being resized asks many.
+    if (m_lines.size() >= 8)
+        m_lines.clear();
+    return m_lines.emplace(width, Lines{laidOut.lines, laidOut.isTruncated}).first->second;
+}
+
+void LineLimitedText::forgetMeasures()
+{
+    m_lines.clear();
+    m_naturalWidth.reset();
 }
 
 QStringList LineLimitedText::shownLines(int width) const
@@ -53,11 +65,14 @@ bool LineLimitedText::isCut(int width) const
 
 int LineLimitedText::naturalWidth() const
 {
+    if (m_naturalWidth)
+        return *m_naturalWidth;
     const QFontMetricsF metrics(font());
     qreal widest = 0;
     for (const QString& line : m_text.split(QLatin1Char('\n')))
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    return int(std::ceil(widest));
+    m_naturalWidth = int(std::ceil(widest));
+    return *m_naturalWidth;
 }
 
 int LineLimitedText::heightForWidth(int width) const
@@ -80,6 +95,7 @@ QSize LineLimitedText::minimumSizeHint() const
 void LineLimitedText::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
+        forgetMeasures();
         updateGeometry();
         update();
     }

@@ -4,6 +4,7 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 
 namespace vosk {
@@ -45,8 +46,14 @@ private:
     };
     Lines linesAt(int width) const;
 
+    void forgetMeasures();
+
     QString m_text;
     int m_lineLimit;
+    // Layouts ask every row for its height again whenever any row changes:
+    // the lines of the widths asked since the text or font last changed.
+    mutable std::map<int, Lines> m_lines;
+    mutable std::optional<int> m_naturalWidth;
 };
 
 } // namespace vosk

@@ -54,8 +54,32 @@ SelectableMarkdownText::~SelectableMarkdownText()
 
 void SelectableMarkdownText::setContent(const QString& content)
 {
-    if (m_document.setContent(content))
-        contentChanged();
+    if (!m_document.setContent(content))
+        return;
+    for (auto& [width, measuring] : m_measuring)
+        measuring->setContent(content);
+    contentChanged();
+}
+
+QTextDocument* SelectableMarkdownText::measuringDocument(int width) const
+{
+    if (auto found = m_measuring.find(width); found != m_measuring.end())
+        return found->second->document();
+    // Layouts ask at a handful of widths; one more than that drops the
+    // narrowest, never the unwrapped copy.
+    constexpr std::size_t kept = 4;
+    if (m_measuring.size() >= kept) {
+        auto dropped = m_measuring.upper_bound(-1);
+        if (dropped != m_measuring.end())
+            m_measuring.erase(dropped);
+    }
+    auto measuring = std::make_unique<MarkdownDocument>();
+    measuring->setFont(font());
+    measuring->setContent(m_document.content());
+    measuring->document()->setTextWidth(width);
+    QTextDocument* document = measuring->document();
+    m_measuring.emplace(width, std::move(measuring));
+    return document;
 }
 
 void SelectableMarkdownText::setForegroundColor(const QColor& color)
@@ -79,22 +103,18 @@ int SelectableMarkdownText::heightForWidth(int width) const
 {
     if (m_measured && m_measured->first == width)
         return m_measured->second;
-    QTextDocument* document = m_document.document();
-    const qreal shown = document->textWidth();
-    document->setTextWidth(width);
+    // The shown document keeps its width: a new text width would lay out
+    // its whole text again, and again when it is put back.
+    QTextDocument* shown = m_document.document();
+    QTextDocument* document = shown->textWidth() == width ? shown : measuringDocument(width);
     const int height = int(std::ceil(document->size().height()));
-    document->setTextWidth(shown);
     m_measured = std::pair(width, height);
     return height;
 }
 
 QSize SelectableMarkdownText::sizeHint() const
 {
-    QTextDocument* document = m_document.document();
-    const qreal shown = document->textWidth();
-    document->setTextWidth(-1);
-    const int ideal = int(std::ceil(document->idealWidth()));
-    document->setTextWidth(shown);
+    const int ideal = int(std::ceil(measuringDocument(-1)->idealWidth()));
     const int width = qMin(ideal, fontMetrics().averageCharWidth() * 80);
     return {width, heightForWidth(width)};
 }
@@ -109,6 +129,7 @@ void SelectableMarkdownText::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         m_document.setFont(font());
         m_measured.reset();
+        m_measuring.clear();
         updateGeometry();
     }
     QTextBrowser::changeEvent(event);

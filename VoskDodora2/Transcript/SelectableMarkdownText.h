@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QTextBrowser>
 
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace vosk {
@@ -47,11 +49,16 @@ protected:
 
 private:
     void contentChanged();
+    QTextDocument* measuringDocument(int width) const;
 
     MarkdownDocument m_document;
     MarkdownLinkHandler m_handler;
     QColor m_color;
     mutable std::optional<std::pair<int, int>> m_measured;
+    // Copies of the text that measure it at other widths than the shown one
+    // (-1: unwrapped, for the ideal width), each kept at its width so that a
+    // growing answer is laid out again only where it changed.
+    mutable std::map<int, std::unique_ptr<MarkdownDocument>> m_measuring;
 };
 
 } // namespace vosk

@@ -1,0 +1,87 @@
+#include "Transcript/SelectableMarkdownText.h"
+
+#include "Markdown/MarkdownDocument.h"
+
+#include "Support/PinnedFont.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QSignalSpy>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vosk::testing {
+namespace {
+
+QString streamedAnswer(int steps)
+{
+    QString text;
+    for (int step = 0; step < steps; ++step)
+        text += QStringLiteral("Step %1 changed **`src/module%1.cpp`** so the *parser* reads once; see "
+                               "[notes](https://example.com/%1).\n```cpp\nint value%1 = %1;\n```\n\n")
+                    .arg(step);
+    return text;
+}
+
+// The same text laid out from scratch at a width.
+struct FreshLayout {
+    int height = 0;
+    int idealWidth = 0;
+};
+
+FreshLayout freshLayout(const QString& text, const QFont& font, int width)
+{
+    MarkdownDocument document;
+    document.setFont(font);
+    document.setContent(text);
+    document.document()->setTextWidth(-1);
+    const int ideal = int(std::ceil(document.document()->idealWidth()));
+    document.document()->setTextWidth(width);
+    return {int(std::ceil(document.document()->size().height())), ideal};
+}
+
+TEST(SelectableMarkdownTextTests, MeasuringAGrowingAnswerAtOtherWidthsLeavesTheShownLayoutAloneAndMatchesAFreshLayout)
+{
+    PinnedFont pinned;
+    SelectableMarkdownText text;
+    text.resize(420, 300);
+    text.show();
+    QTextDocument* shown = const_cast<QTextDocument*>(text.markdownDocument());
+    const qreal shownWidth = shown->textWidth();
+    ASSERT_GT(shownWidth, 0);
+    QSignalSpy widthChanges(shown->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged);
+
+    for (int steps : {1, 4, 9}) {
+        const QString answer = streamedAnswer(steps);
+        text.setContent(answer);
+        widthChanges.clear();
+        for (int width : {260, 500, 260}) {
+            const FreshLayout fresh = freshLayout(answer, text.font(), width);
+            EXPECT_EQ(text.heightForWidth(width), fresh.height) << steps << " steps at " << width;
+        }
+        const FreshLayout fresh = freshLayout(answer, text.font(), 260);
+        EXPECT_EQ(text.sizeHint().width(), std::min(fresh.idealWidth, text.fontMetrics().averageCharWidth() * 80))
+            << steps;
+        // The shown document was never given another width to measure with.
+        EXPECT_EQ(shown->textWidth(), shownWidth);
+        EXPECT_EQ(widthChanges.count(), 0) << steps;
+        EXPECT_EQ(text.heightForWidth(int(shownWidth)), int(std::ceil(shown->size().height())));
+    }
+}
+
+TEST(SelectableMarkdownTextTests, AnotherFontMeasuresTheTextAnew)
+{
+    PinnedFont pinned;
+    SelectableMarkdownText text;
+    text.setContent(streamedAnswer(3));
+    const int before = text.heightForWidth(300);
+    QFont larger = text.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    text.setFont(larger);
+    EXPECT_EQ(text.heightForWidth(300), freshLayout(streamedAnswer(3), larger, 300).height);
+    EXPECT_GT(text.heightForWidth(300), before);
+}
+
+} // namespace
+} // namespace vosk::testing

@@ -1,0 +1,371 @@
+// How the chat screen keeps up with a long chat, over a real chat on disk
+// (2,000 entries: prompts, markdown answers, answered question cards and
+// compactions), opened through the chat store and shown in a window of
+// 700 by 900 with the app's own entry views.
+//
+// - `streamAnswer`: a 24 KB markdown answer streamed in 40-character
+//   updates (600 of them), each fed as the view model feeds the turn's
+//   stream, then laid out and painted. The goal is 0.5 s of CPU or less for
+//   the whole answer, with no other row given a new size (`otherRowsResized`).
+// - `firstFrame`: from opening the chat (history read from disk) to the
+//   transcript's first painted frame; the goal is 100 ms or less.
+// - `scrollFrame`: one frame of scrolling by 60 pixels, painted, with the
+//   opening ten rows and with 200 rows loaded by "Load older messages";
+//   the goal is 16 ms or less a frame.
+// - `settledChat`: the chat once a turn finished and the screen settled; each
+//   iteration lets a second of the event loop pass and reports the process's
+//   CPU for it (`cpu_percent`), the timers that fired (`timers`) and the frame
+//   ticker's frames. The goal is no timer and about no CPU.
+
+#include "Animation/FrameTicker.h"
+#include "ChatSession/ChatResponseStream.h"
+#include "ChatSession/ChatViewModel.h"
+#include "ChatView/ChatView.h"
+#include "Conversation/ChatModel.h"
+#include "Storage/ChatStateStore.h"
+#include "Storage/ChatStore.h"
+#include "StreamDecoding/AgentStreamUpdate.h"
+#include "Transcript/ChatBubbleView.h"
+
+#include "GeneratedHistory.h"
+#include "MarkdownAnswer.h"
+#include "WidgetBenchmark.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using duzudevi::ConversationEntry;
+using duzudevi::Date;
+using widgetbench::processSeconds;
+
+constexpr int chatEntries = 2000;
+constexpr int windowWidth = 700;
+constexpr int windowHeight = 900;
+const Date chatStart = Date::fromSecondsSinceReference(790'000'000);
+
+std::vector<ConversationEntry> chatHistory()
+{
+    generated::TextSource text;
+    std::vector<ConversationEntry> entries;
+    for (int turn = 0; qsizetype(entries.size()) < chatEntries; ++turn) {
+        const Date at = chatStart.addingSeconds(turn * 120.0);
+        entries.push_back(ConversationEntry::userPrompt(QString::fromStdString(text.prose(120 + size_t(turn % 5) * 80)), at));
+        QString answer;
+        for (int part = 0; part < 1 + turn % 3; ++part)
+            answer += markdownanswer::paragraph(turn * 3 + part);
+        entries.push_back(ConversationEntry::agentResponse(answer, at.addingSeconds(60)));
+        if (turn % 40 == 17) {
+            duzudevi::Card card{QStringLiteral("card-%1").arg(turn),
+                                duzudevi::Card::CardType{QStringList{"Yes", "No"}, false},
+                                QStringLiteral("Apply the change?"), QStringLiteral("It rewrites the build files."),
+                                std::nullopt};
+            entries.push_back(ConversationEntry::formCard(card, at.addingSeconds(61), true, QStringLiteral("Yes")));
+        }
+        if (turn % 97 == 50)
+            entries.push_back(ConversationEntry::compaction(QString::fromStdString(text.prose(1500)), at.addingSeconds(62)));
+    }
+    entries.resize(chatEntries);
+    return entries;
+}
+
+// The chat written once to a folder of its own, as the app keeps chats.
+struct StoredChat {
+    StoredChat()
+    {
+        auto states = std::make_shared<duzudevi::ChatStateStore>(folder.path());
+        duzudevi::ChatStore writer([states] { return states; });
+        threadID = writer.createThread(std::nullopt, QStringLiteral("Long chat"))->id();
+        states->saveConversationHistory(chatHistory(), threadID);
+        states->waitForPendingWrites();
+    }
+
+    QTemporaryDir folder;
+    QString threadID;
+};
+
+StoredChat& storedChat()
+{
+    static StoredChat stored;
+    return stored;
+}
+
+// Counts the frames of a window and new sizes of widgets.
+class EventCounter : public QObject {
+public:
+    std::int64_t paints = 0;
+    std::int64_t resized = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
+            ++paints;
+        else if (event->type() == QEvent::Resize)
+            ++resized;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The stored chat opened from disk and its screen, in a window not yet shown.
+struct OpenedChat {
+    OpenedChat()
+    {
+        const QString folder = storedChat().folder.path();
+        duzudevi::ChatStore::setSharedForTesting(std::make_unique<duzudevi::ChatStore>(
+            [folder] { return std::make_shared<duzudevi::ChatStateStore>(folder); }));
+        chat = duzudevi::ChatStore::shared().model(storedChat().threadID);
+        viewModel = std::make_unique<vosk::ChatViewModel>(chat);
+        view = std::make_unique<vosk::ChatView>(viewModel.get(), vosk::ChatView::Options{});
+        view->resize(windowWidth, windowHeight);
+        // A frame of the window paints every changed row.
+        view->installEventFilter(&windowEvents);
+    }
+
+    ~OpenedChat()
+    {
+        view.reset();
+        viewModel.reset();
+        chat.reset();
+        duzudevi::ChatStore::resetSharedForTesting();
+    }
+
+    OpenedChat(const OpenedChat&) = delete;
+    OpenedChat& operator=(const OpenedChat&) = delete;
+
+    // Runs the event loop until the transcript painted again, waiting for
+    // the window's next frame rather than spinning; a change that paints
+    // nothing on screen gives up after a few frames' time (`unpainted`).
+    void paint()
+    {
+        const std::int64_t before = windowEvents.paints;
+        QTimer guard;
+        guard.setSingleShot(true);
+        guard.start(100);
+        while (windowEvents.paints == before && guard.isActive())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (windowEvents.paints == before)
+            ++unpainted;
+    }
+
+    void show()
+    {
+        view->show();
+        paint();
+    }
+
+    void loadOlder(int times)
+    {
+        for (int time = 0; time < times; ++time) {
+            view->loadOlderMessages();
+            QApplication::processEvents();
+        }
+        QApplication::processEvents();
+    }
+
+    std::shared_ptr<duzudevi::ChatModel> chat;
+    std::unique_ptr<vosk::ChatViewModel> viewModel;
+    std::unique_ptr<vosk::ChatView> view;
+    EventCounter windowEvents;
+    std::int64_t unpainted = 0;
+};
+
+int entryRowCount(const vosk::ChatView& view)
+{
+    int count = 0;
+    for (const vosk::TranscriptRow& row : view.rows())
+        count += row.kind == vosk::TranscriptRow::Kind::entry ? 1 : 0;
+    return count;
+}
+
+void streamAnswer(benchmark::State& state)
+{
+    const QString answer = markdownanswer::answer();
+    const QString modelOutput = QStringLiteral("<quiverbox_final>");
+    double cpu = 0;
+    double feed = 0;
+    std::int64_t otherRowsResized = 0;
+    std::int64_t unpainted = 0;
+    int updates = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto opened = std::make_unique<OpenedChat>();
+            opened->show();
+            opened->viewModel->setIsProcessing(true);
+            QApplication::processEvents();
+            EventCounter rows;
+            // Every row already shown; the streamed one comes after them.
+            const qsizetype streamedIndex = opened->chat->entryCount();
+            for (qsizetype index = 0; index < streamedIndex; ++index) {
+                if (QWidget* row = opened->view->rowWidget(vosk::TranscriptMarkers::entry(index)))
+                    row->installEventFilter(&rows);
+            }
+            state.ResumeTiming();
+            const double before = processSeconds();
+            vosk::ChatResponseStream stream;
+            updates = 0;
+            for (qsizetype size = markdownanswer::step;; size += markdownanswer::step) {
+                // The model's output so far, inside the final-answer tag.
+                duzudevi::AgentStreamUpdate update;
+                update.kind = duzudevi::AgentStreamUpdateKind::response;
+                update.text = modelOutput + answer.left(size);
+                const double feedBefore = processSeconds();
+                stream.apply(update, streamedIndex);
+                feed += processSeconds() - feedBefore;
+                opened->viewModel->setResponseStream(stream);
+                opened->paint();
+                ++updates;
+                if (size >= answer.size())
+                    break;
+            }
+            cpu += processSeconds() - before;
+            otherRowsResized += rows.resized;
+            unpainted += opened->unpainted;
+            vosk::ChatBubbleView* streamed = opened->view->bubbleAt(streamedIndex);
+            if (!streamed || streamed->inputs().entry.displayText() != answer) {
+                state.SkipWithError("the streamed row does not show the whole answer");
+                break;
+            }
+            state.PauseTiming();
+            opened.reset();
+        }
+        state.ResumeTiming();
+    }
+    const double iterations = double(state.iterations());
+    state.counters["cpu_s"] = cpu / iterations;
+    // Of it, reading the model's output for the answer (the view model's share).
+    state.counters["feed_s"] = feed / iterations;
+    state.counters["updates"] = updates;
+    state.counters["otherRowsResized"] = double(otherRowsResized) / iterations;
+    state.counters["unpainted"] = double(unpainted) / iterations;
+}
+
+void firstFrame(benchmark::State& state)
+{
+    storedChat();
+    int rows = 0;
+    for (auto _ : state) {
+        auto opened = std::make_unique<OpenedChat>();
+        opened->show();
+        state.PauseTiming();
+        rows = entryRowCount(*opened->view);
+        opened.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
+void scrollFrame(benchmark::State& state)
+{
+    OpenedChat opened;
+    opened.show();
+    opened.loadOlder(int(state.range(0)));
+    QScrollBar* bar = opened.view->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    opened.paint();
+    int direction = -1;
+    const std::int64_t paintsBefore = opened.windowEvents.paints;
+    for (auto _ : state) {
+        if (bar->value() <= bar->minimum())
+            direction = 1;
+        else if (bar->value() >= bar->maximum())
+            direction = -1;
+        bar->setValue(bar->value() + direction * 60);
+        opened.paint();
+    }
+    state.counters["paints"] = double(opened.windowEvents.paints - paintsBefore) / double(state.iterations());
+    state.counters["unpainted"] = double(opened.unpainted);
+    state.counters["rows"] = entryRowCount(*opened.view);
+    state.counters["height"] = bar->maximum() + bar->pageStep();
+}
+
+// Counts the timer events of every object but the one given.
+class TimerCounter : public QObject {
+public:
+    explicit TimerCounter(const QObject* ignored)
+        : m_ignored(ignored)
+    {
+    }
+
+    std::int64_t timers = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer && watched != m_ignored)
+            ++timers;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QObject* m_ignored;
+};
+
+void settledChat(benchmark::State& state)
+{
+    OpenedChat opened;
+    opened.show();
+    // A short turn: its answer streams in, is appended, and the turn ends.
+    opened.viewModel->setIsProcessing(true);
+    const qsizetype index = opened.chat->entryCount();
+    vosk::ChatResponseStream stream;
+    const QString answer = markdownanswer::answer(2000);
+    for (qsizetype size = markdownanswer::step; size <= answer.size(); size += markdownanswer::step) {
+        duzudevi::AgentStreamUpdate update;
+        update.text = QStringLiteral("<quiverbox_final>") + answer.left(size);
+        stream.apply(update, index);
+        opened.viewModel->setResponseStream(stream);
+        QApplication::processEvents();
+    }
+    // As a finished turn ends: the stream settles, the answer reaches the
+    // history, the stream goes and the turn stops.
+    stream.complete(answer);
+    opened.viewModel->setResponseStream(stream);
+    opened.chat->append(ConversationEntry::agentResponse(answer, stream.response->date));
+    opened.viewModel->setResponseStream(vosk::ChatResponseStream());
+    opened.viewModel->setIsProcessing(false);
+    widgetbench::runEventLoop(3000);
+
+    vosk::FrameTicker& ticker = vosk::FrameTicker::shared();
+    QTimer end;
+    TimerCounter timers(&end);
+    qApp->installEventFilter(&timers);
+    double cpu = 0;
+    double wall = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const std::int64_t framesBefore = ticker.deliveredFrames();
+        const double cpuBefore = processSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        widgetbench::runEventLoop(1000, end);
+        cpu += processSeconds() - cpuBefore;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        frames += ticker.deliveredFrames() - framesBefore;
+    }
+    qApp->removeEventFilter(&timers);
+    const double iterations = double(state.iterations());
+    state.counters["cpu_percent"] = 100 * cpu / wall;
+    state.counters["timers"] = double(timers.timers) / iterations;
+    state.counters["frames"] = double(frames) / iterations;
+    state.counters["subscribers"] = double(ticker.subscriberCount());
+}
+
+} // namespace
+
+BENCHMARK(streamAnswer)->Iterations(3)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(firstFrame)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(scrollFrame)->ArgName("loadOlder")->Arg(0)->Arg(19)->Iterations(200)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(settledChat)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+TARNWICK_WIDGET_BENCHMARK_MAIN()
