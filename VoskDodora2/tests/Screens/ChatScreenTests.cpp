@@ -2,6 +2,7 @@
 
 #include "AppShell/WindowRoot.h"
 #include "ChatSession/ChatViewModel.h"
+#include "ChatSession/ToolActionLine.h"
 #include "ChatView/ChatInputBar.h"
 #include "ChatView/ChatPromptSendTransitionCoordinator.h"
 #include "ChatView/ChatScreen.h"
@@ -76,11 +77,20 @@ protected:
     // one-shot asks beside them (a new chat's title) get a short answer, so
     // that neither takes the other's.
     static void scriptAgentAnswer(testsupport::ScriptedAnswer answer) { agentAnswers().push_back(std::move(answer)); }
+    static void scriptAgentEvents(const QList<testsupport::ServerSentEvent>& events)
+    {
+        scriptAgentAnswer(testsupport::ScriptedAnswer::whole(200, testsupport::FakeModelServer::eventStreamBody(events),
+                                                             testsupport::ScriptedAnswer::eventStreamHeaders()));
+    }
     static void scriptAgentText(const QString& text)
     {
-        scriptAgentAnswer(testsupport::ScriptedAnswer::whole(
-            200, testsupport::FakeModelServer::eventStreamBody(testsupport::FakeModelServer::textAnswerEvents(format(), text)),
-            testsupport::ScriptedAnswer::eventStreamHeaders()));
+        scriptAgentEvents(testsupport::FakeModelServer::textAnswerEvents(format(), text));
+    }
+    // The agent reads the project's README.
+    static void scriptReadingTheReadme(const QString& callID)
+    {
+        scriptAgentEvents(testsupport::FakeModelServer::toolCallAnswerEvents(format(), callID, QStringLiteral("read_file"),
+                                                                             R"({"file_path":"README.md"})"));
     }
     static std::shared_ptr<HeldStream> scriptHeldAgentAnswer()
     {
@@ -243,6 +253,46 @@ TEST_F(ChatFlowsScreenTest, APromptSentWithReturnFliesLandsOnDiskReachesTheModel
     ASSERT_EQ(requests.size(), requestsBefore + 1);
     EXPECT_TRUE(requests.back().body.contains("When are the pears ripe?"));
     EXPECT_EQ(requests.back().header("authorization"), "Bearer " + ScreenSession::apiKey.toUtf8());
+    EXPECT_TRUE(app().modelServer().unexpectedRequests().isEmpty());
+}
+
+TEST_F(ChatFlowsScreenTest, AStreamedTurnShowsItsLiveLogAndClockWhileItRunsAndItsAnswerOnceItEnds)
+{
+    scriptReadingTheReadme(QStringLiteral("call_read"));
+    const std::shared_ptr<HeldStream> stream = scriptHeldAgentAnswer();
+    ChatScreen* screen = startNewChat();
+    ASSERT_TRUE(screen);
+    sendWithReturn(screen, QStringLiteral("What does the README say?"));
+
+    // The tool has run and the model's next answer is on its way: the turn's
+    // live log shows the tool's line under a running clock.
+    ASSERT_TRUE(waitUntil([&] { return stream->isHeld(); })) << "the turn never came back to the model after its tool";
+    EXPECT_TRUE(stream->request.body.contains("call_read")) << "the tool's result goes back to the model";
+    EXPECT_TRUE(stream->request.body.contains("Pears ripen in the shed.")) << stream->request.body.toStdString();
+    AgentActivityView* activity = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        activity = screen->chatView()->activityView();
+        return activity && activity->isVisible() && activity->rowCount() > 0 && !activity->clockText().isEmpty();
+    })) << "no live log with a clock while the turn runs";
+    EXPECT_TRUE(screen->viewModel().isProcessing());
+    const std::vector<ToolActionLine>& log = activity->progressLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const ToolActionLine& line) { return line.text.contains(QStringLiteral("README")); }))
+        << "the log names the file the agent read";
+    const QString firstClock = activity->clockText();
+    EXPECT_TRUE(waitUntil([&] { return activity->clockText() != firstClock; })) << "the clock stands still at " << firstClock.toStdString();
+    EXPECT_GE(drawnPixels(activity), 50) << "the live log is not drawn";
+    EXPECT_TRUE(screen->inputBar()->pauseButton()->isVisible()) << "a running turn can be paused";
+
+    stream->finish(testsupport::FakeModelServer::textAnswerEvents(format(), finalAnswer(QStringLiteral("It says pears ripen *in the shed*."))));
+    ASSERT_TRUE(waitUntil([&] { return !screen->viewModel().isProcessing(); }));
+    AssistantResponseView* answer = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const qsizetype last = screen->viewModel().chat()->entryCount() - 1;
+        return (answer = answerAt(screen, last)) && answer->markdown()
+            && answer->markdown()->markdownDocument()->toPlainText() == QStringLiteral("It says pears ripen in the shed.");
+    })) << "the answer is not shown as rendered markdown";
+    EXPECT_TRUE(waitUntil([&] { return historyOnDisk(screen).contains("It says pears ripen *in the shed*."); }));
+    EXPECT_TRUE(agentAnswersTaken());
     EXPECT_TRUE(app().modelServer().unexpectedRequests().isEmpty());
 }
 
