@@ -7,20 +7,28 @@
 #include "ChatView/ChatPromptSendTransitionCoordinator.h"
 #include "ChatView/ChatScreen.h"
 #include "ChatView/ComposerButton.h"
+#include "ChatView/ComposerCardRow.h"
 #include "ChatView/ImagePasteTextView.h"
+#include "ChatView/PausedActionButton.h"
 #include "Home/ProjectChatsColumn.h"
 #include "Home/ProjectListView.h"
+#include "SteerFlight/SteerSendFlight.h"
 #include "Transcript/AgentActivityView.h"
 #include "Transcript/AssistantResponseView.h"
 #include "Transcript/ChatBubbleView.h"
 #include "Transcript/SelectableMarkdownText.h"
+#include "Transcript/SteerBubble.h"
 #include "Transcript/UserPromptBubble.h"
 
 #include "Conversation/ChatModel.h"
+#include "Conversation/ResumableChatRequest.h"
+#include "Json/JsonReader.h"
+#include "Json/JsonText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
@@ -139,6 +147,48 @@ protected:
     {
         QFile file(QDir(app().chatsFolder()).filePath(screen->viewModel().chat()->id() + QStringLiteral("/history.json")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The chat's request kept on disk while it runs or waits paused.
+    static std::optional<duzudevi::ResumableChatRequest> storedRequest(ChatScreen* screen)
+    {
+        QFile file(QDir(app().chatsFolder()).filePath(screen->viewModel().chat()->id() + QStringLiteral("/resumable.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        try {
+            return duzudevi::ResumableChatRequest::fromJson(duzudevi::JsonObjectReader(duzudevi::JsonText::parse(file.readAll())));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
+    // The steer bubbles the transcript shows, waiting or delivered.
+    static QList<SteerBubble*> steerBubbles(ChatScreen* screen, bool delivered)
+    {
+        QList<SteerBubble*> shown;
+        for (SteerBubble* bubble : screen->chatView()->findChildren<SteerBubble*>()) {
+            if (bubble->isVisible() && bubble->item().isDelivered == delivered)
+                shown.append(bubble);
+        }
+        return shown;
+    }
+
+    // Pixels drawn beside a steer's bubble, where the delivered one's
+    // steering wheel goes.
+    static int drawnBesideBubble(SteerBubble* steer)
+    {
+        const QImage image = steer->grab().toImage();
+        const QRectF frame = steer->bubbleFrame();
+        const QRect bubble = QRectF(QPointF(steer->mapFrom(steer->window(), frame.topLeft().toPoint())), frame.size()).toAlignedRect().adjusted(-2, -2, 2, 2);
+        const QColor background = image.pixelColor(0, 0);
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!bubble.contains(x, y) && !Screenshot::isNear(image.pixelColor(x, y), background, 48))
+                    ++drawn;
+            }
+        }
+        return drawn;
     }
 
     static AssistantResponseView* answerAt(ChatScreen* screen, qsizetype index)
@@ -292,6 +342,75 @@ TEST_F(ChatFlowsScreenTest, AStreamedTurnShowsItsLiveLogAndClockWhileItRunsAndIt
             && answer->markdown()->markdownDocument()->toPlainText() == QStringLiteral("It says pears ripen in the shed.");
     })) << "the answer is not shown as rendered markdown";
     EXPECT_TRUE(waitUntil([&] { return historyOnDisk(screen).contains("It says pears ripen *in the shed*."); }));
+    EXPECT_TRUE(agentAnswersTaken());
+    EXPECT_TRUE(app().modelServer().unexpectedRequests().isEmpty());
+}
+
+TEST_F(ChatFlowsScreenTest, ASteerWaitsThenReachesTheRunningTurnWhichPausesResumesAndIsCancelled)
+{
+    const std::shared_ptr<HeldStream> first = scriptHeldAgentAnswer();
+    ChatScreen* screen = startNewChat();
+    ASSERT_TRUE(screen);
+    sendWithReturn(screen, QStringLiteral("Sort the pears"));
+    ASSERT_TRUE(waitUntil([&] { return first->isHeld() && !screen->flight().isSending(); }));
+
+    // Return while the turn runs steers it; the message waits, dashed and
+    // without the steering wheel, until the turn takes it.
+    sendWithReturn(screen, QStringLiteral("Leave the green ones"));
+    ASSERT_EQ(screen->viewModel().pendingSteers().size(), 1u) << "Return steered the running turn";
+    EXPECT_EQ(screen->viewModel().pendingSteers()[0].text, QStringLiteral("Leave the green ones"));
+    EXPECT_TRUE(screen->inputBar()->textView()->toPlainText().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !screen->flight().steerFlight()->hiddenSteerID().has_value(); })) << "the steer's copy never landed";
+    QList<SteerBubble*> waiting;
+    ASSERT_TRUE(waitUntil([&] { return (waiting = steerBubbles(screen, false)).size() == 1; }));
+    EXPECT_EQ(waiting[0]->textLabel()->text(), QStringLiteral("Leave the green ones"));
+    EXPECT_EQ(drawnBesideBubble(waiting[0]), 0) << "a waiting steer shows no steering wheel";
+
+    // The turn's next round takes the steer to the model, and it shows as delivered.
+    const std::shared_ptr<HeldStream> second = scriptHeldAgentAnswer();
+    first->finish(testsupport::FakeModelServer::toolCallAnswerEvents(format(), QStringLiteral("call_sort"), QStringLiteral("read_file"),
+                                                                     R"({"file_path":"README.md"})"));
+    ASSERT_TRUE(waitUntil([&] { return second->isHeld(); }));
+    EXPECT_TRUE(second->request.body.contains("Leave the green ones")) << "the steer went to the model";
+    QList<SteerBubble*> delivered;
+    ASSERT_TRUE(waitUntil([&] { return (delivered = steerBubbles(screen, true)).size() == 1 && steerBubbles(screen, false).isEmpty(); }))
+        << "the steer never showed as delivered";
+    EXPECT_EQ(screen->chatView()->findChildren<UserPromptBubble*>().size(), 1) << "the prompt's row was rebuilt, not doubled";
+    EXPECT_EQ(delivered[0]->textLabel()->text(), QStringLiteral("Leave the green ones"));
+    int wheel = 0;
+    EXPECT_TRUE(waitUntil([&] { return (wheel = drawnBesideBubble(delivered[0])) >= 10; })) << "no steering wheel beside a delivered steer: " << wheel;
+
+    // Pause: the request stays on disk, paused, and the composer offers Resume and Cancel.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto stored = storedRequest(screen);
+        return stored && stored->checkpoint;
+    })) << "the running request was not kept on disk";
+    ChatInputBar* bar = screen->inputBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->pauseButton()->isVisible() && bar->pauseButton()->isEnabled(); }));
+    click(bar->pauseButton());
+    ASSERT_TRUE(waitUntil([&] { return !screen->viewModel().isProcessing() && bar->pausedRow()->isRevealed(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto stored = storedRequest(screen);
+        return stored && stored->isPaused();
+    })) << "the paused request is not on disk";
+    EXPECT_TRUE(waitUntil([&] { return !second->isHeld(); })) << "pausing leaves the model's stream open";
+
+    // Resume continues the request from its tool call.
+    const std::shared_ptr<HeldStream> resumed = scriptHeldAgentAnswer();
+    ASSERT_TRUE(waitUntil([&] { return bar->resumeButton()->isVisible() && bar->resumeButton()->isEnabled(); }));
+    click(bar->resumeButton());
+    ASSERT_TRUE(waitUntil([&] { return resumed->isHeld(); })) << "Resume never reached the model";
+    EXPECT_TRUE(resumed->request.body.contains("call_sort")) << "from the tool call it had made";
+    EXPECT_TRUE(screen->viewModel().isProcessing());
+    EXPECT_TRUE(waitUntil([&] { return !bar->pausedRow()->isVisible() && bar->pauseButton()->isVisible(); }));
+
+    // Paused again and cancelled: the request is gone from the disk and the turn ends.
+    click(bar->pauseButton());
+    ASSERT_TRUE(waitUntil([&] { return bar->pausedRow()->isRevealed() && bar->cancelButton()->isVisible() && bar->cancelButton()->isEnabled(); }));
+    click(bar->cancelButton());
+    ASSERT_TRUE(waitUntil([&] { return !storedRequest(screen).has_value(); })) << "the cancelled request stays on disk";
+    EXPECT_TRUE(waitUntil([&] { return !bar->pausedRow()->isVisible(); }));
+    EXPECT_FALSE(screen->viewModel().isProcessing());
     EXPECT_TRUE(agentAnswersTaken());
     EXPECT_TRUE(app().modelServer().unexpectedRequests().isEmpty());
 }
