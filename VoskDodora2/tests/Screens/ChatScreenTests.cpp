@@ -10,12 +10,16 @@
 #include "ChatView/ComposerCardRow.h"
 #include "ChatView/ImagePasteTextView.h"
 #include "ChatView/PausedActionButton.h"
+#include "Controls/ProminentButton.h"
 #include "Home/ProjectChatsColumn.h"
 #include "Home/ProjectListView.h"
 #include "SteerFlight/SteerSendFlight.h"
 #include "Transcript/AgentActivityView.h"
 #include "Transcript/AssistantResponseView.h"
+#include "Transcript/CardChoiceRow.h"
 #include "Transcript/ChatBubbleView.h"
+#include "Transcript/FormCardView.h"
+#include "Transcript/FormContinueButton.h"
 #include "Transcript/SelectableMarkdownText.h"
 #include "Transcript/SteerBubble.h"
 #include "Transcript/UserPromptBubble.h"
@@ -412,6 +416,44 @@ TEST_F(ChatFlowsScreenTest, ASteerWaitsThenReachesTheRunningTurnWhichPausesResum
     EXPECT_TRUE(waitUntil([&] { return !bar->pausedRow()->isVisible(); }));
     EXPECT_FALSE(screen->viewModel().isProcessing());
     EXPECT_TRUE(agentAnswersTaken());
+    EXPECT_TRUE(app().modelServer().unexpectedRequests().isEmpty());
+}
+
+TEST_F(ChatFlowsScreenTest, AQuestionCardTheAgentRaisesIsAnsweredAndTheAnswerGoesToTheModel)
+{
+    scriptAgentEvents(testsupport::FakeModelServer::toolCallAnswerEvents(
+        format(), QStringLiteral("call_ask"), QStringLiteral("ask_user"),
+        R"({"questions": [{"question": "Which pears first?", "options": ["Conference", "Comice"]}]})"));
+    scriptAgentText(finalAnswer(QStringLiteral("Tell me which pears to pick first.")));
+    ChatScreen* screen = startNewChat();
+    ASSERT_TRUE(screen);
+    sendWithReturn(screen, QStringLiteral("Pick some pears"));
+
+    FormCardView* card = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        card = find<FormCardView>();
+        return !screen->viewModel().isProcessing() && card && !card->isCompleted() && card->choiceRows().size() == 2;
+    })) << "no open question card with its two choices";
+    EXPECT_EQ(card->titleLabel()->text(), QStringLiteral("Which pears first?"));
+    EXPECT_EQ(card->titleLabel()->textFormat(), Qt::PlainText);
+    auto* proceed = find<FormContinueButton>();
+    ASSERT_TRUE(proceed);
+    EXPECT_FALSE(proceed->hasResponses()) << "nothing chosen, nothing to send";
+
+    scriptAgentText(finalAnswer(QStringLiteral("Comice first, then.")));
+    CardChoiceRow* comice = card->choiceRows()[1];
+    ASSERT_EQ(comice->title(), QStringLiteral("Comice"));
+    click(comice);
+    ASSERT_TRUE(waitUntil([&] { return comice->isSelected() && proceed->hasResponses(); })) << "the click chose nothing";
+    click(proceed->button());
+
+    ASSERT_TRUE(waitUntil([&] { return agentAnswersTaken() && !screen->viewModel().isProcessing(); })) << "the answer never went to the model";
+    EXPECT_TRUE(agentRequests().back().body.contains("Comice"));
+    ASSERT_TRUE(waitUntil([&] {
+        card = find<FormCardView>();
+        return card && card->isCompleted() && card->responseLabel() && card->responseLabel()->text().contains(QStringLiteral("Comice"));
+    })) << "the card does not show its answer";
+    EXPECT_TRUE(waitUntil([&] { return historyOnDisk(screen).contains("Comice first, then."); }));
     EXPECT_TRUE(app().modelServer().unexpectedRequests().isEmpty());
 }
 
