@@ -219,6 +219,13 @@ protected:
         return drawn;
     }
 
+    // How far the middle of a widget's drawing stands out from its corner.
+    static int centreContrast(QWidget* widget)
+    {
+        const QImage image = widget->grab().toImage();
+        return std::abs(image.pixelColor(image.width() / 2, image.height() / 2).lightness() - image.pixelColor(0, 0).lightness());
+    }
+
     static duzudevi::AIProviderRequestFormat format() { return app().requestFormat(); }
     static QString finalAnswer(const QString& text) { return QStringLiteral("<quiverbox_final>%1</quiverbox_final>").arg(text); }
     static bool isAgentRound(const testsupport::HttpRequest& request) { return request.body.contains("\"tools\""); }
@@ -271,7 +278,16 @@ TEST_F(ChatFlowsScreenTest, APromptSentWithReturnFliesLandsOnDiskReachesTheModel
     ChatScreen* screen = startNewChat();
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->viewModel().chat()->entryCount(), 0);
-    sendWithReturn(screen, QStringLiteral("When are the pears ripe?"));
+    // Send stands dimmed over an empty composer and lights up with text in it.
+    ComposerButton* send = screen->inputBar()->sendButton();
+    ASSERT_TRUE(waitUntil([&] { return send->isVisible(); }));
+    EXPECT_FALSE(send->isEnabled());
+    const int dimmed = centreContrast(send);
+    type(screen->inputBar()->textView(), QStringLiteral("When are the pears ripe?"));
+    ASSERT_TRUE(waitUntil([&] { return send->isEnabled(); }));
+    int lit = 0;
+    EXPECT_TRUE(waitUntil([&] { return (lit = centreContrast(send)) >= dimmed + 40; })) << "Send looks the same dimmed (" << dimmed << ") and lit (" << lit << ")";
+    press(screen->inputBar()->textView(), Qt::Key_Return);
 
     // The prompt's bubble is in the transcript but not drawn while its copy flies to it.
     int drawnWhileFlying = -1;
