@@ -527,9 +527,9 @@ void ChatView::syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype in
 {
     const ConversationEntry entry = snapshot.entryAt(index);
     const bool isProvisional = index >= snapshot.count();
-    // Building a row can come back here (a new prompt bubble reports its frame
-    // to the flight, which refreshes the transcript): the row built meanwhile
-    // gives way to the one being kept, else it would stay on screen untracked.
+    // Building a row can come back here (the transcript refreshes while the
+    // row's widgets are made): the row built meanwhile gives way to the one
+    // being kept, else it would stay on screen untracked.
     const auto keep = [this, index](EntryRow row) {
         if (const auto meanwhile = m_entryRows.find(index); meanwhile != m_entryRows.end()) {
             disconnect(meanwhile->second.stream);
