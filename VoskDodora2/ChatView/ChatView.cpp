@@ -527,6 +527,18 @@ void ChatView::syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype in
 {
     const ConversationEntry entry = snapshot.entryAt(index);
     const bool isProvisional = index >= snapshot.count();
+    // Building a row can come back here (the transcript refreshes while the
+    // row's widgets are made): the row built meanwhile gives way to the one
+    // being kept, else it would stay on screen untracked.
+    const auto keep = [this, index](EntryRow row) {
+        if (const auto meanwhile = m_entryRows.find(index); meanwhile != m_entryRows.end()) {
+            disconnect(meanwhile->second.stream);
+            delete meanwhile->second.widget;
+            m_entryRows.erase(meanwhile);
+        }
+        m_entryRows.emplace(index, std::move(row));
+        followStream(m_entryRows.at(index), index);
+    };
     auto found = m_entryRows.find(index);
     if (found != m_entryRows.end()) {
         EntryRow& row = found->second;
@@ -574,14 +586,12 @@ void ChatView::syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype in
             m_rowsLayout->insertWidget(position, rebuilt.widget);
             rebuilt.widget->show();
         }
-        m_entryRows.emplace(index, std::move(rebuilt));
-        followStream(m_entryRows.at(index), index);
+        keep(std::move(rebuilt));
         return;
     }
     EntryRow row;
     buildEntryRow(snapshot, index, row);
-    m_entryRows.emplace(index, std::move(row));
-    followStream(m_entryRows.at(index), index);
+    keep(std::move(row));
 }
 
 QWidget* ChatView::buildEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype index, EntryRow& row)
