@@ -139,9 +139,10 @@ TEST_F(ArtifactsViewTest, AProjectsListHasOneSectionWithoutAHeader)
 TEST_F(ArtifactsViewTest, NothingShowsOverTheListBeforeTheFirstLoadAndAnEmptyStateAfter)
 {
     ArtifactsView view(std::nullopt, std::nullopt, [](const QString&) {}, services(), &window);
-    window.show();
+    // The first load starts when the list comes on screen, and may end at once.
     EXPECT_FALSE(view.model().isLoaded());
-    EXPECT_FALSE(view.emptyState()->isVisible());
+    EXPECT_TRUE(view.emptyState()->isHidden());
+    window.show();
     ASSERT_TRUE(loaded(view));
     EXPECT_TRUE(view.emptyState()->isVisible());
     EXPECT_EQ(view.emptyState()->findChild<QLabel*>("emptyTitle")->text(), QStringLiteral("No Artifacts"));
