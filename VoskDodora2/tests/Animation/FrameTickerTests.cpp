@@ -22,7 +22,7 @@ class FrameTickerTest : public ::testing::Test {
 protected:
     FrameTickerTest()
     {
-        ticker.setClock([this] { return origin.addingSeconds(animationClock.elapsed() / 1000.0); });
+        ticker.setClock(animationClock.dates(origin));
     }
 
     vosk::testing::ManualAnimationClock animationClock;

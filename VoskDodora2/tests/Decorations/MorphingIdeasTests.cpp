@@ -132,7 +132,7 @@ class MorphingIdeasTest : public ::testing::Test {
 protected:
     MorphingIdeasTest()
     {
-        ticker.setClock([this] { return origin.addingSeconds(animationClock.elapsed() / 1000.0); });
+        ticker.setClock(animationClock.dates(origin));
     }
 
     void advanceTo(std::chrono::milliseconds moment)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Foundation/Date.h"
+
 #include <QAbstractAnimation>
 #include <QCoreApplication>
 
 #include <chrono>
+#include <functional>
 
 namespace vosk::testing {
 
@@ -16,6 +19,13 @@ public:
     ~ManualAnimationClock() override { uninstall(); }
 
     qint64 elapsed() const override { return m_elapsed; }
+
+    // A date clock for views that read the time, moving with this clock
+    // from the origin.
+    std::function<duzudevi::Date()> dates(duzudevi::Date origin) const
+    {
+        return [this, origin] { return origin.addingSeconds(m_elapsed / 1000.0); };
+    }
 
     // Lets animations that were just started register and take their
     // first frame at the current time, then moves the time on and gives

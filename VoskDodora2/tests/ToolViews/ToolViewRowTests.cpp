@@ -19,7 +19,7 @@ class ToolViewRowTest : public ::testing::Test {
 protected:
     ToolViewRowTest()
     {
-        ticker.setClock([this] { return origin.addingSeconds(animationClock.elapsed() / 1000.0); });
+        ticker.setClock(animationClock.dates(origin));
     }
 
     PinnedFont font;

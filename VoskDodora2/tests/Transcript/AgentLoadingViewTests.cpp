@@ -170,7 +170,7 @@ class AgentLoadingViewTest : public ::testing::Test {
 protected:
     AgentLoadingViewTest()
     {
-        ticker.setClock([this] { return origin.addingSeconds(animationClock.elapsed() / 1000.0); });
+        ticker.setClock(animationClock.dates(origin));
     }
     ~AgentLoadingViewTest() override { vosk::ReducedMotion::shared().setOn(false); }
 

@@ -26,7 +26,7 @@ class AgentShineTest : public ::testing::Test {
 protected:
     AgentShineTest()
     {
-        ticker.setClock([this] { return origin.addingSeconds(animationClock.elapsed() / 1000.0); });
+        ticker.setClock(animationClock.dates(origin));
     }
     ~AgentShineTest() override { vosk::ReducedMotion::shared().setOn(false); }
 

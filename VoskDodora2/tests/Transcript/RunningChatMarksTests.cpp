@@ -23,7 +23,7 @@ class RunningChatMarksTest : public ::testing::Test {
 protected:
     RunningChatMarksTest()
     {
-        ticker.setClock([this] { return origin.addingSeconds(animationClock.elapsed() / 1000.0); });
+        ticker.setClock(animationClock.dates(origin));
     }
     ~RunningChatMarksTest() override { ReducedMotion::shared().setOn(reducedMotionBefore); }
 
