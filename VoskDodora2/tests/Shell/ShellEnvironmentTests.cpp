@@ -65,11 +65,12 @@ TEST(ShellEnvironmentTests, capturesTheLoginEnvironmentThroughAPrivateFile)
 TEST(ShellEnvironmentTests, interactiveShellThatHangsIsStoppedAndTheLoginShellAskedAlone)
 {
     const testsupport::TemporaryFolder folder;
-    // Stopped after half a second, or the record would lack the login
-    // shell's second run.
+    // The interactive run hangs for 30 s and is stopped at the limit, or the
+    // record would lack the login shell's second run. The limit also bounds
+    // that second run, so it leaves a loaded machine room to start a shell.
     const ShellEnvironment::Loaded loaded = ShellEnvironment::capture(
         writeShell(folder), fakeFallback(folder, true), folder.makeFolder(QStringLiteral("tmp")),
-        std::chrono::milliseconds(500));
+        std::chrono::seconds(3));
     EXPECT_TRUE(loaded.isTheShells);
     EXPECT_TRUE(folder.readFile(QStringLiteral("record")).startsWith("-l -i\n700\n600\n-l\n700\n600\n"));
 }
