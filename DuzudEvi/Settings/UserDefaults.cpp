@@ -1,6 +1,7 @@
 #include "Settings/UserDefaults.h"
 
 #include "Configuration/Vidiv.h"
+#include "Settings/UserDefaultsChanges.h"
 #include "Settings/UserDefaultsFileFormat.h"
 #include "Storage/StateFile.h"
 
@@ -167,9 +168,14 @@ bool UserDefaults::write(const QString& key, const std::optional<QVariant>& valu
     else
         settings.remove(key);
     settings.sync();
-    if (settings.status() == QSettings::NoError)
+    if (settings.status() == QSettings::NoError) {
+        UserDefaultsChanges::shared().announce(key);
         return true;
+    }
     const std::optional<QString> unreadable = noteAccess(settings);
+    // A value that only failed to reach the file still reads back from memory.
+    if (settings.status() == QSettings::AccessError && !unreadable)
+        UserDefaultsChanges::shared().announce(key);
     reportUnsaved(key, m_filePath,
                   unreadable ? QStringLiteral("the settings file could not be read (%1), so it is left as it is").arg(*unreadable)
                              : settingsStatusText(settings.status()));

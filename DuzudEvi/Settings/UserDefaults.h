@@ -23,7 +23,8 @@ namespace duzudevi {
 // that cannot be read (it does not decode, or cannot be opened or read: no
 // permission, a folder in its place, an I/O error) is reported with the
 // reason and kept: reads then give nothing, and writes are refused rather
-// than replace it.
+// than replace it. Every write that takes effect is announced through
+// UserDefaultsChanges, so views redraw when a shared choice changes.
 class UserDefaults {
 public:
     static inline const char* const pathVariable = "TARNWICK_SETTINGS_PATH";

@@ -2,6 +2,7 @@
 #include "Json/JsonText.h"
 #include "ScopedEnvironmentVariable.h"
 #include "Settings/UserDefaults.h"
+#include "Settings/UserDefaultsChanges.h"
 #include "TemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -240,4 +242,35 @@ TEST_F(UserDefaultsTest, TheFileLivesInTheConfigFolderUnlessTheEnvironmentNamesA
     }
     testsupport::ScopedEnvironmentVariable overridden(UserDefaults::pathVariable, settingsPath("other.json").toUtf8());
     EXPECT_EQ(UserDefaults().filePath(), settingsPath("other.json"));
+}
+
+TEST_F(UserDefaultsTest, EveryStoredWriteIsAnnouncedOnTheApplicationThread)
+{
+    // Notices of earlier tests' writes from other threads arrive first.
+    QCoreApplication::processEvents();
+    QStringList announced;
+    QList<bool> onApplicationThread;
+    const QMetaObject::Connection connection = QObject::connect(
+        &UserDefaultsChanges::shared(), &UserDefaultsChanges::changed, [&](const QString& key) {
+            announced.append(key);
+            onApplicationThread.append(QThread::currentThread() == QCoreApplication::instance()->thread());
+        });
+
+    UserDefaults defaults(settingsPath());
+    ASSERT_TRUE(defaults.setValue("here", 1));
+    EXPECT_EQ(announced, QStringList{"here"}) << "a write on the application thread is announced at once";
+
+    std::thread([&defaults] { defaults.setValue("there", 2); }).join();
+    EXPECT_EQ(announced.size(), 1) << "a write elsewhere waits for the application thread";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, (QStringList{"here", "there"}));
+
+    ASSERT_TRUE(defaults.remove("here"));
+    EXPECT_FALSE(defaults.setValue("refused", QByteArray("bytes")));
+    const QString damaged = folder.writeFile(QStringLiteral("damaged.json"), "{\"flag\": tru");
+    EXPECT_FALSE(UserDefaults(damaged).setValue("unkept", true));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, (QStringList{"here", "there", "here"})) << "only writes that took effect are announced";
+    EXPECT_EQ(onApplicationThread, (QList<bool>{true, true, true}));
+    QObject::disconnect(connection);
 }
