@@ -156,11 +156,7 @@ std::optional<ModelLimit> FreeSips::blockingTier(const QString& modelID) const
     const std::optional<ModelLimit> tier = HostedModels::limit(modelID);
     if (!tier)
         return std::nullopt;
-    const auto entry = m_balance->limits.constFind(tier->key);
-    if (entry == m_balance->limits.constEnd())
-        return std::nullopt;
-    const bool usedUp = entry->leftSips == 0 || (m_balance->dailySips && m_balance->sips == 0);
-    return usedUp ? tier : std::nullopt;
+    return m_balance->isLimitUsedUp(tier->key) ? tier : std::nullopt;
 }
 
 QString FreeSips::refillSentence() const

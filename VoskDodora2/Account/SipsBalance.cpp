@@ -31,6 +31,15 @@ QString hourOnlyFormat(const QLocale& locale)
     return hourAndMinuteFormat(locale).remove(minutes).trimmed();
 }
 
+// A share of an allowance that is not spent, as a whole percentage that
+// reads neither as empty nor, short of the whole, as full.
+int percentOfWhatIsLeft(double share)
+{
+    if (share >= 1)
+        return 100;
+    return std::clamp(int(std::round(share * 100)), 1, 99);
+}
+
 } // namespace
 
 SipsBalance SipsBalance::fromResponse(const BalanceResponse& response)
@@ -54,10 +63,56 @@ std::optional<int> SipsBalance::percentLeft() const
         return std::nullopt;
     if (sips == 0)
         return 0;
-    const double share = double(sips) / double(*dailySips);
-    if (share >= 1)
-        return 100;
-    return std::clamp(int(std::round(share * 100)), 1, 99);
+    return percentOfWhatIsLeft(double(sips) / double(*dailySips));
+}
+
+bool SipsBalance::isLimitUsedUp(const QString& tierKey) const
+{
+    const auto entry = limits.constFind(tierKey);
+    if (entry == limits.constEnd())
+        return false;
+    return entry->leftSips == 0 || (dailySips && sips == 0);
+}
+
+std::optional<double> SipsBalance::fraction(const QString& tierKey) const
+{
+    const auto entry = limits.constFind(tierKey);
+    if (entry == limits.constEnd())
+        return std::nullopt;
+    if (entry->dailySips < 1)
+        return 0.0;
+    return std::min(double(std::min(sips, entry->leftSips)) / double(entry->dailySips), 1.0);
+}
+
+std::optional<int> SipsBalance::percentLeftForLimit(const QString& tierKey) const
+{
+    const auto entry = limits.constFind(tierKey);
+    if (entry == limits.constEnd())
+        return std::nullopt;
+    const bool usedUp = isLimitUsedUp(tierKey);
+    if (entry->dailySips < 1)
+        return usedUp ? 0 : 1;
+    if (usedUp)
+        return 0;
+    return percentOfWhatIsLeft(double(std::min(sips, entry->leftSips)) / double(entry->dailySips));
+}
+
+std::optional<QString> SipsBalance::resetText(const QDateTime& now, const QLocale& locale) const
+{
+    if (!hasDailyAllowance(*this) || !nextRefill || !nextRefill->isValid())
+        return std::nullopt;
+    const QDateTime refill = nextRefill->toLocalTime();
+    const bool tomorrow = refill.date() == now.toLocalTime().date().addDays(1);
+    return QStringLiteral("Resets to 100% ") + (tomorrow ? QStringLiteral("tomorrow ") : QString()) + QStringLiteral("at ")
+        + shortTimeText(refill.time(), locale);
+}
+
+std::optional<QString> SipsBalance::resetTextWithCountdown(const QDateTime& now, const QLocale& locale) const
+{
+    const std::optional<QString> reset = resetText(now, locale);
+    if (!reset)
+        return std::nullopt;
+    return *reset + QStringLiteral(" (in ") + countdownText(now, *nextRefill) + QStringLiteral(")");
 }
 
 std::optional<QString> SipsBalance::refillTimeText(const QLocale& locale) const

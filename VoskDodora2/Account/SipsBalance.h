@@ -38,6 +38,24 @@ struct SipsBalance {
     // is left, never 100 short of the whole allowance. None without a
     // daily allowance of at least one sip.
     std::optional<int> percentLeft() const;
+    // Whether the tier's allowance is spent for today: its own share is 0,
+    // or (with a daily allowance) nothing at all is left. False for a tier
+    // the reading does not list.
+    bool isLimitUsedUp(const QString& tierKey) const;
+    // The share of the tier's daily limit left, 0 to 1, counting no more than
+    // the sips left in all; none for a tier the reading does not list.
+    std::optional<double> fraction(const QString& tierKey) const;
+    // The same as a whole percentage with percentLeft's rules: never 0
+    // unless the tier is spent, never 100 short of its whole limit.
+    std::optional<int> percentLeftForLimit(const QString& tierKey) const;
+
+    // "Resets to 100% [tomorrow ]at <time>", the time in the locale's short
+    // style; none without a daily allowance or a refill time.
+    std::optional<QString> resetText(const QDateTime& now = QDateTime::currentDateTime(),
+                                      const QLocale& locale = QLocale()) const;
+    // The same followed by " (in <countdown>)".
+    std::optional<QString> resetTextWithCountdown(const QDateTime& now, const QLocale& locale = QLocale()) const;
+
     // The refill's time of day in the locale's style, the hour alone on the
     // full hour ("5 PM", "5:30 PM"); none without a daily allowance or a
     // refill time.
