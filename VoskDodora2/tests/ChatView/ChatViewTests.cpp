@@ -172,6 +172,29 @@ TEST_F(ChatViewTests, AnAppendedEntryAddsOneRowAndAChangedEntryRebuildsOnlyItsRo
     }
 }
 
+TEST_F(ChatViewTests, ARowRebuiltWhileItIsBeingBuiltIsShownOnce)
+{
+    fill(2);
+    open();
+    model->setIsProcessing(true);
+    // Making the streamed row's widgets changes the transcript's height, which
+    // builds that row a second time before the first build is done.
+    entryViews.whileMakingLoadingView = [this] { view->resize(view->width(), view->height() - 40); };
+    ChatResponseStream stream;
+    stream.response = ChatResponseStream::Response{2, now(), QStringLiteral("Hel"), false};
+    model->setResponseStream(stream);
+    ASSERT_FALSE(entryViews.whileMakingLoadingView);
+    ASSERT_GE(entryViews.loadings.size(), 2u) << "the row's build must have come back to the screen";
+
+    const QList<QWidget*> rows = view->findChildren<QWidget*>(TranscriptMarkers::entry(2));
+    EXPECT_EQ(rows.size(), 1);
+    EXPECT_EQ(view->rowWidget(TranscriptMarkers::entry(2)), rows.value(0));
+    stream.response->text = QStringLiteral("Hello");
+    model->setResponseStream(stream);
+    EXPECT_EQ(view->bubbleAt(2)->inputs().entry.displayText(), QStringLiteral("Hello"))
+        << "the kept row follows the stream";
+}
+
 TEST_F(ChatViewTests, OnlyTheStreamedRowFollowsTheAnswerAsItStreamsPastTheHistory)
 {
     fill(2);

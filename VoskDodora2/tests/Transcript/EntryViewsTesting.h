@@ -53,6 +53,8 @@ public:
     {
         QWidget* view = label(QStringLiteral("bottle"), parent);
         loadings.push_back({playback, workedDuration, height, view});
+        if (whileMakingLoadingView)
+            std::exchange(whileMakingLoadingView, {})();
         return view;
     }
     QWidget* adRow(const QString& chatID, duzudevi::Date replyDate, QWidget* parent) override
@@ -102,6 +104,9 @@ public:
     std::vector<QList<QImage>> startMockups;
     std::function<void()> startOpen;
     std::function<void()> changeOpen;
+    // Runs once, the next time a loading view is made: where a test makes the
+    // screen come back while it builds a row.
+    std::function<void()> whileMakingLoadingView;
 };
 
 } // namespace vosk::testing
