@@ -9,21 +9,21 @@ namespace duzudevi {
 // when another one (or the code behind it) changes a shared choice. The
 // notice always arrives on the application's thread, after the write.
 class UserDefaultsChanges final : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  // The one notice of the process; every UserDefaults write goes through it.
-  static UserDefaultsChanges &shared();
+    // The one notice of the process; every UserDefaults write goes through it.
+    static UserDefaultsChanges& shared();
 
-  // Announces a write of the key: at once on the application's thread,
-  // queued to it from any other thread.
-  void announce(const QString &key);
+    // Announces a write of the key: at once on the application's thread,
+    // queued to it from any other thread.
+    void announce(const QString& key);
 
 signals:
-  void changed(const QString &key);
+    void changed(const QString& key);
 
 private:
-  UserDefaultsChanges() = default;
+    UserDefaultsChanges() = default;
 };
 
 } // namespace duzudevi
