@@ -62,6 +62,8 @@ QLabel* heading(const QString& text, QWidget* parent)
 {
     QLabel* label = plainLabel(parent, TextStyle::Headline);
     label->setText(text);
+    // One short line: wrapping would only make it reserve a second one.
+    label->setWordWrap(false);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
 }
@@ -151,6 +153,8 @@ AccountsSheet::AccountsSheet(QString entryPoint, QWidget* window, Services servi
     sections->addWidget(makeChatGPTSection());
     sections->addWidget(makeKeySection());
     sections->addStretch(1);
+    // The rows take their first state before the scroll area measures the form.
+    reload();
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -169,8 +173,6 @@ AccountsSheet::AccountsSheet(QString entryPoint, QWidget* window, Services servi
     for (const auto changed : {&ChatGPTAccountState::accountChanged, &ChatGPTAccountState::isExpiredChanged,
                                &ChatGPTAccountState::isSigningInChanged, &ChatGPTAccountState::signInErrorChanged})
         connect(chatGPT, changed, this, &AccountsSheet::reload);
-
-    reload();
     if (window)
         resize(detentSize(window->window()->size()));
 }

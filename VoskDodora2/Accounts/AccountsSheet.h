@@ -44,7 +44,7 @@ public:
     };
 
     static constexpr int pageWidth = 520;
-    static constexpr int smallestHeight = 480;
+    static constexpr int smallestHeight = 600;
 
     // The sheet's size over a window of the size: the medium detent, but
     // never shorter than the form needs while the window allows it.

@@ -27,6 +27,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace vosk {
@@ -136,14 +138,22 @@ protected:
 
 TEST_F(AccountsSheetTest, IsAWindowModalSheetOfTheMediumDetentThatTheCloseButtonEnds)
 {
-    EXPECT_EQ(AccountsSheet::detentSize({900, 1000}), QSize(520, 500));
-    EXPECT_EQ(AccountsSheet::detentSize({900, 700}), QSize(520, 480)) << "never shorter than the form while it fits";
+    EXPECT_EQ(AccountsSheet::detentSize({900, 1400}), QSize(520, 700));
+    EXPECT_EQ(AccountsSheet::detentSize({900, 700}), QSize(520, 600)) << "never shorter than the form while it fits";
     EXPECT_EQ(AccountsSheet::detentSize({400, 300}), QSize(400, 300));
 
     AccountsSheet& shown = open();
     EXPECT_EQ(shown.windowModality(), Qt::WindowModal);
     EXPECT_EQ(shown.windowTitle(), QStringLiteral("Accounts"));
     EXPECT_EQ(shown.entryPoint(), entryPoint);
+    // The form is measured with its rows as they first show: no scroll bar
+    // for rows that are hidden.
+    window.resize(900, 1000);
+    shown.resize(AccountsSheet::detentSize(window.size()));
+    QCoreApplication::processEvents();
+    const QScrollArea* scroll = shown.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
     shown.closeButton()->click();
     EXPECT_FALSE(shown.isVisible());
 }
