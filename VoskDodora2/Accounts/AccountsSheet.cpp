@@ -172,7 +172,11 @@ AccountsSheet::AccountsSheet(QString entryPoint, QWidget* window, Services servi
     ChatGPTAccountState* chatGPT = m_services.chatGPT;
     for (const auto changed : {&ChatGPTAccountState::accountChanged, &ChatGPTAccountState::isExpiredChanged,
                                &ChatGPTAccountState::isSigningInChanged, &ChatGPTAccountState::signInErrorChanged})
-        connect(chatGPT, changed, this, &AccountsSheet::reload);
+        connect(chatGPT, changed, this, [this] {
+            // Only the ChatGPT rows change: the keyring is not asked again.
+            readChatGPT();
+            render();
+        });
     if (window)
         resize(detentSize(window->window()->size()));
 }
@@ -323,15 +327,20 @@ void AccountsSheet::reload()
     m_state.voskAccount = VoskAuth::currentAccount();
     m_state.canSignInWithApple = canReachBackend();
     m_state.canSignInWithGoogle = isGoogleConfigured();
+    readChatGPT();
+    m_state.authMode = duzudevi::AIProviderSettings::selectedOpenAIAuthMode();
+    m_state.maskedKey = OpenAIKeyEntry::maskedKey();
+    m_state.hasTypedKey = !m_keyField->text().trimmed().isEmpty();
+    render();
+}
+
+void AccountsSheet::readChatGPT()
+{
     const ChatGPTAccountState& chatGPT = *m_services.chatGPT;
     m_state.chatGPTAccount = chatGPT.account();
     m_state.isChatGPTExpired = chatGPT.isExpired();
     m_state.isChatGPTSigningIn = chatGPT.isSigningIn();
     m_state.chatGPTSignInError = chatGPT.signInError();
-    m_state.authMode = duzudevi::AIProviderSettings::selectedOpenAIAuthMode();
-    m_state.maskedKey = OpenAIKeyEntry::maskedKey();
-    m_state.hasTypedKey = !m_keyField->text().trimmed().isEmpty();
-    render();
 }
 
 void AccountsSheet::render()

@@ -89,6 +89,7 @@ private:
 
     // Reads the stores again, then redraws.
     void reload();
+    void readChatGPT();
     void render();
     // The subdued and error texts take their colours from the palette.
     void applyColors();
