@@ -68,6 +68,7 @@ enum class AnalyticsEvent {
     agentRunOpened,
     chatHandoffOpened,
     firstPromptScreenViewed,
+    openAIAuthModeSwitched,
 };
 
 QString wireName(AnalyticsEvent event);
