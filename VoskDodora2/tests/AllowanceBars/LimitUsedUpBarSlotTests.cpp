@@ -187,9 +187,9 @@ TEST_F(LimitUsedUpBarSlotTest, ASpentTierWithNoReplacementShowsTheUsedUpBarWithT
     EXPECT_FALSE(slot->barSlot()->isBarVisible()) << "a refill ends the bar";
 }
 
-// The mend: a replacement that turns up while the tier stays spent still
-// moves the chat, where waiting for the tier to change would leave it
-// stuck on a spent tier with no bar at all.
+// A replacement that turns up while the tier stays spent still moves the
+// chat; waiting for the tier to change would leave it on a spent tier with
+// no bar at all.
 TEST_F(LimitUsedUpBarSlotTest, AReplacementThatAppearsLaterStillMovesTheChat)
 {
     useCatalogue(false);
