@@ -1,10 +1,12 @@
 #include "ChatView/ChatScreen.h"
 
+#include "AllowanceBars/LimitUsedUpBarSlot.h"
 #include "ChatSession/ChatViewModel.h"
 #include "ChatView/ChatInputBar.h"
 #include "ChatView/ChatPromptSendTransitionCoordinator.h"
 #include "ChatView/ComposerLeadingControl.h"
 #include "ChatView/FlightSendTransition.h"
+#include "Transcript/ComposerAccessoryStack.h"
 
 #include <QVBoxLayout>
 
@@ -123,6 +125,11 @@ QWidget* ChatScreen::makeComposerBar(ChatViewModel& viewModel, QWidget* parent)
         return control;
     };
     *bar = new ChatInputBar(viewModel, *m_transition, std::move(options), parent, m_environment.schedule);
+    // The chat's allowance bar. It would step aside beside a simulator or
+    // under an on-screen keyboard; this screen shows neither.
+    auto* allowance = new LimitUsedUpBarSlot(viewModel.threadID(), false, nullptr, LimitUsedUpBarSlot::Stores::shared(),
+                                             m_environment.schedule);
+    (*bar)->setAccessoryStack(new ComposerAccessoryStack({allowance}));
     return *bar;
 }
 

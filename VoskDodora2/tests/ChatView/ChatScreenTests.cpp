@@ -1,5 +1,8 @@
 #include "ChatView/ChatScreen.h"
 
+#include "Account/FreeSips.h"
+#include "AllowanceBars/LimitUsedUpBarSlot.h"
+#include "AllowanceBars/ModelSwitchedBar.h"
 #include "ChatSession/ChatTurnFixture.h"
 #include "ChatSession/SignedInHostedModels.h"
 #include "ChatView/ChatInputBar.h"
@@ -9,8 +12,12 @@
 #include "ChatView/ComposerLeadingControl.h"
 #include "ChatView/ImagePasteTextView.h"
 #include "ChatView/PausedActionButton.h"
+#include "Controls/BorderedCapsuleButton.h"
+#include "Models/HostedModels.h"
+#include "Models/ModelLimitSwitch.h"
 #include "SteerFlight/FlightLabel.h"
 #include "SteerFlight/SteerSendFlight.h"
+#include "Support/HostedModelsTesting.h"
 #include "Support/PinnedFont.h"
 #include "Support/VirtualTime.h"
 #include "Transcript/AgentActivityView.h"
@@ -224,6 +231,55 @@ TEST_F(ChatScreenTest, LeavingOrClosingTheScreenMidFlightTakesTheCopyAwayAndStil
         ASSERT_NE(prompt, nullptr);
         EXPECT_EQ(prompt->content, QStringLiteral("Plant roses"));
     }
+}
+
+// The chat's allowance bar stands above its composer: a spent tier moves the
+// chat to the model without a tier and the composer says so until OK.
+TEST_F(ChatScreenTest, ASpentTierMovesTheChatAndItsComposerShowsTheSwitchUntilOK)
+{
+    // The shared stores go back to how they were, however the test ends.
+    struct Restore {
+        QString chatID;
+        HostedModelsCatalogue catalogue;
+        ~Restore()
+        {
+            ModelLimitSwitch::shared().clearNotice(chatID);
+            FreeSips::shared().publish(std::nullopt);
+            HostedModels::shared().exchangeCatalogueForTesting(catalogue);
+        }
+    };
+    const ModelLimit pro{QStringLiteral("pro"), QStringLiteral("Pro")};
+    const Restore restore{chat->id(), HostedModels::shared().exchangeCatalogueForTesting(catalogueOf(
+                                          {listing(QStringLiteral("pro-x"), QStringLiteral("x"),
+                                                   HostedModelListing::Tier::free, QStringLiteral("pro")),
+                                           listing(QStringLiteral("open-b"), QStringLiteral("b"),
+                                                   HostedModelListing::Tier::free, std::nullopt, true)},
+                                          {pro}))};
+    auto* slot = bar().findChild<LimitUsedUpBarSlot*>();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->chatID(), chat->id());
+    EXPECT_FALSE(slot->isBarHidden()) << "the chat screen shows neither a simulator nor an on-screen keyboard";
+    EXPECT_EQ(slot->barSlot()->bar(), nullptr);
+    const int composerHeight = bar().height();
+
+    ChatModelPicks::shared().setPick(chat->id(), duzudevi::ModelChoice(duzudevi::AIProvider::freeModels,
+                                                                       QStringLiteral("pro-x")));
+    FreeSips::shared().publish(SipsBalance{40, 100, std::nullopt, {{QStringLiteral("pro"), {20, 0}}}});
+    EXPECT_EQ(ChatModelPicks::shared().pick(chat->id()).model, QStringLiteral("open-b"));
+    auto* switched = qobject_cast<ModelSwitchedBar*>(slot->barSlot()->bar());
+    ASSERT_NE(switched, nullptr);
+    EXPECT_EQ(switched->switchedText(), QStringLiteral("Switched to OPEN-B")) << "the listing's name";
+    EXPECT_EQ(switched->headline(), QStringLiteral("Pro models are used up for today"));
+    settle();
+    EXPECT_EQ(bar().height(), composerHeight + switched->height() + 16) << "the bar stands above the card";
+    EXPECT_LE(switched->mapTo(&bar(), QPoint(0, switched->height())).y(), bar().cardGeometry().top());
+
+    QTest::mouseClick(switched->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(ModelLimitSwitch::shared().notices().isEmpty());
+    settle();
+    settle();
+    EXPECT_EQ(slot->barSlot()->bar(), nullptr);
+    EXPECT_EQ(bar().height(), composerHeight);
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace vosk {
+
+// A small bordered button: its title in the app's tint on a faint capsule
+// that darkens while pressed, as the buttons inside bars and rows have it.
+class BorderedCapsuleButton final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    static constexpr int paddingX = 10;
+    static constexpr int paddingY = 4;
+
+    explicit BorderedCapsuleButton(const QString& title, QWidget* parent = nullptr);
+
+    // The title's colour: the chosen flavour's accent, or the palette's highlight.
+    QColor titleColor() const;
+    // The capsule's fill, pressed or not.
+    QColor fillColor(bool isPressed) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+};
+
+} // namespace vosk
