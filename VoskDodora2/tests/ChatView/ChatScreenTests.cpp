@@ -181,11 +181,12 @@ TEST_F(ChatScreenTest, PauseKeepsTheRequestOnDiskAndResumeContinuesItFromTheScre
     }));
     settle();
     QTest::mouseClick(bar().pauseButton(), Qt::LeftButton);
+    // The pause is written off the screen's thread; a loaded machine may take a while.
+    ASSERT_TRUE(settleUntil([&] {
+        const auto stored = storedRequest();
+        return !model->isProcessing() && stored && stored->pausedAt;
+    })) << "the paused request stays on disk";
     settle();
-    ASSERT_FALSE(model->isProcessing());
-    const auto paused = storedRequest();
-    ASSERT_TRUE(paused.has_value());
-    EXPECT_TRUE(paused->pausedAt.has_value()) << "the paused request stays on disk";
     EXPECT_TRUE(bar().pausedRow()->isRevealed());
     ASSERT_NE(screen->chatView()->activityView(), nullptr) << "the paused turn's log stays in the transcript";
 
