@@ -129,6 +129,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("chat_handoff_opened");
     case AnalyticsEvent::firstPromptScreenViewed:
         return QStringLiteral("first_prompt_screen_viewed");
+    case AnalyticsEvent::modelPickerOpened:
+        return QStringLiteral("model_picker_opened");
     }
     return {};
 }

@@ -68,6 +68,7 @@ enum class AnalyticsEvent {
     agentRunOpened,
     chatHandoffOpened,
     firstPromptScreenViewed,
+    modelPickerOpened,
 };
 
 QString wireName(AnalyticsEvent event);
