@@ -36,11 +36,7 @@ void ModelPickerActionRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setOpacity(!isEnabled() ? ModelPickerStyle::dimmedOpacity : (isDown() ? 0.6 : 1.0));
-    if (hasFocus()) {
-        QColor focus = ModelPickerStyle::tint(this);
-        focus.setAlphaF(0.15);
-        painter.fillRect(rect(), focus);
-    }
+    ModelPickerStyle::drawKeyboardFocus(painter, this);
     painter.setPen(m_row.destructive ? ModelPickerStyle::destructive(this) : ModelPickerStyle::secondary(this));
     painter.setFont(font());
     const QString title = QFontMetrics(font()).elidedText(m_row.title, Qt::ElideRight, width());

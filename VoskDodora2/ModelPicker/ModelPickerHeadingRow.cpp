@@ -58,11 +58,7 @@ void ModelPickerHeadingRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setOpacity(isDown() ? 0.6 : 1.0);
-    if (hasFocus()) {
-        QColor focus = ModelPickerStyle::tint(this);
-        focus.setAlphaF(0.15);
-        painter.fillRect(rect(), focus);
-    }
+    ModelPickerStyle::drawKeyboardFocus(painter, this);
     const int chevron = chevronSide();
     const int textWidth = std::max(0, width() - chevronSpacing - chevron);
     const QFontMetrics titleMetrics(font());

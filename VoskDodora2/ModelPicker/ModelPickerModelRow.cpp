@@ -56,11 +56,7 @@ void ModelPickerModelRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(m_row.usedUp ? ModelPickerStyle::dimmedOpacity : (isDown() ? 0.6 : 1.0));
-    if (hasFocus()) {
-        QColor focus = ModelPickerStyle::tint(this);
-        focus.setAlphaF(0.15);
-        painter.fillRect(rect(), focus);
-    }
+    ModelPickerStyle::drawKeyboardFocus(painter, this);
     const QColor primary = ModelPickerStyle::primary(this);
     int x = 0;
     if (m_row.showsMarks) {

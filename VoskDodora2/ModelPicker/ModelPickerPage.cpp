@@ -77,7 +77,9 @@ ModelPickerPage::ModelPickerPage(ModelPickerHeading heading, QWidget* parent)
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scrollArea->viewport()->setAutoFillBackground(false);
+    // Painted, so that the page fades as a whole while it comes or goes.
+    m_scrollArea->viewport()->setBackgroundRole(QPalette::Window);
+    m_scrollArea->viewport()->setAutoFillBackground(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -110,7 +112,8 @@ void ModelPickerPage::setRows(std::vector<ModelPickerRow> rows, int bottomSpace)
 QWidget* ModelPickerPage::makeContent()
 {
     auto* content = new QWidget();
-    content->setAutoFillBackground(false);
+    content->setBackgroundRole(QPalette::Window);
+    content->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(ModelPickerRules::pageSideMargin, ModelPickerRules::pageTopMargin,
                                ModelPickerRules::pageSideMargin, m_bottomSpace);

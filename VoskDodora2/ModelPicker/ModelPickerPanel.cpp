@@ -12,13 +12,13 @@
 #include "ModelPicker/ModelPickerRootList.h"
 #include "ModelPicker/ModelPickerRules.h"
 #include "ModelPicker/ModelPickerStyle.h"
+#include "ModelPicker/ModelPickerTransitionLayer.h"
 #include "Models/ChatGPTAccountState.h"
 #include "Models/ChatModelPicks.h"
 #include "Models/HostedModels.h"
 #include "Settings/UserDefaultsChanges.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,18 +41,6 @@ QCoro::Task<> refreshBalance(QPointer<FreeSips> sips)
         co_await sips->refresh();
 }
 
-void setOpacity(QWidget* widget, double opacity)
-{
-    if (!widget)
-        return;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(std::clamp(opacity, 0.0, 1.0));
-}
-
 } // namespace
 
 ModelPickerPanel::ModelPickerPanel(QString chatID, ModelPickerPanelActions actions, bool isSigningInToVosk,
@@ -72,6 +60,8 @@ ModelPickerPanel::ModelPickerPanel(QString chatID, ModelPickerPanelActions actio
     m_frame->setContent(m_levels);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The panel is as tall as its frame at every step of the spring.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_frame);
 
     m_snapshot = ModelPickerSnapshot::read(m_stores, m_chatID, m_isVoskSignedIn, m_isSigningInToVosk,
@@ -137,44 +127,54 @@ void ModelPickerPanel::showPage(std::optional<ModelPickerHeading> page)
         delete m_transition.data();
         endTransition();
     }
-    m_forward = page.has_value();
+    const bool forward = page.has_value();
     m_page = page;
-    m_outgoing = m_current;
+    const QPointer<QWidget> outgoing = m_current;
     m_current = makeLevel(page);
     updateHeight(true);
-    if (ReducedMotion::shared().isOn()) {
-        endTransition();
+    // Both pictures as tall as the panel will be, so that nothing is missing
+    // below while it grows.
+    const int pictureHeight = std::max(m_levels->height(), m_frame->targetHeight());
+    const bool animated = !ReducedMotion::shared().isOn();
+    QPixmap leaving = outgoing && animated ? picture(outgoing, pictureHeight) : QPixmap();
+    if (outgoing) {
+        outgoing->hide();
+        outgoing->deleteLater();
+    }
+    if (!animated) {
+        layOutLevels();
         return;
     }
-    m_progress = 0;
-    setOpacity(m_outgoing, 1);
-    setOpacity(m_current, 0);
+    QPixmap arriving = picture(m_current, pictureHeight);
     layOutLevels();
+    m_layer = new ModelPickerTransitionLayer(m_levels);
+    m_layer->setGeometry(m_levels->rect());
+    m_layer->start(std::move(leaving), std::move(arriving), forward);
+    m_layer->show();
+    m_layer->raise();
     auto* transition = new SpringAnimation(Rules::springResponse, Rules::springDampingFraction, this);
     transition->setStartValue(0.0);
     transition->setEndValue(1.0);
     connect(transition, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_progress = value.toDouble();
-        setOpacity(m_outgoing, 1 - m_progress);
-        setOpacity(m_current, m_progress);
-        layOutLevels();
+        if (m_layer)
+            m_layer->setProgress(value.toDouble());
     });
     connect(transition, &QAbstractAnimation::finished, this, &ModelPickerPanel::endTransition);
     m_transition = transition;
     transition->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+QPixmap ModelPickerPanel::picture(QWidget* level, int height)
+{
+    level->setGeometry(0, 0, m_levels->width(), height);
+    if (level->layout())
+        level->layout()->activate();
+    return level->grab();
+}
+
 void ModelPickerPanel::endTransition()
 {
-    m_progress = 1;
-    if (m_outgoing) {
-        m_outgoing->hide();
-        m_outgoing->deleteLater();
-    }
-    m_outgoing = nullptr;
-    if (m_current)
-        m_current->setGraphicsEffect(nullptr);
-    layOutLevels();
+    delete m_layer.data();
 }
 
 void ModelPickerPanel::showEvent(QShowEvent* event)
@@ -207,8 +207,6 @@ void ModelPickerPanel::refresh()
     m_snapshot = ModelPickerSnapshot::read(m_stores, m_chatID, m_isVoskSignedIn, m_isSigningInToVosk,
                                            bool(m_actions.managePremium));
     refreshLevel(m_current);
-    if (m_outgoing)
-        refreshLevel(m_outgoing);
     updateHeight(true);
 }
 
@@ -253,6 +251,7 @@ QWidget* ModelPickerPanel::makeLevel(std::optional<ModelPickerHeading> page)
         });
         level = built;
     }
+    level->setAutoFillBackground(true);
     refreshLevel(level);
     level->show();
     return level;
@@ -260,15 +259,10 @@ QWidget* ModelPickerPanel::makeLevel(std::optional<ModelPickerHeading> page)
 
 void ModelPickerPanel::layOutLevels()
 {
-    const int width = m_levels->width();
-    const int height = m_levels->height();
-    // The root list leaves to the leading edge, a page to the trailing one.
-    const double current = m_forward ? (1 - m_progress) * width : -(1 - m_progress) * width;
-    const double outgoing = m_forward ? -m_progress * width : m_progress * width;
     if (m_current)
-        m_current->setGeometry(int(std::lround(current)), 0, width, height);
-    if (m_outgoing)
-        m_outgoing->setGeometry(int(std::lround(outgoing)), 0, width, height);
+        m_current->setGeometry(m_levels->rect());
+    if (m_layer)
+        m_layer->setGeometry(m_levels->rect());
 }
 
 void ModelPickerPanel::choose(duzudevi::AIProvider provider, const QString& id)

@@ -17,6 +17,7 @@ namespace vosk {
 class AnimatedHeight;
 class ModelPickerPage;
 class ModelPickerRootList;
+class ModelPickerTransitionLayer;
 class SpringAnimation;
 
 // The content of the composer's model popover for one chat: a root list of
@@ -65,6 +66,8 @@ private:
     QWidget* makeLevel(std::optional<ModelPickerHeading> page);
     void layOutLevels();
     void endTransition();
+    // The level laid out at the panel's width and that height, as a picture.
+    QPixmap picture(QWidget* level, int height);
     void choose(duzudevi::AIProvider provider, const QString& id);
     void perform(ModelPickerAction action);
 
@@ -82,12 +85,9 @@ private:
     AnimatedHeight* m_frame = nullptr;
     QWidget* m_levels = nullptr;
     QPointer<QWidget> m_current;
-    QPointer<QWidget> m_outgoing;
+    // Over the levels while they move.
+    QPointer<ModelPickerTransitionLayer> m_layer;
     QPointer<SpringAnimation> m_transition;
-    // From 0 (the old level in place) to 1 (the new one in place).
-    double m_progress = 1;
-    // Into a page, rather than back to the root list.
-    bool m_forward = true;
 };
 
 } // namespace vosk

@@ -4,6 +4,7 @@
 #include "Style/TextStyles.h"
 #include "Symbols/StandardColor.h"
 
+#include <QPainter>
 #include <QWidget>
 
 namespace vosk::ModelPickerStyle {
@@ -31,6 +32,15 @@ QColor destructive(const QWidget* widget)
 QColor tint(const QWidget* widget)
 {
     return NoltTint::shared().tintColor(widget->palette());
+}
+
+void drawKeyboardFocus(QPainter& painter, const QWidget* row)
+{
+    if (!row->hasFocus() || !row->window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    QColor focus = tint(row);
+    focus.setAlphaF(0.15);
+    painter.fillRect(row->rect(), focus);
 }
 
 QFont body()

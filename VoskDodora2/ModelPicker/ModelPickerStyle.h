@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 
+class QPainter;
 class QWidget;
 
 // The model picker's text colours and fonts, one place for every row.
@@ -19,6 +20,9 @@ QFont body();
 QFont body(QFont::Weight weight);
 QFont caption(QFont::Weight weight = QFont::Normal);
 QFont footnote(QFont::Weight weight);
+
+// A light wash of the tint behind a row that has the focus from the keyboard.
+void drawKeyboardFocus(QPainter& painter, const QWidget* row);
 
 // The opacity of a row that cannot be chosen.
 inline constexpr qreal dimmedOpacity = 0.45;

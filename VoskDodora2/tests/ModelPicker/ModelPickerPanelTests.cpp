@@ -204,6 +204,12 @@ TEST_F(ModelPickerPanelTest, HeadingsOpenTheirPagesOnTheSpringAndBackReturns)
 
 TEST_F(ModelPickerPanelTest, APickReachesTheOwnerAndAsksToClose)
 {
+    // As the menu does: the choice is stored at once, which redraws the
+    // page under the row being clicked.
+    actions.pick = [this](const ModelChoice& choice) {
+        picked.push_back(choice);
+        picks.setPick(chat, choice);
+    };
     const auto panel = open(ModelChoice(AIProvider::freeModels, "open-a"));
     QSignalSpy dismissals(panel.get(), &ModelPickerPanel::dismissRequested);
     const QList<ModelPickerModelRow*> rows = rowsOf<ModelPickerModelRow>(*panel);
@@ -212,6 +218,11 @@ TEST_F(ModelPickerPanelTest, APickReachesTheOwnerAndAsksToClose)
     ASSERT_EQ(picked.size(), 1u);
     EXPECT_EQ(picked.front(), ModelChoice(AIProvider::freeModels, "pro-x"));
     EXPECT_EQ(dismissals.count(), 1);
+    settle();
+    const QList<ModelPickerModelRow*> redrawn = rowsOf<ModelPickerModelRow>(*panel);
+    ASSERT_EQ(redrawn.size(), 3);
+    EXPECT_FALSE(redrawn[0]->isChecked());
+    EXPECT_TRUE(redrawn[1]->isChecked()) << "the checkmark moved to the chosen model";
 }
 
 TEST_F(ModelPickerPanelTest, RowsOfASpentTierAreDimmedAndCannotBeChosen)
