@@ -335,5 +335,33 @@ TEST_F(ModelPickerPanelTest, SignedOutTheFreePageOffersTheSignInsAndTheOwnersSig
     EXPECT_FALSE(rows[1]->isEnabled());
 }
 
+TEST_F(ModelPickerPanelTest, APageWhoseHeadingLeavesStaysUntilThePersonGoesBack)
+{
+    const auto panel = open(ModelChoice(AIProvider::premiumModels, "big"));
+    ASSERT_EQ(panel->page(), ModelPickerHeading::premium);
+    const int pageHeight = panel->frame()->height();
+    signedIn = false;
+    emit AppNotifications::shared().voskAuthDidChange();
+    settle();
+    EXPECT_EQ(panel->page(), ModelPickerHeading::premium);
+    EXPECT_EQ(rowsOf<ModelPickerModelRow>(*panel).size(), 1);
+    EXPECT_EQ(panel->frame()->height(), pageHeight);
+
+    QTest::mouseClick(panel->currentPage()->backButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(names(rowsOf<ModelPickerHeadingRow>(*panel)), (QStringList{"Free Models", "OpenAI"}));
+}
+
+TEST_F(ModelPickerPanelTest, WithLessMotionTheLevelsChangeAtOnce)
+{
+    const auto panel = open(ModelChoice(AIProvider::premiumModels, "big"));
+    ReducedMotion::shared().setOn(true);
+    QTest::mouseClick(panel->currentPage()->backButton(), Qt::LeftButton);
+    EXPECT_EQ(panel->page(), std::nullopt);
+    EXPECT_EQ(panel->frame()->height(), panel->rootList()->measuredHeight(320));
+    EXPECT_EQ(panel->rootList()->geometry().topLeft(), QPoint(0, 0));
+    ReducedMotion::shared().setOn(false);
+}
+
 } // namespace
 } // namespace vosk
