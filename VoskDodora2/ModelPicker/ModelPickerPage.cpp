@@ -6,7 +6,6 @@
 #include "ModelPicker/ModelPickerRules.h"
 #include "ModelPicker/ModelPickerStyle.h"
 #include "ModelPicker/ModelPickerTierHeader.h"
-#include "Style/TextColor.h"
 #include "Symbols/SystemSymbols.h"
 
 #include <QAccessible>
@@ -44,7 +43,6 @@ ModelPickerPage::ModelPickerPage(ModelPickerHeading heading, QWidget* parent)
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(ModelPickerStyle::body(QFont::DemiBold));
-    setTextColor(title, ModelPickerStyle::primary(this));
     title->setAccessibleName(vosk::title(heading));
 
     m_backButton = new QToolButton(header);

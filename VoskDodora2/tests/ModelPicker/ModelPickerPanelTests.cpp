@@ -363,5 +363,19 @@ TEST_F(ModelPickerPanelTest, WithLessMotionTheLevelsChangeAtOnce)
     ReducedMotion::shared().setOn(false);
 }
 
+TEST_F(ModelPickerPanelTest, NamesFromTheCatalogueAreShownAsTheyAre)
+{
+    HostedModelListing marked = listing("marked", "m", Tier::free);
+    marked.name = QStringLiteral("<b>Bold</b> & <img src=\"file:///etc/passwd\">");
+    hostedModels.exchangeCatalogueForTesting(testing::catalogueOf({marked}));
+    const auto panel = open(ModelChoice(AIProvider::freeModels, "marked"));
+    const QList<ModelPickerModelRow*> rows = rowsOf<ModelPickerModelRow>(*panel);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]->text(), marked.name);
+    EXPECT_EQ(rows[0]->accessibleName(), marked.name);
+    EXPECT_GT(rows[0]->sizeHint().width(), QFontMetrics(rows[0]->font()).horizontalAdvance("Bold & "))
+        << "measured as the literal text, tags included";
+}
+
 } // namespace
 } // namespace vosk
