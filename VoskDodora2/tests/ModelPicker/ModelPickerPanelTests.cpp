@@ -377,5 +377,26 @@ TEST_F(ModelPickerPanelTest, NamesFromTheCatalogueAreShownAsTheyAre)
         << "measured as the literal text, tags included";
 }
 
+TEST_F(ModelPickerPanelTest, AChatWithoutItsOwnPickFollowsTheAppWideChoiceWhileOpen)
+{
+    AIProviderSettings::setSelectedProvider(AIProvider::freeModels);
+    AIProviderSettings::setSelectedFreeModel("pro-x");
+    auto panel = std::make_unique<ModelPickerPanel>(chat, actions, false, stores);
+    panel->show();
+    settle();
+    ASSERT_EQ(panel->page(), ModelPickerHeading::free);
+    QList<ModelPickerModelRow*> rows = rowsOf<ModelPickerModelRow>(*panel);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[1]->isChecked());
+
+    AIProviderSettings::setSelectedProvider(AIProvider::openAI);
+    settle();
+    rows = rowsOf<ModelPickerModelRow>(*panel);
+    ASSERT_EQ(rows.size(), 3);
+    for (const ModelPickerModelRow* row : rows)
+        EXPECT_FALSE(row->isChecked()) << "the chat now follows OpenAI";
+    EXPECT_EQ(panel->page(), ModelPickerHeading::free) << "only the person moves between levels";
+}
+
 } // namespace
 } // namespace vosk
