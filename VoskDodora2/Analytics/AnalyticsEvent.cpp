@@ -131,6 +131,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("first_prompt_screen_viewed");
     case AnalyticsEvent::openAIAuthModeSwitched:
         return QStringLiteral("openai_auth_mode_switched");
+    case AnalyticsEvent::modelPickerOpened:
+        return QStringLiteral("model_picker_opened");
     }
     return {};
 }

@@ -69,6 +69,7 @@ enum class AnalyticsEvent {
     chatHandoffOpened,
     firstPromptScreenViewed,
     openAIAuthModeSwitched,
+    modelPickerOpened,
 };
 
 QString wireName(AnalyticsEvent event);
