@@ -141,6 +141,8 @@ void ContextPage::rebuild()
 
     m_body = body;
     m_layout->addWidget(body);
+    // A page already on screen shows its new content now, not on the next turn.
+    body->show();
     updateGeometry();
 }
 

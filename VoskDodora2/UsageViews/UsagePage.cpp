@@ -127,6 +127,8 @@ void UsagePage::rebuild()
     addContextRow(page, body);
     m_body = body;
     m_layout->addWidget(body);
+    // A page already on screen shows its new content now, not on the next turn.
+    body->show();
     scheduleResetLine();
     updateGeometry();
 }

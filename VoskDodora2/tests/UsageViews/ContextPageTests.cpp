@@ -45,6 +45,7 @@ protected:
         actions.compact = [this] { ++compactions; };
         auto made = std::make_unique<ContextPage>(std::move(state), std::move(actions));
         made->resize(320, made->heightForWidth(320));
+        made->show();
         return made;
     }
 

@@ -82,6 +82,7 @@ protected:
         actions.refresh = [this] { ++refreshed; };
         auto made = std::make_unique<UsagePage>(std::move(state), std::move(actions), [] { return pageNow; });
         made->resize(320, made->heightForWidth(320) > 0 ? made->heightForWidth(320) : made->sizeHint().height());
+        made->show();
         return made;
     }
 
