@@ -126,6 +126,21 @@ void UsageRingView::setOnCompact(std::function<void()> onCompact)
         refresh();
 }
 
+bool UsageRingView::showsBreakdown() const
+{
+    return m_popover != nullptr;
+}
+
+AnchoredPopover* UsageRingView::popover() const
+{
+    return m_popover;
+}
+
+UsagePages* UsageRingView::pages() const
+{
+    return m_pages;
+}
+
 std::pair<QColor, QColor> UsageRingView::meterColors(double fillFraction, const QPalette& palette)
 {
     if (UsageTexts::isAlarming(fillFraction)) {

@@ -49,10 +49,11 @@ public:
     void setOnCompact(std::function<void()> onCompact);
 
     const UsageRingState& state() const { return m_state; }
-    bool showsBreakdown() const { return m_popover != nullptr; }
+    // The popover is open.
+    bool showsBreakdown() const;
     NoltBottleMeter* meter() const { return m_meter; }
-    AnchoredPopover* popover() const { return m_popover; }
-    UsagePages* pages() const { return m_pages; }
+    AnchoredPopover* popover() const;
+    UsagePages* pages() const;
     // The key of the running plan-usage task; empty while none runs.
     const QString& pollKey() const { return m_pollKey; }
 
