@@ -125,6 +125,8 @@ void ContextPage::rebuild()
                 + UsageTexts::tokenCountText(duzudevi::ContextCompaction::thresholdTokens(*window)),
             TextStyle::Caption, Level::secondary, body);
         threshold->setObjectName(QStringLiteral("compactionThreshold"));
+        // Wraps rather than widen the page past the popover's width.
+        threshold->setWordWrap(true);
         compaction->addWidget(threshold);
     }
     compaction->addStretch(1);
@@ -133,6 +135,7 @@ void ContextPage::rebuild()
         auto* compact =
             new QPushButton(m_state.isCompacting ? QStringLiteral("Compacting…") : QStringLiteral("Compact Now"), body);
         compact->setObjectName(QStringLiteral("compactButton"));
+        compact->setFont(TextStyles::font(TextStyle::Footnote, font()));
         compact->setEnabled(!m_state.isCompacting && m_state.canCompact);
         connect(compact, &QPushButton::clicked, this, [this] { m_actions.compact(); });
         compaction->addWidget(compact);

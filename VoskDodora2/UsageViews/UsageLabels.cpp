@@ -27,7 +27,10 @@ QLabel* wrappingLabel(const QString& text, TextStyle style, Level level, QWidget
 {
     QLabel* wrapping = label(text, style, level, parent);
     wrapping->setWordWrap(true);
-    wrapping->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    // Its height follows its width: every line it needs, never cut.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    wrapping->setSizePolicy(policy);
     return wrapping;
 }
 

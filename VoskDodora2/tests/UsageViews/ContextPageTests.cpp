@@ -3,6 +3,7 @@
 #include "Support/PinnedFont.h"
 #include "UsageViews/ContextGauge.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -149,4 +150,20 @@ TEST_F(ContextPageTest, TheGaugeArcTurnsRedOnlyAboveNinetyPercent)
     EXPECT_TRUE(isRed(arcAtTop(0.95)));
     EXPECT_FALSE(isRed(arcAtTop(0.9))) << "exactly 90% stays in the secondary colour";
     EXPECT_NE(arcAtTop(0.9), arcAtTop(0)) << "the arc covers the track";
+}
+
+TEST_F(ContextPageTest, AtThePopoversWidthEveryTextGetsTheLinesItNeeds)
+{
+    const auto shown = page(contextChat(120'000));
+    QCoreApplication::processEvents();
+    EXPECT_LE(shown->minimumSizeHint().width(), 320) << "nothing widens the page past the popover";
+    EXPECT_EQ(shown->width(), 320);
+    int wrapping = 0;
+    for (const QLabel* label : shown->findChildren<QLabel*>()) {
+        if (!label->wordWrap() || !label->isVisibleTo(shown.get()))
+            continue;
+        ++wrapping;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    }
+    EXPECT_GE(wrapping, 2);
 }
