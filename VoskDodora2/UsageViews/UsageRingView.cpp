@@ -166,10 +166,7 @@ void UsageRingView::refresh()
     setAccessibleName(m_state.accessibilitySummary());
     applyVisibility();
 
-    if (m_state.showsRing())
-        restartPoll();
-    else
-        stopPoll();
+    updatePoll();
 
     if (!m_popover)
         return;
@@ -296,6 +293,27 @@ void UsageRingView::compact()
     } else {
         onCompact();
     }
+}
+
+void UsageRingView::updatePoll()
+{
+    // Only a meter on screen reads: a composer in a hidden window or page does not.
+    if (m_state.showsRing() && isVisible())
+        restartPoll();
+    else
+        stopPoll();
+}
+
+void UsageRingView::showEvent(QShowEvent* event)
+{
+    QAbstractButton::showEvent(event);
+    updatePoll();
+}
+
+void UsageRingView::hideEvent(QHideEvent* event)
+{
+    QAbstractButton::hideEvent(event);
+    updatePoll();
 }
 
 void UsageRingView::restartPoll()

@@ -23,8 +23,8 @@ class UsagePages;
 // nears its tightest limit (the ChatGPT plan's windows, the free
 // allowance and the model's tier, else the context window) and turns red
 // above 90 %. Clicking it opens the popover with the usage and context
-// pages. While it is shown and the application is in front, a ChatGPT-plan
-// chat reads the plan's usage every minute; the account state throttles
+// pages. While it is on screen and the application is in front, a
+// ChatGPT-plan chat reads the plan's usage every minute; the account state throttles
 // the reads, so several open composers read once. Absent (hidden, taking
 // no room) while no figure is known. Redraws whenever a store it reads
 // announces a change, or the provider, model or sign-in mode setting does.
@@ -69,11 +69,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     void refresh();
     void applyVisibility();
+    void updatePoll();
     void restartPoll();
     void stopPoll();
     void buildPages();

@@ -20,6 +20,7 @@
 #include "Keychain/KeychainManager.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace vosk {
@@ -60,6 +61,7 @@ protected:
     void TearDown() override
     {
         meters.clear();
+        windows.clear();
         account.reset();
         QCoreApplication::sendPostedEvents();
         duzudevi::ChatGPTAuth::resetTokenStoreForTesting();
@@ -67,12 +69,21 @@ protected:
         duzudevi::KeychainManager::shared().setBackend(previousKeychain);
     }
 
+    // Each composer's meter in a shown window of its own.
     void openComposers(int count)
     {
         for (int i = 0; i < count; ++i) {
-            meters.push_back(std::make_unique<UsageRingView>(QStringLiteral("chat-%1").arg(i), 1000, true, false,
-                                                             std::function<void()>(), environment));
+            auto window = std::make_unique<QWidget>();
+            meters.push_back(new UsageRingView(QStringLiteral("chat-%1").arg(i), 1000, true, false,
+                                               std::function<void()>(), environment, window.get()));
+            window->show();
+            windows.push_back(std::move(window));
         }
+    }
+    void closeComposer()
+    {
+        windows.pop_back();
+        meters.pop_back();
     }
 
     qsizetype reads() const { return backend.usageRequests().size(); }
@@ -110,7 +121,8 @@ protected:
     testing::ManualSleeps sleeps;
     std::set<std::size_t> woken;
     UsageRingEnvironment environment;
-    std::vector<std::unique_ptr<UsageRingView>> meters;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    std::vector<UsageRingView*> meters;
 };
 
 } // namespace
@@ -170,7 +182,7 @@ TEST_F(UsageRingPollTest, GoingToTheBackgroundDuringAReadKeepsTheUsageShown)
     EXPECT_EQ(meters[0]->state().usage, usage) << "the meter keeps drawing the plan's figures";
 }
 
-TEST_F(UsageRingPollTest, AnAPIKeyChatReadsNoPlanUsageAndAClosedComposerEndsItsTask)
+TEST_F(UsageRingPollTest, AnAPIKeyChatReadsNoPlanUsageAndAHiddenOrClosedComposerEndsItsTask)
 {
     AIProviderSettings::setSelectedOpenAIAuthMode(duzudevi::OpenAIAuthMode::apiKey);
     openComposers(2);
@@ -183,8 +195,16 @@ TEST_F(UsageRingPollTest, AnAPIKeyChatReadsNoPlanUsageAndAClosedComposerEndsItsT
     ASSERT_TRUE(settled());
     EXPECT_EQ(reads(), 1);
 
+    // A hidden composer's meter ends its task, and starts again when shown.
+    windows.back()->hide();
+    EXPECT_EQ(waiting().size(), 1u);
+    EXPECT_TRUE(meters.back()->pollKey().isEmpty());
+    windows.back()->show();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(reads(), 1) << "within the minute: no new read";
+
     // A meter that goes away ends its task.
-    meters.pop_back();
+    closeComposer();
     EXPECT_EQ(waiting().size(), 1u);
 }
 
