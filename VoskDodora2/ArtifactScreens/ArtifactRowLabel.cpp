@@ -1,5 +1,7 @@
 #include "ArtifactScreens/ArtifactRowLabel.h"
 
+#include "Style/HierarchicalColor.h"
+
 #include "Style/TextStyles.h"
 #include "Symbols/FileIcons.h"
 #include "Symbols/StandardColor.h"
@@ -21,14 +23,6 @@ QFont weighted(QFont font, QFont::Weight weight)
 {
     font.setWeight(weight);
     return font;
-}
-
-// The faint colour of a row's chevron: the text colour at a third.
-QColor tertiaryColor(const QPalette& palette)
-{
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.3);
-    return color;
 }
 
 int lineHeight(const QFont& font)
@@ -131,7 +125,7 @@ void ArtifactRowLabel::paintEvent(QPaintEvent*)
 
     const QFont chevronFont = weighted(TextStyles::font(TextStyle::Footnote), QFont::DemiBold);
     const int chevronExtent = std::min(chevronWidth, QFontMetrics(chevronFont).ascent());
-    const QIcon chevron = SystemSymbols::icon(QStringLiteral("chevron.right"), tertiaryColor(palette()));
+    const QIcon chevron = SystemSymbols::icon(QStringLiteral("chevron.right"), HierarchicalColor::tertiary(palette()));
     chevron.paint(&painter, QRect(shown.chevron.center() - QPoint(chevronExtent / 2, chevronExtent / 2),
                                   QSize(chevronExtent, chevronExtent)));
 }

@@ -1,5 +1,7 @@
 #include "Home/NoltBottleShape.h"
 
+#include <QTransform>
+
 namespace vosk::NoltBottleShape {
 
 QPainterPath path(const QRectF& rect)
@@ -26,6 +28,17 @@ QPainterPath path(const QRectF& rect)
     outline.quadTo(at(0.122, 0), at(0.2, 0));
     outline.closeSubpath();
     return outline;
+}
+
+QPainterPath insetPath(const QRectF& rect, double inset)
+{
+    QTransform scale;
+    scale.translate(rect.center().x(), rect.center().y());
+    scale.scale((rect.width() - 2 * inset) / rect.width(), (rect.height() - 2 * inset) / rect.height());
+    scale.translate(-rect.center().x(), -rect.center().y());
+    QPainterPath inner = scale.map(path(rect));
+    inner.setFillRule(Qt::WindingFill);
+    return inner;
 }
 
 } // namespace vosk::NoltBottleShape

@@ -150,7 +150,7 @@ void ChatGPTAccountState::signOut(const QString& entryPoint)
     }
 }
 
-QCoro::Task<> ChatGPTAccountState::refreshUsage(bool force)
+QCoro::Task<> ChatGPTAccountState::refreshUsage(bool force, duzudevi::CancellationToken caller)
 {
     if (!m_account || m_isLoadingUsage)
         co_return;
@@ -166,7 +166,11 @@ QCoro::Task<> ChatGPTAccountState::refreshUsage(bool force)
     const ChatGPTAccount readFor = *m_account;
 
     const QPointer<ChatGPTAccountState> self(this);
-    const duzudevi::CancellationToken cancellation = m_lifetime;
+    // The read ends with this state or with the caller's wish, whichever comes first.
+    const duzudevi::CancellationToken cancellation;
+    std::function<void()> cancelRead = [cancellation] { cancellation.cancel(); };
+    const duzudevi::CancellationRegistration lifetimeEnds(m_lifetime, cancelRead);
+    const duzudevi::CancellationRegistration callerCancels(caller, cancelRead);
     std::optional<ChatGPTUsage> usage;
     std::exception_ptr failure;
     try {
@@ -201,8 +205,11 @@ void ChatGPTAccountState::usageReadFailed(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
-        // Once per run of failures, and never for a cancel.
-        if (!m_usageError && !isCancellation(error)) {
+        // Nothing failed: the last usage, its time and its error stand until a read ends.
+        if (isCancellation(error))
+            return;
+        // Once per run of failures.
+        if (!m_usageError) {
             duzudevi::Vidiv::logger()->log(
                 duzudevi::VidivLogLevel::warning, QStringLiteral("ChatGPT usage could not be read"),
                 {{QStringLiteral("action"), QStringLiteral("chatGPTUsage")},

@@ -73,8 +73,9 @@ public:
     QCoro::Task<bool> signIn(QString entryPoint);
     void signOut(const QString& entryPoint);
     // Reads the plan's usage, at most once a minute unless forced, never
-    // while a read is under way.
-    QCoro::Task<> refreshUsage(bool force);
+    // while a read is under way. Cancelling the token ends the read and
+    // keeps the usage shown before it: a cancelled read is no failure.
+    QCoro::Task<> refreshUsage(bool force, duzudevi::CancellationToken cancellation = {});
     // Reads the stored sign-in again.
     void reload();
 

@@ -1,5 +1,7 @@
 #include "Transcript/FormCardView.h"
 
+#include "Animation/EaseInOut.h"
+
 #include "Home/ColorScheme.h"
 #include "Home/NoltTint.h"
 #include "Style/ContinuousRoundedRect.h"
@@ -39,14 +41,6 @@ constexpr double lightResponseTint = 0.1;
 
 const QString placeholder = QStringLiteral("Type your answer");
 const QString skippedText = QStringLiteral("Skipped");
-
-// The ease-in-out timing curve of the card's fade.
-QEasingCurve easeInOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
 
 QLabel* wrappingLabel(const QString& text, TextStyle style, QWidget* parent)
 {
@@ -131,7 +125,7 @@ void FormCardView::setEntry(duzudevi::Card card, bool isCompleted, std::optional
         m_fade->stop();
     auto* fade = new QVariantAnimation(this);
     fade->setDuration(fadeMilliseconds);
-    fade->setEasingCurve(easeInOut());
+    fade->setEasingCurve(easeInOutCurve());
     fade->setStartValue(m_opacity);
     fade->setEndValue(m_isCompleted ? completedOpacity : 1.0);
     connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { setOpacity(value.toDouble()); });

@@ -5,7 +5,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
-#include <QTransform>
 
 #include <array>
 #include <cmath>
@@ -71,15 +70,7 @@ QPainterPath outline(QSizeF canvas, double height)
 
 QPainterPath innerOutline(QSizeF canvas, double height)
 {
-    const QRectF r = strokeRect(canvas, height);
-    const double k = lineWidth(height) / 2 + 0.0375 * height;
-    QTransform scale;
-    scale.translate(r.center().x(), r.center().y());
-    scale.scale((r.width() - 2 * k) / r.width(), (r.height() - 2 * k) / r.height());
-    scale.translate(-r.center().x(), -r.center().y());
-    QPainterPath inner = scale.map(NoltBottleShape::path(r));
-    inner.setFillRule(Qt::WindingFill);
-    return inner;
+    return NoltBottleShape::insetPath(strokeRect(canvas, height), lineWidth(height) / 2 + 0.0375 * height);
 }
 
 QPainterPath liquid(QSizeF canvas, double time, double calm, double height)

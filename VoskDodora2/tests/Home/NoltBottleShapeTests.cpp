@@ -38,3 +38,13 @@ TEST(NoltBottleShapeTest, CapCollarShouldersAndSidesStandWhereTheyShould)
     EXPECT_FALSE(inside(0.01, 0.99));
     EXPECT_FALSE(inside(0.95, 0.2));
 }
+
+TEST(NoltBottleShapeTest, TheInsetOutlineKeepsItsDistanceFromEveryEdge)
+{
+    const QRectF rect(10, 20, 188, 347);
+    const QRectF bounds = vosk::NoltBottleShape::insetPath(rect, 5).boundingRect();
+    EXPECT_NEAR(bounds.left(), 15, 1e-9);
+    EXPECT_NEAR(bounds.right(), 193, 1e-9);
+    EXPECT_NEAR(bounds.top(), 25, 1e-9);
+    EXPECT_NEAR(bounds.bottom(), 362, 1e-9);
+}

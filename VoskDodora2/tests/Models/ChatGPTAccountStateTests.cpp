@@ -454,3 +454,42 @@ TEST_F(ChatGPTAccountStateTest, AStateThatGoesAwayEndsItsRunningReadAndSignInWit
     EXPECT_FALSE(runTask(std::move(signIn)));
     EXPECT_TRUE(analytics.client().events(QStringLiteral("chatgpt_sign_in_succeeded")).isEmpty());
 }
+
+TEST_F(ChatGPTAccountStateTest, ACancelledReadKeepsTheLastUsageItsTimeAndItsErrorAndOnlyEndsTheLoading)
+{
+    storeTokensOf();
+    const auto state = makeState();
+    runTask(state->refreshUsage(false));
+    ASSERT_TRUE(state->usage());
+    const auto usage = state->usage();
+    const auto updatedAt = state->usageUpdatedAt();
+
+    const auto cancelledRead = [&] {
+        backend.holdNextUsageRequest();
+        const qsizetype before = usageRequestCount();
+        const CancellationToken cancellation;
+        QCoro::Task<> read = state->refreshUsage(true, cancellation);
+        ASSERT_TRUE(waitUntil([&] { return usageRequestCount() == before + 1; }));
+        ASSERT_TRUE(state->isLoadingUsage());
+        cancellation.cancel();
+        runTask(std::move(read));
+        EXPECT_FALSE(state->isLoadingUsage());
+    };
+
+    cancelledRead();
+    EXPECT_EQ(state->usage(), usage);
+    EXPECT_EQ(state->usageUpdatedAt(), updatedAt);
+    EXPECT_FALSE(state->usageError());
+
+    backend.enqueueUsageAnswer(500, R"({"detail":"down"})");
+    runTask(state->refreshUsage(true));
+    ASSERT_EQ(state->usageError(), ChatGPTAccountState::usageUnavailableText);
+    cancelledRead();
+    EXPECT_EQ(state->usageError(), ChatGPTAccountState::usageUnavailableText) << "a failure's text stays until a read ends";
+    EXPECT_FALSE(state->usage());
+    EXPECT_EQ(logger->eventsWithAction(usageAction).size(), 1) << "the cancel is not logged";
+
+    runTask(state->refreshUsage(true));
+    EXPECT_TRUE(state->usage());
+    EXPECT_FALSE(state->usageError());
+}
