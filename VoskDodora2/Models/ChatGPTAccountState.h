@@ -77,6 +77,8 @@ public:
     QCoro::Task<> refreshUsage(bool force);
     // Reads the stored sign-in again.
     void reload();
+    // The person dismissed the failure's alert.
+    void clearSignInError();
 
 signals:
     void accountChanged();
