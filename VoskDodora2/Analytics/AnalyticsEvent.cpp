@@ -51,6 +51,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("access_request_withdrawn");
     case AnalyticsEvent::planSwitched:
         return QStringLiteral("plan_switched");
+    case AnalyticsEvent::signInTapped:
+        return QStringLiteral("sign_in_tapped");
     case AnalyticsEvent::xcodeBuildStarted:
         return QStringLiteral("xcode_build_started");
     case AnalyticsEvent::xcodeBuildSucceeded:

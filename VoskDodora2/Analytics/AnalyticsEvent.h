@@ -29,6 +29,7 @@ enum class AnalyticsEvent {
     accessRequestTimedOut,
     accessRequestWithdrawn,
     planSwitched,
+    signInTapped,
     xcodeBuildStarted,
     xcodeBuildSucceeded,
     xcodeBuildFailed,

@@ -6,10 +6,10 @@
 #include "ChatView/ComposerSendTransition.h"
 #include "ChatView/ImagePasteTextView.h"
 #include "ChatView/PausedActionButton.h"
-#include "ChatGPTAuth/AIProviderSettings.h"
 #include "Conversation/ChatModel.h"
 #include "Home/ColorScheme.h"
-#include "Models/ChatModelPicks.h"
+#include "ModelPicker/EffortMenu.h"
+#include "ModelPicker/ModelPickerMenu.h"
 #include "SteerFlight/SteerSendFlight.h"
 #include "Style/ContinuousRoundedRect.h"
 #include "Style/GlassPanel.h"
@@ -21,7 +21,6 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QUuid>
@@ -134,16 +133,24 @@ void ChatInputBar::buildCard()
     m_controlsLayout = new QHBoxLayout(m_controlsRow);
     m_controlsLayout->setContentsMargins(rowInset, 0, rowInset, 0);
     m_controlsLayout->setSpacing(4);
-    m_modelLabel = new QLabel(m_controlsRow);
-    m_modelLabel->setTextFormat(Qt::PlainText);
-    m_modelLabel->setFont(TextStyles::font(TextStyle::Subheadline));
-    m_controlsLayout->addWidget(m_modelLabel);
+    // The leading control goes in front, the model menu keeps its width
+    // ahead of the space between, and the effort menu and the usage ring
+    // close the row.
+    const QString chatID = m_viewModel.threadID();
+    const ModelMenuServices services = m_options.modelServices.value_or(ModelMenuServices::application());
+    m_modelMenu = new ModelPickerMenu(chatID, m_options.modelPicker, services, m_controlsRow);
+    m_controlsLayout->addWidget(m_modelMenu);
     m_controlsLayout->addStretch(1);
     m_controlsLayout->addSpacing(8);
+    m_effortMenu = new EffortMenu(chatID, services, m_controlsRow);
+    m_controlsLayout->addWidget(m_effortMenu);
+    if (m_options.usageRing)
+        m_usageRing = m_options.usageRing(m_viewModel, m_controlsRow);
+    if (m_usageRing)
+        m_controlsLayout->addWidget(m_usageRing);
     m_controlsRow->installEventFilter(this);
     rows->addWidget(m_controlsRow);
     rebuildLeadingControl();
-    refreshModelName();
 }
 
 void ChatInputBar::wire()
@@ -164,7 +171,6 @@ void ChatInputBar::wire()
     connect(chat, &duzudevi::ChatModel::hasResumableChatRequestChanged, this, refreshAnimated);
     connect(chat, &duzudevi::ChatModel::resumableRequestStateChanged, this, refreshAnimated);
     m_transition.watchSending(this, refreshAnimated);
-    connect(&ChatModelPicks::shared(), &ChatModelPicks::picksChanged, this, [this] { refreshModelName(); });
 
     connect(m_attachmentsBar, &PendingAttachmentsBar::attachmentsChanged, this,
             [this](const QList<ChatAttachment>& attachments) {
@@ -262,12 +268,6 @@ void ChatInputBar::refresh(bool animated)
         m_layout = layout;
         emit composerLayoutChanged(layout);
     }
-}
-
-void ChatInputBar::refreshModelName()
-{
-    const duzudevi::ModelChoice pick = ChatModelPicks::shared().pick(m_viewModel.threadID());
-    m_modelLabel->setText(duzudevi::AIProviderSettings::modelDisplayName(pick.provider, pick.model));
 }
 
 void ChatInputBar::rebuildLeadingControl()

@@ -2,6 +2,8 @@
 
 #include "Animation/DeferredWork.h"
 #include "ChatView/ComposerBarRules.h"
+#include "ModelPicker/ModelMenuServices.h"
+#include "ModelPicker/ModelPickerMenuViews.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,7 +12,6 @@
 #include <optional>
 
 class QHBoxLayout;
-class QLabel;
 class QVBoxLayout;
 
 namespace vosk {
@@ -20,7 +21,9 @@ class ComposerAccessoryStack;
 class ComposerButton;
 class ComposerCardRow;
 class ComposerSendTransition;
+class EffortMenu;
 class ImagePasteTextView;
+class ModelPickerMenu;
 class PausedActionButton;
 class PendingAttachmentsBar;
 
@@ -32,6 +35,8 @@ struct ChatInputBarOptions {
     // Replaces the view model's send; calls the completion once with whether
     // the chat took the prompt.
     using SendAction = std::function<void(std::function<void(bool accepted)> completion)>;
+    // Makes the chat's usage meter, which ends the controls row.
+    using UsageRing = std::function<QWidget*(ChatViewModel& viewModel, QWidget* parent)>;
 
     std::optional<double> maximumComposerHeight;
     bool autoFocusForEmptyChat = true;
@@ -44,6 +49,12 @@ struct ChatInputBarOptions {
     LeadingControl leadingControl;
     SendAction onSend;
     std::function<void()> onSendLanded;
+    // The model menu's panel and accounts sheet, which the application supplies.
+    ModelPickerMenuViews modelPicker;
+    // What the model and effort menus follow; none: the application's stores.
+    std::optional<ModelMenuServices> modelServices;
+    // None: the row ends with the effort menu.
+    UsageRing usageRing;
 };
 
 // The composer at the bottom of a chat: one glass card holding, top to
@@ -96,7 +107,10 @@ public:
     PendingAttachmentsBar* attachmentsBar() const { return m_attachmentsBar; }
     QWidget* controlsRow() const { return m_controlsRow; }
     QWidget* leadingControl() const { return m_leadingControl; }
-    QLabel* modelLabel() const { return m_modelLabel; }
+    ModelPickerMenu* modelPickerMenu() const { return m_modelMenu; }
+    EffortMenu* effortMenu() const { return m_effortMenu; }
+    // None without a usage ring factory.
+    QWidget* usageRing() const { return m_usageRing; }
 
     // The person chose an attachment source: the editor gives up the focus.
     void releaseInputFocus();
@@ -120,7 +134,6 @@ private:
     void buildCard();
     void wire();
     void refresh(bool animated);
-    void refreshModelName();
     void rebuildLeadingControl();
     void takeInitialFocusIfWanted();
     void setInputFocused(bool focused);
@@ -156,7 +169,9 @@ private:
     QWidget* m_controlsRow = nullptr;
     QHBoxLayout* m_controlsLayout = nullptr;
     QPointer<QWidget> m_leadingControl;
-    QLabel* m_modelLabel = nullptr;
+    ModelPickerMenu* m_modelMenu = nullptr;
+    EffortMenu* m_effortMenu = nullptr;
+    QWidget* m_usageRing = nullptr;
 };
 
 } // namespace vosk

@@ -54,6 +54,8 @@ ChatScreen::ChatScreen(std::shared_ptr<ChatViewModel> viewModel, Options options
     , m_flight(std::make_unique<ChatPromptSendTransitionCoordinator>(nullptr, m_environment.schedule,
                                                                       flightUptime(m_environment.uptime)))
     , m_transition(std::make_unique<FlightSendTransition>(*m_flight))
+    , m_modelPickerViews(std::move(options.modelPicker))
+    , m_usageRing(std::move(options.usageRing))
 {
     ChatView::Options viewOptions = std::move(options.view);
     viewOptions.makeComposerBar = [this](ChatViewModel& model, QWidget* barParent) {
@@ -111,6 +113,8 @@ QWidget* ChatScreen::makeComposerBar(ChatViewModel& viewModel, QWidget* parent)
     // reaches the bar through a pointer set right after.
     auto bar = std::make_shared<QPointer<ChatInputBar>>();
     ChatInputBar::Options options;
+    options.modelPicker = m_modelPickerViews;
+    options.usageRing = m_usageRing;
     QPointer<ChatViewModel> model(&viewModel);
     const DeferredWork::Schedule schedule = m_environment.schedule;
     options.leadingControl = [bar, model, schedule](bool showSimulator, QWidget* controlParent) -> QWidget* {

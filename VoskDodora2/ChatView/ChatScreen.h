@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChatFileLinkViews/ChatFileLinkNavigation.h"
+#include "ChatView/ChatInputBar.h"
 #include "ChatView/ChatView.h"
 
 #include <QWidget>
@@ -32,6 +33,10 @@ public:
         ChatView::Options view;
         // What the chat's file links open from; none: the application's.
         std::optional<ChatFileLinkNavigation::Services> fileLinks;
+        // The composer's views that other screens build: the model menu's
+        // panel and accounts sheet, and the usage ring.
+        ModelPickerMenuViews modelPicker;
+        ChatInputBarOptions::UsageRing usageRing;
     };
 
     // The view model is there (not null).
@@ -56,6 +61,8 @@ private:
     ChatFileLinkNavigation::Services m_fileLinkServices;
     std::unique_ptr<ChatPromptSendTransitionCoordinator> m_flight;
     std::unique_ptr<FlightSendTransition> m_transition;
+    ModelPickerMenuViews m_modelPickerViews;
+    ChatInputBarOptions::UsageRing m_usageRing;
     QPointer<ChatFileLinkNavigation> m_fileLinks;
     ChatView* m_view = nullptr;
 };

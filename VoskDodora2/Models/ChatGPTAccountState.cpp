@@ -64,6 +64,11 @@ ChatGPTAccountState::~ChatGPTAccountState()
     m_lifetime.cancel();
 }
 
+void ChatGPTAccountState::clearSignInError()
+{
+    publish(m_signInError, std::optional<QString>(), &ChatGPTAccountState::signInErrorChanged);
+}
+
 void ChatGPTAccountState::reload()
 {
     const std::optional<ChatGPTAccount> stored = duzudevi::ChatGPTAuth::currentAccount();

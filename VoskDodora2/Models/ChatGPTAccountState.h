@@ -78,6 +78,8 @@ public:
     QCoro::Task<> refreshUsage(bool force, duzudevi::CancellationToken cancellation = {});
     // Reads the stored sign-in again.
     void reload();
+    // The person dismissed the failure's alert.
+    void clearSignInError();
 
 signals:
     void accountChanged();

@@ -13,6 +13,10 @@
 #include "Support/VirtualTime.h"
 #include "Transcript/ComposerAccessoryStack.h"
 #include "Transcript/PendingAttachmentsBar.h"
+#include "ModelPicker/EffortMenu.h"
+#include "ModelPicker/ModelMenuButton.h"
+#include "ModelPicker/ModelPickerMenu.h"
+#include "Models/ChatModelPicks.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -326,7 +330,41 @@ TEST_F(ChatInputBarTest, TheInitialFocusComesOnceAndTheSimulatorVariantHasItsOwn
     bar->setShowSimulator(false);
     EXPECT_EQ(made, (std::vector<bool>{true, false}));
     EXPECT_EQ(bar->textView()->placeholderText(), QStringLiteral("Type here..."));
-    EXPECT_FALSE(bar->modelLabel()->text().isEmpty()) << "the chat's model is named";
+    EXPECT_FALSE(bar->modelPickerMenu()->displayName().isEmpty()) << "the chat's model is named";
+}
+
+TEST_F(ChatInputBarTest, TheControlsRowHoldsTheModelMenuTheEffortMenuAndTheUsageRingInThatOrder)
+{
+    std::vector<QString> ringsFor;
+    ChatInputBar::Options options;
+    options.leadingControl = [](bool, QWidget* parent) { return new QLabel(QStringLiteral("menu"), parent); };
+    options.usageRing = [&](ChatViewModel& viewModel, QWidget* parent) {
+        ringsFor.push_back(viewModel.threadID());
+        auto* ring = new QWidget(parent);
+        ring->setFixedSize(32, 32);
+        return ring;
+    };
+    makeBar(std::move(options));
+    ASSERT_EQ(ringsFor, std::vector<QString>{model->threadID()});
+    const QLayout* row = bar->controlsRow()->layout();
+    EXPECT_EQ(row->indexOf(bar->leadingControl()), 0);
+    EXPECT_EQ(row->indexOf(bar->modelPickerMenu()), 1);
+    EXPECT_GT(row->indexOf(bar->effortMenu()), row->indexOf(bar->modelPickerMenu()) + 1) << "space between";
+    EXPECT_EQ(row->indexOf(bar->usageRing()), row->count() - 1);
+    EXPECT_EQ(bar->modelPickerMenu()->chatID(), model->threadID());
+    EXPECT_EQ(bar->effortMenu()->chatID(), model->threadID());
+    EXPECT_EQ(bar->usageRing()->geometry().right(), bar->controlsRow()->contentsRect().right() - ChatInputBar::rowInset)
+        << "the ring closes the row";
+
+    ChatModelPicks::shared().setPick(model->threadID(),
+                                     duzudevi::ModelChoice(duzudevi::AIProvider::openAI, QStringLiteral("gpt-6-luna")));
+    settle();
+    EXPECT_EQ(bar->modelPickerMenu()->menuButton()->text(), QStringLiteral("GPT-6 Luna"));
+    ChatModelPicks::shared().removePick(model->threadID());
+
+    makeBar({});
+    EXPECT_FALSE(bar->usageRing()) << "no ring without its factory";
+    EXPECT_EQ(bar->controlsRow()->layout()->indexOf(bar->effortMenu()), bar->controlsRow()->layout()->count() - 1);
 }
 
 } // namespace

@@ -207,6 +207,21 @@ TEST_F(ChatGPTAccountStateTest, AFailedSignInShowsItsErrorUntilTheNextSignInBegi
     EXPECT_FALSE(state->signInError());
 }
 
+TEST_F(ChatGPTAccountStateTest, DismissingTheFailureClearsItOnce)
+{
+    signintesting::ScriptedBrowser browser;
+    browser.opens = false;
+    const auto state = makeState(browser.opener());
+    EXPECT_FALSE(runTask(state->signIn(QStringLiteral("model_picker"))));
+    ASSERT_TRUE(state->signInError());
+    QSignalSpy errorChanges(state.get(), &ChatGPTAccountState::signInErrorChanged);
+
+    state->clearSignInError();
+    EXPECT_FALSE(state->signInError());
+    state->clearSignInError();
+    EXPECT_EQ(errorChanges.count(), 1);
+}
+
 TEST_F(ChatGPTAccountStateTest, SigningOutForgetsTheSignInTheUsageAndTheFlagAndSendsOneEvent)
 {
     storeTokensOf();
