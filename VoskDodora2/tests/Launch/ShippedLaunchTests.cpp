@@ -3,7 +3,6 @@
 // loopback port, so the test runs in a network of its own (bubblewrap), where
 // that port is always free, with its own X server, session bus and keyring.
 
-#include "AppShell/AppDirectories.h"
 #include "AppShell/AppResources.h"
 #include "AppShell/ChatWindow.h"
 #include "AppShell/LaunchSteps.h"
@@ -206,13 +205,13 @@ protected:
         EXPECT_TRUE(saveAPIKey(apiKey, duzudevi::AIProvider::openAI));
         EXPECT_EQ(duzudevi::AIProviderSettings::apiKey(duzudevi::AIProvider::openAI), apiKey) << "the keyring does not hand the key back";
 
-        vosk::LibraryFolders folders{vosk::AppDirectories::appFolderPath(), {}, {}, {}};
-        for (auto [subFolder, path] : {std::pair{vosk::AppDirectories::userProjects, &folders.userProjects},
-                                       std::pair{vosk::AppDirectories::meta, &folders.meta},
-                                       std::pair{vosk::AppDirectories::chats, &folders.chats}})
-            *path = vosk::AppDirectories::ensure(subFolder.name, subFolder.key).value_or(QString());
-        vosk::LaunchSteps::standard().configureLibrary(folders);
-        QDir().mkpath(QDir(folders.userProjects).filePath(projectName));
+        const std::optional<vosk::LibraryFolders> folders = vosk::LibraryFolders::make();
+        if (!folders) {
+            ADD_FAILURE() << "the program's folders could not be made";
+            return {};
+        }
+        vosk::LaunchSteps::standard().configureLibrary(*folders);
+        QDir().mkpath(QDir(folders->userProjects).filePath(projectName));
         duzudevi::ProjectsManager projects(duzudevi::Vidiv::projectsAnywhere(),
                                            duzudevi::StoreContext{duzudevi::ProjectLocations::shared(), duzudevi::ChatStore::shared()});
         const std::shared_ptr<duzudevi::ProjectModel> project = projects.projectNamed(projectName);
@@ -223,7 +222,7 @@ protected:
         const std::shared_ptr<duzudevi::ChatModel> chat = duzudevi::ChatStore::shared().openBlankChat(project->id());
         const QString sceneID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         vosk::OpenWindows::save({vosk::OpenWindows::Window{sceneID, vosk::ChatWindow{chat->id()}}});
-        chatFolder = QDir(folders.chats).filePath(chat->id());
+        chatFolder = QDir(folders->chats).filePath(chat->id());
         return chat->id();
     }
 
