@@ -14,8 +14,6 @@ namespace testsupport {
 
 namespace {
 
-const char* const authClaimName = "https://api.openai.com/auth";
-
 QString base64URL(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
@@ -83,6 +81,7 @@ duzudevi::ChatGPTAuthConfiguration FakeOpenAIAuthServer::configuration() const
     duzudevi::ChatGPTAuthConfiguration configuration;
     configuration.issuer = issuer();
     configuration.clientID = clientID;
+    configuration.openAIAPIOrigin = claimOrigin;
     configuration.loopbackPorts = {0};
     configuration.requestTimeout = std::chrono::seconds(5);
     return configuration;
@@ -120,6 +119,7 @@ QByteArray FakeOpenAIAuthServer::issueTokens()
 {
     ++m_issued;
     const std::string accountID = m_account.accountID.toStdString();
+    const std::string authClaimName = (claimOrigin + QStringLiteral("/auth")).toStdString();
     const Json idClaims{{"email", m_account.email.toStdString()},
                         {authClaimName, {{"chatgpt_account_id", accountID},
                                          {"chatgpt_plan_type", m_account.planType.toStdString()}}}};

@@ -33,6 +33,9 @@ public:
     static inline const QString tokenPath = QStringLiteral("/oauth/token");
     static inline const QString userCodePath = QStringLiteral("/api/accounts/deviceauth/usercode");
     static inline const QString devicePollPath = QStringLiteral("/api/accounts/deviceauth/token");
+    // The API origin whose "/auth" claim the issued tokens carry, as the
+    // service's own do; whatever origin the build's API has.
+    static inline const QString claimOrigin = QStringLiteral("https://api.openai.com");
 
     struct Account {
         QString accountID = QStringLiteral("account-1");
@@ -48,8 +51,8 @@ public:
 
     // The issuer base URL: http://127.0.0.1:<port>, no path.
     QUrl issuer() const;
-    // The sign-in pointed at this server: its issuer and client id, a
-    // listener on any free port, and a short request time-out.
+    // The sign-in pointed at this server: its issuer and client id, the
+    // claims' origin, a listener on any free port, and a short request time-out.
     duzudevi::ChatGPTAuthConfiguration configuration() const;
 
     // Whose tokens are issued from now on.

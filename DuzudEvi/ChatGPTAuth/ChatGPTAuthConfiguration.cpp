@@ -26,6 +26,11 @@ QString buildClientID()
     return QStringLiteral(TARNWICK_CHATGPT_CLIENT_ID);
 }
 
+QString buildOpenAIAPIOrigin()
+{
+    return QStringLiteral(TARNWICK_OPENAI_API_ORIGIN);
+}
+
 ChatGPTAuthConfiguration configuration()
 {
     std::scoped_lock lock(shared().mutex);

@@ -10,6 +10,8 @@ namespace duzudevi {
 namespace ChatGPTAuth {
 // The client id this build was configured with; empty when it has none.
 QString buildClientID();
+// The OpenAI API origin this build was configured with.
+QString buildOpenAIAPIOrigin();
 } // namespace ChatGPTAuth
 
 // The outside service's addresses and this build's client id, with the
@@ -23,8 +25,10 @@ struct ChatGPTAuthConfiguration {
     // The sign-in issuer: an origin without a path.
     QUrl issuer = QUrl(QStringLiteral("https://auth.openai.com"));
     QString chatGPTOrigin = QStringLiteral("https://chatgpt.com");
-    // Prefixes the "/auth" and "/profile" claim names of the tokens.
-    QString openAIAPIOrigin = QStringLiteral("https://api.openai.com");
+    // Where the OpenAI API answers, from the build setting
+    // TARNWICK_OPENAI_API_ORIGIN. It also prefixes the "/auth" and "/profile"
+    // claim names of the tokens.
+    QString openAIAPIOrigin = ChatGPTAuth::buildOpenAIAPIOrigin();
     QString originator = QStringLiteral("tarnwick");
     // Where the browser sign-in listens for its redirect, tried in order.
     QList<quint16> loopbackPorts{1455, 1457};

@@ -1,5 +1,6 @@
 #include "AppShell/LaunchSteps.h"
 
+#include "AppShell/AppDirectories.h"
 #include "AppShell/CrashReporting.h"
 #include "AppShell/DeepLinkRouter.h"
 #include "AppShell/SimpleLogger.h"
@@ -75,6 +76,20 @@ void standardIdentifyCurrentAccount()
 }
 
 } // namespace
+
+std::optional<LibraryFolders> LibraryFolders::make()
+{
+    LibraryFolders folders{AppDirectories::appFolderPath(), {}, {}, {}};
+    for (auto [subFolder, path] : {std::pair{AppDirectories::userProjects, &folders.userProjects},
+                                   std::pair{AppDirectories::meta, &folders.meta},
+                                   std::pair{AppDirectories::chats, &folders.chats}}) {
+        const std::optional<QString> made = AppDirectories::ensure(subFolder.name, subFolder.key);
+        if (!made)
+            return std::nullopt;
+        *path = *made;
+    }
+    return folders;
+}
 
 LaunchSteps LaunchSteps::standard()
 {

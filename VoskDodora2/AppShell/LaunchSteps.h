@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace vosk {
 
@@ -12,6 +13,10 @@ struct LibraryFolders {
     QString userProjects;
     QString meta;
     QString chats;
+
+    // The app folder and its sub-folders, each made if needed; none when one
+    // could not be made (logged, and written to standard error).
+    static std::optional<LibraryFolders> make();
 };
 
 // The services the launch sequence calls, one per step. The application

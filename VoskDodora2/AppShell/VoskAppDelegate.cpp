@@ -1,6 +1,5 @@
 #include "AppShell/VoskAppDelegate.h"
 
-#include "AppShell/AppDirectories.h"
 #include "AppShell/AppNotifications.h"
 #include "AppShell/ProtectedData.h"
 
@@ -21,20 +20,6 @@ VoskAppDelegate::~VoskAppDelegate()
         disconnect(*m_protectedDataObserver);
 }
 
-std::optional<LibraryFolders> VoskAppDelegate::makeFolders() const
-{
-    LibraryFolders folders{AppDirectories::appFolderPath(), {}, {}, {}};
-    for (auto [subFolder, path] : {std::pair{AppDirectories::userProjects, &folders.userProjects},
-                                   std::pair{AppDirectories::meta, &folders.meta},
-                                   std::pair{AppDirectories::chats, &folders.chats}}) {
-        const std::optional<QString> made = AppDirectories::ensure(subFolder.name, subFolder.key);
-        if (!made)
-            return std::nullopt;
-        *path = *made;
-    }
-    return folders;
-}
-
 bool VoskAppDelegate::launch(LaunchSteps steps)
 {
     m_steps = std::move(steps);
@@ -42,7 +27,7 @@ bool VoskAppDelegate::launch(LaunchSteps steps)
     m_steps.installSleepInhibitor();
     m_steps.startCrashReporting();
     m_steps.configureGoogle();
-    const std::optional<LibraryFolders> folders = makeFolders();
+    const std::optional<LibraryFolders> folders = LibraryFolders::make();
     if (!folders) {
         std::fprintf(stderr, "%s\n", directoriesFailure.toUtf8().constData());
         return false;

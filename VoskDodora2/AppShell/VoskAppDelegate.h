@@ -31,8 +31,6 @@ public:
     bool isWaitingForProtectedData() const { return m_protectedDataObserver.has_value(); }
 
 private:
-    std::optional<LibraryFolders> makeFolders() const;
-
     LaunchSteps m_steps;
     std::optional<QMetaObject::Connection> m_protectedDataObserver;
 };

@@ -49,6 +49,8 @@ protected:
         configuration.issuer = authServer.issuer();
         configuration.clientID = FakeOpenAIAuthServer::clientID;
         configuration.chatGPTOrigin = origin();
+        // Where the fake service's tokens name their account claims.
+        configuration.openAIAPIOrigin = FakeOpenAIAuthServer::claimOrigin;
         ChatGPTAuth::setConfiguration(configuration);
         ChatGPTAuth::resetTokenStoreForTesting();
         runner.configure(tools);

@@ -3,6 +3,7 @@
 #include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
 #include "InMemoryKeychainBackend.h"
 #include "Keychain/KeychainManager.h"
+#include "ScopedChatGPTAuthConfiguration.h"
 #include "ScopedUserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -169,13 +170,10 @@ TEST_F(AIProviderSettingsTest, RequestFormatsComeFromTheCatalogueOrTheProvidersD
 
 TEST_F(AIProviderSettingsTest, BaseURLsFollowTheConfigurationAndTheEndpointRegisters)
 {
-    EXPECT_EQ(AIProviderSettings::baseURL(AIProvider::openAI), QStringLiteral("https://api.openai.com/v1"));
-    const ChatGPTAuthConfiguration original = ChatGPTAuth::configuration();
-    ChatGPTAuthConfiguration local = original;
-    local.openAIAPIOrigin = QStringLiteral("http://127.0.0.1:9");
-    ChatGPTAuth::setConfiguration(local);
-    EXPECT_EQ(AIProviderSettings::baseURL(AIProvider::openAI), QStringLiteral("http://127.0.0.1:9/v1"));
-    ChatGPTAuth::setConfiguration(original);
+    for (const QString& origin : {QStringLiteral("https://api.openai.com"), QStringLiteral("http://127.0.0.1:9")}) {
+        const testsupport::ScopedChatGPTAuthConfiguration configured(origin);
+        EXPECT_EQ(AIProviderSettings::baseURL(AIProvider::openAI), origin + QStringLiteral("/v1"));
+    }
 
     EXPECT_EQ(AIProviderSettings::baseURL(AIProvider::premiumModels), std::nullopt);
     const HostedModelEndpoint endpoint{.baseURL = "https://gateway.example/premium", .apiKey = "k", .modelHeaders = {}, .refresh = {}};

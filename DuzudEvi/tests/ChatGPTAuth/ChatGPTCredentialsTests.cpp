@@ -1,5 +1,6 @@
 #include "FakeOpenAIAuthServer.h"
 #include "RunTask.h"
+#include "ScopedChatGPTAuthConfiguration.h"
 
 #include "ChatGPTAuth/ChatGPTAccount.h"
 #include "ChatGPTAuth/ChatGPTAuth.h"
@@ -141,6 +142,7 @@ TEST(ChatGPTCredentials, TokenPayloadsThatCannotBeReadGiveEmptyClaims)
 
 TEST(ChatGPTCredentials, ClaimReadersTakeTheFirstValueOfTheRightType)
 {
+    const testsupport::ScopedChatGPTAuthConfiguration production(QStringLiteral("https://api.openai.com"));
     // Account id: the auth object first, then the top level, then the first organization only.
     EXPECT_EQ(ChatGPTAuth::accountIDClaim(claimsOf({{authClaim, {{"chatgpt_account_id", "auth"}}},
                                                     {"chatgpt_account_id", "top"}})),

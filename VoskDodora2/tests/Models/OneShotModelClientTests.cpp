@@ -53,6 +53,8 @@ protected:
         configuration.issuer = authServer.issuer();
         configuration.clientID = testsupport::FakeOpenAIAuthServer::clientID;
         configuration.chatGPTOrigin = server.baseURL(QString());
+        // Where the fake sign-in service's tokens name their account claims.
+        configuration.openAIAPIOrigin = testsupport::FakeOpenAIAuthServer::claimOrigin;
         configuration.requestTimeout = 5s;
         ChatGPTAuth::setConfiguration(configuration);
         ChatGPTAuth::resetTokenStoreForTesting();

@@ -1,3 +1,4 @@
+#include "Screens/AgentRoundAnswers.h"
 #include "Screens/ScreenTest.h"
 
 #include "AppShell/WindowRoot.h"
@@ -38,7 +39,6 @@
 #include <QToolButton>
 #include <QTextDocument>
 
-#include <deque>
 #include <memory>
 
 namespace vosk::screens {
@@ -57,7 +57,7 @@ public:
             QFile file(QDir(session.makeProjectFolder(projectName)).filePath(QStringLiteral("README.md")));
             if (file.open(QIODevice::WriteOnly))
                 file.write(readme.toUtf8());
-            answerModelRequests(session);
+            agentAnswers().answerOn(session.modelServer(), session.requestFormat());
         }};
     }
 
@@ -85,10 +85,8 @@ protected:
             });
     }
 
-    // The agent's rounds take the answers scripted here, in order; the app's
-    // one-shot asks beside them (a new chat's title) get a short answer, so
-    // that neither takes the other's.
-    static void scriptAgentAnswer(testsupport::ScriptedAnswer answer) { agentAnswers().push_back(std::move(answer)); }
+    // The agent's rounds take the answers scripted here, in order.
+    static void scriptAgentAnswer(testsupport::ScriptedAnswer answer) { agentAnswers().push(std::move(answer)); }
     static void scriptAgentEvents(const QList<testsupport::ServerSentEvent>& events)
     {
         scriptAgentAnswer(testsupport::ScriptedAnswer::whole(200, testsupport::FakeModelServer::eventStreamBody(events),
@@ -110,7 +108,7 @@ protected:
         scriptAgentAnswer(held(stream));
         return stream;
     }
-    static bool agentAnswersTaken() { return agentAnswers().empty(); }
+    static bool agentAnswersTaken() { return agentAnswers().allTaken(); }
     static WindowRoot* root() { return waitFor<WindowRoot>(); }
 
     // Back to the list, the project picked in it and New Chat pressed, as a
@@ -227,8 +225,8 @@ protected:
     }
 
     static duzudevi::AIProviderRequestFormat format() { return app().requestFormat(); }
-    static QString finalAnswer(const QString& text) { return QStringLiteral("<quiverbox_final>%1</quiverbox_final>").arg(text); }
-    static bool isAgentRound(const testsupport::HttpRequest& request) { return request.body.contains("\"tools\""); }
+    static QString finalAnswer(const QString& text) { return AgentRoundAnswers::finalAnswer(text); }
+    static bool isAgentRound(const testsupport::HttpRequest& request) { return AgentRoundAnswers::isAgentRound(request); }
     static QList<testsupport::HttpRequest> agentRequests()
     {
         QList<testsupport::HttpRequest> rounds = app().modelRequests();
@@ -237,35 +235,10 @@ protected:
     }
 
 private:
-    static std::deque<testsupport::ScriptedAnswer>& agentAnswers()
+    static AgentRoundAnswers& agentAnswers()
     {
-        static std::deque<testsupport::ScriptedAnswer> answers;
+        static AgentRoundAnswers answers;
         return answers;
-    }
-
-    static void answerModelRequests(ScreenSession& session)
-    {
-        const duzudevi::AIProviderRequestFormat wire = session.requestFormat();
-        session.modelServer().setStandingAnswer(
-            testsupport::FakeModelServer::route(wire),
-            testsupport::ScriptedAnswer::computed(
-                [wire](const testsupport::HttpRequest& request, std::shared_ptr<testsupport::HttpResponder> responder) {
-                    if (!isAgentRound(request)) {
-                        testsupport::ScriptedAnswer::whole(200,
-                                                           testsupport::FakeModelServer::eventStreamBody(
-                                                               testsupport::FakeModelServer::textAnswerEvents(wire, QStringLiteral("Pears"))),
-                                                           testsupport::ScriptedAnswer::eventStreamHeaders())
-                            .play(request, responder);
-                        return;
-                    }
-                    if (agentAnswers().empty()) {
-                        responder->respond(599, "no scripted answer for the agent's round");
-                        return;
-                    }
-                    const testsupport::ScriptedAnswer answer = agentAnswers().front();
-                    agentAnswers().pop_front();
-                    answer.play(request, responder);
-                }));
     }
 };
 

@@ -21,7 +21,8 @@ namespace vosk::testing {
 // before its application object connects to the display.
 class XvfbDisplay {
 public:
-    explicit XvfbDisplay(QSize screenSize)
+    // The options go to the server as they are (as "-r": no auto-repeat).
+    explicit XvfbDisplay(QSize screenSize, const QStringList& serverOptions = {})
     {
         const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (server.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) {
@@ -30,8 +31,9 @@ public:
         }
         // The server picks a free display and writes its number to standard output.
         const QString screen = QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height());
-        m_server.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_server.start(server, QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                           screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")}
+                                   + serverOptions);
         const auto deadline = std::chrono::steady_clock::now() + testsupport::hangLimit;
         bool started = m_server.waitForStarted();
         while (started && !m_server.canReadLine()) {
