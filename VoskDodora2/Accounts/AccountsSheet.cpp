@@ -120,6 +120,11 @@ AccountsSheet::Services AccountsSheet::Services::app()
     return {&ChatGPTAccountState::shared(), duzudevi::systemBrowserOpener()};
 }
 
+QMessageBox* AccountsSheet::signOutConfirmation() const
+{
+    return m_signOutConfirmation;
+}
+
 QSize AccountsSheet::detentSize(const QSize& window)
 {
     return {std::min(window.width(), pageWidth), std::max(window.height() / 2, std::min(window.height(), smallestHeight))};

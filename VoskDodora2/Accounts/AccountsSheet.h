@@ -77,7 +77,7 @@ public:
     QPushButton* removeKeyButton() const { return m_removeKey; }
     QLabel* keyMessage() const { return m_keyMessage; }
     // The open sign-out question, if any.
-    QMessageBox* signOutConfirmation() const { return m_signOutConfirmation; }
+    QMessageBox* signOutConfirmation() const;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "AppShell/WindowRoot.h"
 
+#include "AppShell/AppComposerControls.h"
 #include "AppShell/AppWindows.h"
 #include "ChatSession/ChatViewModel.h"
 #include "ChatSession/UnreadChatsStore.h"
@@ -95,6 +96,8 @@ bool WindowRoot::openChat(const QString& chatID)
     closeScreen();
     ChatScreen::Options options;
     options.view.showsIdeasWhenEmpty = true;
+    options.modelPicker = AppComposerControls::modelPicker();
+    options.usageRing = AppComposerControls::usageRing();
     m_screen = new ChatScreen(std::move(viewModel), std::move(options), m_chatEnvironment, m_chatPage);
     static_cast<QVBoxLayout*>(m_chatPage->layout())->addWidget(m_screen, 1);
     m_title->setText(thread->title);

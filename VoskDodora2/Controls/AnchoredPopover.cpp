@@ -29,6 +29,9 @@ AnchoredPopover::AnchoredPopover(QWidget* anchor)
 {
     m_layout->setContentsMargins(1, 1, 1, 1);
     m_layout->setSizeConstraint(QLayout::SetFixedSize);
+    // A click on the anchor while the popover shows only closes it, rather
+    // than opening it again at once.
+    setAttribute(Qt::WA_NoMouseReplay);
 }
 
 void AnchoredPopover::setContent(QWidget* content)

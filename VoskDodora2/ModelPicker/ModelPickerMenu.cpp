@@ -208,8 +208,6 @@ void ModelPickerMenu::showPanel()
     // Each opening gets a new panel, which starts from the chat's model.
     delete m_popover.data();
     m_popover = new AnchoredPopover(m_button);
-    // A click on the button while the panel shows only closes it.
-    m_popover->setAttribute(Qt::WA_NoMouseReplay);
     m_popover->setContent(m_views.makePanel(m_chatID, panelActions(), m_isSigningInToVosk));
     AnchoredPopover* popover = m_popover;
     connect(popover, &AnchoredPopover::dismissed, this, [popover] { popover->deleteLater(); });
