@@ -1,10 +1,12 @@
 #include "Screens/ScreenSession.h"
 
 #include "AppShell/AppDirectories.h"
+#include "AppShell/AppResources.h"
 #include "Backend/BackendConfiguration.h"
 #include "Backend/VoskSessionStore.h"
 #include "Notifications/CompletionNotificationController.h"
 #include "Screens/WidgetDriving.h"
+#include "TestLocations.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
@@ -29,6 +31,8 @@ ScreenSession::ScreenSession(Options options)
     for (const auto& [name, folder] : {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"},
                                        std::pair{"XDG_CACHE_HOME", "cache"}, std::pair{"XDG_STATE_HOME", "state"}})
         setEnvironment(name, m_home.makeFolder(QString::fromLatin1(folder)).toUtf8());
+    // The prompt blocks and skills an installation puts beside the program.
+    setEnvironment(AppResources::overrideVariable, QByteArrayLiteral(TARNWICK_RESOURCES_FOLDER "/tarnwick"));
     // The settings go where the program keeps them, not to the test run's file.
     setEnvironment(duzudevi::UserDefaults::pathVariable, std::nullopt);
     duzudevi::UserDefaults::setSharedForTesting(nullptr);
