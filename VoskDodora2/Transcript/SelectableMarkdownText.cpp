@@ -54,17 +54,17 @@ SelectableMarkdownText::~SelectableMarkdownText()
 
 void SelectableMarkdownText::setContent(const QString& content)
 {
-    if (!m_document.setContent(content))
-        return;
-    for (auto& [width, measuring] : m_measuring)
-        measuring->setContent(content);
-    contentChanged();
+    // The copies that measure other widths catch up when they are asked.
+    if (m_document.setContent(content))
+        contentChanged();
 }
 
 QTextDocument* SelectableMarkdownText::measuringDocument(int width) const
 {
-    if (auto found = m_measuring.find(width); found != m_measuring.end())
+    if (auto found = m_measuring.find(width); found != m_measuring.end()) {
+        found->second->setContent(m_document.content());
         return found->second->document();
+    }
     // Layouts ask at a handful of widths; one more than that drops the
     // narrowest, never the unwrapped copy.
     constexpr std::size_t kept = 4;
@@ -96,7 +96,7 @@ void SelectableMarkdownText::contentChanged()
     m_measured.reset();
     setAccessibleName(m_document.reading().plainText());
     updateGeometry();
-    viewport()->update();
+    // The document's layout repaints what it laid out again, no more.
 }
 
 int SelectableMarkdownText::heightForWidth(int width) const
