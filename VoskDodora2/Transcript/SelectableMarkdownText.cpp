@@ -4,7 +4,9 @@
 
 #include <QEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -114,9 +116,34 @@ int SelectableMarkdownText::heightForWidth(int width) const
 
 QSize SelectableMarkdownText::sizeHint() const
 {
-    const int ideal = int(std::ceil(measuringDocument(-1)->idealWidth()));
-    const int width = qMin(ideal, fontMetrics().averageCharWidth() * 80);
+    // As wide as the longest line, up to about eighty characters.
+    const int limit = fontMetrics().averageCharWidth() * 80;
+    const int width = qMin(idealWidthUpTo(limit), limit);
     return {width, heightForWidth(width)};
+}
+
+int SelectableMarkdownText::idealWidthUpTo(int limit) const
+{
+    const auto unwrapped = [this] { return int(std::ceil(measuringDocument(-1)->idealWidth())); };
+    // Shown at least that wide, the document tells it without laying the
+    // text out again unwrapped: a paragraph on one line is as wide as that
+    // line, and one that wraps is wider than the shown width. A line break
+    // inside a paragraph breaks lines too, which needs the unwrapped copy.
+    QTextDocument* shown = m_document.document();
+    if (shown->textWidth() < limit)
+        return unwrapped();
+    shown->size(); // the layout finished
+    qreal widest = 0;
+    for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (layout->lineCount() == 1)
+            widest = qMax(widest, layout->lineAt(0).naturalTextWidth());
+        else if (layout->lineCount() > 1 && !block.text().contains(QChar::LineSeparator))
+            return limit;
+        else
+            return unwrapped();
+    }
+    return int(std::ceil(widest));
 }
 
 QSize SelectableMarkdownText::minimumSizeHint() const

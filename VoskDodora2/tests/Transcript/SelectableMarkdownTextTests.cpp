@@ -86,6 +86,24 @@ TEST(SelectableMarkdownTextTests, AnotherFontMeasuresTheTextAnew)
     EXPECT_GT(text.heightForWidth(300), before);
 }
 
+TEST(SelectableMarkdownTextTests, ShownWideTheTextsIdealWidthIsThatOfAFreshUnwrappedLayout)
+{
+    PinnedFont pinned;
+    SelectableMarkdownText text;
+    const int limit = text.fontMetrics().averageCharWidth() * 80;
+    text.resize(limit + 200, 300);
+    text.show();
+    ASSERT_GE(text.markdownDocument()->textWidth(), limit);
+    const QString longLine = QStringLiteral("A paragraph long enough to wrap at eighty characters of the font, ").repeated(3);
+    for (const QString& content :
+         {QStringLiteral("Short **bold** answer."), QStringLiteral("Two\nshort lines `code`  "), streamedAnswer(2),
+          streamedAnswer(2) + longLine, QStringLiteral("Broken\u2028by hand\nhere"), QString()}) {
+        text.setContent(content);
+        const FreshLayout fresh = freshLayout(content, text.font(), 300);
+        EXPECT_EQ(text.sizeHint().width(), std::min(fresh.idealWidth, limit)) << content.toStdString();
+    }
+}
+
 // The area each paint of a widget covered.
 class PaintedAreas : public QObject {
 public:
