@@ -9,7 +9,9 @@
 //   app's frame ticker run on it, 60 frames a second): the updates arrive at
 //   the model's rate (the argument, in characters a second), all those due
 //   by a frame are fed before it, and each frame that got one is waited for
-//   until the window painted. 400 characters a second is a usual model
+//   until the window painted; frames keep to the wall clock, so the
+//   screen's own timers fire between them as in the app (400 characters a
+//   second takes a minute a run). 400 characters a second is a usual model
 //   (about 100 tokens a second, an update every sixth frame), 2,400 one
 //   update a frame, 9,600 four (a fast provider, or a burst after a stall).
 //   Frames without an update cost what the screen does while it waits. The
@@ -43,6 +45,7 @@
 
 #include <QAbstractAnimation>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -198,13 +201,16 @@ int entryRowCount(const vosk::ChatView& view)
 }
 
 // The clock of Qt's animations and of the app's frame ticker while it
-// lives, moved a frame at a time by the benchmark.
+// lives, moved a frame at a time by the benchmark, each frame at its own
+// moment of the wall clock: the screen's timers (its scroll settling, for
+// one) fire between frames as they would in the app.
 class FrameClock final : public QAnimationDriver {
 public:
     static constexpr double framesPerSecond = 60;
 
     FrameClock()
     {
+        m_wall.start();
         install();
         // Half a frame's time into each frame, so that every frame is a tick of its own.
         vosk::FrameTicker::shared().setClock([this] { return chatStart.addingSeconds(double(m_elapsed) / 1000.0); });
@@ -218,18 +224,21 @@ public:
 
     qint64 elapsed() const override { return m_elapsed; }
 
-    // Lets the work waiting for the event loop run, then moves to the next frame.
+    // Lets the event loop run until the next frame is due, then moves to it.
     void nextFrame()
     {
         QApplication::processEvents();
         ++m_frame;
         m_elapsed = std::llround((double(m_frame) + 0.5) * 1000.0 / framesPerSecond);
+        if (const qint64 wait = m_elapsed - m_wall.elapsed(); wait > 0)
+            widgetbench::runEventLoop(int(wait));
         advanceAnimation();
     }
 
     std::int64_t frames() const { return m_frame; }
 
 private:
+    QElapsedTimer m_wall;
     std::int64_t m_frame = 0;
     qint64 m_elapsed = 0;
 };
@@ -244,6 +253,7 @@ void streamAnswer(benchmark::State& state)
     std::int64_t otherRowsResized = 0;
     std::int64_t unpainted = 0;
     std::int64_t paintedFrames = 0;
+    std::int64_t windowPaints = 0;
     std::int64_t frames = 0;
     int updates = 0;
     for (auto _ : state) {
@@ -261,6 +271,7 @@ void streamAnswer(benchmark::State& state)
                     row->installEventFilter(&rows);
             }
             FrameClock clock;
+            const std::int64_t paintsBefore = opened->windowEvents.paints;
             state.ResumeTiming();
             const double before = processSeconds();
             vosk::ChatResponseStream stream;
@@ -294,6 +305,7 @@ void streamAnswer(benchmark::State& state)
             opened->paint();
             cpu += processSeconds() - before;
             frames += clock.frames();
+            windowPaints += opened->windowEvents.paints - paintsBefore;
             otherRowsResized += rows.resized;
             unpainted += opened->unpainted;
             vosk::ChatBubbleView* streamed = opened->view->bubbleAt(streamedIndex);
@@ -313,6 +325,8 @@ void streamAnswer(benchmark::State& state)
     state.counters["updates"] = updates;
     state.counters["frames"] = double(frames) / iterations;
     state.counters["paintedFrames"] = double(paintedFrames) / iterations;
+    // Paint and update-request events of the window, for the frames above.
+    state.counters["windowPaints"] = double(windowPaints) / iterations;
     state.counters["otherRowsResized"] = double(otherRowsResized) / iterations;
     state.counters["unpainted"] = double(unpainted) / iterations;
 }

@@ -223,6 +223,9 @@ void ChatView::detach()
     for (const auto& connection : m_connections)
         disconnect(connection);
     m_connections.clear();
+    // A frame still awaited belongs to the old chat's stream.
+    m_streamFrame = {};
+    m_streamFrameIndex.reset();
     for (auto& [index, row] : m_entryRows) {
         disconnect(row.stream);
         delete row.widget;
