@@ -4,9 +4,19 @@
 // 700 by 900 with the app's own entry views.
 //
 // - `streamAnswer`: a 24 KB markdown answer streamed in 40-character
-//   updates (600 of them), each fed as the view model feeds the turn's
-//   stream, then laid out and painted. The goal is 0.5 s of CPU or less for
-//   the whole answer, with no other row given a new size (`otherRowsResized`).
+//   updates (615 of them), each fed as the view model feeds the turn's
+//   stream, on frames of a clock the benchmark moves (Qt's animations and the
+//   app's frame ticker run on it, 60 frames a second): the updates arrive at
+//   the model's rate (the argument, in characters a second), all those due
+//   by a frame are fed before it, and each frame that got one is waited for
+//   until the window painted; frames keep to the wall clock, so the
+//   screen's own timers fire between them as in the app (400 characters a
+//   second takes a minute a run). 400 characters a second is a usual model
+//   (about 100 tokens a second, an update every sixth frame), 2,400 one
+//   update a frame, 9,600 four (a fast provider, or a burst after a stall).
+//   Frames without an update cost what the screen does while it waits. The
+//   goal is 0.5 s of CPU or less for the whole answer, with no other row
+//   given a new size (`otherRowsResized`).
 // - `firstFrame`: from opening the chat (history read from disk) to the
 //   transcript's first painted frame; the goal is 100 ms or less.
 // - `scrollFrame`: one frame of scrolling by 60 pixels, painted, with the
@@ -33,13 +43,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractAnimation>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -187,14 +200,61 @@ int entryRowCount(const vosk::ChatView& view)
     return count;
 }
 
+// The clock of Qt's animations and of the app's frame ticker while it
+// lives, moved a frame at a time by the benchmark, each frame at its own
+// moment of the wall clock: the screen's timers (its scroll settling, for
+// one) fire between frames as they would in the app.
+class FrameClock final : public QAnimationDriver {
+public:
+    static constexpr double framesPerSecond = 60;
+
+    FrameClock()
+    {
+        m_wall.start();
+        install();
+        // Half a frame's time into each frame, so that every frame is a tick of its own.
+        vosk::FrameTicker::shared().setClock([this] { return chatStart.addingSeconds(double(m_elapsed) / 1000.0); });
+    }
+
+    ~FrameClock() override
+    {
+        vosk::FrameTicker::shared().setClock([] { return Date::now(); });
+        uninstall();
+    }
+
+    qint64 elapsed() const override { return m_elapsed; }
+
+    // Lets the event loop run until the next frame is due, then moves to it.
+    void nextFrame()
+    {
+        QApplication::processEvents();
+        ++m_frame;
+        m_elapsed = std::llround((double(m_frame) + 0.5) * 1000.0 / framesPerSecond);
+        if (const qint64 wait = m_elapsed - m_wall.elapsed(); wait > 0)
+            widgetbench::runEventLoop(int(wait));
+        advanceAnimation();
+    }
+
+    std::int64_t frames() const { return m_frame; }
+
+private:
+    QElapsedTimer m_wall;
+    std::int64_t m_frame = 0;
+    qint64 m_elapsed = 0;
+};
+
 void streamAnswer(benchmark::State& state)
 {
     const QString answer = markdownanswer::answer();
     const QString modelOutput = QStringLiteral("<quiverbox_final>");
+    const double charactersPerFrame = double(state.range(0)) / FrameClock::framesPerSecond;
     double cpu = 0;
     double feed = 0;
     std::int64_t otherRowsResized = 0;
     std::int64_t unpainted = 0;
+    std::int64_t paintedFrames = 0;
+    std::int64_t windowPaints = 0;
+    std::int64_t frames = 0;
     int updates = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -210,25 +270,42 @@ void streamAnswer(benchmark::State& state)
                 if (QWidget* row = opened->view->rowWidget(vosk::TranscriptMarkers::entry(index)))
                     row->installEventFilter(&rows);
             }
+            FrameClock clock;
+            const std::int64_t paintsBefore = opened->windowEvents.paints;
             state.ResumeTiming();
             const double before = processSeconds();
             vosk::ChatResponseStream stream;
             updates = 0;
-            for (qsizetype size = markdownanswer::step;; size += markdownanswer::step) {
-                // The model's output so far, inside the final-answer tag.
-                duzudevi::AgentStreamUpdate update;
-                update.kind = duzudevi::AgentStreamUpdateKind::response;
-                update.text = modelOutput + answer.left(size);
-                const double feedBefore = processSeconds();
-                stream.apply(update, streamedIndex);
-                feed += processSeconds() - feedBefore;
-                opened->viewModel->setResponseStream(stream);
-                opened->paint();
-                ++updates;
-                if (size >= answer.size())
-                    break;
+            qsizetype size = 0;
+            double arrived = 0;
+            while (size < answer.size()) {
+                arrived += charactersPerFrame;
+                bool updated = false;
+                while (size < answer.size() && double(size + markdownanswer::step) <= arrived + 0.5) {
+                    size += markdownanswer::step;
+                    // The model's output so far, inside the final-answer tag.
+                    duzudevi::AgentStreamUpdate update;
+                    update.kind = duzudevi::AgentStreamUpdateKind::response;
+                    update.text = modelOutput + answer.left(size);
+                    const double feedBefore = processSeconds();
+                    stream.apply(update, streamedIndex);
+                    feed += processSeconds() - feedBefore;
+                    opened->viewModel->setResponseStream(stream);
+                    ++updates;
+                    updated = true;
+                }
+                clock.nextFrame();
+                if (updated) {
+                    opened->paint();
+                    ++paintedFrames;
+                }
             }
+            // The last text, shown on the frame after it came.
+            clock.nextFrame();
+            opened->paint();
             cpu += processSeconds() - before;
+            frames += clock.frames();
+            windowPaints += opened->windowEvents.paints - paintsBefore;
             otherRowsResized += rows.resized;
             unpainted += opened->unpainted;
             vosk::ChatBubbleView* streamed = opened->view->bubbleAt(streamedIndex);
@@ -246,6 +323,10 @@ void streamAnswer(benchmark::State& state)
     // Of it, reading the model's output for the answer (the view model's share).
     state.counters["feed_s"] = feed / iterations;
     state.counters["updates"] = updates;
+    state.counters["frames"] = double(frames) / iterations;
+    state.counters["paintedFrames"] = double(paintedFrames) / iterations;
+    // Paint and update-request events of the window, for the frames above.
+    state.counters["windowPaints"] = double(windowPaints) / iterations;
     state.counters["otherRowsResized"] = double(otherRowsResized) / iterations;
     state.counters["unpainted"] = double(unpainted) / iterations;
 }
@@ -363,7 +444,8 @@ void settledChat(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(streamAnswer)->Iterations(3)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(streamAnswer)->ArgName("charactersPerSecond")->Arg(400)->Arg(2400)->Arg(9600)->Iterations(3)
+    ->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(firstFrame)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(scrollFrame)->ArgName("loadOlder")->Arg(0)->Arg(19)->Iterations(200)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(settledChat)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

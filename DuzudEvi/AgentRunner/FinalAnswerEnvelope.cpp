@@ -62,17 +62,53 @@ bool hasSuffixByCharacters(const QString& text, const QString& suffix, QTextBoun
 }
 
 // A text split into user-perceived characters, addressed by index.
+// Appends to `offsets` where each character of the text from `from` on
+// ends; `from` must be where a character begins.
+void appendCharacterEnds(const QString& text, qsizetype from, std::vector<qsizetype>& offsets)
+{
+    const QString rest = text.mid(from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, rest);
+    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary())
+        offsets.push_back(from + next);
+    if (offsets.back() != text.size())
+        offsets.push_back(text.size());
+}
+
+std::vector<qsizetype> characterOffsets(const QString& text)
+{
+    std::vector<qsizetype> offsets{0};
+    appendCharacterEnds(text, 0, offsets);
+    return offsets;
+}
+
+// Whether the code unit at the position is a character of its own. Around a
+// single code unit only its two neighbours decide, so a few units either side
+// are read, not the whole text.
+bool isWholeCharacterAt(const QString& text, qsizetype position)
+{
+    constexpr qsizetype reach = 4;
+    qsizetype begin = qMax<qsizetype>(0, position - reach);
+    qsizetype end = qMin(text.size(), position + 1 + reach);
+    if (begin > 0 && text[begin].isLowSurrogate())
+        --begin;
+    if (end < text.size() && text[end - 1].isHighSurrogate())
+        ++end;
+    const QString around = text.mid(begin, end - begin);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, around);
+    finder.setPosition(position - begin);
+    if (!finder.isAtBoundary())
+        return false;
+    finder.setPosition(position + 1 - begin);
+    return finder.isAtBoundary();
+}
+
 class Characters {
 public:
-    explicit Characters(const QString& text)
+    // The offsets are those of characterOffsets(text), and outlive this.
+    Characters(const QString& text, const std::vector<qsizetype>& offsets)
         : m_text(text)
+        , m_offsets(offsets)
     {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-        m_offsets.push_back(0);
-        for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary())
-            m_offsets.push_back(next);
-        if (m_offsets.back() != text.size())
-            m_offsets.push_back(text.size());
     }
 
     qsizetype count() const { return qsizetype(m_offsets.size()) - 1; }
@@ -130,7 +166,19 @@ public:
 
 private:
     const QString& m_text;
-    std::vector<qsizetype> m_offsets;
+    const std::vector<qsizetype>& m_offsets;
+};
+
+// A text with its characters, for the one-off readings below.
+struct ReadText {
+    explicit ReadText(const QString& text)
+        : offsets(characterOffsets(text))
+        , characters(text, offsets)
+    {
+    }
+
+    std::vector<qsizetype> offsets;
+    Characters characters;
 };
 
 // A tag read at a "<", with its end as a character index.
@@ -198,12 +246,58 @@ std::optional<ReadTag> readTag(const Characters& characters, qsizetype lessThan)
     return std::nullopt;
 }
 
+// The text as acceptance judges it (trimmed and lower-cased) is only ever
+// compared at its two ends, with tags of ASCII name characters; so only a
+// few characters at each end are lowered, never the whole text. Lowering maps
+// each code point alone, and whether a tag's "<" or its end starts a new
+// character depends only on the code points next to it, so the ends read
+// alone answer as the whole text would.
+class JudgedEnds {
+public:
+    explicit JudgedEnds(const QString& text)
+        : m_text(text)
+    {
+        while (m_start < text.size() && text[m_start].isSpace())
+            ++m_start;
+        m_end = text.size();
+        while (m_end > m_start && text[m_end - 1].isSpace())
+            --m_end;
+    }
+
+    bool startsWith(const QString& tag) const
+    {
+        qsizetype length = qMin(m_end - m_start, tag.size() + margin);
+        if (m_start + length < m_end && m_text[m_start + length - 1].isHighSurrogate())
+            ++length;
+        const QString judged = m_text.mid(m_start, length).toLower();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, judged);
+        return hasPrefixByCharacters(judged, tag, finder);
+    }
+
+    bool endsWith(const QString& tag) const
+    {
+        qsizetype begin = qMax(m_start, m_end - tag.size() - margin);
+        if (begin > m_start && m_text[begin].isLowSurrogate())
+            --begin;
+        const QString judged = m_text.mid(begin, m_end - begin).toLower();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, judged);
+        return hasSuffixByCharacters(judged, tag, finder);
+    }
+
+private:
+    // Code units read beyond the tag: enough for the neighbouring code point.
+    static constexpr qsizetype margin = 8;
+
+    const QString& m_text;
+    qsizetype m_start = 0;
+    qsizetype m_end = 0;
+};
+
 // What the acceptance of a tag looks at: the whole text, trimmed and lower-cased.
 class AcceptanceContext {
 public:
     explicit AcceptanceContext(const Characters& characters, const QString& text)
-        : m_judgedText(text.trimmed().toLower())
-        , m_judgedTextCharacters(QTextBoundaryFinder::Grapheme, m_judgedText)
+        : m_judgedEnds(text)
     {
         m_firstNonWhitespace = 0;
         while (m_firstNonWhitespace < characters.count() && characters.isWhitespace(m_firstNonWhitespace))
@@ -224,24 +318,17 @@ public:
         case BoundaryKindCase::finalWrapper:
             if (tag.isClosing)
                 return onlyWhitespaceAfter;
-            return onlyWhitespaceBefore || (startsLine && endsWithTag(closingTagNamed(name)));
+            return onlyWhitespaceBefore || (startsLine && m_judgedEnds.endsWith(closingTagNamed(name)));
         case BoundaryKindCase::wrapper:
             if (tag.isClosing)
-                return onlyWhitespaceAfter && hasPrefixByCharacters(m_judgedText, openingTagNamed(name), m_judgedTextCharacters);
-            return onlyWhitespaceBefore && endsWithTag(closingTagNamed(name));
+                return onlyWhitespaceAfter && m_judgedEnds.startsWith(openingTagNamed(name));
+            return onlyWhitespaceBefore && m_judgedEnds.endsWith(closingTagNamed(name));
         }
         return false;
     }
 
 private:
-    bool endsWithTag(const QString& closingTag) const
-    {
-        return hasSuffixByCharacters(m_judgedText, closingTag, m_judgedTextCharacters);
-    }
-
-    QString m_judgedText;
-    // Moving its position is no change to the context.
-    mutable QTextBoundaryFinder m_judgedTextCharacters;
+    JudgedEnds m_judgedEnds;
     qsizetype m_firstNonWhitespace = 0;
     qsizetype m_endOfNonWhitespace = 0;
 };
@@ -254,46 +341,85 @@ qsizetype indexOfNextLineFeed(const Characters& characters, qsizetype from)
     return index;
 }
 
-std::vector<Boundary> boundariesOf(const QString& text, const Characters& characters)
-{
-    const AcceptanceContext acceptance(characters, text);
-    std::vector<Boundary> found;
+// A tag met by the scan, before it is judged.
+struct FoundTag {
+    qsizetype lessThan = 0;
+    ReadTag tag;
+    bool startsLine = false;
+};
+
+// Where the scan stands. Tags never hold a line feed, and nothing read before
+// a line feed looks past it, so the state just after a line feed stays the
+// same however the text goes on.
+struct ScanState {
+    qsizetype index = 0;
     bool atLineStart = true;
     bool insideFence = false;
     bool insideInlineCode = false;
-    qsizetype index = 0;
+    // Tags found before the index.
+    std::size_t tagCount = 0;
+};
+
+// Scans from the state to the end of the text for tags outside code; gives
+// the state just after the last line feed met (or the state it began with).
+ScanState scanTags(const Characters& characters, ScanState& state, std::vector<FoundTag>& found)
+{
+    ScanState lastLineStart = state;
+    qsizetype& index = state.index;
     while (index < characters.count()) {
         if (characters.is(index, u'\n')) {
-            insideInlineCode = false;
-            atLineStart = true;
+            state.insideInlineCode = false;
+            state.atLineStart = true;
             ++index;
+            state.tagCount = found.size();
+            lastLineStart = state;
             continue;
         }
-        if (atLineStart && characters.hasPrefixAt(index, QStringLiteral("```"))) {
+        if (state.atLineStart && characters.hasPrefixAt(index, QStringLiteral("```"))) {
             index = indexOfNextLineFeed(characters, index);
-            insideFence = !insideFence;
-            atLineStart = false;
+            state.insideFence = !state.insideFence;
+            state.atLineStart = false;
             continue;
         }
-        if (!insideFence) {
+        if (!state.insideFence) {
             if (characters.is(index, u'`')) {
-                insideInlineCode = !insideInlineCode;
-            } else if (!insideInlineCode && characters.is(index, u'<')) {
+                state.insideInlineCode = !state.insideInlineCode;
+            } else if (!state.insideInlineCode && characters.is(index, u'<')) {
                 if (const auto tag = readTag(characters, index)) {
-                    if (acceptance.accepts(*tag, index, atLineStart))
-                        found.push_back({characters.offset(index), characters.offset(tag->endIndex), tag->isClosing,
-                                         atLineStart});
+                    found.push_back({index, *tag, state.atLineStart});
                     index = tag->endIndex;
-                    atLineStart = false;
+                    state.atLineStart = false;
                     continue;
                 }
             }
         }
         if (!characters.isWhitespace(index))
-            atLineStart = false;
+            state.atLineStart = false;
         ++index;
     }
-    return found;
+    state.tagCount = found.size();
+    return lastLineStart;
+}
+
+std::vector<Boundary> acceptedBoundaries(const QString& text, const Characters& characters,
+                                         const std::vector<FoundTag>& tags)
+{
+    const AcceptanceContext acceptance(characters, text);
+    std::vector<Boundary> accepted;
+    for (const FoundTag& found : tags) {
+        if (acceptance.accepts(found.tag, found.lessThan, found.startsLine))
+            accepted.push_back({characters.offset(found.lessThan), characters.offset(found.tag.endIndex),
+                                found.tag.isClosing, found.startsLine});
+    }
+    return accepted;
+}
+
+std::vector<Boundary> boundariesOf(const QString& text, const Characters& characters)
+{
+    ScanState state;
+    std::vector<FoundTag> tags;
+    scanTags(characters, state, tags);
+    return acceptedBoundaries(text, characters, tags);
 }
 
 QString joinedTextOf(const Characters& characters, qsizetype from, qsizetype to,
@@ -320,13 +446,31 @@ QString joinedTextOf(const Characters& characters, qsizetype from, qsizetype to,
     return joined;
 }
 
-qsizetype indexOfLastLessThan(const Characters& characters)
+// The last "<" that is a character of its own.
+qsizetype lastWholeLessThan(const QString& text)
 {
-    for (qsizetype index = characters.count() - 1; index >= 0; --index) {
-        if (characters.is(index, u'<'))
-            return index;
+    for (qsizetype position = text.lastIndexOf(u'<'); position >= 0;
+         position = position > 0 ? text.lastIndexOf(u'<', position - 1) : -1) {
+        if (isWholeCharacterAt(text, position))
+            return position;
     }
     return -1;
+}
+
+std::optional<QString> answerBetween(const QString& text, const Characters& characters,
+                                     const std::vector<Boundary>& found, bool dropPartialTag)
+{
+    const auto opening = std::find_if(found.begin(), found.end(),
+                                      [](const Boundary& boundary) { return !boundary.isClosing && boundary.startsLine; });
+    if (opening == found.end())
+        return std::nullopt;
+    // Any accepted closing tag ends the answer; names are not matched.
+    const auto closing = std::find_if(found.begin(), found.end(), [&](const Boundary& boundary) {
+        return boundary.isClosing && boundary.start >= opening->end;
+    });
+    const qsizetype answerEnd = closing == found.end() ? text.size() : closing->start;
+    const QString answer = joinedTextOf(characters, opening->end, answerEnd, found);
+    return dropPartialTag ? droppingPartialTag(answer) : answer;
 }
 
 bool isUnfinishedTag(const QString& tail, const QString& tag)
@@ -377,7 +521,8 @@ QStringList nameParts(const QString& name)
 
 std::optional<Tag> parseTag(const QString& text, qsizetype lessThanPosition)
 {
-    const Characters characters(text);
+    const ReadText read(text);
+    const Characters& characters = read.characters;
     const qsizetype index = characters.indexAt(lessThanPosition);
     if (!characters.is(index, u'<') || characters.offset(index) != lessThanPosition)
         return std::nullopt;
@@ -389,7 +534,7 @@ std::optional<Tag> parseTag(const QString& text, qsizetype lessThanPosition)
 
 std::vector<Boundary> boundaries(const QString& text)
 {
-    return boundariesOf(text, Characters(text));
+    return boundariesOf(text, ReadText(text).characters);
 }
 
 bool endsWithClosingTag(const QString& text, const QString& lowercasedName)
@@ -401,33 +546,20 @@ bool endsWithClosingTag(const QString& text, const QString& lowercasedName)
 
 QString joinedText(const QString& text, qsizetype from, qsizetype to, const std::vector<Boundary>& boundaries)
 {
-    return joinedTextOf(Characters(text), from, to, boundaries);
+    return joinedTextOf(ReadText(text).characters, from, to, boundaries);
 }
 
 std::optional<QString> enclosedAnswer(const QString& text, bool dropPartialTag)
 {
-    const Characters characters(text);
-    const std::vector<Boundary> found = boundariesOf(text, characters);
-    const auto opening = std::find_if(found.begin(), found.end(),
-                                      [](const Boundary& boundary) { return !boundary.isClosing && boundary.startsLine; });
-    if (opening == found.end())
-        return std::nullopt;
-    // Any accepted closing tag ends the answer; names are not matched.
-    const auto closing = std::find_if(found.begin(), found.end(), [&](const Boundary& boundary) {
-        return boundary.isClosing && boundary.start >= opening->end;
-    });
-    const qsizetype answerEnd = closing == found.end() ? text.size() : closing->start;
-    const QString answer = joinedTextOf(characters, opening->end, answerEnd, found);
-    return dropPartialTag ? droppingPartialTag(answer) : answer;
+    const ReadText read(text);
+    return answerBetween(text, read.characters, boundariesOf(text, read.characters), dropPartialTag);
 }
 
 QString droppingPartialTag(const QString& text)
 {
-    const Characters characters(text);
-    const qsizetype lessThan = indexOfLastLessThan(characters);
-    if (lessThan < 0)
+    const qsizetype cut = lastWholeLessThan(text);
+    if (cut < 0)
         return text;
-    const qsizetype cut = characters.offset(lessThan);
     const QString tail = text.mid(cut);
     if (isUnfinishedTag(tail, finalOpeningTag) || isUnfinishedTag(tail, finalClosingTag) || looksLikeFinalTagStart(tail))
         return text.left(cut);
@@ -450,7 +582,8 @@ bool looksLikeFinalTagStart(const QString& tail)
 
 QString stripped(const QString& text)
 {
-    const Characters characters(text);
+    const ReadText read(text);
+    const Characters& characters = read.characters;
     const std::vector<Boundary> found = boundariesOf(text, characters);
     if (found.empty())
         return text;
@@ -467,6 +600,39 @@ QString finalAnswer(const QString& text)
 std::optional<QString> streamingAnswer(const QString& text)
 {
     return enclosedAnswer(text, true);
+}
+
+struct StreamingAnswerReader::State {
+    QString text;
+    // The characters' offsets: final up to the committed line start, the
+    // rest those of the last text read.
+    std::vector<qsizetype> offsets{0};
+    // The scan as it stood at the last line start; nothing before it is read again.
+    ScanState committed;
+    // Tags found; those before the committed line start are final.
+    std::vector<FoundTag> tags;
+};
+
+StreamingAnswerReader::StreamingAnswerReader()
+    : m_state(std::make_unique<State>())
+{
+}
+
+StreamingAnswerReader::~StreamingAnswerReader() = default;
+
+std::optional<QString> StreamingAnswerReader::read(const QString& text)
+{
+    if (!text.startsWith(m_state->text))
+        *m_state = State{};
+    State& state = *m_state;
+    state.offsets.resize(std::size_t(state.committed.index) + 1);
+    state.tags.erase(state.tags.begin() + qsizetype(state.committed.tagCount), state.tags.end());
+    appendCharacterEnds(text, state.offsets.back(), state.offsets);
+    const Characters characters(text, state.offsets);
+    ScanState scan = state.committed;
+    state.committed = scanTags(characters, scan, state.tags);
+    state.text = text;
+    return answerBetween(text, characters, acceptedBoundaries(text, characters, state.tags), true);
 }
 
 QString displayText(const QString& text)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,24 @@ QString stripped(const QString& text);
 std::optional<QString> streamingAnswer(const QString& text);
 // What to show of a streaming response.
 QString displayText(const QString& text);
+
+// Reads a response as it streams in, each text the whole output so far:
+// where a text goes on from the one read before, only its last line is read
+// again (a text that does not restarts the reading). Each read gives what
+// streamingAnswer gives for the same text, without reading it all again.
+class StreamingAnswerReader {
+public:
+    StreamingAnswerReader();
+    ~StreamingAnswerReader();
+    StreamingAnswerReader(const StreamingAnswerReader&) = delete;
+    StreamingAnswerReader& operator=(const StreamingAnswerReader&) = delete;
+
+    std::optional<QString> read(const QString& text);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // The steps the functions above are made of.
 

@@ -32,7 +32,9 @@ void ChatResponseStream::apply(const duzudevi::AgentStreamUpdate& update, qsizet
         return;
     // Only the text inside the final-answer tags is the answer; before the
     // opening tag arrives nothing is shown.
-    const std::optional<QString> visible = duzudevi::FinalAnswerEnvelope::streamingAnswer(update.text);
+    if (!outputReading.reader)
+        outputReading.reader = std::make_shared<duzudevi::FinalAnswerEnvelope::StreamingAnswerReader>();
+    const std::optional<QString> visible = outputReading.reader->read(update.text);
     if (!visible || visible->trimmed().isEmpty())
         return;
     if (response)

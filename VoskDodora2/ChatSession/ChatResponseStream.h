@@ -1,11 +1,13 @@
 #pragma once
 
+#include "AgentRunner/FinalAnswerEnvelope.h"
 #include "Conversation/ConversationEntry.h"
 #include "Foundation/Date.h"
 #include "StreamDecoding/AgentStreamUpdate.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,6 +47,15 @@ struct ChatResponseStream {
     int round = 0;
     // The round turned to tool calls; its answer text is ignored from then on.
     bool hasTools = false;
+
+    // How far the model's output was read, kept between updates so that each
+    // reads only what arrived; copies share it. No part of the stream's value.
+    struct OutputReading {
+        std::shared_ptr<duzudevi::FinalAnswerEnvelope::StreamingAnswerReader> reader;
+
+        bool operator==(const OutputReading&) const { return true; }
+    };
+    OutputReading outputReading;
 
     // Feeds one streamed update; a new response gets the entry index and the date.
     void apply(const duzudevi::AgentStreamUpdate& update, qsizetype entryIndex, duzudevi::Date now = duzudevi::Date::now());

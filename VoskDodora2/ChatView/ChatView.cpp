@@ -223,6 +223,9 @@ void ChatView::detach()
     for (const auto& connection : m_connections)
         disconnect(connection);
     m_connections.clear();
+    // A frame still awaited belongs to the old chat's stream.
+    m_streamFrame = {};
+    m_streamFrameIndex.reset();
     for (auto& [index, row] : m_entryRows) {
         disconnect(row.stream);
         delete row.widget;
@@ -709,8 +712,38 @@ void ChatView::followStream(EntryRow& row, qsizetype index)
     if (!row.isStreamed || !m_viewModel)
         return;
     row.stream = connect(&m_viewModel->activity(), &ChatTurnActivity::responseStreamChanged, this,
-                         [this, index] { showStreamed(index); });
+                         [this, index] { streamChanged(index); });
     showStreamed(index);
+}
+
+void ChatView::streamChanged(qsizetype index)
+{
+    const ChatResponseStream& stream = m_viewModel->activity().responseStream();
+    const bool grows = stream.response && !stream.response->isComplete && stream.response->entryIndex == m_chat->entryCount();
+    // A model sends its answer faster than the screen draws: the row takes
+    // the newest text once a frame, so updates within one frame cost one
+    // layout and one paint. Anything else (the answer settled, the stream
+    // gone, the screen not shown) is shown at once.
+    if (!grows || !isVisible()) {
+        m_streamFrame = {};
+        m_streamFrameIndex.reset();
+        showStreamed(index);
+        return;
+    }
+    if (m_streamFrameIndex == index)
+        return;
+    m_streamFrameIndex = index;
+    // A ticker that starts hands out the current frame at once, while it
+    // subscribes us: that frame was drawn already.
+    m_subscribingToStreamFrame = true;
+    m_streamFrame = m_environment.ticker->subscribe(this, [this, index](duzudevi::Date) {
+        if (m_subscribingToStreamFrame)
+            return;
+        m_streamFrame = {};
+        m_streamFrameIndex.reset();
+        showStreamed(index);
+    });
+    m_subscribingToStreamFrame = false;
 }
 
 void ChatView::showStreamed(qsizetype index)

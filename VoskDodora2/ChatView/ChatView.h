@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Animation/DeferredWork.h"
+#include "Animation/FrameTicker.h"
 #include "ChatView/ChatTranscriptSnapshot.h"
 #include "ChatView/TranscriptFlightState.h"
 #include "Foundation/CancellationToken.h"
@@ -165,6 +166,7 @@ private:
     QWidget* buildFormCardRow(const ChatTranscriptSnapshot& snapshot, const duzudevi::ConversationEntry& entry,
                               qsizetype index);
     void followStream(EntryRow& row, qsizetype index);
+    void streamChanged(qsizetype index);
     void showStreamed(qsizetype index);
     void syncActivity(const ChatTranscriptSnapshot& snapshot);
     void syncWaitingSteers(const ChatTranscriptSnapshot& snapshot);
@@ -212,6 +214,10 @@ private:
 
     std::vector<TranscriptRow> m_rows;
     std::map<qsizetype, EntryRow> m_entryRows;
+    // Held while a grown answer waits for the next frame to be shown.
+    FrameTicker::Subscription m_streamFrame;
+    std::optional<qsizetype> m_streamFrameIndex;
+    bool m_subscribingToStreamFrame = false;
     std::map<TranscriptRow::Kind, QWidget*> m_fixedRows;
     AgentActivityView* m_activity = nullptr;
     TranscriptErrorBanner* m_errorBanner = nullptr;

@@ -1,8 +1,10 @@
 #include "Markdown/MarkdownDocument.h"
 
 #include <QFontDatabase>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 
 namespace vosk {
@@ -114,6 +116,11 @@ void MarkdownDocument::writeFrom(qsizetype plainOffset)
         cursor.setPosition(int(link->start + link->length), QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(linkFormat(link->address));
     }
+    // Lines keep their shaped glyphs after layout, so painting draws them
+    // without shaping the text again; set before the edit ends, when the
+    // changed lines are laid out.
+    for (QTextBlock block = m_document->findBlock(int(plainOffset)); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     cursor.endEditBlock();
 }
 

@@ -6,6 +6,8 @@
 
 #include <QEvent>
 
+#include <optional>
+
 namespace vosk {
 
 AssistantResponseView::AssistantResponseView(const QString& text, QWidget* parent)
@@ -30,6 +32,9 @@ void AssistantResponseView::setText(const QString& text)
 {
     if (text == m_text && m_markdown->content() == text)
         return;
+    // The height the layout holds for the text at its width.
+    const std::optional<int> heightBefore =
+        isVisible() && width() > 0 ? std::optional(heightForWidth(width())) : std::nullopt;
     m_text = text;
     // Only the test of emptiness trims: leading blank lines are drawn.
     m_markdown->setContent(text);
@@ -38,7 +43,11 @@ void AssistantResponseView::setText(const QString& text)
         m_hiddenAsEmpty = empty;
         setVisible(!empty);
     }
-    updateGeometry();
+    // The layouts around are asked again only for another height: a streamed
+    // answer mostly grows within its last line, and asking them walks every
+    // row of the transcript.
+    if (!heightBefore || *heightBefore != heightForWidth(width()))
+        updateGeometry();
 }
 
 void AssistantResponseView::applyColour()

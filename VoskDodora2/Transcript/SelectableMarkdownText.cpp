@@ -4,7 +4,9 @@
 
 #include <QEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -54,17 +56,17 @@ SelectableMarkdownText::~SelectableMarkdownText()
 
 void SelectableMarkdownText::setContent(const QString& content)
 {
-    if (!m_document.setContent(content))
-        return;
-    for (auto& [width, measuring] : m_measuring)
-        measuring->setContent(content);
-    contentChanged();
+    // The copies that measure other widths catch up when they are asked.
+    if (m_document.setContent(content))
+        contentChanged();
 }
 
 QTextDocument* SelectableMarkdownText::measuringDocument(int width) const
 {
-    if (auto found = m_measuring.find(width); found != m_measuring.end())
+    if (auto found = m_measuring.find(width); found != m_measuring.end()) {
+        found->second->setContent(m_document.content());
         return found->second->document();
+    }
     // Layouts ask at a handful of widths; one more than that drops the
     // narrowest, never the unwrapped copy.
     constexpr std::size_t kept = 4;
@@ -96,7 +98,7 @@ void SelectableMarkdownText::contentChanged()
     m_measured.reset();
     setAccessibleName(m_document.reading().plainText());
     updateGeometry();
-    viewport()->update();
+    // The document's layout repaints what it laid out again, no more.
 }
 
 int SelectableMarkdownText::heightForWidth(int width) const
@@ -114,9 +116,34 @@ int SelectableMarkdownText::heightForWidth(int width) const
 
 QSize SelectableMarkdownText::sizeHint() const
 {
-    const int ideal = int(std::ceil(measuringDocument(-1)->idealWidth()));
-    const int width = qMin(ideal, fontMetrics().averageCharWidth() * 80);
+    // As wide as the longest line, up to about eighty characters.
+    const int limit = fontMetrics().averageCharWidth() * 80;
+    const int width = qMin(idealWidthUpTo(limit), limit);
     return {width, heightForWidth(width)};
+}
+
+int SelectableMarkdownText::idealWidthUpTo(int limit) const
+{
+    const auto unwrapped = [this] { return int(std::ceil(measuringDocument(-1)->idealWidth())); };
+    // Shown at least that wide, the document tells it without laying the
+    // text out again unwrapped: a paragraph on one line is as wide as that
+    // line, and one that wraps is wider than the shown width. A line break
+    // inside a paragraph breaks lines too, which needs the unwrapped copy.
+    QTextDocument* shown = m_document.document();
+    if (shown->textWidth() < limit)
+        return unwrapped();
+    shown->size(); // the layout finished
+    qreal widest = 0;
+    for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (layout->lineCount() == 1)
+            widest = qMax(widest, layout->lineAt(0).naturalTextWidth());
+        else if (layout->lineCount() > 1 && !block.text().contains(QChar::LineSeparator))
+            return limit;
+        else
+            return unwrapped();
+    }
+    return int(std::ceil(widest));
 }
 
 QSize SelectableMarkdownText::minimumSizeHint() const

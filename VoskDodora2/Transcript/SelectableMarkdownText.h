@@ -50,6 +50,8 @@ protected:
 private:
     void contentChanged();
     QTextDocument* measuringDocument(int width) const;
+    // The unwrapped text's width, or `limit` when it is at least that wide.
+    int idealWidthUpTo(int limit) const;
 
     MarkdownDocument m_document;
     MarkdownLinkHandler m_handler;

@@ -171,3 +171,78 @@ TEST(FinalAnswerEnvelope, StrippedRemovesTagsAndBlanksLeftBeforeThem)
     EXPECT_TRUE(FinalAnswerEnvelope::endsWithClosingTag("x </Answer>  \n", "answer"));
     EXPECT_FALSE(FinalAnswerEnvelope::endsWithClosingTag("x </answer>.", "answer"));
 }
+
+namespace {
+
+// Outputs that hold every marker the reading looks for, cut anywhere.
+const std::vector<QString>& streamedOutputs()
+{
+    static const std::vector<QString> outputs{
+        "Let me look.\n<quiverbox_final>The **answer**\nis here.</quiverbox_final>\nafter",
+        "<quiverbox_final>Hi<arg_key>quiverbox_final> and more",
+        "<quiverbox_final>Hi</arg_value><arg_key>quiverbox_x> tail\nline",
+        "<quiverbox_final attr>hi\nthere",
+        "x\n  <quiverbox_final/>Done< /quiverbox_final >",
+        "```\n<quiverbox_final>in a fence</quiverbox_final>\n```\n<quiverbox_final>out `<quiverbox_final>` x\nb",
+        "a `b\n<quiverbox_final>c`d\ne",
+        "Thinking\n<final_answer>x\ny</final_answer>",
+        "  <FINAL_ANSWER>\nx</final_answer>  \n",
+        "<answer>first\nsecond</answer>",
+        "Here: <answer>x</answer>",
+        "<response>x</response> and more",
+        "Thinking\r\n<quiverbox_final>A\r\nB</quiverbox_final>",
+        "<\u0301quiverbox_final>x\n<quiverbox_final>\u0301y\n<quiverbox_final>z",
+        "\U0001F600\n<quiverbox_final>\U0001F1EB\U0001F1F7 flags \U0001F469\u200D\U0001F4BB\n</quiverbox_final>",
+        "<quiverbox_final>\u0130stanbul\n<Fin",
+        "<Answer>\u0130" + QString(30, u'x') + "\n" + QString(30, u'y') + "\u0130</ANSWER>",
+        "\n\n<quiverbox_final>a < b and c <final\n</final",
+    };
+    return outputs;
+}
+
+} // namespace
+
+TEST(FinalAnswerEnvelope, StreamingReaderGivesWhatAWholeReadingGivesAtEverySplit)
+{
+    for (const QString& output : streamedOutputs()) {
+        for (const qsizetype step : {1, 2, 7, 40}) {
+            FinalAnswerEnvelope::StreamingAnswerReader reader;
+            for (qsizetype size = step;; size += step) {
+                const QString text = output.left(size);
+                ASSERT_EQ(reader.read(text), FinalAnswerEnvelope::streamingAnswer(text))
+                    << "step " << step << " at " << size << ": " << text.toStdString();
+                if (size >= output.size())
+                    break;
+            }
+        }
+    }
+}
+
+TEST(FinalAnswerEnvelope, StreamingReaderStartsAgainOnATextThatDoesNotGoOn)
+{
+    FinalAnswerEnvelope::StreamingAnswerReader reader;
+    EXPECT_EQ(reader.read("<quiverbox_final>one\ntwo"), QStringLiteral("one\ntwo"));
+    EXPECT_EQ(reader.read("Other round\nno tag yet"), std::nullopt);
+    EXPECT_EQ(reader.read("Other round\nno tag yet\n<quiverbox_final>three"), QStringLiteral("three"));
+    // The same text again, and a shorter one.
+    EXPECT_EQ(reader.read("Other round\nno tag yet\n<quiverbox_final>three"), QStringLiteral("three"));
+    EXPECT_EQ(reader.read("<quiverbox_final>o"), QStringLiteral("o"));
+}
+
+TEST(FinalAnswerEnvelope, WrappersAreJudgedByTheWholeTextsEnds)
+{
+    const QString longAnswer = "\u0130" + QString(40, u'x');
+    expectEach(
+        {
+            // Lowering the dotted capital I gives two code units; the ends still line up.
+            {"<Answer>" + longAnswer + "</ANSWER>", longAnswer},
+            {"  <answer>\n" + longAnswer + "\n</answer>\t\n", "\n" + longAnswer + "\n"},
+            // A combining mark on the last ">" leaves the text without a closing tag.
+            {"<answer>" + longAnswer + "</answer>\u0301", "<answer>" + longAnswer + "</answer>\u0301"},
+            {"Thinking " + longAnswer + "\n<final_answer>x</final_answer>", "x"},
+            // Not closed at the end: neither tag counts.
+            {"Thinking " + longAnswer + "\n<final_answer>x</final_answer>.",
+             "Thinking " + longAnswer + "\n<final_answer>x</final_answer>."},
+        },
+        &FinalAnswerEnvelope::finalAnswer);
+}

@@ -214,11 +214,64 @@ TEST_F(ChatViewTests, OnlyTheStreamedRowFollowsTheAnswerAsItStreamsPastTheHistor
 
     stream.response->text = QStringLiteral("Hello there");
     model->setResponseStream(stream);
+    // A grown answer is shown on a frame to come.
+    time.advance(50ms);
     EXPECT_EQ(view->bubbleAt(2), streamed);
     EXPECT_EQ(streamed->inputs().entry.displayText(), QStringLiteral("Hello there"));
     EXPECT_EQ(view->rowWidget(TranscriptMarkers::entry(0)), first);
     // The other rows watch no activity.
     EXPECT_EQ(view->bubbleAt(1)->inputs().entry.displayText(), QStringLiteral("Answer 1"));
+}
+
+TEST_F(ChatViewTests, AGrowingAnswerIsShownOnceAFrameAndASettledOrUnseenOneAtOnce)
+{
+    fill(2);
+    open();
+    model->setIsProcessing(true);
+    ChatResponseStream stream;
+    stream.response = ChatResponseStream::Response{2, now(), QStringLiteral("One"), false};
+    model->setResponseStream(stream);
+    ASSERT_TRUE(view->bubbleAt(2));
+    const std::size_t subscribers = ticker.subscriberCount();
+    const auto shown = [&] {
+        ChatBubbleView* streamed = view->bubbleAt(2);
+        return streamed ? streamed->inputs().entry.displayText() : QString();
+    };
+    EXPECT_EQ(shown(), QStringLiteral("One"));
+
+    for (const QString& text : {QStringLiteral("One two"), QStringLiteral("One two three")}) {
+        stream.response->text = text;
+        model->setResponseStream(stream);
+    }
+    EXPECT_EQ(shown(), QStringLiteral("One"));
+    EXPECT_EQ(ticker.subscriberCount(), subscribers + 1);
+    time.advance(50ms);
+    EXPECT_EQ(shown(), QStringLiteral("One two three"));
+    // The wait ended with its frame.
+    EXPECT_EQ(ticker.subscriberCount(), subscribers);
+
+    // Growth waiting for a frame when the answer settles: the settled text
+    // shows at once and no frame is waited for.
+    stream.response->text = QStringLiteral("One two three four");
+    model->setResponseStream(stream);
+    stream.response->text = QStringLiteral("One two three four five");
+    stream.response->isComplete = true;
+    model->setResponseStream(stream);
+    EXPECT_EQ(shown(), QStringLiteral("One two three four five"));
+    EXPECT_EQ(ticker.subscriberCount(), subscribers);
+    time.advance(50ms);
+    EXPECT_EQ(shown(), QStringLiteral("One two three four five"));
+
+    // A screen not shown draws no frames: it takes the text at once.
+    stream.response->text = QStringLiteral("Again");
+    stream.response->isComplete = false;
+    model->setResponseStream(stream);
+    time.advance(50ms);
+    view->hide();
+    stream.response->text = QStringLiteral("Again and more");
+    model->setResponseStream(stream);
+    EXPECT_EQ(shown(), QStringLiteral("Again and more"));
+    EXPECT_EQ(ticker.subscriberCount(), subscribers);
 }
 
 TEST_F(ChatViewTests, AFlyingPromptGetsItsRowAndAnEmptyStageAndItsRealBubbleStaysLaidOutButHidden)

@@ -3,6 +3,7 @@
 #include "Support/PinnedFont.h"
 #include "Transcript/SelectableMarkdownText.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -59,6 +60,50 @@ TEST(AssistantResponseView, TheTextIsSelectableWithItsLeadingBlankLines)
     markdown->setTextCursor(cursor);
     EXPECT_EQ(markdown->textCursor().selectedText(), QStringLiteral("\u2029\u2029The answer is 42."));
     EXPECT_EQ(markdown->palette().color(QPalette::WindowText), window.palette().color(QPalette::WindowText));
+}
+
+// Counts the layout requests a widget receives.
+class LayoutRequests : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST(AssistantResponseView, GrowingWithinItsLastLineLeavesTheLayoutsAloneAndANewLineGetsItsHeight)
+{
+    PinnedFont font;
+    QWidget window;
+    window.resize(500, 400);
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new AssistantResponseView(QStringLiteral("The answer"), &window);
+    layout->addWidget(view);
+    layout->addStretch(1);
+    window.show();
+    QApplication::processEvents();
+    const int oneLine = view->height();
+    ASSERT_GT(oneLine, 0);
+
+    LayoutRequests requests;
+    window.installEventFilter(&requests);
+    view->setText(QStringLiteral("The answer is"));
+    view->setText(QStringLiteral("The answer is *42*"));
+    QApplication::processEvents();
+    EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(view->height(), oneLine);
+    EXPECT_EQ(view->markdown()->markdownDocument()->toPlainText(), QStringLiteral("The answer is 42"));
+
+    view->setText(QStringLiteral("The answer is *42*.\nAnd more"));
+    QApplication::processEvents();
+    EXPECT_GT(requests.count, 0);
+    EXPECT_EQ(view->height(), view->heightForWidth(view->width()));
+    EXPECT_GT(view->height(), oneLine);
 }
 
 } // namespace vosk::testing

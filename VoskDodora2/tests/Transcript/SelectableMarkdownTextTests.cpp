@@ -5,6 +5,9 @@
 #include "Support/PinnedFont.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -81,6 +84,72 @@ TEST(SelectableMarkdownTextTests, AnotherFontMeasuresTheTextAnew)
     text.setFont(larger);
     EXPECT_EQ(text.heightForWidth(300), freshLayout(streamedAnswer(3), larger, 300).height);
     EXPECT_GT(text.heightForWidth(300), before);
+}
+
+TEST(SelectableMarkdownTextTests, ShownWideTheTextsIdealWidthIsThatOfAFreshUnwrappedLayout)
+{
+    PinnedFont pinned;
+    SelectableMarkdownText text;
+    const int limit = text.fontMetrics().averageCharWidth() * 80;
+    text.resize(limit + 200, 300);
+    text.show();
+    ASSERT_GE(text.markdownDocument()->textWidth(), limit);
+    const QString longLine = QStringLiteral("A paragraph long enough to wrap at eighty characters of the font, ").repeated(3);
+    for (const QString& content :
+         {QStringLiteral("Short **bold** answer."), QStringLiteral("Two\nshort lines `code`  "), streamedAnswer(2),
+          streamedAnswer(2) + longLine, QStringLiteral("Broken\u2028by hand\nhere"), QString()}) {
+        text.setContent(content);
+        const FreshLayout fresh = freshLayout(content, text.font(), 300);
+        EXPECT_EQ(text.sizeHint().width(), std::min(fresh.idealWidth, limit)) << content.toStdString();
+    }
+}
+
+// The area each paint of a widget covered.
+class PaintedAreas : public QObject {
+public:
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST(SelectableMarkdownTextTests, GrowingTextRepaintsOnlyItsChangedLinesAndLooksAsIfDrawnAnew)
+{
+    PinnedFont pinned;
+    QWidget window;
+    auto* text = new SelectableMarkdownText(&window);
+    const QString answer = streamedAnswer(3) + QStringLiteral("Last words");
+    text->setContent(answer);
+    const int height = text->heightForWidth(420) + 3 * text->fontMetrics().height();
+    window.resize(420, height);
+    text->setGeometry(0, 0, 420, height);
+    window.show();
+    QApplication::processEvents();
+
+    PaintedAreas areas;
+    text->viewport()->installEventFilter(&areas);
+    for (const QString& more : {QStringLiteral(" and"), QStringLiteral(" more **of them**"), QStringLiteral(".\nNext")}) {
+        text->setContent(text->content() + more);
+        QApplication::processEvents();
+    }
+    ASSERT_GT(areas.paints, 0);
+    // Only the last lines were drawn again, not the text above them.
+    EXPECT_LT(areas.painted.boundingRect().height(), height / 3);
+    EXPECT_GT(areas.painted.boundingRect().top(), height / 2);
+
+    // What the window holds after those partial paints is what a whole new drawing gives.
+    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawnAnew = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(onScreen.size(), drawnAnew.size());
+    EXPECT_TRUE(onScreen == drawnAnew);
 }
 
 } // namespace
