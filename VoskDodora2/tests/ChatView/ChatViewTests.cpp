@@ -191,6 +191,8 @@ TEST_F(ChatViewTests, ARowRebuiltWhileItIsBeingBuiltIsShownOnce)
     EXPECT_EQ(view->rowWidget(TranscriptMarkers::entry(2)), rows.value(0));
     stream.response->text = QStringLiteral("Hello");
     model->setResponseStream(stream);
+    // A grown answer shows on the next frame.
+    time.advance(50ms);
     EXPECT_EQ(view->bubbleAt(2)->inputs().entry.displayText(), QStringLiteral("Hello"))
         << "the kept row follows the stream";
 }
