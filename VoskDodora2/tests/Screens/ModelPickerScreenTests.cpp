@@ -37,6 +37,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace vosk::screens {
 namespace {
 
@@ -253,6 +256,14 @@ protected:
         return meter->pages();
     }
 
+    // How many pixels of the widget stand out from its corner as strongly
+    // as the core of text drawn at full strength does.
+    static int strongPixels(const Screenshot& shot, QWidget* widget)
+    {
+        const int background = shot.pixel(widget, QPoint(0, 0)).lightness();
+        return shot.count(widget, widget->rect(), [background](QColor pixel) { return std::abs(pixel.lightness() - background) > 140; });
+    }
+
     static void closePopover(AnchoredPopover* popover)
     {
         if (!popover)
@@ -354,6 +365,18 @@ TEST_F(ModelPickerScreenTest, TheAllowancePageShowsTheTiersAndASpentTierMovesThe
         spent = panel->currentPage() ? modelRow(panel->currentPage(), QStringLiteral("glm-fast")) : nullptr;
         return spent && spent->row().usedUp && !spent->isEnabled();
     }));
+    // It is drawn faded, as well: no pixel of its name stands out as
+    // strongly as those of a row that can be chosen.
+    ModelPickerModelRow* usable = panel->currentPage() ? modelRow(panel->currentPage(), QStringLiteral("glm-steady")) : nullptr;
+    ASSERT_TRUE(spent && usable);
+    int strongInSpent = -1;
+    int strongInUsable = -1;
+    EXPECT_TRUE(waitUntil([&] {
+        const Screenshot shot = Screenshot::of(spent);
+        strongInSpent = strongPixels(shot, spent);
+        strongInUsable = strongPixels(shot, usable);
+        return strongInSpent == 0 && strongInUsable >= 10;
+    })) << "strongly drawn pixels: " << strongInSpent << " in the spent row, " << strongInUsable << " in a usable one";
     closePopover(menu(screen)->popover());
     EXPECT_TRUE(waitUntil([&] { return menu(screen)->menuButton()->text() == QStringLiteral("GLM Steady"); }));
 
