@@ -8,6 +8,7 @@
 #include "ChatView/ChatInputBar.h"
 #include "ChatView/ImagePasteTextView.h"
 #include "Controls/AnchoredPopover.h"
+#include "Controls/AnimatedHeight.h"
 #include "Controls/BorderedCapsuleButton.h"
 #include "Controls/VoskToolbarIconButton.h"
 #include "ModelPicker/EffortMenu.h"
@@ -36,6 +37,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -597,6 +600,43 @@ TEST_F(ModelPickerScreenTest, AKeySavedInTheAccountsSheetCarriesAPromptWithTheCh
         return !screen->viewModel().isCompacting() && !history.empty() && history.back().isCompaction();
     })) << "the chat was not compacted";
     EXPECT_TRUE(app().modelServer().unexpectedRequests().isEmpty());
+}
+
+TEST_F(ModelPickerScreenTest, AFreeModelsPageTallerThanThePopoverStopsAt520AndScrollsToItsLastModel)
+{
+    ChatScreen* screen = chat();
+    ASSERT_TRUE(screen);
+    // The backend now lists thirty free models; the opened panel asks for them.
+    QByteArray models;
+    for (int index = 1; index <= 30; ++index)
+        models += QStringLiteral(R"(%1{"id":"pear-%2","tier":"free","name":"Pear %2","mode":"m2","api_format":"chat_completions"})")
+                      .arg(index == 1 ? QString() : QStringLiteral(","))
+                      .arg(index)
+                      .toUtf8();
+    app().backend().setStandingAnswer("GET", QStringLiteral("auth/models"), {200, R"({"models":[)" + models + "]}"});
+    ModelPickerPanel* panel = openPanel(screen);
+    ASSERT_TRUE(panel);
+    ModelPickerPage* page = goToPage(panel, ModelPickerHeading::free);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] {
+        page = panel->currentPage();
+        return page && modelRow(page, QStringLiteral("pear-30"));
+    })) << "the new catalogue never reached the page";
+
+    // The panel stops at 520 and the page scrolls within it.
+    EXPECT_TRUE(waitUntil([&] { return panel->panelHeight() == 520 && panel->frame()->height() == 520; }))
+        << panel->panelHeight() << " " << panel->frame()->height();
+    const std::optional<QRect> shown = ScreenDisplay::shownFrame(menu(screen)->popover());
+    ASSERT_TRUE(shown);
+    EXPECT_LT(shown->height(), 600) << "the popover grew with its page";
+    QScrollBar* scroll = page->scrollArea()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "a cut page does not scroll";
+    ModelPickerModelRow* last = modelRow(page, QStringLiteral("pear-30"));
+    EXPECT_TRUE(last->visibleRegion().isEmpty()) << "the last model shows before scrolling";
+    scroll->setValue(scroll->maximum());
+    EXPECT_TRUE(waitUntil([&] { return !last->visibleRegion().isEmpty(); })) << "scrolled down, the last model is not shown";
+    EXPECT_GE(strongPixels(Screenshot::of(last), last), 10) << "the last model's name is not drawn";
+    closePopover(menu(screen)->popover());
 }
 
 } // namespace vosk::screens
