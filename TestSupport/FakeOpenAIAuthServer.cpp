@@ -119,7 +119,7 @@ QByteArray FakeOpenAIAuthServer::issueTokens()
 {
     ++m_issued;
     const std::string accountID = m_account.accountID.toStdString();
-    const std::string authClaimName = (claimOrigin + QStringLiteral("/auth")).toStdString();
+    const std::string authClaimName = (m_claimOrigin + QStringLiteral("/auth")).toStdString();
     const Json idClaims{{"email", m_account.email.toStdString()},
                         {authClaimName, {{"chatgpt_account_id", accountID},
                                          {"chatgpt_plan_type", m_account.planType.toStdString()}}}};

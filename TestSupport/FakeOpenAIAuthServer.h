@@ -57,6 +57,9 @@ public:
 
     // Whose tokens are issued from now on.
     void setAccount(const Account& account) { m_account = account; }
+    // The origin whose claims the issued tokens carry, for a client whose
+    // API origin is not the service's own (a fake model server's).
+    void setClaimOrigin(const QString& origin) { m_claimOrigin = origin; }
     // The "exp" claim of issued access tokens, counted from issue.
     void setAccessTokenLifetime(std::chrono::seconds lifetime) { m_accessTokenLifetime = lifetime; }
 
@@ -94,6 +97,7 @@ private:
     QString issueCode(const QString& codeChallenge, const QString& redirectURI);
 
     Account m_account;
+    QString m_claimOrigin = claimOrigin;
     std::chrono::seconds m_accessTokenLifetime{3600};
     std::chrono::milliseconds m_tokenDelay{0};
     std::deque<std::pair<int, QByteArray>> m_tokenFailures;

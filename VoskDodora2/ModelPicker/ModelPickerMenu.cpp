@@ -208,8 +208,12 @@ void ModelPickerMenu::showPanel()
     // Each opening gets a new panel, which starts from the chat's model.
     delete m_popover.data();
     m_popover = new AnchoredPopover(m_button);
-    m_popover->setContent(m_views.makePanel(m_chatID, panelActions(), m_isSigningInToVosk));
+    QWidget* panel = m_views.makePanel(m_chatID, panelActions(), m_isSigningInToVosk);
+    m_popover->setContent(panel);
     AnchoredPopover* popover = m_popover;
+    // A pick closes the popover: the panel asks for it once it has reported the choice.
+    if (panel && panel->metaObject()->indexOfSignal("dismissRequested()") >= 0)
+        connect(panel, SIGNAL(dismissRequested()), popover, SLOT(hide()));
     connect(popover, &AnchoredPopover::dismissed, this, [popover] { popover->deleteLater(); });
     popover->present();
 }

@@ -16,7 +16,8 @@ namespace vosk {
 struct ModelPickerMenuViews {
     // The panel for the chat, with what its choices do and whether a
     // product-account sign-in runs; the popover that shows it owns it. A
-    // panel with a slot setSigningInToVosk(bool) hears when that changes.
+    // panel with a slot setSigningInToVosk(bool) hears when that changes,
+    // and one with a signal dismissRequested() closes the popover with it.
     using MakePanel =
         std::function<QWidget*(const QString& chatID, ModelPickerPanelActions actions, bool isSigningInToVosk)>;
     // Opens the accounts sheet over the window of the given widget.

@@ -174,6 +174,15 @@ TEST_F(ModelPickerMenuTest, APickIsStoredWithTheAppWideDefaultsAndRecordedOnlyWh
     EXPECT_EQ(picks.pick(chat).model, QStringLiteral("unlisted"));
 }
 
+TEST_F(ModelPickerMenuTest, APanelThatAsksToBeDismissedClosesThePopover)
+{
+    ModelPickerMenu* menu = addMenu(QStringLiteral("chat"));
+    RecordingPanel* shown = openPanel(*menu);
+    ASSERT_TRUE(shown);
+    emit shown->dismissRequested();
+    EXPECT_FALSE(menu->showsPanel());
+}
+
 TEST_F(ModelPickerMenuTest, AProductSignInChosenInThePanelStartsOnlyAfterThePopoverHasGone)
 {
     holdsSignIn = true;

@@ -26,6 +26,10 @@ public:
     bool isSigningInToVosk;
     QList<bool> heardSigningIn;
 
+signals:
+    // What the real panel sends once a pick was made.
+    void dismissRequested();
+
 public slots:
     void setSigningInToVosk(bool signingIn)
     {

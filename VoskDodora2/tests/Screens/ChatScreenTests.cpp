@@ -1,4 +1,5 @@
 #include "Screens/AgentRoundAnswers.h"
+#include "Screens/ChatStarting.h"
 #include "Screens/ScreenTest.h"
 
 #include "AppShell/WindowRoot.h"
@@ -110,34 +111,6 @@ protected:
     }
     static bool agentAnswersTaken() { return agentAnswers().allTaken(); }
     static WindowRoot* root() { return waitFor<WindowRoot>(); }
-
-    // Back to the list, the project picked in it and New Chat pressed, as a
-    // person does it: the blank chat's screen with its composer.
-    static ChatScreen* startNewChat()
-    {
-        WindowRoot* window = root();
-        if (!window)
-            return nullptr;
-        if (window->chatScreen())
-            click(window->backButton());
-        auto* list = window->home()->findChild<QListWidget*>();
-        if (!list || !waitUntil([&] { return list->isVisible() && list->count() == 1; })) {
-            ADD_FAILURE() << "the project is not listed";
-            return nullptr;
-        }
-        click(list->viewport(), list->visualItemRect(list->item(0)).center());
-        QPushButton* newChat = window->chatsColumn()->newChatButton();
-        if (!waitUntil([&] { return newChat->isEnabled(); })) {
-            ADD_FAILURE() << "New Chat stays dimmed with the project picked";
-            return nullptr;
-        }
-        click(newChat);
-        if (!waitUntil([&] { return window->chatScreen() && window->chatScreen()->inputBar(); })) {
-            ADD_FAILURE() << "New Chat showed no chat screen with a composer";
-            return nullptr;
-        }
-        return window->chatScreen();
-    }
 
     static void sendWithReturn(ChatScreen* screen, const QString& prompt)
     {

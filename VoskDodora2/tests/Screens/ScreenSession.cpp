@@ -1,5 +1,6 @@
 #include "Screens/ScreenSession.h"
 
+#include "Analytics/ProductAnalyticsManager.h"
 #include "AppShell/AppDirectories.h"
 #include "AppShell/AppResources.h"
 #include "Backend/BackendConfiguration.h"
@@ -41,8 +42,12 @@ ScreenSession::ScreenSession(Options options)
     BackendConfiguration backend = BackendConfiguration::fromBuild();
     backend.baseURLText = m_backend.baseURL().toString();
     setBackendConfiguration(backend);
-    duzudevi::ChatGPTAuthConfiguration openAI = duzudevi::ChatGPTAuth::configuration();
+    // The ChatGPT sign-in and plan usage answer on loopback too; the tokens
+    // carry their claims under the API origin the app is given.
+    duzudevi::ChatGPTAuthConfiguration openAI = m_openAIAuth.configuration();
     openAI.openAIAPIOrigin = m_modelServer.baseURL(QString());
+    openAI.chatGPTOrigin = m_chatGPTBackend.origin();
+    m_openAIAuth.setClaimOrigin(openAI.openAIAPIOrigin);
     duzudevi::ChatGPTAuth::setConfiguration(openAI);
     // The provider a person chose in the settings, with their own key.
     duzudevi::AIProviderSettings::setSelectedProvider(duzudevi::AIProvider::openAI);
@@ -89,6 +94,7 @@ ScreenSession::~ScreenSession()
     m_app.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settle();
+    ProductAnalyticsManager::start(nullptr);
     CompletionNotificationController::shared().stopForTesting();
     QThreadPool::globalInstance()->waitForDone();
     duzudevi::KeychainManager::shared().setBackend(m_previousKeychain);
@@ -186,11 +192,13 @@ void ScreenSession::signIn()
     settings->setValue(accountKey, accountJson);
 }
 
-LaunchSteps ScreenSession::launchSteps()
+LaunchSteps ScreenSession::launchSteps() const
 {
     LaunchSteps steps = LaunchSteps::standard();
     // The machine the tests run on is not theirs to keep awake.
     steps.installSleepInhibitor = [] {};
+    // The build carries no analytics keys; the tests read what would be sent.
+    steps.startAnalytics = [analytics = m_analytics] { ProductAnalyticsManager::start(analytics); };
     return steps;
 }
 

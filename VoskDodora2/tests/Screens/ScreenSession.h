@@ -2,9 +2,13 @@
 
 #include "AppShell/LaunchSteps.h"
 #include "AppShell/VoskDodora2App.h"
+#include "Screens/ScreenBrowser.h"
 #include "Support/PinnedFont.h"
+#include "Support/RecordingAnalyticsClient.h"
 
+#include "FakeChatGPTBackend.h"
 #include "FakeModelServer.h"
+#include "FakeOpenAIAuthServer.h"
 #include "FakeVoskBackend.h"
 #include "InMemoryKeychainBackend.h"
 #include "TemporaryFolder.h"
@@ -57,6 +61,13 @@ public:
     testsupport::FakeModelServer& modelServer() { return m_modelServer; }
     testsupport::FakeVoskBackend& backend() { return m_backend; }
     testsupport::InMemoryKeychainBackend& keychain() const { return *m_keychain; }
+    // The ChatGPT sign-in service and the ChatGPT backend's plan usage, and
+    // the browser that follows the sign-in pages the application opens.
+    testsupport::FakeOpenAIAuthServer& openAIAuthServer() { return m_openAIAuth; }
+    testsupport::FakeChatGPTBackend& chatGPTBackend() { return m_chatGPTBackend; }
+    const ScreenBrowser& browser() const { return m_browser; }
+    // What the application told the analytics service.
+    const testing::RecordingAnalyticsClient& analytics() const { return *m_analytics; }
 
     // The home folder standing in for the person's; the XDG folders lie in it.
     const testsupport::TemporaryFolder& home() const { return m_home; }
@@ -83,7 +94,7 @@ public:
 private:
     void setEnvironment(const char* name, const std::optional<QByteArray>& value);
     void signIn();
-    static LaunchSteps launchSteps();
+    LaunchSteps launchSteps() const;
 
     // Text measures and draws the same on every machine.
     testing::PinnedFont m_font;
@@ -93,6 +104,10 @@ private:
     std::shared_ptr<duzudevi::KeychainBackend> m_previousKeychain;
     testsupport::FakeVoskBackend m_backend;
     testsupport::FakeModelServer m_modelServer;
+    testsupport::FakeOpenAIAuthServer m_openAIAuth;
+    testsupport::FakeChatGPTBackend m_chatGPTBackend;
+    ScreenBrowser m_browser;
+    std::shared_ptr<testing::RecordingAnalyticsClient> m_analytics = std::make_shared<testing::RecordingAnalyticsClient>();
     std::unique_ptr<VoskDodora2App> m_app;
     QString m_failure;
 };
