@@ -14,22 +14,22 @@ namespace vosk {
 // measured again at each of its steps. GUI thread only.
 class TranscriptRowLayout final : public QVBoxLayout {
 public:
-  explicit TranscriptRowLayout(QWidget *parent = nullptr);
+    explicit TranscriptRowLayout(QWidget* parent = nullptr);
 
-  int heightForWidth(int width) const override;
-  int minimumHeightForWidth(int width) const override;
-  void invalidate() override;
+    int heightForWidth(int width) const override;
+    int minimumHeightForWidth(int width) const override;
+    void invalidate() override;
 
 private:
-  struct Heights {
-    int width = 0;
-    int height = 0;
-    int minimum = 0;
-  };
+    struct Heights {
+        int width = 0;
+        int height = 0;
+        int minimum = 0;
+    };
 
-  const Heights &heightsAt(int width) const;
+    const Heights& heightsAt(int width) const;
 
-  mutable std::vector<Heights> m_heights;
+    mutable std::vector<Heights> m_heights;
 };
 
 } // namespace vosk
