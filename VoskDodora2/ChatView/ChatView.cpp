@@ -8,6 +8,7 @@
 #include "ChatSession/ChatTurnActivity.h"
 #include "ChatSession/ChatViewModel.h"
 #include "ChatView/TranscriptErrorBanner.h"
+#include "ChatView/TranscriptRowLayout.h"
 #include "ChatView/TranscriptScrollController.h"
 #include "Conversation/ChatModel.h"
 #include "Decorations/MorphingIdeas.h"
@@ -607,7 +608,9 @@ QWidget* ChatView::buildEntryRow(const ChatTranscriptSnapshot& snapshot, qsizety
     auto* widget = new QWidget(m_content);
     widget->setObjectName(TranscriptMarkers::entry(index));
     widget->setProperty(entryIndexProperty, QVariant::fromValue(index));
-    auto* layout = new QVBoxLayout(widget);
+    // The streamed answer changes at every step and tells its layout only
+    // of a new height at its own width: its row is measured afresh.
+    QVBoxLayout* layout = row.isStreamed ? new QVBoxLayout(widget) : new TranscriptRowLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     row.widget = widget;
