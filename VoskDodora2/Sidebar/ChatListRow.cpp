@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QVariantAnimation>
 
 namespace vosk {
 
@@ -29,7 +30,23 @@ ChatListRow::ChatListRow(ChatRowContent content, duzudevi::Date now, QWidget* pa
     , m_title(new QLabel(this))
     , m_time(new QLabel(this))
     , m_unreadMark(new ChatUnreadMark(TurnOutcome::finished, this))
+    , m_hoverFade(new QVariantAnimation(this))
+    , m_openFade(new QVariantAnimation(this))
 {
+    m_openAmount = m_content.isOpen ? 1 : 0;
+    m_hoverFade->setDuration(hoverMilliseconds);
+    m_openFade->setDuration(openMilliseconds);
+    for (QVariantAnimation* animation : {m_hoverFade, m_openFade})
+        animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_hoverFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_hoverAmount = value.toDouble();
+        update();
+    });
+    connect(m_openFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_openAmount = value.toDouble();
+        update();
+    });
+
     setAttribute(Qt::WA_Hover);
     setCheckable(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -77,8 +94,24 @@ void ChatListRow::setContent(ChatRowContent content)
 {
     if (m_content == content)
         return;
+    const bool wasOpen = m_content.isOpen;
     m_content = std::move(content);
+    if (m_content.isOpen != wasOpen)
+        fade(m_openFade, m_openAmount, m_content.isOpen ? 1 : 0);
     refresh();
+}
+
+void ChatListRow::fade(QVariantAnimation* animation, double& amount, double target)
+{
+    animation->stop();
+    if (!isVisible()) {
+        amount = target;
+        update();
+        return;
+    }
+    animation->setStartValue(amount);
+    animation->setEndValue(target);
+    animation->start();
 }
 
 void ChatListRow::setNow(duzudevi::Date now)
@@ -180,9 +213,9 @@ void ChatListRow::paintEvent(QPaintEvent*)
     const QPainterPath rowShape = shape();
     const ColorScheme scheme = colorSchemeOf(palette());
     GlassPanel::paint(painter, rowShape, scheme);
-    if (m_isHovered) {
+    if (m_hoverAmount > 0) {
         QColor tint = accent();
-        tint.setAlphaF(static_cast<float>(hoverTintOpacity));
+        tint.setAlphaF(static_cast<float>(hoverTintOpacity * m_hoverAmount));
         painter.fillPath(rowShape, tint);
     }
 
@@ -196,10 +229,12 @@ void ChatListRow::paintEvent(QPaintEvent*)
         painter.restore();
     }
 
-    if (m_content.isOpen) {
+    if (m_openAmount > 0) {
         // Drawn inside the shape: the stroke's outer edge is the row's edge.
         const double inset = borderWidth / 2;
-        QPen pen(accent(), borderWidth);
+        QColor border = accent();
+        border.setAlphaF(static_cast<float>(border.alphaF() * m_openAmount));
+        QPen pen(border, borderWidth);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(
@@ -210,14 +245,14 @@ void ChatListRow::paintEvent(QPaintEvent*)
 void ChatListRow::enterEvent(QEnterEvent* event)
 {
     m_isHovered = true;
-    update();
+    fade(m_hoverFade, m_hoverAmount, 1);
     QAbstractButton::enterEvent(event);
 }
 
 void ChatListRow::leaveEvent(QEvent* event)
 {
     m_isHovered = false;
-    update();
+    fade(m_hoverFade, m_hoverAmount, 0);
     QAbstractButton::leaveEvent(event);
 }
 

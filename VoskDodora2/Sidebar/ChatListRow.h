@@ -8,6 +8,7 @@
 
 class QLabel;
 class QMenu;
+class QVariantAnimation;
 
 namespace vosk {
 
@@ -31,6 +32,8 @@ public:
     static constexpr int spacing = 12;
     static constexpr double borderWidth = 1.5;
     static constexpr double hoverTintOpacity = 0.14;
+    static constexpr int hoverMilliseconds = 150;
+    static constexpr int openMilliseconds = 200;
 
     ChatListRow(ChatRowContent content, duzudevi::Date now, QWidget* parent = nullptr);
     ~ChatListRow() override;
@@ -45,6 +48,9 @@ public:
     // Built anew for each request, so that it always matches the content.
     QMenu* makeContextMenu(QWidget* parent);
     bool isHovered() const { return m_isHovered; }
+    // How far the hover tint and the open border have faded in, 0 to 1.
+    double hoverAmount() const { return m_hoverAmount; }
+    double openAmount() const { return m_openAmount; }
 
     QSize sizeHint() const override;
 
@@ -69,14 +75,19 @@ private:
     QColor accent() const;
     QRect circleRect() const;
     int circleSide() const;
+    void fade(QVariantAnimation* animation, double& amount, double target);
 
     ChatRowContent m_content;
     duzudevi::Date m_now;
     bool m_isHovered = false;
+    double m_hoverAmount = 0;
+    double m_openAmount = 0;
     QLabel* m_title;
     QLabel* m_time;
     ChatUnreadMark* m_unreadMark;
     RunningChatShine* m_shine = nullptr;
+    QVariantAnimation* m_hoverFade;
+    QVariantAnimation* m_openFade;
 };
 
 } // namespace vosk

@@ -3,9 +3,11 @@
 #include "Home/NoltTint.h"
 #include "Transcript/ChatUnreadMark.h"
 
+#include "Support/ManualAnimationClock.h"
 #include "Support/PinnedFont.h"
 
 #include <QAction>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -64,6 +66,7 @@ protected:
     }
 
     PinnedFont font;
+    ManualAnimationClock clock;
 };
 
 bool isGreen(const QColor& colour)
@@ -129,6 +132,15 @@ TEST_F(ChatListRowTest, TheOpenRowHasAnAccentBorderInsideItsEdge)
     EXPECT_FALSE(isGreen(closed.pixelColor(0, middle)));
     EXPECT_TRUE(openRow->isChecked());
     EXPECT_FALSE(closedRow->isChecked());
+
+    // Opening the chat beside the list fades the border in.
+    closedRow->setContent(content);
+    EXPECT_EQ(closedRow->openAmount(), 0);
+    clock.advance(std::chrono::milliseconds(ChatListRow::openMilliseconds / 2));
+    EXPECT_GT(closedRow->openAmount(), 0.5);
+    EXPECT_LT(closedRow->openAmount(), 1);
+    clock.advance(std::chrono::milliseconds(ChatListRow::openMilliseconds));
+    EXPECT_TRUE(isGreen(rendered(*closedRow).pixelColor(0, middle)));
 }
 
 TEST_F(ChatListRowTest, AClickAsksToOpenWithoutChangingWhatIsSelected)
@@ -170,6 +182,31 @@ TEST_F(ChatListRowTest, TheContextMenuFollowsTheRowsState)
     row->setContent(content);
     menu.reset(row->makeContextMenu(nullptr));
     EXPECT_TRUE(menu->actions().isEmpty());
+}
+
+TEST_F(ChatListRowTest, HoverTintsTheRowWithTheAccent)
+{
+    const auto row = makeRow(listRowContent());
+    const QPoint inside(ChatListRow::horizontalInset / 2, row->height() / 2);
+    const QColor before = rendered(*row).pixelColor(inside);
+
+    const QPointF local(inside);
+    QEnterEvent enter(local, local, QPointF(row->mapToGlobal(inside)));
+    QApplication::sendEvent(row.get(), &enter);
+    EXPECT_TRUE(row->isHovered());
+    clock.advance(std::chrono::milliseconds(ChatListRow::hoverMilliseconds / 3));
+    EXPECT_GT(row->hoverAmount(), 0.3);
+    EXPECT_LT(row->hoverAmount(), 1);
+    clock.advance(std::chrono::milliseconds(ChatListRow::hoverMilliseconds));
+    EXPECT_EQ(row->hoverAmount(), 1);
+    const QColor hovered = rendered(*row).pixelColor(inside);
+    EXPECT_GT(hovered.green() - hovered.red(), before.green() - before.red() + 10);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(row.get(), &leave);
+    EXPECT_FALSE(row->isHovered());
+    clock.advance(std::chrono::milliseconds(ChatListRow::hoverMilliseconds * 2));
+    EXPECT_EQ(rendered(*row).pixelColor(inside).rgb(), before.rgb());
 }
 
 TEST_F(ChatListRowTest, SelectionModeDrawsATickedCircleInTheAccent)
