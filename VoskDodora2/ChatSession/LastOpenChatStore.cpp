@@ -83,6 +83,14 @@ void LastOpenChatStore::saveOnLeave()
         persist();
 }
 
+bool LastOpenChatStore::forgetProject(const QString& projectID)
+{
+    if (m_visits.erase(projectID) == 0)
+        return false;
+    persist();
+    return true;
+}
+
 void LastOpenChatStore::persist() const
 {
     Json projects = Json::object();

@@ -36,6 +36,8 @@ public:
     void chatDisappeared(const QString& projectID, const QString& threadID);
     // The app left the front: the chats on screen count as left now.
     void saveOnLeave();
+    // Forgets the project's visit and saves at once; false when there was none.
+    bool forgetProject(const QString& projectID);
     void persist() const;
 
 private:

@@ -93,5 +93,19 @@ TEST_F(LastOpenChatStoreTests, DamagedTextStartsEmptyAndTheNextVisitReplacesIt)
     }
 }
 
+TEST_F(LastOpenChatStoreTests, ForgettingAProjectDropsOnlyItsVisitAndSavesOnlyWhenOneWasThere)
+{
+    LastOpenChatStore store = makeStore();
+    EXPECT_FALSE(store.forgetProject("garden"));
+    EXPECT_FALSE(defaults->contains(LastOpenChatStore::settingsKey)) << "nothing to forget, nothing written";
+
+    store.recordVisit("garden", "chat-1");
+    store.recordVisit("orchard", "chat-9");
+    EXPECT_TRUE(store.forgetProject("garden"));
+    EXPECT_EQ(store.lastChat("garden"), std::nullopt);
+    EXPECT_EQ(stored(), duzudevi::Json::parse(R"({"orchard":{"threadID":"chat-9","leftAt":800000000.25}})"));
+    EXPECT_EQ(makeStore().lastChat("orchard"), QStringLiteral("chat-9"));
+}
+
 } // namespace
 } // namespace vosk::testing
