@@ -76,7 +76,11 @@ void ChatStore::loadIfNeeded()
     if (m_hasLoaded)
         return;
     m_hasLoaded = true;
-    m_threads = m_makeStore()->loadThreads();
+    const std::shared_ptr<ChatStateStore> store = m_makeStore();
+    m_threads = store->loadThreads();
+    m_hadHistoryAtLoad.reserve(m_threads.size());
+    for (const ChatThread& thread : m_threads)
+        m_hadHistoryAtLoad[thread.id] = store->historyModificationDate(thread.id).has_value();
     emit threadsChanged();
 }
 
@@ -142,6 +146,8 @@ bool ChatStore::hasContent(const QString& threadID)
 {
     if (const auto kept = m_models.find(threadID); kept != m_models.end())
         return kept->second->hasConversationHistory();
+    if (const auto learnt = m_hadHistoryAtLoad.find(threadID); learnt != m_hadHistoryAtLoad.end())
+        return learnt->second;
     return m_makeStore()->historyModificationDate(threadID).has_value();
 }
 
@@ -171,6 +177,7 @@ std::vector<ChatThread> ChatStore::threadsWithContent()
 void ChatStore::addThread(ChatThread thread)
 {
     m_makeStore()->saveThread(thread);
+    m_hadHistoryAtLoad[thread.id] = false;
     m_threads.push_back(std::move(thread));
     emit threadsChanged();
 }
@@ -252,10 +259,12 @@ void ChatStore::deleteThread(const QString& id)
     for (const ChatThread& run : agentRunThreads(id)) {
         m_makeStore()->deleteThread(run.id);
         m_models.erase(run.id);
+        m_hadHistoryAtLoad.erase(run.id);
     }
     std::erase_if(m_threads, [&](const ChatThread& thread) { return isAgentRunOf(thread, id); });
     m_makeStore()->deleteThread(id);
     m_models.erase(id);
+    m_hadHistoryAtLoad.erase(id);
     std::erase_if(m_threads, [&](const ChatThread& thread) { return thread.id == id; });
     emit threadsChanged();
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace duzudevi {
@@ -55,8 +56,10 @@ public:
     std::vector<ChatThread> threadsInProject(const std::optional<QString>& projectID);
     std::vector<ChatThread> agentRunThreads(const QString& parentID);
     std::optional<ChatThread> agentRunThread(const QString& parentID, const QString& toolUseID);
-    // Whether the chat has a transcript, judged by its open model or else by
-    // whether "history.json" exists. Does not load the list.
+    // Whether the chat has a transcript, judged by its open model, else by
+    // whether "history.json" existed when the list was loaded (a history is
+    // only ever written through the chat's model), else, for a chat the list
+    // does not know, by whether the file exists now. Does not load the list.
     bool hasContent(const QString& threadID);
     // The chats of a project (an absent id: of no project), or all chats,
     // that have content, newest first; chats updated at the same moment
@@ -91,6 +94,9 @@ private:
     std::vector<ChatThread> m_threads;
     ProjectActivityHandler m_onProjectActivity;
     std::map<QString, std::shared_ptr<ChatModel>> m_models;
+    // Learnt once while loading, so that listing chats with content does not
+    // look at the disk once per chat; open models answer for themselves.
+    std::unordered_map<QString, bool> m_hadHistoryAtLoad;
     bool m_hasLoaded = false;
     const StoreFactory m_makeStore;
 };

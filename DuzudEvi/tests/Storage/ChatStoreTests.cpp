@@ -228,3 +228,30 @@ TEST_F(ChatStoreTest, ChatsWithContentAreListedNewestFirstKeepingTheOrderOfEqual
     EXPECT_EQ(idsOf(chats.threadsWithContent(std::nullopt)), std::vector<QString>{"loose"});
     EXPECT_EQ(idsOf(chats.threadsWithContent()), (std::vector<QString>{"loose", "tieFirst", "tieSecond", "old"}));
 }
+
+TEST_F(ChatStoreTest, ContentIsLearntWhileLoadingAndFollowsTheModelsWithoutLookingAtTheDiskAgain)
+{
+    seed({ChatThread::make("written", "A", at(1), at(5)), ChatThread::make("untouched", "B", at(2), at(6)),
+          ChatThread::make("doomed", "C", at(3), at(7))});
+    stateStore->saveConversationHistory({}, "written");
+    stateStore->saveConversationHistory({}, "doomed");
+    stateStore->waitForPendingWrites();
+    int storesAsked = 0;
+    ChatStore counted([&] {
+        ++storesAsked;
+        return stateStore;
+    });
+
+    EXPECT_EQ(idsOf(counted.threadsWithContent()), (std::vector<QString>{"doomed", "written"}));
+    storesAsked = 0;
+    EXPECT_EQ(idsOf(counted.threadsWithContent()), (std::vector<QString>{"doomed", "written"}));
+    EXPECT_EQ(storesAsked, 0) << "a listing after the load reads no file";
+
+    counted.model("untouched")->append(ConversationEntry::userPrompt("hi", at(10)));
+    const std::shared_ptr<ChatModel> fresh = counted.createThread(std::nullopt, "Chat");
+    EXPECT_FALSE(counted.hasContent(fresh->id()));
+    counted.deleteThread("doomed");
+    EXPECT_EQ(idsOf(counted.threadsWithContent()), (std::vector<QString>{"untouched", "written"}));
+    fresh->append(ConversationEntry::userPrompt("hello", at(20)));
+    EXPECT_TRUE(counted.hasContent(fresh->id()));
+}

@@ -1,0 +1,135 @@
+// The sidebar's thread list built from the stores, as on every change of the
+// chats, the projects or the list's state: 200 projects and 20,000 chats on
+// disk (2,000 outside any project, 90 in each project; every tenth chat was
+// never written to and has no history), read from a loaded chat store and the
+// projects' models, then grouped, sorted and paged.
+//
+// - `buildEntries`: the store reads and the build; the goal is 20 ms or less.
+//   The argument is the filter (0 all, 1 chats, 2 projects); three groups are
+//   collapsed and two show all their chats.
+// - `buildOnly`: the build alone, from the same snapshot.
+
+#include "Projects/ProjectModel.h"
+#include "Sidebar/ThreadListEntries.h"
+#include "Storage/ChatStateStore.h"
+#include "Storage/ChatStore.h"
+#include "Storage/ProjectMetadata.h"
+
+#include "WidgetBenchmark.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using duzudevi::ChatThread;
+using duzudevi::Date;
+using vosk::ThreadListEntries;
+
+constexpr int projectCount = 200;
+constexpr int chatsPerProject = 90;
+constexpr int looseChats = 2000;
+const Date start = Date::fromSecondsSinceReference(790'000'000);
+
+class SidebarStores {
+public:
+    SidebarStores()
+        : m_state(std::make_shared<duzudevi::ChatStateStore>(m_folder.filePath(QStringLiteral("chats"))))
+    {
+        int made = 0;
+        auto addChat = [&](std::optional<QString> projectID) {
+            const QString id = QStringLiteral("chat-%1").arg(made, 5, 10, QLatin1Char('0'));
+            const Date created = start.addingSeconds(made * 7.0);
+            // Updates scattered over the span, so that groups interleave.
+            const Date updated = created.addingSeconds(double((made * 7919) % 20000) * 5.0);
+            m_state->saveThread(ChatThread::make(id, QStringLiteral("Chat %1").arg(made), created, updated,
+                                                 ChatThread::Kind::chat, std::nullopt, std::move(projectID)));
+            if (made % 10 != 9)
+                m_state->saveConversationHistory({}, id);
+            ++made;
+        };
+        for (int index = 0; index < looseChats; ++index)
+            addChat(std::nullopt);
+        for (int project = 0; project < projectCount; ++project) {
+            const QString id = QStringLiteral("project-%1").arg(project);
+            const QString path = m_folder.filePath(QStringLiteral("projects/") + id);
+            QDir().mkpath(path);
+            const Date edited = start.addingSeconds(project * 300.0);
+            m_projects.push_back(std::make_shared<duzudevi::ProjectModel>(
+                id, path, duzudevi::ProjectMetadata::make(id, start, edited),
+                duzudevi::ProjectStateStore(id, m_folder.filePath(QStringLiteral("meta")))));
+            for (int chat = 0; chat < chatsPerProject; ++chat)
+                addChat(id);
+        }
+        m_state->waitForPendingWrites();
+        m_chats = std::make_unique<duzudevi::ChatStore>([state = m_state] { return state; });
+        m_chats->chatThreads();
+    }
+
+    // What the sidebar reads of the stores for one build.
+    ThreadListEntries::Input snapshot(vosk::ThreadListFilter filter) const
+    {
+        ThreadListEntries::Input input;
+        input.projects.reserve(m_projects.size());
+        for (const auto& project : m_projects)
+            input.projects.push_back({project->id(), project->lastEditedDate()});
+        std::stable_sort(input.projects.begin(), input.projects.end(),
+                         [](const auto& a, const auto& b) { return a.lastEditedDate > b.lastEditedDate; });
+        input.chats = m_chats->threadsWithContent();
+        input.collapsedKeys = {QStringLiteral("project-3"), QStringLiteral("project-150"), QStringLiteral("gone")};
+        input.showingAllKeys = {QStringLiteral("no-project"), QStringLiteral("project-199")};
+        input.filter = filter;
+        return input;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    std::shared_ptr<duzudevi::ChatStateStore> m_state;
+    std::vector<std::shared_ptr<duzudevi::ProjectModel>> m_projects;
+    std::unique_ptr<duzudevi::ChatStore> m_chats;
+};
+
+SidebarStores& stores()
+{
+    static SidebarStores shared;
+    return shared;
+}
+
+vosk::ThreadListFilter filterOf(const benchmark::State& state)
+{
+    return vosk::allThreadListFilters.at(size_t(state.range(0)));
+}
+
+void buildEntries(benchmark::State& state)
+{
+    const SidebarStores& sidebar = stores();
+    size_t entries = 0;
+    for (auto _ : state) {
+        const std::vector<vosk::ThreadListEntry> built = ThreadListEntries::build(sidebar.snapshot(filterOf(state)));
+        entries = built.size();
+        benchmark::DoNotOptimize(built.data());
+    }
+    state.counters["entries"] = double(entries);
+}
+
+void buildOnly(benchmark::State& state)
+{
+    const ThreadListEntries::Input input = stores().snapshot(filterOf(state));
+    for (auto _ : state) {
+        const std::vector<vosk::ThreadListEntry> built = ThreadListEntries::build(input);
+        benchmark::DoNotOptimize(built.data());
+    }
+    state.counters["chats"] = double(input.chats.size());
+}
+
+} // namespace
+
+BENCHMARK(buildEntries)->ArgName("filter")->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(buildOnly)->ArgName("filter")->Arg(0)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+TARNWICK_WIDGET_BENCHMARK_MAIN()
