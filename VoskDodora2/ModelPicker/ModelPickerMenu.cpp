@@ -1,5 +1,6 @@
 #include "ModelPicker/ModelPickerMenu.h"
 
+#include "Accounts/ChatGPTSignOutConfirmation.h"
 #include "Analytics/ProductAnalyticsManager.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Controls/AnchoredPopover.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
 namespace vosk {
@@ -30,8 +30,6 @@ using duzudevi::ModelChoice;
 namespace {
 
 const QString signInAlertTitle = QStringLiteral("Couldn't Sign In");
-const QString signOutTitle = QStringLiteral("Sign out of ChatGPT?");
-const QString signOutMessage = QStringLiteral("The agent will stop using your ChatGPT plan until you sign in again.");
 
 // The settings whose change can change the chat's model name or the
 // footnote: a chat without a pick of its own follows the app-wide choice.
@@ -338,23 +336,11 @@ void ModelPickerMenu::confirmSignOut()
 {
     if (m_signOutConfirmation)
         return;
-    auto* dialog = new QMessageBox(window());
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setIcon(QMessageBox::NoIcon);
-    dialog->setTextFormat(Qt::PlainText);
-    dialog->setWindowTitle(signOutTitle);
-    dialog->setText(signOutTitle);
-    dialog->setInformativeText(signOutMessage);
-    QPushButton* signOut = dialog->addButton(QStringLiteral("Sign Out"), QMessageBox::DestructiveRole);
-    dialog->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPointer<ChatGPTAccountState> chatGPT(m_services.chatGPT);
-    connect(dialog, &QMessageBox::buttonClicked, this, [chatGPT, signOut](QAbstractButton* clicked) {
-        if (clicked == signOut && chatGPT)
+    m_signOutConfirmation = ChatGPTSignOutConfirmation::open(window(), [chatGPT] {
+        if (chatGPT)
             chatGPT->signOut(entryPoint);
     });
-    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
-    m_signOutConfirmation = dialog;
-    dialog->open();
 }
 
 void ModelPickerMenu::showEvent(QShowEvent* event)

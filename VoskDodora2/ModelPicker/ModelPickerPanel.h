@@ -34,8 +34,6 @@ public:
     ~ModelPickerPanel() override;
 
     const QString& chatID() const { return m_chatID; }
-    // The owner's backend sign-in under way; it disables the sign-in rows.
-    void setSigningInToVosk(bool isSigningIn);
     bool isSigningInToVosk() const { return m_isSigningInToVosk; }
 
     // The heading whose page is on screen; none for the root list.
@@ -49,6 +47,11 @@ public:
     ModelPickerRootList* rootList() const;
     ModelPickerPage* currentPage() const;
     AnimatedHeight* frame() const { return m_frame; }
+
+public slots:
+    // The owner's backend sign-in under way; it disables the sign-in rows.
+    // A slot, as the model menu that owns the panel tells it by name.
+    void setSigningInToVosk(bool isSigningIn);
 
 signals:
     // A choice was made: the owner closes the popover.

@@ -327,12 +327,21 @@ TEST_F(ModelPickerPanelTest, SignedOutTheFreePageOffersTheSignInsAndTheOwnersSig
     QTest::mouseClick(rows[1], Qt::LeftButton);
     EXPECT_EQ(asked, std::vector{VoskAuth::Provider::google});
 
-    panel->setSigningInToVosk(true);
+    // The model menu tells an open panel by the slot's name, as the panel is
+    // one of the views the application hands it.
+    ASSERT_TRUE(QMetaObject::invokeMethod(panel.get(), "setSigningInToVosk", Q_ARG(bool, true)));
     settle();
     rows = rowsOf<ModelPickerActionRow>(*panel);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_FALSE(rows[0]->isEnabled());
     EXPECT_FALSE(rows[1]->isEnabled());
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(panel.get(), "setSigningInToVosk", Q_ARG(bool, false)));
+    settle();
+    rows = rowsOf<ModelPickerActionRow>(*panel);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0]->isEnabled()) << "a sign-in that ended gives the rows back";
+    EXPECT_TRUE(rows[1]->isEnabled());
 }
 
 TEST_F(ModelPickerPanelTest, APageWhoseHeadingLeavesStaysUntilThePersonGoesBack)
