@@ -128,8 +128,9 @@ void SidebarAlerts::openRemoveProject()
         question, this, [this] { removeProject(); },
         [this] {
             m_removeProjectBox = nullptr;
-            m_state.setProjectToDelete(std::nullopt);
+            // Closed first, so that forgetting the project does not ask again.
             m_state.setShowingDeleteConfirmation(false);
+            m_state.setProjectToDelete(std::nullopt);
         });
 }
 

@@ -71,6 +71,7 @@ TEST_F(SidebarAlertsTest, RemoveProjectAsksThenKeepsTheFolderAndItsChats)
     EXPECT_EQ(buttonTexts(box), (QStringList{"Cancel", "Remove"}));
 
     press(box, "Cancel");
+    EXPECT_EQ(alerts.removeProjectBox(), nullptr) << "answered once, not asked again";
     EXPECT_FALSE(state.showingDeleteConfirmation());
     EXPECT_EQ(state.projectToDelete(), std::nullopt);
     EXPECT_NE(manager->project(shop->id()), nullptr);
