@@ -135,6 +135,12 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("openai_auth_mode_switched");
     case AnalyticsEvent::modelPickerOpened:
         return QStringLiteral("model_picker_opened");
+    case AnalyticsEvent::projectDeleted:
+        return QStringLiteral("project_deleted");
+    case AnalyticsEvent::chatDeleted:
+        return QStringLiteral("chat_deleted");
+    case AnalyticsEvent::chatRenamed:
+        return QStringLiteral("chat_renamed");
     }
     return {};
 }

@@ -71,6 +71,9 @@ enum class AnalyticsEvent {
     firstPromptScreenViewed,
     openAIAuthModeSwitched,
     modelPickerOpened,
+    projectDeleted,
+    chatDeleted,
+    chatRenamed,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QMessageBox;
+class QPushButton;
+class QWidget;
+
+namespace vosk {
+
+// A window-modal question with Cancel and one destructive button. Every
+// text is plain: names and titles inside it show literally. The box deletes
+// itself once closed.
+struct ConfirmationBox {
+    QMessageBox* box = nullptr;
+    QPushButton* confirmButton = nullptr;
+
+    static ConfirmationBox open(
+        QWidget* parent, const QString& title, const QString& message, const QString& confirmLabel);
+};
+
+} // namespace vosk
