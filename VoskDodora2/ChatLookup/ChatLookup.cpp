@@ -1,11 +1,13 @@
 #include "ChatLookup/ChatLookup.h"
 
+#include "ChatSession/UnreadChatsStore.h"
 #include "Chats/ChatSessionStore.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/Paths.h"
 #include "LocalRuns/LocalIOSRuns.h"
 #include "LocalRuns/LocalRuns.h"
+#include "Models/ChatModelPicks.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "RunConfiguration/AssetNamespace.h"
@@ -184,6 +186,8 @@ void deleteChat(const QString& threadID)
     ShellSessions::endChatProcesses(threadID);
     LocalIOSRuns::forgetChat(threadID);
     ThreadScreens::remove(threadID);
+    UnreadChatsStore::shared().markRead(threadID);
+    ChatModelPicks::shared().removePick(threadID);
     duzudevi::ChatStore::shared().deleteThread(threadID);
 }
 

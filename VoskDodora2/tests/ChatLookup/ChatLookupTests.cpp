@@ -1,7 +1,9 @@
 #include "ChatLookup/ChatLookup.h"
 #include "ChatLookup/ToolCallThreads.h"
 
+#include "ChatSession/UnreadChatsStore.h"
 #include "Chats/ChatSessionStore.h"
+#include "Models/ChatModelPicks.h"
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
@@ -143,10 +145,15 @@ TEST_F(ChatLookupTest, RemovingAProjectKeepsItsFilesAndDeletingAChatTakesItsRuns
     EXPECT_TRUE(QFileInfo::exists(shop + "/index.html"));
 
     ThreadScreens::store(chat, ThreadScreens::Screen{.showsFiles = true});
+    UnreadChatsStore::shared().record(TurnOutcome::finished, chat);
+    ASSERT_TRUE(UnreadChatsStore::shared().unseenChats().contains(chat));
+    ChatModelPicks::shared().setPick(chat, duzudevi::ModelChoice(duzudevi::AIProvider::openAI, QStringLiteral("gpt-6-sol")));
     ChatLookup::deleteChat(chat);
     EXPECT_EQ(sessions.chats().thread(chat), std::nullopt);
     EXPECT_EQ(sessions.chats().thread(run.id), std::nullopt);
     EXPECT_EQ(ThreadScreens::screen(chat), std::nullopt) << "the chat's workspace layout goes with it";
+    EXPECT_FALSE(UnreadChatsStore::shared().unseenChats().contains(chat)) << "its unread mark goes";
+    EXPECT_FALSE(ChatModelPicks::shared().picks().contains(chat)) << "and its model pick";
 }
 
 TEST_F(ChatLookupTest, ErasingAllWorkPausesTurnsTrashesTheProjectsAndDeletesEveryChat)
