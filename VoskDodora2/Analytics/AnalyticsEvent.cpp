@@ -135,6 +135,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("openai_auth_mode_switched");
     case AnalyticsEvent::modelPickerOpened:
         return QStringLiteral("model_picker_opened");
+    case AnalyticsEvent::newChatOpened:
+        return QStringLiteral("new_chat_opened");
+    case AnalyticsEvent::projectOpened:
+        return QStringLiteral("project_opened");
     }
     return {};
 }

@@ -71,6 +71,8 @@ enum class AnalyticsEvent {
     firstPromptScreenViewed,
     openAIAuthModeSwitched,
     modelPickerOpened,
+    newChatOpened,
+    projectOpened,
 };
 
 QString wireName(AnalyticsEvent event);
