@@ -8,6 +8,7 @@
 #include "Home/NoltTint.h"
 #include "Sidebar/ChatDetailColumn.h"
 #include "Sidebar/ColumnDivider.h"
+#include "Sidebar/FadingSnapshot.h"
 #include "Sidebar/HorizontalSizeClass.h"
 #include "Sidebar/OpenFolderProblem.h"
 #include "Sidebar/OpenedProjectView.h"
@@ -25,9 +26,7 @@
 #include "Settings/UserDefaults.h"
 
 #include <QFileDialog>
-#include <QGraphicsOpacityEffect>
 #include <QMessageBox>
-#include <QPropertyAnimation>
 #include <QShowEvent>
 
 #include <utility>
@@ -407,18 +406,16 @@ void ProjectRowsNavigationView::followOpenedProject()
     if (!opened) {
         if (!m_cover)
             return;
+        if (fadesCover())
+            FadingSnapshot::start(this, coverFadeMilliseconds);
         OpenedProjectView* cover = std::exchange(m_cover, nullptr);
-        if (m_isAdaptingToWidth) {
-            cover->hide();
-            cover->deleteLater();
-        } else {
-            fadeCover(cover, false);
-        }
+        cover->hide();
+        cover->deleteLater();
         return;
     }
     if (m_cover && m_cover->opened().key == opened->key)
         return;
-    const bool replaces = bool(m_cover);
+    FadingSnapshot* fade = !m_cover && fadesCover() ? FadingSnapshot::start(this, coverFadeMilliseconds) : nullptr;
     delete m_cover.data();
     m_cover = new OpenedProjectView(m_projects, m_navigation, *opened, m_chatEnvironment, this);
     connect(m_cover, &OpenedProjectView::closeRequested, this, [this] { m_navigation.setOpenedProject(std::nullopt); });
@@ -426,25 +423,15 @@ void ProjectRowsNavigationView::followOpenedProject()
     m_cover->setGeometry(rect());
     m_cover->show();
     m_cover->raise();
-    if (!replaces && !m_isAdaptingToWidth)
-        fadeCover(m_cover, true);
+    if (fade)
+        fade->raise();
 }
 
-void ProjectRowsNavigationView::fadeCover(OpenedProjectView* cover, bool in)
+// A cover comes and goes with a cross-fade, except while the window adapts
+// to a new width, which changes its place at once.
+bool ProjectRowsNavigationView::fadesCover() const
 {
-    auto* effect = new QGraphicsOpacityEffect(cover);
-    cover->setGraphicsEffect(effect);
-    auto* fade = new QPropertyAnimation(effect, "opacity", cover);
-    fade->setDuration(coverFadeMilliseconds);
-    fade->setStartValue(in ? 0.0 : 1.0);
-    fade->setEndValue(in ? 1.0 : 0.0);
-    connect(fade, &QAbstractAnimation::finished, cover, [cover, in] {
-        if (in)
-            cover->setGraphicsEffect(nullptr);
-        else
-            cover->deleteLater();
-    });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    return isVisible() && !m_isAdaptingToWidth;
 }
 
 // The What's New sheet is not part of this version: a check that would show
@@ -458,7 +445,8 @@ void ProjectRowsNavigationView::checkWhatsNew()
 void ProjectRowsNavigationView::applyTint()
 {
     QPalette palette = parentWidget() ? parentWidget()->palette() : QPalette();
-    if (const std::optional<QColor> accent = NoltFlavors::accentColor(colorSchemeOf(palette), NoltTint::shared().flavor())) {
+    if (const std::optional<QColor> accent
+        = NoltFlavors::accentColor(colorSchemeOf(palette), NoltTint::shared().flavor())) {
         palette.setColor(QPalette::Highlight, *accent);
     }
     setPalette(palette);

@@ -111,7 +111,7 @@ private:
     void presentSheet();
     QDialog* makeSheet();
     void followOpenedProject();
-    void fadeCover(OpenedProjectView* cover, bool in);
+    bool fadesCover() const;
     void checkWhatsNew();
     void applyTint();
     void showOpenFolderError(const QString& reason);

@@ -22,8 +22,7 @@ TEST(OpenFolderProblemTest, SaysWhyAFolderCannotBecomeAProject)
     };
     const Case cases[] = {
         {folder, true, std::nullopt},
-        {temp.filePath(QStringLiteral("<b>Gone</b>")), true,
-            QStringLiteral("The folder “<b>Gone</b>” could not be found.")},
+        {temp.filePath(QStringLiteral("<b>Gone")), true, QStringLiteral("The folder “<b>Gone” could not be found.")},
         {file, true, QStringLiteral("“notes.txt” is not a folder.")},
         {folder, false, QStringLiteral("Projects can only be kept in the projects folder.")},
     };

@@ -32,6 +32,7 @@
 #include "Support/VirtualTime.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -426,11 +427,11 @@ TEST_F(ProjectRowsNavigationViewTest, ARouteToADeletedChatShowsChatNotFoundInANa
 TEST_F(ProjectRowsNavigationViewTest, APickedFolderBecomesAProjectOrSaysWhyNot)
 {
     open(wideWindow);
-    sidebar->folderImported(environment.temp.filePath(QStringLiteral("<b>Gone</b>")));
+    sidebar->folderImported(environment.temp.filePath(QStringLiteral("<b>Gone")));
     QMessageBox* alert = sidebar->openFolderAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->windowTitle(), QStringLiteral("Could Not Open Folder"));
-    EXPECT_EQ(alert->text(), QStringLiteral("The folder “<b>Gone</b>” could not be found."));
+    EXPECT_EQ(alert->text(), QStringLiteral("The folder “<b>Gone” could not be found."));
     EXPECT_EQ(alert->textFormat(), Qt::PlainText);
     ASSERT_EQ(alert->buttons().size(), 1);
     EXPECT_EQ(alert->buttons().at(0)->text(), QStringLiteral("OK"));

@@ -24,8 +24,8 @@ TEST(TabSlotTest, NewChatEqualsOnlyItselfAndNeverHashesLikeATab)
         EXPECT_NE(qHash(threads, seed), qHash(integrations, seed)) << seed;
         EXPECT_EQ(qHash(newChat, seed), qHash(TabSlot{TabSlot::Kind::newChat, HomeTab::integrations}, seed));
     }
-    const QSet<TabSlot> slots{threads, integrations, newChat, TabSlot::newChat()};
-    EXPECT_EQ(slots.size(), 3);
+    const QSet<TabSlot> distinct{threads, integrations, newChat, TabSlot::newChat()};
+    EXPECT_EQ(distinct.size(), 3);
 }
 
 } // namespace
