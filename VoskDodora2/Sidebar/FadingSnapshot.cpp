@@ -24,7 +24,10 @@ FadingSnapshot* FadingSnapshot::start(QWidget* over, int milliseconds)
         snapshot->m_opacity = value.toDouble();
         snapshot->update();
     });
-    connect(fade, &QAbstractAnimation::finished, snapshot, &QObject::deleteLater);
+    connect(fade, &QAbstractAnimation::finished, snapshot, [snapshot] {
+        snapshot->hide();
+        snapshot->deleteLater();
+    });
     snapshot->show();
     snapshot->raise();
     fade->start();

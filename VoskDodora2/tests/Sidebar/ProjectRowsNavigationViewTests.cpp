@@ -10,6 +10,7 @@
 #include "Sidebar/ChatDetailColumn.h"
 #include "Sidebar/ChatNotFoundView.h"
 #include "Sidebar/ColumnDivider.h"
+#include "Sidebar/FadingSnapshot.h"
 #include "Sidebar/IntegrationsTabPage.h"
 #include "Sidebar/OpenedProjectView.h"
 #include "Sidebar/SidebarNavigation.h"
@@ -100,6 +101,11 @@ protected:
         if (withPrompt)
             model->append(duzudevi::ConversationEntry::userPrompt(QStringLiteral("Hello"), duzudevi::Date::now()));
         return model->id();
+    }
+    bool isFading() const
+    {
+        const QList<FadingSnapshot*> fades = sidebar->findChildren<FadingSnapshot*>();
+        return std::any_of(fades.begin(), fades.end(), [](const FadingSnapshot* fade) { return fade->isVisible(); });
     }
     ThreadsColumn& column() const { return *sidebar->threadsColumn(); }
     SidebarState& state() const { return sidebar->state(); }
@@ -225,13 +231,23 @@ TEST_F(ProjectRowsNavigationViewTest, ANarrowWindowCoversTheScreenWithTheNewChat
     ASSERT_NE(sidebar->openedProjectView(), nullptr);
     EXPECT_EQ(sidebar->openedProjectView()->geometry(), sidebar->rect());
     EXPECT_NE(qobject_cast<ProjectActiveChatView*>(sidebar->openedProjectView()->stack()->topPage()), nullptr);
+    EXPECT_TRUE(isFading()) << "the page fades in";
+    time.advance(400ms);
+    EXPECT_FALSE(isFading());
     EXPECT_EQ(events("new_chat_opened").size(), 2);
     EXPECT_EQ(state().projectIDsBeforeAdding(), (QSet<QString>{gardenID()})) << "opened from the threads: snapshot";
 
+    OpenedProject same = opened;
+    same.zoomSourceID = QStringLiteral("elsewhere");
+    OpenedProjectView* cover = sidebar->openedProjectView();
+    navigation.setOpenedProject(same);
+    EXPECT_EQ(sidebar->openedProjectView(), cover) << "the same key keeps the project screen";
+
     resizeWindow(wideWindow);
-    time.advance(1s);
     EXPECT_FALSE(navigation.openedProject()) << "the project screen closes";
     EXPECT_EQ(sidebar->openedProjectView(), nullptr);
+    EXPECT_FALSE(isFading()) << "without a transition";
+    time.advance(1s);
     EXPECT_EQ(navigation.threadsPath(), (ThreadsPath{{chatID, false}}));
     EXPECT_EQ(state().unfocusedDraftID(), std::nullopt);
 }
@@ -403,6 +419,15 @@ TEST_F(ProjectRowsNavigationViewTest, TheThreadsTabCountsRunningChats)
         ChatSessionStore::shared().setRunning(chatID, false);
     EXPECT_TRUE(column().threadsBadge()->isHidden());
     EXPECT_EQ(column().floatingBar()->items().at(0).badge, 0);
+}
+
+TEST_F(ProjectRowsNavigationViewTest, AChatsTitleThatLooksLikeMarkupShowsAsTyped)
+{
+    const QString chatID = chat(std::nullopt, QStringLiteral("<b>Bold</b> plans"));
+    open(narrowWindow);
+    sidebar->openChat(chatID, false);
+    EXPECT_EQ(column().threadsStack()->titleLabel()->text(), QStringLiteral("<b>Bold</b> plans"));
+    EXPECT_EQ(column().threadsStack()->titleLabel()->textFormat(), Qt::PlainText);
 }
 
 TEST_F(ProjectRowsNavigationViewTest, ARouteToADeletedChatShowsChatNotFoundInANarrowWindow)
