@@ -16,6 +16,7 @@
 #include "Sidebar/SidebarNavigation.h"
 #include "Sidebar/SidebarSettings.h"
 #include "Sidebar/SidebarState.h"
+#include "Sidebar/StandInThreadsList.h"
 #include "Sidebar/ThreadsColumn.h"
 #include "Sidebar/WindowNavigation.h"
 #include "Workspace/ProjectActiveChatView.h"
@@ -358,8 +359,12 @@ TEST_F(ProjectRowsNavigationViewTest, ProjectChatsAndChatRowsReportTheOpenedProj
 
     sidebar->navigationActions().openChatRow(loose);
     EXPECT_EQ(events("project_opened").size(), 2) << "a chat without a project opens no project";
-    sidebar->navigationActions().openChatRow(gardenChat);
-    EXPECT_EQ(events("project_opened").size(), 3);
+    auto* list = qobject_cast<StandInThreadsList*>(column().threadsList());
+    ASSERT_NE(list, nullptr);
+    QListWidgetItem* row = list->itemOfChat(gardenChat);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    EXPECT_EQ(events("project_opened").size(), 3) << "a row of the list opens its chat as a chat row";
     EXPECT_EQ(navigation.threadsPath(), (ThreadsPath{{gardenChat, false}}));
 }
 
