@@ -1,5 +1,7 @@
 #include "Sidebar/ProjectRowsNavigationView.h"
 
+#include "Accounts/AccountsSheet.h"
+#include "ArtifactScreens/ArtifactsSheet.h"
 #include "ChatSession/LastOpenChatStore.h"
 #include "Chats/ChatSessionStore.h"
 #include "Controls/MacTabBar.h"
@@ -392,6 +394,26 @@ TEST_F(ProjectRowsNavigationViewTest, TwoSheetsDismissedQuicklyStartOneRevealOfT
     delete std::exchange(sidebar, nullptr);
     time.advance(1s);
     EXPECT_EQ(reveals.count(), 1) << "the sidebar's end cancels its reveal";
+}
+
+TEST_F(ProjectRowsNavigationViewTest, TheAccountsAndArtifactsSheetsOpenInTheWindowAndCloseIntoTheState)
+{
+    open(wideWindow);
+    state().setPresentedSheet(ListSheet::plain(ListSheet::Kind::accounts));
+    auto* accounts = qobject_cast<AccountsSheet*>(sidebar->presentedSheetDialog());
+    ASSERT_NE(accounts, nullptr);
+    EXPECT_EQ(accounts->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(accounts->parentWidget(), &window);
+
+    state().setPresentedSheet(ListSheet::plain(ListSheet::Kind::artifacts));
+    auto* artifacts = qobject_cast<ArtifactsSheet*>(sidebar->presentedSheetDialog());
+    ASSERT_NE(artifacts, nullptr) << "another sheet replaces the first";
+    EXPECT_FALSE(accounts->isVisible());
+
+    artifacts->reject();
+    settle();
+    EXPECT_FALSE(state().presentedSheet()) << "closing the sheet clears it";
+    EXPECT_EQ(sidebar->presentedSheetDialog(), nullptr);
 }
 
 TEST_F(ProjectRowsNavigationViewTest, AnAddThatBroughtNothingDropsTheSnapshotAfterTheWait)
