@@ -141,6 +141,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("chat_deleted");
     case AnalyticsEvent::chatRenamed:
         return QStringLiteral("chat_renamed");
+    case AnalyticsEvent::newChatOpened:
+        return QStringLiteral("new_chat_opened");
+    case AnalyticsEvent::projectOpened:
+        return QStringLiteral("project_opened");
     }
     return {};
 }

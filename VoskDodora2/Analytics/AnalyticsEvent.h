@@ -74,6 +74,8 @@ enum class AnalyticsEvent {
     projectDeleted,
     chatDeleted,
     chatRenamed,
+    newChatOpened,
+    projectOpened,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -13,16 +13,18 @@ namespace vosk::tests {
 
 // Real chats and projects for a test: the shared chat store over the
 // environment's "app/ZRChats", the project "Garden" under "app/UserProjects",
-// and the chat lookup pointed at the projects found there.
+// and the chat lookup pointed at the projects found there. With projects
+// anywhere, folders elsewhere can be added as projects.
 inline std::unique_ptr<duzudevi::ProjectsManager> openChatsAndGardenProject(
-    ScopedProjectsEnvironment& environment, const std::shared_ptr<duzudevi::ProjectLocations>& locations)
+    ScopedProjectsEnvironment& environment, const std::shared_ptr<duzudevi::ProjectLocations>& locations,
+    bool projectsAnywhere = false)
 {
     auto states = std::make_shared<duzudevi::ChatStateStore>(environment.temp.filePath("app/ZRChats"));
     duzudevi::ChatStore::setSharedForTesting(std::make_unique<duzudevi::ChatStore>([states] { return states; }));
     duzudevi::ProjectLocations::setSharedForTesting(locations);
     environment.temp.makeFolder("app/UserProjects/Garden");
     auto projects = std::make_unique<duzudevi::ProjectsManager>(
-        false, duzudevi::StoreContext{locations, duzudevi::ChatStore::shared()});
+        projectsAnywhere, duzudevi::StoreContext{locations, duzudevi::ChatStore::shared()});
     ChatLookup::setProjectsManager(projects.get());
     return projects;
 }

@@ -1,0 +1,455 @@
+#include "Sidebar/ProjectRowsNavigationView.h"
+
+#include "Accounts/AccountsSheet.h"
+#include "ArtifactScreens/ArtifactsSheet.h"
+#include "FullScreen/SpringAnimation.h"
+#include "Home/ColorScheme.h"
+#include "Home/NoltFlavor.h"
+#include "Home/NoltTint.h"
+#include "Sidebar/ChatDetailColumn.h"
+#include "Sidebar/ColumnDivider.h"
+#include "Sidebar/FadingSnapshot.h"
+#include "Sidebar/HorizontalSizeClass.h"
+#include "Sidebar/OpenFolderProblem.h"
+#include "Sidebar/OpenedProjectView.h"
+#include "Sidebar/SidebarNavigation.h"
+#include "Sidebar/SidebarSettings.h"
+#include "Sidebar/SidebarSplitLayout.h"
+#include "Sidebar/SidebarState.h"
+#include "Sidebar/StandInThreadsList.h"
+#include "Sidebar/ThreadsColumn.h"
+#include "Sidebar/WhatsNewGate.h"
+#include "Sidebar/WindowNavigation.h"
+
+#include "Projects/ProjectModel.h"
+#include "Projects/ProjectsManager.h"
+#include "Settings/UserDefaults.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QShowEvent>
+
+#include <utility>
+
+namespace vosk {
+
+namespace {
+
+bool hasSignal(const QObject* object, const char* signature)
+{
+    return object->metaObject()->indexOfSignal(signature) >= 0;
+}
+
+} // namespace
+
+ProjectRowsNavigationView::ProjectRowsNavigationView(duzudevi::ProjectsManager& projects, WindowNavigation& navigation,
+    std::optional<QString> sceneID, QWidget* parent, ChatView::Environment chatEnvironment)
+    : QWidget(parent)
+    , m_projects(projects)
+    , m_navigation(navigation)
+    , m_sceneID(std::move(sceneID))
+    , m_chatEnvironment(std::move(chatEnvironment))
+    , m_state(new SidebarState(this))
+    , m_settings(new SidebarSettings(this))
+    , m_actions(new SidebarNavigation(
+          {projects, navigation, *m_state, m_sceneID, [this] { return isRegularWidth(); }, m_chatEnvironment.schedule},
+          this))
+    , m_column(new ThreadsColumn(projects, navigation, *m_state, m_chatEnvironment, this))
+    , m_divider(
+          new ColumnDivider({SidebarSettings::defaultSidebarWidth, SidebarSplitLayout::sidebarWidthRange(0, 0), false},
+              tr("Makes the list wider or narrower."), this))
+    , m_detail(new ChatDetailColumn(projects, m_chatEnvironment, this))
+    , m_columnSlide(
+          new SpringAnimation(SidebarSplitLayout::springResponse, SidebarSplitLayout::springDampingFraction, this))
+    , m_runtimeRoomSlide(
+          new SpringAnimation(SidebarSplitLayout::springResponse, SidebarSplitLayout::springDampingFraction, this))
+{
+    m_columnShown = m_navigation.isThreadsColumnHidden() ? 0 : 1;
+    setThreadsList(new StandInThreadsList);
+
+    connect(m_column, &ThreadsColumn::newChatRequested, this, &ProjectRowsNavigationView::startNewChat);
+    connect(m_divider, &ColumnDivider::resizeRequested, m_settings, &SidebarSettings::setSidebarWidth);
+    connect(m_settings, &SidebarSettings::sidebarWidthChanged, this, &ProjectRowsNavigationView::relayout);
+    connect(m_columnSlide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_columnShown = value.toDouble();
+        relayout();
+    });
+    connect(m_columnSlide, &QAbstractAnimation::finished, this, [this] {
+        m_columnShown = m_navigation.isThreadsColumnHidden() ? 0 : 1;
+        relayout();
+    });
+    connect(m_runtimeRoomSlide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_runtimeColumnRoom = value.toDouble();
+        relayout();
+    });
+    connect(&m_navigation, &WindowNavigation::threadsColumnHiddenChanged, this,
+        &ProjectRowsNavigationView::threadsColumnHiddenChanged);
+    connect(&m_navigation, &WindowNavigation::threadsPathChanged, this, &ProjectRowsNavigationView::showSelectedChat);
+    connect(m_state, &SidebarState::unfocusedDraftIDChanged, this, &ProjectRowsNavigationView::showSelectedChat);
+    connect(
+        &m_navigation, &WindowNavigation::openedProjectChanged, this, &ProjectRowsNavigationView::followOpenedProject);
+    connect(m_state, &SidebarState::presentedSheetChanged, this, &ProjectRowsNavigationView::presentSheet);
+    connect(m_actions, &SidebarNavigation::revealNewProjects, this, &ProjectRowsNavigationView::revealNewProjects);
+    connect(&NoltTint::shared(), &NoltTint::flavorChanged, this, &ProjectRowsNavigationView::applyTint);
+    applyTint();
+    followOpenedProject();
+}
+
+// The sidebar's end takes its reveal and its snapshot with it.
+ProjectRowsNavigationView::~ProjectRowsNavigationView()
+{
+    m_actions->end();
+}
+
+void ProjectRowsNavigationView::setThreadsList(QWidget* list)
+{
+    m_column->setThreadsList(list);
+    if (!list)
+        return;
+    if (hasSignal(list, "chatOpened(QString)"))
+        connect(list, SIGNAL(chatOpened(QString)), this, SLOT(openChatFromList(QString)));
+    if (hasSignal(list, "projectChatRequested(QString,bool)"))
+        connect(list, SIGNAL(projectChatRequested(QString, bool)), this, SLOT(openProjectChatFromList(QString, bool)));
+    if (hasSignal(list, "newChatRequested()"))
+        connect(list, SIGNAL(newChatRequested()), this, SLOT(startNewChatFromList()));
+    if (list->metaObject()->indexOfSlot("revealNewProjects(QSet<QString>)") >= 0)
+        connect(this, SIGNAL(revealNewProjects(QSet<QString>)), list, SLOT(revealNewProjects(QSet<QString>)));
+}
+
+void ProjectRowsNavigationView::openChatFromList(const QString& chatID)
+{
+    m_actions->openChatRow(chatID);
+}
+
+void ProjectRowsNavigationView::openProjectChatFromList(const QString& projectID, bool opensFiles)
+{
+    openProjectChat(projectID, opensFiles);
+}
+
+void ProjectRowsNavigationView::startNewChatFromList()
+{
+    startNewChat();
+}
+
+void ProjectRowsNavigationView::startNewChat()
+{
+    m_actions->startNewChat();
+}
+
+void ProjectRowsNavigationView::openChat(const QString& chatID, bool opensFiles)
+{
+    m_actions->openChat(chatID, opensFiles);
+}
+
+void ProjectRowsNavigationView::openProjectChat(const QString& projectID, bool opensFiles)
+{
+    m_actions->openProjectChat(projectID, opensFiles);
+}
+
+void ProjectRowsNavigationView::toggleThreadsColumn()
+{
+    m_animatesNextHiding = true;
+    m_navigation.setThreadsColumnHidden(!m_navigation.isThreadsColumnHidden());
+    m_animatesNextHiding = false;
+}
+
+void ProjectRowsNavigationView::setRuntimeColumnRoom(double room)
+{
+    m_runtimeRoomSlide->stop();
+    m_runtimeRoomSlide->setStartValue(m_runtimeColumnRoom);
+    m_runtimeRoomSlide->setEndValue(room);
+    m_runtimeRoomSlide->start();
+}
+
+HomeCommandActions ProjectRowsNavigationView::homeCommands() const
+{
+    QPointer<ProjectRowsNavigationView> self(const_cast<ProjectRowsNavigationView*>(this));
+    HomeCommandActions commands;
+    commands.sceneID = m_sceneID;
+    commands.newChat = [self] {
+        if (self)
+            self->startNewChat();
+    };
+    commands.openFolder = [self] {
+        if (self)
+            self->presentFolderPicker();
+    };
+    if (isRegularWidth()) {
+        commands.toggleThreads = [self] {
+            if (self)
+                self->toggleThreadsColumn();
+        };
+        commands.isThreadsHidden = m_navigation.isThreadsColumnHidden();
+    }
+    return commands;
+}
+
+void ProjectRowsNavigationView::presentFolderPicker()
+{
+    if (m_folderPicker)
+        return;
+    m_folderPicker = new QFileDialog(window(), tr("Open Folder"));
+    m_folderPicker->setFileMode(QFileDialog::Directory);
+    m_folderPicker->setOption(QFileDialog::ShowDirsOnly);
+    m_folderPicker->setWindowModality(Qt::WindowModal);
+    connect(m_folderPicker, &QFileDialog::fileSelected, this, &ProjectRowsNavigationView::folderImported);
+    connect(m_folderPicker, &QDialog::finished, m_folderPicker, &QObject::deleteLater);
+    m_folderPicker->open();
+}
+
+void ProjectRowsNavigationView::folderImported(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    if (const std::optional<QString> problem = OpenFolderProblem::of(folder, m_projects.projectsAnywhere())) {
+        showOpenFolderError(*problem);
+        return;
+    }
+    const std::shared_ptr<duzudevi::ProjectModel> project = m_projects.addProject(folder);
+    if (!project) {
+        showOpenFolderError(OpenFolderProblem::notAdded(folder));
+        return;
+    }
+    openProjectChat(project->id(), false);
+}
+
+// The reason is shown as it is: a folder's name is never markup.
+void ProjectRowsNavigationView::showOpenFolderError(const QString& reason)
+{
+    delete m_folderAlert.data();
+    m_folderAlert
+        = new QMessageBox(QMessageBox::Warning, tr("Could Not Open Folder"), reason, QMessageBox::NoButton, window());
+    m_folderAlert->setTextFormat(Qt::PlainText);
+    m_folderAlert->addButton(tr("OK"), QMessageBox::RejectRole);
+    m_folderAlert->setWindowModality(Qt::WindowModal);
+    connect(m_folderAlert, &QDialog::finished, m_folderAlert, &QObject::deleteLater);
+    m_folderAlert->open();
+}
+
+OpenedProjectView* ProjectRowsNavigationView::openedProjectView() const
+{
+    return m_cover;
+}
+
+QDialog* ProjectRowsNavigationView::presentedSheetDialog() const
+{
+    return m_sheet;
+}
+
+QFileDialog* ProjectRowsNavigationView::folderPicker() const
+{
+    return m_folderPicker;
+}
+
+QMessageBox* ProjectRowsNavigationView::openFolderAlert() const
+{
+    return m_folderAlert;
+}
+
+bool ProjectRowsNavigationView::isRegularWidth() const
+{
+    return m_isRegular.value_or(vosk::isRegularWidth(*this));
+}
+
+double ProjectRowsNavigationView::columnWidth() const
+{
+    return SidebarSplitLayout::columnWidth(m_settings->sidebarWidth(), m_splitWidth, m_runtimeColumnRoom);
+}
+
+void ProjectRowsNavigationView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    followWidthClass();
+    relayout();
+}
+
+void ProjectRowsNavigationView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    followWidthClass();
+    relayout();
+    m_actions->ensureChatSelected();
+    checkWhatsNew();
+}
+
+// Reactions run only on changes after the first reading, not for it.
+void ProjectRowsNavigationView::followWidthClass()
+{
+    const bool regular = vosk::isRegularWidth(*this);
+    const std::optional<bool> previous = std::exchange(m_isRegular, regular);
+    if (previous == regular)
+        return;
+    if (previous) {
+        // The place is adapted at once, without transitions.
+        m_isAdaptingToWidth = true;
+        m_actions->widthClassChanged(regular);
+        m_isAdaptingToWidth = false;
+    }
+    m_column->setRegularWidth(regular);
+    m_column->setHideSidebarAction(regular ? std::function<void()>([this] { toggleThreadsColumn(); }) : nullptr);
+    showSelectedChat();
+    emit homeCommandsChanged();
+}
+
+void ProjectRowsNavigationView::relayout()
+{
+    if (!isRegularWidth()) {
+        m_column->setGeometry(rect());
+        m_column->show();
+        m_divider->hide();
+        m_detail->hide();
+        return;
+    }
+    layOutSplitRow();
+}
+
+// The column slides out towards the leading edge and the chat takes the
+// room it leaves.
+void ProjectRowsNavigationView::layOutSplitRow()
+{
+    m_splitWidth = width();
+    const ColumnWidthRange range = SidebarSplitLayout::sidebarWidthRange(m_splitWidth, m_runtimeColumnRoom);
+    const int column = int(range.clamped(m_settings->sidebarWidth()));
+    const int shownWidth = int((column + SidebarSplitLayout::dividerWidth) * m_columnShown);
+    const int offset = column + int(SidebarSplitLayout::dividerWidth) - shownWidth;
+    m_column->setGeometry(-offset, 0, column, height());
+    m_column->setVisible(m_columnShown > 0);
+    m_detail->setGeometry(shownWidth, 0, width() - shownWidth, height());
+    m_detail->show();
+    m_divider->setRange(range);
+    m_divider->setColumnWidth(column);
+    m_divider->setGeometry(column - offset - ColumnDivider::grabWidth / 2, 0, ColumnDivider::grabWidth, height());
+    m_divider->setVisible(!m_navigation.isThreadsColumnHidden());
+    m_divider->raise();
+    const bool hidden = m_navigation.isThreadsColumnHidden();
+    m_detail->setChatSideRoom(SidebarSplitLayout::chatSideRoomValue(m_splitWidth, hidden));
+    m_detail->setThreadsColumnToggle(ThreadsColumnToggle{hidden, [this] { toggleThreadsColumn(); }});
+    if (m_cover)
+        m_cover->setGeometry(rect());
+}
+
+void ProjectRowsNavigationView::threadsColumnHiddenChanged(bool hidden)
+{
+    const double target = hidden ? 0 : 1;
+    m_columnSlide->stop();
+    if (m_animatesNextHiding) {
+        m_columnSlide->setStartValue(m_columnShown);
+        m_columnSlide->setEndValue(target);
+        m_columnSlide->start();
+    } else {
+        m_columnShown = target;
+    }
+    relayout();
+    emit homeCommandsChanged();
+}
+
+// A wide window shows the last route's chat beside the column; a narrow one
+// has none there.
+void ProjectRowsNavigationView::showSelectedChat()
+{
+    if (!isRegularWidth()) {
+        m_detail->showRoute(std::nullopt, std::nullopt);
+        return;
+    }
+    const ThreadsPath& path = m_navigation.threadsPath();
+    m_detail->showRoute(path.empty() ? std::nullopt : std::optional(path.back()), m_state->unfocusedDraftID());
+}
+
+void ProjectRowsNavigationView::presentSheet()
+{
+    const std::optional<ListSheet>& sheet = m_state->presentedSheet();
+    if (m_sheet && (!sheet || sheet->identity() != m_sheetIdentity)) {
+        QDialog* previous = m_sheet;
+        m_sheet = nullptr;
+        previous->disconnect(this);
+        previous->close();
+        previous->deleteLater();
+    }
+    if (!sheet || m_sheet)
+        return;
+    QDialog* dialog = makeSheet();
+    if (!dialog) {
+        // Sheets of screens this version does not have are never shown.
+        m_state->setPresentedSheet(std::nullopt);
+        return;
+    }
+    m_sheet = dialog;
+    m_sheetIdentity = sheet->identity();
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        dialog->deleteLater();
+        if (m_sheet != dialog)
+            return;
+        m_sheet = nullptr;
+        m_state->setPresentedSheet(std::nullopt);
+    });
+    dialog->open();
+}
+
+QDialog* ProjectRowsNavigationView::makeSheet()
+{
+    switch (m_state->presentedSheet()->kind) {
+    case ListSheet::Kind::accounts:
+        return new AccountsSheet(accountsEntryPoint, window());
+    case ListSheet::Kind::artifacts:
+        return new ArtifactsSheet(std::nullopt, window());
+    default:
+        return nullptr;
+    }
+}
+
+// Another key makes a fresh project screen; the same key keeps the one up.
+void ProjectRowsNavigationView::followOpenedProject()
+{
+    const std::optional<OpenedProject>& opened = m_navigation.openedProject();
+    if (!opened) {
+        if (!m_cover)
+            return;
+        if (fadesCover())
+            FadingSnapshot::start(this, coverFadeMilliseconds);
+        OpenedProjectView* cover = std::exchange(m_cover, nullptr);
+        cover->hide();
+        cover->deleteLater();
+        return;
+    }
+    if (m_cover && m_cover->opened().key == opened->key)
+        return;
+    FadingSnapshot* fade = !m_cover && fadesCover() ? FadingSnapshot::start(this, coverFadeMilliseconds) : nullptr;
+    delete m_cover.data();
+    m_cover = new OpenedProjectView(m_projects, m_navigation, *opened, m_chatEnvironment, this);
+    connect(m_cover, &OpenedProjectView::closeRequested, this, [this] { m_navigation.setOpenedProject(std::nullopt); });
+    connect(m_cover, &OpenedProjectView::promptSent, this, &ProjectRowsNavigationView::openedProjectPromptSent);
+    m_cover->setGeometry(rect());
+    m_cover->show();
+    m_cover->raise();
+    if (fade)
+        fade->raise();
+}
+
+// A cover comes and goes with a cross-fade, except while the window adapts
+// to a new width, which changes its place at once.
+bool ProjectRowsNavigationView::fadesCover() const
+{
+    return isVisible() && !m_isAdaptingToWidth;
+}
+
+// The What's New sheet is not part of this version: a check that would show
+// it decides as if something were on screen.
+void ProjectRowsNavigationView::checkWhatsNew()
+{
+    const std::optional<QString> stored = duzudevi::UserDefaults::shared()->string(WhatsNewGate::seenReleaseKey);
+    WhatsNewGate::launchFlags() = WhatsNewGate::decide(WhatsNewGate::launchFlags(), stored, true).flags;
+}
+
+void ProjectRowsNavigationView::applyTint()
+{
+    QPalette palette = parentWidget() ? parentWidget()->palette() : QPalette();
+    if (const std::optional<QColor> accent
+        = NoltFlavors::accentColor(colorSchemeOf(palette), NoltTint::shared().flavor())) {
+        palette.setColor(QPalette::Highlight, *accent);
+    }
+    setPalette(palette);
+}
+
+} // namespace vosk
