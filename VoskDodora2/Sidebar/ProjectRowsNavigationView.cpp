@@ -12,6 +12,7 @@
 #include "Sidebar/HorizontalSizeClass.h"
 #include "Sidebar/OpenFolderProblem.h"
 #include "Sidebar/OpenedProjectView.h"
+#include "Sidebar/SidebarAlerts.h"
 #include "Sidebar/SidebarNavigation.h"
 #include "Sidebar/SidebarSettings.h"
 #include "Sidebar/SidebarSplitLayout.h"
@@ -66,6 +67,8 @@ ProjectRowsNavigationView::ProjectRowsNavigationView(duzudevi::ProjectsManager& 
 {
     m_columnShown = m_navigation.isThreadsColumnHidden() ? 0 : 1;
     setThreadsList(new StandInThreadsList);
+    // The questions the list's rows and selection raise in the state.
+    new SidebarAlerts(this, *m_state, projects);
 
     connect(m_column, &ThreadsColumn::newChatRequested, this, &ProjectRowsNavigationView::startNewChat);
     connect(m_divider, &ColumnDivider::resizeRequested, m_settings, &SidebarSettings::setSidebarWidth);

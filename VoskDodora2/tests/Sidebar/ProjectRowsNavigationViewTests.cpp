@@ -457,6 +457,21 @@ TEST_F(ProjectRowsNavigationViewTest, AChatsTitleThatLooksLikeMarkupShowsAsTyped
     EXPECT_EQ(column().threadsStack()->titleLabel()->textFormat(), Qt::PlainText);
 }
 
+TEST_F(ProjectRowsNavigationViewTest, AQuestionRaisedInTheStateIsAskedOverTheSidebar)
+{
+    const QString chatID = chat(std::nullopt, QStringLiteral("Plans"));
+    open(narrowWindow);
+    sidebar->state().setChatToDelete(chatID);
+    settle();
+    auto* asking = sidebar->findChild<QMessageBox*>();
+    ASSERT_TRUE(asking && asking->isVisible());
+    EXPECT_EQ(asking->windowModality(), Qt::WindowModal);
+    asking->reject();
+    settle();
+    EXPECT_FALSE(sidebar->state().chatToDelete().has_value());
+    EXPECT_TRUE(duzudevi::ChatStore::shared().thread(chatID).has_value()) << "cancelled";
+}
+
 TEST_F(ProjectRowsNavigationViewTest, ARouteToADeletedChatShowsChatNotFoundInANarrowWindow)
 {
     open(narrowWindow);
