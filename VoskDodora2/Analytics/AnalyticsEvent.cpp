@@ -135,6 +135,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("openai_auth_mode_switched");
     case AnalyticsEvent::modelPickerOpened:
         return QStringLiteral("model_picker_opened");
+    case AnalyticsEvent::addProjectOpened:
+        return QStringLiteral("add_project_opened");
+    case AnalyticsEvent::addProjectOptionSelected:
+        return QStringLiteral("add_project_option_selected");
     }
     return {};
 }

@@ -71,6 +71,8 @@ enum class AnalyticsEvent {
     firstPromptScreenViewed,
     openAIAuthModeSwitched,
     modelPickerOpened,
+    addProjectOpened,
+    addProjectOptionSelected,
 };
 
 QString wireName(AnalyticsEvent event);
