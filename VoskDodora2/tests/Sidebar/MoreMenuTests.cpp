@@ -28,7 +28,7 @@ TEST(MoreMenuTests, EntriesFollowTheFilterTheProjectsAndTheWidth)
     struct MenuCase {
         const char* name;
         MoreMenu::Input input;
-        QStringList entries;
+        QString entries;
     };
     const QString tail = QStringLiteral("(Your Sites)|(Always Allowed)|-|(Send Feedback)|Account");
     const MenuCase cases[] = {

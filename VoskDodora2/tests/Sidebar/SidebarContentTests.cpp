@@ -2,6 +2,7 @@
 
 #include "Home/DashedArrow.h"
 #include "Home/NoltTint.h"
+#include "Controls/VoskToolbarIconButton.h"
 #include "Sidebar/CollapsedThreadGroups.h"
 #include "Sidebar/MoreMenu.h"
 #include "Sidebar/NewChatButton.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QTest>
 
 namespace vosk::testing {

@@ -4,6 +4,7 @@
 #include "Sidebar/ChatListRow.h"
 #include "Sidebar/CollapsedThreadGroups.h"
 #include "Sidebar/ThreadGroupHeader.h"
+#include "Sidebar/PlainButton.h"
 #include "Sidebar/ThreadListPagingButton.h"
 #include "Support/ScopedChatProjects.h"
 
