@@ -26,6 +26,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
@@ -35,6 +36,12 @@
 namespace vosk {
 
 namespace {
+
+QString blurKey(const ThreadListEntry::ID& id)
+{
+    const QString name = id.group() ? id.group()->key() : id.chatID();
+    return QString::number(int(id.kind())) + QLatin1Char(':') + name;
+}
 
 QSet<QString> withMemberToggled(QSet<QString> members, const QString& member)
 {
@@ -165,7 +172,47 @@ void ThreadListView::placeRows()
         }
         row->setGeometry(rowRectInViewport(index));
     }
+    blurRowsInFade();
     m_topFade->raise();
+}
+
+void ThreadListView::blurRowsInFade()
+{
+    m_blurredRows.clear();
+    const double progress = m_cover.progress();
+    const ThreadListEdge& edge = m_topFade->edge();
+    for (auto row = m_rows.cbegin(); row != m_rows.cend(); ++row) {
+        const QString key = blurKey(row.key());
+        const QRect frame = row.value()->geometry();
+        const double radius = edge.rowBlurRadius(0, frame.top() + frame.height() / 2.0, progress);
+        const bool absent = m_absentRows.contains(row.key());
+        if (absent || std::lround(radius) < 1) {
+            m_blurCache.forget(key);
+            row.value()->setVisible(!absent);
+            continue;
+        }
+        // Rows kept above the viewport are not seen: nothing to blur.
+        if (frame.bottom() < 0) {
+            m_blurCache.forget(key);
+            row.value()->hide();
+            continue;
+        }
+        QImage& picture = m_pictures[row.key()];
+        if (picture.isNull())
+            picture = row.value()->grab().toImage();
+        row.value()->hide();
+        m_blurredRows.push_back({frame, m_blurCache.blurred(key, picture, radius)});
+    }
+    viewport()->update();
+}
+
+void ThreadListView::paintEvent(QPaintEvent*)
+{
+    if (m_blurredRows.empty())
+        return;
+    QPainter painter(viewport());
+    for (const BlurredRow& row : m_blurredRows)
+        painter.drawImage(row.rect.topLeft(), row.image);
 }
 
 void ThreadListView::refreshRows()
@@ -174,6 +221,7 @@ void ThreadListView::refreshRows()
         if (QWidget* row = m_rows.value(entry.id()))
             apply(row, entry);
     }
+    blurRowsInFade();
 }
 
 QRect ThreadListView::rowRectInViewport(int index) const
@@ -185,6 +233,9 @@ void ThreadListView::releaseRow(const ThreadListEntry::ID& id)
 {
     QWidget* row = m_rows.take(id);
     row->hide();
+    m_pictures.remove(id);
+    m_absentRows.remove(id);
+    m_blurCache.forget(blurKey(id));
     if (auto* chatRow = qobject_cast<ChatListRow*>(row))
         m_freeChatRows.push_back(chatRow);
     else if (auto* header = qobject_cast<ThreadGroupHeader*>(row))
@@ -233,12 +284,17 @@ QWidget* ThreadListView::acquireRow(const ThreadListEntry& entry)
 
 void ThreadListView::apply(QWidget* row, const ThreadListEntry& entry)
 {
-    ThreadListRowContents::Context context{m_projects, ChatSessionStore::shared(), UnreadChatsStore::shared()};
-    context.isSelecting = m_state.isSelecting();
-    context.selectedProjectIDs = m_state.selectedProjectIDs();
-    context.selectedChatIDs = m_state.selectedChatIDs();
-    if (isWide() && !context.isSelecting)
-        context.openChatID = lastChatID(m_navigation.threadsPath());
+    m_pictures.remove(entry.id());
+    const bool isSelecting = m_state.isSelecting();
+    const ThreadListRowContents::Context context{
+        m_projects,
+        ChatSessionStore::shared(),
+        UnreadChatsStore::shared(),
+        isSelecting,
+        m_state.selectedProjectIDs(),
+        m_state.selectedChatIDs(),
+        isWide() && !isSelecting ? lastChatID(m_navigation.threadsPath()) : std::nullopt,
+    };
 
     switch (entry.kind()) {
     case ThreadListEntry::Kind::header: {
@@ -247,8 +303,11 @@ void ThreadListView::apply(QWidget* row, const ThreadListEntry& entry)
         const auto project = projectID ? m_projects.project(*projectID) : nullptr;
         // A project the manager no longer knows draws nothing.
         header->setVisible(project != nullptr);
-        if (!project)
+        if (!project) {
+            m_absentRows.insert(entry.id());
             return;
+        }
+        m_absentRows.remove(entry.id());
         header->setProject(project.get());
         header->setContent(ThreadListRowContents::header(
             *project, listedChatCount(projectID), !m_collapsedKeys.contains(*projectID), context));
@@ -400,8 +459,11 @@ void ThreadListView::setCoverDistance(double distance)
 
 void ThreadListView::setEdge(ThreadListEdge edge)
 {
+    if (edge == m_topFade->edge())
+        return;
     m_topFade->setEdge(edge);
     placeTopFade();
+    blurRowsInFade();
 }
 
 void ThreadListView::placeTopFade()
@@ -435,9 +497,9 @@ void ThreadListView::scrollToTop(bool animated)
 
 void ThreadListView::followScroll(int value)
 {
-    placeRows();
     m_isScrolledToTop = value <= 1;
     m_cover.setProgress(value / m_coverDistance);
+    placeRows();
 }
 
 void ThreadListView::settleAtTop()

@@ -5,6 +5,7 @@
 #include "Sidebar/ThreadListEdge.h"
 #include "Sidebar/ThreadListEntry.h"
 #include "Sidebar/ThreadListLayout.h"
+#include "Sidebar/ThreadRowBlurCache.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -77,6 +78,9 @@ public:
     int entryBuildCount() const { return m_entryBuildCount; }
     int rowWidgetsMade() const { return m_rowWidgetsMade; }
     ThreadListTopFade* topFade() const { return m_topFade; }
+    // Rows risen into the top fade are drawn blurred in place of their widgets.
+    int blurredRowCount() const { return int(m_blurredRows.size()); }
+    const ThreadRowBlurCache& blurCache() const { return m_blurCache; }
 
 signals:
     void entriesChanged();
@@ -89,6 +93,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuild();
@@ -102,6 +107,7 @@ private:
     void followScroll(int value);
     void settleAtTop();
     void placeTopFade();
+    void blurRowsInFade();
 
     ChatListRow* makeChatRow();
     ThreadGroupHeader* makeHeader();
@@ -139,6 +145,17 @@ private:
     std::vector<ThreadListPagingButton*> m_freePagingButtons;
     std::vector<QLabel*> m_freeEmptyLabels;
     int m_rowWidgetsMade = 0;
+    // Headers of projects the manager no longer knows: they draw nothing.
+    QSet<ThreadListEntry::ID> m_absentRows;
+
+    struct BlurredRow {
+        QRect rect;
+        QImage image;
+    };
+    ThreadRowBlurCache m_blurCache;
+    // Each row's picture, taken again only after its content changed.
+    QHash<ThreadListEntry::ID, QImage> m_pictures;
+    std::vector<BlurredRow> m_blurredRows;
 
     bool m_isScrolledToTop = true;
     bool m_hasScrolledList = false;

@@ -187,8 +187,15 @@ TEST_F(SidebarContentTest, ScrollingCoversTheGreetingWhichComesBackWhenTheListEm
     const double distance = content->geometry().coverDistance;
     bar->setValue(int(distance / 2));
     EXPECT_NEAR(content->greetingCover().progress(), 0.5, 1.0 / distance);
+    EXPECT_EQ(content->list()->blurredRowCount(), 0) << "no row has reached the fade yet";
     bar->setValue(bar->maximum());
     EXPECT_EQ(content->greetingCover().progress(), 1);
+    // Only the few rows risen into the fade are blurred, each drawn in place of its hidden widget.
+    EXPECT_GE(content->list()->blurredRowCount(), 1);
+    EXPECT_LE(content->list()->blurredRowCount(), 3);
+    const int blurs = content->list()->blurCache().blurCount();
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(content->list()->blurCache().blurCount(), blurs) << "an unchanged row is not blurred again";
 
     state.setProjectIDsBeforeAdding(QSet<QString>{});
     state.setThreadsFilter(ThreadListFilter::projects);

@@ -27,10 +27,15 @@ protected:
     {
     }
 
+    static constexpr int topOffset = 200;
+
     ThreadListView* makeList(int width = 900, int height = 700)
     {
         auto* list = new ThreadListView(*projects, navigation, state, settings, cover, icons, &window);
         list->setGeometry(0, 0, width, height);
+        // Room above the first row, as under the greeting, keeps every row
+        // out of the top fade at rest.
+        list->setTopOffset(topOffset);
         showWindow(width, height);
         return list;
     }
@@ -99,6 +104,7 @@ TEST_F(ThreadListViewTest, ACollapseIsStoredAndSurvivesANewList)
     SidebarSettings freshSettings;
     ThreadListView again(*projects, navigation, state, freshSettings, cover, icons, &window);
     again.setGeometry(0, 0, 900, 700);
+    again.setTopOffset(topOffset);
     QApplication::processEvents();
     EXPECT_EQ(describe(again), QStringLiteral("header header empty")) << "Garden shows only its header";
     auto* collapsed = row<ThreadGroupHeader>(again, ThreadListEntry::ID(Kind::header, {garden}));
@@ -261,9 +267,9 @@ TEST_F(ThreadListViewTest, BeforeAnyScrollANewRoomAboveKeepsTheListAtItsTop)
     state.setGroupsShowingAll({ThreadListEntry::Group::noProjectKey});
     ThreadListView* list = makeList(900, 400);
     list->verticalScrollBar()->setValue(80);
-    list->setTopOffset(200);
+    list->setTopOffset(240);
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(list->rowRectInViewport(0).top(), 200);
+    EXPECT_EQ(list->rowRectInViewport(0).top(), 240);
 }
 
 } // namespace
