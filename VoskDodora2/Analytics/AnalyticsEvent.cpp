@@ -139,6 +139,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("add_project_opened");
     case AnalyticsEvent::addProjectOptionSelected:
         return QStringLiteral("add_project_option_selected");
+    case AnalyticsEvent::discordOpened:
+        return QStringLiteral("discord_opened");
     }
     return {};
 }

@@ -73,6 +73,7 @@ enum class AnalyticsEvent {
     modelPickerOpened,
     addProjectOpened,
     addProjectOptionSelected,
+    discordOpened,
 };
 
 QString wireName(AnalyticsEvent event);

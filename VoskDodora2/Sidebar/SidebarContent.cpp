@@ -2,6 +2,7 @@
 
 #include "Account/FreeSips.h"
 #include "Analytics/ProductAnalyticsManager.h"
+#include "AppShell/AppLinks.h"
 #include "Home/DashedArrow.h"
 #include "Home/HomeAllowanceButton.h"
 #include "Home/HomeAllowanceNote.h"
@@ -42,14 +43,13 @@
 namespace vosk {
 
 SidebarContent::SidebarContent(duzudevi::ProjectsManager& projects, WindowNavigation& navigation, SidebarState& state,
-    SidebarSettings& settings, QWidget* parent, QUrl communityInvite)
-    : SidebarContent(
-        projects, navigation, state, settings, ProjectIconStore::shared(), parent, std::move(communityInvite))
+    SidebarSettings& settings, QWidget* parent)
+    : SidebarContent(projects, navigation, state, settings, ProjectIconStore::shared(), parent)
 {
 }
 
 SidebarContent::SidebarContent(duzudevi::ProjectsManager& projects, WindowNavigation& navigation, SidebarState& state,
-    SidebarSettings& settings, ProjectIconStore& icons, QWidget* parent, QUrl communityInvite)
+    SidebarSettings& settings, ProjectIconStore& icons, QWidget* parent)
     : QWidget(parent)
     , m_projects(projects)
     , m_navigation(navigation)
@@ -69,7 +69,7 @@ SidebarContent::SidebarContent(duzudevi::ProjectsManager& projects, WindowNaviga
               input.isRegularWidth = isRegularWidth(*this);
               return input;
           },
-          std::move(communityInvite), this))
+          AppLinks::communityInvite(), this))
     , m_list(new ThreadListView(projects, navigation, state, settings, *m_cover, icons, this))
     , m_emptyText(new QLabel(this))
     , m_newChat(new NewChatButton(QSize(newChatSide, newChatSide), NoltTint::shared(), this))

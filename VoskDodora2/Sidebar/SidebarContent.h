@@ -4,7 +4,6 @@
 #include "Sidebar/ThreadListFilter.h"
 
 #include <QSet>
-#include <QUrl>
 #include <QWidget>
 
 class QLabel;
@@ -45,9 +44,9 @@ public:
     static constexpr int newChatMargin = 16;
 
     SidebarContent(duzudevi::ProjectsManager& projects, WindowNavigation& navigation, SidebarState& state,
-        SidebarSettings& settings, QWidget* parent = nullptr, QUrl communityInvite = {});
+        SidebarSettings& settings, QWidget* parent = nullptr);
     SidebarContent(duzudevi::ProjectsManager& projects, WindowNavigation& navigation, SidebarState& state,
-        SidebarSettings& settings, ProjectIconStore& icons, QWidget* parent = nullptr, QUrl communityInvite = {});
+        SidebarSettings& settings, ProjectIconStore& icons, QWidget* parent = nullptr);
     ~SidebarContent() override;
 
     // The added projects appear, after the list has gone back to its top.

@@ -1,5 +1,6 @@
 #include "Sidebar/SidebarToolbar.h"
 
+#include "Analytics/ProductAnalyticsManager.h"
 #include "Controls/VoskToolbarIconButton.h"
 #include "Style/PlainText.h"
 #include "Symbols/SystemSymbols.h"
@@ -25,7 +26,11 @@ SidebarToolbar::SidebarToolbar(MenuInput menuInput, QUrl communityInvite, QWidge
     // The phone app's sheet comes with the welcome and feedback screens.
     m_phone->setEnabled(false);
     m_community->setEnabled(m_communityInvite.isValid() && !m_communityInvite.isEmpty());
-    connect(m_community, &QToolButton::clicked, this, [this] { QDesktopServices::openUrl(m_communityInvite); });
+    connect(m_community, &QToolButton::clicked, this, [this] {
+        ProductAnalyticsManager::capture(
+            AnalyticsEvent::discordOpened, {{QStringLiteral("entry_point"), QStringLiteral("threads_toolbar")}});
+        QDesktopServices::openUrl(m_communityInvite);
+    });
     connect(m_more, &QToolButton::clicked, this, [this] {
         MoreMenu* menu = makeMoreMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,8 +1,9 @@
 #include "Sidebar/SidebarContent.h"
 
+#include "AppShell/AppLinks.h"
+#include "Controls/VoskToolbarIconButton.h"
 #include "Home/DashedArrow.h"
 #include "Home/NoltTint.h"
-#include "Controls/VoskToolbarIconButton.h"
 #include "Sidebar/CollapsedThreadGroups.h"
 #include "Sidebar/MoreMenu.h"
 #include "Sidebar/NewChatButton.h"
@@ -14,8 +15,8 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace vosk::testing {
 namespace {
@@ -151,7 +152,8 @@ TEST_F(SidebarContentTest, AccountOpensItsSheetAndUnbuiltScreensAreDisabled)
     }
     EXPECT_EQ(menuEntry(*menu, QStringLiteral("Artifacts")), nullptr) << "a wide window has its own place for them";
     EXPECT_FALSE(content->toolbar()->phoneButton()->isEnabled());
-    EXPECT_FALSE(content->toolbar()->communityButton()->isEnabled()) << "no invite address was given";
+    EXPECT_EQ(content->toolbar()->communityButton()->isEnabled(), !AppLinks::communityInvite().isEmpty())
+        << "offered only with the build's invite address";
 
     QTest::mouseClick(content->toolbar()->hideSidebarButton(), Qt::LeftButton);
     EXPECT_TRUE(navigation.isThreadsColumnHidden());
