@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vosk {
 
@@ -116,7 +117,9 @@ ThreadListView::~ThreadListView() = default;
 
 void ThreadListView::rebuild()
 {
-    m_visibleProjects = SidebarLists::visibleProjects(m_projects.projects(), m_state.projectIDsBeforeAdding());
+    // Headers that go out of view still point at their projects until they are released.
+    const ProjectModels previousProjects = std::exchange(
+        m_visibleProjects, SidebarLists::visibleProjects(m_projects.projects(), m_state.projectIDsBeforeAdding()));
     m_listedChats = duzudevi::ChatStore::shared().threadsWithContent();
     m_collapsedKeys = CollapsedThreadGroups::decode(m_settings.collapsedGroupKeys());
     m_chatCounts.clear();
@@ -238,9 +241,11 @@ void ThreadListView::releaseRow(const ThreadListEntry::ID& id)
     m_blurCache.forget(blurKey(id));
     if (auto* chatRow = qobject_cast<ChatListRow*>(row))
         m_freeChatRows.push_back(chatRow);
-    else if (auto* header = qobject_cast<ThreadGroupHeader*>(row))
+    else if (auto* header = qobject_cast<ThreadGroupHeader*>(row)) {
+        // A project that leaves the list may be gone soon after.
+        header->setProject(nullptr);
         m_freeHeaders.push_back(header);
-    else if (auto* paging = qobject_cast<ThreadListPagingButton*>(row))
+    } else if (auto* paging = qobject_cast<ThreadListPagingButton*>(row))
         m_freePagingButtons.push_back(paging);
     else
         m_freeEmptyLabels.push_back(static_cast<QLabel*>(row));
