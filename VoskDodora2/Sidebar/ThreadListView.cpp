@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
@@ -181,7 +182,13 @@ void ThreadListView::placeRows()
 
 void ThreadListView::blurRowsInFade()
 {
+    // Taking a row's picture lays out and resizes a list that was never
+    // shown, which would place the rows again from inside this pass.
+    if (m_isBlurring)
+        return;
+    const QScopedValueRollback blurring(m_isBlurring, true);
     m_blurredRows.clear();
+    const bool canTakePictures = isVisible();
     const double progress = m_cover.progress();
     const ThreadListEdge& edge = m_topFade->edge();
     for (auto row = m_rows.cbegin(); row != m_rows.cend(); ++row) {
@@ -189,7 +196,7 @@ void ThreadListView::blurRowsInFade()
         const QRect frame = row.value()->geometry();
         const double radius = edge.rowBlurRadius(0, frame.top() + frame.height() / 2.0, progress);
         const bool absent = m_absentRows.contains(row.key());
-        if (absent || std::lround(radius) < 1) {
+        if (absent || !canTakePictures || std::lround(radius) < 1) {
             m_blurCache.forget(key);
             row.value()->setVisible(!absent);
             continue;
@@ -207,6 +214,12 @@ void ThreadListView::blurRowsInFade()
         m_blurredRows.push_back({frame, m_blurCache.blurred(key, picture, radius)});
     }
     viewport()->update();
+}
+
+void ThreadListView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    blurRowsInFade();
 }
 
 void ThreadListView::paintEvent(QPaintEvent*)

@@ -94,6 +94,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();
@@ -156,6 +157,7 @@ private:
     // Each row's picture, taken again only after its content changed.
     QHash<ThreadListEntry::ID, QImage> m_pictures;
     std::vector<BlurredRow> m_blurredRows;
+    bool m_isBlurring = false;
 
     bool m_isScrolledToTop = true;
     bool m_hasScrolledList = false;

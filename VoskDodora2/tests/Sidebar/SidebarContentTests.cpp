@@ -155,7 +155,8 @@ TEST_F(SidebarContentTest, AccountOpensItsSheetAndUnbuiltScreensAreDisabled)
     EXPECT_EQ(content->toolbar()->communityButton()->isEnabled(), !AppLinks::communityInvite().isEmpty())
         << "offered only with the build's invite address";
 
-    QTest::mouseClick(content->toolbar()->hideSidebarButton(), Qt::LeftButton);
+    ASSERT_TRUE(content->toolbar()->hideSidebarButton()->isVisible()) << "offered in a wide window";
+    content->toolbar()->hideSidebarButton()->click();
     EXPECT_TRUE(navigation.isThreadsColumnHidden());
 }
 

@@ -62,7 +62,7 @@ TEST_F(ThreadListViewTest, GroupsAndPagesTheChatsOnDisk)
     addChat(std::nullopt, QStringLiteral("Loose two"), 4000);
     for (int index = 0; index < 9; ++index)
         addChat(garden, QStringLiteral("Garden %1").arg(index), 3000 - index);
-    ThreadListView* list = makeList();
+    ThreadListView* list = makeList(900, 1200);
 
     ASSERT_EQ(describe(*list), QStringLiteral("chat chat header chat chat chat chat chat more header empty"));
     auto* header = row<ThreadGroupHeader>(*list, ThreadListEntry::ID(Kind::header, {garden}));
@@ -105,6 +105,7 @@ TEST_F(ThreadListViewTest, ACollapseIsStoredAndSurvivesANewList)
     ThreadListView again(*projects, navigation, state, freshSettings, cover, icons, &window);
     again.setGeometry(0, 0, 900, 700);
     again.setTopOffset(topOffset);
+    again.show();
     QApplication::processEvents();
     EXPECT_EQ(describe(again), QStringLiteral("header header empty")) << "Garden shows only its header";
     auto* collapsed = row<ThreadGroupHeader>(again, ThreadListEntry::ID(Kind::header, {garden}));
