@@ -122,9 +122,10 @@ SidebarOnDisk& sidebar()
 
 void openList(benchmark::State& state)
 {
+    SidebarOnDisk& onDisk = sidebar();
     size_t entries = 0;
     for (auto _ : state) {
-        const std::unique_ptr<vosk::ThreadListView> list = sidebar().openList();
+        const std::unique_ptr<vosk::ThreadListView> list = onDisk.openList();
         entries = list->entries().size();
         benchmark::DoNotOptimize(list.get());
     }
