@@ -11,6 +11,7 @@
 #include "Sidebar/ThreadListView.h"
 
 #include "SidebarStoresFixture.h"
+#include "Support/RecordingAnalyticsClient.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -162,6 +163,7 @@ TEST_F(SidebarContentTest, AccountOpensItsSheetAndUnbuiltScreensAreDisabled)
 
 TEST_F(SidebarContentTest, AddingAFolderHoldsNewProjectsBackUntilTheReveal)
 {
+    ScopedRecordingAnalytics analytics;
     SidebarContent* content = makeContent();
     QSignalSpy picker(content, &SidebarContent::folderPickerRequested);
     std::unique_ptr<MoreMenu> menu(content->toolbar()->makeMoreMenu());
@@ -170,6 +172,13 @@ TEST_F(SidebarContentTest, AddingAFolderHoldsNewProjectsBackUntilTheReveal)
     addProject->menu()->actions().at(0)->trigger();
     EXPECT_EQ(picker.count(), 1);
     ASSERT_TRUE(state.projectIDsBeforeAdding());
+    const auto opened = analytics.client().events(QStringLiteral("add_project_opened"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].properties.value(QStringLiteral("project_count")).toInt(), 2) << "every project, shown or not";
+    EXPECT_EQ(opened[0].properties.value(QStringLiteral("github_signed_in")), QVariant(false));
+    const auto selected = analytics.client().events(QStringLiteral("add_project_option_selected"));
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].properties.value(QStringLiteral("option")).toString(), QStringLiteral("open_folder"));
 
     environment.temp.makeFolder(QStringLiteral("app/UserProjects/Meadow"));
     projects->refresh();

@@ -3,9 +3,10 @@
 #include "Chats/ChatSessionStore.h"
 #include "Sidebar/ChatListRow.h"
 #include "Sidebar/CollapsedThreadGroups.h"
-#include "Sidebar/ThreadGroupHeader.h"
 #include "Sidebar/PlainButton.h"
+#include "Sidebar/ThreadGroupHeader.h"
 #include "Sidebar/ThreadListPagingButton.h"
+#include "Support/ManualAnimationClock.h"
 #include "Support/ScopedChatProjects.h"
 
 #include "SidebarStoresFixture.h"
@@ -259,6 +260,29 @@ TEST_F(ThreadListViewTest, ScrollingCoversTheGreetingAndARestNearTheTopSettlesTh
     bar->setValue(150);
     list->setTopOffset(120);
     EXPECT_EQ(bar->value(), 150);
+}
+
+TEST_F(ThreadListViewTest, ATapOnTheBandAboveTheRowsTakesTheListBackUp)
+{
+    for (int index = 0; index < 40; ++index)
+        addChat(std::nullopt, QStringLiteral("Chat %1").arg(index), 1000 - index);
+    state.setGroupsShowingAll({ThreadListEntry::Group::noProjectKey});
+    ThreadListView* list = makeList(900, 400);
+    ManualAnimationClock clock;
+    QScrollBar* bar = list->verticalScrollBar();
+    bar->setValue(100);
+    const int builds = list->entryBuildCount();
+
+    // The band ends 100 pixels down the viewport: the first row starts there.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(450, 50));
+    EXPECT_TRUE(list->isScrollingToTop());
+    clock.advance(std::chrono::milliseconds(ThreadListView::scrollToTopMilliseconds + 50));
+    EXPECT_EQ(bar->value(), 0);
+
+    // At the top a tap there does nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(450, 50));
+    EXPECT_FALSE(list->isScrollingToTop());
+    EXPECT_EQ(list->entryBuildCount(), builds) << "scrolling builds no entry";
 }
 
 TEST_F(ThreadListViewTest, BeforeAnyScrollANewRoomAboveKeepsTheListAtItsTop)
