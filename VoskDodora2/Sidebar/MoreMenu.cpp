@@ -10,12 +10,12 @@ namespace {
 
 using Item = MoreMenu::Item;
 
-Item divider()
+Item moreMenuDivider()
 {
     return {};
 }
 
-Item sheetItem(const QString& title, const QString& symbol, ListSheet::Kind sheet)
+Item moreMenuSheetItem(const QString& title, const QString& symbol, ListSheet::Kind sheet)
 {
     Item item{Item::Kind::sheet, title, symbol};
     item.sheet = sheet;
@@ -23,7 +23,7 @@ Item sheetItem(const QString& title, const QString& symbol, ListSheet::Kind shee
     return item;
 }
 
-Item filterItem(ThreadListFilter filter, ThreadListFilter current)
+Item moreMenuFilterItem(ThreadListFilter filter, ThreadListFilter current)
 {
     static const QString titles[] = {QStringLiteral("All"), QStringLiteral("Chats"), QStringLiteral("Projects")};
     static const QString symbols[]
@@ -45,8 +45,8 @@ std::vector<Item> MoreMenu::items(const Input& input)
 {
     std::vector<Item> items;
     for (const ThreadListFilter filter : allThreadListFilters)
-        items.push_back(filterItem(filter, input.filter));
-    items.push_back(divider());
+        items.push_back(moreMenuFilterItem(filter, input.filter));
+    items.push_back(moreMenuDivider());
     if (input.hasVisibleProjects) {
         Item expansion{
             Item::Kind::groupExpansion, QStringLiteral("Expand All"), QStringLiteral("rectangle.expand.vertical")};
@@ -58,20 +58,20 @@ std::vector<Item> MoreMenu::items(const Input& input)
         items.push_back(expansion);
     }
     items.push_back({Item::Kind::select, QStringLiteral("Select"), QStringLiteral("checklist")});
-    items.push_back(divider());
+    items.push_back(moreMenuDivider());
     items.push_back({Item::Kind::addProject, QStringLiteral("Add Project"), QStringLiteral("folder.badge.plus")});
-    items.push_back(divider());
+    items.push_back(moreMenuDivider());
     if (!input.isRegularWidth)
         items.push_back(
-            sheetItem(QStringLiteral("Artifacts"), QStringLiteral("tray.full"), ListSheet::Kind::artifacts));
-    items.push_back(sheetItem(QStringLiteral("Your Sites"), QStringLiteral("globe"), ListSheet::Kind::yourSites));
-    items.push_back(sheetItem(
+            moreMenuSheetItem(QStringLiteral("Artifacts"), QStringLiteral("tray.full"), ListSheet::Kind::artifacts));
+    items.push_back(moreMenuSheetItem(QStringLiteral("Your Sites"), QStringLiteral("globe"), ListSheet::Kind::yourSites));
+    items.push_back(moreMenuSheetItem(
         QStringLiteral("Always Allowed"), QStringLiteral("checkmark.shield"), ListSheet::Kind::alwaysAllowed));
-    items.push_back(divider());
+    items.push_back(moreMenuDivider());
     items.push_back(
-        sheetItem(QStringLiteral("Send Feedback"), QStringLiteral("text.bubble"), ListSheet::Kind::sendFeedback));
+        moreMenuSheetItem(QStringLiteral("Send Feedback"), QStringLiteral("text.bubble"), ListSheet::Kind::sendFeedback));
     items.push_back(
-        sheetItem(QStringLiteral("Account"), QStringLiteral("person.crop.circle"), ListSheet::Kind::accounts));
+        moreMenuSheetItem(QStringLiteral("Account"), QStringLiteral("person.crop.circle"), ListSheet::Kind::accounts));
     return items;
 }
 

@@ -17,7 +17,7 @@ namespace vosk {
 
 namespace {
 
-constexpr int symbolSpacing = 6;
+constexpr int newChatSymbolSpacing = 6;
 
 } // namespace
 
@@ -59,7 +59,7 @@ QColor NewChatButton::labelColor() const
 QSize NewChatButton::sizeHint() const
 {
     const QFontMetrics metrics(labelFont());
-    const int label = metrics.height() + symbolSpacing + metrics.horizontalAdvance(text());
+    const int label = metrics.height() + newChatSymbolSpacing + metrics.horizontalAdvance(text());
     return {std::max(m_size.width(), label + 2 * horizontalInset()), m_size.height()};
 }
 
@@ -78,14 +78,14 @@ void NewChatButton::paintEvent(QPaintEvent*)
     const QFont font = labelFont();
     const QFontMetrics metrics(font);
     const int symbolSide = metrics.height();
-    const int labelWidth = symbolSide + symbolSpacing + metrics.horizontalAdvance(text());
+    const int labelWidth = symbolSide + newChatSymbolSpacing + metrics.horizontalAdvance(text());
     const int left = (width() - labelWidth) / 2;
     const QRect symbol(left, (height() - symbolSide) / 2, symbolSide, symbolSide);
     SystemSymbols::icon(QStringLiteral("square.and.pencil"), labelColor()).paint(&painter, symbol);
     painter.setFont(font);
     painter.setPen(labelColor());
     painter.drawText(
-        QRect(symbol.right() + 1 + symbolSpacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        QRect(symbol.right() + 1 + newChatSymbolSpacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 void NewChatButton::changeEvent(QEvent* event)

@@ -14,7 +14,7 @@ namespace vosk {
 
 namespace {
 
-bool isMore(ThreadListEntry::Kind kind)
+bool isMorePaging(ThreadListEntry::Kind kind)
 {
     return kind == ThreadListEntry::Kind::more;
 }
@@ -44,7 +44,7 @@ void ThreadListPagingButton::setEntry(ThreadListEntry::Kind kind, ThreadListEntr
     const bool kindChanged = kind != m_kind;
     m_kind = kind;
     m_group = std::move(group);
-    m_title->setText(isMore(kind) ? QStringLiteral("More") : QStringLiteral("Less"));
+    m_title->setText(isMorePaging(kind) ? QStringLiteral("More") : QStringLiteral("Less"));
     setAccessibleName(spokenLabel(kind, chatCount));
     if (kindChanged)
         applyStyle();
@@ -52,7 +52,7 @@ void ThreadListPagingButton::setEntry(ThreadListEntry::Kind kind, ThreadListEntr
 
 QString ThreadListPagingButton::spokenLabel(ThreadListEntry::Kind kind, int chatCount)
 {
-    return isMore(kind) ? QStringLiteral("Show all %1 threads").arg(chatCount) : QStringLiteral("Show fewer threads");
+    return isMorePaging(kind) ? QStringLiteral("Show all %1 threads").arg(chatCount) : QStringLiteral("Show fewer threads");
 }
 
 QSize ThreadListPagingButton::sizeHint() const
@@ -74,13 +74,13 @@ void ThreadListPagingButton::applyStyle()
     QFont title = TextStyles::font(TextStyle::Subheadline, font());
     title.setWeight(QFont::Medium);
     m_title->setFont(title);
-    m_title->setText(isMore(m_kind) ? QStringLiteral("More") : QStringLiteral("Less"));
+    m_title->setText(isMorePaging(m_kind) ? QStringLiteral("More") : QStringLiteral("Less"));
     const QColor secondary = standardColor(StandardColor::secondary, palette());
     setTextColor(m_title, secondary);
     QFont caption = TextStyles::font(TextStyle::Caption, font());
     caption.setWeight(QFont::DemiBold);
     const int side = QFontInfo(caption).pixelSize();
-    const QString symbol = isMore(m_kind) ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up");
+    const QString symbol = isMorePaging(m_kind) ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up");
     m_symbol->setPixmap(SystemSymbols::icon(symbol, secondary).pixmap(side, side));
 }
 

@@ -9,7 +9,7 @@ namespace {
 using Item = MoreMenu::Item;
 
 // "All*" for the checked filter, "-" for a divider, "(Your Sites)" for a disabled entry.
-QStringList described(const std::vector<Item>& items)
+QStringList describedMenu(const std::vector<Item>& items)
 {
     QStringList lines;
     for (const Item& item : items) {
@@ -41,7 +41,7 @@ TEST(MoreMenuTests, EntriesFollowTheFilterTheProjectsAndTheWidth)
     };
     for (const MenuCase& test : cases) {
         SCOPED_TRACE(test.name);
-        EXPECT_EQ(described(MoreMenu::items(test.input)).join(QLatin1Char('|')), test.entries);
+        EXPECT_EQ(describedMenu(MoreMenu::items(test.input)).join(QLatin1Char('|')), test.entries);
     }
 }
 

@@ -7,12 +7,12 @@ namespace {
 
 using Kind = ThreadListEntry::Kind;
 
-const ThreadListLayout::KindHeights sampleHeights{44, 40, 30, 20};
+const ThreadListLayout::KindHeights sampleKindHeights{44, 40, 30, 20};
 
 TEST(ThreadListLayoutTests, RowsFollowEachOtherWithRoomAboveEveryHeaderButTheFirst)
 {
     const ThreadListLayout layout(
-        {Kind::header, Kind::chat, Kind::more, Kind::header, Kind::empty}, sampleHeights, 100);
+        {Kind::header, Kind::chat, Kind::more, Kind::header, Kind::empty}, sampleKindHeights, 100);
     const int width = 300;
     EXPECT_EQ(layout.rowRect(0, width), QRect(18, 100, 264, 44)) << "the first header has no room above it";
     EXPECT_EQ(layout.rowRect(1, width), QRect(18, 152, 264, 40));
@@ -25,7 +25,7 @@ TEST(ThreadListLayoutTests, RowsFollowEachOtherWithRoomAboveEveryHeaderButTheFir
 TEST(ThreadListLayoutTests, FindsTheRowsThatMeetAStretchOfTheContent)
 {
     std::vector<Kind> kinds(1000, Kind::chat);
-    const ThreadListLayout layout(kinds, sampleHeights, 0);
+    const ThreadListLayout layout(kinds, sampleKindHeights, 0);
     struct StretchCase {
         const char* name;
         int top;
