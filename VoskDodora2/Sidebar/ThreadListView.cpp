@@ -1,9 +1,11 @@
 #include "Sidebar/ThreadListView.h"
 
+#include "Animation/ReducedMotion.h"
 #include "ChatLookup/ChatLookup.h"
 #include "ChatSession/UnreadChatsStore.h"
 #include "Chats/ChatSessionStore.h"
 #include "Home/HomeGreetingCover.h"
+#include "Home/Motion.h"
 #include "Sidebar/ChatListRow.h"
 #include "Sidebar/CollapsedThreadGroups.h"
 #include "Sidebar/HorizontalSizeClass.h"
@@ -64,6 +66,7 @@ ThreadListView::ThreadListView(duzudevi::ProjectsManager& projects, WindowNaviga
     , m_cover(cover)
     , m_icons(icons)
     , m_scrollToTop(new QVariantAnimation(this))
+    , m_slide(new QVariantAnimation(this))
     , m_topFade(new ThreadListTopFade(cover, {}, this))
 {
     setFrameShape(QFrame::NoFrame);
@@ -77,6 +80,15 @@ ThreadListView::ThreadListView(duzudevi::ProjectsManager& projects, WindowNaviga
     m_scrollToTop->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_scrollToTop, &QVariantAnimation::valueChanged, this,
         [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
+
+    m_slide->setStartValue(0.0);
+    m_slide->setEndValue(Motion::springSettlingSeconds(changeResponse, changeDamping));
+    m_slide->setDuration(int(std::ceil(1000 * Motion::springSettlingSeconds(changeResponse, changeDamping))));
+    connect(m_slide, &QVariantAnimation::valueChanged, this, &ThreadListView::placeRows);
+    connect(m_slide, &QVariantAnimation::finished, this, [this] {
+        m_slideFrom.clear();
+        placeRows();
+    });
 
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleMilliseconds);
@@ -133,10 +145,15 @@ void ThreadListView::rebuild()
     input.collapsedKeys = m_collapsedKeys;
     input.showingAllKeys = m_state.groupsShowingAll();
     input.filter = m_state.threadsFilter();
+    // Where the rows on screen stand now, so that those that stay can slide.
+    QHash<ThreadListEntry::ID, int> previousTops;
+    for (auto row = m_rows.cbegin(); row != m_rows.cend(); ++row)
+        previousTops.insert(row.key(), row.value()->y());
     m_entries = ThreadListEntries::build(input);
     ++m_entryBuildCount;
 
     relayout();
+    slideRowsFrom(previousTops);
     refreshRows();
     emit entriesChanged();
 }
@@ -174,7 +191,7 @@ void ThreadListView::placeRows()
             row = acquireRow(entry);
             apply(row, entry);
         }
-        row->setGeometry(rowRectInViewport(index));
+        row->setGeometry(rowRectInViewport(index).translated(0, slideOffset(entry.id())));
     }
     blurRowsInFade();
     m_topFade->raise();
@@ -493,6 +510,40 @@ void ThreadListView::placeTopFade()
         height = std::max(height, fade.bandHeight + fade.gradientHeight);
     }
     m_topFade->setGeometry(0, 0, width(), int(std::ceil(height)));
+}
+
+void ThreadListView::slideRowsFrom(const QHash<ThreadListEntry::ID, int>& previousTops)
+{
+    m_slide->stop();
+    m_slideFrom.clear();
+    if (!isVisible() || ReducedMotion::shared().isOn())
+        return;
+    for (size_t index = 0; index < m_entries.size(); ++index) {
+        const auto previous = previousTops.constFind(m_entries[index].id());
+        if (previous == previousTops.cend())
+            continue;
+        const int from = *previous - rowRectInViewport(int(index)).top();
+        if (from != 0)
+            m_slideFrom.insert(previous.key(), from);
+    }
+    if (m_slideFrom.isEmpty())
+        return;
+    m_slide->start();
+    placeRows();
+}
+
+int ThreadListView::slideOffset(const ThreadListEntry::ID& id) const
+{
+    const auto from = m_slideFrom.constFind(id);
+    if (from == m_slideFrom.cend())
+        return 0;
+    const double seconds = m_slide->currentValue().toDouble();
+    return int(std::lround(*from * (1 - Motion::springProgress(seconds, changeResponse, changeDamping))));
+}
+
+bool ThreadListView::isSlidingRows() const
+{
+    return m_slide->state() == QAbstractAnimation::Running;
 }
 
 bool ThreadListView::isScrollingToTop() const

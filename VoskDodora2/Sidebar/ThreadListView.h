@@ -50,6 +50,9 @@ public:
     // After the last scroll step, the list counts as at rest.
     static constexpr int idleMilliseconds = 150;
     static constexpr int scrollToTopMilliseconds = 350;
+    // Rows that stay through a change of the list slide to their new places on this spring.
+    static constexpr double changeResponse = 0.5;
+    static constexpr double changeDamping = 0.85;
 
     ThreadListView(duzudevi::ProjectsManager& projects, WindowNavigation& navigation, SidebarState& state,
         SidebarSettings& settings, HomeGreetingCover& cover, ProjectIconStore& icons, QWidget* parent = nullptr);
@@ -68,6 +71,7 @@ public:
     bool isScrolledToTop() const { return m_isScrolledToTop; }
     bool hasScrolledList() const { return m_hasScrolledList; }
     bool isScrollingToTop() const;
+    bool isSlidingRows() const;
     void scrollToTop(bool animated);
 
     // The widget showing the entry; none while the entry is out of view.
@@ -108,6 +112,8 @@ private:
     void followScroll(int value);
     void settleAtTop();
     void placeTopFade();
+    void slideRowsFrom(const QHash<ThreadListEntry::ID, int>& previousTops);
+    int slideOffset(const ThreadListEntry::ID& id) const;
     void blurRowsInFade();
 
     ChatListRow* makeChatRow();
@@ -164,6 +170,9 @@ private:
     QTimer m_idle;
     QTimer m_minute;
     QVariantAnimation* m_scrollToTop;
+    // How far above its new place each staying row was, while the list slides.
+    QHash<ThreadListEntry::ID, int> m_slideFrom;
+    QVariantAnimation* m_slide;
     ThreadListTopFade* m_topFade;
 };
 

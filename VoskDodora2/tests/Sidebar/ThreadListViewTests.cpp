@@ -285,6 +285,34 @@ TEST_F(ThreadListViewTest, ATapOnTheBandAboveTheRowsTakesTheListBackUp)
     EXPECT_EQ(list->entryBuildCount(), builds) << "scrolling builds no entry";
 }
 
+TEST_F(ThreadListViewTest, RowsThatStayThroughAChangeSlideToTheirNewPlaces)
+{
+    const QString garden = projectID(QStringLiteral("Garden"));
+    const QString orchard = projectID(QStringLiteral("Orchard"));
+    addChat(garden, QStringLiteral("Beds"), 200);
+    addChat(garden, QStringLiteral("Paths"), 100);
+    ThreadListView* list = makeList();
+    ManualAnimationClock clock;
+    const ThreadListEntry::ID orchardHeader(Kind::header, {orchard});
+    QWidget* header = list->rowWidget(orchardHeader);
+    ASSERT_NE(header, nullptr);
+    const int before = header->y();
+
+    QTest::mouseClick(
+        row<ThreadGroupHeader>(*list, ThreadListEntry::ID(Kind::header, {garden}))->titleButton(), Qt::LeftButton);
+    ASSERT_EQ(describe(*list), QStringLiteral("header header empty"));
+    const int after = list->rowRectInViewport(1).top();
+    EXPECT_LT(after, before);
+    EXPECT_TRUE(list->isSlidingRows());
+    EXPECT_EQ(header->y(), before) << "it starts where it was";
+    clock.advance(std::chrono::milliseconds(150));
+    EXPECT_LT(header->y(), before);
+    EXPECT_GT(header->y(), after - 10) << "a damped spring barely passes its place";
+    clock.advance(std::chrono::milliseconds(1000));
+    EXPECT_FALSE(list->isSlidingRows());
+    EXPECT_EQ(header->y(), after);
+}
+
 TEST_F(ThreadListViewTest, BeforeAnyScrollANewRoomAboveKeepsTheListAtItsTop)
 {
     for (int index = 0; index < 40; ++index)
