@@ -145,6 +145,12 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("new_chat_opened");
     case AnalyticsEvent::projectOpened:
         return QStringLiteral("project_opened");
+    case AnalyticsEvent::addProjectOpened:
+        return QStringLiteral("add_project_opened");
+    case AnalyticsEvent::addProjectOptionSelected:
+        return QStringLiteral("add_project_option_selected");
+    case AnalyticsEvent::discordOpened:
+        return QStringLiteral("discord_opened");
     }
     return {};
 }

@@ -76,6 +76,9 @@ enum class AnalyticsEvent {
     chatRenamed,
     newChatOpened,
     projectOpened,
+    addProjectOpened,
+    addProjectOptionSelected,
+    discordOpened,
 };
 
 QString wireName(AnalyticsEvent event);
