@@ -13,11 +13,11 @@
 #include "Sidebar/OpenFolderProblem.h"
 #include "Sidebar/OpenedProjectView.h"
 #include "Sidebar/SidebarAlerts.h"
+#include "Sidebar/SidebarContent.h"
 #include "Sidebar/SidebarNavigation.h"
 #include "Sidebar/SidebarSettings.h"
 #include "Sidebar/SidebarSplitLayout.h"
 #include "Sidebar/SidebarState.h"
-#include "Sidebar/StandInThreadsList.h"
 #include "Sidebar/ThreadsColumn.h"
 #include "Sidebar/WhatsNewGate.h"
 #include "Sidebar/WindowNavigation.h"
@@ -34,15 +34,6 @@
 
 namespace vosk {
 
-namespace {
-
-bool hasSignal(const QObject* object, const char* signature)
-{
-    return object->metaObject()->indexOfSignal(signature) >= 0;
-}
-
-} // namespace
-
 ProjectRowsNavigationView::ProjectRowsNavigationView(duzudevi::ProjectsManager& projects, WindowNavigation& navigation,
     std::optional<QString> sceneID, QWidget* parent, ChatView::Environment chatEnvironment)
     : QWidget(parent)
@@ -56,6 +47,7 @@ ProjectRowsNavigationView::ProjectRowsNavigationView(duzudevi::ProjectsManager& 
           {projects, navigation, *m_state, m_sceneID, [this] { return isRegularWidth(); }, m_chatEnvironment.schedule},
           this))
     , m_column(new ThreadsColumn(projects, navigation, *m_state, m_chatEnvironment, this))
+    , m_content(new SidebarContent(projects, navigation, *m_state, *m_settings))
     , m_divider(
           new ColumnDivider({SidebarSettings::defaultSidebarWidth, SidebarSplitLayout::sidebarWidthRange(0, 0), false},
               tr("Makes the list wider or narrower."), this))
@@ -66,7 +58,7 @@ ProjectRowsNavigationView::ProjectRowsNavigationView(duzudevi::ProjectsManager& 
           new SpringAnimation(SidebarSplitLayout::springResponse, SidebarSplitLayout::springDampingFraction, this))
 {
     m_columnShown = m_navigation.isThreadsColumnHidden() ? 0 : 1;
-    setThreadsList(new StandInThreadsList);
+    placeContent();
     // The questions the list's rows and selection raise in the state.
     new SidebarAlerts(this, *m_state, projects);
 
@@ -102,36 +94,23 @@ ProjectRowsNavigationView::ProjectRowsNavigationView(duzudevi::ProjectsManager& 
 ProjectRowsNavigationView::~ProjectRowsNavigationView()
 {
     m_actions->end();
+    // The list reads the sidebar's state to its end, and the state, an
+    // earlier child, would go first.
+    delete m_column;
 }
 
-void ProjectRowsNavigationView::setThreadsList(QWidget* list)
+void ProjectRowsNavigationView::placeContent()
 {
-    m_column->setThreadsList(list);
-    if (!list)
-        return;
-    if (hasSignal(list, "chatOpened(QString)"))
-        connect(list, SIGNAL(chatOpened(QString)), this, SLOT(openChatFromList(QString)));
-    if (hasSignal(list, "projectChatRequested(QString,bool)"))
-        connect(list, SIGNAL(projectChatRequested(QString, bool)), this, SLOT(openProjectChatFromList(QString, bool)));
-    if (hasSignal(list, "newChatRequested()"))
-        connect(list, SIGNAL(newChatRequested()), this, SLOT(startNewChatFromList()));
-    if (list->metaObject()->indexOfSlot("revealNewProjects(QSet<QString>)") >= 0)
-        connect(this, SIGNAL(revealNewProjects(QSet<QString>)), list, SLOT(revealNewProjects(QSet<QString>)));
-}
-
-void ProjectRowsNavigationView::openChatFromList(const QString& chatID)
-{
-    m_actions->openChatRow(chatID);
-}
-
-void ProjectRowsNavigationView::openProjectChatFromList(const QString& projectID, bool opensFiles)
-{
-    openProjectChat(projectID, opensFiles);
-}
-
-void ProjectRowsNavigationView::startNewChatFromList()
-{
-    startNewChat();
+    m_column->setThreadsList(m_content);
+    connect(m_content, &SidebarContent::chatOpened, m_actions, &SidebarNavigation::openChatRow);
+    connect(m_content, &SidebarContent::projectChatRequested, this, &ProjectRowsNavigationView::openProjectChat);
+    connect(m_content, &SidebarContent::newChatRequested, this, &ProjectRowsNavigationView::startNewChat);
+    connect(m_content, &SidebarContent::folderPickerRequested, this, &ProjectRowsNavigationView::presentFolderPicker);
+    connect(m_content, &SidebarContent::openInNewWindowRequested, this,
+        &ProjectRowsNavigationView::openInNewWindowRequested);
+    connect(this, &ProjectRowsNavigationView::revealNewProjects, m_content, &SidebarContent::revealNewProjects);
+    connect(this, &ProjectRowsNavigationView::openedProjectPromptSent, m_content,
+        &SidebarContent::handOverAfterFirstPrompt);
 }
 
 void ProjectRowsNavigationView::startNewChat()

@@ -23,6 +23,7 @@ namespace vosk {
 class ChatDetailColumn;
 class ColumnDivider;
 class OpenedProjectView;
+class SidebarContent;
 class SidebarNavigation;
 class SidebarSettings;
 class SidebarState;
@@ -37,10 +38,8 @@ class WindowNavigation;
 // offers the window's menu commands, adds folders as projects, and keeps
 // the window's place sensible (SidebarNavigation). Main thread.
 //
-// The list of projects and chats is placed with setThreadsList; it tells of
-// its choices with the signals chatOpened(QString),
-// projectChatRequested(QString, bool) and newChatRequested(), and brings
-// added projects into view with its slot revealNewProjects(QSet<QString>).
+// Its threads tab shows the greeting and the list of projects and chats
+// (SidebarContent), whose choices it carries out.
 class ProjectRowsNavigationView final : public QWidget {
     Q_OBJECT
 
@@ -56,8 +55,7 @@ public:
     SidebarSettings& settings() const { return *m_settings; }
     SidebarNavigation& navigationActions() const { return *m_actions; }
 
-    // The column takes the list and deletes the one it replaces.
-    void setThreadsList(QWidget* list);
+    SidebarContent* content() const { return m_content; }
 
     void startNewChat();
     void openChat(const QString& chatID, bool opensFiles);
@@ -92,17 +90,15 @@ signals:
     void revealNewProjects(const QSet<QString>& newIDs);
     // A prompt was sent inside the opened project.
     void openedProjectPromptSent();
+    // The person asked for the chat in a window of its own.
+    void openInNewWindowRequested(const QString& chatID);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private slots:
-    void openChatFromList(const QString& chatID);
-    void openProjectChatFromList(const QString& projectID, bool opensFiles);
-    void startNewChatFromList();
-
 private:
+    void placeContent();
     void followWidthClass();
     void relayout();
     void layOutSplitRow();
@@ -124,6 +120,7 @@ private:
     SidebarSettings* m_settings;
     SidebarNavigation* m_actions;
     ThreadsColumn* m_column;
+    SidebarContent* m_content;
     ColumnDivider* m_divider;
     ChatDetailColumn* m_detail;
     std::optional<bool> m_isRegular;

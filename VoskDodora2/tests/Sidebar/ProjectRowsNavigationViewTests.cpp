@@ -18,7 +18,9 @@
 #include "Sidebar/SidebarNavigation.h"
 #include "Sidebar/SidebarSettings.h"
 #include "Sidebar/SidebarState.h"
-#include "Sidebar/StandInThreadsList.h"
+#include "Sidebar/SidebarContent.h"
+#include "Sidebar/ThreadListEntry.h"
+#include "Sidebar/ThreadListView.h"
 #include "Sidebar/ThreadsColumn.h"
 #include "Sidebar/WindowNavigation.h"
 #include "Workspace/ProjectActiveChatView.h"
@@ -361,11 +363,10 @@ TEST_F(ProjectRowsNavigationViewTest, ProjectChatsAndChatRowsReportTheOpenedProj
 
     sidebar->navigationActions().openChatRow(loose);
     EXPECT_EQ(events("project_opened").size(), 2) << "a chat without a project opens no project";
-    auto* list = qobject_cast<StandInThreadsList*>(column().threadsList());
-    ASSERT_NE(list, nullptr);
-    QListWidgetItem* row = list->itemOfChat(gardenChat);
+    settle();
+    QWidget* row = sidebar->content()->list()->rowWidget(ThreadListEntry::ID::chat(gardenChat));
     ASSERT_NE(row, nullptr);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    QTest::mouseClick(row, Qt::LeftButton);
     EXPECT_EQ(events("project_opened").size(), 3) << "a row of the list opens its chat as a chat row";
     EXPECT_EQ(navigation.threadsPath(), (ThreadsPath{{gardenChat, false}}));
 }
@@ -389,6 +390,10 @@ TEST_F(ProjectRowsNavigationViewTest, TwoSheetsDismissedQuicklyStartOneRevealOfT
     ASSERT_EQ(reveals.count(), 1);
     EXPECT_EQ(reveals.at(0).at(0).value<QSet<QString>>(), QSet<QString>{orchardID});
 
+    // The list took the added project in and let go of the snapshot; a new
+    // add takes another.
+    EXPECT_FALSE(state().projectIDsBeforeAdding().has_value());
+    sidebar->navigationActions().takeSnapshot();
     sidebar->navigationActions().revealAddedProjects();
     ASSERT_TRUE(sidebar->navigationActions().isRevealPending());
     delete std::exchange(sidebar, nullptr);
