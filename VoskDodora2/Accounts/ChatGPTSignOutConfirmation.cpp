@@ -1,5 +1,7 @@
 #include "Accounts/ChatGPTSignOutConfirmation.h"
 
+#include "Controls/ConfirmationBox.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -8,27 +10,17 @@ namespace vosk::ChatGPTSignOutConfirmation {
 
 QMessageBox* open(QWidget* parent, std::function<void()> signOut)
 {
-    const QString title = QCoreApplication::translate("ChatGPTSignOutConfirmation", "Sign out of ChatGPT?");
-    auto* box = new QMessageBox(parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setWindowTitle(title);
-    box->setIcon(QMessageBox::NoIcon);
-    box->setTextFormat(Qt::PlainText);
-    // The desktop's message boxes show no title inside: it leads the text.
-    box->setText(title);
-    box->setInformativeText(QCoreApplication::translate(
-        "ChatGPTSignOutConfirmation", "The agent will stop using your ChatGPT plan until you sign in again."));
-    QPushButton* confirm =
-        box->addButton(QCoreApplication::translate("ChatGPTSignOutConfirmation", "Sign Out"), QMessageBox::DestructiveRole);
-    box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(QMessageBox::Cancel);
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [confirm, signOut = std::move(signOut)](QAbstractButton* pressed) {
-        if (pressed == confirm && signOut)
-            signOut();
-    });
-    box->open();
-    return box;
+    const ConfirmationBox asked = ConfirmationBox::open(parent,
+        QCoreApplication::translate("ChatGPTSignOutConfirmation", "Sign out of ChatGPT?"),
+        QCoreApplication::translate(
+            "ChatGPTSignOutConfirmation", "The agent will stop using your ChatGPT plan until you sign in again."),
+        QCoreApplication::translate("ChatGPTSignOutConfirmation", "Sign Out"));
+    QObject::connect(asked.box, &QMessageBox::buttonClicked, asked.box,
+        [confirm = asked.confirmButton, signOut = std::move(signOut)](QAbstractButton* pressed) {
+            if (pressed == confirm && signOut)
+                signOut();
+        });
+    return asked.box;
 }
 
 } // namespace vosk::ChatGPTSignOutConfirmation

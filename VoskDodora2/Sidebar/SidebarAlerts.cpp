@@ -3,7 +3,7 @@
 #include "Analytics/ProductAnalyticsManager.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
-#include "Sidebar/ConfirmationBox.h"
+#include "Controls/ConfirmationBox.h"
 #include "Sidebar/RenameChatDialog.h"
 #include "Sidebar/SidebarAlertTexts.h"
 #include "Sidebar/SidebarListing.h"

@@ -1,4 +1,4 @@
-#include "Sidebar/ConfirmationBox.h"
+#include "Controls/ConfirmationBox.h"
 
 #include <QLabel>
 #include <QMessageBox>
