@@ -15,6 +15,7 @@
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectMetadata.h"
 
+#include "SidebarChatsOnDisk.h"
 #include "WidgetBenchmark.h"
 
 #include <benchmark/benchmark.h>
@@ -27,46 +28,16 @@
 
 namespace {
 
-using duzudevi::ChatThread;
-using duzudevi::Date;
 using vosk::ThreadListEntries;
-
-constexpr int projectCount = 200;
-constexpr int chatsPerProject = 90;
-constexpr int looseChats = 2000;
-const Date start = Date::fromSecondsSinceReference(790'000'000);
 
 class SidebarStores {
 public:
     SidebarStores()
         : m_state(std::make_shared<duzudevi::ChatStateStore>(m_folder.filePath(QStringLiteral("chats"))))
     {
-        int made = 0;
-        auto addChat = [&](std::optional<QString> projectID) {
-            const QString id = QStringLiteral("chat-%1").arg(made, 5, 10, QLatin1Char('0'));
-            const Date created = start.addingSeconds(made * 7.0);
-            // Updates scattered over the span, so that groups interleave.
-            const Date updated = created.addingSeconds(double((made * 7919) % 20000) * 5.0);
-            m_state->saveThread(ChatThread::make(id, QStringLiteral("Chat %1").arg(made), created, updated,
-                                                 ChatThread::Kind::chat, std::nullopt, std::move(projectID)));
-            if (made % 10 != 9)
-                m_state->saveConversationHistory({}, id);
-            ++made;
-        };
-        for (int index = 0; index < looseChats; ++index)
-            addChat(std::nullopt);
-        for (int project = 0; project < projectCount; ++project) {
-            const QString id = QStringLiteral("project-%1").arg(project);
-            const QString path = m_folder.filePath(QStringLiteral("projects/") + id);
-            QDir().mkpath(path);
-            const Date edited = start.addingSeconds(project * 300.0);
-            m_projects.push_back(std::make_shared<duzudevi::ProjectModel>(
-                id, path, duzudevi::ProjectMetadata::make(id, start, edited),
-                duzudevi::ProjectStateStore(id, m_folder.filePath(QStringLiteral("meta")))));
-            for (int chat = 0; chat < chatsPerProject; ++chat)
-                addChat(id);
-        }
-        m_state->waitForPendingWrites();
+        // Every tenth chat was never written to.
+        m_projects = sidebarbench::writeChatsAndProjects(
+            *m_state, QDir(m_folder.path()), [](int chat) { return chat % 10 != 9; });
         m_chats = std::make_unique<duzudevi::ChatStore>([state = m_state] { return state; });
         m_chats->chatThreads();
     }

@@ -27,6 +27,7 @@
 #include "Storage/ProjectLocations.h"
 #include "Storage/ProjectMetadata.h"
 
+#include "SidebarChatsOnDisk.h"
 #include "WidgetBenchmark.h"
 
 #include <benchmark/benchmark.h>
@@ -39,14 +40,8 @@
 
 namespace {
 
-using duzudevi::ChatThread;
-using duzudevi::Date;
 
-constexpr int projectCount = 200;
-constexpr int chatsPerProject = 90;
-constexpr int looseChats = 2000;
 constexpr int listHeight = 700;
-const Date start = Date::fromSecondsSinceReference(790'000'000);
 
 class SidebarOnDisk {
 public:
@@ -59,32 +54,11 @@ public:
         duzudevi::Vidiv::configure(std::make_shared<duzudevi::NullLogger>(), app, app + QStringLiteral("/UserProjects"),
             app + QStringLiteral("/ZRMeta"), app + QStringLiteral("/ZRChats"), false);
         auto state = std::make_shared<duzudevi::ChatStateStore>(app + QStringLiteral("/ZRChats"));
-        int made = 0;
-        auto addChat = [&](std::optional<QString> projectID) {
-            const QString id = QStringLiteral("chat-%1").arg(made, 5, 10, QLatin1Char('0'));
-            const Date created = start.addingSeconds(made * 7.0);
-            const Date updated = created.addingSeconds(double((made * 7919) % 20000) * 5.0);
-            state->saveThread(ChatThread::make(id, QStringLiteral("Chat %1").arg(made), created, updated,
-                ChatThread::Kind::chat, std::nullopt, std::move(projectID)));
-            state->saveConversationHistory({}, id);
-            ++made;
-        };
-        for (int index = 0; index < looseChats; ++index)
-            addChat(std::nullopt);
-        duzudevi::ProjectsManager::ProjectList projects;
-        for (int project = 0; project < projectCount; ++project) {
-            const QString id = QStringLiteral("project-%1").arg(project);
-            const QString path = m_folder.filePath(QStringLiteral("projects/") + id);
-            QDir().mkpath(path);
-            projects.push_back(std::make_shared<duzudevi::ProjectModel>(id, path,
-                duzudevi::ProjectMetadata::make(id, start, start.addingSeconds(project * 300.0)),
-                duzudevi::ProjectStateStore(id, m_folder.filePath(QStringLiteral("meta")))));
-            m_showingAll.insert(id);
-            for (int chat = 0; chat < chatsPerProject; ++chat)
-                addChat(id);
-        }
+        duzudevi::ProjectsManager::ProjectList projects
+            = sidebarbench::writeChatsAndProjects(*state, QDir(m_folder.path()), [](int) { return true; });
+        for (const auto& project : projects)
+            m_showingAll.insert(project->id());
         m_showingAll.insert(QStringLiteral("no-project"));
-        state->waitForPendingWrites();
         duzudevi::ChatStore::setSharedForTesting(std::make_unique<duzudevi::ChatStore>([state] { return state; }));
         QDir().mkpath(m_folder.filePath(QStringLiteral("adopted")));
         m_projects = std::make_unique<duzudevi::ProjectsManager>(false,
