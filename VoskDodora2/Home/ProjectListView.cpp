@@ -29,6 +29,7 @@
 #include "Storage/ChatStore.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 
@@ -80,6 +81,7 @@ ProjectListView::ProjectListView(duzudevi::ProjectsManager& projects, std::optio
     , m_change(hasAccount())
     , m_cover(new QWidget(this))
     , m_coverOpacity(new QGraphicsOpacityEffect(m_cover))
+    , m_layers(new QGridLayout(this))
 {
     QPalette black = m_cover->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -88,6 +90,9 @@ ProjectListView::ProjectListView(duzudevi::ProjectsManager& projects, std::optio
     m_coverOpacity->setOpacity(0);
     m_cover->setGraphicsEffect(m_coverOpacity);
     m_cover->hide();
+    // Every layer fills the window; the cover lies above the rest.
+    m_layers->setContentsMargins(0, 0, 0, 0);
+    m_layers->addWidget(m_cover, 0, 0);
 
     connect(m_navigation, &WindowNavigation::threadsPathChanged, this,
         [this](const ThreadsPath& oldPath, const ThreadsPath& newPath) {
@@ -347,34 +352,25 @@ void ProjectListView::showContent()
     if (content == WindowChange::Content::sidebar && !m_sidebar) {
         m_sidebar
             = new ProjectRowsNavigationView(m_projects, *m_navigation, m_sceneID, this, m_services.chatEnvironment);
-        m_sidebar->show();
+        m_layers->addWidget(m_sidebar, 0, 0);
+        // Shown with the window when it is not on screen yet.
+        if (isVisible())
+            m_sidebar->show();
     }
     if (content == WindowChange::Content::welcome && !m_welcome) {
         m_welcome = new WelcomeView(this);
         connect(m_welcome, &WelcomeView::apiKeyChanged, this, &ProjectListView::accountChanged);
-        m_welcome->show();
+        m_layers->addWidget(m_welcome, 0, 0);
+        if (isVisible())
+            m_welcome->show();
     }
-    placeLayers();
+    m_cover->raise();
 }
 
 // The welcome screen is always dark; the home screen follows the desktop.
 void ProjectListView::followColorScheme()
 {
     setPalette(m_change.isSignedIn() ? QPalette() : darkPalette());
-}
-
-void ProjectListView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeLayers();
-}
-
-void ProjectListView::placeLayers()
-{
-    for (QWidget* layer : {static_cast<QWidget*>(m_sidebar), static_cast<QWidget*>(m_welcome), m_cover})
-        if (layer)
-            layer->setGeometry(rect());
-    m_cover->raise();
 }
 
 } // namespace vosk

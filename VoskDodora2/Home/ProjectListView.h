@@ -12,6 +12,7 @@
 #include <optional>
 
 class QGraphicsOpacityEffect;
+class QGridLayout;
 class QPropertyAnimation;
 
 namespace duzudevi {
@@ -91,9 +92,6 @@ signals:
     void showsWelcomeChanged(bool showsWelcome);
     void chatWindowChanged(const ChatWindow& chatWindow);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void appear();
     void restoreWindowState();
@@ -111,7 +109,6 @@ private:
     void coverIsOut();
     void showContent();
     void followColorScheme();
-    void placeLayers();
 
     duzudevi::ProjectsManager& m_projects;
     Services m_services;
@@ -126,6 +123,7 @@ private:
     QWidget* m_cover;
     QGraphicsOpacityEffect* m_coverOpacity;
     QPointer<QPropertyAnimation> m_coverFade;
+    QGridLayout* m_layers;
 };
 
 } // namespace vosk

@@ -246,6 +246,10 @@ TEST_F(ProjectListViewTest, AnOpenAIKeySavedOnTheWelcomeScreenLeavesItAsASignInD
     ASSERT_NE(root.welcome(), nullptr);
     EXPECT_EQ(root.welcome()->ownAccountButton()->text(), QStringLiteral("Use Your Own OpenAI Account"));
     EXPECT_EQ(root.welcome()->wordmark()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(root.welcome()->appleSignInButton()->text(), QStringLiteral("Sign in with Apple"));
+    EXPECT_TRUE(root.welcome()->appleSignInButton()->isEnabled());
+    EXPECT_EQ(root.welcome()->googleSignInButton()->text(), QStringLiteral("Sign in with Google"));
+    EXPECT_FALSE(root.welcome()->googleSignInButton()->isEnabled()) << "this build has no Google client";
 
     root.welcome()->ownAccountButton()->click();
     AccountsSheet* sheet = root.welcome()->accountsSheet();
