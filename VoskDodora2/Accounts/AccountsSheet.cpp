@@ -97,11 +97,6 @@ bool canReachBackend()
     return VoskAPI::isConfigured();
 }
 
-bool isGoogleConfigured()
-{
-    return canReachBackend() && VoskAuth::configuredGoogleClientID() && VoskAuth::googleClientID();
-}
-
 QString unavailableText()
 {
     return QCoreApplication::translate("AccountsSheet", "Not available in this build");
@@ -331,7 +326,7 @@ void AccountsSheet::reload()
 {
     m_state.voskAccount = VoskAuth::currentAccount();
     m_state.canSignInWithApple = canReachBackend();
-    m_state.canSignInWithGoogle = isGoogleConfigured();
+    m_state.canSignInWithGoogle = VoskAuth::canSignInWithGoogle();
     readChatGPT();
     m_state.authMode = duzudevi::AIProviderSettings::selectedOpenAIAuthMode();
     m_state.maskedKey = OpenAIKeyEntry::maskedKey();
@@ -493,12 +488,16 @@ void AccountsSheet::saveKey()
     if (m_state.keyNotice == APIKeyNotice::saved)
         m_keyField->clear();
     reload();
+    if (m_state.keyNotice == APIKeyNotice::saved)
+        emit apiKeyChanged();
 }
 
 void AccountsSheet::removeKey()
 {
     m_state.keyNotice = OpenAIKeyEntry::remove();
     reload();
+    if (m_state.keyNotice == APIKeyNotice::removed)
+        emit apiKeyChanged();
 }
 
 } // namespace vosk

@@ -7,7 +7,7 @@
 #include "ChatView/ChatScreen.h"
 #include "Chats/ChatSessionStore.h"
 #include "Home/ProjectChatsColumn.h"
-#include "Home/ProjectListView.h"
+#include "Home/HomeProjectList.h"
 #include "Symbols/SystemSymbols.h"
 
 #include "Conversation/ChatModel.h"
@@ -28,7 +28,7 @@ WindowRoot::WindowRoot(duzudevi::ProjectsManager& projects, QString sceneID, QWi
     , m_chatEnvironment(std::move(chatEnvironment))
     , m_pages(new QStackedLayout(this))
     , m_homePage(new QWidget(this))
-    , m_home(new ProjectListView(projects, m_sceneID, m_homePage))
+    , m_home(new HomeProjectList(projects, m_homePage))
     , m_chatsColumn(new ProjectChatsColumn(duzudevi::ChatStore::shared(), m_homePage))
 {
     m_chatPage = makeChatPage();
@@ -40,17 +40,11 @@ WindowRoot::WindowRoot(duzudevi::ProjectsManager& projects, QString sceneID, QWi
     m_pages->addWidget(m_chatPage);
     m_pages->setCurrentWidget(m_homePage);
 
-    connect(m_home, &ProjectListView::selectedProjectChanged, this,
+    connect(m_home, &HomeProjectList::selectedProjectChanged, this,
             [this] { m_chatsColumn->setProject(m_home->selectedProjectID()); });
     connect(m_chatsColumn, &ProjectChatsColumn::chatChosen, this, [this](const QString& chatID) { openChat(chatID); });
     connect(m_chatsColumn, &ProjectChatsColumn::newChatRequested, this,
             [this](const QString& projectID) { newChat(projectID); });
-    connect(m_home, &ProjectListView::chatRequested, this, [this](const QString& chatID) {
-        if (!openChat(chatID))
-            return;
-        window()->raise();
-        window()->activateWindow();
-    });
     m_chatsColumn->setProject(m_home->selectedProjectID());
 }
 
@@ -102,6 +96,9 @@ bool WindowRoot::openChat(const QString& chatID)
     static_cast<QVBoxLayout*>(m_chatPage->layout())->addWidget(m_screen, 1);
     m_title->setText(thread->title);
     m_openChatID = chatID;
+    // The chat's project is chosen under it; a chat of no project keeps the choice.
+    if (thread->projectID)
+        m_home->selectProject(thread->projectID);
     m_pages->setCurrentWidget(m_chatPage);
     UnreadChatsStore::shared().chatAppeared(chatID);
     emit openChatChanged(m_openChatID);

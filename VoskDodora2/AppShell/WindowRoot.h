@@ -18,12 +18,12 @@ namespace vosk {
 
 class ChatScreen;
 class ProjectChatsColumn;
-class ProjectListView;
+class HomeProjectList;
 
-// What a window shows: the project list with the chosen project's chats
-// beside it, or one chat's screen with a way back to the list. A chat opens
-// from the list, from New Chat, or from a link or a notification tap for
-// the window. Main thread.
+// The stand-in sidebar's content: the project list with the chosen
+// project's chats beside it, or one chat's screen with a way back to the
+// list. A chat opens from the list, from New Chat, or from the window's
+// threads path. Main thread.
 class WindowRoot final : public QWidget {
     Q_OBJECT
 
@@ -33,7 +33,7 @@ public:
                ChatView::Environment chatEnvironment = {});
     ~WindowRoot() override;
 
-    ProjectListView* home() const { return m_home; }
+    HomeProjectList* home() const { return m_home; }
     ProjectChatsColumn* chatsColumn() const { return m_chatsColumn; }
     // The chat on view; none while the list shows.
     ChatScreen* chatScreen() const { return m_screen; }
@@ -59,7 +59,7 @@ private:
     ChatView::Environment m_chatEnvironment;
     QStackedLayout* m_pages;
     QWidget* m_homePage;
-    ProjectListView* m_home;
+    HomeProjectList* m_home;
     ProjectChatsColumn* m_chatsColumn;
     QWidget* m_chatPage = nullptr;
     QToolButton* m_back = nullptr;

@@ -31,9 +31,14 @@ UnreadChatsStore::UnreadChatsStore(Services services, QObject* parent)
 
 UnreadChatsStore& UnreadChatsStore::shared()
 {
-    static UnreadChatsStore store({&CompletionNotificationController::shared(),
-                                   &duzudevi::ChatStore::shared(), &ChatSessionStore::shared()});
+    // The chat store is looked up at each use, so a replaced one is never used.
+    static UnreadChatsStore store({&CompletionNotificationController::shared(), nullptr, &ChatSessionStore::shared()});
     return store;
+}
+
+duzudevi::ChatStore& UnreadChatsStore::chats() const
+{
+    return m_services.chats ? *m_services.chats : duzudevi::ChatStore::shared();
 }
 
 QMap<QString, TurnOutcome> UnreadChatsStore::loadUnseen()
@@ -102,7 +107,7 @@ QSet<QString> UnreadChatsStore::unreadChats(const std::optional<QString>& projec
     QSet<QString> unread = m_pausedChats;
     for (const QString& chatID : m_unseenChats.keys())
         unread.insert(chatID);
-    return idsOf(m_services.chats->threadsInProject(projectID)).intersect(unread);
+    return idsOf(chats().threadsInProject(projectID)).intersect(unread);
 }
 
 void UnreadChatsStore::chatAppeared(const QString& chatID)
@@ -127,7 +132,7 @@ void UnreadChatsStore::refreshVisible()
 
 void UnreadChatsStore::prune()
 {
-    const QSet<QString> chatIDs = idsOf(m_services.chats->chatThreads());
+    const QSet<QString> chatIDs = idsOf(chats().chatThreads());
     QSet<QString> paused = QSet<QString>(m_pausedChats).intersect(chatIDs);
     if (!m_hasReadPauses)
         paused.unite(pausedChatsOnDisk(chatIDs));

@@ -34,6 +34,7 @@ public:
     struct Services {
         // Its center shows the badge; it clears a chat's delivered notifications.
         CompletionNotificationController* notifications;
+        // None: the shared chat store of the moment of each use.
         duzudevi::ChatStore* chats;
         ChatSessionStore* sessions;
     };
@@ -84,6 +85,7 @@ private:
     void publishUnseen(QMap<QString, TurnOutcome> unseen);
     void publishPaused(QSet<QString> paused);
     void updateBadge() const;
+    duzudevi::ChatStore& chats() const;
     QSet<QString> pausedChatsOnDisk(const QSet<QString>& chatIDs) const;
 
     Services m_services;

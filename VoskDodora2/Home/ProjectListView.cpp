@@ -1,152 +1,376 @@
 #include "Home/ProjectListView.h"
 
-#include "Account/FreeSips.h"
 #include "AppShell/AppNotifications.h"
+#include "AppShell/AppWindows.h"
 #include "AppShell/DeepLinkRouter.h"
+#include "AppShell/WindowChats.h"
 #include "Backend/VoskAuth.h"
-#include "Home/DashedArrow.h"
-#include "Home/HomeAllowanceButton.h"
-#include "Home/HomeAllowanceNote.h"
-#include "Home/HomeArrow.h"
-#include "Home/HomeGreetingBottle.h"
-#include "Home/HomeGreetingCover.h"
-#include "Home/HomeGreetingView.h"
-#include "Home/NoltTint.h"
+#include "ChatSession/LastOpenChatStore.h"
+#include "ChatSession/UnreadChatsStore.h"
+#include "Chats/ChatSessionStore.h"
+#include "Home/DarkPalette.h"
+#include "Home/HomeGreeting.h"
+#include "Home/ProjectLinkFollowing.h"
+#include "Home/WindowState.h"
+#include "Models/ChatGPTAccountState.h"
+#include "Models/ChatModelPicks.h"
+#include "Sidebar/HorizontalSizeClass.h"
+#include "Sidebar/InitialProjectChat.h"
+#include "Sidebar/ProjectRowsNavigationView.h"
+#include "Sidebar/WindowNavigation.h"
+#include "Welcome/WelcomeView.h"
 
+#include "ChatGPTAuth/AIProviderSettings.h"
 #include "Configuration/Vidiv.h"
+#include "Conversation/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
+#include "Settings/UserDefaults.h"
+#include "Storage/ChatStore.h"
 
-#include <QLabel>
-#include <QListWidget>
-#include <QStackedLayout>
-#include <QVBoxLayout>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QPropertyAnimation>
 
 namespace vosk {
 
 namespace {
 
-constexpr int projectIDRole = Qt::UserRole;
-// The greeting's share of the home screen, above the list.
-constexpr int greetingAreaHeight = 300;
+// The platform's ease-in and ease-out timing curves.
+QEasingCurve cubicBezier(QPointF first, QPointF second)
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(first, second, QPointF(1, 1));
+    return curve;
+}
+
+QStringList idsOf(const duzudevi::ProjectsManager& projects)
+{
+    QStringList ids;
+    for (const auto& project : projects.projects())
+        ids.append(project->id());
+    return ids;
+}
+
+void logLink(const QString& message, const ProjectDeepLink& link)
+{
+    duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::info, message,
+        {{QStringLiteral("action"), QStringLiteral("follow_project_link")},
+            {QStringLiteral("project_id"), link.projectID.value_or(QString())},
+            {QStringLiteral("thread_id"), link.threadID.value_or(QString())},
+            {QStringLiteral("link_action"), rawValue(link.action)}});
+}
 
 } // namespace
 
-ProjectListView::ProjectListView(duzudevi::ProjectsManager& projects, QString sceneID, QWidget* parent)
+bool ProjectListView::hasAccount()
+{
+    return VoskAuth::currentAccount().has_value()
+        || duzudevi::AIProviderSettings::hasAPIKey(duzudevi::AIProvider::openAI)
+        || ChatGPTAccountState::shared().account().has_value();
+}
+
+ProjectListView::ProjectListView(duzudevi::ProjectsManager& projects, std::optional<ChatWindow> chatWindow,
+    std::optional<QString> sceneID, QWidget* parent, Services services)
     : QWidget(parent)
     , m_projects(projects)
-    , m_sceneID(std::move(sceneID))
-    , m_list(new QListWidget(this))
-    , m_cover(new HomeGreetingCover(this))
-    , m_allowanceNote(new HomeAllowanceNote(bootClockSleep(), this))
-    , m_showsWelcome(!VoskAuth::currentAccount())
+    , m_services(std::move(services))
+    , m_navigation(new WindowNavigation(this))
+    , m_chatWindow(std::move(chatWindow))
+    , m_change(hasAccount())
+    , m_cover(new QWidget(this))
+    , m_coverOpacity(new QGraphicsOpacityEffect(m_cover))
+    , m_layers(new QGridLayout(this))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(makeGreetingArea());
-    layout->addWidget(new QLabel(tr("Projects"), this));
-    layout->addWidget(m_list);
-    m_arrow = HomeArrow::make(this);
-    m_allowanceButton = new HomeAllowanceButton(*m_allowanceNote, this);
-    reloadProjects();
-    connect(&m_projects, &duzudevi::ProjectsManager::projectsChanged, this, &ProjectListView::reloadProjects);
-    connect(m_list, &QListWidget::currentItemChanged, this, &ProjectListView::selectedProjectChanged);
-    connect(&DeepLinkRouter::shared(), &DeepLinkRouter::pendingProjectLinkChanged, this, &ProjectListView::actOnPendingLink);
-    connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this, &ProjectListView::followAccount);
-    actOnPendingLink();
+    QPalette black = m_cover->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    m_cover->setPalette(black);
+    m_cover->setAutoFillBackground(true);
+    m_coverOpacity->setOpacity(0);
+    m_cover->setGraphicsEffect(m_coverOpacity);
+    m_cover->hide();
+    // Every layer fills the window; the cover lies above the rest.
+    m_layers->setContentsMargins(0, 0, 0, 0);
+    m_layers->addWidget(m_cover, 0, 0);
+
+    connect(m_navigation, &WindowNavigation::threadsPathChanged, this,
+        [this](const ThreadsPath& oldPath, const ThreadsPath& newPath) {
+            if (lastChatID(oldPath) != lastChatID(newPath))
+                lastChatChanged(lastChatID(newPath));
+        });
+    connect(m_navigation, &WindowNavigation::selectedTabChanged, this,
+        [this](HomeTab tab) { saveState(WindowState::storedTab(tab), WindowState::tabKey); });
+    connect(m_navigation, &WindowNavigation::threadsColumnHiddenChanged, this,
+        [this](bool hidden) { saveState(WindowState::storedThreadsColumn(hidden), WindowState::threadsColumnKey); });
+    connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this, &ProjectListView::accountChanged);
+    connect(
+        &ChatGPTAccountState::shared(), &ChatGPTAccountState::accountChanged, this, &ProjectListView::accountChanged);
+    connect(&m_projects, &duzudevi::ProjectsManager::projectsChanged, this, &ProjectListView::pruneWhenProjectsChange);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+        [this](Qt::ApplicationState state) { scenePhaseChanged(state == Qt::ApplicationActive); });
+    connect(&DeepLinkRouter::shared(), &DeepLinkRouter::pendingProjectLinkChanged, this,
+        &ProjectListView::followPendingLink);
+
+    appear();
+    followPendingLink();
+    setSceneID(std::move(sceneID));
+    showContent();
+    followColorScheme();
 }
 
-QWidget* ProjectListView::makeGreetingArea()
+ProjectListView::~ProjectListView()
 {
-    auto* area = new QWidget(this);
-    area->setFixedHeight(greetingAreaHeight);
-    // The words and the bottle lie over the same area; the bottle on top.
-    auto* layers = new QStackedLayout(area);
-    layers->setStackingMode(QStackedLayout::StackAll);
-    layers->setContentsMargins(0, 0, 0, 0);
-    m_greetingView = new HomeGreetingView(*m_cover, HomeGreetingView::systemEnvironment(), area);
-    m_greetingBottle = new HomeGreetingBottle(*m_cover, *m_allowanceNote, FreeSips::shared(), NoltTint::shared(),
-                                              [] { return QDateTime::currentDateTime(); }, area);
-    layers->addWidget(m_greetingView);
-    layers->addWidget(m_greetingBottle);
-    layers->setCurrentWidget(m_greetingBottle);
-    return area;
+    if (m_coverFade)
+        m_coverFade->stop();
 }
 
-void ProjectListView::resizeEvent(QResizeEvent* event)
+double ProjectListView::coverOpacity() const
 {
-    QWidget::resizeEvent(event);
-    m_arrow->setGeometry(HomeArrow::frame(size()).toAlignedRect());
+    return m_cover->isVisible() ? m_coverOpacity->opacity() : 0;
 }
 
-void ProjectListView::showArrowWhileEmpty()
+// A window opened for a chat shows it; a window's value is known before its scene.
+void ProjectListView::appear()
 {
-    m_arrow->setVisible(m_list->count() == 0);
-    m_arrow->raise();
+    if (m_services.supportsMultipleScenes && m_navigation->threadsPath().empty() && m_chatWindow
+        && duzudevi::ChatStore::shared().thread(m_chatWindow->chatID))
+        m_navigation->setThreadsPath({ThreadsRoute{m_chatWindow->chatID, false}});
+    m_projectIDs = idsOf(m_projects);
+    UnreadChatsStore::shared().prune();
+    ChatModelPicks::shared().prune();
 }
 
-void ProjectListView::followAccount()
+void ProjectListView::setSceneID(std::optional<QString> sceneID)
 {
-    const bool showsWelcome = !VoskAuth::currentAccount();
-    if (showsWelcome == m_showsWelcome)
+    if (sceneID == m_sceneID)
         return;
-    m_showsWelcome = showsWelcome;
-    emit showsWelcomeChanged(showsWelcome);
+    m_sceneID = std::move(sceneID);
+    if (m_sceneID)
+        WindowChats::shared().setOpenChat(*m_sceneID, lastChatID(m_navigation->threadsPath()).value_or(QString()));
+    restoreWindowState();
+    followPendingLink();
+    // The sidebar is made for the window's scene.
+    if (m_sidebar) {
+        delete m_sidebar;
+        m_sidebar = nullptr;
+        showContent();
+    }
 }
 
-std::optional<QString> ProjectListView::selectedProjectID() const
+void ProjectListView::restoreWindowState()
 {
-    const QListWidgetItem* item = m_list->currentItem();
-    if (!item)
+    if (m_hasRestored || !m_sceneID)
+        return;
+    m_hasRestored = true;
+    if (!m_services.supportsMultipleScenes)
+        return;
+    const WindowState::Stored stored{AppWindows::storedChat(WindowState::tabKey, *m_sceneID),
+        AppWindows::storedChat(WindowState::threadsColumnKey, *m_sceneID),
+        AppWindows::storedChat(WindowState::openChatKey, *m_sceneID)};
+    const WindowState::Restored restored = WindowState::restore(stored, m_chatWindow,
+        [](const QString& chatID) { return duzudevi::ChatStore::shared().thread(chatID).has_value(); });
+    m_navigation->setSelectedTab(restored.tab);
+    m_navigation->setThreadsColumnHidden(restored.isThreadsColumnHidden);
+    if (restored.chat && lastChatID(m_navigation->threadsPath()) != restored.chat)
+        m_navigation->setThreadsPath({ThreadsRoute{*restored.chat, false}});
+}
+
+void ProjectListView::lastChatChanged(const std::optional<QString>& lastChat)
+{
+    if (!m_services.supportsMultipleScenes)
+        return;
+    if (m_sceneID)
+        WindowChats::shared().setOpenChat(*m_sceneID, lastChat.value_or(QString()));
+    saveState(lastChat, WindowState::openChatKey);
+    if (std::optional<ChatWindow> value = WindowState::followingValue(m_chatWindow, lastChat)) {
+        m_chatWindow = std::move(value);
+        emit chatWindowChanged(*m_chatWindow);
+    }
+}
+
+// Changes made before the window's state was restored are not its state yet.
+void ProjectListView::saveState(const std::optional<QString>& value, const QString& key)
+{
+    if (m_services.supportsMultipleScenes && m_hasRestored && m_sceneID)
+        AppWindows::saveState(value, key, *m_sceneID);
+}
+
+void ProjectListView::pruneWhenProjectsChange()
+{
+    QStringList ids = idsOf(m_projects);
+    if (ids == m_projectIDs)
+        return;
+    m_projectIDs = std::move(ids);
+    UnreadChatsStore::shared().prune();
+    ChatModelPicks::shared().prune();
+}
+
+void ProjectListView::scenePhaseChanged(bool isActive)
+{
+    if (!isActive || m_navigation->openedProject())
+        return;
+    if (m_navigation->threadsPath().empty() || isRegularWidth(*this))
+        m_projects.discoverProjects();
+}
+
+void ProjectListView::showThreads(ThreadsPath path)
+{
+    m_navigation->setOpenedProject(std::nullopt);
+    m_navigation->setSelectedTab(HomeTab::threads);
+    if (path.empty() && isRegularWidth(*this))
+        return;
+    m_navigation->setThreadsPath(std::move(path));
+}
+
+void ProjectListView::followPendingLink()
+{
+    if (const std::optional<ProjectDeepLink> link = DeepLinkRouter::shared().pendingProjectLink())
+        followProjectLink(*link);
+}
+
+void ProjectListView::followProjectLink(const ProjectDeepLink& link)
+{
+    ProjectLinkFollowing::Window window;
+    window.sceneID = m_sceneID;
+    window.threadsPath = m_navigation->threadsPath();
+    window.openedProject = m_navigation->openedProject();
+    window.chatProject = [](const QString& chatID) -> std::optional<std::optional<QString>> {
+        if (const std::optional<duzudevi::ChatThread> chat = duzudevi::ChatStore::shared().thread(chatID))
+            return chat->projectID;
         return std::nullopt;
-    return item->data(projectIDRole).toString();
-}
+    };
+    window.projectExists = [this](const QString& projectID) { return m_projects.project(projectID) != nullptr; };
+    window.pathOpening = [](const QString& projectID) {
+        const InitialProjectChat::Stores stores{&duzudevi::ChatStore::shared(), &ChatSessionStore::shared(),
+            &UnreadChatsStore::shared(), &LastOpenChatStore::shared()};
+        const std::optional<QString> chatID = InitialProjectChat::open(projectID, stores);
+        return chatID ? ThreadsPath{ThreadsRoute{*chatID, false}} : ThreadsPath{};
+    };
 
-void ProjectListView::reloadProjects()
-{
-    const std::optional<QString> selected = selectedProjectID();
-    m_list->clear();
-    for (const auto& project : m_projects.projects()) {
-        auto* item = new QListWidgetItem(project->name(), m_list);
-        item->setData(projectIDRole, project->id());
-        if (selected == project->id())
-            m_list->setCurrentItem(item);
-    }
-    showArrowWhileEmpty();
-}
-
-void ProjectListView::actOnPendingLink()
-{
-    const std::optional<ProjectDeepLink> link = DeepLinkRouter::shared().pendingProjectLink();
-    if (!link || (link->sceneID && *link->sceneID != m_sceneID))
+    using Kind = ProjectLinkFollowing::Decision::Kind;
+    const ProjectLinkFollowing::Decision decision = ProjectLinkFollowing::follow(link, window);
+    switch (decision.kind) {
+    case Kind::otherWindow:
+    case Kind::alreadyShown:
         return;
-    DeepLinkRouter::shared().setPendingProjectLink(std::nullopt);
-    open(*link);
+    case Kind::clear:
+        logLink(QStringLiteral("Project link cannot be followed"), link);
+        DeepLinkRouter::shared().setPendingProjectLink(std::nullopt);
+        return;
+    case Kind::showThreads:
+        logLink(QStringLiteral("Followed project link"), link);
+        showThreads(decision.path);
+        QWidget::window()->raise();
+        QWidget::window()->activateWindow();
+        return;
+    }
 }
 
-void ProjectListView::open(const ProjectDeepLink& link)
+void ProjectListView::accountChanged()
 {
-    // A chat's link shows the chat, in a project or not; its project is
-    // chosen in the list below it.
-    if (link.threadID)
-        emit chatRequested(*link.threadID);
-    if (link.threadID && !link.projectID)
-        return;
-    const QString projectID = link.projectID.value_or(QString());
-    for (int row = 0; row < m_list->count(); ++row) {
-        if (m_list->item(row)->data(projectIDRole).toString() == projectID) {
-            m_list->setCurrentRow(row);
-            window()->raise();
-            window()->activateWindow();
-            duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::info, QStringLiteral("Opened project link"),
-                                           {{QStringLiteral("action"), QStringLiteral("open_project_link")},
-                                            {QStringLiteral("project_id"), projectID},
-                                            {QStringLiteral("link_action"), rawValue(link.action)}});
-            return;
-        }
+    if (hasAccount() && !m_change.isSignedIn()) {
+        const auto defaults = duzudevi::UserDefaults::shared();
+        defaults->setValue(HomeGreetings::signedInKey, true);
+        defaults->setValue(whatsNewSeenReleaseKey, currentWhatsNewRelease);
     }
-    duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning, QStringLiteral("Project link names no known project"),
-                                   {{QStringLiteral("action"), QStringLiteral("open_project_link")},
-                                    {QStringLiteral("project_id"), projectID}});
+    beginWindowChangeIfNeeded();
+}
+
+void ProjectListView::beginWindowChangeIfNeeded()
+{
+    if (m_change.begin(hasAccount()))
+        fadeCover(1, coverInMilliseconds, &ProjectListView::coverIsIn);
+}
+
+void ProjectListView::coverIsIn()
+{
+    continueWindowChange();
+}
+
+void ProjectListView::continueWindowChange()
+{
+    const WindowChange::Next next = m_change.proceed(hasAccount());
+    showContent();
+    followColorScheme();
+    if (next == WindowChange::Next::finish) {
+        windowResized();
+        return;
+    }
+    emit showsWelcomeChanged(m_change.showsWelcome());
+}
+
+void ProjectListView::windowResized()
+{
+    switch (m_change.finish(hasAccount())) {
+    case WindowChange::Ending::nothing:
+        return;
+    case WindowChange::Ending::proceedAgain:
+        continueWindowChange();
+        return;
+    case WindowChange::Ending::coverOut:
+        showContent();
+        followColorScheme();
+        fadeCover(0, coverOutMilliseconds, &ProjectListView::coverIsOut);
+        return;
+    }
+}
+
+// This desktop has no tracking permission to ask for once the cover is gone.
+void ProjectListView::coverIsOut()
+{
+    m_cover->hide();
+}
+
+void ProjectListView::fadeCover(double to, int milliseconds, void (ProjectListView::*completion)())
+{
+    if (m_coverFade)
+        m_coverFade->stop();
+    m_cover->show();
+    m_cover->raise();
+    auto* fade = new QPropertyAnimation(m_coverOpacity, "opacity", this);
+    fade->setStartValue(m_coverOpacity->opacity());
+    fade->setEndValue(to);
+    fade->setDuration(milliseconds);
+    fade->setEasingCurve(to > 0 ? cubicBezier({0.42, 0}, {1, 1}) : cubicBezier({0, 0}, {0.58, 1}));
+    connect(fade, &QPropertyAnimation::finished, this, completion);
+    m_coverFade = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ProjectListView::showContent()
+{
+    const WindowChange::Content content = m_change.content();
+    if (content != WindowChange::Content::sidebar) {
+        delete m_sidebar;
+        m_sidebar = nullptr;
+    }
+    if (content != WindowChange::Content::welcome) {
+        delete m_welcome;
+        m_welcome = nullptr;
+    }
+    if (content == WindowChange::Content::sidebar && !m_sidebar) {
+        m_sidebar
+            = new ProjectRowsNavigationView(m_projects, *m_navigation, m_sceneID, this, m_services.chatEnvironment);
+        m_layers->addWidget(m_sidebar, 0, 0);
+        // Shown with the window when it is not on screen yet.
+        if (isVisible())
+            m_sidebar->show();
+    }
+    if (content == WindowChange::Content::welcome && !m_welcome) {
+        m_welcome = new WelcomeView(this);
+        connect(m_welcome, &WelcomeView::apiKeyChanged, this, &ProjectListView::accountChanged);
+        m_layers->addWidget(m_welcome, 0, 0);
+        if (isVisible())
+            m_welcome->show();
+    }
+    m_cover->raise();
+}
+
+// The welcome screen is always dark; the home screen follows the desktop.
+void ProjectListView::followColorScheme()
+{
+    setPalette(m_change.isSignedIn() ? QPalette() : darkPalette());
 }
 
 } // namespace vosk

@@ -1,10 +1,19 @@
 #pragma once
 
+#include "AppShell/ChatWindow.h"
+#include "ChatView/ChatView.h"
+#include "Home/WindowChange.h"
+#include "Sidebar/HomeRoutes.h"
+
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
 
-class QListWidget;
+class QGraphicsOpacityEffect;
+class QGridLayout;
+class QPropertyAnimation;
 
 namespace duzudevi {
 class ProjectsManager;
@@ -12,64 +21,109 @@ class ProjectsManager;
 
 namespace vosk {
 
-class DashedArrow;
-class HomeAllowanceButton;
-class HomeAllowanceNote;
-class HomeGreetingBottle;
-class HomeGreetingCover;
-class HomeGreetingView;
+class ProjectRowsNavigationView;
+class WelcomeView;
+class WindowNavigation;
 struct ProjectDeepLink;
 
-// The home screen of one window: the greeting with the mascot's bottle and
-// the allowance line above the person's projects, the project a link or a
-// notification asks for selected, and a dashed arrow while there is no
-// project. Main thread.
-class ProjectListView : public QWidget {
+// What a window's root reaches besides the app's stores; tests replace it.
+struct ProjectListViewServices {
+    // Per-window state is kept only where the app has several windows.
+    bool supportsMultipleScenes = true;
+    ChatView::Environment chatEnvironment;
+};
+
+// The root of every chat window. It shows the home sidebar while someone is
+// signed in and the welcome screen while nobody is, changing between them
+// under a black cover that fades in, waits for the window's resize and fades
+// out. It owns where the window is (tab, chats, opened project, hidden
+// column), remembers that under the window's scene and restores it once,
+// keeps the window's value on the chat on screen, follows the project and
+// chat links meant for it, drops marks of chats that are gone when the
+// projects change, and re-reads the projects when the app becomes active
+// with the list on screen. Main thread.
+class ProjectListView final : public QWidget {
     Q_OBJECT
 
 public:
-    ProjectListView(duzudevi::ProjectsManager& projects, QString sceneID, QWidget* parent = nullptr);
+    using Services = ProjectListViewServices;
 
-    const QString& sceneID() const { return m_sceneID; }
-    // Whether the window shows the welcome screen: while nobody is signed in.
-    bool showsWelcome() const { return m_showsWelcome; }
-    // The project shown as chosen; none while none is.
-    std::optional<QString> selectedProjectID() const;
+    static constexpr int coverInMilliseconds = 250;
+    static constexpr int coverOutMilliseconds = 500;
+    // A person who signs in in a window is not shown this release's What's New.
+    static inline const QString whatsNewSeenReleaseKey = QStringLiteral("home.whatsNewSeenRelease");
+    static inline const QString currentWhatsNewRelease = QStringLiteral("2.2");
 
-    HomeGreetingView* greetingView() const { return m_greetingView; }
-    HomeGreetingBottle* greetingBottle() const { return m_greetingBottle; }
-    HomeAllowanceNote* allowanceNote() const { return m_allowanceNote; }
-    HomeAllowanceButton* allowanceButton() const { return m_allowanceButton; }
-    DashedArrow* arrow() const { return m_arrow; }
+    // Whether the window may show the home screen: a Tarnwick account, or
+    // the person's own OpenAI key or ChatGPT account.
+    static bool hasAccount();
+
+    // The window's value, when the window has one, and its scene, once known.
+    ProjectListView(duzudevi::ProjectsManager& projects, std::optional<ChatWindow> chatWindow,
+        std::optional<QString> sceneID, QWidget* parent = nullptr, Services services = {});
+    ~ProjectListView() override;
+
+    WindowNavigation& navigation() const { return *m_navigation; }
+    const std::optional<QString>& sceneID() const { return m_sceneID; }
+    // The window's scene became known or changed: its state is restored the
+    // first time, and a link waiting for it is followed.
+    void setSceneID(std::optional<QString> sceneID);
+    const std::optional<ChatWindow>& chatWindow() const { return m_chatWindow; }
+
+    bool isSignedIn() const { return m_change.isSignedIn(); }
+    // The window is (being) sized for the welcome screen.
+    bool showsWelcome() const { return m_change.showsWelcome(); }
+    bool isWindowChanging() const { return m_change.isChanging(); }
+    ProjectRowsNavigationView* sidebar() const { return m_sidebar; }
+    WelcomeView* welcome() const { return m_welcome; }
+    QWidget* cover() const { return m_cover; }
+    // The cover's opacity, 0 to 1.
+    double coverOpacity() const;
+
+    // Shows the threads tab with the path; an empty path keeps the chat on
+    // screen in a wide window.
+    void showThreads(ThreadsPath path);
+    // The window reached its size for the new screen.
+    void windowResized();
+    void scenePhaseChanged(bool isActive);
 
 signals:
+    // The window is to be sized for the welcome screen, or for the home screen.
     void showsWelcomeChanged(bool showsWelcome);
-    void selectedProjectChanged();
-    // A link or a notification tap for this window names a chat to show.
-    void chatRequested(const QString& chatID);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void chatWindowChanged(const ChatWindow& chatWindow);
 
 private:
-    void followAccount();
-    QWidget* makeGreetingArea();
-    void showArrowWhileEmpty();
+    void appear();
+    void restoreWindowState();
+    void lastChatChanged(const std::optional<QString>& lastChat);
+    void saveState(const std::optional<QString>& value, const QString& key);
+    void pruneWhenProjectsChange();
+    void followPendingLink();
+    void followProjectLink(const ProjectDeepLink& link);
 
-    void reloadProjects();
-    void actOnPendingLink();
-    void open(const ProjectDeepLink& link);
+    void accountChanged();
+    void beginWindowChangeIfNeeded();
+    void continueWindowChange();
+    void fadeCover(double to, int milliseconds, void (ProjectListView::*completion)());
+    void coverIsIn();
+    void coverIsOut();
+    void showContent();
+    void followColorScheme();
 
     duzudevi::ProjectsManager& m_projects;
-    QString m_sceneID;
-    QListWidget* m_list;
-    HomeGreetingCover* m_cover;
-    HomeAllowanceNote* m_allowanceNote;
-    HomeGreetingView* m_greetingView = nullptr;
-    HomeGreetingBottle* m_greetingBottle = nullptr;
-    DashedArrow* m_arrow;
-    HomeAllowanceButton* m_allowanceButton;
-    bool m_showsWelcome;
+    Services m_services;
+    WindowNavigation* m_navigation;
+    std::optional<ChatWindow> m_chatWindow;
+    std::optional<QString> m_sceneID;
+    bool m_hasRestored = false;
+    WindowChange m_change;
+    QStringList m_projectIDs;
+    ProjectRowsNavigationView* m_sidebar = nullptr;
+    WelcomeView* m_welcome = nullptr;
+    QWidget* m_cover;
+    QGraphicsOpacityEffect* m_coverOpacity;
+    QPointer<QPropertyAnimation> m_coverFade;
+    QGridLayout* m_layers;
 };
 
 } // namespace vosk

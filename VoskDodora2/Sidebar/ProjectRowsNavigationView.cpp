@@ -1,11 +1,14 @@
 #include "Sidebar/ProjectRowsNavigationView.h"
 
 #include "Accounts/AccountsSheet.h"
+#include "AppShell/DeepLinkRouter.h"
+#include "AppShell/SceneWindow.h"
 #include "ArtifactScreens/ArtifactsSheet.h"
 #include "FullScreen/SpringAnimation.h"
 #include "Home/ColorScheme.h"
 #include "Home/NoltFlavor.h"
 #include "Home/NoltTint.h"
+#include "Menus/AppCommands.h"
 #include "Sidebar/ChatDetailColumn.h"
 #include "Sidebar/ColumnDivider.h"
 #include "Sidebar/FadingSnapshot.h"
@@ -25,6 +28,7 @@
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Settings/UserDefaults.h"
+#include "Storage/ChatStore.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -86,6 +90,10 @@ ProjectRowsNavigationView::ProjectRowsNavigationView(duzudevi::ProjectsManager& 
     connect(m_state, &SidebarState::presentedSheetChanged, this, &ProjectRowsNavigationView::presentSheet);
     connect(m_actions, &SidebarNavigation::revealNewProjects, this, &ProjectRowsNavigationView::revealNewProjects);
     connect(&NoltTint::shared(), &NoltTint::flavorChanged, this, &ProjectRowsNavigationView::applyTint);
+    connect(&DeepLinkRouter::shared(), &DeepLinkRouter::pendingProjectLinkChanged, this,
+        &ProjectRowsNavigationView::takeLinkShownHere);
+    connect(&m_navigation, &WindowNavigation::threadsPathChanged, this, &ProjectRowsNavigationView::takeLinkShownHere);
+    connect(this, &ProjectRowsNavigationView::homeCommandsChanged, this, [this] { publishHomeCommands(true); });
     applyTint();
     followOpenedProject();
 }
@@ -93,6 +101,7 @@ ProjectRowsNavigationView::ProjectRowsNavigationView(duzudevi::ProjectsManager& 
 // The sidebar's end takes its reveal and its snapshot with it.
 ProjectRowsNavigationView::~ProjectRowsNavigationView()
 {
+    publishHomeCommands(false);
     m_actions->end();
     // The list reads the sidebar's state to its end, and the state, an
     // earlier child, would go first.
@@ -254,6 +263,31 @@ void ProjectRowsNavigationView::showEvent(QShowEvent* event)
     relayout();
     m_actions->ensureChatSelected();
     checkWhatsNew();
+    publishHomeCommands(true);
+    takeLinkShownHere();
+}
+
+// The window's menu commands act on this sidebar while it stands.
+void ProjectRowsNavigationView::publishHomeCommands(bool published)
+{
+    auto* sceneWindow = qobject_cast<SceneWindow*>(window());
+    if (!sceneWindow)
+        return;
+    sceneWindow->commands()->setHomeCommands(published ? std::optional(homeCommands()) : std::nullopt);
+}
+
+// A link for this window whose chat, or whose project's chat, shows here has
+// been acted on; the project workspace will do this once it exists.
+void ProjectRowsNavigationView::takeLinkShownHere()
+{
+    const std::optional<ProjectDeepLink> link = DeepLinkRouter::shared().pendingProjectLink();
+    const std::optional<QString> shown = lastChatID(m_navigation.threadsPath());
+    if (!link || !shown || (link->sceneID && link->sceneID != m_sceneID))
+        return;
+    const std::optional<duzudevi::ChatThread> chat = duzudevi::ChatStore::shared().thread(*shown);
+    const bool isShown = link->threadID ? link->threadID == shown : chat && chat->projectID == link->projectID;
+    if (isShown)
+        DeepLinkRouter::shared().setPendingProjectLink(std::nullopt);
 }
 
 // Reactions run only on changes after the first reading, not for it.

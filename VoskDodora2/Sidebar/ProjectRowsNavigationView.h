@@ -99,6 +99,8 @@ protected:
 
 private:
     void placeContent();
+    void publishHomeCommands(bool published);
+    void takeLinkShownHere();
     void followWidthClass();
     void relayout();
     void layOutSplitRow();

@@ -53,4 +53,9 @@ std::optional<QString> configuredGoogleClientID()
     return configured().clientID;
 }
 
+bool canSignInWithGoogle()
+{
+    return VoskAPI::isConfigured() && configuredGoogleClientID() && googleClientID();
+}
+
 } // namespace vosk::VoskAuth

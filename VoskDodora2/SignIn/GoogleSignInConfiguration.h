@@ -20,4 +20,8 @@ void configureGoogle();
 // The client id configureGoogle took; none before it ran or without one.
 std::optional<QString> configuredGoogleClientID();
 
+// Whether a Google sign-in can start: the backend is reachable and the
+// launch took a client id.
+bool canSignInWithGoogle();
+
 } // namespace vosk::VoskAuth

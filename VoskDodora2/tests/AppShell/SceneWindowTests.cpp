@@ -98,7 +98,7 @@ TEST_F(SceneWindowTest, AReopenedWindowKeepsItsSceneIDAndTheChatItLastShowedWith
     SceneWindow& gone = open(QStringLiteral("S2"), ChatWindow{QStringLiteral("deleted-chat")});
 
     EXPECT_EQ(reopened.sceneID(), QStringLiteral("S1"));
-    EXPECT_EQ(reopened.home()->sceneID(), QStringLiteral("S1"));
+    EXPECT_EQ(reopened.home()->sceneID(), std::optional<QString>(QStringLiteral("S1")));
     EXPECT_NE(twin.sceneID(), QStringLiteral("S1")) << "a scene id belongs to one window";
     EXPECT_EQ(reopened.chatWindow(), ChatWindow{kept}) << "the chat it last showed wins over the one it was opened for";
     EXPECT_EQ(WindowChats::shared().openChats().value(QStringLiteral("S1")), kept);

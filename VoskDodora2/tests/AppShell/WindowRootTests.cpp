@@ -13,7 +13,10 @@
 #include "Chats/ChatSessionStore.h"
 #include "Decorations/MorphingIdeas.h"
 #include "Home/ProjectChatsColumn.h"
+#include "Backend/VoskSessionStore.h"
+#include "Home/HomeProjectList.h"
 #include "Home/ProjectListView.h"
+#include "Sidebar/ProjectRowsNavigationView.h"
 #include "Keychain/KeychainManager.h"
 #include "Transcript/ChatBubbleView.h"
 #include "Transcript/UserPromptBubble.h"
@@ -47,25 +50,29 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A window's root over real chats on disk and the project "Garden", its
-// chat screens on virtual time.
+// The stand-in sidebar of a signed-in window over real chats on disk and
+// the project "Garden", its chat screens on virtual time.
 class WindowRootTest : public ::testing::Test {
 protected:
     WindowRootTest()
         : m_previousKeychain(duzudevi::KeychainManager::shared().setBackend(m_keychain))
     {
-        ChatView::Environment environment;
-        environment.schedule = time.schedule();
-        environment.uptime = [this] { return double(time.now().count()) / 1000.0; };
-        root = std::make_unique<WindowRoot>(*projects, QStringLiteral("S1"), nullptr, environment);
-        root->resize(1000, 700);
-        root->show();
+        using namespace VoskAuth::SessionStore;
+        m_keychain->putItem(keychainService, refreshTokenKey, "refresh");
+        defaults->setValue(accountKey, QStringLiteral(R"({"id":"7"})"));
+        ProjectListView::Services services;
+        services.chatEnvironment.schedule = time.schedule();
+        services.chatEnvironment.uptime = [this] { return double(time.now().count()) / 1000.0; };
+        view = std::make_unique<ProjectListView>(*projects, std::nullopt, QStringLiteral("S1"), nullptr, services);
+        root = view->sidebar()->standIn();
+        view->resize(1000, 700);
+        view->show();
         time.advance(500ms);
     }
 
     ~WindowRootTest() override
     {
-        root.reset();
+        view.reset();
         for (const QString& chatID : opened)
             ChatSessionStore::shared().forgetViewModel(chatID);
         DeepLinkRouter::shared().setPendingProjectLink(std::nullopt);
@@ -100,7 +107,8 @@ protected:
     tests::ScopedProjectsEnvironment environment;
     std::shared_ptr<duzudevi::ProjectLocations> locations = std::make_shared<duzudevi::ProjectLocations>();
     std::unique_ptr<duzudevi::ProjectsManager> projects = tests::openChatsAndGardenProject(environment, locations);
-    std::unique_ptr<WindowRoot> root;
+    std::unique_ptr<ProjectListView> view;
+    WindowRoot* root = nullptr;
     QStringList opened;
 };
 
@@ -181,7 +189,8 @@ TEST_F(WindowRootTest, ChatLinksAndNotificationTapsOpenTheirChatInAProjectOrNot)
 // remembers the chat it shows so that it comes back to it.
 TEST_F(WindowRootTest, TheWindowsNewChatOpensAChatItRemembersAndAReopenedWindowShowsIt)
 {
-    root.reset();
+    view.reset();
+    root = nullptr;
     auto window = std::make_unique<SceneWindow>(*projects, QStringLiteral("W1"), std::nullopt,
                                                 AppCommands::Hooks{[] {}, [] { return std::nullopt; }});
     QAction* newChat = nullptr;
@@ -194,7 +203,7 @@ TEST_F(WindowRootTest, TheWindowsNewChatOpensAChatItRemembersAndAReopenedWindowS
     window->home()->findChild<QListWidget*>()->setCurrentRow(0);
     ASSERT_TRUE(newChat->isEnabled());
     newChat->trigger();
-    const std::optional<QString> chatID = window->root()->openChatID();
+    const std::optional<QString> chatID = window->home()->sidebar()->standIn()->openChatID();
     ASSERT_TRUE(chatID.has_value());
     opened.append(*chatID);
     EXPECT_EQ(WindowChats::shared().openChats().value(QStringLiteral("W1")), *chatID);
@@ -202,8 +211,8 @@ TEST_F(WindowRootTest, TheWindowsNewChatOpensAChatItRemembersAndAReopenedWindowS
 
     window.reset();
     SceneWindow reopened(*projects, QStringLiteral("W1"), std::nullopt, AppCommands::Hooks{[] {}, [] { return std::nullopt; }});
-    EXPECT_EQ(reopened.root()->openChatID(), chatID);
-    reopened.root()->showList();
+    EXPECT_EQ(reopened.home()->sidebar()->standIn()->openChatID(), chatID);
+    reopened.home()->sidebar()->standIn()->showList();
     EXPECT_FALSE(AppWindows::storedChat(QStringLiteral("openChat"), QStringLiteral("W1")).has_value());
     EXPECT_FALSE(WindowChats::shared().openChats().contains(QStringLiteral("W1")));
 }

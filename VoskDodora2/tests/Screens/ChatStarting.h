@@ -5,7 +5,7 @@
 #include "AppShell/WindowRoot.h"
 #include "ChatView/ChatScreen.h"
 #include "Home/ProjectChatsColumn.h"
-#include "Home/ProjectListView.h"
+#include "Home/HomeProjectList.h"
 
 #include <QListWidget>
 #include <QPushButton>

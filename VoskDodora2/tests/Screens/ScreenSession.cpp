@@ -49,12 +49,15 @@ ScreenSession::ScreenSession(Options options)
     openAI.chatGPTOrigin = m_chatGPTBackend.origin();
     m_openAIAuth.setClaimOrigin(openAI.openAIAPIOrigin);
     duzudevi::ChatGPTAuth::setConfiguration(openAI);
-    // The provider a person chose in the settings, with their own key.
+    // The provider a person chose in the settings, with their own key; a
+    // stored key lets a window past the welcome screen, so only a signed-in
+    // session has one.
     duzudevi::AIProviderSettings::setSelectedProvider(duzudevi::AIProvider::openAI);
     duzudevi::AIProviderSettings::setSelectedOpenAIAuthMode(duzudevi::OpenAIAuthMode::apiKey);
-    duzudevi::AIProviderSettings::saveAPIKey(apiKey, duzudevi::AIProvider::openAI);
-    if (options.signedIn)
+    if (options.signedIn) {
+        duzudevi::AIProviderSettings::saveAPIKey(apiKey, duzudevi::AIProvider::openAI);
         signIn();
+    }
     if (options.prepare)
         options.prepare(*this);
 
