@@ -53,9 +53,9 @@ QStringList idsOf(const duzudevi::ProjectsManager& projects)
     return ids;
 }
 
-void logLink(const QString& message, const ProjectDeepLink& link)
+void logLink(duzudevi::VidivLogLevel level, const QString& message, const ProjectDeepLink& link)
 {
-    duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::info, message,
+    duzudevi::Vidiv::logger()->log(level, message,
         {{QStringLiteral("action"), QStringLiteral("follow_project_link")},
             {QStringLiteral("project_id"), link.projectID.value_or(QString())},
             {QStringLiteral("thread_id"), link.threadID.value_or(QString())},
@@ -255,11 +255,11 @@ void ProjectListView::followProjectLink(const ProjectDeepLink& link)
     case Kind::alreadyShown:
         return;
     case Kind::clear:
-        logLink(QStringLiteral("Project link cannot be followed"), link);
+        logLink(duzudevi::VidivLogLevel::warning, QStringLiteral("Project link cannot be followed"), link);
         DeepLinkRouter::shared().setPendingProjectLink(std::nullopt);
         return;
     case Kind::showThreads:
-        logLink(QStringLiteral("Followed project link"), link);
+        logLink(duzudevi::VidivLogLevel::info, QStringLiteral("Followed project link"), link);
         showThreads(decision.path);
         QWidget::window()->raise();
         QWidget::window()->activateWindow();

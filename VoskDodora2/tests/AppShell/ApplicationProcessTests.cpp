@@ -103,7 +103,7 @@ TEST_F(ApplicationProcessTest, ALinkGivenToASecondStartReachesTheRunningApplicat
             return output.contains(QStringLiteral("project_id=ABC"));
         }))
         << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[WARN] Project link names no known project | action=open_project_link project_id=ABC")))
+    EXPECT_TRUE(output.contains(QStringLiteral("[WARN] Project link cannot be followed | action=follow_project_link link_action=run project_id=ABC")))
         << output.toStdString();
     EXPECT_EQ(output.count(QStringLiteral("Crash reporting: start skipped")), 1) << "the skip line is printed once";
     for (const char* folder : {"UserProjects", "ZRMeta", "ZRChats"})

@@ -28,7 +28,7 @@ namespace {
 
 const QString projectLink = QStringLiteral("tarnwick://project/ABC?action=run");
 // What the running application logs when the link reaches it.
-const QString linkArrived = QStringLiteral("Project link names no known project | action=open_project_link project_id=ABC");
+const QString linkArrived = QStringLiteral("Project link cannot be followed | action=follow_project_link link_action=run project_id=ABC");
 
 QString installedFile(const QString& relativePath)
 {

@@ -5,7 +5,6 @@
 #include "AppShell/AppWindows.h"
 #include "AppShell/DeepLinkRouter.h"
 #include "AppShell/WindowChats.h"
-#include "AppShell/WindowRoot.h"
 #include "Backend/VoskAuth.h"
 #include "Backend/VoskSessionStore.h"
 #include "Chats/ChatSessionStore.h"

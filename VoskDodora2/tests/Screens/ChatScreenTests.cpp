@@ -2,7 +2,6 @@
 #include "Screens/ChatStarting.h"
 #include "Screens/ScreenTest.h"
 
-#include "AppShell/WindowRoot.h"
 #include "ChatSession/ChatViewModel.h"
 #include "ChatSession/ToolActionLine.h"
 #include "ChatView/ChatInputBar.h"
@@ -13,7 +12,6 @@
 #include "ChatView/ImagePasteTextView.h"
 #include "ChatView/PausedActionButton.h"
 #include "Controls/ProminentButton.h"
-#include "Home/ProjectChatsColumn.h"
 #include "Home/ProjectListView.h"
 #include "SteerFlight/SteerSendFlight.h"
 #include "Transcript/AgentActivityView.h"
@@ -110,7 +108,6 @@ protected:
         return stream;
     }
     static bool agentAnswersTaken() { return agentAnswers().allTaken(); }
-    static WindowRoot* root() { return waitFor<WindowRoot>(); }
 
     static void sendWithReturn(ChatScreen* screen, const QString& prompt)
     {

@@ -2,44 +2,71 @@
 
 #include "Screens/WidgetDriving.h"
 
-#include "AppShell/WindowRoot.h"
+#include "ChatSession/ChatViewModel.h"
 #include "ChatView/ChatScreen.h"
-#include "Home/ProjectChatsColumn.h"
-#include "Home/HomeProjectList.h"
+#include "Sidebar/ChatDetailColumn.h"
+#include "Sidebar/PlainButton.h"
+#include "Sidebar/ProjectRowsNavigationView.h"
+#include "Sidebar/ThreadGroupHeader.h"
+#include "Workspace/ProjectActiveChatView.h"
 
-#include <QListWidget>
-#include <QPushButton>
-#include <QToolButton>
+#include "Projects/ProjectModel.h"
 
 namespace vosk::screens {
 
-// Back to the project list, its one project picked and New Chat pressed, as
-// a person does it: the blank chat's screen with its composer; none (and a
-// failed test) when the window does not get there.
+// The sidebar's group header of the named project, once the list shows it;
+// none (and a failed test) when it does not.
+inline ThreadGroupHeader* projectHeader(const QString& projectName)
+{
+    ThreadGroupHeader* found = nullptr;
+    const bool listed = waitUntil([&] {
+        for (ThreadGroupHeader* header : findAll<ThreadGroupHeader>()) {
+            if (header->content().name == projectName)
+                found = header;
+        }
+        return found != nullptr;
+    });
+    if (!listed)
+        ADD_FAILURE() << "the project " << projectName.toStdString() << " is not listed";
+    return found;
+}
+
+// The chat screen the wide window shows beside its list; none while there is none.
+inline ChatScreen* shownChatScreen()
+{
+    auto* sidebar = find<ProjectRowsNavigationView>();
+    ProjectActiveChatView* view = sidebar ? sidebar->detailColumn()->chatView() : nullptr;
+    return view && view->isVisible() ? view->chatScreen() : nullptr;
+}
+
+// The one project's New Chat pressed in its group header, as a person does
+// it: the project's blank chat beside the list with its composer; none (and
+// a failed test) when the window does not get there.
 inline ChatScreen* startNewChat()
 {
-    WindowRoot* window = waitFor<WindowRoot>();
-    if (!window)
+    auto* sidebar = waitFor<ProjectRowsNavigationView>();
+    if (!sidebar)
         return nullptr;
-    if (window->chatScreen())
-        click(window->backButton());
-    auto* list = window->home()->findChild<QListWidget*>();
-    if (!list || !waitUntil([&] { return list->isVisible() && list->count() == 1; })) {
-        ADD_FAILURE() << "the project is not listed";
+    ThreadGroupHeader* header = nullptr;
+    if (!waitUntil([&] { return (header = find<ThreadGroupHeader>()) != nullptr; })) {
+        ADD_FAILURE() << "no project is listed";
         return nullptr;
     }
-    click(list->viewport(), list->visualItemRect(list->item(0)).center());
-    QPushButton* newChat = window->chatsColumn()->newChatButton();
-    if (!waitUntil([&] { return newChat->isEnabled(); })) {
-        ADD_FAILURE() << "New Chat stays dimmed with the project picked";
+    const QString projectID = header->content().projectID;
+    click(header->newChatButton());
+    ChatScreen* screen = nullptr;
+    const bool shown = waitUntil([&] {
+        screen = shownChatScreen();
+        if (!screen || !screen->inputBar())
+            return false;
+        const std::shared_ptr<duzudevi::ProjectModel> project = screen->viewModel().project();
+        return project && project->id() == projectID;
+    });
+    if (!shown) {
+        ADD_FAILURE() << "New Chat showed no chat screen of the project with a composer";
         return nullptr;
     }
-    click(newChat);
-    if (!waitUntil([&] { return window->chatScreen() && window->chatScreen()->inputBar(); })) {
-        ADD_FAILURE() << "New Chat showed no chat screen with a composer";
-        return nullptr;
-    }
-    return window->chatScreen();
+    return screen;
 }
 
 } // namespace vosk::screens

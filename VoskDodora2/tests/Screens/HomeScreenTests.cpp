@@ -3,6 +3,8 @@
 #include "AppShell/SceneWindow.h"
 #include "Backend/VoskAuth.h"
 #include "Home/ProjectListView.h"
+#include "Screens/ChatStarting.h"
+#include "Sidebar/ThreadGroupHeader.h"
 #include "Models/OneShotModelClient.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
@@ -12,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 
 namespace vosk::screens {
 namespace {
@@ -26,12 +27,6 @@ public:
         return {.prepare = [](ScreenSession& session) { session.makeProjectFolder(projectName); }};
     }
 
-protected:
-    static QListWidget* projectList()
-    {
-        auto* home = waitFor<ProjectListView>();
-        return home ? home->findChild<QListWidget*>() : nullptr;
-    }
 };
 
 class FreshStartScreenTest : public ScreenTest<FreshStartScreenTest> {
@@ -50,10 +45,9 @@ TEST_F(SignedInHomeScreenTest, OpensOnTheXServerSignedInAsTheTestsAccountWithThe
     ASSERT_TRUE(account.has_value());
     EXPECT_EQ(account->email, QStringLiteral("ada@example.com"));
 
-    QListWidget* list = projectList();
-    ASSERT_TRUE(list);
-    ASSERT_TRUE(waitUntil([&] { return list->count() == 1; })) << list->count();
-    EXPECT_EQ(list->item(0)->text(), projectName);
+    ThreadGroupHeader* header = projectHeader(projectName);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(findAll<ThreadGroupHeader>().size(), 1) << "one project, one group";
     // The folder became a project in the registry the app keeps on disk.
     QFile registry(QDir(app().appFolder()).filePath(QStringLiteral("ZRMeta/") + duzudevi::ProjectLocations::fileName));
     ASSERT_TRUE(registry.open(QIODevice::ReadOnly)) << registry.fileName().toStdString();
@@ -67,26 +61,17 @@ TEST_F(SignedInHomeScreenTest, OpensOnTheXServerSignedInAsTheTestsAccountWithThe
     EXPECT_NE(window->size(), QSize(420, 600)) << "the welcome screen's size, with someone signed in";
 }
 
-TEST_F(SignedInHomeScreenTest, TheProjectsRowIsDrawnWithItsNameAndTheListBelowItStaysBlank)
+TEST_F(SignedInHomeScreenTest, TheProjectsGroupHeaderIsDrawnWithItsName)
 {
-    QListWidget* list = projectList();
-    ASSERT_TRUE(list);
-    ASSERT_TRUE(waitUntil([&] { return list->count() == 1; }));
-    QWidget* viewport = list->viewport();
-    const QRect row = list->visualItemRect(list->item(0));
-    const QRect below = row.translated(0, 2 * row.height());
-    ASSERT_TRUE(viewport->rect().contains(below)) << "the list is too short to show a blank row";
-    const QColor text = list->palette().color(QPalette::Text);
-    const QColor base = list->palette().color(QPalette::Base);
-
+    ThreadGroupHeader* header = projectHeader(projectName);
+    ASSERT_TRUE(header);
+    QWidget* title = header->titleButton();
+    const QColor text = title->palette().color(QPalette::WindowText);
     // The first frames may still be on their way to the server.
     int namePixels = 0;
-    waitUntil([&] { return (namePixels = Screenshot::of(viewport).countNear(viewport, row, text, 64)) >= 20; });
-    const Screenshot shot = Screenshot::of(viewport);
-    EXPECT_GE(namePixels, 20) << "the name is not drawn in its row: " << shot.save(QStringLiteral("project-row")).toStdString();
-    EXPECT_EQ(shot.countNear(viewport, below, text, 64), 0) << shot.save(QStringLiteral("project-row")).toStdString();
-    EXPECT_EQ(shot.countNear(viewport, below, base, 8), below.width() * below.height())
-        << "the list below its only row is plain: " << shot.save(QStringLiteral("project-row")).toStdString();
+    waitUntil([&] { return (namePixels = Screenshot::of(title).countNear(title, title->rect(), text, 64)) >= 20; });
+    EXPECT_GE(namePixels, 20) << "the name is not drawn in its header: "
+                              << Screenshot::of(title).save(QStringLiteral("project-header")).toStdString();
 }
 
 TEST_F(SignedInHomeScreenTest, TheAppsProviderIsTheFakeModelServerWithTheKeyFromTheKeychain)

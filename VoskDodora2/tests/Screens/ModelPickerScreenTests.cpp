@@ -98,9 +98,8 @@ protected:
     // The chat the tests work in, made by the first test that needs it.
     static ChatScreen* chat()
     {
-        WindowRoot* window = waitFor<WindowRoot>();
-        if (window && window->chatScreen())
-            return window->chatScreen();
+        if (ChatScreen* shown = shownChatScreen())
+            return shown;
         return startNewChat();
     }
 
