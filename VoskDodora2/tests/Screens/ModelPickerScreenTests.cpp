@@ -127,6 +127,10 @@ protected:
     static ModelPickerPanel* openPanel(ChatScreen* screen)
     {
         ModelPickerMenu* picker = menu(screen);
+        if (!activate(picker)) {
+            ADD_FAILURE() << "the window did not become active";
+            return nullptr;
+        }
         click(picker->menuButton());
         ModelPickerPanel* panel = nullptr;
         if (!waitUntil([&] {

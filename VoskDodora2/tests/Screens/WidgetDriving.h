@@ -43,6 +43,19 @@ inline QList<QWidget*> shownWindows()
     return windows;
 }
 
+// The widget's window in front and active, as before a person clicks into
+// it. Without a window manager, the X server hands the focus back late when
+// a sheet closes, and a popup opened meanwhile would close with the
+// application's deactivation.
+inline bool activate(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    window->activateWindow();
+    return waitUntil([&] {
+        return QApplication::activeWindow() == window && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    });
+}
+
 // Every shown widget of the type in the shown windows (the windows
 // themselves included), with the object name when one is given.
 template<class Widget = QWidget>
