@@ -259,11 +259,12 @@ TEST_F(ProjectListViewTest, AnOpenAIKeySavedOnTheWelcomeScreenLeavesItAsASignInD
     sheet->saveKeyButton()->click();
     ASSERT_TRUE(ProjectListView::hasAccount()) << sheet->keyMessage()->text().toStdString();
     EXPECT_TRUE(root.isWindowChanging());
+    // Read before the sidebar's greeting takes it.
+    EXPECT_EQ(defaults->boolean(HomeGreetings::signedInKey), std::optional(true));
     clock.advance(260ms);
     QCoreApplication::processEvents();
     EXPECT_TRUE(root.isSignedIn());
     EXPECT_NE(root.sidebar(), nullptr);
-    EXPECT_EQ(defaults->boolean(HomeGreetings::signedInKey), std::optional(true));
     sheet->close();
 }
 
