@@ -25,6 +25,8 @@ SceneWindow::SceneWindow(duzudevi::ProjectsManager& projects, const QString& sce
     placeOnItsScreen();
     m_sizing->setShowsWelcome(m_home->showsWelcome());
     connect(m_home, &ProjectListView::showsWelcomeChanged, m_sizing, &WindowSizing::setShowsWelcome);
+    connect(m_home, &ProjectListView::openInNewWindowRequested, this,
+        [this](const QString& chatID) { emit newWindowRequested(ChatWindow{chatID}); });
     m_sizing->setOnResized([home = QPointer<ProjectListView>(m_home)] {
         if (home)
             home->windowResized();

@@ -38,6 +38,8 @@ public:
 signals:
     // The person closed the window.
     void closed();
+    // The person asked for a chat in a window of its own.
+    void newWindowRequested(const ChatWindow& chatWindow);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

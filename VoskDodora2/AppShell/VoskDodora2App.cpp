@@ -160,6 +160,8 @@ SceneWindow* VoskDodora2App::openWindow(const OpenWindows::Window& stored)
         std::make_unique<SceneWindow>(projectsManager(), stored.sceneID, stored.chatWindow, std::move(hooks)));
     SceneWindow* shown = window.get();
     QObject::connect(shown, &SceneWindow::closed, shown, [this, shown] { windowClosed(shown); });
+    QObject::connect(shown, &SceneWindow::newWindowRequested, shown,
+        [this](const ChatWindow& chatWindow) { openWindow({QString(), chatWindow}); });
     windowAppeared(shown);
     shown->show();
     return shown;

@@ -353,6 +353,8 @@ void ProjectListView::showContent()
         m_sidebar
             = new ProjectRowsNavigationView(m_projects, *m_navigation, m_sceneID, this, m_services.chatEnvironment);
         m_layers->addWidget(m_sidebar, 0, 0);
+        connect(m_sidebar, &ProjectRowsNavigationView::openInNewWindowRequested, this,
+            &ProjectListView::openInNewWindowRequested);
         // Shown with the window when it is not on screen yet.
         if (isVisible())
             m_sidebar->show();

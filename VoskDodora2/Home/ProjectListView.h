@@ -91,6 +91,8 @@ signals:
     // The window is to be sized for the welcome screen, or for the home screen.
     void showsWelcomeChanged(bool showsWelcome);
     void chatWindowChanged(const ChatWindow& chatWindow);
+    // The person asked for the chat in a window of its own.
+    void openInNewWindowRequested(const QString& chatID);
 
 private:
     void appear();

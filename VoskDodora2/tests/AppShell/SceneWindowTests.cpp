@@ -5,6 +5,12 @@
 #include "AppShell/RatingSheet.h"
 #include "AppShell/ReviewPromptCoordinator.h"
 #include "AppShell/SceneWindow.h"
+#include <QSignalSpy>
+#include "Sidebar/ThreadListView.h"
+#include "Sidebar/ThreadListEntry.h"
+#include "Sidebar/SidebarContent.h"
+#include "Sidebar/ProjectRowsNavigationView.h"
+#include "Sidebar/ChatListRow.h"
 #include "AppShell/WindowChats.h"
 #include "AppShell/WindowFrames.h"
 #include "AppShell/WindowResizeAnimation.h"
@@ -133,6 +139,26 @@ TEST_F(SceneWindowTest, TheWelcomeSizeHoldsWhileNobodyIsSignedInAndASignInGrowsT
     EXPECT_EQ(window.minimumSize(), WindowFrames::workspaceMinimum);
     EXPECT_GE(window.width(), WindowFrames::workspaceMinimum.width());
     EXPECT_GE(window.height(), WindowFrames::workspaceMinimum.height());
+}
+
+TEST_F(SceneWindowTest, AChatRowsOpenInNewWindowAsksForAWindowOfThatChat)
+{
+    const auto chat = duzudevi::ChatStore::shared().createThread(std::nullopt, QStringLiteral("Plans"));
+    chat->append(duzudevi::ConversationEntry::userPrompt(QStringLiteral("Hello"), duzudevi::Date::now()));
+    signIn();
+    SceneWindow& window = open();
+    window.show();
+    ProjectRowsNavigationView* sidebar = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (sidebar = window.home()->sidebar()) != nullptr; }));
+    QSignalSpy requests(&window, &SceneWindow::newWindowRequested);
+    ChatListRow* row = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        row = qobject_cast<ChatListRow*>(sidebar->content()->list()->rowWidget(ThreadListEntry::ID::chat(chat->id())));
+        return row != nullptr;
+    }));
+    emit row->openInNewWindowRequested();
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests.at(0).at(0).value<ChatWindow>(), ChatWindow{chat->id()});
 }
 
 TEST_F(SceneWindowTest, EachWindowHasItsOwnMenuBarWhoseNewWindowWorksWithNothingPublished)
