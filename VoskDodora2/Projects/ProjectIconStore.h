@@ -43,6 +43,9 @@ public:
 
     // The application's store, made on first use.
     static ProjectIconStore& shared();
+    // Drops every load and waits for the one under way: before the library's
+    // folders go, at the end of the application or of a test.
+    void endWork();
 
     explicit ProjectIconStore(QObject* parent = nullptr);
     // Waits for the icon work under way; what is still queued ends at once.
@@ -99,8 +102,6 @@ private:
     void apply(const QString& projectID, std::optional<Found> found, const std::optional<IconSource>& previous,
                bool hadIcon);
     void cancelLoad(const QString& projectID);
-    // Drops every load and waits for the one under way.
-    void endWork();
 
     QHash<QString, QImage> m_icons;
     QHash<QString, IconSource> m_sources;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Configuration/Vidiv.h"
+#include "Projects/ProjectIconStore.h"
 
 #include "CapturingLogger.h"
 #include "TemporaryFolder.h"
@@ -19,7 +20,12 @@ public:
         duzudevi::Vidiv::configure(logger, temp.filePath("app"), temp.filePath("app/UserProjects"),
                                    temp.filePath("app/ZRMeta"), temp.filePath("app/ZRChats"), projectsAnywhere);
     }
-    ~ScopedProjectsEnvironment() { duzudevi::Vidiv::resetForTesting(); }
+    ~ScopedProjectsEnvironment()
+    {
+        // The icon store's worker reads project folders through the library.
+        ProjectIconStore::shared().endWork();
+        duzudevi::Vidiv::resetForTesting();
+    }
 
     ScopedProjectsEnvironment(const ScopedProjectsEnvironment&) = delete;
     ScopedProjectsEnvironment& operator=(const ScopedProjectsEnvironment&) = delete;
