@@ -87,6 +87,12 @@ int widestImage(const QString& file)
 
 } // namespace
 
+namespace {
+
+ProjectIconStore* madeSharedStore = nullptr;
+
+} // namespace
+
 ProjectIconStore& ProjectIconStore::shared()
 {
     // Kept for the life of the process; its work ends while the application
@@ -95,9 +101,16 @@ ProjectIconStore& ProjectIconStore::shared()
         auto* made = new ProjectIconStore;
         if (QCoreApplication* application = QCoreApplication::instance())
             connect(application, &QCoreApplication::aboutToQuit, made, [made] { made->endWork(); });
+        madeSharedStore = made;
         return made;
     }();
     return *store;
+}
+
+void ProjectIconStore::endSharedWork()
+{
+    if (madeSharedStore)
+        madeSharedStore->endWork();
 }
 
 ProjectIconStore::ProjectIconStore(QObject* parent)

@@ -43,9 +43,8 @@ public:
 
     // The application's store, made on first use.
     static ProjectIconStore& shared();
-    // Drops every load and waits for the one under way: before the library's
-    // folders go, at the end of the application or of a test.
-    void endWork();
+    // The application's store's endWork, when it was made.
+    static void endSharedWork();
 
     explicit ProjectIconStore(QObject* parent = nullptr);
     // Waits for the icon work under way; what is still queued ends at once.
@@ -102,6 +101,9 @@ private:
     void apply(const QString& projectID, std::optional<Found> found, const std::optional<IconSource>& previous,
                bool hadIcon);
     void cancelLoad(const QString& projectID);
+    // Drops every load and waits for the one under way: before the library's
+    // folders go, at the end of the application or of a test.
+    void endWork();
 
     QHash<QString, QImage> m_icons;
     QHash<QString, IconSource> m_sources;

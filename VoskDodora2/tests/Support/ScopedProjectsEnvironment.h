@@ -23,7 +23,7 @@ public:
     ~ScopedProjectsEnvironment()
     {
         // The icon store's worker reads project folders through the library.
-        ProjectIconStore::shared().endWork();
+        ProjectIconStore::endSharedWork();
         duzudevi::Vidiv::resetForTesting();
     }
 
