@@ -66,14 +66,22 @@ protected:
         ASSERT_TRUE(process.waitForStarted());
     }
 
-    // The application's window, once it is on screen.
     // The application's window (its id and frame) once it is shown.
     std::optional<std::pair<QString, QRect>> shownApplicationWindow()
     {
         std::optional<std::pair<QString, QRect>> window;
         EXPECT_TRUE(waitUntil([&] { return (window = display.applicationWindow()).has_value(); }))
-            << "no window of the application was shown";
+            << "no window of the application was shown; " << whatTheApplicationDid(first).toStdString()
+            << "\nthe display's windows:\n" << display.windowTree().toStdString();
         return window;
+    }
+
+    static QString whatTheApplicationDid(QProcess& process)
+    {
+        const QString state = process.state() == QProcess::NotRunning
+            ? QStringLiteral("it ended with %1 (%2)").arg(process.exitCode()).arg(process.exitStatus() == QProcess::NormalExit ? "exit" : "crash")
+            : QStringLiteral("it still runs");
+        return state + QStringLiteral("; it printed:\n") + QString::fromUtf8(process.readAllStandardError());
     }
 
     QRect shownWindow()

@@ -18,24 +18,25 @@ namespace vosk::testing {
 // A session bus of the test's own, or why there is none.
 class PrivateSessionBus {
 public:
-    PrivateSessionBus() { start({QStringLiteral("--session")}); }
+    // A bus that starts no service of the desktop's: one that the desktop's
+    // bus would start (a keyring daemon asking for a password on the test's
+    // display, say) would leave the test waiting on a prompt nobody answers.
+    PrivateSessionBus()
+    {
+        const QString noServices = QDir(m_configurationFolder.path()).filePath(QStringLiteral("services"));
+        if (!QDir().mkpath(noServices)) {
+            m_unavailableReason = QStringLiteral("the bus's services folder could not be made");
+            return;
+        }
+        startWithServices(noServices, QProcessEnvironment::systemEnvironment());
+    }
 
     // A bus that starts the services whose files lie in the folder when a
     // call names them, as the desktop's session bus does, in the given
     // environment. What they print is the bus's output.
     PrivateSessionBus(const QString& servicesFolder, const QProcessEnvironment& environment)
     {
-        const QString configuration = QDir(m_configurationFolder.path()).filePath(QStringLiteral("session.conf"));
-        QFile file(configuration);
-        if (!file.open(QIODevice::WriteOnly) || file.write(busConfiguration(servicesFolder)) < 0) {
-            m_unavailableReason = QStringLiteral("the bus configuration could not be written");
-            return;
-        }
-        file.close();
-        m_process.setProcessEnvironment(environment);
-        // The services' errors join their output.
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        start({QStringLiteral("--config-file=") + configuration});
+        startWithServices(servicesFolder, environment);
     }
 
     ~PrivateSessionBus()
@@ -74,6 +75,21 @@ private:
   </policy>
 </busconfig>
 )");
+    }
+
+    void startWithServices(const QString& servicesFolder, const QProcessEnvironment& environment)
+    {
+        const QString configuration = QDir(m_configurationFolder.path()).filePath(QStringLiteral("session.conf"));
+        QFile file(configuration);
+        if (!file.open(QIODevice::WriteOnly) || file.write(busConfiguration(servicesFolder)) < 0) {
+            m_unavailableReason = QStringLiteral("the bus configuration could not be written");
+            return;
+        }
+        file.close();
+        m_process.setProcessEnvironment(environment);
+        // The services' errors join their output.
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        start({QStringLiteral("--config-file=") + configuration});
     }
 
     void start(const QStringList& configuration)

@@ -29,10 +29,13 @@ public:
             m_unavailableReason = QStringLiteral("Xvfb or xwininfo is not installed (scripts/setup installs xvfb and x11-utils)");
             return;
         }
-        // The server picks a free display and writes its number to standard output.
+        // The server picks a free display and writes its number to standard
+        // output. It does not reset when its last client leaves: a client that
+        // connects during a reset is turned away, and the tests' xwininfo calls
+        // come and go while the application connects.
         const QString screen = QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height());
         m_server.start(server, QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                           screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")}
+                                           screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")}
                                    + serverOptions);
         const auto deadline = std::chrono::steady_clock::now() + testsupport::hangLimit;
         bool started = m_server.waitForStarted();
@@ -68,7 +71,7 @@ public:
     std::optional<std::pair<QString, QRect>> applicationWindow() const
     {
         static const QRegularExpression line(QStringLiteral(R"((0x[0-9a-f]+) "Tarnwick": \("Tarnwick" "Tarnwick"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))"));
-        const QRegularExpressionMatch found = line.match(xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")}));
+        const QRegularExpressionMatch found = line.match(windowTree());
         if (!found.hasMatch())
             return std::nullopt;
         const QString id = found.captured(1);
@@ -76,6 +79,9 @@ public:
             return std::nullopt;
         return std::pair{id, QRect(found.captured(4).toInt(), found.captured(5).toInt(), found.captured(2).toInt(), found.captured(3).toInt())};
     }
+
+    // Every window the server has, for a test's failure message.
+    QString windowTree() const { return xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")}); }
 
     // The frame of a window by its id, while the server shows it.
     std::optional<QRect> shownFrame(const QString& id) const
