@@ -123,20 +123,22 @@ TEST_F(BackgroundCommandsTest, sameCallStartsNothingNewWhileItRuns)
     EXPECT_FALSE(Registry::shared().background(chat, 2));
     // A watcher that never listens: the call answers after 15 seconds.
     const PackToolOutcome watcher = start(QStringLiteral("sleep 30"), Confinement::unconfined, QStringLiteral("call-2"));
-    EXPECT_EQ(watcher.message,
-              QStringLiteral("Started in the background as process 2.\nAfter 15 s it runs and does not listen on a port yet.\n\n"
+    EXPECT_EQ(::tests::withoutRunningTimes(watcher.message),
+              QStringLiteral("Started in the background as process 2.\nAfter <time> it runs and does not listen on a port yet.\n\n"
                              "It has printed nothing yet.\n\nbackground_process with id 2 shows what it prints next (output) or "
                              "stops it (stop)."));
 }
 
 TEST_F(BackgroundCommandsTest, checksReadOnlyWhatCameSinceTheLastOne)
 {
-    // It listens at once, so the start answers at once; "two" comes a second later.
-    start(QStringLiteral("echo one; python3 -c \"import socket,time\n"
-                         "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen(); time.sleep(1)\n"
+    // It listens at once, so the start answers at once; "two" comes once the test lets it.
+    start(QStringLiteral("echo one; python3 -c \"import os,socket,time\n"
+                         "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen()\n"
+                         "while not os.path.exists('go'): time.sleep(0.05)\n"
                          "print('two', flush=True); time.sleep(60)\""),
           Confinement::unconfined);
     EXPECT_TRUE(check({{"action", "output"}, {"id", 1}}).message.endsWith(QStringLiteral("\n\nNothing printed since the last check.")));
+    folder.writeFile(QStringLiteral("go"), {});
     ASSERT_TRUE(testsupport::waitUntil([&] { return Registry::shared().background(chat, 1)->sink->text().contains("two"); }));
     EXPECT_TRUE(check({{"action", "output"}, {"id", 1}}).message.endsWith(QStringLiteral("\n\nPrinted since the last check:\n\ntwo")));
 }

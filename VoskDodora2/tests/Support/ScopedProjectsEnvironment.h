@@ -4,9 +4,12 @@
 #include "Projects/ProjectIconStore.h"
 
 #include "CapturingLogger.h"
+#include "ScopedHangGuard.h"
 #include "TemporaryFolder.h"
 
+#include <QCoreApplication>
 #include <QString>
+#include <QThreadPool>
 #include <memory>
 
 namespace vosk::tests {
@@ -24,6 +27,11 @@ public:
     {
         // The icon store's worker reads project folders through the library.
         ProjectIconStore::endSharedWork();
+        // So do the reads that the test's queued announcements start (a
+        // roadmap model reloads on a store change): hear them now and let
+        // their background work end while the folders are still there.
+        QCoreApplication::sendPostedEvents();
+        QThreadPool::globalInstance()->waitForDone(testsupport::hangLimitInMilliseconds);
         duzudevi::Vidiv::resetForTesting();
     }
 
