@@ -18,8 +18,7 @@ namespace vosk {
 // What the sidebar lists, read from the stores: its projects and its chats,
 // each newest first. The selection and its removal take items from here.
 struct SidebarListing {
-    // The manager's projects, only those remembered while projects are being
-    // added, newest last edit first (equal dates keep the manager's order).
+    // The manager's projects as the list shows them (SidebarLists::visibleProjects).
     duzudevi::ProjectsManager::ProjectList projects;
     // The chats with content, newest update first.
     std::vector<duzudevi::ChatThread> chats;
