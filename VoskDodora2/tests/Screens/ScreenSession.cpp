@@ -3,6 +3,7 @@
 #include "Analytics/ProductAnalyticsManager.h"
 #include "AppShell/AppDirectories.h"
 #include "AppShell/AppResources.h"
+#include "AppShell/OpenWindows.h"
 #include "Backend/BackendConfiguration.h"
 #include "Backend/VoskSessionStore.h"
 #include "Notifications/CompletionNotificationController.h"
@@ -123,6 +124,8 @@ void ScreenSession::end()
 
 void ScreenSession::relaunch()
 {
+    // What the application does as it quits: its open windows come back at the next launch.
+    OpenWindows::saveCurrent();
     end();
     // A new process reads the settings from their file again.
     duzudevi::UserDefaults::setSharedForTesting(nullptr);
