@@ -91,9 +91,9 @@ inline QString listRowText(QWidget* row)
     } else if (qobject_cast<ChatListRow*>(row)) {
         label = row->findChild<QLabel*>(QStringLiteral("title"));
     } else if (qobject_cast<ThreadListPagingButton*>(row)) {
-        for (QLabel* piece : row->findChildren<QLabel*>()) {
-            if (!piece->text().isEmpty())
-                label = piece;
+        for (QLabel* shown : row->findChildren<QLabel*>()) {
+            if (!shown->text().isEmpty())
+                label = shown;
         }
     } else {
         label = qobject_cast<QLabel*>(row);
