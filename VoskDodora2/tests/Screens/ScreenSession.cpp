@@ -3,6 +3,7 @@
 #include "Analytics/ProductAnalyticsManager.h"
 #include "AppShell/AppDirectories.h"
 #include "AppShell/AppResources.h"
+#include "AppShell/OpenWindows.h"
 #include "Backend/BackendConfiguration.h"
 #include "Backend/VoskSessionStore.h"
 #include "Notifications/CompletionNotificationController.h"
@@ -61,14 +62,7 @@ ScreenSession::ScreenSession(Options options)
     if (options.prepare)
         options.prepare(*this);
 
-    VoskDodora2App::Launched launched = VoskDodora2App::launch(*qApp, launchSteps());
-    if (!launched.app) {
-        m_failure = QStringLiteral("the launch ended with exit code %1").arg(launched.exitCode);
-        return;
-    }
-    m_app = std::move(launched.app);
-    if (!waitUntil([] { return !shownWindows().isEmpty(); }))
-        m_failure = QStringLiteral("no window of the application was shown");
+    launch();
 }
 
 namespace {
@@ -94,12 +88,7 @@ void settle()
 
 ScreenSession::~ScreenSession()
 {
-    m_app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle();
-    ProductAnalyticsManager::start(nullptr);
-    CompletionNotificationController::shared().stopForTesting();
-    QThreadPool::globalInstance()->waitForDone();
+    end();
     duzudevi::KeychainManager::shared().setBackend(m_previousKeychain);
     duzudevi::UserDefaults::setSharedForTesting(nullptr);
     for (const auto& [name, value] : m_previousEnvironment) {
@@ -108,6 +97,39 @@ ScreenSession::~ScreenSession()
         else
             qunsetenv(name.constData());
     }
+}
+
+void ScreenSession::launch()
+{
+    m_failure.clear();
+    VoskDodora2App::Launched launched = VoskDodora2App::launch(*qApp, launchSteps());
+    if (!launched.app) {
+        m_failure = QStringLiteral("the launch ended with exit code %1").arg(launched.exitCode);
+        return;
+    }
+    m_app = std::move(launched.app);
+    if (!waitUntil([] { return !shownWindows().isEmpty(); }))
+        m_failure = QStringLiteral("no window of the application was shown");
+}
+
+void ScreenSession::end()
+{
+    m_app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    ProductAnalyticsManager::start(nullptr);
+    CompletionNotificationController::shared().stopForTesting();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+void ScreenSession::relaunch()
+{
+    // What the application does as it quits: its open windows come back at the next launch.
+    OpenWindows::saveCurrent();
+    end();
+    // A new process reads the settings from their file again.
+    duzudevi::UserDefaults::setSharedForTesting(nullptr);
+    launch();
 }
 
 QString ScreenSession::dataFolder() const

@@ -56,6 +56,9 @@ public:
 
     // Why the application is not running; empty while it is.
     const QString& failure() const { return m_failure; }
+    // Ends the application and starts it again on the same folders, settings
+    // and fakes, as when a person quits and reopens it.
+    void relaunch();
     VoskDodora2App& app() const { return *m_app; }
 
     testsupport::FakeModelServer& modelServer() { return m_modelServer; }
@@ -94,6 +97,8 @@ public:
 private:
     void setEnvironment(const char* name, const std::optional<QByteArray>& value);
     void signIn();
+    void launch();
+    void end();
     LaunchSteps launchSteps() const;
 
     // Text measures and draws the same on every machine.
