@@ -9,7 +9,6 @@
 #include "Backend/VoskAuth.h"
 #include "Controls/NavigationStack.h"
 #include "Controls/VoskToolbarIconButton.h"
-#include "Home/HomeGreeting.h"
 #include "Sidebar/ColumnDivider.h"
 #include "Sidebar/MoreMenu.h"
 #include "Sidebar/SidebarContent.h"
@@ -315,7 +314,9 @@ TEST_F(WindowAccountsScreenTest, SigningInFromTheWelcomeScreenChangesTheWindowTo
     const std::optional<VoskAccount> account = VoskAuth::currentAccount();
     ASSERT_TRUE(account);
     EXPECT_EQ(account->email, QStringLiteral("ada@example.com"));
-    EXPECT_EQ(app().storedSettings().value(HomeGreetings::signedInKey), QJsonValue(true));
+    EXPECT_EQ(app().storedSettings().value(ProjectListView::whatsNewSeenReleaseKey).toString(),
+        ProjectListView::currentWhatsNewRelease)
+        << "who signs in in a window is not shown this release's What's New";
 }
 
 TEST_F(WindowAccountsScreenTest, SigningOutFromTheAccountEntryReturnsTheWindowToTheWelcomeScreenAtItsSize)
