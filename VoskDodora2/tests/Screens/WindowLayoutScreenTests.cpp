@@ -7,6 +7,7 @@
 #include "AppShell/WindowFrames.h"
 #include "Backend/BackendConfiguration.h"
 #include "Backend/VoskAuth.h"
+#include "ChatSession/UnreadChatsStore.h"
 #include "Controls/NavigationStack.h"
 #include "Controls/VoskToolbarIconButton.h"
 #include "Sidebar/ColumnDivider.h"
@@ -52,7 +53,7 @@ public:
                     {QStringLiteral("meadow-seeds"), QStringLiteral("Seed list"), 100}});
             const auto settings = duzudevi::UserDefaults::shared();
             settings->setValue(SidebarSettings::sidebarWidthKey, storedWidthBeyondEveryWindow);
-            settings->setValue(QStringLiteral("unreadChatsByID"),
+            settings->setValue(UnreadChatsStore::settingsKey,
                 QVariantMap{{QStringLiteral("meadow-seeds"), QStringLiteral("finished")}});
         }};
     }
