@@ -123,6 +123,9 @@ ProjectListView::~ProjectListView()
 {
     if (m_coverFade)
         m_coverFade->stop();
+    // The sidebar reads the window's navigation to its end, and the
+    // navigation, an earlier child, would go first.
+    delete m_sidebar;
 }
 
 double ProjectListView::coverOpacity() const

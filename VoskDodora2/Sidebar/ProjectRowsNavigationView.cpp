@@ -102,6 +102,8 @@ ProjectRowsNavigationView::ProjectRowsNavigationView(duzudevi::ProjectsManager& 
 ProjectRowsNavigationView::~ProjectRowsNavigationView()
 {
     publishHomeCommands(false);
+    // The sheet is the sidebar's, though the window holds it.
+    closeSheet();
     m_actions->end();
     // The list reads the sidebar's state to its end, and the state, an
     // earlier child, would go first.
@@ -376,13 +378,8 @@ void ProjectRowsNavigationView::showSelectedChat()
 void ProjectRowsNavigationView::presentSheet()
 {
     const std::optional<ListSheet>& sheet = m_state->presentedSheet();
-    if (m_sheet && (!sheet || sheet->identity() != m_sheetIdentity)) {
-        QDialog* previous = m_sheet;
-        m_sheet = nullptr;
-        previous->disconnect(this);
-        previous->close();
-        previous->deleteLater();
-    }
+    if (m_sheet && (!sheet || sheet->identity() != m_sheetIdentity))
+        closeSheet();
     if (!sheet || m_sheet)
         return;
     QDialog* dialog = makeSheet();
@@ -401,6 +398,19 @@ void ProjectRowsNavigationView::presentSheet()
         m_state->setPresentedSheet(std::nullopt);
     });
     dialog->open();
+}
+
+// Closes the sheet on screen without a word to the state, which has moved
+// on or goes with the sidebar.
+void ProjectRowsNavigationView::closeSheet()
+{
+    QDialog* sheet = m_sheet;
+    m_sheet = nullptr;
+    if (!sheet)
+        return;
+    sheet->disconnect(this);
+    sheet->close();
+    sheet->deleteLater();
 }
 
 QDialog* ProjectRowsNavigationView::makeSheet()

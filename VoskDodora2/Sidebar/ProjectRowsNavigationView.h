@@ -107,6 +107,7 @@ private:
     void threadsColumnHiddenChanged(bool hidden);
     void showSelectedChat();
     void presentSheet();
+    void closeSheet();
     QDialog* makeSheet();
     void followOpenedProject();
     bool fadesCover() const;
