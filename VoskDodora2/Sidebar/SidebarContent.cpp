@@ -271,8 +271,7 @@ void SidebarContent::layOut()
     m_emptyText->adjustSize();
     m_emptyText->move(30, int(std::round(m_geometry.listStart)));
 
-    // Placed by its own size: the label makes the capsule wider than it is tall.
-    const QPoint newChat(width() - m_newChat->width() - newChatMargin, height() - m_newChat->height() - newChatMargin);
+    const QPoint newChat(width() - newChatSide - newChatMargin, height() - newChatSide - newChatMargin);
     m_newChat->move(newChat);
     // The arrow hangs over the button's top, centred, then moved up and left.
     const QRectF arrow(

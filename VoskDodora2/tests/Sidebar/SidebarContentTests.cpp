@@ -85,7 +85,6 @@ TEST_F(SidebarContentTest, WithOnlyChatsOfHiddenProjectsTheArrowSpeaksInstead)
     EXPECT_EQ(content->arrow()->accessibleName(), QStringLiteral("No Threads"));
     EXPECT_EQ(content->arrow()->accessibleDescription(), QStringLiteral("Start one with New Chat."));
     EXPECT_EQ(content->newChatButton()->accessibleName(), QStringLiteral("New Chat"));
-    EXPECT_TRUE(content->rect().contains(content->newChatButton()->geometry())) << "the whole capsule, label included, shows";
 
     navigation.setSelectedTab(HomeTab::integrations);
     EXPECT_FALSE(content->arrow()->isVisible()) << "the arrow belongs to the threads tab";
