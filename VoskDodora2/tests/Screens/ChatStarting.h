@@ -39,19 +39,22 @@ inline ChatScreen* shownChatScreen()
     return view && view->isVisible() ? view->chatScreen() : nullptr;
 }
 
-// The one project's New Chat pressed in its group header, as a person does
-// it: the project's blank chat beside the list with its composer; none (and
-// a failed test) when the window does not get there.
-inline ChatScreen* startNewChat()
+// The project's New Chat pressed in its group header, as a person does it:
+// the project's blank chat beside the list with its composer; none (and a
+// failed test) when the window does not get there. Without a name, the
+// first listed project's.
+inline ChatScreen* startNewChat(const QString& projectName = {})
 {
     auto* sidebar = waitFor<ProjectRowsNavigationView>();
     if (!sidebar)
         return nullptr;
     ThreadGroupHeader* header = nullptr;
-    if (!waitUntil([&] { return (header = find<ThreadGroupHeader>()) != nullptr; })) {
+    if (!projectName.isEmpty())
+        header = projectHeader(projectName);
+    else if (!waitUntil([&] { return (header = find<ThreadGroupHeader>()) != nullptr; }))
         ADD_FAILURE() << "no project is listed";
+    if (!header)
         return nullptr;
-    }
     const QString projectID = header->content().projectID;
     click(header->newChatButton());
     ChatScreen* screen = nullptr;
