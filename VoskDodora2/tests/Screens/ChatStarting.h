@@ -14,18 +14,22 @@
 
 namespace vosk::screens {
 
+// The sidebar's shown group header of the named project; none while the list shows none.
+inline ThreadGroupHeader* findProjectHeader(const QString& projectName)
+{
+    for (ThreadGroupHeader* header : findAll<ThreadGroupHeader>()) {
+        if (header->content().name == projectName)
+            return header;
+    }
+    return nullptr;
+}
+
 // The sidebar's group header of the named project, once the list shows it;
 // none (and a failed test) when it does not.
 inline ThreadGroupHeader* projectHeader(const QString& projectName)
 {
     ThreadGroupHeader* found = nullptr;
-    const bool listed = waitUntil([&] {
-        for (ThreadGroupHeader* header : findAll<ThreadGroupHeader>()) {
-            if (header->content().name == projectName)
-                found = header;
-        }
-        return found != nullptr;
-    });
+    const bool listed = waitUntil([&] { return (found = findProjectHeader(projectName)) != nullptr; });
     if (!listed)
         ADD_FAILURE() << "the project " << projectName.toStdString() << " is not listed";
     return found;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Screens/ChatStarting.h"
 #include "Screens/ScreenDisplay.h"
 #include "Screens/ScreenSession.h"
 #include "Screens/WidgetDriving.h"
 
 #include "AppShell/AppDirectories.h"
 #include "Sidebar/ChatListRow.h"
-#include "Sidebar/ThreadGroupHeader.h"
 
 #include "Conversation/ChatThread.h"
 #include "Conversation/ConversationEntry.h"
@@ -114,16 +114,6 @@ inline bool isUncovered(QWidget* widget)
 {
     QWidget* hit = QApplication::widgetAt(widget->mapToGlobal(widget->rect().center()));
     return hit && (hit == widget || widget->isAncestorOf(hit));
-}
-
-// The shown header of the project's group; none while the list shows none.
-inline ThreadGroupHeader* findProjectHeader(const QString& name)
-{
-    for (ThreadGroupHeader* header : findAll<ThreadGroupHeader>()) {
-        if (header->content().name == name)
-            return header;
-    }
-    return nullptr;
 }
 
 // Whether a label of the widget shows the text as it is.
