@@ -39,6 +39,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vosk {
@@ -245,7 +246,9 @@ void SidebarContent::layOut()
     const bool selecting = m_state.isSelecting();
     m_toolbar->setHideSidebarShown(wide);
     QWidget* topBar = selecting ? m_selectionToolbar->topBar() : m_toolbar;
-    const int toolbarHeight = topBar->sizeHint().height();
+    // Either bar takes the same height, so that nothing below moves when selection mode starts or ends.
+    const int toolbarHeight
+        = std::max(m_toolbar->sizeHint().height(), m_selectionToolbar->topBar()->sizeHint().height());
     topBar->setGeometry(0, 0, width(), toolbarHeight);
     // Delete stands at the bottom, where the list ends above it.
     const int bottomBarHeight = selecting ? m_selectionToolbar->bottomBar()->sizeHint().height() : 0;

@@ -7,6 +7,7 @@
 #include "AppShell/SceneWindow.h"
 #include "ChatView/ChatInputBar.h"
 #include "ChatView/ImagePasteTextView.h"
+#include "Home/HomeGreetingView.h"
 #include "Sidebar/RenameChatDialog.h"
 #include "Sidebar/SelectionToolbar.h"
 #include "Sidebar/SidebarContent.h"
@@ -217,12 +218,18 @@ TEST_F(SidebarEditingScreenTest, BulkRemovalWaitsForARunningChatThatReachesATick
 
     auto* toolbar = waitFor<SidebarToolbar>();
     ASSERT_TRUE(toolbar);
+    auto* content = waitFor<SidebarContent>();
+    ASSERT_TRUE(content);
+    // Where the greeting stands in the sidebar's content.
+    const auto greetingTop = [content] { return content->greetingView()->mapTo(content, QPoint(0, 0)); };
+    const QPoint greeting = greetingTop();
     ASSERT_TRUE(activate(toolbar));
     click(toolbar->moreButton());
     ASSERT_TRUE(chooseMenuEntry(QStringLiteral("Select")));
     QAbstractButton* done = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (done = findButton(QStringLiteral("Done"))) != nullptr; }))
         << "no selection mode";
+    EXPECT_EQ(greetingTop(), greeting) << "the sidebar's content jumped with the toolbar";
     auto* remove = qobject_cast<QToolButton*>(findButton(QStringLiteral("Delete")));
     ASSERT_TRUE(remove);
     EXPECT_TRUE(waitUntil([&] { return isUncovered(done) && isUncovered(remove); }))
@@ -255,7 +262,7 @@ TEST_F(SidebarEditingScreenTest, BulkRemovalWaitsForARunningChatThatReachesATick
         << "removal is offered while a chat works in the project";
     EXPECT_TRUE(findButton(QStringLiteral("Done"))) << "the selection mode ended";
     // The chat that runs cannot be ticked either.
-    QLabel* title = waitFor<SidebarContent>()->selectionToolbar()->titleLabel();
+    QLabel* title = content->selectionToolbar()->titleLabel();
     EXPECT_EQ(title->text(), QStringLiteral("3 Selected"));
     ChatListRow* running = nullptr;
     ASSERT_TRUE(waitUntil([&] {
