@@ -22,11 +22,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
 #include <optional>
 
 // Changing chats and projects from the sidebar of the launched app: the
@@ -154,8 +156,10 @@ inline bool chooseMenuEntry(const QString& title)
     });
     if (!offered)
         return false;
+    // The menu deletes itself once it closes.
+    const QPointer<QMenu> chosen = menu;
     click(menu, menu->actionGeometry(entry).center());
-    return waitUntil([&] { return !menu || !menu->isVisible(); });
+    return waitUntil([&] { return !chosen || !chosen->isVisible(); });
 }
 
 // The widget's context menu opened with a right click and the entry chosen in it.
