@@ -18,6 +18,7 @@
 #include "Sidebar/HorizontalSizeClass.h"
 #include "Sidebar/MoreMenu.h"
 #include "Sidebar/NewChatButton.h"
+#include "Sidebar/SelectionToolbar.h"
 #include "Sidebar/SidebarSettings.h"
 #include "Sidebar/SidebarState.h"
 #include "Sidebar/SidebarToolbar.h"
@@ -38,6 +39,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vosk {
@@ -70,6 +72,7 @@ SidebarContent::SidebarContent(duzudevi::ProjectsManager& projects, WindowNaviga
               return input;
           },
           AppLinks::communityInvite(), this))
+    , m_selectionToolbar(new SelectionToolbar(state, projects, this))
     , m_list(new ThreadListView(projects, navigation, state, settings, *m_cover, icons, this))
     , m_emptyText(new QLabel(this))
     , m_newChat(new NewChatButton(QSize(newChatSide, newChatSide), NoltTint::shared(), this))
@@ -240,9 +243,16 @@ void SidebarContent::paintEvent(QPaintEvent*)
 void SidebarContent::layOut()
 {
     const bool wide = isRegularWidth(*this);
+    const bool selecting = m_state.isSelecting();
     m_toolbar->setHideSidebarShown(wide);
-    const int toolbarHeight = m_toolbar->isVisible() ? m_toolbar->sizeHint().height() : 0;
-    m_toolbar->setGeometry(0, 0, width(), toolbarHeight);
+    QWidget* topBar = selecting ? m_selectionToolbar->topBar() : m_toolbar;
+    // Either bar takes the same height, so that nothing below moves when selection mode starts or ends.
+    const int toolbarHeight
+        = std::max(m_toolbar->sizeHint().height(), m_selectionToolbar->topBar()->sizeHint().height());
+    topBar->setGeometry(0, 0, width(), toolbarHeight);
+    // Delete stands at the bottom, where the list ends above it.
+    const int bottomBarHeight = selecting ? m_selectionToolbar->bottomBar()->sizeHint().height() : 0;
+    m_selectionToolbar->bottomBar()->setGeometry(0, height() - bottomBarHeight, width(), bottomBarHeight);
 
     SidebarGeometry::Input input;
     input.height = height();
@@ -260,7 +270,7 @@ void SidebarContent::layOut()
 
     m_list->setVisible(hasHeight && hasEntries);
     const int listTop = int(std::round(m_geometry.listTop));
-    m_list->setGeometry(0, listTop, width(), std::max(0, height() - listTop));
+    m_list->setGeometry(0, listTop, width(), std::max(0, height() - bottomBarHeight - listTop));
     m_list->setEdge(m_geometry.edge);
     m_list->setCoverDistance(m_geometry.coverDistance);
     m_list->setTopOffset(int(std::round(m_geometry.listTopOffset())));
@@ -278,10 +288,13 @@ void SidebarContent::layOut()
         QPointF(newChat.x() + m_newChat->width() / 2.0 - HomeArrow::size.width() / 2, newChat.y()) + HomeArrow::offset,
         HomeArrow::size);
     m_arrow->setGeometry(arrow.toAlignedRect());
-    m_arrow->setVisible(showsArrow());
+    // Selection mode puts its own bar where New Chat stands.
+    m_newChat->setVisible(!selecting);
+    m_arrow->setVisible(!selecting && showsArrow());
     m_arrow->raise();
     m_newChat->raise();
-    m_toolbar->raise();
+    topBar->raise();
+    m_selectionToolbar->bottomBar()->raise();
 }
 
 } // namespace vosk

@@ -24,6 +24,7 @@ class HomeGreetingView;
 class MoreMenu;
 class NewChatButton;
 class ProjectIconStore;
+class SelectionToolbar;
 class SidebarSettings;
 class SidebarState;
 class SidebarToolbar;
@@ -65,6 +66,8 @@ public:
     HomeGreetingCover& greetingCover() const { return *m_cover; }
     ThreadListView* list() const { return m_list; }
     SidebarToolbar* toolbar() const { return m_toolbar; }
+    // Replaces the toolbar, with a bar of its own at the bottom, while selecting.
+    SelectionToolbar* selectionToolbar() const { return m_selectionToolbar; }
     QLabel* emptyText() const { return m_emptyText; }
     NewChatButton* newChatButton() const { return m_newChat; }
     DashedArrow* arrow() const { return m_arrow; }
@@ -106,6 +109,7 @@ private:
     HomeGreetingBottle* m_greetingBottle = nullptr;
     QWidget* m_greetingArea;
     SidebarToolbar* m_toolbar;
+    SelectionToolbar* m_selectionToolbar;
     ThreadListView* m_list;
     QLabel* m_emptyText;
     NewChatButton* m_newChat;

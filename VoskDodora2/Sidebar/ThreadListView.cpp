@@ -460,7 +460,9 @@ void ThreadListView::tapHeader(const QString& projectID)
 void ThreadListView::tapChat(const QString& chatID)
 {
     if (m_state.isSelecting()) {
-        m_state.setSelectedChatIDs(withMemberToggled(m_state.selectedChatIDs(), chatID));
+        // A running chat cannot be removed, so it is not ticked.
+        if (!ChatSessionStore::shared().isRunning(chatID))
+            m_state.setSelectedChatIDs(withMemberToggled(m_state.selectedChatIDs(), chatID));
         return;
     }
     emit chatOpened(chatID);

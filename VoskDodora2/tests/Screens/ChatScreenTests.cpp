@@ -1,5 +1,6 @@
 #include "Screens/AgentRoundAnswers.h"
 #include "Screens/ChatStarting.h"
+#include "Screens/HeldModelAnswer.h"
 #include "Screens/ScreenTest.h"
 
 #include "ChatSession/ChatViewModel.h"
@@ -61,28 +62,7 @@ public:
     }
 
 protected:
-    // A model answer held open after its headers, finished by the test.
-    struct HeldStream {
-        std::shared_ptr<testsupport::HttpResponder> responder;
-        testsupport::HttpRequest request;
-
-        bool isHeld() const { return responder && responder->isConnected(); }
-        void finish(const QList<testsupport::ServerSentEvent>& events) const
-        {
-            responder->sendChunk(testsupport::FakeModelServer::eventStreamBody(events));
-            responder->endStream();
-        }
-    };
-
-    static testsupport::ScriptedAnswer held(std::shared_ptr<HeldStream> stream)
-    {
-        return testsupport::ScriptedAnswer::computed(
-            [stream](const testsupport::HttpRequest& request, std::shared_ptr<testsupport::HttpResponder> responder) {
-                responder->beginStream(200, testsupport::ScriptedAnswer::eventStreamHeaders());
-                stream->request = request;
-                stream->responder = std::move(responder);
-            });
-    }
+    using HeldStream = HeldModelAnswer;
 
     // The agent's rounds take the answers scripted here, in order.
     static void scriptAgentAnswer(testsupport::ScriptedAnswer answer) { agentAnswers().push(std::move(answer)); }
@@ -104,7 +84,7 @@ protected:
     static std::shared_ptr<HeldStream> scriptHeldAgentAnswer()
     {
         auto stream = std::make_shared<HeldStream>();
-        scriptAgentAnswer(held(stream));
+        scriptAgentAnswer(HeldModelAnswer::holding(stream));
         return stream;
     }
     static bool agentAnswersTaken() { return agentAnswers().allTaken(); }

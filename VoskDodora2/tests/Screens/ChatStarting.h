@@ -14,18 +14,22 @@
 
 namespace vosk::screens {
 
+// The sidebar's shown group header of the named project; none while the list shows none.
+inline ThreadGroupHeader* findProjectHeader(const QString& projectName)
+{
+    for (ThreadGroupHeader* header : findAll<ThreadGroupHeader>()) {
+        if (header->content().name == projectName)
+            return header;
+    }
+    return nullptr;
+}
+
 // The sidebar's group header of the named project, once the list shows it;
 // none (and a failed test) when it does not.
 inline ThreadGroupHeader* projectHeader(const QString& projectName)
 {
     ThreadGroupHeader* found = nullptr;
-    const bool listed = waitUntil([&] {
-        for (ThreadGroupHeader* header : findAll<ThreadGroupHeader>()) {
-            if (header->content().name == projectName)
-                found = header;
-        }
-        return found != nullptr;
-    });
+    const bool listed = waitUntil([&] { return (found = findProjectHeader(projectName)) != nullptr; });
     if (!listed)
         ADD_FAILURE() << "the project " << projectName.toStdString() << " is not listed";
     return found;
@@ -39,19 +43,22 @@ inline ChatScreen* shownChatScreen()
     return view && view->isVisible() ? view->chatScreen() : nullptr;
 }
 
-// The one project's New Chat pressed in its group header, as a person does
-// it: the project's blank chat beside the list with its composer; none (and
-// a failed test) when the window does not get there.
-inline ChatScreen* startNewChat()
+// The project's New Chat pressed in its group header, as a person does it:
+// the project's blank chat beside the list with its composer; none (and a
+// failed test) when the window does not get there. Without a name, the
+// first listed project's.
+inline ChatScreen* startNewChat(const QString& projectName = {})
 {
     auto* sidebar = waitFor<ProjectRowsNavigationView>();
     if (!sidebar)
         return nullptr;
     ThreadGroupHeader* header = nullptr;
-    if (!waitUntil([&] { return (header = find<ThreadGroupHeader>()) != nullptr; })) {
+    if (!projectName.isEmpty())
+        header = projectHeader(projectName);
+    else if (!waitUntil([&] { return (header = find<ThreadGroupHeader>()) != nullptr; }))
         ADD_FAILURE() << "no project is listed";
+    if (!header)
         return nullptr;
-    }
     const QString projectID = header->content().projectID;
     click(header->newChatButton());
     ChatScreen* screen = nullptr;

@@ -7,6 +7,7 @@
 #include "Sidebar/CollapsedThreadGroups.h"
 #include "Sidebar/MoreMenu.h"
 #include "Sidebar/NewChatButton.h"
+#include "Sidebar/SelectionToolbar.h"
 #include "Sidebar/SidebarToolbar.h"
 #include "Sidebar/ThreadListView.h"
 
@@ -137,6 +138,9 @@ TEST_F(SidebarContentTest, TheMoreMenuCollapsesAndExpandsEveryShownProjectOnly)
     menuEntry(*menu, QStringLiteral("Select"))->trigger();
     EXPECT_TRUE(state.isSelecting());
     EXPECT_FALSE(content->toolbar()->isVisible()) << "selection mode has its own toolbar";
+    EXPECT_TRUE(content->selectionToolbar()->topBar()->isVisible());
+    EXPECT_TRUE(content->selectionToolbar()->bottomBar()->isVisible());
+    EXPECT_FALSE(content->newChatButton()->isVisible()) << "Delete takes its place";
 }
 
 TEST_F(SidebarContentTest, AccountOpensItsSheetAndUnbuiltScreensAreDisabled)

@@ -212,6 +212,8 @@ TEST_F(ThreadListViewTest, ClicksOpenChatsOrTickThemInSelectionMode)
     ChatSessionStore::shared().setRunning(chat, true);
     QTest::mouseClick(header->titleButton(), Qt::LeftButton);
     EXPECT_TRUE(state.selectedProjectIDs().isEmpty());
+    QTest::mouseClick(chatRow, Qt::LeftButton);
+    EXPECT_TRUE(state.selectedChatIDs().isEmpty()) << "a running chat cannot be ticked";
     ChatSessionStore::shared().setRunning(chat, false);
 }
 
