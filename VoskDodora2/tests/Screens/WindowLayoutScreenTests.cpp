@@ -187,8 +187,9 @@ TEST_F(WindowLayoutScreenTest, HidingTheSidebarGivesTheChatTheRowAndShowingItBri
     auto* sidebar = waitFor<ProjectRowsNavigationView>();
     ASSERT_TRUE(window && sidebar);
     const int width = int(sidebar->columnWidth());
-    const QString chat = chatBesideTheList();
-    ASSERT_FALSE(chat.isEmpty()) << "a wide window always shows a chat beside its list";
+    QString chat;
+    ASSERT_TRUE(waitUntil([&] { return !(chat = chatBesideTheList()).isEmpty(); }))
+        << "a wide window always shows a chat beside its list";
 
     QAbstractButton* hide = findButton(QStringLiteral("Hide Sidebar"));
     ASSERT_TRUE(hide);
