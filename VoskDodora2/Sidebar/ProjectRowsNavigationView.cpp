@@ -113,6 +113,9 @@ ProjectRowsNavigationView::~ProjectRowsNavigationView()
 void ProjectRowsNavigationView::placeContent()
 {
     m_column->setThreadsList(m_content);
+    // A wide window's New Chat button stands beside the floating tab bar.
+    m_content->setTabBarNewChat([column = m_column] { return column->tabBarNewChatFrame(); });
+    connect(m_column, &ThreadsColumn::tabBarNewChatMoved, m_content, &SidebarContent::followTabBarNewChat);
     connect(m_content, &SidebarContent::chatOpened, m_actions, &SidebarNavigation::openChatRow);
     connect(m_content, &SidebarContent::projectChatRequested, this, &ProjectRowsNavigationView::openProjectChat);
     connect(m_content, &SidebarContent::newChatRequested, this, &ProjectRowsNavigationView::startNewChat);

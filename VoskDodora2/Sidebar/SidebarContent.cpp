@@ -240,6 +240,12 @@ void SidebarContent::paintEvent(QPaintEvent*)
     QPainter(this).fillRect(rect(), palette().color(QPalette::Window));
 }
 
+void SidebarContent::setTabBarNewChat(std::function<std::optional<QRect>()> frameInWindow)
+{
+    m_tabBarNewChat = std::move(frameInWindow);
+    layOut();
+}
+
 void SidebarContent::layOut()
 {
     const bool wide = isRegularWidth(*this);
@@ -281,15 +287,18 @@ void SidebarContent::layOut()
     m_emptyText->adjustSize();
     m_emptyText->move(30, int(std::round(m_geometry.listStart)));
 
-    const QPoint newChat(width() - newChatSide - newChatMargin, height() - newChatSide - newChatMargin);
-    m_newChat->move(newChat);
+    const std::optional<QRect> tabBarNewChat = m_tabBarNewChat ? m_tabBarNewChat() : std::nullopt;
+    const QPoint ownNewChat(width() - newChatSide - newChatMargin, height() - newChatSide - newChatMargin);
+    m_newChat->move(ownNewChat);
+    const QRect newChat = tabBarNewChat ? QRect(mapFrom(window(), tabBarNewChat->topLeft()), tabBarNewChat->size())
+                                        : m_newChat->geometry();
     // The arrow hangs over the button's top, centred, then moved up and left.
     const QRectF arrow(
-        QPointF(newChat.x() + m_newChat->width() / 2.0 - HomeArrow::size.width() / 2, newChat.y()) + HomeArrow::offset,
+        QPointF(newChat.x() + newChat.width() / 2.0 - HomeArrow::size.width() / 2, newChat.y()) + HomeArrow::offset,
         HomeArrow::size);
     m_arrow->setGeometry(arrow.toAlignedRect());
     // Selection mode puts its own bar where New Chat stands.
-    m_newChat->setVisible(!selecting);
+    m_newChat->setVisible(!selecting && !tabBarNewChat);
     m_arrow->setVisible(!selecting && showsArrow());
     m_arrow->raise();
     m_newChat->raise();

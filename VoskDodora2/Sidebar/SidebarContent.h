@@ -3,8 +3,12 @@
 #include "Sidebar/SidebarGeometry.h"
 #include "Sidebar/ThreadListFilter.h"
 
+#include <QRect>
 #include <QSet>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -57,6 +61,12 @@ public:
     // A first prompt was sent in the opened project's chat: the chat moves
     // into the threads column and the project screen closes on the next turn.
     void handOverAfterFirstPrompt();
+    // Where the window's tab bar shows a New Chat button of its own, in the
+    // window's coordinates, or none: while there is one the content shows no
+    // button and its arrow points at the tab bar's.
+    void setTabBarNewChat(std::function<std::optional<QRect>()> frameInWindow);
+    // The tab bar's New Chat button moved, came or went.
+    void followTabBarNewChat() { layOut(); }
 
     const SidebarGeometry& geometry() const { return m_geometry; }
     // There is no project to show and no chat outside a project.
@@ -118,6 +128,7 @@ private:
     NewProjectsReveal* m_reveal;
     SidebarGeometry m_geometry;
     bool m_hadEntries = false;
+    std::function<std::optional<QRect>()> m_tabBarNewChat;
 };
 
 } // namespace vosk

@@ -5,10 +5,11 @@
 #include "Controls/MacTabBar.h"
 #include "Controls/NavigationItem.h"
 #include "Controls/NavigationStack.h"
-#include "Controls/VoskToolbarIconButton.h"
+#include "Home/NoltTint.h"
 #include "Sidebar/ChatNotFoundView.h"
 #include "Sidebar/HideSidebarButton.h"
 #include "Sidebar/IntegrationsTabPage.h"
+#include "Sidebar/NewChatButton.h"
 #include "Sidebar/SidebarState.h"
 #include "Sidebar/SidebarTabBarRules.h"
 #include "Sidebar/ThreadsRouteValues.h"
@@ -19,6 +20,7 @@
 #include "Conversation/ChatModel.h"
 #include "Storage/ChatStore.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -33,6 +35,7 @@ enum TabIndex { threadsIndex = 0, integrationsIndex = 1, newChatIndex = 2 };
 const QString threadsSymbol = QStringLiteral("bubble.left.and.bubble.right");
 const QString integrationsSymbol = QStringLiteral("puzzlepiece.extension");
 const QString newChatSymbol = QStringLiteral("square.and.pencil");
+constexpr int floatingNewChatSide = 48;
 
 int runningChatCount()
 {
@@ -64,6 +67,7 @@ ThreadsColumn::ThreadsColumn(duzudevi::ProjectsManager& projects, WindowNavigati
     m_floatingBar = new MacTabBar({{HomeTab::threads, tr("Threads"), threadsSymbol, 0},
                                       {HomeTab::integrations, tr("Integrations"), integrationsSymbol, 0}},
         m_navigation.selectedTab(), makeFloatingBarNewChat(), this);
+    m_floatingBar->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);
@@ -110,10 +114,37 @@ void ThreadsColumn::addTabs()
     m_newChatSlot->update({false, false, [this] { emit newChatRequested(); }, {}});
 }
 
+// The wide window's New Chat button: the capsule, at its compact height,
+// beside the floating tab bar; the sidebar's arrow points at it.
 QWidget* ThreadsColumn::makeFloatingBarNewChat()
 {
-    return new VoskToolbarIconButton(
-        tr("New Chat"), newChatSymbol, false, false, false, true, [this] { emit newChatRequested(); });
+    auto* button = new NewChatButton(QSize(floatingNewChatSide, floatingNewChatSide), NoltTint::shared());
+    connect(button, &NewChatButton::clicked, this, &ThreadsColumn::newChatRequested);
+    button->installEventFilter(this);
+    return button;
+}
+
+std::optional<QRect> ThreadsColumn::tabBarNewChatFrame() const
+{
+    if (m_floatingBar->isHidden())
+        return std::nullopt;
+    QWidget* button = m_floatingBar->newChatView();
+    return QRect(button->mapTo(window(), QPoint(0, 0)), button->size());
+}
+
+bool ThreadsColumn::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        emit tabBarNewChatMoved();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QTabBar* ThreadsColumn::plainTabBar() const

@@ -4,9 +4,11 @@
 #include "Sidebar/TabSlot.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QTabBar;
@@ -57,15 +59,21 @@ public:
     QTabBar* plainTabBar() const;
     QLabel* threadsBadge() const { return m_badge; }
     MacTabBar* floatingBar() const { return m_floatingBar; }
+    // Where the floating tab bar shows its New Chat button, in the window's
+    // coordinates; none while that bar is hidden.
+    std::optional<QRect> tabBarNewChatFrame() const;
     NavigationStack* threadsStack() const { return m_threadsStack; }
     QWidget* threadsRootPage() const { return m_threadsRoot; }
     IntegrationsTabPage* integrationsPage() const { return m_integrations; }
 
 signals:
+    // The floating tab bar's New Chat button moved, came or went.
+    void tabBarNewChatMoved();
     void newChatRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addTabs();

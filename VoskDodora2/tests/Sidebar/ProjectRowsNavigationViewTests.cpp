@@ -8,12 +8,15 @@
 #include "Controls/NavigationItem.h"
 #include "Controls/NavigationStack.h"
 #include "Controls/VoskToolbarIconButton.h"
+#include "Home/DashedArrow.h"
+#include "Home/HomeArrow.h"
 #include "Keychain/KeychainManager.h"
 #include "Sidebar/ChatDetailColumn.h"
 #include "Sidebar/ChatNotFoundView.h"
 #include "Sidebar/ColumnDivider.h"
 #include "Sidebar/FadingSnapshot.h"
 #include "Sidebar/IntegrationsTabPage.h"
+#include "Sidebar/NewChatButton.h"
 #include "Sidebar/OpenedProjectView.h"
 #include "Sidebar/SidebarNavigation.h"
 #include "Sidebar/SidebarSettings.h"
@@ -198,7 +201,18 @@ TEST_F(ProjectRowsNavigationViewTest, AWideWindowSelectsAnUnfocusedBlankChatAndN
     EXPECT_EQ(opened[0].properties.value("entry_point"), QStringLiteral("new_button"));
     EXPECT_EQ(opened[0].properties.value("chat_id"), blankID);
 
-    QTest::mouseClick(static_cast<QAbstractButton*>(column().floatingBar()->newChatView()), Qt::LeftButton);
+    // One New Chat button: the capsule beside the floating tab bar, the arrow over it.
+    QWidget* floatingNewChat = column().floatingBar()->newChatView();
+    EXPECT_TRUE(floatingNewChat->isVisible());
+    EXPECT_FALSE(sidebar->content()->newChatButton()->isVisible());
+    const DashedArrow* arrow = sidebar->content()->arrow();
+    // Placed there whether or not it shows: it shows while nothing is listed.
+    const QPoint buttonCentre = floatingNewChat->mapTo(sidebar->window(), floatingNewChat->rect().center());
+    const QPoint arrowCentre = arrow->mapTo(sidebar->window(), arrow->rect().center());
+    EXPECT_NEAR(arrowCentre.x(), buttonCentre.x() + HomeArrow::offset.x(), 1);
+    EXPECT_LT(arrowCentre.y(), buttonCentre.y()) << "it hangs above the button";
+
+    QTest::mouseClick(static_cast<QAbstractButton*>(floatingNewChat), Qt::LeftButton);
     settle();
     EXPECT_EQ(events("new_chat_opened").size(), 2) << "the floating bar's New Chat does the same";
     EXPECT_FALSE(navigation.openedProject());
