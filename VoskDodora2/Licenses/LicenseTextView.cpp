@@ -21,6 +21,8 @@ void showParagraphs(QTextBrowser* view, const QStringList& paragraphs)
     auto* document = view->document();
     document->clear();
     QTextCursor cursor(document);
+    // One edit: the document is laid out once, after the last paragraph.
+    cursor.beginEditBlock();
     QTextBlockFormat spaced;
     spaced.setTopMargin(LicenseTextView::paragraphSpacing);
     for (qsizetype index = 0; index < paragraphs.size(); ++index) {
@@ -29,6 +31,7 @@ void showParagraphs(QTextBrowser* view, const QStringList& paragraphs)
         QString paragraph = paragraphs[index];
         cursor.insertText(paragraph.replace(u'\n', QChar::LineSeparator));
     }
+    cursor.endEditBlock();
 }
 
 } // namespace
@@ -46,6 +49,8 @@ LicenseTextView::LicenseTextView(ThirdPartyLicense license, QString root, QWidge
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->document()->setDocumentMargin(pagePadding);
+    // Nothing here is edited, so nothing needs undoing.
+    m_text->document()->setUndoRedoEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace vosk {
@@ -53,8 +54,12 @@ LicensesView::LicensesView(const QList<ThirdPartyLicense>& licenses, QWidget* pa
         item->setSizeHint(row->sizeHint());
         m_list->setItemWidget(item, row);
     }
-    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { open(m_list->row(item)); });
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { open(m_list->row(item)); });
+    // A row is a link: one click opens it, as do the keys that activate a row. Styles that activate rows
+    // on one click already send that click as an activation.
+    const auto openItem = [this](QListWidgetItem* item) { open(m_list->row(item)); };
+    connect(m_list, &QListWidget::itemActivated, this, openItem);
+    if (!m_list->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, m_list))
+        connect(m_list, &QListWidget::itemClicked, this, openItem);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +86,6 @@ void LicensesView::open(int row)
     const ThirdPartyLicense& license = m_licenses[row];
     if (NavigationStack* stack = NavigationStack::of(this))
         stack->push(new LicenseTextView(license));
-    emit licenseOpened(license);
 }
 
 } // namespace vosk

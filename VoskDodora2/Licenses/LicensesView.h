@@ -26,9 +26,6 @@ public:
     // Opens the row's page, as choosing the row does.
     void open(int row);
 
-signals:
-    void licenseOpened(const vosk::ThirdPartyLicense& license);
-
 private:
     QWidget* makeRow(const ThirdPartyLicense& license);
 

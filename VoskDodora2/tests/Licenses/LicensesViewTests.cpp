@@ -50,7 +50,7 @@ TEST(LicensesViewTest, ShowsEachRowsNameOverItsLicenseAsPlainText)
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
 }
 
-TEST(LicensesViewTest, ChoosingARowPushesItsPageOntoTheStack)
+TEST(LicensesViewTest, AClickOrTheActivatingKeyPushesTheRowsPageOntoTheStack)
 {
     testing::PinnedFont font;
     auto* view = new LicensesView(listedLicenses);
@@ -67,6 +67,12 @@ TEST(LicensesViewTest, ChoosingARowPushesItsPageOntoTheStack)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->license(), listedLicenses[1]);
     EXPECT_EQ(stack.title(), "Second");
+
+    stack.pop();
+    view->list()->setCurrentRow(0);
+    QTest::keyClick(view->list(), Qt::Key_Return);
+    ASSERT_EQ(stack.depth(), 1) << "the key that activates a row opens it once";
+    EXPECT_EQ(qobject_cast<LicenseTextView*>(stack.topPage())->license(), listedLicenses[0]);
 }
 
 class LicenseTextViewTest : public ::testing::Test {
