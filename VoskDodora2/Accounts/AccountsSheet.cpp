@@ -7,8 +7,11 @@
 #include "Backend/BackendConfiguration.h"
 #include "Backend/VoskAuth.h"
 #include "Backend/VoskAuthSignOut.h"
+#include "Controls/NavigationItem.h"
+#include "Controls/NavigationStack.h"
 #include "Controls/SmallProgressIndicator.h"
 #include "Controls/VoskToolbarIconButton.h"
+#include "Licenses/LicensesView.h"
 #include "Models/ChatGPTAccountState.h"
 #include "SignIn/BrowserSignIn.h"
 #include "SignIn/GoogleSignInConfiguration.h"
@@ -25,7 +28,6 @@
 
 #include <QButtonGroup>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,14 +139,6 @@ AccountsSheet::AccountsSheet(QString entryPoint, QWidget* window, Services servi
     setWindowTitle(tr("Accounts"));
     m_close->setAction([this] { reject(); });
 
-    // An inline title with the close button at its trailing end.
-    auto* bar = new QGridLayout;
-    QLabel* title = heading(tr("Accounts"), this);
-    title->setAlignment(Qt::AlignCenter);
-    bar->addWidget(title, 0, 0, 1, 3);
-    bar->addWidget(m_close, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
-    bar->setColumnStretch(1, 1);
-
     auto* form = new QWidget;
     auto* sections = new QVBoxLayout(form);
     sections->setContentsMargins(margin, margin / 2, margin, margin);
@@ -152,6 +146,7 @@ AccountsSheet::AccountsSheet(QString entryPoint, QWidget* window, Services servi
     sections->addWidget(makeVoskSection());
     sections->addWidget(makeChatGPTSection());
     sections->addWidget(makeKeySection());
+    sections->addWidget(makeLicensesRow());
     sections->addStretch(1);
     // The rows take their first state before the scroll area measures the form.
     reload();
@@ -162,11 +157,17 @@ AccountsSheet::AccountsSheet(QString entryPoint, QWidget* window, Services servi
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(form);
 
+    // An inline title with the close button at its trailing end; the licence
+    // pages are pushed over the form.
+    NavigationItem* item = NavigationItem::of(scroll);
+    item->setTitle(tr("Accounts"));
+    item->setTrailing({m_close});
+    m_navigation = new NavigationStack(scroll, this);
+
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 8, 8, 0);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(bar);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_navigation, 1);
 
     connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this, &AccountsSheet::reload);
     ChatGPTAccountState* chatGPT = m_services.chatGPT;
@@ -179,6 +180,17 @@ AccountsSheet::AccountsSheet(QString entryPoint, QWidget* window, Services servi
         });
     if (window)
         resize(detentSize(window->window()->size()));
+}
+
+QWidget* AccountsSheet::makeLicensesRow()
+{
+    m_licenses = button(tr("Licenses"), this);
+    connect(m_licenses, &QPushButton::clicked, this, [this] { m_navigation->push(new LicensesView); });
+    auto* row = new QWidget;
+    auto* layout = buttonRow({m_licenses});
+    layout->setContentsMargins(0, 0, 0, 0);
+    row->setLayout(layout);
+    return row;
 }
 
 void AccountsSheet::changeEvent(QEvent* event)

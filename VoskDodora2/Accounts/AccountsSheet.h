@@ -22,6 +22,7 @@ class QRadioButton;
 namespace vosk {
 
 class ChatGPTAccountState;
+class NavigationStack;
 class VoskToolbarIconButton;
 
 // The accounts sheet, modal in its window: the Tarnwick account (who is
@@ -76,6 +77,9 @@ public:
     QPushButton* saveKeyButton() const { return m_saveKey; }
     QPushButton* removeKeyButton() const { return m_removeKey; }
     QLabel* keyMessage() const { return m_keyMessage; }
+    // Opens the licence list over the form.
+    QPushButton* licensesButton() const { return m_licenses; }
+    NavigationStack* navigation() const { return m_navigation; }
     // The open sign-out question, if any.
     QMessageBox* signOutConfirmation() const;
 
@@ -90,6 +94,7 @@ private:
     QWidget* makeVoskSection();
     QWidget* makeChatGPTSection();
     QWidget* makeKeySection();
+    QWidget* makeLicensesRow();
 
     // Reads the stores again, then redraws.
     void reload();
@@ -141,6 +146,8 @@ private:
     QPushButton* m_removeKey = nullptr;
     QLabel* m_keyMessage = nullptr;
     QPointer<QMessageBox> m_signOutConfirmation;
+    QPushButton* m_licenses = nullptr;
+    NavigationStack* m_navigation = nullptr;
 };
 
 } // namespace vosk

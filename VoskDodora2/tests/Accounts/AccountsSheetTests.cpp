@@ -2,7 +2,11 @@
 
 #include "AppShell/OpenURLChannel.h"
 #include "Backend/VoskAuth.h"
+#include "Controls/NavigationStack.h"
 #include "Controls/VoskToolbarIconButton.h"
+#include "Licenses/LicenseTextView.h"
+#include "Licenses/LicensesView.h"
+#include "Licenses/ThirdPartyLicenses.h"
 #include "Models/ChatGPTAccountState.h"
 #include "SignIn/GoogleSignInConfiguration.h"
 #include "Support/BrowserSignInTesting.h"
@@ -24,6 +28,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -428,6 +433,32 @@ TEST_F(AccountsSheetTest, RemoveTakesTheKeyOutOfTheKeyringInEitherMode)
     EXPECT_FALSE(storedKey());
     EXPECT_EQ(shown.keyMessage()->text(), QStringLiteral("Key removed."));
     EXPECT_FALSE(shown.storedKey()->isVisible());
+}
+
+TEST_F(AccountsSheetTest, LicensesOpensTheListOverTheFormAndBackReturnsToIt)
+{
+    AccountsSheet& shown = open();
+    NavigationStack* navigation = shown.navigation();
+    EXPECT_EQ(navigation->title(), QStringLiteral("Accounts"));
+    EXPECT_TRUE(shown.closeButton()->isVisible());
+
+    shown.licensesButton()->click();
+    auto* list = qobject_cast<LicensesView*>(navigation->topPage());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(navigation->title(), QStringLiteral("Licenses"));
+    ASSERT_EQ(list->list()->count(), thirdPartyLicenses().size());
+
+    list->open(0);
+    auto* page = qobject_cast<LicenseTextView*>(navigation->topPage());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(navigation->title(), thirdPartyLicenses().first().name);
+    EXPECT_NE(page->paragraphs(), QStringList{unloadableLicenseText()});
+
+    navigation->backButton()->click();
+    navigation->backButton()->click();
+    EXPECT_EQ(navigation->depth(), 0);
+    EXPECT_EQ(navigation->title(), QStringLiteral("Accounts"));
+    EXPECT_TRUE(shown.closeButton()->isVisible());
 }
 
 } // namespace

@@ -1,0 +1,91 @@
+#include "Licenses/LicensesView.h"
+
+#include "Controls/NavigationItem.h"
+#include "Controls/NavigationStack.h"
+#include "Licenses/LicenseTextView.h"
+#include "Licenses/ThirdPartyLicenses.h"
+#include "Style/TextColor.h"
+#include "Style/TextStyles.h"
+#include "Symbols/StandardColor.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace vosk {
+
+namespace {
+
+constexpr int lineSpacing = 2;
+constexpr int rowMargin = 8;
+
+QLabel* plainRowLabel(const QString& text, TextStyle style, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(TextStyles::font(style));
+    label->setText(text);
+    // Clicks go to the row underneath.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+} // namespace
+
+LicensesView::LicensesView(QWidget* parent)
+    : LicensesView(thirdPartyLicenses(), parent)
+{
+}
+
+LicensesView::LicensesView(const QList<ThirdPartyLicense>& licenses, QWidget* parent)
+    : QWidget(parent)
+    , m_licenses(licenses)
+    , m_list(new QListWidget(this))
+{
+    NavigationItem::of(this)->setTitle(tr("Licenses"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    for (const ThirdPartyLicense& license : m_licenses) {
+        auto* item = new QListWidgetItem(m_list);
+        item->setData(Qt::AccessibleTextRole, license.name);
+        item->setData(Qt::AccessibleDescriptionRole, license.license);
+        QWidget* row = makeRow(license);
+        item->setSizeHint(row->sizeHint());
+        m_list->setItemWidget(item, row);
+    }
+    // A row is a link: one click opens it, as do the keys that activate a row. Styles that activate rows
+    // on one click already send that click as an activation.
+    const auto openItem = [this](QListWidgetItem* item) { open(m_list->row(item)); };
+    connect(m_list, &QListWidget::itemActivated, this, openItem);
+    if (!m_list->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, m_list))
+        connect(m_list, &QListWidget::itemClicked, this, openItem);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list);
+}
+
+QWidget* LicensesView::makeRow(const ThirdPartyLicense& license)
+{
+    auto* row = new QWidget;
+    auto* lines = new QVBoxLayout(row);
+    lines->setContentsMargins(rowMargin, rowMargin, rowMargin, rowMargin);
+    lines->setSpacing(lineSpacing);
+    lines->addWidget(plainRowLabel(license.name, TextStyle::Body, row));
+    QLabel* licenseName = plainRowLabel(license.license, TextStyle::Footnote, row);
+    setTextColor(licenseName, standardColor(StandardColor::secondary, palette()));
+    lines->addWidget(licenseName);
+    return row;
+}
+
+void LicensesView::open(int row)
+{
+    if (row < 0 || row >= m_licenses.size())
+        return;
+    const ThirdPartyLicense& license = m_licenses[row];
+    if (NavigationStack* stack = NavigationStack::of(this))
+        stack->push(new LicenseTextView(license));
+}
+
+} // namespace vosk

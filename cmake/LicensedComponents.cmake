@@ -1,0 +1,11 @@
+# The components whose licences the application shows: each library the
+# build links or files it ships, named beside the line that finds it, with
+# the Debian package whose copyright file holds its licence.
+# tarnwick_licensed_component(<display name> <package>)
+function(tarnwick_licensed_component name package)
+  set(copyright "/usr/share/doc/${package}/copyright")
+  if(NOT EXISTS "${copyright}")
+    message(FATAL_ERROR "The licence of ${name} is read from ${copyright}: install the package ${package}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TARNWICK_LICENSED_COMPONENTS "${name}" "${copyright}")
+endfunction()
