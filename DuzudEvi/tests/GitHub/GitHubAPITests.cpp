@@ -255,6 +255,7 @@ TEST_F(GitHubAPIOverFake, TransportFailuresBecomeSentencesForTheModel)
 {
     server->route("GET", QStringLiteral("/slow"), [](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder>) {});
     GitHubAPIConfiguration quick = GitHubAPI::configuration();
+    const auto patientTimeout = quick.requestTimeout;
     quick.requestTimeout = 300ms;
     GitHubAPI::setConfiguration(quick);
     EXPECT_EQ(getFailure(QStringLiteral("/slow")).description(),
@@ -269,6 +270,8 @@ TEST_F(GitHubAPIOverFake, TransportFailuresBecomeSentencesForTheModel)
 
     testsupport::SelfSignedTlsServer untrusted;
     ASSERT_TRUE(untrusted.unavailableReason().isEmpty()) << qPrintable(untrusted.unavailableReason());
+    // A handshake on a loaded machine can take longer than the short wait above.
+    quick.requestTimeout = patientTimeout;
     quick.restBaseAddress = untrusted.url(QString());
     GitHubAPI::setConfiguration(quick);
     EXPECT_EQ(getFailure(QStringLiteral("/user")).description(),
