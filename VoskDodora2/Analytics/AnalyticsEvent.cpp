@@ -151,6 +151,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("add_project_option_selected");
     case AnalyticsEvent::discordOpened:
         return QStringLiteral("discord_opened");
+    case AnalyticsEvent::otherPlatformOpened:
+        return QStringLiteral("other_platform_opened");
     }
     return {};
 }

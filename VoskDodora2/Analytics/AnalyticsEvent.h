@@ -79,6 +79,7 @@ enum class AnalyticsEvent {
     addProjectOpened,
     addProjectOptionSelected,
     discordOpened,
+    otherPlatformOpened,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -30,4 +30,10 @@ const QUrl& terms()
     return url;
 }
 
+const QUrl& phoneAppStore()
+{
+    static const QUrl url = webAddress(QStringLiteral(TARNWICK_PHONE_APP_STORE_URL));
+    return url;
+}
+
 } // namespace vosk::AppLinks

@@ -13,6 +13,9 @@ const QUrl& communityInvite();
 // The privacy policy and the terms of service on the product's web site.
 const QUrl& privacyPolicy();
 const QUrl& terms();
+// The phone application's store page; empty when the build has none, and
+// then the phone app is not offered.
+const QUrl& phoneAppStore();
 
 // A build setting's text as a link: only web addresses with a host count,
 // anything else (another scheme, no host, not an address) is empty.

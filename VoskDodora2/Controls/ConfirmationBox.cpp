@@ -6,8 +6,8 @@
 
 namespace vosk {
 
-ConfirmationBox ConfirmationBox::open(
-    QWidget* parent, const QString& title, const QString& message, const QString& confirmLabel)
+ConfirmationBox ConfirmationBox::open(QWidget* parent, const QString& title, const QString& message,
+                                      const QString& confirmLabel, const QString& cancelLabel)
 {
     auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -23,7 +23,9 @@ ConfirmationBox ConfirmationBox::open(
     if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setTextFormat(Qt::PlainText);
     QPushButton* confirm = box->addButton(confirmLabel, QMessageBox::DestructiveRole);
-    box->addButton(QMessageBox::Cancel);
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    if (!cancelLabel.isEmpty())
+        cancel->setText(cancelLabel);
     box->setDefaultButton(QMessageBox::Cancel);
     box->open();
     return {box, confirm};

@@ -1,6 +1,7 @@
 #include "Sidebar/ProjectRowsNavigationView.h"
 
 #include "Accounts/AccountsSheet.h"
+#include "AppShell/AppLinks.h"
 #include "AppShell/DeepLinkRouter.h"
 #include "AppShell/SceneWindow.h"
 #include "ArtifactScreens/ArtifactsSheet.h"
@@ -9,6 +10,7 @@
 #include "Home/NoltFlavor.h"
 #include "Home/NoltTint.h"
 #include "Menus/AppCommands.h"
+#include "OtherPlatform/OtherPlatformSheet.h"
 #include "Sidebar/ChatDetailColumn.h"
 #include "Sidebar/ColumnDivider.h"
 #include "Sidebar/FadingSnapshot.h"
@@ -423,6 +425,8 @@ QDialog* ProjectRowsNavigationView::makeSheet()
         return new AccountsSheet(accountsEntryPoint, window());
     case ListSheet::Kind::artifacts:
         return new ArtifactsSheet(std::nullopt, window());
+    case ListSheet::Kind::otherPlatform:
+        return new OtherPlatformSheet(AppLinks::phoneAppStore(), window());
     default:
         return nullptr;
     }

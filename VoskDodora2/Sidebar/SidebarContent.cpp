@@ -71,7 +71,7 @@ SidebarContent::SidebarContent(duzudevi::ProjectsManager& projects, WindowNaviga
               input.isRegularWidth = isRegularWidth(*this);
               return input;
           },
-          AppLinks::communityInvite(), this))
+          AppLinks::communityInvite(), AppLinks::phoneAppStore(), this))
     , m_selectionToolbar(new SelectionToolbar(state, projects, this))
     , m_list(new ThreadListView(projects, navigation, state, settings, *m_cover, icons, this))
     , m_emptyText(new QLabel(this))
@@ -95,6 +95,8 @@ SidebarContent::SidebarContent(duzudevi::ProjectsManager& projects, WindowNaviga
     connect(
         m_toolbar, &SidebarToolbar::hideSidebarRequested, this, [this] { m_navigation.setThreadsColumnHidden(true); });
     connect(m_toolbar, &SidebarToolbar::moreMenuMade, this, &SidebarContent::wireMoreMenu);
+    connect(m_toolbar, &SidebarToolbar::phoneAppRequested, this,
+        [this] { m_state.setPresentedSheet(ListSheet::plain(ListSheet::Kind::otherPlatform)); });
     connect(&m_state, &SidebarState::selectionChanged, this, &SidebarContent::followSelection);
     connect(&m_state, &SidebarState::threadsFilterChanged, this, &SidebarContent::followEntries);
     connect(&m_navigation, &WindowNavigation::selectedTabChanged, this, &SidebarContent::followEntries);

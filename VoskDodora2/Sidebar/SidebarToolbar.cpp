@@ -11,7 +11,7 @@
 
 namespace vosk {
 
-SidebarToolbar::SidebarToolbar(MenuInput menuInput, QUrl communityInvite, QWidget* parent)
+SidebarToolbar::SidebarToolbar(MenuInput menuInput, QUrl communityInvite, QUrl phoneAppStore, QWidget* parent)
     : QWidget(parent)
     , m_menuInput(std::move(menuInput))
     , m_communityInvite(std::move(communityInvite))
@@ -23,8 +23,12 @@ SidebarToolbar::SidebarToolbar(MenuInput menuInput, QUrl communityInvite, QWidge
     , m_more(makeButton(QStringLiteral("More"), QStringLiteral("ellipsis")))
 {
     m_hideSidebar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    // The phone app's sheet comes with the welcome and feedback screens.
-    m_phone->setEnabled(false);
+    m_phone->setEnabled(phoneAppStore.isValid() && !phoneAppStore.isEmpty());
+    connect(m_phone, &QToolButton::clicked, this, [this] {
+        ProductAnalyticsManager::capture(
+            AnalyticsEvent::otherPlatformOpened, {{QStringLiteral("platform"), QStringLiteral("iphone")}});
+        emit phoneAppRequested();
+    });
     m_community->setEnabled(m_communityInvite.isValid() && !m_communityInvite.isEmpty());
     connect(m_community, &QToolButton::clicked, this, [this] {
         ProductAnalyticsManager::capture(

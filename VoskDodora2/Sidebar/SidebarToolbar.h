@@ -15,8 +15,8 @@ class VoskToolbarIconButton;
 
 // The sidebar's toolbar outside selection mode: Hide Sidebar at the leading
 // edge in a wide window; the phone app, the community link and the More
-// menu at the trailing edge. The phone app's sheet is not built yet, and the
-// community link is offered only when the app is given its address.
+// menu at the trailing edge. The phone app and the community link are
+// offered only when the app is given their addresses.
 class SidebarToolbar final : public QWidget {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ public:
     // Reads what the More menu needs at the moment it opens.
     using MenuInput = std::function<MoreMenu::Input()>;
 
-    SidebarToolbar(MenuInput menuInput, QUrl communityInvite, QWidget* parent = nullptr);
+    SidebarToolbar(MenuInput menuInput, QUrl communityInvite, QUrl phoneAppStore, QWidget* parent = nullptr);
 
     void setHideSidebarShown(bool shown);
     // A fresh menu for the current state; the More button pops it up.
@@ -39,6 +39,8 @@ signals:
     void hideSidebarRequested();
     // A menu made by makeMoreMenu, before it shows, so its picks can be wired.
     void moreMenuMade(MoreMenu* menu);
+    // Phone: the sheet that points to the phone app.
+    void phoneAppRequested();
 
 private:
     QToolButton* makeButton(const QString& title, const QString& symbol);

@@ -10,6 +10,8 @@
 #include "Controls/NavigationItem.h"
 #include "Controls/NavigationStack.h"
 #include "Controls/VoskToolbarIconButton.h"
+#include "ModelPicker/ModelPickerMenu.h"
+#include "Premium/ManagePremiumSheet.h"
 
 #include "Conversation/ChatModel.h"
 
@@ -56,8 +58,13 @@ ChatScreen* ProjectActiveChatView::makeScreen(QWidget* parent)
     screenOptions.usageRing = AppComposerControls::usageRing();
     m_screen = new ChatScreen(
         ChatSessionStore::shared().viewModel(m_chatID), std::move(screenOptions), m_chatEnvironment, parent);
-    if (ChatInputBar* bar = m_screen->inputBar())
+    if (ChatInputBar* bar = m_screen->inputBar()) {
         bar->setAutoFocusForEmptyChat(m_options.autoFocusesWhenEmpty);
+        // The workspace's composer offers the plan sheet from its model picker.
+        if (ModelPickerMenu* picker = bar->modelPickerMenu())
+            picker->setManagePremium(
+                ManagePremiumAction{QStringLiteral("workspace"), [this] { ManagePremiumSheet::present(window()); }});
+    }
     if (m_options.onPromptSent)
         connect(&m_screen->flight(), &ChatPromptSendTransitionCoordinator::sendRevisionChanged, this,
             [this] { m_options.onPromptSent(); });

@@ -1,8 +1,11 @@
 #include "Sidebar/ProjectRowsNavigationView.h"
 
 #include "Accounts/AccountsSheet.h"
+#include "AppShell/AppLinks.h"
 #include "ArtifactScreens/ArtifactsSheet.h"
 #include "ChatSession/LastOpenChatStore.h"
+#include "ChatView/ChatInputBar.h"
+#include "ChatView/ChatScreen.h"
 #include "Chats/ChatSessionStore.h"
 #include "Controls/MacTabBar.h"
 #include "Controls/NavigationItem.h"
@@ -10,6 +13,10 @@
 #include "Controls/VoskToolbarIconButton.h"
 #include "Home/DashedArrow.h"
 #include "Home/HomeArrow.h"
+#include "ModelPicker/ModelPickerMenu.h"
+#include "OtherPlatform/OtherPlatformSheet.h"
+#include "OtherPlatform/QRCodeBadge.h"
+#include "Premium/ManagePremiumSheet.h"
 #include "Keychain/KeychainManager.h"
 #include "Sidebar/ChatDetailColumn.h"
 #include "Sidebar/ChatNotFoundView.h"
@@ -34,6 +41,7 @@
 #include "Storage/ChatStore.h"
 
 #include "InMemoryKeychainBackend.h"
+#include "RunTask.h"
 #include "ScopedUserDefaults.h"
 #include "Support/ChatsAndProjects.h"
 #include "Support/PinnedFont.h"
@@ -433,6 +441,36 @@ TEST_F(ProjectRowsNavigationViewTest, TheAccountsAndArtifactsSheetsOpenInTheWind
     settle();
     EXPECT_FALSE(state().presentedSheet()) << "closing the sheet clears it";
     EXPECT_EQ(sidebar->presentedSheetDialog(), nullptr);
+}
+
+TEST_F(ProjectRowsNavigationViewTest, ThePhoneSheetOpensFromTheStateAndTheChatOffersThePlanSheet)
+{
+    open(wideWindow);
+    state().setPresentedSheet(ListSheet::plain(ListSheet::Kind::otherPlatform));
+    auto* phone = qobject_cast<OtherPlatformSheet*>(sidebar->presentedSheetDialog());
+    ASSERT_NE(phone, nullptr);
+    EXPECT_EQ(phone->parentWidget(), &window);
+    EXPECT_EQ(phone->qrCode() != nullptr, !AppLinks::phoneAppStore().isEmpty()) << "a code only of the build's address";
+    phone->reject();
+    settle();
+    EXPECT_FALSE(state().presentedSheet());
+
+    ASSERT_NE(sidebar->detailColumn()->chatView(), nullptr);
+    ChatInputBar* bar = sidebar->detailColumn()->chatView()->chatScreen()->inputBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->modelPickerMenu(), nullptr);
+    const std::optional<ManagePremiumAction>& managePremium = bar->modelPickerMenu()->managePremium();
+    ASSERT_TRUE(managePremium);
+    EXPECT_EQ(managePremium->id, QStringLiteral("workspace"));
+    managePremium->open();
+    auto* plan = window.findChild<ManagePremiumSheet*>();
+    ASSERT_NE(plan, nullptr);
+    EXPECT_TRUE(plan->isVisible());
+    EXPECT_EQ(plan->windowModality(), Qt::WindowModal);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !plan->isLoading(); }));
+    plan->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.findChild<ManagePremiumSheet*>(), nullptr) << "a closed plan sheet goes away";
 }
 
 TEST_F(ProjectRowsNavigationViewTest, AnAddThatBroughtNothingDropsTheSnapshotAfterTheWait)

@@ -156,7 +156,8 @@ TEST_F(SidebarContentTest, AccountOpensItsSheetAndUnbuiltScreensAreDisabled)
         EXPECT_FALSE(entry->isEnabled()) << unbuilt;
     }
     EXPECT_EQ(menuEntry(*menu, QStringLiteral("Artifacts")), nullptr) << "a wide window has its own place for them";
-    EXPECT_FALSE(content->toolbar()->phoneButton()->isEnabled());
+    EXPECT_EQ(content->toolbar()->phoneButton()->isEnabled(), !AppLinks::phoneAppStore().isEmpty())
+        << "offered only with the build's store address";
     EXPECT_EQ(content->toolbar()->communityButton()->isEnabled(), !AppLinks::communityInvite().isEmpty())
         << "offered only with the build's invite address";
 
