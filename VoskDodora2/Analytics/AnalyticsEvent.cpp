@@ -151,6 +151,16 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("add_project_option_selected");
     case AnalyticsEvent::discordOpened:
         return QStringLiteral("discord_opened");
+    case AnalyticsEvent::feedbackOpened:
+        return QStringLiteral("feedback_opened");
+    case AnalyticsEvent::feedbackSubmitted:
+        return QStringLiteral("feedback_submitted");
+    case AnalyticsEvent::feedbackSubmitFailed:
+        return QStringLiteral("feedback_submit_failed");
+    case AnalyticsEvent::feedbackDiscordTapped:
+        return QStringLiteral("feedback_discord_tapped");
+    case AnalyticsEvent::feedbackClosed:
+        return QStringLiteral("feedback_closed");
     }
     return {};
 }

@@ -79,6 +79,11 @@ enum class AnalyticsEvent {
     addProjectOpened,
     addProjectOptionSelected,
     discordOpened,
+    feedbackOpened,
+    feedbackSubmitted,
+    feedbackSubmitFailed,
+    feedbackDiscordTapped,
+    feedbackClosed,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -4,6 +4,7 @@
 #include "AppShell/DeepLinkRouter.h"
 #include "AppShell/SceneWindow.h"
 #include "ArtifactScreens/ArtifactsSheet.h"
+#include "Feedback/SendFeedbackSheet.h"
 #include "FullScreen/SpringAnimation.h"
 #include "Home/ColorScheme.h"
 #include "Home/NoltFlavor.h"
@@ -410,6 +411,8 @@ QDialog* ProjectRowsNavigationView::makeSheet()
         return new AccountsSheet(accountsEntryPoint, window());
     case ListSheet::Kind::artifacts:
         return new ArtifactsSheet(std::nullopt, window());
+    case ListSheet::Kind::sendFeedback:
+        return new SendFeedbackSheet(QStringLiteral("threads_menu"), window());
     default:
         return nullptr;
     }
