@@ -153,10 +153,11 @@ void RatingSheet::mainTapped()
 
 void RatingSheet::feedbackTapped()
 {
-    if (m_feedbackSheet)
-        return;
     m_actions.onSendFeedback();
     m_isSendingFeedback = true;
+    // The form is modal over the sheet; one is enough.
+    if (m_feedbackSheet)
+        return;
     m_feedbackSheet = new SendFeedbackSheet(feedbackEntryPoint, this);
     m_feedbackSheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_feedbackSheet, &QDialog::finished, this, [this] {

@@ -2,15 +2,13 @@
 
 #include <QWidget>
 
-class QGraphicsBlurEffect;
-class QGraphicsOpacityEffect;
-class QVBoxLayout;
-
 namespace vosk {
 
+class RevealEffect;
+
 // A part of a screen that comes in from a little below, sharpening as it
-// fades in. At 0 it is invisible, 14 points low and blurred by 4; at 1 it
-// stands in place, sharp and opaque.
+// fades in: hidden, it is invisible, 14 points low and blurred by 4; once
+// revealed, a spring brings it into place, sharp and opaque.
 class RevealPart final : public QWidget {
     Q_OBJECT
 
@@ -18,19 +16,20 @@ public:
     static constexpr double hiddenOffset = 14;
     static constexpr double hiddenBlurRadius = 4;
 
-    RevealPart(QWidget* content, QWidget* parent = nullptr);
+    explicit RevealPart(QWidget* content, QWidget* parent = nullptr);
 
+    bool isRevealed() const { return m_isRevealed; }
+    // Starts the spring into place; a second call changes nothing.
+    void reveal();
+    // How far the spring has brought it: 0 hidden, 1 in place.
     double progress() const { return m_progress; }
-    void setProgress(double progress);
-    // Whether the part shows at all (any progress above 0).
-    bool isRevealed() const { return m_progress > 0; }
 
 private:
-    QWidget* m_content;
-    QVBoxLayout* m_layout;
-    QGraphicsBlurEffect* m_blur;
-    QGraphicsOpacityEffect* m_opacity;
-    double m_progress = -1;
+    void setProgress(double progress);
+
+    RevealEffect* m_effect;
+    bool m_isRevealed = false;
+    double m_progress = 0;
 };
 
 } // namespace vosk

@@ -1,7 +1,6 @@
 #include "Feedback/SendFeedbackSheet.h"
 
 #include "Analytics/ProductAnalyticsManager.h"
-#include "Animation/TimedSpring.h"
 #include "AppShell/AppLinks.h"
 #include "Backend/VoskAPIError.h"
 #include "Backend/VoskAPIErrorBody.h"
@@ -42,8 +41,6 @@ constexpr int fewestFieldLines = 8;
 constexpr int mostFieldLines = 16;
 // The pauses before each part of the thanks appears, in order.
 constexpr int thanksRevealPauses[] = {180, 120, 120};
-constexpr int thanksSpringMilliseconds = 700;
-constexpr double thanksSpringDamping = 0.86;
 
 QString entryPointKey()
 {
@@ -367,13 +364,7 @@ void SendFeedbackSheet::revealThanks(int step)
     if (step <= m_thanksRevealStep)
         return;
     m_thanksRevealStep = step;
-    RevealPart* part = thanksPart(step);
-    auto* spring = new TimedSpring(std::chrono::milliseconds(thanksSpringMilliseconds), thanksSpringDamping, part);
-    spring->setStartValue(0.0);
-    spring->setEndValue(1.0);
-    connect(spring, &QVariantAnimation::valueChanged, part,
-        [part](const QVariant& value) { part->setProgress(value.toDouble()); });
-    spring->start(QAbstractAnimation::DeleteWhenStopped);
+    thanksPart(step)->reveal();
 }
 
 void SendFeedbackSheet::joinCommunity()

@@ -139,14 +139,17 @@ TEST_F(SidebarContentTest, TheMoreMenuCollapsesAndExpandsEveryShownProjectOnly)
     EXPECT_FALSE(content->toolbar()->isVisible()) << "selection mode has its own toolbar";
 }
 
-TEST_F(SidebarContentTest, AccountOpensItsSheetAndUnbuiltScreensAreDisabled)
+TEST_F(SidebarContentTest, AccountAndFeedbackOpenTheirSheetsAndUnbuiltScreensAreDisabled)
 {
     SidebarContent* content = makeContent();
     std::unique_ptr<MoreMenu> menu(content->toolbar()->makeMoreMenu());
     menuEntry(*menu, QStringLiteral("Account"))->trigger();
     ASSERT_TRUE(state.presentedSheet());
     EXPECT_EQ(state.presentedSheet()->kind, ListSheet::Kind::accounts);
-    for (const char* unbuilt : {"Your Sites", "Always Allowed", "Send Feedback"}) {
+    menuEntry(*menu, QStringLiteral("Send Feedback"))->trigger();
+    ASSERT_TRUE(state.presentedSheet());
+    EXPECT_EQ(state.presentedSheet()->kind, ListSheet::Kind::sendFeedback);
+    for (const char* unbuilt : {"Your Sites", "Always Allowed"}) {
         QAction* entry = menuEntry(*menu, QLatin1String(unbuilt));
         ASSERT_NE(entry, nullptr) << unbuilt;
         EXPECT_FALSE(entry->isEnabled()) << unbuilt;
