@@ -17,8 +17,8 @@
 #include "Symbols/StandardColor.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPauseAnimation>

@@ -3,7 +3,6 @@
 #include "Feedback/FeedbackRequest.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QUrl>
 
