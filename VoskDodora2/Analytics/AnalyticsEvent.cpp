@@ -153,6 +153,16 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("discord_opened");
     case AnalyticsEvent::otherPlatformOpened:
         return QStringLiteral("other_platform_opened");
+    case AnalyticsEvent::feedbackOpened:
+        return QStringLiteral("feedback_opened");
+    case AnalyticsEvent::feedbackSubmitted:
+        return QStringLiteral("feedback_submitted");
+    case AnalyticsEvent::feedbackSubmitFailed:
+        return QStringLiteral("feedback_submit_failed");
+    case AnalyticsEvent::feedbackDiscordTapped:
+        return QStringLiteral("feedback_discord_tapped");
+    case AnalyticsEvent::feedbackClosed:
+        return QStringLiteral("feedback_closed");
     }
     return {};
 }

@@ -80,6 +80,11 @@ enum class AnalyticsEvent {
     addProjectOptionSelected,
     discordOpened,
     otherPlatformOpened,
+    feedbackOpened,
+    feedbackSubmitted,
+    feedbackSubmitFailed,
+    feedbackDiscordTapped,
+    feedbackClosed,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -1,31 +1,143 @@
 #include "AppShell/RatingSheet.h"
 
+#include "Animation/FrameTicker.h"
+#include "Controls/ProminentButton.h"
+#include "Feedback/SendFeedbackSheet.h"
+#include "Foundation/TaskLauncher.h"
+#include "Home/NoltTint.h"
+#include "Home/VoskBottleNoltView.h"
+#include "Rating/AppStoreReviews.h"
+#include "Rating/ReviewCollage.h"
+#include "Style/TextColor.h"
+#include "Style/TextStyles.h"
+#include "Symbols/StandardColor.h"
+
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vosk {
 
+namespace {
+
+constexpr double bottleLevel = 0.5;
+constexpr int bottleHeight = 112;
+constexpr int textBlockWidth = 320;
+constexpr int sideButtonHeight = 36;
+constexpr int sheetWidth = 480;
+constexpr int shortestSheet = 640;
+
+QLabel* centredLabel(const QString& text, TextStyle style, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(TextStyles::font(style));
+    label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A borderless button of the sheet's lower rows.
+QPushButton* textButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setFont(TextStyles::font(TextStyle::Body));
+    button->setMinimumHeight(sideButtonHeight);
+    return button;
+}
+
+} // namespace
+
 RatingSheet::RatingSheet(Actions actions, QWidget* window)
+    : RatingSheet(std::move(actions), window, AppStoreReviews::shared(), FrameTicker::shared())
+{
+}
+
+RatingSheet::RatingSheet(Actions actions, QWidget* window, AppStoreReviews& reviews, FrameTicker& ticker)
     : QDialog(window)
     , m_actions(std::move(actions))
-    , m_mainButton(new QPushButton(this))
-    , m_feedbackButton(new QPushButton(tr("Send Feedback"), this))
-    , m_closeButton(new QPushButton(this))
+    , m_reviews(reviews)
+    , m_bottle(new VoskBottleNoltView(this))
+    , m_collage(new ReviewCollage(reviews, ticker, this))
 {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Rate Tarnwick"));
+    m_bottle->setLevel(bottleLevel);
+    m_bottle->setFlavor(NoltTint::shared().flavor());
+    m_bottle->setFixedSize(qRound(bottleHeight * VoskBottleNoltView::widthPerHeight), bottleHeight);
+    m_collage->setTint(NoltTint::shared().tintColor(palette()));
+
     auto* layout = new QVBoxLayout(this);
-    auto* question = new QLabel(tr("Enjoying Tarnwick?"), this);
-    question->setTextFormat(Qt::PlainText);
-    layout->addWidget(question);
-    layout->addWidget(m_mainButton);
-    layout->addWidget(m_feedbackButton);
-    layout->addWidget(m_closeButton);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(36);
+    layout->addWidget(m_bottle, 0, Qt::AlignHCenter);
+    layout->addSpacing(20);
+    layout->addWidget(makeTextBlock(), 0, Qt::AlignHCenter);
+    layout->addWidget(m_collage, 1);
+    layout->addWidget(makeButtons());
+    resize(sheetWidth, std::max(shortestSheet, window ? window->height() : shortestSheet));
+    showTexts();
+}
+
+QWidget* RatingSheet::makeTextBlock()
+{
+    auto* block = new QWidget(this);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(24, 0, 24, 24);
+    column->setSpacing(6);
+    QLabel* title = centredLabel(tr("Help Tarnwick Grow 🙏"), TextStyle::Title3, block);
+    QFont titleFont = title->font();
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    QLabel* pitch = centredLabel(tr("We're a tiny team keeping Tarnwick free. A quick rating helps more people find it."),
+                                 TextStyle::Subheadline, block);
+    setTextColor(pitch, standardColor(StandardColor::secondary, palette()));
+    column->addWidget(title);
+    column->addWidget(pitch);
+    block->setMaximumWidth(textBlockWidth + 48);
+    return block;
+}
+
+QWidget* RatingSheet::makeButtons()
+{
+    auto* buttons = new QWidget(this);
+    auto* column = new QVBoxLayout(buttons);
+    column->setContentsMargins(28, 12, 28, 8);
+    column->setSpacing(6);
+    m_mainButton = new ProminentButton(QString(), buttons);
+    m_mainButton->setFont(TextStyles::font(TextStyle::Headline));
+    m_feedbackButton = textButton(tr("Send Feedback"), buttons);
+    QFont feedbackFont = m_feedbackButton->font();
+    feedbackFont.setWeight(QFont::Medium);
+    m_feedbackButton->setFont(feedbackFont);
+    m_closeButton = textButton(QString(), buttons);
+    setTextColor(m_closeButton, standardColor(StandardColor::secondary, palette()));
+    column->addWidget(m_mainButton);
+    column->addSpacing(6);
+    column->addWidget(m_feedbackButton);
+    column->addWidget(m_closeButton);
     connect(m_mainButton, &QPushButton::clicked, this, &RatingSheet::mainTapped);
     connect(m_feedbackButton, &QPushButton::clicked, this, &RatingSheet::feedbackTapped);
     connect(m_closeButton, &QPushButton::clicked, this, [this] { m_actions.onClose(); });
-    showTexts();
+    return buttons;
+}
+
+SendFeedbackSheet* RatingSheet::feedbackSheet() const
+{
+    return m_feedbackSheet;
+}
+
+void RatingSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Fresh reviews for every showing; an answer after the sheet went away is dropped.
+    duzudevi::launchTask(this, QStringLiteral("app_store_reviews"),
+                         [reviews = &m_reviews, sheet = QPointer<QObject>(this)] { return reviews->refresh(sheet); });
 }
 
 void RatingSheet::mainTapped()
@@ -43,6 +155,16 @@ void RatingSheet::feedbackTapped()
 {
     m_actions.onSendFeedback();
     m_isSendingFeedback = true;
+    // The form is modal over the sheet; one is enough.
+    if (m_feedbackSheet)
+        return;
+    m_feedbackSheet = new SendFeedbackSheet(feedbackEntryPoint, this);
+    m_feedbackSheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_feedbackSheet, &QDialog::finished, this, [this] {
+        m_isSendingFeedback = false;
+        m_feedbackSheet = nullptr;
+    });
+    m_feedbackSheet->open();
 }
 
 void RatingSheet::showTexts()

@@ -4,13 +4,22 @@
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 
 namespace vosk {
 
-// The sheet that asks for a rating, modal in the window it is shown over.
-// It never closes itself: its close button calls onClose and the owner
-// closes it. Escape or the window's close button close it as a swipe would.
+class AppStoreReviews;
+class FrameTicker;
+class ReviewCollage;
+class SendFeedbackSheet;
+class VoskBottleNoltView;
+
+// The sheet that asks for a rating, modal in the window it is shown over:
+// the bottle, a few words, a drifting collage of store reviews and the
+// buttons. It never closes itself: its close button calls onClose and the
+// owner closes it. Escape or the window's close button close it as a swipe
+// would. Each showing asks the review store for fresh reviews.
 class RatingSheet : public QDialog {
     Q_OBJECT
 
@@ -22,7 +31,10 @@ public:
         std::function<void()> onClose;
     };
 
+    static inline const QString feedbackEntryPoint = QStringLiteral("rating_sheet");
+
     RatingSheet(Actions actions, QWidget* window);
+    RatingSheet(Actions actions, QWidget* window, AppStoreReviews& reviews, FrameTicker& ticker);
 
     bool hasRated() const { return m_hasRated; }
     bool isSendingFeedback() const { return m_isSendingFeedback; }
@@ -30,18 +42,30 @@ public:
     QPushButton* mainButton() const { return m_mainButton; }
     QPushButton* feedbackButton() const { return m_feedbackButton; }
     QPushButton* closeButton() const { return m_closeButton; }
+    ReviewCollage* collage() const { return m_collage; }
+    // The feedback form while it is open over the sheet; none otherwise.
+    SendFeedbackSheet* feedbackSheet() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void mainTapped();
     void feedbackTapped();
     void showTexts();
+    QWidget* makeTextBlock();
+    QWidget* makeButtons();
 
     Actions m_actions;
+    AppStoreReviews& m_reviews;
     bool m_hasRated = false;
     bool m_isSendingFeedback = false;
-    QPushButton* m_mainButton;
-    QPushButton* m_feedbackButton;
-    QPushButton* m_closeButton;
+    VoskBottleNoltView* m_bottle;
+    ReviewCollage* m_collage;
+    QPushButton* m_mainButton = nullptr;
+    QPushButton* m_feedbackButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    SendFeedbackSheet* m_feedbackSheet = nullptr;
 };
 
 } // namespace vosk

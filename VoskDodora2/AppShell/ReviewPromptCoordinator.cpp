@@ -11,6 +11,7 @@
 #include "ChatLookup/ChatLookup.h"
 #include "Configuration/Vidiv.h"
 #include "Projects/ProjectModel.h"
+#include "Rating/AppStoreReviews.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -145,9 +146,8 @@ void ReviewPromptCoordinator::presentSheet()
     connect(sheet, &QDialog::finished, this, &ReviewPromptCoordinator::sheetDismissed);
     m_sheet = sheet;
     sheet->open();
-    // There is no store of reviews to show on this platform.
     report(AnalyticsEvent::ratingSheetShown, QStringLiteral("Rating sheet shown"),
-           {{QStringLiteral("review_count"), 0},
+           {{QStringLiteral("review_count"), qint64(AppStoreReviews::shared().reviews().size())},
             {QStringLiteral("not_now_count"), ReviewPromptSchedule::load().notNowCount}});
 }
 

@@ -38,7 +38,8 @@ Item moreMenuFilterItem(ThreadListFilter filter, ThreadListFilter current)
 
 bool MoreMenu::isSheetBuilt(ListSheet::Kind sheet)
 {
-    return sheet == ListSheet::Kind::accounts || sheet == ListSheet::Kind::artifacts;
+    return sheet == ListSheet::Kind::accounts || sheet == ListSheet::Kind::artifacts
+        || sheet == ListSheet::Kind::sendFeedback;
 }
 
 std::vector<Item> MoreMenu::items(const Input& input)

@@ -5,6 +5,7 @@
 #include "AppShell/DeepLinkRouter.h"
 #include "AppShell/SceneWindow.h"
 #include "ArtifactScreens/ArtifactsSheet.h"
+#include "Feedback/SendFeedbackSheet.h"
 #include "FullScreen/SpringAnimation.h"
 #include "Home/ColorScheme.h"
 #include "Home/NoltFlavor.h"
@@ -427,6 +428,8 @@ QDialog* ProjectRowsNavigationView::makeSheet()
         return new ArtifactsSheet(std::nullopt, window());
     case ListSheet::Kind::otherPlatform:
         return new OtherPlatformSheet(AppLinks::phoneAppStore(), window());
+    case ListSheet::Kind::sendFeedback:
+        return new SendFeedbackSheet(QStringLiteral("threads_menu"), window());
     default:
         return nullptr;
     }

@@ -30,7 +30,7 @@ TEST(MoreMenuTests, EntriesFollowTheFilterTheProjectsAndTheWidth)
         MoreMenu::Input input;
         QString entries;
     };
-    const QString tail = QStringLiteral("(Your Sites)|(Always Allowed)|-|(Send Feedback)|Account");
+    const QString tail = QStringLiteral("(Your Sites)|(Always Allowed)|-|Send Feedback|Account");
     const MenuCase cases[] = {
         {"no project: no Expand All or Collapse All", {ThreadListFilter::all, false, true, true},
             QStringLiteral("All*|Chats|Projects|-|Select|-|Add Project|-|") + tail},

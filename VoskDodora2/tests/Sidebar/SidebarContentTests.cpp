@@ -143,14 +143,17 @@ TEST_F(SidebarContentTest, TheMoreMenuCollapsesAndExpandsEveryShownProjectOnly)
     EXPECT_FALSE(content->newChatButton()->isVisible()) << "Delete takes its place";
 }
 
-TEST_F(SidebarContentTest, AccountOpensItsSheetAndUnbuiltScreensAreDisabled)
+TEST_F(SidebarContentTest, AccountAndFeedbackOpenTheirSheetsAndUnbuiltScreensAreDisabled)
 {
     SidebarContent* content = makeContent();
     std::unique_ptr<MoreMenu> menu(content->toolbar()->makeMoreMenu());
     menuEntry(*menu, QStringLiteral("Account"))->trigger();
     ASSERT_TRUE(state.presentedSheet());
     EXPECT_EQ(state.presentedSheet()->kind, ListSheet::Kind::accounts);
-    for (const char* unbuilt : {"Your Sites", "Always Allowed", "Send Feedback"}) {
+    menuEntry(*menu, QStringLiteral("Send Feedback"))->trigger();
+    ASSERT_TRUE(state.presentedSheet());
+    EXPECT_EQ(state.presentedSheet()->kind, ListSheet::Kind::sendFeedback);
+    for (const char* unbuilt : {"Your Sites", "Always Allowed"}) {
         QAction* entry = menuEntry(*menu, QLatin1String(unbuilt));
         ASSERT_NE(entry, nullptr) << unbuilt;
         EXPECT_FALSE(entry->isEnabled()) << unbuilt;
