@@ -239,7 +239,8 @@ TEST_F(ManagePremiumSheetTest, ABackendThatCancelsNothingLeavesThePlanAsItWas)
     planSheetButton(askToUnsubscribe(), QStringLiteral("Unsubscribe"))->click();
     ASSERT_TRUE(waitUntil([&] { return !shown.isUnsubscribing(); }));
     EXPECT_EQ(backend.count("POST", planSheetCancelPath), 1);
-    EXPECT_TRUE(planSheetShows(&shown, QStringLiteral("If You Stay Subscribed")));
+    // The plan read after the answer settles what the sheet shows.
+    EXPECT_TRUE(waitUntil([&] { return planSheetShows(&shown, QStringLiteral("If You Stay Subscribed")); }));
     EXPECT_EQ(shown.errorMessage(), std::nullopt);
 }
 
