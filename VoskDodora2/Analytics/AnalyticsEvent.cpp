@@ -151,6 +151,16 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("add_project_option_selected");
     case AnalyticsEvent::discordOpened:
         return QStringLiteral("discord_opened");
+    case AnalyticsEvent::whatsNewViewed:
+        return QStringLiteral("whats_new_viewed");
+    case AnalyticsEvent::onboardingIntroViewed:
+        return QStringLiteral("onboarding_intro_viewed");
+    case AnalyticsEvent::onboardingSignInViewed:
+        return QStringLiteral("onboarding_sign_in_viewed");
+    case AnalyticsEvent::onboardingIntroContinued:
+        return QStringLiteral("onboarding_intro_continued");
+    case AnalyticsEvent::onboardingCompleted:
+        return QStringLiteral("onboarding_completed");
     }
     return {};
 }

@@ -79,6 +79,11 @@ enum class AnalyticsEvent {
     addProjectOpened,
     addProjectOptionSelected,
     discordOpened,
+    whatsNewViewed,
+    onboardingIntroViewed,
+    onboardingSignInViewed,
+    onboardingIntroContinued,
+    onboardingCompleted,
 };
 
 QString wireName(AnalyticsEvent event);

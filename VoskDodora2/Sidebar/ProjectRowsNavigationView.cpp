@@ -1,6 +1,7 @@
 #include "Sidebar/ProjectRowsNavigationView.h"
 
 #include "Accounts/AccountsSheet.h"
+#include "Ads/ChatAds.h"
 #include "AppShell/DeepLinkRouter.h"
 #include "AppShell/SceneWindow.h"
 #include "ArtifactScreens/ArtifactsSheet.h"
@@ -24,6 +25,7 @@
 #include "Sidebar/ThreadsColumn.h"
 #include "Sidebar/WhatsNewGate.h"
 #include "Sidebar/WindowNavigation.h"
+#include "WhatsNew/WhatsNewSheet.h"
 
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
@@ -410,6 +412,8 @@ QDialog* ProjectRowsNavigationView::makeSheet()
         return new AccountsSheet(accountsEntryPoint, window());
     case ListSheet::Kind::artifacts:
         return new ArtifactsSheet(std::nullopt, window());
+    case ListSheet::Kind::whatsNew:
+        return new WhatsNewSheet(window());
     default:
         return nullptr;
     }
@@ -450,12 +454,20 @@ bool ProjectRowsNavigationView::fadesCover() const
     return isVisible() && !m_isAdaptingToWidth;
 }
 
-// The What's New sheet is not part of this version: a check that would show
-// it decides as if something were on screen.
+// While the sheet is pending it is up, here or in another window: nothing
+// to decide until it goes.
 void ProjectRowsNavigationView::checkWhatsNew()
 {
-    const std::optional<QString> stored = duzudevi::UserDefaults::shared()->string(WhatsNewGate::seenReleaseKey);
-    WhatsNewGate::launchFlags() = WhatsNewGate::decide(WhatsNewGate::launchFlags(), stored, true).flags;
+    if (WhatsNew::flags().isPending)
+        return;
+    const std::optional<QString> stored = duzudevi::UserDefaults::shared()->string(WhatsNew::seenReleaseKey);
+    const bool isSomethingOnScreen = m_sheet || m_state->presentedSheet() || m_cover;
+    const WhatsNewGate::Decision decision = WhatsNewGate::decide(WhatsNew::flags(), stored, isSomethingOnScreen);
+    WhatsNew::flags() = decision.flags;
+    if (decision.presentsSheet)
+        m_state->setPresentedSheet(ListSheet::plain(ListSheet::Kind::whatsNew));
+    if (decision.requestsTracking)
+        ChatAds::shared().requestTrackingIfNeeded();
 }
 
 void ProjectRowsNavigationView::applyTint()
