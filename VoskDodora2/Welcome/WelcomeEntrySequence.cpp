@@ -1,6 +1,7 @@
 #include "Welcome/WelcomeEntrySequence.h"
 
-#include <QPauseAnimation>
+#include "Animation/ClockWait.h"
+
 #include <QSequentialAnimationGroup>
 
 namespace vosk {
@@ -11,8 +12,10 @@ WelcomeEntrySequence::WelcomeEntrySequence(Steps steps, QObject* parent)
     , m_waits(new QSequentialAnimationGroup(this))
 {
     // A wait stopped early does not finish: only waits that ran out go on.
-    QPauseAnimation* holding = m_waits->addPause(int(bottleFadeIn.count()));
-    QPauseAnimation* waitingForPanel = m_waits->addPause(int(panelWait.count()));
+    QVariantAnimation* holding = clockWait(bottleFadeIn);
+    QVariantAnimation* waitingForPanel = clockWait(panelWait);
+    m_waits->addAnimation(holding);
+    m_waits->addAnimation(waitingForPanel);
     connect(holding, &QAbstractAnimation::finished, this, [this] { m_steps.releaseMotion(); });
     connect(waitingForPanel, &QAbstractAnimation::finished, this, [this] { m_steps.revealPanel(); });
 }

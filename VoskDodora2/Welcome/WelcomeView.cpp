@@ -102,6 +102,7 @@ WelcomeView::WelcomeView(QWidget* parent)
           new WelcomeEntrySequence({[this] { m_motion.releaseHeldEmpty(); }, [this] { revealPanel(); }}, this))
     , m_greetingFadeIn(easeInAnimation(WelcomeEntrySequence::bottleFadeIn, this))
     , m_panelFadeIn(easeInAnimation(panelFadeIn, this))
+    , m_errorFadeIn(easeInAnimation(errorFadeIn, this))
     , m_signInFlow(signInWithProvider)
 {
     setAutoFillBackground(true);
@@ -128,6 +129,13 @@ WelcomeView::WelcomeView(QWidget* parent)
         [this](const QVariant& value) { showGreeting(value.toDouble()); });
     connect(m_panelFadeIn, &QVariantAnimation::valueChanged, this,
         [this](const QVariant& value) { showPanel(value.toDouble()); });
+    // The panel already fades as a whole: the line fades by its text's colour.
+    m_errorFadeIn->setEasingCurve(easeInOutCurve());
+    connect(m_errorFadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        QColor red = standardColor(StandardColor::red, palette());
+        red.setAlphaF(float(value.toDouble()));
+        setTextColor(m_signInError, red);
+    });
     connect(m_appleSignIn, &QPushButton::clicked, this, [this] { signIn(VoskAuth::Provider::apple); });
     connect(m_googleSignIn, &QPushButton::clicked, this, [this] { signIn(VoskAuth::Provider::google); });
     connect(m_ownAccount, &QPushButton::clicked, this, &WelcomeView::openAccountsSheet);
@@ -308,10 +316,14 @@ QCoro::Task<> WelcomeView::runSignIn(VoskAuth::Provider provider, qint64 attempt
         self->showError(failure);
 }
 
+// A failure fades in; clearing it takes it away at once.
 void WelcomeView::showError(const std::optional<QString>& error)
 {
+    m_errorFadeIn->stop();
     m_signInError->setText(error.value_or(QString()));
     m_signInError->setVisible(error.has_value());
+    if (error)
+        m_errorFadeIn->start();
     relayout();
 }
 

@@ -40,6 +40,7 @@ public:
     static constexpr double bottleLevel = 0.5;
     static constexpr std::chrono::milliseconds panelFadeIn{360};
     static constexpr double panelRise = 14;
+    static constexpr std::chrono::milliseconds errorFadeIn{200};
 
     // Signs in with a provider: the session, none when the person cancelled,
     // or a thrown failure. Tests give their own.
@@ -106,6 +107,7 @@ private:
     WelcomeEntrySequence* m_entrySequence;
     QVariantAnimation* m_greetingFadeIn;
     QVariantAnimation* m_panelFadeIn;
+    QVariantAnimation* m_errorFadeIn;
     QPointer<AccountsSheet> m_accountsSheet;
     SignInFlow m_signInFlow;
     std::optional<QRectF> m_bottleFrame;

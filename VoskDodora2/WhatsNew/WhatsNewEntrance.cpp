@@ -1,10 +1,10 @@
 #include "WhatsNew/WhatsNewEntrance.h"
 
+#include "Animation/ClockWait.h"
 #include "Controls/EntranceSlot.h"
 #include "FullScreen/SpringAnimation.h"
 
 #include <QParallelAnimationGroup>
-#include <QPauseAnimation>
 #include <QPointer>
 #include <QSequentialAnimationGroup>
 
@@ -32,7 +32,7 @@ WhatsNewEntrance::WhatsNewEntrance(std::vector<EntranceSlot*> elements, bool red
         EntranceSlot* slot = m_slots[place];
         show(slot, 0);
         auto* sequence = new QSequentialAnimationGroup(m_group);
-        sequence->addPause(int(delay(int(place)).count()));
+        sequence->addAnimation(clockWait(delay(int(place))));
         auto* spring = new SpringAnimation(springResponse, springDampingFraction, sequence);
         spring->setStartValue(0.0);
         spring->setEndValue(1.0);

@@ -59,7 +59,7 @@ protected:
     // Lets the attempts that were ended run on to their end in the view.
     void settleAttempts(std::size_t ended)
     {
-        ASSERT_TRUE(waitUntil([&] { return endedAttempts == ended; }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return endedAttempts == ended; }));
         QCoreApplication::processEvents();
     }
 
@@ -191,7 +191,7 @@ TEST_F(WelcomeViewTest, ASuccessfulSignInCompletesTheOnboardingWhateverTheAttemp
     view.appleSignInButton()->click();
     view.appleSignInButton()->click();
     attempts.at(0)->settle(std::optional(VoskAuth::SignIn{}));
-    ASSERT_TRUE(waitUntil([&] { return eventCount("onboarding_completed") == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return eventCount("onboarding_completed") == 1; }));
     const auto events = analytics.client().events();
     QStringList names;
     for (const auto& event : events)

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,7 +57,11 @@ TEST_F(WhatsNewSheetTest, AppearingMarksItShownAndTellsAnalyticsOnce)
 {
     auto sheet = openSheet();
     EXPECT_EQ(sheet->title()->text(), QStringLiteral("What's New in ") + WhatsNew::release());
-    EXPECT_EQ(sheet->rows().size(), WhatsNew::items().size());
+    ASSERT_EQ(sheet->rows().size(), WhatsNew::items().size());
+    for (std::size_t index = 0; index < sheet->rows().size(); ++index)
+        EXPECT_EQ(sheet->rows()[index]->content()->accessibleName(), WhatsNew::items()[index].text)
+            << "a row reads as one element";
+    EXPECT_FALSE(sheet->scrollArea()->isAncestorOf(sheet->continueButton())) << "Continue stays put under the list";
     EXPECT_TRUE(WhatsNew::flags().wasShown);
     EXPECT_TRUE(WhatsNew::shouldShow()) << "due while it is on screen";
     sheet->hide();
