@@ -71,6 +71,11 @@ public:
     static std::optional<qsizetype> responseIndex(const std::vector<duzudevi::ConversationEntry>& history,
                                                   duzudevi::Date replyDate);
 
+    // Asks the person for permission to track them across apps, when that is
+    // due. This desktop has no such permission and no advertising id, so
+    // there is never anything to ask; the moments that would ask still call it.
+    void requestTrackingIfNeeded() { }
+
 signals:
     void isEnabledChanged();
     // An ad was placed, or the ad network's client changed.

@@ -163,6 +163,16 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("feedback_discord_tapped");
     case AnalyticsEvent::feedbackClosed:
         return QStringLiteral("feedback_closed");
+    case AnalyticsEvent::whatsNewViewed:
+        return QStringLiteral("whats_new_viewed");
+    case AnalyticsEvent::onboardingIntroViewed:
+        return QStringLiteral("onboarding_intro_viewed");
+    case AnalyticsEvent::onboardingSignInViewed:
+        return QStringLiteral("onboarding_sign_in_viewed");
+    case AnalyticsEvent::onboardingIntroContinued:
+        return QStringLiteral("onboarding_intro_continued");
+    case AnalyticsEvent::onboardingCompleted:
+        return QStringLiteral("onboarding_completed");
     }
     return {};
 }

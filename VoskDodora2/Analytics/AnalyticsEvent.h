@@ -85,6 +85,11 @@ enum class AnalyticsEvent {
     feedbackSubmitFailed,
     feedbackDiscordTapped,
     feedbackClosed,
+    whatsNewViewed,
+    onboardingIntroViewed,
+    onboardingSignInViewed,
+    onboardingIntroContinued,
+    onboardingCompleted,
 };
 
 QString wireName(AnalyticsEvent event);

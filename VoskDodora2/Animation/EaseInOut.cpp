@@ -11,4 +11,11 @@ QEasingCurve easeInOutCurve()
     return curve;
 }
 
+QEasingCurve easeInCurve()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1));
+    return curve;
+}
+
 } // namespace vosk

@@ -8,4 +8,7 @@ namespace vosk {
 // and (0.58, 1): slow at both ends, as the desktop's own fades move.
 QEasingCurve easeInOutCurve();
 
+// The standard ease-in curve, through (0.42, 0) and (1, 1): slow at the start.
+QEasingCurve easeInCurve();
+
 } // namespace vosk

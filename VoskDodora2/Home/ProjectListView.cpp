@@ -19,6 +19,7 @@
 #include "Sidebar/ProjectRowsNavigationView.h"
 #include "Sidebar/WindowNavigation.h"
 #include "Welcome/WelcomeView.h"
+#include "WhatsNew/WhatsNew.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Configuration/Vidiv.h"
@@ -275,7 +276,8 @@ void ProjectListView::accountChanged()
     if (hasAccount() && !m_change.isSignedIn()) {
         const auto defaults = duzudevi::UserDefaults::shared();
         defaults->setValue(HomeGreetings::signedInKey, true);
-        defaults->setValue(whatsNewSeenReleaseKey, currentWhatsNewRelease);
+        // A person who signs in here is not shown this release's What's New.
+        defaults->setValue(WhatsNew::seenReleaseKey, WhatsNew::release());
     }
     beginWindowChangeIfNeeded();
 }

@@ -50,10 +50,6 @@ public:
 
     static constexpr int coverInMilliseconds = 250;
     static constexpr int coverOutMilliseconds = 500;
-    // A person who signs in in a window is not shown this release's What's New.
-    static inline const QString whatsNewSeenReleaseKey = QStringLiteral("home.whatsNewSeenRelease");
-    static inline const QString currentWhatsNewRelease = QStringLiteral("2.2");
-
     // Whether the window may show the home screen: a Tarnwick account, or
     // the person's own OpenAI key or ChatGPT account.
     static bool hasAccount();

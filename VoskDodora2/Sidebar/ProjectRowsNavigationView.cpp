@@ -1,6 +1,7 @@
 #include "Sidebar/ProjectRowsNavigationView.h"
 
 #include "Accounts/AccountsSheet.h"
+#include "Ads/ChatAds.h"
 #include "AppShell/AppLinks.h"
 #include "AppShell/DeepLinkRouter.h"
 #include "AppShell/SceneWindow.h"
@@ -27,6 +28,7 @@
 #include "Sidebar/ThreadsColumn.h"
 #include "Sidebar/WhatsNewGate.h"
 #include "Sidebar/WindowNavigation.h"
+#include "WhatsNew/WhatsNewSheet.h"
 
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
@@ -430,6 +432,8 @@ QDialog* ProjectRowsNavigationView::makeSheet()
         return new OtherPlatformSheet(AppLinks::phoneAppStore(), window());
     case ListSheet::Kind::sendFeedback:
         return new SendFeedbackSheet(QStringLiteral("threads_menu"), window());
+    case ListSheet::Kind::whatsNew:
+        return new WhatsNewSheet(window());
     default:
         return nullptr;
     }
@@ -470,12 +474,20 @@ bool ProjectRowsNavigationView::fadesCover() const
     return isVisible() && !m_isAdaptingToWidth;
 }
 
-// The What's New sheet is not part of this version: a check that would show
-// it decides as if something were on screen.
+// While the sheet is pending it is up, here or in another window: nothing
+// to decide until it goes.
 void ProjectRowsNavigationView::checkWhatsNew()
 {
-    const std::optional<QString> stored = duzudevi::UserDefaults::shared()->string(WhatsNewGate::seenReleaseKey);
-    WhatsNewGate::launchFlags() = WhatsNewGate::decide(WhatsNewGate::launchFlags(), stored, true).flags;
+    if (WhatsNew::flags().isPending)
+        return;
+    const std::optional<QString> stored = duzudevi::UserDefaults::shared()->string(WhatsNew::seenReleaseKey);
+    const bool isSomethingOnScreen = m_sheet || m_state->presentedSheet() || m_cover;
+    const WhatsNewGate::Decision decision = WhatsNewGate::decide(WhatsNew::flags(), stored, isSomethingOnScreen);
+    WhatsNew::flags() = decision.flags;
+    if (decision.presentsSheet)
+        m_state->setPresentedSheet(ListSheet::plain(ListSheet::Kind::whatsNew));
+    if (decision.requestsTracking)
+        ChatAds::shared().requestTrackingIfNeeded();
 }
 
 void ProjectRowsNavigationView::applyTint()

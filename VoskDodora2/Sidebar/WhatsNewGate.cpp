@@ -2,22 +2,16 @@
 
 namespace vosk::WhatsNewGate {
 
-Decision decide(WhatsNewLaunchFlags flags, const std::optional<QString>& storedRelease, bool isSomethingOnScreen)
+Decision decide(WhatsNew::Flags flags, const std::optional<QString>& storedRelease, bool isSomethingOnScreen)
 {
-    const bool isDue = !flags.seenThisLaunch && storedRelease != currentRelease;
-    flags.decidedThisLaunch = true;
+    const bool isDue = !flags.wasShown && storedRelease != WhatsNew::release();
+    flags.isDecided = true;
     if (isDue && !isSomethingOnScreen) {
-        flags.isShowing = true;
+        flags.isPending = true;
         return {true, false, flags};
     }
-    flags.isShowing = false;
+    flags.isPending = false;
     return {false, true, flags};
-}
-
-WhatsNewLaunchFlags& launchFlags()
-{
-    static WhatsNewLaunchFlags flags;
-    return flags;
 }
 
 } // namespace vosk::WhatsNewGate

@@ -1,87 +1,298 @@
 #include "Welcome/WelcomeView.h"
 
 #include "Accounts/AccountsSheet.h"
-#include "Home/VoskBottleNoltView.h"
+#include "Analytics/ProductAnalyticsManager.h"
+#include "Animation/EaseInOut.h"
+#include "AppShell/AppLinks.h"
+#include "Backend/BackendConfiguration.h"
+#include "Controls/EntranceSlot.h"
+#include "Home/HomeGreetingLayout.h"
+#include "Home/NoltFlavorMotions.h"
+#include "Home/NoltSloshMotion.h"
+#include "Home/VoskBottleNoltScene.h"
 #include "SignIn/GoogleSignInConfiguration.h"
 #include "SignIn/ProviderSignIn.h"
 #include "Style/TextStyles.h"
 #include "Symbols/StandardColor.h"
 #include "Symbols/SystemSymbols.h"
+#include "Welcome/WaveBackground.h"
+#include "Welcome/WelcomeEntrySequence.h"
+#include "Welcome/WelcomeLayout.h"
+#include "Welcome/WelcomeWordmark.h"
 
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
 
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace vosk {
 
 namespace {
 
-constexpr double bottleLevel = 0.5;
-constexpr int bottleHeight = 96;
 constexpr int buttonSpacing = 12;
-constexpr int panelWidth = 280;
+constexpr int panelSideMargin = 26;
+constexpr int panelBottomMargin = 34;
+// A desktop window may be wide: the buttons keep a readable width.
+constexpr int widestPanel = 420;
 
 QPushButton* signInButton(const QString& title, QWidget* parent)
 {
     auto* button = new QPushButton(title, parent);
     button->setFont(TextStyles::font(TextStyle::Headline));
     button->setMinimumHeight(28 + 16);
-    button->setFixedWidth(panelWidth);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
+}
+
+QLabel* captionLine(TextStyle style, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFont(TextStyles::font(style));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+QCoro::Task<std::optional<VoskAuth::SignIn>> signInWithProvider(VoskAuth::Provider provider)
+{
+    if (provider == VoskAuth::Provider::apple)
+        co_return co_await VoskAuth::signInWithApple();
+    co_return co_await VoskAuth::signInWithGoogle();
+}
+
+QVariantAnimation* easeInAnimation(std::chrono::milliseconds duration, QObject* parent)
+{
+    auto* animation = new QVariantAnimation(parent);
+    animation->setDuration(int(duration.count()));
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(easeInCurve());
+    return animation;
 }
 
 } // namespace
 
 WelcomeView::WelcomeView(QWidget* parent)
     : QWidget(parent)
-    , m_bottle(new VoskBottleNoltView(this))
-    , m_wordmark(new QLabel(QStringLiteral("Tarnwick"), this))
-    , m_signInError(new QLabel(this))
-    , m_appleSignIn(signInButton(tr("Sign in with Apple"), this))
-    , m_googleSignIn(signInButton(tr("Sign in with Google"), this))
-    , m_ownAccount(signInButton(tr("Use Your Own OpenAI Account"), this))
+    , m_motion(NoltFlavorMotions::motion(NoltFlavor::classic))
+    , m_scene(new VoskBottleNoltScene(new WaveBackground(NoltWavePalette::dark()), m_motion, this))
+    , m_greeting(new QWidget(this))
+    , m_wordmark(new WelcomeWordmark(m_greeting))
+    , m_signInError(captionLine(TextStyle::Caption, nullptr))
+    , m_appleSignIn(signInButton(tr("Sign in with Apple"), nullptr))
+    , m_googleSignIn(signInButton(tr("Sign in with Google"), nullptr))
+    , m_ownAccount(signInButton(tr("Use Your Own OpenAI Account"), nullptr))
+    , m_panel(new EntranceSlot(makePanelColumn(), this))
+    , m_entrySequence(
+          new WelcomeEntrySequence({[this] { m_motion.releaseHeldEmpty(); }, [this] { revealPanel(); }}, this))
+    , m_greetingFadeIn(easeInAnimation(WelcomeEntrySequence::bottleFadeIn, this))
+    , m_panelFadeIn(easeInAnimation(panelFadeIn, this))
+    , m_errorFadeIn(easeInAnimation(errorFadeIn, this))
+    , m_signInFlow(signInWithProvider)
 {
     setAutoFillBackground(true);
-    m_bottle->setLevel(bottleLevel);
-    m_bottle->setFixedSize(qRound(bottleHeight * VoskBottleNoltView::widthPerHeight), bottleHeight);
-    m_bottle->setAccessibleName(QString());
-    m_wordmark->setTextFormat(Qt::PlainText);
-    m_wordmark->setFont(TextStyles::font(TextStyle::LargeTitle));
-    m_wordmark->setAccessibleName(QStringLiteral("Tarnwick"));
-    // A failure's text comes from outside: shown as it is.
-    m_signInError->setTextFormat(Qt::PlainText);
-    m_signInError->setFont(TextStyles::font(TextStyle::Caption));
-    m_signInError->setAlignment(Qt::AlignCenter);
-    m_signInError->setWordWrap(true);
-    m_signInError->setFixedWidth(panelWidth);
-    m_signInError->hide();
-    m_appleSignIn->setIcon(SystemSymbols::icon(QStringLiteral("apple.logo")));
-    m_googleSignIn->setEnabled(VoskAuth::canSignInWithGoogle());
+    m_scene->setLevel(bottleLevel);
+    m_scene->setAccessibleName(QString());
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(30, 28, 30, 40);
-    layout->setSpacing(buttonSpacing);
-    layout->addWidget(m_bottle, 0, Qt::AlignLeft);
-    layout->addSpacing(30 - buttonSpacing);
-    layout->addWidget(m_wordmark, 0, Qt::AlignLeft);
-    layout->addStretch(1);
-    layout->addWidget(m_signInError, 0, Qt::AlignHCenter);
-    layout->addWidget(m_appleSignIn, 0, Qt::AlignHCenter);
-    layout->addWidget(m_googleSignIn, 0, Qt::AlignHCenter);
-    layout->addWidget(m_ownAccount, 0, Qt::AlignHCenter);
+    auto* words = new QVBoxLayout(m_greeting);
+    words->setContentsMargins(0, 0, 0, 0);
+    words->setSpacing(4);
+    words->addWidget(m_wordmark);
+    if (const std::optional<QString> version = VoskAPI::appVersion()) {
+        m_version = captionLine(TextStyle::Footnote, m_greeting);
+        m_version->setTextFormat(Qt::PlainText);
+        m_version->setAlignment(Qt::AlignLeft);
+        m_version->setText(*version);
+        m_version->setAccessibleName(tr("Version ") + *version);
+        setTextColor(m_version, standardColor(StandardColor::secondary, palette()));
+        words->addWidget(m_version);
+    }
+    auto* greetingOpacity = new QGraphicsOpacityEffect(m_greeting);
+    m_greeting->setGraphicsEffect(greetingOpacity);
 
+    connect(m_greetingFadeIn, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& value) { showGreeting(value.toDouble()); });
+    connect(m_panelFadeIn, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& value) { showPanel(value.toDouble()); });
+    // The panel already fades as a whole: the line fades by its text's colour.
+    m_errorFadeIn->setEasingCurve(easeInOutCurve());
+    connect(m_errorFadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        QColor red = standardColor(StandardColor::red, palette());
+        red.setAlphaF(float(value.toDouble()));
+        setTextColor(m_signInError, red);
+    });
     connect(m_appleSignIn, &QPushButton::clicked, this, [this] { signIn(VoskAuth::Provider::apple); });
     connect(m_googleSignIn, &QPushButton::clicked, this, [this] { signIn(VoskAuth::Provider::google); });
     connect(m_ownAccount, &QPushButton::clicked, this, &WelcomeView::openAccountsSheet);
+
+    showGreeting(0);
+    showPanel(0);
+    m_panel->hide();
+}
+
+WelcomeView::~WelcomeView() = default;
+
+QWidget* WelcomeView::makePanelColumn()
+{
+    auto* column = new QWidget;
+    // A failure's text comes from outside: shown as it is.
+    m_signInError->setParent(column);
+    m_signInError->setTextFormat(Qt::PlainText);
+    setTextColor(m_signInError, standardColor(StandardColor::red, palette()));
+    m_signInError->hide();
+    m_appleSignIn->setParent(column);
+    m_appleSignIn->setIcon(SystemSymbols::icon(QStringLiteral("apple.logo")));
+    m_googleSignIn->setParent(column);
+    m_googleSignIn->setEnabled(VoskAuth::canSignInWithGoogle());
+    m_ownAccount->setParent(column);
+
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_signInError);
+    layout->addSpacing(buttonSpacing);
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(buttonSpacing);
+    buttons->addWidget(m_appleSignIn);
+    buttons->addWidget(m_googleSignIn);
+    buttons->addWidget(m_ownAccount);
+    layout->addLayout(buttons);
+
+    // The line names both pages: a build without either address has none.
+    const QUrl& terms = AppLinks::terms();
+    const QUrl& privacy = AppLinks::privacyPolicy();
+    if (!terms.isEmpty() && !privacy.isEmpty()) {
+        m_terms = captionLine(TextStyle::Footnote, column);
+        m_terms->setTextFormat(Qt::RichText);
+        m_terms->setOpenExternalLinks(true);
+        const QColor linkColor = palette().color(QPalette::WindowText);
+        const auto link = [&linkColor](const QUrl& url, const QString& title) {
+            return QStringLiteral("<a style=\"color:%1; text-decoration:none\" href=\"%2\">%3</a>")
+                .arg(linkColor.name(), url.toString(QUrl::FullyEncoded).toHtmlEscaped(), title.toHtmlEscaped());
+        };
+        m_terms->setText(tr("By signing in you agree to the").toHtmlEscaped() + QStringLiteral("<br>")
+            + link(terms, tr("Terms of Service")) + tr(" and ").toHtmlEscaped() + link(privacy, tr("Privacy Policy")));
+        setTextColor(m_terms, standardColor(StandardColor::secondary, palette()));
+        layout->addSpacing(16);
+        layout->addWidget(m_terms);
+    }
+    return column;
+}
+
+void WelcomeView::setSignInFlow(SignInFlow flow)
+{
+    m_signInFlow = std::move(flow);
+}
+
+bool WelcomeView::isEntrySequenceRunning() const
+{
+    return m_entrySequence->isRunning();
+}
+
+void WelcomeView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        appear();
+}
+
+void WelcomeView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        m_entrySequence->cancel();
+}
+
+void WelcomeView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+// Every appearance starts over from nothing shown.
+void WelcomeView::appear()
+{
+    m_entrySequence->cancel();
+    m_greetingFadeIn->stop();
+    m_panelFadeIn->stop();
+    m_isShowingBottle = false;
+    m_isShowingActions = false;
+    showGreeting(0);
+    showPanel(0);
+    m_panel->hide();
+    m_motion.holdEmpty();
+
+    m_isShowingBottle = true;
+    m_greetingFadeIn->start();
+    m_entrySequence->start();
+    ProductAnalyticsManager::capture(AnalyticsEvent::onboardingIntroViewed);
+}
+
+void WelcomeView::revealPanel()
+{
+    m_isShowingActions = true;
+    m_panel->show();
+    m_panelFadeIn->start();
+    ProductAnalyticsManager::capture(AnalyticsEvent::onboardingSignInViewed);
+}
+
+void WelcomeView::showGreeting(double reveal)
+{
+    m_scene->setReveal(reveal);
+    static_cast<QGraphicsOpacityEffect*>(m_greeting->graphicsEffect())->setOpacity(reveal);
+}
+
+void WelcomeView::showPanel(double progress)
+{
+    m_panel->setAppearance(progress, panelRise * (1 - progress));
+}
+
+void WelcomeView::relayout()
+{
+    const QSizeF area = size();
+    const WelcomeLayout::Metrics before = WelcomeLayout::metrics(area, {}, std::nullopt);
+    const double lineHeight
+        = HomeGreetingLayout::standardLineHeight * HomeGreetingLayout::textScale(QApplication::font());
+    const HomeGreetingLayout::Frames frames
+        = HomeGreetingLayout::frames(before.greetingSpace, 0, 0, lineHeight, before.fullWidth);
+    m_bottleFrame = frames.bottle.translated(0, before.topPadding);
+    const WelcomeLayout::Metrics placed = WelcomeLayout::metrics(area, {}, m_bottleFrame);
+
+    m_scene->setGeometry(rect());
+    m_scene->setBottle(placed.bottleHeight, placed.bottleOffset);
+    const QPointF wordsOrigin = frames.wordsOrigin + QPointF(0, placed.topPadding);
+    const int wordsWidth = qRound(frames.wordsWidth);
+    m_greeting->setGeometry(
+        qRound(wordsOrigin.x()), qRound(wordsOrigin.y()), wordsWidth, m_greeting->sizeHint().height());
+
+    const int panelWidth = std::min(width() - 2 * panelSideMargin, widestPanel);
+    const int panelHeight = m_panel->heightForWidth(panelWidth);
+    m_panel->setGeometry(
+        (width() - panelWidth) / 2, height() - panelBottomMargin - panelHeight, panelWidth, panelHeight);
 }
 
 void WelcomeView::signIn(VoskAuth::Provider provider)
 {
-    const qint64 attempt = ++m_signInAttempt;
+    ProductAnalyticsManager::capture(AnalyticsEvent::signInTapped,
+        {{QStringLiteral("method"),
+            provider == VoskAuth::Provider::apple ? QStringLiteral("apple") : QStringLiteral("google")}});
     showError(std::nullopt);
+    const qint64 attempt = ++m_signInAttempt;
     duzudevi::launchTask(
         this, QStringLiteral("welcome_sign_in"), [this, provider, attempt] { return runSignIn(provider, attempt); });
 }
@@ -91,26 +302,29 @@ void WelcomeView::signIn(VoskAuth::Provider provider)
 QCoro::Task<> WelcomeView::runSignIn(VoskAuth::Provider provider, qint64 attempt)
 {
     const QPointer<WelcomeView> self(this);
+    const SignInFlow flow = m_signInFlow;
     std::optional<QString> failure;
     try {
-        if (provider == VoskAuth::Provider::apple)
-            co_await VoskAuth::signInWithApple();
-        else
-            co_await VoskAuth::signInWithGoogle();
+        if (co_await flow(provider)) {
+            ProductAnalyticsManager::capture(AnalyticsEvent::onboardingIntroContinued);
+            ProductAnalyticsManager::capture(AnalyticsEvent::onboardingCompleted);
+        }
     } catch (const std::exception& error) {
         failure = duzudevi::UserFacingError::descriptionOf(error);
     }
-    if (self && attempt == m_signInAttempt)
-        showError(failure);
+    if (failure && self && attempt == self->m_signInAttempt)
+        self->showError(failure);
 }
 
+// A failure fades in; clearing it takes it away at once.
 void WelcomeView::showError(const std::optional<QString>& error)
 {
-    QPalette palette = m_signInError->palette();
-    palette.setColor(QPalette::WindowText, standardColor(StandardColor::red, this->palette()));
-    m_signInError->setPalette(palette);
+    m_errorFadeIn->stop();
     m_signInError->setText(error.value_or(QString()));
     m_signInError->setVisible(error.has_value());
+    if (error)
+        m_errorFadeIn->start();
+    relayout();
 }
 
 AccountsSheet* WelcomeView::accountsSheet() const

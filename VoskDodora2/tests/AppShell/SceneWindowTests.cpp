@@ -17,6 +17,7 @@
 #include "AppShell/WindowSizing.h"
 #include "Backend/VoskSessionStore.h"
 #include "Home/ProjectListView.h"
+#include "WhatsNew/WhatsNew.h"
 #include "Keychain/KeychainManager.h"
 
 #include "Conversation/ChatModel.h"
@@ -78,6 +79,8 @@ protected:
         using namespace VoskAuth::SessionStore;
         m_keychain->putItem(keychainService, refreshTokenKey, "refresh");
         m_defaults->setValue(accountKey, QStringLiteral(R"({"id":"7"})"));
+        // These windows' sheets are not the subject here.
+        m_defaults->setValue(WhatsNew::seenReleaseKey, WhatsNew::release());
         AppNotifications::shared().postVoskAuthDidChange();
     }
 

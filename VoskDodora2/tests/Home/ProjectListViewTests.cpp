@@ -15,6 +15,8 @@
 #include "Sidebar/ProjectRowsNavigationView.h"
 #include "Sidebar/WindowNavigation.h"
 #include "Welcome/WelcomeView.h"
+#include "Welcome/WelcomeWordmark.h"
+#include "WhatsNew/WhatsNew.h"
 
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectModel.h"
@@ -159,7 +161,7 @@ TEST_F(ProjectListViewTest, SigningInAndOutChangesTheWindowUnderABlackCoverThatW
     EXPECT_TRUE(root.cover()->isVisible());
     // Written at the notice; the home greeting takes its key once it shows.
     EXPECT_EQ(defaults->boolean(HomeGreetings::signedInKey), std::optional(true));
-    EXPECT_EQ(defaults->string(QStringLiteral("home.whatsNewSeenRelease")), std::optional(QStringLiteral("2.2")));
+    EXPECT_EQ(defaults->string(QStringLiteral("home.whatsNewSeenRelease")), std::optional(WhatsNew::release()));
     clock.advance(125ms);
     EXPECT_GT(root.coverOpacity(), 0.0);
     EXPECT_LT(root.coverOpacity(), 0.5) << "an ease-in is slow at first";
@@ -244,7 +246,8 @@ TEST_F(ProjectListViewTest, AnOpenAIKeySavedOnTheWelcomeScreenLeavesItAsASignInD
     resizeOnRequest(root);
     ASSERT_NE(root.welcome(), nullptr);
     EXPECT_EQ(root.welcome()->ownAccountButton()->text(), QStringLiteral("Use Your Own OpenAI Account"));
-    EXPECT_EQ(root.welcome()->wordmark()->textFormat(), Qt::PlainText);
+    for (const QLabel* run : root.welcome()->wordmark()->runs())
+        EXPECT_EQ(run->textFormat(), Qt::PlainText);
     EXPECT_EQ(root.welcome()->appleSignInButton()->text(), QStringLiteral("Sign in with Apple"));
     EXPECT_TRUE(root.welcome()->appleSignInButton()->isEnabled());
     EXPECT_EQ(root.welcome()->googleSignInButton()->text(), QStringLiteral("Sign in with Google"));

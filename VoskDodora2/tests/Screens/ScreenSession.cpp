@@ -14,6 +14,7 @@
 #include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
 #include "Keychain/KeychainManager.h"
 #include "Settings/UserDefaults.h"
+#include "WhatsNew/WhatsNew.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -215,6 +216,8 @@ void ScreenSession::signIn()
     const std::shared_ptr<duzudevi::UserDefaults> settings = duzudevi::UserDefaults::shared();
     settings->setValue(expiresAtKey, duzudevi::Date::now().addingSeconds(3600).secondsSinceReference());
     settings->setValue(accountKey, accountJson);
+    // As after a sign-in in the app: this release's What's New is behind them.
+    settings->setValue(WhatsNew::seenReleaseKey, WhatsNew::release());
 }
 
 LaunchSteps ScreenSession::launchSteps() const

@@ -33,6 +33,8 @@
 #include "Sidebar/ThreadListView.h"
 #include "Sidebar/ThreadsColumn.h"
 #include "Sidebar/WindowNavigation.h"
+#include "WhatsNew/WhatsNew.h"
+#include "WhatsNew/WhatsNewSheet.h"
 #include "Workspace/ProjectActiveChatView.h"
 
 #include "Conversation/ChatModel.h"
@@ -78,6 +80,9 @@ protected:
     {
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
+        // This release's What's New is behind the person unless a test says otherwise.
+        WhatsNew::flags() = {};
+        defaults->setValue(WhatsNew::seenReleaseKey, WhatsNew::release());
     }
 
     ~ProjectRowsNavigationViewTest() override
@@ -90,6 +95,7 @@ protected:
         QThreadPool::globalInstance()->waitForDone();
         tests::closeChatsAndProjects(projects);
         duzudevi::KeychainManager::shared().setBackend(m_previousKeychain);
+        WhatsNew::flags() = {};
     }
 
     void open(int width)
@@ -402,7 +408,7 @@ TEST_F(ProjectRowsNavigationViewTest, TwoSheetsDismissedQuicklyStartOneRevealOfT
     const QString orchardID = projects->addProject(folder)->id();
 
     // Sheets of screens this version lacks close at once: a dismissal each.
-    state().setPresentedSheet(ListSheet::plain(ListSheet::Kind::whatsNew));
+    state().setPresentedSheet(ListSheet::plain(ListSheet::Kind::addMCPServer));
     EXPECT_FALSE(state().presentedSheet());
     time.advance(200ms);
     state().setPresentedSheet(ListSheet::plain(ListSheet::Kind::yourSites));
@@ -627,6 +633,43 @@ TEST_F(ProjectRowsNavigationViewTest, TheIntegrationsTabSaysItsScreensAreNotInTh
     column().floatingBar()->tabButton(HomeTab::threads)->click();
     EXPECT_EQ(navigation.selectedTab(), HomeTab::threads);
     EXPECT_EQ(column().tabs()->currentIndex(), 0);
+}
+
+TEST_F(ProjectRowsNavigationViewTest, WhatsNewOpensOnceWhenAnOlderReleaseWasAcknowledged)
+{
+    defaults->setValue(WhatsNew::seenReleaseKey, QStringLiteral("0.0.1"));
+    EXPECT_TRUE(WhatsNew::shouldShow()) << "due from launch until the home screen decides";
+    open(wideWindow);
+    auto* sheet = qobject_cast<WhatsNewSheet*>(sidebar->presentedSheetDialog());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(WhatsNew::flags(), (WhatsNew::Flags{true, true, true}));
+    EXPECT_TRUE(WhatsNew::shouldShow()) << "due while it is on screen";
+
+    sidebar->hide();
+    sidebar->show();
+    EXPECT_EQ(sidebar->presentedSheetDialog(), sheet) << "coming back on screen leaves the pending sheet alone";
+    EXPECT_TRUE(WhatsNew::flags().isPending);
+
+    sheet->reject();
+    settle();
+    EXPECT_EQ(sidebar->presentedSheetDialog(), nullptr);
+    EXPECT_FALSE(state().presentedSheet());
+    EXPECT_FALSE(WhatsNew::shouldShow());
+    EXPECT_EQ(defaults->string(WhatsNew::seenReleaseKey), std::optional(QStringLiteral("0.0.1")))
+        << "a dismissal without Continue leaves the older release";
+
+    sidebar->hide();
+    sidebar->show();
+    EXPECT_EQ(sidebar->presentedSheetDialog(), nullptr) << "not again in the same run";
+}
+
+TEST_F(ProjectRowsNavigationViewTest, WhatsNewStaysAwayOnceThisReleaseIsAcknowledged)
+{
+    open(wideWindow);
+    EXPECT_EQ(sidebar->presentedSheetDialog(), nullptr);
+    EXPECT_EQ(WhatsNew::flags(), (WhatsNew::Flags{false, true, false}));
+    EXPECT_FALSE(WhatsNew::shouldShow());
 }
 
 } // namespace vosk::testing
