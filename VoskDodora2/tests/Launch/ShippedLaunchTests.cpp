@@ -8,6 +8,7 @@
 #include "AppShell/LaunchSteps.h"
 #include "AppShell/OpenURLChannel.h"
 #include "AppShell/OpenWindows.h"
+#include "WhatsNew/WhatsNew.h"
 #include "Screens/AgentRoundAnswers.h"
 #include "Support/ApplicationProcessEnvironment.h"
 #include "Support/PrivateSessionBus.h"
@@ -204,6 +205,8 @@ protected:
         setSelectedOpenAIAuthMode(duzudevi::OpenAIAuthMode::apiKey);
         EXPECT_TRUE(saveAPIKey(apiKey, duzudevi::AIProvider::openAI));
         EXPECT_EQ(duzudevi::AIProviderSettings::apiKey(duzudevi::AIProvider::openAI), apiKey) << "the keyring does not hand the key back";
+        // This release's notes were read before, so no sheet stands over the chat.
+        duzudevi::UserDefaults::shared()->setValue(vosk::WhatsNew::seenReleaseKey, vosk::WhatsNew::release());
 
         const std::optional<vosk::LibraryFolders> folders = vosk::LibraryFolders::make();
         if (!folders) {

@@ -1,6 +1,7 @@
 #include "Screens/ChatStarting.h"
 #include "Screens/ScreenTest.h"
 #include "Screens/WindowLayoutDriving.h"
+#include "WhatsNew/WhatsNew.h"
 
 #include "Accounts/AccountsSheet.h"
 #include "AppShell/SceneWindow.h"
@@ -316,8 +317,7 @@ TEST_F(WindowAccountsScreenTest, SigningInFromTheWelcomeScreenChangesTheWindowTo
     const std::optional<VoskAccount> account = VoskAuth::currentAccount();
     ASSERT_TRUE(account);
     EXPECT_EQ(account->email, QStringLiteral("ada@example.com"));
-    EXPECT_EQ(app().storedSettings().value(ProjectListView::whatsNewSeenReleaseKey).toString(),
-        ProjectListView::currentWhatsNewRelease)
+    EXPECT_EQ(app().storedSettings().value(WhatsNew::seenReleaseKey).toString(), WhatsNew::release())
         << "who signs in in a window is not shown this release's What's New";
 }
 
