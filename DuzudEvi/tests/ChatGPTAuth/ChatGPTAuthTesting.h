@@ -19,7 +19,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -60,12 +60,12 @@ protected:
     }
 
     // Points the sign-in service at a loopback port where nothing listens.
+    // The port stays bound for the test, not listening, so that no server of
+    // a test running beside it takes the port and answers there.
     void pointIssuerAtClosedPort()
     {
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = closed.serverPort();
-        closed.close();
+        ASSERT_TRUE(closedPort.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+        const quint16 port = closedPort.localPort();
         changeConfiguration([&](ChatGPTAuthConfiguration& configuration) {
             configuration.issuer = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
         });
@@ -104,6 +104,7 @@ protected:
         std::make_shared<testsupport::InMemoryKeychainBackend>();
     std::shared_ptr<KeychainBackend> previousKeychain;
     FakeOpenAIAuthServer server;
+    QTcpSocket closedPort;
     QSignalSpy changes{&DuzudEviNotifications::shared(), &DuzudEviNotifications::chatGPTAuthDidChange};
 };
 
