@@ -153,7 +153,9 @@ TEST_F(ManagePremiumSheetTest, TheBalanceCardGoesFromLoadingToTheCount)
         EXPECT_EQ(shown.sipsLabel()->text(), QString::fromUtf8(row.shown));
         EXPECT_TRUE(planSheetShows(&shown, QStringLiteral("remaining")));
         // The plan was read beside the balance: its refill date and its sections show.
-        EXPECT_EQ(shown.balanceSubline()->text(), QStringLiteral("Refills to 2,000 sips on March 5, 2031."));
+        EXPECT_TRUE(waitUntil([&] {
+            return shown.balanceSubline()->text() == QStringLiteral("Refills to 2,000 sips on March 5, 2031.");
+        })) << shown.balanceSubline()->text().toStdString();
         EXPECT_TRUE(planSheetShows(&shown, QStringLiteral("If You Stay Subscribed")));
         EXPECT_FALSE(shown.endedLabel()->isVisibleTo(&shown));
     }
@@ -316,7 +318,7 @@ TEST_F(ManagePremiumSheetTest, WithoutAPlanOnlyTheEndIsToldAndNamesShowAsTyped)
     ManagePremiumSheet& active = open();
     waitForLoad();
     const QString models = QStringLiteral("You keep Premium Models: Alpha and <mail@host>.");
-    ASSERT_TRUE(planSheetShows(&active, models));
+    ASSERT_TRUE(waitUntil([&] { return planSheetShows(&active, models); }));
     for (const QLabel* label : active.findChildren<QLabel*>())
         if (label->text() == models) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
