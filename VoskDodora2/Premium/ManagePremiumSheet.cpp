@@ -448,8 +448,12 @@ void ManagePremiumSheet::renderPlan()
     if (!plan)
         return;
     const QStringList models = m_services.premiumModelNames ? m_services.premiumModelNames() : QStringList();
-    for (const ManagePremiumTexts::Section& section : ManagePremiumTexts::sections(*plan, models))
-        m_sectionsLayout->addWidget(sectionView(section, m_sections));
+    for (const ManagePremiumTexts::Section& section : ManagePremiumTexts::sections(*plan, models)) {
+        QWidget* view = sectionView(section, m_sections);
+        m_sectionsLayout->addWidget(view);
+        // Shown now, not a turn later as a layout shows a new child of a shown sheet.
+        view->show();
+    }
     if (m_errorMessage) {
         m_footnote->setText(*m_errorMessage);
         setRed(m_footnote);
