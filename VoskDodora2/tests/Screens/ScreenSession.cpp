@@ -128,8 +128,10 @@ void ScreenSession::relaunch()
     // What the application does as it quits: its open windows come back at the next launch.
     OpenWindows::saveCurrent();
     end();
-    // A new process reads the settings from their file again.
+    // A new process reads the settings from their file again, and starts
+    // with none of this run's What's New flags.
     duzudevi::UserDefaults::setSharedForTesting(nullptr);
+    WhatsNew::flags() = {};
     launch();
 }
 
