@@ -8,6 +8,7 @@
 #include "Style/TextStyles.h"
 #include "Symbols/StandardColor.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QStyle>
@@ -50,10 +51,12 @@ LicensesView::LicensesView(const QList<ThirdPartyLicense>& licenses, QWidget* pa
         auto* item = new QListWidgetItem(m_list);
         item->setData(Qt::AccessibleTextRole, license.name);
         item->setData(Qt::AccessibleDescriptionRole, license.license);
-        QWidget* row = makeRow(license);
-        item->setSizeHint(row->sizeHint());
-        m_list->setItemWidget(item, row);
+        m_list->setItemWidget(item, makeRow(license));
     }
+    // A long licence name wraps within the row rather than widening the list past the sheet.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->viewport()->installEventFilter(this);
+    fitRowsToWidth();
     // A row is a link: one click opens it, as do the keys that activate a row. Styles that activate rows
     // on one click already send that click as an activation.
     const auto openItem = [this](QListWidgetItem* item) { open(m_list->row(item)); };
@@ -74,9 +77,29 @@ QWidget* LicensesView::makeRow(const ThirdPartyLicense& license)
     lines->setSpacing(lineSpacing);
     lines->addWidget(plainRowLabel(license.name, TextStyle::Body, row));
     QLabel* licenseName = plainRowLabel(license.license, TextStyle::Footnote, row);
+    licenseName->setWordWrap(true);
     setTextColor(licenseName, standardColor(StandardColor::secondary, palette()));
     lines->addWidget(licenseName);
     return row;
+}
+
+bool LicensesView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitRowsToWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Each row is as wide as the list and as tall as its wrapped lines need.
+void LicensesView::fitRowsToWidth()
+{
+    const int width = m_list->viewport()->width();
+    for (int index = 0; index < m_list->count(); ++index) {
+        QListWidgetItem* item = m_list->item(index);
+        const QWidget* row = m_list->itemWidget(item);
+        const int height = row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+        item->setSizeHint(QSize(width, height));
+    }
 }
 
 void LicensesView::open(int row)

@@ -26,8 +26,12 @@ public:
     // Opens the row's page, as choosing the row does.
     void open(int row);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* makeRow(const ThirdPartyLicense& license);
+    void fitRowsToWidth();
 
     QList<ThirdPartyLicense> m_licenses;
     QListWidget* m_list;

@@ -5,6 +5,7 @@
 #include "ChatView/ChatInputBar.h"
 #include "ChatView/ChatScreen.h"
 #include "Controls/AnchoredPopover.h"
+#include "ModelPicker/ModelMenuButton.h"
 #include "ModelPicker/ModelPickerActionRow.h"
 #include "ModelPicker/ModelPickerHeadingRow.h"
 #include "ModelPicker/ModelPickerMenu.h"
@@ -18,11 +19,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolButton>
 
 // Reaching the app's sheets the way a person does, and reading what they
 // show: the plan sheet through the model picker, licence pages against the
@@ -38,6 +41,23 @@ inline QStringList shownLabelTexts(QWidget* widget)
             texts.append(label->text());
     }
     return texts;
+}
+
+// Whether the label is lower than its text needs at its width.
+inline bool isCut(QLabel* label)
+{
+    const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+    return label->height() < needed;
+}
+
+// Whether each row of the list is no wider than the list shows.
+inline bool rowsFitTheirList(QListWidget* list)
+{
+    for (int index = 0; index < list->count(); ++index) {
+        if (list->itemWidget(list->item(index))->width() > list->viewport()->width())
+            return false;
+    }
+    return true;
 }
 
 // The model menu's panel stands still: no page slides in or out.

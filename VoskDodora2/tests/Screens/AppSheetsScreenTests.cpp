@@ -8,6 +8,7 @@
 #include "Controls/EntranceSlot.h"
 #include "Controls/NavigationItem.h"
 #include "Controls/NavigationStack.h"
+#include "Controls/SmallProgressIndicator.h"
 #include "Controls/VoskToolbarIconButton.h"
 #include "Licenses/LicenseTextView.h"
 #include "Licenses/LicensesView.h"
@@ -22,6 +23,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace vosk::screens {
@@ -363,6 +365,12 @@ TEST_F(LicencePagesScreenTest, LicencePagesShowTheInstalledCopyrightFilesAndTheC
 
     LicensesView* list = openLicenceList();
     ASSERT_TRUE(list);
+    // Every row fits the sheet's width with all of its text, the longest licence names too.
+    EXPECT_TRUE(waitUntil([&] { return rowsFitTheirList(list->list()); })) << "a row is wider than the list";
+    EXPECT_FALSE(list->list()->horizontalScrollBar()->isVisible());
+    for (QLabel* label : list->list()->viewport()->findChildren<QLabel*>())
+        EXPECT_FALSE(isCut(label)) << label->text().toStdString();
+
     for (const auto& component : components) {
         SCOPED_TRACE(component.name);
         const QString package = QString::fromLatin1(component.package);
