@@ -105,6 +105,7 @@ TEST_F(WhatsNewScreenTest, TheNextLaunchOfTheSameReleaseShowsNoSheet)
     app().relaunch();
     ASSERT_TRUE(app().failure().isEmpty()) << app().failure().toStdString();
     ASSERT_NO_FATAL_FAILURE(waitForTheHomeScreensDecision());
+    EXPECT_FALSE(WhatsNew::flags().isPending) << "the home screen decided to show it";
     EXPECT_EQ(find<WhatsNewSheet>(), nullptr);
     EXPECT_EQ(viewedCount(), viewed);
 }
