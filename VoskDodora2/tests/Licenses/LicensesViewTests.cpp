@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -73,6 +74,25 @@ TEST(LicensesViewTest, AClickOrTheActivatingKeyPushesTheRowsPageOntoTheStack)
     QTest::keyClick(view->list(), Qt::Key_Return);
     ASSERT_EQ(stack.depth(), 1) << "the key that activates a row opens it once";
     EXPECT_EQ(qobject_cast<LicenseTextView*>(stack.topPage())->license(), listedLicenses[0]);
+}
+
+TEST(LicensesViewTest, ALongLicenseNameWrapsInARowAsWideAsTheList)
+{
+    testing::PinnedFont font;
+    const QList<ThirdPartyLicense> licenses{{"GLib",
+        "LGPL-2+ and LGPL-2.1+ and FSFULLR and CC0-1.0 and Janik-permissive and Iconv-PD and Mingw-PD", "License-GLib",
+        "txt", std::nullopt}};
+    LicensesView view(licenses);
+    view.resize(320, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    QListWidget* list = view.list();
+    auto* licenseName = list->itemWidget(list->item(0))->findChildren<QLabel*>().last();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return licenseName->width() <= list->viewport()->width(); }));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_GT(licenseName->height(), QFontMetrics(licenseName->font()).height()) << "on more than one line";
+    EXPECT_GE(licenseName->height(), licenseName->heightForWidth(licenseName->width())) << "cut";
 }
 
 class LicenseTextViewTest : public ::testing::Test {
