@@ -92,10 +92,16 @@ inline QString shownFeedbackError(const SendFeedbackSheet& form)
     return line->isVisible() ? line->text() : QString();
 }
 
-// The message typed into the form's field and sent with the Send button.
+// The message typed into the form's field, a line break with the Return
+// key, and sent with the Send button.
 inline void writeAndSendFeedback(const SendFeedbackSheet& form, const QString& message)
 {
-    type(form.messageField(), message);
+    const QStringList lines = message.split(u'\n');
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        if (index > 0)
+            press(form.messageField(), Qt::Key_Return);
+        type(form.messageField(), lines[index]);
+    }
     click(form.sendButton());
 }
 

@@ -99,6 +99,8 @@ public:
     {
         return {.prepare = [](ScreenSession& session) {
             session.makeProjectFolder(projectName);
+            // The chat's title and its answer.
+            session.scriptTextAnswer(QStringLiteral("Ripening pears"));
             session.scriptTextAnswer(QStringLiteral("Pears ripen off the tree."));
             testsupport::FakeVoskBackend& backend = session.backend();
             const QString configs
@@ -148,6 +150,8 @@ TEST_F(RatingScreenTest, TheTenthPromptShowsTheRatingSheetCountingTheStoresRevie
         << "the backend's configuration did not switch the rating prompt on";
     ChatScreen* screen = startNewChat(projectName);
     ASSERT_TRUE(screen);
+    // The rating sheet waits for an active app, as after a person's click into the window.
+    ASSERT_TRUE(activate(screen));
     type(screen->inputBar()->textView(), QStringLiteral("When do pears ripen?"));
     press(screen->inputBar()->textView(), Qt::Key_Return);
 
