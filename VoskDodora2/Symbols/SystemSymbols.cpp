@@ -42,6 +42,8 @@ const std::pair<const char*, const char*> symbolTable[] = {
     {"largecircle.fill.circle", "radio"},
     {"smallcircle.filled.circle", "radio"},
     {"star.fill", "rating"},
+    // An outline star beside filled ones tells a rating apart, so it keeps its own icon.
+    {"star", "rating-unrated"},
     {"hand.raised", "hand"},
     {"hourglass", "chronometer"},
     // directions and windows

@@ -1,5 +1,6 @@
 #include "Rating/ReviewCard.h"
 #include "Rating/ReviewCollageLayout.h"
+#include "Symbols/SystemSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -139,4 +140,8 @@ TEST(ReviewCollageLayoutTests, CardsReadOutTheirReviewAndFillStarsUpToTheRating)
             QStringLiteral("star"), QStringLiteral("star")}));
     EXPECT_EQ(vosk::ReviewCard::starSymbols(5).count(QStringLiteral("star.fill")), 5);
     EXPECT_EQ(vosk::ReviewCard::starSymbols(0).count(QStringLiteral("star")), 5);
+    for (const QString& symbol : {QStringLiteral("star.fill"), QStringLiteral("star")})
+        EXPECT_FALSE(vosk::SystemSymbols::isPlaceholder(symbol)) << symbol.toStdString() << " draws the placeholder";
+    EXPECT_NE(vosk::SystemSymbols::themeIconName(QStringLiteral("star")),
+        vosk::SystemSymbols::themeIconName(QStringLiteral("star.fill")));
 }
