@@ -1,6 +1,7 @@
 #include "AppShell/RatingSheet.h"
 
 #include "Animation/FrameTicker.h"
+#include "Controls/PlainLabel.h"
 #include "Controls/ProminentButton.h"
 #include "Feedback/SendFeedbackSheet.h"
 #include "Foundation/TaskLauncher.h"
@@ -29,16 +30,6 @@ constexpr int textBlockWidth = 320;
 constexpr int sideButtonHeight = 36;
 constexpr int sheetWidth = 480;
 constexpr int shortestSheet = 640;
-
-QLabel* centredLabel(const QString& text, TextStyle style, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(TextStyles::font(style));
-    label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    return label;
-}
 
 // A borderless button of the sheet's lower rows.
 QPushButton* textButton(const QString& text, QWidget* parent)
@@ -90,12 +81,12 @@ QWidget* RatingSheet::makeTextBlock()
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(24, 0, 24, 24);
     column->setSpacing(6);
-    QLabel* title = centredLabel(tr("Help Tarnwick Grow 🙏"), TextStyle::Title3, block);
+    QLabel* title = plainLabel(tr("Help Tarnwick Grow 🙏"), TextStyle::Title3, block, Qt::AlignHCenter);
     QFont titleFont = title->font();
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
-    QLabel* pitch = centredLabel(tr("We're a tiny team keeping Tarnwick free. A quick rating helps more people find it."),
-                                 TextStyle::Subheadline, block);
+    QLabel* pitch = plainLabel(tr("We're a tiny team keeping Tarnwick free. A quick rating helps more people find it."),
+        TextStyle::Subheadline, block, Qt::AlignHCenter);
     setTextColor(pitch, standardColor(StandardColor::secondary, palette()));
     column->addWidget(title);
     column->addWidget(pitch);

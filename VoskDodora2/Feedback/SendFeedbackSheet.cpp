@@ -5,6 +5,7 @@
 #include "Backend/VoskAPIError.h"
 #include "Backend/VoskAPIErrorBody.h"
 #include "Configuration/Vidiv.h"
+#include "Controls/PlainLabel.h"
 #include "Controls/ProminentButton.h"
 #include "Controls/ProminentButtonSpinner.h"
 #include "Controls/VoskToolbarIconButton.h"
@@ -47,18 +48,9 @@ QString entryPointKey()
     return QStringLiteral("entry_point");
 }
 
-// A plain-text label in one of the named text styles.
-QLabel* styledLabel(const QString& text, TextStyle style, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(TextStyles::font(style));
-    return label;
-}
-
 QLabel* pageTitle(const QString& text, QWidget* parent)
 {
-    QLabel* title = styledLabel(text, TextStyle::LargeTitle, parent);
+    QLabel* title = plainLabel(text, TextStyle::LargeTitle, parent);
     QFont font = title->font();
     font.setBold(true);
     title->setFont(font);
@@ -158,8 +150,7 @@ QWidget* SendFeedbackSheet::makeForm()
     column->addWidget(ground);
     connect(m_field, &QPlainTextEdit::textChanged, this, &SendFeedbackSheet::messageChanged);
 
-    m_errorLabel = styledLabel(QString(), TextStyle::Footnote, content);
-    m_errorLabel->setWordWrap(true);
+    m_errorLabel = plainLabel(QString(), TextStyle::Footnote, content);
     setTextColor(m_errorLabel, standardColor(StandardColor::red, palette()));
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
@@ -180,11 +171,10 @@ QWidget* SendFeedbackSheet::makeThanks()
     wordsColumn->setContentsMargins(0, 0, 0, 0);
     wordsColumn->setSpacing(16);
     m_thanksParts[0] = new RevealPart(pageTitle(tr("Thank You!"), words), words);
-    QLabel* text = styledLabel(tr("We read every message, and yours helps shape what we fix and build next. Want to "
+    QLabel* text = plainLabel(tr("We read every message, and yours helps shape what we fix and build next. Want to "
                                   "keep the conversation going? Come hang out with the team and other builders on "
                                   "Discord."),
         TextStyle::Body, words);
-    text->setWordWrap(true);
     setTextColor(text, standardColor(StandardColor::secondary, palette()));
     m_thanksParts[1] = new RevealPart(text, words);
     wordsColumn->addWidget(m_thanksParts[0]);

@@ -1,5 +1,6 @@
 #include "OtherPlatform/OtherPlatformSheet.h"
 
+#include "Controls/PlainLabel.h"
 #include "Controls/VoskToolbarIconButton.h"
 #include "OtherPlatform/PhoneMockup.h"
 #include "OtherPlatform/QRCodeBadge.h"
@@ -68,11 +69,8 @@ QWidget* OtherPlatformSheet::makeTextColumn(const QUrl& storeAddress)
     m_title->setAccessibleName(QStringLiteral("Tarnwick for iPhone"));
     column->addWidget(m_title);
 
-    m_pitch = new QLabel(
-        QStringLiteral("Powerful on-device coding agent, also available on your iPhone and iPad"), m_column);
-    m_pitch->setTextFormat(Qt::PlainText);
-    m_pitch->setWordWrap(true);
-    m_pitch->setFont(TextStyles::font(TextStyle::Subheadline));
+    m_pitch = plainLabel(QStringLiteral("Powerful on-device coding agent, also available on your iPhone and iPad"),
+        TextStyle::Subheadline, m_column);
     setTextColor(m_pitch, standardColor(StandardColor::secondary, m_pitch->palette()));
     column->addSpacing(6);
     column->addWidget(m_pitch);

@@ -3,6 +3,7 @@
 #include "Account/AppStoreSubscriptions.h"
 #include "Account/PremiumSubscription.h"
 #include "Controls/ConfirmationBox.h"
+#include "Controls/PlainLabel.h"
 #include "Controls/SmallProgressIndicator.h"
 #include "Controls/VoskToolbarIconButton.h"
 #include "Home/NoltBottleMeter.h"
@@ -41,20 +42,9 @@ constexpr int bulletIconWidth = 24;
 constexpr int bottleHeight = 30;
 constexpr int cardRadius = 16;
 
-// Texts here may carry outside words (model names, error descriptions):
-// never read as markup.
-QLabel* premiumLabel(const QString& text, TextStyle style, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(TextStyles::font(style));
-    return label;
-}
-
 QLabel* premiumHeader(const QString& text, TextStyle style, QWidget* parent)
 {
-    QLabel* label = premiumLabel(text, style, parent);
+    QLabel* label = plainLabel(text, style, parent);
     label->setAccessibleDescription(QStringLiteral("Heading"));
     return label;
 }
@@ -91,7 +81,7 @@ QWidget* bulletRow(const ManagePremiumTexts::Bullet& bullet, QWidget* parent)
     icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     icon->setAccessibleName(QString());
     layout->addWidget(icon, 0, Qt::AlignTop);
-    layout->addWidget(premiumLabel(bullet.text, TextStyle::Body, row), 1);
+    layout->addWidget(plainLabel(bullet.text, TextStyle::Body, row), 1);
     return row;
 }
 
@@ -220,7 +210,7 @@ QWidget* ManagePremiumSheet::makeBalanceCard()
     failure->setContentsMargins(0, 0, 0, 0);
     failure->setSpacing(8);
     m_balanceFailure
-        = premiumLabel(QStringLiteral("Your sips couldn't load. Try again."), TextStyle::Body, m_failureRow);
+        = plainLabel(QStringLiteral("Your sips couldn't load. Try again."), TextStyle::Body, m_failureRow);
     m_refresh = new QPushButton(QStringLiteral("Refresh"), m_failureRow);
     m_refresh->setAutoDefault(false);
     connect(m_refresh, &QPushButton::clicked, this, &ManagePremiumSheet::load);
@@ -232,16 +222,16 @@ QWidget* ManagePremiumSheet::makeBalanceCard()
     auto* count = new QHBoxLayout(m_countRow);
     count->setContentsMargins(0, 0, 0, 0);
     count->setSpacing(4);
-    m_sipsLabel = premiumLabel(QString(), TextStyle::Headline, m_countRow);
+    m_sipsLabel = plainLabel(QString(), TextStyle::Headline, m_countRow);
     m_sipsLabel->setWordWrap(false);
-    m_remaining = premiumLabel(QStringLiteral("remaining"), TextStyle::Body, m_countRow);
+    m_remaining = plainLabel(QStringLiteral("remaining"), TextStyle::Body, m_countRow);
     m_remaining->setWordWrap(false);
     count->addWidget(m_sipsLabel, 0, Qt::AlignBaseline);
     count->addWidget(m_remaining, 0, Qt::AlignBaseline);
     count->addStretch(1);
     column->addWidget(m_countRow);
 
-    m_subline = premiumLabel(QString(), TextStyle::Subheadline, card);
+    m_subline = plainLabel(QString(), TextStyle::Subheadline, card);
     column->addWidget(m_subline);
     row->addLayout(column, 1);
     return card;
@@ -253,7 +243,7 @@ QWidget* ManagePremiumSheet::makePlanArea()
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(stackSpacing);
-    m_ended = premiumLabel(
+    m_ended = plainLabel(
         QStringLiteral("Your subscription has ended, and Premium Models with it."), TextStyle::Body, area);
     m_intro = premiumHeader(
         QStringLiteral("We're re-working subscriptions and will be sunsetting this plan. Here's what that means:"),
@@ -283,7 +273,7 @@ QWidget* ManagePremiumSheet::makeUnsubscribeGroup()
     auto* label = new QHBoxLayout(m_unsubscribe);
     label->setSpacing(8);
     m_unsubscribeSpinner = new SmallProgressIndicator(m_unsubscribe);
-    m_unsubscribeLabel = premiumLabel(QStringLiteral("Unsubscribe"), TextStyle::Headline, m_unsubscribe);
+    m_unsubscribeLabel = plainLabel(QStringLiteral("Unsubscribe"), TextStyle::Headline, m_unsubscribe);
     m_unsubscribeLabel->setWordWrap(false);
     m_unsubscribeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->addStretch(1);
@@ -292,7 +282,7 @@ QWidget* ManagePremiumSheet::makeUnsubscribeGroup()
     label->addStretch(1);
     connect(m_unsubscribe, &QPushButton::clicked, this, &ManagePremiumSheet::askToUnsubscribe);
 
-    m_footnote = premiumLabel(QString(), TextStyle::Footnote, m_unsubscribeGroup);
+    m_footnote = plainLabel(QString(), TextStyle::Footnote, m_unsubscribeGroup);
     group->addWidget(m_unsubscribe);
     group->addWidget(m_footnote);
     return m_unsubscribeGroup;

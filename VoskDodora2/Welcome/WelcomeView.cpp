@@ -6,12 +6,14 @@
 #include "AppShell/AppLinks.h"
 #include "Backend/BackendConfiguration.h"
 #include "Controls/EntranceSlot.h"
+#include "Controls/PlainLabel.h"
 #include "Home/HomeGreetingLayout.h"
 #include "Home/NoltFlavorMotions.h"
 #include "Home/NoltSloshMotion.h"
 #include "Home/VoskBottleNoltScene.h"
 #include "SignIn/GoogleSignInConfiguration.h"
 #include "SignIn/ProviderSignIn.h"
+#include "Style/TextColor.h"
 #include "Style/TextStyles.h"
 #include "Symbols/StandardColor.h"
 #include "Symbols/SystemSymbols.h"
@@ -52,22 +54,6 @@ QPushButton* signInButton(const QString& title, QWidget* parent)
     return button;
 }
 
-QLabel* captionLine(TextStyle style, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFont(TextStyles::font(style));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 QCoro::Task<std::optional<VoskAuth::SignIn>> signInWithProvider(VoskAuth::Provider provider)
 {
     if (provider == VoskAuth::Provider::apple)
@@ -93,7 +79,7 @@ WelcomeView::WelcomeView(QWidget* parent)
     , m_scene(new VoskBottleNoltScene(new WaveBackground(NoltWavePalette::dark()), m_motion, this))
     , m_greeting(new QWidget(this))
     , m_wordmark(new WelcomeWordmark(m_greeting))
-    , m_signInError(captionLine(TextStyle::Caption, nullptr))
+    , m_signInError(plainLabel(QString(), TextStyle::Caption, nullptr, Qt::AlignCenter))
     , m_appleSignIn(signInButton(tr("Sign in with Apple"), nullptr))
     , m_googleSignIn(signInButton(tr("Sign in with Google"), nullptr))
     , m_ownAccount(signInButton(tr("Use Your Own OpenAI Account"), nullptr))
@@ -114,10 +100,7 @@ WelcomeView::WelcomeView(QWidget* parent)
     words->setSpacing(4);
     words->addWidget(m_wordmark);
     if (const std::optional<QString> version = VoskAPI::appVersion()) {
-        m_version = captionLine(TextStyle::Footnote, m_greeting);
-        m_version->setTextFormat(Qt::PlainText);
-        m_version->setAlignment(Qt::AlignLeft);
-        m_version->setText(*version);
+        m_version = plainLabel(*version, TextStyle::Footnote, m_greeting);
         m_version->setAccessibleName(tr("Version ") + *version);
         setTextColor(m_version, standardColor(StandardColor::secondary, palette()));
         words->addWidget(m_version);
@@ -150,9 +133,8 @@ WelcomeView::~WelcomeView() = default;
 QWidget* WelcomeView::makePanelColumn()
 {
     auto* column = new QWidget;
-    // A failure's text comes from outside: shown as it is.
+    // A failure's text comes from outside: a plain label shows it as it is.
     m_signInError->setParent(column);
-    m_signInError->setTextFormat(Qt::PlainText);
     setTextColor(m_signInError, standardColor(StandardColor::red, palette()));
     m_signInError->hide();
     m_appleSignIn->setParent(column);
@@ -177,7 +159,8 @@ QWidget* WelcomeView::makePanelColumn()
     const QUrl& terms = AppLinks::terms();
     const QUrl& privacy = AppLinks::privacyPolicy();
     if (!terms.isEmpty() && !privacy.isEmpty()) {
-        m_terms = captionLine(TextStyle::Footnote, column);
+        // Our own words and links: the one line read as markup.
+        m_terms = plainLabel(QString(), TextStyle::Footnote, column, Qt::AlignCenter);
         m_terms->setTextFormat(Qt::RichText);
         m_terms->setOpenExternalLinks(true);
         const QColor linkColor = palette().color(QPalette::WindowText);
