@@ -7,6 +7,7 @@
 #include "Backend/BackendConfiguration.h"
 #include "Controls/EntranceSlot.h"
 #include "Controls/PlainLabel.h"
+#include "Controls/Wordmark.h"
 #include "Home/HomeGreetingLayout.h"
 #include "Home/NoltFlavorMotions.h"
 #include "Home/NoltSloshMotion.h"
@@ -20,7 +21,6 @@
 #include "Welcome/WaveBackground.h"
 #include "Welcome/WelcomeEntrySequence.h"
 #include "Welcome/WelcomeLayout.h"
-#include "Welcome/WelcomeWordmark.h"
 
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
@@ -44,6 +44,17 @@ constexpr int panelSideMargin = 26;
 constexpr int panelBottomMargin = 34;
 // A desktop window may be wide: the buttons keep a readable width.
 constexpr int widestPanel = 420;
+
+// The part of the product's domain after its last point, with the point,
+// set light after the name.
+std::vector<Wordmark::Run> domainSuffixRuns()
+{
+    const QString domain = QStringLiteral(TARNWICK_PRODUCT_DOMAIN);
+    const qsizetype point = domain.lastIndexOf(u'.');
+    if (point < 0)
+        return {};
+    return {{domain.mid(point), QFont::ExtraLight}};
+}
 
 QPushButton* signInButton(const QString& title, QWidget* parent)
 {
@@ -78,7 +89,7 @@ WelcomeView::WelcomeView(QWidget* parent)
     , m_motion(NoltFlavorMotions::motion(NoltFlavor::classic))
     , m_scene(new VoskBottleNoltScene(new WaveBackground(NoltWavePalette::dark()), m_motion, this))
     , m_greeting(new QWidget(this))
-    , m_wordmark(new WelcomeWordmark(m_greeting))
+    , m_wordmark(new Wordmark(TextStyle::LargeTitle, domainSuffixRuns(), m_greeting))
     , m_signInError(plainLabel(QString(), TextStyle::Caption, nullptr, Qt::AlignCenter))
     , m_appleSignIn(signInButton(tr("Sign in with Apple"), nullptr))
     , m_googleSignIn(signInButton(tr("Sign in with Google"), nullptr))

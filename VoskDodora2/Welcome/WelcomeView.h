@@ -23,7 +23,7 @@ class EntranceSlot;
 class NoltSloshMotion;
 class VoskBottleNoltScene;
 class WelcomeEntrySequence;
-class WelcomeWordmark;
+class Wordmark;
 
 // The first screen of a person who is not signed in: the bottle with the
 // product's name fades in, and a moment later the panel with the Tarnwick
@@ -52,7 +52,7 @@ public:
     void setSignInFlow(SignInFlow flow);
 
     VoskBottleNoltScene* scene() const { return m_scene; }
-    WelcomeWordmark* wordmark() const { return m_wordmark; }
+    Wordmark* wordmark() const { return m_wordmark; }
     // The build's version under the name; none in a build without one.
     QLabel* versionLine() const { return m_version; }
     QWidget* greeting() const { return m_greeting; }
@@ -96,7 +96,7 @@ private:
     NoltSloshMotion& m_motion;
     VoskBottleNoltScene* m_scene;
     QWidget* m_greeting;
-    WelcomeWordmark* m_wordmark;
+    Wordmark* m_wordmark;
     QLabel* m_version = nullptr;
     QLabel* m_signInError;
     QPushButton* m_appleSignIn;

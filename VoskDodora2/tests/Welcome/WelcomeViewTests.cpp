@@ -1,11 +1,11 @@
 #include "Welcome/WelcomeView.h"
 
 #include "Controls/EntranceSlot.h"
+#include "Controls/Wordmark.h"
 #include "Home/NoltFlavorMotions.h"
 #include "Home/NoltSloshMotion.h"
 #include "Home/VoskBottleNoltScene.h"
 #include "Home/VoskBottleNoltView.h"
-#include "Welcome/WelcomeWordmark.h"
 
 #include "Foundation/FirstOutcome.h"
 #include "Foundation/UserFacingError.h"
