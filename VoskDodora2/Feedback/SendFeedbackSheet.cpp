@@ -1,10 +1,14 @@
 #include "Feedback/SendFeedbackSheet.h"
 
 #include "Analytics/ProductAnalyticsManager.h"
+#include "Animation/EaseInOut.h"
+#include "Animation/Transition.h"
 #include "AppShell/AppLinks.h"
 #include "Backend/VoskAPIError.h"
 #include "Backend/VoskAPIErrorBody.h"
 #include "Configuration/Vidiv.h"
+#include "Controls/DepartingSnapshot.h"
+#include "Controls/FadingLine.h"
 #include "Controls/PlainLabel.h"
 #include "Controls/ProminentButton.h"
 #include "Controls/ProminentButtonSpinner.h"
@@ -40,6 +44,9 @@ constexpr int fieldPadding = 16;
 constexpr double fieldCornerRadius = 20;
 constexpr int fewestFieldLines = 8;
 constexpr int mostFieldLines = 16;
+// The failure line comes and goes on a spring of response 0.2 s without overshoot.
+constexpr double errorSpringResponse = 0.2;
+constexpr double errorSpringDamping = 1;
 // The pauses before each part of the thanks appears, in order.
 constexpr int thanksRevealPauses[] = {180, 120, 120};
 
@@ -151,8 +158,8 @@ QWidget* SendFeedbackSheet::makeForm()
     connect(m_field, &QPlainTextEdit::textChanged, this, &SendFeedbackSheet::messageChanged);
 
     m_errorLabel = plainLabel(QString(), TextStyle::Footnote, content);
-    setTextColor(m_errorLabel, standardColor(StandardColor::red, palette()));
-    m_errorLabel->hide();
+    m_errorLine = new FadingLine(m_errorLabel, standardColor(StandardColor::red, palette()),
+        Transition::spring(errorSpringResponse, errorSpringDamping));
     column->addWidget(m_errorLabel);
     column->addStretch(1);
     scroll->setWidget(content);
@@ -197,6 +204,11 @@ QWidget* SendFeedbackSheet::makeThanks()
 QString SendFeedbackSheet::message() const
 {
     return m_field->toPlainText();
+}
+
+DepartingSnapshot* SendFeedbackSheet::departingForm() const
+{
+    return m_departingForm;
 }
 
 RevealPart* SendFeedbackSheet::thanksPart(int step) const
@@ -246,8 +258,10 @@ void SendFeedbackSheet::refreshControls()
 void SendFeedbackSheet::showError(std::optional<QString> text)
 {
     m_errorMessage = std::move(text);
-    m_errorLabel->setText(m_errorMessage.value_or(QString()));
-    m_errorLabel->setVisible(m_errorMessage.has_value());
+    if (m_errorMessage)
+        m_errorLine->show(*m_errorMessage);
+    else
+        m_errorLine->hide();
 }
 
 void SendFeedbackSheet::showEvent(QShowEvent* event)
@@ -315,6 +329,9 @@ void SendFeedbackSheet::sent(const QString& feedbackID, qint64 latency, qsizetyp
     // This computer has no haptics: the thanks is the only sign.
     m_isSent = true;
     refreshControls();
+    // The form leaves upwards, fading, while the thanks come in.
+    m_departingForm = new DepartingSnapshot(
+        m_pages->currentWidget(), QPointF(0, -formExitRise), Transition::timed(formExit, easeOutCurve()));
     m_pages->setCurrentIndex(1);
     startThanksReveal();
 }
