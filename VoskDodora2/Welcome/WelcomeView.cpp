@@ -3,9 +3,11 @@
 #include "Accounts/AccountsSheet.h"
 #include "Analytics/ProductAnalyticsManager.h"
 #include "Animation/EaseInOut.h"
+#include "Animation/Transition.h"
 #include "AppShell/AppLinks.h"
 #include "Backend/BackendConfiguration.h"
 #include "Controls/EntranceSlot.h"
+#include "Controls/FadingLine.h"
 #include "Controls/PlainLabel.h"
 #include "Controls/Wordmark.h"
 #include "Home/HomeGreetingLayout.h"
@@ -99,7 +101,6 @@ WelcomeView::WelcomeView(QWidget* parent)
           new WelcomeEntrySequence({[this] { m_motion.releaseHeldEmpty(); }, [this] { revealPanel(); }}, this))
     , m_greetingFadeIn(easeInAnimation(WelcomeEntrySequence::bottleFadeIn, this))
     , m_panelFadeIn(easeInAnimation(panelFadeIn, this))
-    , m_errorFadeIn(easeInAnimation(errorFadeIn, this))
     , m_signInFlow(signInWithProvider)
 {
     setAutoFillBackground(true);
@@ -123,13 +124,6 @@ WelcomeView::WelcomeView(QWidget* parent)
         [this](const QVariant& value) { showGreeting(value.toDouble()); });
     connect(m_panelFadeIn, &QVariantAnimation::valueChanged, this,
         [this](const QVariant& value) { showPanel(value.toDouble()); });
-    // The panel already fades as a whole: the line fades by its text's colour.
-    m_errorFadeIn->setEasingCurve(easeInOutCurve());
-    connect(m_errorFadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        QColor red = standardColor(StandardColor::red, palette());
-        red.setAlphaF(float(value.toDouble()));
-        setTextColor(m_signInError, red);
-    });
     connect(m_appleSignIn, &QPushButton::clicked, this, [this] { signIn(VoskAuth::Provider::apple); });
     connect(m_googleSignIn, &QPushButton::clicked, this, [this] { signIn(VoskAuth::Provider::google); });
     connect(m_ownAccount, &QPushButton::clicked, this, &WelcomeView::openAccountsSheet);
@@ -146,8 +140,10 @@ QWidget* WelcomeView::makePanelColumn()
     auto* column = new QWidget;
     // A failure's text comes from outside: a plain label shows it as it is.
     m_signInError->setParent(column);
-    setTextColor(m_signInError, standardColor(StandardColor::red, palette()));
-    m_signInError->hide();
+    m_errorLine = new FadingLine(m_signInError, standardColor(StandardColor::red, palette()),
+        Transition::timed(errorFade, easeInOutCurve()));
+    // Once faded out, the line gives its room back.
+    connect(m_errorLine, &FadingLine::hidden, this, &WelcomeView::relayout);
     m_appleSignIn->setParent(column);
     m_appleSignIn->setIcon(SystemSymbols::icon(QStringLiteral("apple.logo")));
     m_googleSignIn->setParent(column);
@@ -310,14 +306,13 @@ QCoro::Task<> WelcomeView::runSignIn(VoskAuth::Provider provider, qint64 attempt
         self->showError(failure);
 }
 
-// A failure fades in; clearing it takes it away at once.
+// A failure fades in; clearing it fades it out.
 void WelcomeView::showError(const std::optional<QString>& error)
 {
-    m_errorFadeIn->stop();
-    m_signInError->setText(error.value_or(QString()));
-    m_signInError->setVisible(error.has_value());
     if (error)
-        m_errorFadeIn->start();
+        m_errorLine->show(*error);
+    else
+        m_errorLine->hide();
     relayout();
 }
 
