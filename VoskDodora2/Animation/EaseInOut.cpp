@@ -18,4 +18,11 @@ QEasingCurve easeInCurve()
     return curve;
 }
 
+QEasingCurve easeOutCurve()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
+
 } // namespace vosk

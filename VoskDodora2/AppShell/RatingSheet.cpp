@@ -1,9 +1,12 @@
 #include "AppShell/RatingSheet.h"
 
 #include "Animation/FrameTicker.h"
+#include "Controls/AccessibleHeading.h"
+#include "Controls/PlainLabel.h"
 #include "Controls/ProminentButton.h"
 #include "Feedback/SendFeedbackSheet.h"
 #include "Foundation/TaskLauncher.h"
+#include "Home/NoltSloshMotion.h"
 #include "Home/NoltTint.h"
 #include "Home/VoskBottleNoltView.h"
 #include "Rating/AppStoreReviews.h"
@@ -30,16 +33,6 @@ constexpr int sideButtonHeight = 36;
 constexpr int sheetWidth = 480;
 constexpr int shortestSheet = 640;
 
-QLabel* centredLabel(const QString& text, TextStyle style, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(TextStyles::font(style));
-    label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
 // A borderless button of the sheet's lower rows.
 QPushButton* textButton(const QString& text, QWidget* parent)
 {
@@ -62,11 +55,15 @@ RatingSheet::RatingSheet(Actions actions, QWidget* window, AppStoreReviews& revi
     , m_actions(std::move(actions))
     , m_reviews(reviews)
     , m_bottle(new VoskBottleNoltView(this))
+    , m_motion(new NoltSloshMotion(this))
     , m_collage(new ReviewCollage(reviews, ticker, this))
 {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Rate Tarnwick"));
-    m_bottle->setLevel(bottleLevel);
+    // The bottle takes up the sheet's own liquid, drawn empty while it is held.
+    m_motion->configure();
+    connect(m_motion, &NoltSloshMotion::changed, this, &RatingSheet::showLiquid);
+    showLiquid();
     m_bottle->setFlavor(NoltTint::shared().flavor());
     m_bottle->setFixedSize(qRound(bottleHeight * VoskBottleNoltView::widthPerHeight), bottleHeight);
     m_collage->setTint(NoltTint::shared().tintColor(palette()));
@@ -90,14 +87,15 @@ QWidget* RatingSheet::makeTextBlock()
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(24, 0, 24, 24);
     column->setSpacing(6);
-    QLabel* title = centredLabel(tr("Help Tarnwick Grow 🙏"), TextStyle::Title3, block);
-    QFont titleFont = title->font();
+    m_title = plainLabel(tr("Help Tarnwick Grow 🙏"), TextStyle::Title3, block, Qt::AlignHCenter);
+    QFont titleFont = m_title->font();
     titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-    QLabel* pitch = centredLabel(tr("We're a tiny team keeping Tarnwick free. A quick rating helps more people find it."),
-                                 TextStyle::Subheadline, block);
+    m_title->setFont(titleFont);
+    markAsHeading(m_title);
+    QLabel* pitch = plainLabel(tr("We're a tiny team keeping Tarnwick free. A quick rating helps more people find it."),
+        TextStyle::Subheadline, block, Qt::AlignHCenter);
     setTextColor(pitch, standardColor(StandardColor::secondary, palette()));
-    column->addWidget(title);
+    column->addWidget(m_title);
     column->addWidget(pitch);
     block->setMaximumWidth(textBlockWidth + 48);
     return block;
@@ -135,6 +133,8 @@ SendFeedbackSheet* RatingSheet::feedbackSheet() const
 void RatingSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Every showing starts the liquid over.
+    m_motion->releaseHeldEmpty();
     // Fresh reviews for every showing; an answer after the sheet went away is dropped.
     duzudevi::launchTask(this, QStringLiteral("app_store_reviews"),
                          [reviews = &m_reviews, sheet = QPointer<QObject>(this)] { return reviews->refresh(sheet); });
@@ -165,6 +165,11 @@ void RatingSheet::feedbackTapped()
         m_feedbackSheet = nullptr;
     });
     m_feedbackSheet->open();
+}
+
+void RatingSheet::showLiquid()
+{
+    m_bottle->setLevel(m_motion->isHeldEmpty() ? 0.0 : bottleLevel);
 }
 
 void RatingSheet::showTexts()

@@ -11,6 +11,7 @@ namespace vosk {
 
 class AppStoreReviews;
 class FrameTicker;
+class NoltSloshMotion;
 class ReviewCollage;
 class SendFeedbackSheet;
 class VoskBottleNoltView;
@@ -39,10 +40,14 @@ public:
     bool hasRated() const { return m_hasRated; }
     bool isSendingFeedback() const { return m_isSendingFeedback; }
 
+    QLabel* title() const { return m_title; }
     QPushButton* mainButton() const { return m_mainButton; }
     QPushButton* feedbackButton() const { return m_feedbackButton; }
     QPushButton* closeButton() const { return m_closeButton; }
     ReviewCollage* collage() const { return m_collage; }
+    VoskBottleNoltView* bottle() const { return m_bottle; }
+    // The bottle's liquid, the sheet's own.
+    NoltSloshMotion& motion() const { return *m_motion; }
     // The feedback form while it is open over the sheet; none otherwise.
     SendFeedbackSheet* feedbackSheet() const;
 
@@ -53,6 +58,7 @@ private:
     void mainTapped();
     void feedbackTapped();
     void showTexts();
+    void showLiquid();
     QWidget* makeTextBlock();
     QWidget* makeButtons();
 
@@ -61,6 +67,8 @@ private:
     bool m_hasRated = false;
     bool m_isSendingFeedback = false;
     VoskBottleNoltView* m_bottle;
+    NoltSloshMotion* m_motion;
+    QLabel* m_title = nullptr;
     ReviewCollage* m_collage;
     QPushButton* m_mainButton = nullptr;
     QPushButton* m_feedbackButton = nullptr;

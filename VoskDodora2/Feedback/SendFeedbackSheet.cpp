@@ -1,10 +1,15 @@
 #include "Feedback/SendFeedbackSheet.h"
 
 #include "Analytics/ProductAnalyticsManager.h"
+#include "Animation/EaseInOut.h"
+#include "Animation/Transition.h"
 #include "AppShell/AppLinks.h"
 #include "Backend/VoskAPIError.h"
 #include "Backend/VoskAPIErrorBody.h"
 #include "Configuration/Vidiv.h"
+#include "Controls/DepartingSnapshot.h"
+#include "Controls/FadingLine.h"
+#include "Controls/PlainLabel.h"
 #include "Controls/ProminentButton.h"
 #include "Controls/ProminentButtonSpinner.h"
 #include "Controls/VoskToolbarIconButton.h"
@@ -39,6 +44,9 @@ constexpr int fieldPadding = 16;
 constexpr double fieldCornerRadius = 20;
 constexpr int fewestFieldLines = 8;
 constexpr int mostFieldLines = 16;
+// The failure line comes and goes on a spring of response 0.2 s without overshoot.
+constexpr double errorSpringResponse = 0.2;
+constexpr double errorSpringDamping = 1;
 // The pauses before each part of the thanks appears, in order.
 constexpr int thanksRevealPauses[] = {180, 120, 120};
 
@@ -47,18 +55,9 @@ QString entryPointKey()
     return QStringLiteral("entry_point");
 }
 
-// A plain-text label in one of the named text styles.
-QLabel* styledLabel(const QString& text, TextStyle style, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(TextStyles::font(style));
-    return label;
-}
-
 QLabel* pageTitle(const QString& text, QWidget* parent)
 {
-    QLabel* title = styledLabel(text, TextStyle::LargeTitle, parent);
+    QLabel* title = plainLabel(text, TextStyle::LargeTitle, parent);
     QFont font = title->font();
     font.setBold(true);
     title->setFont(font);
@@ -158,10 +157,9 @@ QWidget* SendFeedbackSheet::makeForm()
     column->addWidget(ground);
     connect(m_field, &QPlainTextEdit::textChanged, this, &SendFeedbackSheet::messageChanged);
 
-    m_errorLabel = styledLabel(QString(), TextStyle::Footnote, content);
-    m_errorLabel->setWordWrap(true);
-    setTextColor(m_errorLabel, standardColor(StandardColor::red, palette()));
-    m_errorLabel->hide();
+    m_errorLabel = plainLabel(QString(), TextStyle::Footnote, content);
+    m_errorLine = new FadingLine(m_errorLabel, standardColor(StandardColor::red, palette()),
+        Transition::spring(errorSpringResponse, errorSpringDamping));
     column->addWidget(m_errorLabel);
     column->addStretch(1);
     scroll->setWidget(content);
@@ -180,11 +178,10 @@ QWidget* SendFeedbackSheet::makeThanks()
     wordsColumn->setContentsMargins(0, 0, 0, 0);
     wordsColumn->setSpacing(16);
     m_thanksParts[0] = new RevealPart(pageTitle(tr("Thank You!"), words), words);
-    QLabel* text = styledLabel(tr("We read every message, and yours helps shape what we fix and build next. Want to "
+    QLabel* text = plainLabel(tr("We read every message, and yours helps shape what we fix and build next. Want to "
                                   "keep the conversation going? Come hang out with the team and other builders on "
                                   "Discord."),
         TextStyle::Body, words);
-    text->setWordWrap(true);
     setTextColor(text, standardColor(StandardColor::secondary, palette()));
     m_thanksParts[1] = new RevealPart(text, words);
     wordsColumn->addWidget(m_thanksParts[0]);
@@ -207,6 +204,11 @@ QWidget* SendFeedbackSheet::makeThanks()
 QString SendFeedbackSheet::message() const
 {
     return m_field->toPlainText();
+}
+
+DepartingSnapshot* SendFeedbackSheet::departingForm() const
+{
+    return m_departingForm;
 }
 
 RevealPart* SendFeedbackSheet::thanksPart(int step) const
@@ -256,8 +258,10 @@ void SendFeedbackSheet::refreshControls()
 void SendFeedbackSheet::showError(std::optional<QString> text)
 {
     m_errorMessage = std::move(text);
-    m_errorLabel->setText(m_errorMessage.value_or(QString()));
-    m_errorLabel->setVisible(m_errorMessage.has_value());
+    if (m_errorMessage)
+        m_errorLine->show(*m_errorMessage);
+    else
+        m_errorLine->hide();
 }
 
 void SendFeedbackSheet::showEvent(QShowEvent* event)
@@ -325,6 +329,9 @@ void SendFeedbackSheet::sent(const QString& feedbackID, qint64 latency, qsizetyp
     // This computer has no haptics: the thanks is the only sign.
     m_isSent = true;
     refreshControls();
+    // The form leaves upwards, fading, while the thanks come in.
+    m_departingForm = new DepartingSnapshot(
+        m_pages->currentWidget(), QPointF(0, -formExitRise), Transition::timed(formExit, easeOutCurve()));
     m_pages->setCurrentIndex(1);
     startThanksReveal();
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -16,6 +17,8 @@ class QStackedWidget;
 
 namespace vosk {
 
+class DepartingSnapshot;
+class FadingLine;
 class ProminentButton;
 class ProminentButtonSpinner;
 class RevealPart;
@@ -34,6 +37,9 @@ public:
         = QStringLiteral("Sign in to your Tarnwick account in Accounts to send feedback.");
     static inline const QString failureText
         = QStringLiteral("Your feedback didn\u2019t send. Check your connection and try again.");
+    // Once the message is sent, the form fades out rising this far, in this time.
+    static constexpr double formExitRise = 16;
+    static constexpr std::chrono::milliseconds formExit{280};
 
     struct Environment {
         // Asks the system to open an address; false when it could not.
@@ -60,6 +66,9 @@ public:
     ProminentButton* sendButton() const { return m_sendButton; }
     VoskToolbarIconButton* closeButton() const { return m_closeButton; }
     QLabel* errorLabel() const { return m_errorLabel; }
+    FadingLine* errorLine() const { return m_errorLine; }
+    // The picture of the form while it leaves; none before and after.
+    DepartingSnapshot* departingForm() const;
     // The invite button; none when the build has no invite.
     QWidget* inviteButton() const { return m_inviteButton; }
     RevealPart* thanksPart(int step) const;
@@ -101,6 +110,8 @@ private:
     QStackedWidget* m_pages = nullptr;
     QPlainTextEdit* m_field = nullptr;
     QLabel* m_errorLabel = nullptr;
+    FadingLine* m_errorLine = nullptr;
+    QPointer<DepartingSnapshot> m_departingForm;
     QWidget* m_inviteButton = nullptr;
     RevealPart* m_thanksParts[3] = {};
     QPointer<QSequentialAnimationGroup> m_reveal;

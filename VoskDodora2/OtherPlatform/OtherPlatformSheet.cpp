@@ -1,5 +1,7 @@
 #include "OtherPlatform/OtherPlatformSheet.h"
 
+#include "Controls/PlainLabel.h"
+#include "Controls/Wordmark.h"
 #include "Controls/VoskToolbarIconButton.h"
 #include "OtherPlatform/PhoneMockup.h"
 #include "OtherPlatform/QRCodeBadge.h"
@@ -17,14 +19,6 @@ namespace vosk {
 namespace {
 
 constexpr int closeInset = 14;
-
-// The product name in two weights, light then bold, then the platform in
-// the regular weight. Fixed words of our own: no outside text reaches it.
-QString phoneTitleMarkup()
-{
-    return QStringLiteral("<span style=\"font-weight:200\">Tarn</span><span style=\"font-weight:700\">wick</span>"
-                          "<span style=\"font-weight:400\"> for iPhone</span>");
-}
 
 std::optional<QImage> storeCode(const QUrl& storeAddress)
 {
@@ -62,17 +56,11 @@ QWidget* OtherPlatformSheet::makeTextColumn(const QUrl& storeAddress)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_title = new QLabel(phoneTitleMarkup(), m_column);
-    m_title->setTextFormat(Qt::RichText);
-    m_title->setFont(TextStyles::font(TextStyle::Title));
-    m_title->setAccessibleName(QStringLiteral("Tarnwick for iPhone"));
+    m_title = new Wordmark(TextStyle::Title, {{QStringLiteral(" for iPhone"), QFont::Normal}}, m_column);
     column->addWidget(m_title);
 
-    m_pitch = new QLabel(
-        QStringLiteral("Powerful on-device coding agent, also available on your iPhone and iPad"), m_column);
-    m_pitch->setTextFormat(Qt::PlainText);
-    m_pitch->setWordWrap(true);
-    m_pitch->setFont(TextStyles::font(TextStyle::Subheadline));
+    m_pitch = plainLabel(QStringLiteral("Powerful on-device coding agent, also available on your iPhone and iPad"),
+        TextStyle::Subheadline, m_column);
     setTextColor(m_pitch, standardColor(StandardColor::secondary, m_pitch->palette()));
     column->addSpacing(6);
     column->addWidget(m_pitch);

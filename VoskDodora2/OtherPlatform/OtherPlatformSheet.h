@@ -9,6 +9,7 @@ namespace vosk {
 
 class PhoneMockup;
 class QRCodeBadge;
+class Wordmark;
 class VoskToolbarIconButton;
 
 // Points the person to the phone and tablet edition: a phone showing the
@@ -29,7 +30,7 @@ public:
     VoskToolbarIconButton* closeButton() const { return m_close; }
     PhoneMockup* mockup() const { return m_mockup; }
     QWidget* textColumn() const { return m_column; }
-    QLabel* title() const { return m_title; }
+    Wordmark* title() const { return m_title; }
     QLabel* pitch() const { return m_pitch; }
     // None when the sheet shows no code.
     QRCodeBadge* qrCode() const { return m_qrCode; }
@@ -43,7 +44,7 @@ private:
     VoskToolbarIconButton* m_close;
     PhoneMockup* m_mockup = nullptr;
     QWidget* m_column = nullptr;
-    QLabel* m_title = nullptr;
+    Wordmark* m_title = nullptr;
     QLabel* m_pitch = nullptr;
     QRCodeBadge* m_qrCode = nullptr;
 };

@@ -2,7 +2,13 @@
 
 #include "Account/AppStoreSubscriptions.h"
 #include "Account/PremiumSubscription.h"
+#include "Animation/Transition.h"
+#include "Controls/AccessibleHeading.h"
 #include "Controls/ConfirmationBox.h"
+#include "Controls/DepartingSnapshot.h"
+#include "Controls/FadingLine.h"
+#include "Controls/NumericTextLabel.h"
+#include "Controls/PlainLabel.h"
 #include "Controls/SmallProgressIndicator.h"
 #include "Controls/VoskToolbarIconButton.h"
 #include "Home/NoltBottleMeter.h"
@@ -40,22 +46,16 @@ constexpr int bulletSpacing = 10;
 constexpr int bulletIconWidth = 24;
 constexpr int bottleHeight = 30;
 constexpr int cardRadius = 16;
-
-// Texts here may carry outside words (model names, error descriptions):
-// never read as markup.
-QLabel* premiumLabel(const QString& text, TextStyle style, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(TextStyles::font(style));
-    return label;
-}
+// The plan's changes move on a spring of response 0.25 s, its failures on one
+// of 0.2 s; neither overshoots.
+constexpr double planSpringResponse = 0.25;
+constexpr double errorSpringResponse = 0.2;
+constexpr double springDamping = 1;
 
 QLabel* premiumHeader(const QString& text, TextStyle style, QWidget* parent)
 {
-    QLabel* label = premiumLabel(text, style, parent);
-    label->setAccessibleDescription(QStringLiteral("Heading"));
+    QLabel* label = plainLabel(text, style, parent);
+    markAsHeading(label);
     return label;
 }
 
@@ -91,7 +91,7 @@ QWidget* bulletRow(const ManagePremiumTexts::Bullet& bullet, QWidget* parent)
     icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     icon->setAccessibleName(QString());
     layout->addWidget(icon, 0, Qt::AlignTop);
-    layout->addWidget(premiumLabel(bullet.text, TextStyle::Body, row), 1);
+    layout->addWidget(plainLabel(bullet.text, TextStyle::Body, row), 1);
     return row;
 }
 
@@ -162,7 +162,8 @@ ManagePremiumSheet::ManagePremiumSheet(QWidget* window, Services services)
     title->setFont(titleFont);
     stack->addWidget(title);
     stack->addWidget(makeBalanceCard());
-    stack->addWidget(makePlanArea());
+    m_planArea = makePlanArea();
+    stack->addWidget(m_planArea);
     stack->addStretch(1);
 
     auto* scroll = new QScrollArea(this);
@@ -183,6 +184,7 @@ ManagePremiumSheet::ManagePremiumSheet(QWidget* window, Services services)
     layout->addWidget(scroll, 1);
 
     connect(m_services.premium, &PremiumSubscription::subscriptionChanged, this, [this] {
+        crossFadePlan();
         renderBalance();
         renderPlan();
     });
@@ -220,7 +222,7 @@ QWidget* ManagePremiumSheet::makeBalanceCard()
     failure->setContentsMargins(0, 0, 0, 0);
     failure->setSpacing(8);
     m_balanceFailure
-        = premiumLabel(QStringLiteral("Your sips couldn't load. Try again."), TextStyle::Body, m_failureRow);
+        = plainLabel(QStringLiteral("Your sips couldn't load. Try again."), TextStyle::Body, m_failureRow);
     m_refresh = new QPushButton(QStringLiteral("Refresh"), m_failureRow);
     m_refresh->setAutoDefault(false);
     connect(m_refresh, &QPushButton::clicked, this, &ManagePremiumSheet::load);
@@ -232,16 +234,16 @@ QWidget* ManagePremiumSheet::makeBalanceCard()
     auto* count = new QHBoxLayout(m_countRow);
     count->setContentsMargins(0, 0, 0, 0);
     count->setSpacing(4);
-    m_sipsLabel = premiumLabel(QString(), TextStyle::Headline, m_countRow);
-    m_sipsLabel->setWordWrap(false);
-    m_remaining = premiumLabel(QStringLiteral("remaining"), TextStyle::Body, m_countRow);
+    m_sipsLabel = new NumericTextLabel(m_countRow);
+    m_sipsLabel->setFont(TextStyles::font(TextStyle::Headline));
+    m_remaining = plainLabel(QStringLiteral("remaining"), TextStyle::Body, m_countRow);
     m_remaining->setWordWrap(false);
     count->addWidget(m_sipsLabel, 0, Qt::AlignBaseline);
     count->addWidget(m_remaining, 0, Qt::AlignBaseline);
     count->addStretch(1);
     column->addWidget(m_countRow);
 
-    m_subline = premiumLabel(QString(), TextStyle::Subheadline, card);
+    m_subline = plainLabel(QString(), TextStyle::Subheadline, card);
     column->addWidget(m_subline);
     row->addLayout(column, 1);
     return card;
@@ -253,7 +255,7 @@ QWidget* ManagePremiumSheet::makePlanArea()
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(stackSpacing);
-    m_ended = premiumLabel(
+    m_ended = plainLabel(
         QStringLiteral("Your subscription has ended, and Premium Models with it."), TextStyle::Body, area);
     m_intro = premiumHeader(
         QStringLiteral("We're re-working subscriptions and will be sunsetting this plan. Here's what that means:"),
@@ -283,7 +285,7 @@ QWidget* ManagePremiumSheet::makeUnsubscribeGroup()
     auto* label = new QHBoxLayout(m_unsubscribe);
     label->setSpacing(8);
     m_unsubscribeSpinner = new SmallProgressIndicator(m_unsubscribe);
-    m_unsubscribeLabel = premiumLabel(QStringLiteral("Unsubscribe"), TextStyle::Headline, m_unsubscribe);
+    m_unsubscribeLabel = plainLabel(QStringLiteral("Unsubscribe"), TextStyle::Headline, m_unsubscribe);
     m_unsubscribeLabel->setWordWrap(false);
     m_unsubscribeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->addStretch(1);
@@ -292,7 +294,9 @@ QWidget* ManagePremiumSheet::makeUnsubscribeGroup()
     label->addStretch(1);
     connect(m_unsubscribe, &QPushButton::clicked, this, &ManagePremiumSheet::askToUnsubscribe);
 
-    m_footnote = premiumLabel(QString(), TextStyle::Footnote, m_unsubscribeGroup);
+    m_footnote = plainLabel(QString(), TextStyle::Footnote, m_unsubscribeGroup);
+    m_footnoteLine = new FadingLine(m_footnote, standardColor(StandardColor::red, m_footnote->palette()),
+        Transition::spring(errorSpringResponse, springDamping));
     group->addWidget(m_unsubscribe);
     group->addWidget(m_footnote);
     return m_unsubscribeGroup;
@@ -301,6 +305,16 @@ QWidget* ManagePremiumSheet::makeUnsubscribeGroup()
 QMessageBox* ManagePremiumSheet::confirmation() const
 {
     return m_confirmation;
+}
+
+QLabel* ManagePremiumSheet::sipsLabel() const
+{
+    return m_sipsLabel;
+}
+
+DepartingSnapshot* ManagePremiumSheet::departingPlan() const
+{
+    return m_departingPlan;
 }
 
 void ManagePremiumSheet::reject()
@@ -429,15 +443,34 @@ void ManagePremiumSheet::renderBalance()
     m_refresh->setEnabled(!m_isLoading);
     m_countRow->setVisible(m_sips.has_value());
     if (m_sips)
-        m_sipsLabel->setText(ManagePremiumTexts::sipsText(*m_sips));
+        m_sipsLabel->setCount(
+            *m_sips, ManagePremiumTexts::sipsText(*m_sips), Transition::spring(planSpringResponse, springDamping));
     const std::optional<QString> subline = ManagePremiumTexts::balanceSubline(m_services.premium->subscription());
     m_subline->setText(subline.value_or(QString()));
     m_subline->setVisible(subline.has_value());
 }
 
+ManagePremiumSheet::PlanState ManagePremiumSheet::planState() const
+{
+    const std::optional<Subscription>& plan = m_services.premium->subscription();
+    if (!plan)
+        return PlanState::ended;
+    return ManagePremiumTexts::isCancelled(*plan) ? PlanState::cancelled : PlanState::active;
+}
+
+// A plan that changes what the area tells fades the old telling out over the new.
+void ManagePremiumSheet::crossFadePlan()
+{
+    if (!isVisible() || planState() == m_shownPlanState)
+        return;
+    delete m_departingPlan.data();
+    m_departingPlan = new DepartingSnapshot(m_planArea, QPointF(), Transition::spring(planSpringResponse, springDamping));
+}
+
 void ManagePremiumSheet::renderPlan()
 {
     const std::optional<Subscription>& plan = m_services.premium->subscription();
+    m_shownPlanState = planState();
     m_ended->setVisible(!plan);
     m_intro->setVisible(plan.has_value());
     while (QLayoutItem* item = m_sectionsLayout->takeAt(0)) {
@@ -455,16 +488,15 @@ void ManagePremiumSheet::renderPlan()
         view->show();
     }
     if (m_errorMessage) {
-        m_footnote->setText(*m_errorMessage);
-        setRed(m_footnote);
+        m_footnoteLine->setColor(standardColor(StandardColor::red, m_footnote->palette()));
+        m_footnoteLine->show(*m_errorMessage);
     } else if (ManagePremiumTexts::isAppStorePlan(*plan)) {
-        m_footnote->setText(
+        m_footnoteLine->setColor(standardColor(StandardColor::secondary, m_footnote->palette()));
+        m_footnoteLine->show(
             QStringLiteral("You bought it in the App Store, so you'll finish in your App Store subscriptions."));
-        setSecondary(m_footnote);
     } else {
-        m_footnote->clear();
+        m_footnoteLine->hide();
     }
-    m_footnote->setVisible(!m_footnote->text().isEmpty());
 }
 
 void ManagePremiumSheet::renderUnsubscribing()

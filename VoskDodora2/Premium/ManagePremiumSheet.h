@@ -17,6 +17,9 @@ class QVBoxLayout;
 
 namespace vosk {
 
+class DepartingSnapshot;
+class FadingLine;
+class NumericTextLabel;
 class PremiumSubscription;
 class SmallProgressIndicator;
 class VoskToolbarIconButton;
@@ -58,14 +61,18 @@ public:
     SmallProgressIndicator* balanceSpinner() const { return m_balanceSpinner; }
     QLabel* balanceFailure() const { return m_balanceFailure; }
     QPushButton* refreshButton() const { return m_refresh; }
-    QLabel* sipsLabel() const { return m_sipsLabel; }
+    QLabel* sipsLabel() const;
+    NumericTextLabel* sipsCount() const { return m_sipsLabel; }
     QLabel* balanceSubline() const { return m_subline; }
     QLabel* endedLabel() const { return m_ended; }
     QWidget* sectionsBox() const { return m_sections; }
     QPushButton* unsubscribeButton() const { return m_unsubscribe; }
     QLabel* footnote() const { return m_footnote; }
+    FadingLine* footnoteLine() const { return m_footnoteLine; }
     // The open unsubscribe question, if any.
     QMessageBox* confirmation() const;
+    // The picture of the plan area's former state while it fades out; none otherwise.
+    DepartingSnapshot* departingPlan() const;
 
 public slots:
     void reject() override;
@@ -84,6 +91,9 @@ private:
     void unsubscribe(const Subscription& plan);
     QCoro::Task<> runUnsubscribe(Subscription plan);
 
+    enum class PlanState { ended, active, cancelled };
+    PlanState planState() const;
+    void crossFadePlan();
     void renderBalance();
     void renderPlan();
     void renderUnsubscribing();
@@ -102,7 +112,7 @@ private:
     QLabel* m_balanceFailure = nullptr;
     QPushButton* m_refresh = nullptr;
     QWidget* m_countRow = nullptr;
-    QLabel* m_sipsLabel = nullptr;
+    NumericTextLabel* m_sipsLabel = nullptr;
     QLabel* m_remaining = nullptr;
     QLabel* m_subline = nullptr;
     QLabel* m_ended = nullptr;
@@ -114,6 +124,10 @@ private:
     SmallProgressIndicator* m_unsubscribeSpinner = nullptr;
     QLabel* m_unsubscribeLabel = nullptr;
     QLabel* m_footnote = nullptr;
+    FadingLine* m_footnoteLine = nullptr;
+    QWidget* m_planArea = nullptr;
+    std::optional<PlanState> m_shownPlanState;
+    QPointer<DepartingSnapshot> m_departingPlan;
     QPointer<QMessageBox> m_confirmation;
 };
 

@@ -3,22 +3,26 @@
 #include "Accounts/AccountsSheet.h"
 #include "Analytics/ProductAnalyticsManager.h"
 #include "Animation/EaseInOut.h"
+#include "Animation/Transition.h"
 #include "AppShell/AppLinks.h"
 #include "Backend/BackendConfiguration.h"
 #include "Controls/EntranceSlot.h"
+#include "Controls/FadingLine.h"
+#include "Controls/PlainLabel.h"
+#include "Controls/Wordmark.h"
 #include "Home/HomeGreetingLayout.h"
 #include "Home/NoltFlavorMotions.h"
 #include "Home/NoltSloshMotion.h"
 #include "Home/VoskBottleNoltScene.h"
 #include "SignIn/GoogleSignInConfiguration.h"
 #include "SignIn/ProviderSignIn.h"
+#include "Style/TextColor.h"
 #include "Style/TextStyles.h"
 #include "Symbols/StandardColor.h"
 #include "Symbols/SystemSymbols.h"
 #include "Welcome/WaveBackground.h"
 #include "Welcome/WelcomeEntrySequence.h"
 #include "Welcome/WelcomeLayout.h"
-#include "Welcome/WelcomeWordmark.h"
 
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
@@ -43,6 +47,17 @@ constexpr int panelBottomMargin = 34;
 // A desktop window may be wide: the buttons keep a readable width.
 constexpr int widestPanel = 420;
 
+// The part of the product's domain after its last point, with the point,
+// set light after the name.
+std::vector<Wordmark::Run> domainSuffixRuns()
+{
+    const QString domain = QStringLiteral(TARNWICK_PRODUCT_DOMAIN);
+    const qsizetype point = domain.lastIndexOf(u'.');
+    if (point < 0)
+        return {};
+    return {{domain.mid(point), QFont::ExtraLight}};
+}
+
 QPushButton* signInButton(const QString& title, QWidget* parent)
 {
     auto* button = new QPushButton(title, parent);
@@ -50,22 +65,6 @@ QPushButton* signInButton(const QString& title, QWidget* parent)
     button->setMinimumHeight(28 + 16);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
-}
-
-QLabel* captionLine(TextStyle style, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFont(TextStyles::font(style));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
 }
 
 QCoro::Task<std::optional<VoskAuth::SignIn>> signInWithProvider(VoskAuth::Provider provider)
@@ -92,8 +91,8 @@ WelcomeView::WelcomeView(QWidget* parent)
     , m_motion(NoltFlavorMotions::motion(NoltFlavor::classic))
     , m_scene(new VoskBottleNoltScene(new WaveBackground(NoltWavePalette::dark()), m_motion, this))
     , m_greeting(new QWidget(this))
-    , m_wordmark(new WelcomeWordmark(m_greeting))
-    , m_signInError(captionLine(TextStyle::Caption, nullptr))
+    , m_wordmark(new Wordmark(TextStyle::LargeTitle, domainSuffixRuns(), m_greeting))
+    , m_signInError(plainLabel(QString(), TextStyle::Caption, nullptr, Qt::AlignCenter))
     , m_appleSignIn(signInButton(tr("Sign in with Apple"), nullptr))
     , m_googleSignIn(signInButton(tr("Sign in with Google"), nullptr))
     , m_ownAccount(signInButton(tr("Use Your Own OpenAI Account"), nullptr))
@@ -102,7 +101,6 @@ WelcomeView::WelcomeView(QWidget* parent)
           new WelcomeEntrySequence({[this] { m_motion.releaseHeldEmpty(); }, [this] { revealPanel(); }}, this))
     , m_greetingFadeIn(easeInAnimation(WelcomeEntrySequence::bottleFadeIn, this))
     , m_panelFadeIn(easeInAnimation(panelFadeIn, this))
-    , m_errorFadeIn(easeInAnimation(errorFadeIn, this))
     , m_signInFlow(signInWithProvider)
 {
     setAutoFillBackground(true);
@@ -114,10 +112,7 @@ WelcomeView::WelcomeView(QWidget* parent)
     words->setSpacing(4);
     words->addWidget(m_wordmark);
     if (const std::optional<QString> version = VoskAPI::appVersion()) {
-        m_version = captionLine(TextStyle::Footnote, m_greeting);
-        m_version->setTextFormat(Qt::PlainText);
-        m_version->setAlignment(Qt::AlignLeft);
-        m_version->setText(*version);
+        m_version = plainLabel(*version, TextStyle::Footnote, m_greeting);
         m_version->setAccessibleName(tr("Version ") + *version);
         setTextColor(m_version, standardColor(StandardColor::secondary, palette()));
         words->addWidget(m_version);
@@ -129,13 +124,6 @@ WelcomeView::WelcomeView(QWidget* parent)
         [this](const QVariant& value) { showGreeting(value.toDouble()); });
     connect(m_panelFadeIn, &QVariantAnimation::valueChanged, this,
         [this](const QVariant& value) { showPanel(value.toDouble()); });
-    // The panel already fades as a whole: the line fades by its text's colour.
-    m_errorFadeIn->setEasingCurve(easeInOutCurve());
-    connect(m_errorFadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        QColor red = standardColor(StandardColor::red, palette());
-        red.setAlphaF(float(value.toDouble()));
-        setTextColor(m_signInError, red);
-    });
     connect(m_appleSignIn, &QPushButton::clicked, this, [this] { signIn(VoskAuth::Provider::apple); });
     connect(m_googleSignIn, &QPushButton::clicked, this, [this] { signIn(VoskAuth::Provider::google); });
     connect(m_ownAccount, &QPushButton::clicked, this, &WelcomeView::openAccountsSheet);
@@ -150,11 +138,12 @@ WelcomeView::~WelcomeView() = default;
 QWidget* WelcomeView::makePanelColumn()
 {
     auto* column = new QWidget;
-    // A failure's text comes from outside: shown as it is.
+    // A failure's text comes from outside: a plain label shows it as it is.
     m_signInError->setParent(column);
-    m_signInError->setTextFormat(Qt::PlainText);
-    setTextColor(m_signInError, standardColor(StandardColor::red, palette()));
-    m_signInError->hide();
+    m_errorLine = new FadingLine(m_signInError, standardColor(StandardColor::red, palette()),
+        Transition::timed(errorFade, easeInOutCurve()));
+    // Once faded out, the line gives its room back.
+    connect(m_errorLine, &FadingLine::hidden, this, &WelcomeView::relayout);
     m_appleSignIn->setParent(column);
     m_appleSignIn->setIcon(SystemSymbols::icon(QStringLiteral("apple.logo")));
     m_googleSignIn->setParent(column);
@@ -177,7 +166,8 @@ QWidget* WelcomeView::makePanelColumn()
     const QUrl& terms = AppLinks::terms();
     const QUrl& privacy = AppLinks::privacyPolicy();
     if (!terms.isEmpty() && !privacy.isEmpty()) {
-        m_terms = captionLine(TextStyle::Footnote, column);
+        // Our own words and links: the one line read as markup.
+        m_terms = plainLabel(QString(), TextStyle::Footnote, column, Qt::AlignCenter);
         m_terms->setTextFormat(Qt::RichText);
         m_terms->setOpenExternalLinks(true);
         const QColor linkColor = palette().color(QPalette::WindowText);
@@ -316,14 +306,13 @@ QCoro::Task<> WelcomeView::runSignIn(VoskAuth::Provider provider, qint64 attempt
         self->showError(failure);
 }
 
-// A failure fades in; clearing it takes it away at once.
+// A failure fades in; clearing it fades it out.
 void WelcomeView::showError(const std::optional<QString>& error)
 {
-    m_errorFadeIn->stop();
-    m_signInError->setText(error.value_or(QString()));
-    m_signInError->setVisible(error.has_value());
     if (error)
-        m_errorFadeIn->start();
+        m_errorLine->show(*error);
+    else
+        m_errorLine->hide();
     relayout();
 }
 

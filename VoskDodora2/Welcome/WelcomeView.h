@@ -20,10 +20,11 @@ namespace vosk {
 
 class AccountsSheet;
 class EntranceSlot;
+class FadingLine;
 class NoltSloshMotion;
 class VoskBottleNoltScene;
 class WelcomeEntrySequence;
-class WelcomeWordmark;
+class Wordmark;
 
 // The first screen of a person who is not signed in: the bottle with the
 // product's name fades in, and a moment later the panel with the Tarnwick
@@ -40,7 +41,7 @@ public:
     static constexpr double bottleLevel = 0.5;
     static constexpr std::chrono::milliseconds panelFadeIn{360};
     static constexpr double panelRise = 14;
-    static constexpr std::chrono::milliseconds errorFadeIn{200};
+    static constexpr std::chrono::milliseconds errorFade{200};
 
     // Signs in with a provider: the session, none when the person cancelled,
     // or a thrown failure. Tests give their own.
@@ -52,12 +53,13 @@ public:
     void setSignInFlow(SignInFlow flow);
 
     VoskBottleNoltScene* scene() const { return m_scene; }
-    WelcomeWordmark* wordmark() const { return m_wordmark; }
+    Wordmark* wordmark() const { return m_wordmark; }
     // The build's version under the name; none in a build without one.
     QLabel* versionLine() const { return m_version; }
     QWidget* greeting() const { return m_greeting; }
     EntranceSlot* panel() const { return m_panel; }
     QLabel* signInError() const { return m_signInError; }
+    FadingLine* signInErrorLine() const { return m_errorLine; }
     QPushButton* appleSignInButton() const { return m_appleSignIn; }
     QPushButton* googleSignInButton() const { return m_googleSignIn; }
     QPushButton* ownAccountButton() const { return m_ownAccount; }
@@ -96,9 +98,10 @@ private:
     NoltSloshMotion& m_motion;
     VoskBottleNoltScene* m_scene;
     QWidget* m_greeting;
-    WelcomeWordmark* m_wordmark;
+    Wordmark* m_wordmark;
     QLabel* m_version = nullptr;
     QLabel* m_signInError;
+    FadingLine* m_errorLine = nullptr;
     QPushButton* m_appleSignIn;
     QPushButton* m_googleSignIn;
     QPushButton* m_ownAccount;
@@ -107,7 +110,6 @@ private:
     WelcomeEntrySequence* m_entrySequence;
     QVariantAnimation* m_greetingFadeIn;
     QVariantAnimation* m_panelFadeIn;
-    QVariantAnimation* m_errorFadeIn;
     QPointer<AccountsSheet> m_accountsSheet;
     SignInFlow m_signInFlow;
     std::optional<QRectF> m_bottleFrame;

@@ -5,6 +5,7 @@
 #include "Animation/ReducedMotion.h"
 #include "ArtifactScreens/ArtifactsSheet.h"
 #include "Controls/EntranceSlot.h"
+#include "Controls/PlainLabel.h"
 #include "Controls/ProminentButton.h"
 #include "Home/HomeGreetingLayout.h"
 #include "Settings/UserDefaults.h"
@@ -30,31 +31,20 @@ constexpr int rowSpacing = 24;
 constexpr int rowColumnSpacing = 16;
 constexpr int noteSpacing = 2;
 
-QLabel* plainLabel(const QString& text, TextStyle style, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(TextStyles::font(style));
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 WhatsNewSheet::WhatsNewSheet(QWidget* window)
     : QDialog(window)
-    , m_title(new QLabel(tr("What's New in ") + WhatsNew::release()))
+    , m_title(plainLabel(tr("What's New in ") + WhatsNew::release(), TextStyle::LargeTitle, nullptr))
     , m_continue(new ProminentButton(tr("Continue")))
     , m_scrollArea(new QScrollArea(this))
 {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(m_title->text());
 
-    QFont titleFont = TextStyles::font(TextStyle::LargeTitle);
+    QFont titleFont = m_title->font();
     titleFont.setBold(true);
     m_title->setFont(titleFont);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setWordWrap(true);
     m_title->setAccessibleName(m_title->text());
 
     auto* content = new QWidget;

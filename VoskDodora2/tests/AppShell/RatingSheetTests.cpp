@@ -2,11 +2,14 @@
 
 #include "Animation/FrameTicker.h"
 #include "Feedback/SendFeedbackSheet.h"
+#include "Home/NoltSloshMotion.h"
+#include "Home/VoskBottleNoltView.h"
 #include "Rating/AppStoreReviews.h"
 #include "Rating/ReviewCollage.h"
 
 #include "Support/VoskBackendFixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -110,6 +113,30 @@ TEST_F(RatingSheetTest, EachShowingRefreshesTheReviewsTheCollageShows)
     EXPECT_EQ(backend.count("GET", AppStoreReviews::reviewsPath), 1);
     EXPECT_EQ(sheet->collage()->stillCards().front().front()->accessibleName(),
         QStringLiteral("5 out of 5 stars. . Builds <b>apps</b> fast.. Ada"));
+}
+
+TEST_F(RatingSheetTest, EachShowingStartsTheBottlesLiquidOver)
+{
+    auto sheet = makeSheet();
+    EXPECT_EQ(sheet->bottle()->level(), 0.5);
+    sheet->open();
+    EXPECT_TRUE(sheet->motion().isStarted());
+
+    sheet->motion().holdEmpty();
+    EXPECT_EQ(sheet->bottle()->level(), 0.0) << "a held liquid is drawn empty";
+    sheet->hide();
+    sheet->open();
+    EXPECT_FALSE(sheet->motion().isHeldEmpty());
+    EXPECT_EQ(sheet->bottle()->level(), 0.5);
+}
+
+TEST_F(RatingSheetTest, TheTitleIsReadAsAHeading)
+{
+    auto sheet = makeSheet();
+    QAccessibleInterface* title = QAccessible::queryAccessibleInterface(sheet->title());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->role(), QAccessible::Heading);
+    EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("Help Tarnwick Grow 🙏"));
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "Feedback/SendFeedbackSheet.h"
 
+#include "Animation/ReducedMotion.h"
+#include "Controls/DepartingSnapshot.h"
+#include "Controls/FadingLine.h"
 #include "Controls/ProminentButton.h"
 #include "Controls/VoskToolbarIconButton.h"
 #include "Feedback/RevealPart.h"
@@ -24,6 +27,7 @@ const QUrl invite(QStringLiteral("https://chat.example.com/invite/tarnwick"));
 class SendFeedbackSheetTest : public testing::VoskBackendFixture {
 protected:
     SendFeedbackSheetTest() { window.resize(800, 700); }
+    ~SendFeedbackSheetTest() override { ReducedMotion::shared().setOn(false); }
 
     // A sheet shown over the window, with a recorded opener.
     std::unique_ptr<SendFeedbackSheet> makeSheet(QUrl inviteURL = invite)
@@ -183,6 +187,65 @@ TEST_F(SendFeedbackSheetTest, AFailureKeepsTheMessageAndSaysWhatToDo)
         const QVariantMap closed = onlyEvent(QStringLiteral("feedback_closed"));
         EXPECT_EQ(closed.value(QStringLiteral("sent")), false);
         EXPECT_EQ(closed.value(QStringLiteral("draft_length")).toLongLong(), 5);
+    }
+}
+
+TEST_F(SendFeedbackSheetTest, TheFailureLineFadesInAndOutOnItsSpring)
+{
+    testing::ManualAnimationClock animationClock;
+    auto sheet = makeSheet();
+    type(*sheet, QStringLiteral("Hello"));
+    sheet->send();
+    ASSERT_TRUE(waitUntilSent(*sheet));
+    ASSERT_TRUE(sheet->errorLine()->isShown()) << "signed out";
+    EXPECT_TRUE(sheet->errorLabel()->isVisible());
+    animationClock.advance(50ms);
+    EXPECT_GT(sheet->errorLine()->opacity(), 0.0);
+    EXPECT_LT(sheet->errorLine()->opacity(), 1.0);
+    animationClock.advance(1s);
+    EXPECT_EQ(sheet->errorLine()->opacity(), 1.0);
+
+    signIn();
+    backend.enqueue("POST", FeedbackRequest::path, FakeVoskBackend::Answer::delayed(200, R"({"id":"fb-3"})", 2s));
+    sheet->send();
+    EXPECT_FALSE(sheet->errorLine()->isShown()) << "sending again clears the failure";
+    animationClock.advance(50ms);
+    EXPECT_TRUE(sheet->errorLabel()->isVisible()) << "fading out in its place";
+    EXPECT_GT(sheet->errorLine()->opacity(), 0.0);
+    EXPECT_LT(sheet->errorLine()->opacity(), 1.0);
+    animationClock.advance(1s);
+    EXPECT_FALSE(sheet->errorLabel()->isVisible());
+    EXPECT_TRUE(waitUntilSent(*sheet));
+}
+
+TEST_F(SendFeedbackSheetTest, TheFormRisesAndFadesAwayAsTheThanksComeIn)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        ReducedMotion::shared().setOn(reduced);
+        testing::ManualAnimationClock animationClock;
+        signIn();
+        backend.enqueue("POST", FeedbackRequest::path, 200, R"({"id":"fb-2"})");
+        auto sheet = makeSheet();
+        type(*sheet, QStringLiteral("Thanks"));
+        sheet->send();
+        ASSERT_TRUE(waitUntilSent(*sheet));
+        ASSERT_TRUE(sheet->isSent());
+        const QPointer<DepartingSnapshot> form = sheet->departingForm();
+        ASSERT_FALSE(form.isNull());
+        EXPECT_TRUE(form->isVisible()) << "the form is still seen leaving over the thanks";
+
+        animationClock.advance(SendFeedbackSheet::formExit / 2);
+        const double progress = form->progress();
+        EXPECT_GT(progress, 0.5) << "it eases out";
+        EXPECT_LT(progress, 1.0);
+        const double rise = reduced ? 0 : SendFeedbackSheet::formExitRise;
+        EXPECT_DOUBLE_EQ(form->offset().y(), -rise * progress);
+        EXPECT_EQ(form->offset().x(), 0.0);
+
+        animationClock.advance(SendFeedbackSheet::formExit);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form.isNull()) << "gone once it has left";
     }
 }
 

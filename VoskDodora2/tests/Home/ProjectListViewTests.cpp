@@ -8,6 +8,7 @@
 #include "Backend/VoskAuth.h"
 #include "Backend/VoskSessionStore.h"
 #include "Chats/ChatSessionStore.h"
+#include "Controls/Wordmark.h"
 #include "Home/ColorScheme.h"
 #include "Home/HomeGreeting.h"
 #include "Keychain/KeychainManager.h"
@@ -15,7 +16,6 @@
 #include "Sidebar/ProjectRowsNavigationView.h"
 #include "Sidebar/WindowNavigation.h"
 #include "Welcome/WelcomeView.h"
-#include "Welcome/WelcomeWordmark.h"
 #include "WhatsNew/WhatsNew.h"
 
 #include "Conversation/ChatModel.h"

@@ -1,6 +1,7 @@
 #include "OtherPlatform/OtherPlatformSheet.h"
 
 #include "Controls/VoskToolbarIconButton.h"
+#include "Controls/Wordmark.h"
 #include "OtherPlatform/PhoneMockup.h"
 #include "OtherPlatform/QRCodeBadge.h"
 #include "Publishing/QRCode.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextDocumentFragment>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -69,8 +69,14 @@ TEST_F(OtherPlatformSheetTest, ShowsTheWordmarkPitchAndPhoneAndKeepsItsColumnWhe
 {
     const std::unique_ptr<OtherPlatformSheet> sheet = open(QUrl(QStringLiteral("https://apps.example.com/app/id1")));
     EXPECT_EQ(sheet->title()->accessibleName(), QStringLiteral("Tarnwick for iPhone"));
-    EXPECT_EQ(
-        QTextDocumentFragment::fromHtml(sheet->title()->text()).toPlainText(), QStringLiteral("Tarnwick for iPhone"));
+    EXPECT_EQ(sheet->title()->text(), QStringLiteral("Tarnwick for iPhone"));
+    // The welcome screen's mark, split in the same place, then the platform in the regular weight.
+    const std::vector<QLabel*>& runs = sheet->title()->runs();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0]->font().weight(), QFont::ExtraLight);
+    EXPECT_EQ(runs[1]->font().weight(), QFont::Bold);
+    EXPECT_EQ(runs[2]->text(), QStringLiteral(" for iPhone"));
+    EXPECT_EQ(runs[2]->font().weight(), QFont::Normal);
     EXPECT_EQ(sheet->pitch()->text(),
         QStringLiteral("Powerful on-device coding agent, also available on your iPhone and iPad"));
     EXPECT_EQ(sheet->mockup()->accessibleName(), QStringLiteral("Tarnwick on an iPhone"));

@@ -2,8 +2,12 @@
 
 #include "Account/AppStoreSubscriptions.h"
 #include "Account/PremiumSubscription.h"
+#include "Controls/DepartingSnapshot.h"
+#include "Controls/FadingLine.h"
+#include "Controls/NumericTextLabel.h"
 #include "Controls/SmallProgressIndicator.h"
 #include "Controls/VoskToolbarIconButton.h"
+#include "Support/ManualAnimationClock.h"
 #include "Support/ManualBootClock.h"
 #include "Support/PinnedFont.h"
 #include "Support/VoskBackendFixture.h"
@@ -232,6 +236,53 @@ TEST_F(ManagePremiumSheetTest, UnsubscribingAsksFirstAndHoldsTheSheetWhileItRuns
     EXPECT_FALSE(shown.isVisible());
 }
 
+TEST_F(ManagePremiumSheetTest, ThePlanAreaCrossFadesWhenThePlanChangesWhatItTells)
+{
+    testing::ManualAnimationClock animationClock;
+    ManagePremiumSheet& shown = open();
+    waitForLoad();
+    ASSERT_TRUE(waitUntil([&] { return planSheetShows(&shown, QStringLiteral("If You Stay Subscribed")); }));
+    const QPointer<DepartingSnapshot> ended = shown.departingPlan();
+    ASSERT_FALSE(ended.isNull()) << "the first read replaces the ended plan's words";
+    animationClock.advance(1s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ended.isNull());
+
+    planSheetButton(askToUnsubscribe(), QStringLiteral("Unsubscribe"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !shown.isUnsubscribing(); }));
+    ASSERT_TRUE(planSheetShows(&shown, QStringLiteral("You've Unsubscribed")));
+    const QPointer<DepartingSnapshot> active = shown.departingPlan();
+    ASSERT_FALSE(active.isNull()) << "the former sections fade out over the new";
+    EXPECT_EQ(active->geometry().topLeft(), shown.sectionsBox()->parentWidget()->geometry().topLeft());
+    EXPECT_EQ(active->offset(), QPointF()) << "they fade in place";
+    animationClock.advance(100ms);
+    EXPECT_GT(active->progress(), 0.0);
+    EXPECT_LT(active->progress(), 1.0);
+    animationClock.advance(1s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(active.isNull());
+}
+
+TEST_F(ManagePremiumSheetTest, ANewBalanceRollsTheCountOnItsSpring)
+{
+    testing::ManualAnimationClock animationClock;
+    ManagePremiumSheet& shown = open();
+    waitForLoad();
+    EXPECT_EQ(shown.sipsLabel()->text(), QStringLiteral("1,250 sips"));
+    EXPECT_TRUE(shown.sipsCount()->isRolling()) << "the first count rolls in";
+
+    backend.setStandingAnswer("GET", planSheetBalancePath, FakeVoskBackend::Answer(200, planSheetBalance(13.5)));
+    shown.load();
+    waitForLoad();
+    EXPECT_EQ(shown.sipsLabel()->text(), QStringLiteral("1,350 sips"));
+    animationClock.advance(100ms);
+    EXPECT_TRUE(shown.sipsCount()->isRolling());
+    EXPECT_GT(shown.sipsCount()->rollProgress(), 0.0);
+    EXPECT_LT(shown.sipsCount()->rollProgress(), 1.0);
+    animationClock.advance(1s);
+    EXPECT_FALSE(shown.sipsCount()->isRolling());
+}
+
 TEST_F(ManagePremiumSheetTest, ABackendThatCancelsNothingLeavesThePlanAsItWas)
 {
     backend.setStandingAnswer(
@@ -298,7 +349,8 @@ TEST_F(ManagePremiumSheetTest, FailuresToUnsubscribeShowUnderTheButtonAndAreLogg
         // Asking again clears the failure.
         askToUnsubscribe();
         EXPECT_EQ(shown.errorMessage(), std::nullopt);
-        EXPECT_NE(shown.footnote()->text(), QString::fromUtf8(row.shownText));
+        EXPECT_FALSE(shown.footnoteLine()->isShown() && shown.footnote()->text() == QString::fromUtf8(row.shownText))
+            << "the failure fades out or gives way to the App Store note";
         shown.confirmation()->reject();
     }
 }

@@ -1,11 +1,12 @@
 #include "Welcome/WelcomeView.h"
 
 #include "Controls/EntranceSlot.h"
+#include "Controls/FadingLine.h"
+#include "Controls/Wordmark.h"
 #include "Home/NoltFlavorMotions.h"
 #include "Home/NoltSloshMotion.h"
 #include "Home/VoskBottleNoltScene.h"
 #include "Home/VoskBottleNoltView.h"
-#include "Welcome/WelcomeWordmark.h"
 
 #include "Foundation/FirstOutcome.h"
 #include "Foundation/UserFacingError.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,12 @@ TEST_F(WelcomeViewTest, DisappearingCancelsTheSequenceAndAppearingStartsOver)
 TEST_F(WelcomeViewTest, OnlyTheLatestAttemptShowsItsFailure)
 {
     revealPanel();
+    // The manual clock counts on while no animation runs, and the next one to
+    // start would take all that time as its first step: a long animation
+    // keeps the fades below in step with the clock.
+    QVariantAnimation keepsTheClockRunning;
+    keepsTheClockRunning.setDuration(60000);
+    keepsTheClockRunning.start();
     view.appleSignInButton()->click();
     view.appleSignInButton()->click();
     ASSERT_EQ(attempts.size(), 2u) << "a second tap starts a further attempt";
@@ -175,9 +183,22 @@ TEST_F(WelcomeViewTest, OnlyTheLatestAttemptShowsItsFailure)
     EXPECT_EQ(view.signInError()->text(), QStringLiteral("Refused for <mail@host>."));
     EXPECT_EQ(view.signInError()->textFormat(), Qt::PlainText) << "outside text shows literally";
 
+    clock.advance(WelcomeView::errorFade / 2);
+    const double shown = view.signInErrorLine()->opacity();
+    EXPECT_GT(shown, 0.0) << "the line fades in";
+    EXPECT_LT(shown, 1.0);
+    const int panelTop = view.panel()->y();
     view.googleSignInButton()->setEnabled(true);
     view.googleSignInButton()->click();
-    EXPECT_FALSE(view.signInError()->isVisible()) << "a new tap clears the failure at once";
+    EXPECT_FALSE(view.signInErrorLine()->isShown()) << "a new tap clears the failure at once";
+    clock.advance(WelcomeView::errorFade / 4);
+    EXPECT_TRUE(view.signInError()->isVisible()) << "the line fades out in its place";
+    EXPECT_GT(view.signInErrorLine()->opacity(), 0.0);
+    EXPECT_LT(view.signInErrorLine()->opacity(), shown) << "from where it stood";
+    EXPECT_EQ(view.panel()->y(), panelTop);
+    clock.advance(WelcomeView::errorFade);
+    EXPECT_FALSE(view.signInError()->isVisible());
+    EXPECT_GT(view.panel()->y(), panelTop) << "then gives its room back";
     EXPECT_EQ(providers.back(), VoskAuth::Provider::google);
     attempts.back()->settle(std::optional<VoskAuth::SignIn>());
     settleAttempts(3);
