@@ -12,6 +12,7 @@
 #include "Home/ColorScheme.h"
 #include "Home/HomeGreeting.h"
 #include "Keychain/KeychainManager.h"
+#include "Models/ChatGPTAccountState.h"
 #include "Models/ChatModelPicks.h"
 #include "Sidebar/ProjectRowsNavigationView.h"
 #include "Sidebar/WindowNavigation.h"
@@ -52,6 +53,8 @@ protected:
         : m_previousKeychain(duzudevi::KeychainManager::shared().setBackend(m_keychain))
     {
         DeepLinkRouter::shared().setPendingProjectLink(std::nullopt);
+        // The app-wide ChatGPT state may still hold an account an earlier test signed in with.
+        ChatGPTAccountState::shared().reload();
     }
 
     ~ProjectListViewTest() override
