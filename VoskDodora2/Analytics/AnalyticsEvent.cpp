@@ -173,6 +173,12 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("onboarding_intro_continued");
     case AnalyticsEvent::onboardingCompleted:
         return QStringLiteral("onboarding_completed");
+    case AnalyticsEvent::repositoryCloneStarted:
+        return QStringLiteral("repository_clone_started");
+    case AnalyticsEvent::repositoryCloneSucceeded:
+        return QStringLiteral("repository_clone_succeeded");
+    case AnalyticsEvent::repositoryCloneFailed:
+        return QStringLiteral("repository_clone_failed");
     }
     return {};
 }

@@ -90,6 +90,9 @@ enum class AnalyticsEvent {
     onboardingSignInViewed,
     onboardingIntroContinued,
     onboardingCompleted,
+    repositoryCloneStarted,
+    repositoryCloneSucceeded,
+    repositoryCloneFailed,
 };
 
 QString wireName(AnalyticsEvent event);
