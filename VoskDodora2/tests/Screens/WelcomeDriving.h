@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Screens/AgentRoundAnswers.h"
 #include "Screens/ScreenSession.h"
 #include "Screens/WidgetDriving.h"
 #include "Screens/WindowLayoutDriving.h"
@@ -128,6 +129,15 @@ inline QStringList recordedEvents(const testing::RecordingAnalyticsClient& analy
             recorded.append(event.name);
     }
     return recorded;
+}
+
+// The agent's rounds among the model server's requests of the format, in order.
+inline QList<testsupport::HttpRequest> agentRounds(
+    const testsupport::FakeModelServer& server, duzudevi::AIProviderRequestFormat format)
+{
+    QList<testsupport::HttpRequest> rounds = server.requests(testsupport::FakeModelServer::route(format));
+    rounds.removeIf([](const testsupport::HttpRequest& request) { return !AgentRoundAnswers::isAgentRound(request); });
+    return rounds;
 }
 
 // Sends the prompt from the chat's composer and waits for the turn to end;

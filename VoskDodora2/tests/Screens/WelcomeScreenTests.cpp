@@ -201,8 +201,7 @@ TEST_F(WelcomeSignInScreenTest, OnlyTheLatestSignInShowsItsFailureVerbatimOnARed
     EXPECT_TRUE(waitUntil([&] {
         redPixels = Screenshot::of(failureLine).countNear(failureLine, failureLine->rect(), red, 40);
         return redPixels >= 30;
-    })) << "only "
-        << redPixels
+    })) << redPixels
         << " red pixels: " << Screenshot::of(failureLine).save(QStringLiteral("welcome-failure")).toStdString();
 }
 
@@ -240,9 +239,7 @@ TEST_F(WelcomeSignInScreenTest, AChatStartedAfterTheSignInIsAnsweredByTheHostedM
     EXPECT_EQ(askInChat(screen, QStringLiteral("When are the pears ripe?")), QStringLiteral("Pick them on Thursday."));
 
     EXPECT_TRUE(hostedAnswers().allTaken());
-    QList<testsupport::HttpRequest> rounds
-        = app().modelServer().requests(testsupport::FakeModelServer::route(hostedFormat));
-    rounds.removeIf([](const testsupport::HttpRequest& request) { return !AgentRoundAnswers::isAgentRound(request); });
+    const QList<testsupport::HttpRequest> rounds = agentRounds(app().modelServer(), hostedFormat);
     ASSERT_EQ(rounds.size(), 1);
     EXPECT_TRUE(rounds.front().body.contains("When are the pears ripe?"));
     EXPECT_EQ(rounds.front().header("authorization"), "Bearer " + gatewayKey.toUtf8());
@@ -278,8 +275,7 @@ TEST_F(WelcomeOwnOpenAIAccountScreenTest, AKeySavedFromTheWelcomeScreenLeavesItA
     ChatScreen* screen = startNewChat(orchardProject);
     ASSERT_TRUE(screen);
     EXPECT_EQ(askInChat(screen, QStringLiteral("When are the pears ripe?")), QStringLiteral("On Thursday."));
-    QList<testsupport::HttpRequest> rounds = app().modelRequests();
-    rounds.removeIf([](const testsupport::HttpRequest& request) { return !AgentRoundAnswers::isAgentRound(request); });
+    const QList<testsupport::HttpRequest> rounds = agentRounds(app().modelServer(), app().requestFormat());
     ASSERT_EQ(rounds.size(), 1);
     EXPECT_TRUE(rounds.front().body.contains("When are the pears ripe?"));
     EXPECT_EQ(rounds.front().header("authorization"), "Bearer " + ownKey.toUtf8());
