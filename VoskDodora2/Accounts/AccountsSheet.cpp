@@ -501,7 +501,7 @@ void AccountsSheet::saveKey()
         m_keyField->clear();
     reload();
     if (m_state.keyNotice == APIKeyNotice::saved)
-        emit apiKeyChanged();
+        AppNotifications::shared().postOpenAIKeyDidChange();
 }
 
 void AccountsSheet::removeKey()
@@ -509,7 +509,7 @@ void AccountsSheet::removeKey()
     m_state.keyNotice = OpenAIKeyEntry::remove();
     reload();
     if (m_state.keyNotice == APIKeyNotice::removed)
-        emit apiKeyChanged();
+        AppNotifications::shared().postOpenAIKeyDidChange();
 }
 
 } // namespace vosk

@@ -83,10 +83,6 @@ public:
     // The open sign-out question, if any.
     QMessageBox* signOutConfirmation() const;
 
-signals:
-    // A key was saved or removed through the sheet.
-    void apiKeyChanged();
-
 protected:
     void changeEvent(QEvent* event) override;
 

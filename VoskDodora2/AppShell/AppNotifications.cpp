@@ -50,4 +50,9 @@ void AppNotifications::postRoadmapSwitchDidChange(const QString& projectFolder)
         this, [this, projectFolder] { emit roadmapSwitchDidChange(projectFolder); }, Qt::QueuedConnection);
 }
 
+void AppNotifications::postOpenAIKeyDidChange()
+{
+    emit openAIKeyDidChange();
+}
+
 } // namespace vosk

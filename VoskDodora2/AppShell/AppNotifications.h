@@ -33,6 +33,8 @@ public:
     void postRoadmapStoreDidChange(const QString& projectFolder);
     // Emits roadmapSwitchDidChange on the main thread later, never at once. Any thread.
     void postRoadmapSwitchDidChange(const QString& projectFolder);
+    // Emits openAIKeyDidChange at once, on the calling thread (the main one).
+    void postOpenAIKeyDidChange();
 
 signals:
     // "Tarnwick.VoskAuthDidChange": the backend session or the request to
@@ -52,6 +54,9 @@ signals:
     void roadmapStoreDidChange(const QString& projectFolder);
     // "RoadmapSwitchDidChange": a project's roadmap was switched on or off.
     void roadmapSwitchDidChange(const QString& projectFolder);
+    // The person saved or removed their OpenAI API key; observers read
+    // again whether one is stored.
+    void openAIKeyDidChange();
 
 private:
     AppNotifications();

@@ -107,6 +107,7 @@ ProjectListView::ProjectListView(duzudevi::ProjectsManager& projects, std::optio
     connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this, &ProjectListView::accountChanged);
     connect(
         &ChatGPTAccountState::shared(), &ChatGPTAccountState::accountChanged, this, &ProjectListView::accountChanged);
+    connect(&AppNotifications::shared(), &AppNotifications::openAIKeyDidChange, this, &ProjectListView::accountChanged);
     connect(&m_projects, &duzudevi::ProjectsManager::projectsChanged, this, &ProjectListView::pruneWhenProjectsChange);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) { scenePhaseChanged(state == Qt::ApplicationActive); });
@@ -278,6 +279,10 @@ void ProjectListView::accountChanged()
         defaults->setValue(HomeGreetings::signedInKey, true);
         // A person who signs in here is not shown this release's What's New.
         defaults->setValue(WhatsNew::seenReleaseKey, WhatsNew::release());
+        // Without a Tarnwick account, the person's own OpenAI account is
+        // what their chats can reach.
+        if (!VoskAuth::currentAccount())
+            duzudevi::AIProviderSettings::setSelectedProvider(duzudevi::AIProvider::openAI);
     }
     beginWindowChangeIfNeeded();
 }
@@ -366,7 +371,6 @@ void ProjectListView::showContent()
     }
     if (content == WindowChange::Content::welcome && !m_welcome) {
         m_welcome = new WelcomeView(this);
-        connect(m_welcome, &WelcomeView::apiKeyChanged, this, &ProjectListView::accountChanged);
         m_layers->addWidget(m_welcome, 0, 0);
         if (isVisible())
             m_welcome->show();

@@ -133,7 +133,13 @@ WelcomeView::WelcomeView(QWidget* parent)
     m_panel->hide();
 }
 
-WelcomeView::~WelcomeView() = default;
+// The accounts sheet sits on the window but belongs to this screen: it goes
+// with the screen, as the sidebar's sheets go with the sidebar.
+WelcomeView::~WelcomeView()
+{
+    if (m_accountsSheet)
+        m_accountsSheet->reject();
+}
 
 QWidget* WelcomeView::makePanelColumn()
 {
@@ -327,7 +333,6 @@ void WelcomeView::openAccountsSheet()
         return;
     m_accountsSheet = new AccountsSheet(accountsEntryPoint, window());
     connect(m_accountsSheet, &QDialog::finished, m_accountsSheet, &QObject::deleteLater);
-    connect(m_accountsSheet, &AccountsSheet::apiKeyChanged, this, &WelcomeView::apiKeyChanged);
     m_accountsSheet->open();
 }
 

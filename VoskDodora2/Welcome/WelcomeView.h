@@ -74,10 +74,6 @@ public:
     // The greeting's bottle slot as last placed, in this view's coordinates.
     std::optional<QRectF> bottleFrame() const { return m_bottleFrame; }
 
-signals:
-    // A key was saved or removed in the accounts sheet opened here.
-    void apiKeyChanged();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
