@@ -251,8 +251,12 @@ TEST_F(RatingScreenTest, SendFeedbackShowsAFailureVerbatimThenPostsTheTrimmedMes
     EXPECT_EQ(form->errorLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(form->message(), typed) << "the message stays for another try";
     const QColor red = standardColor(StandardColor::red, form->palette());
-    EXPECT_GT(Screenshot::of(form).countNear(form->errorLabel(), form->errorLabel()->rect(), red, 40), 20)
-        << "the failure line is not drawn in red";
+    // The line fades in on its spring.
+    int redPixels = 0;
+    waitUntil([&] {
+        return (redPixels = Screenshot::of(form).countNear(form->errorLabel(), form->errorLabel()->rect(), red, 40)) > 20;
+    });
+    EXPECT_GT(redPixels, 20) << "the failure line is not drawn in red";
     EXPECT_EQ(onlyEventProperties(app(), QStringLiteral("feedback_submit_failed")).value(QStringLiteral("reason")),
         QStringLiteral("request_failed"));
 
