@@ -6,12 +6,13 @@
 #include "Accounts/AccountsSheet.h"
 #include "Backend/BackendConfiguration.h"
 #include "Backend/VoskAuth.h"
+#include "Controls/FadingLine.h"
+#include "Controls/Wordmark.h"
 #include "Sidebar/MoreMenu.h"
 #include "Sidebar/SidebarContent.h"
 #include "Sidebar/SidebarToolbar.h"
 #include "Symbols/StandardColor.h"
 #include "Welcome/NoltWavePalette.h"
-#include "Welcome/WelcomeWordmark.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Settings/UserDefaults.h"
@@ -196,7 +197,7 @@ TEST_F(WelcomeSignInScreenTest, OnlyTheLatestSignInShowsItsFailureVerbatimOnARed
 
     // Once faded in, the line is drawn in the screen's red.
     const QColor red = standardColor(StandardColor::red, welcome->palette());
-    ASSERT_TRUE(waitUntil([&] { return failureLine->palette().color(QPalette::WindowText) == red; }));
+    ASSERT_TRUE(waitUntil([&] { return welcome->signInErrorLine()->opacity() == 1.0; }));
     int redPixels = 0;
     EXPECT_TRUE(waitUntil([&] {
         redPixels = Screenshot::of(failureLine).countNear(failureLine, failureLine->rect(), red, 40);
@@ -214,7 +215,8 @@ TEST_F(WelcomeSignInScreenTest, ALaterSignInClearsTheFailureAndTheWindowLeavesFo
     ASSERT_TRUE(welcome->signInError()->isVisible()) << "left by the test before";
 
     click(welcome->appleSignInButton());
-    EXPECT_FALSE(welcome->signInError()->isVisible()) << "a new attempt takes the old failure away at once";
+    EXPECT_FALSE(welcome->signInErrorLine()->isShown()) << "a new attempt takes the old failure away at once";
+    EXPECT_TRUE(waitUntil([&] { return !welcome->signInError()->isVisible(); })) << "the old failure faded out";
     ASSERT_TRUE(answerApplePage(app(), 3));
     ASSERT_TRUE(leftForTheSidebar(home));
     EXPECT_TRUE(projectHeader(orchardProject));
