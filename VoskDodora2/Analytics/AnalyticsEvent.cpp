@@ -173,6 +173,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("onboarding_intro_continued");
     case AnalyticsEvent::onboardingCompleted:
         return QStringLiteral("onboarding_completed");
+    case AnalyticsEvent::projectCreated:
+        return QStringLiteral("project_created");
+    case AnalyticsEvent::projectCreateFailed:
+        return QStringLiteral("project_create_failed");
     }
     return {};
 }

@@ -90,6 +90,8 @@ enum class AnalyticsEvent {
     onboardingSignInViewed,
     onboardingIntroContinued,
     onboardingCompleted,
+    projectCreated,
+    projectCreateFailed,
 };
 
 QString wireName(AnalyticsEvent event);
