@@ -44,7 +44,9 @@ private:
     int m_descriptor;
 };
 
-void copyRegularFile(const QByteArray& source, const QByteArray& target, mode_t mode)
+// The buffer is shared by the whole walk: a folder of many small files would
+// otherwise allocate and clear one for every file.
+void copyRegularFile(const QByteArray& source, const QByteArray& target, mode_t mode, std::vector<char>& buffer)
 {
     const Descriptor input(::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (input.get() < 0)
@@ -53,7 +55,6 @@ void copyRegularFile(const QByteArray& source, const QByteArray& target, mode_t 
         ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777));
     if (output.get() < 0)
         failWithErrno(QStringLiteral("create"), target);
-    std::vector<char> buffer(256 * 1024);
     for (;;) {
         const ssize_t count = ::read(input.get(), buffer.data(), buffer.size());
         if (count == 0)
@@ -85,7 +86,7 @@ void copyLink(const QByteArray& source, const QByteArray& target)
         failWithErrno(QStringLiteral("create link"), target);
 }
 
-void copyEntry(const QByteArray& source, const QByteArray& target);
+void copyEntry(const QByteArray& source, const QByteArray& target, std::vector<char>& buffer);
 
 struct DirectoryCloser {
     void operator()(DIR* directory) const { ::closedir(directory); }
@@ -109,35 +110,36 @@ std::vector<QByteArray> entryNames(const QByteArray& folder)
     return names;
 }
 
-void copyFolder(const QByteArray& source, const QByteArray& target, mode_t mode)
+void copyFolder(const QByteArray& source, const QByteArray& target, mode_t mode, std::vector<char>& buffer)
 {
     // Writable while it fills; its own permission bits come last.
     if (::mkdir(target.constData(), 0700) != 0)
         failWithErrno(QStringLiteral("create folder"), target);
     for (const QByteArray& name : entryNames(source))
-        copyEntry(source + '/' + name, target + '/' + name);
+        copyEntry(source + '/' + name, target + '/' + name, buffer);
     if (::chmod(target.constData(), mode & 0777) != 0)
         failWithErrno(QStringLiteral("set permissions of"), target);
 }
 
-void copyEntry(const QByteArray& source, const QByteArray& target)
+void copyEntry(const QByteArray& source, const QByteArray& target, std::vector<char>& buffer)
 {
     struct stat status { };
     if (::lstat(source.constData(), &status) != 0)
         failWithErrno(QStringLiteral("read"), source);
     if (S_ISDIR(status.st_mode))
-        copyFolder(source, target, status.st_mode);
+        copyFolder(source, target, status.st_mode, buffer);
     else if (S_ISLNK(status.st_mode))
         copyLink(source, target);
     else if (S_ISREG(status.st_mode))
-        copyRegularFile(source, target, status.st_mode);
+        copyRegularFile(source, target, status.st_mode, buffer);
 }
 
 } // namespace
 
 void copyItem(const QString& source, const QString& target)
 {
-    copyEntry(QFile::encodeName(source), QFile::encodeName(target));
+    std::vector<char> buffer(256 * 1024);
+    copyEntry(QFile::encodeName(source), QFile::encodeName(target), buffer);
 }
 
 } // namespace vosk::FolderTreeCopy
