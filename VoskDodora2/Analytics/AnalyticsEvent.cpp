@@ -179,6 +179,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("repository_clone_succeeded");
     case AnalyticsEvent::repositoryCloneFailed:
         return QStringLiteral("repository_clone_failed");
+    case AnalyticsEvent::projectCreated:
+        return QStringLiteral("project_created");
+    case AnalyticsEvent::projectCreateFailed:
+        return QStringLiteral("project_create_failed");
     }
     return {};
 }

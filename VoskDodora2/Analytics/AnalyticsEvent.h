@@ -93,6 +93,8 @@ enum class AnalyticsEvent {
     repositoryCloneStarted,
     repositoryCloneSucceeded,
     repositoryCloneFailed,
+    projectCreated,
+    projectCreateFailed,
 };
 
 QString wireName(AnalyticsEvent event);

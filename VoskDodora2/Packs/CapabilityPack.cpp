@@ -8,6 +8,11 @@ const std::vector<AgentDefinition>& CapabilityPack::agents() const
     return none;
 }
 
+std::optional<QList<TemplateFile>> CapabilityPack::projectTemplate(const QString&) const
+{
+    return std::nullopt;
+}
+
 std::optional<QString> CapabilityPack::iconURL(const RepositoryProbe&) const
 {
     return std::nullopt;

@@ -8,9 +8,11 @@
 #include "RunConfiguration/RepoType.h"
 #include "Storage/AgentScope.h"
 #include "SubAgents/AgentDefinition.h"
+#include "Templates/TemplateFile.h"
 #include "Tools/AgentTool.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -36,6 +38,8 @@ public:
     virtual const std::vector<AgentDefinition>& agents() const;
     // The file of the repository's icon, if the pack knows one.
     virtual std::optional<QString> iconURL(const RepositoryProbe& repository) const;
+    // The files of a new project made from the pack's template, if it has one.
+    virtual std::optional<QList<TemplateFile>> projectTemplate(const QString& projectName) const;
 
     // What the pack offers for the repositories it applies to (none for a
     // pack that applies to every chat) within the whole probe.

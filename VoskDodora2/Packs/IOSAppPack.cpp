@@ -16,6 +16,7 @@
 #include "Roadmap/AppImageTools.h"
 #include "RunConfiguration/RunConfigurationStore.h"
 #include "Simulators/SimulatorSessionStore.h"
+#include "Templates/ProjectTemplateFiles.h"
 #include "XcodeBuild/XcodeBuildArgumentsCheck.h"
 #include "XcodeBuild/XcodeBuildDefinition.h"
 #include "XcodeProjects/XcodeProjectTools.h"
@@ -81,6 +82,11 @@ const std::vector<Skill>& IOSAppPack::skills()
     if (found == byFolder.end())
         found = byFolder.emplace(folder, Skill::load(QStringLiteral("ios"))).first;
     return found->second;
+}
+
+std::optional<QList<TemplateFile>> IOSAppPack::projectTemplate(const QString& projectName) const
+{
+    return ProjectTemplateFiles::writeIOSApp(projectName);
 }
 
 std::optional<QString> IOSAppPack::iconURL(const RepositoryProbe& repository) const

@@ -17,6 +17,7 @@ public:
     PackScope scope() const override { return PackScope::forRepoType(RepoType::iOSApp); }
     const QSet<QString>& toolNames() const override;
     std::optional<QString> iconURL(const RepositoryProbe& repository) const override;
+    std::optional<QList<TemplateFile>> projectTemplate(const QString& projectName) const override;
     PackOutput output(const std::vector<RepositoryProbe>& repositories, const ProjectProbe& probe) const override;
     QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope scope,
                                      duzudevi::CancellationToken cancellation) const override;

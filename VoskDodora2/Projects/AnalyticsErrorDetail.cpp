@@ -4,6 +4,7 @@
 
 #include "Foundation/HttpError.h"
 #include "Git/LibGit2Error.h"
+#include "Storage/FileSystemError.h"
 
 #include <cxxabi.h>
 
@@ -35,6 +36,8 @@ QString analyticsErrorDetail(const std::exception& error)
         const NetError failure = NetError::fromHttpError(*http);
         return QStringLiteral("%1 %2").arg(failure.domain).arg(failure.code);
     }
+    if (const auto* file = dynamic_cast<const duzudevi::FileSystemError*>(&error))
+        return QStringLiteral("NSPOSIXErrorDomain %1").arg(file->errorNumber());
     if (const auto* ours = dynamic_cast<const duzudevi::UserFacingError*>(&error))
         return QStringLiteral("%1 %2").arg(typeName(error), ours->code());
     return typeName(error);
