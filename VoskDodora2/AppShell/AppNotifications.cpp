@@ -50,4 +50,10 @@ void AppNotifications::postRoadmapSwitchDidChange(const QString& projectFolder)
         this, [this, projectFolder] { emit roadmapSwitchDidChange(projectFolder); }, Qt::QueuedConnection);
 }
 
+void AppNotifications::postApiKeyStoreDidChange(const QString& projectFolder)
+{
+    QMetaObject::invokeMethod(
+        this, [this, projectFolder] { emit apiKeyStoreDidChange(projectFolder); }, Qt::QueuedConnection);
+}
+
 } // namespace vosk

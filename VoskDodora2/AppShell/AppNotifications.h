@@ -17,6 +17,7 @@ public:
     static inline const QString macApprovalsDidChangeName = QStringLiteral("MacApprovals.didChange");
     static inline const QString roadmapStoreDidChangeName = QStringLiteral("RoadmapStoreDidChange");
     static inline const QString roadmapSwitchDidChangeName = QStringLiteral("RoadmapSwitchDidChange");
+    static inline const QString apiKeyStoreDidChangeName = QStringLiteral("ApiKeyStoreDidChange");
 
     static AppNotifications& shared();
 
@@ -33,6 +34,8 @@ public:
     void postRoadmapStoreDidChange(const QString& projectFolder);
     // Emits roadmapSwitchDidChange on the main thread later, never at once. Any thread.
     void postRoadmapSwitchDidChange(const QString& projectFolder);
+    // Emits apiKeyStoreDidChange on the main thread later, never at once. Any thread.
+    void postApiKeyStoreDidChange(const QString& projectFolder);
 
 signals:
     // "Tarnwick.VoskAuthDidChange": the backend session or the request to
@@ -52,6 +55,9 @@ signals:
     void roadmapStoreDidChange(const QString& projectFolder);
     // "RoadmapSwitchDidChange": a project's roadmap was switched on or off.
     void roadmapSwitchDidChange(const QString& projectFolder);
+    // "ApiKeyStoreDidChange": a project's API key registrations or values
+    // changed; observers read again what they show, whatever the folder.
+    void apiKeyStoreDidChange(const QString& projectFolder);
 
 private:
     AppNotifications();
