@@ -173,6 +173,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("onboarding_intro_continued");
     case AnalyticsEvent::onboardingCompleted:
         return QStringLiteral("onboarding_completed");
+    case AnalyticsEvent::voskMobile2ProjectsMigrated:
+        return QStringLiteral("voskmobile2_projects_migrated");
     }
     return {};
 }

@@ -90,6 +90,7 @@ enum class AnalyticsEvent {
     onboardingSignInViewed,
     onboardingIntroContinued,
     onboardingCompleted,
+    voskMobile2ProjectsMigrated,
 };
 
 QString wireName(AnalyticsEvent event);
