@@ -403,6 +403,13 @@ void ChatStateStore::saveConversationHistory(std::vector<ConversationEntry> hist
     enqueue(m_pendingConversationHistories, std::move(history), threadID, saveHistoryAction);
 }
 
+bool ChatStateStore::writeConversationHistoryNow(const std::vector<ConversationEntry>& history,
+                                                 const QString& threadID)
+{
+    waitForPendingWrites();
+    return writeConversationHistory(history, threadID);
+}
+
 bool ChatStateStore::writeConversationHistory(const std::vector<ConversationEntry>& history, const QString& threadID)
 {
     return writeStateFile(threadID, DuzudEviConstants::historyFileName, saveHistoryAction,

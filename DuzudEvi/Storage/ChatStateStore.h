@@ -76,6 +76,11 @@ public:
     std::vector<ConversationEntry> loadConversationHistory(const QString& threadID) const;
     // Queues the whole transcript for a background write; never waits for the disk.
     void saveConversationHistory(std::vector<ConversationEntry> history, const QString& threadID);
+    // Writes the whole transcript on the calling thread, after the writes
+    // already queued, and tells whether it landed. For a caller that must know
+    // (the conversion of earlier projects at launch); nothing may queue a save
+    // of the same chat meanwhile.
+    bool writeConversationHistoryNow(const std::vector<ConversationEntry>& history, const QString& threadID);
 
     std::optional<ResumableChatRequest> loadResumableChatRequest(const QString& threadID) const;
     // Queues the request; an absent one queues the deletion of "resumable.json".

@@ -183,6 +183,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("project_created");
     case AnalyticsEvent::projectCreateFailed:
         return QStringLiteral("project_create_failed");
+    case AnalyticsEvent::voskMobile2ProjectsMigrated:
+        return QStringLiteral("voskmobile2_projects_migrated");
     }
     return {};
 }

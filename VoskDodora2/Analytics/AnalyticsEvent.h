@@ -95,6 +95,7 @@ enum class AnalyticsEvent {
     repositoryCloneFailed,
     projectCreated,
     projectCreateFailed,
+    voskMobile2ProjectsMigrated,
 };
 
 QString wireName(AnalyticsEvent event);

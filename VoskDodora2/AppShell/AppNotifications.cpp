@@ -55,4 +55,10 @@ void AppNotifications::postOpenAIKeyDidChange()
     emit openAIKeyDidChange();
 }
 
+void AppNotifications::postApiKeyStoreDidChange(const QString& projectFolder)
+{
+    QMetaObject::invokeMethod(
+        this, [this, projectFolder] { emit apiKeyStoreDidChange(projectFolder); }, Qt::QueuedConnection);
+}
+
 } // namespace vosk

@@ -17,6 +17,7 @@ public:
     static inline const QString macApprovalsDidChangeName = QStringLiteral("MacApprovals.didChange");
     static inline const QString roadmapStoreDidChangeName = QStringLiteral("RoadmapStoreDidChange");
     static inline const QString roadmapSwitchDidChangeName = QStringLiteral("RoadmapSwitchDidChange");
+    static inline const QString apiKeyStoreDidChangeName = QStringLiteral("ApiKeyStoreDidChange");
 
     static AppNotifications& shared();
 
@@ -35,6 +36,8 @@ public:
     void postRoadmapSwitchDidChange(const QString& projectFolder);
     // Emits openAIKeyDidChange at once, on the calling thread (the main one).
     void postOpenAIKeyDidChange();
+    // Emits apiKeyStoreDidChange on the main thread later, never at once. Any thread.
+    void postApiKeyStoreDidChange(const QString& projectFolder);
 
 signals:
     // "Tarnwick.VoskAuthDidChange": the backend session or the request to
@@ -57,6 +60,9 @@ signals:
     // The person saved or removed their OpenAI API key; observers read
     // again whether one is stored.
     void openAIKeyDidChange();
+    // "ApiKeyStoreDidChange": a project's API key registrations or values
+    // changed; observers read again what they show, whatever the folder.
+    void apiKeyStoreDidChange(const QString& projectFolder);
 
 private:
     AppNotifications();

@@ -56,6 +56,13 @@ void standardConfigureLibrary(const LibraryFolders& folders)
                                folders.chats, true);
 }
 
+// The step keeps its place in the launch; only builds that ask convert anything.
+void standardRunMigration()
+{
+    if constexpr (TARNWICK_LEGACY_MIGRATION)
+        VoskDodora2Migration::run();
+}
+
 void standardInstallTools()
 {
     auto approvals = std::make_shared<OutsideWriteApprovals>(std::make_shared<AccessRequestFolderWriteAsker>());
@@ -99,7 +106,7 @@ LaunchSteps LaunchSteps::standard()
     steps.startCrashReporting = [] { CrashReporting::start(); };
     steps.configureGoogle = VoskAuth::configureGoogle;
     steps.configureLibrary = standardConfigureLibrary;
-    steps.runMigration = VoskDodora2Migration::run;
+    steps.runMigration = standardRunMigration;
     // A desktop session has no locked-device state: the keyring is open once the session runs.
     steps.isProtectedDataAvailable = [] { return true; };
     steps.adoptLegacySignIn = VoskAuth::adoptLegacySignIn;

@@ -184,6 +184,11 @@ Roadmap RoadmapStore::removeItems(const QStringList& ids)
     return roadmap;
 }
 
+Roadmap RoadmapStore::adopt(const Roadmap& roadmap)
+{
+    return mutate(QStringLiteral("adopt_roadmap"), [&roadmap](Roadmap& stored) { stored = roadmap; });
+}
+
 Roadmap RoadmapStore::reorder(const QStringList& ids)
 {
     return mutate(QStringLiteral("reorder_roadmap"), [&ids](Roadmap& roadmap) {

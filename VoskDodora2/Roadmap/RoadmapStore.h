@@ -73,6 +73,10 @@ public:
     Roadmap removeItems(const QStringList& ids);
     // Puts the tickets in the given order, which names every ticket once.
     Roadmap reorder(const QStringList& ids);
+    // Stores the whole roadmap in place of the stored one, as a project's
+    // earlier roadmap is brought over. Throws UserFacingError when the file
+    // cannot be written.
+    Roadmap adopt(const Roadmap& roadmap);
 
 private:
     std::optional<QString> stateFolderFile(const QString& name) const;
