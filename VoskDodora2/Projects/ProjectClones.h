@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace duzudevi {
+class ProjectModel;
+class ProjectsManager;
+} // namespace duzudevi
+
+namespace vosk::ProjectIntake {
+
+// Clones a repository as a new project in the parent (else the user-projects
+// folder), named after the repository unless a name is given and numbered
+// until free, and lists it. Throws IntakeError (sshURL, invalidRepositoryURL,
+// noProjectsDirectory, folderNotAllowed) or the clone's failure, which has
+// already been reported.
+QCoro::Task<std::shared_ptr<duzudevi::ProjectModel>> cloneRepository(QString address, std::optional<QString> name,
+    std::optional<QString> parent, bool requestedByAgent, duzudevi::ProjectsManager& projects);
+
+// Clones a repository into a folder of the project, for the agent; the
+// project owns it, so nothing is listed. Gives the new folder.
+QCoro::Task<QString> cloneIntoProject(
+    QString address, std::optional<QString> name, std::shared_ptr<duzudevi::ProjectModel> project);
+
+} // namespace vosk::ProjectIntake
