@@ -1,6 +1,7 @@
 #include "Projects/FolderTreeCopy.h"
 
 #include "Storage/FileSystemError.h"
+#include "VidivToolManager/FileDescriptor.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -23,35 +24,14 @@ namespace {
     throw duzudevi::FileSystemError(operation, {QFile::decodeName(path)}, errno);
 }
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor)
-        : m_descriptor(descriptor)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
-
 // The buffer is shared by the whole walk: a folder of many small files would
 // otherwise allocate and clear one for every file.
 void copyRegularFile(const QByteArray& source, const QByteArray& target, mode_t mode, std::vector<char>& buffer)
 {
-    const Descriptor input(::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const duzudevi::FileDescriptor input(::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (input.get() < 0)
         failWithErrno(QStringLiteral("read"), source);
-    const Descriptor output(
+    const duzudevi::FileDescriptor output(
         ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777));
     if (output.get() < 0)
         failWithErrno(QStringLiteral("create"), target);

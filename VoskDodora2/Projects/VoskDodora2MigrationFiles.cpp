@@ -6,6 +6,7 @@
 #include "Storage/FileMover.h"
 #include "Storage/FileSystemError.h"
 #include "Storage/PathComponent.h"
+#include "VidivToolManager/FileDescriptor.h"
 
 #include <QFile>
 #include <QUuid>
@@ -19,26 +20,6 @@
 namespace vosk::VoskDodora2Migration {
 
 namespace {
-
-// Closes a descriptor when the copy leaves its scope.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor)
-        : m_descriptor(descriptor)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
 
 [[noreturn]] void failWith(const QString& operation, const QString& path, int errorNumber)
 {
@@ -61,7 +42,7 @@ void writeAll(int descriptor, const char* bytes, ssize_t count, const QString& p
 // Copies the bytes of the regular file open at source into a new file at target.
 void copyContents(int source, const QString& target)
 {
-    const Descriptor output(
+    const duzudevi::FileDescriptor output(
         ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (output.get() < 0)
         failWith(QStringLiteral("create"), target, errno);
@@ -83,7 +64,7 @@ void copyContents(int source, const QString& target)
 void copyRegularFile(const QString& source, const QString& destination)
 {
     // O_NOFOLLOW: a link at the source is refused, never followed.
-    const Descriptor input(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const duzudevi::FileDescriptor input(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (input.get() < 0)
         failWith(QStringLiteral("open"), source, errno);
     struct stat status { };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Screens/ModelMenuDriving.h"
 #include "Screens/WidgetDriving.h"
 
 #include "ChatView/ChatInputBar.h"
@@ -32,17 +33,6 @@
 // files the system installed.
 namespace vosk::screens {
 
-// The texts of the widget's labels a person sees, in order.
-inline QStringList shownLabelTexts(QWidget* widget)
-{
-    QStringList texts;
-    for (QLabel* label : widget->findChildren<QLabel*>()) {
-        if (label->isVisible())
-            texts.append(label->text());
-    }
-    return texts;
-}
-
 // Whether the label is lower than its text needs at its width.
 inline bool isCut(QLabel* label)
 {
@@ -58,61 +48,6 @@ inline bool rowsFitTheirList(QListWidget* list)
             return false;
     }
     return true;
-}
-
-// The model menu's panel stands still: no page slides in or out.
-inline bool modelPanelIsSettled(ModelPickerPanel* panel)
-{
-    for (auto* layer : panel->findChildren<ModelPickerTransitionLayer*>()) {
-        if (layer->isVisible())
-            return false;
-    }
-    return panel->page() ? panel->currentPage() && panel->currentPage()->isVisible()
-                         : panel->rootList() && panel->rootList()->isVisible();
-}
-
-// The chat's model menu opened, once its panel stands still; none (and a failed test) when it does not open.
-inline ModelPickerPanel* openModelMenu(ChatScreen* screen)
-{
-    ModelPickerMenu* picker = screen->inputBar()->modelPickerMenu();
-    if (!activate(picker)) {
-        ADD_FAILURE() << "the window did not become active";
-        return nullptr;
-    }
-    click(picker->menuButton());
-    ModelPickerPanel* panel = nullptr;
-    if (!waitUntil([&] {
-            panel = picker->popover() ? qobject_cast<ModelPickerPanel*>(picker->popover()->content()) : nullptr;
-            return picker->showsPanel() && panel && modelPanelIsSettled(panel);
-        })) {
-        ADD_FAILURE() << "the model menu opened no panel";
-        return nullptr;
-    }
-    return panel;
-}
-
-// The heading's page of the open panel, reached through the headings as a
-// person does; none (and a failed test) when it does not show.
-inline ModelPickerPage* showModelMenuPage(ModelPickerPanel* panel, ModelPickerHeading heading)
-{
-    if (panel->page() == heading)
-        return panel->currentPage();
-    if (panel->page()) {
-        click(panel->currentPage()->backButton());
-        if (!waitUntil([&] { return !panel->page() && modelPanelIsSettled(panel); })) {
-            ADD_FAILURE() << "Back did not return to the headings";
-            return nullptr;
-        }
-    }
-    for (auto* row : panel->rootList()->findChildren<ModelPickerHeadingRow*>()) {
-        if (row->heading() == heading)
-            click(row);
-    }
-    if (!waitUntil([&] { return panel->page() == heading && modelPanelIsSettled(panel); })) {
-        ADD_FAILURE() << "the heading showed no page";
-        return nullptr;
-    }
-    return panel->currentPage();
 }
 
 // The plan sheet opened from the premium page's "Manage", once it has read

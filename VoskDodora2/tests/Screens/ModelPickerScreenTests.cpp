@@ -1,5 +1,6 @@
 #include "Screens/AgentRoundAnswers.h"
 #include "Screens/ChatStarting.h"
+#include "Screens/ModelMenuDriving.h"
 #include "Screens/ScreenTest.h"
 
 #include "Accounts/AccountsSheet.h"
@@ -112,46 +113,6 @@ protected:
         return app().analytics().events(name);
     }
 
-    // The texts of the widget's shown labels, in order.
-    static QStringList labelTexts(QWidget* widget)
-    {
-        QStringList texts;
-        for (QLabel* label : widget->findChildren<QLabel*>()) {
-            if (label->isVisible())
-                texts.append(label->text());
-        }
-        return texts;
-    }
-
-    // The panel of the opened model menu, once it stands still.
-    static ModelPickerPanel* openPanel(ChatScreen* screen)
-    {
-        ModelPickerMenu* picker = menu(screen);
-        if (!activate(picker)) {
-            ADD_FAILURE() << "the window did not become active";
-            return nullptr;
-        }
-        click(picker->menuButton());
-        ModelPickerPanel* panel = nullptr;
-        if (!waitUntil([&] {
-                panel = picker->popover() ? qobject_cast<ModelPickerPanel*>(picker->popover()->content()) : nullptr;
-                return picker->showsPanel() && panel && isSettled(panel);
-            })) {
-            ADD_FAILURE() << "the model menu opened no panel";
-            return nullptr;
-        }
-        return panel;
-    }
-
-    static bool isSettled(ModelPickerPanel* panel)
-    {
-        for (auto* layer : panel->findChildren<ModelPickerTransitionLayer*>()) {
-            if (layer->isVisible())
-                return false;
-        }
-        return panel->page() ? panel->currentPage() && panel->currentPage()->isVisible() : panel->rootList() && panel->rootList()->isVisible();
-    }
-
     // The root list's headings, in order.
     static std::vector<ModelPickerHeading> headings(ModelPickerPanel* panel)
     {
@@ -159,32 +120,6 @@ protected:
         for (auto* row : panel->rootList()->findChildren<ModelPickerHeadingRow*>())
             shown.push_back(row->heading());
         return shown;
-    }
-
-    // Goes to the heading's page the way a person does: back to the
-    // headings when another page shows, then the heading's row.
-    static ModelPickerPage* goToPage(ModelPickerPanel* panel, ModelPickerHeading heading)
-    {
-        if (panel->page() == heading)
-            return panel->currentPage();
-        if (panel->page()) {
-            click(panel->currentPage()->backButton());
-            if (!waitUntil([&] { return !panel->page() && isSettled(panel); })) {
-                ADD_FAILURE() << "Back did not return to the headings";
-                return nullptr;
-            }
-        }
-        for (auto* row : panel->rootList()->findChildren<ModelPickerHeadingRow*>()) {
-            if (row->heading() == heading) {
-                click(row);
-                break;
-            }
-        }
-        if (!waitUntil([&] { return panel->page() == heading && isSettled(panel); })) {
-            ADD_FAILURE() << "the heading " << title(heading).toStdString() << " showed no page";
-            return nullptr;
-        }
-        return panel->currentPage();
     }
 
     static ModelPickerModelRow* modelRow(ModelPickerPage* page, const QString& id)
@@ -219,9 +154,9 @@ protected:
     // the popover closes and the button names the model.
     static void pick(ChatScreen* screen, ModelPickerHeading heading, const QString& id, const QString& name)
     {
-        ModelPickerPanel* panel = openPanel(screen);
+        ModelPickerPanel* panel = openModelMenu(screen);
         ASSERT_TRUE(panel);
-        ModelPickerPage* page = goToPage(panel, heading);
+        ModelPickerPage* page = showModelMenuPage(panel, heading);
         ASSERT_TRUE(page);
         ModelPickerModelRow* row = modelRow(page, id);
         ASSERT_TRUE(row) << "no row of " << id.toStdString();
@@ -292,7 +227,7 @@ TEST_F(ModelPickerScreenTest, PicksOnTheFreeAndPremiumPagesShowOnTheButtonLandIn
 
     // The panel opens on the page that holds the chat's model; the
     // headings offer the premium models to a signed-in account.
-    ModelPickerPanel* panel = openPanel(screen);
+    ModelPickerPanel* panel = openModelMenu(screen);
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->page(), ModelPickerHeading::free);
     ModelPickerPage* page = panel->currentPage();
@@ -301,7 +236,7 @@ TEST_F(ModelPickerScreenTest, PicksOnTheFreeAndPremiumPagesShowOnTheButtonLandIn
     ASSERT_TRUE(modelRow(page, QStringLiteral("glm-fast")));
     EXPECT_FALSE(modelRow(page, QStringLiteral("glm-fast"))->row().selected);
     click(page->backButton());
-    ASSERT_TRUE(waitUntil([&] { return !panel->page() && isSettled(panel); })) << "Back did not return to the headings";
+    ASSERT_TRUE(waitUntil([&] { return !panel->page() && modelPanelIsSettled(panel); })) << "Back did not return to the headings";
     EXPECT_EQ(headings(panel), (std::vector{ModelPickerHeading::free, ModelPickerHeading::premium, ModelPickerHeading::openAI}));
     closePopover(menu(screen)->popover());
     ASSERT_TRUE(waitUntil([&] { return !events(QStringLiteral("model_picker_opened")).isEmpty(); }));
@@ -343,7 +278,7 @@ TEST_F(ModelPickerScreenTest, TheAllowancePageShowsTheTiersAndASpentTierMovesThe
     EXPECT_TRUE(waitUntil([&] { return app().backend().count("GET", QStringLiteral("auth/me/balance")) > balanceReads; }));
     QStringList texts;
     EXPECT_TRUE(waitUntil([&] {
-        texts = labelTexts(pages->usagePage());
+        texts = shownLabelTexts(pages->usagePage());
         return texts.contains(QStringLiteral("All Models overall allowance")) && texts.contains(QStringLiteral("80% left"))
             && texts.contains(QStringLiteral("Fast Models allowance")) && texts.contains(QStringLiteral("60% left"));
     })) << texts.join(u'|').toStdString();
@@ -352,7 +287,7 @@ TEST_F(ModelPickerScreenTest, TheAllowancePageShowsTheTiersAndASpentTierMovesThe
     // The Fast tier is spent; the next read, which the opened panel starts,
     // finds it so, and the chat moves to the model without a tier.
     app().backend().setStandingAnswer("GET", QStringLiteral("auth/me/balance"), {200, balance(0)});
-    ModelPickerPanel* panel = openPanel(screen);
+    ModelPickerPanel* panel = openModelMenu(screen);
     ASSERT_TRUE(panel);
     ModelSwitchedBar* bar = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (bar = find<ModelSwitchedBar>()) != nullptr; })) << "no bar tells of the switch";
@@ -400,7 +335,7 @@ TEST_F(ModelPickerScreenTest, TheAllowancePageShowsTheTiersAndASpentTierMovesThe
     pages = openUsage(screen);
     ASSERT_TRUE(pages);
     EXPECT_TRUE(waitUntil([&] {
-        texts = labelTexts(pages->usagePage());
+        texts = shownLabelTexts(pages->usagePage());
         return texts.contains(QStringLiteral("All Models overall allowance")) && texts.contains(QStringLiteral("0% left"));
     })) << texts.join(u'|').toStdString();
     closePopover(ring(screen)->popover());
@@ -414,9 +349,9 @@ TEST_F(ModelPickerScreenTest, ChatGPTSignInFromTheOpenAIPageShowsThePlanUsageWhi
 {
     ChatScreen* screen = chat();
     ASSERT_TRUE(screen);
-    ModelPickerPanel* panel = openPanel(screen);
+    ModelPickerPanel* panel = openModelMenu(screen);
     ASSERT_TRUE(panel);
-    ModelPickerPage* page = goToPage(panel, ModelPickerHeading::openAI);
+    ModelPickerPage* page = showModelMenuPage(panel, ModelPickerHeading::openAI);
     ASSERT_TRUE(page);
     EXPECT_EQ(actionTitles(page), (QStringList{QStringLiteral("Sign In"), QStringLiteral("Use an API Key…")}));
     EXPECT_TRUE(page->findChildren<ModelPickerModelRow*>().isEmpty()) << "no models without a sign-in or key";
@@ -448,7 +383,7 @@ TEST_F(ModelPickerScreenTest, ChatGPTSignInFromTheOpenAIPageShowsThePlanUsageWhi
     ASSERT_TRUE(pages);
     QStringList texts;
     EXPECT_TRUE(waitUntil([&] {
-        texts = labelTexts(pages->usagePage());
+        texts = shownLabelTexts(pages->usagePage());
         return texts.contains(QStringLiteral("Plan usage limits · Plus")) && texts.contains(QStringLiteral("5-hour limit"))
             && texts.contains(QStringLiteral("13%")) && texts.contains(QStringLiteral("Weekly limit"))
             && texts.contains(QStringLiteral("40%"));
@@ -466,7 +401,7 @@ TEST_F(ModelPickerScreenTest, ChatGPTSignInFromTheOpenAIPageShowsThePlanUsageWhi
     closePopover(ring(screen)->popover());
 
     // Sign Out asks first, then ends the ChatGPT session.
-    panel = openPanel(screen);
+    panel = openModelMenu(screen);
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->page(), ModelPickerHeading::openAI);
     page = panel->currentPage();
@@ -490,7 +425,7 @@ TEST_F(ModelPickerScreenTest, ChatGPTSignInFromTheOpenAIPageShowsThePlanUsageWhi
     ASSERT_TRUE(waitUntil([] { return !ChatGPTAccountState::shared().account().has_value(); }));
     EXPECT_TRUE(waitUntil([&] { return app().keychain().itemCount() == keychainItems; })) << "the session stays in the keyring";
     EXPECT_TRUE(waitUntil([&] { return !screen->inputBar()->effortMenu()->isVisible(); }));
-    panel = openPanel(screen);
+    panel = openModelMenu(screen);
     ASSERT_TRUE(panel);
     EXPECT_EQ(actionTitles(panel->currentPage()), (QStringList{QStringLiteral("Sign In"), QStringLiteral("Use an API Key…")}));
     closePopover(menu(screen)->popover());
@@ -500,9 +435,9 @@ TEST_F(ModelPickerScreenTest, AKeySavedInTheAccountsSheetCarriesAPromptWithTheCh
 {
     ChatScreen* screen = chat();
     ASSERT_TRUE(screen);
-    ModelPickerPanel* panel = openPanel(screen);
+    ModelPickerPanel* panel = openModelMenu(screen);
     ASSERT_TRUE(panel);
-    ModelPickerPage* page = goToPage(panel, ModelPickerHeading::openAI);
+    ModelPickerPage* page = showModelMenuPage(panel, ModelPickerHeading::openAI);
     ASSERT_TRUE(page);
     ModelPickerActionRow* useKey = actionRow(page, QStringLiteral("Use an API Key…"));
     ASSERT_TRUE(useKey);
@@ -585,7 +520,7 @@ TEST_F(ModelPickerScreenTest, AKeySavedInTheAccountsSheetCarriesAPromptWithTheCh
     EXPECT_TRUE(pages->showsContext());
     QStringList texts;
     EXPECT_TRUE(waitUntil([&] {
-        texts = labelTexts(pages->contextPage());
+        texts = shownLabelTexts(pages->contextPage());
         return texts.contains(QStringLiteral("Context Window")) && texts.contains(QStringLiteral("Compacts on its own at 840k"));
     })) << texts.join(u'|').toStdString();
     QAbstractButton* compact = nullptr;
@@ -617,9 +552,9 @@ TEST_F(ModelPickerScreenTest, AFreeModelsPageTallerThanThePopoverStopsAt520AndSc
                       .arg(index)
                       .toUtf8();
     app().backend().setStandingAnswer("GET", QStringLiteral("auth/models"), {200, R"({"models":[)" + models + "]}"});
-    ModelPickerPanel* panel = openPanel(screen);
+    ModelPickerPanel* panel = openModelMenu(screen);
     ASSERT_TRUE(panel);
-    ModelPickerPage* page = goToPage(panel, ModelPickerHeading::free);
+    ModelPickerPage* page = showModelMenuPage(panel, ModelPickerHeading::free);
     ASSERT_TRUE(page);
     ASSERT_TRUE(waitUntil([&] {
         page = panel->currentPage();
