@@ -6,8 +6,10 @@
 #include "Projects/RepositoryClone.h"
 
 #include "Configuration/Vidiv.h"
+#include "Foundation/CancellationToken.h"
 #include "Foundation/Paths.h"
 #include "Projects/ProjectModel.h"
+#include "Projects/ProjectsManager.h"
 
 namespace vosk::ProjectIntake {
 namespace {
@@ -26,7 +28,7 @@ RemoteRepository readAddress(const QString& address)
 } // namespace
 
 QCoro::Task<std::shared_ptr<duzudevi::ProjectModel>> cloneRepository(QString address, std::optional<QString> name,
-    std::optional<QString> parent, bool requestedByAgent, duzudevi::ProjectsManager& projects)
+    std::optional<QString> parent, bool requestedByAgent, QPointer<duzudevi::ProjectsManager> projects)
 {
     const RemoteRepository remote = readAddress(address);
     const std::optional<QString> destinationParent = parent ? parent : duzudevi::Vidiv::userProjectsDirectory();
@@ -41,7 +43,9 @@ QCoro::Task<std::shared_ptr<duzudevi::ProjectModel>> cloneRepository(QString add
 
     CreationProperties properties = creationProperties(QStringLiteral("clone"), std::nullopt, requestedByAgent);
     properties.insert(QStringLiteral("host"), remote.url.host(QUrl::FullyEncoded).toLower());
-    co_return registerProject(folderName, destination, projects, properties);
+    if (!projects)
+        throw duzudevi::CancelledError();
+    co_return registerProject(folderName, destination, *projects, properties);
 }
 
 QCoro::Task<QString> cloneIntoProject(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -17,9 +18,10 @@ namespace vosk::ProjectIntake {
 // folder), named after the repository unless a name is given and numbered
 // until free, and lists it. Throws IntakeError (sshURL, invalidRepositoryURL,
 // noProjectsDirectory, folderNotAllowed) or the clone's failure, which has
-// already been reported.
+// already been reported. A list closed during the clone registers nothing and
+// throws CancelledError.
 QCoro::Task<std::shared_ptr<duzudevi::ProjectModel>> cloneRepository(QString address, std::optional<QString> name,
-    std::optional<QString> parent, bool requestedByAgent, duzudevi::ProjectsManager& projects);
+    std::optional<QString> parent, bool requestedByAgent, QPointer<duzudevi::ProjectsManager> projects);
 
 // Clones a repository into a folder of the project, for the agent; the
 // project owns it, so nothing is listed. Gives the new folder.

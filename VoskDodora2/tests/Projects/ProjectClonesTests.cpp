@@ -44,7 +44,8 @@ protected:
     QString toolAddress() const { return server->url(QStringLiteral("/tool.git")).toString(); }
     std::shared_ptr<duzudevi::ProjectModel> cloneAsProject(std::optional<QString> name = std::nullopt)
     {
-        return testsupport::runTask(cloneRepository(toolAddress(), std::move(name), std::nullopt, false, *projects));
+        return testsupport::runTask(
+            cloneRepository(toolAddress(), std::move(name), std::nullopt, false, projects.get()));
     }
 
     vosk::tests::ScopedProjectsEnvironment environment{true};
@@ -117,7 +118,8 @@ TEST_F(ProjectClonesTest, AddressesThatCannotBeClonedAreRefusedBeforeAnythingIsM
                 if (intoProject)
                     testsupport::runTask(cloneIntoProject(refused.address, std::nullopt, garden));
                 else
-                    testsupport::runTask(cloneRepository(refused.address, std::nullopt, std::nullopt, true, *projects));
+                    testsupport::runTask(
+                        cloneRepository(refused.address, std::nullopt, std::nullopt, true, projects.get()));
                 ADD_FAILURE() << "cloned";
             } catch (const IntakeError& error) {
                 EXPECT_EQ(error.kind(), refused.kind);
