@@ -1,6 +1,7 @@
 #include "Screens/AppSheetsDriving.h"
 #include "Screens/ChatStarting.h"
 #include "Screens/ScreenTest.h"
+#include "Screens/SidebarListDriving.h"
 #include "Screens/WindowLayoutDriving.h"
 
 #include "Accounts/AccountsSheet.h"
@@ -12,8 +13,6 @@
 #include "Controls/VoskToolbarIconButton.h"
 #include "Licenses/LicenseTextView.h"
 #include "Licenses/LicensesView.h"
-#include "Sidebar/MoreMenu.h"
-#include "Sidebar/SidebarToolbar.h"
 #include "WhatsNew/WhatsNew.h"
 #include "WhatsNew/WhatsNewSheet.h"
 
@@ -24,7 +23,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QToolButton>
 
 namespace vosk::screens {
 namespace {
@@ -299,12 +297,7 @@ protected:
     {
         auto* sheet = find<AccountsSheet>();
         if (!sheet) {
-            SidebarToolbar* toolbar = waitFor<SidebarToolbar>();
-            if (!toolbar || !activate(toolbar->moreButton()))
-                return nullptr;
-            click(toolbar->moreButton());
-            auto* menu = waitFor<MoreMenu>();
-            if (!menu || !pickFromOpenMenu(menu, QStringLiteral("Account")) || !(sheet = waitFor<AccountsSheet>()))
+            if (!pickMoreMenuEntry(QStringLiteral("Account")) || !(sheet = waitFor<AccountsSheet>()))
                 return nullptr;
         }
         if (!find<LicensesView>())

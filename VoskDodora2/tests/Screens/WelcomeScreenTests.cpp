@@ -1,6 +1,7 @@
 #include "Screens/AgentRoundAnswers.h"
 #include "Screens/ChatStarting.h"
 #include "Screens/ScreenTest.h"
+#include "Screens/SidebarListDriving.h"
 #include "Screens/WelcomeDriving.h"
 
 #include "Accounts/AccountsSheet.h"
@@ -8,9 +9,7 @@
 #include "Backend/VoskAuth.h"
 #include "Controls/FadingLine.h"
 #include "Controls/Wordmark.h"
-#include "Sidebar/MoreMenu.h"
 #include "Sidebar/SidebarContent.h"
-#include "Sidebar/SidebarToolbar.h"
 #include "Symbols/StandardColor.h"
 #include "Welcome/NoltWavePalette.h"
 
@@ -22,7 +21,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 
 #include <chrono>
 
@@ -290,12 +288,7 @@ TEST_F(WelcomeOwnOpenAIAccountScreenTest, RemovingTheOnlyOpenAIKeyWithoutATarnwi
     ASSERT_TRUE(home);
     ASSERT_TRUE(leftForTheSidebar(home)) << "the key was saved by the test before";
 
-    QToolButton* more = home->sidebar()->content()->toolbar()->moreButton();
-    ASSERT_TRUE(activate(more));
-    click(more);
-    auto* menu = waitFor<MoreMenu>();
-    ASSERT_TRUE(menu);
-    ASSERT_TRUE(pickFromOpenMenu(menu, QStringLiteral("Account")));
+    ASSERT_TRUE(pickMoreMenuEntry(QStringLiteral("Account")));
     auto* sheet = waitFor<AccountsSheet>();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitUntil([&] { return sheet->removeKeyButton()->isVisible(); }));

@@ -1,5 +1,6 @@
 #include "Screens/ChatStarting.h"
 #include "Screens/ScreenTest.h"
+#include "Screens/SidebarListDriving.h"
 #include "Screens/WindowLayoutDriving.h"
 #include "WhatsNew/WhatsNew.h"
 
@@ -12,11 +13,9 @@
 #include "Controls/NavigationStack.h"
 #include "Controls/VoskToolbarIconButton.h"
 #include "Sidebar/ColumnDivider.h"
-#include "Sidebar/MoreMenu.h"
 #include "Sidebar/SidebarContent.h"
 #include "Sidebar/SidebarSettings.h"
 #include "Sidebar/SidebarSplitLayout.h"
-#include "Sidebar/SidebarToolbar.h"
 #include "Sidebar/ThreadsColumn.h"
 #include "Welcome/WelcomeView.h"
 
@@ -25,7 +24,6 @@
 #include "FakeGoogleOAuth.h"
 
 #include <QPushButton>
-#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -329,12 +327,7 @@ TEST_F(WindowAccountsScreenTest, SigningOutFromTheAccountEntryReturnsTheWindowTo
     ASSERT_TRUE(waitUntil([&] { return home->sidebar() && home->sidebar()->isVisible() && !home->isWindowChanging(); }))
         << "signed in by the test before";
 
-    QToolButton* more = home->sidebar()->content()->toolbar()->moreButton();
-    ASSERT_TRUE(activate(more));
-    click(more);
-    auto* menu = waitFor<MoreMenu>();
-    ASSERT_TRUE(menu);
-    ASSERT_TRUE(pickFromOpenMenu(menu, QStringLiteral("Account")));
+    ASSERT_TRUE(pickMoreMenuEntry(QStringLiteral("Account")));
     auto* sheet = waitFor<AccountsSheet>();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitUntil([&] { return sheet->voskSignOutButton()->isVisible(); }));
