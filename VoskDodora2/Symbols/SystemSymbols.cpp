@@ -97,6 +97,8 @@ const std::pair<const char*, const char*> symbolTable[] = {
     {"arrow.down.doc", "document-import"},
     {"folder.badge.plus", "folder-new"},
     {"folder.badge.minus", "edit-delete-remove"},
+    // The theme has no folder with a question mark; the plain folder stands in.
+    {"folder.badge.questionmark", "folder"},
     {"wrench.and.screwdriver", "tools"},
     // things and places
     {"globe", "globe"},
