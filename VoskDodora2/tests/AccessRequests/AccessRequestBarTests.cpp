@@ -169,6 +169,22 @@ TEST_F(AccessRequestBarTests, AWorkingCloneShowsCloningWithoutButtonsAndTheSwitc
     EXPECT_TRUE(working->findChildren<QAbstractButton*>().isEmpty());
 }
 
+TEST_F(AccessRequestBarTests, ANewQuestionReplacesTheTextsThePictureAndTheButtons)
+{
+    const auto bar = showBar(requestFor(clone()));
+    const AccessRequest next = requestFor(network());
+    bar->setRequest(next);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(bar->titleLabel()->text(), next.title());
+    EXPECT_EQ(bar->detailText()->text(), next.detail());
+    EXPECT_TRUE(bar->titleLabel()->isVisible());
+    EXPECT_EQ(qobject_cast<SymbolTile*>(bar->icon()->picture())->symbolName(), QStringLiteral("network"));
+    ASSERT_TRUE(bar->buttonRow());
+    EXPECT_EQ(titlesOf(*bar->buttonRow()), (QStringList{"Don't Allow", "Always Allow", "Allow"}));
+    EXPECT_EQ(bar->accessibleName(), next.title() + QStringLiteral(", ") + next.detail());
+}
+
 TEST_F(AccessRequestBarTests, ButtonsStackWhenTheCardIsNarrowAndShareOneRowWhenWide)
 {
     const auto narrow = showBar(requestFor(network()), 170);
