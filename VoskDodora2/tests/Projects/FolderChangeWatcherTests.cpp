@@ -87,6 +87,7 @@ TEST_F(FolderChangeWatcherTests, EachBurstOfChangesToTheFolderGivesOneCall)
                 for (int index = 0; index < 10; ++index) {
                     QFile file(QStringLiteral("%1/new-%2.txt").arg(folder).arg(index));
                     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                    readQueuedEvents(); // each creation is read apart, as in a slow copy
                 }
             }},
         {"a file removed",
