@@ -5,10 +5,10 @@
 #include "Projects/ProjectsManager.h"
 #include "Storage/ProjectLocations.h"
 
-#include "FakeGitHttpsServer.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"
 #include "Support/ChatsAndProjects.h"
+#include "Support/GitHostFixture.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
@@ -29,19 +29,17 @@ QByteArray readmeIn(const QString& folder)
 }
 
 // Clones from the loopback git host into real projects, with analytics recorded.
-class ProjectClonesTest : public testing::Test {
+class ProjectClonesTest : public vosk::testing::GitHostFixture {
 protected:
     void SetUp() override
     {
-        if (!testsupport::FakeGitHttpsServer::unavailableReason().isEmpty())
-            GTEST_SKIP() << qPrintable(testsupport::FakeGitHttpsServer::unavailableReason());
-        server = testsupport::FakeGitHttpsServer::start();
-        server->addRepository(QStringLiteral("tool"), "served over https\n");
+        GitHostFixture::SetUp();
+        if (IsSkipped())
+            return;
         projects = vosk::tests::openChatsAndGardenProject(environment, locations, true);
     }
     void TearDown() override { vosk::tests::closeChatsAndProjects(projects); }
 
-    QString toolAddress() const { return server->url(QStringLiteral("/tool.git")).toString(); }
     std::shared_ptr<duzudevi::ProjectModel> cloneAsProject(std::optional<QString> name = std::nullopt)
     {
         return testsupport::runTask(
@@ -53,7 +51,6 @@ protected:
     vosk::testing::ScopedRecordingAnalytics analytics;
     std::shared_ptr<duzudevi::ProjectLocations> locations = std::make_shared<duzudevi::ProjectLocations>();
     std::unique_ptr<duzudevi::ProjectsManager> projects;
-    std::unique_ptr<testsupport::FakeGitHttpsServer> server;
 };
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "Git/GitError.h"
 #include "Git/LibGit2Error.h"
 
-#include "FakeGitHttpsServer.h"
 #include "RunTask.h"
+#include "Support/GitHostFixture.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
@@ -55,16 +55,8 @@ template <class Read> QString readFailure(std::exception_ptr failure, Read read)
 }
 
 // A clone over HTTPS from the loopback git host, with analytics recorded.
-class RepositoryCloneOverHttps : public testing::Test {
+class RepositoryCloneOverHttps : public vosk::testing::GitHostFixture {
 protected:
-    void SetUp() override
-    {
-        if (!testsupport::FakeGitHttpsServer::unavailableReason().isEmpty())
-            GTEST_SKIP() << qPrintable(testsupport::FakeGitHttpsServer::unavailableReason());
-        server = testsupport::FakeGitHttpsServer::start();
-        server->addRepository(QStringLiteral("tool"), "served over https\n");
-    }
-
     RemoteRepository remote(const QString& path) const
     {
         const std::optional<RemoteRepository> read = parseRemoteRepository(server->url(path).toString());
@@ -74,7 +66,6 @@ protected:
 
     vosk::tests::ScopedProjectsEnvironment environment;
     vosk::testing::ScopedRecordingAnalytics analytics;
-    std::unique_ptr<testsupport::FakeGitHttpsServer> server;
 };
 
 } // namespace
