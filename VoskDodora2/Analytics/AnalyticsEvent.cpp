@@ -185,6 +185,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("project_create_failed");
     case AnalyticsEvent::voskMobile2ProjectsMigrated:
         return QStringLiteral("voskmobile2_projects_migrated");
+    case AnalyticsEvent::projectFolderConversionFailed:
+        return QStringLiteral("project_folder_conversion_failed");
+    case AnalyticsEvent::projectConvertedToFolder:
+        return QStringLiteral("project_converted_to_folder");
     }
     return {};
 }

@@ -96,6 +96,8 @@ enum class AnalyticsEvent {
     projectCreated,
     projectCreateFailed,
     voskMobile2ProjectsMigrated,
+    projectFolderConversionFailed,
+    projectConvertedToFolder,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -12,4 +12,11 @@ QCoro::Task<BuildJobOutcome> runCommand(BuildLayout, Command, duzudevi::Cancella
     co_return outcome;
 }
 
+QCoro::Task<> remove(QString)
+{
+    // No machine is kept for any project folder yet (runCommand sets none
+    // up), so there is nothing to drop or release.
+    co_return;
+}
+
 } // namespace vosk::ProjectBuildMachines

@@ -29,4 +29,8 @@ struct Command {
 
 QCoro::Task<BuildJobOutcome> runCommand(BuildLayout layout, Command command, duzudevi::CancellationToken cancellation);
 
+// Drops the machine kept for the project folder and releases its remote
+// instance, for a project whose folder changed shape. Never throws.
+QCoro::Task<> remove(QString projectFolder);
+
 } // namespace vosk::ProjectBuildMachines
