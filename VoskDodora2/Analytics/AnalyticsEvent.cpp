@@ -185,6 +185,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("project_create_failed");
     case AnalyticsEvent::voskMobile2ProjectsMigrated:
         return QStringLiteral("voskmobile2_projects_migrated");
+    case AnalyticsEvent::folderItemAdded:
+        return QStringLiteral("folder_item_added");
+    case AnalyticsEvent::folderItemAddFailed:
+        return QStringLiteral("folder_item_add_failed");
     }
     return {};
 }

@@ -96,6 +96,8 @@ enum class AnalyticsEvent {
     projectCreated,
     projectCreateFailed,
     voskMobile2ProjectsMigrated,
+    folderItemAdded,
+    folderItemAddFailed,
 };
 
 QString wireName(AnalyticsEvent event);
