@@ -250,6 +250,7 @@ void FolderAdditions::showFailureAlert()
     alert->setDefaultButton(alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole));
     connect(alert, &QDialog::finished, this, [this, alert] {
         m_errorMessage.reset();
+        m_failureAlert = nullptr;
         alert->deleteLater();
     });
     m_failureAlert = alert;
