@@ -141,6 +141,7 @@ protected:
         QMessageBox* alert = showing<QMessageBox>(screen);
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->windowTitle(), QStringLiteral("Couldn’t Add"));
+        EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
         ASSERT_EQ(alert->buttons().size(), 1);
         buttonNamed(*alert, QStringLiteral("OK"))->click();
         EXPECT_FALSE(additions->errorMessage());
@@ -315,6 +316,7 @@ TEST_F(FolderAdditionsTest, PickedFilesAreCopiedUnderTheFirstFreeName)
     QFileDialog* importer = openPicker(FolderAddition::files);
     ASSERT_NE(importer, nullptr);
     EXPECT_EQ(importer->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(importer->windowModality(), Qt::WindowModal);
     importer->setDirectory(pictures());
     pick(*importer, names);
 
@@ -455,5 +457,21 @@ TEST_F(FolderAdditionsTest, WithoutAFolderNothingIsAdded)
     EXPECT_TRUE(analytics.client().events().isEmpty());
     EXPECT_TRUE(logger->eventsWithAction("add_photos").isEmpty());
     EXPECT_FALSE(showing<QMessageBox>(screen));
+    EXPECT_EQ(addedCalls, 0);
+}
+
+TEST_F(FolderAdditionsTest, ClosingAPickerWithoutAPickAddsNothing)
+{
+    writeImage(picked("a.png"));
+    for (const FolderAddition addition : {FolderAddition::files, FolderAddition::photos}) {
+        QFileDialog* dialog = openPicker(addition);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("a.png"));
+        dialog->reject();
+        EXPECT_FALSE(additions->addition());
+    }
+    EXPECT_TRUE(entriesOf(folder()).isEmpty());
+    EXPECT_TRUE(analytics.client().events().isEmpty());
     EXPECT_EQ(addedCalls, 0);
 }
