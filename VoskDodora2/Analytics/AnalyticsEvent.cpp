@@ -189,6 +189,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("project_folder_conversion_failed");
     case AnalyticsEvent::projectConvertedToFolder:
         return QStringLiteral("project_converted_to_folder");
+    case AnalyticsEvent::folderItemAdded:
+        return QStringLiteral("folder_item_added");
+    case AnalyticsEvent::folderItemAddFailed:
+        return QStringLiteral("folder_item_add_failed");
     }
     return {};
 }

@@ -98,6 +98,8 @@ enum class AnalyticsEvent {
     voskMobile2ProjectsMigrated,
     projectFolderConversionFailed,
     projectConvertedToFolder,
+    folderItemAdded,
+    folderItemAddFailed,
 };
 
 QString wireName(AnalyticsEvent event);
