@@ -185,6 +185,12 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("project_create_failed");
     case AnalyticsEvent::voskMobile2ProjectsMigrated:
         return QStringLiteral("voskmobile2_projects_migrated");
+    case AnalyticsEvent::apiKeySaved:
+        return QStringLiteral("api_key_saved");
+    case AnalyticsEvent::apiKeySaveFailed:
+        return QStringLiteral("api_key_save_failed");
+    case AnalyticsEvent::apiKeysOpened:
+        return QStringLiteral("api_keys_opened");
     }
     return {};
 }

@@ -96,6 +96,9 @@ enum class AnalyticsEvent {
     projectCreated,
     projectCreateFailed,
     voskMobile2ProjectsMigrated,
+    apiKeySaved,
+    apiKeySaveFailed,
+    apiKeysOpened,
 };
 
 QString wireName(AnalyticsEvent event);
