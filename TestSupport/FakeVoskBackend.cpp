@@ -66,6 +66,13 @@ FakeVoskBackend::Answer FakeVoskBackend::Answer::stalled()
     return answer;
 }
 
+FakeVoskBackend::Answer FakeVoskBackend::Answer::heldBy(std::shared_ptr<AnswerGate> gate, int status, QByteArray body)
+{
+    Answer answer(status, std::move(body));
+    answer.gate = std::move(gate);
+    return answer;
+}
+
 QUrl FakeVoskBackend::baseURL() const
 {
     return url(QStringLiteral("/"));
@@ -262,7 +269,9 @@ void FakeVoskBackend::send(std::shared_ptr<HttpResponder> responder, Answer answ
         else
             responder->respondJson(answer.status, answer.body, answer.headers);
     };
-    if (answer.delay.count() > 0)
+    if (answer.gate)
+        QObject::connect(answer.gate.get(), &AnswerGate::released, answer.gate.get(), respond, Qt::SingleShotConnection);
+    else if (answer.delay.count() > 0)
         QTimer::singleShot(answer.delay, respond);
     else
         respond();

@@ -12,9 +12,22 @@
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace testsupport {
+
+// Holds back the answers given it until the test releases them, so a test
+// decides the order in which requests finish.
+class AnswerGate : public QObject {
+    Q_OBJECT
+
+public:
+    void release() { emit released(); }
+
+signals:
+    void released();
+};
 
 // The product's backend on 127.0.0.1: the sign-in, token, account and plan
 // routes and the Apple sign-in page. Every request is recorded. A route
@@ -41,6 +54,8 @@ public:
         }
         static Answer delayed(int status, QByteArray body, std::chrono::milliseconds delay);
         static Answer stalled();
+        // Answer only once the gate is released.
+        static Answer heldBy(std::shared_ptr<AnswerGate> gate, int status, QByteArray body);
 
         int status = 200;
         QByteArray body;
@@ -49,6 +64,7 @@ public:
         std::chrono::milliseconds delay{0};
         // Never answer.
         bool stall = false;
+        std::shared_ptr<AnswerGate> gate;
     };
 
     struct Tokens {

@@ -193,6 +193,12 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("folder_item_added");
     case AnalyticsEvent::folderItemAddFailed:
         return QStringLiteral("folder_item_add_failed");
+    case AnalyticsEvent::apiKeySaved:
+        return QStringLiteral("api_key_saved");
+    case AnalyticsEvent::apiKeySaveFailed:
+        return QStringLiteral("api_key_save_failed");
+    case AnalyticsEvent::apiKeysOpened:
+        return QStringLiteral("api_keys_opened");
     }
     return {};
 }

@@ -100,6 +100,9 @@ enum class AnalyticsEvent {
     projectConvertedToFolder,
     folderItemAdded,
     folderItemAddFailed,
+    apiKeySaved,
+    apiKeySaveFailed,
+    apiKeysOpened,
 };
 
 QString wireName(AnalyticsEvent event);
