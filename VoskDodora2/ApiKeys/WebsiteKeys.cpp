@@ -1,12 +1,13 @@
 #include "ApiKeys/WebsiteKeys.h"
 
-#include "ApiKeys/ServerProjectIDs.h"
 #include "Backend/SnakeCaseKeys.h"
 #include "Backend/VoskAPI.h"
 #include "Backend/VoskAuth.h"
 #include "Backend/VoskAuthSignIn.h"
 #include "Json/JsonReader.h"
 #include "Json/JsonText.h"
+#include "Publishing/PublishProjectStore.h"
+#include "Publishing/PublishProjects.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -85,7 +86,7 @@ ScopedRepository repositoryOf(const RepositoryProbe& probe)
 QCoro::Task<WebsiteKeyMap> fetch(ScopedRepository repository)
 {
     const QString accountID = signedInAccountID();
-    const std::optional<QString> projectID = ServerProjectIDs::stored(repository, accountID);
+    const std::optional<QString> projectID = PublishProjectStore::projectID(repository, accountID);
     if (!projectID)
         co_return WebsiteKeyMap();
     const QString path = keysPath(*projectID);
@@ -130,7 +131,7 @@ QCoro::Task<> save(QString value, QString keyName, ScopedRepository repository)
     if (!isValidKeyName(keyName))
         throw duzudevi::UserFacingError(QStringLiteral("A key name is uppercase letters, digits and underscores."),
             QStringLiteral("invalid_key_name"));
-    const QString projectID = co_await ServerProjectIDs::resolve(std::move(repository), accountID);
+    const QString projectID = co_await PublishProjects::projectID(std::move(repository), accountID);
     const QString path = keyPath(projectID, keyName);
     const bool clears = value.isEmpty();
     VoskAPI::Request request

@@ -116,4 +116,23 @@ void update(const QString& projectFolder, const std::function<void(State&)>& edi
         throw duzudevi::UserFacingError(*error, QStringLiteral("publish_projects_not_saved"));
 }
 
+std::optional<QString> projectID(const ScopedRepository& repository, const QString& accountID)
+{
+    const std::scoped_lock held(lock());
+    const State state = read(repository.owner);
+    const auto accounts = state.repositories.find(repository.ownerKey);
+    if (accounts == state.repositories.end())
+        return std::nullopt;
+    const auto id = accounts->second.find(accountID);
+    if (id == accounts->second.end())
+        return std::nullopt;
+    return id->second;
+}
+
+void setProjectID(const QString& id, const ScopedRepository& repository, const QString& accountID)
+{
+    const std::scoped_lock held(lock());
+    update(repository.owner, [&](State& state) { state.repositories[repository.ownerKey][accountID] = id; });
+}
+
 } // namespace vosk::PublishProjectStore

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Publishing/PublishPreview.h"
+#include "Repositories/ScopedRepository.h"
 
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 
 // What each repository of a project publishes to, per backend account: its
 // server project id, its live site's link and its last preview, kept in
@@ -49,5 +51,13 @@ State read(const QString& projectFolder);
 // could not be read is never written over. Throws FileSystemError or
 // UserFacingError. The caller holds the lock.
 void update(const QString& projectFolder, const std::function<void(State&)>& edit);
+
+// The server project id stored for the repository and account, or none.
+// Takes the lock.
+std::optional<QString> projectID(const ScopedRepository& repository, const QString& accountID);
+
+// Stores the server project id for the repository and account. Takes the
+// lock; throws what update throws.
+void setProjectID(const QString& id, const ScopedRepository& repository, const QString& accountID);
 
 } // namespace vosk::PublishProjectStore

@@ -1,10 +1,10 @@
-#include "ApiKeys/ServerProjectIDs.h"
 #include "ApiKeys/WebsiteKeys.h"
 
 #include "Backend/VoskAPIError.h"
 #include "Backend/VoskAuth.h"
 #include "Backend/VoskAuthSignIn.h"
 #include "Json/JsonText.h"
+#include "Publishing/PublishProjectStore.h"
 
 #include "Support/ScopedProjectsEnvironment.h"
 #include "Support/VoskBackendFixture.h"
@@ -163,7 +163,7 @@ TEST_F(WebsiteKeysTests, AFirstSaveMakesTheServerProjectAndRemembersIt)
     EXPECT_EQ(duzudevi::JsonText::parse(backend.requests("POST", QStringLiteral("projects")).first().body),
         (Json{{"name", "Site"}}));
     EXPECT_EQ(backend.count("PUT", QStringLiteral("projects/p-new/api-keys/MAPS_KEY")), 2);
-    EXPECT_EQ(ServerProjectIDs::stored(site, QStringLiteral("7")), QStringLiteral("p-new"));
+    EXPECT_EQ(PublishProjectStore::projectID(site, QStringLiteral("7")), QStringLiteral("p-new"));
 }
 
 TEST_F(WebsiteKeysTests, ANameThatIsNotAKeyNameNeverReachesARoute)
