@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AgentRunner/CompactionResult.h"
 #include "Foundation/CancellationToken.h"
 #include "Packs/PackToolOutcome.h"
 #include "SubAgents/AgentDefinition.h"
@@ -25,5 +26,9 @@ std::optional<AgentDefinition> definition(const QString& agentName);
 // The status line of a sub-agent call: "<profile>: <title>..." while it
 // runs, "<profile> finished: <title>" after.
 QString statusLine(const AgentDefinition& definition, const duzudevi::AgentTool& call, bool completed);
+// Writes a compaction that happened during a run into the run thread: first
+// the stretch before it (from the stored checkpoint), so the trace can still
+// show it, then the summary. A thread without a chat model gets nothing.
+void recordCompaction(const duzudevi::CompactionResult& result, const QString& runThreadID);
 
 } // namespace vosk::AgentRunCoordinator
