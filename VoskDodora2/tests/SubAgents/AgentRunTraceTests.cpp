@@ -173,7 +173,7 @@ TEST_F(AgentRunTraceTest, AFinishedRunShowsItsStretchesAndCompactionsButNotTheRe
         {Kind::reasoning, "Where to start"},
         {Kind::text, "One"},
         {Kind::text, "Two"},
-        {Kind::tool, "Read a/b.html"},
+        {Kind::tool, "Read b.html"},
         {Kind::compaction, "between"},
         {Kind::tool, "Listed files"},
         {Kind::message, "Also check the footer"},
@@ -224,7 +224,8 @@ TEST_F(AgentRunTraceTest, ACompactionDuringARunKeepsTheStretchBeforeIt)
             toolResult("t1", "index.html")})));
 
     AgentRunCoordinator::recordCompaction({QStringLiteral("Listed the files"), std::nullopt, std::nullopt}, run.id);
-    AgentRunCoordinator::recordCompaction({QStringLiteral("ignored"), std::nullopt, std::nullopt}, QStringLiteral("no-such-thread"));
+    AgentRunCoordinator::recordCompaction(
+        {QStringLiteral("ignored"), std::nullopt, std::nullopt}, QStringLiteral("no-such-thread"));
     model->store()->waitForPendingWrites();
 
     const AgentRunTrace trace = testsupport::runTask(AgentRunTrace::load(run.id, model->store()));
