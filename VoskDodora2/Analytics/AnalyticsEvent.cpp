@@ -127,6 +127,14 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("account_web_opened");
     case AnalyticsEvent::agentRunOpened:
         return QStringLiteral("agent_run_opened");
+    case AnalyticsEvent::agentRunStarted:
+        return QStringLiteral("agent_run_started");
+    case AnalyticsEvent::agentRunFinished:
+        return QStringLiteral("agent_run_finished");
+    case AnalyticsEvent::agentRunPaused:
+        return QStringLiteral("agent_run_paused");
+    case AnalyticsEvent::agentRunFailed:
+        return QStringLiteral("agent_run_failed");
     case AnalyticsEvent::chatHandoffOpened:
         return QStringLiteral("chat_handoff_opened");
     case AnalyticsEvent::firstPromptScreenViewed:

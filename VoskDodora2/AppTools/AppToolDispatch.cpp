@@ -91,9 +91,9 @@ QCoro::Task<OwnerAnswer> runWithOwner(AgentTool call, AgentScope scope, Cancella
         answer.outcome = co_await SharedTools::run(std::move(call), std::move(scope), std::move(cancellation));
         answer.recordsEvent = true;
     } else if (const AgentDefinition* agent = CapabilityPack::agentForTool(call.name)) {
-        answer.outcome = co_await AgentRunCoordinator::run(*agent, std::move(call), std::move(cancellation));
+        answer.outcome = co_await AgentRunCoordinator::shared().run(*agent, std::move(call), std::move(cancellation));
     } else if (const AgentDefinition* owner = CapabilityPack::agentForRunTool(call.name)) {
-        answer.outcome = co_await AgentRunCoordinator::runTool(*owner, std::move(call), std::move(cancellation));
+        answer.outcome = co_await AgentRunCoordinator::shared().runTool(*owner, std::move(call));
     } else if (const auto pack = CapabilityPack::packForTool(call.name)) {
         answer.recordsEvent = !pack->scope().isAlways() || recordsEventForEveryChatPack(call.name);
         answer.outcome = co_await pack->run(std::move(call), std::move(scope), std::move(cancellation));

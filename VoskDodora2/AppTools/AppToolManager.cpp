@@ -229,7 +229,7 @@ std::optional<QString> AppToolManager::statusText(const AgentTool& tool, bool co
     if (sharedToolNames().contains(tool.name))
         return SharedTools::statusLine(tool, completed);
     if (const AgentDefinition* agent = CapabilityPack::agentForTool(tool.name))
-        return AgentRunCoordinator::statusLine(*agent, tool, completed);
+        return AgentRunCoordinator::finishedLine(tool, *agent, completed);
     if (const AgentDefinition* agent = CapabilityPack::agentForRunTool(tool.name))
         return agent->runToolStatusLine ? agent->runToolStatusLine(tool, completed) : std::nullopt;
     if (const auto pack = CapabilityPack::packForTool(tool.name))

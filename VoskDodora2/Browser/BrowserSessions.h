@@ -23,6 +23,11 @@ public:
     static BrowserSessions& shared();
 
     std::optional<WebPageSession> session(const QString& chatThreadID) const;
+    // The page kept for the chat a tool call belongs to.
+    std::optional<WebPageSession> existingSession(const ToolCallContext& context) const
+    {
+        return session(context.chatThreadID);
+    }
     void setSession(const QString& chatThreadID, const WebPageSession& session);
     void removeSession(const QString& chatThreadID);
 

@@ -1,5 +1,7 @@
 #include "Packs/FloorPack.h"
 
+#include "Browser/BrowseTool.h"
+
 #include "Packs/SetRepoType.h"
 #include "Probes/ProjectProbe.h"
 #include "ProjectTools/ProjectTools.h"
@@ -53,8 +55,15 @@ PackOutput FloorPack::output(const std::vector<RepositoryProbe>&, const ProjectP
     for (const PromptBlock block : {PromptBlock::aboutMac, PromptBlock::projectsMac, PromptBlock::chatFileLinks,
                                     PromptBlock::shell})
         output.promptSections.append(HostedPrompts::currentText(block));
-    output.agents = agents();
+    if (BrowseTool::installed())
+        output.agents = agents();
     return output;
+}
+
+const std::vector<AgentDefinition>& FloorPack::agents() const
+{
+    static const std::vector<AgentDefinition> agents{AgentDefinition::webInspector()};
+    return agents;
 }
 
 QCoro::Task<PackToolOutcome> FloorPack::run(duzudevi::AgentTool call, duzudevi::AgentScope scope,

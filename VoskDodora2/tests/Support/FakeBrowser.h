@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Browser/BrowseTool.h"
+#include "Browser/BrowserSessions.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QImageWriter>
+
+#include <memory>
+#include <vector>
+
+namespace vosk::tests {
+
+// A browser for the browse tool that plays a script instead of loading
+// pages: "open" shows the address with the title the test gave it, "look"
+// shows the page again, and each pictures the page in one colour per
+// address. It keeps the chat's page in the shared browser sessions, as the
+// in-app browser does, and records every call it ran.
+class FakeBrowser final : public BrowseTool {
+public:
+    std::optional<QString> progressText(const duzudevi::AgentTool& call, bool completed) const override
+    {
+        if (call.name != u"browse")
+            return std::nullopt;
+        const QString action = QString::fromStdString(call.parameters.value("action", std::string()));
+        return completed ? QStringLiteral("Browsed: ") + action : QStringLiteral("Browsing: ") + action + "...";
+    }
+
+    QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, ToolCallContext context) override
+    {
+        calls.push_back(call);
+        const std::string action = call.parameters.value("action", std::string());
+        std::optional<WebPageSession> page = BrowserSessions::shared().existingSession(context);
+        if (action == "open") {
+            const BrowseTool::CheckedURL checked
+                = BrowseTool::validatedURL(QString::fromStdString(call.parameters.value("url", std::string())));
+            if (const auto* refusal = std::get_if<ToolFailure>(&checked))
+                co_return refusal->outcome();
+            page = pageAt(std::get<QUrl>(checked), context);
+        } else if (action != "look" || !page) {
+            co_return PackToolOutcome::failure(QStringLiteral("The fake browser cannot do that."));
+        }
+        BrowserSessions::shared().setSession(context.chatThreadID, *page);
+        PackToolOutcome outcome
+            = PackToolOutcome::plain(true, QStringLiteral("Showing ") + page->url->toString() + QStringLiteral("."));
+        outcome.attachments.push_back(duzudevi::ToolAttachment::image(png(page->latestFrame->image)));
+        co_return outcome;
+    }
+
+    // A page as the in-app browser would show it to the chat.
+    WebPageSession pageAt(const QUrl& url, const ToolCallContext& actor,
+        WebPageSession::Viewport viewport = WebPageSession::Viewport::desktop) const
+    {
+        QImage picture(64, 40, QImage::Format_RGB32);
+        picture.fill(colourOf(url));
+        return {actor, false, url, title, viewport, WebPageSession::Frame{picture, {}, duzudevi::Date::now()}};
+    }
+
+    static QColor colourOf(const QUrl& url) { return QColor::fromHsv(int(qHash(url.toString()) % 360), 200, 200); }
+
+    static QByteArray png(const QImage& image)
+    {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "png").write(image);
+        return data;
+    }
+
+    // The title every opened page gets.
+    QString title = QStringLiteral("Example page");
+    std::vector<duzudevi::AgentTool> calls;
+};
+
+// Installs a fake browser for the test's life, and leaves no page behind.
+class ScopedFakeBrowser {
+public:
+    ScopedFakeBrowser() { BrowseTool::install(browser); }
+    ~ScopedFakeBrowser()
+    {
+        BrowseTool::install(nullptr);
+        for (const QString& chat : chats)
+            BrowserSessions::shared().removeSession(chat);
+    }
+    ScopedFakeBrowser(const ScopedFakeBrowser&) = delete;
+    ScopedFakeBrowser& operator=(const ScopedFakeBrowser&) = delete;
+
+    // A page the person left open in the chat's browser.
+    void showPage(const QString& chatThreadID, const QUrl& url, WebPageSession::Viewport viewport)
+    {
+        chats.append(chatThreadID);
+        BrowserSessions::shared().setSession(
+            chatThreadID, browser->pageAt(url, {std::nullopt, chatThreadID, chatThreadID}, viewport));
+    }
+    void forgetChat(const QString& chatThreadID) { chats.append(chatThreadID); }
+
+    std::shared_ptr<FakeBrowser> browser = std::make_shared<FakeBrowser>();
+    QStringList chats;
+};
+
+} // namespace vosk::tests
