@@ -61,4 +61,10 @@ void AppNotifications::postApiKeyStoreDidChange(const QString& projectFolder)
         this, [this, projectFolder] { emit apiKeyStoreDidChange(projectFolder); }, Qt::QueuedConnection);
 }
 
+void AppNotifications::postProjectUseSwitchDidChange(const QString& projectFolder)
+{
+    QMetaObject::invokeMethod(
+        this, [this, projectFolder] { emit projectUseSwitchDidChange(projectFolder); }, Qt::QueuedConnection);
+}
+
 } // namespace vosk

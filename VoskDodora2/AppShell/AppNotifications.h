@@ -18,6 +18,7 @@ public:
     static inline const QString roadmapStoreDidChangeName = QStringLiteral("RoadmapStoreDidChange");
     static inline const QString roadmapSwitchDidChangeName = QStringLiteral("RoadmapSwitchDidChange");
     static inline const QString apiKeyStoreDidChangeName = QStringLiteral("ApiKeyStoreDidChange");
+    static inline const QString projectUseSwitchDidChangeName = QStringLiteral("ProjectUseSwitchDidChange");
 
     static AppNotifications& shared();
 
@@ -38,6 +39,8 @@ public:
     void postOpenAIKeyDidChange();
     // Emits apiKeyStoreDidChange on the main thread later, never at once. Any thread.
     void postApiKeyStoreDidChange(const QString& projectFolder);
+    // Emits projectUseSwitchDidChange on the main thread later, never at once. Any thread.
+    void postProjectUseSwitchDidChange(const QString& projectFolder);
 
 signals:
     // "Tarnwick.VoskAuthDidChange": the backend session or the request to
@@ -63,6 +66,9 @@ signals:
     // "ApiKeyStoreDidChange": a project's API key registrations or values
     // changed; observers read again what they show, whatever the folder.
     void apiKeyStoreDidChange(const QString& projectFolder);
+    // "ProjectUseSwitchDidChange": a project's "Use Without Asking" switch was
+    // set; the folder is the project's, as the writer named it.
+    void projectUseSwitchDidChange(const QString& projectFolder);
 
 private:
     AppNotifications();
