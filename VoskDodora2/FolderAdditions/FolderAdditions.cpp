@@ -245,6 +245,8 @@ void FolderAdditions::showFailureAlert()
     }
     auto* alert = new QMessageBox(m_screen);
     alert->setWindowTitle(QStringLiteral("Couldn’t Add"));
+    // The message holds file names and the system's texts: never markup.
+    alert->setTextFormat(Qt::PlainText);
     alert->setText(*m_errorMessage);
     alert->setWindowModality(Qt::WindowModal);
     alert->setDefaultButton(alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole));

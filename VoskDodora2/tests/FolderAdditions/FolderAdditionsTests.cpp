@@ -142,6 +142,7 @@ protected:
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->windowTitle(), QStringLiteral("Couldn’t Add"));
         EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(alert->textFormat(), Qt::PlainText);
         ASSERT_EQ(alert->buttons().size(), 1);
         buttonNamed(*alert, QStringLiteral("OK"))->click();
         EXPECT_FALSE(additions->errorMessage());
