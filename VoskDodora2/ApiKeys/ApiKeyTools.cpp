@@ -6,6 +6,7 @@
 #include "Packs/CapabilityPack.h"
 #include "Packs/ToolFailure.h"
 #include "Probes/ProjectProbe.h"
+#include "Repositories/RepositoryProperty.h"
 #include "Repositories/ScopedRepository.h"
 
 #include <QFileInfo>
@@ -58,20 +59,11 @@ struct Target {
     bool hasDockerfile() const { return QFileInfo::exists(duzudevi::Paths::appending(probe.url, "Dockerfile")); }
 };
 
-void addRepositoryProperty(Json& schema, const QStringList& choices, const QString& purpose)
+void addAppRepositoryProperty(Json& schema, const QStringList& choices, const QString& purpose)
 {
-    if (choices == QStringList{QStringLiteral(".")})
-        return;
-    QString description = QStringLiteral("The app ") + purpose
-        + QStringLiteral(": an iOS app made from the iOS App template, or a web app with a Dockerfile (a server app).");
-    if (choices.contains(QStringLiteral(".")))
-        description += QStringLiteral(" Left out, the project's own.");
-    else
-        schema["required"].push_back("repository");
-    Json keys = Json::array();
-    for (const QString& choice : choices)
-        keys.push_back(choice);
-    schema["properties"]["repository"] = {{"type", "string"}, {"enum", keys}, {"description", description}};
+    addRepositoryProperty(schema["properties"], schema["required"], choices,
+        QStringLiteral("The app ") + purpose
+            + QStringLiteral(": an iOS app made from the iOS App template, or a web app with a Dockerfile (a server app)."));
 }
 
 Json stringProperty(const QString& description)
@@ -271,14 +263,14 @@ std::optional<Json> registerDefinition(const QStringList& repositories)
                         QStringLiteral("What the key is for, and where to create it online (\"Go to "
                                        "https://platform.openai.com/api-keys to create your OpenAI API key\")."))}}},
         {"required", Json::array({"key_name", "title"})}};
-    addRepositoryProperty(schema, repositories, QStringLiteral("the key belongs to"));
+    addAppRepositoryProperty(schema, repositories, QStringLiteral("the key belongs to"));
     return Json{{"name", setKeyName}, {"description", setKeyDescription}, {"input_schema", schema}};
 }
 
 std::optional<Json> listDefinition(const QStringList& repositories)
 {
     Json schema{{"type", "object"}, {"properties", Json::object()}, {"required", Json::array()}};
-    addRepositoryProperty(schema, repositories, QStringLiteral("whose keys to list"));
+    addAppRepositoryProperty(schema, repositories, QStringLiteral("whose keys to list"));
     return Json{{"name", listKeysName}, {"description", listKeysDescription}, {"input_schema", schema}};
 }
 

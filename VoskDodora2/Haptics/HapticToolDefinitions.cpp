@@ -1,4 +1,5 @@
 #include "Haptics/HapticTools.h"
+#include "Repositories/RepositoryProperty.h"
 
 namespace vosk::GameHapticLibrary {
 namespace {
@@ -94,17 +95,7 @@ Json setHapticProperties()
 Json toolDefinition(const char* name, const char* description, Json properties, Json required,
                     const QStringList& repositories)
 {
-    if (repositories != QStringList{QStringLiteral(".")}) {
-        QString repositoryDescription = QStringLiteral("The game's or app's repository.");
-        if (repositories.contains(QStringLiteral(".")))
-            repositoryDescription += QStringLiteral(" Left out, the project's own.");
-        else
-            required.push_back("repository");
-        Json keys = Json::array();
-        for (const QString& key : repositories)
-            keys.push_back(key);
-        properties["repository"] = {{"type", "string"}, {"enum", keys}, {"description", repositoryDescription}};
-    }
+    addRepositoryProperty(properties, required, repositories, QStringLiteral("The game's or app's repository."));
     return {{"name", name},
             {"description", description},
             {"input_schema", {{"type", "object"}, {"properties", properties}, {"required", required}}}};

@@ -12,6 +12,7 @@
 #include "Probes/RepositoryProbe.h"
 #include "Prompts/HostedPrompts.h"
 #include "Prompts/PromptBlocks.h"
+#include "Repositories/RepositoryProperty.h"
 #include "Repositories/ScopedRepository.h"
 #include "Roadmap/AppImageTools.h"
 #include "RunConfiguration/RunConfigurationStore.h"
@@ -261,14 +262,8 @@ Json IOSAppPack::openSimulatorDefinition(const QStringList& taggedKeys)
 {
     Json properties = Json::object();
     Json required = Json::array();
-    if (taggedKeys != QStringList{QStringLiteral(".")}) {
-        QString description = QStringLiteral("The iOS app to run: one of the repositories tagged as an iOS app.");
-        if (taggedKeys.contains(QStringLiteral(".")))
-            description += QStringLiteral(" Left out, the project's own.");
-        else
-            required.push_back("repository");
-        properties["repository"] = {{"type", "string"}, {"enum", duzudevi::encodeJson(taggedKeys)}, {"description", description}};
-    }
+    addRepositoryProperty(properties, required, taggedKeys,
+        QStringLiteral("The iOS app to run: one of the repositories tagged as an iOS app."));
     return {{"name", openSimulatorName},
             {"description",
              "Open the simulator in the app for the user, as if they tapped Run: it launches the latest build of the iOS "

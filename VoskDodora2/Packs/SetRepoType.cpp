@@ -7,6 +7,7 @@
 #include "Probes/GameEngine.h"
 #include "Probes/RepositoryProbe.h"
 #include "Publishing/PublishFile.h"
+#include "Repositories/RepositoryProperty.h"
 #include "Repositories/ScopedRepository.h"
 #include "RunConfiguration/RunConfigurationStore.h"
 
@@ -54,15 +55,6 @@ Json typeProperty()
              "tools); web_app for a web project: a plain one, zero-build with index.html at its top level, or a "
              "server app (Next.js, say) with a Dockerfile at its top level; either runs from its preview link in the "
              "app's web view."}};
-}
-
-Json repositoryProperty(const QStringList& keys)
-{
-    QString text = QStringLiteral("The repository to tag, by its folder's path from the project root (../<name> for "
-                                  "another project's folder). A plain folder itself cannot be tagged.");
-    if (keys.contains(QStringLiteral(".")))
-        text += QStringLiteral(" Left out, the project's own.");
-    return {{"type", "string"}, {"enum", duzudevi::encodeJson(keys)}, {"description", text}};
 }
 
 std::optional<RepoType> requestedType(const Json& parameters)
@@ -141,12 +133,11 @@ Json definition(const QStringList& repositoryKeys)
 {
     Json properties = {{"type", typeProperty()}};
     Json required = Json::array({"type"});
-    const bool offersRepository = !repositoryKeys.isEmpty() && repositoryKeys != QStringList{QStringLiteral(".")};
-    if (offersRepository) {
-        properties["repository"] = repositoryProperty(repositoryKeys);
-        if (!repositoryKeys.contains(QStringLiteral(".")))
-            required.push_back("repository");
-    }
+    // Without repositories there is nothing to tag, and no choice to offer.
+    if (!repositoryKeys.isEmpty())
+        addRepositoryProperty(properties, required, repositoryKeys,
+            QStringLiteral("The repository to tag, by its folder's path from the project root (../<name> for another "
+                           "project's folder). A plain folder itself cannot be tagged."));
     return {{"name", "set_repo_type"},
             {"description", description()},
             {"input_schema", {{"type", "object"}, {"properties", properties}, {"required", required}}}};

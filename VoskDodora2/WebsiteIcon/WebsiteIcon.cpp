@@ -7,6 +7,7 @@
 #include "Packs/CapabilityPack.h"
 #include "Packs/ToolFailure.h"
 #include "Probes/ProjectProbe.h"
+#include "Repositories/RepositoryProperty.h"
 #include "Repositories/ScopedRepository.h"
 #include "Roadmap/ImageTools.h"
 #include "WebsiteIcon/WebsiteIconInstall.h"
@@ -90,17 +91,7 @@ Json definition(const QStringList& repositories)
 {
     Json properties = {{"prompt", {{"type", "string"}, {"description", promptDescription}}}};
     Json required = Json::array({"prompt"});
-    if (repositories != QStringList{QStringLiteral(".")}) {
-        QString description = QStringLiteral("The website's repository.");
-        if (repositories.contains(QStringLiteral(".")))
-            description += QStringLiteral(" Left out, the project's own.");
-        else
-            required.push_back("repository");
-        Json keys = Json::array();
-        for (const QString& key : repositories)
-            keys.push_back(key);
-        properties["repository"] = {{"type", "string"}, {"enum", keys}, {"description", description}};
-    }
+    addRepositoryProperty(properties, required, repositories, QStringLiteral("The website's repository."));
     return {{"name", toolName},
             {"description", toolDescription},
             {"input_schema", {{"type", "object"}, {"properties", properties}, {"required", required}}}};

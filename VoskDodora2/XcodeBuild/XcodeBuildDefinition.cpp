@@ -1,4 +1,5 @@
 #include "XcodeBuild/XcodeBuildDefinition.h"
+#include "Repositories/RepositoryProperty.h"
 
 namespace vosk::XcodeBuildTool {
 namespace {
@@ -45,17 +46,9 @@ Json definition(const QStringList& taggedKeys)
     Json required = Json::array();
     QString description = baseDescription;
     const bool onlyTheProject = taggedKeys == QStringList{QStringLiteral(".")};
+    addRepositoryProperty(properties, required, taggedKeys,
+        QStringLiteral("The iOS app being built: one of the repositories tagged as an iOS app."));
     if (!onlyTheProject) {
-        const bool offersTheProject = taggedKeys.contains(QStringLiteral("."));
-        QString repositoryDescription = QStringLiteral("The iOS app being built: one of the repositories tagged as an iOS app.");
-        if (offersTheProject)
-            repositoryDescription += QStringLiteral(" Left out, the project's own.");
-        else
-            required.push_back("repository");
-        Json keys = Json::array();
-        for (const QString& key : taggedKeys)
-            keys.push_back(key);
-        properties["repository"] = {{"type", "string"}, {"enum", keys}, {"description", repositoryDescription}};
         description += QStringLiteral(" Repositories tagged as iOS apps: ") + taggedKeys.join(QStringLiteral(", ")) + u'.';
     }
     return {
