@@ -3,12 +3,11 @@
 #include "ArtifactScreens/ArtifactRow.h"
 #include "Artifacts/AppChatPlaces.h"
 #include "Chats/ChatSessionStore.h"
+#include "Controls/ContentUnavailableView.h"
 #include "Controls/NavigationStack.h"
 #include "ProjectFiles/ProjectFileDetailView.h"
 #include "Storage/ChatStore.h"
 #include "Style/TextStyles.h"
-#include "Symbols/StandardColor.h"
-#include "Symbols/SystemSymbols.h"
 #include "Transcript/ColumnWidth.h"
 
 #include <QLabel>
@@ -22,8 +21,6 @@
 namespace vosk {
 
 namespace {
-
-constexpr int emptySymbolSide = 44;
 
 QLabel* plainLabel(const QString& text, TextStyle style, QWidget* parent)
 {
@@ -58,7 +55,8 @@ ArtifactsView::ArtifactsView(std::optional<QString> projectID, std::optional<Art
     , m_content(new QWidget)
     , m_rows(new QVBoxLayout(m_content))
     , m_columnWidth(new ScrollColumnWidth(m_list))
-    , m_emptyState(new QWidget(this))
+    , m_emptyState(new ContentUnavailableView(tr("No Artifacts"), QStringLiteral("tray"),
+                                              tr("Files the agent makes in a chat's scratchpad show here."), this))
 {
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setWidgetResizable(true);
@@ -74,32 +72,6 @@ ArtifactsView::ArtifactsView(std::optional<QString> projectID, std::optional<Art
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
 
-    // The empty state, centred over the list.
-    auto* emptyLayout = new QVBoxLayout(m_emptyState);
-    emptyLayout->setAlignment(Qt::AlignCenter);
-    emptyLayout->setSpacing(8);
-    auto* symbol = new QLabel(m_emptyState);
-    symbol->setObjectName(QStringLiteral("emptySymbol"));
-    const QColor secondary = standardColor(StandardColor::secondary, palette());
-    symbol->setPixmap(SystemSymbols::icon(QStringLiteral("tray"), secondary).pixmap(emptySymbolSide, emptySymbolSide));
-    symbol->setAlignment(Qt::AlignCenter);
-    auto* title = plainLabel(tr("No Artifacts"), TextStyle::Title3, m_emptyState);
-    title->setObjectName(QStringLiteral("emptyTitle"));
-    QFont bold = title->font();
-    bold.setWeight(QFont::Bold);
-    title->setFont(bold);
-    title->setAlignment(Qt::AlignCenter);
-    auto* description = plainLabel(tr("Files the agent makes in a chat's scratchpad show here."), TextStyle::Body, m_emptyState);
-    description->setObjectName(QStringLiteral("emptyDescription"));
-    description->setAlignment(Qt::AlignCenter);
-    description->setWordWrap(true);
-    QPalette subdued = description->palette();
-    subdued.setColor(QPalette::WindowText, secondary);
-    description->setPalette(subdued);
-    emptyLayout->addWidget(symbol);
-    emptyLayout->addWidget(title);
-    emptyLayout->addWidget(description);
-    m_emptyState->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_emptyState->hide();
 
     connect(m_model, &ArtifactsModel::sectionsChanged, this, &ArtifactsView::showSections);

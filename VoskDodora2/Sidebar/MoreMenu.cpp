@@ -39,7 +39,7 @@ Item moreMenuFilterItem(ThreadListFilter filter, ThreadListFilter current)
 bool MoreMenu::isSheetBuilt(ListSheet::Kind sheet)
 {
     return sheet == ListSheet::Kind::accounts || sheet == ListSheet::Kind::artifacts
-        || sheet == ListSheet::Kind::sendFeedback;
+        || sheet == ListSheet::Kind::sendFeedback || sheet == ListSheet::Kind::alwaysAllowed;
 }
 
 std::vector<Item> MoreMenu::items(const Input& input)

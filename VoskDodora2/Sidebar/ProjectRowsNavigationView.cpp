@@ -5,6 +5,7 @@
 #include "AppShell/AppLinks.h"
 #include "AppShell/DeepLinkRouter.h"
 #include "AppShell/SceneWindow.h"
+#include "ApprovalScreens/AlwaysAllowedSheet.h"
 #include "ArtifactScreens/ArtifactsSheet.h"
 #include "Feedback/SendFeedbackSheet.h"
 #include "FullScreen/SpringAnimation.h"
@@ -428,6 +429,8 @@ QDialog* ProjectRowsNavigationView::makeSheet()
         return new AccountsSheet(accountsEntryPoint, window());
     case ListSheet::Kind::artifacts:
         return new ArtifactsSheet(std::nullopt, window());
+    case ListSheet::Kind::alwaysAllowed:
+        return new AlwaysAllowedSheet(window());
     case ListSheet::Kind::otherPlatform:
         return new OtherPlatformSheet(AppLinks::phoneAppStore(), window());
     case ListSheet::Kind::sendFeedback:

@@ -26,7 +26,8 @@
 namespace vosk::testing {
 
 // Real chats with real scratchpads for the artifact screens: "Roses" and
-// "Tulips" in the project "Garden", "Loose" outside projects; a session
+// "Tulips" in the project "Garden", "Loose" outside projects, "Orphan" in a
+// project the project list no longer has; a session
 // store and a deep-link router of the test's own, in a window whose scene is
 // "garden-window" beside the front window "front".
 class ArtifactChats : public ::testing::Test {
@@ -38,6 +39,7 @@ protected:
         roses = chats().createThread(gardenID, QStringLiteral("Roses"))->id();
         tulips = chats().createThread(gardenID, QStringLiteral("Tulips"))->id();
         loose = chats().createThread(std::nullopt, QStringLiteral("Loose"))->id();
+        orphan = chats().createThread(QStringLiteral("gone-project"), QStringLiteral("Orphan"))->id();
         router.setSceneQueries({[this](const QString& id) { return connectedScenes.contains(id); },
                                 [] { return std::optional(QStringLiteral("front")); }});
         window.resize(1000, 700);
@@ -97,6 +99,8 @@ protected:
     QString roses;
     QString tulips;
     QString loose;
+    // Of a project no longer in the project list.
+    QString orphan;
     QWidget window;
 };
 

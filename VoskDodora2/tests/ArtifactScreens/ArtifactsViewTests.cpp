@@ -153,7 +153,11 @@ TEST_F(ArtifactsViewTest, NothingShowsOverTheListBeforeTheFirstLoadAndAnEmptySta
 
 TEST_F(ArtifactsViewTest, TheListReloadsWhenATurnStartsOrEndsAndNotOtherwise)
 {
+    // A turn already running when the list is made is no change.
+    sessions.setRunning(tulips, true);
     ArtifactsView view(std::nullopt, std::nullopt, [](const QString&) {}, services(), &window);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.model().isLoaded()) << "nothing loads before the list comes on screen";
     window.show();
     ASSERT_TRUE(loaded(view));
     QSignalSpy reloads(&view.model(), &ArtifactsModel::sectionsChanged);
@@ -174,11 +178,23 @@ TEST_F(ArtifactsViewTest, TheListReloadsWhenATurnStartsOrEndsAndNotOtherwise)
     ASSERT_EQ(rowTexts(view), (QStringList{"Tulips:newer.txt", "Roses:made-while-running.txt"}));
     EXPECT_EQ(view.rows()[1], kept);
     writeArtifact(roses, "made-while-running.txt", 4000, "grown");
-    sessions.setRunning(tulips, true);
+    sessions.setRunning(tulips, false);
     ASSERT_TRUE(testsupport::waitUntil([&] { return reloads.size() == 3; }));
     ASSERT_EQ(rowTexts(view), (QStringList{"Roses:made-while-running.txt", "Tulips:newer.txt"}));
     EXPECT_TRUE(kept.isNull()) << "the changed file's row went";
     EXPECT_EQ(view.rows()[0]->item().byteCount, 5);
+}
+
+TEST_F(ArtifactsViewTest, AnEmptyFileIsListedWithTheFormattersZeroSize)
+{
+    writeArtifact(loose, "empty.txt", 500, QByteArray());
+    ArtifactsView view(std::nullopt, std::nullopt, [](const QString&) {}, services(), &window);
+    window.show();
+    ASSERT_TRUE(loaded(view));
+    ASSERT_EQ(view.rows().size(), 1);
+    EXPECT_EQ(view.rows()[0]->item().byteCount, 0);
+    EXPECT_FALSE(ArtifactRowLabel::byteCountText(0).isEmpty());
+    EXPECT_EQ(view.rows()[0]->accessibleName(), "empty.txt, " + ArtifactRowLabel::byteCountText(0));
 }
 
 TEST_F(ArtifactsViewTest, ALongNameKeepsItsStartAndItsExtension)
@@ -247,6 +263,7 @@ TEST_F(ArtifactsSheetTest, TheSheetListsEveryChatUnderItsTitleWithAClose)
 {
     writeArtifact(roses, "plan.md", 1000);
     writeArtifact(loose, "draft.txt", 500);
+    writeArtifact(orphan, "left.txt", 2000);
     window.show();
     ArtifactsSheet sheet(std::nullopt, &window, &router, services());
     EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
@@ -254,7 +271,9 @@ TEST_F(ArtifactsSheetTest, TheSheetListsEveryChatUnderItsTitleWithAClose)
     EXPECT_EQ(ArtifactsSheet::pageSize(QSize(1000, 700)), QSize(700, 676));
     sheet.show();
     ASSERT_TRUE(loaded(*sheet.artifactsView()));
-    EXPECT_EQ(rowTexts(*sheet.artifactsView()), (QStringList{"Loose:draft.txt", "Roses:plan.md"}));
+    EXPECT_EQ(rowTexts(*sheet.artifactsView()), (QStringList{"Loose:draft.txt", "Orphan:left.txt", "Roses:plan.md"}));
+    EXPECT_EQ(headerTexts(*sheet.artifactsView()), (QStringList{"Project", "Garden"}))
+        << "no header for the chats outside projects; a project the list lacks reads \"Project\"";
     EXPECT_EQ(NavigationItem::of(sheet.artifactsView())->title(), QStringLiteral("Artifacts"));
     EXPECT_EQ(sheet.stack()->titleLabel()->text(), QStringLiteral("Artifacts"));
     EXPECT_EQ(sheet.closeButton()->fields().title, QStringLiteral("Close"));

@@ -30,7 +30,7 @@ TEST(MoreMenuTests, EntriesFollowTheFilterTheProjectsAndTheWidth)
         MoreMenu::Input input;
         QString entries;
     };
-    const QString tail = QStringLiteral("(Your Sites)|(Always Allowed)|-|Send Feedback|Account");
+    const QString tail = QStringLiteral("(Your Sites)|Always Allowed|-|Send Feedback|Account");
     const MenuCase cases[] = {
         {"no project: no Expand All or Collapse All", {ThreadListFilter::all, false, true, true},
             QStringLiteral("All*|Chats|Projects|-|Select|-|Add Project|-|") + tail},
@@ -68,7 +68,7 @@ TEST(MoreMenuTests, EntriesSayWhatTheyDo)
     QSignalSpy folder(&menu, &MoreMenu::openFolderPicked);
     for (QAction* action : menu.actions()) {
         if (action->text() == QStringLiteral("Collapse All") || action->text() == QStringLiteral("Artifacts")
-            || action->text() == QStringLiteral("Account"))
+            || action->text() == QStringLiteral("Always Allowed") || action->text() == QStringLiteral("Account"))
             action->trigger();
         if (action->menu()) {
             EXPECT_EQ(action->text(), QStringLiteral("Add Project"));
@@ -77,9 +77,10 @@ TEST(MoreMenuTests, EntriesSayWhatTheyDo)
     }
     ASSERT_EQ(expansion.count(), 1);
     EXPECT_TRUE(expansion.at(0).at(0).toBool());
-    ASSERT_EQ(sheets.count(), 2);
+    ASSERT_EQ(sheets.count(), 3);
     EXPECT_EQ(sheets.at(0).at(0).value<ListSheet::Kind>(), ListSheet::Kind::artifacts);
-    EXPECT_EQ(sheets.at(1).at(0).value<ListSheet::Kind>(), ListSheet::Kind::accounts);
+    EXPECT_EQ(sheets.at(1).at(0).value<ListSheet::Kind>(), ListSheet::Kind::alwaysAllowed);
+    EXPECT_EQ(sheets.at(2).at(0).value<ListSheet::Kind>(), ListSheet::Kind::accounts);
     EXPECT_EQ(folder.count(), 1);
 }
 

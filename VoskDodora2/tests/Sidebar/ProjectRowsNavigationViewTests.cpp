@@ -2,6 +2,7 @@
 
 #include "Accounts/AccountsSheet.h"
 #include "AppShell/AppLinks.h"
+#include "ApprovalScreens/AlwaysAllowedSheet.h"
 #include "ArtifactScreens/ArtifactsSheet.h"
 #include "ChatSession/LastOpenChatStore.h"
 #include "ChatView/ChatInputBar.h"
@@ -429,7 +430,7 @@ TEST_F(ProjectRowsNavigationViewTest, TwoSheetsDismissedQuicklyStartOneRevealOfT
     EXPECT_EQ(reveals.count(), 1) << "the sidebar's end cancels its reveal";
 }
 
-TEST_F(ProjectRowsNavigationViewTest, TheAccountsAndArtifactsSheetsOpenInTheWindowAndCloseIntoTheState)
+TEST_F(ProjectRowsNavigationViewTest, TheAccountsArtifactsAndAlwaysAllowedSheetsOpenInTheWindowAndCloseIntoTheState)
 {
     open(wideWindow);
     state().setPresentedSheet(ListSheet::plain(ListSheet::Kind::accounts));
@@ -443,7 +444,14 @@ TEST_F(ProjectRowsNavigationViewTest, TheAccountsAndArtifactsSheetsOpenInTheWind
     ASSERT_NE(artifacts, nullptr) << "another sheet replaces the first";
     EXPECT_FALSE(accounts->isVisible());
 
-    artifacts->reject();
+    state().setPresentedSheet(ListSheet::plain(ListSheet::Kind::alwaysAllowed));
+    auto* alwaysAllowed = qobject_cast<AlwaysAllowedSheet*>(sidebar->presentedSheetDialog());
+    ASSERT_NE(alwaysAllowed, nullptr);
+    EXPECT_EQ(alwaysAllowed->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(alwaysAllowed->parentWidget(), &window);
+    EXPECT_FALSE(artifacts->isVisible());
+
+    alwaysAllowed->reject();
     settle();
     EXPECT_FALSE(state().presentedSheet()) << "closing the sheet clears it";
     EXPECT_EQ(sidebar->presentedSheetDialog(), nullptr);

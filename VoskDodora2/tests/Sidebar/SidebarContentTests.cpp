@@ -143,21 +143,29 @@ TEST_F(SidebarContentTest, TheMoreMenuCollapsesAndExpandsEveryShownProjectOnly)
     EXPECT_FALSE(content->newChatButton()->isVisible()) << "Delete takes its place";
 }
 
-TEST_F(SidebarContentTest, AccountAndFeedbackOpenTheirSheetsAndUnbuiltScreensAreDisabled)
+TEST_F(SidebarContentTest, AccountFeedbackAndAlwaysAllowedOpenTheirSheetsAndUnbuiltScreensAreDisabled)
 {
     SidebarContent* content = makeContent();
     std::unique_ptr<MoreMenu> menu(content->toolbar()->makeMoreMenu());
-    menuEntry(*menu, QStringLiteral("Account"))->trigger();
-    ASSERT_TRUE(state.presentedSheet());
-    EXPECT_EQ(state.presentedSheet()->kind, ListSheet::Kind::accounts);
-    menuEntry(*menu, QStringLiteral("Send Feedback"))->trigger();
-    ASSERT_TRUE(state.presentedSheet());
-    EXPECT_EQ(state.presentedSheet()->kind, ListSheet::Kind::sendFeedback);
-    for (const char* unbuilt : {"Your Sites", "Always Allowed"}) {
-        QAction* entry = menuEntry(*menu, QLatin1String(unbuilt));
-        ASSERT_NE(entry, nullptr) << unbuilt;
-        EXPECT_FALSE(entry->isEnabled()) << unbuilt;
+    const struct {
+        const char* entry;
+        ListSheet::Kind sheet;
+    } built[] = {
+        {"Account", ListSheet::Kind::accounts},
+        {"Send Feedback", ListSheet::Kind::sendFeedback},
+        {"Always Allowed", ListSheet::Kind::alwaysAllowed},
+    };
+    for (const auto& row : built) {
+        QAction* entry = menuEntry(*menu, QLatin1String(row.entry));
+        ASSERT_NE(entry, nullptr) << row.entry;
+        EXPECT_TRUE(entry->isEnabled()) << row.entry;
+        entry->trigger();
+        ASSERT_TRUE(state.presentedSheet()) << row.entry;
+        EXPECT_EQ(state.presentedSheet()->kind, row.sheet) << row.entry;
     }
+    QAction* sites = menuEntry(*menu, QStringLiteral("Your Sites"));
+    ASSERT_NE(sites, nullptr);
+    EXPECT_FALSE(sites->isEnabled()) << "not built";
     EXPECT_EQ(menuEntry(*menu, QStringLiteral("Artifacts")), nullptr) << "a wide window has its own place for them";
     EXPECT_EQ(content->toolbar()->phoneButton()->isEnabled(), !AppLinks::phoneAppStore().isEmpty())
         << "offered only with the build's store address";
