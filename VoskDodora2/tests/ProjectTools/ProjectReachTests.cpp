@@ -158,8 +158,9 @@ TEST_F(ProjectReachTests, AllowLetsTheChatsProjectUseItOnce)
 
 TEST_F(ProjectReachTests, AllowMovesAChatInNoProjectIntoIt)
 {
-    const Outcome outcome = startUse(looseChat, "Orchard");
-    ASSERT_TRUE(questionOf(looseChat));
+    // A whole path to a project's folder names the project.
+    const Outcome outcome = startUse(looseChat, "~/code/Orchard/");
+    EXPECT_EQ(questionOf(looseChat), (Target{Target::Project{orchard()->id(), "Orchard"}}));
     shared->answer(looseChat, true);
 
     EXPECT_EQ(resultOf(outcome),
