@@ -32,15 +32,12 @@ QStringList repositoryKeys(const duzudevi::AgentScope& scope)
 
 const QSet<QString>& FloorPack::toolNames() const
 {
-    static const QSet<QString> names{
-        setRepoTypeName,
-        QStringLiteral("list_projects"),
-        QStringLiteral("create_project"),
-        QStringLiteral("clone_repository"),
-        QStringLiteral("use_project"),
-        QStringLiteral("bash"),
-        QStringLiteral("background_process"),
-    };
+    static const QSet<QString> names = [] {
+        QSet<QString> all = ProjectTools::toolNames();
+        all.insert(setRepoTypeName);
+        all.unite(ShellSessions::shellToolNames());
+        return all;
+    }();
     return names;
 }
 
@@ -48,8 +45,8 @@ PackOutput FloorPack::output(const std::vector<RepositoryProbe>&, const ProjectP
 {
     PackOutput output;
     output.tools.push_back(SetRepoType::definition(repositoryKeys(probe.scope)));
-    for (duzudevi::Json& definition : ProjectTools::definitions())
-        output.tools.push_back(std::move(definition));
+    for (const duzudevi::Json& definition : ProjectTools::toolDefinitions())
+        output.tools.push_back(definition);
     output.tools.push_back(ShellSessions::bashDefinition());
     output.tools.push_back(ShellSessions::backgroundProcessDefinition());
     for (const PromptBlock block : {PromptBlock::aboutMac, PromptBlock::projectsMac, PromptBlock::chatFileLinks,
@@ -75,9 +72,8 @@ QCoro::Task<PackToolOutcome> FloorPack::run(duzudevi::AgentTool call, duzudevi::
     }
     if (isShellTool(call.name))
         co_return co_await ShellSessions::runShellTool(std::move(call), std::move(scope), std::move(cancellation));
-    if (toolNames().contains(call.name))
-        co_return co_await ProjectTools::execute(std::move(call), std::move(scope), std::move(cancellation));
-    co_return PackToolOutcome::unknownTool(call.name);
+    // Everything else is the project tools' to answer, an unknown name included.
+    co_return co_await ProjectTools::execute(std::move(call), std::move(scope), std::move(cancellation));
 }
 
 std::optional<QString> FloorPack::statusLine(const duzudevi::AgentTool& call, bool finished) const

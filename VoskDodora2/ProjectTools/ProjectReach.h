@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace duzudevi {
@@ -36,8 +37,13 @@ std::variant<Joined, QString> join(const std::shared_ptr<duzudevi::ProjectModel>
 // A path argument as a standardized folder path: "~" is the home folder, a
 // relative path starts at the chat's project folder, else at home.
 QString expandPath(const QString& path, const QString& chatID);
-// By whole path (canonical, compared exactly), else by name exactly, else by
-// name ignoring case; the first in the list wins.
+// The refusal of a folder the app never makes a project ("/", the home
+// folder, the app's data and what holds it), in the projects policy's own
+// words; none for any other folder. For every folder a tool takes from a path.
+std::optional<QString> folderRefusal(const QString& folder);
+// By whole path (links resolved, compared exactly: folders that differ only
+// in letter case are different folders), else by name exactly, else by name
+// ignoring case; the first in the list wins.
 std::shared_ptr<duzudevi::ProjectModel> findProject(const QString& nameOrPath, duzudevi::ProjectsManager& projects,
                                                     const QString& chatID);
 // The use_project tool.

@@ -141,14 +141,15 @@ TEST_F(SetRepoTypeTest, TheSchemaOffersTheRepositoryOnlyWhenThereIsAChoice)
     EXPECT_FALSE(SetRepoType::definition({})["input_schema"]["properties"].contains("repository"));
 }
 
-TEST_F(SetRepoTypeTest, TheFloorPackAnswersOnlyItsOwnTools)
+TEST_F(SetRepoTypeTest, TheFloorPackHandsEveryOtherNameToTheProjectTools)
 {
     const FloorPack pack;
     const AgentScope scope(repository("Own"));
     duzudevi::AgentTool xcode;
     xcode.name = "xcode_build";
+    // The project tools look for the call's chat before its name.
     const PackToolOutcome outcome = testsupport::runTask(pack.run(xcode, scope, {}));
-    EXPECT_EQ(outcome, PackToolOutcome::failure("Unknown tool xcode_build."));
+    EXPECT_EQ(outcome, PackToolOutcome::failure("The chat that made this call could not be found, so nothing was done."));
     EXPECT_EQ(CapabilityPack::packForTool("set_repo_type")->scope(), PackScope::always());
     EXPECT_EQ(CapabilityPack::packForRepoType(RepoType::webApp)->scope(), PackScope::forRepoType(RepoType::webApp));
     EXPECT_EQ(CapabilityPack::stringArgument({{"a", "  word \n"}}, "a"), "word");
@@ -160,10 +161,11 @@ TEST_F(SetRepoTypeTest, ACombinedOutputWithoutTaggedRepositoriesIsTheFloorPacksA
 {
     tests::ScopedPromptResources prompts;
     const PackOutput output = CapabilityPack::combinedOutput(ProjectProbe::make(AgentScope(repository("Own"))));
-    ASSERT_EQ(output.tools.size(), 3u);
-    EXPECT_EQ(output.tools[0]["name"], "set_repo_type");
-    EXPECT_EQ(output.tools[1]["name"], "bash");
-    EXPECT_EQ(output.tools[2]["name"], "background_process");
+    QStringList names;
+    for (const Json& tool : output.tools)
+        names.append(QString::fromStdString(tool["name"].get<std::string>()));
+    EXPECT_EQ(names, (QStringList{"set_repo_type", "list_projects", "create_project", "clone_repository",
+                                  "use_project", "bash", "background_process"}));
     EXPECT_EQ(output.promptSections, (QStringList{"The about_mac block.", "The projects_mac block.",
                                                   "The chat_file_links block.", "The shell block."}));
     EXPECT_TRUE(output.sharedTools.empty());

@@ -28,6 +28,7 @@ namespace vosk::testing {
 // An access request store over real chats and projects: the project
 // "Garden" with a chat in it, and a chat outside projects, both with a turn
 // running. Its timers are manual, its desktop records, its app state flips.
+// With projects anywhere, folders elsewhere can become projects.
 class AccessRequestStoreFixture : public ::testing::Test {
 protected:
     using Answer = AccessRequestAnswer;
@@ -39,9 +40,10 @@ protected:
         int resumptions = 0;
     };
 
-    AccessRequestStoreFixture()
+    explicit AccessRequestStoreFixture(bool projectsAnywhere = false)
+        : environment(projectsAnywhere)
     {
-        projects = tests::openChatsAndGardenProject(environment, locations);
+        projects = tests::openChatsAndGardenProject(environment, locations, projectsAnywhere);
         gardenChat = duzudevi::ChatStore::shared().createThread(garden()->id(), QStringLiteral("Chat"))->id();
         looseChat = duzudevi::ChatStore::shared().createThread(std::nullopt, QStringLiteral("Chat"))->id();
         sessions.setRunning(gardenChat, true);
