@@ -7,9 +7,7 @@
 #include "Git/GitManager.h"
 #include "Packs/ToolFailure.h"
 #include "ProjectTools/ProjectReach.h"
-#include "Projects/IntakeError.h"
 #include "Projects/NewProjectsFolder.h"
-#include "Projects/ProjectFolderPolicy.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectToFolderConversion.h"
 #include "Shell/ShellToolArguments.h"
@@ -73,13 +71,10 @@ QCoro::Task<std::variant<PlaceFolder, QString>> namedFolder(QString path, QStrin
     const QFileInfo existing(folder);
     if (existing.exists() && !existing.isDir())
         co_return shown + QStringLiteral(" is a file: path is the folder the new project goes in.");
-    // The intake refuses such a project folder too, but only after the
-    // person was asked and the place was made.
-    const QString projectFolder = duzudevi::Paths::appending(folder, name);
-    if (!ProjectFolderPolicy::isAllowedAsProject(projectFolder))
-        co_return ProjectIntake::IntakeError(ProjectIntake::IntakeError::Kind::folderNotAllowed,
-                                             shownFolder(projectFolder))
-            .message();
+    // The project folder the intake would refuse ("/", home, the app's own
+    // data), refused before the person is asked and the place is made.
+    if (const std::optional<QString> refusal = folderRefusal(duzudevi::Paths::appending(folder, name)))
+        co_return *refusal;
     if (question == FolderQuestion::silent)
         co_return PlaceFolder{folder};
 
