@@ -1,14 +1,15 @@
 // The file tree the project tools hand the agent after a clone ("Its
 // files:"), over the folder of a cloned repository of 200,000 files (400
 // folders of 500 source files). The repository is written once with
-// `git fast-import` and cloned once through the app's clone step (the
-// intake's, from a local address); only the tree text is timed. The text
+// `git fast-import` and cloned once through the app's git layer, as the
+// intake's clone does (from a local address, which the intake refuses, so
+// the layer is given the folder it may read); only the tree text is timed. The text
 // shows at most 200 files and says how many more there are.
 
 #include "Configuration/Vidiv.h"
 #include "Logging/VidivLogger.h"
 #include "ProjectTools/ProjectTools.h"
-#include "Projects/RepositoryClone.h"
+#include "Git/GitManagerCreation.h"
 #include "RunTask.h"
 
 #include <benchmark/benchmark.h>
@@ -73,8 +74,8 @@ public:
                            importStream());
         m_folder = m_root.filePath(QStringLiteral("clones/big"));
         QDir().mkpath(m_root.filePath(QStringLiteral("clones")));
-        const vosk::ProjectIntake::RemoteRepository remote{QUrl::fromLocalFile(bare), QStringLiteral("big")};
-        testsupport::runTask(vosk::ProjectIntake::performClone(remote, m_folder, false, true),
+        const duzudevi::GitRemoteLimits limits{{m_root.path()}, duzudevi::CancellationToken()};
+        testsupport::runTask(duzudevi::GitManager::clone(QUrl::fromLocalFile(bare).toString(), m_folder, limits),
                              std::chrono::minutes(30));
     }
 
