@@ -18,19 +18,23 @@ namespace vosk::testing {
 
 // A signed-in account whose backend names the given server as the hosted
 // models' gateway, so that the shared proxy prepares ready endpoints; while
-// the configuration is fetched, a wait for the endpoints is suspended.
+// the configuration is fetched, a wait for the endpoints is suspended. With a
+// gate, the configuration comes only once the test releases it.
 // Signing out at the end makes the proxy forget the gateway.
 class SignedInHostedModels {
 public:
-    SignedInHostedModels(testsupport::ScopedUserDefaults& defaults, const QString& gatewayURL)
+    SignedInHostedModels(testsupport::ScopedUserDefaults& defaults, const QString& gatewayURL,
+                         std::shared_ptr<testsupport::AnswerGate> configurationGate = nullptr)
         : m_defaults(defaults)
         , m_previousKeychain(duzudevi::KeychainManager::shared().setBackend(m_keychain))
         , m_configuration(configurationFor(m_backend.baseURL()))
     {
-        m_backend.setStandingAnswer(
-            "GET", QStringLiteral("auth/configs"),
-            testsupport::FakeVoskBackend::Answer(
-                200, QStringLiteral(R"({"apiKey":"hosted-key","baseUrl":"%1"})").arg(gatewayURL).toUtf8()));
+        const QByteArray configuration =
+            QStringLiteral(R"({"apiKey":"hosted-key","baseUrl":"%1"})").arg(gatewayURL).toUtf8();
+        m_backend.setStandingAnswer("GET", QStringLiteral("auth/configs"),
+                                    configurationGate
+                                        ? testsupport::FakeVoskBackend::Answer::heldBy(configurationGate, 200, configuration)
+                                        : testsupport::FakeVoskBackend::Answer(200, configuration));
         const auto tokens = m_backend.issueTokens();
         using namespace VoskAuth::SessionStore;
         m_keychain->putItem(keychainService, accessTokenKey, tokens.accessToken.toUtf8());
