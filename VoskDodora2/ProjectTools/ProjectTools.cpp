@@ -2,6 +2,7 @@
 
 #include "AgentRunner/ProjectContextManager.h"
 #include "Backend/OnMainThread.h"
+#include "Foundation/BackgroundWork.h"
 #include "ChatLookup/ToolCallThreads.h"
 #include "Foundation/UserFacingError.h"
 #include "GitHub/GitHubRepository.h"
@@ -172,6 +173,14 @@ QString anchorText(const QString& folder)
 {
     const QString anchors = folderContext().anchorFileContents(folder, {});
     return anchors.isEmpty() ? QString() : u'\n' + anchors;
+}
+
+QCoro::Task<QString> reachedFilesText(QString folder)
+{
+    std::function<QString()> reading = [folder] {
+        return QStringLiteral("\n\nIts files:\n") + fileTreeText(folder) + anchorText(folder);
+    };
+    co_return co_await duzudevi::runInBackground(std::move(reading));
 }
 
 const PackToolOutcome& projectsUnavailable()

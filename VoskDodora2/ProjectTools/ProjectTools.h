@@ -46,6 +46,10 @@ QString repositoryKey(const QUrl& url);
 QString fileTreeText(const QString& folder);
 // "\n" and the folder's anchor files (README and the like), or empty. Any thread.
 QString anchorText(const QString& folder);
+// "\n\nIts files:\n", the tree and the anchor files: what the agent reads
+// about a folder it now reaches. Read on a worker thread, as the tree of a
+// large repository takes a while to list.
+QCoro::Task<QString> reachedFilesText(QString folder);
 // The answer of every project tool while the app's projects are gone.
 const PackToolOutcome& projectsUnavailable();
 

@@ -23,11 +23,20 @@ namespace {
 using duzudevi::ProjectModel;
 namespace Paths = duzudevi::Paths;
 
-// What the agent reads about a folder it now reaches.
-QString reachedFolderText(const Joined& joined)
+// An answer that, when it succeeded, goes on to tell the agent about the
+// folder it now reaches.
+struct Reached {
+    PackToolOutcome outcome;
+    std::optional<QString> folder;
+};
+
+QCoro::Task<PackToolOutcome> toldOf(Reached reached)
 {
-    return joined.whereItIs + QStringLiteral("\n\nIts files:\n") + fileTreeText(joined.folder)
-        + anchorText(joined.folder);
+    if (reached.folder) {
+        QCoro::Task<QString> reading = reachedFilesText(*reached.folder);
+        reached.outcome.message += co_await std::move(reading);
+    }
+    co_return std::move(reached.outcome);
 }
 
 // A whole path to a folder that is no project yet; none sends the call down
@@ -112,35 +121,38 @@ std::variant<Joined, PackToolOutcome> joinProject(const QString& projectID, cons
     return std::get<Joined>(std::move(joined));
 }
 
-PackToolOutcome reachedProjectOutcome(std::variant<Joined, PackToolOutcome> joined, const QString& projectName,
-                                      bool asked)
+Reached reachedProject(std::variant<Joined, PackToolOutcome> joined, const QString& projectName, bool asked)
 {
     if (PackToolOutcome* failure = std::get_if<PackToolOutcome>(&joined))
-        return std::move(*failure);
+        return {std::move(*failure), std::nullopt};
+    const Joined& reached = std::get<Joined>(joined);
     const QString opening = asked ? QStringLiteral("The user allowed it. ")
                                   : projectName + QStringLiteral(" is set to be used without asking. ");
-    return PackToolOutcome::plain(true, opening + reachedFolderText(std::get<Joined>(joined)));
+    return {PackToolOutcome::plain(true, opening + reached.whereItIs), reached.folder};
 }
 
 // Makes the folder a project where it is and joins it.
-PackToolOutcome addedFolderOutcome(const QString& folder, const QString& name, const QString& chatID)
+Reached addedFolder(const QString& folder, const QString& name, const QString& chatID)
 {
     duzudevi::ProjectsManager* manager = ChatLookup::projectsManager();
     if (!manager)
-        return projectsUnavailable();
+        return {projectsUnavailable(), std::nullopt};
     std::shared_ptr<ProjectModel> project;
     try {
         project = ProjectIntake::addFolderInPlace(folder, *manager, true);
     } catch (const std::exception& error) {
-        return PackToolOutcome::failure(name + QStringLiteral(" could not be added as a project: ")
-                                        + duzudevi::UserFacingError::descriptionOf(error));
+        return {PackToolOutcome::failure(name + QStringLiteral(" could not be added as a project: ")
+                                         + duzudevi::UserFacingError::descriptionOf(error)),
+                std::nullopt};
     }
     std::variant<Joined, QString> joined = join(project, chatID, *manager);
     if (const QString* failure = std::get_if<QString>(&joined))
-        return PackToolOutcome::failure(*failure);
-    return PackToolOutcome::plain(true, QStringLiteral("The user allowed it: ") + name
-                                            + QStringLiteral(" is now a project in its own folder, nothing moved. ")
-                                            + reachedFolderText(std::get<Joined>(joined)));
+        return {PackToolOutcome::failure(*failure), std::nullopt};
+    const Joined& reached = std::get<Joined>(joined);
+    return {PackToolOutcome::plain(true, QStringLiteral("The user allowed it: ") + name
+                                             + QStringLiteral(" is now a project in its own folder, nothing moved. ")
+                                             + reached.whereItIs),
+            reached.folder};
 }
 
 QCoro::Task<PackToolOutcome> addFolderAsProject(QString folder, QString chatID,
@@ -159,9 +171,9 @@ QCoro::Task<PackToolOutcome> addFolderAsProject(QString folder, QString chatID,
     if (const std::optional<QString> refusal = answerText(answer, QStringLiteral("adding ") + name
                                                                       + QStringLiteral(" as a project")))
         co_return PackToolOutcome::failure(*refusal);
-    PackToolOutcome outcome = addedFolderOutcome(folder, name, chatID);
+    Reached added = addedFolder(folder, name, chatID);
     AccessRequestStore::shared().setRequest(chatID, requestID);
-    co_return outcome;
+    co_return co_await toldOf(std::move(added));
 }
 
 } // namespace
@@ -200,7 +212,7 @@ QCoro::Task<PackToolOutcome> useProject(duzudevi::Json input, QString chatID, du
     std::variant<Joined, PackToolOutcome> joined = joinProject(projectID, projectName, chatID);
     if (requestID)
         AccessRequestStore::shared().setRequest(chatID, *requestID);
-    co_return reachedProjectOutcome(std::move(joined), projectName, requestID.has_value());
+    co_return co_await toldOf(reachedProject(std::move(joined), projectName, requestID.has_value()));
 }
 
 } // namespace vosk::ProjectTools

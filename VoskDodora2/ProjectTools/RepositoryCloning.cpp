@@ -54,9 +54,11 @@ QString notClonedText(const std::exception& error)
     return QStringLiteral("The repository could not be cloned: ") + ProjectIntake::userMessage(error);
 }
 
-QString filesText(const QString& folder)
+// The success text, and what the agent reads about the folder it now reaches.
+QCoro::Task<PackToolOutcome> clonedOutcomeTellingOf(QString message, QString folder)
 {
-    return QStringLiteral("\n\nIts files:\n") + fileTreeText(folder) + anchorText(folder);
+    QCoro::Task<QString> reading = reachedFilesText(folder);
+    co_return clonedOutcome(message + co_await std::move(reading));
 }
 
 // One attempt of the clone as a new project, for the sign-in retry; the project comes back in `cloned`.
@@ -106,8 +108,10 @@ QCoro::Task<PackToolOutcome> cloneAsProject(CloneCall call, duzudevi::Cancellati
         if (const auto* refusal = std::get_if<QString>(&joined))
             co_return PackToolOutcome::failure(*refusal);
         const Joined& reached = std::get<Joined>(joined);
-        co_return clonedOutcome(QStringLiteral("Cloned ") + call.display + QStringLiteral(" into a new project, ")
-                                + reached.name + QStringLiteral(". ") + reached.whereItIs + filesText(reached.folder));
+        co_return co_await clonedOutcomeTellingOf(QStringLiteral("Cloned ") + call.display
+                                                      + QStringLiteral(" into a new project, ") + reached.name
+                                                      + QStringLiteral(". ") + reached.whereItIs,
+                                                  reached.folder);
     }
     QCoro::Task<HandOff> handing = handOff(project, call.brief.value_or(QString()), call.chatID, services.handOffWait);
     const HandOff handed = co_await std::move(handing);
@@ -125,9 +129,10 @@ QCoro::Task<PackToolOutcome> cloneInside(CloneCall call, duzudevi::CancellationT
     if (const auto* failure = std::get_if<QString>(&cloned))
         co_return PackToolOutcome::failure(*failure);
     const Inside& inside = std::get<Inside>(cloned);
-    co_return clonedOutcome(QStringLiteral("Cloned ") + call.display + QStringLiteral(" inside ") + inside.projectName
-                            + QStringLiteral(", as ") + inside.name + QStringLiteral(". ") + insideText(inside)
-                            + filesText(inside.folder));
+    co_return co_await clonedOutcomeTellingOf(QStringLiteral("Cloned ") + call.display + QStringLiteral(" inside ")
+                                                  + inside.projectName + QStringLiteral(", as ") + inside.name
+                                                  + QStringLiteral(". ") + insideText(inside),
+                                              inside.folder);
 }
 
 // Where the clone goes: what the question names, and the folder a new project goes in.
