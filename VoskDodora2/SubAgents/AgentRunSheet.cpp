@@ -6,6 +6,7 @@
 #include "Controls/NavigationItem.h"
 #include "Controls/NavigationStack.h"
 #include "Controls/PlainLabel.h"
+#include "Controls/SettledLayouts.h"
 #include "Controls/SmallProgressIndicator.h"
 #include "Controls/VoskToolbarIconButton.h"
 #include "Foundation/CancellableSleep.h"
@@ -394,6 +395,7 @@ void AgentRunSheet::scrollToStep(int stepID)
 void AgentRunSheet::settleContent()
 {
     QLayout* layout = m_content->layout();
+    settleLayouts(m_content);
     const int width = m_scroll->viewport()->width();
     const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
     if (m_content->size() != QSize(width, height))

@@ -1,6 +1,7 @@
 #include "SubAgents/RunSheet/AgentRunStepList.h"
 
 #include "Animation/PartFade.h"
+#include "Controls/SettledLayouts.h"
 #include "SubAgents/RunSheet/AgentRunSheetRules.h"
 
 #include <QEvent>
@@ -130,10 +131,18 @@ QSize AgentRunStepList::sizeHint() const
 int AgentRunStepList::measure(std::size_t index)
 {
     const AgentRunTrace::Step& step = m_steps[index];
-    if (AgentRunStepView* live = rowWidget(step.id))
-        return live->heightForWidth(width());
-    AgentRunStepView* view = measurer(AgentRunStepView::lookOf(step.kind));
-    view->bind(step, m_isRunning, m_states.value(step.id), false);
+    AgentRunStepView* view = rowWidget(step.id);
+    if (!view) {
+        view = measurer(AgentRunStepView::lookOf(step.kind));
+        view->bind(step, m_isRunning, m_states.value(step.id), false);
+    }
+    return heightOf(view);
+}
+
+int AgentRunStepList::heightOf(AgentRunStepView* view) const
+{
+    // Parts shown or hidden a moment ago count at every level of the row.
+    settleLayouts(view);
     return view->heightForWidth(width());
 }
 
@@ -209,7 +218,7 @@ void AgentRunStepList::placeRows()
                 m_live.emplace(step.id, view);
                 // The measure of a row without a widget is that of a twin; its
                 // own widget has the last word.
-                const int height = view->heightForWidth(width());
+                const int height = heightOf(view);
                 if (height != m_heights.height(index)) {
                     m_heights.set(index, height);
                     m_placeAgain = true;

@@ -69,6 +69,7 @@ private:
 
     std::optional<std::size_t> indexOf(int stepID) const;
     int measure(std::size_t index);
+    int heightOf(AgentRunStepView* view) const;
     void remeasure(std::size_t index);
     void remeasureAll();
     void applyHeights();
