@@ -27,7 +27,6 @@
 #include "Storage/ChatStore.h"
 
 #include <QCoroFuture>
-#include <QElapsedTimer>
 #include <QUuid>
 
 namespace vosk {
@@ -234,8 +233,8 @@ QCoro::Task<PackToolOutcome> AgentRunCoordinator::runHere(AgentDefinition defini
                                 merged(base, {{QStringLiteral("had_open_page"), openPage.has_value()}}),
                                 context->chatThreadID);
     m_toolRounds.insert(runID, start->checkpoint ? start->checkpoint->round : 0);
-    QElapsedTimer clock;
-    clock.start();
+    const duzudevi::BootClock::Source clock = m_clock ? m_clock : duzudevi::BootClock::Source(duzudevi::BootClock::now);
+    const std::chrono::nanoseconds startedAt = clock();
     AgentRunsStore::shared().markRunning(runID);
 
     const ToolCallContext runContext{context->projectID, runID, context->chatThreadID};
@@ -246,7 +245,9 @@ QCoro::Task<PackToolOutcome> AgentRunCoordinator::runHere(AgentDefinition defini
         QMetaObject::invokeMethod(&shared(), [invocationID] { shared().stop(invocationID); }, Qt::QueuedConnection);
     });
     const AgentRequestOutcome outcome = co_await execute(definition, *start, choice, runContext, invocationID);
-    co_return finish(definition, runContext, outcome, base, clock.elapsed() / 1000, choice);
+    // Whole seconds, cut toward zero: 2.9 s counts as 2.
+    const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(clock() - startedAt).count();
+    co_return finish(definition, runContext, outcome, base, seconds, choice);
 }
 
 std::optional<PackToolOutcome> AgentRunCoordinator::repeatedOutcome(const AgentDefinition& definition,

@@ -6,6 +6,7 @@
 #include "ChatGPTAuth/ModelChoice.h"
 #include "ChatLookup/ToolCallContext.h"
 #include "Conversation/ConversationEntry.h"
+#include "Foundation/BootClock.h"
 #include "Foundation/CancellationToken.h"
 #include "Packs/PackToolOutcome.h"
 #include "SubAgents/AgentDefinition.h"
@@ -55,6 +56,9 @@ public:
     // How a run on a hosted model gets the gateway ready first; the proxy's
     // preparation unless a test puts its own endpoints in place.
     void setPrepareHostedEndpoints(PrepareHostedEndpoints prepare) { m_prepareHostedEndpoints = std::move(prepare); }
+    // The monotonic clock that times a run for its analytics; the boot clock
+    // unless a test moves one by hand.
+    void setClock(duzudevi::BootClock::Source clock) { m_clock = std::move(clock); }
 
     // The first sub-agent the packs offer whose profile has exactly this name.
     static std::optional<AgentDefinition> definition(const QString& agentName);
@@ -106,6 +110,7 @@ private:
     // By run thread id: the highest round seen while the run works.
     QHash<QString, qint64> m_toolRounds;
     PrepareHostedEndpoints m_prepareHostedEndpoints;
+    duzudevi::BootClock::Source m_clock;
 };
 
 } // namespace vosk

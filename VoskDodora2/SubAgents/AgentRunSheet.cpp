@@ -1,18 +1,32 @@
 #include "SubAgents/AgentRunSheet.h"
 
+#include "Animation/PartFade.h"
+#include "Controls/DepartingSnapshot.h"
+#include "Controls/GlassCapsuleButton.h"
+#include "Controls/NavigationItem.h"
+#include "Controls/NavigationStack.h"
+#include "Controls/PlainLabel.h"
+#include "Controls/SettledLayouts.h"
+#include "Controls/SmallProgressIndicator.h"
 #include "Controls/VoskToolbarIconButton.h"
-#include "Foundation/BackgroundWork.h"
+#include "Foundation/CancellableSleep.h"
 #include "Foundation/TaskLauncher.h"
 #include "Markdown/MarkdownText.h"
 #include "Storage/ChatStateStore.h"
+#include "Style/TextColor.h"
 #include "Style/TextStyles.h"
 #include "SubAgents/AgentRunSteps.h"
+#include "SubAgents/AgentRunTraceUpdates.h"
 #include "SubAgents/AgentRunsStore.h"
+#include "SubAgents/RunSheet/AgentRunStepList.h"
 #include "Symbols/StandardColor.h"
+#include "Symbols/SystemSymbols.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,160 +35,381 @@ namespace vosk {
 
 namespace {
 
+namespace Rules = AgentRunSheetRules;
+using OutcomeKind = Rules::OutcomeRow::Kind;
+
 constexpr int sideMargin = 40;
 constexpr int topMargin = 24;
 constexpr int widest = 760;
 constexpr int smallestWidth = 360;
 constexpr int smallestHeight = 320;
+constexpr int loadMoreHeight = 28;
 
-QLabel* plainLabel(TextStyle style, QWidget* parent)
+Transition::Animation sheetSpring()
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(TextStyles::font(style));
+    return Transition::spring(Rules::sheetSpringResponse, Rules::sheetSpringDamping);
+}
+
+QColor secondaryColor(const QWidget* widget)
+{
+    return standardColor(StandardColor::secondary, widget->palette());
+}
+
+QVBoxLayout* column(QWidget* owner, int spacing)
+{
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QHBoxLayout* row(QWidget* owner)
+{
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(AgentRunSheet::headerSpacing);
+    return layout;
+}
+
+// A single line under the steps, in the subheadline style and the secondary colour.
+QLabel* secondaryLine(QWidget* colors)
+{
+    QLabel* label = plainLabel(QString(), TextStyle::Subheadline, nullptr, Qt::AlignLeading | Qt::AlignTop);
+    setTextColor(label, secondaryColor(colors));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+MarkdownText* bodyMarkdown(QWidget* colors)
+{
+    auto* text = new MarkdownText;
+    text->setFont(TextStyles::font(TextStyle::Body));
+    text->setForegroundColor(colors->palette().color(QPalette::WindowText));
+    return text;
+}
+
+// A header in small semibold secondary capitals over what it heads.
+QWidget* section(const QString& title, QWidget* body, QWidget* colors)
+{
+    QLabel* header = plainLabel(title, TextStyle::Footnote, nullptr);
+    QFont font = header->font();
+    font.setWeight(QFont::DemiBold);
+    font.setCapitalization(QFont::AllUppercase);
+    header->setFont(font);
+    setTextColor(header, secondaryColor(colors));
+    auto* section = new QWidget;
+    QVBoxLayout* layout = column(section, AgentRunSheet::headerSpacing);
+    layout->addWidget(header);
+    layout->addWidget(body);
+    return section;
+}
+
+// The symbol drawn in a label as tall as a line of the subheadline style.
+QLabel* symbolLabel(const QString& symbol, const QColor& color)
+{
+    auto* label = new QLabel;
+    const int side = QFontMetrics(TextStyles::font(TextStyle::Subheadline)).height();
+    label->setFixedSize(side, side);
+    label->setPixmap(SystemSymbols::icon(symbol, color).pixmap(QSize(side, side), label->devicePixelRatioF()));
     return label;
 }
 
 } // namespace
 
-AgentRunSheet::StoredOutcome AgentRunSheet::readOutcome(
-    const QString& runThreadID, const duzudevi::ChatStateStore& store)
+AgentRunSheet::Services AgentRunSheet::Services::application()
 {
-    using duzudevi::ConversationEntry;
-    if (const auto request = store.loadResumableChatRequest(runThreadID)) {
-        if (request->pauseReason == duzudevi::ResumableChatPauseReason::failed)
-            return {StoredOutcome::Kind::failed, request->pauseMessage.value_or(QString())};
-        return {StoredOutcome::Kind::inProgress, {}};
-    }
-    const std::vector<ConversationEntry> history = store.loadConversationHistory(runThreadID);
-    if (!history.empty()) {
-        if (const auto* response = history.back().as<ConversationEntry::AgentResponse>())
-            return {StoredOutcome::Kind::finished, response->content};
-    }
-    return {StoredOutcome::Kind::ended, {}};
+    return {&AgentRunsStore::shared(), &AgentRunSteps::shared(), &AgentRunTraceUpdates::shared(),
+            [] { return duzudevi::ChatStateStore::current(); }, duzudevi::sleepFor};
 }
 
 QSize AgentRunSheet::largeDetentSize(const QSize& windowSize)
 {
     return {std::clamp(windowSize.width() - 2 * sideMargin, smallestWidth, widest),
-        std::max(windowSize.height() - topMargin, smallestHeight)};
+            std::max(windowSize.height() - topMargin, smallestHeight)};
 }
 
-AgentRunSheet::AgentRunSheet(duzudevi::AgentRunReference reference, std::function<void()> onClose, AgentRunsStore& runs,
-    AgentRunSteps& steps, StateStore stateStore, QWidget* window)
+AgentRunSheet::AgentRunSheet(duzudevi::AgentRunReference reference, std::function<void()> onClose, Services services,
+                             QWidget* window)
     : QDialog(window)
     , m_reference(std::move(reference))
     , m_onClose(std::move(onClose))
-    , m_runs(runs)
-    , m_steps(steps)
-    , m_stateStore(std::move(stateStore))
-    , m_status(plainLabel(TextStyle::Subheadline, this))
-    , m_report(new MarkdownText(this))
-    , m_close(new VoskToolbarIconButton(
-          tr("Close"), QStringLiteral("xmark"), false, false, false, false, [this] { m_onClose(); }, this))
+    , m_services(std::move(services))
+    , m_close(new VoskToolbarIconButton(tr("Close"), QStringLiteral("xmark"), false, false, false, false,
+                                        [this] { m_onClose(); }))
+    , m_scroll(new QScrollArea)
+    , m_content(new QWidget)
+    , m_spinner(new QWidget)
+    , m_brief(bodyMarkdown(this))
+    , m_loadMoreRow(new QWidget)
+    , m_loadMore(new GlassCapsuleButton(tr("Load More")))
+    , m_stepList(new AgentRunStepList(m_scroll))
+    , m_runningRow(new QWidget)
+    , m_runningLine(secondaryLine(this))
+    , m_report(bodyMarkdown(this))
+    , m_line(secondaryLine(this))
+    , m_failureRow(new QWidget)
+    , m_failureMark(symbolLabel(QStringLiteral("exclamationmark.circle"), standardColor(StandardColor::red, palette())))
+    , m_failureLine(secondaryLine(this))
 {
+    if (!m_services.sleep)
+        m_services.sleep = duzudevi::sleepFor;
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(m_reference.title);
+    const QString title = Rules::title(m_reference);
+    setWindowTitle(title);
     if (window)
         resize(largeDetentSize(window->window()->size()));
 
-    auto* title = plainLabel(TextStyle::Headline, this);
-    title->setText(m_reference.title);
-    auto* agent = plainLabel(TextStyle::Footnote, this);
-    agent->setText(m_reference.agentName);
-    QPalette secondary = agent->palette();
-    secondary.setColor(QPalette::WindowText, standardColor(StandardColor::secondary, palette()));
-    agent->setPalette(secondary);
-    m_status->setPalette(secondary);
+    // While nothing is read yet: a spinner, 40 points down.
+    QVBoxLayout* spinnerLayout = column(m_spinner, 0);
+    spinnerLayout->setContentsMargins(0, spinnerSpace, 0, 0);
+    spinnerLayout->addWidget(new SmallProgressIndicator, 0, Qt::AlignHCenter);
 
-    auto* header = new QHBoxLayout;
-    auto* names = new QVBoxLayout;
-    names->addWidget(title);
-    names->addWidget(agent);
-    header->addLayout(names, 1);
-    header->addWidget(m_close, 0, Qt::AlignTop);
+    m_briefSection = section(tr("Brief"), m_brief, this);
 
-    auto* body = new QWidget;
-    auto* bodyLayout = new QVBoxLayout(body);
-    bodyLayout->addWidget(m_status);
-    m_report->setParent(body);
-    bodyLayout->addWidget(m_report);
-    bodyLayout->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
+    QFont loadMoreFont = TextStyles::font(TextStyle::Caption);
+    loadMoreFont.setWeight(QFont::Medium);
+    m_loadMore->setFont(loadMoreFont);
+    m_loadMore->setFixedHeight(loadMoreHeight);
+    m_loadMore->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QVBoxLayout* loadMoreLayout = column(m_loadMoreRow, 0);
+    loadMoreLayout->setContentsMargins(0, loadMorePadding, 0, loadMorePadding);
+    loadMoreLayout->addWidget(m_loadMore, 0, Qt::AlignHCenter);
+    connect(m_loadMore, &QAbstractButton::clicked, this, &AgentRunSheet::loadMore);
+    auto* steps = new QWidget;
+    QVBoxLayout* stepsLayout = column(steps, AgentRunStepList::rowSpacing);
+    stepsLayout->addWidget(m_loadMoreRow);
+    stepsLayout->addWidget(m_stepList);
+    m_stepsSection = section(tr("Steps"), steps, this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(header);
-    layout->addWidget(scroll, 1);
+    QHBoxLayout* running = row(m_runningRow);
+    running->addWidget(new SmallProgressIndicator, 0, Qt::AlignVCenter);
+    running->addWidget(m_runningLine, 1);
+    m_reportSection = section(tr("Report"), m_report, this);
+    QHBoxLayout* failure = row(m_failureRow);
+    failure->addWidget(m_failureMark, 0, Qt::AlignTop);
+    failure->addWidget(m_failureLine, 1);
 
-    m_wasRunning = m_runs.isRunning(m_reference.runThreadID);
-    connect(&m_runs, &AgentRunsStore::runningChanged, this, [this] {
-        const bool running = m_runs.isRunning(m_reference.runThreadID);
-        if (running != m_wasRunning) {
-            m_wasRunning = running;
-            reload();
-        }
-        showState();
-    });
-    connect(&m_steps, &AgentRunSteps::currentStepsChanged, this, &AgentRunSheet::showState);
-    reload();
-}
-
-void AgentRunSheet::reload()
-{
-    m_outcome.reset();
-    showState();
-    const quint64 generation = ++m_loadGeneration;
-    duzudevi::launchTask(this, QStringLiteral("load_agent_run_report"),
-        [sheet = QPointer<AgentRunSheet>(this), id = m_reference.runThreadID, store = m_stateStore(), generation] {
-            return load(sheet, id, store, generation);
-        });
-}
-
-QCoro::Task<> AgentRunSheet::load(QPointer<AgentRunSheet> sheet, QString runThreadID,
-    std::shared_ptr<duzudevi::ChatStateStore> store, quint64 generation)
-{
-    std::function<StoredOutcome()> work = [runThreadID, store] { return readOutcome(runThreadID, *store); };
-    StoredOutcome outcome = co_await duzudevi::runInBackground(std::move(work));
-    if (!sheet || sheet->m_loadGeneration != generation)
-        co_return;
-    sheet->m_outcome = std::move(outcome);
-    sheet->showState();
-    emit sheet->outcomeLoaded();
-}
-
-void AgentRunSheet::showState()
-{
-    QString status;
-    QString report;
-    if (m_runs.isRunning(m_reference.runThreadID)) {
-        status = m_steps.currentStep(m_reference.runThreadID).value_or(tr("Starting..."));
-    } else if (m_outcome) {
-        using Kind = StoredOutcome::Kind;
-        switch (m_outcome->kind) {
-        case Kind::finished:
-            status = tr("Finished");
-            report = m_outcome->text;
-            break;
-        case Kind::failed:
-            status = tr("Failed");
-            report = m_outcome->text;
-            break;
-        case Kind::inProgress:
-            status = tr("Paused, resumes with the chat");
-            break;
-        case Kind::ended:
-            status = tr("Ended without a report");
-            break;
-        }
+    QVBoxLayout* content = column(m_content, sectionSpacing);
+    content->setContentsMargins(padding, padding, padding, padding);
+    const std::initializer_list<QWidget*> parts{m_spinner,      m_briefSection, m_stepsSection, m_runningRow,
+                                                m_reportSection, m_line,         m_failureRow};
+    for (QWidget* part : parts) {
+        content->addWidget(part);
+        // Until the first read, only the spinner.
+        part->setVisible(part == m_spinner);
     }
-    m_status->setText(status);
-    m_report->setContent(report);
-    m_report->setVisible(!report.isEmpty());
+    m_content->installEventFilter(this);
+
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The content takes the height its width needs, set here rather than by
+    // the scroll area, so that a scroll right after a change finds the range.
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setWidget(m_content);
+    m_scroll->viewport()->installEventFilter(this);
+
+    NavigationItem* item = NavigationItem::of(m_scroll);
+    item->setTitle(title);
+    item->setLeading({m_close});
+    m_navigation = new NavigationStack(m_scroll, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigation);
+
+    m_isRunning = m_services.runs->isRunning(m_reference.runThreadID);
+    connect(m_services.runs, &AgentRunsStore::runningChanged, this, &AgentRunSheet::runsChanged);
+    connect(m_services.steps, &AgentRunSteps::currentStepsChanged, this, &AgentRunSheet::showOutcome);
+    connect(m_services.traceUpdates, &AgentRunTraceUpdates::revisionChanged, this, &AgentRunSheet::revisionChanged);
+}
+
+AgentRunSheet::~AgentRunSheet()
+{
+    // A wait or read still going ends without touching the sheet.
+    m_loadCancellation.cancel();
+}
+
+std::vector<AgentRunTrace::Step> AgentRunSheet::shownSteps() const
+{
+    return Rules::shownSteps(m_trace, m_firstShownStep);
+}
+
+bool AgentRunSheet::isRunning() const
+{
+    return m_isRunning;
+}
+
+Rules::OutcomeRow AgentRunSheet::outcomeRow() const
+{
+    return Rules::outcomeRow(m_isRunning, m_services.steps->currentStep(m_reference.runThreadID),
+                             m_trace ? m_trace->outcome : AgentRunTrace::Outcome{});
+}
+
+void AgentRunSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    settleContent();
+    if (m_hasBeenShown)
+        return;
+    m_hasBeenShown = true;
+    m_loadedRevision = m_services.traceUpdates->revision(m_reference.runThreadID);
+    startLoad();
+}
+
+void AgentRunSheet::revisionChanged(const QString& runThreadID, qint64 revision)
+{
+    // Before the sheet is on screen its first read takes the newest record anyway.
+    if (runThreadID != m_reference.runThreadID || !m_hasBeenShown || m_loadedRevision == revision)
+        return;
+    m_loadedRevision = revision;
+    startLoad();
+}
+
+void AgentRunSheet::startLoad()
+{
+    // Only the newest read may apply what it finds.
+    m_loadCancellation.cancel();
+    m_loadCancellation = duzudevi::CancellationToken();
+    duzudevi::launchTask(this, QStringLiteral("load_agent_run_trace"),
+                         [sheet = QPointer<AgentRunSheet>(this), cancellation = m_loadCancellation] {
+                             return load(sheet, cancellation);
+                         });
+}
+
+QCoro::Task<> AgentRunSheet::load(QPointer<AgentRunSheet> sheet, duzudevi::CancellationToken cancellation)
+{
+    const std::chrono::milliseconds wait = Rules::loadWait(sheet->m_trace.has_value());
+    if (wait > std::chrono::milliseconds(0)) {
+        Sleep sleep = sheet->m_services.sleep;
+        try {
+            co_await sleep(wait, cancellation);
+        } catch (const duzudevi::CancelledError&) {
+            co_return;
+        }
+        if (!sheet || cancellation.isCancelled())
+            co_return;
+    }
+    std::shared_ptr<duzudevi::ChatStateStore> store = sheet->m_services.stateStore();
+    const QString runThreadID = sheet->m_reference.runThreadID;
+    AgentRunTrace trace = co_await AgentRunTrace::load(runThreadID, std::move(store));
+    if (!sheet || cancellation.isCancelled())
+        co_return;
+    sheet->apply(std::move(trace));
+}
+
+void AgentRunSheet::apply(AgentRunTrace trace)
+{
+    const bool first = !m_trace;
+    // The first view of a run shows its last 30 steps at most; later reads
+    // add theirs below without moving the window.
+    if (first)
+        m_firstShownStep = Rules::firstShownStepAfterFirstLoad(int(trace.steps.size()));
+    m_trace = std::move(trace);
+    showTrace(!first);
+    if (first && isVisible())
+        PartFade::in(m_scroll, sheetSpring());
+    emit traceApplied();
+}
+
+void AgentRunSheet::showTrace(bool fadesNewRows)
+{
+    m_spinner->hide();
+    m_brief->setContent(m_trace->brief);
+    m_briefSection->setVisible(!m_trace->brief.isEmpty());
+    m_stepsSection->setVisible(!m_trace->steps.empty());
+    m_loadMoreRow->setVisible(Rules::showsLoadMore(m_firstShownStep));
+    // The list measures its rows at the width it is laid out at.
+    settleContent();
+    m_stepList->setSteps(shownSteps(), m_isRunning, fadesNewRows);
+    showOutcome();
+    settleContent();
+}
+
+void AgentRunSheet::showOutcome()
+{
+    if (!m_trace)
+        return;
+    const Rules::OutcomeRow outcome = outcomeRow();
+    m_runningRow->setVisible(outcome.kind == OutcomeKind::running);
+    m_reportSection->setVisible(outcome.kind == OutcomeKind::report);
+    m_line->setVisible(outcome.kind == OutcomeKind::line);
+    m_failureRow->setVisible(outcome.kind == OutcomeKind::failure);
+    switch (outcome.kind) {
+    case OutcomeKind::running:
+        if (m_runningLine->text() != outcome.text) {
+            // The new step line takes the old one's place with a cross-fade.
+            if (m_runningLine->isVisible() && !m_runningLine->text().isEmpty()) {
+                new DepartingSnapshot(m_runningLine, QPointF(), sheetSpring());
+                PartFade::in(m_runningLine, sheetSpring());
+            }
+            m_runningLine->setText(outcome.text);
+        }
+        break;
+    case OutcomeKind::report:
+        m_report->setContent(outcome.text);
+        break;
+    case OutcomeKind::line:
+        m_line->setText(outcome.text);
+        break;
+    case OutcomeKind::failure:
+        m_failureLine->setText(outcome.text);
+        break;
+    }
+}
+
+void AgentRunSheet::runsChanged()
+{
+    const bool running = m_services.runs->isRunning(m_reference.runThreadID);
+    if (running == m_isRunning)
+        return;
+    m_isRunning = running;
+    m_stepList->setRunning(running);
+    showOutcome();
+}
+
+void AgentRunSheet::loadMore()
+{
+    const int first = m_firstShownStep;
+    m_firstShownStep = Rules::firstShownStepAfterLoadMore(first);
+    showTrace(false);
+    // Once the revealed rows are laid out, the step that was first goes to
+    // the top: the reading position stays where it was.
+    QMetaObject::invokeMethod(
+        this,
+        [sheet = QPointer<AgentRunSheet>(this), first] {
+            if (sheet)
+                sheet->scrollToStep(first);
+        },
+        Qt::QueuedConnection);
+}
+
+void AgentRunSheet::scrollToStep(int stepID)
+{
+    settleContent();
+    const std::optional<int> top = m_stepList->rowTop(stepID);
+    if (!top)
+        return;
+    m_scroll->verticalScrollBar()->setValue(m_stepList->mapTo(m_content, QPoint(0, *top)).y());
+}
+
+void AgentRunSheet::settleContent()
+{
+    QLayout* layout = m_content->layout();
+    settleLayouts(m_content);
+    const int width = m_scroll->viewport()->width();
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    if (m_content->size() != QSize(width, height))
+        m_content->resize(width, height);
+    layout->activate();
+}
+
+bool AgentRunSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool contentChanged = watched == m_content && event->type() == QEvent::LayoutRequest;
+    const bool viewportResized = watched == m_scroll->viewport() && event->type() == QEvent::Resize;
+    if (contentChanged || viewportResized)
+        settleContent();
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace vosk

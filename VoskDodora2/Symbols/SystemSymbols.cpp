@@ -26,6 +26,7 @@ const std::pair<const char*, const char*> symbolTable[] = {
     {"xmark.circle", "dialog-cancel"},
     {"xmark.circle.fill", "dialog-cancel"},
     {"checkmark", "checkmark"},
+    {"circle.dotted", "draw-circle"},
     {"checkmark.circle.fill", "emblem-ok-symbolic"},
     {"checkmark.seal", "security-high"},
     {"checkmark.seal.fill", "security-high"},

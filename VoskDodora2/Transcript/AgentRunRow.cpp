@@ -12,6 +12,7 @@
 #include "SubAgents/AgentRunCoordinator.h"
 #include "SubAgents/AgentRunSheet.h"
 #include "SubAgents/AgentRunSteps.h"
+#include "SubAgents/AgentRunTraceUpdates.h"
 #include "SubAgents/AgentRunsStore.h"
 #include "Transcript/AgentRunIcon.h"
 #include "Transcript/OpenChatBrowserAction.h"
@@ -24,7 +25,7 @@ namespace vosk {
 
 AgentRunRow::Services AgentRunRow::Services::application()
 {
-    return {&AgentRunsStore::shared(), &AgentRunSteps::shared(), &BrowserSessions::shared(),
+    return {&AgentRunsStore::shared(), &AgentRunSteps::shared(), &AgentRunTraceUpdates::shared(), &BrowserSessions::shared(),
         [] { return duzudevi::ChatStateStore::current(); },
         [](const QString& agentName) -> std::optional<QString> {
             const std::optional<AgentDefinition> definition = AgentRunCoordinator::definition(agentName);
@@ -197,8 +198,9 @@ void AgentRunRow::presentSheet()
 {
     if (m_sheet)
         return;
-    auto* sheet = new AgentRunSheet(
-        m_reference, [this] { closeSheet(); }, *m_services.runs, *m_services.steps, m_services.stateStore, window());
+    const AgentRunSheet::Services services{m_services.runs, m_services.steps, m_services.traceUpdates,
+                                           m_services.stateStore, {}};
+    auto* sheet = new AgentRunSheet(m_reference, [this] { closeSheet(); }, services, window());
     // A link chosen in the sheet waits until the sheet has gone.
     OpenChatFileAction::place(sheet,
         OpenChatFileAction {

@@ -21,6 +21,7 @@ namespace vosk {
 class AgentRunIcon;
 class AgentRunSheet;
 class AgentRunSteps;
+class AgentRunTraceUpdates;
 class AgentRunsStore;
 class BrowserSessions;
 class ThreadCardButton;
@@ -39,6 +40,7 @@ public:
     struct Services {
         AgentRunsStore* runs;
         AgentRunSteps* steps;
+        AgentRunTraceUpdates* traceUpdates;
         BrowserSessions* browserSessions;
         // The store the run's files are read through.
         std::function<std::shared_ptr<duzudevi::ChatStateStore>()> stateStore;

@@ -16,6 +16,7 @@
 #include "Models/HostedModelsSnapshot.h"
 #include "Support/FakeBrowser.h"
 #include "Support/HostedModelsTesting.h"
+#include "Support/ManualBootClock.h"
 
 #include "FakeWebServer.h"
 
@@ -65,6 +66,7 @@ protected:
         testsupport::waitUntil([] { return duzudevi::AgentRunner::shared().activeTraceIDs().isEmpty(); });
         browser.forgetChat(chat->id());
         AgentRunCoordinator::shared().setPrepareHostedEndpoints(nullptr);
+        AgentRunCoordinator::shared().setClock(nullptr);
     }
 
     QString pageURL() const { return web->url(QStringLiteral("/about")).toString(); }
@@ -272,6 +274,61 @@ TEST_F(AgentRunCoordinatorTest, AnInspectionRunsAsASecondRequestAndItsReportAndP
             "The Web inspector's report:\n\nA cream header with the name in "
             "brown."));
     EXPECT_EQ(server.requests().size(), 6);
+}
+
+TEST_F(AgentRunCoordinatorTest, ARunTakesTheFreeModelTheBackendAssignsToTheAgentWhateverTheChatChose)
+{
+    // The backend assigns the inspector's role a free listing whose id has
+    // white space around it; the chat itself runs on a premium model.
+    const QString assigned = QStringLiteral(" agent-messages\n");
+    HostedModelsCatalogue catalogue = HostedModelsCatalogue::builtIn();
+    catalogue.listings.push_back(listing(assigned, QStringLiteral("m9"), HostedModelListing::Tier::free));
+    catalogue.agentModels.insert(QStringLiteral("web_inspector"), assigned);
+    HostedModelsSnapshot::replace(catalogue);
+    duzudevi::AIProviderSettings::setFreeModelCatalog(duzudevi::HostedModelCatalog(
+        {duzudevi::HostedModel{QStringLiteral("agent-messages"), QStringLiteral("Agent Messages"), messagesFormat,
+            std::optional<qint64>(200000), true}},
+        std::nullopt));
+    duzudevi::AIProviderSettings::setFreeModelsEndpoint(
+        duzudevi::HostedModelEndpoint{server.baseURL(), QStringLiteral("free-key"), {}, {}});
+
+    startInspection({{"url", pageURL().toStdString()}, {"task", "Read the menu"}});
+    scriptText(QStringLiteral("Three breads."));
+    scriptText(QStringLiteral("Done."));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
+    EXPECT_FALSE(model->turnError());
+
+    const std::vector<Json> requests = bodies();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0]["model"], "hosted-messages") << "the chat keeps its own choice";
+    EXPECT_EQ(requests[1]["model"], "agent-messages") << "the run's request, trimmed";
+    EXPECT_EQ(server.requests()[0].header("x-api-key"), "hosted-key");
+    EXPECT_EQ(server.requests()[1].header("x-api-key"), "free-key") << "sent to the free tier";
+    EXPECT_EQ(resultText(lastToolResult(requests[2])), "SUCCESS: The Web inspector's report:\n\nThree breads.");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !events("agent_run_finished").isEmpty(); }));
+    const auto started = events("agent_run_started");
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0].properties.value("provider"), "freeModels");
+    EXPECT_EQ(started[0].properties.value("model"), "agent-messages");
+}
+
+TEST_F(AgentRunCoordinatorTest, ARunsSecondsAreWholeSecondsCutTowardZero)
+{
+    ManualBootClock clock;
+    AgentRunCoordinator::shared().setClock(clock.source());
+    startInspection({{"url", pageURL().toStdString()}, {"task", "Read the menu"}});
+    // The run's only request takes 2.9 s on the run's clock.
+    server.script(FakeModelServer::route(messagesFormat),
+        ScriptedAnswer::computed([&](const testsupport::HttpRequest& request,
+                                     std::shared_ptr<testsupport::HttpResponder> responder) {
+            clock.advance(std::chrono::milliseconds(2900));
+            ScriptedAnswer::stream({{FakeModelServer::eventStreamBody(
+                                       FakeModelServer::textAnswerEvents(messagesFormat, QStringLiteral("Two breads.")))}})
+                .play(request, std::move(responder));
+        }));
+    scriptText(QStringLiteral("Done."));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !events("agent_run_finished").isEmpty(); }));
+    EXPECT_EQ(events("agent_run_finished")[0].properties.value("seconds"), QVariant(qint64(2)));
 }
 
 TEST_F(AgentRunCoordinatorTest, ARunPausedWithItsChatResumesFromItsCheckpointWhenTheCallIsRepeated)

@@ -13,6 +13,7 @@
 #include "Json/JsonText.h"
 
 #include "RunTask.h"
+#include "Support/AgentRunFiles.h"
 #include "Support/ChatsAndProjects.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
@@ -26,56 +27,7 @@ using duzudevi::ConversationEntry;
 using duzudevi::Json;
 using Kind = AgentRunTrace::Step::Kind;
 using Outcome = AgentRunTrace::Outcome;
-
-Json userMessage(const char* text)
-{
-    return {{"role", "user"}, {"content", text}};
-}
-
-Json assistantMessage(Json blocks)
-{
-    return {{"role", "assistant"}, {"content", std::move(blocks)}};
-}
-
-Json textBlock(const char* text)
-{
-    return {{"type", "text"}, {"text", text}};
-}
-
-Json toolUse(const char* id, const char* name, Json input)
-{
-    return {{"type", "tool_use"}, {"id", id}, {"name", name}, {"input", std::move(input)}};
-}
-
-Json toolResult(const char* id, const char* text)
-{
-    return {{"role", "user"},
-        {"content", Json::array({{{"type", "tool_result"}, {"tool_use_id", id}, {"content", text}}})}};
-}
-
-QByteArray messagesData(const Json& messages)
-{
-    return duzudevi::JsonText::compact(messages);
-}
-
-ConversationEntry stretch(const Json& messages)
-{
-    duzudevi::ProviderConversationContext context;
-    context.version = 2;
-    context.transcriptData = messagesData(messages);
-    return ConversationEntry::agentResponse({}, duzudevi::Date::now(), context);
-}
-
-duzudevi::ResumableChatRequest runningRequest(std::optional<Json> checkpointMessages = std::nullopt)
-{
-    duzudevi::ResumableChatRequest request = duzudevi::ResumableChatRequest::beginning({}, QStringLiteral("Brief"));
-    if (checkpointMessages) {
-        duzudevi::AgentLoopCheckpoint checkpoint;
-        checkpoint.messagesData = messagesData(*checkpointMessages);
-        request.checkpoint = checkpoint;
-    }
-    return request;
-}
+using namespace vosk::testing::AgentRunFiles;
 
 class AgentRunTraceTest : public ::testing::Test {
 protected:

@@ -38,7 +38,8 @@ public:
     void runOut(std::size_t index) { m_sleeps.at(index).wake->settle(true); }
     bool isCancelled(std::size_t index) const { return m_sleeps.at(index).cancellation.isCancelled(); }
 
-private:
+    // A sleep that ends when `wake` is settled with true, and with
+    // CancelledError when it is settled with false or the token is cancelled.
     static QCoro::Task<> waitFor(std::shared_ptr<duzudevi::FirstOutcome<bool>> wake,
                                  duzudevi::CancellationToken cancellation)
     {
@@ -50,6 +51,7 @@ private:
             throw duzudevi::CancelledError();
     }
 
+private:
     std::vector<Sleep> m_sleeps;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Support/ManualAnimationClock.h"
+#include "Support/ManualSleeps.h"
 
 #include <QVariantAnimation>
 
@@ -38,6 +39,17 @@ public:
     {
         return [this](std::chrono::milliseconds delay, Work work) {
             m_pending.push_back({m_now + delay, m_sequence++, std::move(work)});
+        };
+    }
+
+    // Sleeps on this clock: each ends when an advance passes its moment, or
+    // at once with CancelledError when its token is cancelled.
+    std::function<QCoro::Task<>(std::chrono::milliseconds, duzudevi::CancellationToken)> sleep()
+    {
+        return [this](std::chrono::milliseconds duration, duzudevi::CancellationToken cancellation) {
+            auto wake = std::make_shared<duzudevi::FirstOutcome<bool>>();
+            schedule()(duration, [wake] { wake->settle(true); });
+            return ManualSleeps::waitFor(wake, cancellation);
         };
     }
 

@@ -10,11 +10,13 @@
 #include "Storage/ProjectLocations.h"
 #include "SubAgents/AgentRunSheet.h"
 #include "SubAgents/AgentRunSteps.h"
+#include "SubAgents/AgentRunTraceUpdates.h"
 #include "SubAgents/AgentRunsStore.h"
 #include "Transcript/AgentRunIcon.h"
 #include "Transcript/OpenChatBrowserAction.h"
 #include "Transcript/ThreadCardButton.h"
 
+#include "Controls/NavigationStack.h"
 #include "Controls/VoskToolbarIconButton.h"
 #include "Support/ChatsAndProjects.h"
 #include "Support/PinnedFont.h"
@@ -72,7 +74,7 @@ protected:
 
     AgentRunRow::Services services()
     {
-        return {&runs, &steps, &browser, [] { return duzudevi::ChatStateStore::current(); },
+        return {&runs, &steps, &traceUpdates, &browser, [] { return duzudevi::ChatStateStore::current(); },
             [](const QString& name) -> std::optional<QString> {
                 if (name == QStringLiteral("Web inspector"))
                     return QStringLiteral("globe");
@@ -119,6 +121,7 @@ protected:
     ScopedRecordingAnalytics analytics;
     AgentRunSteps steps;
     AgentRunsStore runs {steps};
+    AgentRunTraceUpdates traceUpdates;
     BrowserSessions browser;
     QString chatID;
     QString runID;
@@ -318,9 +321,10 @@ TEST_F(AgentRunRowTest, TheSheetShowsTheReportAndClosesByItsOwnButton)
     AgentRunSheet* sheet = row->sheet();
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet->size(), AgentRunSheet::largeDetentSize(window.size()));
-    QSignalSpy loaded(sheet, &AgentRunSheet::outcomeLoaded);
-    ASSERT_TRUE(sheet->hasLoaded() || arrived(loaded));
-    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Finished"));
+    EXPECT_EQ(sheet->navigation()->title(), QStringLiteral("Web inspector: Check the menu"));
+    QSignalSpy loaded(sheet, &AgentRunSheet::traceApplied);
+    ASSERT_TRUE(sheet->trace() || arrived(loaded));
+    EXPECT_TRUE(sheet->reportSection()->isVisible());
     EXPECT_EQ(sheet->reportText()->content(), QStringLiteral("The menu works."));
     QCoreApplication::processEvents();
     const auto events = analytics.client().events(QStringLiteral("agent_run_opened"));
