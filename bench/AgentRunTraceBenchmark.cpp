@@ -12,6 +12,7 @@
 
 #include "Agents/AgentTranscript.h"
 #include "Conversation/ConversationEntry.h"
+#include "Json/StrictBase64.h"
 #include "Conversation/ResumableChatRequest.h"
 #include "Json/Json.h"
 #include "Json/JsonText.h"
@@ -237,8 +238,9 @@ void decodePictures(benchmark::State& state)
     const std::vector<QByteArray>& encoded = storedRuns().encodedScreenshots;
     for (auto _ : state) {
         for (const QByteArray& picture : encoded) {
-            const auto decoded = QByteArray::fromBase64Encoding(picture, QByteArray::AbortOnBase64DecodingErrors);
-            benchmark::DoNotOptimize(decoded.decoded.data());
+            const std::optional<QByteArray> decoded
+                = duzudevi::StrictBase64::decode(std::string_view(picture.constData(), picture.size()));
+            benchmark::DoNotOptimize(decoded->data());
         }
     }
 }

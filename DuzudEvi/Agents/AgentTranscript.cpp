@@ -2,6 +2,7 @@
 
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
+#include "Json/StrictBase64.h"
 
 #include <QHash>
 #include <QTextBoundaryFinder>
@@ -236,11 +237,8 @@ std::optional<QByteArray> imageData(const Json& imageBlock)
     const std::string* data = stringMember(memberOrNull(imageBlock, "source"), "data");
     if (!data)
         return std::nullopt;
-    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(*data),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return std::move(*decoded);
+    // A run's screenshots add up to tens of megabytes of Base64.
+    return StrictBase64::decode(*data);
 }
 
 ToolResult resultOfBlock(Json& toolResultBlock)
