@@ -141,6 +141,45 @@ protected:
                           R"({"file_path":"README.md"})"))}}));
         server.script(FakeModelServer::route(messagesFormat), ScriptedAnswer::stall(true));
     }
+    // The agent's next answer: one call of the tool.
+    void scriptCall(const QString& callID, const QString& tool, const duzudevi::Json& arguments)
+    {
+        server.script(FakeModelServer::route(messagesFormat),
+                      ScriptedAnswer::stream({{FakeModelServer::eventStreamBody(FakeModelServer::toolCallAnswerEvents(
+                          messagesFormat, callID, tool, QByteArray::fromStdString(arguments.dump())))}}));
+    }
+    // What the model was sent, request by request.
+    std::vector<duzudevi::Json> bodies() const
+    {
+        std::vector<duzudevi::Json> all;
+        for (const auto& request : server.requests())
+            all.push_back(duzudevi::JsonText::parse(request.body));
+        return all;
+    }
+    static QStringList toolNames(const duzudevi::Json& body)
+    {
+        QStringList names;
+        for (const duzudevi::Json& tool : body["tools"])
+            names.append(QString::fromStdString(tool["name"].get<std::string>()));
+        return names;
+    }
+    // The content of the last tool result a request hands back.
+    static duzudevi::Json lastToolResult(const duzudevi::Json& body)
+    {
+        duzudevi::Json found;
+        for (const duzudevi::Json& message : body["messages"]) {
+            if (!message["content"].is_array())
+                continue;
+            for (const duzudevi::Json& block : message["content"])
+                if (block.value("type", "") == "tool_result")
+                    found = block["content"];
+        }
+        return found;
+    }
+    static std::string resultText(const duzudevi::Json& content)
+    {
+        return content.is_string() ? content.get<std::string>() : content[0]["text"].get<std::string>();
+    }
     // A turn whose model never answers, so it runs until the test ends it.
     QUuid startStalledTurn()
     {

@@ -35,46 +35,6 @@ protected:
         duzudevi::AgentRunner::shared().configure(nullptr);
     }
 
-    void scriptCall(const QString& callID, const QString& tool, const Json& arguments)
-    {
-        server.script(FakeModelServer::route(messagesFormat),
-                      ScriptedAnswer::stream({{FakeModelServer::eventStreamBody(FakeModelServer::toolCallAnswerEvents(
-                          messagesFormat, callID, tool, QByteArray::fromStdString(arguments.dump())))}}));
-    }
-
-    std::vector<Json> bodies() const
-    {
-        std::vector<Json> all;
-        for (const auto& request : server.requests())
-            all.push_back(duzudevi::JsonText::parse(request.body));
-        return all;
-    }
-
-    // The text of the last tool result a request hands back.
-    static std::string lastToolResult(const Json& body)
-    {
-        std::string found;
-        for (const Json& message : body["messages"]) {
-            if (!message["content"].is_array())
-                continue;
-            for (const Json& block : message["content"]) {
-                if (block.value("type", "") != "tool_result")
-                    continue;
-                const Json& content = block["content"];
-                found = content.is_string() ? content.get<std::string>() : content[0]["text"].get<std::string>();
-            }
-        }
-        return found;
-    }
-
-    static QStringList toolNames(const Json& body)
-    {
-        QStringList names;
-        for (const Json& tool : body["tools"])
-            names.append(QString::fromStdString(tool["name"].get<std::string>()));
-        return names;
-    }
-
     std::shared_ptr<duzudevi::ProjectModel> project(const char* name) const
     {
         return projects->projectNamed(QString::fromLatin1(name));
@@ -105,14 +65,14 @@ TEST_F(ProjectToolsTurnTest, TheAgentListsTheProjectsAndReachesOneOnceThePersonA
         EXPECT_TRUE(offered.contains(QString::fromLatin1(tool))) << tool;
 
     // The library marks the result; the projects come in the manager's order.
-    QStringList listing = QString::fromStdString(lastToolResult(requests[1])).split(u'\n');
+    QStringList listing = QString::fromStdString(resultText(lastToolResult(requests[1]))).split(u'\n');
     ASSERT_EQ(listing.size(), 3) << listing.join(u'\n').toStdString();
     EXPECT_EQ(listing.takeFirst(), "SUCCESS: Projects on this computer (2):");
     listing.sort();
     EXPECT_EQ(listing, (QStringList{"- Garden (" + project("Garden")->path() + "): plain folder. This chat's project.",
                                     "- Orchard (" + orchardFolder + "): plain folder."}));
 
-    const QString used = QString::fromStdString(lastToolResult(requests[2]));
+    const QString used = QString::fromStdString(resultText(lastToolResult(requests[2])));
     EXPECT_TRUE(used.startsWith("SUCCESS: The user allowed it. Garden now uses it: from your next round every chat in Garden "
                                 "reaches it by its path, "
                                 + orchardFolder + "."))

@@ -6,7 +6,7 @@
 
 #include "ProjectTools/ProjectToolsFixture.h"
 
-#include "FakeGitHttpsServer.h"
+#include "Support/GitHostFixture.h"
 #include "FakeSignInWaiting.h"
 #include "GitCommandLine.h"
 
@@ -70,18 +70,8 @@ protected:
 };
 
 // Clones from the loopback git host over HTTPS; skipped where it cannot run.
-class RepositoryCloningOverHttps : public RepositoryCloningTests {
+class RepositoryCloningOverHttps : public WithGitHost<RepositoryCloningTests> {
 protected:
-    void SetUp() override
-    {
-        const QString unavailable = testsupport::FakeGitHttpsServer::unavailableReason();
-        if (!unavailable.isEmpty())
-            GTEST_SKIP() << qPrintable(unavailable);
-        server = testsupport::FakeGitHttpsServer::start();
-        server->addRepository(QStringLiteral("tool"), "served over https\n");
-    }
-
-    QString toolAddress() const { return server->url(QStringLiteral("/tool.git")).toString(); }
     static QString filesOf(const QString& folder)
     {
         return QStringLiteral("\n\nIts files:\n") + ProjectTools::fileTreeText(folder) + ProjectTools::anchorText(folder);
@@ -91,8 +81,6 @@ protected:
         QFile readme(folder + QStringLiteral("/README.md"));
         return readme.open(QIODevice::ReadOnly) ? readme.readAll() : QByteArray();
     }
-
-    std::unique_ptr<testsupport::FakeGitHttpsServer> server;
 };
 
 TEST_F(RepositoryCloningTests, TheChecksRunInOrderAndNothingIsAsked)

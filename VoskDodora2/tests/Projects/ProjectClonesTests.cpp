@@ -33,7 +33,7 @@ class ProjectClonesTest : public vosk::testing::GitHostFixture {
 protected:
     void SetUp() override
     {
-        GitHostFixture::SetUp();
+        vosk::testing::GitHostFixture::SetUp();
         if (IsSkipped())
             return;
         projects = vosk::tests::openChatsAndGardenProject(environment, locations, true);

@@ -71,13 +71,6 @@ protected:
 
     QString pageURL() const { return web->url(QStringLiteral("/about")).toString(); }
 
-    void scriptCall(const QString& callID, const QString& tool, const Json& arguments)
-    {
-        server.script(FakeModelServer::route(messagesFormat),
-            ScriptedAnswer::stream({{FakeModelServer::eventStreamBody(FakeModelServer::toolCallAnswerEvents(
-                messagesFormat, callID, tool, QByteArray::fromStdString(arguments.dump())))}}));
-    }
-
     // The person asks, and the chat's agent starts the inspector on the page.
     void startInspection(const Json& arguments)
     {
@@ -85,41 +78,6 @@ protected:
             QStringLiteral(" Make it look like theirs "), duzudevi::Date::now()));
         scriptCall(QStringLiteral("toolu_inspect"), QStringLiteral("inspect_website"), arguments);
         startTurn(QStringLiteral("Make it look like theirs"));
-    }
-
-    std::vector<Json> bodies() const
-    {
-        std::vector<Json> all;
-        for (const auto& request : server.requests())
-            all.push_back(duzudevi::JsonText::parse(request.body));
-        return all;
-    }
-
-    static QStringList toolNames(const Json& body)
-    {
-        QStringList names;
-        for (const Json& tool : body["tools"])
-            names.append(QString::fromStdString(tool["name"].get<std::string>()));
-        return names;
-    }
-
-    // The content of the last tool result a request hands back.
-    static Json lastToolResult(const Json& body)
-    {
-        Json found;
-        for (const Json& message : body["messages"]) {
-            if (!message["content"].is_array())
-                continue;
-            for (const Json& block : message["content"])
-                if (block.value("type", "") == "tool_result")
-                    found = block["content"];
-        }
-        return found;
-    }
-
-    static std::string resultText(const Json& content)
-    {
-        return content.is_string() ? content.get<std::string>() : content[0]["text"].get<std::string>();
     }
 
     std::optional<duzudevi::ConversationEntry::AgentRun> runEntry() const

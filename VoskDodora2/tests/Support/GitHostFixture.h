@@ -9,13 +9,16 @@
 
 namespace vosk::testing {
 
-// Tests that clone over HTTPS from the loopback git host. It serves
-// "/tool.git", whose README.md reads "served over https\n". The tests are
-// skipped, with the reason, where the host cannot run.
-class GitHostFixture : public ::testing::Test {
+// Tests that clone over HTTPS from the loopback git host, on top of the
+// fixture they otherwise need. It serves "/tool.git", whose README.md reads
+// "served over https\n". The tests are skipped, with the reason, where the
+// host cannot run.
+template<class Base>
+class WithGitHost : public Base {
 protected:
     void SetUp() override
     {
+        Base::SetUp();
         const QString unavailable = testsupport::FakeGitHttpsServer::unavailableReason();
         if (!unavailable.isEmpty())
             GTEST_SKIP() << qPrintable(unavailable);
@@ -27,5 +30,7 @@ protected:
 
     std::unique_ptr<testsupport::FakeGitHttpsServer> server;
 };
+
+using GitHostFixture = WithGitHost<::testing::Test>;
 
 } // namespace vosk::testing
