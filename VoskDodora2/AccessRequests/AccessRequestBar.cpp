@@ -4,6 +4,7 @@
 #include "AccessRequests/AccessRequestIcon.h"
 #include "AccessRequests/AccessRequestStore.h"
 #include "Animation/EaseInOut.h"
+#include "Animation/PartFade.h"
 #include "Animation/Transition.h"
 #include "Controls/DepartingSnapshot.h"
 #include "Controls/SmallProgressIndicator.h"
@@ -18,12 +19,10 @@
 
 #include <QEvent>
 #include <QFileDialog>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <limits>
 
@@ -160,22 +159,7 @@ void AccessRequestBar::replacePart(QWidget*& part, QWidget* replacement)
     delete part;
     part = replacement;
     if (isVisible())
-        fadeIn(replacement);
-}
-
-void AccessRequestBar::fadeIn(QWidget* part)
-{
-    auto* opacity = new QGraphicsOpacityEffect(part);
-    opacity->setOpacity(0);
-    part->setGraphicsEffect(opacity);
-    QVariantAnimation* animation = fade()(opacity);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    connect(animation, &QVariantAnimation::valueChanged, opacity,
-        [opacity](const QVariant& value) { opacity->setOpacity(value.toDouble()); });
-    // The effect goes once the part is fully shown: it would keep drawing it through an offscreen picture.
-    connect(animation, &QAbstractAnimation::finished, part, [part] { part->setGraphicsEffect(nullptr); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+        PartFade::in(replacement, fade());
 }
 
 void AccessRequestBar::choose(AccessRequestChoice::Action action)

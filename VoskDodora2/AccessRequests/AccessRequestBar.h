@@ -72,7 +72,6 @@ private:
     QWidget* makeProgressRow();
     // Puts the new part in the old one's place, fading between them while the bar is on screen.
     void replacePart(QWidget*& part, QWidget* replacement);
-    void fadeIn(QWidget* part);
     void choose(AccessRequestChoice::Action action);
     void openFolderChooser();
     void updateAccessibleName();
