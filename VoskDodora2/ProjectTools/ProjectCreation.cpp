@@ -25,20 +25,15 @@ struct CreationRequest {
     bool git = true;
 };
 
-std::optional<QString> creationArgument(const duzudevi::Json& input, const char* key)
-{
-    return ShellSessions::trimmedStringArgument(ShellSessions::argument(input, key));
-}
-
 // The request, or the text of the first argument check that failed.
 std::variant<CreationRequest, QString> creationRequest(const duzudevi::Json& input)
 {
     CreationRequest request;
-    const std::optional<QString> name = creationArgument(input, "name");
+    const std::optional<QString> name = ShellSessions::trimmedStringArgument(input, "name");
     if (!name)
         return QStringLiteral("name is required: what the user would call it.");
     request.name = *name;
-    if (const std::optional<QString> given = creationArgument(input, "template")) {
+    if (const std::optional<QString> given = ShellSessions::trimmedStringArgument(input, "template")) {
         if (*given == QStringLiteral("ios_app"))
             request.projectTemplate = ProjectTemplate::iOSApp;
         else if (*given == QStringLiteral("game"))
@@ -134,12 +129,12 @@ QCoro::Task<PackToolOutcome> createProject(duzudevi::Json input, QString chatID,
 
     const bool separate = where == Placement::separate;
     QCoro::Task<std::variant<PlaceFolder, QString>> choosing = newProjectFolder(
-        creationArgument(input, "path"), request.name, separate, chatID, FolderQuestion::ask, cancellation);
+        ShellSessions::trimmedStringArgument(input, "path"), request.name, separate, chatID, FolderQuestion::ask, cancellation);
     const std::variant<PlaceFolder, QString> place = co_await std::move(choosing);
     if (const auto* refusal = std::get_if<QString>(&place))
         co_return PackToolOutcome::failure(*refusal);
     // Asked after the folder, as the person may have just chosen where new projects go.
-    const std::optional<QString> brief = separate ? creationArgument(input, "brief") : std::nullopt;
+    const std::optional<QString> brief = separate ? ShellSessions::trimmedStringArgument(input, "brief") : std::nullopt;
     if (separate && !brief)
         co_return PackToolOutcome::failure(QStringLiteral(
             "brief is required with placement separate: what the new chat is to do, written as the user's request."));

@@ -122,7 +122,7 @@ std::variant<Placement, QString> placement(const duzudevi::Json& input, const QS
     if (!project)
         return Placement::none;
     const std::optional<QString> given =
-        ShellSessions::trimmedStringArgument(ShellSessions::argument(input, "placement"));
+        ShellSessions::trimmedStringArgument(input, "placement");
     if (!given)
         return placementRequiredText(project->name());
     if (*given == QStringLiteral("in_this_project"))

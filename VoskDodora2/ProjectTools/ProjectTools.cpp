@@ -41,14 +41,9 @@ Runner runnerFor(const QString& name)
     return nullptr;
 }
 
-std::optional<QString> subjectArgument(const Json& parameters, const char* key)
-{
-    return ShellSessions::trimmedStringArgument(ShellSessions::argument(parameters, key));
-}
-
 QString cloneSubject(const Json& parameters)
 {
-    const std::optional<QString> address = subjectArgument(parameters, "url");
+    const std::optional<QString> address = ShellSessions::trimmedStringArgument(parameters, "url");
     if (!address)
         return QStringLiteral("a repository");
     if (const std::optional<ProjectIntake::RemoteRepository> repository = ProjectIntake::parseRemoteRepository(*address))
@@ -117,7 +112,7 @@ std::optional<QString> progressLine(const duzudevi::AgentTool& call, bool finish
     if (call.name == listProjectsName)
         return finished ? QStringLiteral("Listed projects") : QStringLiteral("Listing projects...");
     if (call.name == createProjectName) {
-        const QString subject = subjectArgument(call.parameters, "name").value_or(QStringLiteral("a project"));
+        const QString subject = ShellSessions::trimmedStringArgument(call.parameters, "name").value_or(QStringLiteral("a project"));
         return finished ? QStringLiteral("Created ") + subject : QStringLiteral("Creating ") + subject + "...";
     }
     if (call.name == cloneRepositoryName) {
@@ -126,7 +121,7 @@ std::optional<QString> progressLine(const duzudevi::AgentTool& call, bool finish
                         : QStringLiteral("Asking to clone ") + subject + "...";
     }
     if (call.name == useProjectName) {
-        const QString subject = subjectArgument(call.parameters, "name").value_or(QStringLiteral("a project"));
+        const QString subject = ShellSessions::trimmedStringArgument(call.parameters, "name").value_or(QStringLiteral("a project"));
         return finished ? QStringLiteral("Asked to use ") + subject : QStringLiteral("Asking to use ") + subject + "...";
     }
     return std::nullopt;
@@ -149,16 +144,20 @@ QString repositoryDisplayName(const QUrl& url)
         path.chop(4);
     if (path.startsWith(u'/'))
         path.remove(0, 1);
-    const QString host = url.host(QUrl::FullyEncoded).toLower();
-    if (host == duzudevi::GitHubRepository::webHost())
+    if (isGitHubAddress(url))
         return path;
-    return host + u'/' + path;
+    return url.host(QUrl::FullyEncoded).toLower() + u'/' + path;
+}
+
+bool isGitHubAddress(const QUrl& url)
+{
+    return url.host(QUrl::FullyEncoded).toLower() == duzudevi::GitHubRepository::webHost();
 }
 
 QString repositoryKey(const QUrl& url)
 {
     QString name = repositoryDisplayName(url);
-    if (url.host(QUrl::FullyEncoded).toLower() == duzudevi::GitHubRepository::webHost())
+    if (isGitHubAddress(url))
         name = duzudevi::GitHubRepository::webHost() + u'/' + name;
     return QStringLiteral("https://") + name.toLower();
 }

@@ -38,6 +38,8 @@ std::optional<QString> progressLine(const duzudevi::AgentTool& call, bool finish
 std::optional<QString> answerText(AccessRequestAnswer answer, const QString& what);
 // "owner/repo" on GitHub, "host/path" elsewhere; no trailing "/" or ".git".
 QString repositoryDisplayName(const QUrl& url);
+// Whether the address's host is GitHub's web host.
+bool isGitHubAddress(const QUrl& url);
 // "https://" + host + "/" + path, lower-cased: one key for every spelling of
 // an address.
 QString repositoryKey(const QUrl& url);

@@ -181,7 +181,7 @@ QCoro::Task<PackToolOutcome> addFolderAsProject(QString folder, QString chatID,
 QCoro::Task<PackToolOutcome> useProject(duzudevi::Json input, QString chatID, duzudevi::CancellationToken cancellation)
 {
     const std::optional<QString> name
-        = ShellSessions::trimmedStringArgument(ShellSessions::argument(input, "name"));
+        = ShellSessions::trimmedStringArgument(input, "name");
     if (!name)
         co_return PackToolOutcome::failure(
             QStringLiteral("name is required: a project's name, as list_projects gives it."));

@@ -4,7 +4,6 @@
 #include "Approvals/AbbreviatingHome.h"
 #include "ChatLookup/ChatLookup.h"
 #include "Foundation/Paths.h"
-#include "GitHub/GitHubRepository.h"
 #include "ProjectTools/ProjectReach.h"
 #include "ProjectTools/ProjectTools.h"
 #include "Projects/GitFailureTexts.h"
@@ -36,11 +35,6 @@ struct CloneCall {
     // Where a new project goes; none inside the chat's project.
     std::optional<QString> parent;
 };
-
-std::optional<QString> cloneArgument(const duzudevi::Json& input, const char* key)
-{
-    return ShellSessions::trimmedStringArgument(ShellSessions::argument(input, key));
-}
 
 PackToolOutcome clonedOutcome(QString message)
 {
@@ -192,7 +186,7 @@ QCoro::Task<PackToolOutcome> cloneRepository(duzudevi::Json input, QString chatI
 {
     CloneCall call;
     call.chatID = chatID;
-    const std::optional<QString> address = cloneArgument(input, "url");
+    const std::optional<QString> address = ShellSessions::trimmedStringArgument(input, "url");
     if (!address)
         co_return PackToolOutcome::failure(QStringLiteral("url is required: an HTTPS URL, or owner/repo for GitHub."));
     if (ProjectIntake::isSSHAddress(*address))
@@ -202,9 +196,9 @@ QCoro::Task<PackToolOutcome> cloneRepository(duzudevi::Json input, QString chatI
         co_return PackToolOutcome::failure(
             ProjectIntake::IntakeError(ProjectIntake::IntakeError::Kind::invalidRepositoryURL).message());
     call.address = *address;
-    call.name = cloneArgument(input, "name");
+    call.name = ShellSessions::trimmedStringArgument(input, "name");
     call.display = cloneDisplay(remote->url);
-    const bool isGitHub = remote->url.host(QUrl::FullyEncoded).toLower() == duzudevi::GitHubRepository::webHost();
+    const bool isGitHub = isGitHubAddress(remote->url);
 
     const std::variant<Placement, QString> placing = placement(input, chatID);
     if (const auto* refusal = std::get_if<QString>(&placing))
@@ -212,14 +206,14 @@ QCoro::Task<PackToolOutcome> cloneRepository(duzudevi::Json input, QString chatI
     call.placement = std::get<Placement>(placing);
     // Before any folder is looked at or asked about.
     if (call.placement == Placement::separate) {
-        call.brief = cloneArgument(input, "brief");
+        call.brief = ShellSessions::trimmedStringArgument(input, "brief");
         if (!call.brief)
             co_return PackToolOutcome::failure(QStringLiteral("brief is required with placement separate: what the "
                                                               "new chat is to do, written as the user's request."));
     }
 
     QCoro::Task<std::variant<CloneTarget, QString>> targeting = cloneTargetOf(
-        call.placement, chatID, cloneArgument(input, "path"), call.name.value_or(remote->name), cancellation);
+        call.placement, chatID, ShellSessions::trimmedStringArgument(input, "path"), call.name.value_or(remote->name), cancellation);
     const std::variant<CloneTarget, QString> placed = co_await std::move(targeting);
     if (const auto* refusal = std::get_if<QString>(&placed))
         co_return PackToolOutcome::failure(*refusal);

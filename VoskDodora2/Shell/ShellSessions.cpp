@@ -70,7 +70,7 @@ QCoro::Task<PackToolOutcome> execute(duzudevi::AgentTool call, QString chatID, d
     const duzudevi::Json& parameters = call.parameters;
     if (call.name == backgroundProcessName)
         co_return co_await backgroundProcess(parameters, chatID, cancellation);
-    const std::optional<QString> command = trimmedStringArgument(argument(parameters, "command"));
+    const std::optional<QString> command = trimmedStringArgument(parameters, "command");
     if (!command)
         co_return PackToolOutcome::failure(QStringLiteral("command is required."));
     const bool unconfined = boolArgument(argument(parameters, "unconfined"));
@@ -83,7 +83,7 @@ QCoro::Task<PackToolOutcome> execute(duzudevi::AgentTool call, QString chatID, d
     if (scope.scratchpad())
         QDir().mkpath(*scope.scratchpad());
 
-    const std::optional<QString> reason = trimmedStringArgument(argument(parameters, "reason"));
+    const std::optional<QString> reason = trimmedStringArgument(parameters, "reason");
     Confinement confinement = Confinement::confined;
     if (unconfined) {
         if (!reason) {

@@ -29,6 +29,11 @@ std::optional<QString> trimmedStringArgument(const duzudevi::Json* value)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+std::optional<QString> trimmedStringArgument(const duzudevi::Json& parameters, const char* key)
+{
+    return trimmedStringArgument(argument(parameters, key));
+}
+
 std::optional<int> timeoutArgument(const duzudevi::Json* value)
 {
     if (!value || value->is_null())

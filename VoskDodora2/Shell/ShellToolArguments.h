@@ -12,6 +12,8 @@ namespace vosk::ShellSessions {
 const duzudevi::Json* argument(const duzudevi::Json& parameters, const char* key);
 // A string trimmed of white space at both ends; none when empty.
 std::optional<QString> trimmedStringArgument(const duzudevi::Json* value);
+// The same for the argument of that name.
+std::optional<QString> trimmedStringArgument(const duzudevi::Json& parameters, const char* key);
 // Seconds 1...600 (120 when missing or null); none when not a whole number.
 std::optional<int> timeoutArgument(const duzudevi::Json* value);
 
