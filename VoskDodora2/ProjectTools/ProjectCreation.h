@@ -22,7 +22,8 @@ class ProjectsManager;
 
 namespace vosk::ProjectTools {
 
-// The tool create_project — a new project, or a new repository inside the chat's project.
+// The tool create_project: a new project, or a new repository inside the
+// chat's project.
 // Main thread; never throws.
 QCoro::Task<PackToolOutcome> createProject(duzudevi::Json input, QString chatID, duzudevi::CancellationToken cancellation);
 // The same, with the hand-off's wait for a project of its own given.

@@ -40,7 +40,8 @@ struct CloneServices {
     CloneServices();
 };
 
-// The tool clone_repository — a copy of a repository as a new project, a project of its own or a repository inside the chat's project.
+// The tool clone_repository: a copy of a repository as a new project, a
+// project of its own, or a repository inside the chat's project.
 // Main thread; never throws.
 QCoro::Task<PackToolOutcome> cloneRepository(duzudevi::Json input, QString chatID, duzudevi::CancellationToken cancellation);
 QCoro::Task<PackToolOutcome> cloneRepository(duzudevi::Json input, QString chatID,

@@ -1,5 +1,6 @@
 #include "SubAgents/RunSheet/TraceImageView.h"
 
+#include "Animation/Transition.h"
 #include "Style/ContinuousRoundedRect.h"
 #include "Style/HierarchicalColor.h"
 #include "SubAgents/RunSheet/AgentRunSheetRules.h"
@@ -18,7 +19,7 @@ namespace {
 
 namespace Rules = AgentRunSheetRules;
 
-constexpr int fadeMilliseconds = 200;
+constexpr std::chrono::milliseconds fadeDuration(200);
 constexpr double borderWidth = 0.5;
 
 QColor separatorColor(const QPalette& palette)
@@ -115,9 +116,7 @@ void TraceImageView::decodedPicture(int stepID, int index)
     if (!m_image)
         return;
     if (!m_image->isNull()) {
-        auto* fade = new QVariantAnimation(this);
-        fade->setDuration(fadeMilliseconds);
-        fade->setEasingCurve(QEasingCurve::OutCubic);
+        QVariantAnimation* fade = Transition::timed(fadeDuration, QEasingCurve::OutCubic)(this);
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
         connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
