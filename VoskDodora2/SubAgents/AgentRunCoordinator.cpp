@@ -233,7 +233,7 @@ QCoro::Task<PackToolOutcome> AgentRunCoordinator::runHere(AgentDefinition defini
                                 merged(base, {{QStringLiteral("had_open_page"), openPage.has_value()}}),
                                 context->chatThreadID);
     m_toolRounds.insert(runID, start->checkpoint ? start->checkpoint->round : 0);
-    const duzudevi::BootClock::Source clock = m_clock ? m_clock : duzudevi::BootClock::Source(duzudevi::BootClock::now);
+    const duzudevi::BootClock::Source clock = m_clock;
     const std::chrono::nanoseconds startedAt = clock();
     AgentRunsStore::shared().markRunning(runID);
 

@@ -110,7 +110,7 @@ private:
     // By run thread id: the highest round seen while the run works.
     QHash<QString, qint64> m_toolRounds;
     PrepareHostedEndpoints m_prepareHostedEndpoints;
-    duzudevi::BootClock::Source m_clock;
+    duzudevi::BootClock::Source m_clock = duzudevi::BootClock::now;
 };
 
 } // namespace vosk

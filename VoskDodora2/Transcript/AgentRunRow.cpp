@@ -25,7 +25,8 @@ namespace vosk {
 
 AgentRunRow::Services AgentRunRow::Services::application()
 {
-    return {&AgentRunsStore::shared(), &AgentRunSteps::shared(), &AgentRunTraceUpdates::shared(), &BrowserSessions::shared(),
+    return {&AgentRunsStore::shared(), &AgentRunSteps::shared(), &AgentRunTraceUpdates::shared(),
+        &BrowserSessions::shared(),
         [] { return duzudevi::ChatStateStore::current(); },
         [](const QString& agentName) -> std::optional<QString> {
             const std::optional<AgentDefinition> definition = AgentRunCoordinator::definition(agentName);

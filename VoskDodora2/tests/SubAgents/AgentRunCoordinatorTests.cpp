@@ -66,7 +66,7 @@ protected:
         testsupport::waitUntil([] { return duzudevi::AgentRunner::shared().activeTraceIDs().isEmpty(); });
         browser.forgetChat(chat->id());
         AgentRunCoordinator::shared().setPrepareHostedEndpoints(nullptr);
-        AgentRunCoordinator::shared().setClock(nullptr);
+        AgentRunCoordinator::shared().setClock(duzudevi::BootClock::now);
     }
 
     QString pageURL() const { return web->url(QStringLiteral("/about")).toString(); }
