@@ -1,6 +1,7 @@
 #include "Projects/ProjectModel.h"
 
 #include "Configuration/Vidiv.h"
+#include "Foundation/Paths.h"
 #include "Git/GitManager.h"
 #include "Projects/FolderCreationDate.h"
 
@@ -37,6 +38,7 @@ ProjectModel::ProjectModel(QString name, QString path, std::optional<ProjectMeta
     m_createdDate = loaded.createdAt;
     m_lastEditedDate = loaded.lastEditedAt;
     m_usedProjectIDs = loaded.usedProjectIDs;
+    m_folderResolution = loaded.folderResolution;
     m_layout = detectLayout();
     m_enclosingRepository = detectEnclosingRepository(m_layout);
 }
@@ -108,12 +110,32 @@ void ProjectModel::refreshLayout()
 
 ProjectMetadata ProjectModel::metadata() const
 {
-    return ProjectMetadata::make(m_id, m_createdDate, m_lastEditedDate, m_usedProjectIDs);
+    ProjectMetadata metadata = ProjectMetadata::make(m_id, m_createdDate, m_lastEditedDate, m_usedProjectIDs);
+    metadata.folderResolution = m_folderResolution;
+    return metadata;
 }
 
 void ProjectModel::saveMetadata()
 {
     m_store.save(metadata());
+}
+
+void ProjectModel::ensureFolderResolution()
+{
+    const bool recordedForPath = m_folderResolution && m_folderResolution->path == Paths::standardized(m_path);
+    if (!recordedForPath)
+        recordFolderResolution();
+}
+
+void ProjectModel::recordFolderResolution()
+{
+    if (m_path.isEmpty())
+        return;
+    std::optional<FolderResolution> resolution = FolderResolution::current(m_path);
+    if (!resolution || resolution == m_folderResolution)
+        return;
+    m_folderResolution = std::move(resolution);
+    saveMetadata();
 }
 
 // An empty path names no folder; it must not stand for the working directory.

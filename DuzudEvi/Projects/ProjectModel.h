@@ -44,6 +44,8 @@ public:
     const std::optional<QString>& enclosingRepository() const { return m_enclosingRepository; }
     void setEnclosingRepository(std::optional<QString> repository);
     const QStringList& usedProjectIDs() const { return m_usedProjectIDs; }
+    // Where the folder led when it became a project (see FolderResolution).
+    const std::optional<FolderResolution>& folderResolution() const { return m_folderResolution; }
     // What "project.json" holds for the project.
     ProjectMetadata metadata() const;
 
@@ -60,6 +62,12 @@ public:
     // Detects the layout and the enclosing repository again; saves nothing.
     void refreshLayout();
     void saveMetadata();
+    // Records and saves where the folder leads now, when nothing is recorded
+    // for its path yet: a project kept before records were, or one the app
+    // renamed or found renamed.
+    void ensureFolderResolution();
+    // Records and saves where the folder leads now: the person chose it again.
+    void recordFolderResolution();
 
 signals:
     void lastEditedDateChanged(duzudevi::Date date);
@@ -80,6 +88,7 @@ private:
     ProjectLayout m_layout = ProjectLayout::folder({});
     std::optional<QString> m_enclosingRepository;
     QStringList m_usedProjectIDs;
+    std::optional<FolderResolution> m_folderResolution;
 };
 
 } // namespace duzudevi

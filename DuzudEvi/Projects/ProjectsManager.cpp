@@ -26,6 +26,13 @@ namespace {
 
 const QString breadcrumbCategory = QStringLiteral("project");
 
+// A project's folder is held to where it led when it became a project.
+std::shared_ptr<ProjectModel> withFolderResolution(std::shared_ptr<ProjectModel> project)
+{
+    project->ensureFolderResolution();
+    return project;
+}
+
 void logError(const QString& message, const LogFields& fields)
 {
     Vidiv::logger()->log(VidivLogLevel::error, message, fields);
@@ -146,7 +153,7 @@ std::shared_ptr<ProjectModel> ProjectsManager::openListedProject(const QString& 
 {
     try {
         const ProjectMetadata metadata = ProjectStateStore(name).load(createdDate, std::nullopt);
-        return std::make_shared<ProjectModel>(name, path, metadata);
+        return withFolderResolution(std::make_shared<ProjectModel>(name, path, metadata));
     } catch (const FileSystemError& error) {
         logUnreadableState(error, QStringLiteral("discover_projects"));
         return nullptr;
@@ -193,7 +200,7 @@ std::shared_ptr<ProjectModel> ProjectsManager::openRegisteredProject(const QStri
         metadata = ProjectMetadata::make(id, created);
         store->save(*metadata);
     }
-    return std::make_shared<ProjectModel>(Paths::lastComponent(path), path, *metadata, *store);
+    return withFolderResolution(std::make_shared<ProjectModel>(Paths::lastComponent(path), path, *metadata, *store));
 }
 
 void ProjectsManager::adoptProjectFolders()
@@ -239,7 +246,10 @@ std::shared_ptr<ProjectModel> ProjectsManager::addProject(const QString& folder)
         return nullptr;
     const ProjectLocations::Location location = m_locations->registerFolder(folder, newProjectId());
     discoverProjects();
-    return project(location.id);
+    std::shared_ptr<ProjectModel> added = project(location.id);
+    if (added)
+        added->recordFolderResolution();
+    return added;
 }
 
 // Newest edit first; equal dates keep their order.
@@ -367,7 +377,7 @@ std::shared_ptr<ProjectModel> ProjectsManager::renameProject(std::shared_ptr<Pro
     }
 
     // The metadata moved with the state folder; the model already holds it.
-    auto renamed = std::make_shared<ProjectModel>(name, target, project->metadata());
+    auto renamed = withFolderResolution(std::make_shared<ProjectModel>(name, target, project->metadata()));
     ProjectList updated = m_projects;
     const auto old = std::find_if(updated.begin(), updated.end(),
                                   [&](const auto& model) { return model->id() == project->id(); });
@@ -410,11 +420,19 @@ AgentScope ProjectsManager::scope(const std::optional<QString>& projectId) const
         return AgentScope(std::nullopt, {}, std::nullopt, m_projectsAnywhere);
 
     QStringList usedFolders;
+    std::vector<FolderResolution> resolutions;
+    if (model->folderResolution())
+        resolutions.push_back(*model->folderResolution());
     for (const std::shared_ptr<ProjectModel>& used : usedProjects(*model)) {
-        if (!used->path().isEmpty())
-            usedFolders.append(used->path());
+        if (used->path().isEmpty())
+            continue;
+        usedFolders.append(used->path());
+        if (used->folderResolution())
+            resolutions.push_back(*used->folderResolution());
     }
-    return AgentScope(model->path(), usedFolders, std::nullopt, m_projectsAnywhere);
+    AgentScope scope(model->path(), usedFolders, std::nullopt, m_projectsAnywhere);
+    scope.setFolderResolutions(resolutions);
+    return scope;
 }
 
 void ProjectsManager::addUsedProject(const ProjectModel& used, ProjectModel& user)

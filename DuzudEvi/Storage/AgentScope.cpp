@@ -165,13 +165,44 @@ std::optional<QString> AgentScope::canonicalPath(const QString& path)
     return Paths::canonical(path);
 }
 
+void AgentScope::setFolderResolutions(const std::vector<FolderResolution>& resolutions)
+{
+    QStringList folders;
+    for (const QString& folder : projectFolders())
+        folders.append(Paths::standardized(folder));
+    m_resolutions.clear();
+    for (const FolderResolution& resolution : resolutions) {
+        if (folders.contains(resolution.path))
+            m_resolutions.push_back(resolution);
+    }
+}
+
+std::optional<QString> AgentScope::movedFolderRefusal() const
+{
+    for (const FolderResolution& resolution : m_resolutions) {
+        if (std::optional<QString> refusal = resolution.changeRefusal())
+            return refusal;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AgentScope::folderCanonicalPath(const QString& folder) const
+{
+    const QString standardized = Paths::standardized(folder);
+    for (const FolderResolution& resolution : m_resolutions) {
+        if (resolution.path == standardized)
+            return resolution.canonical;
+    }
+    return canonicalPath(standardized);
+}
+
 std::optional<QString> AgentScope::folderContaining(const QString& path) const
 {
     const std::optional<QString> target = canonicalOfStandardized(path);
     if (!target)
         return std::nullopt;
     for (const QString& folder : searchRoots()) {
-        const std::optional<QString> folderPath = canonicalOfStandardized(folder);
+        const std::optional<QString> folderPath = folderCanonicalPath(folder);
         if (folderPath && Paths::contains(*folderPath, *target))
             return folder;
     }
@@ -197,7 +228,7 @@ bool AgentScope::isScopeFolder(const QString& path) const
     if (!target)
         return false;
     for (const QString& folder : searchRoots()) {
-        if (canonicalOfStandardized(folder) == target)
+        if (folderCanonicalPath(folder) == target)
             return true;
     }
     return false;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Storage/FolderResolution.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace duzudevi {
 
@@ -30,6 +33,19 @@ public:
     // dropped too, the rest keep their order.
     AgentScope(std::optional<QString> root, const QStringList& usedFolders, std::optional<QString> scratchpad,
                bool reachesEverywhere);
+
+    // Where the project folders led when they became the chat's: each folder
+    // is then taken for the real folder it led to, and a folder that now
+    // leads elsewhere reaches nothing (see FolderResolution).
+    // Records of folders that are not project folders of the scope are left out.
+    void setFolderResolutions(const std::vector<FolderResolution>& resolutions);
+    const std::vector<FolderResolution>& folderResolutions() const { return m_resolutions; }
+    // Why no tool may work in the chat's folders: one of them now leads
+    // elsewhere than recorded. None while each leads where it did.
+    std::optional<QString> movedFolderRefusal() const;
+    // The real folder a folder of the scope stands for: where it led when it
+    // became the chat's, or else where it leads now.
+    std::optional<QString> folderCanonicalPath(const QString& folder) const;
 
     const std::optional<QString>& root() const { return m_root; }
     const QStringList& usedFolders() const { return m_usedFolders; }
@@ -74,6 +90,7 @@ private:
     QStringList m_usedFolders;
     std::optional<QString> m_scratchpad;
     bool m_reachesEverywhere = false;
+    std::vector<FolderResolution> m_resolutions;
 };
 
 } // namespace duzudevi

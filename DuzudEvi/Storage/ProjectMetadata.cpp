@@ -7,13 +7,13 @@ namespace duzudevi {
 ProjectMetadata ProjectMetadata::make(QString id, Date createdAt, std::optional<Date> lastEditedAt,
                                       QStringList usedProjectIDs)
 {
-    return {std::move(id), createdAt, lastEditedAt.value_or(createdAt), std::move(usedProjectIDs)};
+    return {std::move(id), createdAt, lastEditedAt.value_or(createdAt), std::move(usedProjectIDs), std::nullopt};
 }
 
 ProjectMetadata ProjectMetadata::fromJson(const JsonObjectReader& reader)
 {
     return {reader.get<QString>("id"), reader.get<Date>("createdAt"), reader.get<Date>("lastEditedAt"),
-            reader.getOr<QStringList>("usedProjectIDs", {})};
+            reader.getOr<QStringList>("usedProjectIDs", {}), reader.getOptional<FolderResolution>("folderResolution")};
 }
 
 Json ProjectMetadata::toJson() const
@@ -24,6 +24,7 @@ Json ProjectMetadata::toJson() const
         .put("createdAt", createdAt)
         .put("lastEditedAt", lastEditedAt)
         .put("usedProjectIDs", usedProjectIDs)
+        .putIfPresent("folderResolution", folderResolution)
         .take();
 }
 

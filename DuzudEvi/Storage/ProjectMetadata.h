@@ -2,6 +2,7 @@
 
 #include "Foundation/Date.h"
 #include "Json/JsonReader.h"
+#include "Storage/FolderResolution.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,9 @@ struct ProjectMetadata {
     Date lastEditedAt;
     // Ids of the other projects this one uses.
     QStringList usedProjectIDs;
+    // Where the project's folder led when it became a project; none in files
+    // written before it was kept.
+    std::optional<FolderResolution> folderResolution;
 
     // An absent last-edit date means the creation date.
     static ProjectMetadata make(QString id, Date createdAt, std::optional<Date> lastEditedAt = std::nullopt,

@@ -24,7 +24,7 @@ bool holdsProtectedFolder(const QString& acting, const AgentScope& scope)
     if (const std::optional<QString> home = AgentScope::canonicalPath(Paths::homeFolder()))
         protectedFolders.append(*home);
     for (const QString& folder : scope.searchRoots()) {
-        if (const std::optional<QString> canonical = AgentScope::canonicalPath(Paths::standardized(folder)))
+        if (const std::optional<QString> canonical = scope.folderCanonicalPath(folder))
             protectedFolders.append(*canonical);
     }
     for (const QString& folder : protectedFolders) {

@@ -28,7 +28,11 @@ QString protectedNameSentence(const QString& subject, const QString& path, const
 ToolWriteReach::ToolWriteReach(const AgentScope& scope, const QStringList& allowedFolders)
     : m_appState(scope)
 {
-    for (const QString& folder : scope.searchRoots() + allowedFolders) {
+    for (const QString& folder : scope.searchRoots()) {
+        if (const std::optional<QString> canonical = scope.folderCanonicalPath(folder))
+            m_writableFolders.append(*canonical);
+    }
+    for (const QString& folder : allowedFolders) {
         if (const std::optional<QString> canonical = AgentScope::canonicalPath(Paths::standardized(folder)))
             m_writableFolders.append(*canonical);
     }

@@ -29,6 +29,12 @@ bool isGitTool(ToolType type)
     return type >= ToolType::gitInit && type <= ToolType::gitPush;
 }
 
+// Every tool but these works in the chat's folders.
+bool worksInChatFolders(ToolType type)
+{
+    return type != ToolType::webFetch && type != ToolType::askUser && type != ToolType::compactContext;
+}
+
 } // namespace
 
 ToolExecutionResult VidivToolManager::engineAnswer(const AgentTool& call, bool success, QString message)
@@ -46,6 +52,11 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::dispatch(AgentTool call, Agen
     const bool scratchpad = usesScratchpad(*type, scope);
     if (!scope.root() && !scratchpad && toolNeedsProject(*type, call.parameters))
         co_return engineAnswer(call, false, AgentScope::projectRequiredMessage);
+    // Checked at every call: another chat's command can swap a folder for a link at any time.
+    if (worksInChatFolders(*type)) {
+        if (const std::optional<QString> refusal = scope.movedFolderRefusal())
+            co_return engineAnswer(call, false, *refusal);
+    }
     if (scratchpad) {
         // A folder that cannot be made shows in what the tool then meets.
         QDir().mkpath(*scope.scratchpad());

@@ -10,6 +10,7 @@
 #include "ChatLookup/ChatLookup.h"
 #include "Notifications/CompletionNotificationController.h"
 #include "Shell/QuitHandling.h"
+#include "Shell/ResolvedRoots.h"
 
 #include "Configuration/Vidiv.h"
 #include "Keychain/KeychainManager.h"
@@ -115,6 +116,8 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
         return {nullptr, 0};
     // Before anything can start a process: a quit, also by a signal, ends them all.
     ShellSessions::installQuitHandling(application);
+    // Before any command can move a temporary folder aside and link another in its place.
+    ShellSessions::ResolvedRoots::shared().recordTemporaryRoots();
     if (!app->m_delegate.launch(std::move(steps)))
         return {nullptr, 1};
     // The windows still open when the app quits come back at the next launch.

@@ -106,7 +106,9 @@ duzudevi::AgentScope scope(const QString& threadID)
     std::optional<QString> scratchpad;
     if (const std::optional<QString> folder = chatFolder(threadID))
         scratchpad = duzudevi::Paths::appending(*folder, QStringLiteral("scratchpad"));
-    return duzudevi::AgentScope(base.root(), base.usedFolders(), scratchpad, base.reachesEverywhere());
+    duzudevi::AgentScope scope(base.root(), base.usedFolders(), scratchpad, base.reachesEverywhere());
+    scope.setFolderResolutions(base.folderResolutions());
+    return scope;
 }
 
 std::optional<QString> chatFolder(const QString& threadID)

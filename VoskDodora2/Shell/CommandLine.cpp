@@ -74,6 +74,7 @@ std::variant<CommandLine, QString> commandLine(const QString& command, const QSt
     SandboxRequest request;
     request.commandArguments = {QStringLiteral("/bin/bash"), QStringLiteral("-c"), script};
     request.chatFolders = chatFolders(scope);
+    request.folderResolutions = scope.folderResolutions();
     request.networkAllowed = confinement == Confinement::network;
     SandboxPreparation prepared = prepareSandboxedCommand(request);
     if (!prepared.command)

@@ -221,7 +221,8 @@ SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request)
         return refused(QStringLiteral("no file for its start status (%1).").arg(QString::fromLocal8Bit(std::strerror(errno))));
 
     const QStringList appFolders = existingCanonicalFolders(request.appFolders);
-    const WritableRoots writable = writableRoots(request.chatFolders, appFolders, *request.resolvedRoots);
+    const WritableRoots writable =
+        writableRoots(request.chatFolders, request.folderResolutions, appFolders, *request.resolvedRoots);
     if (!writable.refusal.isEmpty())
         return refused(writable.refusal);
 

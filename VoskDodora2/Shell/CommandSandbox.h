@@ -2,6 +2,7 @@
 
 #include "Shell/ProtectedEntries.h"
 #include "Shell/ResolvedRoots.h"
+#include "Storage/FolderResolution.h"
 #include "VidivToolManager/FileDescriptor.h"
 
 #include <QString>
@@ -37,6 +38,9 @@ struct SandboxedCommand {
 struct SandboxRequest {
     QStringList commandArguments; // for the bash tool "/bin/bash", "-c", the script
     QStringList chatFolders; // the chat's project, used folders and scratchpad
+    // Where chat folders led when they became the chat's; a folder without a
+    // record is held to where it led when commands first used it.
+    std::vector<duzudevi::FolderResolution> folderResolutions;
     bool networkAllowed = false;
     // Folders that stay read-only even inside a writable root (the app's
     // data and settings); roots inside them are writable again.

@@ -30,4 +30,10 @@ ResolvedRoots::Resolution ResolvedRoots::resolve(const QString& folder)
                 .arg(folder, canonical, *recorded)};
 }
 
+void ResolvedRoots::recordTemporaryRoots()
+{
+    for (const QString& root : temporaryRoots())
+        resolve(root);
+}
+
 } // namespace vosk::ShellSessions

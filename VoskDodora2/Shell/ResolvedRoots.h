@@ -7,7 +7,8 @@
 
 namespace vosk::ShellSessions {
 
-// Where each writable root of the sandbox led when a command first used it.
+// Where each writable root of the sandbox without a record of its own led
+// when a command first used it (the temporary roots: at the app's launch).
 // A command that can write a root's parent (a root under /tmp or $TMPDIR, or
 // inside another chat's folder) can move the root away and leave a link in
 // its place; resolving it again for the next command would bind what the link
@@ -25,6 +26,8 @@ public:
     // The folder's canonical path, recorded the first time it is asked for;
     // later a refusal when it resolves to another path.
     Resolution resolve(const QString& folder);
+    // Records the temporary roots as they resolve now, at the app's launch.
+    void recordTemporaryRoots();
 
 private:
     std::mutex m_mutex;

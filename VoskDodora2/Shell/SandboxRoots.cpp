@@ -1,6 +1,7 @@
 #include "Shell/SandboxRoots.h"
 
 #include "Shell/ProtectedEntries.h"
+#include "Foundation/Paths.h"
 #include "Shell/ResolvedRoots.h"
 #include "Tools/ProtectedNames.h"
 
@@ -27,6 +28,23 @@ bool mayBeWritable(const QString& root, const QStringList& appFolders)
     return !duzudevi::ProtectedNames::componentIn(root).has_value();
 }
 
+// A folder with a record of its own is held to it; any other to where it led
+// when a command first used it.
+ResolvedRoots::Resolution heldToRecord(const QString& folder, const std::vector<duzudevi::FolderResolution>& records,
+                                       ResolvedRoots& resolved)
+{
+    const QString standardized = duzudevi::Paths::standardized(folder);
+    const auto record = std::find_if(records.begin(), records.end(), [&standardized](const auto& resolution) {
+        return resolution.path == standardized;
+    });
+    if (record == records.end())
+        return resolved.resolve(folder);
+    const QString canonical = canonicalPath(folder);
+    if (canonical.isEmpty() || canonical == record->canonical)
+        return {canonical, {}};
+    return {{}, duzudevi::FolderResolution::changeSentence(folder, canonical, record->canonical)};
+}
+
 bool isListed(const std::vector<WritableRoot>& roots, const QString& path)
 {
     return std::any_of(roots.begin(), roots.end(), [&path](const WritableRoot& root) { return root.path == path; });
@@ -43,12 +61,13 @@ QStringList temporaryRoots()
     return roots;
 }
 
-WritableRoots writableRoots(const QStringList& chatFolders, const QStringList& appFolders, ResolvedRoots& resolved)
+WritableRoots writableRoots(const QStringList& chatFolders, const std::vector<duzudevi::FolderResolution>& records,
+                            const QStringList& appFolders, ResolvedRoots& resolved)
 {
     WritableRoots result;
     const QStringList folders = chatFolders + temporaryRoots();
     for (qsizetype index = 0; index < folders.size(); ++index) {
-        const ResolvedRoots::Resolution resolution = resolved.resolve(folders[index]);
+        const ResolvedRoots::Resolution resolution = heldToRecord(folders[index], records, resolved);
         if (!resolution.refusal.isEmpty())
             return {{}, resolution.refusal};
         if (resolution.canonical.isEmpty() || isListed(result.roots, resolution.canonical)

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Shell/ResolvedRoots.h"
+#include "Storage/FolderResolution.h"
 #include "VidivToolManager/FileDescriptor.h"
 
 #include <QStringList>
 #include <vector>
 
 namespace vosk::ShellSessions {
-
-class ResolvedRoots;
 
 // "/tmp", then $TMPDIR when set (unresolved).
 QStringList temporaryRoots();
@@ -25,13 +25,15 @@ struct WritableRoots {
     QString refusal; // the reason the command must not run, when not empty
 };
 
-// The chat's folders followed by the temporary roots, each as it resolved
-// when a command first used it (see ResolvedRoots); missing folders and
-// repeats are dropped, so the first occurrence keeps its place. A root that
-// now resolves elsewhere or through a link refuses the command. A root that
-// must never be writable ("/", the home folder or a folder holding it, one of
-// `appFolders`, a path through a protected name) stays read-only.
-WritableRoots writableRoots(const QStringList& chatFolders, const QStringList& appFolders, ResolvedRoots& resolved);
+// The chat's folders followed by the temporary roots, each held to its
+// record: a chat folder's in `records`, made when it became the chat's, any
+// other's in `resolved` (see ResolvedRoots). Missing folders and repeats are
+// dropped, so the first occurrence keeps its place. A root that now resolves
+// elsewhere or through a link refuses the command. A root that must never be
+// writable ("/", the home folder or a folder holding it, one of `appFolders`,
+// a path through a protected name) stays read-only.
+WritableRoots writableRoots(const QStringList& chatFolders, const std::vector<duzudevi::FolderResolution>& records,
+                            const QStringList& appFolders, ResolvedRoots& resolved);
 
 // The canonical path, or an empty string when it cannot be resolved.
 QString canonicalPath(const QString& path);

@@ -9,6 +9,17 @@ using namespace duzudevi;
 
 namespace {
 
+// The scope with the records of its project folders as they lead now, as a
+// project's scope carries them.
+AgentScope recorded(AgentScope scope)
+{
+    std::vector<FolderResolution> resolutions;
+    for (const QString& folder : scope.projectFolders())
+        resolutions.push_back(*FolderResolution::current(folder));
+    scope.setFolderResolutions(resolutions);
+    return scope;
+}
+
 class ProjectOperationsTest : public ProjectsTestEnvironment {
 protected:
     QList<testsupport::CapturedEvent> deletionErrors() const
@@ -269,7 +280,7 @@ TEST_F(ProjectOperationsTest, UsedProjectLinksAndTheScope)
     EXPECT_EQ(appModel.usedProjectIDs(), QStringList({"ID-LIB"}));
 
     const AgentScope scope = projects.scope(QString("ID-APP"));
-    EXPECT_EQ(scope, AgentScope(app, {lib}, std::nullopt, false));
+    EXPECT_EQ(scope, recorded(AgentScope(app, {lib}, std::nullopt, false)));
 
     EXPECT_EQ(projects.scope(std::nullopt), AgentScope());
     EXPECT_EQ(projects.scope(QString("ID-UNKNOWN")), AgentScope());
@@ -290,6 +301,6 @@ TEST_F(ProjectOperationsTest, TheScopeDropsUsedFoldersThatOverlapTheRoot)
     projects.project("ID-INNER")->setUsedProjectIDs({"ID-OUTER", "ID-SIBLING", "ID-GONE"});
     projects.project("ID-OUTER")->setUsedProjectIDs({"ID-INNER", "ID-SIBLING"});
 
-    EXPECT_EQ(projects.scope(QString("ID-INNER")), AgentScope(inner, {sibling}, std::nullopt, true));
+    EXPECT_EQ(projects.scope(QString("ID-INNER")), recorded(AgentScope(inner, {sibling}, std::nullopt, true)));
     EXPECT_EQ(projects.scope(QString("ID-OUTER")).usedFolders(), QStringList({sibling}));
 }

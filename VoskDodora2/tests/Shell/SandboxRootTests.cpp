@@ -1,7 +1,12 @@
+#include "Shell/CommandLine.h"
 #include "Shell/SandboxFixture.h"
 #include "Shell/SandboxRoots.h"
 
+#include "Storage/AgentScope.h"
+#include "Storage/FolderResolution.h"
+
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +22,11 @@ struct Swap {
     const char* script; // %1 the root's parent, %2 where the link leads
 };
 
+const Swap swaps[] = {
+    {"parent-moved-aside-for-a-link", "mv '%1' '%1.moved' && ln -s '%2' '%1'"},
+    {"root-replaced-by-a-link", "mv '%1' '%1.moved' && mkdir '%1' && ln -s '%2/project' '%1/project'"},
+};
+
 TEST_P(SandboxRootTest, ARootSwappedForALinkBetweenTwoCommandsRefusesTheNext)
 {
     // A chat's project in a folder of /tmp, whose parent every command may rename.
@@ -25,10 +35,6 @@ TEST_P(SandboxRootTest, ARootSwappedForALinkBetweenTwoCommandsRefusesTheNext)
     // for the home folder or "/".
     fixture.writeFile(QStringLiteral("victim/project/keep.txt"), "keep");
     const QString victim = fixture.filePath(QStringLiteral("victim"));
-    const Swap swaps[] = {
-        {"parent-moved-aside-for-a-link", "mv '%1' '%1.moved' && ln -s '%2' '%1'"},
-        {"root-replaced-by-a-link", "mv '%1' '%1.moved' && mkdir '%1' && ln -s '%2/project' '%1/project'"},
-    };
     for (const Swap& swap : swaps) {
         SCOPED_TRACE(swap.name);
         const QString parent = temporary.makeFolder(QString::fromUtf8(swap.name) + QStringLiteral("/parent"));
@@ -48,6 +54,46 @@ TEST_P(SandboxRootTest, ARootSwappedForALinkBetweenTwoCommandsRefusesTheNext)
         EXPECT_TRUE(second.refusal.startsWith("The command could not be confined, so it did not run: " + root))
             << second.refusal.toStdString();
         EXPECT_FALSE(fixture.exists(QStringLiteral("victim/project/pwned")));
+    }
+}
+
+// Another chat's command, or anything else, swaps the folder before this
+// chat's first command since the app started: the project's own record,
+// made when the folder became a project, still refuses it.
+TEST_P(SandboxRootTest, ARootSwappedBeforeTheFirstCommandIsRefusedByTheProjectsRecord)
+{
+    const SandboxFixtureFolder temporary(SandboxFixtureFolder::inTmp);
+    fixture.writeFile(QStringLiteral("victim/project/keep.txt"), "keep");
+    const QString victim = fixture.filePath(QStringLiteral("victim"));
+    for (const Swap& swap : swaps) {
+        SCOPED_TRACE(swap.name);
+        const QString parent = temporary.makeFolder(QString::fromUtf8(swap.name) + QStringLiteral("/parent"));
+        const QString root = temporary.makeFolder(QString::fromUtf8(swap.name) + QStringLiteral("/parent/project"));
+        const std::optional<duzudevi::FolderResolution> record = duzudevi::FolderResolution::current(root);
+        ASSERT_TRUE(record);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/bash"),
+                                    {QStringLiteral("-c"), QString::fromUtf8(swap.script).arg(parent, victim)}),
+                  0);
+        handOver(temporary.path(), GetParam());
+        handOverFixture();
+        const QString expected = sandboxRefusal(
+            duzudevi::FolderResolution::changeSentence(root, victim + QStringLiteral("/project"), record->canonical));
+
+        // The fixture's record of first uses is empty, as after a restart.
+        SandboxRequest firstCommand = request(QStringLiteral("echo x > '%1/pwned'").arg(root), false, {root});
+        firstCommand.folderResolutions = {*record};
+        SandboxPreparation prepared = prepareSandboxedCommand(firstCommand);
+        if (prepared.command)
+            runSandboxed(std::move(*prepared.command), GetParam());
+        EXPECT_EQ(prepared.refusal, expected);
+        EXPECT_FALSE(fixture.exists(QStringLiteral("victim/project/pwned")));
+
+        // The shell takes the records from the chat's scope.
+        duzudevi::AgentScope scope(root);
+        scope.setFolderResolutions({*record});
+        const auto line = commandLine(QStringLiteral("true"), root, scope, Confinement::confined);
+        ASSERT_TRUE(std::holds_alternative<QString>(line));
+        EXPECT_EQ(std::get<QString>(line), expected);
     }
 }
 
