@@ -5,8 +5,11 @@
 #include "Shell/SandboxRoots.h"
 #include "Shell/SandboxSyscallFilter.h"
 
+#include "Configuration/Vidiv.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -86,49 +89,167 @@ QStringList foldersBetween(const QString& root, const QString& folder)
     return between;
 }
 
-// The app folder goes read-only over the root that holds it. The folders
-// between the two are bound on themselves too: a mount point cannot be
-// renamed, so a command cannot move the app folder's parent aside and make
-// an app folder of its own in its place. Answers a refusal, or nothing.
-QString appendAppFolderMask(SandboxedCommand& command, const QString& root, const QString& appFolder)
+// A folder mounted over the writable roots.
+struct FolderMount {
+    enum class Kind {
+        // Bound on itself: a mount point cannot be renamed, so a command
+        // cannot move it aside and put a folder of its own in its place.
+        inPlace,
+        readOnly, // an app folder
+        rootAgain, // a root below another mount, which hid its first bind
+    };
+    QString path;
+    Kind kind = Kind::inPlace;
+    const WritableRoot* root = nullptr; // for rootAgain
+    bool mayBeGone = false; // it holds an entry that may have been removed since the scan
+};
+
+qsizetype depth(const QString& path)
 {
-    QStringList folders = foldersBetween(root, appFolder);
-    folders.append(appFolder);
-    for (const QString& folder : folders) {
-        duzudevi::FileDescriptor opened = openFolderWithoutLinks(folder);
-        if (!opened.isValid())
-            return throughALinkReason(folder);
-        const QString option = folder == appFolder ? QStringLiteral("--ro-bind-fd") : QStringLiteral("--bind-fd");
-        appendDescriptorBind(command, option, std::move(opened), folder);
-    }
-    return {};
+    return path.count(QLatin1Char('/'));
 }
 
-// Answers a refusal, or nothing when the file system is in place.
-QString appendFileSystem(SandboxedCommand& command, const std::vector<WritableRoot>& roots,
-                         const QStringList& appFolders, const QStringList& protectedEntries)
+bool isAtOrBelowAny(const QString& path, const QStringList& folders)
 {
-    appendPair(command.arguments, QStringLiteral("--ro-bind"), QStringLiteral("/"));
-    for (const WritableRoot& root : roots)
-        appendDescriptorBind(command, QStringLiteral("--bind-fd"), duplicated(root.folder), root.path);
-    // The approvals and settings that lift confinement stay out of reach
-    // of a command whose root holds them.
+    return std::any_of(folders.begin(), folders.end(),
+                       [&path](const QString& folder) { return isAtOrBelow(path, folder); });
+}
+
+// The deepest root that holds `path`: what is writable there.
+const WritableRoot* innermostRoot(const std::vector<WritableRoot>& roots, const QString& path)
+{
+    const WritableRoot* innermost = nullptr;
+    for (const WritableRoot& root : roots) {
+        if (isAtOrBelow(path, root.path) && (innermost == nullptr || depth(root.path) > depth(innermost->path)))
+            innermost = &root;
+    }
+    return innermost;
+}
+
+// True when an app folder inside `root` holds `folder`: it is read-only
+// there, and binding it writable on itself would open it.
+bool isInReadOnlyAppFolder(const QString& folder, const QString& root, const QStringList& appFolders)
+{
+    return std::any_of(appFolders.begin(), appFolders.end(), [&](const QString& appFolder) {
+        return isAtOrBelow(folder, appFolder) && isAtOrBelow(appFolder, root);
+    });
+}
+
+void logHoldersCutShort(qsizetype limit)
+{
+    duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning,
+                                   QStringLiteral("Not every folder that holds a protected entry was bound in place"),
+                                   {{"action", "bind_protected_entry_holders"}, {"limit", QString::number(limit)}});
+}
+
+// The folders between each protected entry and the innermost root that holds
+// it, outermost first and each once. Each is a mount and a descriptor, so
+// there are at most as many as the scan finds entries.
+QStringList entryHolders(const std::vector<WritableRoot>& roots, const QStringList& appFolders,
+                         const QStringList& entries, qsizetype limit)
+{
+    QStringList holders;
+    QSet<QString> listed;
+    for (const QString& entry : entries) {
+        const WritableRoot* root = innermostRoot(roots, entry);
+        if (root == nullptr)
+            continue;
+        for (const QString& folder : foldersBetween(root->path, entry)) {
+            if (listed.contains(folder) || isInReadOnlyAppFolder(folder, root->path, appFolders))
+                continue;
+            if (holders.size() >= limit) {
+                logHoldersCutShort(limit);
+                return holders;
+            }
+            listed.insert(folder);
+            holders.append(folder);
+        }
+    }
+    return holders;
+}
+
+// Each folder once: the first reason to bind it in place decides.
+void bindInPlace(std::vector<FolderMount>& mounts, const QString& folder, bool mayBeGone)
+{
+    const bool listed = std::any_of(mounts.begin(), mounts.end(),
+                                    [&folder](const FolderMount& mount) { return mount.path == folder; });
+    if (!listed)
+        mounts.push_back({folder, FolderMount::Kind::inPlace, nullptr, mayBeGone});
+}
+
+// Binds again each root that a mount of a folder above it hid. A root that
+// is itself bound in place needs no second bind.
+void bindHiddenRootsAgain(std::vector<FolderMount>& mounts, const std::vector<WritableRoot>& roots)
+{
+    QStringList mounted;
+    for (const FolderMount& mount : mounts)
+        mounted.append(mount.path);
+    for (const WritableRoot& root : roots) {
+        if (!mounted.contains(root.path) && isAtOrBelowAny(root.path, mounted))
+            mounts.push_back({root.path, FolderMount::Kind::rootAgain, &root});
+    }
+}
+
+// The approvals and settings that lift confinement stay out of reach of a
+// command whose root holds them, and the protected entries' folders stay in
+// place. bwrap binds each folder as the host has it, hiding what the sandbox
+// mounted below it before: so every mount comes after those of the folders
+// that hold it, and a root below one (the chat's scratchpad inside the app's
+// data) is bound again.
+std::vector<FolderMount> guardMounts(const std::vector<WritableRoot>& roots, const QStringList& appFolders,
+                                     const QStringList& protectedEntries, qsizetype maximumHolders)
+{
+    std::vector<FolderMount> mounts;
     QStringList maskedAppFolders;
     for (const QString& folder : appFolders) {
         const auto holder = std::find_if(roots.begin(), roots.end(),
                                          [&folder](const WritableRoot& root) { return isAtOrBelow(folder, root.path); });
         if (holder == roots.end())
             continue;
-        if (const QString refusal = appendAppFolderMask(command, holder->path, folder); !refusal.isEmpty())
-            return refusal;
+        for (const QString& between : foldersBetween(holder->path, folder))
+            bindInPlace(mounts, between, false);
+        mounts.push_back({folder, FolderMount::Kind::readOnly});
         maskedAppFolders.append(folder);
     }
-    // A root inside them (the chat's scratchpad) is writable again.
-    for (const WritableRoot& root : roots) {
-        const bool masked = std::any_of(maskedAppFolders.begin(), maskedAppFolders.end(),
-                                        [&root](const QString& folder) { return isAtOrBelow(root.path, folder); });
-        if (masked)
-            appendDescriptorBind(command, QStringLiteral("--bind-fd"), duplicated(root.folder), root.path);
+    for (const QString& folder : entryHolders(roots, maskedAppFolders, protectedEntries, maximumHolders))
+        bindInPlace(mounts, folder, true);
+    bindHiddenRootsAgain(mounts, roots);
+    std::stable_sort(mounts.begin(), mounts.end(), [](const FolderMount& first, const FolderMount& second) {
+        return depth(first.path) < depth(second.path);
+    });
+    return mounts;
+}
+
+// Answers a refusal, or nothing.
+QString appendFolderMount(SandboxedCommand& command, const FolderMount& mount)
+{
+    if (mount.kind == FolderMount::Kind::rootAgain) {
+        appendDescriptorBind(command, QStringLiteral("--bind-fd"), duplicated(mount.root->folder), mount.path);
+        return {};
+    }
+    duzudevi::FileDescriptor opened = openFolderWithoutLinks(mount.path);
+    if (!opened.isValid()) {
+        // A folder removed since the scan took its entries along: no reason
+        // to refuse. One that now leads through a link is.
+        const bool gone = canonicalPath(mount.path).isEmpty();
+        return mount.mayBeGone && gone ? QString() : throughALinkReason(mount.path);
+    }
+    const QString option
+        = mount.kind == FolderMount::Kind::readOnly ? QStringLiteral("--ro-bind-fd") : QStringLiteral("--bind-fd");
+    appendDescriptorBind(command, option, std::move(opened), mount.path);
+    return {};
+}
+
+// Answers a refusal, or nothing when the file system is in place.
+QString appendFileSystem(SandboxedCommand& command, const std::vector<WritableRoot>& roots,
+                         const QStringList& appFolders, const QStringList& protectedEntries, qsizetype maximumHolders)
+{
+    appendPair(command.arguments, QStringLiteral("--ro-bind"), QStringLiteral("/"));
+    for (const WritableRoot& root : roots)
+        appendDescriptorBind(command, QStringLiteral("--bind-fd"), duplicated(root.folder), root.path);
+    for (const FolderMount& mount : guardMounts(roots, appFolders, protectedEntries, maximumHolders)) {
+        if (const QString refusal = appendFolderMount(command, mount); !refusal.isEmpty())
+            return refusal;
     }
     // An entry removed since the scan is no reason to refuse the command.
     for (const QString& entry : protectedEntries)
@@ -233,7 +354,8 @@ SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request)
     command.inherited.push_back({std::move(filter.program), filterChildNumber});
     command.inherited.push_back({std::move(statusWriter), statusChildNumber});
     const QStringList protectedEntries = scanProtectedEntries(chatRoots(writable.roots), request.scanLimits).entries;
-    if (const QString refusal = appendFileSystem(command, writable.roots, appFolders, protectedEntries);
+    if (const QString refusal = appendFileSystem(command, writable.roots, appFolders, protectedEntries,
+                                                 request.scanLimits.maximumFound);
         !refusal.isEmpty())
         return refused(refusal);
     appendSystemFolders(command.arguments);

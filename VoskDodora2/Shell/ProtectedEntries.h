@@ -11,7 +11,8 @@ struct ProtectedEntryScanLimits {
     std::int64_t maximumEntries = 200'000;
     std::chrono::milliseconds timeBudget{200};
     // Each found entry becomes a mount and two arguments of the command
-    // line, which the system caps (ARG_MAX).
+    // line, which the system caps (ARG_MAX); the folders that hold them are
+    // bound in place up to the same number.
     qsizetype maximumFound = 1000;
 };
 

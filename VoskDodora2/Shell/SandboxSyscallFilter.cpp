@@ -49,22 +49,35 @@ bool addSocketFamilyAllowance(scmp_filter_ctx context, int allowedFamily, QStrin
 
 // A Unix socket would reach any server of the host: a terminal multiplexer
 // or an SSH master that runs commands outside, a container engine, the X
-// server by its abstract name. The low 32 bits are compared, as the kernel
-// reads them.
-bool addUnixSocketDenial(scmp_filter_ctx context, QString& failure)
+// server by its abstract name. A vsock socket reaches the hypervisor and the
+// machine's virtual machines past any network namespace. The low 32 bits are
+// compared, as the kernel reads them.
+bool addSocketFamilyDenial(scmp_filter_ctx context, int family, QString& failure)
 {
     return succeeded(seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(socket), 1,
-                                      SCMP_A0_64(SCMP_CMP_MASKED_EQ, 0xffffffffULL, scmp_datum_t(AF_UNIX))),
+                                      SCMP_A0_64(SCMP_CMP_MASKED_EQ, 0xffffffffULL, scmp_datum_t(family))),
                      failure);
 }
 
-// A connected pair stays private, but a datagram one can send to any
-// datagram socket of the host by its path.
-bool addDatagramPairDenial(scmp_filter_ctx context, QString& failure)
+// The kernel's SOCK_TYPE_MASK: the low four bits of a type name its kind,
+// the rest are flags (SOCK_NONBLOCK, SOCK_CLOEXEC) or ignored upper bits.
+constexpr scmp_datum_t socketKindMask = 0xf;
+
+// A connected pair stays private, but a datagram one (a raw Unix pair is
+// one too) can send to any datagram socket of the host by its path. Every
+// kind but stream and seqpacket is refused, one rule per kind, so that a
+// kind the kernel adds later is refused as well.
+bool addSocketPairKindAllowance(scmp_filter_ctx context, QString& failure)
 {
-    return succeeded(seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(socketpair), 1,
-                                      SCMP_A1_64(SCMP_CMP_MASKED_EQ, 0xfULL, scmp_datum_t(SOCK_DGRAM))),
-                     failure);
+    for (scmp_datum_t kind = 0; kind <= socketKindMask; ++kind) {
+        if (kind == SOCK_STREAM || kind == SOCK_SEQPACKET)
+            continue;
+        if (!succeeded(seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(socketpair), 1,
+                                        SCMP_A1_64(SCMP_CMP_MASKED_EQ, socketKindMask, kind)),
+                       failure))
+            return false;
+    }
+    return true;
 }
 
 bool addDenials(scmp_filter_ctx context, bool networkAllowed, QString& failure)
@@ -73,11 +86,13 @@ bool addDenials(scmp_filter_ctx context, bool networkAllowed, QString& failure)
         if (!addDenial(context, syscall, failure))
             return false;
     }
-    if (!addDatagramPairDenial(context, failure))
+    if (!addSocketPairKindAllowance(context, failure))
         return false;
+    if (networkAllowed)
+        return addSocketFamilyDenial(context, AF_UNIX, failure) && addSocketFamilyDenial(context, AF_VSOCK, failure);
     // Netlink tells a program its interfaces and addresses; nothing of the
     // host answers on it in the command's own network namespace.
-    return networkAllowed ? addUnixSocketDenial(context, failure) : addSocketFamilyAllowance(context, AF_NETLINK, failure);
+    return addSocketFamilyAllowance(context, AF_NETLINK, failure);
 }
 
 duzudevi::FileDescriptor exportProgram(scmp_filter_ctx context, QString& failure)

@@ -15,9 +15,10 @@ struct SandboxSyscallFilter {
 // io_uring_setup fails with EPERM (its socket operations would pass by the
 // socket rule), and so do the kernel keyring calls (keyctl, add_key,
 // request_key), through which a command would read the session's keys, a
-// Unix socket (whatever upper bits its family carries, which the kernel
-// ignores) and a datagram socket pair: no command reaches a Unix socket of
-// the host. Without the network a socket can be made only of the families a
+// Unix or vsock socket (whatever upper bits its family carries, which the
+// kernel ignores) and every socket pair but a stream or seqpacket one: no
+// command reaches a Unix socket of the host, nor the hypervisor and virtual
+// machines. Without the network a socket can be made only of the families a
 // command needs offline (netlink, for its own interfaces); every other
 // family, a new one included, fails with EPERM. System calls of other
 // architectures end the process.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ QStringList foldersBoundBy(const QStringList& arguments, const QString& option)
     return argumentsAfter(arguments, option, 2);
 }
 
-SandboxedCommand prepared(const QStringList& chatFolders, bool networkAllowed, const QStringList& appFolders = {})
+SandboxRequest argumentsRequest(const QStringList& chatFolders, bool networkAllowed, const QStringList& appFolders = {})
 {
     SandboxRequest request;
     request.commandArguments = {"/bin/bash", "-c", "echo 'a b' \"$HOME\""};
@@ -46,12 +47,33 @@ SandboxedCommand prepared(const QStringList& chatFolders, bool networkAllowed, c
     request.networkAllowed = networkAllowed;
     request.appFolders = appFolders;
     request.bwrapProgram = "/bin/true"; // only the vector is looked at
+    return request;
+}
+
+SandboxedCommand prepared(const SandboxRequest& request)
+{
     SandboxPreparation preparation = prepareSandboxedCommand(request);
     if (!preparation.command) {
         ADD_FAILURE() << preparation.refusal.toStdString();
         return {};
     }
     return std::move(*preparation.command);
+}
+
+SandboxedCommand prepared(const QStringList& chatFolders, bool networkAllowed, const QStringList& appFolders = {})
+{
+    return prepared(argumentsRequest(chatFolders, networkAllowed, appFolders));
+}
+
+// The folders bound writable below `root`, in the order they are bound.
+QStringList foldersBoundBelow(const SandboxedCommand& command, const QString& root)
+{
+    QStringList below;
+    for (const QString& folder : foldersBoundBy(command.arguments, "--bind-fd")) {
+        if (folder.startsWith(root + '/'))
+            below.append(folder);
+    }
+    return below;
 }
 
 TEST(SandboxArgumentsTest, BindsEachResolvedRootOnceInRootOrderThenTheTemporaryOnes)
@@ -113,6 +135,39 @@ TEST(SandboxArgumentsTest, BindsEachRootThroughTheDescriptorItChecked)
                                      [number](const InheritedDescriptor& inherited) { return inherited.childNumber == number; });
     ASSERT_NE(handed, command.inherited.end());
     EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(handed->descriptor.get())), project);
+}
+
+TEST(SandboxArgumentsTest, BindsTheFoldersThatHoldANestedEntryInPlaceEachOnceOutermostFirst)
+{
+    const testsupport::TemporaryFolder folder;
+    const QString project = folder.makeFolder("project");
+    folder.makeFolder("project/.git");
+    folder.makeFolder("project/a/b/.git");
+    folder.makeFolder("project/a/c/.git");
+    folder.makeFolder("project/a/b/d/.agents");
+
+    const SandboxedCommand command = prepared({project}, false);
+
+    const QStringList holders = foldersBoundBelow(command, project);
+    ASSERT_EQ(holders.size(), 4) << holders.join(' ').toStdString();
+    EXPECT_EQ(holders.first(), project + "/a");
+    EXPECT_EQ(QSet<QString>(holders.begin() + 1, holders.end() - 1), QSet<QString>({project + "/a/b", project + "/a/c"}));
+    EXPECT_EQ(holders.last(), project + "/a/b/d");
+    EXPECT_TRUE(pathsAfter(command.arguments, "--ro-bind-try").contains(project + "/a/b/d/.agents"));
+}
+
+TEST(SandboxArgumentsTest, BindsNoMoreHoldingFoldersThanTheScanMayFindEntries)
+{
+    const testsupport::TemporaryFolder folder;
+    const QString project = folder.makeFolder("project");
+    folder.makeFolder("project/x/y/z/.git");
+    SandboxRequest request = argumentsRequest({project}, false);
+    request.scanLimits.maximumFound = 2;
+
+    const SandboxedCommand command = prepared(request);
+
+    EXPECT_EQ(foldersBoundBelow(command, project), QStringList({project + "/x", project + "/x/y"}));
+    EXPECT_TRUE(pathsAfter(command.arguments, "--ro-bind-try").contains(project + "/x/y/z/.git"));
 }
 
 TEST(SandboxArgumentsTest, OnlyTheNetworkModeKeepsTheNetwork)

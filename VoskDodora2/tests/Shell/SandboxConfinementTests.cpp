@@ -1,5 +1,7 @@
 #include "Shell/SandboxFixture.h"
 
+#include "GitCommandLine.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <sys/wait.h>
@@ -121,6 +123,59 @@ try fake 'mkdir -p .local/share/Tarnwick/ZRMeta && echo "[\"network\"]" > .local
     EXPECT_EQ(fixture.readFile("home/.local/share/Tarnwick/ZRMeta/always-allowed.json"), "[]");
     EXPECT_FALSE(fixture.exists("home/.local.old"));
     EXPECT_FALSE(fixture.exists("home/.local/share.old"));
+}
+
+TEST_P(SandboxConfinementTest, ANestedRepositorysFoldersCannotBeMovedAsideForAFakeOne)
+{
+    const QString project = fixture.filePath("project");
+    // Repositories made by git itself, as a person's nested clones are.
+    testsupport::runGit({"init", "-q", project + "/sub"});
+    testsupport::runGit({"init", "-q", project + "/deep/er/repo"});
+    const QByteArray config = fixture.readFile("project/sub/.git/config");
+    handOverFixture();
+
+    // Moving the repository's folder aside leaves its place free for a
+    // ".git" of the command's making, which git on the host would obey.
+    const QString script = attemptsIn(project, QStringLiteral(R"(
+try sub 'mv sub moved'
+try fake 'mkdir -p sub/.git && cp -r moved/.git/. sub/.git/ && echo "[core] fsmonitor = touch pwned" >> sub/.git/config'
+try outer 'mv deep gone'
+try middle 'mv deep/er deep/gone'
+try inner 'mv deep/er/repo deep/er/gone'
+try beside 'mkdir deep/er/new && mv deep/er/new deep/er/renamed'
+)"));
+    const SandboxTestRun result = run(script, false);
+
+    EXPECT_EQ(result.output.toStdString(), "sub=refused\nfake=refused\nouter=refused\nmiddle=refused\ninner=refused\nbeside=ok\n");
+    EXPECT_EQ(fixture.readFile("project/sub/.git/config"), config);
+    EXPECT_TRUE(fixture.exists("project/deep/er/repo/.git/config"));
+    for (const char* moved : {"project/moved", "project/gone", "project/deep/gone", "project/deep/er/gone"})
+        EXPECT_FALSE(fixture.exists(moved)) << moved;
+}
+
+TEST_P(SandboxConfinementTest, NestedRepositoriesStayInPlaceAndTheAppsFolderStaysReadOnlyAroundThem)
+{
+    const QString home = fixture.filePath("home");
+    const QString chat = home + "/.local/share/Tarnwick/ZRChats/c1";
+    testsupport::runGit({"init", "-q", home + "/.local/clone"});
+    testsupport::runGit({"init", "-q", chat + "/repo"});
+    testsupport::runGit({"init", "-q", chat + "/scratchpad/clone"});
+    handOverFixture();
+
+    const QString script = attemptsIn(home, QStringLiteral(R"(
+try local 'mv .local/clone .local/moved'
+try scratchpad 'mv %1/scratchpad/clone %1/scratchpad/moved'
+try scratchpadPage 'echo x > %1/scratchpad/page.html'
+try appRepository 'echo x > %1/repo/file'
+try appFolder 'echo x > %1/file'
+)").arg(chat));
+    const SandboxTestRun result = run(script, false, {home, chat + "/scratchpad"}, {home + "/.local/share/Tarnwick"});
+
+    EXPECT_EQ(result.output.toStdString(),
+              "local=refused\nscratchpad=refused\nscratchpadPage=ok\nappRepository=refused\nappFolder=refused\n");
+    EXPECT_FALSE(fixture.exists("home/.local/moved"));
+    EXPECT_FALSE(fixture.exists("home/.local/share/Tarnwick/ZRChats/c1/scratchpad/moved"));
+    EXPECT_FALSE(fixture.exists("home/.local/share/Tarnwick/ZRChats/c1/repo/file"));
 }
 
 TEST_P(SandboxConfinementTest, ARootFilledPastTheScanCapStillGuardsItsOwnGit)
