@@ -1,5 +1,6 @@
 #include "ChatView/ChatScreen.h"
 
+#include "AccessRequests/AccessRequestBarSlot.h"
 #include "AllowanceBars/LimitUsedUpBarSlot.h"
 #include "ChatSession/ChatViewModel.h"
 #include "ChatView/ChatInputBar.h"
@@ -133,7 +134,11 @@ QWidget* ChatScreen::makeComposerBar(ChatViewModel& viewModel, QWidget* parent)
     // under an on-screen keyboard; this screen shows neither.
     auto* allowance = new LimitUsedUpBarSlot(viewModel.threadID(), false, nullptr, LimitUsedUpBarSlot::Stores::shared(),
                                              m_environment.schedule);
-    (*bar)->setAccessoryStack(new ComposerAccessoryStack({allowance}));
+    // The agent's questions wait on the person: their bar comes last,
+    // nearest the composer.
+    auto* accessRequest = new AccessRequestBarSlot(viewModel.threadID(), nullptr, AccessRequestBarSlot::Stores::shared(),
+                                                   m_environment.schedule);
+    (*bar)->setAccessoryStack(new ComposerAccessoryStack({allowance, accessRequest}));
     return *bar;
 }
 

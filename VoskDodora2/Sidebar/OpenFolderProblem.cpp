@@ -34,9 +34,4 @@ std::optional<QString> of(const QString& folder, bool projectsAnywhere)
     return std::nullopt;
 }
 
-QString notAdded(const QString& folder)
-{
-    return tr("The folder “%1” could not be added as a project.").arg(nameOf(folder));
-}
-
 } // namespace vosk::OpenFolderProblem

@@ -4,14 +4,13 @@
 
 #include <optional>
 
-// Why a folder the person picked cannot become a project, in a sentence for
-// the "Could Not Open Folder" alert. The folder's name is outside text: the
-// alert shows the sentence as plain text.
+// Why a folder the person picked cannot be opened at all, in a sentence for
+// the "Could Not Open Folder" alert, before the project intake judges it.
+// The folder's name is outside text: the alert shows the sentence as plain
+// text.
 namespace vosk::OpenFolderProblem {
 
 // None when the folder can be added.
 std::optional<QString> of(const QString& folder, bool projectsAnywhere);
-// The sentence when adding a folder that passed the checks still failed.
-QString notAdded(const QString& folder);
 
 } // namespace vosk::OpenFolderProblem

@@ -14,6 +14,7 @@
 #include "Home/NoltTint.h"
 #include "Menus/AppCommands.h"
 #include "OtherPlatform/OtherPlatformSheet.h"
+#include "Projects/ProjectIntake.h"
 #include "Sidebar/ChatDetailColumn.h"
 #include "Sidebar/ColumnDivider.h"
 #include "Sidebar/FadingSnapshot.h"
@@ -31,6 +32,7 @@
 #include "Sidebar/WindowNavigation.h"
 #include "WhatsNew/WhatsNewSheet.h"
 
+#include "Foundation/UserFacingError.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Settings/UserDefaults.h"
@@ -207,9 +209,13 @@ void ProjectRowsNavigationView::folderImported(const QString& folder)
         showOpenFolderError(*problem);
         return;
     }
-    const std::shared_ptr<duzudevi::ProjectModel> project = m_projects.addProject(folder);
-    if (!project) {
-        showOpenFolderError(OpenFolderProblem::notAdded(folder));
+    // The intake refuses folders that would hand the agent everything else
+    // ("/", the home folder, the app's own), and tells analytics of a new project.
+    std::shared_ptr<duzudevi::ProjectModel> project;
+    try {
+        project = ProjectIntake::addFolderInPlace(folder, m_projects, false);
+    } catch (const std::exception& error) {
+        showOpenFolderError(duzudevi::UserFacingError::descriptionOf(error));
         return;
     }
     openProjectChat(project->id(), false);

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -209,7 +210,7 @@ inline MoreMenu* openMoreMenu()
     return menu;
 }
 
-inline QAction* moreMenuEntry(MoreMenu* menu, const QString& title)
+inline QAction* moreMenuEntry(QMenu* menu, const QString& title)
 {
     for (QAction* action : menu->actions()) {
         if (action->text() == title)
@@ -239,6 +240,34 @@ inline bool pickMoreMenuEntry(const QString& title)
     }
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
     return waitUntil([] { return find<MoreMenu>() == nullptr; });
+}
+
+// Picks the entry of that title in the More menu's Add Project submenu with
+// the mouse; whether the submenu offered it and the menus closed.
+inline bool pickAddProjectEntry(const QString& title)
+{
+    MoreMenu* menu = openMoreMenu();
+    if (!menu)
+        return false;
+    QAction* addProject = moreMenuEntry(menu, QStringLiteral("Add Project"));
+    QMenu* submenu = addProject ? addProject->menu() : nullptr;
+    if (!submenu) {
+        closeMoreMenu(menu);
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(addProject).center());
+    if (!waitUntil([&] { return submenu->isVisible(); })) {
+        ADD_FAILURE() << "Add Project opened no submenu";
+        closeMoreMenu(menu);
+        return false;
+    }
+    QAction* entry = moreMenuEntry(submenu, title);
+    if (!entry) {
+        closeMoreMenu(menu);
+        return false;
+    }
+    QTest::mouseClick(submenu, Qt::LeftButton, Qt::NoModifier, submenu->actionGeometry(entry).center());
+    return waitUntil([] { return find<MoreMenu>() == nullptr && find<QMenu>() == nullptr; });
 }
 
 // Whether the More menu ticks the entry of that title when it opens; none

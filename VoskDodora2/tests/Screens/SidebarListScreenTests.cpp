@@ -13,10 +13,17 @@
 #include "Symbols/StandardColor.h"
 
 #include "Conversation/ChatModel.h"
+#include "Projects/ProjectsManager.h"
 #include "Settings/UserDefaults.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstdlib>
@@ -295,6 +302,43 @@ TEST_F(SidebarListScreenTest, AChatTitledLikeHTMLShowsItsTitleLiterally)
     EXPECT_GE(drawnWidth, literal * 9 / 10)
         << "drawn " << drawnWidth << " wide, the literal title " << literal << ", as markup " << markup << ": "
         << shot.save(QStringLiteral("html-title")).toStdString();
+}
+
+// The home folder holds every other folder of the person's: Open Folder
+// refuses it with the intake's sentence and adds nothing.
+TEST_F(SidebarListScreenTest, OpenFolderRefusesTheHomeFolderAndAddsNothing)
+{
+    const qsizetype projectCount = app().app().projectsManager().projects().size();
+    ASSERT_TRUE(pickAddProjectEntry(QStringLiteral("Open Folder…")));
+    auto* picker = waitFor<QFileDialog>();
+    ASSERT_TRUE(picker);
+    // The path goes into the name field whole, so that no completion list
+    // takes the click's place, and the picker's own button chooses it.
+    auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = picker->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_TRUE(name && buttons) << "the folder picker has no name field or buttons";
+    name->setText(app().home().path());
+    QPushButton* choose = nullptr;
+    for (QAbstractButton* button : buttons->buttons()) {
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            choose = qobject_cast<QPushButton*>(button);
+    }
+    ASSERT_TRUE(choose);
+    ASSERT_TRUE(waitUntil([&] { return choose->isEnabled(); }));
+    click(choose);
+
+    auto* alert = waitFor<QMessageBox>();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Could Not Open Folder"));
+    EXPECT_EQ(alert->text(), QStringLiteral("“~” can't be a project: it holds your other folders or the app's own data. "
+                                            "Choose a folder of your own."));
+    QAbstractButton* ok = findButton(QStringLiteral("OK"));
+    ASSERT_TRUE(ok);
+    click(ok);
+    EXPECT_TRUE(waitUntil([] { return find<QMessageBox>() == nullptr && find<QFileDialog>() == nullptr; }));
+    EXPECT_EQ(app().app().projectsManager().projects().size(), projectCount);
+    EXPECT_FALSE(findProjectHeader(QFileInfo(app().home().path()).fileName()));
+    EXPECT_TRUE(app().analytics().events(QStringLiteral("project_created")).isEmpty());
 }
 
 TEST_F(SidebarRestartScreenTest, AFilterThatMatchesNothingSaysSoInPlaceOfTheList)

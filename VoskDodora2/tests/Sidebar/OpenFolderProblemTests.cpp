@@ -28,8 +28,6 @@ TEST(OpenFolderProblemTest, SaysWhyAFolderCannotBecomeAProject)
     };
     for (const Case& c : cases)
         EXPECT_EQ(OpenFolderProblem::of(c.path, c.projectsAnywhere), c.problem) << c.path.toStdString();
-    EXPECT_EQ(
-        OpenFolderProblem::notAdded(folder), QStringLiteral("The folder “Garden” could not be added as a project."));
 }
 
 } // namespace

@@ -38,6 +38,7 @@
 #include "WhatsNew/WhatsNewSheet.h"
 #include "Workspace/ProjectActiveChatView.h"
 
+#include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
@@ -52,6 +53,7 @@
 #include "Support/VirtualTime.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -593,6 +595,52 @@ TEST_F(ProjectRowsNavigationViewTest, APickedFolderBecomesAProjectOrSaysWhyNot)
     ASSERT_NE(sidebar->folderPicker(), nullptr);
     EXPECT_EQ(sidebar->folderPicker()->windowModality(), Qt::WindowModal);
     sidebar->folderPicker()->reject();
+}
+
+// Open Folder goes through the project intake: folders that would hand the
+// agent everything else are refused with its sentence, and a new project is
+// announced as every other way of adding one announces it.
+TEST_F(ProjectRowsNavigationViewTest, APickedFolderGoesThroughTheProjectIntake)
+{
+    open(wideWindow);
+    const QString refusal = QStringLiteral(" can't be a project: it holds your other folders or the app's own data. "
+                                           "Choose a folder of your own.");
+    struct Case {
+        QString folder;
+        QString shownAs;
+    };
+    const QString appFolder = *duzudevi::Vidiv::appDirectory();
+    QDir().mkpath(appFolder);
+    const Case cases[] = {
+        {QStringLiteral("/"), QStringLiteral("“/”")},
+        {QDir::homePath(), QStringLiteral("“~”")},
+        {appFolder, {}},
+        {environment.temp.path(), {}},
+    };
+    const qsizetype projectCount = projects->projects().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        sidebar->folderImported(c.folder);
+        QMessageBox* alert = sidebar->openFolderAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->windowTitle(), QStringLiteral("Could Not Open Folder"));
+        EXPECT_TRUE(alert->text().endsWith(refusal)) << alert->text().toStdString();
+        if (!c.shownAs.isEmpty()) {
+            EXPECT_EQ(alert->text(), c.shownAs + refusal);
+        }
+        alert->buttons().at(0)->click();
+        settle();
+    }
+    EXPECT_EQ(projects->projects().size(), projectCount) << "nothing refused was added";
+    EXPECT_TRUE(events("project_created").isEmpty());
+
+    sidebar->folderImported(environment.projectFolder(QStringLiteral("Orchard")));
+    ASSERT_EQ(projects->projects().size(), projectCount + 1);
+    const QList<RecordingAnalyticsClient::Event> created = events("project_created");
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(created[0].properties.value(QStringLiteral("method")), QStringLiteral("folder"));
+    EXPECT_EQ(created[0].properties.value(QStringLiteral("requested_by")), QStringLiteral("user"));
+    EXPECT_EQ(created[0].properties.value(QStringLiteral("in_place")), true);
 }
 
 TEST_F(ProjectRowsNavigationViewTest, TheMenuCommandsOfferTheColumnToggleOnlyInAWideWindow)
