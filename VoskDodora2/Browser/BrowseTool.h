@@ -49,8 +49,8 @@ public:
     // policy: every address it leads to must be one the policy allows, so a
     // public-looking name cannot lead the browser to this computer or a
     // private network. A server on this computer named as one is opened as
-    // named. The browser checks each address it goes to this way, redirects
-    // included.
+    // named. Whatever browser drives the pages checks every address it goes
+    // to this way, each redirect included.
     static QCoro::Task<CheckedURL> reachableURL(QString text, duzudevi::WebAddressPolicy addresses);
     // The address of a server on this computer the text names; none for any
     // other host.
