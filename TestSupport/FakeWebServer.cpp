@@ -1,6 +1,6 @@
 #include "FakeWebServer.h"
 
-#include "Foundation/HttpError.h"
+#include "NameTableResolver.h"
 #include "VidivToolManager/VidivToolManager.h"
 
 #include <QSslServer>
@@ -16,18 +16,6 @@ const SelfSignedCertificate& webCertificate()
     static const SelfSignedCertificate made = SelfSignedCertificate::make(
         FakeWebServer::host, {FakeWebServer::host, FakeWebServer::mirrorHost});
     return made;
-}
-
-QCoro::Task<QList<QHostAddress>> lookUpIn(QHash<QString, QList<QHostAddress>> names, QString host)
-{
-    const QHostAddress written(host);
-    if (!written.isNull())
-        co_return QList<QHostAddress>{written};
-    const auto found = names.constFind(host);
-    if (found == names.constEnd())
-        throw duzudevi::HttpError::transport(QNetworkReply::HostNotFoundError,
-                                             QStringLiteral("Host %1 not found").arg(host));
-    co_return *found;
 }
 
 bool isPublicOrLoopback(const QHostAddress& address)
@@ -92,7 +80,7 @@ duzudevi::WebAddressPolicy::Resolver FakeWebServer::resolver(const QHash<QString
     QHash<QString, QList<QHostAddress>> names{{host, {QHostAddress(QHostAddress::LocalHost)}},
                                               {mirrorHost, {QHostAddress(QHostAddress::LocalHost)}}};
     names.insert(otherNames);
-    return [names](QString name) { return lookUpIn(names, name); };
+    return nameTableResolver(names);
 }
 
 } // namespace testsupport

@@ -54,9 +54,13 @@ int nestingDepth(QByteArrayView text, int stopAbove)
 }
 
 // nlohmann's reading of the text: slower, but it decides every text
-// simdjson refuses, with the reason in words.
+// simdjson refuses, with the reason in words. nlohmann takes a NUL byte for
+// the end of the input and would read "1\0x" as 1; JSON allows no NUL byte
+// anywhere (inside a string it must be escaped), so one is refused first.
 Json parseCarefully(QByteArrayView text, int maxDepth)
 {
+    if (const qsizetype nul = text.indexOf('\0'); nul >= 0)
+        throw JsonDecodeError({}, QStringLiteral("the text is not valid JSON (at byte %1)").arg(nul + 1));
     if (nestingDepth(text, maxDepth) > maxDepth)
         throw JsonDecodeError({}, QStringLiteral("the JSON text is nested more than %1 levels deep").arg(maxDepth));
     try {

@@ -7,6 +7,7 @@
 #include <QCoroFuture>
 #include <QHostInfo>
 
+#include <algorithm>
 #include <memory>
 
 namespace duzudevi {
@@ -33,6 +34,11 @@ bool isPublicAddress(const QHostAddress& address)
 }
 
 } // namespace
+
+bool WebAddressPolicy::allowsEach(const QList<QHostAddress>& addresses) const
+{
+    return !addresses.isEmpty() && std::all_of(addresses.begin(), addresses.end(), mayConnectTo);
+}
 
 WebAddressPolicy WebAddressPolicy::publicOnly()
 {

@@ -23,6 +23,10 @@ struct WebAddressPolicy {
     Resolver resolve;
     AddressTest mayConnectTo;
 
+    // Whether a connection may go to a host that resolved to these
+    // addresses: there is at least one, and every one is allowed.
+    bool allowsEach(const QList<QHostAddress>& addresses) const;
+
     // The system's resolver, and public addresses only.
     static WebAddressPolicy publicOnly();
 };

@@ -156,8 +156,7 @@ QCoro::Task<WebFetchResult> WebFetcher::fetch(QUrl url, QByteArray accept, qint6
     for (int hop = 0;; ++hop) {
         QCoro::Task<QList<QHostAddress>> lookup = m_policy.resolve(url.host(QUrl::FullyEncoded));
         const QList<QHostAddress> addresses = co_await std::move(lookup);
-        const bool allowed = !addresses.isEmpty()
-            && std::all_of(addresses.begin(), addresses.end(), m_policy.mayConnectTo);
+        const bool allowed = m_policy.allowsEach(addresses);
         if (!allowed && redirect)
             co_return std::move(*redirect);
         if (!allowed)

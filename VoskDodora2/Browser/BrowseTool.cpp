@@ -1,5 +1,8 @@
 #include "Browser/BrowseTool.h"
 
+#include "Foundation/HttpError.h"
+#include "VidivToolManager/VidivToolManager.h"
+
 #include <mutex>
 
 namespace vosk {
@@ -15,17 +18,10 @@ bool isLoopbackHost(const QString& host)
         || host == u"::1";
 }
 
-// 172.16.0.0 to 172.31.255.255: the second part, empty parts skipped.
-bool isPrivate172(const QString& host)
+ToolFailure privateAddressRefusal(const QUrl& url)
 {
-    if (!host.startsWith(QStringLiteral("172.")))
-        return false;
-    const QStringList parts = host.split(u'.', Qt::SkipEmptyParts);
-    if (parts.size() < 2)
-        return false;
-    bool isNumber = false;
-    const int second = parts[1].toInt(&isNumber, 10);
-    return isNumber && second >= 16 && second <= 31;
+    return ToolFailure(
+        url.host().toLower() + QStringLiteral(" is a local or private network address, which the browser refuses."));
 }
 
 duzudevi::Json stringProperty(const char* description)
@@ -148,15 +144,35 @@ BrowseTool::CheckedURL BrowseTool::validatedURL(const QString& text)
         scheme = QStringLiteral("https");
     if (scheme != u"https")
         return ToolFailure(QStringLiteral("Only https pages can be opened, not ") + scheme + QStringLiteral(" ones."));
-    const QString host = url.host().toLower();
-    if (host.isEmpty())
+    if (url.host().isEmpty())
         return ToolFailure(text + QStringLiteral(" names no host."));
-    if (isLocalOrPrivate(host))
-        return ToolFailure(host + QStringLiteral(" is a local or private network address, which the browser refuses."));
+    if (duzudevi::VidivToolManager::isPrivateURLHost(url))
+        return privateAddressRefusal(url);
     url.setScheme(scheme);
     if (!url.isValid())
         return ToolFailure(notValid);
     return url;
+}
+
+QCoro::Task<BrowseTool::CheckedURL> BrowseTool::reachableURL(QString text, duzudevi::WebAddressPolicy addresses)
+{
+    const CheckedURL checked = validatedURL(text);
+    const QUrl* url = std::get_if<QUrl>(&checked);
+    if (!url || parseAddress(text.trimmed()))
+        co_return checked;
+    QList<QHostAddress> found;
+    bool notFound = false;
+    try {
+        QCoro::Task<QList<QHostAddress>> lookup = addresses.resolve(url->host(QUrl::FullyEncoded));
+        found = co_await std::move(lookup);
+    } catch (const duzudevi::HttpError&) {
+        notFound = true;
+    }
+    if (notFound)
+        co_return ToolFailure(url->host().toLower() + QStringLiteral(" could not be found."));
+    if (!addresses.allowsEach(found))
+        co_return privateAddressRefusal(*url);
+    co_return checked;
 }
 
 std::optional<QUrl> BrowseTool::parseAddress(const QString& text)
@@ -176,21 +192,6 @@ std::optional<QUrl> BrowseTool::parseAddress(const QString& text)
     if (!url.isValid())
         return std::nullopt;
     return url;
-}
-
-bool BrowseTool::isLocalOrPrivate(const QString& host)
-{
-    if (host == u"localhost" || host == u"0.0.0.0" || host == u"::1")
-        return true;
-    for (const char* suffix : {".local", ".localhost", ".internal"}) {
-        if (host.endsWith(QLatin1String(suffix)))
-            return true;
-    }
-    for (const char* prefix : {"127.", "10.", "192.168.", "169.254."}) {
-        if (host.startsWith(QLatin1String(prefix)))
-            return true;
-    }
-    return isPrivate172(host);
 }
 
 } // namespace vosk

@@ -5,6 +5,7 @@
 #include "Packs/ToolFailure.h"
 #include "Tools/AgentTool.h"
 #include "Json/Json.h"
+#include "VidivToolManager/WebAddressPolicy.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -40,13 +41,20 @@ public:
 
     // The address the browser may open for a text, or the refusal for the
     // agent: https pages, and pages of servers on this computer (http or
-    // https, any port). Plain http is upgraded; private hosts are refused.
+    // https, any port). Plain http is upgraded; a host the web tools refuse
+    // by its text (a local or private name or address, in any form) is
+    // refused.
     static CheckedURL validatedURL(const QString& text);
+    // As validatedURL, and then the host resolved by the web tools' address
+    // policy: every address it leads to must be one the policy allows, so a
+    // public-looking name cannot lead the browser to this computer or a
+    // private network. A server on this computer named as one is opened as
+    // named. Whatever browser drives the pages checks every address it goes
+    // to this way, each redirect included.
+    static QCoro::Task<CheckedURL> reachableURL(QString text, duzudevi::WebAddressPolicy addresses);
     // The address of a server on this computer the text names; none for any
     // other host.
     static std::optional<QUrl> parseAddress(const QString& text);
-    // Whether a lower-case host belongs to this computer or the private network.
-    static bool isLocalOrPrivate(const QString& host);
 };
 
 } // namespace vosk

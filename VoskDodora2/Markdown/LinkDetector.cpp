@@ -52,6 +52,24 @@ bool isLabelCharacter(QChar character)
     return character == QLatin1Char('-') || isLetterOrDigit(character);
 }
 
+// One label of a host name: 1 to 63 letters, digits and hyphens, neither
+// starting nor ending with a hyphen.
+bool isHostLabel(QStringView label)
+{
+    constexpr qsizetype longestLabel = 63;
+    return !label.isEmpty() && label.size() <= longestLabel && std::all_of(label.begin(), label.end(), isLabelCharacter)
+        && label.front() != QLatin1Char('-') && label.back() != QLatin1Char('-');
+}
+
+// Labels joined by dots; one dot at the end names the root and is allowed.
+bool isHostName(QStringView host)
+{
+    if (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    const QList<QStringView> labels = host.split(QLatin1Char('.'));
+    return std::all_of(labels.begin(), labels.end(), isHostLabel);
+}
+
 bool isMailLocalCharacter(QChar character)
 {
     switch (character.unicode()) {
@@ -95,12 +113,10 @@ qsizetype lastLabelOfDomain(QStringView host)
     bool labelIsNumber = true;
     for (qsizetype index = 0; index <= host.size(); ++index) {
         if (index < host.size() && host[index] != QLatin1Char('.')) {
-            if (!isLabelCharacter(host[index]))
-                return -1;
             labelIsNumber = labelIsNumber && host[index].isDigit();
             continue;
         }
-        if (index == labelStart || host[labelStart] == QLatin1Char('-') || host[index - 1] == QLatin1Char('-'))
+        if (!isHostLabel(host.mid(labelStart, index - labelStart)))
             return -1;
         ++labels;
         if (index < host.size()) {
@@ -221,7 +237,7 @@ bool isValidAddress(QStringView address, qsizetype hostStart)
     if (colon >= 0 && !isPort(authority.mid(colon + 1)))
         return false;
     const QStringView host = colon >= 0 ? authority.first(colon) : authority;
-    if (host.isEmpty() || !std::all_of(host.begin(), host.end(), [](QChar c) { return isLabelCharacter(c) || c == QLatin1Char('.'); }))
+    if (!isHostName(host))
         return false;
     if (isAscii(address))
         return true;

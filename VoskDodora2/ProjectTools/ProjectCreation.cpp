@@ -3,6 +3,7 @@
 #include "ChatLookup/ChatLookup.h"
 #include "Conversation/ChatModel.h"
 #include "Probes/ProjectProbe.h"
+#include "ProjectTools/FolderNameCheck.h"
 #include "ProjectTools/ProjectReach.h"
 #include "ProjectTools/ProjectTools.h"
 #include "Projects/IntakeError.h"
@@ -32,6 +33,8 @@ std::variant<CreationRequest, QString> creationRequest(const duzudevi::Json& inp
     const std::optional<QString> name = ShellSessions::trimmedStringArgument(input, "name");
     if (!name)
         return QStringLiteral("name is required: what the user would call it.");
+    if (const std::optional<QString> refusal = folderNameRefusal(*name))
+        return *refusal;
     request.name = *name;
     if (const std::optional<QString> given = ShellSessions::trimmedStringArgument(input, "template")) {
         if (*given == QStringLiteral("ios_app"))

@@ -4,6 +4,7 @@
 #include "Approvals/AbbreviatingHome.h"
 #include "ChatLookup/ChatLookup.h"
 #include "Foundation/Paths.h"
+#include "ProjectTools/FolderNameCheck.h"
 #include "ProjectTools/ProjectReach.h"
 #include "ProjectTools/ProjectTools.h"
 #include "Projects/GitFailureTexts.h"
@@ -197,6 +198,9 @@ QCoro::Task<PackToolOutcome> cloneRepository(duzudevi::Json input, QString chatI
             ProjectIntake::IntakeError(ProjectIntake::IntakeError::Kind::invalidRepositoryURL).message());
     call.address = *address;
     call.name = ShellSessions::trimmedStringArgument(input, "name");
+    const QString folderName = call.name.value_or(remote->name);
+    if (const std::optional<QString> refusal = folderNameRefusal(folderName))
+        co_return PackToolOutcome::failure(*refusal);
     call.display = cloneDisplay(remote->url);
     const bool isGitHub = isGitHubAddress(remote->url);
 
@@ -213,7 +217,7 @@ QCoro::Task<PackToolOutcome> cloneRepository(duzudevi::Json input, QString chatI
     }
 
     QCoro::Task<std::variant<CloneTarget, QString>> targeting = cloneTargetOf(
-        call.placement, chatID, ShellSessions::trimmedStringArgument(input, "path"), call.name.value_or(remote->name), cancellation);
+        call.placement, chatID, ShellSessions::trimmedStringArgument(input, "path"), folderName, cancellation);
     const std::variant<CloneTarget, QString> placed = co_await std::move(targeting);
     if (const auto* refusal = std::get_if<QString>(&placed))
         co_return PackToolOutcome::failure(*refusal);

@@ -1,10 +1,13 @@
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
+#include "Json/StreamEventParser.h"
+#include "Json/StreamEventValue.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace duzudevi;
 
@@ -56,6 +59,27 @@ TEST(JsonText, RefusesMalformedAndTooDeeplyNestedText)
     EXPECT_NO_THROW(JsonText::parse(deep, 300));
     // Brackets inside strings do not count.
     EXPECT_NO_THROW(JsonText::parse("\"" + QByteArray(1000, '[') + "\""));
+}
+
+// A NUL byte is no JSON outside a string (nor raw inside one): nothing after
+// a complete value may hide behind it, whichever reader is asked. Written as
+// an escape inside a string, it is a character like any other.
+TEST(JsonText, RefusesANulByteWhereverItStands)
+{
+    using namespace std::string_literals;
+    const std::vector<std::string> texts = {
+        "1\0x"s, "1\0"s, "true\0"s, "[1]\0"s, "[1]\0[2]"s, "{\"a\":1}\0{\"b\":2}"s, "\0"s, " \0 1"s, "\"a\0b\""s,
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const QByteArray bytes(text.data(), qsizetype(text.size()));
+        EXPECT_THROW(JsonText::parse(bytes), JsonDecodeError);
+        EXPECT_THROW(JsonText::parseInPlace(withSpareRoom(text)), JsonDecodeError);
+        EXPECT_THROW(JsonText::readArrayInPlace(bytes, [](const Json&) {}), JsonDecodeError);
+        EXPECT_EQ(JsonText::parseObject(bytes), std::nullopt);
+        EXPECT_THROW(StreamEventParser::parse(bytes), JsonDecodeError);
+    }
+    EXPECT_EQ(JsonText::parse(R"(["a\u0000b"])"), Json::array({"a\0b"s}));
 }
 
 // With no texts in place, the indented form is nlohmann's to the byte; a

@@ -80,6 +80,42 @@ TEST(LinkDetectorTests, FindsWebAndMailAddressesAndLeavesNamesThatAreNoSites)
         EXPECT_EQ(found(QString::fromUtf8(testCase.text)), testCase.expected) << testCase.name;
 }
 
+// A host is labels of 1 to 63 letters, digits and hyphens, none empty and
+// none starting or ending with a hyphen; an address whose host is not is
+// no link at all.
+TEST(LinkDetectorTests, AnAddressCountsOnlyWithAHostOfWellFormedLabels)
+{
+    const QString longestLabel(63, QLatin1Char('a'));
+    const std::vector<std::pair<QString, QString>> links{
+        {"https://a.b-c.org/x", "https://a.b-c.org/x"},
+        {"https://1-2.example.com", "https://1-2.example.com"},
+        {"https://xn--bcher-kva.de/", "https://xn--bcher-kva.de/"},
+        {QString::fromUtf8("https://b\u00fccher.de/"), "https://xn--bcher-kva.de/"},
+        {"https://example.com./root", "https://example.com./root"},
+        {"http://localhost:8080", "http://localhost:8080"},
+        {"https://user@example.org/", "https://user@example.org/"},
+        {"https://" + longestLabel + ".com", "https://" + longestLabel + ".com"},
+    };
+    for (const auto& [text, url] : links) {
+        const std::vector<Found> expected{{text, url}};
+        EXPECT_EQ(found(text), expected) << text.toStdString();
+    }
+    const std::vector<QString> noLinks{
+        "https://.org",
+        "https://.example.org/x",
+        "https://-x",
+        "https://-example.com",
+        "https://example-.com/",
+        "https://x.-y.com",
+        "https://example..com",
+        "http://example.com..:8080/",
+        "https://user@.example.org/",
+        "https://" + longestLabel + "a.com",
+    };
+    for (const QString& text : noLinks)
+        EXPECT_EQ(found(text), std::vector<Found>{}) << text.toStdString();
+}
+
 TEST(LinkDetectorTests, OffsetsCountUtf16CodeUnits)
 {
     const QString text = QStringLiteral("😀 ünï example.com");

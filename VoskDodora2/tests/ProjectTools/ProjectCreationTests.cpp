@@ -256,6 +256,49 @@ TEST_F(ProjectCreationTests, ATakenOrInvalidNameFailsTheCallAndIsNeverNumbered)
     EXPECT_EQ(analytics.client().events(QStringLiteral("project_create_failed")).size(), 4);
 }
 
+// A NUL byte would cut the folder's name short and a line break split it;
+// a name past the file system's 255 bytes could not be made at all. Both are
+// told before a folder is asked about or made; 255 bytes is still a name.
+TEST_F(ProjectCreationTests, AControlCharacterOrANameLongerThanAFolderAllowsIsRefusedBeforeAnything)
+{
+    const QString code = rememberedFolder(QStringLiteral("code"));
+    const QString control = QStringLiteral("The name holds a control character (such as a line break, a tab or a NUL "
+                                           "byte), which a folder name cannot: choose a name without one.");
+    const QString tooLong = QStringLiteral("The name is too long for a folder: a folder name is at most 255 bytes in "
+                                           "UTF-8. Choose a shorter name.");
+    // 128 characters, 256 bytes.
+    std::string twoByteCharacters;
+    for (int count = 0; count < 128; ++count)
+        twoByteCharacters += "\u00e9";
+    const struct {
+        std::string name;
+        QString text;
+    } cases[] = {
+        {std::string("Lathe\0x", 7), control},
+        {"Lathe\nTwo", control},
+        {"Lathe\tTwo", control},
+        {"Lathe\x7f", control},
+        {"Lathe\u0085Two", control},
+        {"Lathe\u009b", control},
+        {std::string(256, 'a'), tooLong},
+        {twoByteCharacters, tooLong},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(name));
+        EXPECT_OUTCOME(created(looseChat, {{"name", name}}), refusedText(text));
+        EXPECT_OUTCOME(created(gardenChat, {{"name", name}, {"placement", "in_this_project"}}), refusedText(text));
+    }
+    EXPECT_TRUE(entriesOf(code).isEmpty());
+    EXPECT_TRUE(entriesOf(*garden()->url()).isEmpty());
+    EXPECT_EQ(questionsShown(), 0);
+    EXPECT_EQ(analytics.client().events(QStringLiteral("project_create_failed")).size(), 0);
+
+    const QString longest(255, QLatin1Char('b'));
+    const PackToolOutcome made = created(looseChat, {{"name", longest.toStdString()}, {"git", false}});
+    EXPECT_TRUE(made.success) << made.message.toStdString();
+    EXPECT_EQ(entriesOf(code), QStringList{longest});
+}
+
 TEST_F(ProjectCreationTests, AChatInNoProjectMovesIntoTheEmptyRepositoryOrFolderMadeForIt)
 {
     const QString code = rememberedFolder(QStringLiteral("code"));

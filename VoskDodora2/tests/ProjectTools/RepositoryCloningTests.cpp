@@ -130,6 +130,40 @@ TEST_F(RepositoryCloningTests, TheChecksRunInOrderAndNothingIsAsked)
     EXPECT_EQ(questionsShown(), 0);
 }
 
+// The folder's name, given or taken from the address, holds no control
+// character and fits the file system's 255 bytes, or the call ends before
+// anything is asked or made.
+TEST_F(RepositoryCloningTests, AFolderNameWithAControlCharacterOrTooLongIsRefusedBeforeAnything)
+{
+    const QString code = rememberedFolder(QStringLiteral("code"));
+    const QString control = QStringLiteral("The name holds a control character (such as a line break, a tab or a NUL "
+                                           "byte), which a folder name cannot: choose a name without one.");
+    const QString tooLong = QStringLiteral("The name is too long for a folder: a folder name is at most 255 bytes in "
+                                           "UTF-8. Choose a shorter name.");
+    const struct {
+        QString chat;
+        Json input;
+        QString text;
+    } cases[] = {
+        {looseChat, {{"url", "acme/tool"}, {"name", std::string("Lathe\0x", 7)}}, control},
+        {looseChat, {{"url", "acme/tool"}, {"name", "Lathe\nTwo"}}, control},
+        {looseChat, {{"url", "acme/tool"}, {"name", "Lathe\u009b"}}, control},
+        {gardenChat, {{"url", "acme/tool"}, {"name", "Lathe\x7f"}, {"placement", "in_this_project"}}, control},
+        {looseChat, {{"url", "https://example.com/acme/to%00ol.git"}}, control},
+        {looseChat, {{"url", "https://example.com/acme/to%0Aol.git"}}, control},
+        {looseChat, {{"url", "acme/tool"}, {"name", std::string(256, 'a')}}, tooLong},
+        {gardenChat, {{"url", "acme/tool"}, {"name", std::string(256, 'a')}, {"placement", "in_this_project"}}, tooLong},
+        {looseChat, {{"url", "https://example.com/acme/" + std::string(256, 't') + ".git"}}, tooLong},
+    };
+    for (const auto& [chat, input, text] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(input.dump()));
+        EXPECT_OUTCOME(refusal(chat, input), notClonedText(text));
+    }
+    EXPECT_EQ(questionsShown(), 0);
+    EXPECT_TRUE(entriesOf(code).isEmpty());
+    EXPECT_TRUE(entriesOf(*garden()->url()).isEmpty());
+}
+
 TEST_F(RepositoryCloningTests, NothingIsClonedIntoAProjectThatIsARepository)
 {
     testsupport::runGit({QStringLiteral("init"), QStringLiteral("-q"), *garden()->url()});
