@@ -15,11 +15,35 @@ using namespace vosk::ShellSessions;
 
 namespace {
 
-class SandboxRootTest : public SandboxUserTest { };
-
 struct Swap {
     const char* name;
     const char* script; // %1 the root's parent, %2 where the link leads
+};
+
+// A chat's project in a folder of /tmp, whose parent every command may
+// rename, and where a link put in its place leads: a folder the sandbox must
+// not write, standing in for the home folder or "/".
+class SandboxRootTest : public SandboxUserTest {
+protected:
+    void SetUp() override
+    {
+        SandboxUserTest::SetUp();
+        fixture.writeFile(QStringLiteral("victim/project/keep.txt"), "keep");
+    }
+
+    struct SwapFolders {
+        QString parent;
+        QString root;
+    };
+    SwapFolders foldersFor(const Swap& swap) const
+    {
+        const QString name = QString::fromUtf8(swap.name);
+        return {temporary.makeFolder(name + QStringLiteral("/parent")),
+                temporary.makeFolder(name + QStringLiteral("/parent/project"))};
+    }
+
+    const SandboxFixtureFolder temporary{SandboxFixtureFolder::inTmp};
+    const QString victim = fixture.filePath(QStringLiteral("victim"));
 };
 
 const Swap swaps[] = {
@@ -29,16 +53,9 @@ const Swap swaps[] = {
 
 TEST_P(SandboxRootTest, ARootSwappedForALinkBetweenTwoCommandsRefusesTheNext)
 {
-    // A chat's project in a folder of /tmp, whose parent every command may rename.
-    const SandboxFixtureFolder temporary(SandboxFixtureFolder::inTmp);
-    // Where the link leads: a folder the sandbox must not write, standing in
-    // for the home folder or "/".
-    fixture.writeFile(QStringLiteral("victim/project/keep.txt"), "keep");
-    const QString victim = fixture.filePath(QStringLiteral("victim"));
     for (const Swap& swap : swaps) {
         SCOPED_TRACE(swap.name);
-        const QString parent = temporary.makeFolder(QString::fromUtf8(swap.name) + QStringLiteral("/parent"));
-        const QString root = temporary.makeFolder(QString::fromUtf8(swap.name) + QStringLiteral("/parent/project"));
+        const auto [parent, root] = foldersFor(swap);
         handOver(temporary.path(), GetParam());
         handOverFixture();
 
@@ -62,13 +79,9 @@ TEST_P(SandboxRootTest, ARootSwappedForALinkBetweenTwoCommandsRefusesTheNext)
 // made when the folder became a project, still refuses it.
 TEST_P(SandboxRootTest, ARootSwappedBeforeTheFirstCommandIsRefusedByTheProjectsRecord)
 {
-    const SandboxFixtureFolder temporary(SandboxFixtureFolder::inTmp);
-    fixture.writeFile(QStringLiteral("victim/project/keep.txt"), "keep");
-    const QString victim = fixture.filePath(QStringLiteral("victim"));
     for (const Swap& swap : swaps) {
         SCOPED_TRACE(swap.name);
-        const QString parent = temporary.makeFolder(QString::fromUtf8(swap.name) + QStringLiteral("/parent"));
-        const QString root = temporary.makeFolder(QString::fromUtf8(swap.name) + QStringLiteral("/parent/project"));
+        const auto [parent, root] = foldersFor(swap);
         const std::optional<duzudevi::FolderResolution> record = duzudevi::FolderResolution::current(root);
         ASSERT_TRUE(record);
         ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/bash"),
