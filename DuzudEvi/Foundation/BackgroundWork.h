@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Foundation/EventLoopResumption.h"
 #include "Foundation/FirstOutcome.h"
 
-#include <QCoroFuture>
 #include <QCoroTask>
 #include <QThreadPool>
 #include <exception>
@@ -14,6 +14,8 @@ namespace duzudevi {
 // Runs blocking work (disk reads, say) on Qt's shared thread pool and
 // resumes the awaiting coroutine on its own thread with the result, or with
 // what the work threw (AbandonedError when the pool drops the work unrun).
+// The result always comes through the event loop, also when the work ended
+// before the await: a caller never resumes inside the call that started it.
 template<class T>
 QCoro::Task<T> runInBackground(std::function<T()> work)
 {
@@ -22,7 +24,7 @@ QCoro::Task<T> runInBackground(std::function<T()> work)
     QThreadPool::globalInstance()->start([work = std::move(work), outcome = std::move(outcome)]() mutable {
         settleWithResultOf(*outcome, work);
     });
-    co_return co_await finished;
+    co_return co_await EventLoopResumption<T>(std::move(finished));
 }
 
 } // namespace duzudevi

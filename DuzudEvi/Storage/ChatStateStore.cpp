@@ -34,6 +34,7 @@ const QString saveRequestAction = QStringLiteral("save_resumable_chat_request");
 const QString deleteRequestAction = QStringLiteral("delete_resumable_chat_request");
 const QString saveAttachmentAction = QStringLiteral("save_attachment");
 const QString saveDocumentAction = QStringLiteral("save_document_attachment");
+const QString removeLeftoversAction = QStringLiteral("remove_leftover_temporary_files");
 
 void log(VidivLogLevel level, const QString& message, const LogFields& fields)
 {
@@ -242,6 +243,15 @@ void ChatStateStore::forgetFileGuards(const QString& folder)
     std::erase_if(m_fileGuards, [&](const auto& guard) { return guard.first.startsWith(prefix); });
 }
 
+// Each state file's guard is held while it is written, so no write of this
+// store loses its temporary file; the files are written by this store alone.
+void ChatStateStore::removeLeftoverTemporaryFiles(const QString& folder) const
+{
+    for (const QString& fileName :
+         {DuzudEviConstants::threadFileName, DuzudEviConstants::historyFileName, DuzudEviConstants::resumableFileName})
+        guardFor(folder + QLatin1Char('/') + fileName)->removeLeftoverTemporaryFiles(removeLeftoversAction);
+}
+
 // Reading a state file
 
 template<class T, class Decode>
@@ -389,6 +399,7 @@ std::vector<ConversationEntry> ChatStateStore::loadConversationHistory(const QSt
     const std::optional<QString> folder = chatFolder(threadID, loadHistoryAction);
     if (!folder)
         return {};
+    removeLeftoverTemporaryFiles(*folder);
     const QString path = *folder + QLatin1Char('/') + DuzudEviConstants::historyFileName;
     static const StateFileRead historyRead{VidivLogLevel::error, loadHistoryAction,
                                            QStringLiteral("Failed to read existing conversation history file"),

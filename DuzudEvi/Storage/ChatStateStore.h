@@ -73,6 +73,8 @@ public:
     bool deleteThread(const QString& id);
     std::optional<Date> historyModificationDate(const QString& threadID) const;
 
+    // Read from disk, it first removes the temporary files that writes of the
+    // chat's state files killed before their rename left in its folder.
     std::vector<ConversationEntry> loadConversationHistory(const QString& threadID) const;
     // Queues the whole transcript for a background write; never waits for the disk.
     void saveConversationHistory(std::vector<ConversationEntry> history, const QString& threadID);
@@ -125,6 +127,7 @@ private:
     // The guard of one state file, made on first use and kept until its chat is deleted.
     std::shared_ptr<StateFileGuard> guardFor(const QString& path) const;
     void forgetFileGuards(const QString& folder);
+    void removeLeftoverTemporaryFiles(const QString& folder) const;
     template<class T, class Decode>
     std::optional<T> readStateFile(const QString& path, const StateFileRead& read, Decode decode) const;
     template<class Encode>

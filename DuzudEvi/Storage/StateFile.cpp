@@ -6,7 +6,9 @@
 #include "Storage/FileSystemError.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -83,6 +85,28 @@ StateFile::ReadResult readOpenFile(int descriptor)
     }
 }
 
+// QSaveFile names its temporary file "<name>.XXXXXX", each X a random ASCII
+// letter (where the file system has no unnamed temporary files).
+constexpr int temporarySuffixLength = 6;
+
+bool isTemporaryFileName(const QString& candidate, const QString& fileName)
+{
+    if (candidate.size() != fileName.size() + 1 + temporarySuffixLength || !candidate.startsWith(fileName)
+        || candidate.at(fileName.size()) != u'.')
+        return false;
+    const QStringView suffix = QStringView(candidate).right(temporarySuffixLength);
+    return std::all_of(suffix.begin(), suffix.end(), [](QChar letter) {
+        return (letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z');
+    });
+}
+
+// Seen without following a link.
+bool isRegularFile(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 } // namespace
 
 int StateFile::openForReading(const char* path)
@@ -115,6 +139,27 @@ std::optional<QString> StateFile::writeAtomically(const QString& path, const QBy
     if (!file.commit())
         return file.errorString();
     return std::nullopt;
+}
+
+std::vector<StateFile::Removal> StateFile::removeLeftoverTemporaryFiles(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString fileName = file.fileName();
+    const QDir folder = file.dir();
+    std::vector<Removal> removals;
+    const QStringList names =
+        folder.entryList({fileName + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QString candidate = folder.filePath(name);
+        if (!isTemporaryFileName(name, fileName) || !isRegularFile(candidate))
+            continue;
+        // unlink removes a name; it never reaches through a link to its target.
+        if (::unlink(QFile::encodeName(candidate).constData()) == 0 || errno == ENOENT)
+            removals.push_back({candidate, std::nullopt});
+        else
+            removals.push_back({candidate, qt_error_string(errno)});
+    }
+    return removals;
 }
 
 QString StateFile::setAside(const QString& path)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace duzudevi {
 
@@ -34,6 +35,18 @@ public:
     // Writes to a temporary file beside path, then renames it over path, so a
     // reader sees the old file or the new one whole. Gives the error's text on failure.
     static std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes);
+
+    // Removes what writes of the file that never reached their rename (the
+    // process was killed) left beside it: the regular files named as
+    // writeAtomically() names its temporary file, "<name>." and six letters.
+    // Links, folders and every other name stay. A write of the file still in
+    // progress must be ruled out by the caller (StateFileGuard holds its lock).
+    struct Removal {
+        QString path;
+        // Why it is still there; nothing once it is gone.
+        std::optional<QString> error;
+    };
+    static std::vector<Removal> removeLeftoverTemporaryFiles(const QString& path);
 
     // Moves the file to "<name>.unreadable-<UTC time stamp>" in its folder and
     // returns the new path. Never replaces anything; throws FileSystemError.

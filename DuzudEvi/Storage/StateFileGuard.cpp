@@ -45,6 +45,22 @@ std::optional<QString> StateFileGuard::remove(const QString& action)
     return std::nullopt;
 }
 
+void StateFileGuard::removeLeftoverTemporaryFiles(const QString& action)
+{
+    std::scoped_lock lock(m_lock);
+    for (const StateFile::Removal& removal : StateFile::removeLeftoverTemporaryFiles(m_path)) {
+        if (removal.error) {
+            Vidiv::logger()->log(VidivLogLevel::warning, QStringLiteral("Leftover temporary state file could not be removed"),
+                                 {{QStringLiteral("action"), action},
+                                  {QStringLiteral("path"), removal.path},
+                                  {QStringLiteral("error"), *removal.error}});
+        } else {
+            Vidiv::logger()->log(VidivLogLevel::info, QStringLiteral("Removed a leftover temporary state file"),
+                                 {{QStringLiteral("action"), action}, {QStringLiteral("path"), removal.path}});
+        }
+    }
+}
+
 // Runs under m_lock. Gives why the file must stay where it is.
 std::optional<QString> StateFileGuard::clearTheWay(const QString& action)
 {

@@ -80,6 +80,12 @@ public:
     // set aside instead of deleted. A missing file counts as removed.
     std::optional<QString> remove(const QString& action);
 
+    // Removes the temporary files that writes of the file killed before their
+    // rename left beside it (see StateFile::removeLeftoverTemporaryFiles),
+    // each logged under the action. Under the lock every write through this
+    // guard holds, so a write in progress keeps its temporary file.
+    void removeLeftoverTemporaryFiles(const QString& action);
+
 private:
     std::optional<QString> clearTheWay(const QString& action);
 

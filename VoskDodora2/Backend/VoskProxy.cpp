@@ -68,21 +68,32 @@ QFuture<VoskConfigs> VoskProxy::loadConfigs(bool force)
 {
     if (!force && m_configs && isYoung(*m_configs))
         return QtFuture::makeReadyFuture(*m_configs);
-    if (m_refreshTask)
-        return *m_refreshTask;
-    auto outcome = std::make_shared<duzudevi::FirstOutcome<VoskConfigs>>();
-    m_refreshTask = outcome->future();
+    if (m_fetch)
+        return m_fetch->future();
+    m_fetch = std::make_shared<duzudevi::FirstOutcome<VoskConfigs>>();
     // Queued, so the fetch never starts under the lock it ends by taking;
-    // on the main thread, where backend requests belong.
+    // on the main thread, where backend requests belong. The call holds the
+    // proxy weakly and owns no future: a call still queued when the
+    // application object goes is destroyed while Qt holds its event queue's
+    // lock, and settling a watched future there would post to that queue
+    // and hang the quit.
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [proxy = shared_from_this(), outcome] { runFetch(proxy, outcome); },
+        QCoreApplication::instance(),
+        [proxy = weak_from_this()] {
+            if (std::shared_ptr<VoskProxy> alive = proxy.lock())
+                runFetch(std::move(alive));
+        },
         Qt::QueuedConnection);
-    return *m_refreshTask;
+    return m_fetch->future();
 }
 
-QCoro::Task<> VoskProxy::runFetch(std::shared_ptr<VoskProxy> proxy,
-                                  std::shared_ptr<duzudevi::FirstOutcome<VoskConfigs>> outcome)
+QCoro::Task<> VoskProxy::runFetch(std::shared_ptr<VoskProxy> proxy)
 {
+    std::shared_ptr<duzudevi::FirstOutcome<VoskConfigs>> outcome;
+    {
+        std::scoped_lock lock(proxy->m_mutex);
+        outcome = proxy->m_fetch;
+    }
     std::optional<VoskConfigs> configs;
     std::exception_ptr error;
     try {
@@ -98,7 +109,7 @@ QCoro::Task<> VoskProxy::runFetch(std::shared_ptr<VoskProxy> proxy,
         // Apart from storing: a caller in between finds the new configuration
         // young, or joins this finished fetch when it forces one.
         std::scoped_lock lock(proxy->m_mutex);
-        proxy->m_refreshTask.reset();
+        proxy->m_fetch.reset();
     }
     if (configs)
         outcome->settle(*configs);

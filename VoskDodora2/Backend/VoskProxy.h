@@ -75,8 +75,7 @@ private:
     // forced), else the running fetch, else a new one.
     QFuture<VoskConfigs> loadConfigs(bool force);
     QCoro::Task<VoskConfigs> awaitConfigs(bool force);
-    static QCoro::Task<> runFetch(std::shared_ptr<VoskProxy> proxy,
-                                  std::shared_ptr<duzudevi::FirstOutcome<VoskConfigs>> outcome);
+    static QCoro::Task<> runFetch(std::shared_ptr<VoskProxy> proxy);
     bool isYoung(const VoskConfigs& configs) const;
     void forgetConfigs();
     static void removeEndpoints();
@@ -90,7 +89,10 @@ private:
     duzudevi::BootClock::Source m_clock;
     std::mutex m_mutex;
     std::optional<VoskConfigs> m_configs;
-    std::optional<QFuture<VoskConfigs>> m_refreshTask;
+    // The fetch queued or running, which every caller meanwhile joins. Held
+    // here, not by the queued call, so that dropping that call settles
+    // nothing; the proxy's end settles its waiters.
+    std::shared_ptr<duzudevi::FirstOutcome<VoskConfigs>> m_fetch;
 };
 
 } // namespace vosk

@@ -344,6 +344,37 @@ TEST_F(ChatStateStoreTest, FileFailuresAreLoggedWithTheirActions)
     EXPECT_FALSE(events.front().field("error").isEmpty());
 }
 
+TEST_F(ChatStateStoreTest, LoadingAChatRemovesOnlyTheTemporaryFilesItsKilledWritesLeft)
+{
+    ASSERT_TRUE(makeStore()->writeConversationHistoryNow(historyOf(2, "kept"), "chat"));
+    const QByteArray halfWritten(256 * 1024, 'x');
+    const QStringList leftovers = {"history.json.AbCdEf", "thread.json.QwErTy", "resumable.json.zxcvbn"};
+    for (const QString& name : leftovers)
+        folder.writeFile("Tarnwick/ZRChats/chat/" + name, halfWritten);
+    // Names one letter off the pattern, files of other kinds, and the same
+    // name outside the chat's own folder.
+    const QStringList keepers = {"chat/history.json.AbCdE",   "chat/history.json.AbCdEfG",
+                                 "chat/history.json.AbC1eF",  "chat/history.jsonXAbCdEf",
+                                 "chat/notes.txt.AbCdEf",     "chat/history.json.unreadable-20260101T000000Z",
+                                 "chat/attachments/history.json.AbCdEf", "other/history.json.AbCdEf"};
+    for (const QString& name : keepers)
+        folder.writeFile("Tarnwick/ZRChats/" + name, "keep");
+    folder.makeFolder("Tarnwick/ZRChats/chat/thread.json.Folder");
+    const QString target = folder.writeFile("Tarnwick/outside.json", "outside");
+    ASSERT_TRUE(QFile::link(target, chatPath("chat", "history.json.Linked")));
+
+    EXPECT_EQ(makeStore()->loadConversationHistory("chat"), historyOf(2, "kept"));
+
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(chatPath("chat", name))) << name.toStdString();
+    for (const QString& name : keepers)
+        EXPECT_EQ(folder.readFile("Tarnwick/ZRChats/" + name), "keep") << name.toStdString();
+    EXPECT_TRUE(QFileInfo(chatPath("chat", "thread.json.Folder")).isDir());
+    EXPECT_TRUE(QFileInfo(chatPath("chat", "history.json.Linked")).isSymLink());
+    EXPECT_EQ(folder.readFile("Tarnwick/outside.json"), "outside");
+    EXPECT_EQ(logger->eventsWithAction("remove_leftover_temporary_files").size(), leftovers.size());
+}
+
 TEST_F(ChatStateStoreTest, HistoryModificationDateFollowsTheFile)
 {
     auto store = makeStore();

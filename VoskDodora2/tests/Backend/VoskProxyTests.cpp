@@ -15,6 +15,7 @@
 #include "Support/VoskBackendFixture.h"
 
 #include <QCoroFuture>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,30 @@ TEST_F(VoskProxyTest, TheModeOfAChatsHostedModel)
     picks.setPick(chat, duzudevi::ModelChoice(AIProvider::openAI, QStringLiteral("free-a")));
     EXPECT_EQ(VoskProxy::modeHeaderValue(chat), std::nullopt);
     picks.removePick(chat);
+}
+
+// A process that returns while the configuration fetch it asked for is still
+// queued, as the app does when it quits with a chat preparing its models.
+TEST(VoskProxyQuitChild, DISABLED_ReturnsWithAFetchQueued)
+{
+    QCoro::Task<duzudevi::HostedModelEndpoint> refresh = VoskProxy::shared().refreshedEndpoint(false);
+    EXPECT_FALSE(refresh.isReady()) << "the fetch waits for the event loop";
+}
+
+TEST(VoskProxyQuit, TheProcessEndsWithAFetchStillQueued)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=VoskProxyQuitChild.*"});
+    const bool ended = child.waitForFinished(testsupport::hangLimitInMilliseconds);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the child hung as its application object went";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }
 
 } // namespace

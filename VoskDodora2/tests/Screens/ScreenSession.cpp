@@ -16,14 +16,10 @@
 #include "Settings/UserDefaults.h"
 #include "WhatsNew/WhatsNew.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QJsonDocument>
 #include <QThreadPool>
-
-#include <chrono>
-#include <thread>
 
 namespace vosk::screens {
 
@@ -66,27 +62,6 @@ ScreenSession::ScreenSession(Options options)
     launch();
 }
 
-namespace {
-
-// Runs the event loop until it has stood idle for a while, so that work the
-// app queued (a backend fetch) ends while its servers still answer. A queued
-// call left behind would be destroyed with the application object, and one
-// whose destruction settles a watched future hangs that destruction.
-void settle()
-{
-    using namespace std::chrono_literals;
-    auto idleSince = std::chrono::steady_clock::now();
-    const auto deadline = idleSince + screenWait;
-    while (std::chrono::steady_clock::now() < deadline && std::chrono::steady_clock::now() - idleSince < 200ms) {
-        if (QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents))
-            idleSince = std::chrono::steady_clock::now();
-        else
-            std::this_thread::sleep_for(5ms);
-    }
-}
-
-} // namespace
-
 ScreenSession::~ScreenSession()
 {
     end();
@@ -117,7 +92,6 @@ void ScreenSession::end()
 {
     m_app.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle();
     ProductAnalyticsManager::start(nullptr);
     CompletionNotificationController::shared().stopForTesting();
     QThreadPool::globalInstance()->waitForDone();

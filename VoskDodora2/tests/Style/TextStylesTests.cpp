@@ -2,6 +2,7 @@
 #include "Support/PinnedFont.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,38 @@ TEST(TextStylesTest, APixelSizedBaseStaysInPixels)
     EXPECT_EQ(caption.pixelSize(), 22);
 }
 
+namespace {
+
+// Whether narrow, wide and digit runs take the same width. Measured, since
+// fontconfig leaves the spacing of some fixed-width families unset (Noto Sans
+// Mono), and Qt then calls them proportional.
+bool hasEqualAdvances(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QStringLiteral("iiii"));
+    for (const QString& run : {QStringLiteral("WWWW"), QStringLiteral("mmmm"), QStringLiteral("...."),
+                               QStringLiteral("0123"), QStringLiteral("4567"), QStringLiteral("89i.")}) {
+        if (metrics.horizontalAdvance(run) != width)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TEST(TextStylesTest, TheMonospacedDesignIsFixedWidth)
 {
     vosk::testing::PinnedFont pinned(17);
-    const QFont mono = TextStyles::monospacedFont(TextStyle::Body);
-    EXPECT_TRUE(QFontInfo(mono).fixedPitch());
-    EXPECT_DOUBLE_EQ(mono.pointSizeF(), 17);
+    const struct {
+        TextStyle style;
+        double points;
+    } cases[] = {{TextStyle::Body, 17}, {TextStyle::Caption, 12}, {TextStyle::Footnote, 13}};
+    for (const auto& example : cases) {
+        SCOPED_TRACE(static_cast<int>(example.style));
+        const QFont mono = TextStyles::monospacedFont(example.style);
+        EXPECT_TRUE(hasEqualAdvances(mono)) << QFontInfo(mono).family().toStdString();
+        EXPECT_DOUBLE_EQ(mono.pointSizeF(), example.points);
+    }
+    // The measure tells a proportional face apart.
+    EXPECT_FALSE(hasEqualAdvances(TextStyles::font(TextStyle::Body)));
 }

@@ -75,6 +75,14 @@ protected:
                 time.sleep()};
     }
 
+    // Whether a read was applied since the spy began: before this call, as
+    // when an advance of the virtual clock ran the event loop, or while it
+    // waits.
+    static bool hasApplied(QSignalSpy& applied)
+    {
+        return !applied.isEmpty() || applied.wait(int(testsupport::hangLimitInMilliseconds));
+    }
+
     // Writes the run thread's files as the run would have left them.
     void writeRun(const std::vector<ConversationEntry>& history,
                   std::optional<duzudevi::ResumableChatRequest> request = std::nullopt)
@@ -95,7 +103,7 @@ protected:
         QSignalSpy applied(sheet.get(), &AgentRunSheet::traceApplied);
         sheet->show();
         EXPECT_EQ(loads, 1) << "the first read starts at once";
-        EXPECT_TRUE(applied.wait(int(testsupport::hangLimitInMilliseconds)));
+        EXPECT_TRUE(hasApplied(applied));
         QCoreApplication::processEvents();
         return *sheet;
     }
@@ -106,7 +114,7 @@ protected:
         QSignalSpy applied(sheet.get(), &AgentRunSheet::traceApplied);
         updates.bump(runID);
         time.advance(AgentRunSheetRules::reloadWait);
-        ASSERT_TRUE(applied.wait(int(testsupport::hangLimitInMilliseconds)));
+        ASSERT_TRUE(hasApplied(applied));
         QCoreApplication::processEvents();
     }
 
@@ -246,7 +254,7 @@ TEST_F(AgentRunSheetTest, RevisionsCloseTogetherLeadToOneReadTheWaitAfterTheLast
     QCoreApplication::processEvents();
     EXPECT_EQ(loads, 1) << "the first wait was cut short by the second revision";
     time.advance(1ms);
-    ASSERT_TRUE(applied.wait(int(testsupport::hangLimitInMilliseconds)));
+    ASSERT_TRUE(hasApplied(applied));
     EXPECT_EQ(loads, 2);
     EXPECT_EQ(list().stepIDs(), shownIDs(0, 3));
     time.advance(1000ms);
