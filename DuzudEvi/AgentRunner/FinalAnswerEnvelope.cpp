@@ -341,6 +341,18 @@ qsizetype indexOfNextLineFeed(const Characters& characters, qsizetype from)
     return index;
 }
 
+// Where the run of backticks that closes a fence ends. What follows on that
+// line is outside the code again: a model often closes its answer right after
+// its last block ("```</quiverbox_final>"). Only an opening fence's line holds
+// an info string to skip.
+qsizetype indexAfterBackticks(const Characters& characters, qsizetype from)
+{
+    qsizetype index = from;
+    while (index < characters.count() && characters.is(index, u'`'))
+        ++index;
+    return index;
+}
+
 // A tag met by the scan, before it is judged.
 struct FoundTag {
     qsizetype lessThan = 0;
@@ -376,7 +388,7 @@ ScanState scanTags(const Characters& characters, ScanState& state, std::vector<F
             continue;
         }
         if (state.atLineStart && characters.hasPrefixAt(index, QStringLiteral("```"))) {
-            index = indexOfNextLineFeed(characters, index);
+            index = state.insideFence ? indexAfterBackticks(characters, index) : indexOfNextLineFeed(characters, index);
             state.insideFence = !state.insideFence;
             state.atLineStart = false;
             continue;

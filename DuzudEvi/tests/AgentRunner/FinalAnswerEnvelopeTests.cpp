@@ -61,8 +61,25 @@ TEST(FinalAnswerEnvelope, CodeIsLeftAlone)
             {"a `b\n<quiverbox_final>c", "c"},
             // After the fence closes, tags count again.
             {"```\ncode\n```\n<quiverbox_final>x", "x"},
+            // An opening fence's line is its info string, tags and all.
+            {"```<quiverbox_final>\nx\n```", "```<quiverbox_final>\nx\n```"},
         },
         &FinalAnswerEnvelope::finalAnswer);
+}
+
+TEST(FinalAnswerEnvelope, ATagRightAfterAClosingFenceIsRead)
+{
+    expectEach(
+        {
+            {"<quiverbox_final>Run:\n```sh\nmake\n```</quiverbox_final>", "Run:\n```sh\nmake\n```"},
+            {"<quiverbox_final>Run:\n````\nmake\n````</quiverbox_final>\n", "Run:\n````\nmake\n````"},
+            {"Plan\n<quiverbox_final>Run:\n```\nmake\n``` </quiverbox_final>", "Run:\n```\nmake\n``` "},
+            // What follows the closing backticks is text again, inline code included.
+            {"<quiverbox_final>a\n```\nb\n``` `</quiverbox_final>`", "a\n```\nb\n``` `</quiverbox_final>`"},
+        },
+        &FinalAnswerEnvelope::finalAnswer);
+    EXPECT_EQ(FinalAnswerEnvelope::streamingAnswer("<quiverbox_final>Run:\n```\nmake\n```</quiverbox_fi"),
+              QStringLiteral("Run:\n```\nmake\n```"));
 }
 
 TEST(FinalAnswerEnvelope, CarriageReturnLineFeedNeverStartsALine)
@@ -196,6 +213,7 @@ const std::vector<QString>& streamedOutputs()
         "<quiverbox_final>\u0130stanbul\n<Fin",
         "<Answer>\u0130" + QString(30, u'x') + "\n" + QString(30, u'y') + "\u0130</ANSWER>",
         "\n\n<quiverbox_final>a < b and c <final\n</final",
+        "<quiverbox_final>Run:\n```sh\nmake\n```</quiverbox_final>",
     };
     return outputs;
 }

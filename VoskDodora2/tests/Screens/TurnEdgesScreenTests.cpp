@@ -1,0 +1,150 @@
+#include "Screens/AgentRoundAnswers.h"
+#include "Screens/ChatStarting.h"
+#include "Screens/ScreenTest.h"
+
+#include "ChatSession/ChatViewModel.h"
+#include "ChatView/ChatInputBar.h"
+#include "ChatView/ChatScreen.h"
+#include "ChatView/ComposerButton.h"
+#include "ChatView/ImagePasteTextView.h"
+#include "Transcript/AssistantResponseView.h"
+#include "Transcript/ChatBubbleView.h"
+#include "Transcript/SelectableMarkdownText.h"
+
+#include "Conversation/ChatModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextDocument>
+
+namespace vosk::screens {
+namespace {
+
+// Turns whose model output or timing sits at an edge, in the project
+// "Quince", against the fake model server.
+class TurnEdgesScreenTest : public ScreenTest<TurnEdgesScreenTest> {
+public:
+    static inline const QString projectName = QStringLiteral("Quince");
+
+    static ScreenSession::Options launchOptions()
+    {
+        return {.prepare = [](ScreenSession& session) {
+            session.makeProjectFolder(projectName);
+            agentAnswers().answerOn(session.modelServer(), session.requestFormat());
+        }};
+    }
+
+protected:
+    static void scriptAgentText(const QString& text) { agentAnswers().pushText(app().requestFormat(), text); }
+    static void scriptAgentEvents(const QList<testsupport::ServerSentEvent>& events)
+    {
+        agentAnswers().push(testsupport::ScriptedAnswer::whole(200, testsupport::FakeModelServer::eventStreamBody(events),
+                                                              testsupport::ScriptedAnswer::eventStreamHeaders()));
+    }
+    static bool agentAnswersTaken() { return agentAnswers().allTaken(); }
+
+    // Typed and sent with Return once Send can take it.
+    static void sendWithReturn(ChatScreen* screen, const QString& prompt)
+    {
+        type(screen->inputBar()->textView(), prompt);
+        EXPECT_TRUE(waitUntil([&] { return screen->inputBar()->sendButton()->isEnabled(); })) << "Send never took the prompt";
+        press(screen->inputBar()->textView(), Qt::Key_Return);
+    }
+
+    // The turn sent ends with an answer: the chat holds the given number of entries.
+    static bool turnEnded(ChatScreen* screen, qsizetype entryCount)
+    {
+        return waitUntil([&] { return !screen->viewModel().isProcessing() && screen->viewModel().chat()->entryCount() == entryCount; });
+    }
+
+    // The rendered answer of the entry, once it shows.
+    static SelectableMarkdownText* shownAnswer(ChatScreen* screen, qsizetype index)
+    {
+        SelectableMarkdownText* shown = nullptr;
+        waitUntil([&] {
+            ChatBubbleView* bubble = screen->chatView()->bubbleAt(index);
+            AssistantResponseView* response = bubble ? bubble->responseView() : nullptr;
+            shown = response ? response->markdown() : nullptr;
+            return shown && shown->isVisible();
+        });
+        return shown;
+    }
+
+    // The texts of the agent's answers as the chat's history file holds them.
+    static QStringList storedAnswers(ChatScreen* screen)
+    {
+        QFile file(QDir(app().chatsFolder()).filePath(screen->viewModel().chat()->id() + QStringLiteral("/history.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList answers;
+        collectAnswers(QJsonDocument::fromJson(file.readAll()).toVariant(), answers);
+        return answers;
+    }
+
+    static QList<testsupport::HttpRequest> agentRequests()
+    {
+        QList<testsupport::HttpRequest> rounds = app().modelRequests();
+        rounds.removeIf([](const testsupport::HttpRequest& request) { return !AgentRoundAnswers::isAgentRound(request); });
+        return rounds;
+    }
+
+private:
+    static void collectAnswers(const QVariant& value, QStringList& answers)
+    {
+        if (value.typeId() == QMetaType::QVariantList) {
+            for (const QVariant& item : value.toList())
+                collectAnswers(item, answers);
+            return;
+        }
+        if (value.typeId() != QMetaType::QVariantMap)
+            return;
+        const QVariantMap object = value.toMap();
+        if (object.value(QStringLiteral("type")).toString() == QStringLiteral("agentResponse"))
+            answers.append(object.value(QStringLiteral("content")).toString());
+        for (const QVariant& member : object)
+            collectAnswers(member, answers);
+    }
+
+    static AgentRoundAnswers& agentAnswers()
+    {
+        static AgentRoundAnswers answers;
+        return answers;
+    }
+};
+
+} // namespace
+
+TEST_F(TurnEdgesScreenTest, AnAnswerClosedRightAfterItsLastCodeBlockShowsAndIsSavedWithoutTheClosingTag)
+{
+    const QString answer = QStringLiteral("Run:\n```sh\nmake\n```");
+    // The same answer twice: once without our tags, once closed on the fence's own line.
+    scriptAgentText(answer);
+    scriptAgentText(QStringLiteral("<quiverbox_final>") + answer + QStringLiteral("</quiverbox_final>"));
+    ChatScreen* screen = startNewChat(projectName);
+    ASSERT_TRUE(screen);
+    sendWithReturn(screen, QStringLiteral("How do I build it?"));
+    ASSERT_TRUE(turnEnded(screen, 2));
+    sendWithReturn(screen, QStringLiteral("And again?"));
+    ASSERT_TRUE(turnEnded(screen, 4));
+    EXPECT_TRUE(agentAnswersTaken());
+
+    SelectableMarkdownText* plain = shownAnswer(screen, 1);
+    SelectableMarkdownText* enveloped = shownAnswer(screen, 3);
+    ASSERT_TRUE(plain && enveloped);
+    EXPECT_EQ(enveloped->markdownDocument()->toPlainText(), plain->markdownDocument()->toPlainText());
+    EXPECT_FALSE(enveloped->markdownDocument()->toPlainText().contains(QStringLiteral("quiverbox")));
+    // Drawn alike, pixel for pixel: no tag text stands after the block.
+    const QImage plainPixels = plain->grab().toImage();
+    const QImage envelopedPixels = enveloped->grab().toImage();
+    EXPECT_EQ(envelopedPixels.size(), plainPixels.size());
+    EXPECT_TRUE(envelopedPixels == plainPixels) << "the enveloped answer draws differently from the plain one";
+
+    EXPECT_TRUE(waitUntil([&] { return storedAnswers(screen) == QStringList{answer, answer}; }))
+        << storedAnswers(screen).join(QStringLiteral(" | ")).toStdString();
+}
+
+} // namespace vosk::screens
