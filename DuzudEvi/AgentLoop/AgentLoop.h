@@ -82,6 +82,7 @@ struct AgentLoopSettings {
 // callback runs on the loop's thread and is optional; one that throws ends
 // the request with an error.
 struct AgentRequest {
+    // Empty for a turn that goes on from the person's answers to questions.
     QString prompt;
     // The folders the request's tools reach now; asked at the start and before each round.
     std::function<QCoro::Task<AgentScope>()> scopeProvider;

@@ -77,7 +77,10 @@ QCoro::Task<> AgentRun::startFresh(QString prompt)
     const QString projectContext = co_await untilCancelled(scan, m_cancellation);
 
     TurnUserMessage::TurnInputs inputs;
-    inputs.prompt = prompt;
+    // A turn that goes on from the person's answers to questions has no
+    // prompt; it arrives as an empty text, which must not become an empty request.
+    if (!prompt.isEmpty())
+        inputs.prompt = prompt;
     inputs.projectContext = projectContext;
     inputs.history = m_state.conversationHistory;
     inputs.attachments = m_state.attachments;

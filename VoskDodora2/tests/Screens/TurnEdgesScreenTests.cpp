@@ -8,7 +8,11 @@
 #include "ChatView/ComposerButton.h"
 #include "ChatView/ImagePasteTextView.h"
 #include "Transcript/AssistantResponseView.h"
+#include "Controls/ProminentButton.h"
+#include "Transcript/CardChoiceRow.h"
 #include "Transcript/ChatBubbleView.h"
+#include "Transcript/FormCardView.h"
+#include "Transcript/FormContinueButton.h"
 #include "Transcript/SelectableMarkdownText.h"
 
 #include "Conversation/ChatModel.h"
@@ -145,6 +149,40 @@ TEST_F(TurnEdgesScreenTest, AnAnswerClosedRightAfterItsLastCodeBlockShowsAndIsSa
 
     EXPECT_TRUE(waitUntil([&] { return storedAnswers(screen) == QStringList{answer, answer}; }))
         << storedAnswers(screen).join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(TurnEdgesScreenTest, TheTurnAfterAnsweredQuestionsAsksTheModelToGoOnWithoutAnEmptyRequest)
+{
+    scriptAgentEvents(testsupport::FakeModelServer::toolCallAnswerEvents(
+        app().requestFormat(), QStringLiteral("call_ask"), QStringLiteral("ask_user"),
+        R"({"questions": [{"question": "Which quince first?", "options": ["Vranja", "Meech"]}]})"));
+    scriptAgentText(AgentRoundAnswers::finalAnswer(QStringLiteral("Tell me which quince to pick.")));
+    ChatScreen* screen = startNewChat(projectName);
+    ASSERT_TRUE(screen);
+    sendWithReturn(screen, QStringLiteral("Pick a quince"));
+
+    FormCardView* card = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        card = find<FormCardView>();
+        return !screen->viewModel().isProcessing() && card && !card->isCompleted() && card->choiceRows().size() == 2;
+    })) << "no open question card with its two choices";
+    scriptAgentText(AgentRoundAnswers::finalAnswer(QStringLiteral("Meech first.")));
+    const qsizetype roundsBefore = agentRequests().size();
+    click(card->choiceRows()[1]);
+    auto* proceed = find<FormContinueButton>();
+    ASSERT_TRUE(proceed);
+    ASSERT_TRUE(waitUntil([&] { return proceed->hasResponses(); })) << "the click chose nothing";
+    click(proceed->button());
+    ASSERT_TRUE(waitUntil([&] { return agentAnswersTaken() && !screen->viewModel().isProcessing(); }))
+        << "the answer never went to the model";
+
+    const QList<testsupport::HttpRequest> rounds = agentRequests();
+    ASSERT_EQ(rounds.size(), roundsBefore + 1);
+    const QString body = QString::fromUtf8(rounds.back().body);
+    EXPECT_TRUE(body.contains(QStringLiteral("Meech"))) << "the answer reaches the model";
+    EXPECT_TRUE(body.contains(QStringLiteral("Continue based on the user's responses above."))) << body.toStdString();
+    // The body is JSON: a request block with nothing in it reads "=====\n\n=====" there.
+    EXPECT_FALSE(body.contains(QStringLiteral("NOW) =====\\n\\n===== END OF CURRENT REQUEST"))) << body.toStdString();
 }
 
 } // namespace vosk::screens
