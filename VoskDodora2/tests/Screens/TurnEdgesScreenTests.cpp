@@ -1,28 +1,33 @@
 #include "Screens/AgentRoundAnswers.h"
 #include "Screens/ChatStarting.h"
+#include "Screens/HeldModelAnswer.h"
 #include "Screens/ScreenTest.h"
 
 #include "ChatSession/ChatViewModel.h"
 #include "ChatView/ChatInputBar.h"
 #include "ChatView/ChatScreen.h"
 #include "ChatView/ComposerButton.h"
+#include "ChatView/ComposerCardRow.h"
 #include "ChatView/ImagePasteTextView.h"
-#include "Transcript/AssistantResponseView.h"
+#include "ChatView/PausedActionButton.h"
 #include "Controls/ProminentButton.h"
+#include "Transcript/AgentActivityView.h"
+#include "Transcript/AgentLoadingView.h"
+#include "Transcript/AssistantResponseView.h"
 #include "Transcript/CardChoiceRow.h"
 #include "Transcript/ChatBubbleView.h"
 #include "Transcript/FormCardView.h"
 #include "Transcript/FormContinueButton.h"
 #include "Transcript/SelectableMarkdownText.h"
 
+#include "Conversation/AgentLoopSegment.h"
 #include "Conversation/ChatModel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QTest>
 #include <QTextDocument>
 
 namespace vosk::screens {
@@ -50,6 +55,13 @@ protected:
                                                               testsupport::ScriptedAnswer::eventStreamHeaders()));
     }
     static bool agentAnswersTaken() { return agentAnswers().allTaken(); }
+    // The agent's next round waits on an answer the test finishes.
+    static std::shared_ptr<HeldModelAnswer> scriptHeldAgentAnswer()
+    {
+        auto held = std::make_shared<HeldModelAnswer>();
+        agentAnswers().push(HeldModelAnswer::holding(held));
+        return held;
+    }
 
     // Typed and sent with Return once Send can take it.
     static void sendWithReturn(ChatScreen* screen, const QString& prompt)
@@ -183,6 +195,53 @@ TEST_F(TurnEdgesScreenTest, TheTurnAfterAnsweredQuestionsAsksTheModelToGoOnWitho
     EXPECT_TRUE(body.contains(QStringLiteral("Continue based on the user's responses above."))) << body.toStdString();
     // The body is JSON: a request block with nothing in it reads "=====\n\n=====" there.
     EXPECT_FALSE(body.contains(QStringLiteral("NOW) =====\\n\\n===== END OF CURRENT REQUEST"))) << body.toStdString();
+}
+
+TEST_F(TurnEdgesScreenTest, ATurnsClockCountsItsWorkButNotTheTimeItStoodPaused)
+{
+    const std::shared_ptr<HeldModelAnswer> first = scriptHeldAgentAnswer();
+    ChatScreen* screen = startNewChat(projectName);
+    ASSERT_TRUE(screen);
+    sendWithReturn(screen, QStringLiteral("Sort the quinces"));
+    ASSERT_TRUE(waitUntil([&] { return first->isHeld(); }));
+    ChatInputBar* bar = screen->inputBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->pauseButton()->isVisible() && bar->pauseButton()->isEnabled(); }));
+    click(bar->pauseButton());
+    ASSERT_TRUE(waitUntil([&] { return !screen->viewModel().isProcessing() && bar->pausedRow()->isRevealed(); }));
+    const duzudevi::Date seenPaused = duzudevi::Date::now();
+    // The paused clock stands: it shows the same time while the request waits.
+    AgentActivityView* activity = screen->chatView()->activityView();
+    ASSERT_TRUE(activity);
+    const QString pausedClock = activity->clockText();
+    QTest::qWait(1500);
+    EXPECT_EQ(activity->clockText(), pausedClock) << "the clock runs on while the turn stands paused";
+
+    const std::shared_ptr<HeldModelAnswer> second = scriptHeldAgentAnswer();
+    ASSERT_TRUE(waitUntil([&] { return bar->resumeButton()->isVisible() && bar->resumeButton()->isEnabled(); }));
+    const duzudevi::Date resumeClicked = duzudevi::Date::now();
+    click(bar->resumeButton());
+    ASSERT_TRUE(waitUntil([&] { return second->isHeld(); })) << "Resume never reached the model";
+    second->finish(testsupport::FakeModelServer::textAnswerEvents(app().requestFormat(),
+                                                                  AgentRoundAnswers::finalAnswer(QStringLiteral("Sorted."))));
+    ASSERT_TRUE(waitUntil([&] { return !screen->viewModel().isProcessing() && agentAnswersTaken(); }));
+
+    // Two spans of work, apart by the pause: the first ended before the
+    // test saw the pause, the second began after it pressed Resume.
+    const qsizetype last = screen->viewModel().chat()->entryCount() - 1;
+    const auto segments = screen->viewModel().chat()->conversationHistory().back().loopSegments();
+    ASSERT_TRUE(segments.has_value());
+    ASSERT_EQ(segments->size(), 2u);
+    ASSERT_TRUE((*segments)[0].end && (*segments)[1].end);
+    EXPECT_LE((*segments)[0].end->secondsSinceReference(), seenPaused.secondsSinceReference());
+    EXPECT_GE((*segments)[1].start.secondsSinceReference(), resumeClicked.secondsSinceReference());
+    // The answer shows the worked time of those spans alone.
+    AgentLoadingView* worked = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        ChatBubbleView* bubble = screen->chatView()->bubbleAt(last);
+        worked = bubble ? bubble->findChild<AgentLoadingView*>() : nullptr;
+        return worked && worked->isVisible() && worked->workedDuration();
+    })) << "the answer shows no worked time";
+    EXPECT_DOUBLE_EQ(*worked->workedDuration(), duzudevi::AgentLoopSegment::totalDuration(*segments, duzudevi::Date::now()));
 }
 
 } // namespace vosk::screens
