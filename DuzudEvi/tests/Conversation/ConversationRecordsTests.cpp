@@ -211,6 +211,8 @@ TEST(ConversationEntry, TaggedAnswersGoThroughFinalAnswerExtraction)
     EXPECT_EQ(answerOf("  <quiverbox_final>Hi</quiverbox_final>"), QStringLiteral("Hi"));
     EXPECT_EQ(answerOf("Thinking\n<quiverbox_final>Hi</quiverbox_final>\n"), QStringLiteral("Hi"));
     EXPECT_EQ(answerOf("Text <quiverbox_final>"), QStringLiteral("Text"));
+    // An answer saved with its closing tag still standing after its last code block.
+    EXPECT_EQ(answerOf("Run:\n```sh\nmake\n```</quiverbox_final>"), QStringLiteral("Run:\n```sh\nmake\n```"));
     EXPECT_EQ(answerOf("  a < b and c  "), QStringLiteral("  a < b and c  "));
     EXPECT_EQ(answerOf("<div>not an envelope</div>"), QStringLiteral("<div>not an envelope</div>"));
 }
