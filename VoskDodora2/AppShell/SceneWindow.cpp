@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 
 namespace vosk {
 
@@ -22,7 +23,6 @@ SceneWindow::SceneWindow(duzudevi::ProjectsManager& projects, const QString& sce
 {
     setWindowTitle(QStringLiteral("Tarnwick"));
     setCentralWidget(m_home);
-    placeOnItsScreen();
     m_sizing->setShowsWelcome(m_home->showsWelcome());
     connect(m_home, &ProjectListView::showsWelcomeChanged, m_sizing, &WindowSizing::setShowsWelcome);
     connect(m_home, &ProjectListView::openInNewWindowRequested, this,
@@ -53,6 +53,18 @@ void SceneWindow::placeOnItsScreen()
     }
     const QRect area = screen->availableGeometry();
     move(WindowCascade::centre(area.center(), openCentres, area) - rect().center());
+}
+
+void SceneWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Placed once it has its size, which it takes as it is first shown: the
+    // sizing centres a window on where it stands, so a window placed at
+    // another size would leave its place in the cascade.
+    if (!m_placed) {
+        m_placed = true;
+        placeOnItsScreen();
+    }
 }
 
 void SceneWindow::closeEvent(QCloseEvent* event)

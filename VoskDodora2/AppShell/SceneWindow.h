@@ -42,6 +42,7 @@ signals:
     void newWindowRequested(const ChatWindow& chatWindow);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -51,6 +52,7 @@ private:
     AppCommands* m_commands;
     WindowSizing* m_sizing;
     ProjectListView* m_home;
+    bool m_placed = false;
 };
 
 } // namespace vosk

@@ -1,6 +1,7 @@
 #include "Screens/ScreenTest.h"
 
 #include "AppShell/SceneWindow.h"
+#include "AppShell/WindowCascade.h"
 
 #include <QTest>
 #include <QWindow>
@@ -114,6 +115,27 @@ TEST_F(WindowChromeScreenTest, EveryWindowOffersTheDesktopTheAppsIcon)
                 << pixel.name(QColor::HexArgb).toStdString();
         }
     }
+}
+
+TEST_F(WindowChromeScreenTest, ANewWindowOpensOneStepBelowAndRightOfTheWindowItWasAskedFrom)
+{
+    auto* first = waitFor<SceneWindow>();
+    ASSERT_TRUE(first);
+    std::optional<QRect> firstFrame;
+    ASSERT_TRUE(waitUntil([&] { return (firstFrame = ScreenDisplay::shownFrame(first)).has_value(); }));
+
+    SceneWindow* second = openNewWindowFrom(first);
+    ASSERT_TRUE(second) << "Ctrl+Alt+N opened no window";
+    std::optional<QRect> secondFrame;
+    // Shown at its workspace size, wherever it settles.
+    ASSERT_TRUE(waitUntil([&] {
+        secondFrame = ScreenDisplay::shownFrame(second);
+        return secondFrame && secondFrame->size() == firstFrame->size();
+    })) << "the new window is not the size of the first";
+    const QPoint step(WindowCascade::step, WindowCascade::step);
+    EXPECT_EQ(secondFrame->topLeft(), firstFrame->topLeft() + step)
+        << "the first at " << firstFrame->x() << "," << firstFrame->y() << ", the new one at " << secondFrame->x() << ","
+        << secondFrame->y();
 }
 
 } // namespace vosk::screens
