@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
-#include <QShowEvent>
 
 namespace vosk {
 
@@ -23,6 +22,7 @@ SceneWindow::SceneWindow(duzudevi::ProjectsManager& projects, const QString& sce
 {
     setWindowTitle(QStringLiteral("Tarnwick"));
     setCentralWidget(m_home);
+    placeOnItsScreen();
     m_sizing->setShowsWelcome(m_home->showsWelcome());
     connect(m_home, &ProjectListView::showsWelcomeChanged, m_sizing, &WindowSizing::setShowsWelcome);
     connect(m_home, &ProjectListView::openInNewWindowRequested, this,
@@ -52,19 +52,10 @@ void SceneWindow::placeOnItsScreen()
             openCentres.append(other->geometry().center());
     }
     const QRect area = screen->availableGeometry();
-    move(WindowCascade::centre(area.center(), openCentres, area) - rect().center());
-}
-
-void SceneWindow::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    // Placed once it has its size, which it takes as it is first shown: the
-    // sizing centres a window on where it stands, so a window placed at
-    // another size would leave its place in the cascade.
-    if (!m_placed) {
-        m_placed = true;
-        placeOnItsScreen();
-    }
+    // The size set with the place: a window whose size was never set takes
+    // its size hint as it is shown, from its top-left corner, and would leave
+    // its place in the cascade before the sizing centres it.
+    setGeometry(QRect(WindowCascade::centre(area.center(), openCentres, area) - rect().center(), size()));
 }
 
 void SceneWindow::closeEvent(QCloseEvent* event)

@@ -42,7 +42,6 @@ signals:
     void newWindowRequested(const ChatWindow& chatWindow);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -52,7 +51,6 @@ private:
     AppCommands* m_commands;
     WindowSizing* m_sizing;
     ProjectListView* m_home;
-    bool m_placed = false;
 };
 
 } // namespace vosk
