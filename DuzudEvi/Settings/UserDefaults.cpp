@@ -187,7 +187,7 @@ bool UserDefaults::write(const QString& key, const std::optional<QVariant>& valu
         settings.remove(key);
     settings.sync();
     if (settings.status() == QSettings::NoError) {
-        // Qt writes the file with the umask's mode; a later save keeps the mode set here.
+        // Qt makes the file with the umask's mode.
         PrivateStorage::restrictFile(m_filePath);
         UserDefaultsChanges::shared().announce(key);
         return true;
