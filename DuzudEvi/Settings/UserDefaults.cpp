@@ -3,8 +3,10 @@
 #include "Configuration/Vidiv.h"
 #include "Settings/UserDefaultsChanges.h"
 #include "Settings/UserDefaultsFileFormat.h"
+#include "Storage/PrivateStorage.h"
 #include "Storage/StateFile.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -53,6 +55,18 @@ std::optional<T> valueOfType(const QVariant& value, QMetaType::Type type)
     return value.value<T>();
 }
 
+// The app's own folder of the XDG config folder. Only it is made private:
+// a file named elsewhere lies in a folder that is not the app's.
+QString appConfigFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tarnwick");
+}
+
+bool isInAppConfigFolder(const QString& filePath)
+{
+    return QFileInfo(filePath).absolutePath() == QFileInfo(appConfigFolder()).absoluteFilePath();
+}
+
 } // namespace
 
 QString UserDefaults::defaultFilePath()
@@ -60,8 +74,7 @@ QString UserDefaults::defaultFilePath()
     const QString overridden = qEnvironmentVariable(pathVariable);
     if (!overridden.isEmpty())
         return overridden;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Tarnwick/Tarnwick.json");
+    return appConfigFolder() + QStringLiteral("/Tarnwick.json");
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::shared()
@@ -81,6 +94,9 @@ void UserDefaults::setSharedForTesting(std::shared_ptr<UserDefaults> instance)
 UserDefaults::UserDefaults(QString filePath)
     : m_filePath(std::move(filePath))
 {
+    // Also a folder an earlier version left open to everyone.
+    if (isInAppConfigFolder(m_filePath) && QFileInfo::exists(appConfigFolder()))
+        PrivateStorage::makeFolder(appConfigFolder());
 }
 
 QVariant UserDefaults::value(const QString& key) const
@@ -162,6 +178,8 @@ void UserDefaults::registerDefaults(const QVariantMap& defaults)
 // An absent value removes the key.
 bool UserDefaults::write(const QString& key, const std::optional<QVariant>& value)
 {
+    if (isInAppConfigFolder(m_filePath))
+        PrivateStorage::makeFolder(appConfigFolder());
     QSettings settings(m_filePath, UserDefaultsFileFormat::format());
     if (value)
         settings.setValue(key, *value);
@@ -169,6 +187,8 @@ bool UserDefaults::write(const QString& key, const std::optional<QVariant>& valu
         settings.remove(key);
     settings.sync();
     if (settings.status() == QSettings::NoError) {
+        // Qt makes the file with the umask's mode.
+        PrivateStorage::restrictFile(m_filePath);
         UserDefaultsChanges::shared().announce(key);
         return true;
     }

@@ -20,8 +20,8 @@ namespace duzudevi {
 
 namespace {
 
-const QString loadAction = QStringLiteral("load_project_metadata");
-const QString saveAction = QStringLiteral("save_project_metadata");
+const QString loadMetadataAction = QStringLiteral("load_project_metadata");
+const QString saveMetadataAction = QStringLiteral("save_project_metadata");
 const QString createAction = QStringLiteral("create_meta_directory");
 
 QString configuredMetaFolder()
@@ -127,7 +127,7 @@ void ProjectStateStore::rename(const QString& oldName, const QString& newName, c
 
 ProjectMetadata ProjectStateStore::load(std::optional<Date> fallbackCreatedAt, std::optional<QString> fallbackId) const
 {
-    if (std::optional<ProjectMetadata> stored = readMetadataFile(loadAction))
+    if (std::optional<ProjectMetadata> stored = readMetadataFile(loadMetadataAction))
         return *stored;
     const QString id = fallbackId ? *fallbackId : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const ProjectMetadata fresh = ProjectMetadata::make(id, fallbackCreatedAt.value_or(Date::now()));
@@ -137,20 +137,20 @@ ProjectMetadata ProjectStateStore::load(std::optional<Date> fallbackCreatedAt, s
 
 std::optional<ProjectMetadata> ProjectStateStore::loadExistingMetadata() const
 {
-    return readMetadataFile(loadAction);
+    return readMetadataFile(loadMetadataAction);
 }
 
 bool ProjectStateStore::save(const ProjectMetadata& metadata) const
 {
     const QByteArray bytes = JsonText::pretty(encodeJson(metadata));
-    if (!exists() && !makeDirectory(saveAction))
+    if (!exists() && !makeDirectory(saveMetadataAction))
         return false;
     // Read right before the write, so that the guard knows what it would replace.
     StateFileGuard guard(metadataFilePath(), m_open);
     guard.load<ProjectMetadata>(decodeMetadata);
-    if (const std::optional<QString> error = guard.replace(bytes, saveAction)) {
+    if (const std::optional<QString> error = guard.replace(bytes, saveMetadataAction)) {
         log(VidivLogLevel::error, QStringLiteral("Failed to write project state file"),
-            {{QStringLiteral("action"), saveAction}, {QStringLiteral("error"), *error}, {QStringLiteral("path"), metadataFilePath()}});
+            {{QStringLiteral("action"), saveMetadataAction}, {QStringLiteral("error"), *error}, {QStringLiteral("path"), metadataFilePath()}});
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "Json/JsonText.h"
 #include "Storage/FileMover.h"
 #include "Storage/FileSystemError.h"
+#include "Storage/PrivateStorage.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -131,6 +132,12 @@ std::optional<QString> StateFile::writeAtomically(const QString& path, const QBy
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
+    // The temporary file takes the mode the rename gives the state file.
+    if (!file.setPermissions(PrivateStorage::fileMode)) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
     if (file.write(bytes) != bytes.size()) {
         const QString error = file.errorString();
         file.cancelWriting();

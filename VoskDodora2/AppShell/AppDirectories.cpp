@@ -1,25 +1,18 @@
 #include "AppShell/AppDirectories.h"
 
 #include "Configuration/Vidiv.h"
+#include "Storage/PrivateStorage.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdio>
-#include <filesystem>
 #include <system_error>
 
 namespace vosk::AppDirectories {
 
 namespace {
-
-std::error_code makeFolder(const QString& path)
-{
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path.toStdString()), error);
-    return error;
-}
 
 void reportFailure(const QString& name, const QString& key, const QString& path, const QString& error)
 {
@@ -39,16 +32,19 @@ QString appFolderPath()
 QString applicationSupport()
 {
     const QString path = appFolderPath();
-    makeFolder(path);
+    duzudevi::PrivateStorage::makeFolder(path);
     return path;
 }
 
 std::optional<QString> ensure(const QString& name, const QString& key)
 {
+    // The app folder first, so that it opens to its owner only, also one made
+    // open before.
+    duzudevi::PrivateStorage::makeFolder(appFolderPath());
     const QString path = QDir(appFolderPath()).filePath(name);
     if (QFileInfo::exists(path))
         return path;
-    const std::error_code error = makeFolder(path);
+    const std::error_code error = duzudevi::PrivateStorage::makeFolder(path);
     if (!error)
         return path;
     reportFailure(name, key, path, QString::fromStdString(error.message()));

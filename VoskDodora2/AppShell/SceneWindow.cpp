@@ -52,7 +52,10 @@ void SceneWindow::placeOnItsScreen()
             openCentres.append(other->geometry().center());
     }
     const QRect area = screen->availableGeometry();
-    move(WindowCascade::centre(area.center(), openCentres, area) - rect().center());
+    // The size set with the place: a window whose size was never set takes
+    // its size hint as it is shown, from its top-left corner, and would leave
+    // its place in the cascade before the sizing centres it.
+    setGeometry(QRect(WindowCascade::centre(area.center(), openCentres, area) - rect().center(), size()));
 }
 
 void SceneWindow::closeEvent(QCloseEvent* event)

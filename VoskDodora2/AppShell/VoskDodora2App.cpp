@@ -24,6 +24,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QIcon>
 #include <QProcessEnvironment>
 
 #include <algorithm>
@@ -107,6 +108,8 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
 {
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setDesktopFileName(OpenURLChannel::applicationID);
+    // Compiled in, so that a window shows it even where the desktop's icon theme lacks it.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.tarnwick.Tarnwick.svg")));
     if (!QDBusConnection::sessionBus().isConnected())
         workWithoutSessionBus();
 

@@ -107,11 +107,12 @@ MorphingIdeas::Layout MorphingIdeas::currentLayout() const
 {
     // While the caption rolls over, its height goes from the old text's to
     // the new one's.
-    const std::optional<double> roll = m_stillForReducedMotion ? std::nullopt : Timing::captionRollAt(m_elapsed);
+    // Still, or between rolls, the caption is wholly the new text: a roll of one.
+    const double roll = m_stillForReducedMotion ? 1.0 : Timing::captionRollAt(m_elapsed).value_or(1.0);
     const double captionWidth = std::max(0.0, width() - 2 * captionPadding);
     double height = captionHeight(caption(), captionWidth);
-    if (roll && *roll < 1)
-        height += (captionHeight(previousCaption(), captionWidth) - height) * (1 - *roll);
+    if (roll < 1)
+        height += (captionHeight(previousCaption(), captionWidth) - height) * (1 - roll);
     return layoutFor(size(), height);
 }
 

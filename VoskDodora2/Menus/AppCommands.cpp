@@ -7,6 +7,7 @@
 #include "Updates/MacUpdates.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -113,6 +114,9 @@ void AppCommands::addFileMenu()
         if (auto action = actionOf(m_home, &HomeCommandActions::openFolder))
             action();
     });
+    file->addSeparator();
+    // The app's own quit, as a signal from the desktop gives it: running turns are kept, paused.
+    addItem(file, tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QCoreApplication::quit(); });
 }
 
 void AppCommands::addViewMenu()

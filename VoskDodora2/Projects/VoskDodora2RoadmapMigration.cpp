@@ -35,19 +35,25 @@ public:
         m_summary.finished += countField(entry, "finished");
         m_summary.edited += countField(entry, "edited");
     }
-    void setTime(duzudevi::Date at) { m_at = at; }
+    void setTime(duzudevi::Date at)
+    {
+        m_at = at;
+        m_hasTime = true;
+    }
     // Records the change when it has counts and a reply's time, then starts afresh.
     void flush(std::vector<RoadmapTranscript::Change>& changes)
     {
-        if (m_at && !m_summary.isEmpty())
-            changes.push_back({*m_at, m_summary});
-        m_summary = {};
-        m_at.reset();
+        if (m_hasTime && !m_summary.isEmpty())
+            changes.push_back({m_at, m_summary});
+        *this = {};
     }
 
 private:
     RoadmapChangeSummary m_summary;
-    std::optional<duzudevi::Date> m_at;
+    // A time and a flag rather than an optional time: GCC 12's release build
+    // takes the copied payload of an empty optional here for uninitialized.
+    duzudevi::Date m_at;
+    bool m_hasTime = false;
 };
 
 // The folder of the chat made from the conversation, once it was saved.

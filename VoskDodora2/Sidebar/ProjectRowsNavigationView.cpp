@@ -38,7 +38,9 @@
 #include "Settings/UserDefaults.h"
 #include "Storage/ChatStore.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QShowEvent>
 
@@ -196,6 +198,13 @@ void ProjectRowsNavigationView::presentFolderPicker()
     m_folderPicker->setFileMode(QFileDialog::Directory);
     m_folderPicker->setOption(QFileDialog::ShowDirsOnly);
     m_folderPicker->setWindowModality(Qt::WindowModal);
+    // Never the program's working folder: beside the last choice, else the home folder.
+    if (!m_lastChosenFolder.isEmpty() && QFileInfo(m_lastChosenFolder).isDir()) {
+        m_folderPicker->setDirectory(QFileInfo(m_lastChosenFolder).absolutePath());
+        m_folderPicker->selectFile(m_lastChosenFolder);
+    } else {
+        m_folderPicker->setDirectory(QDir::homePath());
+    }
     connect(m_folderPicker, &QFileDialog::fileSelected, this, &ProjectRowsNavigationView::folderImported);
     connect(m_folderPicker, &QDialog::finished, m_folderPicker, &QObject::deleteLater);
     m_folderPicker->open();
@@ -205,6 +214,7 @@ void ProjectRowsNavigationView::folderImported(const QString& folder)
 {
     if (folder.isEmpty())
         return;
+    m_lastChosenFolder = folder;
     if (const std::optional<QString> problem = OpenFolderProblem::of(folder, m_projects.projectsAnywhere())) {
         showOpenFolderError(*problem);
         return;

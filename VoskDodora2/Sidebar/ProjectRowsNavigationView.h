@@ -139,6 +139,8 @@ private:
     QPointer<QDialog> m_sheet;
     QString m_sheetIdentity;
     QPointer<QFileDialog> m_folderPicker;
+    // The folder the person chose last; the picker opens beside it.
+    QString m_lastChosenFolder;
     QPointer<QMessageBox> m_folderAlert;
 };
 

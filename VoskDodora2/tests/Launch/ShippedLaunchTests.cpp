@@ -10,6 +10,7 @@
 #include "AppShell/OpenWindows.h"
 #include "WhatsNew/WhatsNew.h"
 #include "Screens/AgentRoundAnswers.h"
+#include "Screens/HeldModelAnswer.h"
 #include "Support/ApplicationProcessEnvironment.h"
 #include "Support/PrivateSessionBus.h"
 #include "Support/XvfbDisplay.h"
@@ -127,6 +128,21 @@ void runInPrivateNetwork()
         GTEST_SKIP() << "skipped in the private network (its reason is above)";
     EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(copy.exitCode(), 0) << "the test failed in the private network (above)";
+}
+
+// Outside the private network: the test again in there, or why this
+// machine cannot run it.
+void runWhereTheBuildsPortIsFree()
+{
+    const std::optional<QUrl> origin = loopbackOrigin();
+    if (!origin)
+        GTEST_SKIP() << "this build's OpenAI API is at " << duzudevi::ChatGPTAuth::buildOpenAIAPIOrigin().toStdString()
+                     << ", not on loopback; scripts/test configures -DTARNWICK_OPENAI_API_ORIGIN=http://127.0.0.1:<port>";
+    if (const QString missing = missingProgram(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed (scripts/setup installs it)";
+    if (const QString reason = privateNetworkUnavailable(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    runInPrivateNetwork();
 }
 
 // Inside the private network: the folders, servers and desktop services the
@@ -275,6 +291,22 @@ protected:
         return ran;
     }
 
+    // The program started, and the prompt typed into its window's chat and
+    // sent with Return, as a person does.
+    void startProgramAndTypePrompt()
+    {
+        startProgram();
+        ASSERT_TRUE(waitUntil([&] { return (window = display->applicationWindow()).has_value(); })) << "the program showed no window";
+        // The window opens on its chat, whose empty composer takes the focus once
+        // the program's event loop runs. Asked to come to the front, as the
+        // desktop asks it, the program answers from that loop, so it has run.
+        ASSERT_NO_FATAL_FAILURE(activateProgram());
+        // The keyboard's focus goes to the window, as a click on it would give it.
+        ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window->first}));
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), prompt}));
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    }
+
     QByteArray history() const
     {
         QFile file(QDir(chatFolder).filePath(QStringLiteral("history.json")));
@@ -286,6 +318,8 @@ protected:
     testsupport::TemporaryFolder home;
     QProcess keyring;
     QProcess program;
+    // The program's window, once it showed one: its id and frame.
+    std::optional<std::pair<QString, QRect>> window;
     QString chatFolder;
 };
 
@@ -294,15 +328,7 @@ protected:
 TEST_F(ShippedProgramTest, APromptTypedIntoTheProgramAndSentWithReturnReachesTheModelAndLandsInTheChatsFile)
 {
     if (!qEnvironmentVariableIsSet(privateNetworkVariable)) {
-        const std::optional<QUrl> origin = loopbackOrigin();
-        if (!origin)
-            GTEST_SKIP() << "this build's OpenAI API is at " << duzudevi::ChatGPTAuth::buildOpenAIAPIOrigin().toStdString()
-                         << ", not on loopback; scripts/test configures -DTARNWICK_OPENAI_API_ORIGIN=http://127.0.0.1:<port>";
-        if (const QString missing = missingProgram(); !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString() << " is not installed (scripts/setup installs it)";
-        if (const QString reason = privateNetworkUnavailable(); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        runInPrivateNetwork();
+        runWhereTheBuildsPortIsFree();
         return;
     }
 
@@ -317,17 +343,7 @@ TEST_F(ShippedProgramTest, APromptTypedIntoTheProgramAndSentWithReturnReachesThe
     answers.answerOn(server, format);
     answers.pushText(format, vosk::screens::AgentRoundAnswers::finalAnswer(answer));
 
-    startProgram();
-    std::optional<std::pair<QString, QRect>> window;
-    ASSERT_TRUE(waitUntil([&] { return (window = display->applicationWindow()).has_value(); })) << "the program showed no window";
-    // The window opens on its chat, whose empty composer takes the focus once
-    // the program's event loop runs. Asked to come to the front, as the
-    // desktop asks it, the program answers from that loop, so it has run.
-    ASSERT_NO_FATAL_FAILURE(activateProgram());
-    // The keyboard's focus goes to the window, as a click on it would give it.
-    ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window->first}));
-    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), prompt}));
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_NO_FATAL_FAILURE(startProgramAndTypePrompt());
 
     const auto agentRounds = [&] {
         QList<testsupport::HttpRequest> rounds = server.requests(testsupport::FakeModelServer::route(format));
@@ -352,4 +368,37 @@ TEST_F(ShippedProgramTest, APromptTypedIntoTheProgramAndSentWithReturnReachesThe
     ASSERT_TRUE(program.waitForFinished(testsupport::hangLimitInMilliseconds)) << "the program did not quit on SIGTERM";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST_F(ShippedProgramTest, CtrlQQuitsTheProgramAndKeepsTheRunningTurnToResume)
+{
+    if (!qEnvironmentVariableIsSet(privateNetworkVariable)) {
+        runWhereTheBuildsPortIsFree();
+        return;
+    }
+
+    const quint16 port = quint16(loopbackOrigin()->port());
+    testsupport::FakeModelServer server(port);
+    ASSERT_EQ(server.port(), port) << "the build's port is taken even in a network of the test's own";
+    const QString chatID = prepareChat();
+    ASSERT_FALSE(chatID.isEmpty());
+    const duzudevi::AIProviderRequestFormat format = duzudevi::AIProviderSettings::requestFormat(
+        duzudevi::AIProviderSettings::selectedModel(duzudevi::AIProvider::openAI), duzudevi::AIProvider::openAI);
+    // The model's answer never ends: the turn still runs when the person quits.
+    auto held = std::make_shared<vosk::screens::HeldModelAnswer>();
+    vosk::screens::AgentRoundAnswers answers;
+    answers.answerOn(server, format);
+    answers.push(vosk::screens::HeldModelAnswer::holding(held));
+
+    ASSERT_NO_FATAL_FAILURE(startProgramAndTypePrompt());
+    ASSERT_TRUE(waitUntil([&] { return held->isHeld(); })) << "no prompt reached the model";
+    const QFile resumable(QDir(chatFolder).filePath(QStringLiteral("resumable.json")));
+    ASSERT_TRUE(waitUntil([&] { return resumable.exists(); })) << "the running turn's request is not on disk";
+
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
+    ASSERT_TRUE(program.waitForFinished(testsupport::hangLimitInMilliseconds)) << "Ctrl+Q did not quit the program";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(resumable.exists()) << "the turn that ran at the quit can no longer be resumed";
+    EXPECT_EQ(vosk::OpenWindows::load().size(), 1) << "the window opens again at the next launch";
 }

@@ -2,6 +2,8 @@
 
 #include "ScopedHangGuard.h"
 
+#include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -104,6 +106,37 @@ public:
         for (const QRegularExpressionMatch& name : value.globalMatch(tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")})))
             names.append(name.captured(1));
         return names;
+    }
+
+    // The pictures the window offers the desktop as its icon (_NET_WM_ICON:
+    // width, height, then that many ARGB pixels, for each size); none when it
+    // offers none.
+    QList<QImage> windowIcons(const QString& id) const
+    {
+        const QString shown = tool(QStringLiteral("xprop"),
+            {QStringLiteral("-id"), id, QStringLiteral("-notype"), QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"), QStringLiteral("32c"),
+             QStringLiteral("_NET_WM_ICON")});
+        const qsizetype equals = shown.indexOf(u'=');
+        if (equals < 0)
+            return {};
+        QList<quint32> values;
+        for (const QString& number : shown.mid(equals + 1).split(u',', Qt::SkipEmptyParts))
+            values.append(number.trimmed().toUInt());
+        QList<QImage> icons;
+        for (qsizetype at = 0; at + 2 <= values.size();) {
+            const int width = int(values[at]);
+            const int height = int(values[at + 1]);
+            at += 2;
+            if (width <= 0 || height <= 0 || at + qsizetype(width) * height > values.size())
+                break;
+            QImage icon(width, height, QImage::Format_ARGB32);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x)
+                    icon.setPixel(x, y, values[at++]);
+            }
+            icons.append(icon);
+        }
+        return icons;
     }
 
 private:
