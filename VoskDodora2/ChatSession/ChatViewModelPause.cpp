@@ -27,6 +27,12 @@ bool notifiesPause(duzudevi::ResumableChatPauseReason reason)
 
 } // namespace
 
+void ChatViewModel::pauseByPerson()
+{
+    if (m_isProcessing)
+        pause(duzudevi::ResumableChatPauseReason::manuallyPaused, storedPauseMessage);
+}
+
 void ChatViewModel::pause(duzudevi::ResumableChatPauseReason reason, const QString& message)
 {
     if (!m_isProcessing && !m_chat->resumableChatRequest())
