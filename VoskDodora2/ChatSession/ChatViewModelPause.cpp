@@ -37,7 +37,7 @@ void ChatViewModel::pause(duzudevi::ResumableChatPauseReason reason, const QStri
 {
     if (!m_isProcessing && !m_chat->resumableChatRequest())
         return;
-    m_activity.setResponseStream(ChatResponseStream());
+    setResponseStream(ChatResponseStream());
     const auto request = m_chat->resumableChatRequest().value_or(
         duzudevi::ResumableChatRequest::beginning(m_chat->conversationHistory()));
 

@@ -184,4 +184,37 @@ TEST_F(TurnControlsScreenTest, ChatPauseIsOfferedWhileTheTurnRunsAndItsKeyPauses
     cancelPausedRequest(screen);
 }
 
+TEST_F(TurnControlsScreenTest, APausedTurnKeepsTheAnswerReadSoFarOnScreenFollowedByPaused)
+{
+    const std::shared_ptr<HeldModelAnswer> stream = scriptHeldAgentAnswer();
+    ChatScreen* screen = chatWaitingOn(*stream, QStringLiteral("How do I store quinces?"));
+    ASSERT_TRUE(screen);
+    const QString partial = QStringLiteral("Wrap each quince in paper");
+    stream->send(answerBeginning(AgentRoundAnswers::finalAnswer(partial)));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& lines = screen->viewModel().activity().progressLog();
+        return std::any_of(lines.begin(), lines.end(), [&](const ToolActionLine& line) { return line.text.contains(partial); });
+    })) << "the answer's beginning never reached the chat";
+
+    ChatInputBar* bar = screen->inputBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->pauseButton()->isVisible() && bar->pauseButton()->isEnabled(); }));
+    click(bar->pauseButton());
+    ASSERT_FALSE(screen->viewModel().isProcessing());
+
+    // At once, with no restart: the text read so far, then "Paused.".
+    QWidget* answerRow = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (answerRow = activityRowReading(screen, partial)) != nullptr; }))
+        << "the answer read so far left the screen";
+    const std::vector<ToolActionLine>& shown = screen->chatView()->activityView()->progressLog();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, ToolActionLine::pauseText) << "the pause is not marked under the answer";
+    QWidget* pausedRow = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (pausedRow = activityRowReading(screen, ToolActionLine::pauseText)) != nullptr; }));
+    EXPECT_GT(pausedRow->mapTo(screen, QPoint()).y(), answerRow->mapTo(screen, QPoint()).y()) << "\"Paused.\" stands above the answer";
+    EXPECT_GE(drawnPixels(answerRow), 50) << "the answer's row is not drawn";
+    EXPECT_GE(drawnPixels(pausedRow), 20) << "\"Paused.\" is not drawn";
+
+    cancelPausedRequest(screen);
+}
+
 } // namespace vosk::screens
