@@ -11,9 +11,13 @@
 #include "ChatView/ChatView.h"
 #include "ChatView/ComposerButton.h"
 #include "ChatView/ComposerCardRow.h"
+#include "ChatView/EndedTurnNote.h"
 #include "ChatView/ImagePasteTextView.h"
 #include "ChatView/PausedActionButton.h"
 #include "Transcript/AgentActivityView.h"
+#include "Transcript/ChatBubbleView.h"
+#include "Transcript/StreamedTextEntry.h"
+#include "Transcript/UserPromptBubble.h"
 
 #include "Conversation/ChatModel.h"
 
@@ -138,7 +142,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !screen->viewModel().chat()->resumableChatRequest(); }));
     }
 
-private:
     static AgentRoundAnswers& agentAnswers()
     {
         static AgentRoundAnswers answers;
@@ -215,6 +218,36 @@ TEST_F(TurnControlsScreenTest, APausedTurnKeepsTheAnswerReadSoFarOnScreenFollowe
     EXPECT_GE(drawnPixels(pausedRow), 20) << "\"Paused.\" is not drawn";
 
     cancelPausedRequest(screen);
+}
+
+TEST_F(TurnControlsScreenTest, ACancelledTurnSaysUnderItsPromptThatItEnded)
+{
+    const std::shared_ptr<HeldModelAnswer> stream = scriptHeldAgentAnswer();
+    ChatScreen* screen = chatWaitingOn(*stream, QStringLiteral("Make quince jelly"));
+    ASSERT_TRUE(screen);
+    ChatInputBar* bar = screen->inputBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->pauseButton()->isVisible() && bar->pauseButton()->isEnabled(); }));
+    click(bar->pauseButton());
+    cancelPausedRequest(screen);
+
+    EndedTurnNote* note = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (note = screen->chatView()->findChild<EndedTurnNote*>()) && note->isVisible(); }))
+        << "nothing under the prompt says its turn ended";
+    EXPECT_EQ(note->line()->text(), EndedTurnNote::text);
+    const qsizetype last = screen->viewModel().chat()->entryCount() - 1;
+    ChatBubbleView* promptRow = screen->chatView()->bubbleAt(last);
+    ASSERT_TRUE(promptRow && promptRow->promptBubble());
+    EXPECT_GE(note->mapTo(screen, QPoint()).y(), promptRow->mapTo(screen, QPoint(0, promptRow->height())).y())
+        << "the note is not under the prompt";
+    int drawn = 0;
+    EXPECT_TRUE(waitUntil([&] { return (drawn = drawnPixels(note)) >= 50; })) << "the note is not drawn: " << drawn;
+
+    // The next prompt's turn takes its place.
+    agentAnswers().pushText(app().requestFormat(), AgentRoundAnswers::finalAnswer(QStringLiteral("Boil the quinces first.")));
+    type(bar->textView(), QStringLiteral("Start over"));
+    press(bar->textView(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return screen->viewModel().chat()->entryCount() == last + 3 && !screen->viewModel().isProcessing(); }));
+    EXPECT_TRUE(waitUntil([&] { return !screen->chatView()->findChild<EndedTurnNote*>(); })) << "an answered prompt keeps the note";
 }
 
 } // namespace vosk::screens
