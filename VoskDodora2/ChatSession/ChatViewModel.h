@@ -183,6 +183,9 @@ public:
     // Stops the turn so that it can be resumed later: the request is stored
     // paused with the reason, the chat goes idle and the request is stopped.
     void pause(duzudevi::ResumableChatPauseReason reason, const QString& message);
+    // The person's Pause, from the composer or the menu: pauses the running
+    // turn; nothing while the chat is idle.
+    void pauseByPerson();
     // Posts a "paused" or "failed" notification of the chat unless the
     // person looks at the chat.
     void sendNotification(const QString& title, const QString& body, const QString& kind);

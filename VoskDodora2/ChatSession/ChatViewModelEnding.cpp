@@ -132,7 +132,7 @@ void ChatViewModel::finishTurn(const duzudevi::AgentFinalResponse& response, con
 
 void ChatViewModel::failTurn(const duzudevi::VidivError& error, const QUuid& runID)
 {
-    m_activity.setResponseStream(ChatResponseStream());
+    setResponseStream(ChatResponseStream());
     const auto choice = turnChoice();
     const bool isAllowanceRefusal = isPaymentRequired(error);
     if (choice.provider == duzudevi::AIProvider::freeModels)

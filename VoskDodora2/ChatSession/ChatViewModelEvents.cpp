@@ -145,7 +145,7 @@ void ChatViewModel::applyToolStream(const duzudevi::AgentStreamUpdate& update)
 
 void ChatViewModel::applyStatusText(const QString& text)
 {
-    m_activity.setResponseStream(ChatResponseStream());
+    setResponseStream(ChatResponseStream());
     m_thinkingSubtitle.reset();
     m_streamedThinkingLineID.reset();
     endStreamedToolLines();

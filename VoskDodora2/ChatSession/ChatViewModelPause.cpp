@@ -27,11 +27,17 @@ bool notifiesPause(duzudevi::ResumableChatPauseReason reason)
 
 } // namespace
 
+void ChatViewModel::pauseByPerson()
+{
+    if (m_isProcessing)
+        pause(duzudevi::ResumableChatPauseReason::manuallyPaused, storedPauseMessage);
+}
+
 void ChatViewModel::pause(duzudevi::ResumableChatPauseReason reason, const QString& message)
 {
     if (!m_isProcessing && !m_chat->resumableChatRequest())
         return;
-    m_activity.setResponseStream(ChatResponseStream());
+    setResponseStream(ChatResponseStream());
     const auto request = m_chat->resumableChatRequest().value_or(
         duzudevi::ResumableChatRequest::beginning(m_chat->conversationHistory()));
 

@@ -172,7 +172,7 @@ void ChatViewModel::startRun(bool started, TurnStart start)
 
 void ChatViewModel::beginTurnState(std::vector<ToolActionLine> restoredLines, const QString& subtitle)
 {
-    m_activity.setResponseStream(ChatResponseStream());
+    setResponseStream(ChatResponseStream());
     setIsProcessing(true);
     setAgentRound(0);
     resetStreamedLines();

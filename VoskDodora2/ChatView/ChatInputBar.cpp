@@ -31,8 +31,6 @@
 namespace vosk {
 namespace {
 
-const QString pausedMessage = QStringLiteral("Paused.");
-
 QList<double> rotationAngles()
 {
     return {thumbnailRotationAngles.begin(), thumbnailRotationAngles.end()};
@@ -405,9 +403,7 @@ void ChatInputBar::steerDraft()
 
 void ChatInputBar::pauseTurn()
 {
-    if (!m_viewModel.isProcessing())
-        return;
-    m_viewModel.pause(duzudevi::ResumableChatPauseReason::manuallyPaused, pausedMessage);
+    m_viewModel.pauseByPerson();
 }
 
 void ChatInputBar::handleHardwareReturn()

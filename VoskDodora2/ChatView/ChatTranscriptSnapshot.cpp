@@ -51,6 +51,8 @@ QString TranscriptRow::marker() const
         return TranscriptMarkers::agentActivity;
     case Kind::pendingResponseStage:
         return TranscriptMarkers::pendingResponseStage;
+    case Kind::endedTurnNote:
+        return TranscriptMarkers::endedTurnNote;
     case Kind::waitingSteers:
         return TranscriptMarkers::waitingSteers;
     case Kind::closingLoading:
@@ -85,6 +87,13 @@ bool ChatTranscriptSnapshot::isAwaitingResponse() const
 bool ChatTranscriptSnapshot::hasLiveWork() const
 {
     return !pendingPromptAtEnd() && (isProcessing || isCompacting);
+}
+
+bool ChatTranscriptSnapshot::endsWithoutAnswer() const
+{
+    if (isAwaitingResponse() || pendingPromptAtEnd() || isResponseSlotCurrent() || hasTurnError || count() == 0)
+        return false;
+    return history->back().type() == EntryType::userPrompt;
 }
 
 qsizetype ChatTranscriptSnapshot::displayedEnd() const
@@ -216,6 +225,8 @@ std::vector<TranscriptRow> ChatTranscriptSnapshot::rows() const
         rows.push_back({Kind::agentActivity});
     else if (pendingPromptAtEnd())
         rows.push_back({Kind::pendingResponseStage});
+    else if (endsWithoutAnswer())
+        rows.push_back({Kind::endedTurnNote});
     if (!waitingSteerItems().empty())
         rows.push_back({Kind::waitingSteers});
     if (showsClosingLoading())

@@ -25,6 +25,7 @@ inline const QString loadOlder = QStringLiteral("load-older-messages");
 inline const QString agentActivity = QStringLiteral("agent-activity");
 inline const QString pendingResponseStage = QStringLiteral("pending-response-stage");
 inline const QString waitingSteers = QStringLiteral("waiting-steers");
+inline const QString endedTurnNote = QStringLiteral("ended-turn-note");
 inline const QString error = QStringLiteral("error");
 inline const QString bottom = QStringLiteral("bottom");
 // By the entry's place in the history, not its id.
@@ -61,6 +62,7 @@ struct TranscriptRow {
         entry,
         agentActivity,
         pendingResponseStage,
+        endedTurnNote,
         waitingSteers,
         closingLoading,
         error,
@@ -120,6 +122,9 @@ struct ChatTranscriptSnapshot {
     bool isResponseSlotCurrent() const;
     bool isAwaitingResponse() const;
     bool hasLiveWork() const;
+    // The last prompt's turn is over and left no answer and no error to
+    // show (it was cancelled, or failed before the app last started).
+    bool endsWithoutAnswer() const;
     qsizetype firstDisplayedIndex() const { return paging.firstDisplayedIndex(count()); }
     // Past the end: one row more for the pending prompt or the answer that
     // streams past the history.

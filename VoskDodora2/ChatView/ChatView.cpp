@@ -7,6 +7,7 @@
 #include "ChatSession/ChatSteers.h"
 #include "ChatSession/ChatTurnActivity.h"
 #include "ChatSession/ChatViewModel.h"
+#include "ChatView/EndedTurnNote.h"
 #include "ChatView/TranscriptErrorBanner.h"
 #include "ChatView/TranscriptRowLayout.h"
 #include "ChatView/TranscriptScrollController.h"
@@ -441,6 +442,9 @@ QWidget* ChatView::fixedRow(Kind kind)
     case Kind::pendingResponseStage:
         m_pendingStage = new QWidget(m_content);
         widget = m_pendingStage;
+        break;
+    case Kind::endedTurnNote:
+        widget = new EndedTurnNote(m_content);
         break;
     case Kind::waitingSteers: {
         m_waitingSteers = new QWidget(m_content);

@@ -199,7 +199,7 @@ void AppCommands::refresh()
     refreshRunTargets();
     m_pause->setEnabled(bool(actionOf(m_chat, &ChatCommandActions::pause)));
     m_toggleRuntime->setText(m_chat ? plainTitle(m_chat->runtimeTitle) : tr("Show Browser"));
-    m_toggleRuntime->setEnabled(m_chat.has_value());
+    m_toggleRuntime->setEnabled(bool(actionOf(m_chat, &ChatCommandActions::toggleRuntime)));
     m_back->setEnabled(m_page && m_page->canGoBack);
     m_forward->setEnabled(m_page && m_page->canGoForward);
     m_reload->setEnabled(m_page && m_page->canReload);

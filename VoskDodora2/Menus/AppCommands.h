@@ -42,6 +42,7 @@ public:
 
     void setHomeCommands(std::optional<HomeCommandActions> home);
     void setChatCommands(std::optional<ChatCommandActions> chat);
+    const std::optional<ChatCommandActions>& chatCommands() const { return m_chat; }
     void setBrowserCommands(std::optional<BrowserCommandActions> page);
 
 private:

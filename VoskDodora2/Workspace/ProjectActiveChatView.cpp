@@ -12,6 +12,7 @@
 #include "Controls/VoskToolbarIconButton.h"
 #include "ModelPicker/ModelPickerMenu.h"
 #include "Premium/ManagePremiumSheet.h"
+#include "Workspace/ChatMenuCommands.h"
 
 #include "Conversation/ChatModel.h"
 
@@ -56,8 +57,9 @@ ChatScreen* ProjectActiveChatView::makeScreen(QWidget* parent)
     screenOptions.view.showsIdeasWhenEmpty = true;
     screenOptions.modelPicker = AppComposerControls::modelPicker();
     screenOptions.usageRing = AppComposerControls::usageRing();
-    m_screen = new ChatScreen(
-        ChatSessionStore::shared().viewModel(m_chatID), std::move(screenOptions), m_chatEnvironment, parent);
+    const std::shared_ptr<ChatViewModel> viewModel = ChatSessionStore::shared().viewModel(m_chatID);
+    m_screen = new ChatScreen(viewModel, std::move(screenOptions), m_chatEnvironment, parent);
+    new ChatMenuCommands(this, viewModel);
     if (ChatInputBar* bar = m_screen->inputBar()) {
         bar->setAutoFocusForEmptyChat(m_options.autoFocusesWhenEmpty);
         // The workspace's composer offers the plan sheet from its model picker.

@@ -91,6 +91,7 @@ TEST(TranscriptPagingTests, MarkersNameTheRowsAsTheScrollRulesKnowThem)
         {{Kind::entry, 17}, "conversation-entry-17"},
         {{Kind::agentActivity}, "agent-activity"},
         {{Kind::pendingResponseStage}, "pending-response-stage"},
+        {{Kind::endedTurnNote}, "ended-turn-note"},
         {{Kind::waitingSteers}, "waiting-steers"},
         {{Kind::error}, "error"},
         {{Kind::bottom}, "bottom"},
@@ -142,6 +143,45 @@ TEST(ChatTranscriptSnapshotTests, RowsFollowTheStateInTheirOrder)
                   s.hasTurnError = true;
               }),
               with(entryRows(2, 12), {{Kind::closingLoading}, {Kind::error}, {Kind::bottom}}));
+}
+
+TEST(ChatTranscriptSnapshotTests, APromptWhoseTurnEndedWithoutAnAnswerGetsTheEndedNoteUnderIt)
+{
+    const auto unanswered = conversation(3); // the prompt at 2 has no answer
+    const duzudevi::ResumableChatRequest paused = duzudevi::ResumableChatRequest::beginning(unanswered);
+    const struct {
+        const char* state;
+        std::function<void(ChatState&)> set;
+        bool endsWithoutAnswer;
+    } cases[] = {
+        {"idle, nothing else shown", [](ChatState&) {}, true},
+        {"the turn runs", [](ChatState& s) { s.isProcessing = true; }, false},
+        {"the chat compacts", [](ChatState& s) { s.isCompacting = true; }, false},
+        {"the request waits paused", [&](ChatState& s) { s.resumableRequest = &paused; }, false},
+        {"the error banner tells", [](ChatState& s) { s.hasTurnError = true; }, false},
+        {"a prompt flies to the end", [](ChatState& s) { s.pendingAt(3); }, false},
+        {"the answer just streamed in", [](ChatState& s) { s.responseSlot = ChatResponseStream::Slot{3, true}; }, false},
+    };
+    for (const auto& c : cases) {
+        ChatState snapshot(unanswered);
+        c.set(snapshot);
+        EXPECT_EQ(snapshot.endsWithoutAnswer(), c.endsWithoutAnswer) << c.state;
+        const std::vector<TranscriptRow> rows = snapshot.rows();
+        const bool noted = std::any_of(rows.begin(), rows.end(), [](const TranscriptRow& row) { return row.kind == Kind::endedTurnNote; });
+        EXPECT_EQ(noted, c.endsWithoutAnswer) << c.state;
+    }
+
+    // Right under the prompt, before the closing loading animation.
+    ChatState idle(unanswered);
+    idle.isLoadingPlaybackRunning = true;
+    idle.loadingTurnStartIndex = 2;
+    EXPECT_EQ(idle.rows(), (std::vector<TranscriptRow>{{Kind::entry, 0}, {Kind::entry, 1}, {Kind::entry, 2},
+                                                       {Kind::endedTurnNote}, {Kind::closingLoading}, {Kind::bottom}}));
+    // An answered prompt, an empty chat: nothing to say.
+    const auto answered = conversation(4);
+    EXPECT_FALSE(ChatState(answered).endsWithoutAnswer());
+    const std::vector<ConversationEntry> empty;
+    EXPECT_FALSE(ChatState(empty).endsWithoutAnswer());
 }
 
 TEST(ChatTranscriptSnapshotTests, TheClosingLoadingAnimationWaitsForNoAnswerOfTheTurn)

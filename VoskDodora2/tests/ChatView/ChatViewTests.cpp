@@ -123,7 +123,8 @@ TEST_F(ChatViewTests, ALongChatOpensAtItsEndWithTheLastTenEntriesAndPagesBackKee
     fill(25);
     open();
     EXPECT_EQ(entryIndexes(), range(15, 25));
-    EXPECT_EQ(kinds(), (std::vector{Kind::loadOlder, Kind::bottom}));
+    // The last prompt has no answer: the note under it says so.
+    EXPECT_EQ(kinds(), (std::vector{Kind::loadOlder, Kind::endedTurnNote, Kind::bottom}));
     QScrollBar* bar = view->scrollArea()->verticalScrollBar();
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_GT(bar->maximum(), 0);
@@ -139,7 +140,7 @@ TEST_F(ChatViewTests, ALongChatOpensAtItsEndWithTheLastTenEntriesAndPagesBackKee
     view->loadOlderMessages();
     time.advance(1ms);
     EXPECT_EQ(entryIndexes(), range(0, 25));
-    EXPECT_EQ(kinds(), (std::vector{Kind::bottom}));
+    EXPECT_EQ(kinds(), (std::vector{Kind::endedTurnNote, Kind::bottom}));
 }
 
 TEST_F(ChatViewTests, AnAppendedEntryAddsOneRowAndAChangedEntryRebuildsOnlyItsRow)

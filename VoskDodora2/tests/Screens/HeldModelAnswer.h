@@ -14,6 +14,12 @@ struct HeldModelAnswer {
 
     bool isHeld() const { return responder && responder->isConnected(); }
 
+    // Streams the events and keeps the answer open.
+    void send(const QList<testsupport::ServerSentEvent>& events) const
+    {
+        responder->sendChunk(testsupport::FakeModelServer::eventStreamBody(events));
+    }
+
     void finish(const QList<testsupport::ServerSentEvent>& events) const
     {
         responder->sendChunk(testsupport::FakeModelServer::eventStreamBody(events));
