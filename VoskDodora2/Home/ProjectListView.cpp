@@ -282,12 +282,16 @@ void ProjectListView::accountChanged()
     if (hasAccount() && !m_change.isSignedIn()) {
         const auto defaults = duzudevi::UserDefaults::shared();
         defaults->setValue(HomeGreetings::signedInKey, true);
-        // A person who signs in here is not shown this release's What's New.
-        defaults->setValue(WhatsNew::seenReleaseKey, WhatsNew::release());
-        // Without a Tarnwick account, the person's own OpenAI account is
-        // what their chats can reach.
-        if (!VoskAuth::currentAccount())
+        if (VoskAuth::currentAccount()) {
+            // A person who signs in to a Tarnwick account here is not shown
+            // this release's What's New.
+            defaults->setValue(WhatsNew::seenReleaseKey, WhatsNew::release());
+        } else {
+            // Without a Tarnwick account, the person's own OpenAI account is
+            // what their chats can reach; they get What's New once, as at
+            // any first start of a release.
             duzudevi::AIProviderSettings::setSelectedProvider(duzudevi::AIProvider::openAI);
+        }
     }
     beginWindowChangeIfNeeded();
 }
