@@ -47,4 +47,10 @@ Decision follow(const ProjectDeepLink& link, const Window& window)
     return {Kind::clear, {}};
 }
 
+QString unfollowableText(const ProjectDeepLink& link)
+{
+    return link.threadID ? QStringLiteral("The chat this link opens is not on this computer.")
+                         : QStringLiteral("The project this link opens is not on this computer.");
+}
+
 } // namespace vosk::ProjectLinkFollowing

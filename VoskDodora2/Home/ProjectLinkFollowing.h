@@ -43,4 +43,7 @@ struct Decision {
 
 Decision follow(const ProjectDeepLink& link, const Window& window);
 
+// The one line a window shows for a link it cannot follow.
+QString unfollowableText(const ProjectDeepLink& link);
+
 } // namespace vosk::ProjectLinkFollowing

@@ -10,6 +10,7 @@
 #include "Chats/ChatSessionStore.h"
 #include "Home/DarkPalette.h"
 #include "Home/HomeGreeting.h"
+#include "Home/LinkNotice.h"
 #include "Home/ProjectLinkFollowing.h"
 #include "Home/WindowState.h"
 #include "Models/ChatGPTAccountState.h"
@@ -80,6 +81,7 @@ ProjectListView::ProjectListView(duzudevi::ProjectsManager& projects, std::optio
     , m_navigation(new WindowNavigation(this))
     , m_chatWindow(std::move(chatWindow))
     , m_change(hasAccount())
+    , m_linkNotice(new LinkNotice(this))
     , m_cover(new QWidget(this))
     , m_coverOpacity(new QGraphicsOpacityEffect(m_cover))
     , m_layers(new QGridLayout(this))
@@ -93,6 +95,7 @@ ProjectListView::ProjectListView(duzudevi::ProjectsManager& projects, std::optio
     m_cover->hide();
     // Every layer fills the window; the cover lies above the rest.
     m_layers->setContentsMargins(0, 0, 0, 0);
+    m_layers->addWidget(m_linkNotice, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
     m_layers->addWidget(m_cover, 0, 0);
 
     connect(m_navigation, &WindowNavigation::threadsPathChanged, this,
@@ -262,6 +265,8 @@ void ProjectListView::followProjectLink(const ProjectDeepLink& link)
     case Kind::clear:
         logLink(duzudevi::VidivLogLevel::warning, QStringLiteral("Project link cannot be followed"), link);
         DeepLinkRouter::shared().setPendingProjectLink(std::nullopt);
+        m_linkNotice->say(ProjectLinkFollowing::unfollowableText(link));
+        m_cover->raise();
         return;
     case Kind::showThreads:
         logLink(duzudevi::VidivLogLevel::info, QStringLiteral("Followed project link"), link);
@@ -277,12 +282,16 @@ void ProjectListView::accountChanged()
     if (hasAccount() && !m_change.isSignedIn()) {
         const auto defaults = duzudevi::UserDefaults::shared();
         defaults->setValue(HomeGreetings::signedInKey, true);
-        // A person who signs in here is not shown this release's What's New.
-        defaults->setValue(WhatsNew::seenReleaseKey, WhatsNew::release());
-        // Without a Tarnwick account, the person's own OpenAI account is
-        // what their chats can reach.
-        if (!VoskAuth::currentAccount())
+        if (VoskAuth::currentAccount()) {
+            // A person who signs in to a Tarnwick account here is not shown
+            // this release's What's New.
+            defaults->setValue(WhatsNew::seenReleaseKey, WhatsNew::release());
+        } else {
+            // Without a Tarnwick account, the person's own OpenAI account is
+            // what their chats can reach; they get What's New once, as at
+            // any first start of a release.
             duzudevi::AIProviderSettings::setSelectedProvider(duzudevi::AIProvider::openAI);
+        }
     }
     beginWindowChangeIfNeeded();
 }
@@ -375,6 +384,7 @@ void ProjectListView::showContent()
         if (isVisible())
             m_welcome->show();
     }
+    m_linkNotice->raise();
     m_cover->raise();
 }
 

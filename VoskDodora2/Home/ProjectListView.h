@@ -21,6 +21,7 @@ class ProjectsManager;
 
 namespace vosk {
 
+class LinkNotice;
 class ProjectRowsNavigationView;
 class WelcomeView;
 class WindowNavigation;
@@ -73,6 +74,8 @@ public:
     ProjectRowsNavigationView* sidebar() const { return m_sidebar; }
     WelcomeView* welcome() const { return m_welcome; }
     QWidget* cover() const { return m_cover; }
+    // The line that says why a link opened nothing.
+    LinkNotice* linkNotice() const { return m_linkNotice; }
     // The cover's opacity, 0 to 1.
     double coverOpacity() const;
 
@@ -118,6 +121,7 @@ private:
     QStringList m_projectIDs;
     ProjectRowsNavigationView* m_sidebar = nullptr;
     WelcomeView* m_welcome = nullptr;
+    LinkNotice* m_linkNotice;
     QWidget* m_cover;
     QGraphicsOpacityEffect* m_coverOpacity;
     QPointer<QPropertyAnimation> m_coverFade;

@@ -3,7 +3,7 @@
 #include "Style/TextStyles.h"
 #include "Symbols/SystemSymbols.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -43,22 +43,26 @@ int ModelMenuButton::chevronSide() const
     return int(std::round(QFontMetrics(chevronFont()).capHeight() * 1.4));
 }
 
+// Whole pixels that hold the text: a width rounded down would cut a name that fits.
+int ModelMenuButton::textWidth(const QString& shown) const
+{
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(shown)));
+}
+
 QSize ModelMenuButton::sizeHint() const
 {
-    const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
-    return {textWidth + spacing + chevronSide(), height};
+    return {textWidth(text()) + spacing + chevronSide(), height};
 }
 
 QSize ModelMenuButton::minimumSizeHint() const
 {
-    const int ellipsis = QFontMetrics(font()).horizontalAdvance(QStringLiteral("…"));
-    return {ellipsis + spacing + chevronSide(), height};
+    return {textWidth(QStringLiteral("…")) + spacing + chevronSide(), height};
 }
 
 QString ModelMenuButton::drawnText() const
 {
     const int room = std::max(0, width() - spacing - chevronSide());
-    return QFontMetrics(font()).elidedText(text(), Qt::ElideRight, room);
+    return QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, room);
 }
 
 void ModelMenuButton::paintEvent(QPaintEvent*)
@@ -70,12 +74,12 @@ void ModelMenuButton::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.setPen(colour);
     const QString shown = drawnText();
-    const int textWidth = QFontMetrics(font()).horizontalAdvance(shown);
-    const QRect textRect(0, 0, textWidth, height);
+    const int shownWidth = textWidth(shown);
+    const QRect textRect(0, 0, shownWidth, height);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 
     const int side = chevronSide();
-    const QRect glyph(textWidth + spacing, (height - side) / 2, side, side);
+    const QRect glyph(shownWidth + spacing, (height - side) / 2, side, side);
     painter.drawPixmap(glyph, SystemSymbols::icon(chevron, colour).pixmap(glyph.size(), devicePixelRatioF()));
 
     if (hasFocus()) {

@@ -29,6 +29,7 @@ private:
     QFont nameFont() const;
     QFont chevronFont() const;
     int chevronSide() const;
+    int textWidth(const QString& shown) const;
 };
 
 } // namespace vosk

@@ -1,6 +1,7 @@
 #include "Notifications/DesktopNotificationCenter.h"
 
 #include "AppShell/OpenURLChannel.h"
+#include "Notifications/NotificationExcerpt.h"
 
 #include "Configuration/Vidiv.h"
 
@@ -35,8 +36,8 @@ QDBusMessage notifyCall(const LocalNotification& notification, uint replacesID)
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(urgencyLevel(notification.urgency))},
                             {QStringLiteral("desktop-entry"), OpenURLChannel::applicationID}};
     call << QStringLiteral("Tarnwick") << replacesID << OpenURLChannel::applicationID << notification.title
-         << notification.body << QStringList{DesktopNotificationCenter::defaultAction, QStringLiteral("Open")}
-         << hints << -1;
+         << NotificationExcerpt::of(notification.body)
+         << QStringList{DesktopNotificationCenter::defaultAction, QStringLiteral("Open")} << hints << -1;
     return call;
 }
 

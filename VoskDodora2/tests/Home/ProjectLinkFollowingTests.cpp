@@ -94,4 +94,13 @@ TEST(ProjectLinkFollowing, WhichWindowFollowsWhichLinkAndWhereItGoes)
     }
 }
 
+TEST(ProjectLinkFollowing, ALinkThatCannotBeFollowedIsExplainedByWhatItNames)
+{
+    const ProjectDeepLink projectLink{QStringLiteral("gone"), ProjectDeepLinkAction::run, std::nullopt, std::nullopt};
+    EXPECT_EQ(ProjectLinkFollowing::unfollowableText(projectLink),
+        QStringLiteral("The project this link opens is not on this computer."));
+    EXPECT_EQ(ProjectLinkFollowing::unfollowableText(chatLink(garden, QStringLiteral("ghost"))),
+        QStringLiteral("The chat this link opens is not on this computer."));
+}
+
 } // namespace vosk::testing

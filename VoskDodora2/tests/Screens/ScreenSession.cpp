@@ -38,7 +38,7 @@ ScreenSession::ScreenSession(Options options)
     m_previousKeychain = duzudevi::KeychainManager::shared().setBackend(m_keychain);
 
     BackendConfiguration backend = BackendConfiguration::fromBuild();
-    backend.baseURLText = m_backend.baseURL().toString();
+    backend.baseURLText = options.hasBackend ? m_backend.baseURL().toString() : QString();
     setBackendConfiguration(backend);
     // The ChatGPT sign-in and plan usage answer on loopback too; the tokens
     // carry their claims under the API origin the app is given.

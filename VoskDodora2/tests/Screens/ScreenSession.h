@@ -39,6 +39,9 @@ public:
     struct Options {
         // Signed in with a session of the test's account, else nobody is.
         bool signedIn = true;
+        // The product's backend answers on loopback, else the build names
+        // none, as a build without the maker's backend address.
+        bool hasBackend = true;
         // Runs once the folders and fakes exist and before the launch: where a
         // fixture makes project folders or scripts the model's answers.
         std::function<void(ScreenSession&)> prepare = {};
