@@ -3,6 +3,7 @@
 #include "AppShell/SceneWindow.h"
 #include "AppShell/WindowCascade.h"
 
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 
@@ -24,7 +25,17 @@ protected:
     void TearDown() override
     {
         ScreenTest::TearDown();
-        closeAllButTheFirstWindow();
+        closeAllButTheStartingWindow();
+    }
+
+    // The window the launch opened, kept from test to test by identity: the
+    // application's list of windows keeps no order, so the first in it need
+    // not be that window once a test has opened another.
+    static SceneWindow* startingWindow()
+    {
+        if (!s_startingWindow)
+            s_startingWindow = waitFor<SceneWindow>();
+        return s_startingWindow;
     }
 
     static QList<SceneWindow*> sceneWindows()
@@ -61,13 +72,16 @@ protected:
         return opened;
     }
 
-    static void closeAllButTheFirstWindow()
+    static void closeAllButTheStartingWindow()
     {
-        QList<SceneWindow*> windows = sceneWindows();
-        for (qsizetype index = 1; index < windows.size(); ++index)
-            windows[index]->close();
+        for (SceneWindow* window : sceneWindows()) {
+            if (window != s_startingWindow)
+                window->close();
+        }
         waitUntil([] { return sceneWindows().size() <= 1; });
     }
+
+    static inline QPointer<SceneWindow> s_startingWindow;
 };
 
 // Where a picture of the given size is sampled: a fraction of its width and height.
@@ -83,7 +97,7 @@ struct IconSample {
 
 TEST_F(WindowChromeScreenTest, EveryWindowOffersTheDesktopTheAppsIcon)
 {
-    auto* first = waitFor<SceneWindow>();
+    SceneWindow* first = startingWindow();
     ASSERT_TRUE(first);
     SceneWindow* second = openNewWindowFrom(first);
     ASSERT_TRUE(second) << "Ctrl+Alt+N opened no window";
@@ -119,7 +133,7 @@ TEST_F(WindowChromeScreenTest, EveryWindowOffersTheDesktopTheAppsIcon)
 
 TEST_F(WindowChromeScreenTest, ANewWindowOpensOneStepBelowAndRightOfTheWindowItWasAskedFrom)
 {
-    auto* first = waitFor<SceneWindow>();
+    SceneWindow* first = startingWindow();
     ASSERT_TRUE(first);
     std::optional<QRect> firstFrame;
     ASSERT_TRUE(waitUntil([&] { return (firstFrame = ScreenDisplay::shownFrame(first)).has_value(); }));
