@@ -177,6 +177,9 @@ void MorphingIdeas::showFrameAt(Date date)
         m_frame = frame;
         update();
     }
+    // Between morphs nothing moves: no frames until the next one begins.
+    if (const std::optional<double> still = Timing::stillUntil(m_elapsed))
+        m_frames.restUntil(m_start.addingSeconds(*still));
 }
 
 void MorphingIdeas::followReducedMotion(bool isOn)

@@ -133,6 +133,7 @@ protected:
     MorphingIdeasTest()
     {
         ticker.setClock(animationClock.dates(origin));
+        ticker.setWakeSchedule(animationClock.schedule());
     }
 
     void advanceTo(std::chrono::milliseconds moment)
@@ -157,7 +158,7 @@ TEST_F(MorphingIdeasTest, ShowsTheIdeasInTurnOnTheFrameGrid)
     ideas.resize(400, 260);
     EXPECT_FALSE(ticker.isRunning()) << "nothing ticks before it is on screen";
     ideas.show();
-    EXPECT_TRUE(ticker.isRunning());
+    EXPECT_EQ(ticker.deliveredFrames(), 1) << "shown, it takes the frame of the moment";
 
     advanceTo(1000ms);
     EXPECT_EQ(ideas.frame(), stillFrame(0));
@@ -178,6 +179,29 @@ TEST_F(MorphingIdeasTest, ShowsTheIdeasInTurnOnTheFrameGrid)
 
     ideas.hide();
     EXPECT_FALSE(ticker.isRunning()) << "a hidden decoration takes no frames";
+}
+
+TEST_F(MorphingIdeasTest, TakesNoFramesWhileAnIdeaHoldsAndWakesForTheNextMorph)
+{
+    MorphingIdeas ideas(ticker, origin);
+    ideas.resize(400, 260);
+    ideas.show();
+    advanceTo(100ms);
+    EXPECT_FALSE(ticker.isRunning()) << "the first idea holds still";
+    const std::int64_t framesWhileHolding = ticker.deliveredFrames();
+    advanceTo(1300ms);
+    EXPECT_EQ(ticker.deliveredFrames(), framesWhileHolding);
+
+    advanceTo(1700ms);
+    EXPECT_TRUE(ticker.isRunning()) << "the morph needs every frame";
+    EXPECT_GT(ideas.frame().progress, 0);
+
+    advanceTo(3500ms);
+    EXPECT_EQ(ideas.frame(), stillFrame(1));
+    EXPECT_FALSE(ticker.isRunning()) << "the next idea holds with its caption settled";
+    advanceTo(4000ms);
+    EXPECT_TRUE(ticker.isRunning());
+    EXPECT_GT(ideas.frame().progress, 0);
 }
 
 TEST_F(MorphingIdeasTest, DrawsOnlyInkAndClearPixelsWithTheGlyphInTheMiddle)
@@ -237,9 +261,11 @@ TEST_F(MorphingIdeasTest, StandsStillWithReducedMotion)
     EXPECT_EQ(ideas.frame(), stillFrame(0));
 
     reducedMotion.setOn(false);
-    EXPECT_TRUE(ticker.isRunning());
     advanceTo(6100ms);
     EXPECT_EQ(ideas.frame(), stillFrame(2));
+    advanceTo(6500ms);
+    EXPECT_TRUE(ticker.isRunning());
+    EXPECT_GT(ideas.frame().progress, 0) << "the morphs go on";
     reducedMotion.setOn(wasOn);
 }
 
