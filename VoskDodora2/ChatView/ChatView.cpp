@@ -681,7 +681,15 @@ QWidget* ChatView::buildFormCardRow(const ChatTranscriptSnapshot& snapshot, cons
     const QString cardID = form.card.id;
     auto* card = new FormCardView(form.card, form.isCompleted, form.response, m_formResponses.value(cardID), stack);
     card->setMaximumWidth(formCardMaximumWidth);
-    layout->addWidget(card, 0, Qt::AlignLeft);
+    // The card takes the width offered up to its maximum, at the leading
+    // edge; its row measures its height at the width it really gets, so
+    // that wrapped text is never cut off.
+    auto* cardRow = new QHBoxLayout;
+    cardRow->setContentsMargins(0, 0, 0, 0);
+    cardRow->setSpacing(0);
+    cardRow->addWidget(card, 1);
+    cardRow->addStretch(0);
+    layout->addLayout(cardRow);
     const bool hasContinue = !form.isCompleted && snapshot.isLatestOpenFormCard(index);
     QPointer<FormContinueButton> button;
     if (hasContinue) {
