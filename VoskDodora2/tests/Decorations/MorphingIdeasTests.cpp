@@ -234,6 +234,19 @@ TEST_F(MorphingIdeasTest, DrawsOnlyInkAndClearPixelsWithTheGlyphInTheMiddle)
     EXPECT_TRUE(accessible->state().invisible);
 }
 
+TEST_F(MorphingIdeasTest, AWideViewRendersOnlyTheDesignWidthAndTheBlursReachCentred)
+{
+    MorphingIdeas ideas(ticker, origin);
+    ideas.resize(1200, 400);
+    ideas.show();
+    advanceTo(500ms);
+    const QImage shot = ideas.grab().toImage();
+    EXPECT_EQ(ideas.canvasImage().width(), int(Timing::designWidth + 4 * Timing::largestBlur));
+    const MorphingIdeas::Layout layout = ideas.currentLayout();
+    const QPoint plate(600, int(layout.canvas.center().y() + 6.0 / 16 * 99));
+    EXPECT_EQ(shot.pixelColor(plate).rgb(), ideas.inkColour().rgb()) << "the mark is not in the middle";
+}
+
 TEST_F(MorphingIdeasTest, ADateBeforeTheStartShowsTheFirstIdeaStill)
 {
     MorphingIdeas ideas(ticker, origin.addingSeconds(30));
