@@ -151,7 +151,9 @@ void FrameTicker::setPaused(int id, bool paused)
 void FrameTicker::restUntil(int id, Date date)
 {
     Subscriber* subscriber = find(id);
-    if (!subscriber)
+    // A frame's date lies on the grid, at or before the clock: a rest that
+    // ends before the clock's moment has nothing left to wait for.
+    if (!subscriber || !(m_clock() < date))
         return;
     subscriber->restingUntil = date;
     reconsider();

@@ -39,7 +39,8 @@ public:
         void setPaused(bool paused);
         bool isPaused() const;
         // No frames until the ticker's clock reaches the date: for a view
-        // that knows it stands still until then.
+        // that knows it stands still until then. A date the clock has
+        // reached already asks for no rest.
         void restUntil(duzudevi::Date date);
         bool isResting() const;
 
