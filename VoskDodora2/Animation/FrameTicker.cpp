@@ -5,6 +5,7 @@
 #include <QEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vosk {
 
@@ -59,6 +60,20 @@ bool FrameTicker::Subscription::isPaused() const
     return !subscriber || subscriber->paused;
 }
 
+void FrameTicker::Subscription::restUntil(Date date)
+{
+    if (m_ticker)
+        m_ticker->restUntil(m_id, date);
+}
+
+bool FrameTicker::Subscription::isResting() const
+{
+    if (!m_ticker)
+        return false;
+    const Subscriber* subscriber = m_ticker->find(m_id);
+    return subscriber && subscriber->restingUntil.has_value();
+}
+
 FrameTicker::FrameTicker(QObject* parent)
     : QObject(parent), m_driver(std::make_unique<Driver>(*this)), m_clock([] { return Date::now(); })
 {
@@ -82,7 +97,7 @@ void FrameTicker::setClock(Clock clock)
 FrameTicker::Subscription FrameTicker::subscribe(QWidget* view, FrameHandler onFrame)
 {
     const int id = m_nextId++;
-    m_subscribers.push_back({id, view, std::move(onFrame)});
+    m_subscribers.push_back({id, view, std::move(onFrame), false, std::nullopt});
     view->installEventFilter(this);
     // A widget tells of its end before its guards are cleared, while it
     // still counts as visible.
@@ -133,9 +148,50 @@ void FrameTicker::setPaused(int id, bool paused)
     }
 }
 
+void FrameTicker::restUntil(int id, Date date)
+{
+    Subscriber* subscriber = find(id);
+    // A frame's date lies on the grid, at or before the clock: a rest that
+    // ends before the clock's moment has nothing left to wait for.
+    if (!subscriber || !(m_clock() < date))
+        return;
+    subscriber->restingUntil = date;
+    reconsider();
+    armWake();
+}
+
+void FrameTicker::armWake()
+{
+    std::optional<Date> earliest;
+    for (const Subscriber& subscriber : m_subscribers) {
+        if (subscriber.restingUntil && (!earliest || *subscriber.restingUntil < *earliest))
+            earliest = subscriber.restingUntil;
+    }
+    if (!earliest)
+        return;
+    const double seconds = std::max(0.0, earliest->secondsSince(m_clock()));
+    const auto delay = std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(seconds * 1000)));
+    const std::uint64_t generation = ++m_wakeGeneration;
+    DeferredWork::runAfter(this, m_wakeSchedule, delay, [this, generation] {
+        if (generation == m_wakeGeneration)
+            wake();
+    });
+}
+
+void FrameTicker::wake()
+{
+    const Date now = m_clock();
+    for (Subscriber& subscriber : m_subscribers) {
+        if (subscriber.restingUntil && !(now < *subscriber.restingUntil))
+            subscriber.restingUntil.reset();
+    }
+    reconsider();
+    armWake();
+}
+
 bool FrameTicker::wantsFrames(const Subscriber& subscriber) const
 {
-    return !subscriber.paused && subscriber.view && subscriber.view->isVisible();
+    return !subscriber.paused && !subscriber.restingUntil && subscriber.view && subscriber.view->isVisible();
 }
 
 void FrameTicker::reconsider()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Animation/DeferredWork.h"
 #include "Foundation/Date.h"
 
 #include <QAbstractAnimation>
@@ -13,7 +14,8 @@
 namespace vosk {
 
 // The one ticker of the app's moving decorations: while at least one
-// subscriber's view is visible and its subscription unpaused, it hands every
+// subscriber's view is visible and its subscription neither paused nor
+// resting, it hands every
 // such subscriber the current date of the 1/60-second grid once per frame of
 // Qt's animation timer; otherwise it stops, so a settled screen uses no CPU.
 // Qt's animation clock drives it, so a test's animation driver drives it too.
@@ -36,6 +38,11 @@ public:
 
         void setPaused(bool paused);
         bool isPaused() const;
+        // No frames until the ticker's clock reaches the date: for a view
+        // that knows it stands still until then. A date the clock has
+        // reached already asks for no rest.
+        void restUntil(duzudevi::Date date);
+        bool isResting() const;
 
     private:
         friend class FrameTicker;
@@ -55,6 +62,9 @@ public:
     void setClock(Clock clock);
     // The time as the ticker reads it, for views that count from a start.
     duzudevi::Date now() const { return m_clock(); }
+    // How the ticker waits for the end of a rest; a Qt timer unless
+    // replaced (a test gives one that follows its clock).
+    void setWakeSchedule(DeferredWork::Schedule schedule) { m_wakeSchedule = std::move(schedule); }
 
     // Frames for `view` while it is visible and the subscription unpaused.
     [[nodiscard]] Subscription subscribe(QWidget* view, FrameHandler onFrame);
@@ -74,6 +84,7 @@ private:
         QPointer<QWidget> view;
         FrameHandler onFrame;
         bool paused = false;
+        std::optional<duzudevi::Date> restingUntil;
     };
     class Driver;
 
@@ -81,6 +92,11 @@ private:
     void unsubscribe(int id);
     void forgetView(QObject* view);
     void setPaused(int id, bool paused);
+    void restUntil(int id, duzudevi::Date date);
+    // Waits for the earliest rest to end.
+    void armWake();
+    // Ends the rests that are over.
+    void wake();
     bool wantsFrames(const Subscriber& subscriber) const;
     // Starts or stops the driver as the subscribers need.
     void reconsider();
@@ -89,6 +105,9 @@ private:
     std::vector<Subscriber> m_subscribers;
     std::unique_ptr<Driver> m_driver;
     Clock m_clock;
+    DeferredWork::Schedule m_wakeSchedule;
+    // Only the latest wake counts; an earlier one finds a newer rest.
+    std::uint64_t m_wakeGeneration = 0;
     int m_nextId = 1;
     std::optional<std::int64_t> m_lastTick;
     std::int64_t m_deliveredFrames = 0;

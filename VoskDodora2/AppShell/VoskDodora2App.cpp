@@ -1,5 +1,6 @@
 #include "AppShell/VoskDodora2App.h"
 
+#include "AppShell/AppPalette.h"
 #include "AppShell/AppWindows.h"
 #include "AppShell/DeepLinkRouter.h"
 #include "AppShell/GraphicalSession.h"
@@ -112,6 +113,8 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.tarnwick.Tarnwick.svg")));
     if (!QDBusConnection::sessionBus().isConnected())
         workWithoutSessionBus();
+    // Before the first window, so that none is drawn in another scheme.
+    AppPalette::followDesktop(application);
 
     auto app = std::make_unique<VoskDodora2App>();
     const QStringList links = linkArguments(QApplication::arguments());

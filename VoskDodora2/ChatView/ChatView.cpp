@@ -108,6 +108,9 @@ ChatView::ChatView(ChatViewModel* viewModel, Options options, Environment enviro
     column->addStretch(1);
     m_area->setWidget(m_content);
     m_area->viewport()->setAutoFillBackground(false);
+    // The ideas of an empty chat cover the transcript's viewport as it
+    // grows, shrinks or gives room to its scroll bar.
+    m_area->viewport()->installEventFilter(this);
     m_columnWidth = new ScrollColumnWidth(m_area);
     setBottomContentInset(m_options.bottomContentInset);
 
@@ -682,7 +685,15 @@ QWidget* ChatView::buildFormCardRow(const ChatTranscriptSnapshot& snapshot, cons
     const QString cardID = form.card.id;
     auto* card = new FormCardView(form.card, form.isCompleted, form.response, m_formResponses.value(cardID), stack);
     card->setMaximumWidth(formCardMaximumWidth);
-    layout->addWidget(card, 0, Qt::AlignLeft);
+    // The card takes the width offered up to its maximum, at the leading
+    // edge; its row measures its height at the width it really gets, so
+    // that wrapped text is never cut off.
+    auto* cardRow = new QHBoxLayout;
+    cardRow->setContentsMargins(0, 0, 0, 0);
+    cardRow->setSpacing(0);
+    cardRow->addWidget(card, 1);
+    cardRow->addStretch(0);
+    layout->addLayout(cardRow);
     const bool hasContinue = !form.isCompleted && snapshot.isLatestOpenFormCard(index);
     QPointer<FormContinueButton> button;
     if (hasContinue) {
@@ -803,7 +814,9 @@ void ChatView::syncIdeas(const ChatTranscriptSnapshot& snapshot)
     const bool initially = !m_showedIdeas.has_value();
     m_showedIdeas = shows;
     if (shows && !m_ideas) {
-        m_ideas = new MorphingIdeas(*m_environment.ticker, now(), this);
+        // A child of the scroll area, so that they go wherever a wrapper
+        // or the layout puts the transcript.
+        m_ideas = new MorphingIdeas(*m_environment.ticker, now(), m_area);
         m_ideas->setGraphicsEffect(new QGraphicsOpacityEffect(m_ideas));
         m_ideas->hide();
     }
@@ -837,10 +850,9 @@ void ChatView::placeIdeas()
 {
     if (!m_ideas)
         return;
-    const QRect transcript = m_area->geometry();
-    const QSize size = m_ideas->sizeHint().boundedTo(transcript.size());
-    m_ideas->setGeometry(
-        QRect(QPoint(transcript.center().x() - size.width() / 2, transcript.center().y() - size.height() / 2), size));
+    // The ideas fill the space the transcript offers and centre their
+    // column in it themselves.
+    m_ideas->setGeometry(m_area->viewport()->geometry());
 }
 
 void ChatView::rowHeightChanged(qsizetype index, int height)
@@ -887,6 +899,11 @@ ChatBubbleView* ChatView::bubbleAt(qsizetype entryIndex) const
 
 bool ChatView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_area->viewport()) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            placeIdeas();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Resize) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget == m_waitingSteers) {
@@ -928,7 +945,6 @@ void ChatView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (QWidget* top = window())
         m_columnWidth->setSizeClass(horizontalSizeClassFor(top->width()));
-    placeIdeas();
 }
 
 } // namespace vosk

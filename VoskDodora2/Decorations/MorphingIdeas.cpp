@@ -127,14 +127,18 @@ void MorphingIdeas::paintEvent(QPaintEvent*)
     const Layout layout = currentLayout();
 
     QPainter painter(this);
-    const QSize canvas(int(layout.canvas.width()), int(layout.canvas.height()));
+    // Ink falls only within the design width and the blur's reach around
+    // it: the rest of a wide canvas stays clear and is not rendered.
+    const double drawnWidth = std::min(layout.canvas.width(), Timing::designWidth + 4 * Timing::largestBlur);
+    const QSize canvas(int(drawnWidth), int(layout.canvas.height()));
     if (!canvas.isEmpty()) {
         const Drawn drawn{m_frame, canvas, devicePixelRatioF(), inkColour().rgb()};
         if (m_drawn != drawn) {
             m_canvasImage = m_renderer.render(canvas, drawn.devicePixelRatio, m_frame, inkColour());
             m_drawn = drawn;
         }
-        painter.drawImage(QPointF(layout.canvas.left(), std::round(layout.canvas.top())), m_canvasImage);
+        const double left = std::round(layout.canvas.center().x() - canvas.width() / 2.0);
+        painter.drawImage(QPointF(left, std::round(layout.canvas.top())), m_canvasImage);
     }
     paintCaption(painter, layout.caption);
 }
@@ -178,6 +182,9 @@ void MorphingIdeas::showFrameAt(Date date)
         m_frame = frame;
         update();
     }
+    // Between morphs nothing moves: no frames until the next one begins.
+    if (const std::optional<double> still = Timing::stillUntil(m_elapsed))
+        m_frames.restUntil(m_start.addingSeconds(*still));
 }
 
 void MorphingIdeas::followReducedMotion(bool isOn)

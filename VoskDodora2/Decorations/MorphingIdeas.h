@@ -16,7 +16,8 @@ namespace vosk {
 // each a small group of glyphs over a caption, cycling without end; every
 // 2.4 seconds the glyphs melt into those of the next example and the
 // caption rolls over to its text. It redraws on the shared frame grid while
-// it is visible (stands still with reduced motion), takes no clicks, and is
+// it is visible and moving (it rests between morphs, and stands still with
+// reduced motion), takes no clicks, and is
 // hidden from assistive technology. Everything it shows is a function of
 // the time since it was created. GUI thread only.
 class MorphingIdeas final : public QWidget {

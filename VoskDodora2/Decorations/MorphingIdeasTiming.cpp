@@ -65,6 +65,17 @@ std::optional<double> captionRollAt(double elapsedSeconds)
     return progress > 0.999 ? 1.0 : progress;
 }
 
+std::optional<double> stillUntil(double elapsedSeconds)
+{
+    const std::int64_t elapsed = microsecondsOf(elapsedSeconds);
+    const std::int64_t intoCycle = elapsed % cycleMicroseconds;
+    if (intoCycle >= holdMicroseconds)
+        return std::nullopt;
+    if (const std::optional<double> roll = captionRollAt(elapsedSeconds); roll && *roll < 1)
+        return std::nullopt;
+    return double(elapsed - intoCycle + holdMicroseconds) / double(microsecondsPerSecond);
+}
+
 double fitFactor(QSizeF canvas)
 {
     return std::clamp(std::min(canvas.width() / designWidth, canvas.height() / designHeight), 0.0, 1.0);

@@ -46,6 +46,11 @@ Frame stillFrameAt(double elapsedSeconds);
 // exactly 1 once it has settled); none before the first caption change.
 std::optional<double> captionRollAt(double elapsedSeconds);
 
+// When, in seconds after creation, the picture moves again, while it stands
+// still at the given moment (an idea holding and its caption settled); none
+// while it moves.
+std::optional<double> stillUntil(double elapsedSeconds);
+
 // The drawing's scale on a canvas: as much of the design area as fits, but
 // never enlarged.
 double fitFactor(QSizeF canvas);

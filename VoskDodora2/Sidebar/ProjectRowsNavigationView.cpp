@@ -39,6 +39,7 @@
 #include "Storage/ChatStore.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -509,11 +510,22 @@ void ProjectRowsNavigationView::checkWhatsNew()
         ChatAds::shared().requestTrackingIfNeeded();
 }
 
+void ProjectRowsNavigationView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The accent has a light and a dark shade.
+    if (event->type() == QEvent::PaletteChange)
+        applyTint();
+}
+
 void ProjectRowsNavigationView::applyTint()
 {
-    QPalette palette = parentWidget() ? parentWidget()->palette() : QPalette();
+    // Only the highlight is the sidebar's own; every other colour stays the
+    // window's, so that a change of scheme reaches it.
+    const QPalette inherited = parentWidget() ? parentWidget()->palette() : QPalette();
+    QPalette palette;
     if (const std::optional<QColor> accent
-        = NoltFlavors::accentColor(colorSchemeOf(palette), NoltTint::shared().flavor())) {
+        = NoltFlavors::accentColor(colorSchemeOf(inherited), NoltTint::shared().flavor())) {
         palette.setColor(QPalette::Highlight, *accent);
     }
     setPalette(palette);

@@ -62,6 +62,36 @@ TEST_F(FrameTickerTest, RunsOnlyWhileAVisibleSubscriberIsUnpaused)
     EXPECT_FALSE(ticker.isRunning()) << "the subscription dropped";
 }
 
+TEST_F(FrameTickerTest, ARestStopsTheFramesUntilItsDateAndADatePassedAsksForNone)
+{
+    ticker.setWakeSchedule(animationClock.schedule());
+    QWidget view;
+    std::vector<Date> frames;
+    FrameTicker::Subscription subscription = ticker.subscribe(&view, [&](Date date) { frames.push_back(date); });
+    view.show();
+    animationClock.advance(20ms);
+
+    // The rest ends between two grid points.
+    const Date restEnd = ticker.now().addingSeconds(0.2013);
+    subscription.restUntil(restEnd);
+    EXPECT_TRUE(subscription.isResting());
+    EXPECT_FALSE(ticker.isRunning());
+    const std::size_t beforeRest = frames.size();
+    for (int step = 0; step < 12; ++step)
+        animationClock.advance(16ms);
+    EXPECT_EQ(frames.size(), beforeRest) << "frames during the rest";
+
+    animationClock.advance(16ms);
+    EXPECT_FALSE(subscription.isResting());
+    EXPECT_TRUE(ticker.isRunning());
+    ASSERT_GT(frames.size(), beforeRest);
+    // The first frame after the rest may carry the grid date just before its
+    // end; a rest asked again until then is no rest.
+    subscription.restUntil(restEnd);
+    EXPECT_FALSE(subscription.isResting());
+    EXPECT_TRUE(ticker.isRunning());
+}
+
 TEST_F(FrameTickerTest, AHiddenParentOrADestroyedViewStopsIt)
 {
     QWidget window;

@@ -133,6 +133,7 @@ protected:
     MorphingIdeasTest()
     {
         ticker.setClock(animationClock.dates(origin));
+        ticker.setWakeSchedule(animationClock.schedule());
     }
 
     void advanceTo(std::chrono::milliseconds moment)
@@ -157,7 +158,7 @@ TEST_F(MorphingIdeasTest, ShowsTheIdeasInTurnOnTheFrameGrid)
     ideas.resize(400, 260);
     EXPECT_FALSE(ticker.isRunning()) << "nothing ticks before it is on screen";
     ideas.show();
-    EXPECT_TRUE(ticker.isRunning());
+    EXPECT_EQ(ticker.deliveredFrames(), 1) << "shown, it takes the frame of the moment";
 
     advanceTo(1000ms);
     EXPECT_EQ(ideas.frame(), stillFrame(0));
@@ -178,6 +179,29 @@ TEST_F(MorphingIdeasTest, ShowsTheIdeasInTurnOnTheFrameGrid)
 
     ideas.hide();
     EXPECT_FALSE(ticker.isRunning()) << "a hidden decoration takes no frames";
+}
+
+TEST_F(MorphingIdeasTest, TakesNoFramesWhileAnIdeaHoldsAndWakesForTheNextMorph)
+{
+    MorphingIdeas ideas(ticker, origin);
+    ideas.resize(400, 260);
+    ideas.show();
+    advanceTo(100ms);
+    EXPECT_FALSE(ticker.isRunning()) << "the first idea holds still";
+    const std::int64_t framesWhileHolding = ticker.deliveredFrames();
+    advanceTo(1300ms);
+    EXPECT_EQ(ticker.deliveredFrames(), framesWhileHolding);
+
+    advanceTo(1700ms);
+    EXPECT_TRUE(ticker.isRunning()) << "the morph needs every frame";
+    EXPECT_GT(ideas.frame().progress, 0);
+
+    advanceTo(3500ms);
+    EXPECT_EQ(ideas.frame(), stillFrame(1));
+    EXPECT_FALSE(ticker.isRunning()) << "the next idea holds with its caption settled";
+    advanceTo(4000ms);
+    EXPECT_TRUE(ticker.isRunning());
+    EXPECT_GT(ideas.frame().progress, 0);
 }
 
 TEST_F(MorphingIdeasTest, DrawsOnlyInkAndClearPixelsWithTheGlyphInTheMiddle)
@@ -210,6 +234,19 @@ TEST_F(MorphingIdeasTest, DrawsOnlyInkAndClearPixelsWithTheGlyphInTheMiddle)
     EXPECT_TRUE(accessible->state().invisible);
 }
 
+TEST_F(MorphingIdeasTest, AWideViewRendersOnlyTheDesignWidthAndTheBlursReachCentred)
+{
+    MorphingIdeas ideas(ticker, origin);
+    ideas.resize(1200, 400);
+    ideas.show();
+    advanceTo(500ms);
+    const QImage shot = ideas.grab().toImage();
+    EXPECT_EQ(ideas.canvasImage().width(), int(Timing::designWidth + 4 * Timing::largestBlur));
+    const MorphingIdeas::Layout layout = ideas.currentLayout();
+    const QPoint plate(600, int(layout.canvas.center().y() + 6.0 / 16 * 99));
+    EXPECT_EQ(shot.pixelColor(plate).rgb(), ideas.inkColour().rgb()) << "the mark is not in the middle";
+}
+
 TEST_F(MorphingIdeasTest, ADateBeforeTheStartShowsTheFirstIdeaStill)
 {
     MorphingIdeas ideas(ticker, origin.addingSeconds(30));
@@ -237,9 +274,11 @@ TEST_F(MorphingIdeasTest, StandsStillWithReducedMotion)
     EXPECT_EQ(ideas.frame(), stillFrame(0));
 
     reducedMotion.setOn(false);
-    EXPECT_TRUE(ticker.isRunning());
     advanceTo(6100ms);
     EXPECT_EQ(ideas.frame(), stillFrame(2));
+    advanceTo(6500ms);
+    EXPECT_TRUE(ticker.isRunning());
+    EXPECT_GT(ideas.frame().progress, 0) << "the morphs go on";
     reducedMotion.setOn(wasOn);
 }
 

@@ -87,6 +87,30 @@ TEST(MorphingIdeasTiming, TheCaptionRollsOnlyAfterAChangeAndSettles)
     EXPECT_EQ(Timing::captionRollAt(4.3), 0.0) << "the next change";
 }
 
+TEST(MorphingIdeasTiming, StandsStillOnlyWhileAnIdeaHoldsWithItsCaptionSettled)
+{
+    struct Case {
+        double elapsed;
+        std::optional<double> stillUntil;
+    };
+    const Case cases[] = {
+        {0, 1.4},      // the first idea, before any caption rolled
+        {1.39, 1.4},   // just before its morph
+        {1.4, std::nullopt},  // the morph begins
+        {2.0, std::nullopt},  // mid-morph, the caption rolling
+        {2.45, std::nullopt}, // the next idea holds, but its caption still rolls
+        {3.5, 3.8},    // the caption settled: still until the next morph
+        {-3, 1.4},     // before the start counts as the start
+    };
+    for (const Case& item : cases) {
+        const std::optional<double> still = Timing::stillUntil(item.elapsed);
+        ASSERT_EQ(still.has_value(), item.stillUntil.has_value()) << item.elapsed;
+        if (still) {
+            EXPECT_NEAR(*still, *item.stillUntil, 1e-9) << item.elapsed;
+        }
+    }
+}
+
 TEST(MorphingIdea, TenIdeasAndTheTagsOfTheirPreparedGlyphs)
 {
     const std::vector<MorphingIdea>& ideas = MorphingIdea::all();
