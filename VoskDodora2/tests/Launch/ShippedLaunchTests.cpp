@@ -214,6 +214,13 @@ protected:
     // What a person set up before: the OpenAI provider with their key in the
     // keyring, a project, and a window that showed a new chat of it. Made
     // with the program's own code, on the folders it reads at its launch.
+    // The wire format of the model the program chooses from those settings.
+    static duzudevi::AIProviderRequestFormat chosenRequestFormat()
+    {
+        using namespace duzudevi::AIProviderSettings;
+        return requestFormat(selectedModel(duzudevi::AIProvider::openAI), duzudevi::AIProvider::openAI);
+    }
+
     QString prepareChat()
     {
         using namespace duzudevi::AIProviderSettings;
@@ -336,9 +343,7 @@ TEST_F(ShippedProgramTest, APromptTypedIntoTheProgramAndSentWithReturnReachesThe
     testsupport::FakeModelServer server(port);
     ASSERT_EQ(server.port(), port) << "the build's port is taken even in a network of the test's own";
     ASSERT_FALSE(prepareChat().isEmpty());
-    // The wire format of the model the program will choose from those settings.
-    const duzudevi::AIProviderRequestFormat format = duzudevi::AIProviderSettings::requestFormat(
-        duzudevi::AIProviderSettings::selectedModel(duzudevi::AIProvider::openAI), duzudevi::AIProvider::openAI);
+    const duzudevi::AIProviderRequestFormat format = chosenRequestFormat();
     vosk::screens::AgentRoundAnswers answers;
     answers.answerOn(server, format);
     answers.pushText(format, vosk::screens::AgentRoundAnswers::finalAnswer(answer));
@@ -382,8 +387,7 @@ TEST_F(ShippedProgramTest, CtrlQQuitsTheProgramAndKeepsTheRunningTurnToResume)
     ASSERT_EQ(server.port(), port) << "the build's port is taken even in a network of the test's own";
     const QString chatID = prepareChat();
     ASSERT_FALSE(chatID.isEmpty());
-    const duzudevi::AIProviderRequestFormat format = duzudevi::AIProviderSettings::requestFormat(
-        duzudevi::AIProviderSettings::selectedModel(duzudevi::AIProvider::openAI), duzudevi::AIProvider::openAI);
+    const duzudevi::AIProviderRequestFormat format = chosenRequestFormat();
     // The model's answer never ends: the turn still runs when the person quits.
     auto held = std::make_shared<vosk::screens::HeldModelAnswer>();
     vosk::screens::AgentRoundAnswers answers;
