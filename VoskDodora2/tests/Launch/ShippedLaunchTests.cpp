@@ -20,6 +20,7 @@
 #include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"
+#include "Foundation/Date.h"
 #include "Projects/ProjectsManager.h"
 #include "Settings/UserDefaults.h"
 #include "Storage/ChatStore.h"
@@ -36,6 +37,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -44,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 using testsupport::waitUntil;
 
@@ -320,6 +325,15 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The spans of work the chat's resumable request keeps, as stored.
+    QJsonArray storedWorkSpans() const
+    {
+        QFile file(QDir(chatFolder).filePath(QStringLiteral("resumable.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("loopSegments")).toArray();
+    }
+
     std::optional<vosk::testing::XvfbDisplay> display;
     std::optional<vosk::testing::PrivateSessionBus> bus;
     testsupport::TemporaryFolder home;
@@ -405,4 +419,23 @@ TEST_F(ShippedProgramTest, CtrlQQuitsTheProgramAndKeepsTheRunningTurnToResume)
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(resumable.exists()) << "the turn that ran at the quit can no longer be resumed";
     EXPECT_EQ(vosk::OpenWindows::load().size(), 1) << "the window opens again at the next launch";
+
+    // The time the program stood closed is no work: the spans kept at the
+    // quit end before it, and the next launch, which shows the turn paused,
+    // adds nothing to them.
+    const double quitAt = duzudevi::Date::now().secondsSinceReference();
+    const QJsonArray keptSpans = storedWorkSpans();
+    ASSERT_FALSE(keptSpans.isEmpty()) << "the running turn kept no span of its work";
+    for (const QJsonValue& span : keptSpans)
+        EXPECT_LE(span[QStringLiteral("end")].toDouble(), quitAt) << "a kept span runs past the quit";
+    std::this_thread::sleep_for(2s);
+
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(waitUntil([&] { return (window = display->applicationWindow()).has_value(); })) << "the program showed no window";
+    ASSERT_NO_FATAL_FAILURE(activateProgram());
+    ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window->first}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
+    ASSERT_TRUE(program.waitForFinished(testsupport::hangLimitInMilliseconds)) << "Ctrl+Q did not quit the program";
+    EXPECT_EQ(storedWorkSpans(), keptSpans) << "the closed time counted as work";
+    EXPECT_TRUE(server.unexpectedRequests().isEmpty()) << "the paused turn went on without the person";
 }
