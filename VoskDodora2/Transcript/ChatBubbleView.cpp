@@ -194,6 +194,8 @@ void ChatBubbleView::placeLoadingView(bool anew)
         return;
     auto* layout = static_cast<QVBoxLayout*>(m_stage->layout());
     QWidget* holder = padded(m_loadingView, QMargins(loadingLeadingPadding, 0, 0, 0), m_stage);
+    // Its size is fixed: without this the row would centre it.
+    holder->layout()->setAlignment(m_loadingView, Qt::AlignLeft);
     layout->insertWidget(0, holder);
     holder->show();
 }

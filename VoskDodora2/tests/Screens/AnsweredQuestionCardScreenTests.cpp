@@ -2,6 +2,7 @@
 #include "Screens/ChatStarting.h"
 #include "Screens/ScreenTest.h"
 
+#include "AppShell/AppPalette.h"
 #include "ChatSession/ChatViewModel.h"
 #include "ChatView/ChatInputBar.h"
 #include "ChatView/ChatScreen.h"
@@ -11,7 +12,9 @@
 #include "Transcript/FormCardView.h"
 #include "Transcript/FormContinueButton.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTextLayout>
 
 #include <cmath>
@@ -46,6 +49,48 @@ protected:
             testsupport::ScriptedAnswer::eventStreamHeaders()));
     }
     static void scriptText(const QString& text) { answers().pushText(app().requestFormat(), AgentRoundAnswers::finalAnswer(text)); }
+
+    // A question card with the title, raised in a new chat and answered
+    // with its first option; none when it does not show as answered.
+    FormCardView* answeredCard(const QString& title)
+    {
+        scriptToolCall(QStringLiteral(R"({"questions": [{"question": "%1", "options": ["Celadon green", "Tenmoku brown"]}]})").arg(title).toUtf8());
+        scriptText(QStringLiteral("Which glaze?"));
+        ChatScreen* screen = startNewChat();
+        if (!screen)
+            return nullptr;
+        type(screen->inputBar()->textView(), QStringLiteral("Plan the firing"));
+        press(screen->inputBar()->textView(), Qt::Key_Return);
+        FormCardView* card = nullptr;
+        if (!waitUntil([&] {
+                card = find<FormCardView>();
+                return !screen->viewModel().isProcessing() && card && !card->isCompleted() && card->choiceRows().size() == 2;
+            }))
+            return nullptr;
+        scriptText(QStringLiteral("Celadon it is."));
+        click(card->choiceRows()[0]);
+        auto* proceed = find<FormContinueButton>();
+        if (!proceed || !waitUntil([&] { return proceed->hasResponses(); }))
+            return nullptr;
+        click(proceed->button());
+        const bool answered = waitUntil([&] {
+            card = find<FormCardView>();
+            return card && card->isCompleted() && card->responseLabel() && !screen->viewModel().isProcessing()
+                && card->opacity() == FormCardView::completedOpacity;
+        });
+        return answered ? card : nullptr;
+    }
+
+    // The recorded answer is drawn as text that stands out from its panel.
+    void expectReadableAnswer(FormCardView* card)
+    {
+        QLabel* answer = card->responseLabel();
+        EXPECT_EQ(answer->text(), QStringLiteral("Celadon green"));
+        const Screenshot shot = Screenshot::of(answer);
+        const QColor ground = shot.pixel(answer, QPoint(answer->width() - 2, 1));
+        const int inked = shot.count(answer, answer->rect(), [&](QColor pixel) { return std::abs(pixel.lightness() - ground.lightness()) >= 60; });
+        EXPECT_GT(inked, 60) << "the answer is too faint to read";
+    }
 };
 
 } // namespace
@@ -53,28 +98,8 @@ protected:
 TEST_F(AnsweredQuestionCardScreenTest, TheCardTakesTheOfferedWidthItsTitleWrapsWholeAndTheAnswerReads)
 {
     const QString title = QStringLiteral("Which glaze should the first firing of the tall stoneware vases use before the studio opens?");
-    scriptToolCall(QStringLiteral(R"({"questions": [{"question": "%1", "options": ["Celadon green", "Tenmoku brown"]}]})").arg(title).toUtf8());
-    scriptText(QStringLiteral("Which glaze?"));
-    ChatScreen* screen = startNewChat();
-    ASSERT_TRUE(screen);
-    type(screen->inputBar()->textView(), QStringLiteral("Plan the firing"));
-    press(screen->inputBar()->textView(), Qt::Key_Return);
-    FormCardView* card = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        card = find<FormCardView>();
-        return !screen->viewModel().isProcessing() && card && !card->isCompleted() && card->choiceRows().size() == 2;
-    }));
-    scriptText(QStringLiteral("Celadon it is."));
-    click(card->choiceRows()[0]);
-    auto* proceed = find<FormContinueButton>();
-    ASSERT_TRUE(proceed);
-    ASSERT_TRUE(waitUntil([&] { return proceed->hasResponses(); }));
-    click(proceed->button());
-    ASSERT_TRUE(waitUntil([&] {
-        card = find<FormCardView>();
-        return card && card->isCompleted() && card->responseLabel() && !screen->viewModel().isProcessing()
-            && card->opacity() == FormCardView::completedOpacity;
-    })) << "the card is not answered";
+    FormCardView* card = answeredCard(title);
+    ASSERT_TRUE(card) << "the card is not answered";
 
     // The transcript's column is wider than a card may be: the card takes
     // its whole maximum.
@@ -95,13 +120,18 @@ TEST_F(AnsweredQuestionCardScreenTest, TheCardTakesTheOfferedWidthItsTitleWrapsW
     }
     lines.endLayout();
 
-    // The recorded answer is drawn as text that stands out from its panel.
-    QLabel* answer = card->responseLabel();
-    EXPECT_EQ(answer->text(), QStringLiteral("Celadon green"));
-    const Screenshot shot = Screenshot::of(answer);
-    const QColor ground = shot.pixel(answer, QPoint(answer->width() - 2, 1));
-    const int inked = shot.count(answer, answer->rect(), [&](QColor pixel) { return std::abs(pixel.lightness() - ground.lightness()) >= 60; });
-    EXPECT_GT(inked, 60) << "the answer is too faint to read";
+    expectReadableAnswer(card);
+}
+
+TEST_F(AnsweredQuestionCardScreenTest, InTheDarkSchemeTheAnswerReadsAsWell)
+{
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(AppPalette::forScheme(ColorScheme::dark));
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    FormCardView* card = answeredCard(QStringLiteral("Which kiln shelf takes the bowls?"));
+    ASSERT_TRUE(card) << "the card is not answered";
+    ASSERT_EQ(colorSchemeOf(card->palette()), ColorScheme::dark);
+    expectReadableAnswer(card);
 }
 
 } // namespace vosk::screens

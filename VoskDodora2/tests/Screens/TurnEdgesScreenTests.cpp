@@ -242,6 +242,7 @@ TEST_F(TurnEdgesScreenTest, ATurnsClockCountsItsWorkButNotTheTimeItStoodPaused)
         return worked && worked->isVisible() && worked->workedDuration();
     })) << "the answer shows no worked time";
     EXPECT_DOUBLE_EQ(*worked->workedDuration(), duzudevi::AgentLoopSegment::totalDuration(*segments, duzudevi::Date::now()));
+    EXPECT_EQ(worked->mapTo(screen->chatView()->bubbleAt(last), QPoint()).x(), 4) << "the worked time stands off the answer's leading edge";
 }
 
 } // namespace vosk::screens
