@@ -103,14 +103,15 @@ QImage MorphingIdeasRenderer::render(QSize canvas, qreal devicePixelRatio, const
         drawIdea(painter, frame.outgoing, Timing::outgoingOpacity(frame.progress), devicePixelRatio);
         drawIdea(painter, frame.incoming, Timing::incomingOpacity(frame.progress), devicePixelRatio);
     }
+    // All ink is white, so its alpha says everything the threshold reads.
+    QImage mask = layer.convertToFormat(QImage::Format_Alpha8);
     const double radius = Timing::blurRadius(fit, frame.progress);
     if (radius > 0.01) {
-        QImage blurred = Motion::boxBlurred(layer, boxRadiusFor(radius * devicePixelRatio));
+        QImage blurred = Motion::boxBlurred(mask, boxRadiusFor(radius * devicePixelRatio));
         if (!blurred.isNull())
-            layer = std::move(blurred);
+            mask = std::move(blurred);
     }
-    applyAlphaThreshold(layer, colour);
-    return layer;
+    return thresholded(mask, colour);
 }
 
 int MorphingIdeasRenderer::boxRadiusFor(double blurRadiusInPixels)
@@ -122,16 +123,19 @@ int MorphingIdeasRenderer::boxRadiusFor(double blurRadiusInPixels)
     return int(std::lround(std::sqrt(blurRadiusInPixels * blurRadiusInPixels + 0.25) - 0.5));
 }
 
-void MorphingIdeasRenderer::applyAlphaThreshold(QImage& image, QColor colour)
+QImage MorphingIdeasRenderer::thresholded(const QImage& image, QColor colour)
 {
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const QImage mask = image.convertToFormat(QImage::Format_Alpha8);
+    QImage result(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    result.setDevicePixelRatio(image.devicePixelRatio());
     const QRgb solid = qRgba(colour.red(), colour.green(), colour.blue(), 255);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = 2 * qAlpha(line[x]) >= 255 ? solid : 0;
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* alpha = mask.constScanLine(y);
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x)
+            line[x] = 2 * alpha[x] >= 255 ? solid : 0;
     }
+    return result;
 }
 
 void MorphingIdeasRenderer::drawIdea(QPainter& painter, int index, double opacity, qreal devicePixelRatio)

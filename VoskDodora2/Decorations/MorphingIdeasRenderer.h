@@ -25,9 +25,9 @@ public:
 
     // The box blur whose three passes come closest to a blur of the radius.
     static int boxRadiusFor(double blurRadiusInPixels);
-    // Repaints every pixel of alpha 0.5 or more in the colour, fully opaque,
-    // and clears every other one.
-    static void applyAlphaThreshold(QImage& image, QColor colour);
+    // The image with every pixel of alpha 0.5 or more in the colour, fully
+    // opaque, and every other one clear.
+    static QImage thresholded(const QImage& image, QColor colour);
 
 private:
     void drawIdea(QPainter& painter, int index, double opacity, qreal devicePixelRatio);

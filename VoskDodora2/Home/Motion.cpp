@@ -28,33 +28,78 @@ double settlingPeriods(double dampingFraction)
     return std::log(height / settledWithin) / (zeta * 2 * std::numbers::pi);
 }
 
-// One box pass along a line of pixels: `count` pixels of four premultiplied
-// channels each, `stride` pixels apart, read from `from` and written to `to`.
-void boxLine(const uchar* from, uchar* to, int count, int stride, int radius)
+// The box's average of a window's sum, rounded.
+uchar averageOf(int sum, int window)
+{
+    return uchar((sum + window / 2) / window);
+}
+
+// One box pass along a row of `count` pixels of `channels` bytes each. The
+// window's sum moves by one pixel at a time; beyond the ends the edge pixels
+// repeat.
+void boxRow(const uchar* from, uchar* to, int count, int channels, int radius)
 {
     const int window = 2 * radius + 1;
-    for (int channel = 0; channel < 4; ++channel) {
-        const auto at = [&](int index) { return int(from[std::clamp(index, 0, count - 1) * stride * 4 + channel]); };
+    const int last = count - 1;
+    // Only the ends need the repeated edge pixels: the middle reads in range.
+    const int middleEnd = std::max(0, count - radius - 1);
+    const int middleStart = std::min(radius, middleEnd);
+    for (int channel = 0; channel < channels; ++channel) {
+        const uchar* in = from + channel;
+        uchar* out = to + channel;
+        const auto at = [&](int index) { return int(in[std::clamp(index, 0, last) * channels]); };
         int sum = 0;
         for (int offset = -radius; offset <= radius; ++offset)
             sum += at(offset);
-        for (int index = 0; index < count; ++index) {
-            to[index * stride * 4 + channel] = uchar((sum + window / 2) / window);
+        int index = 0;
+        for (; index < middleStart; ++index) {
+            out[index * channels] = averageOf(sum, window);
             sum += at(index + radius + 1) - at(index - radius);
+        }
+        for (; index < middleEnd; ++index) {
+            out[index * channels] = averageOf(sum, window);
+            sum += int(in[(index + radius + 1) * channels]) - int(in[(index - radius) * channels]);
+        }
+        for (; index < count; ++index) {
+            out[index * channels] = averageOf(sum, window);
+            sum += at(index + radius + 1) - at(index - radius);
+        }
+    }
+}
+
+// One box pass down the columns: a running sum for every byte of a row,
+// moved a row at a time, so the image is read row by row.
+void boxColumns(const QImage& from, QImage& to, int radius)
+{
+    const int window = 2 * radius + 1;
+    const int last = from.height() - 1;
+    const int rowBytes = from.width() * (from.depth() / 8);
+    const auto row = [&](int y) { return from.constScanLine(std::clamp(y, 0, last)); };
+    std::vector<int> sums(std::size_t(rowBytes), 0);
+    for (int offset = -radius; offset <= radius; ++offset) {
+        const uchar* in = row(offset);
+        for (int byte = 0; byte < rowBytes; ++byte)
+            sums[std::size_t(byte)] += in[byte];
+    }
+    for (int y = 0; y <= last; ++y) {
+        uchar* out = to.scanLine(y);
+        const uchar* entering = row(y + radius + 1);
+        const uchar* leaving = row(y - radius);
+        for (int byte = 0; byte < rowBytes; ++byte) {
+            int& sum = sums[std::size_t(byte)];
+            out[byte] = averageOf(sum, window);
+            sum += int(entering[byte]) - int(leaving[byte]);
         }
     }
 }
 
 void boxPass(const QImage& from, QImage& to, int radius)
 {
-    const int width = from.width();
-    const int height = from.height();
+    const int channels = from.depth() / 8;
     QImage across(from.size(), from.format());
-    for (int y = 0; y < height; ++y)
-        boxLine(from.constScanLine(y), across.scanLine(y), width, 1, radius);
-    const int pixelsPerRow = int(from.bytesPerLine() / 4);
-    for (int x = 0; x < width; ++x)
-        boxLine(across.constBits() + x * 4, to.bits() + x * 4, height, pixelsPerRow, radius);
+    for (int y = 0; y < from.height(); ++y)
+        boxRow(from.constScanLine(y), across.scanLine(y), from.width(), channels, radius);
+    boxColumns(across, to, radius);
 }
 
 } // namespace
@@ -101,7 +146,9 @@ QImage boxBlurred(const QImage& image, int radius)
 {
     if (radius < 1 || image.isNull())
         return {};
-    QImage first = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // An alpha mask keeps its one channel: a quarter of the work.
+    QImage first = image.format() == QImage::Format_Alpha8 ? image.copy()
+                                                           : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage second(first.size(), first.format());
     if (first.isNull() || second.isNull())
         return {};

@@ -25,7 +25,8 @@ double springResponse(double settlingSeconds, double dampingFraction);
 
 // Three passes of a square box of 2 × radius + 1 pixels, edge pixels
 // repeated beyond the edges: close to a Gaussian blur at a fraction of its
-// cost. A null image for a radius below 1 or a null image.
+// cost. An alpha mask (Format_Alpha8) comes back as one, any other image as
+// premultiplied ARGB. A null image for a radius below 1 or a null image.
 QImage boxBlurred(const QImage& image, int radius);
 
 } // namespace vosk::Motion

@@ -119,9 +119,9 @@ TEST(MorphingIdeasRenderer, BoxRadiusSpreadsLikeTheAskedBlur)
     QImage image(2, 1, QImage::Format_ARGB32_Premultiplied);
     image.setPixel(0, 0, qRgba(100, 100, 100, 128));
     image.setPixel(1, 0, qRgba(100, 100, 100, 127));
-    MorphingIdeasRenderer::applyAlphaThreshold(image, gray5);
-    EXPECT_EQ(image.pixel(0, 0), gray5.rgb());
-    EXPECT_EQ(image.pixel(1, 0), 0u);
+    const QImage thresholded = MorphingIdeasRenderer::thresholded(image, gray5);
+    EXPECT_EQ(thresholded.pixel(0, 0), gray5.rgb());
+    EXPECT_EQ(thresholded.pixel(1, 0), 0u);
 }
 
 namespace {
