@@ -828,10 +828,15 @@ void ChatView::syncIdeas(const ChatTranscriptSnapshot& snapshot)
     fade->setEasingCurve(QEasingCurve::OutQuad);
     fade->setStartValue(opacity->opacity());
     fade->setEndValue(shows ? 1.0 : 0.0);
-    connect(fade, &QVariantAnimation::valueChanged, opacity,
-            [opacity](const QVariant& value) { opacity->setOpacity(value.toDouble()); });
+    // The effect draws the ideas offscreen on every frame: only while they fade.
+    const auto setOpacity = [opacity](double value) {
+        opacity->setOpacity(value);
+        opacity->setEnabled(value < 1);
+    };
+    connect(fade, &QVariantAnimation::valueChanged, opacity, [setOpacity](const QVariant& value) { setOpacity(value.toDouble()); });
     QPointer<MorphingIdeas> ideas = m_ideas;
-    connect(fade, &QVariantAnimation::finished, m_ideas, [ideas, shows] {
+    connect(fade, &QVariantAnimation::finished, m_ideas, [ideas, shows, setOpacity] {
+        setOpacity(shows ? 1.0 : 0.0);
         if (ideas && !shows)
             ideas->hide();
     });

@@ -122,25 +122,39 @@ QString MorphingIdeas::previousCaption() const
     return MorphingIdea::all().at(std::size_t(previous)).caption;
 }
 
+QRectF MorphingIdeas::renderedCanvas(const Layout& layout)
+{
+    // Ink falls only within the design width and the blur's reach around
+    // it: the rest of a wide canvas stays clear and is not rendered.
+    const double width = std::floor(std::min(layout.canvas.width(), Timing::designWidth + 4 * Timing::largestBlur));
+    const double left = std::round(layout.canvas.center().x() - width / 2.0);
+    return QRectF(left, std::round(layout.canvas.top()), width, std::floor(layout.canvas.height()));
+}
+
+QRect MorphingIdeas::inkedArea(const Layout& layout) const
+{
+    const double roll = captionRollShare * QFontMetricsF(captionFont()).lineSpacing();
+    const QRectF caption = layout.caption.adjusted(0, -roll, 0, roll);
+    return renderedCanvas(layout).united(caption).toAlignedRect();
+}
+
 void MorphingIdeas::paintEvent(QPaintEvent*)
 {
     const Layout layout = currentLayout();
 
     QPainter painter(this);
-    // Ink falls only within the design width and the blur's reach around
-    // it: the rest of a wide canvas stays clear and is not rendered.
-    const double drawnWidth = std::min(layout.canvas.width(), Timing::designWidth + 4 * Timing::largestBlur);
-    const QSize canvas(int(drawnWidth), int(layout.canvas.height()));
+    const QRectF rendered = renderedCanvas(layout);
+    const QSize canvas(int(rendered.width()), int(rendered.height()));
     if (!canvas.isEmpty()) {
         const Drawn drawn{m_frame, canvas, devicePixelRatioF(), inkColour().rgb()};
         if (m_drawn != drawn) {
             m_canvasImage = m_renderer.render(canvas, drawn.devicePixelRatio, m_frame, inkColour());
             m_drawn = drawn;
         }
-        const double left = std::round(layout.canvas.center().x() - canvas.width() / 2.0);
-        painter.drawImage(QPointF(left, std::round(layout.canvas.top())), m_canvasImage);
+        painter.drawImage(rendered.topLeft(), m_canvasImage);
     }
     paintCaption(painter, layout.caption);
+    m_paintedArea = inkedArea(layout);
 }
 
 void MorphingIdeas::paintCaption(QPainter& painter, const QRectF& area)
@@ -167,6 +181,8 @@ void MorphingIdeas::paintCaption(QPainter& painter, const QRectF& area)
 
 void MorphingIdeas::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::FontChange)
+        m_captionHeights.clear();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
         update();
     QWidget::changeEvent(event);
@@ -180,7 +196,8 @@ void MorphingIdeas::showFrameAt(Date date)
     const bool rolling = roll && *roll < 1;
     if (frame != m_frame || rolling) {
         m_frame = frame;
-        update();
+        // The rest of the view stays as it is: a frame repaints only the ink.
+        update(m_paintedArea.united(inkedArea(currentLayout())));
     }
     // Between morphs nothing moves: no frames until the next one begins.
     if (const std::optional<double> still = Timing::stillUntil(m_elapsed))
@@ -204,8 +221,18 @@ QFont MorphingIdeas::captionFont() const
 
 double MorphingIdeas::captionHeight(const QString& text, double width) const
 {
+    // Laying out the wrapped text on every frame would cost more than the frame.
+    if (width != m_captionHeightsWidth) {
+        m_captionHeights.clear();
+        m_captionHeightsWidth = width;
+    }
+    if (const auto found = m_captionHeights.constFind(text); found != m_captionHeights.cend())
+        return found.value();
     const QFontMetricsF metrics(captionFont());
-    return std::ceil(metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::AlignHCenter | Qt::TextWordWrap, text).height());
+    const double height =
+        std::ceil(metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::AlignHCenter | Qt::TextWordWrap, text).height());
+    m_captionHeights.insert(text, height);
+    return height;
 }
 
 } // namespace vosk

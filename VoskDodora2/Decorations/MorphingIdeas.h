@@ -5,6 +5,7 @@
 #include "Decorations/MorphingIdeasTiming.h"
 #include "Foundation/Date.h"
 
+#include <QHash>
 #include <QRectF>
 #include <QWidget>
 
@@ -66,6 +67,12 @@ private:
     QString previousCaption() const;
     double captionHeight(const QString& text, double width) const;
     void paintCaption(QPainter& painter, const QRectF& area);
+    // The part of the canvas that is rendered: the design width and the
+    // blur's reach, centred.
+    static QRectF renderedCanvas(const Layout& layout);
+    // Where a frame of the layout puts ink: the rendered canvas and the
+    // caption with the reach of its roll.
+    QRect inkedArea(const Layout& layout) const;
 
     FrameTicker::Subscription m_frames;
     duzudevi::Date m_start;
@@ -74,6 +81,11 @@ private:
     MorphingIdeasTiming::Frame m_frame;
     MorphingIdeasRenderer m_renderer;
     QImage m_canvasImage;
+    // The wrapped height of each caption at the width they were measured at.
+    mutable QHash<QString, double> m_captionHeights;
+    mutable double m_captionHeightsWidth = -1;
+    // Where the last paint put ink: a new frame repaints only there and where it goes.
+    QRect m_paintedArea;
     // What the painted drawing shows, so that a still idea is drawn once.
     struct Drawn {
         MorphingIdeasTiming::Frame frame;

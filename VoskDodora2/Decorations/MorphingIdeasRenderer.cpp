@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vosk {
@@ -18,11 +19,11 @@ namespace {
 
 using Part = MorphingIdea::Part;
 
-QImage transparentImage(QSizeF points, qreal devicePixelRatio)
+QImage transparentImage(QSizeF points, qreal devicePixelRatio, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
 {
     const QSize pixels(std::max(1, int(std::ceil(points.width() * devicePixelRatio))),
                        std::max(1, int(std::ceil(points.height() * devicePixelRatio))));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage image(pixels, format);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(devicePixelRatio);
     return image;
@@ -92,26 +93,57 @@ QImage MorphingIdeasRenderer::render(QSize canvas, qreal devicePixelRatio, const
                                      QColor colour)
 {
     namespace Timing = MorphingIdeasTiming;
-    QImage layer = transparentImage(canvas, devicePixelRatio);
-    const double fit = Timing::fitFactor(canvas);
-    {
-        QPainter painter(&layer);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        painter.translate(canvas.width() / 2.0, canvas.height() / 2.0);
-        painter.scale(fit, fit);
-        painter.setCompositionMode(QPainter::CompositionMode_Plus);
-        drawIdea(painter, frame.outgoing, Timing::outgoingOpacity(frame.progress), devicePixelRatio);
-        drawIdea(painter, frame.incoming, Timing::incomingOpacity(frame.progress), devicePixelRatio);
-    }
-    // All ink is white, so its alpha says everything the threshold reads.
-    QImage mask = layer.convertToFormat(QImage::Format_Alpha8);
-    const double radius = Timing::blurRadius(fit, frame.progress);
+    QImage mask = addedMasks(ideaMask(frame.outgoing, canvas, devicePixelRatio), Timing::outgoingOpacity(frame.progress),
+                             ideaMask(frame.incoming, canvas, devicePixelRatio), Timing::incomingOpacity(frame.progress));
+    const double radius = Timing::blurRadius(Timing::fitFactor(canvas), frame.progress);
     if (radius > 0.01) {
         QImage blurred = Motion::boxBlurred(mask, boxRadiusFor(radius * devicePixelRatio));
         if (!blurred.isNull())
             mask = std::move(blurred);
     }
     return thresholded(mask, colour);
+}
+
+const QImage& MorphingIdeasRenderer::ideaMask(int index, QSize canvas, qreal devicePixelRatio)
+{
+    if (canvas != m_maskCanvas || devicePixelRatio != m_maskRatio) {
+        m_masks.clear();
+        m_maskCanvas = canvas;
+        m_maskRatio = devicePixelRatio;
+    }
+    auto found = m_masks.find(index);
+    if (found != m_masks.end())
+        return found.value();
+    // All ink is white, so its alpha says everything the threshold reads.
+    QImage mask = transparentImage(canvas, devicePixelRatio, QImage::Format_Alpha8);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.translate(canvas.width() / 2.0, canvas.height() / 2.0);
+        const double fit = MorphingIdeasTiming::fitFactor(canvas);
+        painter.scale(fit, fit);
+        painter.setCompositionMode(QPainter::CompositionMode_Plus);
+        drawIdea(painter, index, 1, devicePixelRatio);
+    }
+    return m_masks.insert(index, std::move(mask)).value();
+}
+
+QImage MorphingIdeasRenderer::addedMasks(const QImage& first, double firstOpacity, const QImage& second,
+                                         double secondOpacity)
+{
+    QImage sum(first.size(), QImage::Format_Alpha8);
+    sum.setDevicePixelRatio(first.devicePixelRatio());
+    const int firstWeight = int(std::lround(std::clamp(firstOpacity, 0.0, 1.0) * 256));
+    const int secondWeight = int(std::lround(std::clamp(secondOpacity, 0.0, 1.0) * 256));
+    const int width = first.width();
+    for (int y = 0; y < first.height(); ++y) {
+        const uchar* a = first.constScanLine(y);
+        const uchar* b = second.constScanLine(y);
+        uchar* out = sum.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            out[x] = uchar(std::min(255, (a[x] * firstWeight + b[x] * secondWeight + 128) >> 8));
+    }
+    return sum;
 }
 
 int MorphingIdeasRenderer::boxRadiusFor(double blurRadiusInPixels)
@@ -129,10 +161,11 @@ QImage MorphingIdeasRenderer::thresholded(const QImage& image, QColor colour)
     QImage result(mask.size(), QImage::Format_ARGB32_Premultiplied);
     result.setDevicePixelRatio(image.devicePixelRatio());
     const QRgb solid = qRgba(colour.red(), colour.green(), colour.blue(), 255);
+    const int width = mask.width();
     for (int y = 0; y < mask.height(); ++y) {
         const uchar* alpha = mask.constScanLine(y);
         auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < mask.width(); ++x)
+        for (int x = 0; x < width; ++x)
             line[x] = 2 * alpha[x] >= 255 ? solid : 0;
     }
     return result;

@@ -17,7 +17,7 @@ namespace vosk {
 // glyphs of the two ideas run together as blobs during a morph and come
 // back as crisp shapes once the blur is gone. Keeps the prepared glyphs of
 // the symbol, image and word parts for the device pixel ratio it last drew
-// at. GUI thread only.
+// at, and each idea's drawing for the canvas it last drew. GUI thread only.
 class MorphingIdeasRenderer {
 public:
     // A canvas of the given size in points at the device pixel ratio.
@@ -30,6 +30,10 @@ public:
     static QImage thresholded(const QImage& image, QColor colour);
 
 private:
+    // The idea alone, at full opacity, as an alpha mask of the canvas.
+    const QImage& ideaMask(int index, QSize canvas, qreal devicePixelRatio);
+    // Both masks at their opacity, added as ink adds up, at most opaque.
+    static QImage addedMasks(const QImage& first, double firstOpacity, const QImage& second, double secondOpacity);
     void drawIdea(QPainter& painter, int index, double opacity, qreal devicePixelRatio);
     // The white glyph of a tagged part at full scale; null when its symbol
     // or image does not resolve.
@@ -37,6 +41,10 @@ private:
 
     QHash<int, QImage> m_glyphs;
     qreal m_glyphRatio = 0;
+    // The masks of the ideas for the canvas and ratio they were made for.
+    QHash<int, QImage> m_masks;
+    QSize m_maskCanvas;
+    qreal m_maskRatio = 0;
 };
 
 } // namespace vosk

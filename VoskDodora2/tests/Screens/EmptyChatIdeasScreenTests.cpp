@@ -7,6 +7,7 @@
 #include "Decorations/MorphingIdeas.h"
 #include "Decorations/MorphingIdeasTiming.h"
 
+#include <QGraphicsEffect>
 #include <QScrollArea>
 
 namespace vosk::screens {
@@ -61,6 +62,10 @@ TEST_F(EmptyChatIdeasScreenTest, TheIdeasFillTheTranscriptAtTheirDesignSizeWithT
     const QRectF middle(layout.canvas.center() - QPointF(40, 40), QSizeF(80, 80));
     EXPECT_TRUE(waitUntil([&] { return inked(ideas, middle) > 400; })) << "the mark is not drawn";
     EXPECT_TRUE(waitUntil([&] { return inked(ideas, layout.caption) > 100; })) << "the caption is not drawn";
+    // Shown whole, they are drawn straight onto the screen, not offscreen
+    // first for a fade on every frame.
+    EXPECT_TRUE(waitUntil([&] { return !ideas->graphicsEffect() || !ideas->graphicsEffect()->isEnabled(); }))
+        << "a finished fade still draws the ideas through its effect";
 }
 
 TEST_F(EmptyChatIdeasScreenTest, TheScreenTakesNoFramesWhileAnIdeaHoldsAndMovesOnToTheNext)
