@@ -12,6 +12,7 @@
 #include "Configuration/Vidiv.h"
 #include "Projects/ProjectModel.h"
 #include "Rating/AppStoreReviews.h"
+#include "Rating/ReviewPromptTriggers.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -55,6 +56,12 @@ ReviewPromptCoordinator::ReviewPromptCoordinator()
 {
     if (QCoreApplication* application = QCoreApplication::instance())
         moveToThread(application->thread());
+    // The application's coordinator hears the backend's switch and the sent prompts.
+    ReviewPromptTriggers& triggers = ReviewPromptTriggers::shared();
+    setEnabled(triggers.isEnabled());
+    connect(&triggers, &ReviewPromptTriggers::enabledChanged, this, &ReviewPromptCoordinator::setEnabled);
+    connect(&triggers, &ReviewPromptTriggers::sentPrompt, this,
+            [this](qint64 ordinal, const QString& chatID) { considerPrompt(ordinal, chatID); });
 }
 
 ReviewPromptCoordinator::ReviewPromptCoordinator(Environment environment, QObject* parent)

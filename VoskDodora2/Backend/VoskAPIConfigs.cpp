@@ -1,12 +1,12 @@
 #include "Backend/VoskAPIConfigs.h"
 
 #include "Ads/ChatAds.h"
-#include "AppShell/ReviewPromptCoordinator.h"
 #include "Backend/ConfigsResponse.h"
 #include "Backend/OnMainThread.h"
 #include "Backend/VoskAPI.h"
 #include "Backend/VoskAPIError.h"
 #include "Configuration/Vidiv.h"
+#include "Rating/ReviewPromptTriggers.h"
 
 namespace vosk::VoskAPI {
 
@@ -26,7 +26,7 @@ bool applySwitches(const ConfigsResponse& answer)
 {
     ChatAds::shared().applyRemoteFlag(answer.adsEnabled);
     ChatAds::shared().setClientIP(trimmedAddress(answer.clientIP));
-    ReviewPromptCoordinator::shared().setEnabled(answer.ratingPromptEnabled.value_or(false));
+    ReviewPromptTriggers::shared().setEnabled(answer.ratingPromptEnabled.value_or(false));
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "AccessRequests/AccessRequestStore.h"
 #include "Analytics/ProductAnalyticsManager.h"
-#include "AppShell/ReviewPromptCoordinator.h"
 #include "ChatSession/AttachmentPreparation.h"
 #include "ChatSession/ChatTitleGenerator.h"
 #include "Configuration/Vidiv.h"
@@ -11,6 +10,7 @@
 #include "Integrations/IntegrationOfferStore.h"
 #include "Models/ChatModelPicks.h"
 #include "Notifications/NotificationPermission.h"
+#include "Rating/ReviewPromptTriggers.h"
 #include "Text/CharacterLimit.h"
 
 #include <QCoreApplication>
@@ -176,7 +176,7 @@ void ChatViewModel::promptAccepted(const SentPrompt& prompt)
         setPendingAttachments({});
     }
     askNotificationPermissionOnce();
-    ReviewPromptCoordinator::shared().considerPrompt(prompt.ordinal, m_threadID);
+    ReviewPromptTriggers::shared().promptSent(prompt.ordinal, m_threadID);
     if (prompt.completion)
         prompt.completion(true);
 }

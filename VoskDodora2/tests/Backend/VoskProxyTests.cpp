@@ -1,5 +1,5 @@
 #include "Ads/ChatAds.h"
-#include "AppShell/ReviewPromptCoordinator.h"
+#include "Rating/ReviewPromptTriggers.h"
 #include "Backend/VoskAPIConfigs.h"
 #include "Backend/VoskAPIError.h"
 #include "Backend/VoskAuth.h"
@@ -159,7 +159,7 @@ TEST_F(VoskProxyTest, AppliesTheAnswersSwitchesOnTheMainThread)
     EXPECT_EQ(duzudevi::Vidiv::maxToolRounds(), 25);
     EXPECT_TRUE(ChatAds::shared().isEnabled());
     EXPECT_EQ(ChatAds::shared().clientIP(), QStringLiteral("10.1.2.3"));
-    EXPECT_TRUE(ReviewPromptCoordinator::shared().isEnabled());
+    EXPECT_TRUE(ReviewPromptTriggers::shared().isEnabled());
 
     backend.setStandingAnswer(
         "GET", configsPath,
@@ -169,13 +169,13 @@ TEST_F(VoskProxyTest, AppliesTheAnswersSwitchesOnTheMainThread)
     EXPECT_EQ(duzudevi::Vidiv::maxToolRounds(), duzudevi::Vidiv::defaultMaxToolRounds);
     EXPECT_FALSE(ChatAds::shared().isEnabled());
     EXPECT_EQ(ChatAds::shared().clientIP(), std::nullopt);
-    EXPECT_FALSE(ReviewPromptCoordinator::shared().isEnabled());
+    EXPECT_FALSE(ReviewPromptTriggers::shared().isEnabled());
 }
 
 TEST_F(VoskProxyTest, AnEmptyKeyIsAnUnreadableAnswerYetItsSwitchesApply)
 {
     signIn(1800, QStringLiteral(R"({"id":"42"})"));
-    ReviewPromptCoordinator::shared().setEnabled(false);
+    ReviewPromptTriggers::shared().setEnabled(false);
     backend.setStandingAnswer(
         "GET", configsPath,
         FakeVoskBackend::Answer(200, R"({"apiKey":"","baseUrl":"https://g.test","clientIp":"192.0.2.9",)"
@@ -186,19 +186,19 @@ TEST_F(VoskProxyTest, AnEmptyKeyIsAnUnreadableAnswerYetItsSwitchesApply)
     } catch (const VoskAPIError& error) {
         EXPECT_EQ(error.kind(), VoskAPIError::Kind::invalidResponse);
     }
-    EXPECT_TRUE(ReviewPromptCoordinator::shared().isEnabled());
+    EXPECT_TRUE(ReviewPromptTriggers::shared().isEnabled());
     EXPECT_EQ(ChatAds::shared().clientIP(), QStringLiteral("192.0.2.9"));
 }
 
 TEST_F(VoskProxyTest, AnUndecodableAnswerAppliesNoSwitchAndLogsWithoutTheBody)
 {
     signIn(1800, QStringLiteral(R"({"id":"42"})"));
-    ReviewPromptCoordinator::shared().setEnabled(false);
+    ReviewPromptTriggers::shared().setEnabled(false);
     backend.setStandingAnswer(
         "GET", configsPath,
         FakeVoskBackend::Answer(200, R"({"apiKey":424242,"baseUrl":"https://g.test","tarnwickRatingPromptEnabled":true})"));
     EXPECT_THROW(runTask(VoskAPI::fetchConfigs(clock.source())), VoskAPIError);
-    EXPECT_FALSE(ReviewPromptCoordinator::shared().isEnabled());
+    EXPECT_FALSE(ReviewPromptTriggers::shared().isEnabled());
     const QList<testsupport::CapturedEvent> decodeFailures = logger->eventsWithAction(QStringLiteral("vosk_api_decode"));
     ASSERT_EQ(decodeFailures.size(), 1);
     EXPECT_EQ(decodeFailures.at(0).message, QStringLiteral("Tarnwick backend response could not be decoded"));
