@@ -1,14 +1,13 @@
 #pragma once
 
 #include "ModelPicker/ModelPickerRow.h"
-
-#include <QAbstractButton>
+#include "ModelPicker/ModelPickerRowButton.h"
 
 namespace vosk {
 
 // A text row of a picker page that does something (a sign-in, "Manage",
 // "Sign Out"); the whole width takes clicks.
-class ModelPickerActionRow final : public QAbstractButton {
+class ModelPickerActionRow final : public ModelPickerRowButton {
     Q_OBJECT
 
 public:
@@ -19,7 +18,6 @@ public:
     const ModelPickerRow& row() const { return m_row; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -24,7 +24,7 @@ int chevronSide()
 
 ModelPickerHeadingRow::ModelPickerHeadingRow(ModelPickerHeading heading, std::optional<QString> subtitle,
                                              QWidget* parent)
-    : QAbstractButton(parent)
+    : ModelPickerRowButton(parent)
     , m_heading(heading)
     , m_subtitle(std::move(subtitle))
 {
@@ -32,8 +32,6 @@ ModelPickerHeadingRow::ModelPickerHeadingRow(ModelPickerHeading heading, std::op
     setText(title(heading));
     setAccessibleName(m_subtitle ? title(heading) + QStringLiteral(", ") + *m_subtitle : title(heading));
     setAccessibleDescription(QStringLiteral("Shows its models"));
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 QSize ModelPickerHeadingRow::sizeHint() const
@@ -49,16 +47,10 @@ QSize ModelPickerHeadingRow::sizeHint() const
     return {width + chevronSpacing + chevronSide(), std::max(minimumRowHeight, height)};
 }
 
-QSize ModelPickerHeadingRow::minimumSizeHint() const
-{
-    return {0, sizeHint().height()};
-}
-
 void ModelPickerHeadingRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setOpacity(isDown() ? 0.6 : 1.0);
-    ModelPickerStyle::drawKeyboardFocus(painter, this);
+    paintRowBackground(painter, false);
     const int chevron = chevronSide();
     const int textWidth = std::max(0, width() - chevronSpacing - chevron);
     const QFontMetrics titleMetrics(font());

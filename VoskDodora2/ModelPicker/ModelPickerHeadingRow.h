@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ModelPicker/ModelPickerHeading.h"
-
-#include <QAbstractButton>
+#include "ModelPicker/ModelPickerRowButton.h"
 
 #include <optional>
 
@@ -10,7 +9,7 @@ namespace vosk {
 
 // A heading of the picker's root list: its title, the chat's model under the
 // heading that holds it, and a chevron to its page.
-class ModelPickerHeadingRow final : public QAbstractButton {
+class ModelPickerHeadingRow final : public ModelPickerRowButton {
     Q_OBJECT
 
 public:
@@ -22,7 +21,6 @@ public:
     const std::optional<QString>& subtitle() const { return m_subtitle; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

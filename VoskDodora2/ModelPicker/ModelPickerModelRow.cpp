@@ -23,7 +23,7 @@ int checkmarkSide()
 } // namespace
 
 ModelPickerModelRow::ModelPickerModelRow(ModelPickerRow row, QWidget* parent)
-    : QAbstractButton(parent)
+    : ModelPickerRowButton(parent)
     , m_row(std::move(row))
 {
     setFont(ModelPickerStyle::body());
@@ -34,8 +34,6 @@ ModelPickerModelRow::ModelPickerModelRow(ModelPickerRow row, QWidget* parent)
     setChecked(m_row.selected);
     setAccessibleName(m_row.name);
     setAccessibleDescription(m_row.usedUp ? QStringLiteral("Used up for today") : QString());
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 QSize ModelPickerModelRow::sizeHint() const
@@ -46,17 +44,11 @@ QSize ModelPickerModelRow::sizeHint() const
     return {marks + metrics.horizontalAdvance(m_row.name) + checkmark, std::max(minimumRowHeight, metrics.height())};
 }
 
-QSize ModelPickerModelRow::minimumSizeHint() const
-{
-    return {0, sizeHint().height()};
-}
-
 void ModelPickerModelRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setOpacity(m_row.usedUp ? ModelPickerStyle::dimmedOpacity : (isDown() ? 0.6 : 1.0));
-    ModelPickerStyle::drawKeyboardFocus(painter, this);
+    paintRowBackground(painter, m_row.usedUp);
     const QColor primary = ModelPickerStyle::primary(this);
     int x = 0;
     if (m_row.showsMarks) {

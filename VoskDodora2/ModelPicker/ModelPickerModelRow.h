@@ -1,14 +1,13 @@
 #pragma once
 
 #include "ModelPicker/ModelPickerRow.h"
-
-#include <QAbstractButton>
+#include "ModelPicker/ModelPickerRowButton.h"
 
 namespace vosk {
 
 // A model of a picker page: its mark, its name and a checkmark on the chat's
 // model. A row of a spent tier is dimmed and cannot be chosen.
-class ModelPickerModelRow final : public QAbstractButton {
+class ModelPickerModelRow final : public ModelPickerRowButton {
     Q_OBJECT
 
 public:
@@ -22,7 +21,6 @@ public:
     const ModelPickerRow& row() const { return m_row; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -31,37 +31,15 @@ const QString noFigure = QStringLiteral("—");
 } // namespace
 
 ContextPage::ContextPage(UsageRingState state, Actions actions, QWidget* parent)
-    : QWidget(parent)
-    , m_state(std::move(state))
+    : UsagePopoverPage(std::move(state), QMargins(padding - headerOverhang, padding, padding - headerOverhang, padding),
+                       parent)
     , m_actions(std::move(actions))
-    , m_layout(new QVBoxLayout(this))
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    setFont(TextStyles::font(TextStyle::Subheadline));
     rebuild();
 }
 
-void ContextPage::setState(UsageRingState state)
+void ContextPage::build(QVBoxLayout* page, QWidget* body)
 {
-    if (state == m_state)
-        return;
-    m_state = std::move(state);
-    rebuild();
-}
-
-void ContextPage::rebuild()
-{
-    // The old page goes on the next turn: its button may be sending the click that led here.
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    auto* body = new QWidget(this);
-    auto* page = new QVBoxLayout(body);
-    page->setContentsMargins(padding - headerOverhang, padding, padding - headerOverhang, padding);
-    page->setSpacing(partSpacing);
-
     // Header: the title centred over the whole width, the back button on its left.
     auto* header = new QWidget(body);
     header->setFixedHeight(headerHeight);
@@ -89,10 +67,10 @@ void ContextPage::rebuild()
     content->setSpacing(partSpacing);
     page->addLayout(content);
 
-    const std::optional<qint64> window = m_state.contextWindow();
+    const std::optional<qint64> window = state().contextWindow();
     auto* gaugeRow = new QHBoxLayout;
     gaugeRow->setSpacing(gaugeSpacing);
-    auto* gauge = new ContextGauge(m_state.contextShare(), body);
+    auto* gauge = new ContextGauge(state().contextShare(), body);
     gauge->setObjectName(QStringLiteral("contextGauge"));
     gaugeRow->addWidget(gauge, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
@@ -104,7 +82,7 @@ void ContextPage::rebuild()
         QStringLiteral("When it fills up, older messages are replaced with a summary. The agent keeps going, but may forget small details."),
         TextStyle::Footnote, Level::secondary, body));
     if (window) {
-        const QString used = m_state.contextTokens ? UsageTexts::tokenCountText(*m_state.contextTokens) : noFigure;
+        const QString used = state().contextTokens ? UsageTexts::tokenCountText(*state().contextTokens) : noFigure;
         QLabel* tokens = UsageLabels::label(used + QStringLiteral(" / ") + UsageTexts::tokenCountText(*window)
                                                 + QStringLiteral(" tokens"),
                                             TextStyle::Footnote, Level::primary, body);
@@ -130,23 +108,17 @@ void ContextPage::rebuild()
         compaction->addWidget(threshold);
     }
     compaction->addStretch(1);
-    const bool measured = m_state.contextTokens && *m_state.contextTokens >= 1;
-    if (m_state.hasCompactAction && m_actions.compact && (m_state.isCompacting || measured)) {
+    const bool measured = state().contextTokens && *state().contextTokens >= 1;
+    if (state().hasCompactAction && m_actions.compact && (state().isCompacting || measured)) {
         auto* compact =
-            new QPushButton(m_state.isCompacting ? QStringLiteral("Compacting…") : QStringLiteral("Compact Now"), body);
+            new QPushButton(state().isCompacting ? QStringLiteral("Compacting…") : QStringLiteral("Compact Now"), body);
         compact->setObjectName(QStringLiteral("compactButton"));
         compact->setFont(TextStyles::font(TextStyle::Footnote, font()));
-        compact->setEnabled(!m_state.isCompacting && m_state.canCompact);
+        compact->setEnabled(!state().isCompacting && state().canCompact);
         connect(compact, &QPushButton::clicked, this, [this] { m_actions.compact(); });
         compaction->addWidget(compact);
     }
     content->addLayout(compaction);
-
-    m_body = body;
-    m_layout->addWidget(body);
-    // A page already on screen shows its new content now, not on the next turn.
-    body->show();
-    updateGeometry();
 }
 
 } // namespace vosk

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "UsageViews/UsageRingState.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "UsageViews/UsagePopoverPage.h"
 
 #include <functional>
 
@@ -13,9 +10,8 @@ namespace vosk {
 
 // The usage popover's context page: how full the chat's context window is,
 // what that window is, when the agent compacts on its own, and "Compact
-// Now". With a back action its header leads back to the usage page. It
-// keeps no state of its own: a new snapshot rebuilds it.
-class ContextPage final : public QWidget {
+// Now". With a back action its header leads back to the usage page.
+class ContextPage final : public UsagePopoverPage {
     Q_OBJECT
 
 public:
@@ -29,16 +25,11 @@ public:
 
     ContextPage(UsageRingState state, Actions actions, QWidget* parent = nullptr);
 
-    const UsageRingState& state() const { return m_state; }
-    void setState(UsageRingState state);
+protected:
+    void build(QVBoxLayout* page, QWidget* body) override;
 
 private:
-    void rebuild();
-
-    UsageRingState m_state;
     Actions m_actions;
-    QVBoxLayout* m_layout;
-    QPointer<QWidget> m_body;
 };
 
 } // namespace vosk

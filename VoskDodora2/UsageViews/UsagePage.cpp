@@ -74,15 +74,11 @@ QWidget* stackedRow(QWidget* parent, QHBoxLayout* row, UsageBar* bar)
 } // namespace
 
 UsagePage::UsagePage(UsageRingState state, Actions actions, Clock now, QWidget* parent)
-    : QWidget(parent)
-    , m_state(std::move(state))
+    : UsagePopoverPage(std::move(state), QMargins(padding, padding, padding, padding), parent)
     , m_actions(std::move(actions))
     , m_now(std::move(now))
-    , m_layout(new QVBoxLayout(this))
     , m_minute(new QTimer(this))
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    setFont(TextStyles::font(TextStyle::Subheadline));
     m_minute->setSingleShot(true);
     connect(m_minute, &QTimer::timeout, this, [this] {
         if (m_resetLine)
@@ -92,58 +88,35 @@ UsagePage::UsagePage(UsageRingState state, Actions actions, Clock now, QWidget* 
     rebuild();
 }
 
-void UsagePage::setState(UsageRingState state)
-{
-    if (state == m_state)
-        return;
-    m_state = std::move(state);
-    rebuild();
-}
-
 QString UsagePage::resetLineText(const QDateTime& now) const
 {
-    const std::optional<SipsBalance> balance = m_state.freeBalance();
+    const std::optional<SipsBalance> balance = state().freeBalance();
     if (!balance)
         return {};
     return balance->resetTextWithCountdown(now).value_or(QString());
 }
 
-void UsagePage::rebuild()
+void UsagePage::build(QVBoxLayout* page, QWidget* body)
 {
-    // The old page goes on the next turn: a button of it may be sending the click that led here.
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    auto* body = new QWidget(this);
-    auto* page = new QVBoxLayout(body);
-    page->setContentsMargins(padding, padding, padding, padding);
-    page->setSpacing(partSpacing);
-    if (m_state.usesChatGPTPlan())
+    if (state().usesChatGPTPlan())
         addPlanSection(page, body);
-    if (m_state.freeBalance())
+    if (state().freeBalance())
         addAllowanceSection(page, body);
     addContextRow(page, body);
-    m_body = body;
-    m_layout->addWidget(body);
-    // A page already on screen shows its new content now, not on the next turn.
-    body->show();
     scheduleResetLine();
-    updateGeometry();
 }
 
 void UsagePage::addPlanSection(QVBoxLayout* page, QWidget* body)
 {
     QVBoxLayout* plan = section(page, body);
-    const std::optional<QString> planName = m_state.account ? m_state.account->planDisplayName() : std::nullopt;
+    const std::optional<QString> planName = state().account ? state().account->planDisplayName() : std::nullopt;
     QLabel* heading = UsageLabels::label(
         planName ? QStringLiteral("Plan usage limits · ") + *planName : QStringLiteral("Plan usage limits"),
         TextStyle::Subheadline, Level::secondary, body);
     heading->setObjectName(QStringLiteral("planHeading"));
     plan->addWidget(heading);
 
-    const std::vector<duzudevi::ChatGPTUsage::Window> windows = m_state.planWindows();
+    const std::vector<duzudevi::ChatGPTUsage::Window> windows = state().planWindows();
     const QDateTime now = m_now();
     for (const auto& window : windows) {
         const double used = UsageTexts::windowUsedShare(window.usedPercent);
@@ -158,9 +131,9 @@ void UsagePage::addPlanSection(QVBoxLayout* page, QWidget* body)
         plan->addWidget(windowRow);
     }
     if (windows.empty()) {
-        const QString note = m_state.usageError   ? *m_state.usageError
-            : m_state.isLoadingUsage ? QStringLiteral("Loading…")
-                                     : QStringLiteral("OpenAI has not reported usage limits for this account.");
+        const QString note = state().usageError ? *state().usageError
+            : state().isLoadingUsage            ? QStringLiteral("Loading…")
+                                                : QStringLiteral("OpenAI has not reported usage limits for this account.");
         QLabel* status = UsageLabels::wrappingLabel(note, TextStyle::Footnote, Level::secondary, body);
         status->setObjectName(QStringLiteral("planStatus"));
         plan->addWidget(status);
@@ -169,18 +142,18 @@ void UsagePage::addPlanSection(QVBoxLayout* page, QWidget* body)
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(0, 0, 0, 0);
-    if (m_state.usageUpdatedAt) {
-        const QDateTime updated = m_state.usageUpdatedAt->toDateTime().toTimeZone(now.timeZone());
+    if (state().usageUpdatedAt) {
+        const QDateTime updated = state().usageUpdatedAt->toDateTime().toTimeZone(now.timeZone());
         QLabel* updatedLabel = UsageLabels::label(QStringLiteral("Updated ") + SipsBalance::shortTimeText(updated.time()),
                                                   TextStyle::Caption, Level::secondary, body);
         updatedLabel->setObjectName(QStringLiteral("updatedAt"));
         footer->addWidget(updatedLabel);
     }
     footer->addStretch(1);
-    auto* refresh = new QPushButton(m_state.isLoadingUsage ? QStringLiteral("Refreshing…") : QStringLiteral("Refresh"), body);
+    auto* refresh = new QPushButton(state().isLoadingUsage ? QStringLiteral("Refreshing…") : QStringLiteral("Refresh"), body);
     refresh->setObjectName(QStringLiteral("refreshButton"));
     refresh->setFont(TextStyles::font(TextStyle::Footnote, font()));
-    refresh->setEnabled(!m_state.isLoadingUsage);
+    refresh->setEnabled(!state().isLoadingUsage);
     connect(refresh, &QPushButton::clicked, this, [this] {
         if (m_actions.refresh)
             m_actions.refresh();
@@ -191,7 +164,7 @@ void UsagePage::addPlanSection(QVBoxLayout* page, QWidget* body)
 
 void UsagePage::addAllowanceSection(QVBoxLayout* page, QWidget* body)
 {
-    const SipsBalance balance = *m_state.freeBalance();
+    const SipsBalance balance = *state().freeBalance();
     QVBoxLayout* allowance = section(page, body);
     const auto addRow = [&](const QString& title, int percent, double used) {
         QHBoxLayout* row = titledRow(UsageLabels::label(title, TextStyle::Subheadline, Level::secondary, body));
@@ -203,10 +176,10 @@ void UsagePage::addAllowanceSection(QVBoxLayout* page, QWidget* body)
         allowance->addWidget(allowanceRow);
     };
     const std::optional<int> overall = balance.percentLeft();
-    const std::optional<double> overallUsed = m_state.allowanceUsedShare();
+    const std::optional<double> overallUsed = state().allowanceUsedShare();
     if (overall && overallUsed)
         addRow(QStringLiteral("All Models overall allowance"), *overall, *overallUsed);
-    for (const ModelLimit& tier : m_state.catalogueLimits) {
+    for (const ModelLimit& tier : state().catalogueLimits) {
         const std::optional<int> percent = balance.percentLeftForLimit(tier.key);
         const std::optional<double> left = balance.fraction(tier.key);
         if (!percent || !left)
@@ -223,8 +196,8 @@ void UsagePage::addAllowanceSection(QVBoxLayout* page, QWidget* body)
 
 void UsagePage::addContextRow(QVBoxLayout* page, QWidget* body)
 {
-    const std::optional<double> share = m_state.contextShare();
-    if (!share || *m_state.contextTokens < 1)
+    const std::optional<double> share = state().contextShare();
+    if (!share || *state().contextTokens < 1)
         return;
     page->addWidget(divider(body));
     auto* button = new QPushButton(body);
