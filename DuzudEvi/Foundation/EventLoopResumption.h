@@ -50,4 +50,11 @@ private:
     QFuture<T> m_future;
 };
 
+// Resumes the awaiting coroutine on a later turn of its thread's event loop,
+// with nothing to wait for: the call that started the coroutine ends first.
+inline EventLoopResumption<void> laterEventLoopTurn()
+{
+    return EventLoopResumption<void>(QtFuture::makeReadyFuture());
+}
+
 } // namespace duzudevi

@@ -226,7 +226,7 @@ QCoro::Task<std::optional<QString>> APIKeysState::saveAppValue(
     const ApiKeyEntry entry = key.entry;
     std::function<bool()> write = [repository, value, entry] {
         {
-            const std::scoped_lock held(ApiKeyStore::lock());
+            const std::scoped_lock held(ApiKeyStore::stateFile.lock());
             ApiKeyStore::writeValue({repository.owner, repository.ownerKey}, repository.appFolder, value, entry);
         }
         ApiKeyStore::announceChange(repository.owner);

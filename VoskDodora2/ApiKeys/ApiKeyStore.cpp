@@ -226,22 +226,11 @@ std::optional<QString> bundleIdentifierPart(const QString& infoPlist)
 
 } // namespace
 
-std::mutex& lock()
-{
-    static std::mutex theLock;
-    return theLock;
-}
-
-QString filePath(const QString& projectFolder)
-{
-    return duzudevi::Paths::appending(duzudevi::ProjectStateStore::stateDirectory(projectFolder), fileName);
-}
-
 std::vector<ApiKeyEntry> registrations(const QString& projectFolder, const QString& repositoryKey)
 {
-    const std::scoped_lock held(lock());
+    const std::scoped_lock held(stateFile.lock());
     try {
-        const RegistrationsFile file = readFile(filePath(projectFolder));
+        const RegistrationsFile file = readFile(stateFile.path(projectFolder));
         const auto found = file.repositories.find(repositoryKey);
         return found == file.repositories.end() ? std::vector<ApiKeyEntry>() : found->second;
     } catch (const duzudevi::UserFacingError&) {
@@ -252,7 +241,7 @@ std::vector<ApiKeyEntry> registrations(const QString& projectFolder, const QStri
 
 void registerEntry(const QString& projectFolder, const QString& repositoryKey, const ApiKeyEntry& entry)
 {
-    const QString path = filePath(projectFolder);
+    const QString path = stateFile.path(projectFolder);
     RegistrationsFile file = readFile(path);
     std::vector<ApiKeyEntry>& entries = file.repositories[repositoryKey];
     const auto same = std::find_if(
@@ -269,8 +258,8 @@ void registerEntry(const QString& projectFolder, const QString& repositoryKey, c
 void moveRegistrations(const QString& fromKey, const QString& toKey, const QString& projectFolder)
 {
     {
-        const std::scoped_lock held(lock());
-        const QString path = filePath(projectFolder);
+        const std::scoped_lock held(stateFile.lock());
+        const QString path = stateFile.path(projectFolder);
         RegistrationsFile file = readFile(path);
         const auto moved = file.repositories.find(fromKey);
         if (moved == file.repositories.end())

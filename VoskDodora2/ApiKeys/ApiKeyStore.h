@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ApiKeys/ApiKeyEntry.h"
+#include "ApiKeys/ProjectStateFile.h"
 #include "Foundation/UserFacingError.h"
 
 #include <QByteArray>
 #include <QString>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -18,7 +18,9 @@
 // folder. Every call reads anew; nothing is cached. Any thread.
 namespace vosk::ApiKeyStore {
 
-inline const QString fileName = QStringLiteral("api-keys.json");
+// The registrations' file; code holding its lock never calls registrations
+// or moveRegistrations.
+inline const ProjectStateFile stateFile{QStringLiteral("api-keys.json")};
 inline const QString encryptedKeysFileName = QStringLiteral("ENCRYPTED_KEYS.plist");
 
 // The store's own failure: "The key could not be encrypted.".
@@ -33,13 +35,6 @@ struct Owner {
     QString projectFolder;
     QString repositoryKey;
 };
-
-// The one lock around every read-modify-write of any project's file; not
-// re-entrant, so code holding it never calls registrations or moveRegistrations.
-std::mutex& lock();
-
-// The file's path in the project folder's state folder.
-QString filePath(const QString& projectFolder);
 
 // The list stored under the repository key, in stored order; a missing,
 // unreadable or undecodable file reads as no registrations. Takes the lock.

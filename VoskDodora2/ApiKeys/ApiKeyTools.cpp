@@ -188,7 +188,7 @@ QCoro::Task<PackToolOutcome> setKey(duzudevi::AgentTool call, duzudevi::AgentSco
     const ApiKeyEntry entry{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), *keyName, *title,
         CapabilityPack::stringArgument(call.parameters, "description")};
     try {
-        const std::scoped_lock held(ApiKeyStore::lock());
+        const std::scoped_lock held(ApiKeyStore::stateFile.lock());
         ApiKeyStore::registerEntry(app->probe.owner, app->probe.ownerKey, entry);
     } catch (const std::exception& error) {
         co_return PackToolOutcome::failure(

@@ -4,7 +4,6 @@
 #include "Foundation/UserFacingError.h"
 #include "Storage/FileSystemError.h"
 #include "Storage/MissingFolders.h"
-#include "Storage/ProjectStateStore.h"
 #include "Storage/StateFile.h"
 #include "Json/JsonReader.h"
 #include "Json/JsonText.h"
@@ -37,20 +36,9 @@ QByteArray encodeState(const State& state)
 
 } // namespace
 
-std::mutex& lock()
-{
-    static std::mutex theLock;
-    return theLock;
-}
-
-QString filePath(const QString& projectFolder)
-{
-    return duzudevi::Paths::appending(duzudevi::ProjectStateStore::stateDirectory(projectFolder), fileName);
-}
-
 State read(const QString& projectFolder)
 {
-    const QString path = filePath(projectFolder);
+    const QString path = stateFile.path(projectFolder);
     const duzudevi::StateFile::ReadResult file = duzudevi::StateFile::read(path);
     switch (file.status) {
     case duzudevi::StateFile::ReadStatus::missing:
@@ -65,7 +53,7 @@ State read(const QString& projectFolder)
 
 void write(const State& state, const QString& projectFolder)
 {
-    const QString path = filePath(projectFolder);
+    const QString path = stateFile.path(projectFolder);
     duzudevi::makeMissingFolders(duzudevi::Paths::parent(path));
     if (const std::optional<QString> error = duzudevi::StateFile::writeAtomically(path, encodeState(state)))
         throw duzudevi::UserFacingError(*error, QStringLiteral("device_install_projects_not_saved"));
@@ -73,7 +61,7 @@ void write(const State& state, const QString& projectFolder)
 
 void moveRepository(const QString& fromKey, const QString& toKey, const QString& projectFolder)
 {
-    const std::scoped_lock held(lock());
+    const std::scoped_lock held(stateFile.lock());
     State state = read(projectFolder);
     const auto moved = state.repositories.find(fromKey);
     if (moved == state.repositories.end())

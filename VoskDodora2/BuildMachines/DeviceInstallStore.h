@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ApiKeys/ProjectStateFile.h"
 #include "BuildMachines/DeviceInstallEntry.h"
 
 #include <QString>
 
 #include <map>
-#include <mutex>
 #include <vector>
 
 // Which server projects the device installs of each repository use, kept in
@@ -13,7 +13,7 @@
 // holds the repositories. Every call reads the file anew. Any thread.
 namespace vosk::DeviceInstallStore {
 
-inline const QString fileName = QStringLiteral("device-install-projects.json");
+inline const ProjectStateFile stateFile{QStringLiteral("device-install-projects.json")};
 
 // The whole file: each repository's entries by its key in the project ("."
 // for the project folder itself), in the order they were saved.
@@ -22,12 +22,6 @@ struct State {
 
     bool operator==(const State&) const = default;
 };
-
-// The one lock around every read-modify-write of any project's file; not re-entrant.
-std::mutex& lock();
-
-// The file's path in the project folder's state folder.
-QString filePath(const QString& projectFolder);
 
 // A missing file reads as no repositories. Throws FileSystemError when the
 // file cannot be read and JsonDecodeError when it does not decode (also when

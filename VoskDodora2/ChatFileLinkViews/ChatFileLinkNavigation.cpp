@@ -8,6 +8,7 @@
 #include "ChatLookup/ChatLookup.h"
 #include "Configuration/Vidiv.h"
 #include "Controls/NavigationStack.h"
+#include "Foundation/EventLoopResumption.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
 #include "Markdown/OpenChatFileAction.h"
@@ -16,7 +17,6 @@
 #include "ProjectFiles/ProjectFileLinkDestination.h"
 #include "Storage/ChatStore.h"
 
-#include <QCoroTimer>
 #include <QHideEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -130,9 +130,8 @@ QCoro::Task<> ChatFileLinkNavigation::run(QPointer<ChatFileLinkNavigation> view,
                                           duzudevi::CancellationToken token)
 {
     // The open runs from the next turn of the event loop, never inside the
-    // tap: a resolution that is already done must not beat a later tap of
-    // the same turn.
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    // tap: a link refused at once must not beat a later tap of the same turn.
+    co_await duzudevi::laterEventLoopTurn();
     if (!view || token.isCancelled())
         co_return;
     const ChatFileLink::Services services{view->m_services.chats, view->m_services.places};

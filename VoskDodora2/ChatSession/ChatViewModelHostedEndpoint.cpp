@@ -3,11 +3,10 @@
 #include "Backend/VoskAPIErrorBody.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "ChatSession/AgentFailureTexts.h"
+#include "Foundation/EventLoopResumption.h"
 #include "Foundation/TaskLauncher.h"
 #include "Models/ChatModelPicks.h"
 #include "Text/CharacterLimit.h"
-
-#include <QCoroTimer>
 
 namespace vosk {
 
@@ -40,7 +39,7 @@ QCoro::Task<> ChatViewModel::waitForHostedEndpoint(QPointer<ChatViewModel> model
                                                    TurnCallback onReady)
 {
     // The caller's own work comes first, even when the endpoints are at hand.
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await duzudevi::laterEventLoopTurn();
     if (!model)
         co_return;
     const VoskProxy::Readiness readiness = co_await VoskProxy::shared().prepare(false);

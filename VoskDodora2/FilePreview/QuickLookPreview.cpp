@@ -7,7 +7,6 @@
 #include "Style/TextStyles.h"
 #include "Symbols/StandardColor.h"
 
-#include <QCoroTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -134,14 +133,10 @@ void QuickLookPreview::reload()
 
 QCoro::Task<> QuickLookPreview::load(QPointer<QuickLookPreview> preview, QString path, quint64 generation)
 {
-    // Read from the next turn of the event loop: a read that ends at once
-    // must not show an address replaced in the same turn.
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    if (!preview || preview->m_generation != generation)
-        co_return;
     std::function<FilePreviewContent()> work = [path] { return FilePreviewContent::load(path); };
     FilePreviewContent content = co_await duzudevi::runInBackground(std::move(work));
-    // A newer address replaced this one meanwhile.
+    // A newer address replaced this one meanwhile, even one set in the same
+    // turn: the read's result never arrives inside the call that started it.
     if (preview && preview->m_generation == generation)
         preview->present(std::move(content));
 }

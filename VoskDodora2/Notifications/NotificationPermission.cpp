@@ -2,10 +2,10 @@
 
 #include "Analytics/ProductAnalyticsManager.h"
 #include "Configuration/Vidiv.h"
+#include "Foundation/EventLoopResumption.h"
 #include "Foundation/UserFacingError.h"
 #include "Notifications/NotificationCenter.h"
 
-#include <QCoroTimer>
 #include <QElapsedTimer>
 
 namespace vosk {
@@ -25,7 +25,7 @@ void logFailure(const QString& description)
 QCoro::Task<> requestNotificationPermission()
 {
     // Lets the work that started the question finish first.
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await duzudevi::laterEventLoopTurn();
     const std::shared_ptr<NotificationCenter> center = NotificationCenter::shared();
     if (center->authorization() != NotificationCenter::Authorization::notDetermined)
         co_return;

@@ -36,31 +36,39 @@ QString messageFor(IntakeError::Kind kind, const QString& detail)
     Q_UNREACHABLE();
 }
 
-QString codeFor(IntakeError::Kind kind)
+// The error's code, and the reason a failed creation is reported to
+// analytics with: shorter, and "other" for several kinds.
+struct KindNames {
+    QString code;
+    QString analyticsReason;
+};
+
+KindNames namesOf(IntakeError::Kind kind)
 {
+    const QString other = QStringLiteral("other");
     switch (kind) {
     case IntakeError::Kind::projectNameTaken:
-        return QStringLiteral("project_name_taken");
+        return {QStringLiteral("project_name_taken"), QStringLiteral("name_taken")};
     case IntakeError::Kind::gitInitFailed:
-        return QStringLiteral("git_init_failed");
+        return {QStringLiteral("git_init_failed"), QStringLiteral("git_init_failed")};
     case IntakeError::Kind::templateFailed:
-        return QStringLiteral("template_failed");
+        return {QStringLiteral("template_failed"), QStringLiteral("template_failed")};
     case IntakeError::Kind::initialCommitFailed:
-        return QStringLiteral("initial_commit_failed");
+        return {QStringLiteral("initial_commit_failed"), QStringLiteral("initial_commit_failed")};
     case IntakeError::Kind::projectNotFoundAfterAdding:
-        return QStringLiteral("project_not_found_after_adding");
+        return {QStringLiteral("project_not_found_after_adding"), QStringLiteral("not_listed")};
     case IntakeError::Kind::invalidRepositoryURL:
-        return QStringLiteral("invalid_repository_url");
+        return {QStringLiteral("invalid_repository_url"), other};
     case IntakeError::Kind::sshURL:
-        return QStringLiteral("ssh_url");
+        return {QStringLiteral("ssh_url"), other};
     case IntakeError::Kind::noProjectsDirectory:
-        return QStringLiteral("no_projects_directory");
+        return {QStringLiteral("no_projects_directory"), QStringLiteral("no_projects_folder")};
     case IntakeError::Kind::nothingSelected:
-        return QStringLiteral("nothing_selected");
+        return {QStringLiteral("nothing_selected"), other};
     case IntakeError::Kind::invalidProjectName:
-        return QStringLiteral("invalid_project_name");
+        return {QStringLiteral("invalid_project_name"), QStringLiteral("invalid_name")};
     case IntakeError::Kind::folderNotAllowed:
-        return QStringLiteral("folder_not_allowed");
+        return {QStringLiteral("folder_not_allowed"), other};
     }
     Q_UNREACHABLE();
 }
@@ -68,10 +76,15 @@ QString codeFor(IntakeError::Kind kind)
 } // namespace
 
 IntakeError::IntakeError(Kind kind, const QString& detail)
-    : UserFacingError(messageFor(kind, detail), codeFor(kind))
+    : UserFacingError(messageFor(kind, detail), namesOf(kind).code)
     , m_kind(kind)
     , m_detail(detail)
 {
+}
+
+QString IntakeError::analyticsReason() const
+{
+    return namesOf(m_kind).analyticsReason;
 }
 
 QString IntakeError::exampleRepositoryURL()

@@ -30,6 +30,8 @@ public:
 
     Kind kind() const { return m_kind; }
     const QString& detail() const { return m_detail; }
+    // The reason a failed creation is reported to analytics with.
+    QString analyticsReason() const;
 
     // The address shown as an example of a repository URL.
     static QString exampleRepositoryURL();

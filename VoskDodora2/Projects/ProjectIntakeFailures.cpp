@@ -7,40 +7,10 @@
 
 namespace vosk::ProjectIntake {
 
-namespace {
-
-QString intakeReason(IntakeError::Kind kind)
-{
-    switch (kind) {
-    case IntakeError::Kind::projectNameTaken:
-        return QStringLiteral("name_taken");
-    case IntakeError::Kind::gitInitFailed:
-        return QStringLiteral("git_init_failed");
-    case IntakeError::Kind::templateFailed:
-        return QStringLiteral("template_failed");
-    case IntakeError::Kind::initialCommitFailed:
-        return QStringLiteral("initial_commit_failed");
-    case IntakeError::Kind::projectNotFoundAfterAdding:
-        return QStringLiteral("not_listed");
-    case IntakeError::Kind::noProjectsDirectory:
-        return QStringLiteral("no_projects_folder");
-    case IntakeError::Kind::invalidProjectName:
-        return QStringLiteral("invalid_name");
-    case IntakeError::Kind::invalidRepositoryURL:
-    case IntakeError::Kind::sshURL:
-    case IntakeError::Kind::nothingSelected:
-    case IntakeError::Kind::folderNotAllowed:
-        return QStringLiteral("other");
-    }
-    Q_UNREACHABLE();
-}
-
-} // namespace
-
 QString reasonOf(const std::exception& error)
 {
     if (const auto* intake = dynamic_cast<const IntakeError*>(&error))
-        return intakeReason(intake->kind());
+        return intake->analyticsReason();
     if (dynamic_cast<const duzudevi::FileSystemError*>(&error))
         return QStringLiteral("file_error");
     return QStringLiteral("other");

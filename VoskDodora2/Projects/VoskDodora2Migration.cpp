@@ -314,7 +314,7 @@ int migrateApiKeys(const QString& legacyFolder, const QString& projectFolder)
             continue;
         try {
             {
-                const std::scoped_lock held(ApiKeyStore::lock());
+                const std::scoped_lock held(ApiKeyStore::stateFile.lock());
                 ApiKeyStore::registerEntry(projectFolder, QStringLiteral("."), *entry);
             }
             ApiKeyStore::announceChange(projectFolder);

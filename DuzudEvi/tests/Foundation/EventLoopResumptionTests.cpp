@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace duzudevi;
@@ -17,6 +18,12 @@ QCoro::Task<int> resumedFromEventLoop(QFuture<int> future)
 QCoro::Task<> voidResumedFromEventLoop(QFuture<void> future)
 {
     co_await EventLoopResumption<void>(std::move(future));
+}
+
+QCoro::Task<> markedOnALaterTurn(std::shared_ptr<bool> marked)
+{
+    co_await laterEventLoopTurn();
+    *marked = true;
 }
 
 } // namespace
@@ -39,4 +46,13 @@ TEST(EventLoopResumption, WhatTheWorkThrewReachesTheAwaitingCoroutine)
     failed.reportException(std::make_exception_ptr(std::runtime_error("disk gone")));
     failed.reportFinished();
     EXPECT_THROW(testsupport::runTask(resumedFromEventLoop(failed.future())), std::runtime_error);
+}
+
+TEST(EventLoopResumption, ALaterTurnComesOnlyAfterTheCallThatAskedForIt)
+{
+    const auto marked = std::make_shared<bool>(false);
+    QCoro::Task<> task = markedOnALaterTurn(marked);
+    EXPECT_FALSE(*marked);
+    testsupport::runTask(std::move(task));
+    EXPECT_TRUE(*marked);
 }

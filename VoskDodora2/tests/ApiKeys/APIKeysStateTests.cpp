@@ -49,11 +49,11 @@ protected:
         const std::vector<std::pair<QString, const char*>> registered{
             {"App", "MAPS_KEY"}, {"App", "WEATHER_KEY"}, {"Site", "STRIPE_KEY"}, {"Site", "MAIL_KEY"}};
         for (const auto& [repository, key] : registered) {
-            const std::scoped_lock held(ApiKeyStore::lock());
+            const std::scoped_lock held(ApiKeyStore::stateFile.lock());
             ApiKeyStore::registerEntry(studio, repository, stateEntry(key));
         }
         {
-            const std::scoped_lock held(ApiKeyStore::lock());
+            const std::scoped_lock held(ApiKeyStore::stateFile.lock());
             ApiKeyStore::writeValue(
                 {studio, QStringLiteral("App")}, appFolder, QStringLiteral("maps"), stateEntry("MAPS_KEY"));
         }

@@ -23,12 +23,12 @@ class ApiKeyStoreTests : public ::testing::Test {
 protected:
     QString fileBytes() const
     {
-        QFile file(ApiKeyStore::filePath(project));
+        QFile file(ApiKeyStore::stateFile.path(project));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     void registerHeld(const QString& repository, const ApiKeyEntry& entry) const
     {
-        const std::scoped_lock held(ApiKeyStore::lock());
+        const std::scoped_lock held(ApiKeyStore::stateFile.lock());
         ApiKeyStore::registerEntry(project, repository, entry);
     }
     QStringList stateFolderEntries() const
@@ -63,7 +63,7 @@ TEST_F(ApiKeyStoreTests, RegisteringKeepsOneEntryPerKeyNameInItsPlace)
         {"an unknown repository has none", {{"app", maps}}, "other", {}},
     };
     for (const Case& testCase : cases) {
-        QFile::remove(ApiKeyStore::filePath(project));
+        QFile::remove(ApiKeyStore::stateFile.path(project));
         for (const auto& [repository, entry] : testCase.registered)
             registerHeld(repository, entry);
         EXPECT_EQ(ApiKeyStore::registrations(project, testCase.repository), testCase.expected) << testCase.name;
@@ -100,7 +100,7 @@ TEST_F(ApiKeyStoreTests, MovingAListAnnouncesOnceAndAMissingListChangesNothing)
 {
     QSignalSpy announced(&AppNotifications::shared(), &AppNotifications::apiKeyStoreDidChange);
     ApiKeyStore::moveRegistrations(QStringLiteral("."), QStringLiteral("Weather"), project);
-    EXPECT_FALSE(QFile::exists(ApiKeyStore::filePath(project)));
+    EXPECT_FALSE(QFile::exists(ApiKeyStore::stateFile.path(project)));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(announced.count(), 0);
 
@@ -139,10 +139,10 @@ TEST_F(ApiKeyStoreTests, AFileThatDoesNotDecodeIsSetAsideBeforeAWrite)
 TEST_F(ApiKeyStoreTests, AFileThatCannotBeReadIsNeverWrittenOver)
 {
     // A folder in the file's place cannot be read as a file.
-    QDir().mkpath(ApiKeyStore::filePath(project));
-    QDir().mkpath(ApiKeyStore::filePath(project) + "/kept");
+    QDir().mkpath(ApiKeyStore::stateFile.path(project));
+    QDir().mkpath(ApiKeyStore::stateFile.path(project) + "/kept");
     EXPECT_THROW(registerHeld(QStringLiteral("."), keyEntry("A1", "MAPS_KEY", "Maps")), duzudevi::UserFacingError);
-    EXPECT_TRUE(QFileInfo(ApiKeyStore::filePath(project) + "/kept").isDir());
+    EXPECT_TRUE(QFileInfo(ApiKeyStore::stateFile.path(project) + "/kept").isDir());
 }
 
 } // namespace

@@ -77,7 +77,7 @@ protected:
         for (const ApiKeyEntry& entry : ApiKeyStore::registrations(studio, repositoryKey)) {
             if (entry.key != keyName)
                 continue;
-            const std::scoped_lock held(ApiKeyStore::lock());
+            const std::scoped_lock held(ApiKeyStore::stateFile.lock());
             ApiKeyStore::writeValue({studio, repositoryKey}, studio + "/" + repositoryKey + "/App", value, entry);
         }
     }
@@ -114,7 +114,7 @@ TEST_F(ApiKeyToolsTests, SetKeyRefusalsComeInTheOrderOfItsChecks)
     };
     for (const auto& [parameters, expected] : cases)
         EXPECT_EQ(setKey(parameters), PackToolOutcome::failure(expected)) << parameters;
-    EXPECT_FALSE(QFile::exists(ApiKeyStore::filePath(studio)));
+    EXPECT_FALSE(QFile::exists(ApiKeyStore::stateFile.path(studio)));
 }
 
 TEST_F(ApiKeyToolsTests, AnIOSAppsKeyIsRegisteredAndListedWithItsValueState)

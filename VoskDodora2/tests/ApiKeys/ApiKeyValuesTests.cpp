@@ -109,12 +109,12 @@ protected:
 
     void registerKey(const QString& repository, const ApiKeyEntry& entry) const
     {
-        const std::scoped_lock held(ApiKeyStore::lock());
+        const std::scoped_lock held(ApiKeyStore::stateFile.lock());
         ApiKeyStore::registerEntry(project, repository, entry);
     }
     void write(const QString& value, const ApiKeyEntry& entry, const ApiKeyStore::Owner& where) const
     {
-        const std::scoped_lock held(ApiKeyStore::lock());
+        const std::scoped_lock held(ApiKeyStore::stateFile.lock());
         ApiKeyStore::writeValue(where, appFolder, value, entry);
     }
     std::optional<QString> keyringValue(const QString& repository, const QString& key) const

@@ -16,7 +16,7 @@ class DeviceInstallStoreTests : public ::testing::Test {
 protected:
     std::optional<QByteArray> fileBytes() const
     {
-        QFile file(DeviceInstallStore::filePath(project));
+        QFile file(DeviceInstallStore::stateFile.path(project));
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
         return file.readAll();
@@ -69,16 +69,16 @@ TEST_F(DeviceInstallStoreTests, MovingARepositoryReplacesTheNewKeysEntriesAndWri
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        QFile::remove(DeviceInstallStore::filePath(project));
+        QFile::remove(DeviceInstallStore::stateFile.path(project));
         if (testCase.before)
-            environment.temp.writeFile("app/ZRMeta/Rover/" + DeviceInstallStore::fileName, *testCase.before);
+            environment.temp.writeFile("app/ZRMeta/Rover/" + DeviceInstallStore::stateFile.fileName(), *testCase.before);
         DeviceInstallStore::moveRepository(QStringLiteral("."), QStringLiteral("Rover"), project);
         EXPECT_EQ(fileBytes(), testCase.after ? testCase.after : testCase.before);
     }
 
-    environment.temp.writeFile("app/ZRMeta/Rover/" + DeviceInstallStore::fileName, twoRepositories);
+    environment.temp.writeFile("app/ZRMeta/Rover/" + DeviceInstallStore::stateFile.fileName(), twoRepositories);
     DeviceInstallStore::moveRepository(QStringLiteral("."), QStringLiteral("app"), project);
-    const std::scoped_lock held(DeviceInstallStore::lock());
+    const std::scoped_lock held(DeviceInstallStore::stateFile.lock());
     const DeviceInstallStore::State moved = DeviceInstallStore::read(project);
     ASSERT_EQ(moved.repositories.size(), 1U);
     EXPECT_EQ(moved.repositories.at("app").at(1), (DeviceInstallEntry{"acc-1", "Rover.xcodeproj/Widget", "p2"}));
@@ -94,7 +94,7 @@ TEST_F(DeviceInstallStoreTests, AFileThatDoesNotDecodeFailsTheMoveAndIsKept)
     };
     for (const QByteArray& content : damaged) {
         SCOPED_TRACE(content.toStdString());
-        environment.temp.writeFile("app/ZRMeta/Rover/" + DeviceInstallStore::fileName, content);
+        environment.temp.writeFile("app/ZRMeta/Rover/" + DeviceInstallStore::stateFile.fileName(), content);
         EXPECT_THROW(DeviceInstallStore::moveRepository(QStringLiteral("."), QStringLiteral("Rover"), project),
             duzudevi::JsonDecodeError);
         EXPECT_EQ(fileBytes(), content);

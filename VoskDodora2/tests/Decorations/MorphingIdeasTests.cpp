@@ -139,9 +139,9 @@ protected:
     void advanceTo(std::chrono::milliseconds moment)
     {
         // In frames, as the display would.
-        while (std::chrono::milliseconds(animationClock.elapsed()) + 16ms < moment)
+        while (std::chrono::milliseconds(animationClock.now()) + 16ms < moment)
             animationClock.advance(16ms);
-        animationClock.advance(moment - std::chrono::milliseconds(animationClock.elapsed()));
+        animationClock.advance(moment - std::chrono::milliseconds(animationClock.now()));
     }
 
     vosk::testing::PinnedFont font;

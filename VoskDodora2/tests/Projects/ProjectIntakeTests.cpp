@@ -104,6 +104,25 @@ TEST(ProjectIntakeErrors, EveryErrorHasItsText)
         EXPECT_EQ(error.message(), text);
 }
 
+TEST(ProjectIntakeErrors, EveryErrorHasItsCode)
+{
+    const QList<std::pair<IntakeKind, QString>> cases{
+        {IntakeKind::projectNameTaken, "project_name_taken"},
+        {IntakeKind::gitInitFailed, "git_init_failed"},
+        {IntakeKind::templateFailed, "template_failed"},
+        {IntakeKind::initialCommitFailed, "initial_commit_failed"},
+        {IntakeKind::projectNotFoundAfterAdding, "project_not_found_after_adding"},
+        {IntakeKind::invalidRepositoryURL, "invalid_repository_url"},
+        {IntakeKind::sshURL, "ssh_url"},
+        {IntakeKind::noProjectsDirectory, "no_projects_directory"},
+        {IntakeKind::nothingSelected, "nothing_selected"},
+        {IntakeKind::invalidProjectName, "invalid_project_name"},
+        {IntakeKind::folderNotAllowed, "folder_not_allowed"},
+    };
+    for (const auto& [kind, code] : cases)
+        EXPECT_EQ(IntakeError(kind).code(), code);
+}
+
 TEST(ProjectIntakeErrors, FailuresAreReportedWithTheirReasonAndShortDetail)
 {
     vosk::testing::ScopedRecordingAnalytics analytics;

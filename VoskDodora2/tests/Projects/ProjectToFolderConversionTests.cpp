@@ -189,10 +189,10 @@ TEST(ProjectToFolderConversionTest, TheRepositoryMovesIntoAFolderNamedAfterThePr
     const QString folder = world.shopFolder;
     RunConfigurationStore::setRepoType(RepoType::webApp, ".", folder);
     {
-        const std::scoped_lock held(ApiKeyStore::lock());
+        const std::scoped_lock held(ApiKeyStore::stateFile.lock());
         ApiKeyStore::registerEntry(folder, ".", ApiKeyEntry{"A1", "MAPS_KEY", "Maps", {}});
     }
-    writeBytes(DeviceInstallStore::filePath(folder),
+    writeBytes(DeviceInstallStore::stateFile.path(folder),
         R"({"repositories": {".": [{"accountID": "acc", "identity": "Shop.xcodeproj/Shop", "projectID": "p1"}]}})");
     const QString modelState = GameModelLibrary::stateDirectory(folder);
     writeBytes(modelState + "/models.json", "{}");
@@ -226,7 +226,7 @@ TEST(ProjectToFolderConversionTest, TheRepositoryMovesIntoAFolderNamedAfterThePr
     EXPECT_EQ(ApiKeyStore::registrations(folder, "Shop"), (std::vector<ApiKeyEntry>{{"A1", "MAPS_KEY", "Maps", {}}}));
     EXPECT_TRUE(ApiKeyStore::registrations(folder, ".").empty());
     {
-        const std::scoped_lock held(DeviceInstallStore::lock());
+        const std::scoped_lock held(DeviceInstallStore::stateFile.lock());
         const DeviceInstallStore::State installs = DeviceInstallStore::read(folder);
         EXPECT_EQ(installs.repositories.size(), 1U);
         EXPECT_EQ(installs.repositories.at("Shop").at(0).projectID, "p1");
@@ -257,7 +257,7 @@ TEST(ProjectToFolderConversionTest, APieceOfStateThatCannotMoveIsLoggedAndTheRes
 {
     ConversionWorld world;
     const QString folder = world.shopFolder;
-    writeBytes(DeviceInstallStore::filePath(folder), "{}");
+    writeBytes(DeviceInstallStore::stateFile.path(folder), "{}");
     {
         const std::scoped_lock held(PublishProjectStore::lock());
         PublishProjectStore::update(folder, [](PublishProjectStore::State& state) { state.links["."]["acc"] = "x"; });
@@ -265,7 +265,7 @@ TEST(ProjectToFolderConversionTest, APieceOfStateThatCannotMoveIsLoggedAndTheRes
 
     const auto outcome = finished(world.start("asking"));
     EXPECT_EQ(outcome->value, std::optional<QString>("Shop")) << outcome->errorText();
-    EXPECT_EQ(readBytes(DeviceInstallStore::filePath(folder)), "{}");
+    EXPECT_EQ(readBytes(DeviceInstallStore::stateFile.path(folder)), "{}");
     const std::scoped_lock held(PublishProjectStore::lock());
     EXPECT_TRUE(PublishProjectStore::read(folder).holds("Shop"));
     const auto logs = world.conversionLogs();

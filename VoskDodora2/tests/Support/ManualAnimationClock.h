@@ -21,13 +21,18 @@ public:
     ManualAnimationClock() { install(); }
     ~ManualAnimationClock() override { uninstall(); }
 
-    qint64 elapsed() const override { return m_elapsed; }
+    // Counted from the driver's last start, as Qt's own driver counts: Qt
+    // adds it to where its animation time stood at that start, so a count
+    // kept across a stop would hand the next animation a jump.
+    qint64 elapsed() const override { return isRunning() ? m_now - m_startedAt : 0; }
+    // The milliseconds the test has moved the clock on since it was made.
+    qint64 now() const { return m_now; }
 
     // A date clock for views that read the time, moving with this clock
     // from the origin.
     std::function<duzudevi::Date()> dates(duzudevi::Date origin) const
     {
-        return [this, origin] { return origin.addingSeconds(m_elapsed / 1000.0); };
+        return [this, origin] { return origin.addingSeconds(m_now / 1000.0); };
     }
 
     // A schedule on this clock: its work runs once the clock has reached
@@ -35,7 +40,7 @@ public:
     DeferredWork::Schedule schedule()
     {
         return [this](std::chrono::milliseconds delay, std::function<void()> work) {
-            m_scheduled.emplace_back(m_elapsed + delay.count(), std::move(work));
+            m_scheduled.emplace_back(m_now + delay.count(), std::move(work));
         };
     }
 
@@ -48,10 +53,19 @@ public:
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         advanceAnimation();
-        m_elapsed += step.count();
+        m_now += step.count();
         runDueWork();
         advanceAnimation();
         QCoreApplication::processEvents();
+    }
+
+protected:
+    // Qt stops the driver once no animation runs and starts it again for
+    // the next one.
+    void start() override
+    {
+        m_startedAt = m_now;
+        QAnimationDriver::start();
     }
 
 private:
@@ -59,7 +73,7 @@ private:
     {
         std::vector<std::function<void()>> due;
         std::erase_if(m_scheduled, [&](auto& scheduled) {
-            if (scheduled.first > m_elapsed)
+            if (scheduled.first > m_now)
                 return false;
             due.push_back(std::move(scheduled.second));
             return true;
@@ -68,7 +82,9 @@ private:
             work();
     }
 
-    qint64 m_elapsed = 0;
+    // The time since the clock was made, and that time at the driver's last start.
+    qint64 m_now = 0;
+    qint64 m_startedAt = 0;
     std::vector<std::pair<qint64, std::function<void()>>> m_scheduled;
 };
 

@@ -41,11 +41,11 @@ protected:
     // short of a slot.
     void advanceOneSecondOfFrames()
     {
-        qint64 slot = animationClock.elapsed() * 60 / 1000;
+        qint64 slot = animationClock.now() * 60 / 1000;
         for (int frame = 0; frame < 60; ++frame) {
             ++slot;
             const qint64 target = (slot * 1000 + 500) / 60;
-            animationClock.advance(std::chrono::milliseconds(target - animationClock.elapsed()));
+            animationClock.advance(std::chrono::milliseconds(target - animationClock.now()));
         }
     }
 

@@ -139,7 +139,7 @@ protected:
     ApiKeyKeyring::Item item(const QString& repository) const { return {projectID, repository, entry.key}; }
     void write(const QString& value, const QString& repository) const
     {
-        const std::scoped_lock held(ApiKeyStore::lock());
+        const std::scoped_lock held(ApiKeyStore::stateFile.lock());
         ApiKeyStore::writeValue({project, repository}, appFolder, value, entry);
     }
     // The value's forms a careless write would leave: its text, and the
@@ -187,7 +187,7 @@ TEST_F(ApiKeyKeyringIntegrationTest, TheKeyringItemIsWrittenReadMovedAndDeletedO
 TEST_F(ApiKeyKeyringIntegrationTest, AValueMovesWithItsRegistrationsAndNothingOfItLandsInAFile)
 {
     {
-        const std::scoped_lock held(ApiKeyStore::lock());
+        const std::scoped_lock held(ApiKeyStore::stateFile.lock());
         ApiKeyStore::registerEntry(project, QStringLiteral("."), entry);
     }
     write(value, QStringLiteral("."));
@@ -206,7 +206,7 @@ TEST_F(ApiKeyKeyringIntegrationTest, AValueMovesWithItsRegistrationsAndNothingOf
     // project its registrations, and no file holds the value.
     const QString keyrings = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/keyrings");
     EXPECT_GT(fileCount(keyrings), 0) << "the keyring's own file is among those read";
-    EXPECT_TRUE(QFile::exists(ApiKeyStore::filePath(project)));
+    EXPECT_TRUE(QFile::exists(ApiKeyStore::stateFile.path(project)));
     const QStringList whileKept = filesHolding(writableRoots(environment.temp.path()), valueForms());
     EXPECT_TRUE(whileKept.isEmpty()) << whileKept.join(u' ').toStdString();
 
