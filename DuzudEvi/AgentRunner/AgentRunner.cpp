@@ -7,6 +7,7 @@
 #include "Tools/AgentToolStatusLine.h"
 #include "Tools/ToolType.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -92,7 +93,15 @@ AgentRunner::~AgentRunner()
 
 AgentRunner& AgentRunner::shared()
 {
-    static AgentRunner* const runner = new AgentRunner();
+    // First asked for on a worker thread (a run's log read in the background),
+    // it still lives on the application's thread, where its timers and queued
+    // signals run; a worker thread would never deliver them.
+    static AgentRunner* const runner = [] {
+        auto* made = new AgentRunner();
+        if (QCoreApplication* application = QCoreApplication::instance())
+            made->moveToThread(application->thread());
+        return made;
+    }();
     return *runner;
 }
 
