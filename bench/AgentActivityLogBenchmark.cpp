@@ -7,8 +7,8 @@
 // the time per change should barely grow from 200 to 2,000 lines. Only the
 // rows near the viewport have a widget (`shownRows`).
 
-#include "ChatSession/ToolActionLine.h"
-#include "Transcript/AgentActivityView.h"
+#include "Core/ChatSession/ToolActionLine.h"
+#include "Screens/Transcript/AgentActivityView.h"
 
 #include "WidgetBenchmark.h"
 

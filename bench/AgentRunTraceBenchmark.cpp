@@ -17,7 +17,7 @@
 #include "Json/Json.h"
 #include "Json/JsonText.h"
 #include "Storage/ChatStateStore.h"
-#include "SubAgents/AgentRunTrace.h"
+#include "Core/SubAgents/AgentRunTrace.h"
 
 #include "RunTask.h"
 #include "WidgetBenchmark.h"

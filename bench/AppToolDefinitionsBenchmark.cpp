@@ -5,9 +5,9 @@
 // project holds 1, 20 or 100 git repositories, a third each tagged as iOS
 // apps (with an Xcode project), web apps (with an entry page) and games.
 
-#include "AppShell/AppResources.h"
-#include "AppTools/AppToolManager.h"
-#include "RunConfiguration/RunConfigurationStore.h"
+#include "Core/Application/AppResources.h"
+#include "Core/AppTools/AppToolManager.h"
+#include "Core/RunConfiguration/RunConfigurationStore.h"
 
 #include "Configuration/Vidiv.h"
 #include "Logging/VidivLogger.h"

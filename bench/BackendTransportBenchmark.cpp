@@ -6,7 +6,7 @@
 // request (a new connection each time), as the backend calls make one in
 // each coroutine. The difference is the transport's own cost.
 
-#include "Backend/VoskTransport.h"
+#include "Core/Backend/VoskTransport.h"
 
 #include "Configuration/Vidiv.h"
 #include "Foundation/HttpClient.h"

@@ -27,15 +27,15 @@
 //   CPU for it (`cpu_percent`), the timers that fired (`timers`) and the frame
 //   ticker's frames. The goal is no timer and about no CPU.
 
-#include "Animation/FrameTicker.h"
-#include "ChatSession/ChatResponseStream.h"
-#include "ChatSession/ChatViewModel.h"
-#include "ChatView/ChatView.h"
+#include "Views/Animation/FrameTicker.h"
+#include "Core/ChatSession/ChatResponseStream.h"
+#include "Core/ChatSession/ChatViewModel.h"
+#include "Screens/ChatView/ChatView.h"
 #include "Conversation/ChatModel.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 #include "StreamDecoding/AgentStreamUpdate.h"
-#include "Transcript/ChatBubbleView.h"
+#include "Screens/Transcript/ChatBubbleView.h"
 
 #include "GeneratedHistory.h"
 #include "MarkdownAnswer.h"

@@ -8,7 +8,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Logging/VidivLogger.h"
-#include "ProjectTools/ProjectTools.h"
+#include "Core/ProjectTools/ProjectTools.h"
 #include "Git/GitManagerCreation.h"
 #include "RunTask.h"
 

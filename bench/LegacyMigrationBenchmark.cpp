@@ -6,7 +6,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Logging/VidivLogger.h"
-#include "Projects/VoskDodora2Migration.h"
+#include "Core/Projects/VoskDodora2Migration.h"
 #include "Storage/ChatStateStore.h"
 
 #include <benchmark/benchmark.h>

@@ -4,8 +4,8 @@
 // size, offscreen. The text is read, laid out into paragraphs and put into
 // the page's document. The goal is 50 ms or less.
 
-#include "Licenses/LicenseTextView.h"
-#include "Licenses/ThirdPartyLicenses.h"
+#include "Screens/Licenses/LicenseTextView.h"
+#include "Core/Licenses/ThirdPartyLicenses.h"
 
 #include "WidgetBenchmark.h"
 

@@ -7,9 +7,9 @@
 // runs the link detector over 1 MB of text with addresses, e-mail
 // addresses, file names and numbers; the goal is 50 ms or less.
 
-#include "Markdown/LinkDetector.h"
-#include "Markdown/MarkdownDocument.h"
-#include "Markdown/MarkdownReading.h"
+#include "Views/Markdown/LinkDetector.h"
+#include "Views/Markdown/MarkdownDocument.h"
+#include "Views/Markdown/MarkdownReading.h"
 #include "MarkdownAnswer.h"
 
 #include <benchmark/benchmark.h>

@@ -4,16 +4,16 @@
 // creating the panel in its popover to the popover's first painted frame,
 // offscreen; the goal is 30 ms or less.
 
-#include "Account/FreeSips.h"
+#include "Core/Accounts/FreeSips.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
-#include "Controls/AnchoredPopover.h"
+#include "Views/Controls/AnchoredPopover.h"
 #include "Keychain/KeychainManager.h"
 #include "Keychain/UnreachableKeychainBackend.h"
-#include "ModelPicker/ModelPickerPage.h"
-#include "ModelPicker/ModelPickerPanel.h"
-#include "Models/ChatGPTAccountState.h"
-#include "Models/ChatModelPicks.h"
-#include "Models/HostedModels.h"
+#include "Screens/ModelPicker/ModelPickerPage.h"
+#include "Screens/ModelPicker/ModelPickerPanel.h"
+#include "Screens/ModelPicker/ChatGPTAccountState.h"
+#include "Core/Models/ChatModelPicks.h"
+#include "Core/Models/HostedModels.h"
 #include "Settings/UserDefaults.h"
 
 #include "WidgetBenchmark.h"

@@ -6,7 +6,7 @@
 // which is removed outside the timing.
 
 #include "Configuration/Vidiv.h"
-#include "Projects/ProjectIntake.h"
+#include "Core/Projects/ProjectIntake.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Settings/UserDefaults.h"

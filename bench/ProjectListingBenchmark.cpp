@@ -5,14 +5,14 @@
 // and, for a repository, reads the project's repository types. The projects
 // are made once, outside the timing.
 
-#include "ChatLookup/ChatLookup.h"
+#include "Core/ChatLookup/ChatLookup.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"
 #include "Git/GitManagerCreation.h"
-#include "ProjectTools/ProjectListing.h"
+#include "Core/ProjectTools/ProjectListing.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
-#include "RunConfiguration/RunConfigurationStore.h"
+#include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectLocations.h"

@@ -8,8 +8,8 @@
 // caches.
 
 #include "Configuration/Vidiv.h"
-#include "Shell/CommandSandbox.h"
-#include "Shell/ProtectedEntries.h"
+#include "Core/Shell/CommandSandbox.h"
+#include "Core/Shell/ProtectedEntries.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 // messages. Measured separately: the encoding alone, without the disk, and
 // the first save of a process that has just started (Fresh).
 
-#include "ChatSession/ToolActionLine.h"
+#include "Core/ChatSession/ToolActionLine.h"
 #include "FreshProcess.h"
 #include "GeneratedHistory.h"
 #include "Json/JsonText.h"

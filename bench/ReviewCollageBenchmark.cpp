@@ -5,9 +5,9 @@
 
 #include "WidgetBenchmark.h"
 
-#include "Animation/FrameTicker.h"
-#include "Rating/AppStoreReviews.h"
-#include "Rating/ReviewCollage.h"
+#include "Views/Animation/FrameTicker.h"
+#include "Core/Rating/AppStoreReviews.h"
+#include "Screens/Rating/ReviewCollage.h"
 
 #include <QImage>
 #include <QPainter>

@@ -8,11 +8,11 @@
 // turn finished: the bottles calmed, the rows took their shines off. It
 // should take no frames and about no CPU.
 
-#include "Animation/FrameTicker.h"
-#include "Animation/ReducedMotion.h"
-#include "Transcript/AgentLoadingPlayback.h"
-#include "Transcript/RunningChatIndicator.h"
-#include "Transcript/RunningChatShine.h"
+#include "Views/Animation/FrameTicker.h"
+#include "Views/Animation/ReducedMotion.h"
+#include "Screens/Transcript/AgentLoadingPlayback.h"
+#include "Screens/Transcript/RunningChatIndicator.h"
+#include "Screens/Transcript/RunningChatShine.h"
 
 #include "WidgetBenchmark.h"
 

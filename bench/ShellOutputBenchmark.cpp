@@ -5,7 +5,7 @@
 // with accented letters and emoji (multi-byte sequences, split between
 // chunks in the 1-byte case). The time should grow linearly with the output.
 
-#include "Shell/ShellOutputSink.h"
+#include "Core/Shell/ShellOutputSink.h"
 
 #include <benchmark/benchmark.h>
 

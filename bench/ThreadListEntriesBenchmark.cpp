@@ -10,7 +10,7 @@
 // - `buildOnly`: the build alone, from the same snapshot.
 
 #include "Projects/ProjectModel.h"
-#include "Sidebar/ThreadListEntries.h"
+#include "Screens/Sidebar/ThreadListEntries.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectMetadata.h"

@@ -11,12 +11,12 @@
 //   row widgets made in all, and how many rows of the shortest kind fit in
 //   the viewport with the margin kept above and below it.
 
-#include "Home/HomeGreetingCover.h"
-#include "Projects/ProjectIconStore.h"
-#include "Sidebar/SidebarSettings.h"
-#include "Sidebar/SidebarState.h"
-#include "Sidebar/ThreadListView.h"
-#include "Sidebar/WindowNavigation.h"
+#include "Screens/Home/HomeGreetingCover.h"
+#include "Core/Projects/ProjectIconStore.h"
+#include "Screens/Sidebar/SidebarSettings.h"
+#include "Screens/Sidebar/SidebarState.h"
+#include "Screens/Sidebar/ThreadListView.h"
+#include "Screens/Sidebar/WindowNavigation.h"
 
 #include "Configuration/Vidiv.h"
 #include "Logging/VidivLogger.h"

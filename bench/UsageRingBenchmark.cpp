@@ -4,11 +4,11 @@
 
 #include "WidgetBenchmark.h"
 
-#include "Account/FreeSips.h"
-#include "AppShell/AppState.h"
-#include "Models/ChatModelPicks.h"
-#include "Models/HostedModels.h"
-#include "UsageViews/UsageRingView.h"
+#include "Core/Accounts/FreeSips.h"
+#include "Core/Application/AppState.h"
+#include "Core/Models/ChatModelPicks.h"
+#include "Core/Models/HostedModels.h"
+#include "Screens/Usage/UsageRingView.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Settings/UserDefaults.h"

@@ -1,9 +1,9 @@
 #include "AppShell/AppComposerControls.h"
 
-#include "Accounts/AccountsSheet.h"
-#include "ChatSession/ChatViewModel.h"
-#include "ModelPicker/ModelPickerPanel.h"
-#include "UsageViews/UsageRingView.h"
+#include "Screens/Accounts/AccountsSheet.h"
+#include "Core/ChatSession/ChatViewModel.h"
+#include "Screens/ModelPicker/ModelPickerPanel.h"
+#include "Screens/Usage/UsageRingView.h"
 
 #include "Conversation/ChatModel.h"
 

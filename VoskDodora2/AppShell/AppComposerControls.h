@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChatView/ChatInputBar.h"
-#include "ModelPicker/ModelPickerMenuViews.h"
+#include "Screens/ChatView/ChatInputBar.h"
+#include "Screens/ModelPicker/ModelPickerMenuViews.h"
 
 namespace vosk::AppComposerControls {
 

@@ -1,7 +1,7 @@
 #include "AppShell/AppPalette.h"
 
-#include "Home/DarkPalette.h"
-#include "Style/DesktopColorScheme.h"
+#include "Screens/Home/DarkPalette.h"
+#include "Views/Style/DesktopColorScheme.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Home/ColorScheme.h"
+#include "Views/Style/ColorScheme.h"
 
 #include <QPalette>
 

@@ -1,8 +1,8 @@
 #include "AppShell/DeepLinkRouter.h"
 
-#include "Analytics/ProductAnalyticsManager.h"
+#include "Core/Analytics/ProductAnalyticsManager.h"
 #include "AppShell/WindowScenes.h"
-#include "ChatLookup/ChatLookup.h"
+#include "Core/ChatLookup/ChatLookup.h"
 
 #include "Configuration/Vidiv.h"
 #include "Projects/ProjectsManager.h"

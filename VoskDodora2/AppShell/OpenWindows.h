@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppShell/ChatWindow.h"
+#include "Core/Application/ChatWindow.h"
 
 #include <QList>
 #include <QString>

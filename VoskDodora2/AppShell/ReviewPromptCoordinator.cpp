@@ -1,18 +1,18 @@
 #include "AppShell/ReviewPromptCoordinator.h"
 
-#include "Analytics/AnalyticsEvent.h"
-#include "Analytics/ProductAnalyticsManager.h"
-#include "AppShell/AppState.h"
+#include "Core/Analytics/AnalyticsEvent.h"
+#include "Core/Analytics/ProductAnalyticsManager.h"
+#include "Core/Application/AppState.h"
 #include "AppShell/AppWindows.h"
-#include "AppShell/RatingSheet.h"
-#include "AppShell/ReviewPromptSchedule.h"
+#include "Screens/Rating/RatingSheet.h"
+#include "Core/Rating/ReviewPromptSchedule.h"
 #include "AppShell/WindowScenes.h"
-#include "Backend/BackendConfiguration.h"
-#include "ChatLookup/ChatLookup.h"
+#include "Core/Backend/BackendConfiguration.h"
+#include "Core/ChatLookup/ChatLookup.h"
 #include "Configuration/Vidiv.h"
 #include "Projects/ProjectModel.h"
-#include "Rating/AppStoreReviews.h"
-#include "Rating/ReviewPromptTriggers.h"
+#include "Core/Rating/AppStoreReviews.h"
+#include "Core/Rating/ReviewPromptTriggers.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppShell/RatingSheet.h"
+#include "Screens/Rating/RatingSheet.h"
 #include "Foundation/Date.h"
 #include "Logging/VidivLogger.h"
 

@@ -1,12 +1,12 @@
 #include "AppShell/ScenePhaseRefreshes.h"
 
-#include "Account/FreeSips.h"
-#include "Account/PremiumSubscription.h"
-#include "ChatSession/LastOpenChatStore.h"
-#include "ChatSession/UnreadChatsStore.h"
-#include "Models/HostedModels.h"
-#include "Notifications/NotificationCenter.h"
-#include "Prompts/HostedPrompts.h"
+#include "Core/Accounts/FreeSips.h"
+#include "Core/Accounts/PremiumSubscription.h"
+#include "Core/ChatSession/LastOpenChatStore.h"
+#include "Core/ChatSession/UnreadChatsStore.h"
+#include "Core/Models/HostedModels.h"
+#include "Core/Notifications/NotificationCenter.h"
+#include "Core/Prompts/HostedPrompts.h"
 
 #include <QStringList>
 

@@ -3,8 +3,8 @@
 #include "AppShell/WindowCascade.h"
 #include "AppShell/WindowScenes.h"
 #include "AppShell/WindowSizing.h"
-#include "Home/ProjectListView.h"
-#include "Updates/MacUpdates.h"
+#include "Screens/Home/ProjectListView.h"
+#include "Core/Updates/MacUpdates.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppShell/ChatWindow.h"
-#include "Menus/AppCommands.h"
+#include "Core/Application/ChatWindow.h"
+#include "AppShell/Menus/AppCommands.h"
 
 #include <QMainWindow>
 

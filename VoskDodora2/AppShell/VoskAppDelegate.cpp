@@ -1,6 +1,6 @@
 #include "AppShell/VoskAppDelegate.h"
 
-#include "AppShell/AppNotifications.h"
+#include "Core/Application/AppNotifications.h"
 #include "AppShell/ProtectedData.h"
 
 #include "Foundation/TaskLauncher.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppShell/LaunchSteps.h"
-#include "AppShell/OpenURLChannel.h"
+#include "Core/Application/OpenURLChannel.h"
 #include "AppShell/OpenWindows.h"
 #include "AppShell/VoskAppDelegate.h"
 

@@ -1,4 +1,4 @@
-#include "AppShell/AppLinks.h"
+#include "Core/Application/AppLinks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "AppShell/GraphicalSession.h"
-#include "AppShell/OpenURLChannel.h"
+#include "Core/Application/OpenURLChannel.h"
 #include "AppShell/SessionBus.h"
 #include "TestLocations.h"
 

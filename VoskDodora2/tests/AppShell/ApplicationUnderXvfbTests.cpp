@@ -1,4 +1,4 @@
-#include "AppShell/OpenURLChannel.h"
+#include "Core/Application/OpenURLChannel.h"
 #include "TestLocations.h"
 
 #include "RunTask.h"

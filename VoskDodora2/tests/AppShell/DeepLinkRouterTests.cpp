@@ -1,6 +1,6 @@
 #include "AppShell/DeepLinkRouter.h"
 
-#include "ChatLookup/ChatLookup.h"
+#include "Core/ChatLookup/ChatLookup.h"
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStateStore.h"

@@ -1,4 +1,4 @@
-#include "AppShell/OpenURLChannel.h"
+#include "Core/Application/OpenURLChannel.h"
 
 #include "RunTask.h"
 #include "TemporaryFolder.h"

@@ -1,5 +1,5 @@
-#include "AppShell/AppDirectories.h"
-#include "AppShell/AppNotifications.h"
+#include "Core/Application/AppDirectories.h"
+#include "Core/Application/AppNotifications.h"
 #include "AppShell/ProtectedData.h"
 #include "AppShell/VoskAppDelegate.h"
 

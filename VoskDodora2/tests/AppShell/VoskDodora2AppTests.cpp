@@ -4,7 +4,7 @@
 #include "AppShell/VoskDodora2App.h"
 #include "AppShell/WindowScenes.h"
 #include "Keychain/KeychainManager.h"
-#include "Notifications/CompletionNotificationController.h"
+#include "Core/Notifications/CompletionNotificationController.h"
 
 #include "InMemoryKeychainBackend.h"
 #include "ScopedUserDefaults.h"

@@ -3,14 +3,14 @@
 // loopback port, so the test runs in a network of its own (bubblewrap), where
 // that port is always free, with its own X server, session bus and keyring.
 
-#include "AppShell/AppResources.h"
-#include "AppShell/ChatWindow.h"
+#include "Core/Application/AppResources.h"
+#include "Core/Application/ChatWindow.h"
 #include "AppShell/LaunchSteps.h"
-#include "AppShell/OpenURLChannel.h"
+#include "Core/Application/OpenURLChannel.h"
 #include "AppShell/OpenWindows.h"
-#include "WhatsNew/WhatsNew.h"
-#include "Screens/AgentRoundAnswers.h"
-#include "Screens/HeldModelAnswer.h"
+#include "Core/WhatsNew/WhatsNew.h"
+#include "ScreenHarness/AgentRoundAnswers.h"
+#include "ScreenHarness/HeldModelAnswer.h"
 #include "Support/ApplicationProcessEnvironment.h"
 #include "Support/PrivateSessionBus.h"
 #include "Support/XvfbDisplay.h"

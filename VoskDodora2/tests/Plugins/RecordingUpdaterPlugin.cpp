@@ -1,6 +1,6 @@
 // An update plug-in for the tests: it records, as properties of its root
 // object, every call the host makes and what it read from the host.
-#include "Updates/UpdaterPlugin.h"
+#include "Core/Updates/UpdaterPlugin.h"
 
 #include <QPointer>
 #include <QStringList>

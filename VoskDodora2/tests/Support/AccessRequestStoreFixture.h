@@ -1,12 +1,12 @@
 #pragma once
 
-#include "AccessRequests/AccessRequestStore.h"
+#include "Core/AccessRequests/AccessRequestStore.h"
 #include "Support/ChatsAndProjects.h"
-#include "AppShell/AppState.h"
-#include "ChatLookup/ChatLookup.h"
-#include "Chats/ChatSessionStore.h"
+#include "Core/Application/AppState.h"
+#include "Core/ChatLookup/ChatLookup.h"
+#include "Core/Chats/ChatSessionStore.h"
 #include "Conversation/ChatModel.h"
-#include "Notifications/CompletionNotificationController.h"
+#include "Core/Notifications/CompletionNotificationController.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"

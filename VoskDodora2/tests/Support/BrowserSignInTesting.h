@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SignIn/BrowserSignIn.h"
+#include "Core/SignIn/BrowserSignIn.h"
 #include "Support/TaskOutcome.h"
 
 #include "RunTask.h"

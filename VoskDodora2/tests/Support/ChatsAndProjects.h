@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChatLookup/ChatLookup.h"
+#include "Core/ChatLookup/ChatLookup.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Browser/BrowseTool.h"
-#include "Browser/BrowserSessions.h"
+#include "Core/Browser/BrowseTool.h"
+#include "Core/Browser/BrowserSessions.h"
 
 #include <QBuffer>
 #include <QColor>

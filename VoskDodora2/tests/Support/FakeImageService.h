@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LoopbackHttpServer.h"
-#include "Roadmap/ImageServiceEndpoint.h"
+#include "Core/Roadmap/ImageServiceEndpoint.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/HostedModelsCatalogue.h"
-#include "Models/HostedModelsSnapshot.h"
+#include "Core/Models/HostedModelsCatalogue.h"
+#include "Core/Models/HostedModelsSnapshot.h"
 
 #include <QBuffer>
 #include <QImage>

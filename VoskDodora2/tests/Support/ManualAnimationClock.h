@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Animation/DeferredWork.h"
+#include "Views/Animation/DeferredWork.h"
 #include "Foundation/Date.h"
 
 #include <QAbstractAnimation>

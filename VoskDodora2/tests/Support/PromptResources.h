@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppShell/AppResources.h"
-#include "Prompts/PromptBlock.h"
+#include "Core/Application/AppResources.h"
+#include "Core/Prompts/PromptBlock.h"
 
 #include "ScopedEnvironmentVariable.h"
 #include "TemporaryFolder.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Analytics/AnalyticsClient.h"
-#include "Analytics/ProductAnalyticsManager.h"
+#include "Core/Analytics/AnalyticsClient.h"
+#include "Core/Analytics/ProductAnalyticsManager.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Notifications/NotificationCenter.h"
+#include "Core/Notifications/NotificationCenter.h"
 
 #include <QList>
 #include <QMap>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Roadmap/Roadmap.h"
-#include "Roadmap/RoadmapStore.h"
+#include "Core/Roadmap/Roadmap.h"
+#include "Core/Roadmap/RoadmapStore.h"
 
 #include "Json/JsonText.h"
 

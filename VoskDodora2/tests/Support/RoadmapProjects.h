@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RunConfiguration/RunConfigurationStore.h"
+#include "Core/RunConfiguration/RunConfigurationStore.h"
 
 #include "GitCommandLine.h"
 #include "TemporaryFolder.h"

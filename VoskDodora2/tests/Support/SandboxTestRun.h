@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shell/CommandSandbox.h"
+#include "Core/Shell/CommandSandbox.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Backend/BackendConfiguration.h"
+#include "Core/Backend/BackendConfiguration.h"
 
 namespace vosk::testing {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChatLookup/ChatLookup.h"
-#include "Integrations/IntegrationApprovals.h"
+#include "Core/ChatLookup/ChatLookup.h"
+#include "Core/Integrations/IntegrationApprovals.h"
 
 #include <QString>
 

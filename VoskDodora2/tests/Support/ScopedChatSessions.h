@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Chats/ChatSessionStore.h"
+#include "Core/Chats/ChatSessionStore.h"
 
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Home/NoltTint.h"
+#include "Views/Style/NoltTint.h"
 
 namespace vosk::testing {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Shell/ShellOutputSink.h"
-#include "Shell/ShellProcess.h"
+#include "Core/Shell/ShellOutputSink.h"
+#include "Core/Shell/ShellProcess.h"
 
 #include "RunTask.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AppShell/AppNotifications.h"
-#include "Backend/BackendConfiguration.h"
-#include "Backend/VoskAuthError.h"
-#include "Backend/VoskRevocations.h"
-#include "Backend/VoskSessionStore.h"
-#include "Backend/VoskSharedRefresh.h"
+#include "Core/Application/AppNotifications.h"
+#include "Core/Backend/BackendConfiguration.h"
+#include "Core/Backend/VoskAuthError.h"
+#include "Core/Backend/VoskRevocations.h"
+#include "Core/Backend/VoskSessionStore.h"
+#include "Core/Backend/VoskSharedRefresh.h"
 #include "Keychain/KeychainManager.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/ScopedBackendConfiguration.h"

@@ -2,8 +2,8 @@
 // library's tests) starts a private one and launches this program inside
 // its session bus, with a throw-away home folder.
 
-#include "ApiKeys/ApiKeyKeyring.h"
-#include "ApiKeys/ApiKeyStore.h"
+#include "Core/ApiKeys/ApiKeyKeyring.h"
+#include "Core/ApiKeys/ApiKeyStore.h"
 #include "Keychain/KeychainManager.h"
 #include "Keychain/SecretServiceKeychainBackend.h"
 #include "Settings/UserDefaults.h"

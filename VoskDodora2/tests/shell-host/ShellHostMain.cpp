@@ -2,8 +2,8 @@
 // argument in the background of a chat, prints the command's process group,
 // and runs until it is told to quit.
 
-#include "Shell/QuitHandling.h"
-#include "Shell/ShellSessionRegistry.h"
+#include "Core/Shell/QuitHandling.h"
+#include "Core/Shell/ShellSessionRegistry.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>

@@ -1,0 +1,111 @@
+#include "Core/Accounts/AccountsSheetContent.h"
+
+#include <QCoreApplication>
+
+namespace vosk {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("AccountsSheet", text);
+}
+
+// The e-mail address, else the name; none when the account has neither.
+std::optional<QString> shownName(const VoskAccount& account)
+{
+    for (const std::optional<QString>& candidate : {account.email, account.name}) {
+        if (candidate && !candidate->trimmed().isEmpty())
+            return candidate->trimmed();
+    }
+    return std::nullopt;
+}
+
+QString waitingText()
+{
+    return tr("Waiting for the sign-in in your browser…");
+}
+
+void fillVosk(const AccountsSheetState& state, AccountsSheetContent& content)
+{
+    if (state.voskAccount) {
+        const std::optional<QString> name = shownName(*state.voskAccount);
+        content.voskStatus = name ? tr("Signed in as %1").arg(*name) : tr("Signed in");
+        content.showsVoskSignOut = true;
+        return;
+    }
+    content.voskStatus = tr("Not signed in");
+    content.showsVoskSignIns = true;
+    // One sign-in at a time; a provider this build cannot reach stays off.
+    const bool idle = !state.voskSigningIn;
+    content.isAppleSignInEnabled = idle && state.canSignInWithApple;
+    content.isGoogleSignInEnabled = idle && state.canSignInWithGoogle;
+    if (state.voskSigningIn)
+        content.voskProgress = waitingText();
+    content.voskError = state.voskSignInError;
+}
+
+void fillChatGPT(const AccountsSheetState& state, AccountsSheetContent& content)
+{
+    content.chatGPTError = state.chatGPTSignInError;
+    if (const auto& account = state.chatGPTAccount) {
+        const bool hasEmail = account->email && !account->email->trimmed().isEmpty();
+        content.chatGPTStatus = hasEmail ? tr("Signed in as %1").arg(account->email->trimmed()) : tr("Signed in");
+        if (const std::optional<QString> plan = account->planDisplayName())
+            content.chatGPTPlan = tr("Plan: %1").arg(*plan);
+        content.showsChatGPTSignOut = true;
+        return;
+    }
+    content.chatGPTStatus = state.isChatGPTExpired ? tr("Your ChatGPT sign-in has expired.") : tr("Not signed in");
+    content.showsChatGPTSignIn = true;
+    content.isChatGPTSignInEnabled = !state.isChatGPTSigningIn;
+    if (state.isChatGPTSigningIn)
+        content.chatGPTProgress = waitingText();
+}
+
+void fillKey(const AccountsSheetState& state, AccountsSheetContent& content)
+{
+    content.authMode = state.authMode;
+    const bool usesKey = state.authMode == duzudevi::OpenAIAuthMode::apiKey;
+    content.showsStoredKey = usesKey || state.maskedKey;
+    content.storedKey = state.maskedKey ? tr("Saved key: %1").arg(*state.maskedKey) : tr("No key saved");
+    content.isRemoveEnabled = state.maskedKey.has_value();
+    content.showsKeyEntry = usesKey;
+    content.isSaveEnabled = usesKey && state.hasTypedKey;
+    content.keyMessage = AccountsSheetContent::messageOf(state.keyNotice);
+}
+
+} // namespace
+
+AccountsSheetContent AccountsSheetContent::of(const AccountsSheetState& state)
+{
+    AccountsSheetContent content;
+    fillVosk(state, content);
+    fillChatGPT(state, content);
+    fillKey(state, content);
+    return content;
+}
+
+std::optional<AccountsSheetContent::Message> AccountsSheetContent::messageOf(APIKeyNotice notice)
+{
+    switch (notice) {
+    case APIKeyNotice::none:
+        return std::nullopt;
+    case APIKeyNotice::saved:
+        return Message{tr("Key saved."), false};
+    case APIKeyNotice::notPlausible:
+        return Message{tr("That doesn't look like an OpenAI API key. A key starts with \"sk-\" and is at least 20 characters "
+                          "long."),
+                       true};
+    case APIKeyNotice::notStored:
+        return Message{tr("The key wasn't saved: no keyring (Secret Service) is available to keep it. Nothing was stored."),
+                       true};
+    case APIKeyNotice::removed:
+        return Message{tr("Key removed."), false};
+    case APIKeyNotice::notRemoved:
+        return Message{tr("The key couldn't be removed from the keyring."), true};
+    }
+    return std::nullopt;
+}
+
+} // namespace vosk

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Core/Backend/VoskAccount.h"
+#include "Core/Backend/VoskAuthProvider.h"
+
+#include "ChatGPTAuth/ChatGPTAccount.h"
+#include "ChatGPTAuth/OpenAIAuthMode.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace vosk {
+
+// What the last press of Save or Remove in the key section came to.
+enum class APIKeyNotice {
+    none,
+    saved,
+    // Refused before the keyring was asked.
+    notPlausible,
+    // The keyring would not keep it; nothing was stored.
+    notStored,
+    removed,
+    notRemoved,
+};
+
+// Everything the accounts sheet shows, read from the stores at one moment.
+// The key itself is never part of it: only its masked form.
+struct AccountsSheetState {
+    // The Tarnwick account.
+    std::optional<VoskAccount> voskAccount;
+    // Whether each sign-in could run in this build (a backend address, and
+    // for Google a configured client).
+    bool canSignInWithApple = false;
+    bool canSignInWithGoogle = false;
+    // The sign-in this sheet started and that has not ended yet.
+    std::optional<VoskAuth::Provider> voskSigningIn;
+    std::optional<QString> voskSignInError;
+
+    // ChatGPT.
+    std::optional<duzudevi::ChatGPTAccount> chatGPTAccount;
+    bool isChatGPTExpired = false;
+    bool isChatGPTSigningIn = false;
+    std::optional<QString> chatGPTSignInError;
+
+    // The OpenAI API key.
+    duzudevi::OpenAIAuthMode authMode = duzudevi::OpenAIAuthMode::chatGPT;
+    // The stored key as AIProviderSettings::maskedAPIKey gives it; none
+    // while no key is stored.
+    std::optional<QString> maskedKey;
+    // Whether the field holds anything but white space.
+    bool hasTypedKey = false;
+    APIKeyNotice keyNotice = APIKeyNotice::none;
+
+    bool operator==(const AccountsSheetState&) const = default;
+};
+
+} // namespace vosk

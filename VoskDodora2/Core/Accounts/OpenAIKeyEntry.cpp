@@ -1,0 +1,29 @@
+#include "Core/Accounts/OpenAIKeyEntry.h"
+
+#include "ChatGPTAuth/AIProviderSettings.h"
+
+namespace vosk::OpenAIKeyEntry {
+
+using duzudevi::AIProvider;
+namespace Settings = duzudevi::AIProviderSettings;
+
+APIKeyNotice save(const QString& typed)
+{
+    if (!Settings::isPlausibleAPIKey(typed, AIProvider::openAI))
+        return APIKeyNotice::notPlausible;
+    return Settings::saveAPIKey(typed, AIProvider::openAI) ? APIKeyNotice::saved : APIKeyNotice::notStored;
+}
+
+APIKeyNotice remove()
+{
+    return Settings::deleteAPIKey(AIProvider::openAI) ? APIKeyNotice::removed : APIKeyNotice::notRemoved;
+}
+
+std::optional<QString> maskedKey()
+{
+    if (!Settings::hasAPIKey(AIProvider::openAI))
+        return std::nullopt;
+    return Settings::maskedAPIKey(AIProvider::openAI);
+}
+
+} // namespace vosk::OpenAIKeyEntry

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Core/Ads/ChatAd.h"
+#include "Conversation/ConversationEntry.h"
+#include "Foundation/Date.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vosk {
+
+class ChatAdClient;
+
+// The ads shown in chats, switched on and off by the backend. Main thread.
+class ChatAds : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY isEnabledChanged)
+
+public:
+    // The folder that holds each chat's folder; by default the configured chats folder.
+    using ChatsFolder = std::function<QString()>;
+
+    static ChatAds& shared();
+    // The application uses shared(); tests make their own.
+    explicit ChatAds(ChatsFolder chatsFolder = {});
+    ~ChatAds() override;
+
+    bool isEnabled() const { return m_isEnabled; }
+    // The backend's ads switch; none counts as off. The first switch and
+    // every change are published and reported, a repeat is not.
+    void applyRemoteFlag(std::optional<bool> enabled);
+
+    // The client's network address as the backend last reported it.
+    const std::optional<QString>& clientIP() const { return m_clientIP; }
+    void setClientIP(std::optional<QString> address);
+
+    // After an assistant reply: notes the reply as the chat's latest and asks
+    // for an ad below it. Gives the request's work, or none when the request
+    // is skipped (reported with its reason); with no ad network built in,
+    // every request is skipped.
+    std::optional<QFuture<void>> requestAd(const QString& chatID, duzudevi::Date replyDate,
+                                           const std::vector<duzudevi::ConversationEntry>& history);
+    // The reply each chat's latest ad request was for, by chat id.
+    const QHash<QString, duzudevi::Date>& latestReplies() const { return m_latestReplies; }
+    // A new turn of the chat: an ad still on its way for an older reply is not kept.
+    void forgetLatestReply(const QString& chatID);
+
+    // The ad network's client, made when the ads package is configured at
+    // launch; none in this build, which has no ad network.
+    const std::shared_ptr<ChatAdClient>& adClient() const { return m_adClient; }
+    void setAdClient(std::shared_ptr<ChatAdClient> client);
+
+    // The chat's ad placed after the reply of that time (within a
+    // thousandth of a second), the latest placed first; none without one.
+    std::optional<ChatAd> ad(const QString& chatID, duzudevi::Date replyDate);
+    // Keeps the ad after its reply in place of any earlier ad for that reply,
+    // in memory and in the chat's "ads.json".
+    void placeAd(const QString& chatID, ChatAd ad);
+    // Marks the chat's ad of that slot as reported; true only the first time
+    // for an ad (the mark is stored), false for an unknown ad.
+    bool markImpression(const QString& slotID, const QString& chatID);
+
+    // The index of the answer entry with exactly that time, searched from the end.
+    static std::optional<qsizetype> responseIndex(const std::vector<duzudevi::ConversationEntry>& history,
+                                                  duzudevi::Date replyDate);
+
+    // Asks the person for permission to track them across apps, when that is
+    // due. This desktop has no such permission and no advertising id, so
+    // there is never anything to ask; the moments that would ask still call it.
+    void requestTrackingIfNeeded() { }
+
+signals:
+    void isEnabledChanged();
+    // An ad was placed, or the ad network's client changed.
+    void adsChanged();
+
+private:
+    // The chat's ads in the order they were placed, read from its file once.
+    QList<ChatAd>& loadAds(const QString& chatID);
+    void saveAds(const QString& chatID);
+    std::optional<QString> adsFile(const QString& chatID) const;
+
+    ChatsFolder m_chatsFolder;
+    std::shared_ptr<ChatAdClient> m_adClient;
+    QHash<QString, QList<ChatAd>> m_adsByChat;
+    QHash<QString, duzudevi::Date> m_latestReplies;
+    bool m_flagApplied = false;
+    bool m_isEnabled = false;
+    std::optional<QString> m_clientIP;
+};
+
+} // namespace vosk

@@ -1,0 +1,82 @@
+#include "Core/Approvals/AlwaysAllowedFile.h"
+
+#include "Json/JsonText.h"
+
+#include <QStringList>
+
+namespace vosk::AlwaysAllowedFile {
+
+namespace {
+
+using duzudevi::Json;
+using MacApprovals::Grant;
+
+std::optional<QStringList> stringList(const Json& object, const char* key)
+{
+    const auto list = object.find(key);
+    if (list == object.end() || !list->is_array())
+        return std::nullopt;
+    QStringList texts;
+    for (const Json& item : *list) {
+        if (!item.is_string())
+            return std::nullopt;
+        texts.append(QString::fromStdString(item.get<std::string>()));
+    }
+    return texts;
+}
+
+// Absent and null mean no network grant; anything but a boolean is damage.
+std::optional<bool> networkFlag(const Json& object)
+{
+    const auto flag = object.find("network");
+    if (flag == object.end() || flag->is_null())
+        return false;
+    if (!flag->is_boolean())
+        return std::nullopt;
+    return flag->get<bool>();
+}
+
+Json stringArray(const QList<Grant>& grants, Grant::Kind kind)
+{
+    Json array = Json::array();
+    for (const Grant& grant : grants) {
+        if (grant.kind == kind)
+            array.push_back(grant.payload.toStdString());
+    }
+    return array;
+}
+
+} // namespace
+
+std::optional<QList<Grant>> decode(const QByteArray& bytes)
+{
+    const std::optional<Json> parsed = duzudevi::JsonText::parseObject(bytes);
+    if (!parsed)
+        return std::nullopt;
+    const Json& top = *parsed;
+    const std::optional<QStringList> folders = stringList(top, "folders");
+    const std::optional<QStringList> commands = stringList(top, "commands");
+    const std::optional<bool> network = networkFlag(top);
+    if (!folders || !commands || !network)
+        return std::nullopt;
+    QList<Grant> grants;
+    if (*network)
+        grants.append(Grant::network());
+    for (const QString& folder : *folders)
+        grants.append(Grant::folder(folder));
+    for (const QString& command : *commands)
+        grants.append(Grant::command(command));
+    return grants;
+}
+
+QByteArray encode(const QList<Grant>& grants)
+{
+    Json file = Json::object();
+    file["folders"] = stringArray(grants, Grant::Kind::folder);
+    file["commands"] = stringArray(grants, Grant::Kind::command);
+    if (grants.contains(Grant::network()))
+        file["network"] = true;
+    return duzudevi::JsonText::pretty(file);
+}
+
+} // namespace vosk::AlwaysAllowedFile

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Core/Backend/VoskAccount.h"
+#include "Core/Backend/VoskTokenResponse.h"
+#include "Foundation/Date.h"
+
+#include <QString>
+
+#include <optional>
+
+// The stored backend session: the tokens in the keychain service
+// "TarnwickAuth", the expiry and the account in the user defaults. One lock
+// covers every read and write of them, and a generation number counts the
+// sessions: it moves on whenever a session starts or ends (not when a
+// refresh renews one), so a refresh that ends late can tell that the session
+// it renewed is gone.
+namespace vosk::VoskAuth::SessionStore {
+
+inline const QString keychainService = QStringLiteral("TarnwickAuth");
+inline const QString accessTokenKey = QStringLiteral("accessToken");
+inline const QString refreshTokenKey = QStringLiteral("refreshToken");
+inline const QString accountKey = QStringLiteral("voskAccount");
+inline const QString expiresAtKey = QStringLiteral("voskAccessTokenExpiresAt");
+
+struct Snapshot {
+    std::optional<QString> accessToken;
+    std::optional<QString> refreshToken;
+    std::optional<duzudevi::Date> expiresAt;
+    quint64 generation = 0;
+};
+
+Snapshot read();
+// The stored account; none without a refresh token or a readable account.
+std::optional<VoskAccount> account();
+
+// Writes the answer as a new session. False when a keychain write failed.
+bool startSession(const TokenResponse& answer);
+
+enum class RenewalOutcome { stored, writeFailed, sessionEnded };
+// Writes a refresh's answer, but only while the session is still the one
+// of that generation; otherwise nothing is written.
+RenewalOutcome renew(const TokenResponse& answer, quint64 generation);
+
+// Removes every item and returns the refresh token that was stored. With a
+// generation, only while the session is still that one: otherwise nothing
+// is removed and the result is none.
+struct Ended {
+    std::optional<QString> refreshToken;
+};
+std::optional<Ended> end(std::optional<quint64> onlyGeneration = std::nullopt);
+
+// Takes over a refresh token and an account (JSON text) as a new session
+// without an access token. False when the refresh token could not be saved;
+// nothing else is written then.
+bool adopt(const QString& refreshToken, const QString& accountJson);
+
+} // namespace vosk::VoskAuth::SessionStore

@@ -1,0 +1,240 @@
+#include "Core/ChatLookup/ChatLookup.h"
+
+#include "Core/ChatSession/UnreadChatsStore.h"
+#include "Core/Chats/ChatSessionStore.h"
+#include "Configuration/Vidiv.h"
+#include "Foundation/BackgroundWork.h"
+#include "Foundation/Paths.h"
+#include "Core/LocalRuns/LocalIOSRuns.h"
+#include "Core/LocalRuns/LocalRuns.h"
+#include "Core/Models/ChatModelPicks.h"
+#include "Projects/ProjectModel.h"
+#include "Projects/ProjectsManager.h"
+#include "Core/RunConfiguration/AssetNamespace.h"
+#include "Core/RunConfiguration/RunConfigurationStore.h"
+#include "Core/Shell/ShellSessions.h"
+#include "Core/Simulators/SimulatorSessionStore.h"
+#include "Storage/ChatStore.h"
+#include "Core/Workspace/ThreadScreens.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <mutex>
+
+namespace vosk::ChatLookup {
+
+namespace {
+
+using duzudevi::ProjectModel;
+
+QPointer<duzudevi::ProjectsManager>& heldManager()
+{
+    static QPointer<duzudevi::ProjectsManager> manager;
+    return manager;
+}
+
+struct InstalledFolderLookup {
+    std::mutex mutex;
+    ProjectFolderLookup lookup;
+};
+
+InstalledFolderLookup& installedFolderLookup()
+{
+    static InstalledFolderLookup installed;
+    return installed;
+}
+
+std::optional<QString> folderOf(const ProjectModel& project)
+{
+    if (project.path().isEmpty())
+        return std::nullopt;
+    return project.path();
+}
+
+// The namespaces the iOS runs clear folders by; one that cannot name a
+// single folder is left out, so a hand-edited file never reaches a path.
+QStringList assetNamespaces(const QString& projectFolder)
+{
+    QStringList namespaces;
+    for (const auto& [key, repository] : RunConfigurationStore::load(projectFolder).repositories) {
+        if (const std::optional<QString> component = AssetNamespace::pathComponent(repository.assetNamespace))
+            namespaces.append(*component);
+    }
+    return namespaces;
+}
+
+void logError(const QString& message, const QString& action, const QString& projectID)
+{
+    duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error, message,
+                                   {{QStringLiteral("action"), action}, {QStringLiteral("project_id"), projectID}});
+}
+
+// The app's own project folders are the ones deleting reaches; the trash
+// keeps them. Gives the folders that went there.
+QStringList moveToTrash(const QStringList& folders)
+{
+    QStringList trashed;
+    for (const QString& folder : folders) {
+        if (QFile::moveToTrash(folder))
+            trashed.append(folder);
+    }
+    return trashed;
+}
+
+} // namespace
+
+void setProjectsManager(duzudevi::ProjectsManager* manager)
+{
+    heldManager() = manager;
+}
+
+duzudevi::ProjectsManager* projectsManager()
+{
+    return heldManager().data();
+}
+
+duzudevi::AgentScope scope(const QString& threadID)
+{
+    duzudevi::AgentScope base;
+    if (duzudevi::ProjectsManager* manager = projectsManager()) {
+        const std::optional<duzudevi::ChatThread> thread = duzudevi::ChatStore::shared().thread(threadID);
+        base = manager->scope(thread ? thread->projectID : std::nullopt);
+    }
+    std::optional<QString> scratchpad;
+    if (const std::optional<QString> folder = chatFolder(threadID))
+        scratchpad = duzudevi::Paths::appending(*folder, QStringLiteral("scratchpad"));
+    duzudevi::AgentScope scope(base.root(), base.usedFolders(), scratchpad, base.reachesEverywhere());
+    scope.setFolderResolutions(base.folderResolutions());
+    return scope;
+}
+
+std::optional<QString> chatFolder(const QString& threadID)
+{
+    const std::optional<duzudevi::ChatThread> thread = duzudevi::ChatStore::shared().thread(threadID);
+    const QString id = thread && thread->parent ? thread->parent->threadID : threadID;
+    const std::optional<QString> chats = duzudevi::Vidiv::chatsDirectory();
+    if (!chats || !QDir().mkpath(*chats))
+        return std::nullopt;
+    return duzudevi::Paths::appending(*chats, id);
+}
+
+std::shared_ptr<ProjectModel> project(const QString& threadID)
+{
+    const std::optional<duzudevi::ChatThread> thread = duzudevi::ChatStore::shared().thread(threadID);
+    duzudevi::ProjectsManager* manager = projectsManager();
+    if (!thread || !thread->projectID || !manager)
+        return nullptr;
+    return manager->project(*thread->projectID);
+}
+
+std::optional<QString> projectFolder(const QString& threadID)
+{
+    ProjectFolderLookup lookup;
+    {
+        const std::scoped_lock guard(installedFolderLookup().mutex);
+        lookup = installedFolderLookup().lookup;
+    }
+    if (lookup)
+        return lookup(threadID);
+    const std::shared_ptr<ProjectModel> found = project(threadID);
+    if (!found)
+        return std::nullopt;
+    return folderOf(*found);
+}
+
+void setProjectFolderLookup(ProjectFolderLookup lookup)
+{
+    const std::scoped_lock guard(installedFolderLookup().mutex);
+    installedFolderLookup().lookup = std::move(lookup);
+}
+
+bool runningChatReaches(const std::optional<QString>& folder, const std::optional<QString>& excludingThreadID)
+{
+    if (!folder)
+        return false;
+    const QString target = duzudevi::Paths::standardized(*folder);
+    for (const QString& threadID : ChatSessionStore::shared().runningChatIDs()) {
+        if (threadID == excludingThreadID)
+            continue;
+        for (const QString& projectFolder : scope(threadID).projectFolders()) {
+            const QString reached = duzudevi::Paths::standardized(projectFolder);
+            if (target == reached || target.startsWith(reached + u'/'))
+                return true;
+        }
+    }
+    return false;
+}
+
+void removeProject(std::shared_ptr<ProjectModel> project)
+{
+    const std::optional<QString> folder = folderOf(*project);
+    SimulatorSessionStore::stopProjectSimulators(project->id(), folder);
+    if (folder) {
+        LocalRuns::stopRunsInside(*folder);
+        LocalIOSRuns::stopRunsInside(*folder, assetNamespaces(*folder));
+    }
+    for (const duzudevi::ChatThread& chat : duzudevi::ChatStore::shared().threadsInProject(project->id()))
+        ShellSessions::endChatProcesses(chat.id);
+    if (duzudevi::ProjectsManager* manager = projectsManager())
+        manager->removeProject(std::move(project));
+}
+
+void deleteChat(const QString& threadID)
+{
+    SimulatorSessionStore::stopChatSimulator(threadID);
+    ShellSessions::endChatProcesses(threadID);
+    LocalIOSRuns::forgetChat(threadID);
+    ThreadScreens::remove(threadID);
+    UnreadChatsStore::shared().markRead(threadID);
+    ChatModelPicks::shared().removePick(threadID);
+    duzudevi::ChatStore::shared().deleteThread(threadID);
+}
+
+QCoro::Task<> eraseAllWork()
+{
+    // The chats of deleted projects go with their projects, not through
+    // deleteChat: their workspace layouts are forgotten by id at the end.
+    QStringList chatIDs;
+    for (const duzudevi::ChatThread& chat : duzudevi::ChatStore::shared().chatThreads())
+        chatIDs.append(chat.id);
+    // A copy: a paused turn leaves the running set at once.
+    const QSet<QString> running = ChatSessionStore::shared().runningChatIDs();
+    for (const QString& threadID : running)
+        ChatSessionStore::shared().pauseTurn(threadID, QStringLiteral("Paused."));
+
+    const QPointer<duzudevi::ProjectsManager> manager = projectsManager();
+    const duzudevi::ProjectsManager::ProjectList projects = manager ? manager->projects()
+                                                                    : duzudevi::ProjectsManager::ProjectList{};
+    QStringList ownFolders;
+    for (const std::shared_ptr<ProjectModel>& project : projects) {
+        const std::optional<QString> folder = folderOf(*project);
+        SimulatorSessionStore::stopProjectSimulators(project->id(), folder);
+        if (folder && !manager->projectsAnywhere() && QFileInfo::exists(*folder))
+            ownFolders.append(*folder);
+    }
+    std::function<QStringList()> trashing = [ownFolders] { return moveToTrash(ownFolders); };
+    const QStringList trashed = co_await duzudevi::runInBackground(std::move(trashing));
+
+    if (manager) {
+        for (const std::shared_ptr<ProjectModel>& project : projects) {
+            const std::optional<QString> folder = folderOf(*project);
+            if (folder && ownFolders.contains(*folder) && !trashed.contains(*folder)) {
+                // Deleting would remove the folder for good: it stays, off the list.
+                logError(QStringLiteral("A project folder could not be moved to the trash"),
+                         QStringLiteral("erase_project_folder"), project->id());
+                manager->removeProject(project);
+                continue;
+            }
+            manager->deleteProject(project);
+        }
+    }
+    for (const duzudevi::ChatThread& chat : duzudevi::ChatStore::shared().chatThreads())
+        deleteChat(chat.id);
+    for (const QString& chatID : std::as_const(chatIDs))
+        ThreadScreens::remove(chatID);
+}
+
+} // namespace vosk::ChatLookup

@@ -1,0 +1,227 @@
+#include "Core/Haptics/GameHapticLibrary.h"
+
+#include "Core/Approvals/UnreadableFile.h"
+#include "Configuration/Vidiv.h"
+#include "Foundation/Paths.h"
+#include "Core/Haptics/HapticLiteral.h"
+#include "Core/Haptics/HapticsManifestTemplate.h"
+#include "Core/Haptics/HapticsManifestText.h"
+#include "Storage/StateFile.h"
+#include "Text/StrictTextCodecs.h"
+
+#include <QDir>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <variant>
+
+namespace vosk::GameHapticLibrary {
+namespace {
+
+using duzudevi::LogFields;
+using duzudevi::StateFile;
+using duzudevi::VidivLogLevel;
+
+// Two chats that reach one repository may edit its manifest at once: each
+// manifest's read-modify-write runs under a lock of its own.
+std::mutex& manifestLock(const QString& path)
+{
+    static std::mutex registryMutex;
+    static std::map<QString, std::unique_ptr<std::mutex>> locks;
+    const std::lock_guard guard(registryMutex);
+    // Keyed by the resolved path, so two spellings of one file share a lock.
+    const QString key = duzudevi::Paths::canonical(duzudevi::Paths::standardized(path)).value_or(path);
+    std::unique_ptr<std::mutex>& lock = locks[key];
+    if (!lock)
+        lock = std::make_unique<std::mutex>();
+    return *lock;
+}
+
+struct Missing { };
+// The file is there but could not be read (the I/O failed): it is kept as it is.
+struct ReadFailed { };
+// The file was read but is not UTF-8 text.
+struct NotText { };
+using ManifestRead = std::variant<QString, Missing, ReadFailed, NotText>;
+
+ManifestRead readManifest(const QString& path)
+{
+    const StateFile::ReadResult read = StateFile::read(path);
+    if (read.status == StateFile::ReadStatus::missing)
+        return Missing{};
+    if (read.status == StateFile::ReadStatus::failed)
+        return ReadFailed{};
+    std::optional<QString> text = duzudevi::StrictTextCodecs::decodeUtf8(read.bytes);
+    if (!text)
+        return NotText{};
+    return *std::move(text);
+}
+
+const QString* textOf(const ManifestRead& read)
+{
+    return std::get_if<QString>(&read);
+}
+
+void logWarning(const QString& message, const LogFields& fields)
+{
+    duzudevi::Vidiv::logger()->log(VidivLogLevel::warning, message, fields);
+}
+
+LogFields editFields(const QString& action, const QString& name, const QString& path)
+{
+    return {{QStringLiteral("action"), action}, {QStringLiteral("haptic_name"), name}, {QStringLiteral("path"), path}};
+}
+
+bool writeText(const QString& path, const QString& text, std::optional<QString>* error = nullptr)
+{
+    const std::optional<QString> failure = StateFile::writeAtomically(path, text.toUtf8());
+    if (error)
+        *error = failure;
+    return !failure;
+}
+
+bool write(const QList<Entry>& entries, const QString& path, const QString& currentText, const QString& action,
+           const QString& name)
+{
+    const std::optional<QString> rendered = render(entries, currentText);
+    if (!rendered) {
+        logWarning(QStringLiteral("Haptics manifest map has no closing brace; haptic not saved"),
+                   editFields(action, name, path));
+        return false;
+    }
+    if (!passesSyntaxCheck(*rendered)) {
+        logWarning(QStringLiteral("Rendered haptics manifest failed its syntax check; manifest left unchanged"),
+                   editFields(action, name, path));
+        return false;
+    }
+    std::optional<QString> error;
+    if (!writeText(path, *rendered, &error)) {
+        LogFields fields = editFields(action, name, path);
+        fields.insert(QStringLiteral("error"), *error);
+        logWarning(QStringLiteral("Failed to write haptics manifest"), fields);
+        return false;
+    }
+    return true;
+}
+
+bool repairLocked(const QString& path)
+{
+    const ManifestRead read = readManifest(path);
+    const QString* text = textOf(read);
+    if (!text)
+        return false;
+    const std::optional<QString> repaired = repairedText(*text);
+    if (!repaired || !writeText(path, *repaired))
+        return false;
+    duzudevi::Vidiv::logger()->log(VidivLogLevel::info,
+                                   QStringLiteral("Repaired a haptics manifest that no longer parsed"),
+                                   {{QStringLiteral("action"), QStringLiteral("repair_haptics_manifest")},
+                                    {QStringLiteral("path"), path}});
+    return true;
+}
+
+// Moves a manifest the app cannot edit out of the way, so that the template
+// can take its place without losing the person's text.
+bool setAsideUnreadableManifest(const QString& path)
+{
+    LogFields fields{{QStringLiteral("action"), QStringLiteral("set_aside_haptics_manifest")},
+                     {QStringLiteral("path"), path}};
+    const std::optional<QString> movedTo = setAsideUnreadableFile(path);
+    if (!movedTo) {
+        logWarning(QStringLiteral("Could not set aside a haptics manifest without a readable HAPTICS map"), fields);
+        return false;
+    }
+    fields.insert(QStringLiteral("moved_to"), *movedTo);
+    logWarning(QStringLiteral("Set aside a haptics manifest without a readable HAPTICS map"), fields);
+    return true;
+}
+
+bool writeTemplate(const QString& path)
+{
+    QDir().mkpath(duzudevi::Paths::parent(path));
+    if (writeText(path, manifestTemplate()))
+        return true;
+    logWarning(QStringLiteral("Failed to write haptics manifest template"),
+               {{QStringLiteral("action"), QStringLiteral("create_haptics_manifest")}, {QStringLiteral("path"), path}});
+    return false;
+}
+
+bool ensureLocked(const QString& path)
+{
+    const ManifestRead read = readManifest(path);
+    if (std::holds_alternative<ReadFailed>(read))
+        return false;
+    if (std::holds_alternative<Missing>(read))
+        return writeTemplate(path);
+    const QString* text = textOf(read);
+    if (text && parse(*text).names) {
+        repairLocked(path);
+        return true;
+    }
+    return setAsideUnreadableManifest(path) && writeTemplate(path);
+}
+
+} // namespace
+
+QString manifestPath(const QString& repository)
+{
+    return duzudevi::Paths::standardized(repository + QStringLiteral("/src/haptics.js"));
+}
+
+bool ensureManifest(const QString& repository)
+{
+    const QString path = manifestPath(repository);
+    const std::lock_guard guard(manifestLock(path));
+    return ensureLocked(path);
+}
+
+bool repairIfNeeded(const QString& repository)
+{
+    const QString path = manifestPath(repository);
+    const std::lock_guard guard(manifestLock(path));
+    return repairLocked(path);
+}
+
+bool upsert(const QString& name, const duzudevi::Json& effect, const QString& repository)
+{
+    const QString path = manifestPath(repository);
+    const std::lock_guard guard(manifestLock(path));
+    ensureLocked(path);
+    const ManifestRead read = readManifest(path);
+    const QString* text = textOf(read);
+    const std::optional<QString> effectLiteral = literal(effect);
+    if (!text || !parse(*text).names || !effectLiteral) {
+        logWarning(QStringLiteral("Could not read haptics manifest or render effect; haptic not saved"),
+                   editFields(QStringLiteral("upsert_haptic"), name, path));
+        return false;
+    }
+    QList<Entry> list = entries(*text);
+    const auto existing = std::find_if(list.begin(), list.end(), [&](const Entry& entry) { return entry.name == name; });
+    if (existing != list.end())
+        existing->literal = *effectLiteral;
+    else
+        list.append({name, *effectLiteral});
+    return write(list, path, *text, QStringLiteral("upsert_haptic"), name);
+}
+
+RemoveOutcome remove(const QString& name, const QString& repository)
+{
+    const QString path = manifestPath(repository);
+    const std::lock_guard guard(manifestLock(path));
+    repairLocked(path);
+    const ManifestRead read = readManifest(path);
+    if (std::holds_alternative<Missing>(read))
+        return RemoveOutcome::absent;
+    const QString* text = textOf(read);
+    if (!text || !mapSpan(*text))
+        return RemoveOutcome::failed;
+    QList<Entry> list = entries(*text);
+    const qsizetype removed = list.removeIf([&](const Entry& entry) { return entry.name == name; });
+    if (removed == 0)
+        return RemoveOutcome::absent;
+    return write(list, path, *text, QStringLiteral("remove_haptic"), name) ? RemoveOutcome::removed
+                                                                            : RemoveOutcome::failed;
+}
+
+} // namespace vosk::GameHapticLibrary

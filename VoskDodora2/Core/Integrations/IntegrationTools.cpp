@@ -1,0 +1,71 @@
+#include "Core/Integrations/IntegrationTools.h"
+
+namespace vosk::IntegrationTools {
+
+const QSet<QString>& metaToolNames()
+{
+    static const QSet<QString> names{
+        QStringLiteral("search_integration_tools"), QStringLiteral("call_integration_tool"),
+        QStringLiteral("read_integration_output"), QStringLiteral("add_integration"),
+    };
+    return names;
+}
+
+std::vector<Entry> entries(const duzudevi::AgentScope&)
+{
+    return {};
+}
+
+std::vector<duzudevi::DeferredToolGroup> deferredGroups(const std::vector<Entry>&)
+{
+    return {};
+}
+
+std::vector<duzudevi::Json> definitions(duzudevi::ToolLoading)
+{
+    return {};
+}
+
+QString instructions(const std::vector<Entry>&, duzudevi::ToolLoading)
+{
+    return {};
+}
+
+std::optional<duzudevi::Json> addIntegrationDefinition()
+{
+    return std::nullopt;
+}
+
+std::optional<QString> actionLine(const duzudevi::AgentTool&, bool)
+{
+    return std::nullopt;
+}
+
+PackToolOutcome search(const duzudevi::AgentTool& call, const std::vector<Entry>&)
+{
+    return PackToolOutcome::unknownTool(call.name);
+}
+
+PackToolOutcome searchAndLoad(const duzudevi::AgentTool& call, const std::vector<Entry>&)
+{
+    return PackToolOutcome::unknownTool(call.name);
+}
+
+QCoro::Task<PackToolOutcome> callIntegrationTool(duzudevi::AgentTool call, duzudevi::AgentScope,
+                                                 std::optional<ToolCallContext>, duzudevi::CancellationToken)
+{
+    co_return PackToolOutcome::unknownTool(call.name);
+}
+
+PackToolOutcome readOutput(const duzudevi::AgentTool& call, const std::optional<QString>&)
+{
+    return PackToolOutcome::unknownTool(call.name);
+}
+
+QCoro::Task<PackToolOutcome> addIntegration(duzudevi::AgentTool call, duzudevi::AgentScope,
+                                            std::optional<ToolCallContext>, duzudevi::CancellationToken)
+{
+    co_return PackToolOutcome::unknownTool(call.name);
+}
+
+} // namespace vosk::IntegrationTools

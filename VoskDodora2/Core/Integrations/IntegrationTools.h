@@ -1,0 +1,50 @@
+#pragma once
+
+#include "AgentRunner/DeferredToolGroup.h"
+#include "AgentRunner/ToolLoading.h"
+#include "Core/ChatLookup/ToolCallContext.h"
+#include "Foundation/CancellationToken.h"
+#include "Json/Json.h"
+#include "Core/Packs/PackToolOutcome.h"
+#include "Storage/AgentScope.h"
+#include "Tools/AgentTool.h"
+
+#include <QCoroTask>
+#include <QSet>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// The agent's side of the integrations: searching, calling and adding them.
+// The integration registry is not part of the application yet: no
+// integration is on in any project, "add_integration" is not offered, and a
+// call of an integration tool answers "Unknown tool <name>.".
+namespace vosk::IntegrationTools {
+
+// One integration that is on in a chat's project.
+struct Entry {
+    QString slug;
+};
+
+// "search_integration_tools", "call_integration_tool", "read_integration_output", "add_integration".
+const QSet<QString>& metaToolNames();
+
+std::vector<Entry> entries(const duzudevi::AgentScope& scope);
+std::vector<duzudevi::DeferredToolGroup> deferredGroups(const std::vector<Entry>& entries);
+std::vector<duzudevi::Json> definitions(duzudevi::ToolLoading loading);
+QString instructions(const std::vector<Entry>& entries, duzudevi::ToolLoading loading);
+// The definition of "add_integration", once offered.
+std::optional<duzudevi::Json> addIntegrationDefinition();
+std::optional<QString> actionLine(const duzudevi::AgentTool& call, bool completed);
+
+PackToolOutcome search(const duzudevi::AgentTool& call, const std::vector<Entry>& entries);
+PackToolOutcome searchAndLoad(const duzudevi::AgentTool& call, const std::vector<Entry>& entries);
+QCoro::Task<PackToolOutcome> callIntegrationTool(duzudevi::AgentTool call, duzudevi::AgentScope scope,
+                                                 std::optional<ToolCallContext> context,
+                                                 duzudevi::CancellationToken cancellation);
+PackToolOutcome readOutput(const duzudevi::AgentTool& call, const std::optional<QString>& threadID);
+QCoro::Task<PackToolOutcome> addIntegration(duzudevi::AgentTool call, duzudevi::AgentScope scope,
+                                            std::optional<ToolCallContext> context,
+                                            duzudevi::CancellationToken cancellation);
+
+} // namespace vosk::IntegrationTools

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Core/Notifications/NotificationCenter.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QString>
+
+#include <memory>
+
+namespace vosk {
+
+class AppState;
+
+// Posts a chat's notifications only when the person would not see the chat
+// anyway. Main thread only.
+class CompletionNotificationController {
+public:
+    // Over the given center, or without one over the center the app has
+    // installed at the time of each call.
+    explicit CompletionNotificationController(AppState& appState, std::shared_ptr<NotificationCenter> center = nullptr);
+
+    // The application's controller over the shared app state, made on first use.
+    static CompletionNotificationController& shared();
+
+    // From now on tells the person, while nobody can see a chat, when the
+    // agent waits for a sign-in to the account or to GitHub, and takes the
+    // notice back once that request is over. Only the first call does
+    // anything; requests already open then are not announced.
+    void start();
+    bool isStarted() const { return m_started; }
+    // Ends the observations of start, so a test that started the shared
+    // controller leaves the next one none.
+    void stopForTesting();
+
+    // Posts unless the chat is on screen in the active app or the desktop
+    // takes no notifications; whether it was posted. A post that fails is logged.
+    bool deliver(const LocalNotification& notification, const QString& chatID);
+    // Takes back the notifications posted here whose user info names the
+    // chat under "chatID", once the person has seen the chat.
+    void clearDelivered(const QString& chatID);
+
+    // Views of chats come and go; a chat counts as on screen while one shows it.
+    void chatAppeared(const QString& chatID);
+    void chatDisappeared(const QString& chatID);
+    QList<QString> chatsOnScreen() const { return m_chatsOnScreen.keys(); }
+    // Whether the person is looking at the chat: it is shown and the app is active.
+    bool isWatched(const QString& chatID) const;
+
+    std::shared_ptr<NotificationCenter> center() const;
+
+private:
+    void syncSignInRequests();
+    void requestGitHubSignIn();
+    void postSignIn(const QString& key, const QString& title, const QString& body);
+    void removeSignIn(const QString& key);
+
+    std::shared_ptr<NotificationCenter> m_center;
+    AppState& m_appState;
+    // How many views show each chat.
+    QHash<QString, int> m_chatsOnScreen;
+    // Identifiers of the posted notifications, by the chat their user info names.
+    QHash<QString, QStringList> m_deliveredByChat;
+    bool m_started = false;
+    bool m_voskSignInRequested = false;
+    bool m_gitHubSignInRequested = false;
+    // The receiver of the observations: they end with it.
+    std::unique_ptr<QObject> m_observations = std::make_unique<QObject>();
+};
+
+} // namespace vosk

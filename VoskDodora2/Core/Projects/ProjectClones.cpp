@@ -1,0 +1,67 @@
+#include "Core/Projects/ProjectClones.h"
+
+#include "Core/Projects/IntakeError.h"
+#include "Core/Projects/ProjectFolderPolicy.h"
+#include "Core/Projects/ProjectIntake.h"
+#include "Core/Projects/RepositoryClone.h"
+
+#include "Configuration/Vidiv.h"
+#include "Foundation/CancellationToken.h"
+#include "Foundation/Paths.h"
+#include "Projects/ProjectModel.h"
+#include "Projects/ProjectsManager.h"
+
+namespace vosk::ProjectIntake {
+namespace {
+
+// The address read for cloning; SSH and unreadable addresses are refused.
+RemoteRepository readAddress(const QString& address)
+{
+    if (isSSHAddress(trimmedAddress(address)))
+        throw IntakeError(IntakeError::Kind::sshURL);
+    const std::optional<RemoteRepository> remote = parseRemoteRepository(address);
+    if (!remote)
+        throw IntakeError(IntakeError::Kind::invalidRepositoryURL);
+    return *remote;
+}
+
+} // namespace
+
+QCoro::Task<std::shared_ptr<duzudevi::ProjectModel>> cloneRepository(QString address, std::optional<QString> name,
+    std::optional<QString> parent, bool requestedByAgent, QPointer<duzudevi::ProjectsManager> projects)
+{
+    const RemoteRepository remote = readAddress(address);
+    const std::optional<QString> destinationParent = parent ? parent : duzudevi::Vidiv::userProjectsDirectory();
+    if (!destinationParent)
+        throw IntakeError(IntakeError::Kind::noProjectsDirectory);
+    const QString folderName = availableName(name.value_or(remote.name), true, destinationParent);
+    const QString destination
+        = duzudevi::Paths::appending(duzudevi::Paths::standardized(*destinationParent), folderName);
+    ProjectFolderPolicy::ensureAllowedAsProject(destination);
+
+    co_await performClone(remote, destination, false, requestedByAgent);
+
+    CreationProperties properties = creationProperties(QStringLiteral("clone"), std::nullopt, requestedByAgent);
+    properties.insert(QStringLiteral("host"), remote.url.host(QUrl::FullyEncoded).toLower());
+    if (!projects)
+        throw duzudevi::CancelledError();
+    co_return registerProject(folderName, destination, *projects, properties);
+}
+
+QCoro::Task<QString> cloneIntoProject(
+    QString address, std::optional<QString> name, std::shared_ptr<duzudevi::ProjectModel> project)
+{
+    const RemoteRepository remote = readAddress(address);
+    const std::optional<QString> projectFolder = project->url();
+    if (!projectFolder)
+        throw IntakeError(IntakeError::Kind::noProjectsDirectory);
+    const QString folderName = availableName(name.value_or(remote.name), false, projectFolder);
+    const QString destination = duzudevi::Paths::appending(duzudevi::Paths::standardized(*projectFolder), folderName);
+
+    co_await performClone(remote, destination, true, true);
+
+    project->refreshLayout();
+    co_return destination;
+}
+
+} // namespace vosk::ProjectIntake

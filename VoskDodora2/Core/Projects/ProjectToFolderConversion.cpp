@@ -1,0 +1,288 @@
+#include "Core/Projects/ProjectToFolderConversion.h"
+
+#include "Core/Analytics/ProductAnalyticsManager.h"
+#include "Core/ApiKeys/ApiKeyStore.h"
+#include "Core/BuildMachines/DeviceInstallStore.h"
+#include "Core/BuildMachines/ProjectBuildMachines.h"
+#include "Core/ChatLookup/ChatLookup.h"
+#include "Core/GameModels/GameModelLibrary.h"
+#include "Core/Packs/ToolFailure.h"
+#include "Core/Projects/AnalyticsErrorDetail.h"
+#include "Core/Publishing/PublishProjectStore.h"
+#include "Core/RunConfiguration/RunConfigurationStore.h"
+
+#include "Configuration/Vidiv.h"
+#include "Foundation/CancellableSleep.h"
+#include "Foundation/Paths.h"
+#include "Projects/ProjectModel.h"
+#include "Storage/FileMover.h"
+#include "Storage/FileSystemError.h"
+#include "Storage/MissingFolders.h"
+#include "Storage/ProjectFileCoordinator.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace vosk {
+
+namespace {
+
+using duzudevi::ProjectFileCoordinator;
+using duzudevi::UserFacingError;
+
+const QString rootRepositoryKey = QStringLiteral(".");
+
+// Where the project's content is on its way into the new folder.
+struct ConversionPlaces {
+    // The project's name, and the new folder's.
+    QString name;
+    QString projectFolder;
+    // Hidden, beside the project folder.
+    QString temporary;
+    QString inner;
+};
+
+ConversionPlaces conversionPlaces(const duzudevi::ProjectModel& project, const QString& projectFolder)
+{
+    const QString hiddenName
+        = u'.' + project.name() + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return {project.name(), projectFolder,
+        duzudevi::Paths::appending(duzudevi::Paths::parent(projectFolder), hiddenName),
+        duzudevi::Paths::appending(projectFolder, project.name())};
+}
+
+qint64 wholeMilliseconds(std::chrono::nanoseconds duration)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+}
+
+void reportConversionFailure(const duzudevi::ProjectModel& project, const QString& reason, qint64 waitedMilliseconds,
+    const std::exception* error = nullptr)
+{
+    QVariantMap properties{{QStringLiteral("reason"), reason}, {QStringLiteral("waited_ms"), waitedMilliseconds}};
+    if (error)
+        properties.insert(QStringLiteral("error"), analyticsErrorDetail(*error));
+    ProductAnalyticsManager::captureProject(AnalyticsEvent::projectFolderConversionFailed, project, properties);
+}
+
+void logConversion(duzudevi::VidivLogLevel level, const QString& message, const duzudevi::ProjectModel& project,
+    duzudevi::LogFields fields = {})
+{
+    fields.insert(QStringLiteral("action"), QStringLiteral("project_to_folder"));
+    fields.insert(QStringLiteral("project_id"), project.id());
+    duzudevi::Vidiv::logger()->log(level, message, fields);
+}
+
+QString conversionFailureText(const QString& name, const std::exception& failure)
+{
+    return name + QStringLiteral(" could not be turned into a folder: ") + UserFacingError::descriptionOf(failure);
+}
+
+// Whether the sleep ran its whole length; false when it was cancelled.
+QCoro::Task<bool> sleptThrough(ProjectToFolderConversion::Sleep sleep, std::chrono::milliseconds duration,
+    duzudevi::CancellationToken cancellation)
+{
+    try {
+        QCoro::Task<> sleeping = sleep(duration, cancellation);
+        co_await std::move(sleeping);
+    } catch (const duzudevi::CancelledError&) {
+        co_return false;
+    }
+    co_return true;
+}
+
+// Polls until no running chat but the asking one reaches the project folder
+// (the folder itself or one above it); gives the time that took.
+QCoro::Task<std::chrono::nanoseconds> waitForOtherChats(std::shared_ptr<duzudevi::ProjectModel> project,
+    QString projectFolder, QString askingChatID, duzudevi::CancellationToken cancellation,
+    ProjectToFolderConversion conversion)
+{
+    const std::chrono::nanoseconds start = conversion.clock();
+    while (ChatLookup::runningChatReaches(projectFolder, askingChatID)) {
+        const std::chrono::nanoseconds waited = conversion.clock() - start;
+        if (waited >= conversion.longestWait) {
+            reportConversionFailure(*project, QStringLiteral("timed_out"), wholeMilliseconds(waited));
+            throw ToolFailure(QStringLiteral("Other chats working in ") + project->name()
+                + QStringLiteral(" kept running for ten minutes, so it was not turned into a folder "
+                                 "and nothing was added."));
+        }
+        QCoro::Task<bool> sleeping = sleptThrough(conversion.sleep, conversion.pollInterval, cancellation);
+        const bool slept = co_await std::move(sleeping);
+        if (!slept) {
+            reportConversionFailure(
+                *project, QStringLiteral("cancelled"), wholeMilliseconds(conversion.clock() - start));
+            throw duzudevi::CancelledError();
+        }
+    }
+    co_return conversion.clock() - start;
+}
+
+void makeFolderWithoutParents(const QString& folder)
+{
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
+        throw duzudevi::FileSystemError(QStringLiteral("create folder"), {folder}, errno);
+}
+
+// Takes the re-created project folder away while it is still empty and
+// moves the content back into its place. Whether the content is back.
+bool putContentBack(const duzudevi::ProjectModel& project, const ConversionPlaces& places,
+    const ProjectToFolderConversion::MoveItem& move)
+{
+    // rmdir(2) removes only an empty folder: whatever someone put there stays.
+    ::rmdir(QFile::encodeName(places.projectFolder).constData());
+    try {
+        move(places.temporary, places.projectFolder);
+        return true;
+    } catch (const std::exception& failure) {
+        logConversion(duzudevi::VidivLogLevel::error,
+            QStringLiteral("A project could not be put back after failing to become a folder"), project,
+            {{QStringLiteral("error"), UserFacingError::descriptionOf(failure)}});
+        return false;
+    }
+}
+
+// The failure text of a move back that failed too: the person must learn
+// where the files are, since nothing else will show them.
+QString leftInHiddenFolderText(const QString& failureText, const QString& hiddenFolder)
+{
+    const QString sentence = failureText.endsWith(u'.') ? failureText : failureText + u'.';
+    return sentence + QStringLiteral(" Its files could not be put back and are in the hidden folder \"") + hiddenFolder
+        + QStringLiteral("\".");
+}
+
+// Moves the content through the hidden folder into the new inner folder. On
+// failure, reports it and throws ToolFailure with the content back in the
+// project folder, unless moving it back failed as well.
+void moveContentInside(const duzudevi::ProjectModel& project, const ConversionPlaces& places,
+    const ProjectToFolderConversion::MoveItem& move, qint64 waitedMilliseconds)
+{
+    const QString moveFailed = QStringLiteral("move_failed");
+    try {
+        move(places.projectFolder, places.temporary);
+    } catch (const std::exception& failure) {
+        reportConversionFailure(project, moveFailed, waitedMilliseconds, &failure);
+        throw ToolFailure(conversionFailureText(places.name, failure));
+    }
+    try {
+        // File protection classes have no counterpart here.
+        makeFolderWithoutParents(places.projectFolder);
+        move(places.temporary, places.inner);
+    } catch (const std::exception& failure) {
+        const bool contentIsBack = putContentBack(project, places, move);
+        reportConversionFailure(project, moveFailed, waitedMilliseconds, &failure);
+        const QString text = conversionFailureText(places.name, failure);
+        throw ToolFailure(contentIsBack ? text : leftInHiddenFolderText(text, places.temporary));
+    }
+}
+
+void moveModelState(const ConversionPlaces& places, const ProjectToFolderConversion::MoveItem& move)
+{
+    const QString modelState = GameModelLibrary::stateDirectory(places.projectFolder);
+    if (QFileInfo::exists(modelState))
+        moveItemCreatingParent(move, modelState, GameModelLibrary::stateDirectory(places.inner));
+}
+
+void movePublishEntries(const ConversionPlaces& places)
+{
+    const std::scoped_lock held(PublishProjectStore::lock());
+    // Nothing to move writes nothing: most repositories never published.
+    if (!PublishProjectStore::read(places.projectFolder).holds(rootRepositoryKey))
+        return;
+    PublishProjectStore::update(places.projectFolder,
+        [&places](PublishProjectStore::State& state) { state.moveRepository(rootRepositoryKey, places.name); });
+}
+
+// Moves what is stored under the root repository's key to the new key, one
+// piece after another; a piece that fails is logged and stays behind.
+void carryStateOver(const duzudevi::ProjectModel& project, const ConversionPlaces& places,
+    const ProjectToFolderConversion::MoveItem& move)
+{
+    const QString& folder = places.projectFolder;
+    const QString& name = places.name;
+    const std::pair<QString, std::function<void()>> pieces[] = {
+        {QStringLiteral("repo_type"),
+            [&] {
+                RunConfigurationStore::update(folder, [&name](RunConfigurationDocument& document) {
+                    return document.moveRepository(rootRepositoryKey, name, name);
+                });
+            }},
+        {QStringLiteral("api_keys"), [&] { ApiKeyStore::moveRegistrations(rootRepositoryKey, name, folder); }},
+        {QStringLiteral("device_install"),
+            [&] { DeviceInstallStore::moveRepository(rootRepositoryKey, name, folder); }},
+        {QStringLiteral("models"), [&] { moveModelState(places, move); }},
+        {QStringLiteral("publish"), [&] { movePublishEntries(places); }},
+    };
+    for (const auto& [label, carry] : pieces) {
+        try {
+            carry();
+        } catch (const std::exception& failure) {
+            logConversion(duzudevi::VidivLogLevel::error,
+                QStringLiteral("A project's state stayed behind when it became a folder"), project,
+                {{QStringLiteral("state"), label}, {QStringLiteral("error"), UserFacingError::descriptionOf(failure)}});
+        }
+    }
+}
+
+} // namespace
+
+ProjectToFolderConversion::ProjectToFolderConversion()
+    : sleep(duzudevi::sleepFor)
+    , move([](const QString& source, const QString& target) {
+        duzudevi::FileMover().moveWithoutReplacing(source, target);
+    })
+{
+}
+
+QCoro::Task<std::optional<QString>> convertProjectToFolder(std::shared_ptr<duzudevi::ProjectModel> project,
+    QString askingChatID, duzudevi::CancellationToken cancellation, ProjectToFolderConversion conversion)
+{
+    project->refreshLayout();
+    const std::optional<QString> folder = project->url();
+    if (!folder || !project->layout().isRepository())
+        co_return std::nullopt;
+    const QString projectFolder = duzudevi::Paths::standardized(*folder);
+
+    QCoro::Task<std::chrono::nanoseconds> waiting
+        = waitForOtherChats(project, projectFolder, askingChatID, cancellation, conversion);
+    const qint64 waitedMilliseconds = wholeMilliseconds(co_await std::move(waiting));
+
+    // Nothing else may change the project's files while they move.
+    const ProjectFileCoordinator::Claim wholeTree = ProjectFileCoordinator::Claim::tree();
+    const QString projectKey = ProjectFileCoordinator::projectKey(projectFolder);
+    QCoro::Task<ProjectFileCoordinator::HeldClaim> claiming
+        = ProjectFileCoordinator::shared().acquire(wholeTree, projectKey);
+    ProjectFileCoordinator::HeldClaim claim = co_await std::move(claiming);
+    project->refreshLayout();
+    if (!project->layout().isRepository())
+        co_return std::nullopt;
+
+    const ConversionPlaces places = conversionPlaces(*project, projectFolder);
+    moveContentInside(*project, places, conversion.move, waitedMilliseconds);
+    carryStateOver(*project, places, conversion.move);
+    claim.release();
+
+    QCoro::Task<> releasingMachine = ProjectBuildMachines::remove(projectFolder);
+    co_await std::move(releasingMachine);
+
+    project->refreshLayout();
+    logConversion(
+        duzudevi::VidivLogLevel::info, QStringLiteral("A project became a folder holding its repository"), *project);
+    ProductAnalyticsManager::captureProject(
+        AnalyticsEvent::projectConvertedToFolder, *project, {{QStringLiteral("waited_ms"), waitedMilliseconds}});
+    co_return places.name;
+}
+
+void moveItemCreatingParent(
+    const ProjectToFolderConversion::MoveItem& move, const QString& source, const QString& destination)
+{
+    duzudevi::makeMissingFolders(duzudevi::Paths::parent(destination));
+    move(source, destination);
+}
+
+} // namespace vosk

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Screens/ChatFileLinks/ChatFileLinkNavigation.h"
+#include "Screens/ChatView/ChatInputBar.h"
+#include "Screens/ChatView/ChatView.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace vosk {
+
+class ChatInputBar;
+class ChatPromptSendTransitionCoordinator;
+class ChatViewModel;
+class FlightSendTransition;
+
+// The screen of one chat as a window shows it: the chat's transcript over
+// its composer, with the send flight that carries a sent prompt from one to
+// the other and the links to the chat's files opening from the transcript.
+// It owns the flight, which outlives the composer and the transcript, and
+// keeps the chat's view model alive while it shows it. Leaving the screen
+// ends the flight at once; a prompt already sent still goes to the chat.
+// Main thread only.
+class ChatScreen final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // The transcript's own settings; the screen supplies its composer and
+        // the wrapper of its content.
+        ChatView::Options view;
+        // What the chat's file links open from; none: the application's.
+        std::optional<ChatFileLinkNavigation::Services> fileLinks;
+        // The composer's views that other screens build: the model menu's
+        // panel and accounts sheet, and the usage ring.
+        ModelPickerMenuViews modelPicker;
+        ChatInputBarOptions::UsageRing usageRing;
+    };
+
+    // The view model is there (not null).
+    ChatScreen(std::shared_ptr<ChatViewModel> viewModel, Options options, ChatView::Environment environment = {},
+               QWidget* parent = nullptr);
+    ~ChatScreen() override;
+
+    ChatViewModel& viewModel() const { return *m_viewModel; }
+    ChatView* chatView() const { return m_view; }
+    // The composer on view; none while the transcript shows none.
+    ChatInputBar* inputBar() const;
+    ChatFileLinkNavigation* fileLinks() const { return m_fileLinks; }
+    ChatPromptSendTransitionCoordinator& flight() const { return *m_flight; }
+
+private:
+    QWidget* makeComposerBar(ChatViewModel& viewModel, QWidget* parent);
+    QWidget* wrapContent(const QString& chatID, QWidget* content, QWidget* parent);
+    void forwardFlightState();
+
+    std::shared_ptr<ChatViewModel> m_viewModel;
+    ChatView::Environment m_environment;
+    ChatFileLinkNavigation::Services m_fileLinkServices;
+    std::unique_ptr<ChatPromptSendTransitionCoordinator> m_flight;
+    std::unique_ptr<FlightSendTransition> m_transition;
+    ModelPickerMenuViews m_modelPickerViews;
+    ChatInputBarOptions::UsageRing m_usageRing;
+    QPointer<ChatFileLinkNavigation> m_fileLinks;
+    ChatView* m_view = nullptr;
+};
+
+} // namespace vosk

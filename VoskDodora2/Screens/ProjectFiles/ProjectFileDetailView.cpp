@@ -1,0 +1,106 @@
+#include "Screens/ProjectFiles/ProjectFileDetailView.h"
+
+#include "Views/Bridges/SelectionFocusRingRemover.h"
+#include "Views/Controls/NavigationItem.h"
+#include "Views/Controls/NavigationStack.h"
+#include "Views/Controls/VoskToolbarIconButton.h"
+#include "Screens/FilePreview/QuickLookPreview.h"
+#include "Foundation/BackgroundWork.h"
+#include "Foundation/Paths.h"
+#include "Foundation/TaskLauncher.h"
+#include "Views/Style/TextStyles.h"
+#include "Views/Symbols/StandardColor.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vosk {
+
+ProjectFileDetailView::ProjectFileDetailView(QString rootURL, QString fileURL, QWidget* parent)
+    : QWidget(parent)
+    , m_rootURL(std::move(rootURL))
+    , m_fileURL(std::move(fileURL))
+    , m_pages(new QStackedWidget(this))
+    , m_preview(new QuickLookPreview(m_pages))
+    , m_message(new QLabel(m_pages))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pages);
+    m_pages->addWidget(m_preview);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setMargin(24);
+    m_message->setFont(TextStyles::font(TextStyle::Body));
+    QPalette secondary = m_message->palette();
+    secondary.setColor(QPalette::WindowText, standardColor(StandardColor::secondary, secondary));
+    m_message->setPalette(secondary);
+    m_pages->addWidget(m_message);
+    new SelectionFocusRingRemover(this);
+
+    NavigationItem::of(this)->setTitle(duzudevi::Paths::lastComponent(m_fileURL));
+    duzudevi::launchTask(this, QStringLiteral("read_project_file"),
+                         [view = QPointer<ProjectFileDetailView>(this), root = m_rootURL, file = m_fileURL] {
+                             return load(view, root, file);
+                         });
+}
+
+void ProjectFileDetailView::setSheetRoot(bool isSheetRoot)
+{
+    if (isSheetRoot == m_isSheetRoot)
+        return;
+    m_isSheetRoot = isSheetRoot;
+    if (isSheetRoot) {
+        m_closeButton = new VoskToolbarIconButton(tr("Close"), QStringLiteral("xmark"), false, false, false, false,
+                                                  [this] { closeTapped(); });
+        NavigationItem::of(this)->setLeading({m_closeButton.data()});
+    } else {
+        NavigationItem::of(this)->setLeading({});
+        m_closeButton = nullptr;
+    }
+}
+
+void ProjectFileDetailView::setCloseAction(std::optional<ProjectFileCloseAction> action)
+{
+    m_closeAction = std::move(action);
+}
+
+void ProjectFileDetailView::closeTapped()
+{
+    if (m_closeAction && m_closeAction->close)
+        m_closeAction->close();
+    else
+        NavigationStack::dismiss(this);
+}
+
+QCoro::Task<> ProjectFileDetailView::load(QPointer<ProjectFileDetailView> view, QString rootURL, QString fileURL)
+{
+    std::function<ProjectFileRead()> work = [rootURL, fileURL] { return ProjectFileRead::load(rootURL, fileURL); };
+    ProjectFileRead read = co_await duzudevi::runInBackground(std::move(work));
+    if (view)
+        view->present(std::move(read));
+}
+
+void ProjectFileDetailView::present(ProjectFileRead read)
+{
+    m_outcome = read.outcome;
+    switch (read.outcome) {
+    case ProjectFileRead::Outcome::read:
+        m_preview->showContent(std::move(read.content));
+        m_pages->setCurrentWidget(m_preview);
+        break;
+    case ProjectFileRead::Outcome::outsideRoot:
+        m_message->setText(tr("This file is outside the project's folders."));
+        m_pages->setCurrentWidget(m_message);
+        break;
+    case ProjectFileRead::Outcome::missing:
+        m_message->setText(tr("This file is no longer available. It may have been moved or deleted."));
+        m_pages->setCurrentWidget(m_message);
+        break;
+    }
+    emit loaded();
+}
+
+} // namespace vosk

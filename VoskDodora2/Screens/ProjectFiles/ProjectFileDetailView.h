@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Views/Controls/VoskToolbarIconButton.h"
+#include "Core/ProjectFiles/ProjectFileCloseAction.h"
+#include "Core/ProjectFiles/ProjectFileRead.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+
+namespace vosk {
+
+class QuickLookPreview;
+
+// The page of one file below a root folder, shown by its kind: a text
+// read-only and selectable, a picture, the pages of a PDF, or a note that
+// it has no preview. The file is read off the GUI thread, through a check
+// that it still lies inside the root (ProjectFileRead). Its title is the
+// file's name. It reads only; it reports whether it is editing so that
+// hosts can follow, and that is false.
+//
+// As the root of a sheet or a column (isSheetRoot) it brings its own
+// "Close" control to the leading end of its bar: the host's close action
+// when one is set, else it dismisses itself. GUI thread only.
+class ProjectFileDetailView final : public QWidget {
+    Q_OBJECT
+
+public:
+    ProjectFileDetailView(QString rootURL, QString fileURL, QWidget* parent = nullptr);
+
+    const QString& rootURL() const { return m_rootURL; }
+    const QString& fileURL() const { return m_fileURL; }
+
+    bool isSheetRoot() const { return m_isSheetRoot; }
+    void setSheetRoot(bool isSheetRoot);
+    const std::optional<ProjectFileCloseAction>& closeAction() const { return m_closeAction; }
+    void setCloseAction(std::optional<ProjectFileCloseAction> action);
+
+    bool isEditing() const { return false; }
+
+    // What the page shows once the file was read; none while it is read.
+    std::optional<ProjectFileRead::Outcome> outcome() const { return m_outcome; }
+    QuickLookPreview* preview() const { return m_preview; }
+    QLabel* messageLabel() const { return m_message; }
+    // The close control while it is a sheet root.
+    VoskToolbarIconButton* closeButton() const { return m_closeButton; }
+
+signals:
+    // Whether what the page shows is being edited.
+    void editingChanged(bool isEditing);
+    // The file was read and is shown.
+    void loaded();
+
+private:
+    static QCoro::Task<> load(QPointer<ProjectFileDetailView> view, QString rootURL, QString fileURL);
+    void present(ProjectFileRead read);
+    void closeTapped();
+
+    QString m_rootURL;
+    QString m_fileURL;
+    bool m_isSheetRoot = false;
+    std::optional<ProjectFileCloseAction> m_closeAction;
+    std::optional<ProjectFileRead::Outcome> m_outcome;
+    QStackedWidget* m_pages;
+    QuickLookPreview* m_preview;
+    QLabel* m_message;
+    QPointer<VoskToolbarIconButton> m_closeButton;
+};
+
+} // namespace vosk

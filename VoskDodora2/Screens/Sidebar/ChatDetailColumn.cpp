@@ -1,0 +1,60 @@
+#include "Screens/Sidebar/ChatDetailColumn.h"
+
+#include "Screens/Workspace/ProjectActiveChatView.h"
+
+#include "Conversation/ChatModel.h"
+#include "Storage/ChatStore.h"
+
+#include <QVBoxLayout>
+
+namespace vosk {
+
+ChatDetailColumn::ChatDetailColumn(
+    duzudevi::ProjectsManager& projects, ChatView::Environment chatEnvironment, QWidget* parent)
+    : QWidget(parent)
+    , m_projects(projects)
+    , m_chatEnvironment(std::move(chatEnvironment))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+}
+
+ProjectActiveChatView* ChatDetailColumn::chatView() const
+{
+    return m_chatView;
+}
+
+void ChatDetailColumn::showRoute(
+    const std::optional<ThreadsRoute>& route, const std::optional<QString>& unfocusedDraftID)
+{
+    std::shared_ptr<duzudevi::ChatModel> chat = route ? duzudevi::ChatStore::shared().model(route->id) : nullptr;
+    if (!chat) {
+        clear();
+        return;
+    }
+    const bool autoFocuses = unfocusedDraftID != route->id;
+    if (m_chatView && m_chatView->chatID() == route->id) {
+        m_chatView->setAutoFocusesWhenEmpty(autoFocuses);
+        return;
+    }
+    clear();
+    ProjectActiveChatView::Options options;
+    options.opensFiles = route->opensFiles;
+    options.autoFocusesWhenEmpty = autoFocuses;
+    options.ownsNavigationStack = true;
+    m_chatView = new ProjectActiveChatView(m_projects, std::move(chat), std::move(options), m_chatEnvironment, this);
+    layout()->addWidget(m_chatView);
+}
+
+// Off the screen first, so that a flight in it ends at once.
+void ChatDetailColumn::clear()
+{
+    if (!m_chatView)
+        return;
+    m_chatView->hide();
+    delete m_chatView.data();
+}
+
+} // namespace vosk

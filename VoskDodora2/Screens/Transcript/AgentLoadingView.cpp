@@ -1,0 +1,138 @@
+#include "Screens/Transcript/AgentLoadingView.h"
+
+#include "Views/Animation/ReducedMotion.h"
+#include "Screens/Transcript/ElapsedTimeText.h"
+#include "Screens/Transcript/HotNoltBottle.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace vosk {
+
+using duzudevi::Date;
+
+AgentLoadingView::AgentLoadingView(AgentLoadingPlayback* playback, std::optional<double> workedDuration,
+                                   double height, QWidget* parent)
+    : AgentLoadingView(playback, workedDuration, height, FrameTicker::shared(), parent)
+{
+}
+
+AgentLoadingView::AgentLoadingView(AgentLoadingPlayback* playback, std::optional<double> workedDuration,
+                                   double height, FrameTicker& ticker, QWidget* parent)
+    : QWidget(parent), m_playback(playback), m_workedDuration(workedDuration), m_height(height), m_ticker(ticker),
+      m_date(ticker.now())
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (playback) {
+        connect(playback, &AgentLoadingPlayback::changed, this, [this] {
+            m_date = m_ticker.now();
+            reconsider();
+            update();
+        });
+    }
+    connect(&ReducedMotion::shared(), &ReducedMotion::changed, this, [this] {
+        reconsider();
+        update();
+    });
+    setAccessibleName(text());
+    reconsider();
+}
+
+void AgentLoadingView::setWorkedDuration(std::optional<double> seconds)
+{
+    if (seconds == m_workedDuration)
+        return;
+    m_workedDuration = seconds;
+    setAccessibleName(text());
+    updateGeometry();
+    update();
+}
+
+QString AgentLoadingView::text() const
+{
+    return m_workedDuration ? elapsedTimeText(*m_workedDuration) : QString();
+}
+
+QRectF AgentLoadingView::bottleRect() const
+{
+    return {0, m_height / 2, HotNoltBottle::bottleWidth(m_height), m_height};
+}
+
+double AgentLoadingView::time() const
+{
+    if (!m_playback || !m_playback->startedAt())
+        return 0;
+    return std::max(0.0, m_date.secondsSince(*m_playback->startedAt()));
+}
+
+double AgentLoadingView::calm() const
+{
+    if (ReducedMotion::shared().isOn() || !m_playback)
+        return 1;
+    return m_playback->calmProgress(m_date);
+}
+
+QSize AgentLoadingView::sizeHint() const
+{
+    int width = static_cast<int>(std::ceil(HotNoltBottle::bottleWidth(m_height)));
+    if (m_workedDuration)
+        width += spacing + QFontMetrics(textFont()).horizontalAdvance(text());
+    return {width, static_cast<int>(std::ceil(m_height * 1.5))};
+}
+
+void AgentLoadingView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QColor ink = palette().color(QPalette::WindowText);
+    const QRectF bottle = bottleRect();
+    painter.save();
+    painter.translate(bottle.topLeft());
+    HotNoltBottle::paint(painter, time(), calm(), m_height, ink);
+    painter.restore();
+    if (m_workedDuration) {
+        painter.setFont(textFont());
+        painter.setPen(ink);
+        const QRectF textRect(bottle.right() + spacing, bottle.top(), width() - bottle.right() - spacing,
+                              bottle.height());
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+}
+
+void AgentLoadingView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
+}
+
+void AgentLoadingView::showFrameAt(Date date)
+{
+    m_date = date;
+    reconsider();
+    update();
+}
+
+void AgentLoadingView::reconsider()
+{
+    // A settled drawing no longer changes, also when nobody turned finished
+    // on (a settle wait that was cancelled): it leaves the ticker's
+    // subscribers until its playback moves again.
+    const bool still = !m_playback || m_playback->isFinished() || ReducedMotion::shared().isOn()
+        || m_playback->calmProgress(m_date) >= 1;
+    if (still)
+        m_frames = {};
+    else if (!isTicking())
+        m_frames = m_ticker.subscribe(this, [this](Date date) { showFrameAt(date); });
+}
+
+QFont AgentLoadingView::textFont() const
+{
+    QFont font = this->font();
+    font.setPointSizeF(textPointSize);
+    return font;
+}
+
+} // namespace vosk

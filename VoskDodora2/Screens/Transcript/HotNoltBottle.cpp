@@ -1,0 +1,171 @@
+#include "Screens/Transcript/HotNoltBottle.h"
+
+#include "Screens/Home/NoltBottleShape.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPen>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace vosk::HotNoltBottle {
+namespace {
+
+constexpr double proportion = 188.0 / 347.0;
+constexpr double twoPi = 2 * std::numbers::pi;
+// The liquid is drawn in the secondary level of the ink.
+constexpr double liquidOpacity = 0.5;
+
+QRectF strokeRect(QSizeF canvas, double height)
+{
+    const double inset = lineWidth(height) / 2;
+    return QRectF(QPointF(0, 0), canvas).adjusted(inset, inset, -inset, -inset);
+}
+
+QPen outlinePen(const QBrush& brush, double width)
+{
+    QPen pen(brush, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setMiterLimit(10);
+    return pen;
+}
+
+double fraction(double value)
+{
+    return value - std::floor(value);
+}
+
+} // namespace
+
+double lineWidth(double height)
+{
+    return 0.035 * height;
+}
+
+double bottleWidth(double height)
+{
+    const double lw = lineWidth(height);
+    return lw + (height - lw) * proportion;
+}
+
+double easedCalm(double calm)
+{
+    return calm * calm * (3 - 2 * calm);
+}
+
+Layout layout(double height, double calm)
+{
+    const double bw = bottleWidth(height);
+    Layout result{QRectF(0, 0, bw, height), std::nullopt};
+    if (easedCalm(calm) < 1)
+        result.steam = QRectF(-height / 4, -height / 2, height / 2 + bw, height / 2);
+    return result;
+}
+
+QPainterPath outline(QSizeF canvas, double height)
+{
+    return NoltBottleShape::path(strokeRect(canvas, height));
+}
+
+QPainterPath innerOutline(QSizeF canvas, double height)
+{
+    return NoltBottleShape::insetPath(strokeRect(canvas, height), lineWidth(height) / 2 + 0.0375 * height);
+}
+
+QPainterPath liquid(QSizeF canvas, double time, double calm, double height)
+{
+    const QRectF r = strokeRect(canvas, height);
+    const double s = easedCalm(calm);
+    QPainterPath path(r.bottomLeft());
+    path.setFillRule(Qt::WindingFill);
+    for (int i = 0; i <= 36; ++i) {
+        const double n = i / 36.0;
+        const double wave = 0.042 * std::sin(twoPi * (n / 0.95 - time / 1.5))
+            + 0.028 * std::sin(twoPi * (n / 0.55 + time / 1.05) + 1.3)
+            + 0.012 * std::sin(twoPi * (n / 0.33 - time / 0.7) + 2.1);
+        const double settle = -0.035 * std::cos(twoPi * (n - 0.29) / 0.68);
+        const double f = 0.5 + (1 - s) * wave + s * settle;
+        path.lineTo(r.left() + n * r.width(), r.top() + f * r.height());
+    }
+    path.lineTo(r.bottomRight());
+    path.closeSubpath();
+    return path;
+}
+
+std::vector<Wisp> wisps(QSizeF canvas, double time, double calm, double height)
+{
+    struct Offsets {
+        double dx;
+        double life;
+        double phase;
+    };
+    constexpr std::array<Offsets, 3> offsets{{{-0.18, 0, 0}, {0.04, 0.36, 2.1}, {0.2, 0.69, 4.0}}};
+    const double s = easedCalm(calm);
+    const double lw = lineWidth(height);
+    const double base = canvas.height() - 0.045 * height;
+    const double span = base - lw;
+    const double innerWidth = (height - lw) * proportion;
+    const double amplitude = 0.075 * height;
+    const double drift = 0.055 * height;
+
+    std::vector<Wisp> result;
+    for (const Offsets& wisp : offsets) {
+        const double p = fraction(time / 2.2 + wisp.life);
+        const double q = std::max(0.0, (p - 0.45) / 0.55);
+        const double alpha = (1 - s) * 0.85 * std::pow(std::sin(std::numbers::pi * p), 1.2);
+        if (!(alpha > 0.01))
+            continue;
+        const double head = 1 - (1 - p) * (1 - p);
+        const double tail = 1 - (1 - q) * (1 - q);
+        if (!(tail + 0.02 < head))
+            continue;
+        const double x0 = canvas.width() / 2 + wisp.dx * innerWidth;
+        const double sway = std::sin(0.6 * time + wisp.phase);
+        QPolygonF points;
+        for (int j = 0; j <= 16; ++j) {
+            const double u = tail + (head - tail) * j / 16.0;
+            const double x = x0 + amplitude * (0.75 * u + 0.25) * std::sin(wisp.phase + twoPi * (0.9 * u - time / 1.6))
+                + sway * drift * u;
+            points << QPointF(x, base - u * span);
+        }
+        result.push_back({points, alpha});
+    }
+    return result;
+}
+
+void paint(QPainter& painter, double time, double calm, double height, const QColor& ink)
+{
+    const Layout frame = layout(height, calm);
+    const QSizeF canvas = frame.bottle.size();
+    const double lw = lineWidth(height);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    {
+        painter.save();
+        painter.setClipPath(innerOutline(canvas, height));
+        QColor liquidInk = ink;
+        liquidInk.setAlphaF(ink.alphaF() * liquidOpacity);
+        painter.fillPath(liquid(canvas, time, calm, height), liquidInk);
+        painter.restore();
+    }
+    painter.strokePath(outline(canvas, height), outlinePen(ink, lw));
+
+    if (frame.steam) {
+        painter.translate(frame.steam->topLeft());
+        for (const Wisp& wisp : wisps(frame.steam->size(), time, calm, height)) {
+            QLinearGradient gradient(wisp.points.first(), wisp.points.last());
+            QColor faded = ink;
+            faded.setAlphaF(ink.alphaF() * 0.3);
+            gradient.setColorAt(0, ink);
+            gradient.setColorAt(1, faded);
+            painter.setOpacity(wisp.alpha);
+            painter.setPen(outlinePen(QBrush(gradient), lw));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(wisp.points);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace vosk::HotNoltBottle

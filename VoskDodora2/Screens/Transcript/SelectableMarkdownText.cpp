@@ -1,0 +1,177 @@
+#include "Screens/Transcript/SelectableMarkdownText.h"
+
+#include "Views/Markdown/MarkdownConfiguration.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace vosk {
+
+SelectableMarkdownText::SelectableMarkdownText(QWidget* parent)
+    : SelectableMarkdownText(SystemLinkOpener(), MarkdownConfiguration::accountWebHost(), parent)
+{
+}
+
+SelectableMarkdownText::SelectableMarkdownText(SystemLinkOpener opener, QString accountWebHost, QWidget* parent)
+    : QTextBrowser(parent)
+    , m_handler(std::move(opener), std::move(accountWebHost))
+    , m_color(palette().color(QPalette::WindowText))
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAttribute(Qt::WA_TranslucentBackground);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_document.setFont(font());
+    m_document.setForegroundColor(m_color);
+    // The view shows the markdown's own document; it stays the document's
+    // owner's (the view does not take it over).
+    setDocument(m_document.document());
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        const MarkdownLinkHandler::Outcome outcome = m_handler.handle(link, OpenChatFileAction::around(this));
+        emit linkTapped(link, outcome);
+    });
+}
+
+// The markdown's document goes before the view does; the view must not be
+// left showing it.
+SelectableMarkdownText::~SelectableMarkdownText()
+{
+    setDocument(nullptr);
+}
+
+void SelectableMarkdownText::setContent(const QString& content)
+{
+    // The copies that measure other widths catch up when they are asked.
+    if (m_document.setContent(content))
+        contentChanged();
+}
+
+QTextDocument* SelectableMarkdownText::measuringDocument(int width) const
+{
+    if (auto found = m_measuring.find(width); found != m_measuring.end()) {
+        found->second->setContent(m_document.content());
+        return found->second->document();
+    }
+    // Layouts ask at a handful of widths; one more than that drops the
+    // narrowest, never the unwrapped copy.
+    constexpr std::size_t kept = 4;
+    if (m_measuring.size() >= kept) {
+        auto dropped = m_measuring.upper_bound(-1);
+        if (dropped != m_measuring.end())
+            m_measuring.erase(dropped);
+    }
+    auto measuring = std::make_unique<MarkdownDocument>();
+    measuring->setFont(font());
+    measuring->setContent(m_document.content());
+    measuring->document()->setTextWidth(width);
+    QTextDocument* document = measuring->document();
+    m_measuring.emplace(width, std::move(measuring));
+    return document;
+}
+
+void SelectableMarkdownText::setForegroundColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    m_document.setForegroundColor(color);
+    viewport()->update();
+}
+
+void SelectableMarkdownText::contentChanged()
+{
+    m_measured.reset();
+    setAccessibleName(m_document.reading().plainText());
+    updateGeometry();
+    // The document's layout repaints what it laid out again, no more.
+}
+
+int SelectableMarkdownText::heightForWidth(int width) const
+{
+    if (m_measured && m_measured->first == width)
+        return m_measured->second;
+    // The shown document keeps its width: a new text width would lay out
+    // its whole text again, and again when it is put back.
+    QTextDocument* shown = m_document.document();
+    QTextDocument* document = shown->textWidth() == width ? shown : measuringDocument(width);
+    const int height = int(std::ceil(document->size().height()));
+    m_measured = std::pair(width, height);
+    return height;
+}
+
+QSize SelectableMarkdownText::sizeHint() const
+{
+    // As wide as the longest line, up to about eighty characters.
+    const int limit = fontMetrics().averageCharWidth() * 80;
+    const int width = qMin(idealWidthUpTo(limit), limit);
+    return {width, heightForWidth(width)};
+}
+
+int SelectableMarkdownText::idealWidthUpTo(int limit) const
+{
+    const auto unwrapped = [this] { return int(std::ceil(measuringDocument(-1)->idealWidth())); };
+    // Shown at least that wide, the document tells it without laying the
+    // text out again unwrapped: a paragraph on one line is as wide as that
+    // line, and one that wraps is wider than the shown width. A line break
+    // inside a paragraph breaks lines too, which needs the unwrapped copy.
+    QTextDocument* shown = m_document.document();
+    if (shown->textWidth() < limit)
+        return unwrapped();
+    shown->size(); // the layout finished
+    qreal widest = 0;
+    for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (layout->lineCount() == 1)
+            widest = qMax(widest, layout->lineAt(0).naturalTextWidth());
+        else if (layout->lineCount() > 1 && !block.text().contains(QChar::LineSeparator))
+            return limit;
+        else
+            return unwrapped();
+    }
+    return int(std::ceil(widest));
+}
+
+QSize SelectableMarkdownText::minimumSizeHint() const
+{
+    return {fontMetrics().averageCharWidth() * 4, fontMetrics().height()};
+}
+
+void SelectableMarkdownText::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_document.setFont(font());
+        m_measured.reset();
+        m_measuring.clear();
+        updateGeometry();
+    }
+    QTextBrowser::changeEvent(event);
+}
+
+void SelectableMarkdownText::resizeEvent(QResizeEvent* event)
+{
+    QTextBrowser::resizeEvent(event);
+    // Shown whole: the text never scrolls inside its own box.
+    verticalScrollBar()->setValue(0);
+}
+
+QVariant SelectableMarkdownText::loadResource(int, const QUrl&)
+{
+    return {};
+}
+
+} // namespace vosk

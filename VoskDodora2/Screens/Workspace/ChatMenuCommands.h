@@ -1,0 +1,45 @@
+#pragma once
+
+#include "AppShell/Menus/ChatCommandActions.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QWidget;
+
+namespace vosk {
+
+class AppCommands;
+class ChatViewModel;
+
+// Hands the menu bar of the window that shows a chat what the chat can do
+// now: Pause while its turn runs, Run while it does not. The offer follows
+// the chat's state while the view shows and is taken back when the view
+// hides or goes, unless another chat's offer replaced it. Main thread.
+class ChatMenuCommands final : public QObject {
+    Q_OBJECT
+
+public:
+    // The offer a chat makes in its state now; its actions hold the view model weakly.
+    static ChatCommandActions actionsFor(const std::shared_ptr<ChatViewModel>& viewModel);
+
+    // Both are there (not null); the view owns this.
+    ChatMenuCommands(QWidget* view, std::shared_ptr<ChatViewModel> viewModel);
+    ~ChatMenuCommands() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void publish();
+    void withdraw();
+
+    QWidget* m_view;
+    std::shared_ptr<ChatViewModel> m_viewModel;
+    // The menu bar that holds the offer while it does.
+    QPointer<AppCommands> m_publishedTo;
+};
+
+} // namespace vosk

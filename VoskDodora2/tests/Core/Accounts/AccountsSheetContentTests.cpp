@@ -1,0 +1,181 @@
+#include "Core/Accounts/AccountsSheetContent.h"
+
+#include <gtest/gtest.h>
+
+namespace vosk {
+namespace {
+
+using duzudevi::ChatGPTAccount;
+using duzudevi::OpenAIAuthMode;
+using Content = AccountsSheetContent;
+
+AccountsSheetState signedOut()
+{
+    AccountsSheetState state;
+    state.canSignInWithApple = true;
+    state.canSignInWithGoogle = true;
+    return state;
+}
+
+TEST(AccountsSheetContent, TheTarnwickAccountShowsWhoIsSignedInOrTheSignInsThatCanRun)
+{
+    struct Case {
+        const char* name;
+        AccountsSheetState state;
+        QString status;
+        bool signOut, signIns, apple, google;
+        std::optional<QString> progress;
+    };
+    AccountsSheetState withEmail;
+    withEmail.voskAccount = VoskAccount{QStringLiteral("7"), QStringLiteral(" ada@example.com "), QStringLiteral("Ada")};
+    AccountsSheetState withNameOnly;
+    withNameOnly.voskAccount = VoskAccount{QStringLiteral("7"), QStringLiteral("  "), QStringLiteral("Ada L.")};
+    AccountsSheetState anonymous;
+    anonymous.voskAccount = VoskAccount{QStringLiteral("7"), std::nullopt, std::nullopt};
+    AccountsSheetState noGoogle = signedOut();
+    noGoogle.canSignInWithGoogle = false;
+    AccountsSheetState noBackend;
+    AccountsSheetState signingIn = signedOut();
+    signingIn.voskSigningIn = VoskAuth::Provider::google;
+    AccountsSheetState signedInWhileWaiting = withEmail;
+    signedInWhileWaiting.voskSigningIn = VoskAuth::Provider::apple;
+
+    const QString waiting = QStringLiteral("Waiting for the sign-in in your browser…");
+    const Case cases[] = {
+        {"e-mail", withEmail, QStringLiteral("Signed in as ada@example.com"), true, false, false, false, std::nullopt},
+        {"name only", withNameOnly, QStringLiteral("Signed in as Ada L."), true, false, false, false, std::nullopt},
+        {"neither", anonymous, QStringLiteral("Signed in"), true, false, false, false, std::nullopt},
+        {"signed out", signedOut(), QStringLiteral("Not signed in"), false, true, true, true, std::nullopt},
+        {"no Google client", noGoogle, QStringLiteral("Not signed in"), false, true, true, false, std::nullopt},
+        {"no backend", noBackend, QStringLiteral("Not signed in"), false, true, false, false, std::nullopt},
+        {"signing in", signingIn, QStringLiteral("Not signed in"), false, true, false, false, waiting},
+        {"the session arrived first", signedInWhileWaiting, QStringLiteral("Signed in as ada@example.com"), true, false,
+         false, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Content content = Content::of(c.state);
+        EXPECT_EQ(content.voskStatus, c.status);
+        EXPECT_EQ(content.showsVoskSignOut, c.signOut);
+        EXPECT_EQ(content.showsVoskSignIns, c.signIns);
+        EXPECT_EQ(content.isAppleSignInEnabled, c.apple);
+        EXPECT_EQ(content.isGoogleSignInEnabled, c.google);
+        EXPECT_EQ(content.voskProgress, c.progress);
+    }
+}
+
+TEST(AccountsSheetContent, ATarnwickSignInErrorShowsWhileSignedOutAsItCame)
+{
+    AccountsSheetState state = signedOut();
+    state.voskSignInError = QStringLiteral("<b>Refused</b>");
+    EXPECT_EQ(Content::of(state).voskError, QStringLiteral("<b>Refused</b>"));
+    state.voskAccount = VoskAccount{QStringLiteral("7"), std::nullopt, std::nullopt};
+    EXPECT_EQ(Content::of(state).voskError, std::nullopt) << "a later session makes it moot";
+}
+
+TEST(AccountsSheetContent, ChatGPTShowsTheAccountAndPlanOrSignInAndWhySignInIsNeeded)
+{
+    struct Case {
+        const char* name;
+        std::optional<ChatGPTAccount> account;
+        bool expired, signingIn;
+        QString status;
+        std::optional<QString> plan;
+        bool signIn, signInEnabled, signOut;
+        std::optional<QString> progress;
+    };
+    const ChatGPTAccount plus{QStringLiteral("a-1"), QStringLiteral("ada@example.com"), QStringLiteral("plus")};
+    const ChatGPTAccount proLite{QStringLiteral("a-1"), QStringLiteral("ada@example.com"), QStringLiteral("PROLITE")};
+    const ChatGPTAccount noPlan{QStringLiteral("a-1"), std::nullopt, QStringLiteral("")};
+    const QString signedIn = QStringLiteral("Signed in as ada@example.com");
+    const Case cases[] = {
+        {"plus", plus, false, false, signedIn, QStringLiteral("Plan: Plus"), false, false, true, std::nullopt},
+        {"pro lite", proLite, false, false, signedIn, QStringLiteral("Plan: Pro Lite"), false, false, true, std::nullopt},
+        {"no e-mail, no plan", noPlan, false, false, QStringLiteral("Signed in"), std::nullopt, false, false, true,
+         std::nullopt},
+        {"signed out", std::nullopt, false, false, QStringLiteral("Not signed in"), std::nullopt, true, true, false,
+         std::nullopt},
+        {"expired", std::nullopt, true, false, QStringLiteral("Your ChatGPT sign-in has expired."), std::nullopt, true,
+         true, false, std::nullopt},
+        {"signing in", std::nullopt, false, true, QStringLiteral("Not signed in"), std::nullopt, true, false, false,
+         QStringLiteral("Waiting for the sign-in in your browser…")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountsSheetState state;
+        state.chatGPTAccount = c.account;
+        state.isChatGPTExpired = c.expired;
+        state.isChatGPTSigningIn = c.signingIn;
+        const Content content = Content::of(state);
+        EXPECT_EQ(content.chatGPTStatus, c.status);
+        EXPECT_EQ(content.chatGPTPlan, c.plan);
+        EXPECT_EQ(content.showsChatGPTSignIn, c.signIn);
+        EXPECT_EQ(content.isChatGPTSignInEnabled, c.signInEnabled);
+        EXPECT_EQ(content.showsChatGPTSignOut, c.signOut);
+        EXPECT_EQ(content.chatGPTProgress, c.progress);
+    }
+}
+
+TEST(AccountsSheetContent, TheKeyFieldAndSaveBelongToAPIKeyModeAndRemoveToAStoredKey)
+{
+    struct Case {
+        const char* name;
+        OpenAIAuthMode mode;
+        std::optional<QString> masked;
+        bool typed;
+        bool showsStored;
+        QString stored;
+        bool removeEnabled, showsEntry, saveEnabled;
+    };
+    const QString masked = QStringLiteral("sk-a****wxyz");
+    const QString saved = QStringLiteral("Saved key: sk-a****wxyz");
+    const QString none = QStringLiteral("No key saved");
+    const Case cases[] = {
+        {"ChatGPT mode, no key", OpenAIAuthMode::chatGPT, std::nullopt, true, false, none, false, false, false},
+        {"ChatGPT mode, a key kept", OpenAIAuthMode::chatGPT, masked, false, true, saved, true, false, false},
+        {"key mode, nothing typed", OpenAIAuthMode::apiKey, std::nullopt, false, true, none, false, true, false},
+        {"key mode, typed", OpenAIAuthMode::apiKey, std::nullopt, true, true, none, false, true, true},
+        {"key mode, stored and typed", OpenAIAuthMode::apiKey, masked, true, true, saved, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountsSheetState state;
+        state.authMode = c.mode;
+        state.maskedKey = c.masked;
+        state.hasTypedKey = c.typed;
+        const Content content = Content::of(state);
+        EXPECT_EQ(content.authMode, c.mode);
+        EXPECT_EQ(content.showsStoredKey, c.showsStored);
+        EXPECT_EQ(content.storedKey, c.stored);
+        EXPECT_EQ(content.isRemoveEnabled, c.removeEnabled);
+        EXPECT_EQ(content.showsKeyEntry, c.showsEntry);
+        EXPECT_EQ(content.isSaveEnabled, c.saveEnabled);
+    }
+}
+
+TEST(AccountsSheetContent, KeyNoticesSayWhatHappenedAndFailuresReadAsErrors)
+{
+    const std::pair<APIKeyNotice, std::optional<Content::Message>> cases[] = {
+        {APIKeyNotice::none, std::nullopt},
+        {APIKeyNotice::saved, Content::Message{QStringLiteral("Key saved."), false}},
+        {APIKeyNotice::notPlausible,
+         Content::Message{QStringLiteral("That doesn't look like an OpenAI API key. A key starts with \"sk-\" and is at "
+                                         "least 20 characters long."),
+                          true}},
+        {APIKeyNotice::notStored,
+         Content::Message{QStringLiteral("The key wasn't saved: no keyring (Secret Service) is available to keep it. "
+                                         "Nothing was stored."),
+                          true}},
+        {APIKeyNotice::removed, Content::Message{QStringLiteral("Key removed."), false}},
+        {APIKeyNotice::notRemoved, Content::Message{QStringLiteral("The key couldn't be removed from the keyring."), true}},
+    };
+    for (const auto& [notice, message] : cases) {
+        SCOPED_TRACE(int(notice));
+        AccountsSheetState state;
+        state.keyNotice = notice;
+        EXPECT_EQ(Content::of(state).keyMessage, message);
+    }
+}
+
+} // namespace
+} // namespace vosk

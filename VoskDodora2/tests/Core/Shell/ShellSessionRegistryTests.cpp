@@ -1,0 +1,196 @@
+#include "Core/Shell/ProcessGroupMembers.h"
+#include "Core/Shell/HangGuard.h"
+#include "TestLocations.h"
+#include "Core/Shell/ShellSessionRegistry.h"
+#include "Core/Shell/SpawnError.h"
+#include "Support/ShellRun.h"
+
+#include "RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+
+#include <signal.h>
+
+#include <future>
+
+namespace vosk::ShellSessions {
+namespace {
+
+using testing::ShellRun;
+
+const QString chat = QStringLiteral("chat-a");
+
+Registry::Started startBash(Registry& registry, const QString& chatID, const QString& callID, const QString& script)
+{
+    return registry.startBackground(chatID, script, callID, QStringLiteral("/bin/bash"),
+                                    {QStringLiteral("bash"), QStringLiteral("-c"), script}, ShellRun::hostEnvironment());
+}
+
+ShellProcessEnding waitForEnd(const Registry& registry, const QString& chatID, int id)
+{
+    QFuture<ShellProcessEnding> ending = registry.background(chatID, id)->process->ending();
+    ending.waitForFinished();
+    return ending.result();
+}
+
+// Every process of the group has ended (a dead one may wait to be reaped by
+// its new parent).
+bool groupIsGone(pid_t group)
+{
+    return testsupport::waitUntil([group] {
+        for (const pid_t member : processGroupMembers(group, 512)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(member));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            if (line.mid(line.lastIndexOf(')') + 2, 1) != "Z")
+                return false;
+        }
+        return true;
+    });
+}
+
+// A server on one port over IPv4 and IPv6, started by a child of the leader.
+const QString dualStackServer = QStringLiteral(
+    "python3 -c \"import socket,time\n"
+    "a=socket.socket(); a.bind(('127.0.0.1',0)); a.listen(); port=a.getsockname()[1]\n"
+    "b=socket.socket(socket.AF_INET6); b.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1); b.bind(('::1',port)); b.listen()\n"
+    "print(port, flush=True); time.sleep(60)\" & wait");
+
+TEST(ShellSessionRegistryTests, numbersBackgroundsPerChatAndAfreshOnceTheChatEnds)
+{
+    Registry registry;
+    EXPECT_EQ(startBash(registry, chat, "call-1", "sleep 30").id, 1);
+    EXPECT_EQ(startBash(registry, chat, "call-2", "sleep 30").id, 2);
+    EXPECT_EQ(startBash(registry, "chat-b", "call-1", "sleep 30").id, 1);
+    const pid_t first = registry.background(chat, 1)->process->pid();
+    registry.endChatProcesses(chat);
+    EXPECT_FALSE(registry.background(chat, 1));
+    EXPECT_TRUE(groupIsGone(first));
+    EXPECT_EQ(startBash(registry, chat, "call-3", "exit 0").id, 1);
+    registry.endChatProcesses(chat);
+    registry.endChatProcesses("chat-b");
+}
+
+TEST(ShellSessionRegistryTests, sameCallStartsOneProcessWhileItRuns)
+{
+    Registry registry;
+    // Twice at once, from two threads.
+    auto one = std::async(std::launch::async, [&] { return startBash(registry, chat, "call", "sleep 30"); });
+    auto two = std::async(std::launch::async, [&] { return startBash(registry, chat, "call", "sleep 30"); });
+    const Registry::Started first = one.get();
+    const Registry::Started second = two.get();
+    EXPECT_EQ(first.id, 1);
+    EXPECT_EQ(second.id, 1);
+    EXPECT_NE(first.reused, second.reused);
+    EXPECT_FALSE(registry.background(chat, 2));
+    EXPECT_EQ(registry.liveCount(), 1u);
+
+    registry.background(chat, 1)->process->terminate();
+    waitForEnd(registry, chat, 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !registry.isRunning(*registry.background(chat, 1)); }));
+    const Registry::Started again = startBash(registry, chat, "call", "exit 0");
+    EXPECT_EQ(again.id, 2);
+    EXPECT_FALSE(again.reused);
+    registry.endChatProcesses(chat);
+}
+
+TEST(ShellSessionRegistryTests, startThatFailsUsesUpNoNumber)
+{
+    Registry registry;
+    EXPECT_THROW(registry.startBackground(chat, "x", "call", "/nonexistent/bash", {"bash"}, {}), SpawnError);
+    EXPECT_FALSE(registry.background(chat, 1));
+    EXPECT_EQ(startBash(registry, chat, "call", "exit 0").id, 1);
+    registry.endChatProcesses(chat);
+}
+
+TEST(ShellSessionRegistryTests, reportsTakeTheOutputSinceTheLastCheck)
+{
+    Registry registry;
+    startBash(registry, chat, "call", "echo first; read -t 30 line < <(sleep 0.5; echo); echo second; exit 4");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return registry.background(chat, 1)->sink->text() == "first\n"; }));
+    const std::optional<Report> running = registry.backgroundReport(chat, 1);
+    ASSERT_TRUE(running);
+    EXPECT_EQ(running->output, QStringLiteral("first\n"));
+    EXPECT_FALSE(running->ended);
+    EXPECT_EQ(running->command, QStringLiteral("echo first; read -t 30 line < <(sleep 0.5; echo); echo second; exit 4"));
+
+    waitForEnd(registry, chat, 1);
+    const std::optional<Report> ended = registry.backgroundReport(chat, 1);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->output, QStringLiteral("second\n"));
+    ASSERT_TRUE(ended->ended);
+    EXPECT_EQ(ended->ending, ShellProcessEnding::exited(4));
+    EXPECT_FALSE(ended->endNote);
+    EXPECT_TRUE(ended->ports.empty());
+    EXPECT_EQ(registry.backgroundReport(chat, 1)->output, QString());
+    EXPECT_FALSE(registry.backgroundReport(chat, 9));
+    registry.endChatProcesses(chat);
+}
+
+TEST(ShellSessionRegistryTests, findsThePortOfAServerOnceOverBothAddressFamilies)
+{
+    Registry registry;
+    startBash(registry, chat, "call", dualStackServer);
+    const std::shared_ptr<Registry::Background> server = registry.background(chat, 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !server->sink->text().isEmpty(); }));
+    const quint16 port = static_cast<quint16>(server->sink->text().trimmed().toUInt());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return registry.backgroundReport(chat, 1)->ports.size() == 1; }));
+    EXPECT_EQ(registry.backgroundReport(chat, 1)->ports, std::vector<quint16>{port});
+
+    server->process->terminate();
+    const ShellProcessEnding ending = waitForEnd(registry, chat, 1);
+    registry.markStopped(*server, ending);
+    const std::optional<Report> stopped = registry.backgroundReport(chat, 1);
+    EXPECT_EQ(stopped->ending, ShellProcessEnding::signaled(SIGTERM));
+    EXPECT_EQ(stopped->endNote, Registry::stoppedNote);
+    EXPECT_TRUE(stopped->ports.empty());
+    registry.endChatProcesses(chat);
+}
+
+TEST(ShellSessionRegistryTests, processLeavesTheLiveTableBeforeItsWaitersResume)
+{
+    Registry registry;
+    const ShellRun run = ShellRun::start(QStringLiteral("sleep 0.2"));
+    registry.track(run.process);
+    EXPECT_EQ(registry.liveCount(), 1u);
+    run.waitForEnd();
+    EXPECT_EQ(registry.liveCount(), 0u);
+}
+
+TEST(ShellSessionRegistryTests, terminateAllEndsEveryLiveGroup)
+{
+    Registry registry;
+    const ShellRun polite = ShellRun::start(QStringLiteral("sleep 30 & wait"));
+    const ShellRun stubborn = ShellRun::start(QStringLiteral("trap '' TERM; sleep 30 & wait"));
+    registry.track(polite.process);
+    registry.track(stubborn.process);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return processGroupMembers(stubborn.process->pid(), 8).size() == 2; }));
+    registry.terminateAll();
+    EXPECT_EQ(polite.waitForEnd(), ShellProcessEnding::signaled(SIGTERM));
+    EXPECT_EQ(stubborn.waitForEnd(), ShellProcessEnding::signaled(SIGKILL));
+    EXPECT_TRUE(groupIsGone(polite.process->pid()));
+    EXPECT_TRUE(groupIsGone(stubborn.process->pid()));
+}
+
+TEST(ShellSessionRegistryTests, quitSignalToTheApplicationEndsItsBackgroundGroups)
+{
+    for (const int quitSignal : {SIGTERM, SIGINT, SIGHUP}) {
+        QProcess host;
+        host.start(QStringLiteral(TARNWICK_SHELL_HOST), {QStringLiteral("sleep 1000 & sleep 1000 & wait")});
+        ASSERT_TRUE(host.waitForReadyRead(::tests::hangGuardMilliseconds));
+        const pid_t group = host.readLine().trimmed().toInt();
+        ASSERT_GT(group, 0);
+        ASSERT_TRUE(testsupport::waitUntil([group] { return processGroupMembers(group, 8).size() == 3; }));
+        kill(static_cast<pid_t>(host.processId()), quitSignal);
+        ASSERT_TRUE(host.waitForFinished(10000));
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << quitSignal;
+        EXPECT_TRUE(groupIsGone(group)) << quitSignal;
+    }
+}
+
+} // namespace
+} // namespace vosk::ShellSessions

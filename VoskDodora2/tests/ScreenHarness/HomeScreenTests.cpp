@@ -1,0 +1,106 @@
+#include "ScreenHarness/ScreenTest.h"
+
+#include "AppShell/SceneWindow.h"
+#include "Core/Backend/VoskAuth.h"
+#include "Screens/Home/ProjectListView.h"
+#include "ScreenHarness/ChatStarting.h"
+#include "Screens/Sidebar/ThreadGroupHeader.h"
+#include "Core/Models/OneShotModelClient.h"
+
+#include "ChatGPTAuth/AIProviderSettings.h"
+#include "Storage/ProjectLocations.h"
+
+#include "RunTask.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace vosk::screens {
+namespace {
+
+class SignedInHomeScreenTest : public ScreenTest<SignedInHomeScreenTest> {
+public:
+    static inline const QString projectName = QStringLiteral("Orchard");
+
+    static ScreenSession::Options launchOptions()
+    {
+        return {.prepare = [](ScreenSession& session) { session.makeProjectFolder(projectName); }};
+    }
+
+};
+
+class FreshStartScreenTest : public ScreenTest<FreshStartScreenTest> {
+public:
+    static ScreenSession::Options launchOptions() { return {.signedIn = false}; }
+};
+
+} // namespace
+
+TEST_F(SignedInHomeScreenTest, OpensOnTheXServerSignedInAsTheTestsAccountWithTheProjectFolderListed)
+{
+    auto* window = waitFor<SceneWindow>();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->home()->showsWelcome());
+    const std::optional<VoskAccount> account = VoskAuth::currentAccount();
+    ASSERT_TRUE(account.has_value());
+    EXPECT_EQ(account->email, QStringLiteral("ada@example.com"));
+
+    ThreadGroupHeader* header = projectHeader(projectName);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(findAll<ThreadGroupHeader>().size(), 1) << "one project, one group";
+    // The folder became a project in the registry the app keeps on disk.
+    QFile registry(QDir(app().appFolder()).filePath(QStringLiteral("ZRMeta/") + duzudevi::ProjectLocations::fileName));
+    ASSERT_TRUE(registry.open(QIODevice::ReadOnly)) << registry.fileName().toStdString();
+    EXPECT_TRUE(registry.readAll().contains(QStringLiteral("UserProjects/%1").arg(projectName).toUtf8()));
+
+    // The X server itself shows the window, at the size the home screen takes.
+    std::optional<QRect> shown;
+    ASSERT_TRUE(waitUntil([&] { return (shown = ScreenDisplay::shownFrame(window)).has_value(); }));
+    EXPECT_EQ(shown->size(), window->size()) << "one device pixel per pixel";
+    EXPECT_EQ(window->devicePixelRatio(), 1.0);
+    EXPECT_NE(window->size(), QSize(420, 600)) << "the welcome screen's size, with someone signed in";
+}
+
+TEST_F(SignedInHomeScreenTest, TheProjectsGroupHeaderIsDrawnWithItsName)
+{
+    ThreadGroupHeader* header = projectHeader(projectName);
+    ASSERT_TRUE(header);
+    QWidget* title = header->titleButton();
+    const QColor text = title->palette().color(QPalette::WindowText);
+    // The first frames may still be on their way to the server.
+    int namePixels = 0;
+    waitUntil([&] { return (namePixels = Screenshot::of(title).countNear(title, title->rect(), text, 64)) >= 20; });
+    EXPECT_GE(namePixels, 20) << "the name is not drawn in its header: "
+                              << Screenshot::of(title).save(QStringLiteral("project-header")).toStdString();
+}
+
+TEST_F(SignedInHomeScreenTest, TheAppsProviderIsTheFakeModelServerWithTheKeyFromTheKeychain)
+{
+    using namespace vosk::OneShotModelClient;
+    const duzudevi::AIProvider provider = duzudevi::AIProviderSettings::selectedProvider();
+    const Credentials credentials = testsupport::runTask(
+        oneShotCredentials(provider, duzudevi::AIProviderSettings::selectedModel(provider)), screenWait);
+    EXPECT_EQ(credentials.baseURL, app().modelServer().baseURL());
+    EXPECT_EQ(credentials.apiKey, ScreenSession::apiKey);
+
+    app().scriptTextAnswer(QStringLiteral("Ripe by Thursday."));
+    const QString answer = testsupport::runTask(responses(credentials, QStringLiteral("Be brief."), QStringLiteral("When?"), 64), screenWait);
+    EXPECT_EQ(answer, QStringLiteral("Ripe by Thursday."));
+    const QList<testsupport::HttpRequest> requests = app().modelRequests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].header("authorization"), "Bearer " + ScreenSession::apiKey.toUtf8());
+    EXPECT_TRUE(app().modelServer().unexpectedRequests().isEmpty());
+}
+
+TEST_F(FreshStartScreenTest, OpensOnTheWelcomeScreenAtItsSizeWhenNobodyIsSignedIn)
+{
+    auto* window = waitFor<SceneWindow>();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->home()->showsWelcome());
+    EXPECT_FALSE(VoskAuth::currentAccount().has_value());
+    std::optional<QRect> shown;
+    ASSERT_TRUE(waitUntil([&] { return (shown = ScreenDisplay::shownFrame(window)).has_value(); }));
+    EXPECT_EQ(shown->size(), QSize(420, 600));
+}
+
+} // namespace vosk::screens

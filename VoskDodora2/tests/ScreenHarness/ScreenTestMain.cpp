@@ -1,0 +1,116 @@
+#include "ScreenHarness/ScreenDisplay.h"
+
+#include "ScopedHangGuard.h"
+#include "TestRun.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace {
+
+// Set in the processes that run one fixture's tests.
+constexpr char oneFixtureVariable[] = "TARNWICK_SCREEN_TESTS_ONE_FIXTURE";
+// Longer than any fixture's tests can take unless something hangs.
+constexpr std::chrono::milliseconds fixtureHangLimit = std::chrono::minutes(15);
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    return arguments;
+}
+
+// Whether the program only lists its tests or says how to use it.
+bool runsNoTests(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QStringLiteral("--gtest_list_tests")) || argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))
+            return true;
+    }
+    return false;
+}
+
+// The tests the arguments choose, by fixture, as the test framework lists them.
+std::optional<std::map<QString, QStringList>> chosenTests(const QString& program, const QStringList& arguments)
+{
+    QProcess listing;
+    listing.start(program, arguments + QStringList{QStringLiteral("--gtest_list_tests")});
+    if (!listing.waitForFinished(testsupport::hangLimitInMilliseconds) || listing.exitCode() != 0)
+        return std::nullopt;
+    std::map<QString, QStringList> tests;
+    QString fixture;
+    for (const QString& line : QString::fromUtf8(listing.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        // "Fixture." lines, each followed by "  Test" lines; comments follow a space.
+        const QString name = line.trimmed().section(u' ', 0, 0);
+        if (!line.startsWith(u' '))
+            fixture = name;
+        else if (!fixture.isEmpty())
+            tests[fixture].append(fixture + name);
+    }
+    return tests;
+}
+
+// The application launches once per process, so each fixture (one launch)
+// runs in a process of its own when several are chosen. The result is the
+// program's exit code, or none when this process runs the tests itself.
+std::optional<int> runFixturesApart(int argc, char** argv)
+{
+    const QStringList arguments = argumentsOf(argc, argv);
+    if (qEnvironmentVariableIsSet(oneFixtureVariable) || runsNoTests(arguments))
+        return std::nullopt;
+    const QString program = QString::fromLocal8Bit(argv[0]);
+    const std::optional<std::map<QString, QStringList>> tests = chosenTests(program, arguments);
+    if (!tests || tests->size() <= 1)
+        return std::nullopt;
+    QStringList otherArguments;
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith(QStringLiteral("--gtest_filter")))
+            otherArguments.append(argument);
+    }
+    int failed = 0;
+    for (const auto& [fixture, names] : *tests) {
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(oneFixtureVariable), QStringLiteral("1"));
+        run.setProcessEnvironment(environment);
+        run.start(program, otherArguments + QStringList{QStringLiteral("--gtest_filter=") + names.join(u':')});
+        // A fixture's own waits end its hangs; this only guards them.
+        const bool finished = run.waitForStarted() && run.waitForFinished(int(fixtureHangLimit.count()));
+        if (!finished) {
+            run.kill();
+            run.waitForFinished();
+        }
+        if (!finished || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+            std::fprintf(stderr, "[screen tests] %s failed\n", qPrintable(fixture.chopped(1)));
+            ++failed;
+        }
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace
+
+// The screen tests start their own display and session bus before the
+// application object, which connects to them.
+int main(int argc, char** argv)
+{
+    if (const std::optional<int> result = runFixturesApart(argc, argv))
+        return *result;
+    // A listing needs no display.
+    std::optional<vosk::screens::ScreenDisplay> display;
+    if (runsNoTests(argumentsOf(argc, argv)))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else
+        display.emplace();
+    QApplication application(argc, argv);
+    return testsupport::runAllTests(argc, argv);
+}

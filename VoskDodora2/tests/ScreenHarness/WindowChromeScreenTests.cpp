@@ -1,0 +1,155 @@
+#include "ScreenHarness/ScreenTest.h"
+
+#include "AppShell/SceneWindow.h"
+#include "AppShell/WindowCascade.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+
+// What the desktop sees of the application's windows: their icon and where
+// a new one opens.
+namespace vosk::screens {
+namespace {
+
+class WindowChromeScreenTest : public ScreenTest<WindowChromeScreenTest> {
+public:
+    static ScreenSession::Options launchOptions()
+    {
+        return {.prepare = [](ScreenSession& session) { session.makeProjectFolder(QStringLiteral("Orchard")); }};
+    }
+
+protected:
+    void TearDown() override
+    {
+        ScreenTest::TearDown();
+        closeAllButTheStartingWindow();
+    }
+
+    // The window the launch opened, kept from test to test by identity: the
+    // application's list of windows keeps no order, so the first in it need
+    // not be that window once a test has opened another.
+    static SceneWindow* startingWindow()
+    {
+        if (!s_startingWindow)
+            s_startingWindow = waitFor<SceneWindow>();
+        return s_startingWindow;
+    }
+
+    static QList<SceneWindow*> sceneWindows()
+    {
+        QList<SceneWindow*> windows;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* scene = qobject_cast<SceneWindow*>(window); scene && scene->isVisible())
+                windows.append(scene);
+        }
+        return windows;
+    }
+
+    // The key goes to the window as the X server delivers a person's keys,
+    // so the menu bar's shortcuts see it.
+    static void pressOnWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        ASSERT_TRUE(activate(window));
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+    }
+
+    // A new window from the keyboard, shown by the X server; none when none opened.
+    static SceneWindow* openNewWindowFrom(SceneWindow* front)
+    {
+        const QList<SceneWindow*> before = sceneWindows();
+        pressOnWindow(front, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+        SceneWindow* opened = nullptr;
+        waitUntil([&] {
+            for (SceneWindow* window : sceneWindows()) {
+                if (!before.contains(window) && ScreenDisplay::shownFrame(window))
+                    opened = window;
+            }
+            return opened != nullptr;
+        });
+        return opened;
+    }
+
+    static void closeAllButTheStartingWindow()
+    {
+        for (SceneWindow* window : sceneWindows()) {
+            if (window != s_startingWindow)
+                window->close();
+        }
+        waitUntil([] { return sceneWindows().size() <= 1; });
+    }
+
+    static inline QPointer<SceneWindow> s_startingWindow;
+};
+
+// Where a picture of the given size is sampled: a fraction of its width and height.
+struct IconSample {
+    const char* place;
+    double x;
+    double y;
+    QColor colour;
+    int tolerance;
+};
+
+} // namespace
+
+TEST_F(WindowChromeScreenTest, EveryWindowOffersTheDesktopTheAppsIcon)
+{
+    SceneWindow* first = startingWindow();
+    ASSERT_TRUE(first);
+    SceneWindow* second = openNewWindowFrom(first);
+    ASSERT_TRUE(second) << "Ctrl+Alt+N opened no window";
+
+    // The icon's own picture: a rounded blue square, a white T and a yellow dot,
+    // on a clear ground.
+    const std::vector<IconSample> samples{
+        {"the clear corner", 0.02, 0.02, QColor(0, 0, 0, 0), 8},
+        {"the blue square", 0.15, 0.5, QColor(0x32, 0x5a, 0xb8), 40},
+        {"the T's bar", 0.5, 0.35, QColor(Qt::white), 24},
+        {"the T's stem", 0.5, 0.65, QColor(Qt::white), 24},
+        {"the yellow dot", 94.0 / 128, 92.0 / 128, QColor(0xff, 0xd1, 0x66), 32},
+    };
+    for (SceneWindow* window : {first, second}) {
+        const QString id = QStringLiteral("0x%1").arg(window->winId(), 0, 16);
+        QList<QImage> icons;
+        ASSERT_TRUE(waitUntil([&] { return !(icons = ScreenDisplay::display().windowIcons(id)).isEmpty(); }))
+            << "the window " << id.toStdString() << " offers no icon";
+        const QImage largest = *std::max_element(icons.cbegin(), icons.cend(), [](const QImage& one, const QImage& other) {
+            return one.width() < other.width();
+        });
+        ASSERT_GE(largest.width(), 32) << "a picture big enough for a task bar";
+        for (const IconSample& sample : samples) {
+            const QColor pixel = largest.pixelColor(int(sample.x * largest.width()), int(sample.y * largest.height()));
+            const bool clear = sample.colour.alpha() == 0;
+            EXPECT_TRUE(clear ? pixel.alpha() <= sample.tolerance
+                              : pixel.alpha() == 255 && Screenshot::isNear(pixel, sample.colour, sample.tolerance))
+                << sample.place << " of the " << largest.width() << " px icon of " << id.toStdString() << " is "
+                << pixel.name(QColor::HexArgb).toStdString();
+        }
+    }
+}
+
+TEST_F(WindowChromeScreenTest, ANewWindowOpensOneStepBelowAndRightOfTheWindowItWasAskedFrom)
+{
+    SceneWindow* first = startingWindow();
+    ASSERT_TRUE(first);
+    std::optional<QRect> firstFrame;
+    ASSERT_TRUE(waitUntil([&] { return (firstFrame = ScreenDisplay::shownFrame(first)).has_value(); }));
+
+    SceneWindow* second = openNewWindowFrom(first);
+    ASSERT_TRUE(second) << "Ctrl+Alt+N opened no window";
+    std::optional<QRect> secondFrame;
+    // Shown at its workspace size, wherever it settles.
+    ASSERT_TRUE(waitUntil([&] {
+        secondFrame = ScreenDisplay::shownFrame(second);
+        return secondFrame && secondFrame->size() == firstFrame->size();
+    })) << "the new window is not the size of the first";
+    const QPoint step(WindowCascade::step, WindowCascade::step);
+    EXPECT_EQ(secondFrame->topLeft(), firstFrame->topLeft() + step)
+        << "the first at " << firstFrame->x() << "," << firstFrame->y() << ", the new one at " << secondFrame->x() << ","
+        << secondFrame->y();
+}
+
+} // namespace vosk::screens

@@ -1,0 +1,272 @@
+#include "Views/Animation/FrameTicker.h"
+#include "Views/Animation/ReducedMotion.h"
+#include "Support/ManualAnimationClock.h"
+#include "Support/ManualSleeps.h"
+#include "Support/PinnedFont.h"
+#include "Screens/Transcript/AgentLoadingPlayback.h"
+#include "Screens/Transcript/AgentLoadingView.h"
+#include "Screens/Transcript/ElapsedTimeText.h"
+#include "Screens/Transcript/HotNoltBottle.h"
+
+#include "RunTask.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using duzudevi::Date;
+using vosk::AgentLoadingPlayback;
+using vosk::AgentLoadingView;
+namespace HotNoltBottle = vosk::HotNoltBottle;
+
+namespace {
+
+// Runs a void task and tells when it ended.
+QCoro::Task<> noteEnd(QCoro::Task<> task, std::shared_ptr<bool> ended)
+{
+    co_await std::move(task);
+    *ended = true;
+}
+
+// A playback on a clock and waits the test moves by hand.
+class AgentLoadingPlaybackTest : public ::testing::Test {
+protected:
+    std::shared_ptr<bool> settle(duzudevi::CancellationToken token = {})
+    {
+        auto ended = std::make_shared<bool>(false);
+        noteEnd(playback.finishAndSettle(token), ended);
+        return ended;
+    }
+
+    Date now = Date::fromSecondsSinceReference(800000000);
+    vosk::testing::ManualSleeps sleeps;
+    AgentLoadingPlayback playback{[this] { return now; }, sleeps.function()};
+};
+
+} // namespace
+
+TEST(ElapsedTimeTextTest, MinutesUnderAnHourThenHours)
+{
+    const std::vector<std::pair<double, QString>> cases{
+        {0, "0:00"},        {0.99, "0:00"},       {65, "1:05"},         {65.9, "1:05"},       {3599, "59:59"},
+        {3600, "1:00:00"}, {3725, "1:02:05"},   {90000, "25:00:00"}, {-3, "0:00"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(vosk::elapsedTimeText(seconds), text) << seconds;
+}
+
+TEST_F(AgentLoadingPlaybackTest, ANewPlaybackIsCalmAndAFinishWithoutARunChangesNothing)
+{
+    EXPECT_TRUE(playback.isFinished());
+    EXPECT_EQ(playback.calmProgress(now), 1);
+    playback.finish(now);
+    EXPECT_FALSE(playback.finishAt());
+    const auto ended = settle();
+    EXPECT_TRUE(*ended) << "returns at once";
+    EXPECT_TRUE(sleeps.sleeps().empty());
+}
+
+TEST_F(AgentLoadingPlaybackTest, CalmnessRisesOverTheSecondsAfterTheFirstFinish)
+{
+    playback.start(now);
+    EXPECT_FALSE(playback.isFinished());
+    EXPECT_EQ(playback.calmProgress(now.addingSeconds(30)), 0);
+    const Date finish = now.addingSeconds(10);
+    playback.finish(finish);
+    playback.finish(finish.addingSeconds(0.5));
+    EXPECT_EQ(playback.finishAt(), finish) << "a second finish keeps the first";
+    EXPECT_EQ(playback.calmProgress(finish.addingSeconds(-1)), 0);
+    EXPECT_NEAR(playback.calmProgress(finish.addingSeconds(0.6)), 0.5, 1e-6);
+    EXPECT_EQ(playback.calmProgress(finish.addingSeconds(1.2)), 1);
+    EXPECT_EQ(playback.calmProgress(finish.addingSeconds(9)), 1);
+}
+
+TEST_F(AgentLoadingPlaybackTest, SettlingTurnsFinishedOnAfterTheWait)
+{
+    playback.start(now);
+    now = now.addingSeconds(4);
+    const auto ended = settle();
+    ASSERT_EQ(sleeps.sleeps().size(), 1U);
+    EXPECT_EQ(sleeps.sleeps()[0].duration, 1200ms);
+    EXPECT_FALSE(playback.isFinished());
+    sleeps.runOut(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return *ended; }));
+    EXPECT_TRUE(playback.isFinished());
+}
+
+TEST_F(AgentLoadingPlaybackTest, ARunStartedDuringTheWaitKeepsMoving)
+{
+    playback.start(now);
+    const auto ended = settle();
+    now = now.addingSeconds(0.5);
+    playback.start(now);
+    sleeps.runOut(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return *ended; }));
+    EXPECT_FALSE(playback.isFinished());
+    EXPECT_EQ(playback.calmProgress(now.addingSeconds(5)), 0);
+}
+
+TEST_F(AgentLoadingPlaybackTest, ACancelledWaitChangesNothing)
+{
+    playback.start(now);
+    duzudevi::CancellationToken token;
+    const auto ended = settle(token);
+    token.cancel();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return *ended; }));
+    EXPECT_FALSE(playback.isFinished());
+    EXPECT_EQ(playback.finishAt(), now);
+}
+
+TEST(HotNoltBottleTest, LayoutForHeight16)
+{
+    EXPECT_NEAR(HotNoltBottle::lineWidth(16), 0.56, 1e-12);
+    EXPECT_NEAR(HotNoltBottle::bottleWidth(16), 8.925, 1e-3);
+    const HotNoltBottle::Layout moving = HotNoltBottle::layout(16, 0);
+    EXPECT_NEAR(moving.bottle.width(), 8.925, 1e-3);
+    EXPECT_EQ(moving.bottle.height(), 16);
+    ASSERT_TRUE(moving.steam);
+    EXPECT_NEAR(moving.steam->width(), 16.925, 1e-3);
+    EXPECT_EQ(moving.steam->height(), 8);
+    EXPECT_EQ(moving.steam->bottom(), 0) << "directly above the bottle";
+    EXPECT_NEAR(moving.steam->center().x(), moving.bottle.center().x(), 1e-9);
+    EXPECT_FALSE(HotNoltBottle::layout(16, 1).steam) << "no steam once calm";
+}
+
+TEST(HotNoltBottleTest, NearlyCalmSteamDrawsNoWisp)
+{
+    const QSizeF steam = HotNoltBottle::layout(16, 0.99).steam.value().size();
+    for (double t = 0; t < 3; t += 0.05)
+        EXPECT_TRUE(HotNoltBottle::wisps(steam, t, 0.99, 16).empty()) << t;
+    std::size_t drawn = 0;
+    for (double t = 0; t < 3; t += 0.05) {
+        for (const HotNoltBottle::Wisp& wisp : HotNoltBottle::wisps(steam, t, 0, 16)) {
+            EXPECT_EQ(wisp.points.size(), 17);
+            EXPECT_GT(wisp.alpha, 0.01);
+            ++drawn;
+        }
+    }
+    EXPECT_GT(drawn, 60U) << "full steam draws wisps in most frames";
+}
+
+TEST(HotNoltBottleTest, TheCalmSurfaceIsFixedAndSlightlyCurved)
+{
+    const QSizeF canvas(HotNoltBottle::bottleWidth(100), 100);
+    const QPainterPath calm = HotNoltBottle::liquid(canvas, 0, 1, 100);
+    ASSERT_GE(calm.elementCount(), 39);
+    const double lw = HotNoltBottle::lineWidth(100);
+    const double inner = 100 - lw;
+    const auto fractionAt = [&](const QPainterPath& path, int i) { return (path.elementAt(i + 1).y - lw / 2) / inner; };
+    EXPECT_NEAR(fractionAt(calm, 0), 0.531, 1e-3);
+    EXPECT_NEAR(fractionAt(calm, 36), 0.466, 1e-3);
+    EXPECT_EQ(calm, HotNoltBottle::liquid(canvas, 7.3, 1, 100)) << "time no longer moves it";
+    EXPECT_NE(HotNoltBottle::liquid(canvas, 0, 0, 100), HotNoltBottle::liquid(canvas, 0.4, 0, 100));
+}
+
+namespace {
+
+class AgentLoadingViewTest : public ::testing::Test {
+protected:
+    AgentLoadingViewTest()
+    {
+        ticker.setClock(animationClock.dates(origin));
+    }
+    ~AgentLoadingViewTest() override { vosk::ReducedMotion::shared().setOn(false); }
+
+    Date clockNow() const { return ticker.now(); }
+
+    vosk::testing::PinnedFont font;
+    vosk::testing::ManualAnimationClock animationClock;
+    const Date origin = Date::fromSecondsSinceReference(700000000.004);
+    vosk::FrameTicker ticker;
+    vosk::testing::ManualSleeps sleeps;
+    AgentLoadingPlayback playback{[this] { return clockNow(); }, sleeps.function()};
+};
+
+} // namespace
+
+TEST_F(AgentLoadingViewTest, ShowsTheWorkedTimeAfterTheBottle)
+{
+    AgentLoadingView withTime(&playback, 65, 16, ticker);
+    EXPECT_EQ(withTime.text(), "1:05");
+    EXPECT_EQ(withTime.accessibleName(), "1:05");
+    withTime.setWorkedDuration(3725);
+    EXPECT_EQ(withTime.text(), "1:02:05");
+    AgentLoadingView bottleOnly(&playback, std::nullopt, 16, ticker);
+    EXPECT_TRUE(bottleOnly.text().isEmpty());
+    EXPECT_EQ(bottleOnly.sizeHint(), QSize(9, 24));
+    EXPECT_GT(withTime.sizeHint().width(), bottleOnly.sizeHint().width() + AgentLoadingView::spacing);
+}
+
+TEST_F(AgentLoadingViewTest, MovesWhileRunningAndStandsStillOnceSettled)
+{
+    AgentLoadingView view(&playback, std::nullopt, 40, ticker);
+    view.resize(view.sizeHint());
+    view.show();
+    EXPECT_FALSE(view.isTicking()) << "a new playback is still";
+
+    playback.start(clockNow());
+    EXPECT_TRUE(view.isTicking());
+    animationClock.advance(250ms);
+    const QImage first = view.grab().toImage();
+    animationClock.advance(300ms);
+    const QImage second = view.grab().toImage();
+    EXPECT_EQ(view.calm(), 0);
+    EXPECT_NE(first, second) << "the liquid and the steam move while running";
+
+    const auto ended = std::make_shared<bool>(false);
+    noteEnd(playback.finishAndSettle({}), ended);
+    animationClock.advance(600ms);
+    EXPECT_NEAR(view.calm(), 0.5, 0.02);
+    animationClock.advance(700ms);
+    sleeps.runOut(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return *ended; }));
+    EXPECT_FALSE(view.isTicking());
+    const QImage settled = view.grab().toImage();
+    animationClock.advance(900ms);
+    EXPECT_EQ(view.grab().toImage(), settled) << "a settled bottle stands still";
+    // The steam is gone: the upper third shows only the background.
+    const QRgb background = settled.pixel(0, 0);
+    for (int y = 0; y < settled.height() / 3 - 1; ++y)
+        for (int x = 0; x < settled.width(); ++x)
+            ASSERT_EQ(settled.pixel(x, y), background) << x << "," << y;
+    bool steamShown = false;
+    for (int y = 0; y < first.height() / 3 - 1; ++y)
+        for (int x = 0; x < first.width(); ++x)
+            steamShown = steamShown || first.pixel(x, y) != background;
+    EXPECT_TRUE(steamShown) << "steam rose while running";
+}
+
+TEST_F(AgentLoadingViewTest, ACancelledSettleStopsTickingOnceCalm)
+{
+    AgentLoadingView view(&playback, std::nullopt, 16, ticker);
+    view.show();
+    playback.start(clockNow());
+    duzudevi::CancellationToken token;
+    const auto ended = std::make_shared<bool>(false);
+    noteEnd(playback.finishAndSettle(token), ended);
+    token.cancel();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return *ended; }));
+    EXPECT_FALSE(playback.isFinished());
+    EXPECT_TRUE(view.isTicking()) << "still settling";
+    animationClock.advance(1300ms);
+    EXPECT_EQ(view.calm(), 1);
+    EXPECT_FALSE(view.isTicking());
+    EXPECT_FALSE(ticker.isRunning());
+    playback.start(clockNow());
+    EXPECT_TRUE(view.isTicking()) << "a new run moves again";
+}
+
+TEST_F(AgentLoadingViewTest, ReducedMotionKeepsTheBottleStillAndCalmDuringARun)
+{
+    vosk::ReducedMotion::shared().setOn(true);
+    AgentLoadingView view(&playback, std::nullopt, 16, ticker);
+    view.show();
+    playback.start(clockNow());
+    EXPECT_FALSE(view.isTicking());
+    EXPECT_EQ(view.calm(), 1);
+    vosk::ReducedMotion::shared().setOn(false);
+    EXPECT_TRUE(view.isTicking());
+    EXPECT_EQ(view.calm(), 0);
+}

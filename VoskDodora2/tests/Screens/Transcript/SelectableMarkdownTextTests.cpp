@@ -1,0 +1,156 @@
+#include "Screens/Transcript/SelectableMarkdownText.h"
+
+#include "Views/Markdown/MarkdownDocument.h"
+
+#include "Support/PinnedFont.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vosk::testing {
+namespace {
+
+QString streamedAnswer(int steps)
+{
+    QString text;
+    for (int step = 0; step < steps; ++step)
+        text += QStringLiteral("Step %1 changed **`src/module%1.cpp`** so the *parser* reads once; see "
+                               "[notes](https://example.com/%1).\n```cpp\nint value%1 = %1;\n```\n\n")
+                    .arg(step);
+    return text;
+}
+
+// The same text laid out from scratch at a width.
+struct FreshLayout {
+    int height = 0;
+    int idealWidth = 0;
+};
+
+FreshLayout freshLayout(const QString& text, const QFont& font, int width)
+{
+    MarkdownDocument document;
+    document.setFont(font);
+    document.setContent(text);
+    document.document()->setTextWidth(-1);
+    const int ideal = int(std::ceil(document.document()->idealWidth()));
+    document.document()->setTextWidth(width);
+    return {int(std::ceil(document.document()->size().height())), ideal};
+}
+
+TEST(SelectableMarkdownTextTests, MeasuringAGrowingAnswerAtOtherWidthsLeavesTheShownLayoutAloneAndMatchesAFreshLayout)
+{
+    PinnedFont pinned;
+    SelectableMarkdownText text;
+    text.resize(420, 300);
+    text.show();
+    QTextDocument* shown = const_cast<QTextDocument*>(text.markdownDocument());
+    const qreal shownWidth = shown->textWidth();
+    ASSERT_GT(shownWidth, 0);
+    QSignalSpy widthChanges(shown->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged);
+
+    for (int steps : {1, 4, 9}) {
+        const QString answer = streamedAnswer(steps);
+        text.setContent(answer);
+        widthChanges.clear();
+        for (int width : {260, 500, 260}) {
+            const FreshLayout fresh = freshLayout(answer, text.font(), width);
+            EXPECT_EQ(text.heightForWidth(width), fresh.height) << steps << " steps at " << width;
+        }
+        const FreshLayout fresh = freshLayout(answer, text.font(), 260);
+        EXPECT_EQ(text.sizeHint().width(), std::min(fresh.idealWidth, text.fontMetrics().averageCharWidth() * 80))
+            << steps;
+        // The shown document was never given another width to measure with.
+        EXPECT_EQ(shown->textWidth(), shownWidth);
+        EXPECT_EQ(widthChanges.count(), 0) << steps;
+        EXPECT_EQ(text.heightForWidth(int(shownWidth)), int(std::ceil(shown->size().height())));
+    }
+}
+
+TEST(SelectableMarkdownTextTests, AnotherFontMeasuresTheTextAnew)
+{
+    PinnedFont pinned;
+    SelectableMarkdownText text;
+    text.setContent(streamedAnswer(3));
+    const int before = text.heightForWidth(300);
+    QFont larger = text.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    text.setFont(larger);
+    EXPECT_EQ(text.heightForWidth(300), freshLayout(streamedAnswer(3), larger, 300).height);
+    EXPECT_GT(text.heightForWidth(300), before);
+}
+
+TEST(SelectableMarkdownTextTests, ShownWideTheTextsIdealWidthIsThatOfAFreshUnwrappedLayout)
+{
+    PinnedFont pinned;
+    SelectableMarkdownText text;
+    const int limit = text.fontMetrics().averageCharWidth() * 80;
+    text.resize(limit + 200, 300);
+    text.show();
+    ASSERT_GE(text.markdownDocument()->textWidth(), limit);
+    const QString longLine = QStringLiteral("A paragraph long enough to wrap at eighty characters of the font, ").repeated(3);
+    for (const QString& content :
+         {QStringLiteral("Short **bold** answer."), QStringLiteral("Two\nshort lines `code`  "), streamedAnswer(2),
+          streamedAnswer(2) + longLine, QStringLiteral("Broken\u2028by hand\nhere"), QString()}) {
+        text.setContent(content);
+        const FreshLayout fresh = freshLayout(content, text.font(), 300);
+        EXPECT_EQ(text.sizeHint().width(), std::min(fresh.idealWidth, limit)) << content.toStdString();
+    }
+}
+
+// The area each paint of a widget covered.
+class PaintedAreas : public QObject {
+public:
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST(SelectableMarkdownTextTests, GrowingTextRepaintsOnlyItsChangedLinesAndLooksAsIfDrawnAnew)
+{
+    PinnedFont pinned;
+    QWidget window;
+    auto* text = new SelectableMarkdownText(&window);
+    const QString answer = streamedAnswer(3) + QStringLiteral("Last words");
+    text->setContent(answer);
+    const int height = text->heightForWidth(420) + 3 * text->fontMetrics().height();
+    window.resize(420, height);
+    text->setGeometry(0, 0, 420, height);
+    window.show();
+    QApplication::processEvents();
+
+    PaintedAreas areas;
+    text->viewport()->installEventFilter(&areas);
+    for (const QString& more : {QStringLiteral(" and"), QStringLiteral(" more **of them**"), QStringLiteral(".\nNext")}) {
+        text->setContent(text->content() + more);
+        QApplication::processEvents();
+    }
+    ASSERT_GT(areas.paints, 0);
+    // Only the last lines were drawn again, not the text above them.
+    EXPECT_LT(areas.painted.boundingRect().height(), height / 3);
+    EXPECT_GT(areas.painted.boundingRect().top(), height / 2);
+
+    // What the window holds after those partial paints is what a whole new drawing gives.
+    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawnAnew = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(onScreen.size(), drawnAnew.size());
+    EXPECT_TRUE(onScreen == drawnAnew);
+}
+
+} // namespace
+} // namespace vosk::testing
