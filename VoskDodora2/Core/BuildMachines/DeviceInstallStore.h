@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/ApiKeys/ProjectStateFile.h"
 #include "Core/BuildMachines/DeviceInstallEntry.h"
+#include "Core/Projects/ProjectStateFile.h"
 
 #include <QString>
 

@@ -123,7 +123,7 @@ const QImage& MorphingIdeasRenderer::ideaMask(int index, QSize canvas, qreal dev
         const double fit = MorphingIdeasTiming::fitFactor(canvas);
         painter.scale(fit, fit);
         painter.setCompositionMode(QPainter::CompositionMode_Plus);
-        drawIdea(painter, index, 1, devicePixelRatio);
+        drawIdea(painter, index, devicePixelRatio);
     }
     return m_masks.insert(index, std::move(mask)).value();
 }
@@ -171,12 +171,9 @@ QImage MorphingIdeasRenderer::thresholded(const QImage& image, QColor colour)
     return result;
 }
 
-void MorphingIdeasRenderer::drawIdea(QPainter& painter, int index, double opacity, qreal devicePixelRatio)
+void MorphingIdeasRenderer::drawIdea(QPainter& painter, int index, qreal devicePixelRatio)
 {
-    if (opacity <= 0.001)
-        return;
     const MorphingIdea& idea = MorphingIdea::all().at(std::size_t(index));
-    painter.setOpacity(opacity);
     for (std::size_t partIndex = 0; partIndex < idea.parts.size(); ++partIndex) {
         const Part& part = idea.parts[partIndex];
         const QPointF centre = part.offset * MorphingIdea::glyphSide;

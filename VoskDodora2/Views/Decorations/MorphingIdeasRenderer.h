@@ -34,7 +34,8 @@ private:
     const QImage& ideaMask(int index, QSize canvas, qreal devicePixelRatio);
     // Both masks at their opacity, added as ink adds up, at most opaque.
     static QImage addedMasks(const QImage& first, double firstOpacity, const QImage& second, double secondOpacity);
-    void drawIdea(QPainter& painter, int index, double opacity, qreal devicePixelRatio);
+    // The idea's parts in white, each added onto what is there.
+    void drawIdea(QPainter& painter, int index, qreal devicePixelRatio);
     // The white glyph of a tagged part at full scale; null when its symbol
     // or image does not resolve.
     const QImage& glyph(int tag, qreal devicePixelRatio);

@@ -1,4 +1,4 @@
-#include "Core/ApiKeys/ProjectStateFile.h"
+#include "Core/Projects/ProjectStateFile.h"
 
 #include "Foundation/Paths.h"
 #include "Storage/ProjectStateStore.h"
