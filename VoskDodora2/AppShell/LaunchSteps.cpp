@@ -2,7 +2,7 @@
 
 #include "Core/Application/AppDirectories.h"
 #include "AppShell/CrashReporting.h"
-#include "AppShell/DeepLinkRouter.h"
+#include "Core/DeepLinks/DeepLinkRouter.h"
 #include "AppShell/SimpleLogger.h"
 #include "Core/Accounts/FreeSips.h"
 #include "Core/Accounts/PremiumSubscription.h"

@@ -1,6 +1,6 @@
 #include "AppShell/OpenWindows.h"
 
-#include "AppShell/WindowChats.h"
+#include "Core/Windows/WindowChats.h"
 #include "AppShell/WindowScenes.h"
 #include "Settings/UserDefaults.h"
 

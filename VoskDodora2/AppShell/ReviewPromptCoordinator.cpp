@@ -3,7 +3,6 @@
 #include "Core/Analytics/AnalyticsEvent.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/Application/AppState.h"
-#include "AppShell/AppWindows.h"
 #include "Screens/Rating/RatingSheet.h"
 #include "Core/Rating/ReviewPromptSchedule.h"
 #include "AppShell/WindowScenes.h"
@@ -43,7 +42,7 @@ ReviewPromptCoordinator::Environment ReviewPromptCoordinator::applicationEnviron
     environment.appState = &AppState::shared();
     environment.now = [] { return duzudevi::Date::now(); };
     environment.frontWindow = []() -> QWidget* {
-        const std::optional<QString> front = AppWindows::frontSceneID();
+        const std::optional<QString> front = WindowScenes::shared().frontSceneID();
         return front ? WindowScenes::shared().window(*front) : nullptr;
     };
     environment.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };

@@ -2,6 +2,7 @@
 
 #include "Core/Application/ChatWindow.h"
 #include "AppShell/Menus/AppCommands.h"
+#include "Screens/HostWindow/HostWindow.h"
 
 #include <QMainWindow>
 
@@ -20,7 +21,7 @@ class WindowSizing;
 // id, the menu bar of the window, and a size that follows whether the root
 // shows the welcome screen. A reopened window keeps the scene id it had, so
 // its remembered state is found again. Main thread.
-class SceneWindow : public QMainWindow {
+class SceneWindow : public QMainWindow, public HostWindow {
     Q_OBJECT
 
 public:
@@ -28,11 +29,12 @@ public:
     SceneWindow(duzudevi::ProjectsManager& projects, const QString& sceneID, std::optional<ChatWindow> chatWindow,
                 AppCommands::Hooks commandHooks);
 
-    const QString& sceneID() const { return m_sceneID; }
+    const QString& sceneID() const override { return m_sceneID; }
     // What the window is for: the chat it shows, if it was opened for one.
     const std::optional<ChatWindow>& chatWindow() const;
     ProjectListView* home() const { return m_home; }
     AppCommands* commands() const { return m_commands; }
+    WindowMenuCommands* menuCommands() const override { return m_commands; }
     WindowSizing* sizing() const { return m_sizing; }
 
 signals:

@@ -1,8 +1,7 @@
 #include "AppShell/VoskDodora2App.h"
 
 #include "AppShell/AppPalette.h"
-#include "AppShell/AppWindows.h"
-#include "AppShell/DeepLinkRouter.h"
+#include "Core/DeepLinks/DeepLinkRouter.h"
 #include "AppShell/GraphicalSession.h"
 #include "AppShell/SceneWindow.h"
 #include "AppShell/ScenePhaseRefreshes.h"
@@ -178,10 +177,12 @@ SceneWindow* VoskDodora2App::openWindow(const OpenWindows::Window& stored)
 
 void VoskDodora2App::routeLinks()
 {
-    DeepLinkRouter::shared().setSceneQueries({AppWindows::isSceneConnected, AppWindows::frontSceneID});
-    m_links.setDeepLinkHandler([](const QUrl& link) { DeepLinkRouter::shared().handleDeepLink(link, AppWindows::frontSceneID()); });
+    WindowScenes& scenes = WindowScenes::shared();
+    DeepLinkRouter::shared().setSceneQueries({[&scenes](const QString& sceneID) { return scenes.isSceneConnected(sceneID); },
+                                              [&scenes] { return scenes.frontSceneID(); }});
+    m_links.setDeepLinkHandler([&scenes](const QUrl& link) { DeepLinkRouter::shared().handleDeepLink(link, scenes.frontSceneID()); });
     QObject::connect(&m_links, &OpenURLChannel::activationRequested, &m_links, [] {
-        const std::optional<QString> front = AppWindows::frontSceneID();
+        const std::optional<QString> front = WindowScenes::shared().frontSceneID();
         if (QWidget* window = front ? WindowScenes::shared().window(*front) : nullptr) {
             window->raise();
             window->activateWindow();

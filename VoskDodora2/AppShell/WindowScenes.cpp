@@ -1,9 +1,16 @@
 #include "AppShell/WindowScenes.h"
 
+#include "Core/Windows/WindowChats.h"
+
 #include <QApplication>
 #include <QUuid>
 
 namespace vosk {
+
+WindowScenes::WindowScenes()
+{
+    connect(this, &WindowScenes::sceneDisconnected, &WindowChats::shared(), &WindowChats::removeScene);
+}
 
 WindowScenes& WindowScenes::shared()
 {

@@ -12,7 +12,7 @@ namespace vosk {
 // The application's windows and their scene ids. A window gets its scene id
 // when it is attached: the one it had before the last quit when it is
 // reopened, else a new UUID; per-window state is keyed by it. A window leaves
-// when it is destroyed. Main thread.
+// when it is destroyed, and with it the chat it showed. Main thread.
 class WindowScenes : public QObject {
     Q_OBJECT
 
@@ -36,6 +36,8 @@ signals:
     void sceneDisconnected(const QString& sceneID);
 
 private:
+    WindowScenes();
+
     struct Scene {
         QString id;
         // Valid while listed: a window leaves the list as it is destroyed.

@@ -9,7 +9,7 @@ import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "check-layers")
 
-# (name, files of the application folder, exceptions, expected findings as parts of lines; none: it passes)
+# (name, files of the application folder, expected findings as parts of lines; none: it passes)
 CASES = [
     ("includes that run downward pass",
      {"Core/Projects/Store.h": "#include <QObject>\n",
@@ -18,37 +18,34 @@ CASES = [
       "Screens/Home/Home.h": "",
       "AppShell/Launch.cpp": '#include "Screens/Home/Home.h"\n',
       "App/main.cpp": '#include "AppShell/Launch.h"\n'},
-     [], []),
+     []),
     ("a planted upward include fails with the file and the include",
      {"Core/Projects/Store.cpp": '#include "Core/Projects/Store.h"\n#include "Screens/Home/Home.h"\n',
       "Screens/Home/Home.h": ""},
-     [], ['Core/Projects/Store.cpp:2: Core includes "Screens/Home/Home.h" of the higher layer Screens']),
+     ['Core/Projects/Store.cpp:2: Core includes "Screens/Home/Home.h" of the higher layer Screens']),
     ("a view that includes a screen fails",
      {"Views/Controls/Button.cpp": '#include "Screens/Sidebar/Row.h"\n'},
-     [], ['Views/Controls/Button.cpp:1: Views includes "Screens/Sidebar/Row.h"']),
+     ['Views/Controls/Button.cpp:1: Views includes "Screens/Sidebar/Row.h"']),
     ("a Core file that includes a Qt Widgets header fails",
      {"Core/Chats/Store.cpp": "#include <QString>\n#include <QLabel>\n"},
-     [], ["Core/Chats/Store.cpp:2: a Core file includes the Qt Widgets header <QLabel>"]),
+     ["Core/Chats/Store.cpp:2: a Core file includes the Qt Widgets header <QLabel>"]),
     ("a test follows the layer it mirrors",
      {"tests/Core/Chats/StoreTests.cpp": '#include "Views/Style/Colours.h"\n',
       "tests/ScreenHarness/ScreenTest.h": '#include "AppShell/Launch.h"\n'},
-     [], ['tests/Core/Chats/StoreTests.cpp:1: Core includes "Views/Style/Colours.h"']),
-    ("a listed exception passes, a stale one is reported",
+     ['tests/Core/Chats/StoreTests.cpp:1: Core includes "Views/Style/Colours.h"']),
+    ("a screen that includes the app shell fails",
      {"Screens/Home/Home.cpp": '#include "AppShell/Router.h"\n'},
-     ["Screens/Home/Home.cpp -> AppShell/Router.h", "Screens/Gone.cpp -> AppShell/Router.h"],
-     ["Screens/Gone.cpp -> AppShell/Router.h no longer occurs"]),
+     ['Screens/Home/Home.cpp:1: Screens includes "AppShell/Router.h" of the higher layer AppShell']),
 ]
 
 
 class CheckLayersTest(unittest.TestCase):
-    def run_case(self, files, exceptions):
+    def run_case(self, files):
         with tempfile.TemporaryDirectory() as root:
             scripts = os.path.join(root, "scripts")
             application = os.path.join(root, "VoskDodora2")
             os.makedirs(scripts)
             shutil.copy(SCRIPT, os.path.join(scripts, "check-layers"))
-            with open(os.path.join(scripts, "layer-exceptions"), "w") as listing:
-                listing.write("# known\n" + "".join(line + "\n" for line in exceptions))
             for path, text in files.items():
                 full = os.path.join(application, path)
                 os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -58,9 +55,9 @@ class CheckLayersTest(unittest.TestCase):
                                   capture_output=True, text=True)
 
     def test_cases(self):
-        for name, files, exceptions, expected in CASES:
+        for name, files, expected in CASES:
             with self.subTest(name):
-                result = self.run_case(files, exceptions)
+                result = self.run_case(files)
                 self.assertEqual(result.returncode, 1 if expected else 0, result.stdout + result.stderr)
                 lines = result.stdout.splitlines()
                 self.assertEqual(len(lines), len(expected), result.stdout)

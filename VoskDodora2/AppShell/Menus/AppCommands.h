@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Core/Backend/VoskAccount.h"
-#include "AppShell/Menus/BrowserCommandActions.h"
-#include "AppShell/Menus/ChatCommandActions.h"
-#include "AppShell/Menus/HomeCommandActions.h"
+#include "Screens/HostWindow/BrowserCommandActions.h"
+#include "Screens/HostWindow/WindowMenuCommands.h"
 
 #include <QList>
 #include <QObject>
@@ -24,7 +23,7 @@ class MacUpdates;
 // window's screens publish what they offer (home, chat, browser); an item
 // whose offer is absent is disabled. The update items sit in Help while the
 // update plug-in is loaded. Main thread.
-class AppCommands : public QObject {
+class AppCommands : public QObject, public WindowMenuCommands {
     Q_OBJECT
 
 public:
@@ -40,9 +39,9 @@ public:
     // Takes its menus out of the menu bar.
     ~AppCommands() override;
 
-    void setHomeCommands(std::optional<HomeCommandActions> home);
-    void setChatCommands(std::optional<ChatCommandActions> chat);
-    const std::optional<ChatCommandActions>& chatCommands() const { return m_chat; }
+    void setHomeCommands(std::optional<HomeCommandActions> home) override;
+    void setChatCommands(std::optional<ChatCommandActions> chat) override;
+    const std::optional<ChatCommandActions>& chatCommands() const override { return m_chat; }
     void setBrowserCommands(std::optional<BrowserCommandActions> page);
 
 private:

@@ -1,7 +1,7 @@
 #include "Screens/Artifacts/ArtifactsSheet.h"
 
-#include "AppShell/DeepLinkRouter.h"
-#include "AppShell/WindowScenes.h"
+#include "Core/DeepLinks/DeepLinkRouter.h"
+#include "Screens/HostWindow/HostWindow.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
@@ -50,7 +50,7 @@ ArtifactsSheet::ArtifactsSheet(std::optional<ArtifactItem> opening, QWidget* win
 void ArtifactsSheet::openChat(const QString& chatID)
 {
     // The chat opens in the window the sheet was shown over.
-    const std::optional<QString> sceneID = parentWidget() ? WindowScenes::shared().sceneID(parentWidget()->window()) : std::nullopt;
+    const std::optional<QString> sceneID = HostWindow::sceneIDHolding(parentWidget());
     reject();
     m_router->openChat(chatID, sceneID);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppShell/DeepLinkRouter.h"
+#include "Core/DeepLinks/DeepLinkRouter.h"
 #include "Screens/Sidebar/HomeRoutes.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #include "Screens/Home/ProjectListView.h"
 
 #include "Core/Application/AppNotifications.h"
-#include "AppShell/AppWindows.h"
-#include "AppShell/DeepLinkRouter.h"
-#include "AppShell/WindowChats.h"
+#include "Core/Windows/AppWindows.h"
+#include "Core/DeepLinks/DeepLinkRouter.h"
+#include "Core/Windows/WindowChats.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Core/ChatSession/LastOpenChatStore.h"
 #include "Core/ChatSession/UnreadChatsStore.h"

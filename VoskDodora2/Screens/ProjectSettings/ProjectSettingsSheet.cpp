@@ -1,6 +1,6 @@
 #include "Screens/ProjectSettings/ProjectSettingsSheet.h"
 
-#include "AppShell/DeepLinkRouter.h"
+#include "Core/DeepLinks/DeepLinkRouter.h"
 #include "Screens/Artifacts/ArtifactsSheet.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"

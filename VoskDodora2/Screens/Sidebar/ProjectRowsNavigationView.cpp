@@ -3,8 +3,9 @@
 #include "Screens/Accounts/AccountsSheet.h"
 #include "Core/Ads/ChatAds.h"
 #include "Core/Application/AppLinks.h"
-#include "AppShell/DeepLinkRouter.h"
-#include "AppShell/SceneWindow.h"
+#include "Core/DeepLinks/DeepLinkRouter.h"
+#include "Screens/HostWindow/HostWindow.h"
+#include "Screens/HostWindow/WindowMenuCommands.h"
 #include "Screens/Approvals/AlwaysAllowedSheet.h"
 #include "Screens/Artifacts/ArtifactsSheet.h"
 #include "Screens/Feedback/SendFeedbackSheet.h"
@@ -12,7 +13,6 @@
 #include "Views/Style/ColorScheme.h"
 #include "Views/Style/NoltFlavor.h"
 #include "Views/Style/NoltTint.h"
-#include "AppShell/Menus/AppCommands.h"
 #include "Screens/OtherPlatform/OtherPlatformSheet.h"
 #include "Core/Projects/ProjectIntake.h"
 #include "Screens/Sidebar/ChatDetailColumn.h"
@@ -298,10 +298,11 @@ void ProjectRowsNavigationView::showEvent(QShowEvent* event)
 // The window's menu commands act on this sidebar while it stands.
 void ProjectRowsNavigationView::publishHomeCommands(bool published)
 {
-    auto* sceneWindow = qobject_cast<SceneWindow*>(window());
-    if (!sceneWindow)
+    const HostWindow* host = HostWindow::holding(this);
+    WindowMenuCommands* commands = host ? host->menuCommands() : nullptr;
+    if (!commands)
         return;
-    sceneWindow->commands()->setHomeCommands(published ? std::optional(homeCommands()) : std::nullopt);
+    commands->setHomeCommands(published ? std::optional(homeCommands()) : std::nullopt);
 }
 
 // A link for this window whose chat, or whose project's chat, shows here has

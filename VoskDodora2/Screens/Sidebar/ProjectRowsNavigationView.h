@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Screens/ChatView/ChatView.h"
-#include "AppShell/Menus/HomeCommandActions.h"
+#include "Screens/HostWindow/HomeCommandActions.h"
 
 #include <QPointer>
 #include <QSet>

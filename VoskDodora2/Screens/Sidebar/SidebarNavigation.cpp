@@ -1,7 +1,7 @@
 #include "Screens/Sidebar/SidebarNavigation.h"
 
 #include "Core/Analytics/ProductAnalyticsManager.h"
-#include "AppShell/AppWindows.h"
+#include "Core/Windows/AppWindows.h"
 #include "Core/ChatSession/LastOpenChatStore.h"
 #include "Screens/Sidebar/AddedProjectsReveal.h"
 #include "Screens/Sidebar/SidebarState.h"

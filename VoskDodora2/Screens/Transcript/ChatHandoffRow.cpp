@@ -1,8 +1,8 @@
 #include "Screens/Transcript/ChatHandoffRow.h"
 
 #include "Core/Analytics/ProductAnalyticsManager.h"
-#include "AppShell/DeepLinkRouter.h"
-#include "AppShell/WindowScenes.h"
+#include "Core/DeepLinks/DeepLinkRouter.h"
+#include "Screens/HostWindow/HostWindow.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Core/Chats/ChatSessionStore.h"
@@ -187,7 +187,7 @@ void ChatHandoffRow::tap()
         ProductAnalyticsManager::captureProject(AnalyticsEvent::chatHandoffOpened, *project, properties);
     else
         ProductAnalyticsManager::capture(AnalyticsEvent::chatHandoffOpened, properties);
-    m_services.router->openChat(m_reference.chatID, WindowScenes::shared().sceneID(window()));
+    m_services.router->openChat(m_reference.chatID, HostWindow::sceneIDHolding(this));
 }
 
 } // namespace vosk

@@ -1,7 +1,8 @@
 #include "Screens/Workspace/ChatMenuCommands.h"
 
-#include "AppShell/SceneWindow.h"
 #include "Core/ChatSession/ChatViewModel.h"
+#include "Screens/HostWindow/HostWindow.h"
+#include "Screens/HostWindow/WindowMenuCommands.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -52,16 +53,18 @@ bool ChatMenuCommands::eventFilter(QObject* watched, QEvent* event)
 
 void ChatMenuCommands::publish()
 {
-    auto* sceneWindow = qobject_cast<SceneWindow*>(m_view->window());
-    if (!sceneWindow)
+    const HostWindow* host = HostWindow::holding(m_view);
+    WindowMenuCommands* commands = host ? host->menuCommands() : nullptr;
+    if (!commands)
         return;
-    m_publishedTo = sceneWindow->commands();
-    m_publishedTo->setChatCommands(actionsFor(m_viewModel));
+    m_publishedTo = m_view->window();
+    commands->setChatCommands(actionsFor(m_viewModel));
 }
 
 void ChatMenuCommands::withdraw()
 {
-    AppCommands* commands = std::exchange(m_publishedTo, nullptr);
+    const HostWindow* host = HostWindow::holding(std::exchange(m_publishedTo, nullptr));
+    WindowMenuCommands* commands = host ? host->menuCommands() : nullptr;
     if (commands && commands->chatCommands() && commands->chatCommands()->chatID == m_viewModel->threadID())
         commands->setChatCommands(std::nullopt);
 }

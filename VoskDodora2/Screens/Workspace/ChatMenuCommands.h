@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppShell/Menus/ChatCommandActions.h"
+#include "Screens/HostWindow/ChatCommandActions.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,7 +11,6 @@ class QWidget;
 
 namespace vosk {
 
-class AppCommands;
 class ChatViewModel;
 
 // Hands the menu bar of the window that shows a chat what the chat can do
@@ -38,8 +37,8 @@ private:
 
     QWidget* m_view;
     std::shared_ptr<ChatViewModel> m_viewModel;
-    // The menu bar that holds the offer while it does.
-    QPointer<AppCommands> m_publishedTo;
+    // The window whose menu bar holds the offer while it does.
+    QPointer<QWidget> m_publishedTo;
 };
 
 } // namespace vosk

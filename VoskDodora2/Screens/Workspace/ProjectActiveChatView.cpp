@@ -1,6 +1,6 @@
 #include "Screens/Workspace/ProjectActiveChatView.h"
 
-#include "AppShell/AppComposerControls.h"
+#include "Screens/Workspace/ComposerControls.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Screens/ChatView/ChatInputBar.h"
@@ -55,8 +55,8 @@ ChatScreen* ProjectActiveChatView::makeScreen(QWidget* parent)
 {
     ChatScreen::Options screenOptions;
     screenOptions.view.showsIdeasWhenEmpty = true;
-    screenOptions.modelPicker = AppComposerControls::modelPicker();
-    screenOptions.usageRing = AppComposerControls::usageRing();
+    screenOptions.modelPicker = ComposerControls::modelPicker();
+    screenOptions.usageRing = ComposerControls::usageRing();
     const std::shared_ptr<ChatViewModel> viewModel = ChatSessionStore::shared().viewModel(m_chatID);
     m_screen = new ChatScreen(viewModel, std::move(screenOptions), m_chatEnvironment, parent);
     new ChatMenuCommands(this, viewModel);

@@ -1,7 +1,7 @@
-#include "AppShell/AppWindows.h"
+#include "Core/Windows/AppWindows.h"
 #include "AppShell/FrontObserver.h"
 #include "AppShell/OpenWindows.h"
-#include "AppShell/WindowChats.h"
+#include "Core/Windows/WindowChats.h"
 #include "AppShell/WindowScenes.h"
 #include "Conversation/ChatModel.h"
 #include "ScopedUserDefaults.h"
@@ -103,14 +103,14 @@ TEST_F(WindowStateTest, ReopenedWindowKeepsItsSceneIDAndFindsItsState)
                                                                    {otherID, std::nullopt}}));
         OpenWindows::save({{sceneID, ChatWindow{QStringLiteral("chat-9")}}});
     }
-    EXPECT_FALSE(AppWindows::isSceneConnected(sceneID));
+    EXPECT_FALSE(WindowScenes::shared().isSceneConnected(sceneID));
 
     const QList<OpenWindows::Window> reopened = OpenWindows::load();
     ASSERT_EQ(reopened.size(), 1);
     EXPECT_EQ(reopened.first().chatWindow, ChatWindow{QStringLiteral("chat-9")});
     QMainWindow window;
     EXPECT_EQ(WindowScenes::shared().attach(&window, reopened.first().sceneID), sceneID);
-    EXPECT_TRUE(AppWindows::isSceneConnected(sceneID));
+    EXPECT_TRUE(WindowScenes::shared().isSceneConnected(sceneID));
     EXPECT_EQ(AppWindows::storedChat(QStringLiteral("openChat"), sceneID), QStringLiteral("chat-9"));
 
     QMainWindow second;
@@ -126,16 +126,16 @@ TEST(WindowScenes, FrontWindowIsTheActiveOneElseTheFirstShown)
     WindowChats::shared().setOpenChat(secondID, QStringLiteral("chat-2"));
 
     second->show();
-    EXPECT_EQ(AppWindows::frontSceneID(), secondID) << "the only one shown";
+    EXPECT_EQ(WindowScenes::shared().frontSceneID(), secondID) << "the only one shown";
     first->show();
     QApplication::setActiveWindow(first.get());
-    EXPECT_EQ(AppWindows::frontSceneID(), firstID);
+    EXPECT_EQ(WindowScenes::shared().frontSceneID(), firstID);
     QApplication::setActiveWindow(second.get());
-    EXPECT_EQ(AppWindows::frontSceneID(), secondID);
+    EXPECT_EQ(WindowScenes::shared().frontSceneID(), secondID);
 
     second.reset();
     EXPECT_FALSE(WindowChats::shared().openChats().contains(secondID)) << "a closed window leaves the open chats";
-    EXPECT_FALSE(AppWindows::isSceneConnected(secondID));
+    EXPECT_FALSE(WindowScenes::shared().isSceneConnected(secondID));
 }
 
 TEST(FrontObserver, CallsBackWhenTheViewsWindowComesToTheFront)

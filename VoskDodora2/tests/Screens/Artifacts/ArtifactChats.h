@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppShell/DeepLinkRouter.h"
+#include "Core/DeepLinks/DeepLinkRouter.h"
 #include "Screens/Artifacts/ArtifactsView.h"
 #include "Core/Chats/ChatSessionStore.h"
 #include "Conversation/ChatModel.h"
@@ -11,6 +11,7 @@
 
 #include "Support/ChatsAndProjects.h"
 #include "Support/PinnedFont.h"
+#include "Support/TestHostWindow.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
 #include "RunTask.h"
@@ -101,7 +102,7 @@ protected:
     QString loose;
     // Of a project no longer in the project list.
     QString orphan;
-    QWidget window;
+    TestHostWindow window{QStringLiteral("garden-window")};
 };
 
 } // namespace vosk::testing

@@ -1,6 +1,5 @@
 #include "Screens/Artifacts/ArtifactsView.h"
 
-#include "AppShell/WindowScenes.h"
 #include "Screens/Artifacts/ArtifactOpenChatButton.h"
 #include "Screens/Artifacts/ArtifactRow.h"
 #include "Screens/Artifacts/ArtifactRowLabel.h"
@@ -287,7 +286,6 @@ TEST_F(ArtifactsSheetTest, TheSheetListsEveryChatUnderItsTitleWithAClose)
 TEST_F(ArtifactsSheetTest, OpenChatClosesTheSheetAndOpensTheChatInTheSheetsWindow)
 {
     writeArtifact(roses, "plan.md", 1000);
-    WindowScenes::shared().attach(&window, QStringLiteral("garden-window"));
     window.show();
     ArtifactsSheet sheet(std::nullopt, &window, &router, services());
     sheet.show();

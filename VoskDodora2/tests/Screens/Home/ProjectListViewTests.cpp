@@ -2,9 +2,9 @@
 
 #include "Screens/Accounts/AccountsSheet.h"
 #include "Core/Application/AppNotifications.h"
-#include "AppShell/AppWindows.h"
-#include "AppShell/DeepLinkRouter.h"
-#include "AppShell/WindowChats.h"
+#include "Core/Windows/AppWindows.h"
+#include "Core/DeepLinks/DeepLinkRouter.h"
+#include "Core/Windows/WindowChats.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Backend/VoskSessionStore.h"
 #include "Core/Chats/ChatSessionStore.h"

@@ -1,8 +1,7 @@
 #include "Screens/Transcript/ChatHandoffRow.h"
 
 #include "Core/Application/AppState.h"
-#include "AppShell/DeepLinkRouter.h"
-#include "AppShell/WindowScenes.h"
+#include "Core/DeepLinks/DeepLinkRouter.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Core/Chats/ChatSessionStore.h"
 #include "Conversation/ChatModel.h"
@@ -19,6 +18,7 @@
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/RecordingNotificationCenter.h"
 #include "Support/ScopedProjectsEnvironment.h"
+#include "Support/TestHostWindow.h"
 
 #include <QLabel>
 #include <QThreadPool>
@@ -115,7 +115,7 @@ protected:
     QList<Mark> madeMarks;
     QString gardenID;
     QString targetID;
-    QWidget window;
+    TestHostWindow window{QStringLiteral("garden-window")};
 };
 
 TEST_F(ChatHandoffRowTest, TheRowFollowsTheChatThroughRunningTitleMarksAndDeletion)
@@ -174,7 +174,7 @@ TEST_F(ChatHandoffRowTest, TheProjectLineShowsTheCurrentNameOrTheStoredOneWithAF
 TEST_F(ChatHandoffRowTest, AClickOpensTheChatInTheRowsOwnWindowOrElseTheFrontOne)
 {
     auto row = makeRow(gardenID, QStringLiteral("Garden"));
-    const QString scene = WindowScenes::shared().attach(&window, QStringLiteral("garden-window"));
+    const QString scene = window.sceneID();
     connectedScenes.append(scene);
     sessions.setRunning(targetID, true);
     row->card()->click();

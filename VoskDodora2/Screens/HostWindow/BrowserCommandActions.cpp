@@ -1,4 +1,4 @@
-#include "AppShell/Menus/BrowserCommandActions.h"
+#include "Screens/HostWindow/BrowserCommandActions.h"
 
 namespace vosk {
 

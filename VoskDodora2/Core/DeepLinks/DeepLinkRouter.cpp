@@ -1,7 +1,6 @@
-#include "AppShell/DeepLinkRouter.h"
+#include "Core/DeepLinks/DeepLinkRouter.h"
 
 #include "Core/Analytics/ProductAnalyticsManager.h"
-#include "AppShell/WindowScenes.h"
 #include "Core/ChatLookup/ChatLookup.h"
 
 #include "Configuration/Vidiv.h"
@@ -70,8 +69,7 @@ DeepLinkRouter& DeepLinkRouter::shared()
 
 DeepLinkRouter::DeepLinkRouter(QObject* parent)
     : QObject(parent)
-    , m_scenes{[](const QString& sceneID) { return WindowScenes::shared().isSceneConnected(sceneID); },
-               [] { return WindowScenes::shared().frontSceneID(); }}
+    , m_scenes{[](const QString&) { return false; }, [] { return std::optional<QString>(); }}
 {
 }
 

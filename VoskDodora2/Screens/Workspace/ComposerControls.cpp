@@ -1,4 +1,4 @@
-#include "AppShell/AppComposerControls.h"
+#include "Screens/Workspace/ComposerControls.h"
 
 #include "Screens/Accounts/AccountsSheet.h"
 #include "Core/ChatSession/ChatViewModel.h"
@@ -9,7 +9,7 @@
 
 #include <QPointer>
 
-namespace vosk::AppComposerControls {
+namespace vosk::ComposerControls {
 
 namespace {
 
@@ -63,4 +63,4 @@ ChatInputBarOptions::UsageRing usageRing()
     };
 }
 
-} // namespace vosk::AppComposerControls
+} // namespace vosk::ComposerControls

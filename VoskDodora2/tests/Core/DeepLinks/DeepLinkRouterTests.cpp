@@ -1,4 +1,4 @@
-#include "AppShell/DeepLinkRouter.h"
+#include "Core/DeepLinks/DeepLinkRouter.h"
 
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Conversation/ChatModel.h"

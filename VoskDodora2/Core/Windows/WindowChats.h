@@ -7,7 +7,7 @@
 namespace vosk {
 
 // Which chat each open window shows now, by scene id; memory only. A window
-// that goes away leaves it. Main thread.
+// that goes away leaves it (the app shell's window list tells it). Main thread.
 class WindowChats : public QObject {
     Q_OBJECT
 
@@ -20,7 +20,7 @@ public:
     void removeScene(const QString& sceneID);
 
 private:
-    WindowChats();
+    WindowChats() = default;
 
     QHash<QString, QString> m_openChats;
 };

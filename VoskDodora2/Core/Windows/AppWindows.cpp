@@ -1,7 +1,6 @@
-#include "AppShell/AppWindows.h"
+#include "Core/Windows/AppWindows.h"
 
-#include "AppShell/WindowChats.h"
-#include "AppShell/WindowScenes.h"
+#include "Core/Windows/WindowChats.h"
 #include "Configuration/DuzudEviConstants.h"
 #include "Settings/UserDefaults.h"
 #include "Storage/ChatStore.h"
@@ -132,16 +131,6 @@ std::shared_ptr<duzudevi::ChatModel> chatForWindow(const std::optional<QString>&
         break;
     }
     return chats.createThread(projectID, duzudevi::DuzudEviConstants::defaultChatTitle);
-}
-
-std::optional<QString> frontSceneID()
-{
-    return WindowScenes::shared().frontSceneID();
-}
-
-bool isSceneConnected(const QString& sceneID)
-{
-    return WindowScenes::shared().isSceneConnected(sceneID);
 }
 
 } // namespace vosk::AppWindows

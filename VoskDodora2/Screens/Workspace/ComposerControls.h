@@ -3,7 +3,7 @@
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ModelPicker/ModelPickerMenuViews.h"
 
-namespace vosk::AppComposerControls {
+namespace vosk::ComposerControls {
 
 // The application's model picker panel for the composer's model menu, and
 // its accounts sheet, opened from the panel's "Use an API Key…" row.
@@ -13,4 +13,4 @@ ModelPickerMenuViews modelPicker();
 // context size and compaction.
 ChatInputBarOptions::UsageRing usageRing();
 
-} // namespace vosk::AppComposerControls
+} // namespace vosk::ComposerControls

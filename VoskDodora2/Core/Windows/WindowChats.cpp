@@ -1,13 +1,6 @@
-#include "AppShell/WindowChats.h"
-
-#include "AppShell/WindowScenes.h"
+#include "Core/Windows/WindowChats.h"
 
 namespace vosk {
-
-WindowChats::WindowChats()
-{
-    connect(&WindowScenes::shared(), &WindowScenes::sceneDisconnected, this, &WindowChats::removeScene);
-}
 
 WindowChats& WindowChats::shared()
 {

@@ -10,8 +10,8 @@ class ChatModel;
 }
 
 // The windows' shared bookkeeping: the small per-window state that outlives
-// relaunches ("windows.state", keyed by scene id), which window is in front,
-// and the chat a window's new-chat action opens. Main thread.
+// relaunches ("windows.state", keyed by scene id) and the chat a window's
+// new-chat action opens. Main thread.
 namespace vosk::AppWindows {
 
 // Windows whose entries are kept; the least recently changed go first.
@@ -31,8 +31,5 @@ void saveState(const std::optional<QString>& value, const QString& key, const QS
 // else a new one. Never another window's blank chat.
 std::shared_ptr<duzudevi::ChatModel> chatForWindow(const std::optional<QString>& projectID,
                                                    const std::optional<QString>& sceneID);
-
-std::optional<QString> frontSceneID();
-bool isSceneConnected(const QString& sceneID);
 
 } // namespace vosk::AppWindows

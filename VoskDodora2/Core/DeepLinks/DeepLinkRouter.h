@@ -45,7 +45,7 @@ public:
 
     explicit DeepLinkRouter(QObject* parent = nullptr);
 
-    // The windows' own scenes unless the caller answers for them.
+    // Until the app shell answers for its windows, none is open.
     void setSceneQueries(SceneQueries scenes);
 
     // False for a link of another scheme, which other handlers may take.
