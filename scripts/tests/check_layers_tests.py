@@ -33,6 +33,18 @@ CASES = [
      {"tests/Core/Chats/StoreTests.cpp": '#include "Views/Style/Colours.h"\n',
       "tests/ScreenHarness/ScreenTest.h": '#include "AppShell/Launch.h"\n'},
      ['tests/Core/Chats/StoreTests.cpp:1: Core includes "Views/Style/Colours.h"']),
+    ("a Core test reaches no widget nor higher layer through the support headers",
+     {"tests/Core/Chats/StoreTests.cpp": '#include "Support/ChatFixture.h"\n',
+      "tests/Support/ChatFixture.h": '#include "Support/PinnedFont.h"\n#include "Support/ChatFixture.h"\n',
+      "tests/Support/PinnedFont.h": '#include <QWidget>\n#include "Views/Style/Colours.h"\n'},
+     ["tests/Core/Chats/StoreTests.cpp:1: a Core test reaches the Qt Widgets header <QWidget> "
+          "through tests/Support/PinnedFont.h:1",
+          'tests/Core/Chats/StoreTests.cpp:1: a Core test reaches "Views/Style/Colours.h" of the higher layer Views '
+          "through tests/Support/PinnedFont.h:2"]),
+    ("a view's test may reach widgets and views through the support headers",
+     {"tests/Views/Controls/ButtonTests.cpp": '#include "Support/PinnedFont.h"\n',
+      "tests/Support/PinnedFont.h": '#include <QWidget>\n#include "Views/Style/Colours.h"\n'},
+     []),
     ("a screen that includes the app shell fails",
      {"Screens/Home/Home.cpp": '#include "AppShell/Router.h"\n'},
      ['Screens/Home/Home.cpp:1: Screens includes "AppShell/Router.h" of the higher layer AppShell']),

@@ -1,5 +1,6 @@
 #include "Core/ProjectTools/ProjectHandOff.h"
 
+#include "Core/ChatSession/ChatTitleGenerator.h"
 #include "Core/ChatSession/ChatTurnFixture.h"
 #include "Core/ChatSession/SignedInHostedModels.h"
 #include "Support/ManualSleeps.h"
@@ -87,8 +88,32 @@ protected:
         return rows;
     }
 
+    // The new chat's first prompt also asks the model for the chat's title,
+    // whose answer renames the chat whenever it comes. Turns get the text at
+    // once; the title's request waits in heldTitle until the test answers it.
+    void answerTurnsAndHoldTheTitle(const QString& text)
+    {
+        const ScriptedAnswer turn = ScriptedAnswer::stream(
+            {{FakeModelServer::eventStreamBody(FakeModelServer::textAnswerEvents(messagesFormat, text))}});
+        server.setStandingAnswer(
+            FakeModelServer::route(messagesFormat),
+            ScriptedAnswer::computed([this, turn](const testsupport::HttpRequest& request,
+                                                  std::shared_ptr<testsupport::HttpResponder> responder) {
+                if (isTitleRequest(request))
+                    heldTitle = std::move(responder);
+                else
+                    turn.play(request, std::move(responder));
+            }));
+    }
+    static bool isTitleRequest(const testsupport::HttpRequest& request)
+    {
+        const duzudevi::Json body = duzudevi::JsonText::parse(request.body);
+        return body.value("system", duzudevi::Json()) == ChatTitleGenerator::instruction.toStdString();
+    }
+
     ManualSleeps sleeps;
     std::shared_ptr<duzudevi::ProjectModel> kitchen;
+    std::shared_ptr<testsupport::HttpResponder> heldTitle;
 
 private:
     static QCoro::Task<> keepHanding(QCoro::Task<HandOff> task, std::shared_ptr<Handing> handing)
@@ -101,7 +126,7 @@ TEST_F(ProjectHandOffTests, ANewChatThatStartsTakesOverWithTheBriefAndTheCallers
 {
     ASSERT_NE(ChatModelPicks::globalChoice(), premiumModel) << "the pick must differ from the global choice";
     SignedInHostedModels signedIn(defaults, server.baseURL());
-    scriptText(QStringLiteral("On it."));
+    answerTurnsAndHoldTheTitle(QStringLiteral("On it."));
 
     EXPECT_EQ(handOff(QStringLiteral("Plant basil by the window.")), (HandOff{QStringLiteral("Kitchen"), true}));
     const QString started = newChat();
@@ -115,6 +140,12 @@ TEST_F(ProjectHandOffTests, ANewChatThatStartsTakesOverWithTheBriefAndTheCallers
     ASSERT_EQ(sleeps.sleeps().size(), 1u);
     EXPECT_EQ(sleeps.sleeps()[0].duration, std::chrono::seconds(30));
     EXPECT_TRUE(testsupport::waitUntil([&] { return !ChatSessionStore::shared().isRunning(started); }));
+
+    // Only the title's answer renames the new chat.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return heldTitle != nullptr; }));
+    heldTitle->respondJson(200, R"({"content":[{"type":"text","text":"Basil by the window"}]})");
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return duzudevi::ChatStore::shared().thread(started)->title == QStringLiteral("Basil by the window"); }));
 }
 
 TEST_F(ProjectHandOffTests, ARefusedPromptReportsNotStartedAtOnceAndKeepsTheBriefInTheComposer)

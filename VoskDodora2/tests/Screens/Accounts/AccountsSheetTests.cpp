@@ -15,6 +15,7 @@
 #include "Support/VoskBackendFixture.h"
 #include "Views/Symbols/StandardColor.h"
 
+#include "EndsWithNobodySignedInToChatGPT.h"
 #include "FakeChatGPTBackend.h"
 #include "FakeOpenAIAuthServer.h"
 #include "FollowingBrowser.h"
@@ -130,6 +131,7 @@ protected:
         QTest::keyClicks(sheet->keyField(), key);
     }
 
+    testsupport::EndsWithNobodySignedInToChatGPT nobodySignedInAtEnd;
     testing::PinnedFont font;
     testsupport::FakeOpenAIAuthServer authServer;
     testsupport::FakeChatGPTBackend chatGPTBackend;

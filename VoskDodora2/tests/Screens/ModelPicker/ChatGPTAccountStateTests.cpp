@@ -7,6 +7,7 @@
 #include "Screens/SignIn/WebSignInSheet.h"
 
 #include "CapturingLogger.h"
+#include "EndsWithNobodySignedInToChatGPT.h"
 #include "FakeChatGPTBackend.h"
 #include "FakeOpenAIAuthServer.h"
 #include "FollowingBrowser.h"
@@ -123,6 +124,7 @@ protected:
         return read;
     }
 
+    testsupport::EndsWithNobodySignedInToChatGPT nobodySignedInAtEnd;
     testsupport::ScopedCapturingLogger logger;
     vosk::testing::ScopedRecordingAnalytics analytics;
     testsupport::ScopedUserDefaults defaults;

@@ -16,6 +16,7 @@
 #include "Support/PinnedFont.h"
 #include "Support/RecordingAnalyticsClient.h"
 
+#include "EndsWithNobodySignedInToChatGPT.h"
 #include "FakeChatGPTBackend.h"
 #include "FakeOpenAIAuthServer.h"
 #include "FollowingBrowser.h"
@@ -94,6 +95,7 @@ protected:
         return names;
     }
 
+    testsupport::EndsWithNobodySignedInToChatGPT nobodySignedInAtEnd;
     PinnedFont font;
     testsupport::ScopedUserDefaults defaults;
     ScopedRecordingAnalytics analytics;

@@ -1,0 +1,13 @@
+#include "TestRun.h"
+
+#include <QGuiApplication>
+
+// The services' tests measure text and draw images, which need a GUI
+// application, but never show a window: the offscreen platform serves them
+// on any machine, with a display or without one.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    return testsupport::runAllTests(argc, argv);
+}
