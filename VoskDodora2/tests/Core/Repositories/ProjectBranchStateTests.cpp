@@ -455,6 +455,60 @@ TEST_F(ProjectBranchStateTest, NoActionStartsWhileAnotherRuns)
     EXPECT_EQ(state.activity(), std::nullopt);
 }
 
+TEST_F(ProjectBranchStateTest, AnActionEndsOnItsFolderWhileTheStateShowsTheFolderLoadedMeanwhile)
+{
+    const QString first = repository("work/first");
+    git(first, {"branch", "feature"});
+    const QString second = repository("work/second");
+    git(second, {"branch", "other"});
+    ProjectBranchState state(held);
+    runTask(state.load(first));
+    held->hold("switchBranch");
+    const auto switching = startModelTask(state.switchBranch("feature", false));
+    ASSERT_TRUE(waitUntil([&] { return held->waitingCount("switchBranch") == 1; }));
+
+    runTask(state.load(second));
+    EXPECT_EQ(state.activity(), BranchActivity::switching("feature")) << "the load leaves the action running";
+    EXPECT_EQ(branchNamesOf(state), (QStringList{"main", "other"}));
+    held->release("switchBranch");
+    ASSERT_TRUE(waitUntil([&] { return switching->finished; }));
+
+    EXPECT_EQ(git(first, {"branch", "--show-current"}), "feature");
+    EXPECT_EQ(git(second, {"branch", "--show-current"}), "main");
+    EXPECT_EQ(state.head(), ProjectBranchState::Head::branch("main"));
+    EXPECT_EQ(branchNamesOf(state), (QStringList{"main", "other"}));
+    EXPECT_EQ(state.activity(), std::nullopt);
+}
+
+TEST_F(ProjectBranchStateTest, AStateGoneWhileItsGitWorkRunsIsLeftAloneAndTheActionStillReported)
+{
+    const QString folder = repository("work/app");
+    git(folder, {"branch", "feature"});
+    auto* state = new ProjectBranchState(held);
+    runTask(state->load(folder));
+    held->hold("branches");
+    const auto refreshing = startModelTask(state->refresh());
+    held->hold("switchBranch");
+    ASSERT_TRUE(waitUntil([&] { return held->waitingCount("branches") == 1; }));
+    held->stopHolding("branches");
+    auto* switchingState = new ProjectBranchState(held);
+    runTask(switchingState->load(folder));
+    const auto switching = startModelTask(switchingState->switchBranch("feature", false));
+    ASSERT_TRUE(waitUntil([&] { return held->waitingCount("switchBranch") == 1; }));
+
+    delete state;
+    delete switchingState;
+    held->releaseAll("branches");
+    held->releaseAll("switchBranch");
+    ASSERT_TRUE(waitUntil([&] { return refreshing->finished && switching->finished; }));
+
+    EXPECT_EQ(refreshing->error, nullptr);
+    EXPECT_EQ(switching->error, nullptr);
+    EXPECT_EQ(git(folder, {"branch", "--show-current"}), "feature");
+    ASSERT_EQ(gitActions().size(), 1);
+    EXPECT_EQ(gitActions()[0].name, "git_action_succeeded");
+}
+
 TEST_F(ProjectBranchStateTest, WithoutARemoteFetchingDoesNothing)
 {
     const QString folder = repository("work/app");

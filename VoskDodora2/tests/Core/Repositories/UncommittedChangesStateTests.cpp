@@ -131,6 +131,44 @@ TEST_F(UncommittedChangesStateTest, AFolderOfRepositoriesListsOnlyThoseWithChang
     EXPECT_EQ(state.totalSummary(), (Summary{2, 1, 1}));
 }
 
+TEST_F(UncommittedChangesStateTest, ARepositoryWithoutChangesLetsItsChildGo)
+{
+    const QString project = environment.temp.makeFolder("work/project");
+    const QString alpha = twoLineRepository("work/project/alpha");
+    writeFile(alpha, "notes.txt", "one\n");
+    UncommittedChangesState state;
+    runTask(state.load(project));
+    ASSERT_EQ(state.repositoryChanges().size(), 1u);
+    const std::weak_ptr<UncommittedChangesState> child = state.repositoryChanges()[0].state;
+
+    git(alpha, {"checkout", "-q", "--", "notes.txt"});
+    runTask(state.refresh());
+
+    EXPECT_TRUE(state.repositoryChanges().empty());
+    EXPECT_TRUE(child.expired());
+    EXPECT_EQ(state.totalSummary(), Summary{});
+}
+
+TEST_F(UncommittedChangesStateTest, AStateGoneWhileItCountsIsLeftAlone)
+{
+    const QString project = environment.temp.makeFolder("work/project");
+    writeFile(twoLineRepository("work/project/alpha"), "notes.txt", "one\n");
+    const QString single = twoLineRepository("work/single");
+    auto* folderState = new UncommittedChangesState(held);
+    auto* singleState = new UncommittedChangesState(held);
+    held->hold("workingChanges");
+    const auto countingFolder = startModelTask(folderState->load(project));
+    const auto countingSingle = startModelTask(singleState->load(single));
+    ASSERT_TRUE(waitUntil([&] { return held->waitingCount("workingChanges") == 2; }));
+
+    delete folderState;
+    delete singleState;
+    held->releaseAll("workingChanges");
+    ASSERT_TRUE(waitUntil([&] { return countingFolder->finished && countingSingle->finished; }));
+    EXPECT_EQ(countingFolder->error, nullptr);
+    EXPECT_EQ(countingSingle->error, nullptr);
+}
+
 TEST_F(UncommittedChangesStateTest, NoProjectOrAFolderWithoutRepositoriesCountsNothing)
 {
     const QString plain = environment.temp.makeFolder("work/plain");
