@@ -151,6 +151,11 @@ void FakeGitHttpsServer::runBackend(const HttpRequest& request, HttpResponder& r
     environment.insert(QStringLiteral("CONTENT_TYPE"), QString::fromLatin1(request.header("content-type")));
     environment.insert(QStringLiteral("CONTENT_LENGTH"), QString::number(request.body.size()));
     environment.insert(QStringLiteral("REMOTE_ADDR"), QStringLiteral("127.0.0.1"));
+    if (m_acceptsPushes) {
+        environment.insert(QStringLiteral("GIT_CONFIG_COUNT"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("GIT_CONFIG_KEY_0"), QStringLiteral("http.receivepack"));
+        environment.insert(QStringLiteral("GIT_CONFIG_VALUE_0"), QStringLiteral("true"));
+    }
 
     QProcess backend;
     backend.setProcessEnvironment(environment);

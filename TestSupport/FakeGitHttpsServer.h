@@ -32,6 +32,9 @@ public:
     // Makes the bare repository "<name>.git" holding one commit on "main"
     // that adds README.md with the text.
     void addRepository(const QString& name, const QByteArray& readme);
+    // Lets anyone push to the served repositories (git refuses anonymous
+    // pushes over HTTP by default).
+    void acceptPushes() { m_acceptsPushes = true; }
     // Requests whose path starts with the prefix get the status and no body;
     // a 401 carries a Basic sign-in challenge.
     void answerWithStatus(const QString& pathPrefix, int status);
@@ -48,6 +51,7 @@ private:
 
     TemporaryFolder m_repositories;
     QHash<QString, int> m_statuses; // path prefix -> status
+    bool m_acceptsPushes = false;
 };
 
 } // namespace testsupport

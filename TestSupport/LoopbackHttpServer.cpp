@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <stdexcept>
+#include <utility>
 
 namespace testsupport {
 
@@ -35,6 +36,40 @@ QByteArray statusHead(int status, const HttpResponder::Headers& headers)
     return head;
 }
 
+// The body of a chunked request that starts at the offset, and where the
+// request ends; none while the last chunk has not arrived. Trailer fields are
+// read past and dropped.
+std::optional<std::pair<QByteArray, qsizetype>> chunkedBody(const QByteArray& buffer, qsizetype offset)
+{
+    QByteArray body;
+    while (true) {
+        const qsizetype sizeEnd = buffer.indexOf("\r\n", offset);
+        if (sizeEnd < 0)
+            return std::nullopt;
+        bool isNumber = false;
+        const QByteArray sizeField = buffer.mid(offset, sizeEnd - offset).split(';').value(0).trimmed();
+        const qsizetype size = sizeField.toLongLong(&isNumber, 16);
+        if (!isNumber || size < 0)
+            throw std::runtime_error("malformed chunk size");
+        offset = sizeEnd + 2;
+        if (size == 0)
+            break;
+        if (buffer.size() < offset + size + 2)
+            return std::nullopt;
+        body += buffer.mid(offset, size);
+        offset += size + 2;
+    }
+    while (true) {
+        const qsizetype lineEnd = buffer.indexOf("\r\n", offset);
+        if (lineEnd < 0)
+            return std::nullopt;
+        const bool isLastLine = lineEnd == offset;
+        offset = lineEnd + 2;
+        if (isLastLine)
+            return std::pair{body, offset};
+    }
+}
+
 // Parses one complete request from the front of the buffer, removing it.
 std::optional<HttpRequest> takeRequest(QByteArray& buffer)
 {
@@ -53,6 +88,7 @@ std::optional<HttpRequest> takeRequest(QByteArray& buffer)
     request.path = url.path();
     request.query = QUrlQuery(url);
     qsizetype contentLength = 0;
+    bool isChunked = false;
     for (qsizetype index = 1; index < lines.size(); ++index) {
         const QByteArray line = lines[index].trimmed();
         const qsizetype colon = line.indexOf(':');
@@ -63,8 +99,18 @@ std::optional<HttpRequest> takeRequest(QByteArray& buffer)
         request.headers.append({name, value});
         if (name == "content-length")
             contentLength = value.toLongLong();
+        if (name == "transfer-encoding" && value.toLower().contains("chunked"))
+            isChunked = true;
     }
     const qsizetype bodyStart = headEnd + 4;
+    if (isChunked) {
+        const std::optional<std::pair<QByteArray, qsizetype>> chunked = chunkedBody(buffer, bodyStart);
+        if (!chunked)
+            return std::nullopt;
+        request.body = chunked->first;
+        buffer.remove(0, chunked->second);
+        return request;
+    }
     if (buffer.size() - bodyStart < contentLength)
         return std::nullopt;
     request.body = buffer.mid(bodyStart, contentLength);

@@ -29,6 +29,8 @@ struct GitCommitInfo {
     QString summary;
     // 0 for a root commit, 2 or more for a merge.
     qint64 parentCount = 0;
+
+    bool operator==(const GitCommitInfo&) const = default;
 };
 
 struct GitLogResult {

@@ -207,6 +207,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("api_key_save_failed");
     case AnalyticsEvent::apiKeysOpened:
         return QStringLiteral("api_keys_opened");
+    case AnalyticsEvent::gitActionSucceeded:
+        return QStringLiteral("git_action_succeeded");
+    case AnalyticsEvent::gitActionFailed:
+        return QStringLiteral("git_action_failed");
     }
     return {};
 }

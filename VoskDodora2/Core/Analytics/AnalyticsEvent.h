@@ -107,6 +107,8 @@ enum class AnalyticsEvent {
     apiKeySaved,
     apiKeySaveFailed,
     apiKeysOpened,
+    gitActionSucceeded,
+    gitActionFailed,
 };
 
 QString wireName(AnalyticsEvent event);
