@@ -11,7 +11,7 @@
 #include "Core/Repositories/RepositoryTesting.h"
 #include "RunTask.h"
 #include "Support/GitHostFixture.h"
-#include "Support/HeldRepositoryGit.h"
+#include "Core/Repositories/HeldRepositoryGit.h"
 
 #include <QSignalSpy>
 

@@ -6,7 +6,7 @@
 #include "Core/Repositories/RepositoryTesting.h"
 #include "RunTask.h"
 #include "ScopedEnvironmentVariable.h"
-#include "Support/HeldRepositoryGit.h"
+#include "Core/Repositories/HeldRepositoryGit.h"
 
 #include <QSignalSpy>
 

@@ -4,7 +4,7 @@
 
 #include "Core/Repositories/RepositoryTesting.h"
 #include "RunTask.h"
-#include "Support/HeldRepositoryGit.h"
+#include "Core/Repositories/HeldRepositoryGit.h"
 #include "Support/TaskOutcome.h"
 
 #include <QSignalSpy>
