@@ -23,9 +23,12 @@
 #include "Support/VirtualTime.h"
 #include "Screens/Transcript/EntryViewsTesting.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -568,6 +571,103 @@ TEST_F(ChatViewTests, InAWideWindowTheRowsKeepToTheReadableColumnWhileTheScrollB
     const QPoint centre = row->mapTo(view.get(), row->rect().center());
     EXPECT_NEAR(centre.x(), view->scrollArea()->viewport()->width() / 2, 2);
     EXPECT_EQ(view->scrollArea()->geometry().right(), view->width() - 1);
+}
+
+} // namespace
+} // namespace vosk::testing
+
+namespace vosk::testing {
+namespace {
+
+// The area each paint of a widget covered.
+class PaintedAreas : public QObject {
+public:
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QString answerLines(int count)
+{
+    QString text;
+    for (int line = 0; line < count; ++line)
+        text += QStringLiteral("Line %1 of the answer, with **bold** and `code`.\n\n").arg(line);
+    return text;
+}
+
+TEST_F(ChatViewTests, AGrowingAnswerDrawsOnlyWhatItAddsAndTheWindowLooksAsIfDrawnAnew)
+{
+    fill(2);
+    chat->append(ConversationEntry::userPrompt(QStringLiteral("Write it out"), now()));
+    open();
+    model->setIsProcessing(true);
+    ChatResponseStream stream;
+    stream.response = ChatResponseStream::Response{3, now(), answerLines(30), false};
+    model->setResponseStream(stream);
+    time.advance(100ms);
+    QApplication::processEvents();
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the answer reaches past the viewport";
+    QWidget* prompt = view->rowWidget(TranscriptMarkers::entry(2));
+    ASSERT_TRUE(prompt && prompt->visibleRegion().boundingRect().height() > 0) << "the prompt is in view";
+    const int offset = bar->value();
+
+    PaintedAreas promptPaints;
+    prompt->installEventFilter(&promptPaints);
+    for (int lines = 31; lines <= 34; ++lines) {
+        stream.response->text = answerLines(lines);
+        model->setResponseStream(stream);
+        time.advance(50ms);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(view->bubbleAt(3)->inputs().entry.displayText(), answerLines(34));
+    ASSERT_EQ(bar->value(), offset) << "the transcript stood still";
+    EXPECT_EQ(promptPaints.paints, 0) << "the prompt above the answer was not drawn again";
+
+    // What the transcript shows after those partial paints is what a whole new drawing gives.
+    const QRect transcript(view->scrollArea()->viewport()->mapTo(view.get(), QPoint()),
+                           view->scrollArea()->viewport()->size());
+    const QImage onScreen = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawnAnew = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(onScreen.size(), drawnAnew.size());
+    EXPECT_TRUE(onScreen.copy(transcript) == drawnAnew.copy(transcript));
+}
+
+TEST_F(ChatViewTests, TheScrollBarDrawsAgainOnlyWhenItsSliderOrEndLooksDifferent)
+{
+    fill(30);
+    open();
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    bar->setRange(0, 100'000);
+    bar->setValue(50'000);
+    QApplication::processEvents();
+    PaintedAreas paints;
+    bar->installEventFilter(&paints);
+
+    // In a long chat a line more moves the slider by less than a pixel.
+    bar->setRange(0, 100'020);
+    bar->setValue(50'001);
+    QApplication::processEvents();
+    EXPECT_EQ(paints.paints, 0);
+
+    // The slider moves, or reaches an end within its last pixel.
+    for (const auto& [maximum, value] : {std::pair{40'000, 20'000}, std::pair{40'000, 39'999}, std::pair{40'000, 40'000},
+                                         std::pair{40'000, 0}}) {
+        paints.paints = 0;
+        bar->setRange(0, maximum);
+        bar->setValue(value);
+        QApplication::processEvents();
+        EXPECT_GT(paints.paints, 0) << maximum << " " << value;
+    }
 }
 
 } // namespace
