@@ -17,6 +17,7 @@
 #include "Screens/Transcript/SteerBubble.h"
 #include "Screens/Transcript/UserPromptBubble.h"
 
+#include "Support/PaintedAreas.h"
 #include "Support/PinnedFont.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/ScopedChatSessions.h"
@@ -579,22 +580,6 @@ TEST_F(ChatViewTests, InAWideWindowTheRowsKeepToTheReadableColumnWhileTheScrollB
 namespace vosk::testing {
 namespace {
 
-// The area each paint of a widget covered.
-class PaintedAreas : public QObject {
-public:
-    QRegion painted;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent*>(event)->region();
-            ++paints;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 QString answerLines(int count)
 {
