@@ -8,7 +8,8 @@ namespace vosk {
 // The transcript's scroll bar. A streamed answer changes the bar's range at
 // every step, while its slider mostly keeps its pixels (in a long chat it
 // moves by a fraction of a pixel): the bar draws again only when its slider,
-// or the end it stands at, would look different from its last drawing.
+// or the end it stands at, would look different from its last drawing, and
+// a slider that only moved draws again where it was and where it is.
 class TranscriptScrollBar final : public QScrollBar {
     Q_OBJECT
 

@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -632,27 +633,24 @@ TEST_F(ChatViewTests, TheScrollBarDrawsAgainOnlyWhenItsSliderOrEndLooksDifferent
     fill(30);
     open();
     QScrollBar* bar = view->scrollArea()->verticalScrollBar();
-    bar->setRange(0, 100'000);
-    bar->setValue(50'000);
-    QApplication::processEvents();
     PaintedAreas paints;
     bar->installEventFilter(&paints);
-
-    // In a long chat a line more moves the slider by less than a pixel.
-    bar->setRange(0, 100'020);
-    bar->setValue(50'001);
-    QApplication::processEvents();
-    EXPECT_EQ(paints.paints, 0);
-
-    // The slider moves, or reaches an end within its last pixel.
-    for (const auto& [maximum, value] : {std::pair{40'000, 20'000}, std::pair{40'000, 39'999}, std::pair{40'000, 40'000},
-                                         std::pair{40'000, 0}}) {
+    // The window paints on a frame of its own, a little after a change.
+    const auto changeAndWait = [&](int maximum, int value) {
         paints.paints = 0;
         bar->setRange(0, maximum);
         bar->setValue(value);
-        QApplication::processEvents();
-        EXPECT_GT(paints.paints, 0) << maximum << " " << value;
-    }
+        return QTest::qWaitFor([&] { return paints.paints > 0; }, 200);
+    };
+    ASSERT_TRUE(changeAndWait(100'000, 50'000));
+
+    // In a long chat a line more moves the slider by less than a pixel.
+    EXPECT_FALSE(changeAndWait(100'020, 50'001));
+
+    // The slider moves, or reaches an end within its last pixel.
+    for (const auto& [maximum, value] : {std::pair{40'000, 20'000}, std::pair{40'000, 39'999}, std::pair{40'000, 40'000},
+                                         std::pair{40'000, 0}})
+        EXPECT_TRUE(changeAndWait(maximum, value)) << maximum << " " << value;
 }
 
 } // namespace
