@@ -582,6 +582,20 @@ namespace vosk::testing {
 namespace {
 
 
+// Counts the frames a window paints.
+class WindowFrames : public QObject {
+public:
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++frames;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QString answerLines(int count)
 {
     QString text;
@@ -590,7 +604,7 @@ QString answerLines(int count)
     return text;
 }
 
-TEST_F(ChatViewTests, AGrowingAnswerDrawsOnlyWhatItAddsAndTheWindowLooksAsIfDrawnAnew)
+TEST_F(ChatViewTests, AGrowingAnswerDrawsOnlyWhatItAddsAndTheTranscriptLooksAsIfDrawnAnew)
 {
     fill(2);
     chat->append(ConversationEntry::userPrompt(QStringLiteral("Write it out"), now()));
@@ -609,23 +623,42 @@ TEST_F(ChatViewTests, AGrowingAnswerDrawsOnlyWhatItAddsAndTheWindowLooksAsIfDraw
 
     PaintedAreas promptPaints;
     prompt->installEventFilter(&promptPaints);
+    WindowFrames frames;
+    view->installEventFilter(&frames);
+    QWidget* viewport = view->scrollArea()->viewport();
+    // The window paints on a frame of its own, a little after a change.
+    const auto paintedAfter = [&](const std::function<void()>& change) {
+        const int before = frames.frames;
+        change();
+        return QTest::qWaitFor([&] { return frames.frames > before; }, 5000);
+    };
+    const auto looksDrawnAnew = [&] {
+        const QRect transcript(viewport->mapTo(view.get(), QPoint()), viewport->size());
+        const QImage onScreen = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawnAnew = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return onScreen.size() == drawnAnew.size() && onScreen.copy(transcript) == drawnAnew.copy(transcript);
+    };
+
     for (int lines = 31; lines <= 34; ++lines) {
-        stream.response->text = answerLines(lines);
-        model->setResponseStream(stream);
-        time.advance(50ms);
-        QApplication::processEvents();
+        ASSERT_TRUE(paintedAfter([&] {
+            stream.response->text = answerLines(lines);
+            model->setResponseStream(stream);
+            time.advance(50ms);
+        }));
     }
     ASSERT_EQ(view->bubbleAt(3)->inputs().entry.displayText(), answerLines(34));
     ASSERT_EQ(bar->value(), offset) << "the transcript stood still";
     EXPECT_EQ(promptPaints.paints, 0) << "the prompt above the answer was not drawn again";
+    EXPECT_TRUE(looksDrawnAnew());
 
-    // What the transcript shows after those partial paints is what a whole new drawing gives.
-    const QRect transcript(view->scrollArea()->viewport()->mapTo(view.get(), QPoint()),
-                           view->scrollArea()->viewport()->size());
-    const QImage onScreen = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage drawnAnew = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(onScreen.size(), drawnAnew.size());
-    EXPECT_TRUE(onScreen.copy(transcript) == drawnAnew.copy(transcript));
+    // Another width lays the answer out again.
+    for (const int width : {680, 560}) {
+        ASSERT_TRUE(paintedAfter([&] {
+            view->resize(width, 500);
+            time.advance(50ms);
+        }));
+        EXPECT_TRUE(looksDrawnAnew()) << width;
+    }
 }
 
 TEST_F(ChatViewTests, TheScrollBarDrawsAgainOnlyWhenItsSliderOrEndLooksDifferent)
