@@ -65,7 +65,7 @@ QRectF AgentLoadingView::bottleRect() const
 QRect AgentLoadingView::movingRect() const
 {
     // The steam reaches a quarter of the height beyond the bottle on each
-    // side; its strokes a line width further.
+    // side; a line width more holds its round-capped strokes.
     const double reach = HotNoltBottle::bottleWidth(m_height) + m_height / 4 + HotNoltBottle::lineWidth(m_height);
     return QRect(0, 0, static_cast<int>(std::ceil(reach)), height()).intersected(rect());
 }

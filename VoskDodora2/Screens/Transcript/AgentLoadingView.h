@@ -39,9 +39,6 @@ public:
     QString text() const;
     // Where the bottle's own frame lies in the widget.
     QRectF bottleRect() const;
-    // What a new frame of the ticker draws again: the bottle and the steam
-    // above it, not the text after them.
-    QRect movingRect() const;
     // What the bottle shows for the frame on screen.
     double time() const;
     double calm() const;
@@ -60,6 +57,9 @@ private:
     void reconsider();
     QFont textFont() const;
     QRectF textRect() const;
+    // What a new frame of the ticker draws again: the bottle and the steam
+    // above it, not the text after them.
+    QRect movingRect() const;
 
     QPointer<AgentLoadingPlayback> m_playback;
     std::optional<double> m_workedDuration;
