@@ -10,6 +10,7 @@
 #include "Screens/ChatView/EndedTurnNote.h"
 #include "Screens/ChatView/TranscriptErrorBanner.h"
 #include "Screens/ChatView/TranscriptRowLayout.h"
+#include "Screens/ChatView/TranscriptScrollBar.h"
 #include "Screens/ChatView/TranscriptScrollController.h"
 #include "Conversation/ChatModel.h"
 #include "Views/Decorations/MorphingIdeas.h"
@@ -92,7 +93,11 @@ ChatView::ChatView(ChatViewModel* viewModel, Options options, Environment enviro
     m_area->setWidgetResizable(true);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBar(new TranscriptScrollBar(Qt::Vertical));
     m_content->setAutoFillBackground(false);
+    // The rows stack from the top: a taller column keeps its pixels, so that
+    // a growing answer draws only what it adds.
+    m_content->setAttribute(Qt::WA_StaticContents);
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(columnPadding, columnPadding, columnPadding, 0);
     column->setSpacing(0);
@@ -614,6 +619,7 @@ QWidget* ChatView::buildEntryRow(const ChatTranscriptSnapshot& snapshot, qsizety
 
     auto* widget = new QWidget(m_content);
     widget->setObjectName(TranscriptMarkers::entry(index));
+    widget->setAttribute(Qt::WA_StaticContents, row.isStreamed);
     widget->setProperty(entryIndexProperty, QVariant::fromValue(index));
     // The streamed answer changes at every step and tells its layout only
     // of a new height at its own width: its row is measured afresh.

@@ -5,6 +5,7 @@
 #include "Screens/Transcript/HotNoltBottle.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -61,6 +62,20 @@ QRectF AgentLoadingView::bottleRect() const
     return {0, m_height / 2, HotNoltBottle::bottleWidth(m_height), m_height};
 }
 
+QRect AgentLoadingView::movingRect() const
+{
+    // The steam reaches a quarter of the height beyond the bottle on each
+    // side; a line width more holds its round-capped strokes.
+    const double reach = HotNoltBottle::bottleWidth(m_height) + m_height / 4 + HotNoltBottle::lineWidth(m_height);
+    return QRect(0, 0, static_cast<int>(std::ceil(reach)), height()).intersected(rect());
+}
+
+QRectF AgentLoadingView::textRect() const
+{
+    const QRectF bottle = bottleRect();
+    return {bottle.right() + spacing, bottle.top(), width() - bottle.right() - spacing, bottle.height()};
+}
+
 double AgentLoadingView::time() const
 {
     if (!m_playback || !m_playback->startedAt())
@@ -83,7 +98,7 @@ QSize AgentLoadingView::sizeHint() const
     return {width, static_cast<int>(std::ceil(m_height * 1.5))};
 }
 
-void AgentLoadingView::paintEvent(QPaintEvent*)
+void AgentLoadingView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QColor ink = palette().color(QPalette::WindowText);
@@ -92,12 +107,11 @@ void AgentLoadingView::paintEvent(QPaintEvent*)
     painter.translate(bottle.topLeft());
     HotNoltBottle::paint(painter, time(), calm(), m_height, ink);
     painter.restore();
-    if (m_workedDuration) {
+    // Laying the text out is most of a paint: a frame of the bottle leaves it be.
+    if (m_workedDuration && event->rect().intersects(textRect().toAlignedRect())) {
         painter.setFont(textFont());
         painter.setPen(ink);
-        const QRectF textRect(bottle.right() + spacing, bottle.top(), width() - bottle.right() - spacing,
-                              bottle.height());
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 }
 
@@ -112,7 +126,7 @@ void AgentLoadingView::showFrameAt(Date date)
 {
     m_date = date;
     reconsider();
-    update();
+    update(movingRect());
 }
 
 void AgentLoadingView::reconsider()

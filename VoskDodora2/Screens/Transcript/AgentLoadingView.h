@@ -56,6 +56,10 @@ private:
     void showFrameAt(duzudevi::Date date);
     void reconsider();
     QFont textFont() const;
+    QRectF textRect() const;
+    // What a new frame of the ticker draws again: the bottle and the steam
+    // above it, not the text after them.
+    QRect movingRect() const;
 
     QPointer<AgentLoadingPlayback> m_playback;
     std::optional<double> m_workedDuration;

@@ -17,6 +17,11 @@ AssistantResponseView::AssistantResponseView(const QString& text, QWidget* paren
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The text is laid out from the top left: a taller answer keeps what it
+    // drew and draws its new lines only.
+    setAttribute(Qt::WA_StaticContents);
+    m_markdown->setAttribute(Qt::WA_StaticContents);
+    m_markdown->viewport()->setAttribute(Qt::WA_StaticContents);
     m_markdown->setFont(TextStyles::font(TextStyle::Body));
     new SelectionFocusRingRemover(m_markdown);
     applyColour();

@@ -34,6 +34,9 @@ ChatBubbleView::ChatBubbleView(Inputs inputs, TranscriptEntryViews& views, QWidg
     , m_inputs(std::move(inputs))
     , m_views(views)
 {
+    // Its parts stack from the top and it draws nothing of its own: growing,
+    // it keeps its pixels (a streamed answer draws only what it adds).
+    setAttribute(Qt::WA_StaticContents);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -140,6 +143,7 @@ QWidget* ChatBubbleView::buildPrompt(const ConversationEntry::UserPrompt& prompt
 QWidget* ChatBubbleView::buildStage(const ConversationEntry::AgentResponse& response)
 {
     m_stage = new QWidget(this);
+    m_stage->setAttribute(Qt::WA_StaticContents);
     m_stage->setMinimumHeight(m_inputs.responseStageMinimumHeight);
     auto* layout = new QVBoxLayout(m_stage);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -17,17 +17,22 @@
 #include "Screens/Transcript/SteerBubble.h"
 #include "Screens/Transcript/UserPromptBubble.h"
 
+#include "Support/PaintedAreas.h"
 #include "Support/PinnedFont.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/ScopedChatSessions.h"
 #include "Support/VirtualTime.h"
 #include "Screens/Transcript/EntryViewsTesting.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -568,6 +573,117 @@ TEST_F(ChatViewTests, InAWideWindowTheRowsKeepToTheReadableColumnWhileTheScrollB
     const QPoint centre = row->mapTo(view.get(), row->rect().center());
     EXPECT_NEAR(centre.x(), view->scrollArea()->viewport()->width() / 2, 2);
     EXPECT_EQ(view->scrollArea()->geometry().right(), view->width() - 1);
+}
+
+} // namespace
+} // namespace vosk::testing
+
+namespace vosk::testing {
+namespace {
+
+
+// Counts the frames a window paints.
+class WindowFrames : public QObject {
+public:
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++frames;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QString answerLines(int count)
+{
+    QString text;
+    for (int line = 0; line < count; ++line)
+        text += QStringLiteral("Line %1 of the answer, with **bold** and `code`.\n\n").arg(line);
+    return text;
+}
+
+TEST_F(ChatViewTests, AGrowingAnswerDrawsOnlyWhatItAddsAndTheTranscriptLooksAsIfDrawnAnew)
+{
+    fill(2);
+    chat->append(ConversationEntry::userPrompt(QStringLiteral("Write it out"), now()));
+    open();
+    model->setIsProcessing(true);
+    ChatResponseStream stream;
+    stream.response = ChatResponseStream::Response{3, now(), answerLines(30), false};
+    model->setResponseStream(stream);
+    time.advance(100ms);
+    QApplication::processEvents();
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the answer reaches past the viewport";
+    QWidget* prompt = view->rowWidget(TranscriptMarkers::entry(2));
+    ASSERT_TRUE(prompt && prompt->visibleRegion().boundingRect().height() > 0) << "the prompt is in view";
+    const int offset = bar->value();
+
+    PaintedAreas promptPaints;
+    prompt->installEventFilter(&promptPaints);
+    WindowFrames frames;
+    view->installEventFilter(&frames);
+    QWidget* viewport = view->scrollArea()->viewport();
+    // The window paints on a frame of its own, a little after a change.
+    const auto paintedAfter = [&](const std::function<void()>& change) {
+        const int before = frames.frames;
+        change();
+        return QTest::qWaitFor([&] { return frames.frames > before; }, 5000);
+    };
+    const auto looksDrawnAnew = [&] {
+        const QRect transcript(viewport->mapTo(view.get(), QPoint()), viewport->size());
+        const QImage onScreen = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawnAnew = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return onScreen.size() == drawnAnew.size() && onScreen.copy(transcript) == drawnAnew.copy(transcript);
+    };
+
+    for (int lines = 31; lines <= 34; ++lines) {
+        ASSERT_TRUE(paintedAfter([&] {
+            stream.response->text = answerLines(lines);
+            model->setResponseStream(stream);
+            time.advance(50ms);
+        }));
+    }
+    ASSERT_EQ(view->bubbleAt(3)->inputs().entry.displayText(), answerLines(34));
+    ASSERT_EQ(bar->value(), offset) << "the transcript stood still";
+    EXPECT_EQ(promptPaints.paints, 0) << "the prompt above the answer was not drawn again";
+    EXPECT_TRUE(looksDrawnAnew());
+
+    // Another width lays the answer out again.
+    for (const int width : {680, 560}) {
+        ASSERT_TRUE(paintedAfter([&] {
+            view->resize(width, 500);
+            time.advance(50ms);
+        }));
+        EXPECT_TRUE(looksDrawnAnew()) << width;
+    }
+}
+
+TEST_F(ChatViewTests, TheScrollBarDrawsAgainOnlyWhenItsSliderOrEndLooksDifferent)
+{
+    fill(30);
+    open();
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    PaintedAreas paints;
+    bar->installEventFilter(&paints);
+    // The window paints on a frame of its own, a little after a change.
+    const auto changeAndWait = [&](int maximum, int value) {
+        paints.paints = 0;
+        bar->setRange(0, maximum);
+        bar->setValue(value);
+        return QTest::qWaitFor([&] { return paints.paints > 0; }, 200);
+    };
+    ASSERT_TRUE(changeAndWait(100'000, 50'000));
+
+    // In a long chat a line more moves the slider by less than a pixel.
+    EXPECT_FALSE(changeAndWait(100'020, 50'001));
+
+    // The slider moves, or reaches an end within its last pixel.
+    for (const auto& [maximum, value] : {std::pair{40'000, 20'000}, std::pair{40'000, 39'999}, std::pair{40'000, 40'000},
+                                         std::pair{40'000, 0}})
+        EXPECT_TRUE(changeAndWait(maximum, value)) << maximum << " " << value;
 }
 
 } // namespace

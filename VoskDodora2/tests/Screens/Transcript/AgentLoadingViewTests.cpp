@@ -2,6 +2,7 @@
 #include "Views/Animation/ReducedMotion.h"
 #include "Support/ManualAnimationClock.h"
 #include "Support/ManualSleeps.h"
+#include "Support/PaintedAreas.h"
 #include "Support/PinnedFont.h"
 #include "Screens/Transcript/AgentLoadingPlayback.h"
 #include "Screens/Transcript/AgentLoadingView.h"
@@ -10,15 +11,20 @@
 
 #include "RunTask.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace std::chrono_literals;
 using duzudevi::Date;
 using vosk::AgentLoadingPlayback;
 using vosk::AgentLoadingView;
+using vosk::testing::PaintedAreas;
 namespace HotNoltBottle = vosk::HotNoltBottle;
 
 namespace {
@@ -236,6 +242,30 @@ TEST_F(AgentLoadingViewTest, MovesWhileRunningAndStandsStillOnceSettled)
         for (int x = 0; x < first.width(); ++x)
             steamShown = steamShown || first.pixel(x, y) != background;
     EXPECT_TRUE(steamShown) << "steam rose while running";
+}
+
+TEST_F(AgentLoadingViewTest, AFrameDrawsTheBottleAndItsSteamButNotTheWorkedTime)
+{
+    QWidget window;
+    auto* view = new AgentLoadingView(&playback, 65, 16, ticker, &window);
+    view->resize(view->sizeHint());
+    window.resize(view->size());
+    window.show();
+    playback.start(clockNow());
+    QApplication::processEvents();
+    PaintedAreas areas;
+    view->installEventFilter(&areas);
+
+    for (int frame = 0; frame < 3; ++frame) {
+        animationClock.advance(20ms);
+        QApplication::processEvents();
+    }
+    ASSERT_GT(areas.paints, 0) << "the bottle moved";
+    // The bottle, its steam a quarter of its height beyond it, not the text.
+    const QRectF bottle = view->bottleRect();
+    EXPECT_TRUE(areas.painted.contains(QRect(0, 0, int(bottle.right() + 16 / 4), view->height())));
+    const int textLeft = int(std::ceil(bottle.right())) + AgentLoadingView::spacing;
+    EXPECT_FALSE(areas.painted.intersects(QRect(textLeft, 0, view->width() - textLeft, view->height())));
 }
 
 TEST_F(AgentLoadingViewTest, ACancelledSettleStopsTickingOnceCalm)

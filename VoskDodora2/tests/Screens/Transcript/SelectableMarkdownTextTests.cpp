@@ -2,6 +2,7 @@
 
 #include "Views/Markdown/MarkdownDocument.h"
 
+#include "Support/PaintedAreas.h"
 #include "Support/PinnedFont.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -104,22 +105,6 @@ TEST(SelectableMarkdownTextTests, ShownWideTheTextsIdealWidthIsThatOfAFreshUnwra
     }
 }
 
-// The area each paint of a widget covered.
-class PaintedAreas : public QObject {
-public:
-    QRegion painted;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent*>(event)->region();
-            ++paints;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 TEST(SelectableMarkdownTextTests, GrowingTextRepaintsOnlyItsChangedLinesAndLooksAsIfDrawnAnew)
 {
