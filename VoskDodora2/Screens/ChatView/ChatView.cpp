@@ -8,6 +8,7 @@
 #include "Core/ChatSession/ChatTurnActivity.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Screens/ChatView/EndedTurnNote.h"
+#include "Screens/ChatView/TranscriptLiveBand.h"
 #include "Screens/ChatView/TranscriptErrorBanner.h"
 #include "Screens/ChatView/TranscriptRowLayout.h"
 #include "Screens/ChatView/TranscriptScrollController.h"
@@ -27,6 +28,7 @@
 #include "Screens/Transcript/FormContinueButton.h"
 #include "Screens/Transcript/SteerBubble.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -142,6 +144,7 @@ ChatView::ChatView(ChatViewModel* viewModel, Options options, Environment enviro
         m_area, std::move(screen),
         TranscriptScrollController::Environment{m_environment.schedule, m_environment.uptime, m_environment.appState});
     connect(m_scroll.get(), &TranscriptScrollController::transcriptVisibleHeightChanged, this, [this] { refresh(); });
+    connect(m_area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scheduleLiveRows(); });
 
     attach(viewModel);
     wrapTranscript();
@@ -414,6 +417,7 @@ void ChatView::refresh()
         m_errorBanner->setMessage(m_viewModel->turnError()->errorDescription());
     syncIdeas(snapshot);
     m_scroll->setUserScrollLocked(m_options.isScrollLocked || m_flightState.hiddenEntryIndex.has_value());
+    scheduleLiveRows();
 }
 
 QWidget* ChatView::fixedRow(Kind kind)
@@ -551,6 +555,12 @@ void ChatView::syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype in
         followStream(m_entryRows.at(index), index);
     };
     auto found = m_entryRows.find(index);
+    if (found != m_entryRows.end() && found->second.isParked && !isProvisional && !snapshot.isStreamedRow(index)
+        && m_flightState.hiddenEntryIndex != index) {
+        // Its widgets are made from the entry as it is when the row comes near.
+        found->second.entry = entry;
+        return;
+    }
     if (found != m_entryRows.end()) {
         EntryRow& row = found->second;
         // A provisional row is the same row while it stands for the same kind.
@@ -558,7 +568,7 @@ void ChatView::syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype in
                               ? row.entry.type() == entry.type() && row.entry.displayText() == entry.displayText()
                               : row.entry == entry;
         const bool streamed = snapshot.isStreamedRow(index) && !isFormCard(entry);
-        bool current = same && row.isStreamed == streamed;
+        bool current = same && row.isStreamed == streamed && !row.isParked;
         if (current && row.bubble) {
             const auto& inputs = row.bubble->inputs();
             const bool streaming = streamed && snapshot.isProcessing;
@@ -601,7 +611,13 @@ void ChatView::syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype in
         return;
     }
     EntryRow row;
-    buildEntryRow(snapshot, index, row);
+    if (m_olderRowsBlankHeight && !isProvisional && !snapshot.isStreamedRow(index)) {
+        row.entry = entry;
+        row.widget = makeBlank(TranscriptMarkers::entry(index), *m_olderRowsBlankHeight);
+        row.isParked = true;
+    } else {
+        buildEntryRow(snapshot, index, row);
+    }
     keep(std::move(row));
 }
 
@@ -860,6 +876,132 @@ void ChatView::placeIdeas()
     m_ideas->setGeometry(m_area->viewport()->geometry());
 }
 
+void ChatView::scheduleLiveRows()
+{
+    if (m_liveRowsScheduled)
+        return;
+    m_liveRowsScheduled = true;
+    DeferredWork::runAfter(this, m_environment.schedule, std::chrono::milliseconds(0), [this] {
+        m_liveRowsScheduled = false;
+        updateLiveRows();
+    });
+}
+
+void ChatView::updateLiveRows()
+{
+    if (m_updatingLiveRows || !m_chat || !isVisible())
+        return;
+    m_updatingLiveRows = true;
+    // The rows' places as the pending layouts leave them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QScrollBar* bar = m_area->verticalScrollBar();
+    const TranscriptLiveBand band{double(bar->value()), double(m_area->viewport()->height())};
+    std::vector<qsizetype> waking;
+    std::vector<qsizetype> parking;
+    for (const auto& [index, row] : m_entryRows) {
+        const QRect place = row.widget->geometry();
+        if (row.isParked && band.wakes(place.y(), place.height()))
+            waking.push_back(index);
+        else if (!row.isParked && band.parks(place.y(), place.height()) && canPark(row, index))
+            parking.push_back(index);
+    }
+    for (const qsizetype index : parking)
+        park(m_entryRows.at(index));
+    if (!waking.empty())
+        wakeKeepingShownRow(waking);
+    m_updatingLiveRows = false;
+}
+
+void ChatView::wakeKeepingShownRow(const std::vector<qsizetype>& waking)
+{
+    // Rows made above the first shown row take their own heights, not their
+    // blanks' (guessed, or of another column width): that row keeps its
+    // place on screen.
+    QScrollBar* bar = m_area->verticalScrollBar();
+    std::optional<qsizetype> kept;
+    int keptAt = 0;
+    for (const auto& [index, row] : m_entryRows) {
+        if (row.widget->geometry().bottom() >= bar->value()) {
+            kept = index;
+            keptAt = row.widget->y() - bar->value();
+            break;
+        }
+    }
+    const ChatTranscriptSnapshot snapshot = this->snapshot();
+    for (const qsizetype index : waking) {
+        const auto found = m_entryRows.find(index);
+        if (found != m_entryRows.end() && found->second.isParked)
+            wake(snapshot, index);
+    }
+    const auto keptRow = kept ? m_entryRows.find(*kept) : m_entryRows.end();
+    if (keptRow == m_entryRows.end())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (const int moved = keptRow->second.widget->y() - bar->value() - keptAt; moved != 0)
+        bar->setValue(bar->value() + moved);
+}
+
+bool ChatView::canPark(const EntryRow& row, qsizetype index) const
+{
+    // The streamed answer, the prompt a flight lands on and a row the person
+    // types in keep their widgets; a row not laid out yet has no height to keep.
+    QWidget* focused = QApplication::focusWidget();
+    return !row.isStreamed && m_flightState.hiddenEntryIndex != index && row.widget->height() > 0
+           && index < m_count && !(focused && row.widget->isAncestorOf(focused));
+}
+
+QWidget* ChatView::makeBlank(const QString& marker, int height)
+{
+    auto* blank = new QWidget(m_content);
+    blank->setObjectName(marker);
+    blank->setFixedHeight(height);
+    return blank;
+}
+
+int ChatView::meanRowHeight() const
+{
+    int total = 0;
+    int rows = 0;
+    for (const auto& [index, row] : m_entryRows) {
+        if (!row.isParked && row.widget->height() > 0) {
+            total += row.widget->height();
+            ++rows;
+        }
+    }
+    constexpr int unmeasured = 100;
+    return rows == 0 ? unmeasured : total / rows;
+}
+
+void ChatView::park(EntryRow& row)
+{
+    QWidget* blank = makeBlank(row.widget->objectName(), row.widget->height());
+    delete m_rowsLayout->replaceWidget(row.widget, blank);
+    blank->show();
+    disconnect(row.stream);
+    delete row.widget;
+    row.widget = blank;
+    row.bubble = nullptr;
+    row.isParked = true;
+}
+
+void ChatView::wake(const ChatTranscriptSnapshot& snapshot, qsizetype index)
+{
+    QWidget* blank = m_entryRows.at(index).widget;
+    EntryRow row;
+    buildEntryRow(snapshot, index, row);
+    // Making the row's widgets may have refreshed the transcript meanwhile.
+    const auto found = m_entryRows.find(index);
+    if (found == m_entryRows.end() || found->second.widget != blank) {
+        delete row.widget;
+        return;
+    }
+    delete m_rowsLayout->replaceWidget(blank, row.widget);
+    row.widget->show();
+    delete blank;
+    found->second = std::move(row);
+    followStream(found->second, index);
+}
+
 void ChatView::rowHeightChanged(qsizetype index, int height)
 {
     if (!snapshot().measuresPromptHeight(index))
@@ -875,12 +1017,18 @@ void ChatView::rowHeightChanged(qsizetype index, int height)
 void ChatView::loadOlderMessages()
 {
     const qsizetype anchor = m_paging.loadOlder(m_count);
-    refresh();
+    // Asked before the refresh asks which rows are near, so that they are
+    // near the entry kept at the top, not the place the new rows pushed it from.
     DeferredWork::runAfter(this, m_environment.schedule, std::chrono::milliseconds(0), [this, anchor] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (QWidget* row = rowWidget(TranscriptMarkers::entry(anchor)))
             m_area->verticalScrollBar()->setValue(row->y());
     });
+    // The new rows are above the entry kept at the top: only those that come
+    // near the viewport are made, and each then takes its own height.
+    m_olderRowsBlankHeight = meanRowHeight();
+    refresh();
+    m_olderRowsBlankHeight.reset();
 }
 
 QWidget* ChatView::rowWidget(const QString& marker) const
@@ -907,6 +1055,8 @@ bool ChatView::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_area->viewport()) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
             placeIdeas();
+        if (event->type() == QEvent::Resize)
+            scheduleLiveRows();
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::Resize) {

@@ -44,10 +44,12 @@ class TranscriptScrollController;
 // activity of a running or paused turn, the steering messages typed while
 // the agent works, the banner of a failed turn and the example ideas over
 // an empty chat, above the composer bar. Rows exist only for the displayed
-// range of the history; an appended entry adds a row, a changed entry
-// rebuilds only its row, and only the row of the streamed answer listens to
-// the turn's activity. It draws what the chat's view model publishes and
-// hands the person's answers back to it. GUI thread only.
+// range of the history, and only those near the viewport have their widgets
+// (the others stand as blanks of their height); an appended entry adds a
+// row, a changed entry rebuilds only its row, and only the row of the
+// streamed answer listens to the turn's activity. It draws what the chat's
+// view model publishes and hands the person's answers back to it. GUI
+// thread only.
 class ChatView final : public QWidget {
     Q_OBJECT
 
@@ -151,6 +153,9 @@ private:
         ChatBubbleView* bubble = nullptr;
         // The row listens to the activity's stream.
         bool isStreamed = false;
+        // Far from the viewport: `widget` is a blank of the row's last
+        // height, standing in for its widgets and documents.
+        bool isParked = false;
         QMetaObject::Connection stream;
     };
 
@@ -166,6 +171,17 @@ private:
     QWidget* buildFormCardRow(const ChatTranscriptSnapshot& snapshot, const duzudevi::ConversationEntry& entry,
                               qsizetype index);
     void followStream(EntryRow& row, qsizetype index);
+    // Rows near the viewport get their widgets, rows far from it give them up.
+    void scheduleLiveRows();
+    void updateLiveRows();
+    void wakeKeepingShownRow(const std::vector<qsizetype>& waking);
+    bool canPark(const EntryRow& row, qsizetype index) const;
+    void park(EntryRow& row);
+    QWidget* makeBlank(const QString& marker, int height);
+    // The mean height of the rows that have their widgets.
+    int meanRowHeight() const;
+    // The row's widgets in place of its blank.
+    void wake(const ChatTranscriptSnapshot& snapshot, qsizetype index);
     void streamChanged(qsizetype index);
     void showStreamed(qsizetype index);
     void syncActivity(const ChatTranscriptSnapshot& snapshot);
@@ -214,6 +230,11 @@ private:
 
     std::vector<TranscriptRow> m_rows;
     std::map<qsizetype, EntryRow> m_entryRows;
+    bool m_liveRowsScheduled = false;
+    // While older entries are added: their rows start as blanks of this
+    // height and get their widgets when they come near the viewport.
+    std::optional<int> m_olderRowsBlankHeight;
+    bool m_updatingLiveRows = false;
     // Held while a grown answer waits for the next frame to be shown.
     FrameTicker::Subscription m_streamFrame;
     std::optional<qsizetype> m_streamFrameIndex;
