@@ -883,13 +883,25 @@ void ChatView::scheduleLiveRows()
     m_liveRowsScheduled = true;
     DeferredWork::runAfter(this, m_environment.schedule, std::chrono::milliseconds(0), [this] {
         m_liveRowsScheduled = false;
-        updateLiveRows();
+        updateLiveRows(false);
     });
 }
 
-void ChatView::updateLiveRows()
+void ChatView::scheduleNearbyRows()
 {
-    if (m_updatingLiveRows || !m_chat || !isVisible())
+    if (m_nearbyRowsScheduled)
+        return;
+    m_nearbyRowsScheduled = true;
+    // After the next frame, so that the frame does not wait for rows off screen.
+    DeferredWork::runAfter(this, m_environment.schedule, nearbyRowInterval, [this] {
+        m_nearbyRowsScheduled = false;
+        updateLiveRows(true);
+    });
+}
+
+void ChatView::updateLiveRows(bool makesNearbyRow)
+{
+    if (m_updatingLiveRows || m_olderAnchorPending || !m_chat || !isVisible())
         return;
     m_updatingLiveRows = true;
     // The rows' places as the pending layouts leave them.
@@ -897,35 +909,57 @@ void ChatView::updateLiveRows()
     QScrollBar* bar = m_area->verticalScrollBar();
     const TranscriptLiveBand band{double(bar->value()), double(m_area->viewport()->height())};
     std::vector<qsizetype> waking;
+    std::vector<qsizetype> nearby;
     std::vector<qsizetype> parking;
     for (const auto& [index, row] : m_entryRows) {
         const QRect place = row.widget->geometry();
-        if (row.isParked && band.wakes(place.y(), place.height()))
+        if (row.isParked && band.shows(place.y(), place.height()))
             waking.push_back(index);
+        else if (row.isParked && band.wakes(place.y(), place.height()))
+            nearby.push_back(index);
         else if (!row.isParked && band.parks(place.y(), place.height()) && canPark(row, index))
             parking.push_back(index);
     }
     for (const qsizetype index : parking)
         park(m_entryRows.at(index));
+    // Rows off screen are made one at a time, between frames.
+    if (makesNearbyRow && !nearby.empty()) {
+        const qsizetype nearest = nearestTo(nearby, band);
+        waking.push_back(nearest);
+        nearby.erase(std::find(nearby.begin(), nearby.end(), nearest));
+    }
     if (!waking.empty())
         wakeKeepingShownRow(waking);
     m_updatingLiveRows = false;
+    if (!nearby.empty())
+        scheduleNearbyRows();
+}
+
+qsizetype ChatView::nearestTo(const std::vector<qsizetype>& indexes, const TranscriptLiveBand& band) const
+{
+    const auto distance = [this, &band](qsizetype index) {
+        const QRect place = m_entryRows.at(index).widget->geometry();
+        return std::max({0.0, place.y() - (band.offset + band.visibleHeight), band.offset - place.bottom()});
+    };
+    return *std::min_element(indexes.begin(), indexes.end(),
+                             [&](qsizetype first, qsizetype second) { return distance(first) < distance(second); });
 }
 
 void ChatView::wakeKeepingShownRow(const std::vector<qsizetype>& waking)
 {
-    // Rows made above the first shown row take their own heights, not their
-    // blanks' (guessed, or of another column width): that row keeps its
-    // place on screen.
+    // Rows made take their own heights, not their blanks' (guessed, or of
+    // another column width): the first row that starts on screen keeps its
+    // place there, and what is above it grows or shrinks upwards.
     QScrollBar* bar = m_area->verticalScrollBar();
     std::optional<qsizetype> kept;
     int keptAt = 0;
     for (const auto& [index, row] : m_entryRows) {
-        if (row.widget->geometry().bottom() >= bar->value()) {
-            kept = index;
-            keptAt = row.widget->y() - bar->value();
+        if (row.widget->geometry().bottom() < bar->value())
+            continue;
+        kept = index;
+        keptAt = row.widget->y() - bar->value();
+        if (keptAt >= 0)
             break;
-        }
     }
     const ChatTranscriptSnapshot snapshot = this->snapshot();
     for (const qsizetype index : waking) {
@@ -1017,12 +1051,15 @@ void ChatView::rowHeightChanged(qsizetype index, int height)
 void ChatView::loadOlderMessages()
 {
     const qsizetype anchor = m_paging.loadOlder(m_count);
-    // Asked before the refresh asks which rows are near, so that they are
-    // near the entry kept at the top, not the place the new rows pushed it from.
+    // Which rows are near is asked again once the entry is back at the top,
+    // not at the place the new rows pushed it to.
+    m_olderAnchorPending = true;
     DeferredWork::runAfter(this, m_environment.schedule, std::chrono::milliseconds(0), [this, anchor] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (QWidget* row = rowWidget(TranscriptMarkers::entry(anchor)))
             m_area->verticalScrollBar()->setValue(row->y());
+        m_olderAnchorPending = false;
+        updateLiveRows(false);
     });
     // The new rows are above the entry kept at the top: only those that come
     // near the viewport are made, and each then takes its own height.

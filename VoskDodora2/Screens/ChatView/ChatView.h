@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +40,7 @@ class ScrollColumnWidth;
 class TranscriptEntryViews;
 class TranscriptErrorBanner;
 class TranscriptScrollController;
+struct TranscriptLiveBand;
 
 // The screen of one chat: the transcript of its history with the live
 // activity of a running or paused turn, the steering messages typed while
@@ -102,6 +104,8 @@ public:
     static constexpr int formCardMaximumWidth = 560;
     static constexpr int formSpacing = 10;
     static constexpr int ideasFadeMilliseconds = 300;
+    // How long after a frame the next row near the viewport is made.
+    static constexpr std::chrono::milliseconds nearbyRowInterval{16};
 
     ChatView(ChatViewModel* viewModel, Options options, Environment environment, QWidget* parent = nullptr);
     ChatView(ChatViewModel* viewModel, Options options, QWidget* parent = nullptr);
@@ -171,10 +175,14 @@ private:
     QWidget* buildFormCardRow(const ChatTranscriptSnapshot& snapshot, const duzudevi::ConversationEntry& entry,
                               qsizetype index);
     void followStream(EntryRow& row, qsizetype index);
-    // Rows near the viewport get their widgets, rows far from it give them up.
+    // Rows near the viewport get their widgets, rows far from it give them
+    // up: those on screen at once, the others one a frame.
     void scheduleLiveRows();
-    void updateLiveRows();
+    void scheduleNearbyRows();
+    void updateLiveRows(bool makesNearbyRow);
     void wakeKeepingShownRow(const std::vector<qsizetype>& waking);
+    // Of the rows, the one nearest to the viewport.
+    qsizetype nearestTo(const std::vector<qsizetype>& indexes, const TranscriptLiveBand& band) const;
     bool canPark(const EntryRow& row, qsizetype index) const;
     void park(EntryRow& row);
     QWidget* makeBlank(const QString& marker, int height);
@@ -231,9 +239,12 @@ private:
     std::vector<TranscriptRow> m_rows;
     std::map<qsizetype, EntryRow> m_entryRows;
     bool m_liveRowsScheduled = false;
+    bool m_nearbyRowsScheduled = false;
     // While older entries are added: their rows start as blanks of this
     // height and get their widgets when they come near the viewport.
     std::optional<int> m_olderRowsBlankHeight;
+    // Older rows were added and the entry kept at the top is not back there yet.
+    bool m_olderAnchorPending = false;
     bool m_updatingLiveRows = false;
     // Held while a grown answer waits for the next frame to be shown.
     FrameTicker::Subscription m_streamFrame;

@@ -4,6 +4,11 @@
 
 namespace vosk {
 
+bool TranscriptLiveBand::shows(double top, double height) const
+{
+    return meets(top, height, 0);
+}
+
 bool TranscriptLiveBand::wakes(double top, double height) const
 {
     return meets(top, height, wakingViewports);

@@ -6,7 +6,8 @@ namespace vosk {
 // viewport or lie within half its height of it are made, those more than
 // two viewports' heights away give theirs up, and the rows between
 // stay as they are, so that scrolling to and fro does not make and drop the
-// same row again and again. Positions are in the transcript's content, in
+// same row again and again. Rows on screen are made at once, the others
+// near it one at a time, so that no frame waits for more than one. Positions are in the transcript's content, in
 // pixels.
 struct TranscriptLiveBand {
     static constexpr double wakingViewports = 0.5;
@@ -16,6 +17,8 @@ struct TranscriptLiveBand {
     double offset = 0;
     double visibleHeight = 0;
 
+    // The row is on screen: it is made at once.
+    bool shows(double top, double height) const;
     // The row is near enough to be made.
     bool wakes(double top, double height) const;
     // The row is far enough to give up its widgets.

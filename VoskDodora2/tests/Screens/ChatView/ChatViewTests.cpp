@@ -603,11 +603,11 @@ protected:
 
     int rowsWithWidgets() const { return int(view->findChildren<ChatBubbleView*>().size()); }
 
-    // The entry whose row is at the top of the viewport.
+    // The entry of the first row that starts on screen.
     qsizetype firstShownRow() const
     {
         for (qsizetype index = 0; index < chat->entryCount(); ++index) {
-            if (view->rowWidget(TranscriptMarkers::entry(index))->geometry().bottom() >= bar->value())
+            if (view->rowWidget(TranscriptMarkers::entry(index))->y() >= bar->value())
                 return index;
         }
         return -1;
