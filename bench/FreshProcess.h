@@ -30,6 +30,8 @@ struct Measurement {
     // The child's peak resident memory up to the call's end, and before the call began.
     double peakMegabytes = 0;
     double startMegabytes = 0;
+    // What the child held resident when the call ended.
+    double residentMegabytes = 0;
 };
 
 // The work a child does for one case: prepares from its arguments, then
@@ -40,19 +42,32 @@ inline constexpr char childFlag[] = "--fresh-process-case";
 // The child writes its report to this descriptor.
 inline constexpr int reportDescriptor = 3;
 
-// The peak resident memory of this program's image so far (VmHWM), from
-// its start: unlike getrusage's maximum, it does not count what the parent
-// held when it started the child.
-inline double peakMegabytesSoFar()
+// A memory figure of this program's image from /proc/self/status, by its
+// scanf pattern ("VmHWM: %ld kB").
+inline double statusMegabytes(const char* pattern)
 {
     std::FILE* status = std::fopen("/proc/self/status", "r");
     if (!status)
         return 0;
     char line[256];
     long kilobytes = 0;
-    while (std::fgets(line, sizeof line, status) && std::sscanf(line, "VmHWM: %ld kB", &kilobytes) != 1) { }
+    while (std::fgets(line, sizeof line, status) && std::sscanf(line, pattern, &kilobytes) != 1) { }
     std::fclose(status);
     return double(kilobytes) / 1024.0;
+}
+
+// The peak resident memory of this program's image so far (VmHWM), from
+// its start: unlike getrusage's maximum, it does not count what the parent
+// held when it started the child.
+inline double peakMegabytesSoFar()
+{
+    return statusMegabytes("VmHWM: %ld kB");
+}
+
+// What this program holds resident now (VmRSS).
+inline double residentMegabytesNow()
+{
+    return statusMegabytes("VmRSS: %ld kB");
 }
 
 // Started right before the call: its time, and the memory the process held before it.
@@ -69,7 +84,7 @@ public:
         timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const double seconds = double(now.tv_sec - m_start.tv_sec) + double(now.tv_nsec - m_start.tv_nsec) / 1e9;
-        return {seconds, 0, m_startMegabytes};
+        return {seconds, 0, m_startMegabytes, residentMegabytesNow()};
     }
 
 private:
@@ -117,8 +132,8 @@ inline std::optional<Measurement> run(const std::string& caseName, const std::ve
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     Measurement measurement;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
-        || std::sscanf(text.c_str(), "%lf %lf %lf", &measurement.seconds, &measurement.startMegabytes,
-                       &measurement.peakMegabytes) != 3)
+        || std::sscanf(text.c_str(), "%lf %lf %lf %lf", &measurement.seconds, &measurement.startMegabytes,
+                       &measurement.peakMegabytes, &measurement.residentMegabytes) != 4)
         return std::nullopt;
     return measurement;
 }
@@ -129,6 +144,7 @@ inline void measure(benchmark::State& state, const std::string& caseName, const 
 {
     double peak = 0;
     double added = 0;
+    double resident = 0;
     for (auto _ : state) {
         const std::optional<Measurement> measurement = run(caseName, arguments);
         if (!measurement) {
@@ -138,9 +154,11 @@ inline void measure(benchmark::State& state, const std::string& caseName, const 
         state.SetIterationTime(measurement->seconds);
         peak += measurement->peakMegabytes;
         added += measurement->peakMegabytes - measurement->startMegabytes;
+        resident += measurement->residentMegabytes;
     }
     state.counters["peak_MB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
     state.counters["added_MB"] = benchmark::Counter(added, benchmark::Counter::kAvgIterations);
+    state.counters["resident_MB"] = benchmark::Counter(resident, benchmark::Counter::kAvgIterations);
 }
 
 // The program's main: a child runs its case and reports; otherwise the
@@ -154,7 +172,7 @@ inline int main(int argc, char** argv, const std::map<std::string, Case>& cases)
         const std::vector<std::string> arguments(argv + 3, argv + argc);
         const Measurement measured = found->second(arguments);
         const std::string report = std::to_string(measured.seconds) + ' ' + std::to_string(measured.startMegabytes) + ' '
-            + std::to_string(peakMegabytesSoFar());
+            + std::to_string(peakMegabytesSoFar()) + ' ' + std::to_string(measured.residentMegabytes);
         if (write(reportDescriptor, report.data(), report.size()) != ssize_t(report.size()))
             return 3;
         // What the case left behind is the system's to clear, as at the end of any process.

@@ -265,6 +265,14 @@ simdjson::dom::parser& threadParser(int maxDepth)
     return parser->second;
 }
 
+// Drops the buffers a text longer than keptBufferBytes made the parser grow.
+void giveBackIfLarge(simdjson::dom::parser& parser, int maxDepth)
+{
+    const size_t kept = size_t(keptBufferBytes);
+    if (parser.capacity() > kept || parser.doc.capacity() > kept)
+        parser = SimdJson::parserWithDepthLimit(maxDepth);
+}
+
 // The thread's parser, taken out while a caller's reader runs between its
 // values, so that a text parsed meanwhile cannot overwrite the document
 // being read: such a parse gets a parser of its own.
@@ -275,7 +283,11 @@ public:
         threadParser(maxDepth);
         m_node = threadParsers().extract(maxDepth);
     }
-    ~LentParser() { threadParsers().insert(std::move(m_node)); }
+    ~LentParser()
+    {
+        giveBackIfLarge(m_node.mapped(), m_node.key());
+        threadParsers().insert(std::move(m_node));
+    }
     LentParser(const LentParser&) = delete;
     LentParser& operator=(const LentParser&) = delete;
 
@@ -293,8 +305,13 @@ qsizetype spareCapacity(const QByteArray& text)
 
 Json parseText(QByteArrayView text, int maxDepth, qsizetype readableBeyondEnd)
 {
-    if (const std::optional<simdjson::dom::element> root = SimdJson::parse(threadParser(maxDepth), text, size_t(readableBeyondEnd)))
-        return SimdJson::toJson(*root);
+    simdjson::dom::parser& parser = threadParser(maxDepth);
+    if (const std::optional<simdjson::dom::element> root = SimdJson::parse(parser, text, size_t(readableBeyondEnd))) {
+        Json value = SimdJson::toJson(*root);
+        giveBackIfLarge(parser, maxDepth);
+        return value;
+    }
+    giveBackIfLarge(parser, maxDepth);
     return parseCarefully(text, maxDepth);
 }
 

@@ -18,8 +18,14 @@ inline constexpr int defaultMaxDepth = 256;
 // JsonDecodeError on malformed or too deeply nested text. simdjson reads the
 // text; nlohmann judges what it refuses, so both accept the same texts.
 // Each thread keeps its parser's buffers, sized for the largest text it
-// read, so reading a large file again costs no fresh memory.
+// read up to keptBufferBytes, so reading such a file again costs no fresh
+// memory.
 Json parse(QByteArrayView text, int maxDepth = defaultMaxDepth);
+
+// The largest text whose reading buffers a thread keeps for the next read.
+// A larger text's (a long chat's history) go back once it is read: kept,
+// they would hold several times its size for the rest of the process.
+inline constexpr qsizetype keptBufferBytes = 8 * 1024 * 1024;
 
 // Spare bytes after a text that let parseInPlace() read it without a copy.
 inline constexpr qsizetype readAheadBytes = 64;

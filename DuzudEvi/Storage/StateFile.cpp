@@ -51,20 +51,23 @@ StateFile::ReadResult openFailure(int errorNumber)
 
 // The whole file, read into a buffer each thread keeps: memory new to the
 // process can cost tens of microseconds a page (a virtual machine's host
-// faults it in), far more than the read, and a history of tens of megabytes
-// is read each time its chat opens. A buffer an earlier reader still holds
-// is left to it; a new one asks for huge pages, as the first read of a
-// process fills it all. Spare room after the end lets the JSON reader read
-// the bytes where they lie.
+// faults it in), far more than the read. A file larger than the JSON
+// reader's kept buffers (a long chat's history) gets a buffer of its own,
+// given back with the caller's bytes, rather than one the process holds
+// for good. A buffer an earlier reader still holds is left to it; a new one
+// asks for huge pages, as the first read of a process fills it all. Spare
+// room after the end lets the JSON reader read the bytes where they lie.
 StateFile::ReadResult readOpenFile(int descriptor)
 {
-    thread_local QByteArray buffer;
+    thread_local QByteArray kept;
     struct stat info {};
     if (::fstat(descriptor, &info) != 0)
         return failure(errno);
     // A byte more than the size said, so that the end shows without growing
     // the buffer, which would copy it into more new memory.
     const qsizetype expected = qsizetype(info.st_size) + 1;
+    QByteArray own;
+    QByteArray& buffer = expected > JsonText::keptBufferBytes ? own : kept;
     const char* const previous = buffer.constData();
     buffer.reserve(expected + JsonText::readAheadBytes);
     if (buffer.constData() != previous)

@@ -8,6 +8,7 @@
 #include "Core/ChatSession/ChatTurnActivity.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Screens/ChatView/EndedTurnNote.h"
+#include "Screens/ChatView/TranscriptLiveBand.h"
 #include "Screens/ChatView/TranscriptErrorBanner.h"
 #include "Screens/ChatView/TranscriptRowLayout.h"
 #include "Screens/ChatView/TranscriptScrollBar.h"
@@ -28,6 +29,7 @@
 #include "Screens/Transcript/FormContinueButton.h"
 #include "Screens/Transcript/SteerBubble.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -147,6 +149,7 @@ ChatView::ChatView(ChatViewModel* viewModel, Options options, Environment enviro
         m_area, std::move(screen),
         TranscriptScrollController::Environment{m_environment.schedule, m_environment.uptime, m_environment.appState});
     connect(m_scroll.get(), &TranscriptScrollController::transcriptVisibleHeightChanged, this, [this] { refresh(); });
+    connect(m_area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scheduleLiveRows(); });
 
     attach(viewModel);
     wrapTranscript();
@@ -419,6 +422,7 @@ void ChatView::refresh()
         m_errorBanner->setMessage(m_viewModel->turnError()->errorDescription());
     syncIdeas(snapshot);
     m_scroll->setUserScrollLocked(m_options.isScrollLocked || m_flightState.hiddenEntryIndex.has_value());
+    scheduleLiveRows();
 }
 
 QWidget* ChatView::fixedRow(Kind kind)
@@ -556,6 +560,12 @@ void ChatView::syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype in
         followStream(m_entryRows.at(index), index);
     };
     auto found = m_entryRows.find(index);
+    if (found != m_entryRows.end() && found->second.isParked && !isProvisional && !snapshot.isStreamedRow(index)
+        && m_flightState.hiddenEntryIndex != index) {
+        // Its widgets are made from the entry as it is when the row comes near.
+        found->second.entry = entry;
+        return;
+    }
     if (found != m_entryRows.end()) {
         EntryRow& row = found->second;
         // A provisional row is the same row while it stands for the same kind.
@@ -563,7 +573,7 @@ void ChatView::syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype in
                               ? row.entry.type() == entry.type() && row.entry.displayText() == entry.displayText()
                               : row.entry == entry;
         const bool streamed = snapshot.isStreamedRow(index) && !isFormCard(entry);
-        bool current = same && row.isStreamed == streamed;
+        bool current = same && row.isStreamed == streamed && !row.isParked;
         if (current && row.bubble) {
             const auto& inputs = row.bubble->inputs();
             const bool streaming = streamed && snapshot.isProcessing;
@@ -606,7 +616,13 @@ void ChatView::syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype in
         return;
     }
     EntryRow row;
-    buildEntryRow(snapshot, index, row);
+    if (m_olderRowsBlankHeight && !isProvisional && !snapshot.isStreamedRow(index)) {
+        row.entry = entry;
+        row.widget = makeBlank(TranscriptMarkers::entry(index), *m_olderRowsBlankHeight);
+        row.isParked = true;
+    } else {
+        buildEntryRow(snapshot, index, row);
+    }
     keep(std::move(row));
 }
 
@@ -866,6 +882,166 @@ void ChatView::placeIdeas()
     m_ideas->setGeometry(m_area->viewport()->geometry());
 }
 
+void ChatView::scheduleLiveRows()
+{
+    if (m_liveRowsScheduled)
+        return;
+    m_liveRowsScheduled = true;
+    DeferredWork::runAfter(this, m_environment.schedule, std::chrono::milliseconds(0), [this] {
+        m_liveRowsScheduled = false;
+        updateLiveRows(false);
+    });
+}
+
+void ChatView::scheduleNearbyRows()
+{
+    if (m_nearbyRowsScheduled)
+        return;
+    m_nearbyRowsScheduled = true;
+    // After the next frame, so that the frame does not wait for rows off screen.
+    DeferredWork::runAfter(this, m_environment.schedule, nearbyRowInterval, [this] {
+        m_nearbyRowsScheduled = false;
+        updateLiveRows(true);
+    });
+}
+
+void ChatView::updateLiveRows(bool makesNearbyRow)
+{
+    if (m_updatingLiveRows || m_olderAnchorPending || !m_chat || !isVisible())
+        return;
+    m_updatingLiveRows = true;
+    // The rows' places as the pending layouts leave them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QScrollBar* bar = m_area->verticalScrollBar();
+    const TranscriptLiveBand band{double(bar->value()), double(m_area->viewport()->height())};
+    std::vector<qsizetype> waking;
+    std::vector<qsizetype> nearby;
+    std::vector<qsizetype> parking;
+    for (const auto& [index, row] : m_entryRows) {
+        const QRect place = row.widget->geometry();
+        if (row.isParked && band.shows(place.y(), place.height()))
+            waking.push_back(index);
+        else if (row.isParked && band.wakes(place.y(), place.height()))
+            nearby.push_back(index);
+        else if (!row.isParked && band.parks(place.y(), place.height()) && canPark(row, index))
+            parking.push_back(index);
+    }
+    for (const qsizetype index : parking)
+        park(m_entryRows.at(index));
+    // Rows off screen are made one at a time, between frames.
+    if (makesNearbyRow && !nearby.empty()) {
+        const qsizetype nearest = nearestTo(nearby, band);
+        waking.push_back(nearest);
+        nearby.erase(std::find(nearby.begin(), nearby.end(), nearest));
+    }
+    if (!waking.empty())
+        wakeKeepingShownRow(waking);
+    m_updatingLiveRows = false;
+    if (!nearby.empty())
+        scheduleNearbyRows();
+}
+
+qsizetype ChatView::nearestTo(const std::vector<qsizetype>& indexes, const TranscriptLiveBand& band) const
+{
+    const auto distance = [this, &band](qsizetype index) {
+        const QRect place = m_entryRows.at(index).widget->geometry();
+        return std::max({0.0, place.y() - (band.offset + band.visibleHeight), band.offset - place.bottom()});
+    };
+    return *std::min_element(indexes.begin(), indexes.end(),
+                             [&](qsizetype first, qsizetype second) { return distance(first) < distance(second); });
+}
+
+void ChatView::wakeKeepingShownRow(const std::vector<qsizetype>& waking)
+{
+    // Rows made take their own heights, not their blanks' (guessed, or of
+    // another column width): the first row that starts on screen keeps its
+    // place there, and what is above it grows or shrinks upwards.
+    QScrollBar* bar = m_area->verticalScrollBar();
+    std::optional<qsizetype> kept;
+    int keptAt = 0;
+    for (const auto& [index, row] : m_entryRows) {
+        if (row.widget->geometry().bottom() < bar->value())
+            continue;
+        kept = index;
+        keptAt = row.widget->y() - bar->value();
+        if (keptAt >= 0)
+            break;
+    }
+    const ChatTranscriptSnapshot snapshot = this->snapshot();
+    for (const qsizetype index : waking) {
+        const auto found = m_entryRows.find(index);
+        if (found != m_entryRows.end() && found->second.isParked)
+            wake(snapshot, index);
+    }
+    const auto keptRow = kept ? m_entryRows.find(*kept) : m_entryRows.end();
+    if (keptRow == m_entryRows.end())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (const int moved = keptRow->second.widget->y() - bar->value() - keptAt; moved != 0)
+        bar->setValue(bar->value() + moved);
+}
+
+bool ChatView::canPark(const EntryRow& row, qsizetype index) const
+{
+    // The streamed answer, the prompt a flight lands on and a row the person
+    // types in keep their widgets; a row not laid out yet has no height to keep.
+    QWidget* focused = QApplication::focusWidget();
+    return !row.isStreamed && m_flightState.hiddenEntryIndex != index && row.widget->height() > 0
+           && index < m_count && !(focused && row.widget->isAncestorOf(focused));
+}
+
+QWidget* ChatView::makeBlank(const QString& marker, int height)
+{
+    auto* blank = new QWidget(m_content);
+    blank->setObjectName(marker);
+    blank->setFixedHeight(height);
+    return blank;
+}
+
+int ChatView::meanRowHeight() const
+{
+    int total = 0;
+    int rows = 0;
+    for (const auto& [index, row] : m_entryRows) {
+        if (!row.isParked && row.widget->height() > 0) {
+            total += row.widget->height();
+            ++rows;
+        }
+    }
+    constexpr int unmeasured = 100;
+    return rows == 0 ? unmeasured : total / rows;
+}
+
+void ChatView::park(EntryRow& row)
+{
+    QWidget* blank = makeBlank(row.widget->objectName(), row.widget->height());
+    delete m_rowsLayout->replaceWidget(row.widget, blank);
+    blank->show();
+    disconnect(row.stream);
+    delete row.widget;
+    row.widget = blank;
+    row.bubble = nullptr;
+    row.isParked = true;
+}
+
+void ChatView::wake(const ChatTranscriptSnapshot& snapshot, qsizetype index)
+{
+    QWidget* blank = m_entryRows.at(index).widget;
+    EntryRow row;
+    buildEntryRow(snapshot, index, row);
+    // Making the row's widgets may have refreshed the transcript meanwhile.
+    const auto found = m_entryRows.find(index);
+    if (found == m_entryRows.end() || found->second.widget != blank) {
+        delete row.widget;
+        return;
+    }
+    delete m_rowsLayout->replaceWidget(blank, row.widget);
+    row.widget->show();
+    delete blank;
+    found->second = std::move(row);
+    followStream(found->second, index);
+}
+
 void ChatView::rowHeightChanged(qsizetype index, int height)
 {
     if (!snapshot().measuresPromptHeight(index))
@@ -881,12 +1057,21 @@ void ChatView::rowHeightChanged(qsizetype index, int height)
 void ChatView::loadOlderMessages()
 {
     const qsizetype anchor = m_paging.loadOlder(m_count);
-    refresh();
+    // Which rows are near is asked again once the entry is back at the top,
+    // not at the place the new rows pushed it to.
+    m_olderAnchorPending = true;
     DeferredWork::runAfter(this, m_environment.schedule, std::chrono::milliseconds(0), [this, anchor] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (QWidget* row = rowWidget(TranscriptMarkers::entry(anchor)))
             m_area->verticalScrollBar()->setValue(row->y());
+        m_olderAnchorPending = false;
+        updateLiveRows(false);
     });
+    // The new rows are above the entry kept at the top: only those that come
+    // near the viewport are made, and each then takes its own height.
+    m_olderRowsBlankHeight = meanRowHeight();
+    refresh();
+    m_olderRowsBlankHeight.reset();
 }
 
 QWidget* ChatView::rowWidget(const QString& marker) const
@@ -913,6 +1098,8 @@ bool ChatView::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_area->viewport()) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
             placeIdeas();
+        if (event->type() == QEvent::Resize)
+            scheduleLiveRows();
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::Resize) {

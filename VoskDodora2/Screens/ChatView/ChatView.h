@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,15 +40,18 @@ class ScrollColumnWidth;
 class TranscriptEntryViews;
 class TranscriptErrorBanner;
 class TranscriptScrollController;
+struct TranscriptLiveBand;
 
 // The screen of one chat: the transcript of its history with the live
 // activity of a running or paused turn, the steering messages typed while
 // the agent works, the banner of a failed turn and the example ideas over
 // an empty chat, above the composer bar. Rows exist only for the displayed
-// range of the history; an appended entry adds a row, a changed entry
-// rebuilds only its row, and only the row of the streamed answer listens to
-// the turn's activity. It draws what the chat's view model publishes and
-// hands the person's answers back to it. GUI thread only.
+// range of the history, and only those near the viewport have their widgets
+// (the others stand as blanks of their height); an appended entry adds a
+// row, a changed entry rebuilds only its row, and only the row of the
+// streamed answer listens to the turn's activity. It draws what the chat's
+// view model publishes and hands the person's answers back to it. GUI
+// thread only.
 class ChatView final : public QWidget {
     Q_OBJECT
 
@@ -100,6 +104,8 @@ public:
     static constexpr int formCardMaximumWidth = 560;
     static constexpr int formSpacing = 10;
     static constexpr int ideasFadeMilliseconds = 300;
+    // How long after a frame the next row near the viewport is made.
+    static constexpr std::chrono::milliseconds nearbyRowInterval{16};
 
     ChatView(ChatViewModel* viewModel, Options options, Environment environment, QWidget* parent = nullptr);
     ChatView(ChatViewModel* viewModel, Options options, QWidget* parent = nullptr);
@@ -151,6 +157,9 @@ private:
         ChatBubbleView* bubble = nullptr;
         // The row listens to the activity's stream.
         bool isStreamed = false;
+        // Far from the viewport: `widget` is a blank of the row's last
+        // height, standing in for its widgets and documents.
+        bool isParked = false;
         QMetaObject::Connection stream;
     };
 
@@ -166,6 +175,21 @@ private:
     QWidget* buildFormCardRow(const ChatTranscriptSnapshot& snapshot, const duzudevi::ConversationEntry& entry,
                               qsizetype index);
     void followStream(EntryRow& row, qsizetype index);
+    // Rows near the viewport get their widgets, rows far from it give them
+    // up: those on screen at once, the others one a frame.
+    void scheduleLiveRows();
+    void scheduleNearbyRows();
+    void updateLiveRows(bool makesNearbyRow);
+    void wakeKeepingShownRow(const std::vector<qsizetype>& waking);
+    // Of the rows, the one nearest to the viewport.
+    qsizetype nearestTo(const std::vector<qsizetype>& indexes, const TranscriptLiveBand& band) const;
+    bool canPark(const EntryRow& row, qsizetype index) const;
+    void park(EntryRow& row);
+    QWidget* makeBlank(const QString& marker, int height);
+    // The mean height of the rows that have their widgets.
+    int meanRowHeight() const;
+    // The row's widgets in place of its blank.
+    void wake(const ChatTranscriptSnapshot& snapshot, qsizetype index);
     void streamChanged(qsizetype index);
     void showStreamed(qsizetype index);
     void syncActivity(const ChatTranscriptSnapshot& snapshot);
@@ -214,6 +238,14 @@ private:
 
     std::vector<TranscriptRow> m_rows;
     std::map<qsizetype, EntryRow> m_entryRows;
+    bool m_liveRowsScheduled = false;
+    bool m_nearbyRowsScheduled = false;
+    // While older entries are added: their rows start as blanks of this
+    // height and get their widgets when they come near the viewport.
+    std::optional<int> m_olderRowsBlankHeight;
+    // Older rows were added and the entry kept at the top is not back there yet.
+    bool m_olderAnchorPending = false;
+    bool m_updatingLiveRows = false;
     // Held while a grown answer waits for the next frame to be shown.
     FrameTicker::Subscription m_streamFrame;
     std::optional<qsizetype> m_streamFrameIndex;

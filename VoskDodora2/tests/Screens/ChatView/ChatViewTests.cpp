@@ -575,6 +575,148 @@ TEST_F(ChatViewTests, InAWideWindowTheRowsKeepToTheReadableColumnWhileTheScrollB
     EXPECT_EQ(view->scrollArea()->geometry().right(), view->width() - 1);
 }
 
+// A long chat with every entry shown: answers of ten lines each.
+class LongChatViewTests : public ChatViewTests {
+protected:
+    static constexpr int entries = 100;
+
+    void openAllRows()
+    {
+        for (qsizetype index = chat->entryCount(); index < entries; ++index) {
+            const Date at = chatStart.addingSeconds(double(index));
+            chat->append(index % 2 == 0
+                             ? ConversationEntry::userPrompt(QStringLiteral("Prompt %1").arg(index), at)
+                             : ConversationEntry::agentResponse(QStringLiteral("Answer %1\n\nline\n\nline\n\nline\n\n"
+                                                                               "line\n\nline\n\nline\n\nline\n\n"
+                                                                               "line\n\nend")
+                                                                    .arg(index),
+                                                                at));
+        }
+        open();
+        while (view->paging().firstDisplayedIndex(chat->entryCount()) > 0) {
+            view->loadOlderMessages();
+            time.advance(1ms);
+        }
+        bar = view->scrollArea()->verticalScrollBar();
+    }
+
+    void scrollTo(int offset)
+    {
+        bar->setValue(offset);
+        time.advance(1ms);
+    }
+
+    int rowsWithWidgets() const { return int(view->findChildren<ChatBubbleView*>().size()); }
+
+    // The entry of the first row that starts on screen.
+    qsizetype firstShownRow() const
+    {
+        for (qsizetype index = 0; index < chat->entryCount(); ++index) {
+            if (view->rowWidget(TranscriptMarkers::entry(index))->y() >= bar->value())
+                return index;
+        }
+        return -1;
+    }
+
+    QScrollBar* bar = nullptr;
+};
+
+TEST_F(LongChatViewTests, RowsFarFromTheViewportGiveUpTheirWidgetsForBlanksOfTheirHeightAndTakeThemBackNearIt)
+{
+    openAllRows();
+    scrollTo(bar->maximum());
+    ASSERT_TRUE(view->bubbleAt(entries - 1));
+    const int lastHeight = view->rowWidget(TranscriptMarkers::entry(entries - 1))->height();
+
+    scrollTo(0);
+    EXPECT_EQ(entryIndexes(), range(0, entries)) << "every entry keeps its row";
+    EXPECT_TRUE(view->bubbleAt(0));
+    EXPECT_FALSE(view->bubbleAt(entries - 1));
+    QWidget* blank = view->rowWidget(TranscriptMarkers::entry(entries - 1));
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(blank->height(), lastHeight);
+    const int atTop = rowsWithWidgets();
+    EXPECT_LT(atTop, entries / 2);
+
+    scrollTo(bar->maximum());
+    ChatBubbleView* last = view->bubbleAt(entries - 1);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->inputs().entry, chat->conversationHistory().back());
+    EXPECT_EQ(view->rowWidget(TranscriptMarkers::entry(entries - 1))->height(), lastHeight);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_FALSE(view->bubbleAt(0));
+    EXPECT_LT(rowsWithWidgets(), entries / 2);
+}
+
+TEST_F(LongChatViewTests, OlderRowsTakeTheirWidgetsAndHeightsAsTheyComeNearWithoutMovingWhatIsShown)
+{
+    openAllRows();
+    // The last press kept entry 10 at the top; the rows far above it are
+    // still blanks of a guessed height.
+    QWidget* kept = view->rowWidget(TranscriptMarkers::entry(10));
+    ASSERT_TRUE(kept && view->bubbleAt(10));
+    EXPECT_EQ(bar->value(), kept->y());
+    ASSERT_FALSE(view->bubbleAt(1));
+
+    while (bar->value() > 0) {
+        const qsizetype top = firstShownRow();
+        const auto shownAt = [&] { return view->rowWidget(TranscriptMarkers::entry(top))->y() - bar->value(); };
+        const int before = shownAt();
+        scrollTo(std::max(0, bar->value() - 60));
+        if (bar->value() > 0) {
+            EXPECT_EQ(shownAt(), before + 60) << "entry " << top;
+        }
+    }
+    EXPECT_TRUE(view->bubbleAt(1));
+    EXPECT_EQ(view->bubbleAt(1)->inputs().entry, chat->conversationHistory()[1]);
+}
+
+TEST_F(LongChatViewTests, AnEntryThatChangesWhileItsRowIsFarIsShownChangedWhenTheRowComesBack)
+{
+    duzudevi::Card card;
+    card.id = QStringLiteral("colour");
+    card.title = QStringLiteral("Which colour?");
+    chat->append(ConversationEntry::formCard(card, chatStart, false));
+    openAllRows();
+    scrollTo(bar->maximum());
+    ASSERT_TRUE(view->rowWidget(TranscriptMarkers::entry(0))->findChild<FormCardView*>() == nullptr);
+
+    scrollTo(0);
+    auto* open = view->rowWidget(TranscriptMarkers::entry(0))->findChild<FormCardView*>();
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(open->isCompleted());
+    scrollTo(bar->maximum());
+    ASSERT_FALSE(view->rowWidget(TranscriptMarkers::entry(0))->findChild<FormCardView*>());
+    chat->completeFormCard(QStringLiteral("colour"), QStringLiteral("Blue"));
+    time.advance(1ms);
+
+    scrollTo(0);
+    auto* completed = view->rowWidget(TranscriptMarkers::entry(0))->findChild<FormCardView*>();
+    ASSERT_TRUE(completed) << "the row has its widgets again";
+    EXPECT_TRUE(completed->isCompleted());
+}
+
+TEST_F(LongChatViewTests, TheStreamedAnswerKeepsItsWidgetsWhileThePersonReadsFarAbove)
+{
+    openAllRows();
+    scrollTo(bar->maximum());
+    model->setIsProcessing(true);
+    ChatResponseStream stream;
+    stream.response = ChatResponseStream::Response{entries, now(), QStringLiteral("Streaming"), false};
+    model->setResponseStream(stream);
+    time.advance(50ms);
+    ChatBubbleView* streamed = view->bubbleAt(entries);
+    ASSERT_TRUE(streamed);
+
+    scrollTo(0);
+    EXPECT_FALSE(view->bubbleAt(entries - 1));
+    EXPECT_EQ(view->bubbleAt(entries), streamed);
+    stream.response->text = QStringLiteral("Streaming on");
+    model->setResponseStream(stream);
+    time.advance(50ms);
+    EXPECT_EQ(streamed->inputs().entry.displayText(), QStringLiteral("Streaming on"));
+}
+
 } // namespace
 } // namespace vosk::testing
 
