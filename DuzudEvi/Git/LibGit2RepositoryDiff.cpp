@@ -1,7 +1,12 @@
 #include "Git/LibGit2RepositoryDiff.h"
 
 #include "Git/LibGit2Repository.h"
+#include "Git/LibGit2Objects.h"
 #include "Git/LibGit2RepositoryRevision.h"
+#include "Git/WorkingFolderSuspects.h"
+
+#include <string>
+#include <vector>
 
 namespace duzudevi::LibGit2Repository {
 
@@ -31,25 +36,86 @@ DiffHandle diffFromTreeToWorkingFolder(git_repository* repository, git_tree* tre
     });
 }
 
+DiffHandle diffFromIndexToWorkingFolder(git_repository* repository, git_index* index, const git_diff_options& options)
+{
+    return takeHandle<DiffHandle>("diff_index_to_workdir", [repository, index, &options](git_diff** diff) {
+        return git_diff_index_to_workdir(diff, repository, index, &options);
+    });
+}
+
+DiffHandle emptyDiff(git_repository* repository, const git_diff_options& options)
+{
+    return takeHandle<DiffHandle>("diff_tree_to_tree", [repository, &options](git_diff** diff) {
+        return git_diff_tree_to_tree(diff, repository, nullptr, nullptr, &options);
+    });
+}
+
+// The suspects that the caller's paths take in, as the diff would match them.
+std::vector<std::string> suspectsInPaths(std::vector<std::string> suspects, const git_strarray& paths)
+{
+    if (paths.count == 0)
+        return suspects;
+    const PathspecHandle pathspec = takeHandle<PathspecHandle>("pathspec_new", [&paths](git_pathspec** made) {
+        return git_pathspec_new(made, &paths);
+    });
+    std::erase_if(suspects, [&pathspec](const std::string& path) {
+        return git_pathspec_matches_path(pathspec.get(), GIT_PATHSPEC_DEFAULT, path.c_str()) != 1;
+    });
+    return suspects;
+}
+
+// The index against the working folder, looking only at the files whose stat
+// data leave a doubt.
+DiffHandle narrowedIndexToWorkingFolder(git_repository* repository, git_index* index, timespec indexWritten,
+                                        const git_diff_options& options)
+{
+    std::optional<std::vector<std::string>> suspects =
+        workingFolderSuspects(repository, index, indexWritten, UntrackedNames::skipped);
+    if (!suspects)
+        return diffFromIndexToWorkingFolder(repository, index, options);
+    std::vector<std::string> paths = suspectsInPaths(std::move(*suspects), options.pathspec);
+    // No paths would mean every path.
+    if (paths.empty())
+        return emptyDiff(repository, options);
+    std::vector<char*> pathPointers;
+    pathPointers.reserve(paths.size());
+    for (std::string& path : paths)
+        pathPointers.push_back(path.data());
+    git_diff_options narrowed = options;
+    narrowed.flags |= GIT_DIFF_DISABLE_PATHSPEC_MATCH;
+    narrowed.pathspec = {pathPointers.data(), pathPointers.size()};
+    return diffFromIndexToWorkingFolder(repository, index, narrowed);
+}
+
+// What git_diff_tree_to_workdir_with_index gives, from one index read and
+// with the narrowed look at the working folder.
+DiffHandle diffFromTreeThroughIndex(git_repository* repository, git_tree* tree, git_index* index,
+                                    timespec indexWritten, const git_diff_options& options)
+{
+    DiffHandle staged = takeHandle<DiffHandle>("diff_tree_to_index", [repository, tree, index, &options](git_diff** diff) {
+        return git_diff_tree_to_index(diff, repository, tree, index, &options);
+    });
+    const DiffHandle working = narrowedIndexToWorkingFolder(repository, index, indexWritten, options);
+    check(git_diff_merge(staged.get(), working.get()), "diff_merge");
+    return staged;
+}
+
 // The diff the target compares.
 DiffHandle targetDiff(git_repository* repository, const GitDiffTarget& target, const git_diff_options& options)
 {
-    switch (target.kind) {
-    case GitDiffTarget::Kind::unstaged:
-        return takeHandle<DiffHandle>("diff_index_to_workdir", [repository, &options](git_diff** diff) {
-            return git_diff_index_to_workdir(diff, repository, nullptr, &options);
-        });
-    case GitDiffTarget::Kind::staged: {
+    if (target.kind == GitDiffTarget::Kind::staged) {
         const TreeHandle tree = headTree(repository);
         return takeHandle<DiffHandle>("diff_tree_to_index", [repository, &tree, &options](git_diff** diff) {
             return git_diff_tree_to_index(diff, repository, tree.get(), nullptr, &options);
         });
     }
-    case GitDiffTarget::Kind::revision:
-        break;
-    }
-    const TreeHandle tree = revisionTree(target.revisionText, repository);
-    return diffFromTreeToWorkingFolder(repository, tree.get(), options);
+    const TreeHandle tree =
+        target.kind == GitDiffTarget::Kind::revision ? revisionTree(target.revisionText, repository) : nullptr;
+    const timespec indexWritten = indexFileTime(repository);
+    const IndexHandle index = repositoryIndex(repository);
+    if (target.kind == GitDiffTarget::Kind::unstaged)
+        return narrowedIndexToWorkingFolder(repository, index.get(), indexWritten, options);
+    return diffFromTreeThroughIndex(repository, tree.get(), index.get(), indexWritten, options);
 }
 
 } // namespace
