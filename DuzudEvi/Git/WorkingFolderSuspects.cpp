@@ -264,6 +264,7 @@ private:
         if (untracked == UntrackedNames::listed && !addUntrackedPaths(gone, paths))
             return std::nullopt;
         std::sort(paths.begin(), paths.end());
+        paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
         return paths;
     }
 
@@ -272,15 +273,36 @@ private:
     bool addUntrackedPaths(const std::vector<char>& gone, std::vector<std::string>& paths) const
     {
         const size_t trackedPaths = paths.size();
+        const std::vector<size_t> anyEntries = anyEntryBelowEachFolder();
         for (size_t folder = 0; folder < m_folders.size(); ++folder) {
             const TrackedFolder& tracked = m_folders[folder];
             if (folder != 0 && !gone[tracked.parent] && !tracked.isFolder)
                 paths.emplace_back(tracked.path);
-            if (!gone[folder])
-                paths.insert(paths.end(), tracked.unknownPaths.begin(), tracked.unknownPaths.end());
+            if (gone[folder] || tracked.unknownPaths.empty())
+                continue;
+            paths.insert(paths.end(), tracked.unknownPaths.begin(), tracked.unknownPaths.end());
+            // libgit2 takes a folder with no index entry among the paths for
+            // an untracked one and never looks inside.
+            if (folder != 0)
+                paths.emplace_back(m_entries[anyEntries[folder]]->path);
         }
         return std::none_of(paths.begin() + std::ptrdiff_t(trackedPaths), paths.end(),
                             [](const std::string& path) { return hasPatternCharacter(path); });
+    }
+
+    // For each folder the position of one index entry below it: every
+    // tracked folder has one, and sub-folders come after their parents.
+    std::vector<size_t> anyEntryBelowEachFolder() const
+    {
+        std::vector<size_t> positions(m_folders.size(), 0);
+        for (size_t folder = m_folders.size(); folder-- > 0;) {
+            const TrackedFolder& tracked = m_folders[folder];
+            if (!tracked.entries.empty())
+                positions[folder] = tracked.entries.front();
+            if (folder != 0)
+                positions[tracked.parent] = positions[folder];
+        }
+        return positions;
     }
 
     std::string m_root;
