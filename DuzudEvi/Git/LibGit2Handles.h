@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <git2.h>
@@ -45,6 +46,7 @@ public:
     OwnedBuffer& operator=(const OwnedBuffer&) = delete;
 
     git_buf* get() { return &m_buffer; }
+    QByteArray bytes() const { return QByteArray(m_buffer.ptr, qsizetype(m_buffer.size)); }
     // The bytes read as UTF-8, invalid sequences as replacement characters.
     QString text() const
     {

@@ -1,7 +1,8 @@
 #include "Git/LibGit2RepositoryDiff.h"
 
-#include "Git/LibGit2Repository.h"
+#include "Git/DiffStatText.h"
 #include "Git/LibGit2Objects.h"
+#include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryRevision.h"
 #include "Git/WorkingFolderSuspects.h"
 
@@ -158,19 +159,30 @@ GitDiff makeDiff(git_diff* diff, bool withPatch)
     if (deltaCount == 0)
         return {};
 
+    // Each file's patch is made once, for its line counts and its text.
+    std::vector<DiffStatFile> statFiles;
+    statFiles.reserve(deltaCount);
+    QByteArray patchText;
+    for (size_t index = 0; index < deltaCount; ++index) {
+        git_patch* made = nullptr;
+        check(git_patch_from_diff(&made, diff, index), "patch_from_diff");
+        const PatchHandle patch(made);
+        if (!patch) {
+            statFiles.push_back({git_diff_get_delta(diff, index), 0, 0});
+            continue;
+        }
+        DiffStatFile file{git_patch_get_delta(patch.get()), 0, 0};
+        check(git_patch_line_stats(nullptr, &file.insertions, &file.deletions, patch.get()), "patch_line_stats");
+        statFiles.push_back(file);
+        if (withPatch) {
+            OwnedBuffer text;
+            check(git_patch_to_buf(text.get(), patch.get()), "patch_to_buf");
+            patchText += text.bytes();
+        }
+    }
     GitDiff result;
-    {
-        const DiffStatsHandle stats = diffStats(diff);
-        OwnedBuffer statText;
-        check(git_diff_stats_to_buf(statText.get(), stats.get(), GIT_DIFF_STATS_FULL, diffStatWidth),
-              "diff_stats_to_buf");
-        result.stat = statText.text();
-    }
-    if (withPatch) {
-        OwnedBuffer patchText;
-        check(git_diff_to_buf(patchText.get(), diff, GIT_DIFF_FORMAT_PATCH), "diff_to_buf");
-        result.patch = patchText.text();
-    }
+    result.stat = QString::fromStdString(diffStatText(statFiles, diffStatWidth));
+    result.patch = QString::fromUtf8(patchText);
     result.filesChanged = qint64(deltaCount);
     return result;
 }
