@@ -20,22 +20,28 @@ struct LoopState {
     std::exception_ptr firstError;
 };
 
+void keepFirstError(LoopState& state)
+{
+    const std::scoped_lock lock(state.errorMutex);
+    if (!state.firstError)
+        state.firstError = std::current_exception();
+    state.failed = true;
+}
+
 void takeIndexes(LoopState& state, size_t count, const std::function<void(size_t)>& body)
 {
     try {
         for (size_t index = state.next++; index < count && !state.failed; index = state.next++)
             body(index);
     } catch (...) {
-        const std::scoped_lock lock(state.errorMutex);
-        if (!state.firstError)
-            state.firstError = std::current_exception();
-        state.failed = true;
+        keepFirstError(state);
     }
 }
 
 } // namespace
 
-void run(size_t count, unsigned threads, const std::function<void(size_t index)>& body)
+void run(size_t count, unsigned threads, const std::function<void(size_t index)>& body,
+         const std::function<void()>& beside)
 {
     LoopState state;
     {
@@ -44,6 +50,13 @@ void run(size_t count, unsigned threads, const std::function<void(size_t index)>
         helpers.reserve(helperCount);
         for (size_t helper = 0; helper < helperCount; ++helper)
             helpers.emplace_back([&state, count, &body] { takeIndexes(state, count, body); });
+        if (beside) {
+            try {
+                beside();
+            } catch (...) {
+                keepFirstError(state);
+            }
+        }
         takeIndexes(state, count, body);
     }
     if (state.firstError)

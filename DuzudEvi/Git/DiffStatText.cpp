@@ -138,9 +138,16 @@ void appendFileLine(std::string& text, const DiffStatFile& file, const StatLayou
     text += '\n';
 }
 
-std::string countText(size_t count, const char* noun)
+// ", 3 insertions(+)" and the like.
+void appendCount(std::string& text, const char* before, size_t count, const char* noun, const char* after)
 {
-    return std::to_string(count) + " " + noun + (count != 1 ? "s" : "");
+    text += before;
+    text += std::to_string(count);
+    text += ' ';
+    text += noun;
+    if (count != 1)
+        text += 's';
+    text += after;
 }
 
 } // namespace
@@ -157,11 +164,11 @@ std::string diffStatText(const std::vector<DiffStatFile>& files, size_t width)
     std::string text;
     for (const DiffStatFile& file : files)
         appendFileLine(text, file, layout);
-    text += " " + countText(files.size(), "file") + " changed";
+    appendCount(text, " ", files.size(), "file", " changed");
     if (insertions != 0 || deletions == 0)
-        text += ", " + countText(insertions, "insertion") + "(+)";
+        appendCount(text, ", ", insertions, "insertion", "(+)");
     if (deletions != 0 || insertions == 0)
-        text += ", " + countText(deletions, "deletion") + "(-)";
+        appendCount(text, ", ", deletions, "deletion", "(-)");
     text += '\n';
     return text;
 }

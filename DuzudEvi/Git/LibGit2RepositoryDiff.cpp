@@ -65,13 +65,12 @@ std::vector<std::string> suspectsInPaths(std::vector<std::string> suspects, cons
     return suspects;
 }
 
-// The index against the working folder, looking only at the files whose stat
-// data leave a doubt.
-DiffHandle narrowedIndexToWorkingFolder(git_repository* repository, git_index* index, timespec indexWritten,
+// The index against the working folder as the options ask, looking only at
+// the suspects (or everywhere, when there are none to go by).
+DiffHandle narrowedIndexToWorkingFolder(git_repository* repository, git_index* index,
+                                        std::optional<std::vector<std::string>> suspects,
                                         const git_diff_options& options)
 {
-    std::optional<std::vector<std::string>> suspects =
-        workingFolderSuspects(repository, index, indexWritten, UntrackedNames::skipped);
     if (!suspects)
         return diffFromIndexToWorkingFolder(repository, index, options);
     std::vector<std::string> paths = suspectsInPaths(std::move(*suspects), options.pathspec);
@@ -88,15 +87,32 @@ DiffHandle narrowedIndexToWorkingFolder(git_repository* repository, git_index* i
     return diffFromIndexToWorkingFolder(repository, index, narrowed);
 }
 
-// What git_diff_tree_to_workdir_with_index gives, from one index read and
-// with the narrowed look at the working folder.
-DiffHandle diffFromTreeThroughIndex(git_repository* repository, git_tree* tree, git_index* index,
-                                    timespec indexWritten, const git_diff_options& options)
+// The index against the working folder, from one index read.
+DiffHandle workingFolderDiff(git_repository* repository, const git_diff_options& options)
 {
-    DiffHandle staged = takeHandle<DiffHandle>("diff_tree_to_index", [repository, tree, index, &options](git_diff** diff) {
-        return git_diff_tree_to_index(diff, repository, tree, index, &options);
-    });
-    const DiffHandle working = narrowedIndexToWorkingFolder(repository, index, indexWritten, options);
+    const timespec indexWritten = indexFileTime(repository);
+    const IndexHandle index = repositoryIndex(repository);
+    std::optional<std::vector<std::string>> suspects =
+        workingFolderSuspects(repository, index.get(), indexWritten, UntrackedNames::skipped);
+    return narrowedIndexToWorkingFolder(repository, index.get(), std::move(suspects), options);
+}
+
+// What git_diff_tree_to_workdir_with_index gives (the tree against the index,
+// merged with the index against the working folder), from one index read,
+// the tree compared while the working files are statted.
+DiffHandle treeToWorkingFolderDiff(git_repository* repository, git_tree* tree, const git_diff_options& options)
+{
+    const timespec indexWritten = indexFileTime(repository);
+    const IndexHandle index = repositoryIndex(repository);
+    DiffHandle staged;
+    const auto compareTree = [&staged, repository, tree, &index, &options] {
+        staged = takeHandle<DiffHandle>("diff_tree_to_index", [repository, tree, &index, &options](git_diff** diff) {
+            return git_diff_tree_to_index(diff, repository, tree, index.get(), &options);
+        });
+    };
+    std::optional<std::vector<std::string>> suspects =
+        workingFolderSuspects(repository, index.get(), indexWritten, UntrackedNames::skipped, compareTree);
+    const DiffHandle working = narrowedIndexToWorkingFolder(repository, index.get(), std::move(suspects), options);
     check(git_diff_merge(staged.get(), working.get()), "diff_merge");
     return staged;
 }
@@ -110,13 +126,10 @@ DiffHandle targetDiff(git_repository* repository, const GitDiffTarget& target, c
             return git_diff_tree_to_index(diff, repository, tree.get(), nullptr, &options);
         });
     }
-    const TreeHandle tree =
-        target.kind == GitDiffTarget::Kind::revision ? revisionTree(target.revisionText, repository) : nullptr;
-    const timespec indexWritten = indexFileTime(repository);
-    const IndexHandle index = repositoryIndex(repository);
     if (target.kind == GitDiffTarget::Kind::unstaged)
-        return narrowedIndexToWorkingFolder(repository, index.get(), indexWritten, options);
-    return diffFromTreeThroughIndex(repository, tree.get(), index.get(), indexWritten, options);
+        return workingFolderDiff(repository, options);
+    const TreeHandle tree = revisionTree(target.revisionText, repository);
+    return treeToWorkingFolderDiff(repository, tree.get(), options);
 }
 
 } // namespace

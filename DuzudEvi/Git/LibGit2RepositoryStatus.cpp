@@ -106,13 +106,17 @@ void addStatusEntries(GitStatus& status, const StatusListHandle& list)
     }
 }
 
-// Staged changes in full, then working changes only where the working
-// folder's stat data leave a doubt, both from the one index read here.
-void addNarrowedEntries(GitStatus& status, git_repository* repository, std::vector<std::string>& suspects)
+// Both read the one index already read, as it was then.
+constexpr unsigned int sameIndexFlags = GIT_STATUS_OPT_NO_REFRESH | GIT_STATUS_OPT_SORT_CASE_SENSITIVELY;
+
+StatusListHandle stagedStatusList(git_repository* repository)
 {
-    constexpr unsigned int sameIndex = GIT_STATUS_OPT_NO_REFRESH | GIT_STATUS_OPT_SORT_CASE_SENSITIVELY;
-    addStatusEntries(status, statusList(repository, GIT_STATUS_SHOW_INDEX_ONLY,
-                                        sameIndex | GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX, {}));
+    return statusList(repository, GIT_STATUS_SHOW_INDEX_ONLY, sameIndexFlags | GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX, {});
+}
+
+// Working changes only where the working folder's stat data leave a doubt.
+void addNarrowedWorkingEntries(GitStatus& status, git_repository* repository, std::vector<std::string>& suspects)
+{
     // No paths would mean every path.
     if (suspects.empty())
         return;
@@ -120,7 +124,8 @@ void addNarrowedEntries(GitStatus& status, git_repository* repository, std::vect
     paths.reserve(suspects.size());
     for (std::string& path : suspects)
         paths.push_back(path.data());
-    const unsigned int flags = sameIndex | GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_DISABLE_PATHSPEC_MATCH;
+    const unsigned int flags =
+        sameIndexFlags | GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_DISABLE_PATHSPEC_MATCH;
     addStatusEntries(status, statusList(repository, GIT_STATUS_SHOW_WORKDIR_ONLY, flags, {paths.data(), paths.size()}));
 }
 
@@ -128,12 +133,17 @@ void addChanges(GitStatus& status, git_repository* repository)
 {
     const timespec indexWritten = indexFileTime(repository);
     const IndexHandle index = repositoryIndex(repository);
+    // The staged changes are read while the working files are statted.
+    StatusListHandle staged;
+    const auto readStaged = [&staged, repository] { staged = stagedStatusList(repository); };
     std::optional<std::vector<std::string>> suspects =
-        workingFolderSuspects(repository, index.get(), indexWritten, UntrackedNames::listed);
-    if (suspects)
-        addNarrowedEntries(status, repository, *suspects);
-    else
+        workingFolderSuspects(repository, index.get(), indexWritten, UntrackedNames::listed, readStaged);
+    if (!suspects) {
         addStatusEntries(status, statusList(repository, GIT_STATUS_SHOW_INDEX_AND_WORKDIR, wholeStatusFlags, {}));
+        return;
+    }
+    addStatusEntries(status, staged);
+    addNarrowedWorkingEntries(status, repository, *suspects);
 }
 
 } // namespace

@@ -130,12 +130,14 @@ public:
         m_states.assign(m_entries.size(), EntryState::suspect);
     }
 
-    std::optional<std::vector<std::string>> run(UntrackedNames untracked)
+    std::optional<std::vector<std::string>> run(UntrackedNames untracked, const std::function<void()>& beside)
     {
         const std::vector<StatBatch> batches = statBatches();
-        const unsigned threads = ParallelLoop::threadsFor(m_entries.size(), suspectEntriesPerThread);
-        ParallelLoop::run(batches.size(), threads,
-                          [this, &batches, untracked](size_t task) { examine(batches[task], untracked); });
+        // One more thread for the work beside, which the calling thread does first.
+        const unsigned threads = ParallelLoop::threadsFor(m_entries.size(), suspectEntriesPerThread) + (beside ? 1 : 0);
+        ParallelLoop::run(
+            batches.size(), threads, [this, &batches, untracked](size_t task) { examine(batches[task], untracked); },
+            beside);
         if (!m_folders.front().isFolder)
             return std::nullopt;
         return suspectPaths(untracked);
@@ -327,14 +329,18 @@ timespec indexFileTime(git_repository* repository)
 }
 
 std::optional<std::vector<std::string>> workingFolderSuspects(git_repository* repository, git_index* index,
-                                                              timespec indexWritten, UntrackedNames untracked)
+                                                              timespec indexWritten, UntrackedNames untracked,
+                                                              const std::function<void()>& beside)
 {
     const char* workingFolder = git_repository_workdir(repository);
     const char* readIndex = git_index_path(index);
     if (workingFolder == nullptr || readIndex == nullptr || indexFilePath(repository) != readIndex
-        || git_index_has_conflicts(index) != 0 || (git_index_caps(index) & GIT_INDEX_CAPABILITY_IGNORE_CASE) != 0)
+        || git_index_has_conflicts(index) != 0 || (git_index_caps(index) & GIT_INDEX_CAPABILITY_IGNORE_CASE) != 0) {
+        if (beside)
+            beside();
         return std::nullopt;
-    return SuspectScan(workingFolder, index, indexWritten).run(untracked);
+    }
+    return SuspectScan(workingFolder, index, indexWritten).run(untracked, beside);
 }
 
 } // namespace duzudevi::LibGit2Repository

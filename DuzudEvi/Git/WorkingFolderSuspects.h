@@ -3,6 +3,7 @@
 #include "Git/LibGit2Handles.h"
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,9 +28,14 @@ timespec indexFileTime(git_repository* repository);
 // folders, for libgit2 to sort out). Repository-relative paths, sorted.
 //
 // Nothing when libgit2 had better compare every file: the index has
-// conflicts or ignores case, a path it would have to read as a pattern has a
-// character special to patterns, or most files need a look anyway.
+// conflicts or ignores case, or a path it would have to read as a pattern has
+// a character special to patterns.
+//
+// The calling thread runs the work beside (once, whatever the answer) while
+// the other threads stat; it may read the repository and the index, but
+// neither may change.
 std::optional<std::vector<std::string>> workingFolderSuspects(git_repository* repository, git_index* index,
-                                                              timespec indexWritten, UntrackedNames untracked);
+                                                              timespec indexWritten, UntrackedNames untracked,
+                                                              const std::function<void()>& beside = {});
 
 } // namespace duzudevi::LibGit2Repository

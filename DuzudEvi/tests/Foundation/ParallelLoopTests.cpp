@@ -3,6 +3,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -51,4 +52,25 @@ TEST(ParallelLoop, ThreadsAreBoundByTheWorkAndTheProcessors)
     EXPECT_EQ(ParallelLoop::threadsFor(1000, 500), std::min(2u, processors));
     EXPECT_EQ(ParallelLoop::threadsFor(1000000, 1), processors);
     EXPECT_EQ(ParallelLoop::threadsFor(10, 0), std::min(10u, processors));
+}
+
+TEST(ParallelLoop, TheWorkBesideRunsOnceOnTheCallingThreadAndItsErrorComesBack)
+{
+    for (const unsigned threads : {1u, 4u}) {
+        std::atomic<int> besideCalls{0};
+        std::thread::id besideThread;
+        std::vector<std::atomic<int>> calls(200);
+        ParallelLoop::run(
+            calls.size(), threads, [&calls](size_t index) { ++calls[index]; },
+            [&besideCalls, &besideThread] {
+                ++besideCalls;
+                besideThread = std::this_thread::get_id();
+            });
+        EXPECT_EQ(besideCalls.load(), 1);
+        EXPECT_EQ(besideThread, std::this_thread::get_id());
+        EXPECT_TRUE(std::all_of(calls.begin(), calls.end(), [](const std::atomic<int>& count) { return count == 1; }));
+    }
+    EXPECT_THROW(ParallelLoop::run(
+                     10, 2, [](size_t) {}, [] { throw std::runtime_error("beside"); }),
+                 std::runtime_error);
 }
