@@ -1,9 +1,9 @@
 #include "Git/LibGit2RepositoryDiff.h"
 
 #include "Git/DiffStatText.h"
-#include "Git/LibGit2Objects.h"
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryRevision.h"
+#include "Git/ReusedIndex.h"
 #include "Git/WorkingFolderSuspects.h"
 
 #include <string>
@@ -90,10 +90,9 @@ DiffHandle narrowedIndexToWorkingFolder(git_repository* repository, git_index* i
 // The index against the working folder, from one index read.
 DiffHandle workingFolderDiff(git_repository* repository, const git_diff_options& options)
 {
-    const timespec indexWritten = indexFileTime(repository);
-    const IndexHandle index = repositoryIndex(repository);
+    const ReusedIndex index(repository);
     std::optional<std::vector<std::string>> suspects =
-        workingFolderSuspects(repository, index.get(), indexWritten, UntrackedNames::skipped);
+        workingFolderSuspects(repository, index.get(), index.fileWritten(), UntrackedNames::skipped);
     return narrowedIndexToWorkingFolder(repository, index.get(), std::move(suspects), options);
 }
 
@@ -102,8 +101,7 @@ DiffHandle workingFolderDiff(git_repository* repository, const git_diff_options&
 // the tree compared while the working files are statted.
 DiffHandle treeToWorkingFolderDiff(git_repository* repository, git_tree* tree, const git_diff_options& options)
 {
-    const timespec indexWritten = indexFileTime(repository);
-    const IndexHandle index = repositoryIndex(repository);
+    const ReusedIndex index(repository);
     DiffHandle staged;
     const auto compareTree = [&staged, repository, tree, &index, &options] {
         staged = takeHandle<DiffHandle>("diff_tree_to_index", [repository, tree, &index, &options](git_diff** diff) {
@@ -111,7 +109,7 @@ DiffHandle treeToWorkingFolderDiff(git_repository* repository, git_tree* tree, c
         });
     };
     std::optional<std::vector<std::string>> suspects =
-        workingFolderSuspects(repository, index.get(), indexWritten, UntrackedNames::skipped, compareTree);
+        workingFolderSuspects(repository, index.get(), index.fileWritten(), UntrackedNames::skipped, compareTree);
     const DiffHandle working = narrowedIndexToWorkingFolder(repository, index.get(), std::move(suspects), options);
     check(git_diff_merge(staged.get(), working.get()), "diff_merge");
     return staged;

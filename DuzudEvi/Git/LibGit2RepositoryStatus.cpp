@@ -1,7 +1,7 @@
 #include "Git/LibGit2RepositoryStatus.h"
 
-#include "Git/LibGit2Objects.h"
 #include "Git/LibGit2Repository.h"
+#include "Git/ReusedIndex.h"
 #include "Git/WorkingFolderSuspects.h"
 
 #include <array>
@@ -131,13 +131,12 @@ void addNarrowedWorkingEntries(GitStatus& status, git_repository* repository, st
 
 void addChanges(GitStatus& status, git_repository* repository)
 {
-    const timespec indexWritten = indexFileTime(repository);
-    const IndexHandle index = repositoryIndex(repository);
+    const ReusedIndex index(repository);
     // The staged changes are read while the working files are statted.
     StatusListHandle staged;
     const auto readStaged = [&staged, repository] { staged = stagedStatusList(repository); };
     std::optional<std::vector<std::string>> suspects =
-        workingFolderSuspects(repository, index.get(), indexWritten, UntrackedNames::listed, readStaged);
+        workingFolderSuspects(repository, index.get(), index.fileWritten(), UntrackedNames::listed, readStaged);
     if (!suspects) {
         addStatusEntries(status, statusList(repository, GIT_STATUS_SHOW_INDEX_AND_WORKDIR, wholeStatusFlags, {}));
         return;
