@@ -87,21 +87,20 @@ DiffHandle narrowedIndexToWorkingFolder(git_repository* repository, git_index* i
     return diffFromIndexToWorkingFolder(repository, index, narrowed);
 }
 
-// The index against the working folder, from one index read.
-DiffHandle workingFolderDiff(git_repository* repository, const git_diff_options& options)
+// The index against the working folder.
+DiffHandle workingFolderDiff(git_repository* repository, const ReusedIndex& index, const git_diff_options& options)
 {
-    const ReusedIndex index(repository);
     std::optional<std::vector<std::string>> suspects =
         workingFolderSuspects(repository, index.get(), index.fileWritten(), UntrackedNames::skipped);
     return narrowedIndexToWorkingFolder(repository, index.get(), std::move(suspects), options);
 }
 
 // What git_diff_tree_to_workdir_with_index gives (the tree against the index,
-// merged with the index against the working folder), from one index read,
-// the tree compared while the working files are statted.
-DiffHandle treeToWorkingFolderDiff(git_repository* repository, git_tree* tree, const git_diff_options& options)
+// merged with the index against the working folder), the tree compared while
+// the working files are statted.
+DiffHandle treeToWorkingFolderDiff(git_repository* repository, const ReusedIndex& index, git_tree* tree,
+                                   const git_diff_options& options)
 {
-    const ReusedIndex index(repository);
     DiffHandle staged;
     const auto compareTree = [&staged, repository, tree, &index, &options] {
         staged = takeHandle<DiffHandle>("diff_tree_to_index", [repository, tree, &index, &options](git_diff** diff) {
@@ -115,8 +114,9 @@ DiffHandle treeToWorkingFolderDiff(git_repository* repository, git_tree* tree, c
     return staged;
 }
 
-// The diff the target compares.
-DiffHandle targetDiff(git_repository* repository, const GitDiffTarget& target, const git_diff_options& options)
+// The diff the target compares, the repository's index being the one given.
+DiffHandle targetDiff(git_repository* repository, const ReusedIndex& index, const GitDiffTarget& target,
+                      const git_diff_options& options)
 {
     if (target.kind == GitDiffTarget::Kind::staged) {
         const TreeHandle tree = headTree(repository);
@@ -125,9 +125,9 @@ DiffHandle targetDiff(git_repository* repository, const GitDiffTarget& target, c
         });
     }
     if (target.kind == GitDiffTarget::Kind::unstaged)
-        return workingFolderDiff(repository, options);
+        return workingFolderDiff(repository, index, options);
     const TreeHandle tree = revisionTree(target.revisionText, repository);
-    return treeToWorkingFolderDiff(repository, tree.get(), options);
+    return treeToWorkingFolderDiff(repository, index, tree.get(), options);
 }
 
 } // namespace
@@ -136,7 +136,9 @@ GitDiff diff(git_repository* repository, const GitDiffTarget& target, const QStr
 {
     return withCStringArray(paths, [&](git_strarray pathspec) {
         const git_diff_options options = defaultDiffOptions(pathspec);
-        const DiffHandle diff = targetDiff(repository, target, options);
+        // Kept until the patches are made: they read attributes through the index.
+        const ReusedIndex index(repository);
+        const DiffHandle diff = targetDiff(repository, index, target, options);
         return makeDiff(diff.get(), true);
     });
 }
