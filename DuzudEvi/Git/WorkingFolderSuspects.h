@@ -25,7 +25,9 @@ timespec indexFileTime(git_repository* repository);
 // every file below a tracked folder that is no longer a folder (and, when
 // listed, that folder's own path), and, when listed, the names in tracked
 // folders that the index does not know (untracked or ignored files and
-// folders, for libgit2 to sort out). Repository-relative paths, sorted.
+// folders, for libgit2 to sort out), each folder holding some with one of
+// its index entries, without which libgit2 would take the folder for an
+// untracked one. Repository-relative paths, sorted, each once.
 //
 // Nothing when libgit2 had better compare every file: the index has
 // conflicts or ignores case, or a path it would have to read as a pattern has
