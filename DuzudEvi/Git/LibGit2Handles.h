@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <git2.h>
@@ -30,6 +31,7 @@ using StatusListHandle = LibGit2Owner<git_status_list, git_status_list_free>;
 using DiffHandle = LibGit2Owner<git_diff, git_diff_free>;
 using DiffStatsHandle = LibGit2Owner<git_diff_stats, git_diff_stats_free>;
 using PatchHandle = LibGit2Owner<git_patch, git_patch_free>;
+using PathspecHandle = LibGit2Owner<git_pathspec, git_pathspec_free>;
 using BranchIteratorHandle = LibGit2Owner<git_branch_iterator, git_branch_iterator_free>;
 using RevisionWalkHandle = LibGit2Owner<git_revwalk, git_revwalk_free>;
 using SignatureHandle = LibGit2Owner<git_signature, git_signature_free>;
@@ -44,6 +46,7 @@ public:
     OwnedBuffer& operator=(const OwnedBuffer&) = delete;
 
     git_buf* get() { return &m_buffer; }
+    QByteArray bytes() const { return QByteArray(m_buffer.ptr, qsizetype(m_buffer.size)); }
     // The bytes read as UTF-8, invalid sequences as replacement characters.
     QString text() const
     {

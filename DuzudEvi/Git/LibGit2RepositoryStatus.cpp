@@ -1,8 +1,11 @@
 #include "Git/LibGit2RepositoryStatus.h"
 
 #include "Git/LibGit2Repository.h"
+#include "Git/ReusedIndex.h"
+#include "Git/WorkingFolderSuspects.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 namespace duzudevi::LibGit2Repository {
@@ -78,16 +81,68 @@ void addStatusEntry(GitStatus& status, const git_status_entry& entry)
     }
 }
 
-StatusListHandle statusList(git_repository* repository)
+constexpr unsigned int wholeStatusFlags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX
+                                          | GIT_STATUS_OPT_SORT_CASE_SENSITIVELY;
+
+StatusListHandle statusList(git_repository* repository, git_status_show_t show, unsigned int flags,
+                            const git_strarray& paths)
 {
     git_status_options options;
     check(git_status_options_init(&options, GIT_STATUS_OPTIONS_VERSION), "status_options_init");
-    options.show = GIT_STATUS_SHOW_INDEX_AND_WORKDIR;
-    options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX
-                    | GIT_STATUS_OPT_SORT_CASE_SENSITIVELY;
+    options.show = show;
+    options.flags = flags;
+    options.pathspec = paths;
     return takeHandle<StatusListHandle>("status_list_new", [repository, &options](git_status_list** list) {
         return git_status_list_new(list, repository, &options);
     });
+}
+
+void addStatusEntries(GitStatus& status, const StatusListHandle& list)
+{
+    const size_t count = git_status_list_entrycount(list.get());
+    for (size_t index = 0; index < count; ++index) {
+        if (const git_status_entry* entry = git_status_byindex(list.get(), index))
+            addStatusEntry(status, *entry);
+    }
+}
+
+// Both read the one index already read, as it was then.
+constexpr unsigned int sameIndexFlags = GIT_STATUS_OPT_NO_REFRESH | GIT_STATUS_OPT_SORT_CASE_SENSITIVELY;
+
+StatusListHandle stagedStatusList(git_repository* repository)
+{
+    return statusList(repository, GIT_STATUS_SHOW_INDEX_ONLY, sameIndexFlags | GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX, {});
+}
+
+// Working changes only where the working folder's stat data leave a doubt.
+void addNarrowedWorkingEntries(GitStatus& status, git_repository* repository, std::vector<std::string>& suspects)
+{
+    // No paths would mean every path.
+    if (suspects.empty())
+        return;
+    std::vector<char*> paths;
+    paths.reserve(suspects.size());
+    for (std::string& path : suspects)
+        paths.push_back(path.data());
+    const unsigned int flags =
+        sameIndexFlags | GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_DISABLE_PATHSPEC_MATCH;
+    addStatusEntries(status, statusList(repository, GIT_STATUS_SHOW_WORKDIR_ONLY, flags, {paths.data(), paths.size()}));
+}
+
+void addChanges(GitStatus& status, git_repository* repository)
+{
+    const ReusedIndex index(repository);
+    // The staged changes are read while the working files are statted.
+    StatusListHandle staged;
+    const auto readStaged = [&staged, repository] { staged = stagedStatusList(repository); };
+    std::optional<std::vector<std::string>> suspects =
+        workingFolderSuspects(repository, index.get(), index.fileWritten(), UntrackedNames::listed, readStaged);
+    if (!suspects) {
+        addStatusEntries(status, statusList(repository, GIT_STATUS_SHOW_INDEX_AND_WORKDIR, wholeStatusFlags, {}));
+        return;
+    }
+    addStatusEntries(status, staged);
+    addNarrowedWorkingEntries(status, repository, *suspects);
 }
 
 } // namespace
@@ -95,14 +150,7 @@ StatusListHandle statusList(git_repository* repository)
 GitStatus status(git_repository* repository)
 {
     GitStatus status;
-    {
-        const StatusListHandle list = statusList(repository);
-        const size_t count = git_status_list_entrycount(list.get());
-        for (size_t index = 0; index < count; ++index) {
-            if (const git_status_entry* entry = git_status_byindex(list.get(), index))
-                addStatusEntry(status, *entry);
-        }
-    }
+    addChanges(status, repository);
     UpstreamState upstream = upstreamState(repository);
     status.upstream = std::move(upstream.upstream);
     status.ahead = upstream.ahead;

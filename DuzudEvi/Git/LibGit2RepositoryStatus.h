@@ -12,7 +12,8 @@ namespace duzudevi::LibGit2Repository {
 // The working folder's state in one pass, as `git status` shows it: untracked
 // folders as one entry ending in "/", renames detected between HEAD and the
 // index only, each list in libgit2's order (by path, case-sensitively).
-// Throws "status_options_init", "status_list_new" or "repository_head".
+// Throws "repository_index" or "index_read" (reading the index),
+// "status_options_init", "status_list_new" or "repository_head".
 GitStatus status(git_repository* repository);
 // Opens the repository at the folder for it ("repository_open").
 GitStatus status(const QString& folder);
