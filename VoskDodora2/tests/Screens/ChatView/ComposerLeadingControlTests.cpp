@@ -25,7 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Control = ComposerLeadingControl;
-using Kind = ComposerLeadingControl::Kind;
+using LeadingKind = ComposerLeadingControl::Kind;
 
 // What the host's actions heard, in order.
 struct Taps {
@@ -80,17 +80,17 @@ TEST(ComposerLeadingControlRules, TheLeadingControlFollowsTheScreenBesideTheChat
         bool showSimulator;
         bool hasPageMenu;
         bool isAnnotationMode;
-        Kind kind;
+        LeadingKind kind;
     };
     const Case cases[] = {
-        {false, false, false, Kind::attachmentMenu},
-        {false, false, true, Kind::doneButton},
-        {false, true, false, Kind::attachmentMenu},
-        {false, true, true, Kind::doneButton},
-        {true, true, false, Kind::attachmentMenu},
-        {true, true, true, Kind::doneButton},
-        {true, false, false, Kind::simulatorControls},
-        {true, false, true, Kind::simulatorControls},
+        {false, false, false, LeadingKind::attachmentMenu},
+        {false, false, true, LeadingKind::doneButton},
+        {false, true, false, LeadingKind::attachmentMenu},
+        {false, true, true, LeadingKind::doneButton},
+        {true, true, false, LeadingKind::attachmentMenu},
+        {true, true, true, LeadingKind::doneButton},
+        {true, false, false, LeadingKind::simulatorControls},
+        {true, false, true, LeadingKind::simulatorControls},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.showSimulator << c.hasPageMenu << c.isAnnotationMode);
@@ -161,7 +161,7 @@ TEST_F(ComposerLeadingControlTest, EachSourceTakesTheFocusThenRunsItsOwnActionEl
             inputs.actions.onAttachmentCameraTap = taps.record(QStringLiteral("camera"));
         }
         auto control = make(std::move(inputs));
-        EXPECT_EQ(control->kind(), Kind::attachmentMenu);
+        EXPECT_EQ(control->kind(), LeadingKind::attachmentMenu);
         EXPECT_TRUE(control->menuButton()->isVisible());
         EXPECT_TRUE(control->menuButton()->isEnabled());
         EXPECT_EQ(control->menuButton()->accessibleName(), QStringLiteral("Attachments and project options"));
@@ -198,7 +198,7 @@ TEST_F(ComposerLeadingControlTest, AtFivePendingTheSourcesCloseAndOnlyTheHostsOp
 
     EXPECT_FALSE(control->cameraButton()->isVisible());
     control->setShowSimulator(true);
-    EXPECT_EQ(control->kind(), Kind::attachmentMenu) << "beside a web page the menu stays";
+    EXPECT_EQ(control->kind(), LeadingKind::attachmentMenu) << "beside a web page the menu stays";
     control->setSimulatorControlDisabled(true);
     EXPECT_TRUE(control->menuButton()->isEnabled()) << "the menu ignores the simulator's state";
 }
@@ -211,7 +211,7 @@ TEST_F(ComposerLeadingControlTest, BesideASimulatorCameraAndAnnotateActAndFollow
     inputs.actions.onAnnotationTap = taps.record(QStringLiteral("annotate"));
     inputs.actions.onAttachmentTap = taps.record(QStringLiteral("attach"));
     auto control = make(std::move(inputs));
-    ASSERT_EQ(control->kind(), Kind::simulatorControls);
+    ASSERT_EQ(control->kind(), LeadingKind::simulatorControls);
     EXPECT_FALSE(control->menuButton()->isVisible());
     ComposerGlyphButton* camera = control->cameraButton();
     ComposerGlyphButton* annotate = control->annotateButton();
@@ -228,7 +228,7 @@ TEST_F(ComposerLeadingControlTest, BesideASimulatorCameraAndAnnotateActAndFollow
     EXPECT_EQ(taps.heard, (std::vector<QString>{"camera", "annotate"}));
 
     control->setAnnotationMode(true);
-    EXPECT_EQ(control->kind(), Kind::simulatorControls);
+    EXPECT_EQ(control->kind(), LeadingKind::simulatorControls);
     EXPECT_EQ(annotate->symbolName(), QStringLiteral("checkmark"));
     EXPECT_EQ(annotate->symbolOpacity(), 0) << "the new glyph fades in";
     time.advance(75ms);
@@ -249,7 +249,7 @@ TEST_F(ComposerLeadingControlTest, BesideASimulatorCameraAndAnnotateActAndFollow
     EXPECT_DOUBLE_EQ(annotate->drawnOpacity(), 0.36);
 
     control->setPageMenu([](QMenu&) {});
-    EXPECT_EQ(control->kind(), Kind::doneButton) << "beside a web page, annotating";
+    EXPECT_EQ(control->kind(), LeadingKind::doneButton) << "beside a web page, annotating";
     EXPECT_TRUE(control->doneButton()->isVisible());
     EXPECT_FALSE(control->doneButton()->isEnabled());
     control->setSimulatorControlDisabled(false);
@@ -263,7 +263,7 @@ TEST_F(ComposerLeadingControlTest, EachSwitchOfAnnotationDrawsTheGlyphOnceEvenWh
     auto control = make({});
     EXPECT_FALSE(control->isAnnotationIconDrawingOn());
     control->setAnnotationMode(true);
-    EXPECT_EQ(control->kind(), Kind::doneButton);
+    EXPECT_EQ(control->kind(), LeadingKind::doneButton);
     EXPECT_FALSE(control->isAnnotationIconDrawingOn()) << "off first";
     time.advance(0ms);
     EXPECT_TRUE(control->isAnnotationIconDrawingOn()) << "on at the next turn";
@@ -271,7 +271,7 @@ TEST_F(ComposerLeadingControlTest, EachSwitchOfAnnotationDrawsTheGlyphOnceEvenWh
     time.advance(300ms);
 
     control->setAnnotationMode(false);
-    EXPECT_EQ(control->kind(), Kind::attachmentMenu);
+    EXPECT_EQ(control->kind(), LeadingKind::attachmentMenu);
     EXPECT_FALSE(control->isAnnotationIconDrawingOn());
     time.advance(0ms);
     EXPECT_TRUE(control->isAnnotationIconDrawingOn());
