@@ -78,13 +78,17 @@ bool readChoices(PlainJsonCursor& cursor, ChatCompletionDeltaChunk& chunk, Plain
 }
 
 // The place of a kept member's key; keptMemberNames.size() for any other key.
+// The loop is unrolled so that each name's length and bytes are constants
+// the comparison is compiled with, which costs a few instructions a name.
 size_t keptMemberPlace(std::string_view key)
 {
     const auto& names = ChatCompletionDeltaChunk::keptMemberNames;
-    size_t place = 0;
-    while (place < names.size() && !PlainJsonCursor::isKey(key, names[place]))
-        ++place;
-    return place;
+#pragma GCC unroll 8
+    for (size_t place = 0; place < names.size(); ++place) {
+        if (PlainJsonCursor::isKey(key, names[place]))
+            return place;
+    }
+    return names.size();
 }
 
 } // namespace
