@@ -22,8 +22,10 @@ constexpr size_t searchLookahead = 4096;
 // results are not held back long behind a slow file.
 constexpr size_t searchClaimBatch = 8;
 // Paths handed from the walk to the searching threads at a time, to keep
-// locking rare.
-constexpr size_t searchWalkBatch = 16;
+// locking rare. The walk finds a file in about half a microsecond; handed
+// over sixteen at a time, through the lock every thread takes, it kept the
+// searching threads waiting for work for much of a search.
+constexpr size_t searchWalkBatch = 256;
 // Paths the walk may find ahead of the result being handed back, so that a
 // walk of a huge tree holds few of them at a time.
 constexpr size_t searchWalkAhead = 8192;
