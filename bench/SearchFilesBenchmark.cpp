@@ -15,10 +15,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -152,7 +152,7 @@ void ripgrep(benchmark::State& state)
     // with as many threads as search_files uses.
     searchProgram(state, QStringLiteral("rg"),
                   {QStringLiteral("--hidden"), QStringLiteral("--no-ignore"), QStringLiteral("-n"), QStringLiteral("-i"),
-                   QStringLiteral("-j"), QString::number(std::thread::hardware_concurrency())});
+                   QStringLiteral("-j"), QString::number(QThread::idealThreadCount())});
 }
 
 void grepRecursive(benchmark::State& state)

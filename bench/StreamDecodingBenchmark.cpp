@@ -5,7 +5,9 @@
 // completion streams of several sizes; the same through the request handler that the transport
 // feeds, live updates included; and the event framing alone. Throughput
 // should stay flat as the stream grows; the goal is 1 GB/s or more for each
-// format, 300 MB/s at the least.
+// format, 300 MB/s at the least, and at most twice the time simdjson's DOM
+// parser takes to read every event of the same stream (the anchor, measured
+// in the same run).
 
 #include "ProviderTransport/ProviderStreamingRequestHandler.h"
 #include "StreamDecoding/ProviderStreamAccumulator.h"
@@ -13,6 +15,7 @@
 #include "Json/Json.h"
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -285,6 +288,54 @@ void openAIResponsesThroughTheHandler(benchmark::State& state)
     handleInChunks(state, AIProviderRequestFormat::openAIResponses, responsesBody(state.range(0)));
 }
 
+// The anchor: every event's data parsed into simdjson's DOM with one parser
+// kept across events, the events cut out at each blank line (all the
+// generated streams need) and the root's members counted.
+void simdjsonDom(benchmark::State& state, const QByteArray& body)
+{
+    simdjson::dom::parser parser;
+    constexpr std::string_view dataField = "data: ";
+    for (auto _ : state) {
+        size_t members = 0;
+        const std::string_view rest(body.data(), size_t(body.size()));
+        for (size_t start = 0; start < rest.size();) {
+            size_t end = rest.find("\n\n", start);
+            if (end == std::string_view::npos)
+                end = rest.size();
+            const std::string_view block = rest.substr(start, end - start);
+            start = end + 2;
+            const size_t dataStart = block.find(dataField);
+            if (dataStart == std::string_view::npos || block.substr(dataStart + dataField.size()) == "[DONE]")
+                continue;
+            const std::string_view data = block.substr(dataStart + dataField.size());
+            simdjson::dom::object root;
+            if (parser.parse(data.data(), data.size()).get_object().get(root) != simdjson::SUCCESS) {
+                state.SkipWithError("simdjson refused an event");
+                return;
+            }
+            members += root.size();
+        }
+        benchmark::DoNotOptimize(members);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * body.size());
+    state.counters["stream_MB"] = double(body.size()) / 1e6;
+}
+
+void anthropicMessagesSimdjsonDom(benchmark::State& state)
+{
+    simdjsonDom(state, anthropicBody(state.range(0)));
+}
+
+void openAIResponsesSimdjsonDom(benchmark::State& state)
+{
+    simdjsonDom(state, responsesBody(state.range(0)));
+}
+
+void openAIChatCompletionsSimdjsonDom(benchmark::State& state)
+{
+    simdjsonDom(state, chatCompletionsBody(state.range(0)));
+}
+
 // The event framing alone, without reading the events' JSON.
 void serverSentEventsOnly(benchmark::State& state)
 {
@@ -309,6 +360,9 @@ BENCHMARK(serverSentEventsOnly)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(b
 BENCHMARK(anthropicMessages)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAIResponses)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAIChatCompletions)->ArgName("MiB")->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(anthropicMessagesSimdjsonDom)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(openAIResponsesSimdjsonDom)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(openAIChatCompletionsSimdjsonDom)->ArgName("MiB")->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(anthropicMessagesThroughTheHandler)->ArgName("MiB")->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAIResponsesThroughTheHandler)->ArgName("MiB")->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
 

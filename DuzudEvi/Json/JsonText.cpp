@@ -4,6 +4,7 @@
 #include "Json/SimdJson.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -75,17 +76,25 @@ Json parseCarefully(QByteArrayView text, int maxDepth)
     }
 }
 
-// Whether any of the eight bytes needs escaping in a JSON string: a control
-// character, a quote or a backslash. The usual bit trick that finds a byte
-// below a bound, applied to the bytes themselves (below 0x20) and to them
-// XORed with '"' and with '\\' (zero where they match).
-bool needsEscape(uint64_t eightBytes)
+// Sixteen bytes as one value, compared all at once with the processor's
+// vector instructions (SSE2 on x86-64, NEON on ARM).
+using SixteenBytes = unsigned char __attribute__((vector_size(16)));
+
+// The place of the first of sixteen bytes that JSON must escape (a control
+// character, a quote or a backslash); 16 when there is none.
+int firstByteToEscape(const char* bytes)
 {
-    constexpr uint64_t ones = 0x0101010101010101;
-    constexpr uint64_t highBits = 0x8080808080808080;
-    const auto hasZeroByte = [](uint64_t value) { return ((value - ones) & ~value & highBits) != 0; };
-    const bool hasControl = ((eightBytes - ones * 0x20) & ~eightBytes & highBits) != 0;
-    return hasControl || hasZeroByte(eightBytes ^ (ones * '"')) || hasZeroByte(eightBytes ^ (ones * '\\'));
+    static_assert(std::endian::native == std::endian::little, "the halves count bytes from the low end");
+    SixteenBytes chunk;
+    std::memcpy(&chunk, bytes, sizeof chunk);
+    const SixteenBytes marked = (chunk < 0x20) | (chunk == '"') | (chunk == '\\');
+    uint64_t halves[2];
+    std::memcpy(halves, &marked, sizeof halves);
+    if (halves[0])
+        return std::countr_zero(halves[0]) / 8;
+    if (halves[1])
+        return 8 + std::countr_zero(halves[1]) / 8;
+    return 16;
 }
 
 // The text being written. It grows by reallocating, which moves a large
@@ -129,7 +138,7 @@ private:
 
 // Appends text as a JSON string exactly as nlohmann writes it: only quote,
 // backslash and control characters escaped. Valid UTF-8, which is nearly
-// all text, is copied span by span, eight bytes tested at a time; nlohmann
+// all text, is copied span by span, sixteen bytes tested at a time; nlohmann
 // writes the rest, each invalid byte as U+FFFD.
 void appendString(TextBuffer& out, std::string_view text)
 {
@@ -142,13 +151,11 @@ void appendString(TextBuffer& out, std::string_view text)
     size_t spanStart = 0;
     size_t position = 0;
     while (position < text.size()) {
-        uint64_t eightBytes = 0;
-        if (position + 8 <= text.size()) {
-            std::memcpy(&eightBytes, text.data() + position, 8);
-            if (!needsEscape(eightBytes)) {
-                position += 8;
+        if (position + 16 <= text.size()) {
+            const int place = firstByteToEscape(text.data() + position);
+            position += size_t(place);
+            if (place == 16)
                 continue;
-            }
         }
         const auto byte = static_cast<unsigned char>(text[position]);
         if (byte >= 0x20 && byte != '"' && byte != '\\') {

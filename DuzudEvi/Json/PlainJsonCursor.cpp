@@ -1,7 +1,5 @@
 #include "Json/PlainJsonCursor.h"
 
-#include "Json/JsonNumber.h"
-
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -116,13 +114,6 @@ std::string_view PlainJsonCursor::Value::decoded(std::string& scratch) const
     scratch.clear();
     appendDecoded(scratch, text);
     return scratch;
-}
-
-std::optional<qint64> PlainJsonCursor::Value::integer() const
-{
-    if (kind != Kind::number || text.find('.') != std::string_view::npos)
-        return std::nullopt;
-    return JsonNumber::fromDigits(text);
 }
 
 std::optional<PlainJsonCursor::Value> PlainJsonCursor::number()

@@ -35,12 +35,26 @@ public:
         bool isNull() const { return kind == Kind::literal && text.front() == 'n'; }
         bool isString() const { return kind == Kind::string; }
         // Whether the value is this string, written without escapes.
-        bool isPlainString(std::string_view expected) const { return isString() && !hasEscapes && text == expected; }
+        bool isPlainString(std::string_view expected) const { return isString() && !hasEscapes && isKey(text, expected); }
         // A string's characters: its bytes where it has no escapes, else
         // decoded into scratch, whose earlier content is dropped.
         std::string_view decoded(std::string& scratch) const;
-        // A number written as an integer (no fraction), by the JsonNumber rules.
-        std::optional<qint64> integer() const;
+        // A number written as an integer (no fraction), by the JsonNumber
+        // rules: with at most 18 digits, as the cursor reads numbers, every
+        // one fits, so the digits are summed here without a range check.
+        std::optional<qint64> integer() const
+        {
+            if (kind != Kind::number)
+                return std::nullopt;
+            const bool isNegative = text.front() == '-';
+            qint64 magnitude = 0;
+            for (const char digit : text.substr(isNegative ? 1 : 0)) {
+                if (digit == '.')
+                    return std::nullopt;
+                magnitude = magnitude * 10 + (digit - '0');
+            }
+            return isNegative ? -magnitude : magnitude;
+        }
     };
 
     // Room for the decoded strings of one text, reused from one text to the next.
@@ -113,11 +127,17 @@ public:
     bool hasGivenUp() const { return m_hasGivenUp; }
 
     // Whether a key is the one expected: most keys differ in length or first
-    // letter, which costs less to see than a comparison of their bytes.
+    // letter, which costs less to see than a comparison of their bytes. Keys
+    // are short, so the bytes are compared here rather than by a call.
     static bool isKey(std::string_view key, std::string_view expected)
     {
-        return key.size() == expected.size()
-               && (key.empty() || (key.front() == expected.front() && std::memcmp(key.data(), expected.data(), key.size()) == 0));
+        if (key.size() != expected.size())
+            return false;
+        for (size_t index = 0; index < key.size(); ++index) {
+            if (key[index] != expected[index])
+                return false;
+        }
+        return true;
     }
 
 private:
@@ -125,19 +145,31 @@ private:
 
     static bool isBlank(char byte) { return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t'; }
 
-    // Of eight bytes read as a word (the low byte first), the high bit of
-    // each that ends a run of plain text: a quote, a backslash, a control
-    // character or a byte of a multi-byte character. The usual bit tricks
-    // that find a zero byte (here after XOR with the quote and the
-    // backslash) or a byte below a bound may also mark a byte above the first
-    // marked one, never one below it.
-    static uint64_t bytesNeedingACloserLook(uint64_t word)
+    // Sixteen bytes as one value, compared all at once with the processor's
+    // vector instructions (SSE2 on x86-64, NEON on ARM).
+    using SixteenBytes = signed char __attribute__((vector_size(16)));
+
+    // The place, among the next sixteen bytes of the text, of the first that
+    // ends a run of plain text: a quote, a backslash, a control character or
+    // a byte of a multi-byte character (negative as a signed byte, so below a
+    // space too); 16 when none does. Past the end of the text a zero byte,
+    // a control character, stands in.
+    static int firstByteNeedingACloserLook(const char* bytes, qsizetype available)
     {
-        constexpr uint64_t ones = 0x0101010101010101;
-        constexpr uint64_t highBits = 0x8080808080808080;
-        const auto zeroBytes = [](uint64_t bytes) { return (bytes - ones) & ~bytes & highBits; };
-        const uint64_t belowSpace = (word - ones * 0x20) & ~word & highBits;
-        return (word & highBits) | zeroBytes(word ^ (ones * '"')) | zeroBytes(word ^ (ones * '\\')) | belowSpace;
+        static_assert(std::endian::native == std::endian::little, "the halves count bytes from the low end");
+        SixteenBytes chunk{};
+        if (available >= qsizetype(sizeof chunk))
+            std::memcpy(&chunk, bytes, sizeof chunk);
+        else
+            std::memcpy(&chunk, bytes, size_t(available));
+        const SixteenBytes marked = (chunk == '"') | (chunk == '\\') | (chunk < ' ');
+        uint64_t halves[2];
+        std::memcpy(halves, &marked, sizeof halves);
+        if (halves[0])
+            return std::countr_zero(halves[0]) / 8;
+        if (halves[1])
+            return 8 + std::countr_zero(halves[1]) / 8;
+        return 16;
     }
 
     void skipBlanks()
@@ -205,18 +237,11 @@ private:
     // The closing quote of the string whose opening quote was just passed; null when it is not plain.
     const char* endOfString(const char* position, bool& hasEscapes) const
     {
-        static_assert(std::endian::native == std::endian::little, "the word scan counts bytes from the low end");
-        while (true) {
-            // Eight bytes at a time to the first that needs a closer look.
-            while (m_end - position >= qsizetype(sizeof(uint64_t))) {
-                uint64_t word;
-                std::memcpy(&word, position, sizeof word);
-                if (const uint64_t marked = bytesNeedingACloserLook(word)) {
-                    position += std::countr_zero(marked) / 8;
-                    break;
-                }
-                position += sizeof word;
-            }
+        while (position < m_end) {
+            const int place = firstByteNeedingACloserLook(position, m_end - position);
+            position += place;
+            if (place == 16)
+                continue;
             if (position == m_end)
                 return nullptr;
             if (*position == '"')
@@ -225,6 +250,7 @@ private:
             if (!position)
                 return nullptr;
         }
+        return nullptr;
     }
 
     std::optional<Value> number();

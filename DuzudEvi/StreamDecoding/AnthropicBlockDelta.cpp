@@ -23,33 +23,41 @@ constexpr std::array<PieceField, 4> pieceFields{{
     {"input_json_delta", "partial_json", PieceKind::toolArguments},
 }};
 
-// The delta object: its type, and the piece under the key of that type.
+// The delta object: its type, and the piece under the key of that type. A
+// delta carries one piece; one with pieces under two keys is the full reader's.
 std::optional<AnthropicBlockDelta> readDeltaObject(PlainJsonCursor& cursor, std::string& scratch)
 {
     std::optional<Value> type;
-    std::array<std::optional<Value>, pieceFields.size()> pieces;
+    std::optional<Value> piece;
+    const PieceField* pieceField = nullptr;
     if (!cursor.enterObject())
         return std::nullopt;
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         const auto field = std::find_if(pieceFields.begin(), pieceFields.end(),
                                         [&](const PieceField& candidate) { return PlainJsonCursor::isKey(*key, candidate.key); });
-        const bool isRead = PlainJsonCursor::isKey(*key, "type")               ? cursor.readOnce(type)
-                            : field != pieceFields.end() ? cursor.readOnce(pieces[size_t(field - pieceFields.begin())])
-                                                         : cursor.skipValue();
+        bool isRead;
+        if (PlainJsonCursor::isKey(*key, "type")) {
+            isRead = cursor.readOnce(type);
+        } else if (field != pieceFields.end()) {
+            isRead = !pieceField && cursor.readOnce(piece);
+            pieceField = &*field;
+        } else {
+            isRead = cursor.skipValue();
+        }
         if (!isRead)
             return std::nullopt;
     }
     if (cursor.hasGivenUp() || !type)
         return std::nullopt;
-    for (size_t position = 0; position < pieceFields.size(); ++position) {
-        if (!type->isPlainString(pieceFields[position].deltaType))
+    for (const PieceField& candidate : pieceFields) {
+        if (!type->isPlainString(candidate.deltaType))
             continue;
-        // A missing piece is an empty one, as for the full reader; one of another type is left to it.
-        const std::optional<Value>& piece = pieces[position];
-        if (piece && !piece->isString())
+        // A missing piece is an empty one, as for the full reader; one of
+        // another type, or under another key, is left to it.
+        if (pieceField && (pieceField != &candidate || !piece->isString()))
             return std::nullopt;
         AnthropicBlockDelta delta;
-        delta.kind = pieceFields[position].kind;
+        delta.kind = candidate.kind;
         delta.piece = piece ? piece->decoded(scratch) : std::string_view();
         return delta;
     }

@@ -78,29 +78,32 @@ bool readChoices(PlainJsonCursor& cursor, ChatCompletionDeltaChunk& chunk, Plain
 }
 
 // The place of a kept member's key; keptMemberNames.size() for any other key.
+// The loop is unrolled so that each name's length and bytes are constants
+// the comparison is compiled with, which costs a few instructions a name.
 size_t keptMemberPlace(std::string_view key)
 {
     const auto& names = ChatCompletionDeltaChunk::keptMemberNames;
-    size_t place = 0;
-    while (place < names.size() && !PlainJsonCursor::isKey(key, names[place]))
-        ++place;
-    return place;
+#pragma GCC unroll 8
+    for (size_t place = 0; place < names.size(); ++place) {
+        if (PlainJsonCursor::isKey(key, names[place]))
+            return place;
+    }
+    return names.size();
 }
 
-} // namespace
-
-std::optional<ChatCompletionDeltaChunk> ChatCompletionDeltaChunk::read(std::string_view text,
-                                                                       PlainJsonCursor::DecodingSpace& space)
+// The whole chunk into one filled in place: a chunk is a few hundred bytes,
+// and copying it out of a reader that made it cost more than reading it.
+bool readChunk(std::string_view text, PlainJsonCursor::DecodingSpace& space, ChatCompletionDeltaChunk& chunk)
 {
+    const auto& names = ChatCompletionDeltaChunk::keptMemberNames;
     PlainJsonCursor cursor(text);
-    ChatCompletionDeltaChunk chunk;
     bool hasChoices = false;
     if (!cursor.enterObject())
-        return std::nullopt;
+        return false;
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         const size_t keptPlace = keptMemberPlace(*key);
         bool isRead;
-        if (keptPlace < keptMemberNames.size()) {
+        if (keptPlace < names.size()) {
             isRead = cursor.readOnce(chunk.keptMembers[keptPlace]);
         } else if (PlainJsonCursor::isKey(*key, "choices")) {
             isRead = !hasChoices && readChoices(cursor, chunk, space);
@@ -109,10 +112,19 @@ std::optional<ChatCompletionDeltaChunk> ChatCompletionDeltaChunk::read(std::stri
             isRead = !PlainJsonCursor::isKey(*key, "error") && !PlainJsonCursor::isKey(*key, "type") && cursor.skipValue();
         }
         if (!isRead)
-            return std::nullopt;
+            return false;
     }
-    if (!hasChoices || !cursor.isAtEnd())
-        return std::nullopt;
+    return hasChoices && cursor.isAtEnd();
+}
+
+} // namespace
+
+std::optional<ChatCompletionDeltaChunk> ChatCompletionDeltaChunk::read(std::string_view text,
+                                                                       PlainJsonCursor::DecodingSpace& space)
+{
+    std::optional<ChatCompletionDeltaChunk> chunk(std::in_place);
+    if (!readChunk(text, space, *chunk))
+        chunk.reset();
     return chunk;
 }
 

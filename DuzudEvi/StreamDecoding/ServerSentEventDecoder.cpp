@@ -33,6 +33,13 @@ qsizetype endOfLine(QByteArrayView block, qsizetype from, bool blockHasCarriageR
     return from + qsizetype(carriageReturn ? static_cast<const char*>(carriageReturn) - start : beforeLineFeed);
 }
 
+// Whether a line starts with a field name: a plain comparison of a few
+// bytes, which costs less than a call for each line.
+bool startsWithField(QByteArrayView line, QByteArrayView field)
+{
+    return line.size() >= field.size() && std::memcmp(line.data(), field.data(), size_t(field.size())) == 0;
+}
+
 bool isLeadingBlank(char byte)
 {
     return byte == '\t' || byte == '\n' || byte == '\r' || byte == ' ';
@@ -169,9 +176,9 @@ std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::parseEv
     while (lineStart < block.size()) {
         const qsizetype lineEnd = endOfLine(block, lineStart, hasCarriageReturn);
         const QByteArrayView line = block.sliced(lineStart, lineEnd - lineStart);
-        if (line.startsWith(eventField)) {
+        if (startsWithField(line, eventField)) {
             name = fieldValue(line, eventField.size());
-        } else if (line.startsWith(dataField)) {
+        } else if (startsWithField(line, dataField)) {
             const QByteArrayView value = fieldValue(line, dataField.size());
             if (!data) {
                 data = value;

@@ -14,20 +14,24 @@ namespace duzudevi {
 namespace {
 
 // Files searched ahead of the one being handed back: enough to keep every
-// thread busy behind a large file, few enough that stopping early wastes little.
-constexpr size_t searchLookahead = 256;
+// thread busy behind a large file, or while the thread taking the results
+// waits to be scheduled on a busy machine; few enough that stopping early
+// wastes little (a few megabytes of small files read in vain).
+constexpr size_t searchLookahead = 4096;
 // Files one thread takes at a time, to keep locking rare; few, so that the
 // results are not held back long behind a slow file.
-constexpr size_t searchClaimBatch = 4;
+constexpr size_t searchClaimBatch = 8;
 // Paths handed from the walk to the searching threads at a time, to keep
-// locking rare.
-constexpr size_t searchWalkBatch = 16;
+// locking rare. The walk finds a file in about half a microsecond; handed
+// over sixteen at a time, through the lock every thread takes, it kept the
+// searching threads waiting for work for much of a search.
+constexpr size_t searchWalkBatch = 256;
 // Paths the walk may find ahead of the result being handed back, so that a
 // walk of a huge tree holds few of them at a time.
 constexpr size_t searchWalkAhead = 8192;
-// How often taking results wakes the threads held back by the lookahead or
-// by the walk's lead.
-constexpr size_t searchWakeInterval = 32;
+// Results taken from the front at a time at most, so that threads held back
+// by the lookahead or by the walk's lead are woken often enough.
+constexpr size_t searchTakeBatch = 32;
 
 struct SearchSlot {
     std::string path;
@@ -91,8 +95,11 @@ void SearchPipeline::walkFiles(Shared& shared, const Walk& walk)
         std::unique_lock lock(shared.mutex);
         for (std::string& path : batch)
             shared.queue.push_back({std::move(path), std::nullopt});
+        // As many threads as the batch keeps busy: waking all of them for a
+        // few files would send most straight back to sleep.
+        for (size_t claimed = 0; claimed < batch.size(); claimed += searchClaimBatch)
+            shared.workAvailable.notify_one();
         batch.clear();
-        shared.workAvailable.notify_all();
         shared.workAvailable.wait(lock, [&shared] {
             return shared.stopRequested || shared.queue.size() < searchWalkAhead;
         });
@@ -141,8 +148,11 @@ void SearchPipeline::searchFiles(Shared& shared) const
     }
 }
 
+// Takes every result that is ready at the front at once, so that the lock
+// is taken once for many files rather than once for each.
 void SearchPipeline::takeResults(Shared& shared, const Take& take)
 {
+    std::vector<SearchSlot> ready;
     std::unique_lock lock(shared.mutex);
     while (true) {
         shared.resultReady.wait(lock, [&shared] {
@@ -150,14 +160,22 @@ void SearchPipeline::takeResults(Shared& shared, const Take& take)
         });
         if (shared.queue.empty())
             return;
-        const SearchSlot slot = std::move(shared.queue.front());
-        shared.queue.pop_front();
-        ++shared.firstIndex;
-        if (shared.firstIndex % searchWakeInterval == 0)
+        ready.clear();
+        while (!shared.queue.empty() && shared.queue.front().result && ready.size() < searchTakeBatch) {
+            ready.push_back(std::move(shared.queue.front()));
+            shared.queue.pop_front();
+        }
+        shared.firstIndex += ready.size();
+        // Only files found and not yet claimed can be held back by the
+        // lookahead or keep the walk waiting; threads waiting for the walk
+        // are woken by the walk.
+        if (shared.nextToSearch < shared.foundCount())
             shared.workAvailable.notify_all();
         lock.unlock();
-        if (!take(slot.path, *slot.result))
-            return;
+        for (const SearchSlot& slot : ready) {
+            if (!take(slot.path, *slot.result))
+                return;
+        }
         lock.lock();
     }
 }

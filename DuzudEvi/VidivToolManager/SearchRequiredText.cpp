@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 #include <algorithm>
+#include <string_view>
 
 namespace duzudevi {
 
@@ -12,6 +13,11 @@ namespace {
 constexpr qsizetype shortestRequiredText = 3;
 // Each alternative costs one more pass over a file.
 constexpr qsizetype mostAlternatives = 8;
+
+char lowerAscii(char byte)
+{
+    return byte >= 'A' && byte <= 'Z' ? char(byte + ('a' - 'A')) : byte;
+}
 
 bool isPatternLetterOrDigit(char16_t character)
 {
@@ -140,29 +146,13 @@ std::optional<SearchRequiredText> SearchRequiredText::of(const QString& pattern,
 SearchRequiredText::SearchRequiredText(const QByteArrayList& texts, bool caseSensitive)
     : m_caseSensitive(caseSensitive)
 {
-    for (const QByteArray& text : texts) {
-        Run run{m_caseSensitive ? text : text.toLower()};
-        run.shifts.fill(run.text.size());
-        for (qsizetype index = 0; index + 1 < run.text.size(); ++index)
-            run.shifts[static_cast<unsigned char>(run.text[index])] = run.text.size() - 1 - index;
-        m_runs.push_back(std::move(run));
-    }
+    for (const QByteArray& text : texts)
+        m_runs.append(m_caseSensitive ? text : text.toLower());
 }
 
 QByteArrayList SearchRequiredText::texts() const
 {
-    QByteArrayList texts;
-    for (const Run& run : m_runs)
-        texts.append(run.text);
-    return texts;
-}
-
-unsigned char SearchRequiredText::folded(char byte) const
-{
-    const auto value = static_cast<unsigned char>(byte);
-    if (m_caseSensitive || value < 'A' || value > 'Z')
-        return value;
-    return value + ('a' - 'A');
+    return m_runs;
 }
 
 bool SearchRequiredText::mayMatch(QByteArrayView bytes) const
@@ -172,7 +162,13 @@ bool SearchRequiredText::mayMatch(QByteArrayView bytes) const
 
 bool SearchRequiredText::occursIn(QByteArrayView bytes) const
 {
-    return std::any_of(m_runs.begin(), m_runs.end(), [this, bytes](const Run& run) { return runOccursIn(run, bytes); });
+    if (m_caseSensitive)
+        return holdsAnyRun(bytes);
+    // Lower-casing a copy first is one simple pass the compiler vectorizes;
+    // the runs are then found by comparing bytes as they are.
+    QByteArray lowered(bytes.size(), Qt::Uninitialized);
+    std::transform(bytes.begin(), bytes.end(), lowered.begin(), lowerAscii);
+    return holdsAnyRun(lowered);
 }
 
 // A zero byte may be half of a UTF-16 character.
@@ -188,24 +184,14 @@ bool SearchRequiredText::isPlainAscii(QByteArrayView bytes)
     return highBits < 0x80 && lowest > 0;
 }
 
-// Boyer-Moore-Horspool: compares from the end of each window and moves on
-// by the table, mostly the run's whole length.
-bool SearchRequiredText::runOccursIn(const Run& run, QByteArrayView bytes) const
+// std::string_view::find steps from one occurrence of a run's first byte
+// to the next with memchr, which looks at many bytes at a time.
+bool SearchRequiredText::holdsAnyRun(QByteArrayView bytes) const
 {
-    const qsizetype length = run.text.size();
-    const qsizetype last = length - 1;
-    for (qsizetype start = 0; start + length <= bytes.size();) {
-        const unsigned char tail = folded(bytes[start + last]);
-        if (tail == static_cast<unsigned char>(run.text[last])) {
-            qsizetype matched = 0;
-            while (matched < last && folded(bytes[start + matched]) == static_cast<unsigned char>(run.text[matched]))
-                ++matched;
-            if (matched == last)
-                return true;
-        }
-        start += run.shifts[tail];
-    }
-    return false;
+    const std::string_view text(bytes.data(), size_t(bytes.size()));
+    return std::any_of(m_runs.begin(), m_runs.end(), [text](const QByteArray& run) {
+        return text.find(std::string_view(run.data(), size_t(run.size()))) != std::string_view::npos;
+    });
 }
 
 } // namespace duzudevi

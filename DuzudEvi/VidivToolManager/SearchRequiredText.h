@@ -4,9 +4,7 @@
 #include <QByteArrayList>
 #include <QByteArrayView>
 #include <QString>
-#include <array>
 #include <optional>
-#include <vector>
 
 namespace duzudevi {
 
@@ -33,18 +31,13 @@ public:
     QByteArrayList texts() const;
 
 private:
-    struct Run {
-        QByteArray text;
-        // How far the search may move on when the last byte it looked at is this one.
-        std::array<qsizetype, 256> shifts{};
-    };
-
     SearchRequiredText(const QByteArrayList& texts, bool caseSensitive);
 
-    bool runOccursIn(const Run& run, QByteArrayView bytes) const;
-    unsigned char folded(char byte) const;
+    // Whether the bytes, compared as they are, hold one of the runs.
+    bool holdsAnyRun(QByteArrayView bytes) const;
 
-    std::vector<Run> m_runs;
+    // Lower-cased when case is ignored.
+    QByteArrayList m_runs;
     bool m_caseSensitive;
 };
 

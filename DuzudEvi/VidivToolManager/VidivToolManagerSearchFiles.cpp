@@ -9,7 +9,7 @@
 #include "VidivToolManager/SearchReport.h"
 
 #include <QFile>
-#include <thread>
+#include <QThread>
 
 namespace duzudevi {
 
@@ -195,7 +195,8 @@ ToolExecutionResult searchFolders(const SearchFilesArguments& arguments, const S
         }
         return report.add(displayPath, file);
     };
-    SearchPipeline(regex, rules, std::thread::hardware_concurrency()).run(walkRoots, takeFile);
+    // One thread for each core this process may run on.
+    SearchPipeline(regex, rules, unsigned(QThread::idealThreadCount())).run(walkRoots, takeFile);
 
     if (rootUnlisted)
         return searchFilesResult(false,
