@@ -90,7 +90,7 @@ void AgentLoadingView::paintEvent(QPaintEvent*)
     const QRectF bottle = bottleRect();
     painter.save();
     painter.translate(bottle.topLeft());
-    HotNoltBottle::paint(painter, time(), calm(), m_height, ink);
+    m_bottle.paint(painter, time(), calm(), m_height, ink);
     painter.restore();
     if (m_workedDuration) {
         painter.setFont(textFont());
