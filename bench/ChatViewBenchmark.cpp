@@ -371,28 +371,6 @@ void scrollFrame(benchmark::State& state)
     state.counters["height"] = bar->maximum() + bar->pageStep();
 }
 
-// Counts the timer events of every object but the one given.
-class TimerCounter : public QObject {
-public:
-    explicit TimerCounter(const QObject* ignored)
-        : m_ignored(ignored)
-    {
-    }
-
-    std::int64_t timers = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Timer && watched != m_ignored)
-            ++timers;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    const QObject* m_ignored;
-};
-
 void settledChat(benchmark::State& state)
 {
     OpenedChat opened;
@@ -420,8 +398,7 @@ void settledChat(benchmark::State& state)
 
     vosk::FrameTicker& ticker = vosk::FrameTicker::shared();
     QTimer end;
-    TimerCounter timers(&end);
-    qApp->installEventFilter(&timers);
+    widgetbench::TimerCounter timers(&end);
     double cpu = 0;
     double wall = 0;
     std::int64_t frames = 0;
@@ -434,7 +411,6 @@ void settledChat(benchmark::State& state)
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         frames += ticker.deliveredFrames() - framesBefore;
     }
-    qApp->removeEventFilter(&timers);
     const double iterations = double(state.iterations());
     state.counters["cpu_percent"] = 100 * cpu / wall;
     state.counters["timers"] = double(timers.timers) / iterations;

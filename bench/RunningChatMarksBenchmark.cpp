@@ -3,10 +3,13 @@
 // (`RunningChatIndicator`) under the moving light of `RunningChatShine`, all
 // driven by the app's one frame ticker on Qt's own animation timer, in a
 // shown window. Every iteration lets one second of the event loop pass and
-// reports the process's CPU time for it (`cpu_percent`) and the frames the
-// ticker handed out (`frames`). `settledMarks` is the same list once every
-// turn finished: the bottles calmed, the rows took their shines off. It
-// should take no frames and about no CPU.
+// reports the process's CPU time for it (`cpu_percent`), the frames the
+// ticker handed out (`frames`), the timers that fired (`timers`) and the
+// times the event loop woke (`wakeups`), both besides the second's own end.
+// `settledMarks` is the same list once every turn finished: the bottles
+// calmed, the rows took their shines off. It should take no frames, no
+// timer and no wake-up, as `emptySecond`, a second of the event loop
+// without the list.
 
 #include "Views/Animation/FrameTicker.h"
 #include "Views/Animation/ReducedMotion.h"
@@ -30,6 +33,8 @@ namespace {
 
 using widgetbench::processSeconds;
 using widgetbench::runEventLoop;
+using widgetbench::TimerCounter;
+using widgetbench::WakeCounter;
 
 constexpr int chats = 20;
 
@@ -78,6 +83,9 @@ struct RunningList {
 void measureSeconds(benchmark::State& state)
 {
     vosk::FrameTicker& ticker = vosk::FrameTicker::shared();
+    QTimer end;
+    const TimerCounter timers(&end);
+    const WakeCounter wakes;
     double cpu = 0;
     double wall = 0;
     std::int64_t frames = 0;
@@ -85,7 +93,7 @@ void measureSeconds(benchmark::State& state)
         const std::int64_t framesBefore = ticker.deliveredFrames();
         const double cpuBefore = processSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
-        runEventLoop(1000);
+        runEventLoop(1000, end);
         cpu += processSeconds() - cpuBefore;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         frames += ticker.deliveredFrames() - framesBefore;
@@ -93,12 +101,24 @@ void measureSeconds(benchmark::State& state)
     const double iterations = static_cast<double>(state.iterations());
     state.counters["cpu_percent"] = 100 * cpu / wall;
     state.counters["frames"] = static_cast<double>(frames) / iterations;
+    state.counters["timers"] = static_cast<double>(timers.timers) / iterations;
+    // Each second ends with two wake-ups of its own: its end timer, and the
+    // loop's quit, which wakes the next wait at once.
+    state.counters["wakeups"] = static_cast<double>(wakes.wakes) / iterations - 2;
     state.counters["subscribers"] = static_cast<double>(ticker.subscriberCount());
 }
 
 void runningMarks(benchmark::State& state)
 {
     RunningList list;
+    measureSeconds(state);
+}
+
+// The anchor: a second of the event loop with no list at all, what the
+// measuring itself costs, once what an earlier case left has passed.
+void emptySecond(benchmark::State& state)
+{
+    runEventLoop(1500);
     measureSeconds(state);
 }
 
@@ -112,6 +132,7 @@ void settledMarks(benchmark::State& state)
 } // namespace
 
 BENCHMARK(runningMarks)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(emptySecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(settledMarks)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 TARNWICK_WIDGET_BENCHMARK_MAIN()

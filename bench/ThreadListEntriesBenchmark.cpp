@@ -8,12 +8,17 @@
 //   The argument is the filter (0 all, 1 chats, 2 projects); three groups are
 //   collapsed and two show all their chats.
 // - `buildOnly`: the build alone, from the same snapshot.
+// - `buildOnlyGrowing`: the build alone from a snapshot made in memory, of
+//   200 projects and the argument's chats (a tenth outside any project, the
+//   rest spread over the projects, updates scattered), under the same groups'
+//   states: the time should grow as the chats do.
 
 #include "Projects/ProjectModel.h"
 #include "Screens/Sidebar/ThreadListEntries.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectMetadata.h"
+#include "Storage/SharedProjectIDs.h"
 
 #include "SidebarChatsOnDisk.h"
 #include "WidgetBenchmark.h"
@@ -98,9 +103,49 @@ void buildOnly(benchmark::State& state)
     state.counters["chats"] = double(input.chats.size());
 }
 
+// Chats as the chat store lists them, newest first, their project ids shared
+// as the store shares them.
+ThreadListEntries::Input generatedSnapshot(int chatCount)
+{
+    ThreadListEntries::Input input;
+    duzudevi::SharedProjectIDs projectIDs;
+    for (int project = 0; project < sidebarbench::projectCount; ++project) {
+        input.projects.push_back({QStringLiteral("project-%1").arg(project),
+                                  sidebarbench::start.addingSeconds(double(sidebarbench::projectCount - project) * 300.0)});
+    }
+    for (int chat = 0; chat < chatCount; ++chat) {
+        std::optional<QString> projectID;
+        if (chat % 10 != 0)
+            projectID = QStringLiteral("project-%1").arg((chat * 7919) % sidebarbench::projectCount);
+        const duzudevi::Date updated = sidebarbench::start.addingSeconds(double((chat * 104729) % 1000003));
+        input.chats.push_back(duzudevi::ChatThread::make(QStringLiteral("chat-%1").arg(chat),
+            QStringLiteral("Chat %1").arg(chat), sidebarbench::start, updated, duzudevi::ChatThread::Kind::chat,
+            std::nullopt, std::move(projectID)));
+        projectIDs.share(input.chats.back());
+    }
+    std::stable_sort(input.chats.begin(), input.chats.end(),
+                     [](const auto& a, const auto& b) { return a.updatedAt > b.updatedAt; });
+    input.collapsedKeys = {QStringLiteral("project-3"), QStringLiteral("project-150"), QStringLiteral("gone")};
+    input.showingAllKeys = {QStringLiteral("no-project"), QStringLiteral("project-199")};
+    return input;
+}
+
+void buildOnlyGrowing(benchmark::State& state)
+{
+    const ThreadListEntries::Input input = generatedSnapshot(int(state.range(0)));
+    size_t entries = 0;
+    for (auto _ : state) {
+        const std::vector<vosk::ThreadListEntry> built = ThreadListEntries::build(input);
+        entries = built.size();
+        benchmark::DoNotOptimize(built.data());
+    }
+    state.counters["entries"] = double(entries);
+}
+
 } // namespace
 
 BENCHMARK(buildEntries)->ArgName("filter")->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(buildOnly)->ArgName("filter")->Arg(0)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(buildOnlyGrowing)->ArgName("chats")->Arg(5000)->Arg(20000)->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 TARNWICK_WIDGET_BENCHMARK_MAIN()

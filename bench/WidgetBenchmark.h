@@ -6,10 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 
+#include <cstdint>
 #include <ctime>
 
 namespace widgetbench {
@@ -39,6 +42,50 @@ inline void runEventLoop(int milliseconds)
     QTimer end;
     runEventLoop(milliseconds, end);
 }
+
+// Counts the timer events of every object but the one given (the timer
+// that ends a stretch of the event loop), while it is installed.
+class TimerCounter : public QObject {
+public:
+    explicit TimerCounter(const QObject* ignored)
+        : m_ignored(ignored)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TimerCounter() override { qApp->removeEventFilter(this); }
+
+    std::int64_t timers = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer && watched != m_ignored)
+            ++timers;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QObject* m_ignored;
+};
+
+// Counts the times the main thread's event loop woke from waiting, while it
+// lives. A stretch of the loop ended by a timer wakes once for that timer.
+class WakeCounter {
+public:
+    WakeCounter()
+        : m_connection(QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                        [this] { ++wakes; }))
+    {
+    }
+    ~WakeCounter() { QObject::disconnect(m_connection); }
+    WakeCounter(const WakeCounter&) = delete;
+    WakeCounter& operator=(const WakeCounter&) = delete;
+
+    std::int64_t wakes = 0;
+
+private:
+    QMetaObject::Connection m_connection;
+};
 
 inline int run(int argc, char** argv)
 {

@@ -79,8 +79,10 @@ void ChatStore::loadIfNeeded()
     const std::shared_ptr<ChatStateStore> store = m_makeStore();
     m_threads = store->loadThreads();
     m_hadHistoryAtLoad.reserve(m_threads.size());
-    for (const ChatThread& thread : m_threads)
+    for (ChatThread& thread : m_threads) {
+        m_projectIDs.share(thread);
         m_hadHistoryAtLoad[thread.id] = store->historyModificationDate(thread.id).has_value();
+    }
     emit threadsChanged();
 }
 
@@ -153,29 +155,51 @@ bool ChatStore::hasContent(const QString& threadID)
 
 namespace {
 
-std::vector<ChatThread> newestFirst(std::vector<ChatThread> threads)
+// The threads that match, newest update first; threads updated at the same
+// moment keep the list's order. Sorts the matches' dates and places rather
+// than the threads, and copies each match once.
+template<class Predicate>
+std::vector<ChatThread> newestFirstWhere(const std::vector<ChatThread>& threads, Predicate predicate)
 {
-    std::stable_sort(threads.begin(), threads.end(),
-                     [](const ChatThread& a, const ChatThread& b) { return a.updatedAt > b.updatedAt; });
-    return threads;
+    struct Place {
+        Date updatedAt;
+        size_t index;
+    };
+    std::vector<Place> places;
+    for (size_t index = 0; index < threads.size(); ++index) {
+        if (predicate(threads[index]))
+            places.push_back({threads[index].updatedAt, index});
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place& a, const Place& b) { return a.updatedAt > b.updatedAt; });
+    std::vector<ChatThread> newest;
+    newest.reserve(places.size());
+    for (const Place& place : places)
+        newest.push_back(threads[place.index]);
+    return newest;
 }
 
 } // namespace
 
 std::vector<ChatThread> ChatStore::threadsWithContent(const std::optional<QString>& projectID)
 {
-    return newestFirst(threadsWhere(threadsInProject(projectID),
-                                    [this](const ChatThread& thread) { return hasContent(thread.id); }));
+    loadIfNeeded();
+    return newestFirstWhere(m_threads, [&](const ChatThread& thread) {
+        return thread.kind == ChatThread::Kind::chat && thread.projectID == projectID && hasContent(thread.id);
+    });
 }
 
 std::vector<ChatThread> ChatStore::threadsWithContent()
 {
-    return newestFirst(
-        threadsWhere(chatThreads(), [this](const ChatThread& thread) { return hasContent(thread.id); }));
+    loadIfNeeded();
+    return newestFirstWhere(m_threads, [this](const ChatThread& thread) {
+        return thread.kind == ChatThread::Kind::chat && hasContent(thread.id);
+    });
 }
 
 void ChatStore::addThread(ChatThread thread)
 {
+    m_projectIDs.share(thread);
     m_makeStore()->saveThread(thread);
     m_hadHistoryAtLoad[thread.id] = false;
     m_threads.push_back(std::move(thread));
@@ -229,6 +253,7 @@ void ChatStore::updateThread(const QString& id, std::optional<Date> touch,
         return;
     ChatThread updated = *found;
     change(updated);
+    m_projectIDs.share(updated);
     if (touch)
         updated.updatedAt = *touch;
     *found = updated;

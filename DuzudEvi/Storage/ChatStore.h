@@ -2,6 +2,7 @@
 
 #include "Conversation/ChatThread.h"
 #include "Foundation/Date.h"
+#include "Storage/SharedProjectIDs.h"
 
 #include <QObject>
 #include <QString>
@@ -92,6 +93,7 @@ private:
     std::shared_ptr<ChatModel> makeModel(const ChatThread& thread);
 
     std::vector<ChatThread> m_threads;
+    SharedProjectIDs m_projectIDs;
     ProjectActivityHandler m_onProjectActivity;
     std::map<QString, std::shared_ptr<ChatModel>> m_models;
     // Learnt once while loading, so that listing chats with content does not

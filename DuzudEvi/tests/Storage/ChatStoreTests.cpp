@@ -255,3 +255,18 @@ TEST_F(ChatStoreTest, ContentIsLearntWhileLoadingAndFollowsTheModelsWithoutLooki
     fresh->append(ConversationEntry::userPrompt("hello", at(20)));
     EXPECT_TRUE(counted.hasContent(fresh->id()));
 }
+
+TEST_F(ChatStoreTest, TheChatsOfAProjectShareOneCopyOfItsID)
+{
+    seed({makeThread("first", 1, "P"), makeThread("second", 2, "P"), makeThread("other", 3, "Q"),
+          makeThread("loose", 4)});
+    const auto idOf = [this](const QString& threadID) { return chats.thread(threadID).value().projectID.value(); };
+    EXPECT_EQ(idOf("first").constData(), idOf("second").constData()) << "read from two files, kept once";
+    EXPECT_NE(idOf("first").constData(), idOf("other").constData());
+
+    const std::shared_ptr<ChatModel> made = chats.createThread(QString("P"), "Made");
+    EXPECT_EQ(idOf(made->id()).constData(), idOf("first").constData()) << "a new chat of the project";
+    chats.moveThread("loose", QString("Q"));
+    EXPECT_EQ(idOf("loose").constData(), idOf("other").constData()) << "a chat moved into the project";
+    EXPECT_EQ(idOf("loose"), "Q");
+}

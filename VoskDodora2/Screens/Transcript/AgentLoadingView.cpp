@@ -105,7 +105,7 @@ void AgentLoadingView::paintEvent(QPaintEvent* event)
     const QRectF bottle = bottleRect();
     painter.save();
     painter.translate(bottle.topLeft());
-    HotNoltBottle::paint(painter, time(), calm(), m_height, ink);
+    m_bottle.paint(painter, time(), calm(), m_height, ink);
     painter.restore();
     // Laying the text out is most of a paint: a frame of the bottle leaves it be.
     if (m_workedDuration && event->rect().intersects(textRect().toAlignedRect())) {

@@ -3,6 +3,7 @@
 #include "Views/Animation/FrameTicker.h"
 #include "Foundation/Date.h"
 #include "Screens/Transcript/AgentLoadingPlayback.h"
+#include "Screens/Transcript/HotNoltBottlePainter.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -67,6 +68,7 @@ private:
     FrameTicker& m_ticker;
     duzudevi::Date m_date;
     FrameTicker::Subscription m_frames;
+    HotNoltBottlePainter m_bottle;
 };
 
 } // namespace vosk

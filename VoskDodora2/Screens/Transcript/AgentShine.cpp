@@ -1,5 +1,7 @@
 #include "Screens/Transcript/AgentShine.h"
 
+#include "Views/Decorations/LayerImage.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -44,7 +46,25 @@ QRectF AgentShine::band(QSizeF area, Date date)
 
 void AgentShine::paint(QPainter& painter, QSizeF area, Date date, const QColor& tint)
 {
-    const QRectF rect = band(area, date);
+    paintBand(painter, band(area, date), tint);
+}
+
+QImage AgentShine::bandImage(QSizeF area, const QColor& tint, qreal ratio)
+{
+    const QSizeF size(bandShare * area.width(), area.height());
+    if (size.isEmpty())
+        return {};
+    QImage image;
+    LayerImage::reset(image, QSizeF(std::ceil(size.width()), std::ceil(size.height())).toSize(), ratio);
+    {
+        QPainter painter(&image);
+        paintBand(painter, QRectF(QPointF(0, 0), size), tint);
+    }
+    return image;
+}
+
+void AgentShine::paintBand(QPainter& painter, const QRectF& rect, const QColor& tint)
+{
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
     QLinearGradient light(rect.topLeft(), rect.topRight());

@@ -4,6 +4,7 @@
 #include "Foundation/Date.h"
 
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <QWidget>
 
@@ -38,11 +39,16 @@ public:
     static QRectF band(QSizeF area, duzudevi::Date date);
     // Paints the band (clear, tint at 0.4, clear from left to right).
     static void paint(QPainter& painter, QSizeF area, duzudevi::Date date, const QColor& tint);
+    // The band of an area of that size alone, its left edge at the image's,
+    // at the pixel ratio: for a shine that lays it on at every frame.
+    static QImage bandImage(QSizeF area, const QColor& tint, qreal ratio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static void paintBand(QPainter& painter, const QRectF& rect, const QColor& tint);
+
     QColor m_tint;
     duzudevi::Date m_date;
     FrameTicker::Subscription m_frames;

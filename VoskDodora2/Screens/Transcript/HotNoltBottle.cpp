@@ -36,6 +36,20 @@ double fraction(double value)
     return value - std::floor(value);
 }
 
+// How far the sloshing liquid's surface stands from the middle, at a share
+// of the width and a time since the run started: three travelling waves.
+double sloshingSurface(double n, double time)
+{
+    return 0.042 * std::sin(twoPi * (n / 0.95 - time / 1.5)) + 0.028 * std::sin(twoPi * (n / 0.55 + time / 1.05) + 1.3)
+        + 0.012 * std::sin(twoPi * (n / 0.33 - time / 0.7) + 2.1);
+}
+
+// The calm surface's slight curve, at a share of the width.
+double settledSurface(double n)
+{
+    return -0.035 * std::cos(twoPi * (n - 0.29) / 0.68);
+}
+
 } // namespace
 
 double lineWidth(double height)
@@ -81,10 +95,9 @@ QPainterPath liquid(QSizeF canvas, double time, double calm, double height)
     path.setFillRule(Qt::WindingFill);
     for (int i = 0; i <= 36; ++i) {
         const double n = i / 36.0;
-        const double wave = 0.042 * std::sin(twoPi * (n / 0.95 - time / 1.5))
-            + 0.028 * std::sin(twoPi * (n / 0.55 + time / 1.05) + 1.3)
-            + 0.012 * std::sin(twoPi * (n / 0.33 - time / 0.7) + 2.1);
-        const double settle = -0.035 * std::cos(twoPi * (n - 0.29) / 0.68);
+        // A running bottle only sloshes and a calm one only settles.
+        const double wave = s < 1 ? sloshingSurface(n, time) : 0;
+        const double settle = s > 0 ? settledSurface(n) : 0;
         const double f = 0.5 + (1 - s) * wave + s * settle;
         path.lineTo(r.left() + n * r.width(), r.top() + f * r.height());
     }
@@ -134,37 +147,34 @@ std::vector<Wisp> wisps(QSizeF canvas, double time, double calm, double height)
     return result;
 }
 
-void paint(QPainter& painter, double time, double calm, double height, const QColor& ink)
+QColor liquidInk(const QColor& ink)
 {
-    const Layout frame = layout(height, calm);
-    const QSizeF canvas = frame.bottle.size();
-    const double lw = lineWidth(height);
+    QColor liquid = ink;
+    liquid.setAlphaF(ink.alphaF() * liquidOpacity);
+    return liquid;
+}
+
+void strokeOutline(QPainter& painter, double height, const QColor& ink)
+{
+    const QSizeF canvas = layout(height, 0).bottle.size();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    {
-        painter.save();
-        painter.setClipPath(innerOutline(canvas, height));
-        QColor liquidInk = ink;
-        liquidInk.setAlphaF(ink.alphaF() * liquidOpacity);
-        painter.fillPath(liquid(canvas, time, calm, height), liquidInk);
-        painter.restore();
-    }
-    painter.strokePath(outline(canvas, height), outlinePen(ink, lw));
+    painter.strokePath(outline(canvas, height), outlinePen(ink, lineWidth(height)));
+    painter.restore();
+}
 
-    if (frame.steam) {
-        painter.translate(frame.steam->topLeft());
-        for (const Wisp& wisp : wisps(frame.steam->size(), time, calm, height)) {
-            QLinearGradient gradient(wisp.points.first(), wisp.points.last());
-            QColor faded = ink;
-            faded.setAlphaF(ink.alphaF() * 0.3);
-            gradient.setColorAt(0, ink);
-            gradient.setColorAt(1, faded);
-            painter.setOpacity(wisp.alpha);
-            painter.setPen(outlinePen(QBrush(gradient), lw));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(wisp.points);
-        }
-    }
+void strokeWisp(QPainter& painter, const Wisp& wisp, double height, const QColor& ink)
+{
+    QLinearGradient gradient(wisp.points.first(), wisp.points.last());
+    QColor faded = ink;
+    faded.setAlphaF(ink.alphaF() * 0.3);
+    gradient.setColorAt(0, ink);
+    gradient.setColorAt(1, faded);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(outlinePen(QBrush(gradient), lineWidth(height)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(wisp.points);
     painter.restore();
 }
 

@@ -49,8 +49,13 @@ struct Wisp {
 // too faint or too short in this frame is left out.
 std::vector<Wisp> wisps(QSizeF canvas, double time, double calm, double height);
 
-// Draws the bottle with its top-left corner at the origin, the steam above
-// it; `ink` is the primary colour, the liquid takes its secondary level.
-void paint(QPainter& painter, double time, double calm, double height, const QColor& ink);
+// What a frame draws (`HotNoltBottlePainter` puts it together); `ink` is
+// the primary colour. The liquid is filled in the ink's secondary level and
+// clipped to the inner outline, the outline stroked over it (with the
+// bottle's top-left corner at the origin), and each wisp stroked in the
+// steam's canvas at full opacity, to be laid on at the wisp's alpha.
+QColor liquidInk(const QColor& ink);
+void strokeOutline(QPainter& painter, double height, const QColor& ink);
+void strokeWisp(QPainter& painter, const Wisp& wisp, double height, const QColor& ink);
 
 } // namespace vosk::HotNoltBottle

@@ -3,7 +3,10 @@
 #include "Views/Animation/ReducedMotion.h"
 #include "Screens/Transcript/AgentShine.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace vosk {
 
@@ -15,10 +18,10 @@ RunningChatShine::RunningChatShine(const QColor& tint, const QPainterPath& shape
 }
 
 RunningChatShine::RunningChatShine(const QColor& tint, const QPainterPath& shape, FrameTicker& ticker, QWidget* parent)
-    : QWidget(parent), m_ticker(ticker), m_tint(tint), m_shape(shape), m_date(ticker.now())
+    : QWidget(parent), m_ticker(ticker), m_tint(tint), m_date(ticker.now())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_shape.setFillRule(Qt::WindingFill);
+    setShape(shape);
     connect(&ReducedMotion::shared(), &ReducedMotion::changed, this,
                               &RunningChatShine::followReducedMotion);
     followReducedMotion(ReducedMotion::shared().isOn());
@@ -26,8 +29,9 @@ RunningChatShine::RunningChatShine(const QColor& tint, const QPainterPath& shape
 
 void RunningChatShine::setShape(const QPainterPath& shape)
 {
-    m_shape = shape;
-    m_shape.setFillRule(Qt::WindingFill);
+    QPainterPath winding = shape;
+    winding.setFillRule(Qt::WindingFill);
+    m_light.setShape(std::move(winding));
     update();
 }
 
@@ -37,26 +41,55 @@ void RunningChatShine::followReducedMotion(bool isOn)
     if (isOn) {
         m_frames = {};
     } else if (m_frames.isPaused()) {
-        m_frames = m_ticker.subscribe(this, [this](Date date) {
-            m_date = date;
-            update();
-        });
+        m_frames = m_ticker.subscribe(this, [this](Date date) { showFrame(date); });
     }
     update();
 }
 
-void RunningChatShine::paintEvent(QPaintEvent*)
+void RunningChatShine::showFrame(Date date)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect before = bandPixels();
+    m_date = date;
+    update(before | bandPixels());
+}
+
+QRect RunningChatShine::bandPixels() const
+{
+    return AgentShine::band(size(), m_date).toAlignedRect() & rect();
+}
+
+const QImage& RunningChatShine::bandImage(qreal ratio)
+{
+    if (m_bandImageArea != size() || m_bandImage.devicePixelRatio() != ratio) {
+        m_bandImage = AgentShine::bandImage(size(), m_tint, ratio);
+        m_bandImageArea = size();
+    }
+    return m_bandImage;
+}
+
+void RunningChatShine::paintEvent(QPaintEvent* event)
+{
     if (ReducedMotion::shared().isOn()) {
+        QPainter painter(this);
         QColor still = m_tint;
         still.setAlphaF(static_cast<float>(stillOpacity * m_tint.alphaF()));
-        painter.fillPath(m_shape, still);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(m_light.shape(), still);
         return;
     }
-    painter.setClipPath(m_shape);
-    AgentShine::paint(painter, size(), m_date, m_tint);
+    // A repaint of what lies beneath, away from the band, leaves the shine out.
+    const QRect part = event->rect() & bandPixels();
+    if (part.isEmpty())
+        return;
+    QPainter painter(this);
+    const qreal ratio = devicePixelRatio();
+    // On whole device pixels, so that the light is laid on without scaling.
+    const double left = std::round(AgentShine::band(size(), m_date).left() * ratio) / ratio;
+    const QImage& light = bandImage(ratio);
+    m_light.draw(painter, size(), part, [&](QPainter& layer) {
+        layer.setCompositionMode(QPainter::CompositionMode_Source);
+        layer.drawImage(QPointF(left, 0), light);
+    });
 }
 
 } // namespace vosk

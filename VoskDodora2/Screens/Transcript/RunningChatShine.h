@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Views/Animation/FrameTicker.h"
+#include "Views/Decorations/ShapeMaskedLayer.h"
 #include "Foundation/Date.h"
 
 #include <QColor>
@@ -11,7 +12,8 @@ namespace vosk {
 
 // The moving light over a running chat's row, clipped to the shape the row
 // gives (in the shine's own coordinates). With reduced motion it is a still
-// fill of the tint at 12 %. Taps reach the row beneath.
+// fill of the tint at 12 %. Taps reach the row beneath. A frame repaints only
+// where the band was and is, through the shape's kept coverage.
 class RunningChatShine final : public QWidget {
     Q_OBJECT
 
@@ -29,10 +31,17 @@ protected:
 
 private:
     void followReducedMotion(bool isOn);
+    void showFrame(duzudevi::Date date);
+    // The whole pixels the band covers at the frame's date.
+    QRect bandPixels() const;
+    // The band's light, made again when the size or pixel ratio changed.
+    const QImage& bandImage(qreal ratio);
 
     FrameTicker& m_ticker;
     QColor m_tint;
-    QPainterPath m_shape;
+    ShapeMaskedLayer m_light;
+    QImage m_bandImage;
+    QSize m_bandImageArea;
     duzudevi::Date m_date;
     FrameTicker::Subscription m_frames;
 };

@@ -8,7 +8,9 @@
 #include "Screens/Transcript/RunningChatShine.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,22 @@ namespace {
 
 using duzudevi::Date;
 using namespace std::chrono_literals;
+
+// The region of every paint a widget gets while it is watched.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
+
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 class RunningChatMarksTest : public ::testing::Test {
 protected:
@@ -36,17 +54,20 @@ protected:
         return image;
     }
 
-    // One second of display frames, each halfway into the next 1/60-second
-    // slot of the ticker's grid, so that whole milliseconds never fall just
-    // short of a slot.
+    // One display frame, halfway into the next 1/60-second slot of the
+    // ticker's grid, so that whole milliseconds never fall just short of a
+    // slot.
+    void advanceOneFrame()
+    {
+        const qint64 slot = animationClock.now() * 60 / 1000 + 1;
+        const qint64 target = (slot * 1000 + 500) / 60;
+        animationClock.advance(std::chrono::milliseconds(target - animationClock.now()));
+    }
+
     void advanceOneSecondOfFrames()
     {
-        qint64 slot = animationClock.now() * 60 / 1000;
-        for (int frame = 0; frame < 60; ++frame) {
-            ++slot;
-            const qint64 target = (slot * 1000 + 500) / 60;
-            animationClock.advance(std::chrono::milliseconds(target - animationClock.now()));
-        }
+        for (int frame = 0; frame < 60; ++frame)
+            advanceOneFrame();
     }
 
     const bool reducedMotionBefore = ReducedMotion::shared().isOn();
@@ -105,6 +126,30 @@ TEST_F(RunningChatMarksTest, TheShineStaysInsideItsShapeAndStandsStillWithReduce
     const QImage image = drawn(shine);
     EXPECT_EQ(qAlpha(image.pixel(25, 10)), qRound(255 * RunningChatShine::stillOpacity));
     EXPECT_EQ(qAlpha(image.pixel(75, 10)), 0);
+}
+
+TEST_F(RunningChatMarksTest, AFrameRepaintsTheShineOnlyWhereItsBandWasAndIs)
+{
+    ReducedMotion::shared().setOn(false);
+    QPainterPath shape;
+    shape.addRoundedRect(0, 0, 300, 30, 10, 10);
+    RunningChatShine shine(Qt::red, shape, ticker);
+    shine.resize(300, 30);
+    PaintedRegion painted(shine);
+    shine.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shine));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 5000)) << "the first paint";
+    const auto bandNow = [&] { return AgentShine::band(shine.size(), shine.frameDate()).toAlignedRect() & shine.rect(); };
+
+    for (int frame = 0; frame < 30; ++frame) {
+        const QRect before = bandNow();
+        painted.region = QRegion();
+        advanceOneFrame();
+        const QRect after = bandNow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 5000)) << "frame " << frame;
+        EXPECT_TRUE(painted.region.subtracted(before | after).isEmpty()) << "frame " << frame;
+        EXPECT_LT(painted.region.boundingRect().width(), shine.width() / 2) << "frame " << frame;
+    }
 }
 
 TEST_F(RunningChatMarksTest, OnceEveryMarkHasSettledTheTickerIsIdle)

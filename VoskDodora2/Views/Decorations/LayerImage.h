@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+// Images that hold a layer of drawing in device pixels, to be laid onto
+// painters of the same pixel ratio without scaling.
+namespace vosk::LayerImage {
+
+// The whole device pixels an area of that logical size takes.
+QSize pixelSize(QSize logical, qreal ratio);
+
+// Makes `image` a clear layer of the logical size at the ratio, in the memory
+// it has when the size fits.
+void reset(QImage& image, QSize logical, qreal ratio);
+
+} // namespace vosk::LayerImage

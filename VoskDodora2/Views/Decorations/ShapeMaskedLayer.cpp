@@ -1,0 +1,99 @@
+#include "Views/Decorations/ShapeMaskedLayer.h"
+
+#include "Views/Decorations/LayerImage.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRegion>
+
+#include <cmath>
+
+namespace vosk {
+
+namespace {
+
+bool coversColumn(const QImage& coverage, int x)
+{
+    for (int y = 0; y < coverage.height(); ++y) {
+        if (qAlpha(reinterpret_cast<const QRgb*>(coverage.constScanLine(y))[x]) != 255)
+            return false;
+    }
+    return true;
+}
+
+// The widest run of whole columns covered from top to bottom, in the
+// coverage's logical coordinates.
+QRect solidColumns(const QImage& coverage)
+{
+    int bestStart = 0;
+    int bestEnd = 0;
+    int start = 0;
+    for (int x = 0; x <= coverage.width(); ++x) {
+        if (x < coverage.width() && coversColumn(coverage, x))
+            continue;
+        if (x - start > bestEnd - bestStart) {
+            bestStart = start;
+            bestEnd = x;
+        }
+        start = x + 1;
+    }
+    const qreal ratio = coverage.devicePixelRatio();
+    const int left = static_cast<int>(std::ceil(bestStart / ratio));
+    const int right = static_cast<int>(std::floor(bestEnd / ratio));
+    if (right <= left)
+        return {};
+    return {left, 0, right - left, static_cast<int>(std::floor(coverage.height() / ratio))};
+}
+
+// The device pixels of a part of a logical area.
+QRect pixelsOf(const QRect& part, qreal ratio)
+{
+    return QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio).toAlignedRect();
+}
+
+} // namespace
+
+ShapeMaskedLayer::ShapeMaskedLayer(QPainterPath shape) : m_shape(std::move(shape)) { }
+
+void ShapeMaskedLayer::setShape(QPainterPath shape)
+{
+    m_shape = std::move(shape);
+    m_coverage = QImage();
+    m_solid = QRect();
+}
+
+const QImage& ShapeMaskedLayer::coverage(QSize area, qreal ratio)
+{
+    if (m_coverage.size() == LayerImage::pixelSize(area, ratio) && m_coverage.devicePixelRatio() == ratio)
+        return m_coverage;
+    LayerImage::reset(m_coverage, area, ratio);
+    QPainter painter(&m_coverage);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(m_shape, Qt::white);
+    painter.end();
+    m_solid = solidColumns(m_coverage);
+    return m_coverage;
+}
+
+void ShapeMaskedLayer::draw(QPainter& painter, QSize area, const QRect& part, const Content& content)
+{
+    const QRect visible = part & QRect(QPoint(0, 0), area);
+    if (visible.isEmpty())
+        return;
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const QImage& mask = coverage(area, ratio);
+    LayerImage::reset(m_layer, visible.size(), ratio);
+    {
+        QPainter layer(&m_layer);
+        layer.translate(-visible.topLeft());
+        layer.save();
+        content(layer);
+        layer.restore();
+        layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        for (const QRect& edge : QRegion(visible).subtracted(m_solid))
+            layer.drawImage(edge.topLeft(), mask, pixelsOf(edge, ratio));
+    }
+    painter.drawImage(visible.topLeft(), m_layer);
+}
+
+} // namespace vosk
