@@ -21,8 +21,8 @@ namespace {
 
 constexpr int currentSpacing = 8;
 constexpr int localSpacing = 12;
-constexpr int verticalInset = 2;
-constexpr int smallestGap = 8;
+constexpr int branchRowInset = 2;
+constexpr int branchRowGap = 8;
 constexpr int checkmarkSide = 16;
 
 void makeSecondary(QWidget* widget)
@@ -79,7 +79,7 @@ BranchRow::BranchRow(Content content, std::function<void(BranchRowActions::Actio
     , m_startAction(std::move(startAction))
 {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, verticalInset, 0, verticalInset);
+    layout->setContentsMargins(0, branchRowInset, 0, branchRowInset);
     layout->setSpacing(currentSpacing);
     layout->addWidget(makeNameLine());
     for (const ActionLine& line : m_content.lines)
@@ -104,7 +104,7 @@ QWidget* BranchRow::makeNameLine()
     if (m_content.kind == Kind::remote)
         makeSecondary(name);
     layout->addWidget(name, 1);
-    layout->addSpacing(smallestGap);
+    layout->addSpacing(branchRowGap);
     if (m_content.kind == Kind::current) {
         m_checkmark = new QLabel(line);
         m_checkmark->setPixmap(SystemSymbols::icon(QStringLiteral("checkmark"), NoltTint::shared().tintColor(palette()))
@@ -131,7 +131,7 @@ QWidget* BranchRow::makeActionLine(const ActionLine& actionLine)
     QLabel* detail = captionLine(actionLine.detail, line);
     m_details.append(detail);
     layout->addWidget(detail, 1);
-    layout->addSpacing(smallestGap);
+    layout->addSpacing(branchRowGap);
     layout->addWidget(makeButton(actionLine));
     return line;
 }

@@ -23,8 +23,8 @@ namespace vosk {
 
 namespace {
 
-constexpr int rowSpacing = 12;
-constexpr int listMargin = 16;
+constexpr int historyRowSpacing = 12;
+constexpr int historyMargin = 16;
 
 enum Page { unavailablePage, loadingPage, listPage };
 
@@ -86,10 +86,10 @@ CommitHistoryList::CommitHistoryList(ProjectCommitsState* commits, ProjectBranch
     headerLine->addWidget(m_refreshSpinner);
     auto* listBody = new QWidget;
     auto* listLayout = new QVBoxLayout(listBody);
-    listLayout->setContentsMargins(listMargin, listMargin, listMargin, listMargin);
-    listLayout->setSpacing(rowSpacing);
+    listLayout->setContentsMargins(historyMargin, historyMargin, historyMargin, historyMargin);
+    listLayout->setSpacing(historyRowSpacing);
     listLayout->addLayout(headerLine);
-    m_rowsLayout->setSpacing(rowSpacing);
+    m_rowsLayout->setSpacing(historyRowSpacing);
     listLayout->addLayout(m_rowsLayout);
     listLayout->addWidget(m_pagingRow);
     listLayout->addStretch(1);

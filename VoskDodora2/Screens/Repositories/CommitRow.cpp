@@ -20,9 +20,9 @@ namespace vosk {
 
 namespace {
 
-constexpr int rowSpacing = 6;
+constexpr int commitRowSpacing = 6;
 constexpr int metaSpacing = 4;
-constexpr int verticalInset = 2;
+constexpr int commitRowInset = 2;
 constexpr int toggleGap = 8;
 // Response 0.25 s with damping 0.85 settles in about this time.
 constexpr std::chrono::milliseconds springDuration{350};
@@ -79,8 +79,8 @@ CommitRow::CommitRow(duzudevi::GitCommitInfo commit, duzudevi::Date now, QWidget
     meta->addWidget(m_toggle);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, verticalInset, 0, verticalInset);
-    layout->setSpacing(rowSpacing);
+    layout->setContentsMargins(0, commitRowInset, 0, commitRowInset);
+    layout->setSpacing(commitRowSpacing);
     layout->addWidget(m_messageLabel);
     layout->addLayout(meta);
 
