@@ -202,8 +202,8 @@ QCoro::Task<> NewBranchSheet::checkChanges(QPointer<NewBranchSheet> sheet, QPoin
     if (!sheet)
         co_return;
     sheet->m_hasChanges = hasChanges;
+    sheet->m_hasCheckedChanges = true;
     sheet->update();
-    emit sheet->changesChecked();
 }
 
 QCoro::Task<> NewBranchSheet::runCreation(QPointer<NewBranchSheet> sheet, QPointer<ProjectBranchState> state,

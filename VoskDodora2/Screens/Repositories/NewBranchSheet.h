@@ -45,15 +45,13 @@ public:
     VoskToolbarIconButton* closeButton() const { return m_close; }
     const QString& base() const { return m_base; }
     bool hasChanges() const { return m_hasChanges; }
+    // The question about uncommitted changes has its answer.
+    bool hasCheckedChanges() const { return m_hasCheckedChanges; }
     bool bringsChanges() const { return m_bringsChanges; }
     QStringList startPoints() const;
 
     // What Create and Return do.
     void create();
-
-signals:
-    // The question about uncommitted changes has its answer.
-    void changesChecked();
 
 private:
     static QCoro::Task<> checkChanges(QPointer<NewBranchSheet> sheet, QPointer<ProjectBranchState> state);
@@ -69,6 +67,7 @@ private:
     QString m_base;
     bool m_bringsChanges = true;
     bool m_hasChanges = false;
+    bool m_hasCheckedChanges = false;
     QLineEdit* m_name;
     QLabel* m_error;
     QWidget* m_fromRow;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -234,8 +235,10 @@ TEST_F(BranchesSheetTest, WithoutARemoteThereIsNoFetchAndTheCurrentRowSaysWhy)
     EXPECT_TRUE(sheet->remoteHeader()->isHidden());
 
     // The refresh fetches nothing and ends at once.
+    QSignalSpy refreshed(sheet, &BranchesSheet::refreshFinished);
     sheet->refreshAction()->trigger();
-    EXPECT_TRUE(waitUntil([&] { return !sheet->isRefreshing(); }));
+    EXPECT_TRUE(waitUntil([&] { return refreshed.count() == 1; }));
+    EXPECT_FALSE(sheet->isRefreshing());
     sheet->close();
 }
 
