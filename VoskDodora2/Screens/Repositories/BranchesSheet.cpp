@@ -110,8 +110,12 @@ BranchesSheet::BranchesSheet(ProjectBranchState* state, QWidget* window, std::op
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new NavigationStack(m_root, this));
-    if (window)
+    // It opens at the medium detent and may grow to the large one.
+    if (window) {
         resize(mediumDetentSize(window->window()->size()));
+        setMaximumSize(largeDetentSize(window->window()->size()));
+    }
+    setSizeGripEnabled(true);
 
     m_refresh->setShortcut(QKeySequence::Refresh);
     m_refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
