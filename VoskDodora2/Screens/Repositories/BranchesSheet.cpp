@@ -119,6 +119,7 @@ BranchesSheet::BranchesSheet(ProjectBranchState* state, QWidget* window, std::op
 
     m_refresh->setShortcut(QKeySequence::Refresh);
     m_refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_refresh);
     m_branchesScroll->addAction(m_refresh);
     m_branchesScroll->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_refresh, &QAction::triggered, this, &BranchesSheet::refresh);
@@ -226,6 +227,10 @@ void BranchesSheet::setTab(Tab tab)
         ProductAnalyticsManager::capture(AnalyticsEvent::commitHistoryOpened);
     }
     m_pages->setCurrentIndex(tab == Tab::branches ? 0 : 1);
+    // The history list has its own Refresh; only one may answer the key.
+    m_refresh->setEnabled(tab == Tab::branches);
+    if (tab == Tab::commits)
+        m_history->scrollArea()->setFocus();
     updateBar();
 }
 

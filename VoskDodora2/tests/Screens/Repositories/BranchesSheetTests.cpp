@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -236,7 +237,9 @@ TEST_F(BranchesSheetTest, WithoutARemoteThereIsNoFetchAndTheCurrentRowSaysWhy)
 
     // The refresh fetches nothing and ends at once.
     QSignalSpy refreshed(sheet, &BranchesSheet::refreshFinished);
-    sheet->refreshAction()->trigger();
+    sheet->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return sheet->isActiveWindow(); }));
+    QTest::keyClick(sheet, Qt::Key_F5);
     EXPECT_TRUE(waitUntil([&] { return refreshed.count() == 1; }));
     EXPECT_FALSE(sheet->isRefreshing());
     sheet->close();
@@ -263,6 +266,13 @@ TEST_F(BranchesSheetTest, EachVisitToCommitsIsCountedAndShowsTheSameHistory)
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Branches"));
     sheet->tabButton(BranchesSheet::Tab::commits)->click();
     EXPECT_EQ(sheet->historyList(), history);
+    // On this tab F5 reloads the history, not the branches.
+    EXPECT_FALSE(sheet->refreshAction()->isEnabled());
+    QSignalSpy historyRefreshed(history, &CommitHistoryList::refreshFinished);
+    sheet->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return sheet->isActiveWindow(); }));
+    QTest::keyClick(history->scrollArea(), Qt::Key_F5);
+    EXPECT_TRUE(waitUntil([&] { return historyRefreshed.count() == 1; }));
     EXPECT_EQ(analytics.client().events("commit_history_opened").size(), 2);
     EXPECT_TRUE(analytics.client().events("commit_history_opened")[0].properties.isEmpty());
     sheet->close();
