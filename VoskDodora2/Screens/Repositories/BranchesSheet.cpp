@@ -268,22 +268,7 @@ void BranchesSheet::updateRows()
     QList<BranchRow*> locals;
     for (const LocalBranch& branch : m_state->branches()) {
         auto content = branch.isCurrent ? BranchRow::current(branch, remote, activity) : BranchRow::local(branch, remote, activity);
-        auto* row = new BranchRow(content, [this, name = branch.name](BranchRowActions::Action action) {
-            if (!m_state || m_state->activity())
-                return;
-            ProjectBranchState* state = m_state;
-            duzudevi::launchTask(state, QStringLiteral("branches_sheet_action"), [state, name, action]() -> QCoro::Task<> {
-                switch (action) {
-                case BranchRowActions::Action::publish:
-                    return state->publish(name);
-                case BranchRowActions::Action::pull:
-                    return state->pull();
-                case BranchRowActions::Action::push:
-                    return state->push(name);
-                }
-                return state->pull();
-            });
-        });
+        auto* row = new BranchRow(content, [this, name = branch.name](BranchRowActions::Action action) { startAction(action, name); });
         if (!branch.isCurrent)
             connect(row, &BranchRow::tapped, this, [this, name = branch.name] { switchTo(name, false); });
         locals.append(row);
@@ -309,6 +294,28 @@ void BranchesSheet::fillRows(QVBoxLayout* layout, QList<BranchRow*> rows)
     }
     for (BranchRow* row : rows)
         layout->addWidget(row);
+}
+
+void BranchesSheet::startAction(BranchRowActions::Action action, const QString& branch)
+{
+    if (!m_state || m_state->activity())
+        return;
+    ProjectBranchState* state = m_state;
+    duzudevi::launchTask(state, QStringLiteral("branches_sheet_action"),
+                         [state, action, branch] { return actionTask(state, action, branch); });
+}
+
+QCoro::Task<> BranchesSheet::actionTask(ProjectBranchState* state, BranchRowActions::Action action, QString branch)
+{
+    switch (action) {
+    case BranchRowActions::Action::publish:
+        return state->publish(branch);
+    case BranchRowActions::Action::push:
+        return state->push(branch);
+    case BranchRowActions::Action::pull:
+        break;
+    }
+    return state->pull();
 }
 
 void BranchesSheet::switchTo(const QString& name, bool isRemote)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Screens/Repositories/BranchRowActions.h"
+
 #include <QCoroTask>
 #include <QDialog>
 #include <QPointer>
@@ -79,6 +81,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The state's operation for a row's action.
+    static QCoro::Task<> actionTask(ProjectBranchState* state, BranchRowActions::Action action, QString branch);
     static QCoro::Task<> fetchForRefresh(QPointer<BranchesSheet> sheet, QPointer<ProjectBranchState> state);
 
     QWidget* makeHeader(const std::optional<QString>& repositoryName);
@@ -87,6 +91,7 @@ private:
     void updateRows();
     void updateAlert();
     void fillRows(QVBoxLayout* layout, QList<BranchRow*> rows);
+    void startAction(BranchRowActions::Action action, const QString& branch);
     void switchTo(const QString& name, bool isRemote);
     void startFetch();
     void refresh();

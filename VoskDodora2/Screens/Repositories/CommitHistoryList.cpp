@@ -117,16 +117,16 @@ CommitHistoryList::CommitHistoryList(ProjectCommitsState* commits, ProjectBranch
 
     if (m_branchState)
         connect(m_branchState, &ProjectBranchState::headChanged, this, [this] {
-            update();
+            showState();
             loadForHead();
         });
     if (m_commits) {
         for (auto signal : {&ProjectCommitsState::commitsChanged, &ProjectCommitsState::hasMoreChanged,
                             &ProjectCommitsState::hasLoadedChanged, &ProjectCommitsState::isLoadingChanged,
                             &ProjectCommitsState::errorMessageChanged})
-            connect(m_commits, signal, this, &CommitHistoryList::update);
+            connect(m_commits, signal, this, &CommitHistoryList::showState);
     }
-    update();
+    showState();
 }
 
 QList<CommitRow*> CommitHistoryList::rows() const
@@ -188,7 +188,7 @@ void CommitHistoryList::loadMore()
                          [commits = m_commits] { return loadNextPage(commits); });
 }
 
-void CommitHistoryList::update()
+void CommitHistoryList::showState()
 {
     if (!m_commits)
         return;

@@ -55,7 +55,7 @@ private:
     void loadForHead();
     void refresh();
     void loadMore();
-    void update();
+    void showState();
     void updateRows();
     // Asks for the next page while the paging row shows in the viewport.
     void loadMoreIfPagingRowShows();

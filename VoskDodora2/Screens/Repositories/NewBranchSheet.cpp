@@ -85,9 +85,9 @@ NewBranchSheet::NewBranchSheet(ProjectBranchState* state, QWidget* window)
     if (m_state) {
         for (auto signal : {&ProjectBranchState::headChanged, &ProjectBranchState::branchesChanged,
                             &ProjectBranchState::remoteBranchesChanged, &ProjectBranchState::activityChanged})
-            connect(m_state, signal, this, &NewBranchSheet::update);
+            connect(m_state, signal, this, &NewBranchSheet::updateForm);
     }
-    update();
+    updateForm();
     m_name->setFocus();
     duzudevi::launchTask(this, QStringLiteral("new_branch_check_changes"),
                          [sheet = QPointer(this), state = m_state] { return checkChanges(sheet, state); });
@@ -98,7 +98,7 @@ QWidget* NewBranchSheet::makeForm()
     auto* form = new QWidget;
     m_name->setPlaceholderText(QStringLiteral("branch-name"));
     m_name->setFont(TextStyles::monospacedFont(TextStyle::Body));
-    connect(m_name, &QLineEdit::textChanged, this, &NewBranchSheet::update);
+    connect(m_name, &QLineEdit::textChanged, this, &NewBranchSheet::updateForm);
     connect(m_name, &QLineEdit::returnPressed, this, &NewBranchSheet::create);
     colorText(m_error, standardColor(StandardColor::red, m_error->palette()));
     m_error->hide();
@@ -106,7 +106,7 @@ QWidget* NewBranchSheet::makeForm()
     m_from->setFont(TextStyles::monospacedFont(TextStyle::Body));
     connect(m_from, &QComboBox::activated, this, [this](int index) {
         m_base = m_from->itemText(index);
-        update();
+        updateForm();
     });
     auto* fromLayout = new QFormLayout(m_fromRow);
     fromLayout->setContentsMargins(0, 0, 0, 0);
@@ -121,7 +121,7 @@ QWidget* NewBranchSheet::makeForm()
     m_bringChanges->setMinimumHeight(m_bringChanges->fontMetrics().height() * 2);
     connect(m_bringChanges, &QPushButton::clicked, this, [this] {
         m_bringsChanges = !m_bringsChanges;
-        update();
+        updateForm();
     });
     colorText(m_footer, standardColor(StandardColor::secondary, m_footer->palette()));
 
@@ -145,7 +145,7 @@ QStringList NewBranchSheet::startPoints() const
     return NewBranchForm::startPoints(m_state->head(), m_state->branchNames(), m_state->remoteBranches());
 }
 
-void NewBranchSheet::update()
+void NewBranchSheet::updateForm()
 {
     const bool isBusy = m_state && m_state->activity().has_value();
     VoskToolbarIconButton::Fields fields = m_create->fields();
@@ -203,7 +203,7 @@ QCoro::Task<> NewBranchSheet::checkChanges(QPointer<NewBranchSheet> sheet, QPoin
         co_return;
     sheet->m_hasChanges = hasChanges;
     sheet->m_hasCheckedChanges = true;
-    sheet->update();
+    sheet->updateForm();
 }
 
 QCoro::Task<> NewBranchSheet::runCreation(QPointer<NewBranchSheet> sheet, QPointer<ProjectBranchState> state,

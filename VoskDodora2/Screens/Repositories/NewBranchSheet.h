@@ -59,7 +59,7 @@ private:
                                      NewBranchForm::Request request);
 
     QWidget* makeForm();
-    void update();
+    void updateForm();
     void updateStartPoints();
     void showError(const std::optional<QString>& message);
 
