@@ -211,6 +211,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("git_action_succeeded");
     case AnalyticsEvent::gitActionFailed:
         return QStringLiteral("git_action_failed");
+    case AnalyticsEvent::branchesOpened:
+        return QStringLiteral("branches_opened");
+    case AnalyticsEvent::commitHistoryOpened:
+        return QStringLiteral("commit_history_opened");
     }
     return {};
 }

@@ -109,6 +109,8 @@ enum class AnalyticsEvent {
     apiKeysOpened,
     gitActionSucceeded,
     gitActionFailed,
+    branchesOpened,
+    commitHistoryOpened,
 };
 
 QString wireName(AnalyticsEvent event);

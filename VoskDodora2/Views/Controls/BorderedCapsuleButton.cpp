@@ -56,8 +56,18 @@ void BorderedCapsuleButton::paintEvent(QPaintEvent*)
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.drawPath(shape);
     }
+    if (m_isTitleHidden)
+        return;
     painter.setPen(titleColor());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+void BorderedCapsuleButton::setTitleHidden(bool hidden)
+{
+    if (m_isTitleHidden == hidden)
+        return;
+    m_isTitleHidden = hidden;
+    update();
 }
 
 void BorderedCapsuleButton::changeEvent(QEvent* event)

@@ -20,12 +20,19 @@ public:
     // The capsule's fill, pressed or not.
     QColor fillColor(bool isPressed) const;
 
+    // A hidden title keeps its room, for a spinner laid over the capsule.
+    bool isTitleHidden() const { return m_isTitleHidden; }
+    void setTitleHidden(bool hidden);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+private:
+    bool m_isTitleHidden = false;
 };
 
 } // namespace vosk
