@@ -211,6 +211,12 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("git_action_succeeded");
     case AnalyticsEvent::gitActionFailed:
         return QStringLiteral("git_action_failed");
+    case AnalyticsEvent::commitSheetOpened:
+        return QStringLiteral("commit_sheet_opened");
+    case AnalyticsEvent::changesCommitted:
+        return QStringLiteral("changes_committed");
+    case AnalyticsEvent::commitFailed:
+        return QStringLiteral("commit_failed");
     }
     return {};
 }

@@ -109,6 +109,9 @@ enum class AnalyticsEvent {
     apiKeysOpened,
     gitActionSucceeded,
     gitActionFailed,
+    commitSheetOpened,
+    changesCommitted,
+    commitFailed,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -73,9 +73,4 @@ QString commitTargetLabel(const QString& repositoryURL)
     return QStringLiteral("Commit to ") + DiffTexts::lastComponent(repositoryURL);
 }
 
-qint64 latencyMilliseconds(double seconds)
-{
-    return qint64(seconds * 1000.0);
-}
-
 } // namespace vosk::CommitSheetRules

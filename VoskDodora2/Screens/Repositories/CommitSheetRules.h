@@ -43,7 +43,5 @@ QString commitFailureText(const QString& repositoryURL, const QString& descripti
 QString loadFailureText(const QString& description);
 // "Commit to <folder>" for the repository menu.
 QString commitTargetLabel(const QString& repositoryURL);
-// Whole milliseconds of a span in seconds, cut toward zero.
-qint64 latencyMilliseconds(double seconds);
 
 } // namespace vosk::CommitSheetRules

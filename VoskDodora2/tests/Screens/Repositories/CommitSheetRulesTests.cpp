@@ -65,7 +65,6 @@ TEST(CommitSheetRulesTest, Texts)
     EXPECT_EQ(loadFailureText(QStringLiteral("Not a repository.")),
               QStringLiteral("Couldn\u2019t read the changes. Not a repository."));
     EXPECT_EQ(commitTargetLabel(QStringLiteral("/home/ada/Shop/web/")), QStringLiteral("Commit to web"));
-    EXPECT_EQ(latencyMilliseconds(1.2345), 1234);
 }
 
 } // namespace
