@@ -226,6 +226,11 @@ void CommitChangesSheet::showRepositoryMenu()
     menu->popup(m_repositoryMenu->mapToGlobal(QPoint(0, m_repositoryMenu->height())));
 }
 
+QMessageBox* CommitChangesSheet::commitErrorAlert() const
+{
+    return m_alert;
+}
+
 void CommitChangesSheet::showCommitError()
 {
     m_alert = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Couldn\u2019t Commit"), *m_state->commitError(),

@@ -64,7 +64,7 @@ public:
     VoskToolbarIconButton* closeButton() const { return m_close; }
     VoskToolbarIconButton* expandButton() const { return m_expand; }
     // The "Couldn’t Commit" alert while it is shown.
-    QMessageBox* commitErrorAlert() const { return m_alert; }
+    QMessageBox* commitErrorAlert() const;
 
     // The Close button's action.
     void close();
