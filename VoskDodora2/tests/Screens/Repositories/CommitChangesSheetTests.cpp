@@ -17,6 +17,7 @@
 #include "Views/Controls/VoskToolbarIconButton.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -195,6 +196,43 @@ TEST_F(CommitChangesSheetTest, ProjectWithoutChangesHasNothingToCommit)
     QTest::keyClicks(sheet->composer()->messageField(), QStringLiteral("Anything"));
     EXPECT_FALSE(sheet->composer()->commitButton()->isEnabled());
     EXPECT_DOUBLE_EQ(sheet->composer()->commitButton()->opacity(), CommitButton::dimmedOpacity);
+}
+
+TEST_F(CommitChangesSheetTest, AFolderOfRepositoriesOffersTheRepositoryToCommitTo)
+{
+    const QString project = environment.temp.makeFolder("work/shop");
+    changedRepository("work/shop/api");
+    const QString web = changedRepository("work/shop/web");
+    CommitChangesSheet* sheet = open(project, asSheet());
+
+    EXPECT_TRUE(sheet->repositoryMenu()->isVisible());
+    EXPECT_EQ(sheet->repositoryMenu()->text(), QStringLiteral("Commit to api"));
+    sheet->state()->selectRepository(web);
+    EXPECT_EQ(sheet->repositoryMenu()->text(), QStringLiteral("Commit to web"));
+    // Every file names its repository.
+    const DiffListModel& model = *sheet->diffList()->diffModel();
+    EXPECT_TRUE(model.repositoryOf(model.item(0)).showsRepositoryName);
+}
+
+TEST_F(CommitChangesSheetTest, AFailedCommitShowsCouldntCommitAsPlainText)
+{
+    const QString folder = changedRepository("work/<b>app");
+    CommitChangesSheet* sheet = open(folder, asSheet());
+    QFile lock(folder + QStringLiteral("/.git/index.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    QTest::keyClicks(sheet->composer()->messageField(), QStringLiteral("Blocked"));
+    sheet->composer()->commitButton()->click();
+
+    ASSERT_TRUE(waitUntil([&] { return sheet->commitErrorAlert() != nullptr && !sheet->state()->isCommitting(); }));
+    QMessageBox* alert = sheet->commitErrorAlert();
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Couldn’t Commit"));
+    EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(alert->text().startsWith(QStringLiteral("<b>app: "))) << alert->text().toStdString();
+    EXPECT_EQ(sheet->composer()->messageField()->toPlainText(), QStringLiteral("Blocked"));
+
+    alert->buttons().first()->click();
+    EXPECT_TRUE(waitUntil([&] { return !sheet->state()->commitError().has_value(); }));
 }
 
 } // namespace
