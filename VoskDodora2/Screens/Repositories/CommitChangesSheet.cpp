@@ -36,7 +36,7 @@ namespace vosk {
 
 namespace {
 
-enum Page { blankPage, listPage, emptyPage, errorPage, loadingPage };
+enum Page { listPage, emptyPage, errorPage, loadingPage };
 
 constexpr int sheetWidth = 760;
 constexpr int sheetHeight = 720;
@@ -107,7 +107,6 @@ QWidget* CommitChangesSheet::makeListPage()
     column->addWidget(m_summary);
 
     m_pages = new QStackedWidget(page);
-    m_pages->addWidget(new QWidget(m_pages));
     m_diffList = new DiffListView(m_model, m_pages);
     m_pages->addWidget(m_diffList);
     auto* emptyPageWidget = new QWidget(m_pages);
@@ -271,10 +270,9 @@ void CommitChangesSheet::showEvent(QShowEvent* event)
 
 void CommitChangesSheet::close()
 {
-    if (m_onClose) {
+    // The host hears of it; the dialog goes either way.
+    if (m_onClose)
         (*m_onClose)();
-        return;
-    }
     QDialog::reject();
 }
 

@@ -38,8 +38,8 @@ public:
         // The agent works on the project, as the presenter decides it.
         bool isLocked = false;
         // Given when shown as a sheet: closing calls it, and every refresh
-        // of the changes reloads the list. Without it, closing dismisses
-        // the dialog and the list loads on showing and after each commit.
+        // of the changes reloads the list. Without it, the list loads on
+        // showing and after each commit. Closing dismisses the dialog.
         std::optional<std::function<void()>> onClose;
         std::function<void()> onCommitted;
     };
@@ -66,7 +66,7 @@ public:
     // The "Couldn’t Commit" alert while it is shown.
     QMessageBox* commitErrorAlert() const;
 
-    // The Close button's action.
+    // The Close button's action: tells the host, then dismisses the dialog.
     void close();
 
 protected:

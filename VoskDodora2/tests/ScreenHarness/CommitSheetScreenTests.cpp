@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScrollBar>
 
 // The commit sheet opened over the launched window through its presenter,
@@ -133,7 +134,6 @@ TEST_F(CommitSheetScreenTest, AdditionsAndDeletionsLieOnTheirTints)
             << testCase.name << ": shown " << shown.name().toStdString() << ", expected " << expected.name().toStdString();
     }
     sheet->close();
-    sheet->deleteLater();
 }
 
 TEST_F(CommitSheetScreenTest, TheFileHeaderStaysPinnedAfterScrolling)
@@ -160,12 +160,11 @@ TEST_F(CommitSheetScreenTest, TheFileHeaderStaysPinnedAfterScrolling)
     EXPECT_TRUE(Screenshot::isNear(top, header, 10)) << "top " << top.name().toStdString() << ", header " << header.name().toStdString();
     EXPECT_TRUE(Screenshot::isNear(below, addition, 10)) << "below " << below.name().toStdString();
     sheet->close();
-    sheet->deleteLater();
 }
 
 TEST_F(CommitSheetScreenTest, CommitIsAtFortyPercentUntilAMessageThenCommits)
 {
-    CommitChangesSheet* sheet = openSheet();
+    QPointer<CommitChangesSheet> sheet = openSheet();
     ASSERT_TRUE(sheet) << "the sheet did not open";
     CommitButton* button = sheet->composer()->commitButton();
     // Inside the capsule, left of the label.
@@ -196,7 +195,7 @@ TEST_F(CommitSheetScreenTest, CommitIsAtFortyPercentUntilAMessageThenCommits)
               QString());
     EXPECT_EQ(app().analytics().events(QStringLiteral("changes_committed")).size(), 1);
     EXPECT_EQ(app().analytics().events(QStringLiteral("commit_sheet_opened")).size(), 3);
-    sheet->deleteLater();
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); })) << "the closed sheet stayed";
 }
 
 } // namespace vosk::screens

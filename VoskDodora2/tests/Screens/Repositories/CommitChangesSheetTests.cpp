@@ -183,7 +183,8 @@ TEST_F(CommitChangesSheetTest, CommittingTheLastChangesClosesTheSheet)
     ASSERT_TRUE(waitUntil([&] { return closed; }));
     EXPECT_TRUE(committed);
     EXPECT_EQ(git(folder, {"log", "-1", "--format=%s"}), QStringLiteral("All of it"));
-    EXPECT_TRUE(sheet->emptyLabel()->isVisible());
+    EXPECT_EQ(sheet->state()->repositories(), std::vector<RepositoryDiffSection>{});
+    EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST_F(CommitChangesSheetTest, ProjectWithoutChangesHasNothingToCommit)
