@@ -187,8 +187,9 @@ void CommitSheetState::storeList(std::vector<RepositoryDiffSection> repositories
 {
     m_selectedRepositoryURL = CommitSheetRules::selectionAfterLoad(repositories, m_selectedRepositoryURL);
     m_repositories = std::move(repositories);
-    checkRunningChats();
+    // First, so that views reading the rows in place never see them stale.
     emit repositoriesChanged();
+    checkRunningChats();
     emit changed();
 }
 
