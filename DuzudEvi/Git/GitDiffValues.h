@@ -37,12 +37,16 @@ struct GitDiffLine {
     std::optional<qint64> newLineNumber;
     // Without its line ending.
     QString text;
+
+    bool operator==(const GitDiffLine&) const = default;
 };
 
 struct GitDiffHunk {
     // The "@@ -a,b +c,d @@ context" line, trimmed.
     QString header;
     std::vector<GitDiffLine> lines;
+
+    bool operator==(const GitDiffHunk&) const = default;
 };
 
 // One changed file with its lines, for the repository screens; identified by path.
@@ -64,6 +68,8 @@ struct GitFileChanges {
     bool isTruncated = false;
 
     const QString& id() const { return path; }
+
+    bool operator==(const GitFileChanges&) const = default;
 };
 
 // The working folder's uncommitted changes, file by file.

@@ -215,6 +215,12 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("branches_opened");
     case AnalyticsEvent::commitHistoryOpened:
         return QStringLiteral("commit_history_opened");
+    case AnalyticsEvent::commitSheetOpened:
+        return QStringLiteral("commit_sheet_opened");
+    case AnalyticsEvent::changesCommitted:
+        return QStringLiteral("changes_committed");
+    case AnalyticsEvent::commitFailed:
+        return QStringLiteral("commit_failed");
     }
     return {};
 }

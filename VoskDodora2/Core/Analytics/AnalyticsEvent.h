@@ -111,6 +111,9 @@ enum class AnalyticsEvent {
     gitActionFailed,
     branchesOpened,
     commitHistoryOpened,
+    commitSheetOpened,
+    changesCommitted,
+    commitFailed,
 };
 
 QString wireName(AnalyticsEvent event);

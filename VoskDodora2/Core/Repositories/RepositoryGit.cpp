@@ -84,4 +84,9 @@ QCoro::Task<duzudevi::GitWorkingChanges> RepositoryGit::fileChanges(QString repo
     return GitManager::fileChanges(std::move(repository), perFileLineLimit, totalLineLimit);
 }
 
+QCoro::Task<duzudevi::GitCommitResult> RepositoryGit::commit(QString repository, QString message, QStringList paths)
+{
+    return GitManager::commit(std::move(repository), std::move(message), std::move(paths));
+}
+
 } // namespace vosk

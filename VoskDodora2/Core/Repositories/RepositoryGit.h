@@ -45,6 +45,7 @@ public:
     virtual QCoro::Task<duzudevi::GitChangeSummary> workingChanges(QString repository);
     virtual QCoro::Task<duzudevi::GitWorkingChanges> fileChanges(QString repository, qint64 perFileLineLimit,
                                                                  qint64 totalLineLimit);
+    virtual QCoro::Task<duzudevi::GitCommitResult> commit(QString repository, QString message, QStringList paths);
 };
 
 } // namespace vosk

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "Screens/Repositories/CommitSheetRules.h"
+
+#include "Core/Repositories/RepositoryGit.h"
+#include "Core/Repositories/UncommittedChangesState.h"
+
+#include "Foundation/CancellationToken.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vosk {
+
+// What the commit sheet holds and does, apart from its widgets: the changed
+// files of every repository of the project, loaded from the project's
+// UncommittedChangesState (overlapping loads collapse into one more pass),
+// the message, the chosen repository, and the commit of that repository's
+// changes with its follow-up reload. A commit never starts while a running
+// chat reaches the chosen repository, whatever lock the presenter passed:
+// the lock is checked again at the tap. A commit runs to its end even when
+// the sheet goes. GUI thread only.
+class CommitSheetState final : public QObject {
+    Q_OBJECT
+
+public:
+    using Summary = duzudevi::GitChangeSummary;
+
+    struct Presentation {
+        // The agent works on the project, as the presenter decides it.
+        bool isLocked = false;
+        // Shown as a sheet with a close action: every end of a refresh of the
+        // changes reloads the list, whoever started it.
+        bool reloadsOnEveryRefresh = false;
+        // Called after every successful commit, also when the sheet went meanwhile.
+        std::function<void()> onCommitted;
+    };
+
+    CommitSheetState(std::shared_ptr<UncommittedChangesState> changes, std::shared_ptr<RepositoryGit> git,
+                     Presentation presentation, QObject* parent = nullptr);
+    // Ends the list's own load.
+    ~CommitSheetState() override;
+
+    const std::shared_ptr<UncommittedChangesState>& changes() const { return m_changes; }
+    const CommitSheetRules::Repositories& repositories() const { return m_repositories; }
+    const std::optional<QString>& selectedRepositoryURL() const { return m_selectedRepositoryURL; }
+    const RepositoryDiffSection* selectedRepository() const;
+    std::optional<Summary> totals() const;
+    const std::optional<QString>& loadError() const { return m_loadError; }
+    const std::optional<QString>& commitError() const { return m_commitError; }
+    const QString& message() const { return m_message; }
+    bool isCommitting() const { return m_isCommitting; }
+    bool isLoading() const { return m_isLoading; }
+    bool isExpanded() const { return m_isExpanded; }
+    bool reloadsOnEveryRefresh() const { return m_presentation.reloadsOnEveryRefresh; }
+    // The presenter's lock, or a running chat that reached the chosen
+    // repository when it was last checked.
+    bool isLocked() const;
+    bool canCommit() const;
+
+    void setMessage(const QString& message);
+    void setExpanded(bool isExpanded);
+    void selectRepository(const QString& url);
+    void clearCommitError();
+
+    // The list's own work when it comes on screen: the sheet refreshes the
+    // changes (their end loads the list); the screen loads, then refreshes.
+    QCoro::Task<> appear();
+    // Loads the list, or asks the running load for one more pass.
+    QCoro::Task<> load();
+    // The Commit button: starts the commit of the chosen repository unless it
+    // cannot start now.
+    void commit();
+
+    // The analytics of the sheet coming on screen, from the state's last counts.
+    void reportOpened() const;
+
+signals:
+    // Any value above changed.
+    void changed();
+    // The list was replaced by a load.
+    void repositoriesChanged();
+    // A commit left nothing to commit: the sheet closes as its Close button does.
+    void closeRequested();
+
+private:
+    static QCoro::Task<> appearing(QPointer<CommitSheetState> self, std::shared_ptr<UncommittedChangesState> changes,
+                                   bool reloadsOnEveryRefresh, duzudevi::CancellationToken cancellation);
+    static QCoro::Task<> loadPasses(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation);
+    static QCoro::Task<bool> loadDiffs(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation);
+    static QCoro::Task<> performCommit(QPointer<CommitSheetState> self, std::shared_ptr<UncommittedChangesState> changes,
+                                       std::shared_ptr<RepositoryGit> git, std::function<void()> onCommitted,
+                                       RepositoryDiffSection repository, QString message, qint64 repositoryCount,
+                                       std::chrono::steady_clock::time_point startedAt);
+    static QCoro::Task<> reloadAfterCommit(QPointer<CommitSheetState> self, std::shared_ptr<UncommittedChangesState> changes);
+    void storeList(std::vector<RepositoryDiffSection> repositories);
+    void checkRunningChats();
+    void reloadInBackground();
+
+    std::shared_ptr<UncommittedChangesState> m_changes;
+    std::shared_ptr<RepositoryGit> m_git;
+    Presentation m_presentation;
+    duzudevi::CancellationToken m_listCancellation;
+    CommitSheetRules::Repositories m_repositories;
+    std::optional<QString> m_selectedRepositoryURL;
+    std::optional<QString> m_loadError;
+    std::optional<QString> m_commitError;
+    QString m_message;
+    bool m_isCommitting = false;
+    bool m_isExpanded = true;
+    bool m_isLoading = false;
+    bool m_needsReload = false;
+    bool m_runningChatReachesSelection = false;
+};
+
+} // namespace vosk

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QListView>
+
+namespace vosk {
+
+class DiffListModel;
+class PinnedDiffHeader;
+
+// The commit sheet's diff: painted rows of a DiffListModel, scrolled by
+// the pixel, with the header of the file at the top pinned there while the
+// files are expanded. A tap on a header, pinned or not, opens its file.
+class DiffListView final : public QListView {
+    Q_OBJECT
+
+public:
+    explicit DiffListView(DiffListModel* model, QWidget* parent = nullptr);
+
+    DiffListModel* diffModel() const { return m_model; }
+    PinnedDiffHeader* pinnedHeader() const { return m_pinned; }
+
+signals:
+    // The header at that list position was tapped.
+    void fileActivated(int headerPosition);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void placePinnedHeader();
+    void itemClicked(const QModelIndex& index);
+
+    DiffListModel* m_model;
+    PinnedDiffHeader* m_pinned;
+};
+
+} // namespace vosk
