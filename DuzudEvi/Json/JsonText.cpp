@@ -1,10 +1,10 @@
 #include "Json/JsonText.h"
 
+#include "Json/FirstMarkedByte.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/SimdJson.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -84,17 +84,9 @@ using SixteenBytes = unsigned char __attribute__((vector_size(16)));
 // character, a quote or a backslash); 16 when there is none.
 int firstByteToEscape(const char* bytes)
 {
-    static_assert(std::endian::native == std::endian::little, "the halves count bytes from the low end");
     SixteenBytes chunk;
     std::memcpy(&chunk, bytes, sizeof chunk);
-    const SixteenBytes marked = (chunk < 0x20) | (chunk == '"') | (chunk == '\\');
-    uint64_t halves[2];
-    std::memcpy(halves, &marked, sizeof halves);
-    if (halves[0])
-        return std::countr_zero(halves[0]) / 8;
-    if (halves[1])
-        return 8 + std::countr_zero(halves[1]) / 8;
-    return 16;
+    return firstMarkedByte((chunk < 0x20) | (chunk == '"') | (chunk == '\\'));
 }
 
 // The text being written. It grows by reallocating, which moves a large

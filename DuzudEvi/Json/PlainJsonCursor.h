@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Json/FirstMarkedByte.h"
+
 #include <QtGlobal>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -156,20 +157,12 @@ private:
     // a control character, stands in.
     static int firstByteNeedingACloserLook(const char* bytes, qsizetype available)
     {
-        static_assert(std::endian::native == std::endian::little, "the halves count bytes from the low end");
         SixteenBytes chunk{};
         if (available >= qsizetype(sizeof chunk))
             std::memcpy(&chunk, bytes, sizeof chunk);
         else
             std::memcpy(&chunk, bytes, size_t(available));
-        const SixteenBytes marked = (chunk == '"') | (chunk == '\\') | (chunk < ' ');
-        uint64_t halves[2];
-        std::memcpy(halves, &marked, sizeof halves);
-        if (halves[0])
-            return std::countr_zero(halves[0]) / 8;
-        if (halves[1])
-            return 8 + std::countr_zero(halves[1]) / 8;
-        return 16;
+        return firstMarkedByte((chunk == '"') | (chunk == '\\') | (chunk < ' '));
     }
 
     void skipBlanks()
