@@ -1,8 +1,7 @@
 #include "Core/ProjectFiles/SearchTextFolding.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
+#include <utility>
 
 namespace vosk::SearchTextFolding {
 namespace {
@@ -31,8 +30,19 @@ QString folded(QStringView text)
 
 QStringList queryTokens(const QString& query)
 {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-    return folded(query).split(whiteSpace, Qt::SkipEmptyParts);
+    QStringList tokens;
+    QString word;
+    for (QChar character : folded(query)) {
+        if (!character.isSpace()) {
+            word.append(character);
+            continue;
+        }
+        if (!word.isEmpty())
+            tokens.append(std::exchange(word, QString()));
+    }
+    if (!word.isEmpty())
+        tokens.append(word);
+    return tokens;
 }
 
 } // namespace vosk::SearchTextFolding
