@@ -2,6 +2,7 @@
 
 #include "AgentRunner/ProjectContextManager.h"
 #include "Core/ProjectFiles/FileNameOrder.h"
+#include "Core/ProjectFiles/PositionSort.h"
 #include "Core/ProjectFiles/ProjectFileLocation.h"
 #include "Core/ProjectFiles/RepositoryBranch.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
@@ -14,10 +15,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <numeric>
 
 namespace vosk {
 namespace {
@@ -121,18 +120,11 @@ void sortForListing(std::vector<ProjectFileSystemItem>& items)
     keys.reserve(items.size());
     for (const ProjectFileSystemItem& item : items)
         keys.push_back(order.sortKey(item.name()));
-    std::vector<std::size_t> positions(items.size());
-    std::iota(positions.begin(), positions.end(), std::size_t(0));
-    std::stable_sort(positions.begin(), positions.end(), [&](std::size_t left, std::size_t right) {
+    sortByPosition(items, [&](std::size_t left, std::size_t right) {
         if (items[left].isDirectory != items[right].isDirectory)
             return items[left].isDirectory;
         return keys[left].compare(keys[right]) < 0;
     });
-    std::vector<ProjectFileSystemItem> sorted;
-    sorted.reserve(items.size());
-    for (std::size_t position : positions)
-        sorted.push_back(std::move(items[position]));
-    items = std::move(sorted);
 }
 
 } // namespace

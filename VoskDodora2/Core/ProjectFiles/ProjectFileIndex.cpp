@@ -3,12 +3,10 @@
 #include "AgentRunner/ProjectContextManager.h"
 #include "Core/ProjectFiles/FileNameOrder.h"
 #include "Core/ProjectFiles/FolderEntries.h"
+#include "Core/ProjectFiles/PositionSort.h"
 #include "Core/ProjectFiles/ProjectFileLocation.h"
 #include "Core/ProjectFiles/SearchTextFolding.h"
 #include "Storage/FileSystemError.h"
-
-#include <algorithm>
-#include <numeric>
 
 namespace vosk {
 namespace {
@@ -59,31 +57,27 @@ std::vector<ProjectFileSearchResult> walk(const QString& root, const duzudevi::C
     return results;
 }
 
-// Folders first, then by name, then by relative path; the names' sort keys
-// are made once, relative paths are collated only between equal names.
+// Folders first, then by name, then by relative path; the sort keys are
+// made once per entry, so no comparison collates.
 void sortForSearch(std::vector<ProjectFileSearchResult>& results)
 {
     const FileNameOrder order;
     std::vector<QCollatorSortKey> nameKeys;
+    std::vector<QCollatorSortKey> pathKeys;
     nameKeys.reserve(results.size());
+    pathKeys.reserve(results.size());
     for (const ProjectFileSearchResult& result : results) {
         const qsizetype slash = result.relativePath.lastIndexOf(u'/');
         nameKeys.push_back(order.sortKey(result.relativePath.mid(slash + 1)));
+        pathKeys.push_back(order.sortKey(result.relativePath));
     }
-    std::vector<std::size_t> positions(results.size());
-    std::iota(positions.begin(), positions.end(), std::size_t(0));
-    std::stable_sort(positions.begin(), positions.end(), [&](std::size_t left, std::size_t right) {
+    sortByPosition(results, [&](std::size_t left, std::size_t right) {
         if (results[left].isDirectory != results[right].isDirectory)
             return results[left].isDirectory;
         if (const int byName = nameKeys[left].compare(nameKeys[right]); byName != 0)
             return byName < 0;
-        return order.compare(results[left].relativePath, results[right].relativePath) < 0;
+        return pathKeys[left].compare(pathKeys[right]) < 0;
     });
-    std::vector<ProjectFileSearchResult> sorted;
-    sorted.reserve(results.size());
-    for (std::size_t position : positions)
-        sorted.push_back(std::move(results[position]));
-    results = std::move(sorted);
 }
 
 } // namespace

@@ -12,11 +12,6 @@
 namespace vosk {
 namespace {
 
-bool containsEvery(const QString& text, const QStringList& tokens)
-{
-    return std::all_of(tokens.begin(), tokens.end(), [&](const QString& token) { return text.contains(token); });
-}
-
 // Whether every text that holds all of narrower also holds all of wider:
 // each wider token lies inside some narrower one.
 bool narrows(const QStringList& narrower, const QStringList& wider)
@@ -119,6 +114,7 @@ void ProjectFilesSearchModel::finishIndexLoad(quint64 loadID, Outcome outcome)
     // The results so far point into the index being replaced.
     setMatches({}, {});
     m_index = std::move(outcome.index);
+    m_searchTexts = SearchTextBuffer(m_index);
     m_hasLoadedIndex = !outcome.errorMessage;
     setErrorMessage(std::move(outcome.errorMessage));
     if (m_hasLoadedIndex)
@@ -134,22 +130,10 @@ void ProjectFilesSearchModel::applyFilter()
 
 std::vector<std::size_t> ProjectFilesSearchModel::matchesOf(const QStringList& tokens) const
 {
-    std::vector<std::size_t> matches;
-    if (tokens.isEmpty())
-        return matches;
     // Typing on narrows the results: only the current ones need a look.
-    if (!m_matchedTokens.isEmpty() && narrows(tokens, m_matchedTokens)) {
-        for (std::size_t position : m_matches) {
-            if (containsEvery(m_index[position].normalizedSearchText, tokens))
-                matches.push_back(position);
-        }
-        return matches;
-    }
-    for (std::size_t position = 0; position < m_index.size(); ++position) {
-        if (containsEvery(m_index[position].normalizedSearchText, tokens))
-            matches.push_back(position);
-    }
-    return matches;
+    if (!m_matchedTokens.isEmpty() && narrows(tokens, m_matchedTokens))
+        return m_searchTexts.matchingAmong(m_matches, tokens);
+    return m_searchTexts.matching(tokens);
 }
 
 void ProjectFilesSearchModel::setMatches(std::vector<std::size_t> matches, QStringList tokens)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/ProjectFiles/ProjectFileSearchResult.h"
+#include "Core/ProjectFiles/SearchTextBuffer.h"
 #include "Foundation/CancellationToken.h"
 
 #include <QCoroTask>
@@ -81,6 +82,7 @@ private:
     IndexBuilder m_builder;
     QString m_searchText;
     std::vector<ProjectFileSearchResult> m_index;
+    SearchTextBuffer m_searchTexts;
     // Positions in m_index of the current results, in index order.
     std::vector<std::size_t> m_matches;
     // The tokens m_matches answer (none after a clear); a query that only
