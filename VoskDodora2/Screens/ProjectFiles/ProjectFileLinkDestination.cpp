@@ -5,6 +5,7 @@
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/Paths.h"
 #include "Foundation/TaskLauncher.h"
+#include "Storage/FileSystemError.h"
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
 #include "Views/Symbols/FileIcons.h"
 #include "Views/Symbols/SystemSymbols.h"
@@ -39,21 +40,28 @@ ProjectFileLinkDestination::ProjectFileLinkDestination(ChatFileTarget target, QS
 
 QCoro::Task<> ProjectFileLinkDestination::list(QPointer<ProjectFileLinkDestination> page, ChatFileTarget folder)
 {
-    std::function<std::vector<FolderEntries::Entry>()> work = [folder] { return FolderEntries::list(folder); };
-    std::vector<FolderEntries::Entry> entries = co_await duzudevi::runInBackground(std::move(work));
+    std::function<std::vector<ProjectFileSystemItem>()> work = [folder] {
+        try {
+            return FolderEntries::list(folder.rootURL, folder.url);
+        } catch (const duzudevi::FileSystemError&) {
+            // A folder gone or unreadable since the link was followed lists nothing.
+            return std::vector<ProjectFileSystemItem>();
+        }
+    };
+    std::vector<ProjectFileSystemItem> entries = co_await duzudevi::runInBackground(std::move(work));
     if (page)
         page->showEntries(std::move(entries));
 }
 
-void ProjectFileLinkDestination::showEntries(std::vector<FolderEntries::Entry> entries)
+void ProjectFileLinkDestination::showEntries(std::vector<ProjectFileSystemItem> entries)
 {
     m_entries = std::move(entries);
     m_list->clear();
-    for (const FolderEntries::Entry& entry : m_entries) {
-        const QString symbol =
-            entry.target.isDirectory ? QStringLiteral("folder") : FileIcons::symbolAndColor(entry.name).symbol;
+    for (const ProjectFileSystemItem& entry : m_entries) {
+        const QString name = entry.name();
+        const QString symbol = entry.isDirectory ? QStringLiteral("folder") : FileIcons::symbolAndColor(name).symbol;
         // Names are shown as they are: a list item never reads markup.
-        m_list->addItem(new QListWidgetItem(SystemSymbols::icon(symbol), entry.name));
+        m_list->addItem(new QListWidgetItem(SystemSymbols::icon(symbol), name));
     }
     emit listed();
 }
@@ -64,8 +72,10 @@ void ProjectFileLinkDestination::openEntry(int index)
         return;
     // Only from the top: a click and an activation of one tap push once.
     NavigationStack* stack = NavigationStack::of(this);
-    if (stack && stack->topPage() == this)
-        stack->push(new ProjectFileLinkDestination(m_entries[std::size_t(index)].target, m_chatID));
+    if (!stack || stack->topPage() != this)
+        return;
+    const ProjectFileSystemItem& entry = m_entries[std::size_t(index)];
+    stack->push(new ProjectFileLinkDestination({m_target.rootURL, entry.target, entry.isDirectory}, m_chatID));
 }
 
 } // namespace vosk

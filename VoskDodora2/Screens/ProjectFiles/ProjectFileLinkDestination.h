@@ -34,7 +34,7 @@ public:
     // The folder's list; null for a file.
     QListWidget* listView() const { return m_list; }
     // The folder's items as listed; empty until read.
-    const std::vector<FolderEntries::Entry>& entries() const { return m_entries; }
+    const std::vector<ProjectFileSystemItem>& entries() const { return m_entries; }
     // Pushes the page of the listed item at the index.
     void openEntry(int index);
 
@@ -44,13 +44,13 @@ signals:
 
 private:
     static QCoro::Task<> list(QPointer<ProjectFileLinkDestination> page, ChatFileTarget folder);
-    void showEntries(std::vector<FolderEntries::Entry> entries);
+    void showEntries(std::vector<ProjectFileSystemItem> entries);
 
     ChatFileTarget m_target;
     QString m_chatID;
     ProjectFileDetailView* m_detail = nullptr;
     QListWidget* m_list = nullptr;
-    std::vector<FolderEntries::Entry> m_entries;
+    std::vector<ProjectFileSystemItem> m_entries;
 };
 
 } // namespace vosk

@@ -70,8 +70,10 @@ TEST(ProjectFileLinkDestination, ListsAFolderWithFoldersFirstAndNothingThatLeads
     EXPECT_EQ(names(page), (QStringList{"assets2", "assets10", "Docs", "src", "src-link", ".hidden", "A.txt", "b.txt",
                                         "file2.txt", "file10.txt"}));
     // A link inside the root opens at its canonical place.
-    const FolderEntries::Entry& link = page.entries().at(4);
-    EXPECT_EQ(link.target, (ChatFileTarget{folder.root, folder.root + "/src", true}));
+    const ProjectFileSystemItem& link = page.entries().at(4);
+    EXPECT_EQ(link.url, folder.root + "/src-link");
+    EXPECT_EQ(link.target, folder.root + "/src");
+    EXPECT_TRUE(link.isDirectory);
 }
 
 TEST(ProjectFileLinkDestination, ATapPushesTheItemsPageOnTheSameStack)
