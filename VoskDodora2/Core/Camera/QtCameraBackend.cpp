@@ -19,7 +19,24 @@ constexpr int startDeadlineMilliseconds = 15000;
 
 } // namespace
 
-QtCameraBackend::QtCameraBackend() = default;
+QtCameraBackend::QtCameraBackend()
+    : QtCameraBackend(&QtCameraBackend::systemCameras)
+{
+}
+
+QtCameraBackend::QtCameraBackend(CameraList cameras)
+    : m_cameras(std::move(cameras))
+{
+}
+
+QList<QCameraDevice> QtCameraBackend::systemCameras()
+{
+    QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
+    const QCameraDevice preferred = QMediaDevices::defaultVideoInput();
+    if (!preferred.isNull() && cameras.removeOne(preferred))
+        cameras.prepend(preferred);
+    return cameras;
+}
 
 QtCameraBackend::~QtCameraBackend()
 {
@@ -36,11 +53,10 @@ bool QtCameraBackend::mayOpenDevice(const QByteArray& deviceId)
 
 CameraBackend::Setup QtCameraBackend::configure(FrameHandler frames)
 {
-    if (QMediaDevices::videoInputs().isEmpty())
+    const QList<QCameraDevice> cameras = m_cameras();
+    if (cameras.isEmpty())
         return Setup::NoCamera;
-    m_device = QMediaDevices::defaultVideoInput();
-    if (m_device.isNull())
-        m_device = QMediaDevices::videoInputs().first();
+    m_device = cameras.first();
     if (!mayOpenDevice(m_device.id()))
         return Setup::CannotOpen;
 

@@ -3,7 +3,9 @@
 #include "Core/Camera/CameraBackend.h"
 
 #include <QCameraDevice>
+#include <QList>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -19,7 +21,12 @@ namespace vosk {
 // device is open, and its light on, only then.
 class QtCameraBackend final : public CameraBackend {
 public:
+    // The computer's cameras, the default one first when there is one.
+    using CameraList = std::function<QList<QCameraDevice>()>;
+
     QtCameraBackend();
+    // Over the cameras the list gives, as tests choose them.
+    explicit QtCameraBackend(CameraList cameras);
     ~QtCameraBackend() override;
 
     Setup configure(FrameHandler frames) override;
@@ -40,7 +47,9 @@ public:
 
 private:
     void failPendingPhotos();
+    static QList<QCameraDevice> systemCameras();
 
+    CameraList m_cameras;
     QCameraDevice m_device;
     FrameHandler m_frames;
     std::unique_ptr<QMediaCaptureSession> m_captureSession;

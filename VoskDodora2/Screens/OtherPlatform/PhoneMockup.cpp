@@ -1,5 +1,9 @@
 #include "Screens/OtherPlatform/PhoneMockup.h"
 
+#include "Core/Application/AppResources.h"
+#include "Views/Media/LoopingVideoView.h"
+
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,6 +14,18 @@ PhoneMockup::PhoneMockup(QWidget* parent)
 {
     setAccessibleName(QStringLiteral("Tarnwick on an iPhone"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    if (const std::optional<QString> recording = recordingPath()) {
+        m_recording = new LoopingVideoView(
+            QUrl::fromLocalFile(*recording), stillTime, QString::fromLatin1(screenMaskName), this);
+    }
+}
+
+std::optional<QString> PhoneMockup::recordingPath()
+{
+    const QString path = AppResources::path(QStringLiteral("Videos/iphone_app_demo.webm"));
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
 }
 
 QRectF PhoneMockup::frameIn(const QSizeF& space)
@@ -23,6 +39,13 @@ QRectF PhoneMockup::screenOn(const QRectF& frame)
 {
     const QSizeF size(frame.width() * screenWidthShare, frame.height() * screenHeightShare);
     return {frame.center() - QPointF(size.width() / 2, size.height() / 2), size};
+}
+
+void PhoneMockup::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_recording)
+        m_recording->setGeometry(screenOn(frameIn(size())).toRect());
 }
 
 QSize PhoneMockup::sizeHint() const

@@ -1,8 +1,7 @@
 #include "Screens/Transcript/ThreadCardButton.h"
 
-#include "Views/Style/NoltTint.h"
+#include "Screens/Transcript/AgentGlassModifier.h"
 #include "Views/Style/ContinuousRoundedRect.h"
-#include "Views/Style/GlassPanel.h"
 #include "Views/Style/TextColor.h"
 #include "Views/Style/TextStyles.h"
 #include "Views/Symbols/StandardColor.h"
@@ -52,6 +51,9 @@ ThreadCardButton::ThreadCardButton(QWidget* leading, QWidget* parent)
     : QAbstractButton(parent)
     , m_row(new QHBoxLayout(this))
     , m_leading(leading)
+    , m_glass(new AgentGlassModifier(this, [](const QRectF& bounds) {
+        return ContinuousRoundedRect::path(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius);
+    }))
 {
     QFont titleFont = TextStyles::font(TextStyle::Subheadline);
     titleFont.setWeight(QFont::DemiBold);
@@ -127,10 +129,12 @@ void ThreadCardButton::setLeading(QWidget* leading)
 
 void ThreadCardButton::setActive(bool active)
 {
-    if (active == m_active)
-        return;
-    m_active = active;
-    update();
+    m_glass->setActive(active);
+}
+
+bool ThreadCardButton::isActive() const
+{
+    return m_glass->isActive();
 }
 
 QSize ThreadCardButton::sizeHint() const
@@ -150,15 +154,8 @@ bool ThreadCardButton::hitButton(const QPoint& position) const
 
 void ThreadCardButton::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = ContinuousRoundedRect::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius);
-    GlassPanel::paint(painter, shape, colorSchemeOf(palette()), isDown());
-    if (m_active) {
-        QColor tint = NoltTint::shared().tintColor(palette());
-        tint.setAlphaF(static_cast<float>(activeTintOpacity));
-        painter.fillPath(shape, tint);
-    }
+    // The card is all glass, texts and pictures: the glass modifier draws
+    // the glass under the children.
 }
 
 } // namespace vosk

@@ -7,6 +7,8 @@ class QLabel;
 
 namespace vosk {
 
+class AgentGlassModifier;
+
 // The card of a transcript row that stands for another thread (a sub-agent
 // run, a chat the work was handed to): a leading picture, a title line over
 // a status line, an optional mark and a trailing chevron, on glass in a
@@ -21,8 +23,6 @@ public:
     static constexpr int spacing = 10;
     static constexpr int lineSpacing = 2;
     static constexpr double cornerRadius = 16;
-    // The tint laid over the glass while the thread's work is active.
-    static constexpr double activeTintOpacity = 0.18;
 
     // The card takes the leading widget.
     explicit ThreadCardButton(QWidget* leading, QWidget* parent = nullptr);
@@ -41,7 +41,8 @@ public:
     QWidget* mark() const { return m_mark; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* statusLabel() const { return m_status; }
-    bool isActive() const { return m_active; }
+    bool isActive() const;
+    AgentGlassModifier* glass() const { return m_glass; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -57,7 +58,7 @@ private:
     QLabel* m_status;
     QWidget* m_mark = nullptr;
     QLabel* m_chevron;
-    bool m_active = false;
+    AgentGlassModifier* m_glass;
 };
 
 } // namespace vosk

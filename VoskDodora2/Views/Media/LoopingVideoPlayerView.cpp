@@ -20,6 +20,7 @@ LoopingVideoPlayerView::LoopingVideoPlayerView(const QUrl& url, double stillTime
     , m_player(new QMediaPlayer(this))
     , m_sink(new QVideoSink(this))
     , m_fadeIn(new QVariantAnimation(this))
+    , m_url(url)
     , m_stillTime(stillTime)
 {
     // Decoration: touches reach what lies beneath it.
@@ -49,6 +50,8 @@ LoopingVideoPlayerView::LoopingVideoPlayerView(const QUrl& url, double stillTime
         if (seekable && std::exchange(m_seeksWhenLoaded, false) && !m_isStopped && ReducedMotion::shared().isOn())
             showStillFrame();
     });
+    // Restarted from the event loop, out of the player's own error report.
+    connect(m_player, &QMediaPlayer::errorOccurred, this, &LoopingVideoPlayerView::playbackBroke, Qt::QueuedConnection);
     m_activation = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             resume();
@@ -123,6 +126,18 @@ void LoopingVideoPlayerView::frameArrived(const QVideoFrame& frame)
     m_frame = std::move(image);
     update();
     readyForDisplay();
+}
+
+void LoopingVideoPlayerView::playbackBroke()
+{
+    // A file that never gave a frame is no video: it stays transparent.
+    if (m_isStopped || m_frame.isNull() || m_restartsLeft == 0)
+        return;
+    --m_restartsLeft;
+    m_player->stop();
+    m_player->setSource(QUrl());
+    m_player->setSource(m_url);
+    resume();
 }
 
 void LoopingVideoPlayerView::readyForDisplay()

@@ -18,12 +18,15 @@ namespace vosk {
 // image. It stays transparent until its first frame is there and then fades
 // in. With reduced motion it shows the frame at `stillTime` instead of
 // playing. Out of sight it pauses; shown again or when the app comes back
-// to the front it resumes, until it is stopped for good.
+// to the front it resumes, until it is stopped for good. A video whose
+// playback breaks off after it has shown frames starts again, a few times:
+// Qt's video sink gives up when the GUI thread is busy for a moment.
 class LoopingVideoPlayerView final : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int fadeInMilliseconds = 200;
+    static constexpr int restartsAfterBreaks = 3;
 
     // `maskName` names an image of the app's resources ("Images/<name>.png");
     // a name without an image means no mask.
@@ -55,6 +58,7 @@ protected:
 
 private:
     void frameArrived(const QVideoFrame& frame);
+    void playbackBroke();
     void readyForDisplay();
     void setAlpha(double alpha);
     void showStillFrame();
@@ -66,7 +70,9 @@ private:
     QMetaObject::Connection m_activation;
     QImage m_mask;
     QImage m_frame;
+    QUrl m_url;
     double m_stillTime;
+    int m_restartsLeft = restartsAfterBreaks;
     double m_alpha = 0;
     bool m_isStopped = false;
     // A seek asked for before the file was read waits for it.

@@ -281,8 +281,9 @@ TEST(TemporaryCameraControllerTests, LiveFramesReachTheSessionOnTheGuiThread)
 
 TEST(TemporaryCameraControllerTests, TheComputersOwnCameraIsUnavailableOnAMachineWithoutOne)
 {
-    // The test machines have no camera; the real backend must say so.
-    TemporaryCameraController controller;
+    // The real backend over a computer that lists no camera, whatever this machine has.
+    TemporaryCameraController controller(
+        [] { return std::make_unique<QtCameraBackend>([] { return QList<QCameraDevice>{}; }); });
     controller.start();
     settle(controller);
     EXPECT_EQ(controller.state(), State::Unavailable);

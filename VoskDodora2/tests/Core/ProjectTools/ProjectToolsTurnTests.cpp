@@ -1,7 +1,8 @@
 // The project tools as a chat's agent calls them: a real turn through the
-// shared runner against the fake model server, with the app's tool manager,
-// real projects on disk and the person's answer given through the question
-// store the chat's bar shows.
+// shared runner against the fake model server, with the app's tool manager
+// and real projects on disk. The person's answer goes straight to the access
+// request store, as the bar's Allow hands it on; the bar itself, shown and
+// clicked, is AccessRequestScreenTest's.
 
 #include "Core/AccessRequests/AccessRequestStore.h"
 #include "Core/AppTools/AppToolManager.h"
@@ -51,7 +52,7 @@ TEST_F(ProjectToolsTurnTest, TheAgentListsTheProjectsAndReachesOneOnceThePersonA
     scriptText(QStringLiteral("Garden can read the orchard now."));
     startTurn(QStringLiteral("Use my orchard project"));
 
-    // The bar asks the person about Orchard while the turn waits.
+    // The store holds the question about Orchard while the turn waits.
     ASSERT_TRUE(testsupport::waitUntil([&] { return AccessRequestStore::shared().request(chat->id()).has_value(); }));
     EXPECT_EQ(AccessRequestStore::shared().request(chat->id())->target,
               (AccessRequestTarget{AccessRequestTarget::Project{project("Orchard")->id(), QStringLiteral("Orchard")}}));

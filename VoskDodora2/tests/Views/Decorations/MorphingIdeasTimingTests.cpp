@@ -47,10 +47,19 @@ TEST(MorphingIdeasTiming, HoldsEachIdeaThenMorphsIntoTheNextAndSwitchesTheCaptio
 
 TEST(MorphingIdeasTiming, AStillFrameShowsTheOutgoingIdeaWithItsCaption)
 {
-    const Timing::Frame still = Timing::stillFrameAt(2.2);
-    EXPECT_EQ(still.outgoing, 0);
-    EXPECT_EQ(still.progress, 0);
-    EXPECT_EQ(still.caption, 0);
+    struct Case {
+        double seconds;
+        int idea;
+    };
+    // Holding, mid-morph past the caption's change, and after the tenth idea
+    // wrapped round to the first.
+    for (const Case& still : {Case{0.5, 0}, Case{2.2, 0}, Case{7.0, 2}, Case{9.7, 4}, Case{23.9, 9}, Case{24.5, 0}}) {
+        const Timing::Frame frame = Timing::stillFrameAt(still.seconds);
+        EXPECT_EQ(frame.outgoing, still.idea) << still.seconds;
+        EXPECT_EQ(frame.incoming, (still.idea + 1) % Timing::ideaCount) << still.seconds;
+        EXPECT_EQ(frame.caption, still.idea) << still.seconds;
+        EXPECT_EQ(frame.progress, 0) << still.seconds;
+    }
 }
 
 TEST(MorphingIdeasTiming, FitsTheDesignAreaWithoutEnlargingAndBlursMostAtTheMiddleOfAMorph)

@@ -10,6 +10,7 @@
 #include "TestLocations.h"
 
 #include <QMediaPlayer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QGuiApplication>
@@ -154,11 +155,37 @@ TEST(LoopingVideoViewTests, AStoppedVideoIsNeverResumed)
     EXPECT_EQ(stage.player()->player()->playbackState(), QMediaPlayer::StoppedState);
 }
 
+TEST(LoopingVideoViewTests, PlaybackThatBreaksOffAfterItsFirstFramesStartsAgainAFewTimes)
+{
+    ScopedReducedMotion motion(false);
+    Stage stage(redThenBlueClip());
+    stage.backdrop.show();
+    QMediaPlayer* player = stage.player()->player();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage.player()->hasFrame() && player->position() > 0; }, hangGuardMilliseconds));
+
+    // What the player reports when its video sink gave up on a busy GUI thread.
+    const auto breakOff = [&] {
+        player->stop();
+        emit player->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Internal data stream error."));
+        QCoreApplication::processEvents();
+    };
+    for (int restart = 0; restart < LoopingVideoPlayerView::restartsAfterBreaks; ++restart) {
+        breakOff();
+        EXPECT_EQ(player->source(), redThenBlueClip());
+        EXPECT_EQ(player->playbackState(), QMediaPlayer::PlayingState) << "restart " << restart;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player->position() > 0; }, hangGuardMilliseconds))
+            << "the video did not go on after restart " << restart;
+    }
+    breakOff();
+    EXPECT_EQ(player->playbackState(), QMediaPlayer::StoppedState) << "a video that keeps breaking is given up";
+}
+
 TEST(LoopingVideoViewTests, AFileThatCannotBePlayedLeavesTheViewTransparent)
 {
     testsupport::TemporaryFolder folder;
     const QString broken = folder.writeFile("broken.webm", "not a video");
     Stage stage(QUrl::fromLocalFile(broken));
+    QSignalSpy sourceChanges(stage.player()->player(), &QMediaPlayer::sourceChanged);
     stage.backdrop.show();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -169,6 +196,7 @@ TEST(LoopingVideoViewTests, AFileThatCannotBePlayedLeavesTheViewTransparent)
     QCoreApplication::processEvents();
     EXPECT_EQ(stage.player()->alpha(), 0);
     EXPECT_EQ(stage.screenshot().pixelColor(64, 48), QColor(0, 255, 0));
+    EXPECT_EQ(sourceChanges.count(), 0) << "a file that never gave a frame is started again";
 }
 
 TEST(LoopingVideoViewTests, TheMaskCutsTheVideoAndFollowsTheViewsSize)
