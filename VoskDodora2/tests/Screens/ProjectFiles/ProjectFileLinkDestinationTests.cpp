@@ -5,6 +5,7 @@
 #include "Foundation/Paths.h"
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
 #include "Support/PinnedFont.h"
+#include "Support/ScopedProjectsEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,9 @@ void touch(const QString& path)
 }
 
 struct Folder {
+    // The listing reads the root's run configuration from the library's state.
+    tests::ScopedProjectsEnvironment environment;
+
     Folder()
     {
         base = *duzudevi::Paths::canonical(temporary.path());
