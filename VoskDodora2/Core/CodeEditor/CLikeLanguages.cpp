@@ -93,7 +93,7 @@ CLikeGrammar scriptGrammar()
     grammar.attributesStartWithAt = true;
     grammar.regexLiterals = true;
     grammar.regexPrecedingKeywords = regexPrecedingKeywords();
-    grammar.extraIdentifierUnits = u"$";
+    grammar.extraIdentifierUnits.push_back(u'$');
     return grammar;
 }
 

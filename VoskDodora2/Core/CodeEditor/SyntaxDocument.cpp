@@ -38,7 +38,8 @@ void replaceRange(std::vector<Item>& items, std::size_t from, std::size_t to, st
 } // namespace
 
 SyntaxDocument::SyntaxDocument(std::u16string_view text, std::shared_ptr<const SyntaxGrammar> grammar)
-    : m_lineStarts(computeLineStarts(text))
+    : m_textLength(std::ptrdiff_t(text.size()))
+    , m_lineStarts(computeLineStarts(text))
     , m_grammar(std::move(grammar))
 {
     if (!m_grammar) {
@@ -59,16 +60,17 @@ SyntaxDocument::ChangedLines SyntaxDocument::applyEdit(std::u16string_view newTe
                                                        std::ptrdiff_t length)
 {
     const std::ptrdiff_t oldLineCount = lineCount();
-    std::vector<std::ptrdiff_t> newLineStarts = computeLineStarts(newText);
-    const std::ptrdiff_t newLineCount = std::ptrdiff_t(newLineStarts.size());
     const std::ptrdiff_t textLength = std::ptrdiff_t(newText.size());
     const std::ptrdiff_t editStart = std::clamp<std::ptrdiff_t>(location, 0, textLength);
     const std::ptrdiff_t editEnd = std::clamp<std::ptrdiff_t>(location + length, editStart, textLength);
+    if (!moveLineStarts(newText, editStart, editEnd))
+        m_lineStarts = computeLineStarts(newText);
+    m_textLength = textLength;
+    const std::ptrdiff_t newLineCount = lineCount();
     // The lines before the edit are unchanged and so held by the old text
     // too; the bound only keeps a wrongly reported edit inside the old lines.
-    const std::ptrdiff_t startLine = std::min(lineIndex(editStart, newLineStarts), oldLineCount - 1);
-    const std::ptrdiff_t endLine = lineIndex(editEnd, newLineStarts);
-    m_lineStarts = std::move(newLineStarts);
+    const std::ptrdiff_t startLine = std::min(lineIndex(editStart, m_lineStarts), oldLineCount - 1);
+    const std::ptrdiff_t endLine = lineIndex(editEnd, m_lineStarts);
 
     if (!m_grammar) {
         resetWithoutGrammar();
@@ -117,6 +119,32 @@ std::ptrdiff_t SyntaxDocument::lineIndex(std::ptrdiff_t offset, const std::vecto
         return 0;
     const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset);
     return std::max<std::ptrdiff_t>(std::ptrdiff_t(after - lineStarts.begin()) - 1, 0);
+}
+
+// The line starts of the new text from the old ones without a pass over the
+// whole text: those up to the edit stay, the edited range brings its own
+// line feeds, and those after the range it replaced move by the change in
+// length. False when the edit cannot have turned the old text into the new
+// one (the range it replaced would end before it starts or past the old
+// text); the starts are then left for a full pass.
+bool SyntaxDocument::moveLineStarts(std::u16string_view newText, std::ptrdiff_t editStart, std::ptrdiff_t editEnd)
+{
+    const std::ptrdiff_t lengthChange = std::ptrdiff_t(newText.size()) - m_textLength;
+    const std::ptrdiff_t replacedEnd = editEnd - lengthChange;
+    if (replacedEnd < editStart || replacedEnd > m_textLength)
+        return false;
+    const auto firstReplaced = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), editStart);
+    const auto firstMoved = std::upper_bound(firstReplaced, m_lineStarts.end(), replacedEnd);
+    for (auto start = firstMoved; start != m_lineStarts.end(); ++start)
+        *start += lengthChange;
+    std::vector<std::ptrdiff_t> inserted;
+    for (std::ptrdiff_t position = editStart; position < editEnd; ++position) {
+        if (newText[std::size_t(position)] == u'\n')
+            inserted.push_back(position + 1);
+    }
+    const std::size_t from = std::size_t(firstReplaced - m_lineStarts.begin());
+    replaceRange(m_lineStarts, from, std::size_t(firstMoved - m_lineStarts.begin()), std::move(inserted));
+    return true;
 }
 
 void SyntaxDocument::resetWithoutGrammar()

@@ -49,8 +49,10 @@ public:
     bool operator==(const SyntaxDocument&) const = default;
 
 private:
+    bool moveLineStarts(std::u16string_view newText, std::ptrdiff_t editStart, std::ptrdiff_t editEnd);
     void resetWithoutGrammar();
 
+    std::ptrdiff_t m_textLength = 0;
     std::vector<std::ptrdiff_t> m_lineStarts;
     std::vector<SyntaxState> m_states;
     std::vector<std::vector<SyntaxToken>> m_tokens;
