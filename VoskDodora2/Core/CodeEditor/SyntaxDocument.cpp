@@ -125,13 +125,13 @@ std::ptrdiff_t SyntaxDocument::lineIndex(std::ptrdiff_t offset, const std::vecto
 // whole text: those up to the edit stay, the edited range brings its own
 // line feeds, and those after the range it replaced move by the change in
 // length. False when the edit cannot have turned the old text into the new
-// one (the range it replaced would end before it starts or past the old
-// text); the starts are then left for a full pass.
+// one (the range it replaced would end before it starts); the starts are
+// then left for a full pass.
 bool SyntaxDocument::moveLineStarts(std::u16string_view newText, std::ptrdiff_t editStart, std::ptrdiff_t editEnd)
 {
     const std::ptrdiff_t lengthChange = std::ptrdiff_t(newText.size()) - m_textLength;
     const std::ptrdiff_t replacedEnd = editEnd - lengthChange;
-    if (replacedEnd < editStart || replacedEnd > m_textLength)
+    if (replacedEnd < editStart)
         return false;
     const auto firstReplaced = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), editStart);
     const auto firstMoved = std::upper_bound(firstReplaced, m_lineStarts.end(), replacedEnd);
