@@ -415,20 +415,8 @@ bool CLikeScanner::startsNumberAtDot() const
     return !isIdentifierUnit(before) && !isDigit(before) && before != u')' && before != u']';
 }
 
-bool CLikeScanner::hasUnit(std::ptrdiff_t position) const
-{
-    return position >= 0 && position < length();
-}
 
-char16_t CLikeScanner::unitAt(std::ptrdiff_t position) const
-{
-    return m_line[std::size_t(position)];
-}
 
-std::ptrdiff_t CLikeScanner::length() const
-{
-    return std::ptrdiff_t(m_line.size());
-}
 
 void CLikeScanner::addToken(SyntaxTokenKind kind, std::ptrdiff_t start, std::ptrdiff_t end)
 {

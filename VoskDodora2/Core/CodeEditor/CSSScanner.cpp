@@ -188,20 +188,8 @@ std::ptrdiff_t CSSScanner::nameRunEnd(std::ptrdiff_t position) const
     return position;
 }
 
-bool CSSScanner::hasUnit(std::ptrdiff_t position) const
-{
-    return position >= 0 && position < length();
-}
 
-char16_t CSSScanner::unitAt(std::ptrdiff_t position) const
-{
-    return m_line[std::size_t(position)];
-}
 
-std::ptrdiff_t CSSScanner::length() const
-{
-    return std::ptrdiff_t(m_line.size());
-}
 
 void CSSScanner::addToken(SyntaxTokenKind kind, std::ptrdiff_t start, std::ptrdiff_t end)
 {

@@ -25,9 +25,9 @@ private:
     void scanClassSelector();
     void scanName();
     std::ptrdiff_t nameRunEnd(std::ptrdiff_t position) const;
-    bool hasUnit(std::ptrdiff_t position) const;
-    char16_t unitAt(std::ptrdiff_t position) const;
-    std::ptrdiff_t length() const;
+    bool hasUnit(std::ptrdiff_t position) const { return position >= 0 && position < length(); }
+    char16_t unitAt(std::ptrdiff_t position) const { return m_line[std::size_t(position)]; }
+    std::ptrdiff_t length() const { return std::ptrdiff_t(m_line.size()); }
     void addToken(SyntaxTokenKind kind, std::ptrdiff_t start, std::ptrdiff_t end);
 
     std::u16string_view m_line;

@@ -232,20 +232,8 @@ std::ptrdiff_t MarkupScanner::foldedFind(std::u16string_view lowerCasedNeedle, s
     return -1;
 }
 
-bool MarkupScanner::hasUnit(std::ptrdiff_t position) const
-{
-    return position >= 0 && position < length();
-}
 
-char16_t MarkupScanner::unitAt(std::ptrdiff_t position) const
-{
-    return m_line[std::size_t(position)];
-}
 
-std::ptrdiff_t MarkupScanner::length() const
-{
-    return std::ptrdiff_t(m_line.size());
-}
 
 void MarkupScanner::addToken(SyntaxTokenKind kind, std::ptrdiff_t start, std::ptrdiff_t end)
 {

@@ -32,9 +32,9 @@ private:
     bool followsEqualsSign(std::ptrdiff_t position) const;
     SyntaxState stateAfterStartTag(const std::u16string& name) const;
     std::ptrdiff_t foldedFind(std::u16string_view lowerCasedNeedle, std::ptrdiff_t from) const;
-    bool hasUnit(std::ptrdiff_t position) const;
-    char16_t unitAt(std::ptrdiff_t position) const;
-    std::ptrdiff_t length() const;
+    bool hasUnit(std::ptrdiff_t position) const { return position >= 0 && position < length(); }
+    char16_t unitAt(std::ptrdiff_t position) const { return m_line[std::size_t(position)]; }
+    std::ptrdiff_t length() const { return std::ptrdiff_t(m_line.size()); }
     void addToken(SyntaxTokenKind kind, std::ptrdiff_t start, std::ptrdiff_t end);
 
     const MarkupGrammar& m_grammar;

@@ -47,9 +47,10 @@ constexpr char16_t asciiLowered(char16_t unit)
 // Whether the whole of a non-empty delimiter stands in text at position.
 constexpr bool matchesAt(std::u16string_view text, std::ptrdiff_t position, std::u16string_view delimiter)
 {
-    if (delimiter.empty() || position < 0 || std::size_t(position) > text.size())
+    if (delimiter.empty() || position < 0 || std::size_t(position) + delimiter.size() > text.size())
         return false;
-    return text.substr(std::size_t(position)).starts_with(delimiter);
+    return text[std::size_t(position)] == delimiter.front()
+        && text.substr(std::size_t(position), delimiter.size()) == delimiter;
 }
 
 // The first position at or after position that is not a blank (the end of

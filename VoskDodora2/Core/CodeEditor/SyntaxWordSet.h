@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -10,7 +12,9 @@
 namespace vosk {
 
 // A set of words that a grammar looks words of a line up in, without first
-// copying each word into a string of its own.
+// copying each word into a string of its own. Most words of a line are in
+// no set, so a word longer or shorter than every word of the set is turned
+// away before it is hashed.
 class SyntaxWordSet {
 public:
     SyntaxWordSet() = default;
@@ -19,11 +23,20 @@ public:
     void insert(std::initializer_list<std::u16string_view> words)
     {
         for (const std::u16string_view word : words)
-            m_words.emplace(word);
+            add(word);
     }
-    void insert(const SyntaxWordSet& other) { m_words.insert(other.m_words.begin(), other.m_words.end()); }
+    void insert(const SyntaxWordSet& other)
+    {
+        for (const std::u16string& word : other.m_words)
+            add(word);
+    }
 
-    bool contains(std::u16string_view word) const { return m_words.find(word) != m_words.end(); }
+    bool contains(std::u16string_view word) const
+    {
+        if (word.size() < m_shortest || word.size() > m_longest)
+            return false;
+        return m_words.find(word) != m_words.end();
+    }
     bool empty() const { return m_words.empty(); }
     std::size_t size() const { return m_words.size(); }
 
@@ -33,7 +46,17 @@ private:
         std::size_t operator()(std::u16string_view word) const { return std::hash<std::u16string_view>{}(word); }
     };
 
+    void add(std::u16string_view word)
+    {
+        m_words.emplace(word);
+        m_shortest = std::min(m_shortest, word.size());
+        m_longest = std::max(m_longest, word.size());
+    }
+
     std::unordered_set<std::u16string, Hash, std::equal_to<>> m_words;
+    // Of an empty set: no word fits.
+    std::size_t m_shortest = std::numeric_limits<std::size_t>::max();
+    std::size_t m_longest = 0;
 };
 
 } // namespace vosk
