@@ -6,6 +6,8 @@
 // - `typeOneCharacter`: one character typed into (and, every other time,
 //   deleted from) a line in the middle; one edit per iteration. The goal for
 //   a whole keystroke is 2 ms; this is the syntax core's part of it.
+// - `splitOneLine`: a line feed typed into (and deleted from) the same line:
+//   every line below moves, so the document's arrays shift by one entry.
 // - `lineStartsOnly`: the pass over the whole new text that every edit makes
 //   to find its line starts, alone.
 // - `openCommentAtTop`: "/*" typed at the start of the text (and deleted
@@ -119,6 +121,13 @@ void typeOneCharacter(benchmark::State& state)
     alternateEdits(state, text, middleLine + 8, u"x");
 }
 
+void splitOneLine(benchmark::State& state)
+{
+    const std::u16string& text = generatedSource(true);
+    const std::size_t middleLine = text.find(u'\n', text.size() / 2) + 1;
+    alternateEdits(state, text, middleLine + 8, u"\n");
+}
+
 void lineStartsOnly(benchmark::State& state)
 {
     const std::u16string& text = generatedSource(true);
@@ -133,6 +142,7 @@ void openCommentAtTop(benchmark::State& state)
 
 BENCHMARK(tokenizeFromScratch)->Unit(benchmark::kMillisecond);
 BENCHMARK(typeOneCharacter)->Unit(benchmark::kMillisecond);
+BENCHMARK(splitOneLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(lineStartsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(openCommentAtTop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
