@@ -71,7 +71,6 @@ public:
     {
         return std::get_if<Payload>(&m_case);
     }
-    const Case& value() const { return m_case; }
 
     bool operator==(const SyntaxState&) const = default;
     std::size_t hash() const;

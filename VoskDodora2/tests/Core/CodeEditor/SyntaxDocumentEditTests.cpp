@@ -120,16 +120,18 @@ void expectEditApplied(const SyntaxDocument& before, const SyntaxDocument& after
 TEST(SyntaxDocument, RandomEditsMatchADocumentMadeFromScratch)
 {
     constexpr int editsPerLanguage = 400;
+    constexpr std::size_t shortestText = 150;
     constexpr std::size_t longestText = 600;
     unsigned seed = 20261219;
     for (const LanguagePieces& language : trickyPieces()) {
         RandomEdits random(language, seed++);
-        std::u16string text = random.text(20);
+        std::u16string text = random.text(40);
         const auto grammar = CodeLanguage::withID(language.id)->grammar;
         SyntaxDocument document(text, grammar);
         for (int edit = 0; edit < editsPerLanguage; ++edit) {
             const std::size_t location = random.upTo(text.size());
-            const std::size_t mostRemoved = text.size() > longestText ? 40 : 6;
+            // Texts stay between a few lines and a few dozen.
+            const std::size_t mostRemoved = text.size() > longestText ? 40 : text.size() < shortestText ? 2 : 6;
             const std::size_t removed = std::min(random.upTo(mostRemoved), text.size() - location);
             const std::u16string inserted = random.insertion();
             std::u16string newText = text;
