@@ -73,6 +73,17 @@ TEST(CLikeGrammar, TellsRegularExpressionsFromDivisionAndComments)
     });
 }
 
+// Without "//" comments two slashes in a row are still no literal.
+TEST(CLikeGrammar, AnEmptyRegularExpressionIsPunctuation)
+{
+    CLikeGrammar grammar;
+    grammar.keywords = {u"return"};
+    grammar.regexLiterals = true;
+    grammar.regexPrecedingKeywords = {u"return"};
+    const std::u16string line = u"return //";
+    EXPECT_EQ(marked(line, grammar.tokenize(line, SyntaxState::plain()).tokens), "«keyword:return» //");
+}
+
 TEST(CLikeGrammar, ScansStringsPrefixesAndKeys)
 {
     expectLines({
