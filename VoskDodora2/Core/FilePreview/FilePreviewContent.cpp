@@ -1,5 +1,7 @@
 #include "Core/FilePreview/FilePreviewContent.h"
 
+#include "Core/CodeEditor/TextFileExtensions.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -106,7 +108,9 @@ FilePreviewContent FilePreviewContent::load(const QString& path)
         return loadPdf(path);
     if (isDecodableImageType(type))
         return loadImage(path, info.size());
-    if (isTextType(type))
+    // A code file is text whatever the type registry calls its extension
+    // (".mts", a TypeScript module, is a video stream there).
+    if (isTextType(type) || TextFileExtensions::isText(info.fileName().toStdU16String()))
         return loadText(path);
     return unavailable();
 }

@@ -90,6 +90,18 @@ TEST_F(FilePreviewFiles, WebPagesAndDrawingsShowAsTheirTextAndNothingOfThemRuns)
     }
 }
 
+// The type registry calls ".mts" and ".ts" video streams; the code editor's
+// languages claim them as TypeScript.
+TEST_F(FilePreviewFiles, FilesOfTheCodeLanguagesShowAsTextWhateverTheirRegisteredType)
+{
+    const QByteArray source = "export const answer: number = 42;\n";
+    for (const char* name : {"module.mts", "App.ts", "script.cts", "Guide.MD"}) {
+        const FilePreviewContent content = FilePreviewContent::load(write(QString::fromLatin1(name), source));
+        EXPECT_EQ(content.kind, Kind::text) << name;
+        EXPECT_EQ(content.text, QString::fromUtf8(source)) << name;
+    }
+}
+
 TEST_F(FilePreviewFiles, LongTextsAreCutAtTheLimitAndAHalvedCharacterIsDropped)
 {
     constexpr qint64 limit = FilePreviewContent::textByteLimit;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Core/CodeEditor/SyntaxGrammar.h"
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace vosk {
+
+// The syntax of a whole text: where each line starts, the state at the
+// start of every line and the tokens of every line. After an edit only the
+// lines from the edit down to the first whose start state is as before are
+// tokenized again. Positions are UTF-16 code units; only the line feed ends
+// a line. A plain value: made on any thread, changed by one at a time.
+class SyntaxDocument {
+public:
+    // Both inclusive, in the new text.
+    struct ChangedLines {
+        std::ptrdiff_t first = 0;
+        std::ptrdiff_t last = 0;
+        bool operator==(const ChangedLines&) const = default;
+    };
+
+    // Without a grammar no line has tokens and every state is plain.
+    explicit SyntaxDocument(std::u16string_view text, std::shared_ptr<const SyntaxGrammar> grammar = nullptr);
+
+    // Brings the document up to date after its text changed. newText: the
+    // whole text after the edit; location and length: the edited range in
+    // it (the inserted text), clamped to the text. Answers the lines whose
+    // tokens may differ from before.
+    ChangedLines applyEdit(std::u16string_view newText, std::ptrdiff_t location, std::ptrdiff_t length);
+
+    // 0, then the offset after each line feed.
+    static std::vector<std::ptrdiff_t> computeLineStarts(std::u16string_view text);
+    // The line that holds offset: the last whose start is not after it.
+    static std::ptrdiff_t lineIndex(std::ptrdiff_t offset, const std::vector<std::ptrdiff_t>& lineStarts);
+
+    std::ptrdiff_t lineCount() const { return std::ptrdiff_t(m_lineStarts.size()); }
+    const std::vector<std::ptrdiff_t>& lineStarts() const { return m_lineStarts; }
+    // One more than there are lines: entry i is the state at the start of
+    // line i, the last the state after the last line.
+    const std::vector<SyntaxState>& states() const { return m_states; }
+    const std::vector<std::vector<SyntaxToken>>& tokens() const { return m_tokens; }
+    const std::vector<SyntaxToken>& lineTokens(std::ptrdiff_t line) const { return m_tokens[std::size_t(line)]; }
+    const std::shared_ptr<const SyntaxGrammar>& grammar() const { return m_grammar; }
+
+    bool operator==(const SyntaxDocument&) const = default;
+
+private:
+    bool moveLineStarts(std::u16string_view newText, std::ptrdiff_t editStart, std::ptrdiff_t editEnd);
+    void resetWithoutGrammar();
+
+    std::ptrdiff_t m_textLength = 0;
+    std::vector<std::ptrdiff_t> m_lineStarts;
+    std::vector<SyntaxState> m_states;
+    std::vector<std::vector<SyntaxToken>> m_tokens;
+    std::shared_ptr<const SyntaxGrammar> m_grammar;
+};
+
+} // namespace vosk
