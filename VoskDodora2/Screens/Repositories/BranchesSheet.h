@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -12,7 +13,6 @@
 class QAction;
 class QButtonGroup;
 class QLabel;
-class QMessageBox;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
