@@ -54,6 +54,8 @@ void BranchButton::presentBranchesSheet()
     if (!m_state || !m_state->head() || m_sheet)
         return;
     m_sheet = BranchesSheet::present(m_state, window());
+    // Closed, it is gone for the chip, though deleted only later.
+    connect(m_sheet, &QDialog::finished, this, [this] { m_sheet = nullptr; });
 }
 
 } // namespace vosk

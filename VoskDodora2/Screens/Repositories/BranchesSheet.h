@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screens/Repositories/BranchRowActions.h"
+#include "Screens/Repositories/NewBranchSheet.h"
 
 #include <QCoroTask>
 #include <QDialog>
@@ -22,7 +23,6 @@ namespace vosk {
 
 class BranchRow;
 class CommitHistoryList;
-class NewBranchSheet;
 class ProjectBranchState;
 class ProjectCommitsState;
 class SmallProgressIndicator;

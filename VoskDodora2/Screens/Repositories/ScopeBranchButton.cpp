@@ -146,7 +146,11 @@ void ScopeBranchButton::choose(const QString& key)
     m_selected = *chosen;
     m_sheet = ScopeRepositoryBranchesSheet::present({chosen->url, chosen->displayName(), projectFolders()},
                                                     isReached(*chosen), window());
-    connect(m_sheet, &QDialog::finished, this, [this] { m_selected.reset(); });
+    // Closed, it is gone for the picker, though deleted only later.
+    connect(m_sheet, &QDialog::finished, this, [this] {
+        m_selected.reset();
+        m_sheet = nullptr;
+    });
 }
 
 QStringList ScopeBranchButton::projectFolders() const

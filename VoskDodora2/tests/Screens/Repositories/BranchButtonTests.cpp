@@ -126,13 +126,22 @@ TEST_F(BranchButtonTest, ATapOpensTheBranchesOfTheOwnersStateAndTheSheetGoesWith
     QTest::mouseClick(sheet->branchRows()[1], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !state.activity() && chip.textLabel()->fullText() == "topic"; }));
 
+    // Closed and tapped again before the closed sheet is deleted: a new sheet.
+    sheet->reject();
+    EXPECT_EQ(chip.branchesSheet(), nullptr);
+    QTest::mouseClick(&chip, Qt::LeftButton);
+    QPointer<BranchesSheet> again = chip.branchesSheet();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, sheet);
+
     // The owner points the state at a folder without a repository.
     load(environment.temp.makeFolder("work/plain"));
     EXPECT_FALSE(chip.isVisible());
-    ASSERT_TRUE(sheet);
-    EXPECT_FALSE(sheet->isVisible());
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(sheet);
+    EXPECT_FALSE(again);
 }
 
 } // namespace

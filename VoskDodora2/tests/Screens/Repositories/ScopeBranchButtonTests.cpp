@@ -231,8 +231,20 @@ TEST_F(ScopeBranchButtonTest, ChoosingARepositoryOpensItsSheetUntilClosed)
 
     sheet->reject();
     EXPECT_EQ(picker.selectedRepository(), std::nullopt);
+    EXPECT_EQ(picker.repositorySheet(), nullptr);
+
+    // Chosen again once the chat stopped, before the closed sheet is
+    // deleted: a new sheet with a new state.
+    stopChats();
+    picker.repositoryMenu()->actions()[2]->trigger();
+    QPointer<ScopeRepositoryBranchesSheet> again = picker.repositorySheet();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, sheet);
+    EXPECT_NE(again->state(), sheet->state());
+    again->reject();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(sheet);
+    EXPECT_FALSE(again);
 }
 
 } // namespace
