@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Screens/Repositories/BranchRowActions.h"
+#include "Screens/Repositories/NewBranchSheet.h"
 
 #include <QCoroTask>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -12,7 +14,6 @@
 class QAction;
 class QButtonGroup;
 class QLabel;
-class QMessageBox;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
@@ -22,7 +23,6 @@ namespace vosk {
 
 class BranchRow;
 class CommitHistoryList;
-class NewBranchSheet;
 class ProjectBranchState;
 class ProjectCommitsState;
 class SmallProgressIndicator;

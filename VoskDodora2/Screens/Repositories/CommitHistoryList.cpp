@@ -26,7 +26,7 @@ namespace {
 constexpr int historyRowSpacing = 12;
 constexpr int historyMargin = 16;
 
-enum Page { unavailablePage, loadingPage, listPage };
+enum HistoryPage { historyUnavailablePage, historyLoadingPage, historyListPage };
 
 QWidget* centred(QWidget* child)
 {
@@ -100,9 +100,9 @@ CommitHistoryList::CommitHistoryList(ProjectCommitsState* commits, ProjectBranch
     m_scroll->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_scroll->addAction(m_refresh);
 
-    m_pages->insertWidget(unavailablePage, m_unavailable);
-    m_pages->insertWidget(loadingPage, m_loading);
-    m_pages->insertWidget(listPage, m_scroll);
+    m_pages->insertWidget(historyUnavailablePage, m_unavailable);
+    m_pages->insertWidget(historyLoadingPage, m_loading);
+    m_pages->insertWidget(historyListPage, m_scroll);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
@@ -199,13 +199,13 @@ void CommitHistoryList::showState()
     case CommitHistoryContent::Kind::loadFailed:
         m_unavailable->titleLabel()->setText(m_content.title);
         m_unavailable->descriptionLabel()->setText(m_content.description);
-        m_pages->setCurrentIndex(unavailablePage);
+        m_pages->setCurrentIndex(historyUnavailablePage);
         break;
     case CommitHistoryContent::Kind::loading:
-        m_pages->setCurrentIndex(loadingPage);
+        m_pages->setCurrentIndex(historyLoadingPage);
         break;
     case CommitHistoryContent::Kind::list:
-        m_pages->setCurrentIndex(listPage);
+        m_pages->setCurrentIndex(historyListPage);
         break;
     }
     m_header->setText(m_content.header.value_or(QString()));

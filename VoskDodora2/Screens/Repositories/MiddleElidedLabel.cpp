@@ -9,10 +9,15 @@ namespace vosk {
 
 MiddleElidedLabel::MiddleElidedLabel(const QString& text, QWidget* parent)
     : QLabel(parent)
-    , m_fullText(text)
 {
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setFullText(text);
+}
+
+void MiddleElidedLabel::setFullText(const QString& text)
+{
+    m_fullText = text;
     setAccessibleName(text);
     setToolTip(PlainText::toolTip(text));
     elide();

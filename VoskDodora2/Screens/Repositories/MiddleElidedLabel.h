@@ -15,6 +15,7 @@ public:
     explicit MiddleElidedLabel(const QString& text, QWidget* parent = nullptr);
 
     const QString& fullText() const { return m_fullText; }
+    void setFullText(const QString& text);
 
     QSize minimumSizeHint() const override;
 

@@ -20,19 +20,12 @@ QString fallbackImage(const duzudevi::ProjectLayout& layout, std::optional<RepoT
 {
     if (layout.kind() == duzudevi::ProjectLayout::Kind::folder)
         return QStringLiteral("folder");
-    if (!repoType)
-        return repoIconAsset;
-    switch (*repoType) {
-    case RepoType::iOSApp: return QStringLiteral("swift");
-    case RepoType::webApp: return QStringLiteral("globe");
-    case RepoType::game: return QStringLiteral("gamecontroller");
-    }
-    return repoIconAsset;
+    return RepoTypeImage::name(repoType);
 }
 
 bool isSystemSymbol(const QString& image)
 {
-    return image != repoIconAsset;
+    return RepoTypeImage::isSystemSymbol(image);
 }
 
 QString accessibleName(const QString& image)

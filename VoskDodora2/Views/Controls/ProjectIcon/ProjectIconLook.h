@@ -2,6 +2,7 @@
 
 #include "Core/RunConfiguration/RepoType.h"
 #include "Views/Style/TextStyles.h"
+#include "Views/Symbols/RepoTypeImage.h"
 
 #include <QColor>
 #include <QEasingCurve>
@@ -21,7 +22,7 @@ class ProjectLayout;
 namespace vosk::ProjectIconLook {
 
 // The app's own picture of a repository, drawn by the tile itself.
-inline const QString repoIconAsset = QStringLiteral("repo_icon");
+inline const QString& repoIconAsset = RepoTypeImage::repoIconAsset;
 
 // The placeholder shown while the project has no icon image: "folder" for a
 // folder of repositories, else the symbol of the root repository's type, else

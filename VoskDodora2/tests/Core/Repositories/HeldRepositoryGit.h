@@ -90,6 +90,11 @@ public:
     {
         return answer(QStringLiteral("fetch"), RepositoryGit::fetch(repository, remote, limits));
     }
+    QCoro::Task<duzudevi::GitPullResult> pull(QString repository, std::optional<QString> remote,
+                                              std::optional<QString> branch, duzudevi::GitRemoteLimits limits) override
+    {
+        return answer(QStringLiteral("pull"), RepositoryGit::pull(repository, remote, branch, limits));
+    }
     QCoro::Task<duzudevi::GitLogResult> log(QString repository, std::optional<QString> revision,
                                             std::optional<QString> path, qint64 maxCount, qint64 scanLimit) override
     {
