@@ -6,8 +6,10 @@
 //   starts its ProjectCommitsState's load of the first page through
 //   GitManager on the repository's queue) in a shown window of 500 by 800 to
 //   the first painted frame of its 30 rows, with the branch state loaded as
-//   the branches sheet keeps it; `longestStall_ms` is the GUI thread's
-//   longest stall meanwhile. The goal is 100 ms or less.
+//   the branches sheet keeps it. `longestStall_ms` is the GUI thread's
+//   longest stall meanwhile (a 1 ms timer's longest gap) over every
+//   iteration but the first, whose stall is `firstStall_ms`. The goal is
+//   100 ms or less.
 
 #include "Core/Repositories/ProjectBranchState.h"
 #include "Core/Repositories/ProjectCommitsState.h"
@@ -89,7 +91,7 @@ void firstPage(benchmark::State& state)
     window.resize(500, 800);
     window.show();
     QApplication::processEvents();
-    double longestStall = 0;
+    widgetbench::StallRecord stalls;
     qsizetype rows = 0;
     for (auto _ : state) {
         ProjectCommitsState commits;
@@ -104,14 +106,14 @@ void firstPage(benchmark::State& state)
             },
             hangLimit);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - askedAt).count());
-        longestStall = std::max(longestStall, probe.longestMilliseconds());
+        stalls.add(probe.longestMilliseconds());
         if (!painted) {
             state.SkipWithError("the first page was not shown");
             break;
         }
         rows = list->rows().size();
     }
-    state.counters["longestStall_ms"] = longestStall;
+    stalls.report(state);
     state.counters["rows"] = double(rows);
     state.counters["commits"] = commitCount;
 }

@@ -19,12 +19,19 @@
 //   file list, through the sheet's own load (the changes read by GitManager
 //   on the repository's queue, the rows built on their worker, the list
 //   shown), and `longestStall_ms`, the GUI thread's longest stall meanwhile
-//   (a 1 ms timer's longest gap). As a column (`sheet:0`) the list loads
+//   (a 1 ms timer's longest gap) over every iteration but the first, whose
+//   stall is `firstStall_ms`. As a column (`sheet:0`) the list loads
 //   first and the changes are counted again after; as a sheet (`sheet:1`)
-//   the count comes first and its end loads the list. The goals are 200 ms
-//   and no stall over 50 ms.
+//   the count comes first and its end loads the list. The sheet keeps the
+//   first 20,000 diff lines of a repository; `rows` counts the list's rows.
+//   The goals are 200 ms and no stall over 50 ms.
 // - `scrollOpenedSheet`: one frame of scrolling that sheet's list by 60
 //   pixels, painted, its file header pinned; the goal is 16 ms or less.
+// - `readChanges`: the git part of the sheet's load alone, the changed files
+//   read through UncommittedChangesState::repositoryDiffs (GitManager on the
+//   repository's queue, awaited on the event loop), and its anchor,
+//   `gitDiffCommand`: `git diff HEAD` over the same repository in the same
+//   run.
 
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Screens/Repositories/CommitChangesSheet.h"
@@ -217,7 +224,7 @@ void openChanges(benchmark::State& state)
 {
     const bool asSheet = state.range(0) != 0;
     ChangesHost host;
-    double longestStall = 0;
+    widgetbench::StallRecord stalls;
     int rows = 0;
     for (auto _ : state) {
         const widgetbench::StallProbe probe;
@@ -226,7 +233,7 @@ void openChanges(benchmark::State& state)
         const bool painted = widgetbench::runUntilPainted(
             [&](const QWidget& widget) { return isFileListOf(sheet, widget); }, hangLimit);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - askedAt).count());
-        longestStall = std::max(longestStall, probe.longestMilliseconds());
+        stalls.add(probe.longestMilliseconds());
         if (!painted || !sheet || !host.settle(*sheet)) {
             state.SkipWithError("the file list was not shown");
             break;
@@ -234,7 +241,7 @@ void openChanges(benchmark::State& state)
         rows = sheet->diffList()->model()->rowCount();
         closeSheet(sheet);
     }
-    state.counters["longestStall_ms"] = longestStall;
+    stalls.report(state);
     state.counters["files"] = double(host.changes->totalSummary().filesChanged);
     state.counters["diffLines"] = double(host.changes->totalSummary().insertions + host.changes->totalSummary().deletions);
     state.counters["rows"] = rows;
@@ -258,6 +265,27 @@ void scrollOpenedSheet(benchmark::State& state)
     closeSheet(sheet);
 }
 
+void readChanges(benchmark::State& state)
+{
+    ChangesHost host;
+    std::size_t files = 0;
+    for (auto _ : state) {
+        const std::vector<UncommittedChangesState::RepositoryDiff> diffs =
+            testsupport::runTask(host.changes->repositoryDiffs(), hangLimit);
+        files = diffs.empty() ? 0 : diffs.front().changes.files.size();
+    }
+    state.counters["files"] = double(files);
+}
+
+void gitDiffCommand(benchmark::State& state)
+{
+    const QString& root = changedRepository().root;
+    qsizetype lines = 0;
+    for (auto _ : state)
+        lines = benchgit::run({QStringLiteral("-C"), root, QStringLiteral("diff"), QStringLiteral("HEAD")}).count('\n');
+    state.counters["lines"] = double(lines);
+}
+
 } // namespace
 
 BENCHMARK(buildRows)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -265,5 +293,7 @@ BENCHMARK(showList)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(scrollFrame)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(openChanges)->ArgName("sheet")->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(scrollOpenedSheet)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(readChanges)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(gitDiffCommand)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 TARNWICK_WIDGET_BENCHMARK_MAIN()

@@ -167,6 +167,31 @@ private:
     Clock::duration m_longest{};
 };
 
+// The longest stalls of a case's iterations, its first apart: in the first
+// the process also loads fonts and lays a screen of its kind out for the
+// first time.
+class StallRecord {
+public:
+    void add(double milliseconds)
+    {
+        if (m_iterations++ == 0)
+            m_first = milliseconds;
+        else
+            m_later = std::max(m_later, milliseconds);
+    }
+
+    void report(benchmark::State& state) const
+    {
+        state.counters["firstStall_ms"] = m_first;
+        state.counters["longestStall_ms"] = m_later;
+    }
+
+private:
+    std::int64_t m_iterations = 0;
+    double m_first = 0;
+    double m_later = 0;
+};
+
 inline int run(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
