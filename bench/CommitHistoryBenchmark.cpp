@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 

@@ -52,7 +52,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
