@@ -12,52 +12,34 @@
 #include "Git/GitManagerCreation.h"
 #include "RunTask.h"
 
+#include "BenchmarkGit.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <chrono>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
 constexpr int clonedFolders = 400;
 constexpr int filesPerClonedFolder = 500;
 
-QByteArray fastImportData(const QByteArray& bytes)
-{
-    return "data " + QByteArray::number(bytes.size()) + '\n' + bytes + '\n';
-}
-
 // A commit of every file, all of one small blob, as `git fast-import` reads it.
 QByteArray importStream()
 {
-    QByteArray stream = "blob\nmark :1\n" + fastImportData("int value() {\n    return compute(42) + 1;\n}\n")
+    QByteArray stream = "blob\nmark :1\n" + benchgit::fastImportData("int value() {\n    return compute(42) + 1;\n}\n")
         + "commit refs/heads/main\ncommitter Bench <bench@example.com> 1700000000 +0000\n"
-        + fastImportData("Initial commit\n");
+        + benchgit::fastImportData("Initial commit\n");
     for (int folder = 0; folder < clonedFolders; ++folder)
         for (int file = 0; file < filesPerClonedFolder; ++file)
             stream += "M 100644 :1 module" + QByteArray::number(folder) + "/file" + QByteArray::number(file)
                 + ".cpp\n";
     return stream + '\n';
-}
-
-void runGitForBenchmark(const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess git;
-    git.start(QStringLiteral("git"), arguments);
-    if (!input.isEmpty()) {
-        git.write(input);
-        git.closeWriteChannel();
-    }
-    if (!git.waitForFinished(-1) || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0)
-        throw std::runtime_error("git " + arguments.join(u' ').toStdString() + " failed: "
-                                 + git.readAllStandardError().toStdString());
 }
 
 class ClonedRepository {
@@ -68,9 +50,9 @@ public:
         duzudevi::Vidiv::configure(std::make_shared<duzudevi::NullLogger>(), app, app + QStringLiteral("/UserProjects"),
                                    app + QStringLiteral("/ZRMeta"), app + QStringLiteral("/ZRChats"), true);
         const QString bare = m_root.filePath(QStringLiteral("big.git"));
-        runGitForBenchmark({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"),
+        benchgit::run({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"),
                             QStringLiteral("--initial-branch=main"), bare});
-        runGitForBenchmark({QStringLiteral("-C"), bare, QStringLiteral("fast-import"), QStringLiteral("--quiet")},
+        benchgit::run({QStringLiteral("-C"), bare, QStringLiteral("fast-import"), QStringLiteral("--quiet")},
                            importStream());
         m_folder = m_root.filePath(QStringLiteral("clones/big"));
         QDir().mkpath(m_root.filePath(QStringLiteral("clones")));

@@ -9,16 +9,15 @@
 #include "Git/GitManagerReads.h"
 #include "RunTask.h"
 
+#include "BenchmarkGit.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <stdexcept>
-#include <string>
 
 namespace {
 
@@ -29,22 +28,6 @@ constexpr int filesPerFolder = 50;
 constexpr int editedEvery = 500;
 constexpr int deletedEvery = 2500;
 constexpr int untrackedCount = 100;
-
-QByteArray runGitInBenchmark(const QString& repository, const QStringList& arguments)
-{
-    QProcess git;
-    git.start(QStringLiteral("git"), QStringList{QStringLiteral("-C"), repository} + arguments);
-    if (!git.waitForFinished(-1) || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0)
-        throw std::runtime_error("git " + arguments.join(u' ').toStdString() + " failed");
-    return git.readAllStandardOutput();
-}
-
-void writeBenchmarkFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-        throw std::runtime_error("could not write " + path.toStdString());
-}
 
 QByteArray sourceText(int index)
 {
@@ -68,24 +51,22 @@ struct GitTree {
         for (int index = 0; index < fileCount; ++index) {
             if (index % filesPerFolder == 0)
                 QDir().mkpath(root + QStringLiteral("/module%1").arg(index / filesPerFolder));
-            writeBenchmarkFile(trackedPath(root, index), sourceText(index));
+            benchgit::writeFile(trackedPath(root, index), sourceText(index));
         }
-        runGitInBenchmark(root, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
-        runGitInBenchmark(root, {QStringLiteral("add"), QStringLiteral("-A")});
-        runGitInBenchmark(root, {QStringLiteral("-c"), QStringLiteral("user.name=Bench"), QStringLiteral("-c"),
-                                 QStringLiteral("user.email=bench@example.com"), QStringLiteral("commit"),
-                                 QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Tree")});
+        benchgit::runIn(root, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
+        benchgit::runIn(root, {QStringLiteral("add"), QStringLiteral("-A")});
+        benchgit::runIn(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Tree")});
         for (int index = 0; index < fileCount; index += editedEvery)
-            writeBenchmarkFile(trackedPath(root, index), sourceText(index) + "    edited();\n");
+            benchgit::writeFile(trackedPath(root, index), sourceText(index) + "    edited();\n");
         for (int index = deletedEvery / 2; index < fileCount; index += deletedEvery)
             QFile::remove(trackedPath(root, index));
         for (int index = 0; index < untrackedCount; ++index) {
             const QString newFolder = root + QStringLiteral("/added%1").arg(index % 10);
             QDir().mkpath(newFolder);
-            writeBenchmarkFile(newFolder + QStringLiteral("/new%1.cpp").arg(index), sourceText(index));
+            benchgit::writeFile(newFolder + QStringLiteral("/new%1.cpp").arg(index), sourceText(index));
         }
         // Warm the index's stat cache and the page cache for every contestant alike.
-        runGitInBenchmark(root, {QStringLiteral("status"), QStringLiteral("--porcelain")});
+        benchgit::runIn(root, {QStringLiteral("status"), QStringLiteral("--porcelain")});
     }
 };
 
@@ -120,7 +101,7 @@ void gitCommandLine(benchmark::State& state, const QStringList& arguments)
 {
     qsizetype lines = 0;
     for (auto _ : state)
-        lines = runGitInBenchmark(gitTree().root, arguments).count('\n');
+        lines = benchgit::run(QStringList{QStringLiteral("-C"), gitTree().root} + arguments).count('\n');
     state.counters["lines"] = double(lines);
 }
 

@@ -2,7 +2,8 @@
 
 // What the widget benchmarks share: one main that runs them inside a
 // QApplication (offscreen unless another platform is asked for), the
-// process's CPU clock and a stretch of the event loop.
+// process's CPU clock, a stretch of the event loop, the wait for a widget's
+// paint and the probe of the GUI thread's longest stall.
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +12,13 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 
 namespace widgetbench {
 
@@ -85,6 +90,106 @@ public:
 
 private:
     QMetaObject::Connection m_connection;
+};
+
+// Runs the event loop until a widget the test accepts was painted (its
+// frame done, since the loop stops only after the event that painted it), or
+// until the deadline, which only guards a hang; whether it was painted.
+inline bool runUntilPainted(const std::function<bool(const QWidget&)>& accepts, std::chrono::milliseconds deadline)
+{
+    class PaintWatcher : public QObject {
+    public:
+        PaintWatcher(const std::function<bool(const QWidget&)>& accepts, QEventLoop& loop)
+            : m_accepts(accepts)
+            , m_loop(loop)
+        {
+            qApp->installEventFilter(this);
+        }
+        ~PaintWatcher() override { qApp->removeEventFilter(this); }
+
+        bool painted = false;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (!painted && event->type() == QEvent::Paint && watched->isWidgetType()
+                && m_accepts(*static_cast<QWidget*>(watched))) {
+                painted = true;
+                m_loop.quit();
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        const std::function<bool(const QWidget&)>& m_accepts;
+        QEventLoop& m_loop;
+    };
+
+    QEventLoop loop;
+    PaintWatcher watcher(accepts, loop);
+    QTimer::singleShot(deadline, &loop, &QEventLoop::quit);
+    loop.exec();
+    return watcher.painted;
+}
+
+// The longest time the GUI thread went without running a 1 ms timer while
+// the probe lives: how long the event loop stalled at worst (a gap between
+// two ticks, so never less than the timer's own millisecond).
+class StallProbe {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    StallProbe()
+        : m_last(Clock::now())
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_timer.start(1);
+    }
+
+    // Up to now: a stall still going counts as far as it went.
+    double longestMilliseconds() const
+    {
+        const Clock::duration going = Clock::now() - m_last;
+        return std::chrono::duration<double, std::milli>(std::max(m_longest, going)).count();
+    }
+
+private:
+    void tick()
+    {
+        const Clock::time_point now = Clock::now();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    Clock::time_point m_last;
+    Clock::duration m_longest{};
+};
+
+// The longest stalls of a case's iterations, its first apart: in the first
+// the process also loads fonts and lays a screen of its kind out for the
+// first time.
+class StallRecord {
+public:
+    void add(double milliseconds)
+    {
+        if (m_iterations++ == 0)
+            m_first = milliseconds;
+        else
+            m_later = std::max(m_later, milliseconds);
+    }
+
+    void report(benchmark::State& state) const
+    {
+        state.counters["firstStall_ms"] = m_first;
+        state.counters["longestStall_ms"] = m_later;
+    }
+
+private:
+    std::int64_t m_iterations = 0;
+    double m_first = 0;
+    double m_later = 0;
 };
 
 inline int run(int argc, char** argv)

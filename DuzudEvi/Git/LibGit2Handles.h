@@ -33,7 +33,6 @@ using DiffStatsHandle = LibGit2Owner<git_diff_stats, git_diff_stats_free>;
 using PatchHandle = LibGit2Owner<git_patch, git_patch_free>;
 using PathspecHandle = LibGit2Owner<git_pathspec, git_pathspec_free>;
 using BranchIteratorHandle = LibGit2Owner<git_branch_iterator, git_branch_iterator_free>;
-using RevisionWalkHandle = LibGit2Owner<git_revwalk, git_revwalk_free>;
 using SignatureHandle = LibGit2Owner<git_signature, git_signature_free>;
 using ConflictIteratorHandle = LibGit2Owner<git_index_conflict_iterator, git_index_conflict_iterator_free>;
 

@@ -4,6 +4,7 @@
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryDiff.h"
 #include "Git/LibGit2RepositoryRevision.h"
+#include "Git/NewestFirstWalk.h"
 
 namespace duzudevi::LibGit2Repository {
 
@@ -26,34 +27,22 @@ DiffHandle firstParentDiff(git_repository* repository, git_commit* commit, const
     return diffBetweenTrees(repository, parentTree.get(), tree.get(), pathspec);
 }
 
-RevisionWalkHandle timeSortedWalkFrom(git_repository* repository, git_commit* start)
-{
-    RevisionWalkHandle walk = takeHandle<RevisionWalkHandle>(
-        "revwalk_new", [repository](git_revwalk** made) { return git_revwalk_new(made, repository); });
-    check(git_revwalk_sorting(walk.get(), GIT_SORT_TIME), "revwalk_sorting");
-    check(git_revwalk_push(walk.get(), git_commit_id(start)), "revwalk_push");
-    return walk;
-}
-
 GitLogResult walkHistory(git_repository* repository, git_commit* start, const std::optional<QString>& path,
                          qint64 maxCount, qint64 scanLimit)
 {
     GitLogResult result;
-    const RevisionWalkHandle walk = timeSortedWalkFrom(repository, start);
+    NewestFirstWalk walk(repository, start);
     const QStringList paths = path ? QStringList{*path} : QStringList();
     withCStringArray(paths, [&](git_strarray pathspec) {
         qint64 examined = 0;
         while (qint64(result.commits.size()) < maxCount) {
-            git_oid id;
-            const int step = git_revwalk_next(&id, walk.get());
-            if (step == GIT_ITEROVER)
+            const CommitHandle commit = walk.next();
+            if (!commit)
                 return;
-            check(step, "revwalk_next");
             if (path && ++examined > scanLimit) {
                 result.scanLimitReached = true;
                 return;
             }
-            const CommitHandle commit = lookupCommitByID(repository, id);
             if (!path || commitTouches(repository, commit.get(), pathspec))
                 result.commits.push_back(commitInfo(commit.get()));
         }

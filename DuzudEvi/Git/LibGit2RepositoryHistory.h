@@ -10,7 +10,9 @@
 namespace duzudevi::LibGit2Repository {
 
 // Commits reachable from the revision (HEAD when none), newest commit time
-// first, at most maxCount of them. With a path, only commits that change
+// first as `git log` walks them (each reached through a child already
+// listed, so one dated after its child still follows it), at most maxCount
+// of them. With a path, only commits that change
 // something under it compared with their first parent, examining at most
 // scanLimit commits. Throws the revision's GitError or LibGit2Error.
 GitLogResult log(git_repository* repository, const std::optional<QString>& revision,

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace duzudevi;
 using gittesting::git;
 using gittesting::qs;
@@ -66,6 +68,33 @@ TEST_F(GitHistory, ALogListsNewestFirstUpToTheMaximumCount)
     EXPECT_EQ(shasOf(LibGit2Repository::log(repository, qs("HEAD~1"), std::nullopt, 200, 5000)), all.mid(1));
     EXPECT_TRUE(LibGit2Repository::log(repository, std::nullopt, std::nullopt, 0, 5000).commits.empty());
     EXPECT_FALSE(LibGit2Repository::log(repository, std::nullopt, std::nullopt, 200, 1).scanLimitReached);
+}
+
+TEST_F(GitHistory, ALogWalksAsGitLogDoesWhereCommitTimesTieOrRunBackwards)
+{
+    const struct {
+        const char* name;
+        std::vector<QByteArray> dates;
+    } cases[] = {
+        {"commits of one second", {"2030-01-01T00:10:00+0000", "2030-01-01T00:10:00+0000", "2030-01-01T00:10:00+0000"}},
+        {"a commit dated after its child", {"2031-01-01T00:00:00+0000", "2030-01-01T00:00:00+0000"}},
+        {"a clock that jumped back and on", {"2030-01-01T00:00:00+0000", "2029-01-01T00:00:00+0000", "2032-01-01T00:00:00+0000"}},
+    };
+    int caseNumber = 0;
+    for (const auto& testCase : cases) {
+        const QString caseRepository = gittesting::repositoryWithCommit(folder, qs("case%1").arg(++caseNumber));
+        int step = 0;
+        for (const QByteArray& date : testCase.dates) {
+            const CommitterDate committed(date);
+            gittesting::commitAll(caseRepository, qs("Step %1").arg(++step));
+        }
+        const QStringList listed = git(caseRepository, {qs("rev-list"), qs("HEAD")}).trimmed().split(u'\n');
+
+        EXPECT_EQ(shasOf(LibGit2Repository::log(caseRepository, std::nullopt, std::nullopt, 200, 5000)), listed)
+            << testCase.name;
+        EXPECT_EQ(shasOf(LibGit2Repository::log(caseRepository, std::nullopt, std::nullopt, 2, 5000)), listed.mid(0, 2))
+            << testCase.name;
+    }
 }
 
 TEST_F(GitHistory, ACommitIsDescribedWithItsCommitterTimeAndTrimmedMessage)

@@ -127,7 +127,12 @@ int CommitRow::fullHeight() const
 {
     // The message spans the row, whose width is known before its label is laid out.
     const int width = std::max(1, contentsRect().width());
-    return m_messageLabel->fontMetrics().boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, m_message).height();
+    const QFont& font = m_messageLabel->font();
+    if (width != m_measured.width || font != m_measured.font) {
+        const int height = m_messageLabel->fontMetrics().boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, m_message).height();
+        m_measured = {width, font, height};
+    }
+    return m_measured.height;
 }
 
 int CommitRow::collapsedHeight() const

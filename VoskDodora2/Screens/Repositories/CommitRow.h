@@ -2,6 +2,7 @@
 
 #include "Git/GitCommitValues.h"
 
+#include <QFont>
 #include <QWidget>
 
 class QLabel;
@@ -40,6 +41,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The message's height with no limit at one width and font.
+    struct MeasuredHeight {
+        int width = -1;
+        QFont font;
+        int height = 0;
+    };
+
     // The message's height at the label's width, with no limit and cut to three lines.
     int fullHeight() const;
     int collapsedHeight() const;
@@ -53,6 +61,8 @@ private:
     QLabel* m_date;
     QLabel* m_toggle;
     TimedSpring* m_spring;
+    // Laying the message out is the row's costliest step, and every layout pass asks again.
+    mutable MeasuredHeight m_measured;
 };
 
 } // namespace vosk
