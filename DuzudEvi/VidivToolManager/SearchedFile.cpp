@@ -149,8 +149,8 @@ void matchSearchLines(const SearchLines& lines, SearchRegex::Matcher& matcher, c
 }
 
 // Plain ASCII text is its own bytes, a character to a byte, so RE2 runs over
-// them at once; each match found moves the search on to the next line. Lines
-// are counted only up to each match: most files have none.
+// them at once; each matching line found moves the search on to the next
+// line. Lines are counted only up to each match: most files have none.
 void matchPlainAsciiLines(QByteArrayView bytes, const AsciiLinePattern& pattern, const SearchRegex::Matcher& matcher,
                           const SearchedFile::Rules& rules, SearchedFile& file)
 {
@@ -161,14 +161,13 @@ void matchPlainAsciiLines(QByteArrayView bytes, const AsciiLinePattern& pattern,
             file.state = SearchedFile::State::tooSlow;
             return;
         }
-        const std::optional<qsizetype> match = pattern.firstMatchFrom(bytes, from);
-        if (!match)
+        const std::optional<qsizetype> line = pattern.firstMatchingLineFrom(bytes, from);
+        if (!line)
             return;
-        index += std::count(bytes.begin() + from, bytes.begin() + *match, '\n');
+        index += std::count(bytes.begin() + from, bytes.begin() + *line, '\n');
         if (!recordMatchingLine(index, rules, file))
             return;
-        // A match may be empty at the line feed that ends its line.
-        const qsizetype feed = bytes.indexOf('\n', *match);
+        const qsizetype feed = bytes.indexOf('\n', *line);
         if (feed < 0)
             return;
         from = feed + 1;
