@@ -12,6 +12,11 @@ namespace {
 // text, see RequiredBytes::frequency) are on so many lines that matching
 // those lines one by one would cost more than RE2 running over the whole text.
 constexpr int mostFrequentRequiredBytes = 150;
+// A text where lines holding a required byte but no match come closer than
+// this, on average, is matched at once from there on: each line matched
+// alone costs a call into RE2, worth it only for the bytes it passes over.
+constexpr qsizetype linesMatchedAloneBeforeCheck = 8;
+constexpr qsizetype fewestBytesPassedOverPerLine = 256;
 
 std::optional<AsciiByteFinder> requiredByteFinder(const std::optional<AsciiByteSet>& requiredBytes,
                                                   bool caseSensitive)
@@ -55,10 +60,21 @@ std::optional<AsciiLinePattern> AsciiLinePattern::of(const QString& icuPattern, 
     return AsciiLinePattern(std::move(compiled), requiredByteFinder(translated->requiredBytes, caseSensitive));
 }
 
+AsciiLinePattern AsciiLinePattern::clone() const
+{
+    return AsciiLinePattern(std::make_shared<const RE2>(m_compiled->pattern(), m_compiled->options()),
+                            m_requiredBytes);
+}
+
 std::optional<qsizetype> AsciiLinePattern::firstMatchingLineFrom(QByteArrayView plainAscii, qsizetype from) const
 {
     if (m_requiredBytes)
         return firstMatchingLineWithRequiredBytes(plainAscii, from);
+    return firstMatchingLineAtOnce(plainAscii, from);
+}
+
+std::optional<qsizetype> AsciiLinePattern::firstMatchingLineAtOnce(QByteArrayView plainAscii, qsizetype from) const
+{
     const re2::StringPiece text(plainAscii.data(), size_t(plainAscii.size()));
     re2::StringPiece match;
     // The whole text is the context, so the anchors see the line feed before from.
@@ -72,9 +88,15 @@ std::optional<qsizetype> AsciiLinePattern::firstMatchingLineFrom(QByteArrayView 
 std::optional<qsizetype> AsciiLinePattern::firstMatchingLineWithRequiredBytes(QByteArrayView plainAscii,
                                                                              qsizetype from) const
 {
+    const qsizetype first = from;
+    qsizetype linesMatched = 0;
     for (qsizetype found = m_requiredBytes->next(plainAscii, from); found >= 0;
          found = m_requiredBytes->next(plainAscii, from)) {
         const qsizetype start = matchedLineStart(plainAscii, found);
+        if (linesMatched >= linesMatchedAloneBeforeCheck
+            && start - first < linesMatched * fewestBytesPassedOverPerLine)
+            return firstMatchingLineAtOnce(plainAscii, start);
+        ++linesMatched;
         const qsizetype feed = plainAscii.indexOf('\n', found);
         const qsizetype end = feed < 0 ? plainAscii.size() : feed;
         if (lineMatches(plainAscii.sliced(start, end - start)))

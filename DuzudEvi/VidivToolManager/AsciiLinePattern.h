@@ -19,10 +19,14 @@ namespace duzudevi {
 // match in exactly the lines where the pattern in ICU syntax finds one, so
 // only patterns AsciiRe2Translation can rewrite have one. Where every match
 // holds one of a few rare bytes, only the lines holding one are matched.
-// Shared read-only by every thread of a search.
+// Read-only; each thread of a search matches through its own clone.
 class AsciiLinePattern {
 public:
     static std::optional<AsciiLinePattern> of(const QString& icuPattern, bool caseSensitive);
+
+    // The same pattern compiled again: RE2 locks its automaton's cache on
+    // every match, which threads sharing one would take turns at.
+    AsciiLinePattern clone() const;
 
     // Where the first line at or after from that holds a match starts; a
     // match never runs past the end of its line. from is 0 or the start of a line.
@@ -36,6 +40,7 @@ public:
 private:
     AsciiLinePattern(std::shared_ptr<const re2::RE2> compiled, std::optional<AsciiByteFinder> requiredBytes);
 
+    std::optional<qsizetype> firstMatchingLineAtOnce(QByteArrayView plainAscii, qsizetype from) const;
     std::optional<qsizetype> firstMatchingLineWithRequiredBytes(QByteArrayView plainAscii, qsizetype from) const;
     bool lineMatches(QByteArrayView line) const;
 

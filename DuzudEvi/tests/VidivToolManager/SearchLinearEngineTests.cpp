@@ -187,6 +187,9 @@ TEST(SearchLinearEngine, LinesHoldingARareByteFindTheLinesIcuFinds)
         "an x far along a line longer than one block of bytes, then ab1234 and no more\nab123x x 1234x\n",
         "    const auto id = lookup(\"ab1234x\");\n    const auto slot = buffer_512;\n_\n__1\nab_\n",
         "k\nK\nkelvin k\r\nxk\n\tx\r\n",
+        // So many lines hold the byte that the rest is matched at once.
+        QByteArray("x_1\n").repeated(30) + "ab1234x\nk_12\n" + QByteArray("x\n").repeated(20) + "AB1234X\nlast_123",
+        QByteArray("x\n").repeated(5) + QByteArray(300, ' ') + QByteArray("\nxk_123\n").repeated(12) + "zz0000x\n",
         // Not plain ASCII: ICU searches these whatever the pattern.
         "caf\xC3\xA9 ab1234x\n\xE2\x84\xAA\n",
     };
