@@ -11,7 +11,7 @@ namespace duzudevi {
 // Finds the next byte of a small set in a text, many bytes at a time, as
 // memchr does for one byte: a set of up to four runs of consecutive bytes
 // (such as "xX" or "0-9"), each compared against every byte in a loop the
-// compiler vectorizes.
+// compiler vectorizes, one such loop for each number of runs.
 class AsciiByteFinder {
 public:
     static constexpr size_t mostRanges = 4;
@@ -30,13 +30,18 @@ private:
         unsigned char following;
     };
 
-    explicit AsciiByteFinder(const std::array<Span, mostRanges>& spans);
+    AsciiByteFinder(const std::array<Span, mostRanges>& spans, size_t spanCount);
 
     bool isInSet(unsigned char byte) const;
-    bool blockHolds(const char* block) const;
+    // Where the first block of bytes at or after from that holds a byte of
+    // the set starts, or where the whole blocks end.
+    qsizetype firstBlockHolding(QByteArrayView text, qsizetype from) const;
+    template<size_t spanCount>
+    qsizetype firstBlockHoldingOneOf(QByteArrayView text, qsizetype from) const;
 
-    // Unused places repeat the first run.
+    // The first m_spanCount are the set's runs.
     std::array<Span, mostRanges> m_spans;
+    size_t m_spanCount;
 };
 
 } // namespace duzudevi

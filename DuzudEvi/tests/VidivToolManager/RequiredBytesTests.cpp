@@ -122,7 +122,8 @@ TEST(RequiredBytes, EveryLineIcuMatchesHoldsOne)
         ASSERT_TRUE(required) << pattern;
         for (const bool caseSensitive : {true, false}) {
             const AsciiByteSet looked = caseSensitive ? *required : required->caseFolded();
-            auto compiled = SearchRegex::compile(QString::fromLatin1(pattern), caseSensitive, SearchRegex::Engines::icuOnly);
+            auto compiled =
+                SearchRegex::compile(QString::fromLatin1(pattern), caseSensitive, SearchRegex::Engines::icuOnly);
             SearchRegex::Matcher matcher(std::get<SearchRegex>(compiled));
             for (const char* line : lines) {
                 if (holdsAny(line, looked))

@@ -190,6 +190,8 @@ TEST(SearchLinearEngine, LinesHoldingARareByteFindTheLinesIcuFinds)
         // So many lines hold the byte that the rest is matched at once.
         QByteArray("x_1\n").repeated(30) + "ab1234x\nk_12\n" + QByteArray("x\n").repeated(20) + "AB1234X\nlast_123",
         QByteArray("x\n").repeated(5) + QByteArray(300, ' ') + QByteArray("\nxk_123\n").repeated(12) + "zz0000x\n",
+        // Line feeds counted over many blocks, some of nothing else.
+        QByteArray(600, '\n') + "ab1234x\n" + QByteArray("k\n\n\n").repeated(100) + "x_12\n" + QByteArray(300, '\n'),
         // Not plain ASCII: ICU searches these whatever the pattern.
         "caf\xC3\xA9 ab1234x\n\xE2\x84\xAA\n",
     };
