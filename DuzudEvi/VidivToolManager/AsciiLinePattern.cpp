@@ -6,14 +6,43 @@
 
 namespace duzudevi {
 
-AsciiLinePattern::AsciiLinePattern(std::shared_ptr<const re2::RE2> compiled)
+namespace {
+
+// Bytes found more often than this (in bytes per ten thousand of source
+// text, see RequiredBytes::frequency) are on so many lines that matching
+// those lines one by one would cost more than RE2 running over the whole text.
+constexpr int mostFrequentRequiredBytes = 150;
+// A text where lines holding a required byte but no match come closer than
+// this, on average, is matched at once from there on: each line matched
+// alone costs a call into RE2, worth it only for the bytes it passes over.
+constexpr qsizetype linesMatchedAloneBeforeCheck = 8;
+constexpr qsizetype fewestBytesPassedOverPerLine = 256;
+
+std::optional<AsciiByteFinder> requiredByteFinder(const std::optional<AsciiByteSet>& requiredBytes,
+                                                  bool caseSensitive)
+{
+    if (!requiredBytes || RequiredBytes::frequency(*requiredBytes) > mostFrequentRequiredBytes)
+        return std::nullopt;
+    return AsciiByteFinder::of(caseSensitive ? *requiredBytes : requiredBytes->caseFolded());
+}
+
+qsizetype matchedLineStart(QByteArrayView text, qsizetype position)
+{
+    return text.first(position).lastIndexOf('\n') + 1;
+}
+
+} // namespace
+
+AsciiLinePattern::AsciiLinePattern(std::shared_ptr<const re2::RE2> compiled,
+                                   std::optional<AsciiByteFinder> requiredBytes)
     : m_compiled(std::move(compiled))
+    , m_requiredBytes(requiredBytes)
 {
 }
 
 std::optional<AsciiLinePattern> AsciiLinePattern::of(const QString& icuPattern, bool caseSensitive)
 {
-    const std::optional<std::string> translated = AsciiRe2Translation::of(icuPattern);
+    const std::optional<AsciiRe2Translation::Translated> translated = AsciiRe2Translation::of(icuPattern);
     if (!translated)
         return std::nullopt;
     RE2::Options options;
@@ -25,20 +54,64 @@ std::optional<AsciiLinePattern> AsciiLinePattern::of(const QString& icuPattern, 
     // A pattern RE2 refuses (a repeat count above its limit, a program
     // larger than its memory budget) stays with ICU; that is no error.
     options.set_log_errors(false);
-    auto compiled = std::make_shared<const RE2>(*translated, options);
+    auto compiled = std::make_shared<const RE2>(translated->re2Pattern, options);
     if (!compiled->ok())
         return std::nullopt;
-    return AsciiLinePattern(std::move(compiled));
+    return AsciiLinePattern(std::move(compiled), requiredByteFinder(translated->requiredBytes, caseSensitive));
 }
 
-std::optional<qsizetype> AsciiLinePattern::firstMatchFrom(QByteArrayView plainAscii, qsizetype from) const
+AsciiLinePattern AsciiLinePattern::clone() const
+{
+    return AsciiLinePattern(std::make_shared<const RE2>(m_compiled->pattern(), m_compiled->options()),
+                            m_requiredBytes);
+}
+
+std::optional<qsizetype> AsciiLinePattern::firstMatchingLineFrom(QByteArrayView plainAscii, qsizetype from) const
+{
+    if (m_requiredBytes)
+        return firstMatchingLineWithRequiredBytes(plainAscii, from);
+    return firstMatchingLineAtOnce(plainAscii, from);
+}
+
+std::optional<qsizetype> AsciiLinePattern::firstMatchingLineAtOnce(QByteArrayView plainAscii, qsizetype from) const
 {
     const re2::StringPiece text(plainAscii.data(), size_t(plainAscii.size()));
     re2::StringPiece match;
     // The whole text is the context, so the anchors see the line feed before from.
     if (!m_compiled->Match(text, size_t(from), text.size(), RE2::UNANCHORED, &match, 1))
         return std::nullopt;
-    return qsizetype(match.data() - text.data());
+    return matchedLineStart(plainAscii, qsizetype(match.data() - text.data()));
+}
+
+// Only the lines holding a required byte can match; each is matched as a
+// text of its own, which is how the pattern was rewritten to read a line.
+std::optional<qsizetype> AsciiLinePattern::firstMatchingLineWithRequiredBytes(QByteArrayView plainAscii,
+                                                                             qsizetype from) const
+{
+    const qsizetype first = from;
+    qsizetype linesMatched = 0;
+    for (qsizetype found = m_requiredBytes->next(plainAscii, from); found >= 0;
+         found = m_requiredBytes->next(plainAscii, from)) {
+        const qsizetype start = matchedLineStart(plainAscii, found);
+        if (linesMatched >= linesMatchedAloneBeforeCheck
+            && start - first < linesMatched * fewestBytesPassedOverPerLine)
+            return firstMatchingLineAtOnce(plainAscii, start);
+        ++linesMatched;
+        const qsizetype feed = plainAscii.indexOf('\n', found);
+        const qsizetype end = feed < 0 ? plainAscii.size() : feed;
+        if (lineMatches(plainAscii.sliced(start, end - start)))
+            return start;
+        if (feed < 0)
+            return std::nullopt;
+        from = feed + 1;
+    }
+    return std::nullopt;
+}
+
+bool AsciiLinePattern::lineMatches(QByteArrayView line) const
+{
+    return m_compiled->Match(re2::StringPiece(line.data(), size_t(line.size())), 0, size_t(line.size()),
+                             RE2::UNANCHORED, nullptr, 0);
 }
 
 const std::string& AsciiLinePattern::re2Pattern() const

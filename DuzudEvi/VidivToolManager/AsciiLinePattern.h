@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VidivToolManager/AsciiByteFinder.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <memory>
@@ -15,23 +17,35 @@ namespace duzudevi {
 // A search pattern run by RE2, in time linear in the text, over plain ASCII
 // text (ASCII without zero bytes) split into lines at line feeds. It finds a
 // match in exactly the lines where the pattern in ICU syntax finds one, so
-// only patterns AsciiRe2Translation can rewrite have one. Shared read-only
-// by every thread of a search.
+// only patterns AsciiRe2Translation can rewrite have one. Where every match
+// holds one of a few rare bytes, only the lines holding one are matched.
+// Read-only; each thread of a search matches through its own clone.
 class AsciiLinePattern {
 public:
     static std::optional<AsciiLinePattern> of(const QString& icuPattern, bool caseSensitive);
 
-    // Where the first match at or after from starts; a match never runs past
-    // the end of its line. from is 0 or the start of a line.
-    std::optional<qsizetype> firstMatchFrom(QByteArrayView plainAscii, qsizetype from) const;
+    // The same pattern compiled again: RE2 locks its automaton's cache on
+    // every match, which threads sharing one would take turns at.
+    AsciiLinePattern clone() const;
+
+    // Where the first line at or after from that holds a match starts; a
+    // match never runs past the end of its line. from is 0 or the start of a line.
+    std::optional<qsizetype> firstMatchingLineFrom(QByteArrayView plainAscii, qsizetype from) const;
 
     // The pattern as RE2 reads it.
     const std::string& re2Pattern() const;
+    // Whether lines are looked over for a rare byte before they are matched.
+    bool hasRequiredBytes() const { return m_requiredBytes.has_value(); }
 
 private:
-    explicit AsciiLinePattern(std::shared_ptr<const re2::RE2> compiled);
+    AsciiLinePattern(std::shared_ptr<const re2::RE2> compiled, std::optional<AsciiByteFinder> requiredBytes);
+
+    std::optional<qsizetype> firstMatchingLineAtOnce(QByteArrayView plainAscii, qsizetype from) const;
+    std::optional<qsizetype> firstMatchingLineWithRequiredBytes(QByteArrayView plainAscii, qsizetype from) const;
+    bool lineMatches(QByteArrayView line) const;
 
     std::shared_ptr<const re2::RE2> m_compiled;
+    std::optional<AsciiByteFinder> m_requiredBytes;
 };
 
 } // namespace duzudevi

@@ -7,12 +7,13 @@ namespace duzudevi {
 
 namespace {
 
-// ICU's classes within ASCII, spelled out: RE2's own \s leaves out the
+// ICU's classes within ASCII, as pairs of the first and the last byte of
+// each run they hold, spelled out because RE2's own \s leaves out the
 // vertical tab. A set built from them never holds a line feed.
-constexpr const char* asciiDigitMembers = "0-9";
-constexpr const char* asciiWordMembers = "0-9A-Z_a-z";
-constexpr const char* asciiSpaceMembers = "\\x{09}\\x{0b}-\\x{0d}\\x{20}";
-constexpr const char* asciiHorizontalSpaceMembers = "\\x{09}\\x{20}";
+constexpr const char* asciiDigitRuns = "09";
+constexpr const char* asciiWordRuns = "09AZ__az";
+constexpr const char* asciiSpaceRuns = "\t\t\x0b\x0d  ";
+constexpr const char* asciiHorizontalSpaceRuns = "\t\t  ";
 // A negated set takes the line feed out too, so that no match runs on into the next line.
 constexpr const char* asciiNegatedSetStart = "[^\\x{0a}";
 // ICU's "." matches anything but its line terminators, which within ASCII
@@ -31,19 +32,19 @@ constexpr int mostCountDigits = 4;
 
 struct AsciiClassEscape {
     char16_t letter;
-    const char* members;
+    const char* runs;
     bool negated;
 };
 
 constexpr std::array<AsciiClassEscape, 8> asciiClassEscapes{{
-    {u'd', asciiDigitMembers, false},
-    {u'D', asciiDigitMembers, true},
-    {u'w', asciiWordMembers, false},
-    {u'W', asciiWordMembers, true},
-    {u's', asciiSpaceMembers, false},
-    {u'S', asciiSpaceMembers, true},
-    {u'h', asciiHorizontalSpaceMembers, false},
-    {u'H', asciiHorizontalSpaceMembers, true},
+    {u'd', asciiDigitRuns, false},
+    {u'D', asciiDigitRuns, true},
+    {u'w', asciiWordRuns, false},
+    {u'W', asciiWordRuns, true},
+    {u's', asciiSpaceRuns, false},
+    {u'S', asciiSpaceRuns, true},
+    {u'h', asciiHorizontalSpaceRuns, false},
+    {u'H', asciiHorizontalSpaceRuns, true},
 }};
 
 const AsciiClassEscape* asciiClassEscape(char16_t letter)
@@ -113,6 +114,36 @@ std::string re2Set(const std::string& members, bool negated)
     return (negated ? std::string(asciiNegatedSetStart) : std::string("[")) + members + ']';
 }
 
+AsciiByteSet setBytes(const AsciiByteSet& members, bool negated)
+{
+    return negated ? members.complemented() : members;
+}
+
+} // namespace
+
+void AsciiRe2Translation::SetMembers::addRun(char low, char high)
+{
+    re2Text += re2Character(low);
+    if (high != low)
+        re2Text += '-' + re2Character(high);
+    bytes.add(AsciiByteSet::range(low, high));
+}
+
+void AsciiRe2Translation::SetMembers::addRuns(const char* runs)
+{
+    for (const char* run = runs; run[0] != 0 && run[1] != 0; run += 2)
+        addRun(run[0], run[1]);
+}
+
+namespace {
+
+AsciiRe2Translation::SetMembers classEscapeMembers(const AsciiClassEscape& escape)
+{
+    AsciiRe2Translation::SetMembers members;
+    members.addRuns(escape.runs);
+    return members;
+}
+
 } // namespace
 
 AsciiRe2Translation::AsciiRe2Translation(QStringView icuPattern)
@@ -120,7 +151,7 @@ AsciiRe2Translation::AsciiRe2Translation(QStringView icuPattern)
 {
 }
 
-std::optional<std::string> AsciiRe2Translation::of(QStringView icuPattern)
+std::optional<AsciiRe2Translation::Translated> AsciiRe2Translation::of(QStringView icuPattern)
 {
     AsciiRe2Translation translation(icuPattern);
     while (!translation.atEnd()) {
@@ -129,7 +160,7 @@ std::optional<std::string> AsciiRe2Translation::of(QStringView icuPattern)
     }
     if (translation.m_openGroups != 0)
         return std::nullopt;
-    return translation.m_translated;
+    return Translated{translation.m_translated, translation.m_requiredBytes.rarest()};
 }
 
 bool AsciiRe2Translation::translateNext()
@@ -145,11 +176,13 @@ bool AsciiRe2Translation::translateNext()
             return false;
         --m_openGroups;
         m_translated += ')';
+        m_requiredBytes.closeGroup();
         ++m_index;
         m_canRepeat = !m_afterEndAnchor;
         return true;
     case u'|':
         m_translated += '|';
+        m_requiredBytes.startAlternative();
         ++m_index;
         m_canRepeat = false;
         m_afterEndAnchor = false;
@@ -161,6 +194,7 @@ bool AsciiRe2Translation::translateNext()
         return translateRepeat();
     case u'.':
         m_translated += asciiAnyButLineTerminator;
+        m_requiredBytes.addPiece(AsciiByteSet::range(0x0a, 0x0d).complemented());
         ++m_index;
         m_canRepeat = true;
         return true;
@@ -181,6 +215,7 @@ bool AsciiRe2Translation::translateNext()
         if (character == u']' || character == u'}' || !isPlainPatternCharacter(character))
             return false;
         m_translated += re2Character(char(character));
+        m_requiredBytes.addPiece(AsciiByteSet::of(char(character)));
         ++m_index;
         m_canRepeat = true;
         return true;
@@ -197,6 +232,7 @@ bool AsciiRe2Translation::translateGroupStart()
         m_index += 2;
     }
     m_translated += "(?:";
+    m_requiredBytes.openGroup();
     ++m_openGroups;
     m_canRepeat = false;
     return true;
@@ -226,7 +262,10 @@ bool AsciiRe2Translation::translateRepeat()
             return false;
         ++m_index;
         m_translated += spelled + '}';
+        m_requiredBytes.repeatLast(*least);
     } else {
+        // "+" repeats at least once, "*" and "?" may leave the piece out.
+        m_requiredBytes.repeatLast(current() == u'+' ? 1 : 0);
         m_translated += char(current());
         ++m_index;
     }
@@ -263,7 +302,9 @@ bool AsciiRe2Translation::translateEscape()
         return false;
     const char16_t letter = current();
     if (const AsciiClassEscape* escape = asciiClassEscape(letter)) {
-        m_translated += re2Set(escape->members, escape->negated);
+        const SetMembers members = classEscapeMembers(*escape);
+        m_translated += re2Set(members.re2Text, escape->negated);
+        m_requiredBytes.addPiece(setBytes(members.bytes, escape->negated));
         ++m_index;
         m_canRepeat = true;
         return true;
@@ -290,6 +331,7 @@ bool AsciiRe2Translation::translateEscape()
         if (!character)
             return false;
         m_translated += re2Character(*character);
+        m_requiredBytes.addPiece(AsciiByteSet::of(*character));
         m_canRepeat = true;
         return true;
     }
@@ -339,7 +381,7 @@ bool AsciiRe2Translation::translateSet()
     // ICU reads "[]..." and "[:name:]" otherwise than as members.
     if (atEnd() || current() == u']' || current() == u':')
         return false;
-    std::string members;
+    SetMembers members;
     while (!atEnd() && current() != u']') {
         if (!readSetMember(members))
             return false;
@@ -347,19 +389,20 @@ bool AsciiRe2Translation::translateSet()
     if (atEnd())
         return false;
     ++m_index;
-    m_translated += re2Set(members, negated);
+    m_translated += re2Set(members.re2Text, negated);
+    m_requiredBytes.addPiece(setBytes(members.bytes, negated));
     m_canRepeat = true;
     return true;
 }
 
-bool AsciiRe2Translation::readSetMember(std::string& members)
+bool AsciiRe2Translation::readSetMember(SetMembers& members)
 {
     if (current() == u'\\' && m_index + 1 < m_pattern.size()) {
         const AsciiClassEscape* escape = asciiClassEscape(m_pattern[m_index + 1].unicode());
         if (escape && escape->negated)
             return false;
         if (escape) {
-            members += escape->members;
+            members.addRuns(escape->runs);
             m_index += 2;
             return true;
         }
@@ -368,7 +411,7 @@ bool AsciiRe2Translation::readSetMember(std::string& members)
     if (!low)
         return false;
     if (atEnd() || current() != u'-') {
-        members += re2Character(*low);
+        members.addRun(*low, *low);
         return true;
     }
     ++m_index;
@@ -377,7 +420,7 @@ bool AsciiRe2Translation::readSetMember(std::string& members)
     const std::optional<char> high = readSetCharacter();
     if (!high || *high < *low || (*low <= asciiLineFeed && *high >= asciiLineFeed))
         return false;
-    members += re2Character(*low) + '-' + re2Character(*high);
+    members.addRun(*low, *high);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "VidivToolManager/AsciiByteSet.h"
+#include "VidivToolManager/RequiredBytes.h"
+
 #include <QStringView>
 #include <optional>
 #include <string>
@@ -22,7 +25,23 @@ namespace duzudevi {
 // the pattern to ICU.
 class AsciiRe2Translation {
 public:
-    static std::optional<std::string> of(QStringView icuPattern);
+    struct Translated {
+        std::string re2Pattern;
+        // Bytes one of which every match holds, read off the pattern as it
+        // is written (see RequiredBytes), when there is such a set.
+        std::optional<AsciiByteSet> requiredBytes;
+    };
+    // The members of a set, as RE2 reads them and as bytes.
+    struct SetMembers {
+        std::string re2Text;
+        AsciiByteSet bytes;
+
+        void addRun(char low, char high);
+        // Pairs of the first and the last byte of each run.
+        void addRuns(const char* runs);
+    };
+
+    static std::optional<Translated> of(QStringView icuPattern);
 
 private:
     explicit AsciiRe2Translation(QStringView icuPattern);
@@ -32,7 +51,7 @@ private:
     bool translateRepeat();
     bool translateEscape();
     bool translateSet();
-    bool readSetMember(std::string& members);
+    bool readSetMember(SetMembers& members);
     std::optional<char> readSetCharacter();
     // The character a "\" followed by m_pattern[m_index] stands for, when it
     // is one character; moves past the escape when it is.
@@ -46,6 +65,7 @@ private:
     QStringView m_pattern;
     qsizetype m_index = 0;
     std::string m_translated;
+    RequiredBytes m_requiredBytes;
     int m_openGroups = 0;
     // Whether the last piece was something a repeat may follow.
     bool m_canRepeat = false;

@@ -78,8 +78,9 @@ std::variant<SearchRegex, SearchRegex::CompileError> SearchRegex::compile(const 
 }
 
 SearchRegex::Matcher::Matcher(const SearchRegex& regex)
-    : m_asciiLinePattern(regex.m_asciiLinePattern)
 {
+    if (regex.m_asciiLinePattern)
+        m_asciiLinePattern = regex.m_asciiLinePattern->clone();
     UErrorCode status = U_ZERO_ERROR;
     m_regex = uregex_clone(regex.m_compiled.get(), &status);
     uregex_setMatchCallback(m_regex, &Matcher::continueMatching, this, &status);

@@ -103,6 +103,23 @@ private:
     std::vector<qsizetype> m_starts;
 };
 
+// std::count adds each line feed into a 64-bit total, which the compiler
+// can only widen to slowly; counting a block at a time into one byte each is
+// many bytes to an instruction.
+qsizetype lineFeedCount(QByteArrayView bytes)
+{
+    constexpr qsizetype blockSize = 255;
+    qsizetype count = 0;
+    for (qsizetype start = 0; start < bytes.size(); start += blockSize) {
+        const qsizetype end = std::min(start + blockSize, bytes.size());
+        unsigned char inBlock = 0;
+        for (qsizetype index = start; index < end; ++index)
+            inBlock += static_cast<unsigned char>(bytes[index] == '\n');
+        count += inBlock;
+    }
+    return count;
+}
+
 // Counts a matching line and keeps it when lines are collected; false once
 // no more are wanted.
 bool recordMatchingLine(qsizetype index, const SearchedFile::Rules& rules, SearchedFile& file)
@@ -149,8 +166,8 @@ void matchSearchLines(const SearchLines& lines, SearchRegex::Matcher& matcher, c
 }
 
 // Plain ASCII text is its own bytes, a character to a byte, so RE2 runs over
-// them at once; each match found moves the search on to the next line. Lines
-// are counted only up to each match: most files have none.
+// them at once; each matching line found moves the search on to the next
+// line. Lines are counted only up to each match: most files have none.
 void matchPlainAsciiLines(QByteArrayView bytes, const AsciiLinePattern& pattern, const SearchRegex::Matcher& matcher,
                           const SearchedFile::Rules& rules, SearchedFile& file)
 {
@@ -161,14 +178,13 @@ void matchPlainAsciiLines(QByteArrayView bytes, const AsciiLinePattern& pattern,
             file.state = SearchedFile::State::tooSlow;
             return;
         }
-        const std::optional<qsizetype> match = pattern.firstMatchFrom(bytes, from);
-        if (!match)
+        const std::optional<qsizetype> line = pattern.firstMatchingLineFrom(bytes, from);
+        if (!line)
             return;
-        index += std::count(bytes.begin() + from, bytes.begin() + *match, '\n');
+        index += lineFeedCount(bytes.sliced(from, *line - from));
         if (!recordMatchingLine(index, rules, file))
             return;
-        // A match may be empty at the line feed that ends its line.
-        const qsizetype feed = bytes.indexOf('\n', *match);
+        const qsizetype feed = bytes.indexOf('\n', *line);
         if (feed < 0)
             return;
         from = feed + 1;
@@ -192,7 +208,7 @@ void searchPlainAscii(const QByteArray& bytes, const AsciiLinePattern& pattern, 
                       const SearchedFile::Rules& rules, const std::atomic<bool>& stopRequested, SearchedFile& file)
 {
     file.state = SearchedFile::State::searched;
-    file.lastLineIndex = std::count(bytes.begin(), bytes.end(), '\n');
+    file.lastLineIndex = lineFeedCount(bytes);
     matcher.limit(SearchRegex::Matcher::Clock::now() + rules.timeLimit, &stopRequested);
     matchPlainAsciiLines(bytes, pattern, matcher, rules, file);
     if (file.state != SearchedFile::State::searched || !rules.collectLines || file.matchingLines.empty())

@@ -65,6 +65,7 @@ public:
     }
 
     bool isLinear() const { return m_linear.asciiLinePattern().has_value(); }
+    bool looksForRequiredBytes() const { return isLinear() && m_linear.asciiLinePattern()->hasRequiredBytes(); }
     LinesFound linearSearch(const std::string& path) const { return search(path, m_linear); }
     LinesFound icuSearch(const std::string& path) const { return search(path, m_icu); }
 
@@ -164,6 +165,44 @@ TEST(SearchLinearEngine, FindsTheLinesIcuFinds)
         for (const bool caseSensitive : {true, false}) {
             const EnginePair engines(pattern, caseSensitive);
             EXPECT_TRUE(engines.isLinear()) << pattern;
+            for (size_t index = 0; index < texts.size(); ++index) {
+                SCOPED_TRACE(std::string(pattern) + (caseSensitive ? " (case)" : " (any case)") + " in "
+                             + shownText(texts[index]));
+                EXPECT_EQ(engines.linearSearch(paths[index]), engines.icuSearch(paths[index]));
+            }
+        }
+    }
+}
+
+// Where every match holds one of a few rare bytes, only the lines holding one
+// are matched, each on its own: near misses, the byte on lines that do not
+// match, long lines and a last line without a line feed find what ICU finds.
+TEST(SearchLinearEngine, LinesHoldingARareByteFindTheLinesIcuFinds)
+{
+    const std::vector<QByteArray> texts{
+        "x",
+        "ab1234x",
+        "xx\nab1234x\n",
+        "ab1234\nx\nAB1234X\r\nzz9999x",
+        "an x far along a line longer than one block of bytes, then ab1234 and no more\nab123x x 1234x\n",
+        "    const auto id = lookup(\"ab1234x\");\n    const auto slot = buffer_512;\n_\n__1\nab_\n",
+        "k\nK\nkelvin k\r\nxk\n\tx\r\n",
+        // So many lines hold the byte that the rest is matched at once.
+        QByteArray("x_1\n").repeated(30) + "ab1234x\nk_12\n" + QByteArray("x\n").repeated(20) + "AB1234X\nlast_123",
+        QByteArray("x\n").repeated(5) + QByteArray(300, ' ') + QByteArray("\nxk_123\n").repeated(12) + "zz0000x\n",
+        // Line feeds counted over many blocks, some of nothing else.
+        QByteArray(600, '\n') + "ab1234x\n" + QByteArray("k\n\n\n").repeated(100) + "x_12\n" + QByteArray(300, '\n'),
+        // Not plain ASCII: ICU searches these whatever the pattern.
+        "caf\xC3\xA9 ab1234x\n\xE2\x84\xAA\n",
+    };
+    const char* const patterns[] = {"[a-z]{2}[0-9]{4}x", "\\d{4}x$", "^x", "x$", "(?:ab|cd)_\\d", "k|x", "_\\w",
+                                    "\\bK\\b", "x\\r$", "[a-z]+_[0-9]{3}", "\\d+x?\\b"};
+    testsupport::TemporaryFolder folder;
+    const std::vector<std::string> paths = writtenTexts(folder, texts);
+    for (const char* pattern : patterns) {
+        for (const bool caseSensitive : {true, false}) {
+            const EnginePair engines(pattern, caseSensitive);
+            EXPECT_TRUE(engines.looksForRequiredBytes()) << pattern;
             for (size_t index = 0; index < texts.size(); ++index) {
                 SCOPED_TRACE(std::string(pattern) + (caseSensitive ? " (case)" : " (any case)") + " in "
                              + shownText(texts[index]));

@@ -1,0 +1,89 @@
+#include "VidivToolManager/AsciiByteFinder.h"
+
+#include <algorithm>
+
+namespace duzudevi {
+
+namespace {
+
+// Wide enough for the vector unit, short enough that a block holding a byte
+// of the set is searched again byte by byte at little cost.
+constexpr qsizetype byteFinderBlockSize = 64;
+
+} // namespace
+
+AsciiByteFinder::AsciiByteFinder(const std::array<Span, mostRanges>& spans, size_t spanCount)
+    : m_spans(spans)
+    , m_spanCount(spanCount)
+{
+}
+
+std::optional<AsciiByteFinder> AsciiByteFinder::of(const AsciiByteSet& bytes)
+{
+    const std::vector<AsciiByteSet::Range> ranges = bytes.ranges();
+    if (ranges.empty() || ranges.size() > mostRanges)
+        return std::nullopt;
+    std::array<Span, mostRanges> spans{};
+    for (size_t index = 0; index < ranges.size(); ++index) {
+        spans[index] = {static_cast<unsigned char>(ranges[index].first),
+                        static_cast<unsigned char>(ranges[index].second - ranges[index].first)};
+    }
+    return AsciiByteFinder(spans, ranges.size());
+}
+
+qsizetype AsciiByteFinder::next(QByteArrayView text, qsizetype from) const
+{
+    for (qsizetype index = firstBlockHolding(text, from); index < text.size(); ++index) {
+        if (isInSet(static_cast<unsigned char>(text[index])))
+            return index;
+    }
+    return -1;
+}
+
+bool AsciiByteFinder::isInSet(unsigned char byte) const
+{
+    for (size_t index = 0; index < m_spanCount; ++index) {
+        if (static_cast<unsigned char>(byte - m_spans[index].first) <= m_spans[index].following)
+            return true;
+    }
+    return false;
+}
+
+// Every byte of a block is compared, without an early way out, so that the
+// compiler compares many at a time; the runs, as many as the compiler knows,
+// are copied first so that their values stay in registers from block to block.
+template<size_t spanCount>
+qsizetype AsciiByteFinder::firstBlockHoldingOneOf(QByteArrayView text, qsizetype from) const
+{
+    std::array<Span, spanCount> spans{};
+    std::copy_n(m_spans.begin(), spanCount, spans.begin());
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    qsizetype start = from;
+    for (; start + byteFinderBlockSize <= text.size(); start += byteFinderBlockSize) {
+        unsigned char found = 0;
+        for (qsizetype offset = 0; offset < byteFinderBlockSize; ++offset) {
+            for (const Span& span : spans)
+                found |= static_cast<unsigned char>(static_cast<unsigned char>(bytes[start + offset] - span.first)
+                                                    <= span.following);
+        }
+        if (found != 0)
+            break;
+    }
+    return start;
+}
+
+qsizetype AsciiByteFinder::firstBlockHolding(QByteArrayView text, qsizetype from) const
+{
+    switch (m_spanCount) {
+    case 1:
+        return firstBlockHoldingOneOf<1>(text, from);
+    case 2:
+        return firstBlockHoldingOneOf<2>(text, from);
+    case 3:
+        return firstBlockHoldingOneOf<3>(text, from);
+    default:
+        return firstBlockHoldingOneOf<mostRanges>(text, from);
+    }
+}
+
+} // namespace duzudevi

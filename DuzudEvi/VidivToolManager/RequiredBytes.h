@@ -1,0 +1,52 @@
+#pragma once
+
+#include "VidivToolManager/AsciiByteSet.h"
+
+#include <optional>
+#include <vector>
+
+namespace duzudevi {
+
+// Gathers, while a pattern is read piece by piece, a set of bytes one of
+// which every match holds: the rarest set a piece that every match goes
+// through must match, or, across alternatives, the union of each
+// alternative's own. A piece that may be skipped (a repeat of at least zero),
+// an alternative without such a piece, and a piece whose bytes are not known
+// hold nothing to look for. Sets are taken as written; a pattern whose case
+// is ignored folds the set it ends with.
+class RequiredBytes {
+public:
+    RequiredBytes();
+
+    // One character, set, class or group; nullopt when what it matches is not known.
+    void addPiece(std::optional<AsciiByteSet> bytes);
+    // The last piece added repeats at least this many times.
+    void repeatLast(int least);
+    void openGroup();
+    void startAlternative();
+    // Adds the group, now closed, as one piece of the one around it.
+    void closeGroup();
+
+    // The set for the whole pattern, with every group closed.
+    std::optional<AsciiByteSet> rarest() const;
+    // How often the bytes of the set, in either case, turn up in source
+    // text, in bytes per ten thousand: lower is rarer.
+    static int frequency(const AsciiByteSet& bytes);
+
+private:
+    struct Group {
+        // The rarest set of each finished alternative; nullopt once one had none.
+        std::optional<AsciiByteSet> finishedAlternatives;
+        bool hasFinishedAlternative = false;
+        // The pieces of the alternative being read.
+        std::vector<std::optional<AsciiByteSet>> pieces;
+    };
+
+    static std::optional<AsciiByteSet> rarestPiece(const Group& group);
+    static void finishAlternative(Group& group);
+    static std::optional<AsciiByteSet> groupBytes(Group group);
+
+    std::vector<Group> m_groups;
+};
+
+} // namespace duzudevi
