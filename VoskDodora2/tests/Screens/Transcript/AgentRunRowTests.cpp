@@ -1,3 +1,4 @@
+#include "Screens/Transcript/AgentGlassModifier.h"
 #include "Screens/Transcript/AgentRunRow.h"
 
 #include "Core/Browser/BrowserSessions.h"
@@ -400,12 +401,11 @@ TEST_F(AgentRunRowTest, AFailedRunsMarkIsDrawnRedOnTheGlassCard)
         }
     EXPECT_GT(reddish, 5);
 
-    // While the run works, its glass carries the accent tint.
-    const QPoint padding(card.width() - ThreadCardButton::paddingX / 2, card.height() / 2);
-    const QColor still = card.pixelColor(padding);
+    // While the run works, the agent's shine sweeps its glass (drawn and
+    // checked on screen by the screen tests).
+    EXPECT_FALSE(row->card()->glass()->showsShine());
     runs.markRunning(runID);
-    const QColor active = row->card()->grab().toImage().pixelColor(padding);
-    EXPECT_NE(still, active);
+    EXPECT_TRUE(row->card()->glass()->showsShine());
 }
 
 } // namespace
