@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace duzudevi {
@@ -108,7 +109,8 @@ std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::finish()
 
 std::optional<ServerSentEventDecoder::Event> ServerSentEventDecoder::parseEvent(QByteArrayView block)
 {
-    ServerSentEventDecoder decoder;
+    // The block is in memory already: the limits guard a stream that is still arriving.
+    ServerSentEventDecoder decoder(Limits{std::numeric_limits<qsizetype>::max(), std::numeric_limits<qint64>::max()});
     decoder.push(block);
     std::vector<Event> events = decoder.finish();
     if (events.empty())
