@@ -118,6 +118,9 @@ std::optional<ServerSentEventDecoder::Event> ServerSentEventDecoder::parseEvent(
     return std::move(events.back());
 }
 
+// The helpers below run for every line and are declared inline: the library
+// is built position-independent, and GCC then inlines no other function of
+// the class, since a call to it might be bound to another definition.
 inline std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextCompleteEvent()
 {
     if (m_isEventHandedOut)
