@@ -3,7 +3,8 @@
 // handler reads them, and fed through the stream accumulator to the
 // assembled response, for Anthropic Messages, OpenAI Responses and chat
 // completion streams of several sizes; the same through the request handler that the transport
-// feeds, live updates included; and the event framing alone. Throughput
+// feeds, live updates included; and the event framing alone. A Messages
+// stream and the framing are also read in 16 KiB chunks. Throughput
 // should stay flat as the stream grows; the goal is 1 GB/s or more for each
 // format, 300 MB/s at the least, and at most twice the time simdjson's DOM
 // parser takes to read every event of the same stream (the anchor, measured
@@ -29,6 +30,9 @@ using duzudevi::AIProviderRequestFormat;
 using duzudevi::Json;
 
 constexpr qsizetype chunkSize = 64;
+// As a fast connection hands a stream over: a TLS record's worth at a time,
+// most events lying whole inside a chunk.
+constexpr qsizetype largeChunkSize = 16 * 1024;
 
 // Pieces of prose the size of the few tokens a provider sends per event.
 class PieceSource {
@@ -188,14 +192,15 @@ QByteArray chatCompletionsStream(size_t targetBytes)
     return QByteArray::fromStdString(body);
 }
 
-void decodeInChunks(benchmark::State& state, AIProviderRequestFormat format, const QByteArray& body)
+void decodeInChunks(benchmark::State& state, AIProviderRequestFormat format, const QByteArray& body,
+                    qsizetype chunkBytes = chunkSize)
 {
     for (auto _ : state) {
         duzudevi::ServerSentEventDecoder decoder;
         duzudevi::ProviderStreamAccumulator accumulator(format);
         size_t changes = 0;
-        for (qsizetype start = 0; start < body.size(); start += chunkSize) {
-            decoder.push(QByteArrayView(body).sliced(start, std::min(chunkSize, body.size() - start)));
+        for (qsizetype start = 0; start < body.size(); start += chunkBytes) {
+            decoder.push(QByteArrayView(body).sliced(start, std::min(chunkBytes, body.size() - start)));
             while (const auto event = decoder.nextEvent())
                 changes += accumulator.consume(event->data).size();
         }
@@ -278,6 +283,11 @@ void openAIChatCompletions(benchmark::State& state)
     decodeInChunks(state, AIProviderRequestFormat::openAIChatCompletions, chatCompletionsBody(state.range(0)));
 }
 
+void anthropicMessagesInLargeChunks(benchmark::State& state)
+{
+    decodeInChunks(state, AIProviderRequestFormat::anthropicMessages, anthropicBody(state.range(0)), largeChunkSize);
+}
+
 void anthropicMessagesThroughTheHandler(benchmark::State& state)
 {
     handleInChunks(state, AIProviderRequestFormat::anthropicMessages, anthropicBody(state.range(0)));
@@ -337,14 +347,14 @@ void openAIChatCompletionsSimdjsonDom(benchmark::State& state)
 }
 
 // The event framing alone, without reading the events' JSON.
-void serverSentEventsOnly(benchmark::State& state)
+void framingOnly(benchmark::State& state, qsizetype chunkBytes)
 {
     const QByteArray& body = anthropicBody(state.range(0));
     for (auto _ : state) {
         duzudevi::ServerSentEventDecoder decoder;
         size_t dataBytes = 0;
-        for (qsizetype start = 0; start < body.size(); start += chunkSize) {
-            decoder.push(QByteArrayView(body).sliced(start, std::min(chunkSize, body.size() - start)));
+        for (qsizetype start = 0; start < body.size(); start += chunkBytes) {
+            decoder.push(QByteArrayView(body).sliced(start, std::min(chunkBytes, body.size() - start)));
             while (const auto event = decoder.nextEvent())
                 dataBytes += size_t(event->data.size());
         }
@@ -354,12 +364,24 @@ void serverSentEventsOnly(benchmark::State& state)
     state.counters["stream_MB"] = double(body.size()) / 1e6;
 }
 
+void serverSentEventsOnly(benchmark::State& state)
+{
+    framingOnly(state, chunkSize);
+}
+
+void serverSentEventsInLargeChunks(benchmark::State& state)
+{
+    framingOnly(state, largeChunkSize);
+}
+
 } // namespace
 
 BENCHMARK(serverSentEventsOnly)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(serverSentEventsInLargeChunks)->ArgName("MiB")->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(anthropicMessages)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAIResponses)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAIChatCompletions)->ArgName("MiB")->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(anthropicMessagesInLargeChunks)->ArgName("MiB")->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(anthropicMessagesSimdjsonDom)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAIResponsesSimdjsonDom)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAIChatCompletionsSimdjsonDom)->ArgName("MiB")->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);

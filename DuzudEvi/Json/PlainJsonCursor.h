@@ -36,7 +36,10 @@ public:
         bool isNull() const { return kind == Kind::literal && text.front() == 'n'; }
         bool isString() const { return kind == Kind::string; }
         // Whether the value is this string, written without escapes.
-        bool isPlainString(std::string_view expected) const { return isString() && !hasEscapes && isKey(text, expected); }
+        bool isPlainString(std::string_view expected) const
+        {
+            return isString() && !hasEscapes && isSameText(text, expected);
+        }
         // A string's characters: its bytes where it has no escapes, else
         // decoded into scratch, whose earlier content is dropped.
         std::string_view decoded(std::string& scratch) const;
@@ -141,8 +144,37 @@ public:
         return true;
     }
 
+    // Whether two texts are the same, compared eight or four bytes at a time:
+    // for the values an event's kind is told by, longer than keys. The last
+    // word overlaps the one before where the length is no multiple of it.
+    static bool isSameText(std::string_view text, std::string_view expected)
+    {
+        const size_t size = text.size();
+        if (size != expected.size())
+            return false;
+        if (size < 4)
+            return isKey(text, expected);
+        const char* left = text.data();
+        const char* right = expected.data();
+        if (size < 8)
+            return word<uint32_t>(left) == word<uint32_t>(right) && word<uint32_t>(left + size - 4) == word<uint32_t>(right + size - 4);
+        for (size_t offset = 0; offset + 8 < size; offset += 8) {
+            if (word<uint64_t>(left + offset) != word<uint64_t>(right + offset))
+                return false;
+        }
+        return word<uint64_t>(left + size - 8) == word<uint64_t>(right + size - 8);
+    }
+
 private:
     static constexpr int deepestNesting = 32;
+
+    template<class Word>
+    static Word word(const char* bytes)
+    {
+        Word value;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    }
 
     static bool isBlank(char byte) { return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t'; }
 

@@ -3,9 +3,10 @@
 #include "StreamDecoding/ProviderStreamError.h"
 
 #include <QString>
-#include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace duzudevi {
 
@@ -20,24 +21,16 @@ QByteArrayView fieldValue(QByteArrayView line, qsizetype nameLength)
     return value;
 }
 
-// Where the line starting at from ends: at its CR or LF, or at the end of
-// the block. memchr looks at many bytes at once, which matters for long
-// lines; most blocks hold no CR at all, and then only LF is looked for.
-qsizetype endOfLine(QByteArrayView block, qsizetype from, bool blockHasCarriageReturn)
-{
-    const char* start = block.data() + from;
-    const size_t length = size_t(block.size() - from);
-    const void* lineFeed = std::memchr(start, '\n', length);
-    const size_t beforeLineFeed = lineFeed ? size_t(static_cast<const char*>(lineFeed) - start) : length;
-    const void* carriageReturn = blockHasCarriageReturn ? std::memchr(start, '\r', beforeLineFeed) : nullptr;
-    return from + qsizetype(carriageReturn ? static_cast<const char*>(carriageReturn) - start : beforeLineFeed);
-}
-
 // Whether a line starts with a field name: a plain comparison of a few
 // bytes, which costs less than a call for each line.
 bool startsWithField(QByteArrayView line, QByteArrayView field)
 {
     return line.size() >= field.size() && std::memcmp(line.data(), field.data(), size_t(field.size())) == 0;
+}
+
+QByteArrayView viewOf(const std::string& bytes)
+{
+    return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
 }
 
 bool isLeadingBlank(char byte)
@@ -68,21 +61,22 @@ std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::append(QByteA
 
 void ServerSentEventDecoder::push(QByteArrayView chunk)
 {
+    Q_ASSERT(m_chunkPosition == m_chunk.size());
     m_bodyBytes += chunk.size();
     if (m_bodyBytes > m_limits.maximumBodyBytes)
         throw ProviderStreamError::tooLarge();
-    // Bytes of events handed out go once they are most of the buffer, which
-    // moves each byte a bounded number of times at far fewer calls.
-    if (m_eventStart * 2 >= qsizetype(m_buffer.size()))
-        discardConsumedBytes();
-    m_buffer.append(chunk.data(), size_t(chunk.size()));
+    m_chunk = chunk;
+    m_chunkPosition = 0;
+    m_eventStartInChunk = 0;
+    // Most streams end their lines with LF alone; their lines are then found by one search each.
+    m_chunkHasCarriageReturn = std::memchr(chunk.data(), '\r', size_t(chunk.size())) != nullptr;
 }
 
 std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextEvent()
 {
     if (std::optional<EventView> event = nextCompleteEvent())
         return event;
-    if (qsizetype(m_buffer.size()) - m_eventStart > m_limits.maximumEventBytes)
+    if (m_eventBytesBeforeChunk > m_limits.maximumEventBytes)
         throw ProviderStreamError::tooLarge();
     return std::nullopt;
 }
@@ -92,113 +86,196 @@ std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::drainEvents()
     std::vector<Event> events;
     while (const std::optional<EventView> event = nextCompleteEvent())
         events.push_back(copied(*event));
-    discardConsumedBytes();
     return events;
-}
-
-std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextCompleteEvent()
-{
-    while (const std::optional<Boundary> boundary = nextBoundary()) {
-        const QByteArrayView block(m_buffer.data() + m_eventStart, boundary->start - m_eventStart);
-        m_eventStart = boundary->start + boundary->length;
-        m_searchFrom = m_eventStart;
-        if (std::optional<EventView> event = parseEventView(block, m_joinedData))
-            return event;
-    }
-    return std::nullopt;
 }
 
 std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::finish()
 {
     std::vector<Event> events = drainEvents();
-    if (!m_buffer.empty()) {
-        if (std::optional<Event> event = parseEvent(QByteArrayView(m_buffer.data(), qsizetype(m_buffer.size()))))
-            events.push_back(std::move(*event));
+    if (!m_unfinishedLine.empty()) {
+        // A CR kept for the byte after it ends the last line all the same.
+        if (m_unfinishedLine.back() == '\r')
+            m_unfinishedLine.pop_back();
+        addLine(Line{viewOf(m_unfinishedLine), LineEnd::none, true});
+        m_unfinishedLine.clear();
     }
-    m_buffer.clear();
-    m_searchFrom = 0;
+    if (m_hasData)
+        events.push_back(copied(currentEvent()));
+    m_chunk = QByteArrayView();
+    m_chunkPosition = 0;
+    startNextEvent();
     return events;
-}
-
-// The earlier of the first LF LF and the first CR LF CR LF. Each LF is looked
-// at once, with the bytes around it; only the last few bytes, whose
-// neighbours have not arrived, are looked at again after the next chunk.
-std::optional<ServerSentEventDecoder::Boundary> ServerSentEventDecoder::nextBoundary()
-{
-    const char* bytes = m_buffer.data();
-    const qsizetype size = qsizetype(m_buffer.size());
-    qsizetype position = m_searchFrom;
-    while (position < size) {
-        const void* found = std::memchr(bytes + position, '\n', size_t(size - position));
-        if (!found)
-            break;
-        const qsizetype lineFeed = static_cast<const char*>(found) - bytes;
-        // A CR LF CR LF whose first LF is this one starts before an LF LF here could.
-        if (lineFeed > m_eventStart && bytes[lineFeed - 1] == '\r' && lineFeed + 2 < size
-            && bytes[lineFeed + 1] == '\r' && bytes[lineFeed + 2] == '\n')
-            return Boundary{lineFeed - 1, 4};
-        if (lineFeed + 1 < size && bytes[lineFeed + 1] == '\n')
-            return Boundary{lineFeed, 2};
-        position = lineFeed + 1;
-    }
-    m_searchFrom = std::max(m_eventStart, size - 3);
-    return std::nullopt;
-}
-
-void ServerSentEventDecoder::discardConsumedBytes()
-{
-    if (m_eventStart == 0)
-        return;
-    m_buffer.erase(0, size_t(m_eventStart));
-    m_searchFrom -= m_eventStart;
-    m_eventStart = 0;
 }
 
 std::optional<ServerSentEventDecoder::Event> ServerSentEventDecoder::parseEvent(QByteArrayView block)
 {
-    QByteArray joinedData;
-    if (const std::optional<EventView> event = parseEventView(block, joinedData))
-        return copied(*event);
+    // The block is in memory already: the limits guard a stream that is still arriving.
+    ServerSentEventDecoder decoder(Limits{std::numeric_limits<qsizetype>::max(), std::numeric_limits<qint64>::max()});
+    decoder.push(block);
+    std::vector<Event> events = decoder.finish();
+    if (events.empty())
+        return std::nullopt;
+    return std::move(events.back());
+}
+
+// The helpers below run for every line and are declared inline: the library
+// is built position-independent, and GCC then inlines no other function of
+// the class, since a call to it might be bound to another definition.
+inline std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextCompleteEvent()
+{
+    if (m_isEventHandedOut)
+        startNextEvent();
+    while (const std::optional<Line> line = nextLine()) {
+        const bool isEnd = endsEvent(*line);
+        if (!isEnd) {
+            addLine(*line);
+            m_previousLineEnd = line->end;
+        }
+        if (line->isKept)
+            m_unfinishedLine.clear();
+        if (!isEnd)
+            continue;
+        if (m_hasData) {
+            m_isEventHandedOut = true;
+            return currentEvent();
+        }
+        startNextEvent();
+    }
+    keepUnfinishedEvent();
     return std::nullopt;
 }
 
-std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::parseEventView(QByteArrayView block,
-                                                                                     QByteArray& joinedData)
+// The next whole line of the chunk, joined to the part an earlier chunk
+// left; none once the chunk is read, its unfinished line kept.
+inline std::optional<ServerSentEventDecoder::Line> ServerSentEventDecoder::nextLine()
+{
+    const qsizetype start = m_chunkPosition;
+    const qsizetype size = m_chunk.size();
+    if (start == size)
+        return std::nullopt;
+    const char* from = m_chunk.data() + start;
+    if (!m_unfinishedLine.empty() && m_unfinishedLine.back() == '\r') {
+        m_unfinishedLine.pop_back();
+        const bool lineFeedFollows = *from == '\n';
+        m_chunkPosition += lineFeedFollows ? 1 : 0;
+        return Line{viewOf(m_unfinishedLine), lineFeedFollows ? LineEnd::carriageReturnLineFeed : LineEnd::carriageReturn,
+                    true};
+    }
+    const size_t length = size_t(size - start);
+    const void* lineFeed = std::memchr(from, '\n', length);
+    const size_t beforeLineFeed = lineFeed ? size_t(static_cast<const char*>(lineFeed) - from) : length;
+    const void* carriageReturn = m_chunkHasCarriageReturn ? std::memchr(from, '\r', beforeLineFeed) : nullptr;
+    // Without a line end, or with a CR last, whose LF may come next, the line goes on in the next chunk.
+    const qsizetype end = start + qsizetype(carriageReturn ? static_cast<const char*>(carriageReturn) - from : beforeLineFeed);
+    if (end == size || (carriageReturn && end + 1 == size)) {
+        m_unfinishedLine.append(from, length);
+        m_chunkPosition = size;
+        return std::nullopt;
+    }
+    LineEnd lineEnd = LineEnd::lineFeed;
+    if (carriageReturn)
+        lineEnd = m_chunk[end + 1] == '\n' ? LineEnd::carriageReturnLineFeed : LineEnd::carriageReturn;
+    m_chunkPosition = end + (lineEnd == LineEnd::carriageReturnLineFeed ? 2 : 1);
+    const QByteArrayView text(from, end - start);
+    if (m_unfinishedLine.empty())
+        return Line{text, lineEnd, false};
+    m_unfinishedLine.append(text.data(), size_t(text.size()));
+    return Line{viewOf(m_unfinishedLine), lineEnd, true};
+}
+
+// A blank line ends the event when it makes an LF LF or a CR LF CR LF with
+// the end of the line before it.
+inline bool ServerSentEventDecoder::endsEvent(const Line& line) const
+{
+    if (!line.text.isEmpty())
+        return false;
+    if (line.end == LineEnd::lineFeed)
+        return m_previousLineEnd == LineEnd::lineFeed || m_previousLineEnd == LineEnd::carriageReturnLineFeed;
+    return line.end == LineEnd::carriageReturnLineFeed && m_previousLineEnd == LineEnd::carriageReturnLineFeed;
+}
+
+inline void ServerSentEventDecoder::addLine(const Line& line)
 {
     static constexpr QByteArrayView eventField("event:");
     static constexpr QByteArrayView dataField("data:");
+    if (startsWithField(line.text, dataField))
+        addData(fieldValue(line.text, dataField.size()), line.isKept);
+    else if (startsWithField(line.text, eventField))
+        setName(fieldValue(line.text, eventField.size()), line.isKept);
+    // Comments (":"), "id:" and "retry:" lines, bare field names and blank lines say nothing here.
+}
 
-    std::optional<QByteArrayView> name;
-    std::optional<QByteArrayView> data;
-    bool dataIsJoined = false;
-    const bool hasCarriageReturn = std::memchr(block.data(), '\r', size_t(block.size())) != nullptr;
-    qsizetype lineStart = 0;
-    while (lineStart < block.size()) {
-        const qsizetype lineEnd = endOfLine(block, lineStart, hasCarriageReturn);
-        const QByteArrayView line = block.sliced(lineStart, lineEnd - lineStart);
-        if (startsWithField(line, eventField)) {
-            name = fieldValue(line, eventField.size());
-        } else if (startsWithField(line, dataField)) {
-            const QByteArrayView value = fieldValue(line, dataField.size());
-            if (!data) {
-                data = value;
-            } else {
-                if (!dataIsJoined) {
-                    // Resizing keeps the buffer's memory for the next event of several lines.
-                    joinedData.resize(0);
-                    joinedData.append(*data);
-                    dataIsJoined = true;
-                }
-                joinedData.append('\n').append(value);
-            }
+inline void ServerSentEventDecoder::addData(QByteArrayView value, bool isKept)
+{
+    if (!m_hasData) {
+        m_hasData = true;
+        m_isDataInChunk = !isKept;
+        if (!isKept) {
+            m_data = value;
+            return;
         }
-        // Comments (":"), "id:" and "retry:" lines, bare field names and blank lines say nothing here.
-        const bool crLf = lineEnd + 1 < block.size() && block[lineEnd] == '\r' && block[lineEnd + 1] == '\n';
-        lineStart = lineEnd + (crLf ? 2 : 1);
+        // The kept line becomes the data's buffer instead of being copied into it.
+        const qsizetype offset = value.data() - m_unfinishedLine.data();
+        std::swap(m_dataBuffer, m_unfinishedLine);
+        m_data = QByteArrayView(m_dataBuffer.data() + offset, value.size());
+        return;
     }
-    if (!data)
-        return std::nullopt;
-    return EventView{name, dataIsJoined ? QByteArrayView(joinedData) : *data};
+    if (!m_isDataJoined) {
+        m_joinedData.assign(m_data.data(), size_t(m_data.size()));
+        m_isDataJoined = true;
+        m_isDataInChunk = false;
+    }
+    m_joinedData.push_back('\n');
+    m_joinedData.append(value.data(), size_t(value.size()));
+    m_data = viewOf(m_joinedData);
+}
+
+inline void ServerSentEventDecoder::setName(QByteArrayView value, bool isKept)
+{
+    m_isNameInChunk = !isKept;
+    if (!isKept) {
+        m_name = value;
+        return;
+    }
+    m_nameBuffer.assign(value.data(), size_t(value.size()));
+    m_name = viewOf(m_nameBuffer);
+}
+
+// The chunk is read: what the unfinished event holds of it is copied before
+// the caller's bytes go.
+inline void ServerSentEventDecoder::keepUnfinishedEvent()
+{
+    if (m_hasData && m_isDataInChunk) {
+        m_dataBuffer.assign(m_data.data(), size_t(m_data.size()));
+        m_data = viewOf(m_dataBuffer);
+        m_isDataInChunk = false;
+    }
+    if (m_name && m_isNameInChunk) {
+        m_nameBuffer.assign(m_name->data(), size_t(m_name->size()));
+        m_name = viewOf(m_nameBuffer);
+        m_isNameInChunk = false;
+    }
+    m_eventBytesBeforeChunk += m_chunk.size() - m_eventStartInChunk;
+    m_eventStartInChunk = m_chunk.size();
+}
+
+inline void ServerSentEventDecoder::startNextEvent()
+{
+    m_isEventHandedOut = false;
+    m_eventStartInChunk = m_chunkPosition;
+    m_eventBytesBeforeChunk = 0;
+    m_previousLineEnd = LineEnd::none;
+    m_hasData = false;
+    m_data = QByteArrayView();
+    m_isDataInChunk = false;
+    m_isDataJoined = false;
+    m_name.reset();
+    m_isNameInChunk = false;
+}
+
+inline ServerSentEventDecoder::EventView ServerSentEventDecoder::currentEvent() const
+{
+    return EventView{m_name, m_data};
 }
 
 ServerSentEventDecoder::Event ServerSentEventDecoder::copied(const EventView& view)

@@ -13,9 +13,14 @@ namespace duzudevi {
 //
 // Events hand out the bytes as they came (UTF-8), for the JSON parser to read
 // without a round trip through UTF-16; a character split between chunks
-// arrives whole. Every byte is searched for a boundary a bounded number of times, and
-// both an unfinished event and the whole body are capped: a stream that never
-// ends an event, or never ends, fails instead of filling memory.
+// arrives whole. Each chunk is read once, line by line, where the caller holds
+// it: only the unfinished line and the unfinished event's values are kept
+// across chunks. Both an unfinished event and the whole body are capped: a
+// stream that never ends an event, or never ends, fails instead of filling
+// memory.
+//
+// An event ends at the first LF LF or CR LF CR LF; inside it, a line ends at
+// CR, LF or CR LF, and blank lines say nothing.
 class ServerSentEventDecoder {
 public:
     struct Event {
@@ -27,8 +32,9 @@ public:
         bool operator==(const Event&) const = default;
     };
 
-    // An event as views of the decoder's own bytes, valid until the decoder
-    // is next called: the frequent events need no copy of their own.
+    // An event as views of the chunk being read or of the decoder's own
+    // bytes, valid until the decoder is next called: the frequent events need
+    // no copy of their own.
     struct EventView {
         std::optional<QByteArrayView> name;
         QByteArrayView data;
@@ -50,48 +56,76 @@ public:
     std::vector<Event> append(QByteArrayView chunk);
 
     // The same in two steps, without copying events: push a chunk, then
-    // take events until there are none. push throws past the body limit,
-    // nextEvent past the event limit once no complete event is left.
+    // take events until there are none. The chunk is read where it lies, so
+    // its bytes must stay as they are until nextEvent has returned none.
+    // push throws past the body limit, nextEvent past the event limit once
+    // no complete event is left.
     void push(QByteArrayView chunk);
     std::optional<EventView> nextEvent();
 
-    // Cuts every complete event off the front of the buffer.
+    // Takes every complete event of the chunk pushed last.
     std::vector<Event> drainEvents();
 
-    // Called once when the body has ended: the rest of the buffer is the
-    // last event, which needs no blank line after it.
+    // Called once when the body has ended: what is left is the last event,
+    // which needs no blank line after it.
     std::vector<Event> finish();
 
-    // The bytes of one event block to its event; none without a data line.
+    // The event of one block of lines, as a body that ends with it makes it;
+    // none without a data line.
     static std::optional<Event> parseEvent(QByteArrayView block);
-    // The same as views of the block; data of several lines is joined in joinedData.
-    static std::optional<EventView> parseEventView(QByteArrayView block, QByteArray& joinedData);
 
     // For a body whose content type does not say whether it is a stream.
     static BodyKind looksLikeEventStream(QByteArrayView bodyStart);
 
 private:
-    struct Boundary {
-        qsizetype start;
-        qsizetype length;
+    // How a line ended; none for the first line of an event, which has no line before it.
+    enum class LineEnd { none, lineFeed, carriageReturnLineFeed, carriageReturn };
+
+    struct Line {
+        QByteArrayView text;
+        LineEnd end = LineEnd::none;
+        // Whether the text lies in m_unfinishedLine rather than in the chunk.
+        bool isKept = false;
     };
 
-    std::optional<Boundary> nextBoundary();
-    // The next event whose boundary has arrived, without the event limit's check.
     std::optional<EventView> nextCompleteEvent();
-    void discardConsumedBytes();
+    std::optional<Line> nextLine();
+    bool endsEvent(const Line& line) const;
+    void addLine(const Line& line);
+    void addData(QByteArrayView value, bool isKept);
+    void setName(QByteArrayView value, bool isKept);
+    void keepUnfinishedEvent();
+    void startNextEvent();
+    EventView currentEvent() const;
     static Event copied(const EventView& view);
 
     Limits m_limits;
-    // A standard string: appending the many small chunks of a stream costs less than with QByteArray.
-    std::string m_buffer;
-    // The unfinished tail starts here; earlier bytes were cut off already.
-    qsizetype m_eventStart = 0;
-    // Bytes before this offset hold no boundary start.
-    qsizetype m_searchFrom = 0;
     qint64 m_bodyBytes = 0;
-    // The data of the last event handed out whose data took several lines.
-    QByteArray m_joinedData;
+
+    // The chunk pushed last, read up to m_chunkPosition.
+    QByteArrayView m_chunk;
+    qsizetype m_chunkPosition = 0;
+    bool m_chunkHasCarriageReturn = false;
+    // A line that a chunk ended before its end, with a CR that ended it when
+    // the chunk ended before the byte that tells whether an LF follows.
+    std::string m_unfinishedLine;
+
+    // The event being read: where it started in the chunk (0 when it started
+    // in an earlier one), and its bytes in earlier chunks.
+    qsizetype m_eventStartInChunk = 0;
+    qsizetype m_eventBytesBeforeChunk = 0;
+    LineEnd m_previousLineEnd = LineEnd::none;
+    bool m_hasData = false;
+    bool m_isEventHandedOut = false;
+    // Views of the chunk while the event lies in it, else of the buffers below.
+    QByteArrayView m_data;
+    std::optional<QByteArrayView> m_name;
+    bool m_isDataInChunk = false;
+    bool m_isNameInChunk = false;
+    std::string m_dataBuffer;
+    std::string m_joinedData;
+    bool m_isDataJoined = false;
+    std::string m_nameBuffer;
 };
 
 } // namespace duzudevi

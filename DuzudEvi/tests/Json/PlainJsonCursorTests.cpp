@@ -155,6 +155,27 @@ TEST(PlainJsonCursor, ReadsMembersOnceAndIntegersByTheNumberRules)
     EXPECT_FALSE(cursor.isAtEnd());
 }
 
+// Texts are compared a word at a time, the last word overlapping the one
+// before: every length up to three words, with one byte changed at each
+// place in turn, and texts of other lengths.
+TEST(PlainJsonCursor, ComparesTextsOfEveryLengthAtEveryByte)
+{
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+    for (size_t length = 0; length <= 24; ++length) {
+        const std::string expected = alphabet.substr(0, length);
+        EXPECT_TRUE(PlainJsonCursor::isSameText(std::string(expected), expected)) << length;
+        EXPECT_FALSE(PlainJsonCursor::isSameText(expected + "z", expected)) << length;
+        if (length > 0) {
+            EXPECT_FALSE(PlainJsonCursor::isSameText(expected.substr(1), expected)) << length;
+        }
+        for (size_t place = 0; place < length; ++place) {
+            std::string changed = expected;
+            changed[place] = '#';
+            EXPECT_FALSE(PlainJsonCursor::isSameText(changed, expected)) << length << " changed at " << place;
+        }
+    }
+}
+
 // Texts near the frequent events, changed at random: whatever the cursor
 // reads to its end, JsonText reads too, as the very same value.
 TEST(PlainJsonCursor, ChangedTextsTheCursorReadsAreTheSameJsonForJsonText)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 
 using namespace duzudevi;
 using namespace streamtesting;
@@ -54,8 +56,54 @@ std::vector<FramingCase> framingCases()
          {unnamed("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80")}},
         {"bytes that are not UTF-8 pass as they came", "event: n\xFF\ndata: a\xFF" "b\n\n", {named("n\xFF", "a\xFF" "b")}},
         {"[DONE] is an ordinary event", "data: [DONE]\n\n", {unnamed("[DONE]")}},
+        {"LF then CR LF is no boundary", "data: a\n\r\ndata: b\n\n", {unnamed("a\nb")}},
+        {"every line end in one stream",
+         "event: a\r\ndata: 1\r\n\r\nevent: b\ndata: 2\rdata: 3\n\n: c\r\ndata: 4\r\n\ndata: 5\n\r\n\r\n",
+         {named("a", "1"), named("b", "2\n3"), unnamed("4"), unnamed("5")}},
         {"empty body", "", {}},
     };
+}
+
+struct Chunking {
+    std::string description;
+    std::vector<QByteArray> chunks;
+};
+
+// Whole, byte by byte, cut in two at every position, and cut in three at every pair of positions.
+std::vector<Chunking> everyChunking(const QByteArray& body)
+{
+    std::vector<Chunking> chunkings{{"whole", {body}}, {"byte by byte", chunksOf(body, 1)}};
+    for (qsizetype first = 0; first <= body.size(); ++first) {
+        chunkings.push_back({"cut at " + std::to_string(first), chunksAt(body, {first})});
+        for (qsizetype second = first; second <= body.size(); ++second)
+            chunkings.push_back({"cuts at " + std::to_string(first) + " and " + std::to_string(second),
+                                 chunksAt(body, {first, second})});
+    }
+    return chunkings;
+}
+
+// Every event as the views hand it out, each chunk pushed from one buffer
+// that is written over once its events are taken: a view that still pointed
+// into a chunk already read would show the scribbles.
+std::vector<Event> decodeThroughViews(const std::vector<QByteArray>& chunks)
+{
+    ServerSentEventDecoder decoder;
+    std::vector<Event> events;
+    std::string buffer;
+    for (const QByteArray& chunk : chunks) {
+        buffer.assign(chunk.data(), size_t(chunk.size()));
+        decoder.push(QByteArrayView(buffer.data(), qsizetype(buffer.size())));
+        while (const std::optional<ServerSentEventDecoder::EventView> event = decoder.nextEvent()) {
+            std::optional<QByteArray> name;
+            if (event->name)
+                name = event->name->toByteArray();
+            events.push_back(Event{name, event->data.toByteArray()});
+        }
+        std::fill(buffer.begin(), buffer.end(), '#');
+    }
+    for (Event& event : decoder.finish())
+        events.push_back(std::move(event));
+    return events;
 }
 
 } // namespace
@@ -67,15 +115,19 @@ TEST(ServerSentEventDecoder, FramingVariantsDecodeTheSameAtEveryChunkBoundary)
 {
     for (const FramingCase& framingCase : framingCases()) {
         SCOPED_TRACE(framingCase.description);
-        const QByteArray body = QByteArray::fromStdString(framingCase.body);
-        EXPECT_EQ(decodeChunks({body}), framingCase.expected);
-        EXPECT_EQ(decodeChunks(chunksOf(body, 1)), framingCase.expected);
-        for (qsizetype first = 0; first <= body.size(); ++first) {
-            EXPECT_EQ(decodeChunks(chunksAt(body, {first})), framingCase.expected) << "cut at " << first;
-            for (qsizetype second = first; second <= body.size(); ++second)
-                ASSERT_EQ(decodeChunks(chunksAt(body, {first, second})), framingCase.expected)
-                    << "cuts at " << first << " and " << second;
-        }
+        for (const Chunking& chunking : everyChunking(QByteArray::fromStdString(framingCase.body)))
+            ASSERT_EQ(decodeChunks(chunking.chunks), framingCase.expected) << chunking.description;
+    }
+}
+
+// The views point into the chunk being read where an event lies in it; what
+// an unfinished event holds of a chunk is copied before the next one comes.
+TEST(ServerSentEventDecoder, ViewsGiveTheSameEventsAfterEachChunkIsGone)
+{
+    for (const FramingCase& framingCase : framingCases()) {
+        SCOPED_TRACE(framingCase.description);
+        for (const Chunking& chunking : everyChunking(QByteArray::fromStdString(framingCase.body)))
+            ASSERT_EQ(decodeThroughViews(chunking.chunks), framingCase.expected) << chunking.description;
     }
 }
 
