@@ -31,7 +31,7 @@ public:
     static bool showsBar(const UncommittedChangesState& changes);
     static UncommittedChangesBar::Values valuesFor(const UncommittedChangesState& changes, bool isLocked);
 
-    // Locks the bar, and the commit sheet it opens next, while the agent works.
+    // Locks the bar while the agent works on the project.
     void setLocked(bool isLocked);
 
     UncommittedChangesBar* bar() const { return m_bar; }
