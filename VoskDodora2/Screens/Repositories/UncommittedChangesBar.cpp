@@ -33,13 +33,15 @@ Label* rowLabel(const QFont& font, QWidget* bar)
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a button a child would draw in the button's text colour.
+    label->setForegroundRole(QPalette::WindowText);
     hideFromAccessibility(label);
     return label;
 }
 
 } // namespace
 
-UncommittedChangesBar::UncommittedChangesBar(std::function<void()> onCommit, QWidget* parent)
+UncommittedChangesBar::UncommittedChangesBar(const Values& values, std::function<void()> onCommit, QWidget* parent)
     : QAbstractButton(parent)
     // Digits of equal width, so that a rolling count does not shake the row.
     , m_insertions(rowLabel<NumericTextLabel>(TextStyles::monospacedFont(TextStyle::Subheadline), this))
@@ -53,9 +55,8 @@ UncommittedChangesBar::UncommittedChangesBar(std::function<void()> onCommit, QWi
     setMaximumWidth(maximumBarWidth);
     connect(this, &QAbstractButton::clicked, this, [onCommit = std::move(onCommit)] { onCommit(); });
     applyColors();
-    m_insertions->showCount(0, DiffTexts::insertionsText(0));
-    m_deletions->showCount(0, DiffTexts::deletionsText(0));
-    setValues(Values());
+    // Not shown yet, so the first counts stand at once.
+    setValues(values);
 }
 
 void UncommittedChangesBar::setValues(const Values& values)
@@ -73,7 +74,8 @@ void UncommittedChangesBar::setValues(const Values& values)
 
 void UncommittedChangesBar::showCount(NumericTextLabel* label, qint64 count, const QString& text)
 {
-    if (ReducedMotion::shared().isOn())
+    // A count nobody sees has nothing to roll from.
+    if (ReducedMotion::shared().isOn() || !isVisible())
         label->showCount(count, text);
     else
         label->setCount(count, text, Transition::spring(countResponse, countDampingFraction));

@@ -19,7 +19,8 @@ class NumericTextLabel;
 // reads no store and starts no work; a press anywhere in the capsule runs
 // the presenter's action. While the agent works it is disabled with its
 // chevron dimmed, and its counts still follow. Each count rolls to a new
-// value on a spring, or changes at once under reduced motion.
+// value on a spring, or changes at once under reduced motion and while the
+// bar is hidden.
 class UncommittedChangesBar final : public QAbstractButton {
     Q_OBJECT
 
@@ -44,9 +45,10 @@ public:
     static constexpr double countResponse = 0.5;
     static constexpr double countDampingFraction = 0.85;
 
-    explicit UncommittedChangesBar(std::function<void()> onCommit, QWidget* parent = nullptr);
+    UncommittedChangesBar(const Values& values, std::function<void()> onCommit, QWidget* parent = nullptr);
 
-    // Shows the values: counts that changed roll to their new value.
+    // Shows the values: counts that changed roll to their new value while
+    // the bar is shown.
     void setValues(const Values& values);
     const Values& values() const { return m_values; }
 

@@ -12,7 +12,7 @@ UncommittedChangesBarPresenter::UncommittedChangesBarPresenter(QWidget* window, 
     : QObject(window)
     , m_window(window)
     , m_changes(std::move(changes))
-    , m_bar(new UncommittedChangesBar([this] { openCommitSheet(); }, window))
+    , m_bar(new UncommittedChangesBar(valuesFor(*m_changes, false), [this] { openCommitSheet(); }, window))
 {
     connect(m_changes.get(), &UncommittedChangesState::summaryChanged, this, &UncommittedChangesBarPresenter::showChanges);
     connect(m_changes.get(), &UncommittedChangesState::repositoryChangesChanged, this,

@@ -3,6 +3,7 @@
 #include "Views/Animation/Motion.h"
 #include "Views/Animation/ReducedMotion.h"
 #include "Views/Controls/NumericTextLabel.h"
+#include "Views/Symbols/StandardColor.h"
 #include "Support/ManualAnimationClock.h"
 #include "Support/PinnedFont.h"
 
@@ -47,7 +48,7 @@ protected:
     testing::PinnedFont font;
     testing::ManualAnimationClock clock;
     int commits = 0;
-    UncommittedChangesBar bar{[this] { commits++; }};
+    UncommittedChangesBar bar{Values(), [this] { commits++; }};
 };
 
 TEST_F(UncommittedChangesBarTest, ShowsItsCountsInPlainDigitsAndTheWordsOrTheName)
@@ -149,6 +150,45 @@ TEST_F(UncommittedChangesBarTest, WhileLockedAPressDoesNothingAndTheCountsStillF
     EXPECT_EQ(bar.accessibleDescription(), QStringLiteral("Review changes and write a commit message"));
 }
 
+// The colour laid over the ground at its own opacity.
+QColor over(const QColor& ground, const QColor& colour)
+{
+    const double alpha = colour.alphaF();
+    const auto mix = [alpha](double under, double on) { return float(under * (1 - alpha) + on * alpha); };
+    return QColor::fromRgbF(mix(ground.redF(), colour.redF()), mix(ground.greenF(), colour.greenF()),
+                            mix(ground.blueF(), colour.blueF()));
+}
+
+// Pixels of the area within a tolerance of the colour.
+int countNear(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int near = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            near += distance(image.pixelColor(x, y), colour) <= 40 ? 1 : 0;
+    return near;
+}
+
+TEST_F(UncommittedChangesBarTest, DrawsTheAddedCountGreenTheRemovedRedAndTheWordsSecondaryLockedOrNot)
+{
+    for (const bool isLocked : {false, true}) {
+        bar.setValues(counts(48, 61, isLocked));
+        clock.advance(5s);
+        const QImage image = bar.grab().toImage();
+        const QColor glass = image.pixelColor(bar.chevronRect().left() - 4, bar.height() / 2);
+        const struct {
+            const char* name;
+            QWidget* part;
+            StandardColor colour;
+        } parts[] = {{"the added count", bar.insertionsLabel(), StandardColor::green},
+                     {"the removed count", bar.deletionsLabel(), StandardColor::red},
+                     {"the words", bar.captionLabel(), StandardColor::secondary}};
+        for (const auto& part : parts)
+            EXPECT_GT(countNear(image, part.part->geometry(), over(glass, standardColor(part.colour, bar.palette()))), 4)
+                << part.name << (isLocked ? " while locked" : "");
+    }
+}
+
 TEST_F(UncommittedChangesBarTest, TheChevronIsDimmedWhileLocked)
 {
     bar.setValues(counts(4, 2));
@@ -186,6 +226,20 @@ TEST_F(UncommittedChangesBarTest, EachCountRollsOnItsSpringWhenItsOwnValueChange
                 Motion::springProgress(0.1, UncommittedChangesBar::countResponse, UncommittedChangesBar::countDampingFraction), 0.02);
     clock.advance(5s);
     EXPECT_FALSE(bar.insertionsLabel()->isRolling());
+}
+
+TEST_F(UncommittedChangesBarTest, TheFirstCountsAndThoseOfAHiddenBarStandAtOnce)
+{
+    UncommittedChangesBar shown(counts(12, 3), [] {});
+    shown.show();
+    EXPECT_EQ(shown.insertionsLabel()->text(), QStringLiteral("+12"));
+    EXPECT_FALSE(shown.insertionsLabel()->isRolling());
+    EXPECT_FALSE(shown.deletionsLabel()->isRolling());
+
+    shown.hide();
+    shown.setValues(counts(13, 4));
+    EXPECT_EQ(shown.insertionsLabel()->text(), QStringLiteral("+13"));
+    EXPECT_FALSE(shown.insertionsLabel()->isRolling());
 }
 
 TEST_F(UncommittedChangesBarTest, UnderReducedMotionNewCountsReplaceTheOldAtOnce)
