@@ -76,6 +76,14 @@ void NumericTextLabel::setCount(qint64 count, const QString& text, const Transit
     m_roll->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void NumericTextLabel::showCount(qint64 count, const QString& text)
+{
+    m_count = count;
+    delete m_roll.data();
+    setText(text);
+    setProgress(1);
+}
+
 bool NumericTextLabel::isRolling() const
 {
     return !m_roll.isNull();

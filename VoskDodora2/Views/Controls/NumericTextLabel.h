@@ -26,6 +26,9 @@ public:
     // Shows the count's text, rolling in with that timing from the text of
     // the count before (the first count rolls in from nothing).
     void setCount(qint64 count, const QString& text, const Transition::Animation& roll);
+    // Shows the count's text at once, ending a roll that is running: for
+    // counts that must not move at all.
+    void showCount(qint64 count, const QString& text);
 
     bool isRolling() const;
     // How far the running roll has come, 0 to 1.

@@ -58,5 +58,27 @@ TEST(NumericTextLabel, ANewCountRollsInOnItsTimingAndTheSameCountStandsStill)
     EXPECT_FALSE(label.isRolling());
 }
 
+TEST(NumericTextLabel, ACountShownAtOnceEndsTheRollAndLaterCountsRollFromIt)
+{
+    testing::PinnedFont font;
+    testing::ManualAnimationClock clock;
+    const Transition::Animation roll = Transition::timed(200ms, QEasingCurve::Linear);
+    NumericTextLabel label;
+    label.setCount(5, QStringLiteral("5 sips"), roll);
+    ASSERT_TRUE(label.isRolling());
+
+    label.showCount(6, QStringLiteral("6 sips"));
+    EXPECT_EQ(label.text(), QStringLiteral("6 sips"));
+    EXPECT_FALSE(label.isRolling());
+    EXPECT_EQ(label.rollProgress(), 1.0);
+
+    label.showCount(6, QStringLiteral("6 sips"));
+    EXPECT_FALSE(label.isRolling());
+    label.setCount(6, QStringLiteral("6 sips"), roll);
+    EXPECT_FALSE(label.isRolling()) << "the count shown at once is the one standing";
+    label.setCount(7, QStringLiteral("7 sips"), roll);
+    EXPECT_TRUE(label.isRolling());
+}
+
 } // namespace
 } // namespace vosk
