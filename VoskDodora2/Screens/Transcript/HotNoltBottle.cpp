@@ -1,6 +1,7 @@
 #include "Screens/Transcript/HotNoltBottle.h"
 
 #include "Screens/Home/NoltBottleShape.h"
+#include "Screens/Transcript/ThinnedPolyline.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -89,21 +90,33 @@ QPainterPath innerOutline(QSizeF canvas, double height)
 
 QPainterPath liquid(QSizeF canvas, double time, double calm, double height)
 {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addPolygon(liquidPolygon(canvas, time, calm, height, 0));
+    path.closeSubpath();
+    return path;
+}
+
+QPolygonF liquidPolygon(QSizeF canvas, double time, double calm, double height, double spacing)
+{
     const QRectF r = strokeRect(canvas, height);
     const double s = easedCalm(calm);
-    QPainterPath path(r.bottomLeft());
-    path.setFillRule(Qt::WindingFill);
+    QPolygonF surface;
+    surface.reserve(37);
     for (int i = 0; i <= 36; ++i) {
         const double n = i / 36.0;
         // A running bottle only sloshes and a calm one only settles.
         const double wave = s < 1 ? sloshingSurface(n, time) : 0;
         const double settle = s > 0 ? settledSurface(n) : 0;
         const double f = 0.5 + (1 - s) * wave + s * settle;
-        path.lineTo(r.left() + n * r.width(), r.top() + f * r.height());
+        surface << QPointF(r.left() + n * r.width(), r.top() + f * r.height());
     }
-    path.lineTo(r.bottomRight());
-    path.closeSubpath();
-    return path;
+    QPolygonF outline;
+    outline.reserve(surface.size() + 2);
+    outline << r.bottomLeft();
+    outline += thinnedPolyline(surface, spacing);
+    outline << r.bottomRight();
+    return outline;
 }
 
 std::vector<Wisp> wisps(QSizeF canvas, double time, double calm, double height)

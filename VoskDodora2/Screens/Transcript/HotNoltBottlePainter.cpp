@@ -2,6 +2,7 @@
 
 #include "Views/Decorations/LayerImage.h"
 #include "Screens/Transcript/HotNoltBottle.h"
+#include "Screens/Transcript/ThinnedPolyline.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -71,11 +72,15 @@ void HotNoltBottlePainter::keepLayersFor(const Frame& frame, qreal ratio)
 
 void HotNoltBottlePainter::paintLiquid(QPainter& painter, const Frame& frame)
 {
-    const QPainterPath surface =
-        HotNoltBottle::liquid(canvasOf(frame.height), frame.time, frame.calm, frame.height).translated(frame.shift);
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const QPolygonF surface =
+        HotNoltBottle::liquidPolygon(canvasOf(frame.height), frame.time, frame.calm, frame.height, 1 / ratio)
+            .translated(frame.shift);
     m_liquid.draw(painter, areaOf(frame.height), surface.boundingRect().toAlignedRect(), [&](QPainter& liquid) {
         liquid.setRenderHint(QPainter::Antialiasing);
-        liquid.fillPath(surface, HotNoltBottle::liquidInk(frame.ink));
+        liquid.setPen(Qt::NoPen);
+        liquid.setBrush(HotNoltBottle::liquidInk(frame.ink));
+        liquid.drawPolygon(surface, Qt::WindingFill);
     });
 }
 
@@ -99,7 +104,8 @@ void HotNoltBottlePainter::paintSteam(QPainter& painter, const Frame& frame)
         {
             QPainter layer(&m_wisp);
             layer.translate(canvas.topLeft() - corner);
-            HotNoltBottle::strokeWisp(layer, wisp, frame.height, frame.ink);
+            // Its samples lie far closer than a device pixel at small heights.
+            HotNoltBottle::strokeWisp(layer, {thinnedPolyline(wisp.points, 1 / ratio), wisp.alpha}, frame.height, frame.ink);
         }
         painter.setOpacity(opacity * wisp.alpha);
         painter.drawImage(corner, m_wisp);
