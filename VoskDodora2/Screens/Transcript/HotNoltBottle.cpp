@@ -1,7 +1,6 @@
 #include "Screens/Transcript/HotNoltBottle.h"
 
 #include "Screens/Home/NoltBottleShape.h"
-#include "Screens/Transcript/ThinnedPolyline.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -129,14 +128,17 @@ QPainterPath innerOutline(QSizeF canvas, double height)
 
 QPainterPath liquid(QSizeF canvas, double time, double calm, double height)
 {
-    QPainterPath path;
+    const QRectF r = strokeRect(canvas, height);
+    QPainterPath path(r.bottomLeft());
     path.setFillRule(Qt::WindingFill);
-    path.addPolygon(liquidPolygon(canvas, time, calm, height, 0));
+    for (const QPointF& point : liquidSurface(canvas, time, calm, height))
+        path.lineTo(point);
+    path.lineTo(r.bottomRight());
     path.closeSubpath();
     return path;
 }
 
-QPolygonF liquidPolygon(QSizeF canvas, double time, double calm, double height, double spacing)
+QPolygonF liquidSurface(QSizeF canvas, double time, double calm, double height)
 {
     const QRectF r = strokeRect(canvas, height);
     const double s = easedCalm(calm);
@@ -152,12 +154,7 @@ QPolygonF liquidPolygon(QSizeF canvas, double time, double calm, double height, 
         const double f = 0.5 + (1 - s) * wave + s * settle;
         surface << QPointF(r.left() + n * r.width(), r.top() + f * r.height());
     }
-    QPolygonF outline;
-    outline.reserve(surface.size() + 2);
-    outline << r.bottomLeft();
-    outline += thinnedPolyline(surface, spacing);
-    outline << r.bottomRight();
-    return outline;
+    return surface;
 }
 
 std::vector<Wisp> wisps(QSizeF canvas, double time, double calm, double height)

@@ -40,9 +40,8 @@ QPainterPath outline(QSizeF canvas, double height);
 QPainterPath innerOutline(QSizeF canvas, double height);
 // The liquid's closed path: the bottom corners and 37 surface points.
 QPainterPath liquid(QSizeF canvas, double time, double calm, double height);
-// The same outline as a polygon, with only the surface points at least
-// `spacing` apart (`thinnedPolyline`), for a fill on pixels of that size.
-QPolygonF liquidPolygon(QSizeF canvas, double time, double calm, double height, double spacing);
+// The liquid's 37 surface points, from left to right.
+QPolygonF liquidSurface(QSizeF canvas, double time, double calm, double height);
 
 struct Wisp {
     QPolygonF points;

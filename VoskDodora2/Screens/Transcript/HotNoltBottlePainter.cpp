@@ -72,16 +72,9 @@ void HotNoltBottlePainter::keepLayersFor(const Frame& frame, qreal ratio)
 
 void HotNoltBottlePainter::paintLiquid(QPainter& painter, const Frame& frame)
 {
-    const qreal ratio = painter.device()->devicePixelRatio();
     const QPolygonF surface =
-        HotNoltBottle::liquidPolygon(canvasOf(frame.height), frame.time, frame.calm, frame.height, 1 / ratio)
-            .translated(frame.shift);
-    m_liquid.draw(painter, areaOf(frame.height), surface.boundingRect().toAlignedRect(), [&](QPainter& liquid) {
-        liquid.setRenderHint(QPainter::Antialiasing);
-        liquid.setPen(Qt::NoPen);
-        liquid.setBrush(HotNoltBottle::liquidInk(frame.ink));
-        liquid.drawPolygon(surface, Qt::WindingFill);
-    });
+        HotNoltBottle::liquidSurface(canvasOf(frame.height), frame.time, frame.calm, frame.height).translated(frame.shift);
+    m_liquid.draw(painter, areaOf(frame.height), surface, HotNoltBottle::liquidInk(frame.ink));
 }
 
 void HotNoltBottlePainter::paintSteam(QPainter& painter, const Frame& frame)

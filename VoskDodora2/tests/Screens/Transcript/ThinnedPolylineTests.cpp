@@ -58,33 +58,6 @@ QImage blankLike(const QImage& image)
     return blank;
 }
 
-// The liquid of a small bottle filled into an image of its own.
-QImage filledLiquid(double time, double spacing)
-{
-    const double height = 16;
-    const QSizeF canvas(HotNoltBottle::bottleWidth(height), height);
-    QImage image(18, 18, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawPolygon(HotNoltBottle::liquidPolygon(canvas, time, 0, height, spacing), Qt::WindingFill);
-    return image;
-}
-
-TEST(ThinnedPolyline, ASloshingLiquidThinnedToWholePixelsFillsAsTheFullOne)
-{
-    for (const double time : {0.0, 0.37, 1.1, 2.9}) {
-        const QImage full = filledLiquid(time, 0);
-        ASSERT_EQ(largestAlphaDifference(full, blankLike(full)), 255) << "no liquid at " << time;
-        EXPECT_LE(largestAlphaDifference(full, filledLiquid(time, 1)), nearlyTheSame) << time;
-    }
-    const QSizeF canvas(HotNoltBottle::bottleWidth(16), 16);
-    EXPECT_LT(HotNoltBottle::liquidPolygon(canvas, 0.37, 0, 16, 1).size(),
-              HotNoltBottle::liquidPolygon(canvas, 0.37, 0, 16, 0).size() / 2);
-}
-
 // The wisps of a small bottle's steam stroked into an image of their own.
 QImage strokedWisps(double time, double spacing)
 {
