@@ -54,7 +54,7 @@ TEST(LiquidInShapeTest, FillsTheShapeBelowTheSurfaceAsAPolygonCutToTheShapeWould
                 painter.fillPath(HotNoltBottle::liquid(canvas, time, 0, height), ink);
             }
             ASSERT_GT(largestAlphaDifference(expected, blank(area, ratio)), 100) << "no liquid at " << time;
-            // Within an eighth of a pixel's coverage anywhere.
+            // Within a sixteenth of a pixel's coverage anywhere.
             EXPECT_LE(largestAlphaDifference(drawn, expected), 16) << time << " s at ratio " << ratio;
         }
     }
