@@ -36,13 +36,52 @@ double fraction(double value)
     return value - std::floor(value);
 }
 
-// How far the sloshing liquid's surface stands from the middle, at a share
-// of the width and a time since the run started: three travelling waves.
-double sloshingSurface(double n, double time)
-{
-    return 0.042 * std::sin(twoPi * (n / 0.95 - time / 1.5)) + 0.028 * std::sin(twoPi * (n / 0.55 + time / 1.05) + 1.3)
-        + 0.012 * std::sin(twoPi * (n / 0.33 - time / 0.7) + 2.1);
-}
+// The values sin(start + k × step) for k = 0, 1, 2, …, each one rotation of
+// the last by the step: a curve sampled at evenly spaced phases takes two
+// sine calls instead of one a sample.
+class SineSteps {
+public:
+    SineSteps(double start, double step)
+        : m_sin(std::sin(start)), m_cos(std::cos(start)), m_stepSin(std::sin(step)), m_stepCos(std::cos(step))
+    {
+    }
+
+    // The value at the current phase; the phase then moves on by the step.
+    double next()
+    {
+        const double value = m_sin;
+        m_sin = value * m_stepCos + m_cos * m_stepSin;
+        m_cos = m_cos * m_stepCos - value * m_stepSin;
+        return value;
+    }
+
+private:
+    double m_sin;
+    double m_cos;
+    double m_stepSin;
+    double m_stepCos;
+};
+
+// How far the sloshing liquid's surface stands from the middle, at shares
+// of the width from 0 in steps of `step`, a time since the run started:
+// three travelling waves.
+class SloshingSurface {
+public:
+    SloshingSurface(double time, double step)
+        : m_long(-twoPi * time / 1.5, twoPi * step / 0.95)
+        , m_middle(twoPi * time / 1.05 + 1.3, twoPi * step / 0.55)
+        , m_short(-twoPi * time / 0.7 + 2.1, twoPi * step / 0.33)
+    {
+    }
+
+    // The surface at the current share; the share then moves on by the step.
+    double next() { return 0.042 * m_long.next() + 0.028 * m_middle.next() + 0.012 * m_short.next(); }
+
+private:
+    SineSteps m_long;
+    SineSteps m_middle;
+    SineSteps m_short;
+};
 
 // The calm surface's slight curve, at a share of the width.
 double settledSurface(double n)
@@ -90,20 +129,32 @@ QPainterPath innerOutline(QSizeF canvas, double height)
 QPainterPath liquid(QSizeF canvas, double time, double calm, double height)
 {
     const QRectF r = strokeRect(canvas, height);
-    const double s = easedCalm(calm);
     QPainterPath path(r.bottomLeft());
     path.setFillRule(Qt::WindingFill);
-    for (int i = 0; i <= 36; ++i) {
-        const double n = i / 36.0;
-        // A running bottle only sloshes and a calm one only settles.
-        const double wave = s < 1 ? sloshingSurface(n, time) : 0;
-        const double settle = s > 0 ? settledSurface(n) : 0;
-        const double f = 0.5 + (1 - s) * wave + s * settle;
-        path.lineTo(r.left() + n * r.width(), r.top() + f * r.height());
-    }
+    for (const QPointF& point : liquidSurface(canvas, time, calm, height))
+        path.lineTo(point);
     path.lineTo(r.bottomRight());
     path.closeSubpath();
     return path;
+}
+
+QPolygonF liquidSurface(QSizeF canvas, double time, double calm, double height)
+{
+    const QRectF r = strokeRect(canvas, height);
+    const double s = easedCalm(calm);
+    QPolygonF surface;
+    surface.reserve(37);
+    SloshingSurface sloshing(time, 1 / 36.0);
+    for (int i = 0; i <= 36; ++i) {
+        const double n = i / 36.0;
+        const double sloshed = sloshing.next();
+        // A running bottle only sloshes and a calm one only settles.
+        const double wave = s < 1 ? sloshed : 0;
+        const double settle = s > 0 ? settledSurface(n) : 0;
+        const double f = 0.5 + (1 - s) * wave + s * settle;
+        surface << QPointF(r.left() + n * r.width(), r.top() + f * r.height());
+    }
+    return surface;
 }
 
 std::vector<Wisp> wisps(QSizeF canvas, double time, double calm, double height)
@@ -136,10 +187,11 @@ std::vector<Wisp> wisps(QSizeF canvas, double time, double calm, double height)
         const double x0 = canvas.width() / 2 + wisp.dx * innerWidth;
         const double sway = std::sin(0.6 * time + wisp.phase);
         QPolygonF points;
+        points.reserve(17);
+        SineSteps curl(wisp.phase + twoPi * (0.9 * tail - time / 1.6), twoPi * 0.9 * (head - tail) / 16);
         for (int j = 0; j <= 16; ++j) {
             const double u = tail + (head - tail) * j / 16.0;
-            const double x = x0 + amplitude * (0.75 * u + 0.25) * std::sin(wisp.phase + twoPi * (0.9 * u - time / 1.6))
-                + sway * drift * u;
+            const double x = x0 + amplitude * (0.75 * u + 0.25) * curl.next() + sway * drift * u;
             points << QPointF(x, base - u * span);
         }
         result.push_back({points, alpha});

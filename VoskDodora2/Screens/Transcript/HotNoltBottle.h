@@ -40,6 +40,8 @@ QPainterPath outline(QSizeF canvas, double height);
 QPainterPath innerOutline(QSizeF canvas, double height);
 // The liquid's closed path: the bottom corners and 37 surface points.
 QPainterPath liquid(QSizeF canvas, double time, double calm, double height);
+// The liquid's 37 surface points, from left to right.
+QPolygonF liquidSurface(QSizeF canvas, double time, double calm, double height);
 
 struct Wisp {
     QPolygonF points;

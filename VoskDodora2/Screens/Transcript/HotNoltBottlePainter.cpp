@@ -2,6 +2,7 @@
 
 #include "Views/Decorations/LayerImage.h"
 #include "Screens/Transcript/HotNoltBottle.h"
+#include "Screens/Transcript/ThinnedPolyline.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -71,12 +72,9 @@ void HotNoltBottlePainter::keepLayersFor(const Frame& frame, qreal ratio)
 
 void HotNoltBottlePainter::paintLiquid(QPainter& painter, const Frame& frame)
 {
-    const QPainterPath surface =
-        HotNoltBottle::liquid(canvasOf(frame.height), frame.time, frame.calm, frame.height).translated(frame.shift);
-    m_liquid.draw(painter, areaOf(frame.height), surface.boundingRect().toAlignedRect(), [&](QPainter& liquid) {
-        liquid.setRenderHint(QPainter::Antialiasing);
-        liquid.fillPath(surface, HotNoltBottle::liquidInk(frame.ink));
-    });
+    const QPolygonF surface =
+        HotNoltBottle::liquidSurface(canvasOf(frame.height), frame.time, frame.calm, frame.height).translated(frame.shift);
+    m_liquid.draw(painter, areaOf(frame.height), surface, HotNoltBottle::liquidInk(frame.ink));
 }
 
 void HotNoltBottlePainter::paintSteam(QPainter& painter, const Frame& frame)
@@ -99,7 +97,8 @@ void HotNoltBottlePainter::paintSteam(QPainter& painter, const Frame& frame)
         {
             QPainter layer(&m_wisp);
             layer.translate(canvas.topLeft() - corner);
-            HotNoltBottle::strokeWisp(layer, wisp, frame.height, frame.ink);
+            // Its samples lie far closer than a device pixel at small heights.
+            HotNoltBottle::strokeWisp(layer, {thinnedPolyline(wisp.points, 1 / ratio), wisp.alpha}, frame.height, frame.ink);
         }
         painter.setOpacity(opacity * wisp.alpha);
         painter.drawImage(corner, m_wisp);

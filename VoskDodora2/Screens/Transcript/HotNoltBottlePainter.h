@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Decorations/ShapeMaskedLayer.h"
+#include "Screens/Transcript/LiquidInShape.h"
 
 #include <QColor>
 #include <QImage>
@@ -13,8 +13,8 @@ namespace vosk {
 // Paints frames of the hot bottle (`HotNoltBottle`) from what stays the same
 // between them: the stroked outline as an image and the inner outline's
 // coverage, kept for the height, ink, pixel ratio and place within a pixel of
-// the last frame. A frame fills only the liquid, in a layer cut to that
-// coverage, and lays on each wisp of steam from a layer of its own. GUI
+// the last frame. A frame fills only the liquid, column by column within
+// that coverage, and lays on each wisp of steam from a layer of its own. GUI
 // thread only.
 class HotNoltBottlePainter {
 public:
@@ -43,7 +43,7 @@ private:
     QColor m_ink;
     QPointF m_shift;
     QImage m_outline;
-    ShapeMaskedLayer m_liquid;
+    LiquidInShape m_liquid;
     QImage m_wisp;
 };
 

@@ -86,6 +86,12 @@ void RunningChatShine::paintEvent(QPaintEvent* event)
     // On whole device pixels, so that the light is laid on without scaling.
     const double left = std::round(AgentShine::band(size(), m_date).left() * ratio) / ratio;
     const QImage& light = bandImage(ratio);
+    if (m_light.coversWhole(size(), part, ratio)) {
+        // Inside the columns the shape covers whole, the light needs no cutting.
+        const QRectF source((part.left() - left) * ratio, part.top() * ratio, part.width() * ratio, part.height() * ratio);
+        painter.drawImage(QRectF(part), light, source);
+        return;
+    }
     m_light.draw(painter, size(), part, [&](QPainter& layer) {
         layer.setCompositionMode(QPainter::CompositionMode_Source);
         layer.drawImage(QPointF(left, 0), light);

@@ -1,5 +1,6 @@
 #include "Views/Decorations/LayerImage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vosk::LayerImage {
@@ -16,6 +17,18 @@ void reset(QImage& image, QSize logical, qreal ratio)
         image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
+}
+
+QRect resetCorner(QImage& image, QSize logical, qreal ratio)
+{
+    const QSize pixels = pixelSize(logical, ratio);
+    if (image.width() < pixels.width() || image.height() < pixels.height() || image.devicePixelRatio() != ratio) {
+        image = QImage(pixels.expandedTo(image.size()), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+    }
+    for (int y = 0; y < pixels.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), pixels.width(), QRgb(0));
+    return {QPoint(0, 0), pixels};
 }
 
 } // namespace vosk::LayerImage

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 // Images that hold a layer of drawing in device pixels, to be laid onto
@@ -13,5 +14,11 @@ QSize pixelSize(QSize logical, qreal ratio);
 // Makes `image` a clear layer of the logical size at the ratio, in the memory
 // it has when the size fits.
 void reset(QImage& image, QSize logical, qreal ratio);
+
+// Makes `image` hold at least the logical size at the ratio and clears that
+// much of it from its top-left corner, which it returns in device pixels: a
+// layer whose size changes from frame to frame keeps its memory, and the
+// paint engine that comes with it, as long as it fits.
+QRect resetCorner(QImage& image, QSize logical, qreal ratio);
 
 } // namespace vosk::LayerImage

@@ -75,6 +75,12 @@ const QImage& ShapeMaskedLayer::coverage(QSize area, qreal ratio)
     return m_coverage;
 }
 
+bool ShapeMaskedLayer::coversWhole(QSize area, const QRect& part, qreal ratio)
+{
+    coverage(area, ratio);
+    return m_solid.contains(part & QRect(QPoint(0, 0), area));
+}
+
 void ShapeMaskedLayer::draw(QPainter& painter, QSize area, const QRect& part, const Content& content)
 {
     const QRect visible = part & QRect(QPoint(0, 0), area);
@@ -82,9 +88,11 @@ void ShapeMaskedLayer::draw(QPainter& painter, QSize area, const QRect& part, co
         return;
     const qreal ratio = painter.device()->devicePixelRatio();
     const QImage& mask = coverage(area, ratio);
-    LayerImage::reset(m_layer, visible.size(), ratio);
+    const QRect used = LayerImage::resetCorner(m_layer, visible.size(), ratio);
     {
         QPainter layer(&m_layer);
+        // The layer may be larger than this part: what lies beyond is not laid on.
+        layer.setClipRect(QRectF(QPointF(0, 0), QSizeF(used.size()) / ratio));
         layer.translate(-visible.topLeft());
         layer.save();
         content(layer);
@@ -93,7 +101,7 @@ void ShapeMaskedLayer::draw(QPainter& painter, QSize area, const QRect& part, co
         for (const QRect& edge : QRegion(visible).subtracted(m_solid))
             layer.drawImage(edge.topLeft(), mask, pixelsOf(edge, ratio));
     }
-    painter.drawImage(visible.topLeft(), m_layer);
+    painter.drawImage(QRectF(visible.topLeft(), QSizeF(used.size()) / ratio), m_layer, used);
 }
 
 } // namespace vosk

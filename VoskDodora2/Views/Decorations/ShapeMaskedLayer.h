@@ -34,6 +34,9 @@ public:
     // whose top-left corner is the painter's origin, at the pixel ratio of
     // the painter's device.
     void draw(QPainter& painter, QSize area, const QRect& part, const Content& content);
+    // Whether the shape covers the whole of `part` of an area of that size
+    // at the ratio, so that content drawn there needs no cutting.
+    bool coversWhole(QSize area, const QRect& part, qreal ratio);
 
 private:
     const QImage& coverage(QSize area, qreal ratio);
@@ -43,7 +46,7 @@ private:
     // The widest run of whole columns, in the area's coordinates, that the
     // shape covers from top to bottom; empty when there is none.
     QRect m_solid;
-    // Kept from frame to frame; made again only when a part's size changes.
+    // Kept from frame to frame; made again only when a part does not fit.
     QImage m_layer;
 };
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 using namespace std::chrono_literals;
 using duzudevi::Date;
@@ -168,6 +169,34 @@ TEST(HotNoltBottleTest, TheCalmSurfaceIsFixedAndSlightlyCurved)
     EXPECT_NEAR(fractionAt(calm, 36), 0.466, 1e-3);
     EXPECT_EQ(calm, HotNoltBottle::liquid(canvas, 7.3, 1, 100)) << "time no longer moves it";
     EXPECT_NE(HotNoltBottle::liquid(canvas, 0, 0, 100), HotNoltBottle::liquid(canvas, 0.4, 0, 100));
+}
+
+TEST(HotNoltBottleTest, TheSloshingSurfaceAndTheWispsFollowTheirWaves)
+{
+    constexpr double twoPi = 2 * std::numbers::pi;
+    const QSizeF canvas(HotNoltBottle::bottleWidth(100), 100);
+    const double lw = HotNoltBottle::lineWidth(100);
+    for (const double time : {0.0, 0.37, 2.9, 61.25}) {
+        const QPainterPath running = HotNoltBottle::liquid(canvas, time, 0, 100);
+        for (const int i : {0, 1, 17, 35, 36}) {
+            const double n = i / 36.0;
+            const double waves = 0.042 * std::sin(twoPi * (n / 0.95 - time / 1.5))
+                + 0.028 * std::sin(twoPi * (n / 0.55 + time / 1.05) + 1.3) + 0.012 * std::sin(twoPi * (n / 0.33 - time / 0.7) + 2.1);
+            EXPECT_NEAR((running.elementAt(i + 1).y - lw / 2) / (100 - lw), 0.5 + waves, 1e-9) << time << " s, point " << i;
+        }
+    }
+    // The first wisp at 0.4 s: a third of its life, its tail not yet risen.
+    const QSizeF steam = HotNoltBottle::layout(100, 0).steam.value().size();
+    const std::vector<HotNoltBottle::Wisp> wisps = HotNoltBottle::wisps(steam, 0.4, 0, 100);
+    ASSERT_FALSE(wisps.empty());
+    const double p = 0.4 / 2.2;
+    const double head = 1 - (1 - p) * (1 - p);
+    const double x0 = steam.width() / 2 - 0.18 * (100 - lw) * 188.0 / 347.0;
+    for (const int j : {0, 8, 16}) {
+        const double u = head * j / 16.0;
+        const double x = x0 + 7.5 * (0.75 * u + 0.25) * std::sin(twoPi * (0.9 * u - 0.4 / 1.6)) + std::sin(0.24) * 5.5 * u;
+        EXPECT_NEAR(wisps.front().points[j].x(), x, 1e-9) << "point " << j;
+    }
 }
 
 namespace {

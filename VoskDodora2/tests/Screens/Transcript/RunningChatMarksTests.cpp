@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 namespace vosk::testing {
 namespace {
 
@@ -126,6 +130,38 @@ TEST_F(RunningChatMarksTest, TheShineStaysInsideItsShapeAndStandsStillWithReduce
     const QImage image = drawn(shine);
     EXPECT_EQ(qAlpha(image.pixel(25, 10)), qRound(255 * RunningChatShine::stillOpacity));
     EXPECT_EQ(qAlpha(image.pixel(75, 10)), 0);
+}
+
+TEST_F(RunningChatMarksTest, EveryFrameOfTheShineIsItsBandCutToTheRowsShape)
+{
+    ReducedMotion::shared().setOn(false);
+    QPainterPath shape;
+    shape.addRoundedRect(0, 0, 300, 30, 10, 10);
+    const QColor tint(0, 122, 255);
+    RunningChatShine shine(tint, shape, ticker);
+    shine.resize(300, 30);
+    shine.show();
+    const QImage light = AgentShine::bandImage(shine.size(), tint, 1);
+
+    // A whole sweep: the band coming in over the round end, crossing the
+    // straight middle and leaving over the other end.
+    for (int frame = 0; frame < 110; ++frame) {
+        advanceOneFrame();
+        QImage expected(shine.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setClipPath(shape);
+            painter.drawImage(QPointF(std::round(AgentShine::band(shine.size(), shine.frameDate()).left()), 0), light);
+        }
+        const QImage shown = drawn(shine);
+        int largest = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                largest = std::max(largest, std::abs(qAlpha(shown.pixel(x, y)) - qAlpha(expected.pixel(x, y))));
+        ASSERT_LE(largest, 2) << "frame " << frame;
+    }
 }
 
 TEST_F(RunningChatMarksTest, AFrameRepaintsTheShineOnlyWhereItsBandWasAndIs)
