@@ -119,7 +119,10 @@ QSize SelectableMarkdownText::sizeHint() const
     // As wide as the longest line, up to about eighty characters.
     const int limit = fontMetrics().averageCharWidth() * 80;
     const int width = qMin(idealWidthUpTo(limit), limit);
-    return {width, heightForWidth(width)};
+    // Layouts give the text the height for the width they give it; the
+    // hint's height is the shown text's, rather than the whole text laid
+    // out again at the hint's width.
+    return {width, int(std::ceil(m_document.document()->size().height()))};
 }
 
 int SelectableMarkdownText::idealWidthUpTo(int limit) const

@@ -106,6 +106,23 @@ TEST(SelectableMarkdownTextTests, ShownWideTheTextsIdealWidthIsThatOfAFreshUnwra
 }
 
 
+TEST(SelectableMarkdownTextTests, TheHintsHeightIsThatOfTheShownTextNotOfALayoutAtTheHintsWidth)
+{
+    PinnedFont pinned;
+    SelectableMarkdownText text;
+    text.resize(260, 300);
+    text.show();
+    const QString answer = streamedAnswer(4);
+    text.setContent(answer);
+    const QSize hint = text.sizeHint();
+    const FreshLayout atHintWidth = freshLayout(answer, text.font(), hint.width());
+    const FreshLayout asShown = freshLayout(answer, text.font(), int(text.markdownDocument()->textWidth()));
+    // The case tells the two apart: the text wraps otherwise at the hint's width.
+    ASSERT_NE(atHintWidth.height, asShown.height);
+    EXPECT_EQ(hint.height(), asShown.height);
+    EXPECT_EQ(hint.width(), std::min(atHintWidth.idealWidth, text.fontMetrics().averageCharWidth() * 80));
+}
+
 TEST(SelectableMarkdownTextTests, GrowingTextRepaintsOnlyItsChangedLinesAndLooksAsIfDrawnAnew)
 {
     PinnedFont pinned;
