@@ -41,6 +41,10 @@ SelectableMarkdownText::SelectableMarkdownText(SystemLinkOpener opener, QString 
     // The view shows the markdown's own document; it stays the document's
     // owner's (the view does not take it over).
     setDocument(m_document.document());
+    // Until the view is given its width, the text is laid out unwrapped (not
+    // at a placeholder width): that layout tells the text's ideal width,
+    // and the width the view gets lays it out once more.
+    m_document.document()->setTextWidth(-1);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
         const MarkdownLinkHandler::Outcome outcome = m_handler.handle(link, OpenChatFileAction::around(this));
         emit linkTapped(link, outcome);
@@ -128,11 +132,14 @@ QSize SelectableMarkdownText::sizeHint() const
 int SelectableMarkdownText::idealWidthUpTo(int limit) const
 {
     const auto unwrapped = [this] { return int(std::ceil(measuringDocument(-1)->idealWidth())); };
+    QTextDocument* shown = m_document.document();
+    // Not given its width yet, the shown text is the unwrapped one.
+    if (shown->textWidth() < 0)
+        return int(std::ceil(shown->idealWidth()));
     // Shown at least that wide, the document tells it without laying the
     // text out again unwrapped: a paragraph on one line is as wide as that
     // line, and one that wraps is wider than the shown width. A line break
     // inside a paragraph breaks lines too, which needs the unwrapped copy.
-    QTextDocument* shown = m_document.document();
     if (shown->textWidth() < limit)
         return unwrapped();
     shown->size(); // the layout finished

@@ -106,6 +106,28 @@ TEST(SelectableMarkdownTextTests, ShownWideTheTextsIdealWidthIsThatOfAFreshUnwra
 }
 
 
+TEST(SelectableMarkdownTextTests, TextGivenBeforeTheViewsWidthIsLaidOutUnwrappedThenAtTheWidthItGets)
+{
+    PinnedFont pinned;
+    const QString answer = streamedAnswer(3);
+    // 100 is the width a new child widget starts with.
+    for (int width : {100, 420}) {
+        QWidget window;
+        auto* text = new SelectableMarkdownText(&window);
+        text->setContent(answer);
+        const QTextDocument* shown = text->markdownDocument();
+        EXPECT_LT(shown->textWidth(), 0) << width;
+        const FreshLayout fresh = freshLayout(answer, text->font(), width);
+        EXPECT_EQ(text->sizeHint().width(), std::min(fresh.idealWidth, text->fontMetrics().averageCharWidth() * 80));
+        text->setGeometry(0, 0, width, 300);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(shown->textWidth(), width);
+        EXPECT_EQ(int(std::ceil(shown->size().height())), fresh.height) << width;
+        EXPECT_EQ(text->heightForWidth(width), fresh.height) << width;
+    }
+}
+
 TEST(SelectableMarkdownTextTests, TheHintsHeightIsThatOfTheShownTextNotOfALayoutAtTheHintsWidth)
 {
     PinnedFont pinned;
