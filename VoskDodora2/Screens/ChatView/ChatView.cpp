@@ -27,6 +27,7 @@
 #include "Screens/Transcript/ColumnWidth.h"
 #include "Screens/Transcript/FormCardView.h"
 #include "Screens/Transcript/FormContinueButton.h"
+#include "Screens/Transcript/StackedHintWidget.h"
 #include "Screens/Transcript/SteerBubble.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ ChatView::ChatView(ChatViewModel* viewModel, Options options, Environment enviro
     , m_loadingPlayback(new AgentLoadingPlayback(this))
     , m_layout(new QVBoxLayout(this))
     , m_area(new QScrollArea(this))
-    , m_content(new QWidget)
+    , m_content(new StackedHintWidget)
     , m_rowsLayout(new QVBoxLayout)
 {
     if (!m_environment.entryViews)
@@ -633,7 +634,7 @@ QWidget* ChatView::buildEntryRow(const ChatTranscriptSnapshot& snapshot, qsizety
     row.entry = entry;
     row.isStreamed = snapshot.isStreamedRow(index) && !isFormCard(entry);
 
-    auto* widget = new QWidget(m_content);
+    auto* widget = new StackedHintWidget(m_content);
     widget->setObjectName(TranscriptMarkers::entry(index));
     widget->setAttribute(Qt::WA_StaticContents, row.isStreamed);
     widget->setProperty(entryIndexProperty, QVariant::fromValue(index));

@@ -30,7 +30,7 @@ QWidget* padded(QWidget* widget, const QMargins& margins, QWidget* parent)
 } // namespace
 
 ChatBubbleView::ChatBubbleView(Inputs inputs, TranscriptEntryViews& views, QWidget* parent)
-    : QWidget(parent)
+    : StackedHintWidget(parent)
     , m_inputs(std::move(inputs))
     , m_views(views)
 {
@@ -142,7 +142,7 @@ QWidget* ChatBubbleView::buildPrompt(const ConversationEntry::UserPrompt& prompt
 
 QWidget* ChatBubbleView::buildStage(const ConversationEntry::AgentResponse& response)
 {
-    m_stage = new QWidget(this);
+    m_stage = new StackedHintWidget(this);
     m_stage->setAttribute(Qt::WA_StaticContents);
     m_stage->setMinimumHeight(m_inputs.responseStageMinimumHeight);
     auto* layout = new QVBoxLayout(m_stage);

@@ -4,6 +4,7 @@
 #include "Core/Projects/RoadmapTranscript.h"
 #include "Core/Roadmap/RoadmapChangeSummary.h"
 #include "Core/ChatSession/ChatAttachment.h"
+#include "Screens/Transcript/StackedHintWidget.h"
 
 #include <QImage>
 #include <QList>
@@ -32,7 +33,7 @@ class UserPromptBubble;
 // its stage with the loading bottle, a roadmap change card and the ad row,
 // a compaction note, or the row of a sub-agent run, hand-off or tool view.
 // Question cards are the chat view's own: their entries draw nothing here.
-class ChatBubbleView final : public QWidget {
+class ChatBubbleView final : public StackedHintWidget {
     Q_OBJECT
 
 public:

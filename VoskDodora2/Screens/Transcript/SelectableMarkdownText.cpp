@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace vosk {
 
@@ -41,6 +42,10 @@ SelectableMarkdownText::SelectableMarkdownText(SystemLinkOpener opener, QString 
     // The view shows the markdown's own document; it stays the document's
     // owner's (the view does not take it over).
     setDocument(m_document.document());
+    // No layout until the text has a width (the view's, or the first one a
+    // layout asks its height at): laid out at the width a new view starts
+    // with, or unwrapped, it would be laid out again at once.
+    m_document.document()->setPageSize(QSizeF(0, 0));
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
         const MarkdownLinkHandler::Outcome outcome = m_handler.handle(link, OpenChatFileAction::around(this));
         emit linkTapped(link, outcome);
@@ -108,6 +113,9 @@ int SelectableMarkdownText::heightForWidth(int width) const
     // The shown document keeps its width: a new text width would lay out
     // its whole text again, and again when it is put back.
     QTextDocument* shown = m_document.document();
+    // Nobody sees the text before it has a width: it takes the first one asked.
+    if (!hasWidth())
+        shown->setTextWidth(width);
     QTextDocument* document = shown->textWidth() == width ? shown : measuringDocument(width);
     const int height = int(std::ceil(document->size().height()));
     m_measured = std::pair(width, height);
@@ -116,20 +124,39 @@ int SelectableMarkdownText::heightForWidth(int width) const
 
 QSize SelectableMarkdownText::sizeHint() const
 {
-    // As wide as the longest line, up to about eighty characters.
-    const int limit = fontMetrics().averageCharWidth() * 80;
+    const int limit = hintWidthLimit();
     const int width = qMin(idealWidthUpTo(limit), limit);
-    return {width, heightForWidth(width)};
+    // Layouts give the text the height for the width they give it; the
+    // hint's height is the shown text's, rather than the whole text laid
+    // out again at the hint's width.
+    return {width, hasWidth() ? int(std::ceil(m_document.document()->size().height())) : 0};
+}
+
+int SelectableMarkdownText::hintWidthLimit() const
+{
+    // As wide as the longest line, up to about eighty characters.
+    return fontMetrics().averageCharWidth() * 80;
+}
+
+bool SelectableMarkdownText::hasWidth() const
+{
+    return !m_document.document()->pageSize().isNull();
 }
 
 int SelectableMarkdownText::idealWidthUpTo(int limit) const
 {
     const auto unwrapped = [this] { return int(std::ceil(measuringDocument(-1)->idealWidth())); };
+    // Before the text has a width it is taken as wide as the limit, rather
+    // than laid out unwrapped for it; its first width tells it anew.
+    if (!hasWidth()) {
+        m_hintedWithoutWidth = true;
+        return limit;
+    }
+    QTextDocument* shown = m_document.document();
     // Shown at least that wide, the document tells it without laying the
     // text out again unwrapped: a paragraph on one line is as wide as that
     // line, and one that wraps is wider than the shown width. A line break
     // inside a paragraph breaks lines too, which needs the unwrapped copy.
-    QTextDocument* shown = m_document.document();
     if (shown->textWidth() < limit)
         return unwrapped();
     shown->size(); // the layout finished
@@ -164,7 +191,14 @@ void SelectableMarkdownText::changeEvent(QEvent* event)
 
 void SelectableMarkdownText::resizeEvent(QResizeEvent* event)
 {
-    QTextBrowser::resizeEvent(event);
+    // A text laid out at this width already (a layout asked its height at it
+    // first) would be laid out whole once more by the view.
+    const bool laidOutAtWidth = hasWidth() && m_document.document()->textWidth() == viewport()->width();
+    if (!laidOutAtWidth || event->oldSize().width() == event->size().width())
+        QTextBrowser::resizeEvent(event);
+    // A hint given before the text had a width took it as wide as the limit.
+    if (std::exchange(m_hintedWithoutWidth, false) && idealWidthUpTo(hintWidthLimit()) < hintWidthLimit())
+        updateGeometry();
     // Shown whole: the text never scrolls inside its own box.
     verticalScrollBar()->setValue(0);
 }

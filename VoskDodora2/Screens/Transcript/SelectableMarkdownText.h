@@ -52,11 +52,15 @@ private:
     QTextDocument* measuringDocument(int width) const;
     // The unwrapped text's width, or `limit` when it is at least that wide.
     int idealWidthUpTo(int limit) const;
+    int hintWidthLimit() const;
+    // Whether the shown text was given a width to be laid out at.
+    bool hasWidth() const;
 
     MarkdownDocument m_document;
     MarkdownLinkHandler m_handler;
     QColor m_color;
     mutable std::optional<std::pair<int, int>> m_measured;
+    mutable bool m_hintedWithoutWidth = false;
     // Copies of the text that measure it at other widths than the shown one
     // (-1: unwrapped, for the ideal width), each kept at its width so that a
     // growing answer is laid out again only where it changed.

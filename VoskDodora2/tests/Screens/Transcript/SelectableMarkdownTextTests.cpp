@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTextDocument>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -105,6 +106,75 @@ TEST(SelectableMarkdownTextTests, ShownWideTheTextsIdealWidthIsThatOfAFreshUnwra
     }
 }
 
+
+TEST(SelectableMarkdownTextTests, TextGivenBeforeItsWidthIsLaidOutOnlyAtTheWidthItGetsAndHintsAnewThen)
+{
+    PinnedFont pinned;
+    // 100 is the width a new child widget starts with.
+    for (const QString& content : {QStringLiteral("Short **bold** answer."), streamedAnswer(3)}) {
+        for (int width : {100, 420}) {
+            QWidget window;
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* text = new SelectableMarkdownText(&window);
+            layout->addWidget(text);
+            text->setContent(content);
+            const int limit = text->fontMetrics().averageCharWidth() * 80;
+            const QTextDocument* shown = text->markdownDocument();
+            // Not laid out yet: the hint takes the text as wide as the limit.
+            EXPECT_EQ(text->sizeHint(), QSize(limit, 0));
+            EXPECT_EQ(shown->textWidth(), 0);
+
+            window.resize(width, 600);
+            window.show();
+            QApplication::processEvents();
+            const FreshLayout fresh = freshLayout(content, text->font(), width);
+            EXPECT_EQ(shown->textWidth(), width);
+            EXPECT_EQ(text->heightForWidth(width), fresh.height) << width;
+            EXPECT_EQ(int(std::ceil(shown->size().height())), fresh.height) << width;
+            // The layout around reads the text's hint anew once it has a width.
+            EXPECT_EQ(layout->itemAt(0)->sizeHint().width(), std::min(fresh.idealWidth, limit)) << width;
+        }
+    }
+}
+
+TEST(SelectableMarkdownTextTests, TextAskedItsHeightBeforeItsWidthIsLaidOutAtThatWidthOnce)
+{
+    PinnedFont pinned;
+    QWidget window;
+    auto* text = new SelectableMarkdownText(&window);
+    const QString answer = streamedAnswer(3);
+    text->setContent(answer);
+    const FreshLayout fresh = freshLayout(answer, text->font(), 420);
+    EXPECT_EQ(text->heightForWidth(420), fresh.height);
+    const QTextDocument* shown = text->markdownDocument();
+    EXPECT_EQ(shown->textWidth(), 420);
+    // Given that width, the view keeps the layout it has.
+    QSignalSpy relaidOut(shown->documentLayout(), &QAbstractTextDocumentLayout::update);
+    text->setGeometry(0, 0, 420, fresh.height);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(shown->textWidth(), 420);
+    EXPECT_EQ(int(std::ceil(shown->size().height())), fresh.height);
+    EXPECT_EQ(relaidOut.count(), 0);
+}
+
+TEST(SelectableMarkdownTextTests, TheHintsHeightIsThatOfTheShownTextNotOfALayoutAtTheHintsWidth)
+{
+    PinnedFont pinned;
+    SelectableMarkdownText text;
+    text.resize(260, 300);
+    text.show();
+    const QString answer = streamedAnswer(4);
+    text.setContent(answer);
+    const QSize hint = text.sizeHint();
+    const FreshLayout atHintWidth = freshLayout(answer, text.font(), hint.width());
+    const FreshLayout asShown = freshLayout(answer, text.font(), int(text.markdownDocument()->textWidth()));
+    // The case tells the two apart: the text wraps otherwise at the hint's width.
+    ASSERT_NE(atHintWidth.height, asShown.height);
+    EXPECT_EQ(hint.height(), asShown.height);
+    EXPECT_EQ(hint.width(), std::min(atHintWidth.idealWidth, text.fontMetrics().averageCharWidth() * 80));
+}
 
 TEST(SelectableMarkdownTextTests, GrowingTextRepaintsOnlyItsChangedLinesAndLooksAsIfDrawnAnew)
 {
