@@ -8,6 +8,7 @@
 #include "Screens/Feedback/RevealPart.h"
 
 #include "Support/ManualAnimationClock.h"
+#include "Support/VirtualTime.h"
 #include "Support/VoskBackendFixture.h"
 
 #include <QLabel>
@@ -77,7 +78,9 @@ protected:
 
 TEST_F(SendFeedbackSheetTest, SendsTheTrimmedMessageOnceAndThanksInStages)
 {
-    testing::ManualAnimationClock animationClock;
+    // Virtual time keeps Qt's animation timer off the wall clock, so the reveal
+    // starts where this test's clock stands whatever ran before it.
+    testing::VirtualTime animationClock;
     signIn();
     backend.enqueue("POST", FeedbackRequest::path,
         FakeVoskBackend::Answer::delayed(200, R"({"id":"fb-1"})", std::chrono::milliseconds(100)));
