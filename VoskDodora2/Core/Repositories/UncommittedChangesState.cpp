@@ -71,6 +71,7 @@ QCoro::Task<> UncommittedChangesState::refresh()
     QPointer<UncommittedChangesState> self(this);
     do {
         m_needsAnotherRefresh = false;
+        m_refreshDiffs.reset();
         if (!m_projectURL) {
             publish(std::nullopt, {});
             break;
@@ -103,34 +104,73 @@ QCoro::Task<> UncommittedChangesState::countRepository(QString folder)
     QPointer<UncommittedChangesState> self(this);
     std::shared_ptr<RepositoryGit> git = m_git;
     std::optional<Summary> counted;
+    std::optional<duzudevi::GitWorkingChanges> read;
     try {
-        QCoro::Task<Summary> counting = git->workingChanges(folder);
-        counted = co_await std::move(counting);
+        if (keepsRefreshDiffs()) {
+            QCoro::Task<duzudevi::GitWorkingChanges> reading =
+                git->fileChanges(folder, diffLinesPerFile, diffLinesPerRepository);
+            read = co_await std::move(reading);
+            counted = read->summary;
+        } else {
+            QCoro::Task<Summary> counting = git->workingChanges(folder);
+            counted = co_await std::move(counting);
+        }
     } catch (const std::exception& error) {
         reportedCountFailures().report(folder, error);
         co_return;
     }
     reportedCountFailures().clear(folder);
-    if (self && m_projectURL == folder)
-        publish(counted, {});
+    if (!self || m_projectURL != folder)
+        co_return;
+    publish(counted, {});
+    if (read) {
+        m_refreshDiffs.emplace();
+        if (read->summary.filesChanged != 0)
+            m_refreshDiffs->push_back({folder, std::move(*read), false});
+    }
 }
 
 QCoro::Task<> UncommittedChangesState::countRepositories(QString folder, QStringList names)
 {
     QPointer<UncommittedChangesState> self(this);
     std::vector<RepositoryChanges> changed;
+    // Stays whole only while every repository's read was kept.
+    std::optional<std::vector<RepositoryDiff>> read;
+    if (keepsRefreshDiffs())
+        read.emplace();
     for (const QString& name : names) {
         const QString repository = duzudevi::Paths::appending(folder, name);
         std::shared_ptr<UncommittedChangesState> child = childFor(repository);
+        child->m_refreshDiffKeepers = read ? 1 : 0;
         QCoro::Task<> loading = child->load(repository);
         co_await std::move(loading);
         if (!self)
             co_return;
         if (child->summary() && child->summary()->filesChanged != 0)
             changed.push_back({repository, *child->summary(), child});
+        collectChildDiffs(*child, read);
     }
-    if (m_projectURL == folder)
-        publish(std::nullopt, std::move(changed));
+    if (m_projectURL != folder)
+        co_return;
+    publish(std::nullopt, std::move(changed));
+    m_refreshDiffs = std::move(read);
+}
+
+void UncommittedChangesState::collectChildDiffs(UncommittedChangesState& child,
+                                                std::optional<std::vector<RepositoryDiff>>& read)
+{
+    std::optional<std::vector<RepositoryDiff>> childDiffs = child.takeRefreshDiffs();
+    child.m_refreshDiffKeepers = 0;
+    if (!read)
+        return;
+    if (!childDiffs) {
+        read.reset();
+        return;
+    }
+    for (RepositoryDiff& diff : *childDiffs) {
+        diff.showsRepositoryName = true;
+        read->push_back(std::move(diff));
+    }
 }
 
 std::shared_ptr<UncommittedChangesState> UncommittedChangesState::childFor(const QString& repository) const
@@ -175,6 +215,22 @@ QCoro::Task<std::vector<UncommittedChangesState::RepositoryDiff>> UncommittedCha
             diffs.push_back({repository, std::move(changes), showsRepositoryName});
     }
     co_return diffs;
+}
+
+void UncommittedChangesState::beginKeepingRefreshDiffs()
+{
+    ++m_refreshDiffKeepers;
+}
+
+void UncommittedChangesState::endKeepingRefreshDiffs()
+{
+    if (--m_refreshDiffKeepers == 0)
+        m_refreshDiffs.reset();
+}
+
+std::optional<std::vector<UncommittedChangesState::RepositoryDiff>> UncommittedChangesState::takeRefreshDiffs()
+{
+    return std::exchange(m_refreshDiffs, std::nullopt);
 }
 
 LoggedFailures& UncommittedChangesState::reportedCountFailures()

@@ -77,6 +77,17 @@ public:
     QCoro::Task<std::vector<RepositoryDiff>> repositoryDiffs(
         duzudevi::CancellationToken cancellation = duzudevi::CancellationToken());
 
+    // While some reader keeps them, every count reads the changes file by
+    // file (as repositoryDiffs does) and keeps what the last pass of a run
+    // read, so that a reader told by didRefresh takes them instead of reading
+    // the whole diff a second time. Calls pair up.
+    void beginKeepingRefreshDiffs();
+    void endKeepingRefreshDiffs();
+    // What the run that just ended read, as repositoryDiffs would give it,
+    // taken once; nothing when its last pass failed, was dropped or did not
+    // keep them.
+    std::optional<std::vector<RepositoryDiff>> takeRefreshDiffs();
+
     // The repositories whose failed count is logged, shared by every state.
     static LoggedFailures& reportedCountFailures();
 
@@ -92,6 +103,10 @@ private:
     QCoro::Task<> countRepository(QString folder);
     QCoro::Task<> countRepositories(QString folder, QStringList names);
     std::shared_ptr<UncommittedChangesState> childFor(const QString& repository) const;
+    bool keepsRefreshDiffs() const { return m_refreshDiffKeepers > 0; }
+    // Moves the child's kept read into the folder's, or ends the folder's
+    // when the child kept none.
+    static void collectChildDiffs(UncommittedChangesState& child, std::optional<std::vector<RepositoryDiff>>& read);
     void publish(std::optional<Summary> summary, std::vector<RepositoryChanges> repositoryChanges);
 
     std::shared_ptr<RepositoryGit> m_git;
@@ -100,6 +115,8 @@ private:
     std::optional<QString> m_projectURL;
     bool m_isRefreshing = false;
     bool m_needsAnotherRefresh = false;
+    int m_refreshDiffKeepers = 0;
+    std::optional<std::vector<RepositoryDiff>> m_refreshDiffs;
 };
 
 } // namespace vosk

@@ -43,14 +43,19 @@ CommitSheetState::CommitSheetState(std::shared_ptr<UncommittedChangesState> chan
     , m_git(std::move(git))
     , m_presentation(std::move(presentation))
 {
-    if (m_presentation.reloadsOnEveryRefresh)
+    if (m_presentation.reloadsOnEveryRefresh) {
+        // Each refresh's own read becomes the list, so the diff is read once.
+        m_changes->beginKeepingRefreshDiffs();
         connect(m_changes.get(), &UncommittedChangesState::didRefresh, this, &CommitSheetState::reloadInBackground);
+    }
     connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this, &CommitSheetState::checkRunningChats);
 }
 
 CommitSheetState::~CommitSheetState()
 {
     m_listCancellation.cancel();
+    if (m_presentation.reloadsOnEveryRefresh)
+        m_changes->endKeepingRefreshDiffs();
 }
 
 const RepositoryDiffSection* CommitSheetState::selectedRepository() const
@@ -126,12 +131,15 @@ QCoro::Task<> CommitSheetState::load()
 
 void CommitSheetState::reloadInBackground()
 {
-    duzudevi::launchTask(this, QStringLiteral("load_commit_sheet"), [self = QPointer(this)] {
-        return loadPasses(self, duzudevi::CancellationToken());
-    });
+    std::optional<RepositoryDiffs> alreadyRead = m_changes->takeRefreshDiffs();
+    duzudevi::launchTask(this, QStringLiteral("load_commit_sheet"),
+                         [self = QPointer(this), alreadyRead = std::move(alreadyRead)]() mutable {
+                             return loadPasses(self, duzudevi::CancellationToken(), std::move(alreadyRead));
+                         });
 }
 
-QCoro::Task<> CommitSheetState::loadPasses(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation)
+QCoro::Task<> CommitSheetState::loadPasses(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation,
+                                           std::optional<RepositoryDiffs> alreadyRead)
 {
     if (!self)
         co_return;
@@ -143,7 +151,8 @@ QCoro::Task<> CommitSheetState::loadPasses(QPointer<CommitSheetState> self, duzu
     self->m_needsReload = false;
     emit self->changed();
     for (;;) {
-        const bool goesOn = co_await loadDiffs(self, cancellation);
+        std::optional<RepositoryDiffs> given = std::exchange(alreadyRead, std::nullopt);
+        const bool goesOn = co_await loadDiffs(self, cancellation, std::move(given));
         if (!self)
             co_return;
         if (!goesOn || !self->m_needsReload)
@@ -154,14 +163,19 @@ QCoro::Task<> CommitSheetState::loadPasses(QPointer<CommitSheetState> self, duzu
     emit self->changed();
 }
 
-QCoro::Task<bool> CommitSheetState::loadDiffs(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation)
+QCoro::Task<bool> CommitSheetState::loadDiffs(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation,
+                                              std::optional<RepositoryDiffs> alreadyRead)
 {
     self->m_loadError.reset();
     emit self->changed();
     const std::shared_ptr<UncommittedChangesState> changes = self->m_changes;
     std::optional<QString> failure;
     try {
-        std::vector<UncommittedChangesState::RepositoryDiff> diffs = co_await changes->repositoryDiffs(cancellation);
+        RepositoryDiffs diffs;
+        if (alreadyRead)
+            diffs = std::move(*alreadyRead);
+        else
+            diffs = co_await changes->repositoryDiffs(cancellation);
         cancellation.throwIfCancelled();
         std::vector<RepositoryDiffSection> built = co_await buildDiffSections(std::move(diffs));
         cancellation.throwIfCancelled();

@@ -93,8 +93,13 @@ signals:
 private:
     static QCoro::Task<> appearing(QPointer<CommitSheetState> self, std::shared_ptr<UncommittedChangesState> changes,
                                    bool reloadsOnEveryRefresh, duzudevi::CancellationToken cancellation);
-    static QCoro::Task<> loadPasses(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation);
-    static QCoro::Task<bool> loadDiffs(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation);
+    using RepositoryDiffs = std::vector<UncommittedChangesState::RepositoryDiff>;
+
+    // The first pass takes the diffs already read, when given, instead of reading them.
+    static QCoro::Task<> loadPasses(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation,
+                                    std::optional<RepositoryDiffs> alreadyRead = std::nullopt);
+    static QCoro::Task<bool> loadDiffs(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation,
+                                       std::optional<RepositoryDiffs> alreadyRead);
     static QCoro::Task<> performCommit(QPointer<CommitSheetState> self, std::shared_ptr<UncommittedChangesState> changes,
                                        std::shared_ptr<RepositoryGit> git, std::function<void()> onCommitted,
                                        RepositoryDiffSection repository, QString message, qint64 repositoryCount,

@@ -349,3 +349,70 @@ TEST_F(UncommittedChangesStateTest, TheFirstFailingRepositoryEndsTheDiffs)
     EXPECT_ANY_THROW(runTask(state.repositoryDiffs()));
     EXPECT_TRUE(environment.logger->eventsWithAction("count_uncommitted_changes").isEmpty());
 }
+
+namespace {
+
+void expectSameDiffs(const std::vector<UncommittedChangesState::RepositoryDiff>& kept,
+                     const std::vector<UncommittedChangesState::RepositoryDiff>& read)
+{
+    ASSERT_EQ(kept.size(), read.size());
+    for (std::size_t index = 0; index < kept.size(); ++index) {
+        EXPECT_EQ(kept[index].url, read[index].url);
+        EXPECT_EQ(kept[index].showsRepositoryName, read[index].showsRepositoryName);
+        EXPECT_EQ(kept[index].changes.summary, read[index].changes.summary);
+        EXPECT_EQ(kept[index].changes.files, read[index].changes.files);
+    }
+}
+
+} // namespace
+
+TEST_F(UncommittedChangesStateTest, AKeptRefreshReadIsWhatTheDiffsReadAndCountsTheSame)
+{
+    // One repository, and a folder of three: changed, clean, changed.
+    const QString single = twoLineRepository("work/app");
+    writeFile(single, "notes.txt", "uno\ntwo\nthree\n");
+    writeFile(single, "new.txt", "x\n");
+    const QString project = environment.temp.makeFolder("work/project");
+    writeFile(twoLineRepository("work/project/alpha"), "notes.txt", "one\n");
+    twoLineRepository("work/project/beta");
+    writeFile(twoLineRepository("work/project/gamma"), "more.txt", "a\nb\n");
+
+    for (const QString& folder : {single, project}) {
+        SCOPED_TRACE(folder.toStdString());
+        UncommittedChangesState state(held);
+        runTask(state.load(folder));
+        const Summary counted = state.totalSummary();
+        state.beginKeepingRefreshDiffs();
+        held->calls.clear();
+
+        runTask(state.refresh());
+        std::optional<std::vector<UncommittedChangesState::RepositoryDiff>> kept = state.takeRefreshDiffs();
+        EXPECT_EQ(held->calls.count("workingChanges"), 0);
+        EXPECT_EQ(state.totalSummary(), counted);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_FALSE(kept->empty());
+        expectSameDiffs(*kept, runTask(state.repositoryDiffs()));
+        // Taken once.
+        EXPECT_FALSE(state.takeRefreshDiffs().has_value());
+
+        state.endKeepingRefreshDiffs();
+        runTask(state.refresh());
+        EXPECT_FALSE(state.takeRefreshDiffs().has_value());
+    }
+}
+
+TEST_F(UncommittedChangesStateTest, AFailedCountKeepsNoRead)
+{
+    const QString project = environment.temp.makeFolder("work/project");
+    writeFile(twoLineRepository("work/project/alpha"), "notes.txt", "one\n");
+    const QString beta = twoLineRepository("work/project/beta");
+    writeFile(beta, "notes.txt", "one\n");
+    UncommittedChangesState state(held);
+    state.beginKeepingRefreshDiffs();
+    runTask(state.load(project));
+    ASSERT_TRUE(state.takeRefreshDiffs().has_value());
+
+    writeFile(beta, ".git/config", "[core\nbroken");
+    runTask(state.refresh());
+    EXPECT_FALSE(state.takeRefreshDiffs().has_value());
+}

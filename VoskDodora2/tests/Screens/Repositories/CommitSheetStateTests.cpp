@@ -40,6 +40,13 @@ public:
     void failNextDiffs(QString description) { m_failure = std::move(description); }
 
     int diffCalls = 0;
+    int countCalls = 0;
+
+    QCoro::Task<duzudevi::GitChangeSummary> workingChanges(QString repository) override
+    {
+        ++countCalls;
+        return RepositoryGit::workingChanges(std::move(repository));
+    }
 
     QCoro::Task<duzudevi::GitWorkingChanges> fileChanges(QString repository, qint64 perFileLineLimit,
                                                          qint64 totalLineLimit) override
@@ -155,6 +162,28 @@ TEST_F(CommitSheetStateTest, TheSheetLoadsItsListFromTheEndOfTheRefresh)
     writeFile(folder, QStringLiteral("more.txt"), "x\n");
     runTask(changes->refresh());
     EXPECT_TRUE(waitUntil([&] { return sheet.repositories()->front().sections.size() == 2u; }));
+}
+
+TEST_F(CommitSheetStateTest, TheSheetReadsTheChangesOnceForItsCountAndItsList)
+{
+    // One repository, and a folder of two.
+    const QString folder = changedRepository("work/app");
+    const QString project = environment.temp.makeFolder("work/shop");
+    changedRepository("work/shop/api");
+    changedRepository("work/shop/web");
+
+    for (const auto& [opened, repositoryCount] : {std::pair{folder, 1}, std::pair{project, 2}}) {
+        SCOPED_TRACE(opened.toStdString());
+        runTask(changes->load(opened));
+        const int readsBefore = gitLayer->diffCalls + gitLayer->countCalls;
+        std::unique_ptr<CommitSheetState> sheet = openSheet(opened, presentation(true));
+        ASSERT_EQ(sheet->repositories()->size(), std::size_t(repositoryCount));
+        EXPECT_EQ(sheet->totals(), (duzudevi::GitChangeSummary{repositoryCount, 2 * repositoryCount, 2 * repositoryCount}));
+        EXPECT_EQ(sheet->repositories()->front().sections.at(0).rows.size(), 5u);
+        // Loading the project in openSheet counts it once more; the sheet's
+        // refresh then reads each repository once for both.
+        EXPECT_EQ(gitLayer->diffCalls + gitLayer->countCalls - readsBefore, 2 * repositoryCount);
+    }
 }
 
 TEST_F(CommitSheetStateTest, TheScreenLoadsFirstAndIgnoresRefreshesStartedElsewhere)
