@@ -1,3 +1,4 @@
+#include "ScreenHarness/RepositoryDriving.h"
 #include "ScreenHarness/ScreenTest.h"
 #include "ScreenHarness/SidebarEditing.h"
 
@@ -12,7 +13,6 @@
 #include "Screens/Repositories/ScopeRepositoryBranchesSheet.h"
 #include "Views/Controls/ContentUnavailableView.h"
 
-#include "GitCommandLine.h"
 #include "RunTask.h"
 
 #include <QLabel>
@@ -27,11 +27,6 @@
 namespace vosk::screens {
 namespace {
 
-QString git(const QString& folder, const QStringList& arguments)
-{
-    const QStringList author{"-c", "user.name=Screen Person", "-c", "user.email=screen@example.com"};
-    return testsupport::gitOutput(QStringList{"-C", folder} + author + arguments).trimmed();
-}
 
 // A repository on main with one commit and a second branch.
 void makeRepository(const QString& folder, const QString& otherBranch)

@@ -1,3 +1,4 @@
+#include "ScreenHarness/RepositoryDriving.h"
 #include "ScreenHarness/ScreenTest.h"
 
 #include "AppShell/SceneWindow.h"
@@ -30,12 +31,6 @@ namespace {
 
 constexpr int historyLength = 33;
 
-// The git command line in the folder as a fixed author; its output, trimmed.
-QString git(const QString& folder, const QStringList& arguments)
-{
-    const QStringList author{"-c", "user.name=Screen Person", "-c", "user.email=screen@example.com"};
-    return testsupport::gitOutput(QStringList{"-C", folder} + author + arguments).trimmed();
-}
 
 void commitNotes(const QString& folder, const QByteArray& contents, const QString& message)
 {

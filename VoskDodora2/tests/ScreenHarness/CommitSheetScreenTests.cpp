@@ -1,3 +1,4 @@
+#include "ScreenHarness/RepositoryDriving.h"
 #include "ScreenHarness/ScreenTest.h"
 
 #include "AppShell/SceneWindow.h"
@@ -27,19 +28,7 @@ namespace {
 
 const QString projectName = QStringLiteral("Ledger");
 
-void git(const QString& folder, QStringList arguments)
-{
-    testsupport::runGit(QStringList{QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("user.name=Test Person"),
-                                    QStringLiteral("-c"), QStringLiteral("user.email=test@example.com")}
-                        + arguments);
-}
 
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-}
 
 // notes.txt with one line changed, and long.txt of 300 new lines.
 void makeChangedRepository(const QString& folder)

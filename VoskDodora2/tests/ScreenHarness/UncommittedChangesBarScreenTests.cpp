@@ -1,3 +1,4 @@
+#include "ScreenHarness/RepositoryDriving.h"
 #include "ScreenHarness/ScreenTest.h"
 
 #include "AppShell/SceneWindow.h"
@@ -26,19 +27,7 @@ namespace {
 
 const QString projectName = QStringLiteral("Almanac");
 
-void git(const QString& folder, QStringList arguments)
-{
-    testsupport::runGit(QStringList{QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("user.name=Test Person"),
-                                    QStringLiteral("-c"), QStringLiteral("user.email=test@example.com")}
-                        + arguments);
-}
 
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-}
 
 // One committed file with one line added since.
 void makeRepositoryWithOneNewLine(const QString& folder)
