@@ -17,6 +17,10 @@ namespace {
 
 // A block that was never coloured, or whose colours are out of date.
 constexpr int staleGeneration = 0;
+// About a millisecond of tokenizing for an edit, several for each later
+// slice of the lines it left pending.
+constexpr std::ptrdiff_t editLineBudget = 2000;
+constexpr std::ptrdiff_t pendingSliceLineBudget = 12000;
 
 } // namespace
 
@@ -26,6 +30,9 @@ CodeEditorBinder::CodeEditorBinder(LineNumberedTextView* view)
     connect(view->document(), &QTextDocument::contentsChange, this, &CodeEditorBinder::contentsChanged);
     connect(view, &QPlainTextEdit::updateRequest, this, &CodeEditorBinder::colorShownBlocks);
     connect(view, &LineNumberedTextView::appearanceChanged, this, &CodeEditorBinder::appearanceChanged);
+    m_pendingLinesTimer.setSingleShot(true);
+    m_pendingLinesTimer.setInterval(0);
+    connect(&m_pendingLinesTimer, &QTimer::timeout, this, &CodeEditorBinder::tokenizePendingSlice);
 }
 
 void CodeEditorBinder::suspend()
@@ -33,12 +40,14 @@ void CodeEditorBinder::suspend()
     m_following = false;
     m_hasDocument = false;
     m_pendingEdit.reset();
+    m_pendingLinesTimer.stop();
 }
 
 void CodeEditorBinder::setDocument(SyntaxDocument document)
 {
     m_document = std::move(document);
     m_hasDocument = true;
+    m_pendingLinesTimer.stop();
     ++m_generation;
     colorShownBlocks();
 }
@@ -132,8 +141,21 @@ void CodeEditorBinder::applyPendingEdit()
         return;
     const PendingEdit edit = *m_pendingEdit;
     m_pendingEdit.reset();
-    const SyntaxDocument::ChangedLines changed = m_document.applyEdit(m_text, edit.location, edit.length);
+    const SyntaxDocument::ChangedLines changed =
+        m_document.applyEdit(m_text, edit.location, edit.length, editLineBudget);
     recolorLines(changed.first, changed.last);
+    if (m_document.hasPendingLines())
+        m_pendingLinesTimer.start();
+}
+
+void CodeEditorBinder::tokenizePendingSlice()
+{
+    if (!m_following || !m_document.hasPendingLines())
+        return;
+    const SyntaxDocument::ChangedLines changed = m_document.continueTokenizing(m_text, pendingSliceLineBudget);
+    recolorLines(changed.first, changed.last);
+    if (m_document.hasPendingLines())
+        m_pendingLinesTimer.start();
 }
 
 void CodeEditorBinder::recolorLines(std::ptrdiff_t first, std::ptrdiff_t last)

@@ -4,6 +4,7 @@
 #include "Views/Style/ColorScheme.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <optional>
 #include <string>
@@ -23,7 +24,11 @@ class LineNumberedTextView;
 // new appearance (light or dark) only starts a new generation, so the shown
 // blocks are recoloured from the stored tokens and the rest as they scroll
 // in, without tokenizing again. While an input method composes, edits are
-// gathered and applied once the composition ends. GUI thread only.
+// gathered and applied once the composition ends. An edit whose effect runs
+// far down (a comment opened at the top of a long file) tokenizes a bounded
+// number of lines at once, the shown ones among them, and the rest in later
+// turns of the event loop, so that typing never holds the GUI thread for
+// long. GUI thread only.
 class CodeEditorBinder final : public QObject {
     Q_OBJECT
 
@@ -74,12 +79,15 @@ private:
     void recolorLines(std::ptrdiff_t first, std::ptrdiff_t last);
     void colorBlock(QTextBlock& block);
     void appearanceChanged();
+    void tokenizePendingSlice();
 
     LineNumberedTextView* m_view;
     std::u16string m_text;
     SyntaxDocument m_document;
     ColorScheme m_scheme;
     std::optional<PendingEdit> m_pendingEdit;
+    // Tokenizes the lines an edit left pending, a slice per turn.
+    QTimer m_pendingLinesTimer;
     // Blocks whose recorded generation differs are coloured when shown.
     int m_generation = 1;
     bool m_hasDocument = false;

@@ -160,6 +160,26 @@ TEST(CodeTextView, AnEditRecoloursOnlyTheLinesItChangedAndKeepsTheDocumentExact)
     EXPECT_EQ(shown.view.text(), QString::fromStdU16String(widgetText));
 }
 
+TEST(CodeTextView, ACommentOpenedAtTheTopOfALongTextColoursTheShownLinesFirstAndTheRestLater)
+{
+    ShownView shown;
+    constexpr int lines = 30000;
+    ASSERT_TRUE(shown.show(numberedLines(lines, "int value = 42;"), cpp()));
+    shown.view.setEditable(true);
+    CodeEditorBinder* binder = shown.view.binder();
+    shown.typeAt(0, "/*");
+    // The edit returned before the whole rest was tokenized, the shown lines
+    // coloured.
+    EXPECT_TRUE(binder->document().hasPendingLines());
+    EXPECT_EQ(shown.colorAt(5, 0), light(SyntaxTokenKind::comment));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !binder->document().hasPendingLines(); }, patience));
+    EXPECT_EQ(binder->document(), SyntaxDocument(binder->text(), cpp()->grammar));
+    QScrollBar* scrollBar = shown.view.textView()->verticalScrollBar();
+    scrollBar->setValue(scrollBar->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(shown.colorAt(lines - 1, 0), light(SyntaxTokenKind::comment));
+}
+
 TEST(CodeTextView, APaletteChangeRecoloursTheShownLinesFromTheStoredTokens)
 {
     ShownView shown;
