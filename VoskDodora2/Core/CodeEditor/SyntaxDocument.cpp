@@ -189,10 +189,12 @@ bool SyntaxDocument::moveLineStarts(std::u16string_view newText, std::ptrdiff_t 
     return true;
 }
 
+// Every line is alike without a grammar, so the arrays only grow or shrink
+// at their ends to the line count (an edit costs no pass over them).
 void SyntaxDocument::resetWithoutGrammar()
 {
-    m_tokens.assign(m_lineStarts.size(), {});
-    m_states.assign(m_lineStarts.size() + 1, SyntaxState::plain());
+    m_tokens.resize(m_lineStarts.size());
+    m_states.resize(m_lineStarts.size() + 1, SyntaxState::plain());
 }
 
 } // namespace vosk

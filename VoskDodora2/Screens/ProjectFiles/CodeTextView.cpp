@@ -77,11 +77,11 @@ void CodeTextView::setText(const QString& text, const CodeLanguage* language, st
     std::shared_ptr<const SyntaxGrammar> grammar = language ? language->grammar : nullptr;
     if (highlighted && highlighted->text == text) {
         wholeDocumentMade(std::move(highlighted->document));
-    } else if (!grammar) {
-        wholeDocumentMade(SyntaxDocument(m_fillingText));
     } else {
         // The first lines are coloured from a document of their own, made
         // here at once; their tokens are those the whole document will have.
+        // Even without a grammar the whole one is made on the worker: its
+        // line starts are a pass over the whole text.
         const std::size_t firstEnd = sliceEnd(m_fillingText, 0, firstSliceUnits);
         m_binder->setDocument(SyntaxDocument(std::u16string_view(m_fillingText).substr(0, firstEnd), grammar));
         duzudevi::launchTask(this, QStringLiteral("highlight_code_text"),
