@@ -95,11 +95,16 @@ void CodeTextView::setText(const QString& text, const CodeLanguage* language, st
 QCoro::Task<> CodeTextView::tokenize(QPointer<CodeTextView> view, QString text, std::shared_ptr<const SyntaxGrammar> grammar,
                                      std::uint64_t generation)
 {
-    std::function<SyntaxDocument()> work = [text, grammar] { return SyntaxDocument(codeUnitsOf(text), grammar); };
-    SyntaxDocument document = co_await duzudevi::runInBackground(std::move(work));
+    // Handed over behind a pointer: the future's result is a copy, and a
+    // copy of a large document would cost the GUI thread what the worker
+    // spared it.
+    std::function<std::shared_ptr<SyntaxDocument>()> work = [text, grammar] {
+        return std::make_shared<SyntaxDocument>(codeUnitsOf(text), grammar);
+    };
+    const std::shared_ptr<SyntaxDocument> document = co_await duzudevi::runInBackground(std::move(work));
     // A newer text replaced this one meanwhile: its document is dropped.
     if (view && view->m_generation == generation) {
-        view->wholeDocumentMade(std::move(document));
+        view->wholeDocumentMade(std::move(*document));
         view->finishIfComplete();
     }
 }
