@@ -228,6 +228,29 @@ TEST(CodeTextView, SizesTheGutterForTheDigitsOfTheLineCount)
     shown.typeAt(0, "\n");
     EXPECT_EQ(shown.view.textView()->gutterWidth(), widthFor(3));
     EXPECT_EQ(shown.view.textView()->gutter()->width(), widthFor(3) + 4);
+
+    // A larger font widens the gutter for the same digits.
+    QFont larger = shown.view.textView()->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    shown.view.textView()->setFont(larger);
+    const qreal largerDigit = QFontMetricsF(larger).horizontalAdvance(QLatin1Char('0'));
+    EXPECT_EQ(shown.view.textView()->gutterWidth(), int(std::ceil(largerDigit * 3)) + 20);
+}
+
+TEST(CodeTextView, MakingItEditablePutsTheCaretAtTheTopLeftOfWhatItShows)
+{
+    ShownView shown;
+    ASSERT_TRUE(shown.show(numberedLines(300, "int value = 42;"), cpp()));
+    LineNumberedTextView* text = shown.view.textView();
+    text->verticalScrollBar()->setValue(120);
+    QApplication::processEvents();
+    const int topLeft = text->cursorForPosition(QPoint(0, 0)).position();
+    ASSERT_GT(topLeft, 0);
+    shown.view.setEditable(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->textCursor().position() == topLeft; }, patience));
+    EXPECT_FALSE(text->isReadOnly());
+    shown.view.setEditable(false);
+    EXPECT_TRUE(text->isReadOnly());
 }
 
 TEST(CodeTextView, NumbersAWrappedLineOnceAndTheEmptyLineAfterAFinalLineFeed)
