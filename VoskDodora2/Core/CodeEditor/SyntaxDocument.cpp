@@ -57,7 +57,7 @@ SyntaxDocument::SyntaxDocument(std::u16string_view text, std::shared_ptr<const S
 }
 
 SyntaxDocument::ChangedLines SyntaxDocument::applyEdit(std::u16string_view newText, std::ptrdiff_t location,
-                                                       std::ptrdiff_t length)
+                                                       std::ptrdiff_t length, std::ptrdiff_t lineBudget)
 {
     const std::ptrdiff_t oldLineCount = lineCount();
     const std::ptrdiff_t textLength = std::ptrdiff_t(newText.size());
@@ -66,7 +66,6 @@ SyntaxDocument::ChangedLines SyntaxDocument::applyEdit(std::u16string_view newTe
     if (!moveLineStarts(newText, editStart, editEnd))
         m_lineStarts = computeLineStarts(newText);
     m_textLength = textLength;
-    const std::ptrdiff_t newLineCount = lineCount();
     // The lines before the edit are unchanged and so held by the old text
     // too; the bound only keeps a wrongly reported edit inside the old lines.
     const std::ptrdiff_t startLine = std::min(lineIndex(editStart, m_lineStarts), oldLineCount - 1);
@@ -76,24 +75,46 @@ SyntaxDocument::ChangedLines SyntaxDocument::applyEdit(std::u16string_view newTe
         resetWithoutGrammar();
         return {startLine, std::max(endLine, startLine)};
     }
+    return retokenize(newText, startLine, endLine, oldLineCount, lineBudget);
+}
 
-    // Below the edit, new line i + 1 is old line i + 1 - delta.
+SyntaxDocument::ChangedLines SyntaxDocument::continueTokenizing(std::u16string_view text, std::ptrdiff_t lineBudget)
+{
+    if (m_pendingLines.empty())
+        return {0, -1};
+    const std::ptrdiff_t line = m_pendingLines.front();
+    return retokenize(text, line, line, lineCount(), lineBudget);
+}
+
+// Tokenizes from startLine down, at least through endLine, until a line
+// ends in the state that the old line below it started with, or the budget
+// is spent. Below the edit, new line i + 1 is old line i + 1 - delta.
+SyntaxDocument::ChangedLines SyntaxDocument::retokenize(std::u16string_view text, std::ptrdiff_t startLine,
+                                                        std::ptrdiff_t endLine, std::ptrdiff_t oldLineCount,
+                                                        std::ptrdiff_t lineBudget)
+{
+    const std::ptrdiff_t newLineCount = lineCount();
     const std::ptrdiff_t delta = newLineCount - oldLineCount;
     std::vector<std::vector<SyntaxToken>> newTokens;
     std::vector<SyntaxState> newStates;
     SyntaxState state = m_states[std::size_t(startLine)];
-    std::ptrdiff_t lastChangedLine = newLineCount;
+    std::ptrdiff_t lastChangedLine = newLineCount - 1;
     std::ptrdiff_t firstReusedOldLine = oldLineCount;
+    bool budgetSpent = false;
     for (std::ptrdiff_t line = startLine; line < newLineCount; ++line) {
-        SyntaxGrammar::Line tokenized = m_grammar->tokenize(lineText(newText, m_lineStarts, line), state);
+        SyntaxGrammar::Line tokenized = m_grammar->tokenize(lineText(text, m_lineStarts, line), state);
         newTokens.push_back(std::move(tokenized.tokens));
         state = std::move(tokenized.endState);
         newStates.push_back(state);
         if (line < endLine)
             continue;
         const std::ptrdiff_t oldLine = line + 1 - delta;
-        if (oldLine > 0 && oldLine <= oldLineCount && m_states[std::size_t(oldLine)] == state) {
-            // Every line below starts as it did, so it tokenizes as it did.
+        const bool matchesBelow = oldLine > 0 && oldLine <= oldLineCount && m_states[std::size_t(oldLine)] == state;
+        budgetSpent = !matchesBelow && oldLine > 0 && oldLine < oldLineCount && line + 1 < newLineCount
+            && line - startLine + 1 >= lineBudget;
+        if (matchesBelow || budgetSpent) {
+            // Every line below starts as it did, so it tokenizes as it did;
+            // or the rest waits, from the state now set for it.
             lastChangedLine = line;
             firstReusedOldLine = oldLine;
             break;
@@ -101,7 +122,28 @@ SyntaxDocument::ChangedLines SyntaxDocument::applyEdit(std::u16string_view newTe
     }
     replaceRange(m_tokens, std::size_t(startLine), std::size_t(firstReusedOldLine), std::move(newTokens));
     replaceRange(m_states, std::size_t(startLine + 1), std::size_t(firstReusedOldLine + 1), std::move(newStates));
+    movePendingLines(startLine, firstReusedOldLine, delta);
+    if (budgetSpent) {
+        const std::ptrdiff_t pendingLine = lastChangedLine + 1;
+        const auto place = std::lower_bound(m_pendingLines.begin(), m_pendingLines.end(), pendingLine);
+        if (place == m_pendingLines.end() || *place != pendingLine)
+            m_pendingLines.insert(place, pendingLine);
+    }
     return {startLine, std::min(lastChangedLine, newLineCount - 1)};
+}
+
+// Pending lines that were tokenized again are pending no more; those from
+// the first old line kept on move with it.
+void SyntaxDocument::movePendingLines(std::ptrdiff_t startLine, std::ptrdiff_t replacedOldEnd, std::ptrdiff_t delta)
+{
+    std::vector<std::ptrdiff_t> moved;
+    for (const std::ptrdiff_t line : m_pendingLines) {
+        if (line < startLine)
+            moved.push_back(line);
+        else if (line >= replacedOldEnd && line + delta < lineCount())
+            moved.push_back(line + delta);
+    }
+    m_pendingLines = std::move(moved);
 }
 
 std::vector<std::ptrdiff_t> SyntaxDocument::computeLineStarts(std::u16string_view text)
@@ -147,10 +189,12 @@ bool SyntaxDocument::moveLineStarts(std::u16string_view newText, std::ptrdiff_t 
     return true;
 }
 
+// Every line is alike without a grammar, so the arrays only grow or shrink
+// at their ends to the line count (an edit costs no pass over them).
 void SyntaxDocument::resetWithoutGrammar()
 {
-    m_tokens.assign(m_lineStarts.size(), {});
-    m_states.assign(m_lineStarts.size() + 1, SyntaxState::plain());
+    m_tokens.resize(m_lineStarts.size());
+    m_states.resize(m_lineStarts.size() + 1, SyntaxState::plain());
 }
 
 } // namespace vosk

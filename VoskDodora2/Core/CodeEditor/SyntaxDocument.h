@@ -3,6 +3,7 @@
 #include "Core/CodeEditor/SyntaxGrammar.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,27 @@ public:
     // Without a grammar no line has tokens and every state is plain.
     explicit SyntaxDocument(std::u16string_view text, std::shared_ptr<const SyntaxGrammar> grammar = nullptr);
 
+    // No bound on the lines an edit tokenizes again.
+    static constexpr std::ptrdiff_t unboundedLines = PTRDIFF_MAX;
+
     // Brings the document up to date after its text changed. newText: the
     // whole text after the edit; location and length: the edited range in
     // it (the inserted text), clamped to the text. Answers the lines whose
     // tokens may differ from before.
-    ChangedLines applyEdit(std::u16string_view newText, std::ptrdiff_t location, std::ptrdiff_t length);
+    //
+    // With a line budget at most that many lines are tokenized; where the
+    // work would go on (an opened comment at the top of a long text), the
+    // lines below keep their old tokens and are pending until
+    // continueTokenizing reaches them, so that an editor can spread the
+    // work over several turns. Later edits may come before that.
+    ChangedLines applyEdit(std::u16string_view newText, std::ptrdiff_t location, std::ptrdiff_t length,
+                           std::ptrdiff_t lineBudget = unboundedLines);
+    // Whether lines below an edit still wait for continueTokenizing.
+    bool hasPendingLines() const { return !m_pendingLines.empty(); }
+    // Tokenizes at most lineBudget lines from the first pending line on;
+    // text: the whole current text. Answers the lines whose tokens may
+    // differ from before (none without pending lines: first above last).
+    ChangedLines continueTokenizing(std::u16string_view text, std::ptrdiff_t lineBudget);
 
     // 0, then the offset after each line feed.
     static std::vector<std::ptrdiff_t> computeLineStarts(std::u16string_view text);
@@ -50,6 +67,9 @@ public:
 
 private:
     bool moveLineStarts(std::u16string_view newText, std::ptrdiff_t editStart, std::ptrdiff_t editEnd);
+    ChangedLines retokenize(std::u16string_view text, std::ptrdiff_t startLine, std::ptrdiff_t endLine,
+                            std::ptrdiff_t oldLineCount, std::ptrdiff_t lineBudget);
+    void movePendingLines(std::ptrdiff_t startLine, std::ptrdiff_t replacedOldEnd, std::ptrdiff_t delta);
     void resetWithoutGrammar();
 
     std::ptrdiff_t m_textLength = 0;
@@ -57,6 +77,9 @@ private:
     std::vector<SyntaxState> m_states;
     std::vector<std::vector<SyntaxToken>> m_tokens;
     std::shared_ptr<const SyntaxGrammar> m_grammar;
+    // In order: lines whose start state was set by an edit that ran out of
+    // budget, while their tokens (and those below) are still the old ones.
+    std::vector<std::ptrdiff_t> m_pendingLines;
 };
 
 } // namespace vosk

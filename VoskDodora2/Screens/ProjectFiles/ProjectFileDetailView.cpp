@@ -5,6 +5,9 @@
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Screens/FilePreview/QuickLookPreview.h"
+#include "Screens/ProjectFiles/CodeTextUnits.h"
+#include "Screens/ProjectFiles/CodeTextView.h"
+#include "Core/CodeEditor/CodeLanguage.h"
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/Paths.h"
 #include "Foundation/TaskLauncher.h"
@@ -88,6 +91,8 @@ void ProjectFileDetailView::present(ProjectFileRead read)
     m_outcome = read.outcome;
     switch (read.outcome) {
     case ProjectFileRead::Outcome::read:
+        if (presentAsCode(read.content))
+            break;
         m_preview->showContent(std::move(read.content));
         m_pages->setCurrentWidget(m_preview);
         break;
@@ -101,6 +106,24 @@ void ProjectFileDetailView::present(ProjectFileRead read)
         break;
     }
     emit loaded();
+}
+
+// A whole text in a language the code editor colours; a text cut short
+// keeps the plain preview, which says so.
+bool ProjectFileDetailView::presentAsCode(const FilePreviewContent& content)
+{
+    if (content.kind != FilePreviewContent::Kind::text || content.isTextCut)
+        return false;
+    const CodeLanguage* language = CodeLanguage::forFileName(codeUnitsOf(duzudevi::Paths::lastComponent(m_fileURL)));
+    if (!language)
+        return false;
+    if (!m_codeView) {
+        m_codeView = new CodeTextView(m_pages);
+        m_pages->addWidget(m_codeView);
+    }
+    m_codeView->setText(content.text, language);
+    m_pages->setCurrentWidget(m_codeView);
+    return true;
 }
 
 } // namespace vosk

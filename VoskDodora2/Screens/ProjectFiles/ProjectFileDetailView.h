@@ -15,10 +15,12 @@ class QStackedWidget;
 
 namespace vosk {
 
+class CodeTextView;
 class QuickLookPreview;
 
 // The page of one file below a root folder, shown by its kind: a text
-// read-only and selectable, a picture, the pages of a PDF, or a note that
+// read-only and selectable (as coloured code when it is in a language the
+// code editor knows), a picture, the pages of a PDF, or a note that
 // it has no preview. The file is read off the GUI thread, through a check
 // that it still lies inside the root (ProjectFileRead). Its title is the
 // file's name. It reads only; it reports whether it is editing so that
@@ -46,6 +48,8 @@ public:
     // What the page shows once the file was read; none while it is read.
     std::optional<ProjectFileRead::Outcome> outcome() const { return m_outcome; }
     QuickLookPreview* preview() const { return m_preview; }
+    // The code view of a text in a known language; null until one is shown.
+    CodeTextView* codeView() const { return m_codeView; }
     QLabel* messageLabel() const { return m_message; }
     // The close control while it is a sheet root.
     VoskToolbarIconButton* closeButton() const { return m_closeButton; }
@@ -59,6 +63,7 @@ signals:
 private:
     static QCoro::Task<> load(QPointer<ProjectFileDetailView> view, QString rootURL, QString fileURL);
     void present(ProjectFileRead read);
+    bool presentAsCode(const FilePreviewContent& content);
     void closeTapped();
 
     QString m_rootURL;
@@ -68,6 +73,7 @@ private:
     std::optional<ProjectFileRead::Outcome> m_outcome;
     QStackedWidget* m_pages;
     QuickLookPreview* m_preview;
+    CodeTextView* m_codeView = nullptr;
     QLabel* m_message;
     QPointer<VoskToolbarIconButton> m_closeButton;
 };

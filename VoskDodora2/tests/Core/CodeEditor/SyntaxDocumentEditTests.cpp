@@ -154,5 +154,71 @@ TEST(SyntaxDocument, RandomEditsMatchADocumentMadeFromScratch)
     }
 }
 
+// With a budget of a line or two per edit, and a slice of the pending lines
+// tokenized now and then, random edits still leave a document that, once
+// its pending lines are all tokenized, is one made from scratch; and an
+// edit or a slice changes no line outside the range it answers.
+TEST(SyntaxDocument, EditsWithALineBudgetCatchUpWithADocumentMadeFromScratch)
+{
+    constexpr int editsPerLanguage = 300;
+    unsigned seed = 20261220;
+    for (const LanguagePieces& language : trickyPieces()) {
+        RandomEdits random(language, seed++);
+        std::u16string text = random.text(60);
+        const auto grammar = CodeLanguage::withID(language.id)->grammar;
+        SyntaxDocument document(text, grammar);
+        for (int edit = 0; edit < editsPerLanguage; ++edit) {
+            const std::size_t location = random.upTo(text.size());
+            const std::size_t removed = std::min(random.upTo(4), text.size() - location);
+            const std::u16string inserted = random.insertion();
+            std::u16string newText = text;
+            newText.replace(location, removed, inserted);
+            const std::string context = utf8(language.id) + " edit " + std::to_string(edit) + " at "
+                + std::to_string(location) + " inserting \"" + utf8(inserted) + "\" into \"" + utf8(text) + "\"";
+            SyntaxDocument before = document;
+            SyntaxDocument::ChangedLines changed = document.applyEdit(
+                newText, std::ptrdiff_t(location), std::ptrdiff_t(inserted.size()), std::ptrdiff_t(1 + random.upTo(1)));
+            const std::ptrdiff_t delta = document.lineCount() - before.lineCount();
+            for (std::ptrdiff_t line = 0; line < changed.first; ++line)
+                ASSERT_EQ(document.lineTokens(line), before.lineTokens(line)) << context << " above, line " << line;
+            for (std::ptrdiff_t line = changed.last + 1; line < document.lineCount(); ++line)
+                ASSERT_EQ(document.lineTokens(line), before.lineTokens(line - delta)) << context << " below " << line;
+            if (document.hasPendingLines() && random.upTo(2) == 0) {
+                before = document;
+                changed = document.continueTokenizing(newText, 1);
+                for (std::ptrdiff_t line = 0; line < document.lineCount(); ++line) {
+                    if (line < changed.first || line > changed.last) {
+                        ASSERT_EQ(document.lineTokens(line), before.lineTokens(line)) << context << " slice " << line;
+                    }
+                }
+            }
+            SyntaxDocument caughtUp = document;
+            while (caughtUp.hasPendingLines())
+                caughtUp.continueTokenizing(newText, 3);
+            ASSERT_EQ(caughtUp, SyntaxDocument(newText, grammar)) << context;
+            text = std::move(newText);
+        }
+    }
+}
+
+TEST(SyntaxDocument, AnOpenedCommentWithABudgetLeavesTheRestPendingUntilContinued)
+{
+    const auto grammar = CodeLanguage::withID(u"cpp")->grammar;
+    std::u16string text;
+    for (int line = 0; line < 10; ++line)
+        text += u"int a;\n";
+    SyntaxDocument document(text, grammar);
+    const std::vector<SyntaxToken> keywordLine = document.lineTokens(5);
+    text.insert(0, u"/*");
+    EXPECT_EQ(document.applyEdit(text, 0, 2, 3), (SyntaxDocument::ChangedLines{0, 2}));
+    EXPECT_TRUE(document.hasPendingLines());
+    EXPECT_EQ(document.lineTokens(5), keywordLine);
+    EXPECT_EQ(document.continueTokenizing(text, 4), (SyntaxDocument::ChangedLines{3, 6}));
+    EXPECT_EQ(document.continueTokenizing(text, 100), (SyntaxDocument::ChangedLines{7, 10}));
+    EXPECT_FALSE(document.hasPendingLines());
+    EXPECT_EQ(document, SyntaxDocument(text, grammar));
+    EXPECT_EQ(document.continueTokenizing(text, 100), (SyntaxDocument::ChangedLines{0, -1}));
+}
+
 } // namespace
 } // namespace vosk::syntax_document_edit_tests

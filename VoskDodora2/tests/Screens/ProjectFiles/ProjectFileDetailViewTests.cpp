@@ -5,6 +5,9 @@
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Screens/FilePreview/ImagePreviewView.h"
 #include "Screens/FilePreview/QuickLookPreview.h"
+#include "Screens/ProjectFiles/CodeTextView.h"
+#include "Screens/ProjectFiles/CodeTokenColors.h"
+#include "Screens/ProjectFiles/LineNumberedTextView.h"
 #include "Foundation/Paths.h"
 #include "Support/PinnedFont.h"
 
@@ -15,6 +18,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -68,6 +73,28 @@ TEST(ProjectFileDetailView, ShowsATextReadOnlyAndAPictureByTheirKinds)
     ASSERT_TRUE(waitForLoad(picture));
     EXPECT_EQ(picture.preview()->shownKind(), FilePreviewContent::Kind::image);
     EXPECT_EQ(picture.preview()->imageView()->image().size(), QSize(8, 6));
+}
+
+TEST(ProjectFileDetailView, ShowsASourceFileAsColouredCodeReadOnly)
+{
+    PinnedFont font;
+    Folder folder;
+    QFile source(folder.root + "/main.CPP");
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("int main() { return 0; }\n");
+    source.close();
+    ProjectFileDetailView view(folder.root, folder.root + "/main.CPP");
+    ASSERT_TRUE(waitForLoad(view));
+    ASSERT_TRUE(view.codeView());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.codeView()->isReady(); }, patience));
+    EXPECT_EQ(view.codeView()->text(), "int main() { return 0; }\n");
+    EXPECT_FALSE(view.codeView()->isEditable());
+    EXPECT_TRUE(view.codeView()->textView()->isReadOnly());
+    const QList<QTextLayout::FormatRange> formats =
+        view.codeView()->textView()->document()->firstBlock().layout()->formats();
+    ASSERT_FALSE(formats.isEmpty());
+    EXPECT_EQ(formats.first().format.foreground().color(), codeTokenColor(SyntaxTokenKind::keyword, ColorScheme::light));
+    EXPECT_EQ(view.codeView()->textView()->blockCount(), 2);
 }
 
 TEST(ProjectFileDetailView, RefusesAFileThatLiesOutsideTheRootOnceLinksAreResolved)

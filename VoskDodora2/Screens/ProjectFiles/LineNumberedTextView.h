@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QPlainTextEdit>
+#include <QRectF>
+#include <QTextBlock>
+
+namespace vosk {
+
+class LineNumberGutterView;
+
+// The code editor's text widget: a monospaced plain text view with line
+// numbers in a gutter on its left. Every block is one line, so a wrapped
+// line is numbered once, beside its first row, and the empty line after a
+// final line feed has its own number. The gutter is as wide as the digits
+// of the line count (two at least) and grows only when that count gains a
+// digit or the font changes. GUI thread only.
+class LineNumberedTextView final : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    // A line number and where its first row lies in the viewport.
+    struct NumberedRow {
+        int number = 0;
+        QRectF rect;
+        bool operator==(const NumberedRow&) const = default;
+    };
+
+    explicit LineNumberedTextView(QWidget* parent = nullptr);
+
+    LineNumberGutterView* gutter() const { return m_gutter; }
+    int gutterWidth() const { return m_gutterWidth; }
+    // The lines whose first row is at least partly in the viewport, in order.
+    QList<NumberedRow> visibleNumberedRows() const;
+    // The first block drawn in the viewport and the viewport's height, for
+    // work that only the shown lines need.
+    QTextBlock firstShownBlock() const { return firstVisibleBlock(); }
+    qreal shownTopOf(const QTextBlock& block) const;
+
+    static int decimalDigitCount(int number);
+
+signals:
+    // The font or the palette changed; colours and widths follow.
+    void appearanceChanged();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateGutterWidth();
+    void lineCountChanged(int lineCount);
+    void followScrolling(const QRect& rect, int dy);
+
+    LineNumberGutterView* m_gutter;
+    int m_gutterWidth = 0;
+    int m_gutterDigits = 0;
+};
+
+} // namespace vosk
