@@ -116,10 +116,10 @@ std::unique_ptr<CodeTextView> readyView(const QString& text)
     return view;
 }
 
-void typeOneCharacter(benchmark::State& state)
+// Types an "x" in the eleventh line and deletes it again, one of the two
+// an iteration.
+void typeAndTakeBackOneCharacter(benchmark::State& state, QTextDocument* document)
 {
-    std::unique_ptr<CodeTextView> view = readyView(sourceText(true));
-    QTextDocument* document = view->textView()->document();
     const int position = document->findBlockByNumber(10).position() + 8;
     bool isEdited = false;
     for (auto _ : state) {
@@ -133,6 +133,13 @@ void typeOneCharacter(benchmark::State& state)
     }
 }
 
+void typeOneCharacter(benchmark::State& state)
+{
+    std::unique_ptr<CodeTextView> view = readyView(sourceText(true));
+    QTextDocument* document = view->textView()->document();
+    typeAndTakeBackOneCharacter(state, document);
+}
+
 // The anchor: the same keystroke in a bare plain text widget.
 void typeOneCharacterWithoutColours(benchmark::State& state)
 {
@@ -142,17 +149,7 @@ void typeOneCharacterWithoutColours(benchmark::State& state)
     edit.show();
     widgetbench::runEventLoop(20);
     QTextDocument* document = edit.document();
-    const int position = document->findBlockByNumber(10).position() + 8;
-    bool isEdited = false;
-    for (auto _ : state) {
-        QTextCursor cursor(document);
-        cursor.setPosition(position);
-        if (isEdited)
-            cursor.deleteChar();
-        else
-            cursor.insertText(QStringLiteral("x"));
-        isEdited = !isEdited;
-    }
+    typeAndTakeBackOneCharacter(state, document);
 }
 
 void openCommentAtTop(benchmark::State& state)

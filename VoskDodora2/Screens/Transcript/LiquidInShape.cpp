@@ -37,12 +37,7 @@ void LiquidInShape::setShape(QPainterPath shape)
 
 const QImage& LiquidInShape::coverage(QSize area, qreal ratio)
 {
-    if (m_coverage.size() == LayerImage::pixelSize(area, ratio) && m_coverage.devicePixelRatio() == ratio)
-        return m_coverage;
-    LayerImage::reset(m_coverage, area, ratio);
-    QPainter painter(&m_coverage);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(m_shape, Qt::white);
+    LayerImage::fillCoverage(m_coverage, m_shape, area, ratio);
     return m_coverage;
 }
 

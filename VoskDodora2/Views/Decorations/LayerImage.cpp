@@ -1,5 +1,7 @@
 #include "Views/Decorations/LayerImage.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +31,17 @@ QRect resetCorner(QImage& image, QSize logical, qreal ratio)
     for (int y = 0; y < pixels.height(); ++y)
         std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), pixels.width(), QRgb(0));
     return {QPoint(0, 0), pixels};
+}
+
+bool fillCoverage(QImage& image, const QPainterPath& shape, QSize logical, qreal ratio)
+{
+    if (image.size() == pixelSize(logical, ratio) && image.devicePixelRatio() == ratio)
+        return false;
+    reset(image, logical, ratio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(shape, Qt::white);
+    return true;
 }
 
 } // namespace vosk::LayerImage

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
 #include <QRect>
 #include <QSize>
 
@@ -20,5 +21,9 @@ void reset(QImage& image, QSize logical, qreal ratio);
 // layer whose size changes from frame to frame keeps its memory, and the
 // paint engine that comes with it, as long as it fits.
 QRect resetCorner(QImage& image, QSize logical, qreal ratio);
+
+// Makes `image` the antialiased coverage of the shape over the logical size
+// at the ratio, unless it already is one of that size; whether it was made.
+bool fillCoverage(QImage& image, const QPainterPath& shape, QSize logical, qreal ratio);
 
 } // namespace vosk::LayerImage

@@ -64,14 +64,8 @@ void ShapeMaskedLayer::setShape(QPainterPath shape)
 
 const QImage& ShapeMaskedLayer::coverage(QSize area, qreal ratio)
 {
-    if (m_coverage.size() == LayerImage::pixelSize(area, ratio) && m_coverage.devicePixelRatio() == ratio)
-        return m_coverage;
-    LayerImage::reset(m_coverage, area, ratio);
-    QPainter painter(&m_coverage);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(m_shape, Qt::white);
-    painter.end();
-    m_solid = solidColumns(m_coverage);
+    if (LayerImage::fillCoverage(m_coverage, m_shape, area, ratio))
+        m_solid = solidColumns(m_coverage);
     return m_coverage;
 }
 
