@@ -4,6 +4,7 @@
 #include "Core/ProjectTools/ProjectTools.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
+#include "Core/RunConfiguration/RepoTypeTitle.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 
 #include <QSet>
@@ -14,19 +15,6 @@ namespace vosk::ProjectTools {
 namespace {
 
 using duzudevi::ProjectModel;
-
-QString repoTypeLabel(RepoType type)
-{
-    switch (type) {
-    case RepoType::iOSApp:
-        return QStringLiteral("iOS App");
-    case RepoType::webApp:
-        return QStringLiteral("Web App");
-    case RepoType::game:
-        return QStringLiteral("Game");
-    }
-    return {};
-}
 
 QString folderKind(const ProjectModel& project)
 {
@@ -39,7 +27,7 @@ QString folderKind(const ProjectModel& project)
     if (const std::optional<QString> folder = project.url()) {
         const QMap<QString, RepoType> types = RunConfigurationStore::repoTypes(*folder);
         if (const auto own = types.constFind(QStringLiteral(".")); own != types.constEnd())
-            kind += QStringLiteral(", ") + repoTypeLabel(*own);
+            kind += QStringLiteral(", ") + repoTypeTitle(*own);
     }
     return kind;
 }

@@ -1,5 +1,6 @@
 #include "Screens/Artifacts/ArtifactRowLabel.h"
 
+#include "Views/Formatting/ByteCountText.h"
 #include "Views/Style/HierarchicalColor.h"
 
 #include "Views/Style/TextStyles.h"
@@ -10,7 +11,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
@@ -52,8 +52,7 @@ ArtifactRowLabel::Geometry ArtifactRowLabel::partsFor(const QSize& size, int nam
 
 QString ArtifactRowLabel::byteCountText(qint64 byteCount)
 {
-    // Decimal units, as the desktop's file managers count a file's size.
-    return QLocale().formattedDataSize(std::max<qint64>(byteCount, 0), 1, QLocale::DataSizeSIFormat);
+    return ByteCountText::fileSize(byteCount);
 }
 
 ArtifactRowLabel::ArtifactRowLabel(ArtifactItem item, QWidget* parent)
