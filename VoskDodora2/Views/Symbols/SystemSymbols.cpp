@@ -74,6 +74,7 @@ const std::pair<const char*, const char*> symbolTable[] = {
     {"arrow.up.forward.square", "document-open-remote"},
     {"arrow.down.app", "download"},
     {"square.and.arrow.up", "document-share"},
+    {"square.and.arrow.down", "document-save"},
     {"link", "link"},
     {"house.fill", "go-home"},
     // actions
