@@ -2,6 +2,9 @@
 
 #include "Core/ProjectFiles/RepositoryBranch.h"
 #include "Projects/ProjectModel.h"
+#include "Screens/ProjectFiles/BranchLabel.h"
+
+#include <QWidget>
 
 namespace vosk::UsedFolderBranch {
 
@@ -20,6 +23,13 @@ QString accessibilityText(const QString& name, const std::optional<QString>& bra
     if (!branch)
         return name;
     return name + QStringLiteral(", on ") + *branch;
+}
+
+void show(const duzudevi::ProjectModel* project, BranchLabel& branchLabel, QWidget& element)
+{
+    const std::optional<QString> branch = read(project);
+    branchLabel.setBranch(branch);
+    element.setAccessibleName(accessibilityText(project ? project->name() : QString(), branch));
 }
 
 } // namespace vosk::UsedFolderBranch

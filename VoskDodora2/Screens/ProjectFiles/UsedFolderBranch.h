@@ -4,8 +4,14 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace duzudevi {
 class ProjectModel;
+}
+
+namespace vosk {
+class BranchLabel;
 }
 
 // The branch that another project folder this project uses is on, as its
@@ -18,5 +24,9 @@ std::optional<QString> read(const duzudevi::ProjectModel* project);
 
 // The project's name, and ", on " and the branch when there is one.
 QString accessibilityText(const QString& name, const std::optional<QString>& branch);
+
+// Reads the branch again and shows it in the label, with the element's
+// accessible name to match.
+void show(const duzudevi::ProjectModel* project, BranchLabel& branchLabel, QWidget& element);
 
 } // namespace vosk::UsedFolderBranch

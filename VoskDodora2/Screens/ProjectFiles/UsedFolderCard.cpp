@@ -20,9 +20,7 @@ UsedFolderCard::UsedFolderCard(duzudevi::ProjectModel* project, ProjectIconStore
 
 void UsedFolderCard::refreshBranch()
 {
-    const std::optional<QString> branch = UsedFolderBranch::read(m_project);
-    m_branch->setBranch(branch);
-    setAccessibleName(UsedFolderBranch::accessibilityText(m_project ? m_project->name() : QString(), branch));
+    UsedFolderBranch::show(m_project, *m_branch, *this);
 }
 
 void UsedFolderCard::showEvent(QShowEvent* event)

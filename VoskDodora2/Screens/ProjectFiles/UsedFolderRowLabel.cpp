@@ -38,9 +38,7 @@ UsedFolderRowLabel::UsedFolderRowLabel(duzudevi::ProjectModel* project, ProjectI
 
 void UsedFolderRowLabel::refreshBranch()
 {
-    const std::optional<QString> branch = UsedFolderBranch::read(m_project);
-    m_branch->setBranch(branch);
-    setAccessibleName(UsedFolderBranch::accessibilityText(m_project ? m_project->name() : QString(), branch));
+    UsedFolderBranch::show(m_project, *m_branch, *this);
 }
 
 void UsedFolderRowLabel::showEvent(QShowEvent* event)
