@@ -103,7 +103,9 @@ TEST(SerialQueue, HoldsAThreadOnlyWhileItHasJobs)
     release.set_value();
     queue.waitUntilIdle();
     EXPECT_EQ(ran, 2);
-    EXPECT_FALSE(threadNames().contains(name)) << "the thread ended with its last job";
+    // A joined thread can stay listed for a moment while the kernel reaps it.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !threadNames().contains(name); }, std::chrono::minutes(1)))
+        << "the thread ended with its last job";
 
     EXPECT_EQ(queue.sync([&] { return ++ran; }), 3);
 }
