@@ -36,10 +36,9 @@ std::optional<QString> decodeUtf8WithoutMark(const QByteArray& bytes)
     return duzudevi::StrictTextCodecs::decodeUtf8(text);
 }
 
+// An odd byte count fails in either order.
 std::optional<QString> decodeUtf16WithoutMark(const QByteArray& bytes)
 {
-    if (bytes.size() % 2 != 0)
-        return std::nullopt;
     if (std::optional<QString> text = duzudevi::StrictTextCodecs::decodeUtf16(bytes, ByteOrder::littleEndian))
         return text;
     return duzudevi::StrictTextCodecs::decodeUtf16(bytes, ByteOrder::bigEndian);
