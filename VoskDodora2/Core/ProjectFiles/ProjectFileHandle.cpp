@@ -38,6 +38,7 @@ ProjectFileHandle::ProjectFileHandle(ProjectFileHandle&& other) noexcept
     : m_outcome(other.m_outcome)
     , m_fd(std::exchange(other.m_fd, -1))
     , m_isRegularFile(other.m_isRegularFile)
+    , m_errorNumber(other.m_errorNumber)
 {
 }
 
@@ -48,8 +49,16 @@ ProjectFileHandle& ProjectFileHandle::operator=(ProjectFileHandle&& other) noexc
         m_outcome = other.m_outcome;
         m_fd = std::exchange(other.m_fd, -1);
         m_isRegularFile = other.m_isRegularFile;
+        m_errorNumber = other.m_errorNumber;
     }
     return *this;
+}
+
+ProjectFileHandle ProjectFileHandle::failedOpen(Outcome outcome, int errorNumber)
+{
+    ProjectFileHandle handle(outcome);
+    handle.m_errorNumber = errorNumber;
+    return handle;
 }
 
 ProjectFileHandle::~ProjectFileHandle()
@@ -69,18 +78,20 @@ QString ProjectFileHandle::descriptorPath() const
     return m_fd >= 0 ? pathOfDescriptor(m_fd) : QString();
 }
 
-ProjectFileHandle ProjectFileHandle::open(const QString& rootURL, const QString& fileURL)
+ProjectFileHandle ProjectFileHandle::open(const QString& rootURL, const QString& fileURL, FinalLink finalLink)
 {
     const std::optional<QString> root = duzudevi::Paths::canonical(duzudevi::Paths::standardized(rootURL));
     if (!root)
-        return ProjectFileHandle(Outcome::missing);
-    const int fd = ::open(fileURL.toUtf8().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        return failedOpen(Outcome::missing, ENOENT);
+    const int linkFlag = finalLink == FinalLink::refused ? O_NOFOLLOW : 0;
+    const int fd = ::open(fileURL.toUtf8().constData(), O_RDONLY | linkFlag | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ELOOP)
+        const int error = errno;
+        if (error == ELOOP)
             return ProjectFileHandle(Outcome::outsideRoot);
-        if (errno == ENOENT || errno == ENOTDIR)
-            return ProjectFileHandle(Outcome::missing);
-        return ProjectFileHandle(Outcome::unreadable);
+        if (error == ENOENT || error == ENOTDIR)
+            return failedOpen(Outcome::missing, error);
+        return failedOpen(Outcome::unreadable, error);
     }
     ProjectFileHandle handle(Outcome::opened, fd, isRegular(fd));
     const QString opened = QFile::symLinkTarget(pathOfDescriptor(fd));
