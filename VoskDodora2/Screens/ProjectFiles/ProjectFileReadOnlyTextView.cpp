@@ -78,7 +78,8 @@ void ProjectFileReadOnlyTextView::closeTapped()
         NavigationStack::dismiss(this);
 }
 
-QCoro::Task<> ProjectFileReadOnlyTextView::load(QPointer<ProjectFileReadOnlyTextView> view, QString rootURL, QString fileURL)
+QCoro::Task<> ProjectFileReadOnlyTextView::load(QPointer<ProjectFileReadOnlyTextView> view, QString rootURL,
+                                                QString fileURL)
 {
     std::function<ProjectFileRead()> work = [rootURL, fileURL] { return ProjectFileRead::load(rootURL, fileURL); };
     ProjectFileRead read = co_await duzudevi::runInBackground(std::move(work));
