@@ -47,16 +47,16 @@ QWidget* ProjectFileDetailView::makeContent()
     case ProjectFilePreviewKind::image:
         return m_imagePreview = new ProjectFileImagePreviewView(m_rootURL, m_fileURL);
     case ProjectFilePreviewKind::video:
-        return m_mediaPreview = new ProjectFileMediaPreviewView(m_rootURL, m_fileURL, false);
     case ProjectFilePreviewKind::audio:
-        return m_mediaPreview = new ProjectFileMediaPreviewView(m_rootURL, m_fileURL, true);
+        return m_mediaPreview =
+                   new ProjectFileMediaPreviewView(m_rootURL, m_fileURL, m_kind == ProjectFilePreviewKind::audio);
     case ProjectFilePreviewKind::text:
         return m_textView = makeTextView();
     }
     Q_UNREACHABLE();
 }
 
-// The text kind's view: read-only for now, with its own close control.
+// The view of the text kind, read-only; it brings its own close control.
 ProjectFileReadOnlyTextView* ProjectFileDetailView::makeTextView()
 {
     return new ProjectFileReadOnlyTextView(m_rootURL, m_fileURL);
