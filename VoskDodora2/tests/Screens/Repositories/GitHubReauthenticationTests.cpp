@@ -4,7 +4,7 @@
 #include "Support/RecordingAnalyticsClient.h"
 
 #include "Core/Application/OpenURLChannel.h"
-#include "Screens/Repositories/GitHubSignInState.h"
+#include "Core/Repositories/GitHubSignInState.h"
 #include "Core/SignIn/SignInPageError.h"
 
 #include "CapturingLogger.h"
