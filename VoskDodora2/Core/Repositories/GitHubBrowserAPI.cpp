@@ -105,7 +105,7 @@ std::optional<QString> storedToken()
     return credentials ? credentials->token() : std::nullopt;
 }
 
-QCoro::Task<RepositoryPage> listRepositories(QUrl page)
+QCoro::Task<RepositoryPage> listRepositories(QUrl page, duzudevi::CancellationToken cancellation)
 {
     const std::optional<QString> token = storedToken();
     if (!token)
@@ -114,7 +114,8 @@ QCoro::Task<RepositoryPage> listRepositories(QUrl page)
     // cannot be a page of the list.
     if (!duzudevi::GitHubRedirectGuard::isAPIAddress(page))
         throw APIError::unreadableResponse();
-    const HttpResponse answer = co_await duzudevi::GitHubRedirectGuard::send(tokenRequest(page, *token));
+    HttpRequest request = tokenRequest(page, *token);
+    const HttpResponse answer = co_await duzudevi::GitHubRedirectGuard::send(std::move(request), std::move(cancellation));
     co_return pageOf(answer);
 }
 

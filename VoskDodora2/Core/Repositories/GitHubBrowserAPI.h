@@ -3,6 +3,7 @@
 #include "Core/Repositories/GitHubBrowserError.h"
 #include "Core/Repositories/GitHubRepository.h"
 
+#include "Foundation/CancellationToken.h"
 #include "GitHubAuth/GitHubAccount.h"
 
 #include <QByteArray>
@@ -37,8 +38,9 @@ enum class TokenCheck { accepted, rejected, unknown };
 QUrl repositoriesURL();
 
 // One page at the address (repositoriesURL() or an earlier page's next).
-// Throws APIError, or the transport's error unchanged.
-QCoro::Task<RepositoryPage> listRepositories(QUrl page);
+// Throws APIError, or the transport's error unchanged (CancelledError once
+// the token is cancelled).
+QCoro::Task<RepositoryPage> listRepositories(QUrl page, duzudevi::CancellationToken cancellation = {});
 
 // Whether GitHub accepts the stored token; never throws.
 QCoro::Task<TokenCheck> currentUser();

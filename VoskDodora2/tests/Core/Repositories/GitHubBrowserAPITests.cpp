@@ -1,3 +1,5 @@
+#include "Core/Repositories/GitHubRepositoryJson.h"
+
 #include "CapturingLogger.h"
 #include "FakeGitHubServer.h"
 #include "FakeGitHubSignIn.h"
@@ -14,41 +16,13 @@ using duzudevi::Json;
 using testsupport::FakeGitHubServer;
 using testsupport::HttpResponder;
 using testsupport::runTask;
+using repositorytesting::fullNamesOf;
+using repositorytesting::listOf;
+using repositorytesting::repositoryJson;
 using vosk::GitHubRepository;
 namespace GitHubAPI = vosk::GitHubAPI;
 
 namespace {
-
-Json repositoryJson(const QString& fullName, qint64 id)
-{
-    const QString name = fullName.section(u'/', 1);
-    return Json{{"id", id},
-                {"name", name.toStdString()},
-                {"full_name", fullName.toStdString()},
-                {"owner", {{"login", fullName.section(u'/', 0, 0).toStdString()}, {"type", "User"}}},
-                {"private", false},
-                {"fork", false},
-                {"archived", false},
-                {"html_url", "https://github.com/" + fullName.toStdString()},
-                {"clone_url", "https://github.com/" + fullName.toStdString() + ".git"},
-                {"stargazers_count", 1},
-                {"forks_count", 2},
-                {"open_issues_count", 3},
-                {"size", 4}};
-}
-
-QByteArray listOf(const std::vector<Json>& repositories)
-{
-    return duzudevi::JsonText::compact(Json(repositories));
-}
-
-QStringList fullNamesOf(const std::vector<GitHubRepository>& repositories)
-{
-    QStringList names;
-    for (const GitHubRepository& repository : repositories)
-        names << repository.fullName;
-    return names;
-}
 
 class RepositoryBrowserClient : public ::testing::Test {
 protected:
