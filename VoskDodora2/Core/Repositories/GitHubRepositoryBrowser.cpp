@@ -13,7 +13,9 @@
 #include <QCoroFuture>
 #include <QPointer>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace vosk {
 
