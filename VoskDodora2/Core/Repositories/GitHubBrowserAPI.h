@@ -29,6 +29,9 @@ struct RepositoryPage {
     std::vector<GitHubRepository> repositories;
     // The following page; none on the last one.
     std::optional<QUrl> next;
+    // GitHub named a following page the token may not go to (off the API
+    // host, or not https), so the list ends here short of its end.
+    bool nextRefused = false;
 };
 
 enum class TokenCheck { accepted, rejected, unknown };

@@ -37,6 +37,8 @@ std::optional<QString> viewerLogin()
 QString stopReason(GitHubRepositoryPaging::Stop stop)
 {
     switch (stop) {
+    case GitHubRepositoryPaging::Stop::refusedAddress:
+        return QStringLiteral("refused_page");
     case GitHubRepositoryPaging::Stop::repeatedAddress:
         return QStringLiteral("repeated_page");
     case GitHubRepositoryPaging::Stop::nothingNew:

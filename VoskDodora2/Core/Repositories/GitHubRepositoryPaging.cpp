@@ -12,7 +12,7 @@ std::optional<QUrl> GitHubRepositoryPaging::add(GitHubAPI::RepositoryPage page)
     ++m_pageCount;
     const qsizetype added = keepNew(page.repositories);
     if (!page.next) {
-        m_stop = Stop::lastPage;
+        m_stop = page.nextRefused ? Stop::refusedAddress : Stop::lastPage;
         return std::nullopt;
     }
     m_stop = stopBefore(*page.next, added);

@@ -15,13 +15,14 @@ namespace vosk {
 // and where it goes next. Each repository id is kept once, where it first
 // occurred. Paging ends at the last page, and is cut short where it could
 // run for ever: a next address asked for before (a loop of Link headers), a
-// page that adds no repository not seen before, or the page limit.
+// page that adds no repository not seen before, or the page limit; and
+// where GitHub names a next page the token may not go to.
 class GitHubRepositoryPaging {
 public:
     // 100 pages of 100: 10,000 repositories.
     static constexpr int pageLimit = 100;
 
-    enum class Stop { lastPage, repeatedAddress, nothingNew, pageLimit };
+    enum class Stop { lastPage, refusedAddress, repeatedAddress, nothingNew, pageLimit };
 
     explicit GitHubRepositoryPaging(const QUrl& firstPage);
 

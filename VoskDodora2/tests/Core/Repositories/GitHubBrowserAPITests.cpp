@@ -70,14 +70,17 @@ TEST_F(RepositoryBrowserClient, PagesThroughLinkOnTheAPIHostOnlyWithGitHubsHeade
     });
 
     QStringList listed;
+    QList<bool> refused;
     std::optional<QUrl> page = GitHubAPI::repositoriesURL();
     while (page) {
         const GitHubAPI::RepositoryPage answer = runTask(GitHubAPI::listRepositories(*page));
         listed << fullNamesOf(answer.repositories);
+        refused << answer.nextRefused;
         page = answer.next;
     }
 
     EXPECT_EQ(listed, QStringList({"octo/one", "team/other", "octo/two"}));
+    EXPECT_EQ(refused, QList<bool>({false, true})) << "the second page named one the token may not go to";
     const auto sent = server->requests();
     ASSERT_EQ(sent.size(), 2) << "the page on another host is never asked for";
     EXPECT_EQ(sent[0].target, "/user/repos?per_page=100&sort=pushed&affiliation=owner,collaborator,organization_member");
@@ -165,6 +168,7 @@ TEST_F(RepositoryBrowserClient, DecodesEveryFieldOfARepository)
     EXPECT_EQ(repository.language, u"C++");
     EXPECT_EQ(repository.defaultBranch, u"main");
     EXPECT_EQ(page.next, std::nullopt);
+    EXPECT_FALSE(page.nextRefused);
 }
 
 TEST_F(RepositoryBrowserClient, APageWithOneUnreadableRepositoryFailsWholeWithOneLogLine)

@@ -51,6 +51,14 @@ struct ScriptedPage {
         return page;
     }
 
+    // Its Link names the page on another host than GitHub's API.
+    static ScriptedPage leadingElsewhere(std::vector<Json> list, int nextPage)
+    {
+        ScriptedPage page(std::move(list), nextPage);
+        page.nextElsewhere = true;
+        return page;
+    }
+
     static ScriptedPage dropping()
     {
         ScriptedPage page;
@@ -60,6 +68,8 @@ struct ScriptedPage {
 
     std::vector<Json> repositories;
     std::optional<int> next;
+    // The Link names the next page on another host than GitHub's API.
+    bool nextElsewhere = false;
     int status = 200;
     // Sent in place of the list when set.
     std::optional<QByteArray> body;
@@ -96,9 +106,9 @@ protected:
                              });
     }
 
-    QUrl pageAddress(int number) const
+    QUrl pageAddress(int number, const QString& host = testsupport::FakeGitHubServer::apiHost) const
     {
-        return gitHub.server->url(QStringLiteral("/user/repos?page=") + QString::number(number));
+        return gitHub.server->url(QStringLiteral("/user/repos?page=") + QString::number(number), host);
     }
 
     void answer(int number, std::shared_ptr<testsupport::HttpResponder> responder)
@@ -113,8 +123,10 @@ protected:
         }
         if (page.drops)
             return responder->abort();
+        const QString host =
+            page.nextElsewhere ? testsupport::FakeGitHubServer::otherHost : testsupport::FakeGitHubServer::apiHost;
         const testsupport::HttpResponder::Headers link =
-            page.next ? testsupport::FakeGitHubServer::nextPageLink(pageAddress(*page.next))
+            page.next ? testsupport::FakeGitHubServer::nextPageLink(pageAddress(*page.next, host))
                       : testsupport::HttpResponder::Headers();
         responder->respondJson(page.status, page.body.value_or(listOf(page.repositories)), link);
     }
@@ -257,6 +269,9 @@ TEST_F(GitHubRepositoryBrowserTest, PagingThatWouldNeverEndIsCutShortAndSaysSo)
         {"an empty page that names a next one",
          {{1, {{}, 2}}, {2, {numberedRepositories(1, 2)}}},
          {""}, 0, "no_new_repositories"},
+        {"a next page off GitHub's API host",
+         {{1, ScriptedPage::leadingElsewhere(numberedRepositories(1, 2), 2)}, {2, {numberedRepositories(3, 4)}}},
+         {""}, 2, "refused_page"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
