@@ -27,6 +27,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("github_sign_in_succeeded");
     case AnalyticsEvent::gitHubSignInFailed:
         return QStringLiteral("github_sign_in_failed");
+    case AnalyticsEvent::gitHubRepositoriesLoaded:
+        return QStringLiteral("github_repositories_loaded");
+    case AnalyticsEvent::gitHubRepositoriesLoadFailed:
+        return QStringLiteral("github_repositories_load_failed");
     case AnalyticsEvent::aiTrainingSharingAutoOptedIn:
         return QStringLiteral("ai_training_sharing_auto_opted_in");
     case AnalyticsEvent::adFeatureFlagApplied:

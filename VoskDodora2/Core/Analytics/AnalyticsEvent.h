@@ -17,6 +17,8 @@ enum class AnalyticsEvent {
     gitHubSignInStarted,
     gitHubSignInSucceeded,
     gitHubSignInFailed,
+    gitHubRepositoriesLoaded,
+    gitHubRepositoriesLoadFailed,
     aiTrainingSharingAutoOptedIn,
     adFeatureFlagApplied,
     adSkipped,

@@ -49,11 +49,57 @@ std::optional<QDateTime> rateLimitReset(const HttpResponse& answer)
     return QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000.0), Qt::UTC);
 }
 
+QString trimmedOfSpacesAndTabs(QString text)
+{
+    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
+        text.remove(0, 1);
+    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
+        text.chop(1);
+    return text;
+}
+
+// The address of the Link field's rel="next" entry as written, valid or not.
+std::optional<QUrl> linkedNextPage(const std::optional<QByteArray>& linkField)
+{
+    if (!linkField)
+        return std::nullopt;
+    for (const QByteArray& entry : linkField->split(',')) {
+        QList<QByteArray> parts;
+        for (const QByteArray& part : entry.split(';')) {
+            if (!part.isEmpty())
+                parts << trimmedOfSpacesAndTabs(QString::fromUtf8(part)).toUtf8();
+        }
+        if (parts.size() < 2 || !parts.sliced(1).contains(QByteArrayLiteral("rel=\"next\"")))
+            continue;
+        const QByteArray& target = parts.front();
+        if (!target.startsWith('<') || !target.endsWith('>'))
+            continue;
+        return QUrl::fromEncoded(target.sliced(1, target.size() - 2), QUrl::StrictMode);
+    }
+    return std::nullopt;
+}
+
+// The linked next page when the token may go there.
+std::optional<QUrl> askableNextPage(const std::optional<QUrl>& linked)
+{
+    if (!linked)
+        return std::nullopt;
+    if (linked->isValid() && duzudevi::GitHubRedirectGuard::isAPIAddress(*linked))
+        return linked;
+    duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning,
+                                   QStringLiteral("GitHub's next page is not on the API host; paging stops"),
+                                   {{QStringLiteral("action"), QStringLiteral("list_github_repositories")}});
+    return std::nullopt;
+}
+
 RepositoryPage decodedPage(const HttpResponse& answer)
 {
     try {
         const duzudevi::Json body = duzudevi::JsonText::parse(answer.body);
-        return {duzudevi::decodeJson<std::vector<GitHubRepository>>(body), nextPage(answer.header("Link"))};
+        std::vector<GitHubRepository> repositories = duzudevi::decodeJson<std::vector<GitHubRepository>>(body);
+        const std::optional<QUrl> linked = linkedNextPage(answer.header("Link"));
+        const std::optional<QUrl> next = askableNextPage(linked);
+        return {std::move(repositories), next, linked && !next};
     } catch (const std::exception& failure) {
         duzudevi::Vidiv::logger()->log(
             duzudevi::VidivLogLevel::error, QStringLiteral("GitHub's repository list could not be decoded"),
@@ -81,15 +127,6 @@ RepositoryPage pageOf(const HttpResponse& answer)
     }
 }
 
-QString trimmedOfSpacesAndTabs(QString text)
-{
-    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
-        text.remove(0, 1);
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-        text.chop(1);
-    return text;
-}
-
 } // namespace
 
 QUrl repositoriesURL()
@@ -105,7 +142,7 @@ std::optional<QString> storedToken()
     return credentials ? credentials->token() : std::nullopt;
 }
 
-QCoro::Task<RepositoryPage> listRepositories(QUrl page)
+QCoro::Task<RepositoryPage> listRepositories(QUrl page, duzudevi::CancellationToken cancellation)
 {
     const std::optional<QString> token = storedToken();
     if (!token)
@@ -114,7 +151,8 @@ QCoro::Task<RepositoryPage> listRepositories(QUrl page)
     // cannot be a page of the list.
     if (!duzudevi::GitHubRedirectGuard::isAPIAddress(page))
         throw APIError::unreadableResponse();
-    const HttpResponse answer = co_await duzudevi::GitHubRedirectGuard::send(tokenRequest(page, *token));
+    HttpRequest request = tokenRequest(page, *token);
+    const HttpResponse answer = co_await duzudevi::GitHubRedirectGuard::send(std::move(request), std::move(cancellation));
     co_return pageOf(answer);
 }
 
@@ -150,28 +188,7 @@ std::optional<QUrl> revokeAccessURL()
 
 std::optional<QUrl> nextPage(const std::optional<QByteArray>& linkField)
 {
-    if (!linkField)
-        return std::nullopt;
-    for (const QByteArray& entry : linkField->split(',')) {
-        QList<QByteArray> parts;
-        for (const QByteArray& part : entry.split(';')) {
-            if (!part.isEmpty())
-                parts << trimmedOfSpacesAndTabs(QString::fromUtf8(part)).toUtf8();
-        }
-        if (parts.size() < 2 || !parts.sliced(1).contains(QByteArrayLiteral("rel=\"next\"")))
-            continue;
-        const QByteArray& target = parts.front();
-        if (!target.startsWith('<') || !target.endsWith('>'))
-            continue;
-        const QUrl next = QUrl::fromEncoded(target.sliced(1, target.size() - 2), QUrl::StrictMode);
-        if (next.isValid() && duzudevi::GitHubRedirectGuard::isAPIAddress(next))
-            return next;
-        duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning,
-                                       QStringLiteral("GitHub's next page is not on the API host; paging stops"),
-                                       {{QStringLiteral("action"), QStringLiteral("list_github_repositories")}});
-        return std::nullopt;
-    }
-    return std::nullopt;
+    return askableNextPage(linkedNextPage(linkField));
 }
 
 } // namespace vosk::GitHubAPI

@@ -3,6 +3,7 @@
 #include "Core/Repositories/GitHubBrowserError.h"
 #include "Core/Repositories/GitHubRepository.h"
 
+#include "Foundation/CancellationToken.h"
 #include "GitHubAuth/GitHubAccount.h"
 
 #include <QByteArray>
@@ -28,6 +29,9 @@ struct RepositoryPage {
     std::vector<GitHubRepository> repositories;
     // The following page; none on the last one.
     std::optional<QUrl> next;
+    // GitHub named a following page the token may not go to (off the API
+    // host, or not https), so the list ends here short of its end.
+    bool nextRefused = false;
 };
 
 enum class TokenCheck { accepted, rejected, unknown };
@@ -37,8 +41,9 @@ enum class TokenCheck { accepted, rejected, unknown };
 QUrl repositoriesURL();
 
 // One page at the address (repositoriesURL() or an earlier page's next).
-// Throws APIError, or the transport's error unchanged.
-QCoro::Task<RepositoryPage> listRepositories(QUrl page);
+// Throws APIError, or the transport's error unchanged (CancelledError once
+// the token is cancelled).
+QCoro::Task<RepositoryPage> listRepositories(QUrl page, duzudevi::CancellationToken cancellation = {});
 
 // Whether GitHub accepts the stored token; never throws.
 QCoro::Task<TokenCheck> currentUser();

@@ -3,7 +3,7 @@
 #include "Core/Analytics/AnalyticsProperties.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/Projects/AnalyticsErrorDetail.h"
-#include "Screens/Repositories/GitHubSignInState.h"
+#include "Core/Repositories/GitHubSignInState.h"
 #include "Screens/SignIn/ShownSignInPage.h"
 #include "Core/SignIn/SignInPageError.h"
 
@@ -90,7 +90,7 @@ void markSignedIn()
     GitHubSignInState& state = GitHubSignInState::shared();
     if (state.foundRejected())
         state.setFoundRejected(false);
-    state.setLastChecked(duzudevi::Date::now());
+    state.setLastChecked(state.now());
     state.refresh();
 }
 

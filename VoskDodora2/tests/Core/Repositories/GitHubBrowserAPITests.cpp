@@ -1,3 +1,5 @@
+#include "Core/Repositories/GitHubRepositoryJson.h"
+
 #include "CapturingLogger.h"
 #include "FakeGitHubServer.h"
 #include "FakeGitHubSignIn.h"
@@ -14,41 +16,13 @@ using duzudevi::Json;
 using testsupport::FakeGitHubServer;
 using testsupport::HttpResponder;
 using testsupport::runTask;
+using repositorytesting::fullNamesOf;
+using repositorytesting::listOf;
+using repositorytesting::repositoryJson;
 using vosk::GitHubRepository;
 namespace GitHubAPI = vosk::GitHubAPI;
 
 namespace {
-
-Json repositoryJson(const QString& fullName, qint64 id)
-{
-    const QString name = fullName.section(u'/', 1);
-    return Json{{"id", id},
-                {"name", name.toStdString()},
-                {"full_name", fullName.toStdString()},
-                {"owner", {{"login", fullName.section(u'/', 0, 0).toStdString()}, {"type", "User"}}},
-                {"private", false},
-                {"fork", false},
-                {"archived", false},
-                {"html_url", "https://github.com/" + fullName.toStdString()},
-                {"clone_url", "https://github.com/" + fullName.toStdString() + ".git"},
-                {"stargazers_count", 1},
-                {"forks_count", 2},
-                {"open_issues_count", 3},
-                {"size", 4}};
-}
-
-QByteArray listOf(const std::vector<Json>& repositories)
-{
-    return duzudevi::JsonText::compact(Json(repositories));
-}
-
-QStringList fullNamesOf(const std::vector<GitHubRepository>& repositories)
-{
-    QStringList names;
-    for (const GitHubRepository& repository : repositories)
-        names << repository.fullName;
-    return names;
-}
 
 class RepositoryBrowserClient : public ::testing::Test {
 protected:
@@ -96,14 +70,17 @@ TEST_F(RepositoryBrowserClient, PagesThroughLinkOnTheAPIHostOnlyWithGitHubsHeade
     });
 
     QStringList listed;
+    QList<bool> refused;
     std::optional<QUrl> page = GitHubAPI::repositoriesURL();
     while (page) {
         const GitHubAPI::RepositoryPage answer = runTask(GitHubAPI::listRepositories(*page));
         listed << fullNamesOf(answer.repositories);
+        refused << answer.nextRefused;
         page = answer.next;
     }
 
     EXPECT_EQ(listed, QStringList({"octo/one", "team/other", "octo/two"}));
+    EXPECT_EQ(refused, QList<bool>({false, true})) << "the second page named one the token may not go to";
     const auto sent = server->requests();
     ASSERT_EQ(sent.size(), 2) << "the page on another host is never asked for";
     EXPECT_EQ(sent[0].target, "/user/repos?per_page=100&sort=pushed&affiliation=owner,collaborator,organization_member");
@@ -191,6 +168,7 @@ TEST_F(RepositoryBrowserClient, DecodesEveryFieldOfARepository)
     EXPECT_EQ(repository.language, u"C++");
     EXPECT_EQ(repository.defaultBranch, u"main");
     EXPECT_EQ(page.next, std::nullopt);
+    EXPECT_FALSE(page.nextRefused);
 }
 
 TEST_F(RepositoryBrowserClient, APageWithOneUnreadableRepositoryFailsWholeWithOneLogLine)

@@ -1,10 +1,11 @@
 #include "Core/Repositories/GitHubBrowserAPI.h"
 
+#include "Screens/Repositories/GitHubSignInThroughBrowser.h"
 #include "Screens/SignIn/SignInTesting.h"
 #include "Support/RecordingAnalyticsClient.h"
 
 #include "Core/Application/OpenURLChannel.h"
-#include "Screens/Repositories/GitHubSignInState.h"
+#include "Core/Repositories/GitHubSignInState.h"
 #include "Core/SignIn/SignInPageError.h"
 
 #include "CapturingLogger.h"
@@ -39,81 +40,8 @@ const QString startedEvent = QStringLiteral("github_sign_in_started");
 const QString succeededEvent = QStringLiteral("github_sign_in_succeeded");
 const QString failedEvent = QStringLiteral("github_sign_in_failed");
 
-// What the person does on GitHub's page once it opens in the browser.
-enum class OnThePage { allow, deny, nothing };
-
-// A signed-out GitHub sign-in pointed at a fake GitHub, over an in-memory
-// keychain and user defaults of the test's own, with the app's link channel
-// taking the redirects and analytics recorded.
-class GitHubReauthenticationTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        previousKeychain = KeychainManager::shared().setBackend(keychain);
-        GitHubAuth::signOut();
-        server = testsupport::FakeGitHubServer::start();
-        signInServer.emplace(*server);
-        oauth = std::make_unique<FakeGitHubOAuth>(*server);
-        GitHubSignInState::shared().setFoundRejected(false);
-        GitHubSignInState::shared().setLastChecked(std::nullopt);
-    }
-
-    void TearDown() override
-    {
-        sheet.cancel();
-        settle();
-        GitHubAuth::signOut();
-        GitHubSignInState::shared().refresh();
-        oauth.reset();
-        signInServer.reset();
-        KeychainManager::shared().setBackend(previousKeychain);
-    }
-
-    // The browser: opens GitHub's page, where the person does what the test
-    // says; GitHub's redirect reaches the app as a link.
-    BrowserOpener browser()
-    {
-        return [this](const QUrl& page) {
-            opened.append(page);
-            if (!opens)
-                return false;
-            QUrl redirect;
-            if (onThePage == OnThePage::allow) {
-                redirect = oauth->authorize(page);
-            } else if (onThePage == OnThePage::deny) {
-                redirect = QUrl(QUrlQuery(page).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
-                redirect.setQuery(QStringLiteral("error=access_denied&state=")
-                                  + QUrlQuery(page).queryItemValue(QStringLiteral("state")));
-            }
-            if (!redirect.isEmpty())
-                QTimer::singleShot(0, &channel, [this, redirect] { channel.open(redirect); });
-            return true;
-        };
-    }
-
-    QVariantMap onlyEvent(const QString& name)
-    {
-        const auto events = analytics.client().events(name);
-        EXPECT_EQ(events.size(), 1) << name.toStdString();
-        return events.isEmpty() ? QVariantMap() : events[0].properties;
-    }
-
-    testsupport::ScopedUserDefaults defaults;
-    testsupport::ScopedCapturingLogger logger;
-    vosk::testing::ScopedRecordingAnalytics analytics;
-    std::shared_ptr<testsupport::InMemoryKeychainBackend> keychain =
-        std::make_shared<testsupport::InMemoryKeychainBackend>();
-    std::shared_ptr<KeychainBackend> previousKeychain;
-    std::unique_ptr<testsupport::FakeGitHubServer> server;
-    std::optional<testsupport::ScopedGitHubSignInServer> signInServer;
-    std::unique_ptr<FakeGitHubOAuth> oauth;
-    vosk::OpenURLChannel channel;
-
-    QList<QUrl> opened;
-    bool opens = true;
-    OnThePage onThePage = OnThePage::allow;
-    WebSignInSheet sheet{browser()};
-};
+using GitHubReauthenticationTest = signintesting::GitHubSignInThroughBrowser;
+using signintesting::OnThePage;
 
 } // namespace
 
