@@ -1,0 +1,90 @@
+#include "Screens/ProjectFiles/DirectoryRowsModel.h"
+
+#include "Projects/ProjectModel.h"
+#include "Screens/ProjectFiles/RowLabelDelegate.h"
+
+namespace vosk {
+
+namespace {
+
+QString idOf(const DirectoryRowsModel::Row& row)
+{
+    if (const auto* item = std::get_if<ProjectFileSystemItem>(&row))
+        return QStringLiteral("item:") + item->id();
+    if (const auto* project = std::get_if<DirectoryRowsModel::UsedProject>(&row))
+        return QStringLiteral("project:") + (*project)->id();
+    return QStringLiteral("header");
+}
+
+QString nameOf(const DirectoryRowsModel::Row& row)
+{
+    if (const auto* item = std::get_if<ProjectFileSystemItem>(&row))
+        return item->name();
+    if (const auto* project = std::get_if<DirectoryRowsModel::UsedProject>(&row))
+        return (*project)->name();
+    return DirectoryRowsModel::usedProjectsHeader;
+}
+
+} // namespace
+
+DirectoryRowsModel::DirectoryRowsModel(duzudevi::ProjectsManager::ProjectList usedProjects,
+                                       HighlightTest isHighlighted, QObject* parent)
+    : QAbstractListModel(parent), m_usedProjects(std::move(usedProjects)), m_isHighlighted(std::move(isHighlighted))
+{
+    setItems({});
+}
+
+void DirectoryRowsModel::setItems(const std::vector<ProjectFileSystemItem>& items)
+{
+    beginResetModel();
+    m_rows.assign(items.begin(), items.end());
+    if (!m_usedProjects.empty()) {
+        m_rows.emplace_back(Header{});
+        m_rows.insert(m_rows.end(), m_usedProjects.begin(), m_usedProjects.end());
+    }
+    endResetModel();
+}
+
+int DirectoryRowsModel::firstHighlightedRow() const
+{
+    for (std::size_t index = 0; index < m_rows.size(); ++index) {
+        const auto* item = std::get_if<ProjectFileSystemItem>(&m_rows[index]);
+        if (item && m_isHighlighted(*item))
+            return int(index);
+    }
+    return -1;
+}
+
+int DirectoryRowsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant DirectoryRowsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Row& shown = row(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return nameOf(shown);
+    case RowLabelDelegate::idRole:
+        return idOf(shown);
+    case RowLabelDelegate::highlightRole: {
+        const auto* item = std::get_if<ProjectFileSystemItem>(&shown);
+        return item && m_isHighlighted(*item);
+    }
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags DirectoryRowsModel::flags(const QModelIndex& index) const
+{
+    if (index.isValid() && std::holds_alternative<Header>(row(index.row())))
+        return Qt::ItemIsEnabled;
+    return QAbstractListModel::flags(index);
+}
+
+} // namespace vosk

@@ -1,0 +1,58 @@
+#include "Screens/ProjectFiles/RowLabelDelegate.h"
+
+#include <QPainter>
+
+namespace vosk {
+
+RowLabelDelegate::RowLabelDelegate(LabelFactory factory, QObject* parent)
+    : QStyledItemDelegate(parent), m_factory(std::move(factory)), m_labels(cachedLabels)
+{
+}
+
+void RowLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (index.data(highlightRole).toBool()) {
+        QColor accent = option.palette.color(QPalette::Highlight);
+        accent.setAlphaF(highlightOpacity);
+        painter->fillRect(option.rect, accent);
+    } else if (option.state & QStyle::State_MouseOver) {
+        QColor hover = option.palette.color(QPalette::Text);
+        hover.setAlphaF(hoverOpacity);
+        painter->fillRect(option.rect, hover);
+    }
+    QWidget* label = labelFor(index);
+    if (!label)
+        return;
+    const QRect area = option.rect.adjusted(insetX, 0, -insetX, 0);
+    label->setPalette(option.palette);
+    label->resize(area.size());
+    label->render(painter, area.topLeft(), QRegion(), QWidget::DrawChildren);
+}
+
+QSize RowLabelDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QWidget* label = labelFor(index);
+    if (!label)
+        return QStyledItemDelegate::sizeHint(option, index);
+    return {label->sizeHint().width() + 2 * insetX, label->sizeHint().height()};
+}
+
+void RowLabelDelegate::forgetLabels()
+{
+    m_labels.clear();
+}
+
+QWidget* RowLabelDelegate::labelFor(const QModelIndex& index) const
+{
+    const QString id = index.data(idRole).toString();
+    if (QWidget* kept = m_labels.object(id))
+        return kept;
+    std::unique_ptr<QWidget> made = m_factory(index);
+    if (!made)
+        return nullptr;
+    QWidget* label = made.release();
+    m_labels.insert(id, label);
+    return label;
+}
+
+} // namespace vosk
