@@ -38,7 +38,7 @@ ProjectFilesBrowserView::ProjectFilesBrowserView(duzudevi::ProjectModel* project
 void ProjectFilesBrowserView::update()
 {
     const std::optional<Shown> shown = shownNow();
-    if (m_shown == shown)
+    if (m_shown && *m_shown == shown)
         return;
     m_shown = shown;
     if (!shown) {

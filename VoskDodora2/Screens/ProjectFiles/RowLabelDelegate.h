@@ -33,6 +33,8 @@ public:
 
     // Drops the labels kept, for rows whose contents changed.
     void forgetLabels();
+    // How many labels are kept for the next paint.
+    int keptLabelCount() const { return int(m_labels.size()); }
 
 private:
     QWidget* labelFor(const QModelIndex& index) const;
