@@ -46,9 +46,9 @@ bool DirectoryRefreshTriggers::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_screen && event->type() == QEvent::Show) {
         followWindow();
         m_reload();
-    } else if (watched == m_window && watched != m_screen && event->type() == QEvent::WindowActivate) {
-        reloadAndRefreshBranch();
     }
+    if (watched == m_window && event->type() == QEvent::WindowActivate)
+        reloadAndRefreshBranch();
     return QObject::eventFilter(watched, event);
 }
 
