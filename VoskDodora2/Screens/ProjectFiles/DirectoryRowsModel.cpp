@@ -38,18 +38,21 @@ void DirectoryRowsModel::setItems(const std::vector<ProjectFileSystemItem>& item
 {
     beginResetModel();
     m_rows.assign(items.begin(), items.end());
+    m_highlighted.clear();
+    for (const ProjectFileSystemItem& item : items)
+        m_highlighted.push_back(m_isHighlighted(item));
     if (!m_usedProjects.empty()) {
         m_rows.emplace_back(Header{});
         m_rows.insert(m_rows.end(), m_usedProjects.begin(), m_usedProjects.end());
     }
+    m_highlighted.resize(m_rows.size(), false);
     endResetModel();
 }
 
 int DirectoryRowsModel::firstHighlightedRow() const
 {
-    for (std::size_t index = 0; index < m_rows.size(); ++index) {
-        const auto* item = std::get_if<ProjectFileSystemItem>(&m_rows[index]);
-        if (item && m_isHighlighted(*item))
+    for (std::size_t index = 0; index < m_highlighted.size(); ++index) {
+        if (m_highlighted[index])
             return int(index);
     }
     return -1;
@@ -71,10 +74,8 @@ QVariant DirectoryRowsModel::data(const QModelIndex& index, int role) const
         return nameOf(shown);
     case RowLabelDelegate::idRole:
         return idOf(shown);
-    case RowLabelDelegate::highlightRole: {
-        const auto* item = std::get_if<ProjectFileSystemItem>(&shown);
-        return item && m_isHighlighted(*item);
-    }
+    case RowLabelDelegate::highlightRole:
+        return bool(m_highlighted[std::size_t(index.row())]);
     default:
         return {};
     }

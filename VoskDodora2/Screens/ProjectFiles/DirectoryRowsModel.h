@@ -39,6 +39,8 @@ public:
 
 private:
     std::vector<Row> m_rows;
+    // Whether each row is the highlighted entry, tested once per listing.
+    std::vector<bool> m_highlighted;
     duzudevi::ProjectsManager::ProjectList m_usedProjects;
     HighlightTest m_isHighlighted;
 };

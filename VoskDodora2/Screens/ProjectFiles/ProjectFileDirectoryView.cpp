@@ -69,12 +69,14 @@ std::unique_ptr<QWidget> rowLabel(const DirectoryRowsModel::Row& row)
 ProjectFileDirectoryView::ProjectFileDirectoryView(Options options, QWidget* parent)
     : QWidget(parent)
     , m_options(std::move(options))
+    , m_resolvedHighlight(m_options.highlightedURL ? ProjectFileLocation::resolved(*m_options.highlightedURL)
+                                                   : std::nullopt)
     , m_listing(new ProjectFolderListing(m_options.rootURL, m_options.directoryURL, m_options.highlightedURL,
                                          listerOf(m_options), this))
     , m_search(new ProjectFilesSearchModel(m_options.directoryURL, this))
     , m_branchState(new ProjectBranchState(this))
     , m_rows(new DirectoryRowsModel(m_options.usedProjects,
-                                    [this](const ProjectFileSystemItem& item) { return isHighlighted(item.url); }, this))
+                                    [this](const ProjectFileSystemItem& item) { return isHighlighted(item); }, this))
     , m_pages(new QStackedWidget(this))
     , m_loading(new FilesWaitingView(QStringLiteral("loading files..."), m_pages))
     , m_error(new ContentUnavailableView(QStringLiteral("Could Not Read Folder"),
@@ -132,6 +134,11 @@ QString ProjectFileDirectoryView::searchPrompt() const
 bool ProjectFileDirectoryView::isHighlighted(const QString& url) const
 {
     return m_options.highlightedURL && ProjectFileLocation::isSame(url, *m_options.highlightedURL);
+}
+
+bool ProjectFileDirectoryView::isHighlighted(const ProjectFileSystemItem& item) const
+{
+    return m_resolvedHighlight && (item.target == *m_resolvedHighlight || item.url == *m_resolvedHighlight);
 }
 
 void ProjectFileDirectoryView::loadItems()
@@ -253,10 +260,13 @@ void ProjectFileDirectoryView::scrollToHighlighted()
     const int row = m_rows->firstHighlightedRow();
     if (row < 0)
         return;
-    if (m_rowsList)
+    if (m_rowsList) {
+        // Selected for assistive technology; the delegate draws the mark.
+        m_rowsList->selectionModel()->select(m_rows->index(row), QItemSelectionModel::ClearAndSelect);
         m_rowsList->centreOn(row);
-    else
+    } else {
         m_cards->centreOn(row);
+    }
 }
 
 void ProjectFileDirectoryView::refreshBranch()

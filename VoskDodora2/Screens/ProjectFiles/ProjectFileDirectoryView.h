@@ -64,8 +64,10 @@ public:
     const Options& options() const { return m_options; }
     ProjectFileDirectoryContent::Kind content() const { return m_content; }
     QString searchPrompt() const;
-    // Whether the entry is the one to mark (the places compared, links resolved).
+    // Whether the place is the one to mark (the places compared, links resolved).
     bool isHighlighted(const QString& url) const;
+    // The same for a listed entry, from the place its listing resolved.
+    bool isHighlighted(const ProjectFileSystemItem& item) const;
 
     ProjectFolderListing* listing() const { return m_listing; }
     ProjectFilesSearchModel* searchModel() const { return m_search; }
@@ -108,6 +110,8 @@ private:
     void showLock();
 
     Options m_options;
+    // The highlighted place resolved once, for testing every entry.
+    std::optional<QString> m_resolvedHighlight;
     ProjectFolderListing* m_listing;
     ProjectFilesSearchModel* m_search;
     ProjectBranchState* m_branchState;

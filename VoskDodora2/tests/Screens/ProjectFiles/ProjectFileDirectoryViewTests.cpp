@@ -212,6 +212,8 @@ TEST_F(ProjectFileDirectoryViewTest, TheHighlightedEntryIsListedMarkedAndScrolle
     FilesList* list = view->rowsList();
     const QModelIndex marked = list->model()->index(int(names(*view).indexOf("file-65.txt")), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->viewport()->rect().contains(list->visualRect(marked)); }, patience));
+    // Read as selected by assistive technology; no other row is.
+    EXPECT_EQ(list->selectionModel()->selectedIndexes(), QModelIndexList{marked});
 
     // An excluded folder is listed only as the highlighted entry.
     options = below("web");
