@@ -26,7 +26,12 @@ void RowLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect area = option.rect.adjusted(insetX, 0, -insetX, 0);
     label->setPalette(option.palette);
     label->resize(area.size());
-    label->render(painter, area.topLeft(), QRegion(), QWidget::DrawChildren);
+    // Placed by the painter: a render into another widget's painter does not
+    // take its target offset into account for the label's children.
+    painter->save();
+    painter->translate(area.topLeft());
+    label->render(painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter->restore();
 }
 
 QSize RowLabelDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

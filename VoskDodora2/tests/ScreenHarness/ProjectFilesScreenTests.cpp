@@ -1,4 +1,5 @@
 #include "ScreenHarness/ScreenTest.h"
+#include "ScreenHarness/Screenshot.h"
 
 #include "AppShell/SceneWindow.h"
 #include "Core/ProjectFiles/ProjectFilesSearchModel.h"
@@ -41,6 +42,9 @@ public:
             QFile file(folder + "/src/app/main.cpp");
             if (file.open(QIODevice::WriteOnly))
                 file.write("int main() { return 0; }\n");
+            QFile notes(folder + "/src/notes.txt");
+            if (notes.open(QIODevice::WriteOnly))
+                notes.write("later\n");
         }};
     }
 
@@ -53,7 +57,8 @@ protected:
         delete sheet.data();
     }
 
-    ProjectFileDirectoryView* openTop()
+    // The chat link's page for the folder below the project's top ("" for the top itself).
+    ProjectFileDirectoryView* openTop(const QString& linked = QString())
     {
         auto* window = waitFor<SceneWindow>();
         if (!window || !activate(window))
@@ -62,7 +67,8 @@ protected:
         sheet = new QDialog(window);
         sheet->setWindowModality(Qt::WindowModal);
         sheet->resize(640, 480);
-        auto* page = new ProjectFileLinkDestination({folder, folder, true}, QString());
+        auto* page = new ProjectFileLinkDestination({folder, linked.isEmpty() ? folder : folder + "/" + linked, true},
+                                                    QString());
         stack = new NavigationStack(page, sheet);
         auto* layout = new QVBoxLayout(sheet);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -190,6 +196,42 @@ TEST_F(ProjectFilesScreenTest, AddsAFolderThroughTheAddMenu)
         return false;
     }));
     EXPECT_TRUE(QFileInfo(app().makeProjectFolder(projectName) + "/src/made").isDir());
+}
+
+TEST_F(ProjectFilesScreenTest, ALinkedFolderIsDrawnOnTheAccentTintAmongItsNeighbours)
+{
+    ProjectFileDirectoryView* top = openTop(QStringLiteral("src/app"));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(stack->title(), "src");
+    FilesList* list = top->rowsList();
+    // Other tests may have added to the folder.
+    const int rows = list->model()->rowCount();
+    ASSERT_EQ(list->model()->index(0, 0).data().toString(), "app");
+    const QRect marked = list->visualRect(list->model()->index(0, 0));
+    const QRect last = list->visualRect(list->model()->index(rows - 1, 0));
+    // The row's ground, left of its label, against the empty list below the rows.
+    const QPoint markedGround(marked.left() + RowLabelDelegate::insetX / 2, marked.center().y());
+    const QPoint plainGround(markedGround.x(), last.bottom() + marked.height());
+    ASSERT_LT(plainGround.y(), list->viewport()->height());
+    const Screenshot shot = Screenshot::of(list->viewport());
+    const QColor plain = shot.pixel(list->viewport(), plainGround);
+    const QColor accent = list->palette().color(QPalette::Highlight);
+    const double share = RowLabelDelegate::highlightOpacity;
+    const QColor tinted(int(plain.red() * (1 - share) + accent.red() * share),
+                        int(plain.green() * (1 - share) + accent.green() * share),
+                        int(plain.blue() * (1 - share) + accent.blue() * share));
+    EXPECT_FALSE(Screenshot::isNear(plain, tinted, 4));
+    EXPECT_TRUE(Screenshot::isNear(shot.pixel(list->viewport(), markedGround), tinted, 4));
+
+    // Each row's own label is drawn inside it.
+    ASSERT_GE(rows, 2);
+    const auto inked = [&](QColor pixel) {
+        return !Screenshot::isNear(pixel, plain, 40) && !Screenshot::isNear(pixel, tinted, 40);
+    };
+    for (int row = 0; row < rows; ++row) {
+        const QRect area = list->visualRect(list->model()->index(row, 0)).adjusted(RowLabelDelegate::insetX, 0, 0, 0);
+        EXPECT_GT(shot.count(list->viewport(), area, inked), 20) << "row " << row;
+    }
 }
 
 } // namespace
