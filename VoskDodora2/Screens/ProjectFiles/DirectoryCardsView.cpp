@@ -3,12 +3,10 @@
 #include "Core/Projects/ProjectIconStore.h"
 #include "Projects/ProjectModel.h"
 #include "Screens/ProjectFiles/DirectoryRowsModel.h"
-#include "Screens/ProjectFiles/FileEntryLines.h"
 #include "Screens/ProjectFiles/ProjectFileCard.h"
 #include "Screens/ProjectFiles/UsedFolderCard.h"
+#include "Screens/ProjectFiles/UsedProjectsHeader.h"
 #include "Screens/Transcript/ColumnWidth.h"
-#include "Views/Controls/AccessibleHeading.h"
-#include "Views/Style/TextStyles.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -24,11 +22,9 @@ const char* const rowProperty = "directoryRow";
 
 QWidget* headerLabel(QWidget* parent)
 {
-    QLabel* label = FileEntryLines::plain(DirectoryRowsModel::usedProjectsHeader, TextStyles::font(TextStyle::Subheadline),
-                                          FileEntryLines::Tone::secondary, parent);
+    QLabel* label = UsedProjectsHeader::make(parent);
     label->setContentsMargins(DirectoryCardsView::headerInsetX, DirectoryCardsView::headerInsetTop,
                               DirectoryCardsView::headerInsetX, 0);
-    markAsHeading(label);
     return label;
 }
 

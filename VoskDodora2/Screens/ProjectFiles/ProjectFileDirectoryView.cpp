@@ -14,10 +14,10 @@
 #include "Screens/ProjectFiles/DirectoryCardsView.h"
 #include "Screens/ProjectFiles/DirectoryRefreshTriggers.h"
 #include "Screens/ProjectFiles/DirectoryRowsModel.h"
-#include "Screens/ProjectFiles/FileEntryLines.h"
 #include "Screens/ProjectFiles/FilesBarSearchField.h"
 #include "Screens/ProjectFiles/FilesList.h"
 #include "Screens/ProjectFiles/FilesWaitingView.h"
+#include "Screens/ProjectFiles/FolderHighlightBanner.h"
 #include "Screens/ProjectFiles/ProjectFileDestinations.h"
 #include "Screens/ProjectFiles/ProjectFileRowLabel.h"
 #include "Screens/ProjectFiles/ProjectFileSearchResultsView.h"
@@ -25,13 +25,11 @@
 #include "Screens/ProjectFiles/ProjectFilesSearchModifier.h"
 #include "Screens/ProjectFiles/RowLabelDelegate.h"
 #include "Screens/ProjectFiles/UsedFolderRowLabel.h"
+#include "Screens/ProjectFiles/UsedProjectsHeader.h"
 #include "Screens/Repositories/BranchButton.h"
 #include "Screens/Repositories/BranchesSheet.h"
 #include "Views/Controls/ContentUnavailableView.h"
-#include "Views/Style/TextStyles.h"
-#include "Views/Symbols/SystemSymbols.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
@@ -41,8 +39,8 @@ namespace vosk {
 
 namespace {
 
-constexpr int bannerSymbolSide = 16;
-constexpr int bannerInset = 10;
+constexpr int headerInsetTop = 12;
+constexpr int headerInsetBottom = 4;
 
 ProjectFolderListing::Lister listerOf(const ProjectFileDirectoryView::Options& options)
 {
@@ -55,12 +53,13 @@ std::unique_ptr<QWidget> rowLabel(const DirectoryRowsModel::Row& row)
 {
     if (const auto* item = std::get_if<ProjectFileSystemItem>(&row))
         return std::make_unique<ProjectFileRowLabel>(*item);
-    if (const auto* project = std::get_if<DirectoryRowsModel::UsedProject>(&row))
-        return std::make_unique<UsedFolderRowLabel>(project->get(), ProjectIconStore::shared());
-    auto header = std::make_unique<QLabel>(DirectoryRowsModel::usedProjectsHeader);
-    header->setTextFormat(Qt::PlainText);
-    header->setFont(TextStyles::font(TextStyle::Subheadline));
-    header->setContentsMargins(0, bannerInset, 0, bannerInset / 2);
+    if (const auto* project = std::get_if<DirectoryRowsModel::UsedProject>(&row)) {
+        auto label = std::make_unique<UsedFolderRowLabel>(project->get(), ProjectIconStore::shared());
+        label->setContentsMargins(0, FileEntryRow::insetY, 0, FileEntryRow::insetY);
+        return label;
+    }
+    std::unique_ptr<QWidget> header(UsedProjectsHeader::make(nullptr));
+    header->setContentsMargins(0, headerInsetTop, 0, headerInsetBottom);
     return header;
 }
 
@@ -108,7 +107,7 @@ ProjectFileDirectoryView::ProjectFileDirectoryView(Options options, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (isHighlighted(m_options.directoryURL)) {
-        m_banner = makeBanner();
+        m_banner = new FolderHighlightBanner(duzudevi::Paths::lastComponent(m_options.directoryURL), this);
         layout->addWidget(m_banner);
     }
     layout->addWidget(m_pages, 1);
@@ -190,31 +189,6 @@ QWidget* ProjectFileDirectoryView::makeEntriesView()
         m_pages);
     connect(m_rowsList, &FilesList::rowOpened, this, &ProjectFileDirectoryView::openRow);
     return m_rowsList;
-}
-
-QWidget* ProjectFileDirectoryView::makeBanner()
-{
-    const QString name = duzudevi::Paths::lastComponent(m_options.directoryURL);
-    auto* banner = new QWidget(this);
-    banner->setObjectName(QStringLiteral("highlightBanner"));
-    banner->setAccessibleName(name);
-    QPalette palette = banner->palette();
-    QColor accent = palette.color(QPalette::Highlight);
-    accent.setAlphaF(RowLabelDelegate::highlightOpacity);
-    palette.setColor(QPalette::Window, accent);
-    banner->setPalette(palette);
-    banner->setAutoFillBackground(true);
-
-    auto* symbol = new QLabel(banner);
-    symbol->setPixmap(SystemSymbols::icon(QStringLiteral("folder")).pixmap(bannerSymbolSide, bannerSymbolSide));
-    QFont font = TextStyles::font(TextStyle::Subheadline);
-    font.setWeight(QFont::Medium);
-    QLabel* text = FileEntryLines::plain(name, font, FileEntryLines::Tone::primary, banner);
-    auto* layout = new QHBoxLayout(banner);
-    layout->setContentsMargins(bannerInset, bannerInset, bannerInset, bannerInset);
-    layout->addWidget(symbol);
-    layout->addWidget(text, 1);
-    return banner;
 }
 
 void ProjectFileDirectoryView::listingChanged()

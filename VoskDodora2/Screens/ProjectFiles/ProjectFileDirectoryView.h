@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class QLabel;
 class QStackedWidget;
 
 namespace vosk {
@@ -102,7 +101,6 @@ protected:
 
 private:
     QWidget* makeEntriesView();
-    QWidget* makeBanner();
     void listingChanged();
     void showContent();
     void scrollToHighlighted();
