@@ -21,8 +21,13 @@
 #include "Views/Controls/ContentUnavailableView.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
+#include "Core/Chats/ChatSessionStore.h"
+#include "Storage/ChatStore.h"
+#include "Support/ChatsAndProjects.h"
 #include "Support/PinnedFont.h"
 #include "Support/ScopedProjectsEnvironment.h"
+
+#include "GitCommandLine.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -401,6 +406,32 @@ TEST_F(ProjectFileDirectoryViewTest, ATapOnACardOpensItsEntry)
     auto* folder = qobject_cast<ProjectFileDirectoryView*>(stack->topPage());
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->options().directoryURL, root + "/web");
+}
+
+TEST_F(ProjectFileDirectoryViewTest, TheBranchChipShowsInARepositoryAndLocksWhileARunningChatReachesIt)
+{
+    auto locations = std::make_shared<duzudevi::ProjectLocations>();
+    std::unique_ptr<duzudevi::ProjectsManager> projects = tests::openChatsAndGardenProject(environment, locations);
+    projects->setProjects({std::make_shared<duzudevi::ProjectModel>(
+        "App", root, duzudevi::ProjectMetadata::make("project-1", duzudevi::Date::fromSecondsSinceReference(1000)))});
+    const QString repository = root + "/web";
+    testsupport::runGit({"init", "-q", "-b", "trunk", repository});
+    testsupport::runGit({"-C", repository, "-c", "user.name=T", "-c", "user.email=t@e", "commit", "-q",
+                         "--allow-empty", "-m", "start"});
+    const QString chat = duzudevi::ChatStore::shared().createThread(QStringLiteral("project-1"), "Chat")->id();
+
+    ProjectFileDirectoryView* view = show(below("web"));
+    BranchButton* branch = view->bottomBar()->branchButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return branch->isVisible(); }, patience));
+    EXPECT_EQ(view->branchState()->head()->name, "trunk");
+    EXPECT_FALSE(branch->isLocked());
+    ChatSessionStore::shared().setRunning(chat, true);
+    EXPECT_TRUE(branch->isLocked());
+    ChatSessionStore::shared().setRunning(chat, false);
+    EXPECT_FALSE(branch->isLocked());
+
+    stack.reset();
+    tests::closeChatsAndProjects(projects);
 }
 
 } // namespace
