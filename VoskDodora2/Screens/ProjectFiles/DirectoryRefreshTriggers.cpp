@@ -20,11 +20,11 @@ DirectoryRefreshTriggers::DirectoryRefreshTriggers(QWidget* screen, Folder folde
     , m_branchState(branchState)
     , m_reload(std::move(reload))
     , m_refreshBranch(std::move(refreshBranch))
-    , m_watcher(new FolderChangeWatcher(m_folder.directoryURL, m_reload, screen))
 {
     // A mark of no size: it only needs to be on screen with the folder.
-    m_watcher->setGeometry(0, 0, 0, 0);
-    m_watcher->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* watcher = new FolderChangeWatcher(m_folder.directoryURL, m_reload, screen);
+    watcher->setGeometry(0, 0, 0, 0);
+    watcher->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_runningChats = runningChatCount();
     screen->installEventFilter(this);
     connect(branchState, &ProjectBranchState::headChanged, this, &DirectoryRefreshTriggers::headChanged);

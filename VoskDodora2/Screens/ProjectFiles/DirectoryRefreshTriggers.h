@@ -10,7 +10,6 @@ class QWidget;
 
 namespace vosk {
 
-class FolderChangeWatcher;
 class ProjectBranchState;
 
 // What keeps a folder screen current without the person asking. It calls
@@ -35,8 +34,6 @@ public:
     DirectoryRefreshTriggers(QWidget* screen, Folder folder, ProjectBranchState* branchState,
                              std::function<void()> reload, std::function<void()> refreshBranch);
 
-    FolderChangeWatcher* watcher() const { return m_watcher; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -52,7 +49,6 @@ private:
     QPointer<ProjectBranchState> m_branchState;
     std::function<void()> m_reload;
     std::function<void()> m_refreshBranch;
-    FolderChangeWatcher* m_watcher;
     QPointer<QWidget> m_window;
     bool m_sawFirstHead = false;
     int m_runningChats = 0;

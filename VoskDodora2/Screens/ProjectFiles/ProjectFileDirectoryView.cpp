@@ -90,13 +90,13 @@ ProjectFileDirectoryView::ProjectFileDirectoryView(Options options, QWidget* par
                                            m_additions->setAddition(addition);
                                    },
                                    this))
-    , m_triggers(new DirectoryRefreshTriggers(
-          this, {m_options.projectID, m_options.rootURL, m_options.directoryURL}, m_branchState,
-          [this] { loadItems(); }, [this] { refreshBranch(); }))
 {
     for (QWidget* page : {static_cast<QWidget*>(m_loading), static_cast<QWidget*>(m_error),
                           static_cast<QWidget*>(m_empty), m_entries, static_cast<QWidget*>(m_results)})
         m_pages->addWidget(page);
+    // Owned by the screen: its triggers end with it.
+    new DirectoryRefreshTriggers(this, {m_options.projectID, m_options.rootURL, m_options.directoryURL}, m_branchState,
+                                 [this] { loadItems(); }, [this] { refreshBranch(); });
     if (!m_options.isScreenRoot)
         m_additions = new FolderAdditions(this, m_options.directoryURL, [this] { loadItems(); });
     ProjectFilesSearchModifier::attach(*m_bar->searchField(), *m_search);

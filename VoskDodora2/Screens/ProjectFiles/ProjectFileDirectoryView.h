@@ -16,7 +16,6 @@ namespace vosk {
 class ContentUnavailableView;
 class DirectoryBottomBar;
 class DirectoryCardsView;
-class DirectoryRefreshTriggers;
 class DirectoryRowsModel;
 class FilesList;
 class FilesWaitingView;
@@ -73,7 +72,6 @@ public:
     ProjectBranchState* branchState() const { return m_branchState; }
     // Null at a project's top.
     FolderAdditions* folderAdditions() const { return m_additions; }
-    DirectoryRefreshTriggers* refreshTriggers() const { return m_triggers; }
 
     DirectoryRowsModel* rowsModel() const { return m_rows; }
     // Exactly one of the two layouts is made.
@@ -125,7 +123,6 @@ private:
     QWidget* m_entries;
     ProjectFileSearchResultsView* m_results;
     DirectoryBottomBar* m_bar;
-    DirectoryRefreshTriggers* m_triggers;
     ProjectFileDirectoryContent::Kind m_content = ProjectFileDirectoryContent::Kind::loading;
     bool m_branchLoaded = false;
 };
