@@ -16,6 +16,20 @@ QString idOf(const DirectoryRowsModel::Row& row)
     return QStringLiteral("header");
 }
 
+// Rows of one shape are as tall as each other; a used project's row, whose
+// branch line comes and goes, is measured on its own.
+QString shapeOf(const DirectoryRowsModel::Row& row)
+{
+    if (const auto* item = std::get_if<ProjectFileSystemItem>(&row)) {
+        if (item->isDirectory)
+            return QStringLiteral("folder");
+        return item->byteCount ? QStringLiteral("file with size") : QStringLiteral("file");
+    }
+    if (std::holds_alternative<DirectoryRowsModel::UsedProject>(row))
+        return QString();
+    return QStringLiteral("header");
+}
+
 QString nameOf(const DirectoryRowsModel::Row& row)
 {
     if (const auto* item = std::get_if<ProjectFileSystemItem>(&row))
@@ -74,6 +88,8 @@ QVariant DirectoryRowsModel::data(const QModelIndex& index, int role) const
         return nameOf(shown);
     case RowLabelDelegate::idRole:
         return idOf(shown);
+    case RowLabelDelegate::shapeRole:
+        return shapeOf(shown);
     case RowLabelDelegate::highlightRole:
         return bool(m_highlighted[std::size_t(index.row())]);
     default:

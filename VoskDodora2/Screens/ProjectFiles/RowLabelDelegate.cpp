@@ -36,15 +36,22 @@ void RowLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 QSize RowLabelDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    const QString shape = index.data(shapeRole).toString();
+    if (const auto measured = m_shapeSizes.constFind(shape); !shape.isEmpty() && measured != m_shapeSizes.constEnd())
+        return *measured;
     QWidget* label = labelFor(index);
     if (!label)
         return QStyledItemDelegate::sizeHint(option, index);
-    return {label->sizeHint().width() + 2 * insetX, label->sizeHint().height()};
+    const QSize size(label->sizeHint().width() + 2 * insetX, label->sizeHint().height());
+    if (!shape.isEmpty())
+        m_shapeSizes.insert(shape, size);
+    return size;
 }
 
 void RowLabelDelegate::forgetLabels()
 {
     m_labels.clear();
+    m_shapeSizes.clear();
 }
 
 QWidget* RowLabelDelegate::labelFor(const QModelIndex& index) const
