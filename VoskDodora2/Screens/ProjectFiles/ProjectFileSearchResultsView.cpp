@@ -36,8 +36,6 @@ ProjectFileSearchResultsView::ProjectFileSearchResultsView(QString projectID, QS
     , m_noMatches(new ContentUnavailableView(QStringLiteral("No Matches"), QStringLiteral("magnifyingglass"), QString(),
                                              m_pages))
 {
-    // Every row is as tall as the first: the list never measures them all.
-    m_list->setUniformItemSizes(true);
     for (QWidget* page : {static_cast<QWidget*>(m_searching), static_cast<QWidget*>(m_unavailable),
                           static_cast<QWidget*>(m_list), static_cast<QWidget*>(m_noMatches)})
         m_pages->addWidget(page);

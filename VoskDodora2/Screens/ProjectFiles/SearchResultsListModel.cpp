@@ -2,6 +2,7 @@
 
 #include "Core/ProjectFiles/ProjectFilesSearchModel.h"
 #include "Foundation/Paths.h"
+#include "Screens/ProjectFiles/ProjectFileSearchRowLabel.h"
 #include "Screens/ProjectFiles/RowLabelDelegate.h"
 
 namespace vosk {
@@ -31,6 +32,9 @@ QVariant SearchResultsListModel::data(const QModelIndex& index, int role) const
         return duzudevi::Paths::lastComponent(result.url);
     case RowLabelDelegate::idRole:
         return result.id();
+    case RowLabelDelegate::shapeRole:
+        // A match at the top without a size has no second line.
+        return ProjectFileSearchRowLabel::detailText(result) ? QStringLiteral("two lines") : QStringLiteral("one line");
     default:
         return {};
     }

@@ -85,6 +85,26 @@ TEST_F(ProjectFileSearchResultsViewTest, SearchesUntilTheIndexIsInThenListsTheMa
     EXPECT_EQ(view->list()->model()->index(0, 0).data().toString(), "main.cpp");
 }
 
+TEST_F(ProjectFileSearchResultsViewTest, AMatchWithASecondLineIsTallerThanAFolderAtTheTop)
+{
+    QDir().mkpath(root + "/source");
+    ProjectFileSearchResultsView* view = show();
+    search->setSearchText(QStringLiteral("s"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->content() == Kind::results; }, patience));
+    // "source" at the top has no second line; "main.h" has its size and folder.
+    FilesList* list = view->list();
+    const auto rowNamed = [&](const QString& name) {
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            if (list->model()->index(row, 0).data().toString() == name)
+                return list->model()->index(row, 0);
+        }
+        return QModelIndex();
+    };
+    ASSERT_TRUE(rowNamed("source").isValid());
+    ASSERT_TRUE(rowNamed("main.h").isValid());
+    EXPECT_GT(list->visualRect(rowNamed("main.h")).height(), list->visualRect(rowNamed("source")).height());
+}
+
 TEST_F(ProjectFileSearchResultsViewTest, AFailedIndexSaysWhy)
 {
     ProjectFileSearchResultsView* view = show([](const QString& rootURL, const duzudevi::CancellationToken&)
