@@ -1,6 +1,7 @@
 #include "Screens/ProjectFiles/FileEntryCard.h"
 
 #include "Screens/ProjectFiles/FileEntryLines.h"
+#include "Screens/ProjectFiles/FileEntrySymbol.h"
 #include "Screens/Repositories/MiddleElidedLabel.h"
 #include "Views/Style/ColorScheme.h"
 #include "Views/Style/ContinuousRoundedRect.h"

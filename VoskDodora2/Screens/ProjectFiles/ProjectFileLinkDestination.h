@@ -1,25 +1,21 @@
 #pragma once
 
 #include "Core/ChatFileLinks/ChatFileTarget.h"
-#include "Core/ProjectFiles/FolderEntries.h"
 
-#include <QCoroTask>
-#include <QPointer>
 #include <QWidget>
-
-#include <vector>
-
-class QListWidget;
-class QListWidgetItem;
 
 namespace vosk {
 
 class ProjectFileDetailView;
+class ProjectFileDirectoryView;
 
-// The page pushed for a file or folder opened from a chat's link. A folder
-// lists its items (folders first); tapping one pushes its own page on the
-// same stack. A file shows its ProjectFileDetailView. The folder is read
-// off the GUI thread. Its title is the item's name. GUI thread only.
+// The page pushed for a file or folder opened from a chat's link, rebuilt
+// from the link alone. A file shows its ProjectFileDetailView. A folder
+// shows the folder that holds it, with the linked folder marked and scrolled
+// to (a link to the chat's root folder shows the root with its banner);
+// the chat's project, when it has one, keeps that listing current as its
+// chats end. Its title is the file's name or that of the folder listed.
+// GUI thread only.
 class ProjectFileLinkDestination final : public QWidget {
     Q_OBJECT
 
@@ -31,26 +27,14 @@ public:
 
     // The file's page; null for a folder.
     ProjectFileDetailView* detailView() const { return m_detail; }
-    // The folder's list; null for a file.
-    QListWidget* listView() const { return m_list; }
-    // The folder's items as listed; empty until read.
-    const std::vector<ProjectFileSystemItem>& entries() const { return m_entries; }
-    // Pushes the page of the listed item at the index.
-    void openEntry(int index);
-
-signals:
-    // The folder's items were read and listed.
-    void listed();
+    // The folder's screen; null for a file.
+    ProjectFileDirectoryView* directoryView() const { return m_directory; }
 
 private:
-    static QCoro::Task<> list(QPointer<ProjectFileLinkDestination> page, ChatFileTarget folder);
-    void showEntries(std::vector<ProjectFileSystemItem> entries);
-
     ChatFileTarget m_target;
     QString m_chatID;
     ProjectFileDetailView* m_detail = nullptr;
-    QListWidget* m_list = nullptr;
-    std::vector<ProjectFileSystemItem> m_entries;
+    ProjectFileDirectoryView* m_directory = nullptr;
 };
 
 } // namespace vosk

@@ -3,14 +3,17 @@
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Foundation/Paths.h"
+#include "Screens/ProjectFiles/DirectoryRowsModel.h"
+#include "Screens/ProjectFiles/FilesList.h"
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
+#include "Screens/ProjectFiles/ProjectFileDirectoryView.h"
+#include "Screens/ProjectFiles/RowLabelDelegate.h"
 #include "Support/PinnedFont.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -55,12 +58,29 @@ struct Folder {
     QString root;
 };
 
-QStringList names(const ProjectFileLinkDestination& page)
+QStringList names(const ProjectFileDirectoryView& folder)
 {
     QStringList listed;
-    for (int row = 0; row < page.listView()->count(); ++row)
-        listed.append(page.listView()->item(row)->text());
+    const DirectoryRowsModel* rows = folder.rowsModel();
+    for (int row = 0; row < rows->rowCount(); ++row)
+        listed.append(rows->index(row).data().toString());
     return listed;
+}
+
+bool isListed(const ProjectFileDirectoryView& folder)
+{
+    return !folder.listing()->isLoading() && !folder.listing()->isReloading();
+}
+
+QStringList highlightedNames(const ProjectFileDirectoryView& folder)
+{
+    QStringList marked;
+    const DirectoryRowsModel* rows = folder.rowsModel();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->index(row).data(RowLabelDelegate::highlightRole).toBool())
+            marked.append(rows->index(row).data().toString());
+    }
+    return marked;
 }
 
 TEST(ProjectFileLinkDestination, ListsAFolderWithFoldersFirstAndNothingThatLeadsOut)
@@ -69,12 +89,14 @@ TEST(ProjectFileLinkDestination, ListsAFolderWithFoldersFirstAndNothingThatLeads
     Folder folder;
     ProjectFileLinkDestination page({folder.root, folder.root, true}, QStringLiteral("chat-1"));
     EXPECT_EQ(page.detailView(), nullptr);
+    ASSERT_NE(page.directoryView(), nullptr);
     EXPECT_EQ(NavigationItem::of(&page)->title(), "project");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.listView()->count() > 0; }, patience));
-    EXPECT_EQ(names(page), (QStringList{"assets2", "assets10", "Docs", "src", "src-link", ".hidden", "A.txt", "b.txt",
-                                        "file2.txt", "file10.txt"}));
+    page.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isListed(*page.directoryView()); }, patience));
+    EXPECT_EQ(names(*page.directoryView()), (QStringList{"assets2", "assets10", "Docs", "src", "src-link", ".hidden",
+                                                         "A.txt", "b.txt", "file2.txt", "file10.txt"}));
     // A link inside the root opens at its canonical place.
-    const ProjectFileSystemItem& link = page.entries().at(4);
+    const ProjectFileSystemItem& link = page.directoryView()->listing()->items().at(4);
     EXPECT_EQ(link.url, folder.root + "/src-link");
     EXPECT_EQ(link.target, folder.root + "/src");
     EXPECT_TRUE(link.isDirectory);
@@ -90,26 +112,79 @@ TEST(ProjectFileLinkDestination, ATapPushesTheItemsPageOnTheSameStack)
     stack.resize(500, 400);
     stack.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&stack));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->listView()->count() > 0; }, patience));
+    ProjectFileDirectoryView* listed = page->directoryView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isListed(*listed); }, patience));
 
-    const int source = int(names(*page).indexOf("src"));
-    QListWidget* list = page->listView();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(source)).center());
+    const int source = int(names(*listed).indexOf("src"));
+    FilesList* list = listed->rowsList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(source, 0)).center());
     ASSERT_EQ(stack.depth(), 2);
-    auto* pushed = qobject_cast<ProjectFileLinkDestination*>(stack.topPage());
+    auto* pushed = qobject_cast<ProjectFileDirectoryView*>(stack.topPage());
     ASSERT_NE(pushed, nullptr);
-    EXPECT_EQ(pushed->target(), (ChatFileTarget{folder.root, folder.root + "/src", true}));
-    EXPECT_EQ(pushed->chatID(), "chat-1");
+    EXPECT_EQ(pushed->options().rootURL, folder.root);
+    EXPECT_EQ(pushed->options().directoryURL, folder.root + "/src");
+    // The chat belongs to no project.
+    EXPECT_EQ(pushed->options().projectID, "");
     EXPECT_EQ(stack.titleLabel()->text(), "src");
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pushed->listView()->count() > 0; }, patience));
-    pushed->openEntry(0);
-    auto* file = qobject_cast<ProjectFileLinkDestination*>(stack.topPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isListed(*pushed); }, patience));
+    pushed->openRow(0);
+    auto* file = qobject_cast<ProjectFileDetailView*>(stack.topPage());
     ASSERT_NE(file, nullptr);
-    ASSERT_NE(file->detailView(), nullptr);
-    EXPECT_EQ(file->detailView()->fileURL(), folder.root + "/src/main.cpp");
-    EXPECT_FALSE(file->detailView()->isSheetRoot());
+    EXPECT_EQ(file->fileURL(), folder.root + "/src/main.cpp");
+    EXPECT_FALSE(file->isSheetRoot());
     EXPECT_EQ(stack.titleLabel()->text(), "main.cpp");
+}
+
+TEST(ProjectFileLinkDestination, AFileOpensItsDetailPageUnderTheChatsRoot)
+{
+    PinnedFont font;
+    Folder folder;
+    ProjectFileLinkDestination page({folder.root, folder.root + "/src/main.cpp", false}, QStringLiteral("chat-1"));
+    EXPECT_EQ(page.directoryView(), nullptr);
+    ASSERT_NE(page.detailView(), nullptr);
+    EXPECT_EQ(page.detailView()->rootURL(), folder.root);
+    EXPECT_EQ(page.detailView()->fileURL(), folder.root + "/src/main.cpp");
+    EXPECT_EQ(NavigationItem::of(&page)->title(), "main.cpp");
+}
+
+TEST(ProjectFileLinkDestination, ALinkedFolderShowsMarkedInTheFolderThatHoldsIt)
+{
+    PinnedFont font;
+    Folder folder;
+    // A folder of an excluded name is listed when it is the one linked.
+    QDir().mkpath(folder.root + "/src/node_modules");
+    for (const QString& link : {folder.root + "/src/node_modules", folder.root + "/src/node_modules/"}) {
+        ProjectFileLinkDestination page({folder.root, link, true}, QStringLiteral("chat-1"));
+        ProjectFileDirectoryView* listed = page.directoryView();
+        ASSERT_NE(listed, nullptr);
+        EXPECT_EQ(listed->options().directoryURL, folder.root + "/src");
+        EXPECT_EQ(NavigationItem::of(&page)->title(), "src");
+        EXPECT_EQ(listed->banner(), nullptr);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isListed(*listed); }, patience));
+        EXPECT_EQ(names(*listed), (QStringList{"node_modules", "main.cpp"}));
+        EXPECT_EQ(highlightedNames(*listed), QStringList{"node_modules"});
+    }
+}
+
+TEST(ProjectFileLinkDestination, ALinkToTheRootShowsTheRootWithItsBannerAndNoMarkedRow)
+{
+    PinnedFont font;
+    Folder folder;
+    // "/p/" names the root itself: comparing places, not strings, keeps it from listing the root's parent.
+    for (const QString& link : {folder.root, folder.root + "/"}) {
+        ProjectFileLinkDestination page({folder.root, link, true}, QStringLiteral("chat-1"));
+        ProjectFileDirectoryView* listed = page.directoryView();
+        ASSERT_NE(listed, nullptr);
+        EXPECT_EQ(listed->options().directoryURL, folder.root);
+        ASSERT_NE(listed->banner(), nullptr);
+        EXPECT_EQ(listed->banner()->accessibleName(), "project");
+        page.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isListed(*listed); }, patience));
+        EXPECT_EQ(listed->content(), ProjectFileDirectoryContent::Kind::entries);
+        EXPECT_TRUE(highlightedNames(*listed).isEmpty());
+    }
 }
 
 } // namespace
