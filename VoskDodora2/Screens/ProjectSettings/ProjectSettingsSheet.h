@@ -2,6 +2,7 @@
 
 #include "Screens/Artifacts/ArtifactsView.h"
 #include "Screens/ProjectSettings/ProjectSettingsDestination.h"
+#include "Screens/ProjectSettings/ProjectSettingsPage.h"
 
 #include <QDialog>
 
@@ -11,13 +12,13 @@
 
 namespace duzudevi {
 class ProjectModel;
+class ProjectsManager;
 } // namespace duzudevi
 
 namespace vosk {
 
 class DeepLinkRouter;
 class NavigationStack;
-class ProjectSettingsPage;
 class VoskToolbarIconButton;
 
 // A project's settings in a sheet modal in its window, page sized, on a
@@ -33,9 +34,11 @@ public:
     // Hands a prompt the settings wrote to the agent.
     using AskAgent = std::function<void(const QString& text)>;
 
+    // Without a projects manager, the application's.
     ProjectSettingsSheet(std::shared_ptr<duzudevi::ProjectModel> project, AskAgent onAskAgent,
                          std::vector<ProjectSettingsDestination> path, QWidget* window, DeepLinkRouter* router = nullptr,
-                         ArtifactsView::Services services = ArtifactsView::Services::app());
+                         ArtifactsView::Services services = ArtifactsView::Services::app(),
+                         duzudevi::ProjectsManager* projects = nullptr, ProjectSettingsPage::Services pageServices = {});
 
     const std::shared_ptr<duzudevi::ProjectModel>& project() const { return m_project; }
     // The pages pushed over the settings, bottom first.
