@@ -2,6 +2,7 @@
 
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/Projects/ProjectIntake.h"
+#include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
 
 namespace vosk::WorkspaceFolders {
@@ -39,6 +40,10 @@ std::optional<QString> add(const duzudevi::ProjectModel& used, duzudevi::Project
 std::optional<QString> addFolder(const QString& folder, duzudevi::ProjectModel& project,
                                  duzudevi::ProjectsManager& projects)
 {
+    // Refused before the intake, which lists no folder while projects live
+    // in the projects folder.
+    if (duzudevi::Paths::resolved(folder) == duzudevi::Paths::resolved(project.path()))
+        return ownFolderSentence;
     std::shared_ptr<duzudevi::ProjectModel> chosen;
     try {
         chosen = ProjectIntake::addFolderInPlace(folder, projects, false);

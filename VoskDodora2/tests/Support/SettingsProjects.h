@@ -14,12 +14,17 @@
 
 namespace vosk::tests {
 
-// Projects whose folders lie anywhere, as this computer keeps them, made in
-// the user-projects folder and listed by a projects manager of the test's
-// own, with analytics recorded.
+// Projects made in the user-projects folder and listed by a projects manager
+// of the test's own (by default one whose projects may lie anywhere), with
+// analytics recorded.
 class SettingsProjects {
 public:
-    SettingsProjects() { duzudevi::ProjectLocations::setSharedForTesting(locations); }
+    explicit SettingsProjects(bool projectsAnywhere = true)
+        : projectsAnywhere(projectsAnywhere)
+        , environment(projectsAnywhere)
+    {
+        duzudevi::ProjectLocations::setSharedForTesting(locations);
+    }
     ~SettingsProjects()
     {
         manager.reset();
@@ -33,7 +38,8 @@ public:
     // Lists the projects made so far.
     duzudevi::ProjectsManager& load()
     {
-        manager = std::make_unique<duzudevi::ProjectsManager>(true, duzudevi::StoreContext{locations, sessions.chats()});
+        manager = std::make_unique<duzudevi::ProjectsManager>(projectsAnywhere,
+                                                              duzudevi::StoreContext{locations, sessions.chats()});
         return *manager;
     }
     std::shared_ptr<duzudevi::ProjectModel> named(const QString& name) const { return manager->projectNamed(name); }
@@ -57,7 +63,8 @@ public:
         QDir().mkpath(path + QStringLiteral("/in the way"));
     }
 
-    ScopedProjectsEnvironment environment{true};
+    const bool projectsAnywhere;
+    ScopedProjectsEnvironment environment;
     ScopedChatSessions sessions{environment.temp.filePath("app/ZRChats")};
     std::shared_ptr<duzudevi::ProjectLocations> locations = std::make_shared<duzudevi::ProjectLocations>();
     std::unique_ptr<duzudevi::ProjectsManager> manager;

@@ -80,6 +80,18 @@ TEST_F(WorkspaceFoldersTests, AChosenFolderIsAddedUnlessItIsTheProjectsOwnOrRefu
     EXPECT_EQ(reportedCounts(QStringLiteral("used_folder_added")), QList<qint64>{1});
 }
 
+TEST(WorkspaceFoldersInTheProjectsFolderTests, TheProjectsOwnFolderIsRefusedByName)
+{
+    tests::SettingsProjects projects(false);
+    const QString folder = projects.makeProject(QStringLiteral("Garden"));
+    projects.load();
+    duzudevi::ProjectModel& garden = *projects.named(QStringLiteral("Garden"));
+
+    EXPECT_EQ(WorkspaceFolders::addFolder(folder + QStringLiteral("/."), garden, *projects.manager),
+              WorkspaceFolders::ownFolderSentence);
+    EXPECT_TRUE(garden.usedProjectIDs().isEmpty());
+}
+
 TEST_F(WorkspaceFoldersTests, AnAdditionThatCannotBeSavedSaysSoAndAddsNothing)
 {
     projects.blockStateFile(*garden, QStringLiteral("project.json"));
