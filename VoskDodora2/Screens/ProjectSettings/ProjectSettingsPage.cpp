@@ -183,10 +183,19 @@ void ProjectSettingsPage::refresh()
     m_list->setSections(sections);
 }
 
+// Rows are made anew only when what they show changed, so that a focused
+// row keeps its focus over a reload.
 void ProjectSettingsPage::showWorkspace()
 {
+    const duzudevi::ProjectsManager::ProjectList usedProjects = m_state->usedProjects();
+    QStringList ids;
+    for (const std::shared_ptr<duzudevi::ProjectModel>& used : usedProjects)
+        ids.append(used->id());
+    if (ids == m_shownUsedIDs)
+        return;
+    m_shownUsedIDs = ids;
     QList<QWidget*> rows;
-    for (const std::shared_ptr<duzudevi::ProjectModel>& used : m_state->usedProjects()) {
+    for (const std::shared_ptr<duzudevi::ProjectModel>& used : usedProjects) {
         auto* row = new WorkspaceFolderRow(used);
         connect(row, &WorkspaceFolderRow::removeRequested, this,
                 [this, id = used->id()] { m_state->removeUsedProject(id); });
@@ -198,6 +207,9 @@ void ProjectSettingsPage::showWorkspace()
 
 void ProjectSettingsPage::showAlwaysAllowed()
 {
+    if (m_state->alwaysAllowed() == m_shownGrants)
+        return;
+    m_shownGrants = m_state->alwaysAllowed();
     QList<QWidget*> rows;
     for (const MacApprovals::Grant& grant : m_state->alwaysAllowed())
         rows.append(new AlwaysAllowedRow(grant, [this](const MacApprovals::Grant& removed) { m_state->removeGrant(removed); }));
@@ -211,20 +223,27 @@ void ProjectSettingsPage::showRepoType()
                      || kind == ProjectSettingsState::RepoTypeRow::projectFolder;
     m_repoType->setValue(kind == ProjectSettingsState::RepoTypeRow::projectFolder ? m_state->projectFolderRepoType()
                                                                                  : QString());
-    m_repoTypeSection->setRows(hasRow ? QList<QWidget*>{m_repoType} : QList<QWidget*>{});
+    m_repoType->setVisible(hasRow);
 }
 
 void ProjectSettingsPage::showWebsites()
 {
-    for (WebsiteSection* old : std::as_const(m_websites))
-        old->deleteLater();
-    m_websites.clear();
     const std::vector<ScopedRepository>& repositories = m_state->websites();
     const std::optional<VoskAccount> account = VoskAuth::currentAccount();
     const std::optional<QString> accountID = account ? std::optional(account->id) : std::nullopt;
+    std::vector<WebsiteState> states;
     for (const ScopedRepository& repository : repositories)
-        m_websites.append(new WebsiteSection(repository, repositories.size() > 1, WebsiteState::stored(repository, accountID),
-                                             m_services.openLink));
+        states.push_back(WebsiteState::stored(repository, accountID));
+    if (repositories == m_shownWebsites && states == m_shownWebsiteStates)
+        return;
+    m_shownWebsites = repositories;
+    m_shownWebsiteStates = states;
+    for (WebsiteSection* old : std::as_const(m_websites))
+        old->deleteLater();
+    m_websites.clear();
+    for (size_t index = 0; index < repositories.size(); ++index)
+        m_websites.append(
+            new WebsiteSection(repositories[index], repositories.size() > 1, states[index], m_services.openLink));
 }
 
 void ProjectSettingsPage::showKeyCount()

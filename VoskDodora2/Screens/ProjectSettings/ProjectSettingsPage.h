@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Core/Approvals/MacApprovalsGrant.h"
 #include "Screens/ProjectSettings/AddFolderView.h"
 #include "Screens/ProjectSettings/WebsiteSection.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
 
@@ -105,6 +107,11 @@ private:
     SettingsRow* m_repoType;
     SettingsSection* m_repoTypeSection;
     QList<WebsiteSection*> m_websites;
+    // What the made rows and website sections show.
+    QStringList m_shownUsedIDs;
+    QList<MacApprovals::Grant> m_shownGrants;
+    std::vector<ScopedRepository> m_shownWebsites;
+    std::vector<WebsiteState> m_shownWebsiteStates;
     SettingsSwitchRow* m_roadmap;
     SettingsSection* m_roadmapSection;
     SettingsRow* m_apiKeys;

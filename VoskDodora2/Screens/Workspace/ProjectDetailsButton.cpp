@@ -38,6 +38,8 @@ void ProjectDetailsButton::openSheet()
         return;
     m_sheet = new ProjectSettingsSheet(m_project, {}, {}, window(), nullptr, ArtifactsView::Services::app(), &m_projects);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // Gone for the button once closed, though deleted only later.
+    connect(m_sheet, &QDialog::finished, this, [this] { m_sheet = nullptr; });
     m_sheet->open();
 }
 
