@@ -8,6 +8,7 @@
 #include "Projects/ProjectModel.h"
 #include "Screens/Approvals/AlwaysAllowedRow.h"
 #include "Screens/ProjectSettings/FolderRepoTypesView.h"
+#include "Screens/ProjectSettings/HeaderTitleLabel.h"
 #include "Screens/ProjectSettings/RepoTypeView.h"
 #include "Screens/ProjectSettings/SettingsList.h"
 #include "Screens/ProjectSettings/SettingsRow.h"
@@ -144,16 +145,11 @@ QWidget* ProjectSettingsPage::makeHeader()
     layout->addWidget(new ProjectIcon(m_project.get(), headerIconSize, headerIconCornerRadius, false,
                                       ProjectIconStore::shared(), header),
                       0, Qt::AlignHCenter);
-    m_name = new QLabel(header);
-    m_name->setTextFormat(Qt::PlainText);
     QFont title = TextStyles::font(TextStyle::Title2);
     title.setBold(true);
-    m_name->setFont(title);
-    m_name->setWordWrap(true);
-    m_name->setAlignment(Qt::AlignHCenter);
-    m_name->setMaximumHeight(2 * m_name->fontMetrics().lineSpacing());
+    m_name = new HeaderTitleLabel(title, header);
     m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_name->setText(m_project->name());
+    m_name->setTitle(m_project->name());
     layout->addWidget(m_name);
     header->setAccessibleName(m_project->name());
     return header;

@@ -2,14 +2,13 @@
 
 #include "Core/Approvals/MacApprovalsGrant.h"
 #include "Screens/ProjectSettings/AddFolderView.h"
+#include "Screens/ProjectSettings/HeaderTitleLabel.h"
 #include "Screens/ProjectSettings/WebsiteSection.h"
 
 #include <QWidget>
 
 #include <memory>
 #include <vector>
-
-class QLabel;
 
 namespace duzudevi {
 class ProjectModel;
@@ -57,7 +56,7 @@ public:
     APIKeysState& keysState() const { return *m_keys; }
     SettingsList* list() const { return m_list; }
 
-    QLabel* nameLabel() const { return m_name; }
+    HeaderTitleLabel* nameLabel() const { return m_name; }
     SettingsSection* workspaceSection() const { return m_workspace; }
     QList<WorkspaceFolderRow*> workspaceRows() const;
     SettingsRow* addFolderRow() const { return m_addFolder; }
@@ -97,7 +96,7 @@ private:
     ProjectSettingsState* m_state;
     APIKeysState* m_keys;
     SettingsList* m_list;
-    QLabel* m_name = nullptr;
+    HeaderTitleLabel* m_name = nullptr;
     QWidget* m_header;
     SettingsSection* m_workspace;
     SettingsRow* m_addFolder;
