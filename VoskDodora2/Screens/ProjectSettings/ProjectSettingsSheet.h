@@ -24,7 +24,8 @@ class VoskToolbarIconButton;
 // A project's settings in a sheet modal in its window, page sized, on a
 // navigation stack of its own titled "Project Details" with a Close button.
 // Over the settings it pushes the project's artifacts list and one
-// artifact's file; the pages to show when it opens can be given, so that it
+// artifact's file (the settings push their own pages, such as Add Folder and
+// Repo Type, directly); the pages to show when it opens can be given, so that it
 // opens on a file with the project's artifacts one step back. Opening a chat
 // from the artifacts closes the sheet first.
 class ProjectSettingsSheet final : public QDialog {
