@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <utility>
+
 namespace duzudevi {
 
 namespace {
@@ -83,7 +85,7 @@ void ProjectModel::markEdited(Date date)
     saveMetadata();
 }
 
-void ProjectModel::setUsedProjectIDs(const QStringList& ids)
+bool ProjectModel::setUsedProjectIDs(const QStringList& ids)
 {
     Q_ASSERT(isOnGuiThread());
     QStringList cleaned;
@@ -92,10 +94,14 @@ void ProjectModel::setUsedProjectIDs(const QStringList& ids)
             cleaned.append(id);
     }
     if (cleaned == m_usedProjectIDs)
-        return;
-    m_usedProjectIDs = cleaned;
+        return true;
+    QStringList previous = std::exchange(m_usedProjectIDs, cleaned);
+    if (!saveMetadata()) {
+        m_usedProjectIDs = std::move(previous);
+        return false;
+    }
     emit usedProjectIDsChanged(m_usedProjectIDs);
-    saveMetadata();
+    return true;
 }
 
 void ProjectModel::refreshLayout()
@@ -115,9 +121,9 @@ ProjectMetadata ProjectModel::metadata() const
     return metadata;
 }
 
-void ProjectModel::saveMetadata()
+bool ProjectModel::saveMetadata()
 {
-    m_store.save(metadata());
+    return m_store.save(metadata());
 }
 
 void ProjectModel::ensureFolderResolution()

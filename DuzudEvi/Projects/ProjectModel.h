@@ -57,11 +57,14 @@ public:
     // Raises the last-edit date and saves; an equal or earlier date changes nothing.
     void markEdited(Date date);
     // Keeps the first occurrence of each id except the project's own, and
-    // saves when that differs from the current list.
-    void setUsedProjectIDs(const QStringList& ids);
+    // saves when that differs from the current list. False when
+    // "project.json" could not be written: the list then stays as it was, so
+    // what the app shows is what the next launch reads.
+    bool setUsedProjectIDs(const QStringList& ids);
     // Detects the layout and the enclosing repository again; saves nothing.
     void refreshLayout();
-    void saveMetadata();
+    // False when "project.json" could not be written (the store logs why).
+    bool saveMetadata();
     // Records and saves where the folder leads now, when nothing is recorded
     // for its path yet: a project kept before records were, or one the app
     // renamed or found renamed.

@@ -435,16 +435,16 @@ AgentScope ProjectsManager::scope(const std::optional<QString>& projectId) const
     return scope;
 }
 
-void ProjectsManager::addUsedProject(const ProjectModel& used, ProjectModel& user)
+bool ProjectsManager::addUsedProject(const ProjectModel& used, ProjectModel& user)
 {
     if (used.id() == user.id() || user.usedProjectIDs().contains(used.id()))
-        return;
-    user.setUsedProjectIDs(user.usedProjectIDs() + QStringList{used.id()});
+        return true;
+    return user.setUsedProjectIDs(user.usedProjectIDs() + QStringList{used.id()});
 }
 
-void ProjectsManager::removeUsedProject(const QString& id, ProjectModel& user)
+bool ProjectsManager::removeUsedProject(const QString& id, ProjectModel& user)
 {
-    user.setUsedProjectIDs(withoutId(user.usedProjectIDs(), id));
+    return user.setUsedProjectIDs(withoutId(user.usedProjectIDs(), id));
 }
 
 ProjectsManager::ProjectList ProjectsManager::usedProjects(const ProjectModel& project) const

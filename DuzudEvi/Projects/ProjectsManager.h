@@ -70,9 +70,12 @@ public:
     // What a chat of the project may reach; no root for an unknown project.
     AgentScope scope(const std::optional<QString>& projectId) const;
 
-    // Used-project links.
-    void addUsedProject(const ProjectModel& used, ProjectModel& user);
-    void removeUsedProject(const QString& id, ProjectModel& user);
+    // Used-project links. Both save the user's "project.json" and give false
+    // only when it could not be written, the links then staying as they
+    // were; adding the project itself or one it uses already changes nothing
+    // and succeeds.
+    bool addUsedProject(const ProjectModel& used, ProjectModel& user);
+    bool removeUsedProject(const QString& id, ProjectModel& user);
     ProjectList usedProjects(const ProjectModel& project) const;
     ProjectList projectsUsing(const ProjectModel& project) const;
 

@@ -2,8 +2,10 @@
 #include "Storage/FileSystemError.h"
 #include "Projects/ProjectsTestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 using namespace duzudevi;
 
@@ -286,6 +288,31 @@ TEST_F(ProjectOperationsTest, UsedProjectLinksAndTheScope)
     EXPECT_EQ(projects.scope(QString("ID-UNKNOWN")), AgentScope());
     configure(true);
     EXPECT_EQ(makeManager(folder.filePath("none")).scope(std::nullopt), AgentScope(std::nullopt, {}, std::nullopt, true));
+}
+
+TEST_F(ProjectOperationsTest, AUsedProjectLinkThatCannotBeSavedIsReportedAndNotKept)
+{
+    projectWithMetadata("App", "ID-APP", 0);
+    projectWithMetadata("Lib", "ID-LIB", 0);
+    projectWithMetadata("Kit", "ID-KIT", 0);
+    ProjectsManager& projects = makeManager();
+    ProjectModel& appModel = *projects.project("ID-APP");
+    ASSERT_TRUE(projects.addUsedProject(*projects.project("ID-KIT"), appModel));
+
+    // A folder where "project.json" belongs: it can be neither read nor replaced.
+    const QString file = ProjectStateStore("App").directoryPath() + "/project.json";
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    QSignalSpy published(&appModel, &ProjectModel::usedProjectIDsChanged);
+
+    EXPECT_FALSE(projects.addUsedProject(*projects.project("ID-LIB"), appModel));
+    EXPECT_FALSE(projects.removeUsedProject("ID-KIT", appModel));
+    EXPECT_EQ(appModel.usedProjectIDs(), QStringList({"ID-KIT"}));
+    EXPECT_EQ(published.count(), 0);
+    EXPECT_EQ(logger->eventsWithAction("save_project_metadata").size(), 2);
+    // Nothing to write is no failure.
+    EXPECT_TRUE(projects.addUsedProject(*projects.project("ID-KIT"), appModel));
+    EXPECT_TRUE(projects.addUsedProject(appModel, appModel));
 }
 
 TEST_F(ProjectOperationsTest, TheScopeDropsUsedFoldersThatOverlapTheRoot)

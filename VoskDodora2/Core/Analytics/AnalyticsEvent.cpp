@@ -203,6 +203,16 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("project_folder_conversion_failed");
     case AnalyticsEvent::projectConvertedToFolder:
         return QStringLiteral("project_converted_to_folder");
+    case AnalyticsEvent::repoTypeSet:
+        return QStringLiteral("repo_type_set");
+    case AnalyticsEvent::repoTypeCleared:
+        return QStringLiteral("repo_type_cleared");
+    case AnalyticsEvent::usedFolderAdded:
+        return QStringLiteral("used_folder_added");
+    case AnalyticsEvent::usedFolderRemoved:
+        return QStringLiteral("used_folder_removed");
+    case AnalyticsEvent::roadmapToggled:
+        return QStringLiteral("roadmap_toggled");
     case AnalyticsEvent::folderItemAdded:
         return QStringLiteral("folder_item_added");
     case AnalyticsEvent::folderItemAddFailed:

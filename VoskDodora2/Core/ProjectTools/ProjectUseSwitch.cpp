@@ -3,16 +3,11 @@
 #include "Core/Application/AppNotifications.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
-#include "Storage/FileSystemError.h"
+#include "Storage/FileRemoval.h"
 #include "Storage/MissingFolders.h"
 #include "Storage/ProjectStateStore.h"
 #include "Storage/StateFile.h"
 #include "Json/JsonText.h"
-
-#include <QFile>
-
-#include <cerrno>
-#include <unistd.h>
 
 namespace vosk::ProjectUseSwitch {
 
@@ -32,12 +27,6 @@ bool decodesAsOn(const QByteArray& bytes)
     }
 }
 
-void removeIfPresent(const QString& path)
-{
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        throw duzudevi::FileSystemError(QStringLiteral("remove"), {path}, errno);
-}
-
 } // namespace
 
 std::mutex& lock()
@@ -54,7 +43,7 @@ QString filePath(const QString& projectFolder)
 void write(bool on, const QString& path)
 {
     if (!on) {
-        removeIfPresent(path);
+        duzudevi::removeFileIfPresent(path);
         return;
     }
     duzudevi::makeMissingFolders(duzudevi::Paths::parent(path));

@@ -6,10 +6,10 @@
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonReader.h"
 #include "Json/JsonText.h"
+#include "Storage/FileRemoval.h"
+#include "Storage/MissingFolders.h"
 #include "Storage/ProjectStateStore.h"
 #include "Storage/StateFile.h"
-
-#include <QDir>
 
 #include <mutex>
 
@@ -23,23 +23,33 @@ std::mutex& switchLock()
     return lock;
 }
 
+void writeOff(const QString& path)
+{
+    duzudevi::Json content = duzudevi::Json::object();
+    content["off"] = true;
+    duzudevi::makeMissingFolders(duzudevi::Paths::parent(path));
+    if (const std::optional<QString> error = duzudevi::StateFile::writeAtomically(path, duzudevi::JsonText::pretty(content)))
+        throw duzudevi::UserFacingError(QStringLiteral("The roadmap switch couldn't be saved: ") + *error,
+                                        QStringLiteral("roadmap_switch_not_saved"));
+}
+
+} // namespace
+
 QString filePath(const QString& projectFolder)
 {
     return duzudevi::Paths::appending(duzudevi::ProjectStateStore::stateDirectory(projectFolder), fileName);
 }
 
-} // namespace
-
 void setOff(const QString& projectFolder, bool off)
 {
     const QString path = filePath(projectFolder);
-    duzudevi::Json content = duzudevi::Json::object();
-    content["off"] = off;
-    const std::scoped_lock guard(switchLock());
-    QDir().mkpath(duzudevi::ProjectStateStore::stateDirectory(projectFolder));
-    if (const std::optional<QString> error = duzudevi::StateFile::writeAtomically(path, duzudevi::JsonText::pretty(content)))
-        throw duzudevi::UserFacingError(QStringLiteral("The roadmap switch couldn't be saved: ") + *error,
-                                        QStringLiteral("roadmap_switch_not_saved"));
+    {
+        const std::scoped_lock guard(switchLock());
+        if (off)
+            writeOff(path);
+        else
+            duzudevi::removeFileIfPresent(path);
+    }
     AppNotifications::shared().postRoadmapSwitchDidChange(projectFolder);
 }
 

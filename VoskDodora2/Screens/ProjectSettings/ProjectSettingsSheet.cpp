@@ -1,5 +1,6 @@
 #include "Screens/ProjectSettings/ProjectSettingsSheet.h"
 
+#include "Core/ChatLookup/ChatLookup.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
 #include "Screens/Artifacts/ArtifactsSheet.h"
 #include "Views/Controls/NavigationItem.h"
@@ -15,13 +16,15 @@ namespace vosk {
 
 ProjectSettingsSheet::ProjectSettingsSheet(std::shared_ptr<duzudevi::ProjectModel> project, AskAgent onAskAgent,
                                            std::vector<ProjectSettingsDestination> path, QWidget* window,
-                                           DeepLinkRouter* router, ArtifactsView::Services services)
+                                           DeepLinkRouter* router, ArtifactsView::Services services,
+                                           duzudevi::ProjectsManager* projects, ProjectSettingsPage::Services pageServices)
     : QDialog(window)
     , m_project(std::move(project))
     , m_onAskAgent(std::move(onAskAgent))
     , m_router(router ? router : &DeepLinkRouter::shared())
     , m_services(std::move(services))
-    , m_settings(new ProjectSettingsPage(m_project))
+    , m_settings(new ProjectSettingsPage(m_project, projects ? projects : ChatLookup::projectsManager(),
+                                         std::move(pageServices)))
     , m_close(new VoskToolbarIconButton(tr("Close"), QStringLiteral("xmark"), false, false, false, false, {}))
 {
     setWindowModality(Qt::WindowModal);

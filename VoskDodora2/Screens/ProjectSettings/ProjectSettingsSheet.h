@@ -2,6 +2,7 @@
 
 #include "Screens/Artifacts/ArtifactsView.h"
 #include "Screens/ProjectSettings/ProjectSettingsDestination.h"
+#include "Screens/ProjectSettings/ProjectSettingsPage.h"
 
 #include <QDialog>
 
@@ -11,19 +12,20 @@
 
 namespace duzudevi {
 class ProjectModel;
+class ProjectsManager;
 } // namespace duzudevi
 
 namespace vosk {
 
 class DeepLinkRouter;
 class NavigationStack;
-class ProjectSettingsPage;
 class VoskToolbarIconButton;
 
 // A project's settings in a sheet modal in its window, page sized, on a
 // navigation stack of its own titled "Project Details" with a Close button.
 // Over the settings it pushes the project's artifacts list and one
-// artifact's file; the pages to show when it opens can be given, so that it
+// artifact's file (the settings push their own pages, such as Add Folder and
+// Repo Type, directly); the pages to show when it opens can be given, so that it
 // opens on a file with the project's artifacts one step back. Opening a chat
 // from the artifacts closes the sheet first.
 class ProjectSettingsSheet final : public QDialog {
@@ -33,9 +35,11 @@ public:
     // Hands a prompt the settings wrote to the agent.
     using AskAgent = std::function<void(const QString& text)>;
 
+    // Without a projects manager, the application's.
     ProjectSettingsSheet(std::shared_ptr<duzudevi::ProjectModel> project, AskAgent onAskAgent,
                          std::vector<ProjectSettingsDestination> path, QWidget* window, DeepLinkRouter* router = nullptr,
-                         ArtifactsView::Services services = ArtifactsView::Services::app());
+                         ArtifactsView::Services services = ArtifactsView::Services::app(),
+                         duzudevi::ProjectsManager* projects = nullptr, ProjectSettingsPage::Services pageServices = {});
 
     const std::shared_ptr<duzudevi::ProjectModel>& project() const { return m_project; }
     // The pages pushed over the settings, bottom first.

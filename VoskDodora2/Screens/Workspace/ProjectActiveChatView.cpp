@@ -13,8 +13,10 @@
 #include "Screens/ModelPicker/ModelPickerMenu.h"
 #include "Screens/Premium/ManagePremiumSheet.h"
 #include "Screens/Workspace/ChatMenuCommands.h"
+#include "Screens/Workspace/ProjectDetailsButton.h"
 
 #include "Conversation/ChatModel.h"
+#include "Projects/ProjectsManager.h"
 
 #include <QVBoxLayout>
 
@@ -81,11 +83,14 @@ void ProjectActiveChatView::setAutoFocusesWhenEmpty(bool autoFocuses)
 }
 
 // The stack the page ends up on, its own or the one it is pushed on, shows
-// the chat's title (plain text) and the close control.
+// the chat's title (plain text), the project's details and the close control.
 void ProjectActiveChatView::describe(QWidget* page)
 {
     NavigationItem* item = NavigationItem::of(page);
     item->setTitle(m_chat->thread().title);
+    const std::optional<QString> projectID = m_chat->projectID();
+    if (std::shared_ptr<duzudevi::ProjectModel> project = projectID ? m_projects.project(*projectID) : nullptr)
+        item->setLeading({new ProjectDetailsButton(std::move(project), m_projects)});
     if (!m_options.onCloseNewChat)
         return;
     item->setTrailing({new VoskToolbarIconButton(

@@ -30,7 +30,8 @@ QList<QWidget*> InsetGroupedSection::rows() const
 void InsetGroupedSection::setRows(const QList<QWidget*>& rows)
 {
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
+        QWidget* row = item->widget();
+        if (row && !rows.contains(row)) {
             row->hide();
             row->deleteLater();
         }

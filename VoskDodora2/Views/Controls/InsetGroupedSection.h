@@ -19,8 +19,8 @@ public:
     explicit InsetGroupedSection(int separatorInset, QWidget* parent = nullptr);
 
     QList<QWidget*> rows() const;
-    // Takes the rows over; the rows shown before are deleted later, so one
-    // of them may be the caller.
+    // Takes the rows over; the rows shown before and not among them are
+    // deleted later, so one of them may be the caller.
     void setRows(const QList<QWidget*>& rows);
 
 protected:

@@ -1,0 +1,74 @@
+#include "Screens/ProjectSettings/WebsiteSection.h"
+
+#include "Screens/ProjectSettings/SettingsRow.h"
+#include "Screens/ProjectSettings/SettingsSection.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace vosk::testing {
+namespace {
+
+const ScopedRepository shop{QStringLiteral("."), QStringLiteral("/nowhere/Shop"), QStringLiteral("/nowhere/Shop"),
+                            QStringLiteral(".")};
+
+class WebsiteSectionTests : public ::testing::Test {
+protected:
+    std::unique_ptr<WebsiteSection> section(WebsiteState state)
+    {
+        return std::make_unique<WebsiteSection>(shop, false, std::move(state),
+                                                [this](const QUrl& url) { opened.append(url); });
+    }
+
+    QList<QUrl> opened;
+};
+
+TEST_F(WebsiteSectionTests, ANewerPreviewThanTheLiveSiteShowsEveryRowWithPublishingDisabled)
+{
+    const auto website = section({QStringLiteral("https://shop.example"),
+                                  PublishPreview{5, QStringLiteral("https://preview.example/5"), false, std::nullopt}});
+    ASSERT_TRUE(website->linkRow() && website->previewRow() && website->goLiveRow());
+    EXPECT_EQ(website->linkRow()->value(), QStringLiteral("shop.example"));
+    EXPECT_EQ(website->statusRow()->value(), QStringLiteral("Preview ready"));
+    EXPECT_EQ(website->publishRow()->text(), QStringLiteral("Manage Publishing"));
+    EXPECT_FALSE(website->goLiveRow()->isEnabled());
+    EXPECT_FALSE(website->publishRow()->isEnabled());
+    EXPECT_EQ(website->section()->rows().size(), 5);
+
+    website->previewRow()->click();
+    website->linkRow()->click();
+    EXPECT_EQ(opened, QList<QUrl>({QUrl("https://preview.example/5"), QUrl("https://shop.example")}));
+}
+
+TEST_F(WebsiteSectionTests, ALinkThatIsNoWebAddressOpensNothingAndOnlyCopies)
+{
+    const QString link = QStringLiteral("file:///home/me/.ssh/id_ed25519");
+    const auto website = section({link, std::nullopt});
+    ASSERT_TRUE(website->linkRow());
+    EXPECT_EQ(website->previewRow(), nullptr);
+    EXPECT_EQ(website->goLiveRow(), nullptr);
+    EXPECT_EQ(website->statusRow()->value(), QStringLiteral("Live"));
+    website->linkRow()->click();
+    EXPECT_TRUE(opened.isEmpty());
+
+    std::unique_ptr<QMenu> menu(WebsiteSection::makeLinkMenu(link));
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Copy Link"));
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
+}
+
+TEST_F(WebsiteSectionTests, NothingPublishedShowsOnlyTheStatusAndPublish)
+{
+    const auto website = section({});
+    EXPECT_EQ(website->section()->rows().size(), 2);
+    EXPECT_EQ(website->statusRow()->value(), QStringLiteral("Not published"));
+    EXPECT_EQ(website->publishRow()->text(), QStringLiteral("Publish"));
+    EXPECT_EQ(website->section()->footerLabel()->text(), QStringLiteral("Publish puts it at a link anyone can open."));
+}
+
+} // namespace
+} // namespace vosk::testing
