@@ -123,7 +123,7 @@ TEST_F(ProjectFilesScreenTest, BrowsesIntoAFolderAndOpensAFile)
     ASSERT_TRUE(clickRow(app->rowsList(), "main.cpp"));
     auto* file = waitForTop<ProjectFileDetailView>();
     ASSERT_TRUE(file);
-    EXPECT_TRUE(waitUntil([&] { return file->outcome().has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return file->textView() && file->textView()->outcome().has_value(); }));
     EXPECT_EQ(file->fileURL(), this->app().makeProjectFolder(projectName) + "/src/app/main.cpp");
     EXPECT_EQ(stack->title(), "main.cpp");
 
