@@ -9,6 +9,7 @@
 #include "Screens/ProjectFiles/FilesBarSearchField.h"
 #include "Screens/ProjectFiles/FilesList.h"
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
+#include "Screens/ProjectFiles/ProjectFileReadOnlyTextView.h"
 #include "Screens/ProjectFiles/ProjectFileDirectoryView.h"
 #include "Screens/ProjectFiles/ProjectFileLinkDestination.h"
 #include "Screens/ProjectFiles/ProjectFileSearchResultsView.h"
