@@ -114,6 +114,9 @@ enum class AnalyticsEvent {
     commitSheetOpened,
     changesCommitted,
     commitFailed,
+    fileEditStarted,
+    fileSaved,
+    fileSaveFailed,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -31,6 +31,14 @@ void NavigationItem::setTitle(const QString& title)
     emit changed();
 }
 
+void NavigationItem::setHidesBackButton(bool hides)
+{
+    if (hides == m_hidesBackButton)
+        return;
+    m_hidesBackButton = hides;
+    emit changed();
+}
+
 QList<QWidget*> NavigationItem::leading() const
 {
     return live(m_leading);

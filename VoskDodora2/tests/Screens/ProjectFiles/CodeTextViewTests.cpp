@@ -237,6 +237,24 @@ TEST(CodeTextView, SizesTheGutterForTheDigitsOfTheLineCount)
     EXPECT_EQ(shown.view.textView()->gutterWidth(), int(std::ceil(largerDigit * 3)) + 20);
 }
 
+// What a save writes is the view's text: a no-break space and a line
+// separator typed or loaded stay themselves, and only line breaks become
+// line feeds (a text document's own plain text would turn the first into a
+// space and the second into a line feed).
+TEST(CodeTextView, GivesItsTextWithLineFeedsAndEveryOtherUnitAsItIs)
+{
+    ShownView shown;
+    const QString loaded = QStringLiteral("int a\u00A0= 1;\u2028\nint b;\n");
+    ASSERT_TRUE(shown.show(loaded, cpp()));
+    shown.view.setEditable(true);
+    shown.typeAt(0, QStringLiteral("\u00A0\n"));
+    // A line separator is not typed but pasted.
+    QTextCursor end(shown.view.textView()->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("x\u2028"));
+    EXPECT_EQ(shown.view.text(), QStringLiteral("\u00A0\n") + loaded + QStringLiteral("x\u2028"));
+}
+
 TEST(CodeTextView, MakingItEditablePutsTheCaretAtTheTopLeftOfWhatItShows)
 {
     ShownView shown;
