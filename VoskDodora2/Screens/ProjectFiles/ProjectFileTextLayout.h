@@ -35,9 +35,6 @@ struct ProjectFileTextLayout {
         bool isSaving = false;
     };
 
-    // Texts larger than this are shown as source, not rendered.
-    static constexpr qsizetype maximumRenderedMarkdownBytes = 64 * 1024;
-
     Content content = Content::loading;
     QList<Control> leading;
     QList<Control> trailing;

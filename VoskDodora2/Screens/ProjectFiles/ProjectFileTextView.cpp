@@ -9,6 +9,7 @@
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
 #include "Screens/ProjectFiles/ProjectFileTextEditing.h"
 #include "Screens/ProjectFiles/ProjectFilesWaitingView.h"
+#include "Screens/ProjectFiles/ProjectMarkdownView.h"
 #include "Views/Bridges/NoInteractiveDismiss.h"
 #include "Views/Controls/ContentUnavailableView.h"
 #include "Views/Controls/NavigationItem.h"
@@ -81,18 +82,6 @@ QWidget* fixedToolbarSpacer()
     return spacer;
 }
 
-// SEAM until the rendered Markdown view is merged: Markdown shows as source.
-constexpr bool rendersMarkdown = false;
-
-bool fitsRenderedMarkdown(const QString& text)
-{
-    if (!rendersMarkdown)
-        return false;
-    // A UTF-8 text is never shorter than its UTF-16 units.
-    return text.size() <= ProjectFileTextLayout::maximumRenderedMarkdownBytes
-        && text.toUtf8().size() <= ProjectFileTextLayout::maximumRenderedMarkdownBytes;
-}
-
 } // namespace
 
 ProjectFileTextView::ProjectFileTextView(QString rootURL, QString fileURL, QWidget* parent)
@@ -155,7 +144,7 @@ ProjectFileTextLayout ProjectFileTextView::layout() const
     ProjectFileTextLayout::Snapshot snapshot;
     snapshot.load = loadOf(*m_editing);
     snapshot.isMarkdown = ProjectFileTextLayout::isMarkdownFileName(m_editing->fileName());
-    snapshot.fitsRenderedMarkdown = snapshot.isMarkdown && fitsRenderedMarkdown(m_editing->originalText());
+    snapshot.fitsRenderedMarkdown = snapshot.isMarkdown && ProjectMarkdownView::rendersWhole(m_editing->originalText());
     snapshot.showsMarkdownSource = m_showsMarkdownSource;
     snapshot.isSheetRoot = m_isSheetRoot;
     snapshot.isEditing = m_editing->isEditing();
@@ -264,8 +253,10 @@ void ProjectFileTextView::showRenderedMarkdown()
 
 QWidget* ProjectFileTextView::makeRenderedMarkdown(const QString& text)
 {
-    Q_UNUSED(text);
-    return nullptr;
+    auto* rendered = new ProjectMarkdownView(m_editing->rootURL(), m_editing->fileURL(), m_pages);
+    rendered->showMarkdown(text);
+    connect(rendered, &ProjectMarkdownView::projectFileLinkActivated, this, &ProjectFileTextView::openProjectFile);
+    return rendered;
 }
 
 void ProjectFileTextView::showUnavailable(const QString& title, const QString& symbol, const QString& description)
@@ -290,6 +281,14 @@ void ProjectFileTextView::updateBar(const ProjectFileTextLayout& layout)
     if (m_barLayout == layout)
         return;
     m_barLayout = layout;
+    // The item deletes the controls it no longer holds.
+    m_closeButton = nullptr;
+    m_editSymbolButton = nullptr;
+    m_editTextButton = nullptr;
+    m_markdownPicker = nullptr;
+    m_leaveButton = nullptr;
+    m_saveButton = nullptr;
+    m_savingSpinner = nullptr;
     QList<QWidget*> leading;
     for (Control control : layout.leading) {
         // Edit is set off from the Close control before it.
