@@ -176,6 +176,21 @@ TEST(NavigationStack, ControlsInTheBarGoWithTheirPage)
     EXPECT_TRUE(control.isNull());
 }
 
+TEST(NavigationStack, LeavesOutTheBackControlWhileTheTopPageHidesIt)
+{
+    Fixture fixture;
+    fixture.stack.push(QStringLiteral("Editing"));
+    QWidget* editing = fixture.stack.topPage();
+    NavigationItem::of(editing)->setHidesBackButton(true);
+    EXPECT_FALSE(fixture.stack.backButton()->isVisible());
+    fixture.stack.push(QStringLiteral("Above"));
+    EXPECT_TRUE(fixture.stack.backButton()->isVisible()) << "only while that page is on top";
+    fixture.stack.pop();
+    EXPECT_FALSE(fixture.stack.backButton()->isVisible());
+    NavigationItem::of(editing)->setHidesBackButton(false);
+    EXPECT_TRUE(fixture.stack.backButton()->isVisible());
+}
+
 TEST(NavigationStack, DismissPopsAPushedPageAndClosesADialogAtTheRoot)
 {
     Fixture fixture;
