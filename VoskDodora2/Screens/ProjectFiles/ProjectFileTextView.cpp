@@ -196,7 +196,7 @@ void ProjectFileTextView::showContent(const ProjectFileTextLayout& layout)
         showRenderedMarkdown();
         break;
     case Content::code:
-        showCode(layout.isCodeEditable);
+        showCode(layout);
         break;
     }
 }
@@ -223,7 +223,7 @@ void ProjectFileTextView::showPreview(quint64 loadID, FilePreviewContent content
     showUnavailable(tr("Preview Unavailable"), QStringLiteral("doc"), QString());
 }
 
-void ProjectFileTextView::showCode(bool isEditable)
+void ProjectFileTextView::showCode(const ProjectFileTextLayout& layout)
 {
     const ProjectLoadedTextFile* file = m_editing->loadedFile();
     if (!m_codeView) {
@@ -235,7 +235,10 @@ void ProjectFileTextView::showCode(bool isEditable)
     if (m_editing->editableText() == file->text)
         highlighted = CodeTextView::Highlighted{file->text, file->document};
     m_codeView->setText(m_editing->editableText(), file->language, std::move(highlighted));
-    m_codeView->setEditable(isEditable);
+    // A save holds typing without leaving edit mode, so a failed one goes on
+    // where the person was.
+    m_codeView->setEditable(m_editing->isEditing());
+    m_codeView->setInputHeld(m_editing->isEditing() && !layout.isCodeEditable);
     showPage(m_codeView);
 }
 
@@ -346,8 +349,9 @@ QWidget* ProjectFileTextView::makeControl(Control control)
 
 void ProjectFileTextView::editableTextReset()
 {
-    if (m_codeView && layout().content == ProjectFileTextLayout::Content::code)
-        showCode(layout().isCodeEditable);
+    const ProjectFileTextLayout now = layout();
+    if (m_codeView && now.content == ProjectFileTextLayout::Content::code)
+        showCode(now);
 }
 
 void ProjectFileTextView::presentLeaveConfirmation(bool isPresented)

@@ -92,7 +92,7 @@ private:
     void showPreview(quint64 loadID, FilePreviewContent content);
     void refresh();
     void showContent(const ProjectFileTextLayout& layout);
-    void showCode(bool isEditable);
+    void showCode(const ProjectFileTextLayout& layout);
     void showRenderedMarkdown();
     QWidget* makeRenderedMarkdown(const QString& text);
     void showUnavailable(const QString& title, const QString& symbol, const QString& description);

@@ -271,6 +271,28 @@ TEST(CodeTextView, MakingItEditablePutsTheCaretAtTheTopLeftOfWhatItShows)
     EXPECT_TRUE(text->isReadOnly());
 }
 
+TEST(CodeTextView, HoldingInputRefusesTypingAndKeepsTheCaretWhereItWas)
+{
+    ShownView shown;
+    ASSERT_TRUE(shown.show(numberedLines(3, "int value = 42;"), cpp()));
+    LineNumberedTextView* text = shown.view.textView();
+    shown.view.setEditable(true);
+    // The caret goes to the top in a later turn of the event loop.
+    QApplication::processEvents();
+    shown.typeAt(20, "7");
+    const int caret = text->textCursor().position();
+    ASSERT_EQ(caret, 21);
+
+    shown.view.setInputHeld(true);
+    EXPECT_TRUE(text->isReadOnly());
+    QTest::keyClicks(text, "x");
+    shown.view.setInputHeld(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(text->isReadOnly());
+    EXPECT_EQ(text->textCursor().position(), caret);
+    EXPECT_EQ(shown.view.text(), numberedLines(3, "int value = 42;").insert(20, '7'));
+}
+
 TEST(CodeTextView, NumbersAWrappedLineOnceAndTheEmptyLineAfterAFinalLineFeed)
 {
     ShownView shown({240, 400});

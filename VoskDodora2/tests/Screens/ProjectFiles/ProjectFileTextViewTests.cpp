@@ -12,7 +12,12 @@
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTextCursor>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
@@ -152,6 +157,53 @@ TEST(ProjectFileTextView, KeepsItsSheetOpenOnEscapeWhileEditsAreUnsaved)
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_FALSE(sheet.isVisible()) << "without unsaved edits Escape closes the sheet as ever";
     EXPECT_EQ(sheet.closeCount, 0);
+}
+
+TEST(ProjectFileTextView, AFailedSaveShowsWhyUntilOKAndGoesOnEditingWhereThePersonWas)
+{
+    ProjectTextFolder folder;
+    const QString path = folder.write("main.cpp", "int x;\nint y;\n");
+    PushedPage page(folder.root, path);
+    ASSERT_TRUE(waitForLoad(*page.view));
+    page.view->editButton()->click();
+    CodeTextView* code = page.view->codeView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !code->textView()->isReadOnly(); }, patience));
+    // Edit mode puts the caret at the top in a later turn of the event loop.
+    QApplication::processEvents();
+    QTextCursor end = code->textView()->textCursor();
+    end.movePosition(QTextCursor::End);
+    code->textView()->setTextCursor(end);
+    QTest::keyClicks(code->textView(), "z");
+    ASSERT_EQ(page.view->editing()->editableText(), "int x;\nint y;\nz");
+
+    // A folder took the file's place: the save, made anyway, fails.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    page.view->saveButton()->click();
+    EXPECT_TRUE(page.view->savingSpinner() || !page.view->editing()->isSaving());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.view->conflictPrompt() || page.view->saveErrorAlert(); }, patience));
+    if (QMessageBox* prompt = page.view->conflictPrompt()) {
+        EXPECT_EQ(prompt->text(), "The file changed on disk.");
+        for (QAbstractButton* button : prompt->buttons()) {
+            if (button->text() == "Overwrite")
+                button->click();
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.view->saveErrorAlert() != nullptr; }, patience));
+    QMessageBox* alert = page.view->saveErrorAlert();
+    EXPECT_EQ(alert->text(), "Could Not Save File");
+    EXPECT_EQ(alert->informativeText(), *page.view->editing()->saveErrorMessage());
+    ASSERT_EQ(alert->buttons().size(), 1);
+    EXPECT_EQ(alert->buttons().first()->text(), "OK");
+    EXPECT_TRUE(page.view->isEditing());
+    EXPECT_EQ(code->text(), "int x;\nint y;\nz");
+
+    alert->buttons().first()->click();
+    EXPECT_FALSE(page.view->editing()->saveErrorMessage());
+    EXPECT_FALSE(page.view->saveErrorAlert());
+    QApplication::processEvents();
+    EXPECT_FALSE(code->textView()->isReadOnly());
+    EXPECT_EQ(code->textView()->textCursor().position(), int(code->text().size())) << "the caret stays at the end";
 }
 
 TEST(ProjectFileTextView, SaysWhyAFileCouldNotBeReadAndPreviewsAFileThatIsNoText)
