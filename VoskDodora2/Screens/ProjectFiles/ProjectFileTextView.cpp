@@ -52,6 +52,17 @@ QMessageBox* openTextPageMessage(QWidget* page, const QString& title, const QStr
     return box;
 }
 
+// Closes a box whose question the state no longer asks, without taking its
+// closing for an answer.
+void withdraw(QPointer<QMessageBox>& box)
+{
+    if (!box)
+        return;
+    QMessageBox* withdrawn = std::exchange(box, nullptr);
+    QObject::disconnect(withdrawn, &QMessageBox::finished, nullptr, nullptr);
+    withdrawn->close();
+}
+
 // The button of the box that closed it, whatever closed it (a button, or
 // Escape, which counts as the cancel button).
 QAbstractButton* answerOf(QMessageBox* box)
@@ -357,8 +368,7 @@ void ProjectFileTextView::editableTextReset()
 void ProjectFileTextView::presentLeaveConfirmation(bool isPresented)
 {
     if (!isPresented) {
-        if (m_leaveConfirmation)
-            m_leaveConfirmation->close();
+        withdraw(m_leaveConfirmation);
         return;
     }
     const QString message = QStringLiteral("“%1” ").arg(m_editing->fileName()) + tr("has changes that aren’t saved.");
@@ -384,8 +394,7 @@ void ProjectFileTextView::presentLeaveConfirmation(bool isPresented)
 void ProjectFileTextView::presentConflictPrompt(bool isPresented)
 {
     if (!isPresented) {
-        if (m_conflictPrompt)
-            m_conflictPrompt->close();
+        withdraw(m_conflictPrompt);
         return;
     }
     m_conflictPrompt = openTextPageMessage(
@@ -412,14 +421,10 @@ void ProjectFileTextView::presentConflictPrompt(bool isPresented)
 
 void ProjectFileTextView::presentSaveError()
 {
+    withdraw(m_saveErrorAlert);
     const std::optional<QString>& message = m_editing->saveErrorMessage();
-    if (!message) {
-        if (m_saveErrorAlert)
-            m_saveErrorAlert->close();
+    if (!message)
         return;
-    }
-    if (m_saveErrorAlert)
-        m_saveErrorAlert->close();
     m_saveErrorAlert = openTextPageMessage(this, tr("Could Not Save File"), *message);
     QPushButton* ok = m_saveErrorAlert->addButton(tr("OK"), QMessageBox::RejectRole);
     m_saveErrorAlert->setEscapeButton(ok);
