@@ -49,9 +49,25 @@ QString ProjectFileTextEditing::languageName() const
     return QString::fromStdU16String(file->language->id);
 }
 
+QString ProjectFileTextEditing::editableText() const
+{
+    return m_editorHoldsNewerText && m_editorText ? m_editorText() : m_editableText;
+}
+
 void ProjectFileTextEditing::setEditableText(QString text)
 {
     m_editableText = std::move(text);
+    m_editorHoldsNewerText = false;
+}
+
+void ProjectFileTextEditing::setEditorText(std::function<QString()> editorText)
+{
+    m_editorText = std::move(editorText);
+}
+
+void ProjectFileTextEditing::editableTextEdited()
+{
+    m_editorHoldsNewerText = true;
 }
 
 void ProjectFileTextEditing::clearSaveErrorMessage()
@@ -138,7 +154,7 @@ void ProjectFileTextEditing::saveEdits(bool closingAfterwards)
     setLeaveConfirmationPresented(false);
     if (!m_isEditing || m_isSaving || !loadedFile())
         return;
-    if (m_editableText == m_originalText) {
+    if (editableText() == m_originalText) {
         setEditing(false);
         if (closingAfterwards)
             emit closeRequested();
@@ -151,7 +167,7 @@ void ProjectFileTextEditing::startSave(bool closingAfterwards, ProjectFileConfli
 {
     setSaving(true);
     setSaveErrorMessage(std::nullopt);
-    SaveTicket ticket{m_loadID, m_editableText, languageName(), closingAfterwards, {}};
+    SaveTicket ticket{m_loadID, editableText(), languageName(), closingAfterwards, {}};
     ticket.started.start();
     duzudevi::launchTask(this, QStringLiteral("saveFile"),
                          [editing = QPointer<ProjectFileTextEditing>(this), root = m_rootURL, file = m_fileURL,
@@ -293,7 +309,7 @@ void ProjectFileTextEditing::setConflictPresented(bool isPresented)
 
 void ProjectFileTextEditing::resetEditableText(QString text)
 {
-    m_editableText = std::move(text);
+    setEditableText(std::move(text));
     emit editableTextReset();
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vosk {
@@ -54,11 +55,16 @@ public:
     QString languageName() const;
 
     // The text the editor edits, and the text as last loaded or saved.
-    const QString& editableText() const { return m_editableText; }
+    QString editableText() const;
     const QString& originalText() const { return m_originalText; }
-    // The editor's text after the person changed it.
+    // Sets the text being edited (as the editor would after a change).
     void setEditableText(QString text);
-    bool hasUnsavedEdits() const { return m_isEditing && m_editableText != m_originalText; }
+    // Where the editor's own text is read from once the person changed it:
+    // a keystroke only tells (editableTextEdited), and the whole text is read
+    // when it is needed, to compare it or to save it.
+    void setEditorText(std::function<QString()> editorText);
+    void editableTextEdited();
+    bool hasUnsavedEdits() const { return m_isEditing && editableText() != m_originalText; }
     // A sheet holding the page must not close on a gesture now.
     bool refusesInteractiveDismiss() const { return m_isSaving || hasUnsavedEdits(); }
 
@@ -126,6 +132,9 @@ private:
     std::optional<ProjectFileTextLoadState> m_state;
     quint64 m_loadID = 0;
     QString m_editableText;
+    std::function<QString()> m_editorText;
+    // The editor holds a text typed since m_editableText was set.
+    bool m_editorHoldsNewerText = false;
     QString m_originalText;
     bool m_isEditing = false;
     bool m_isSaving = false;

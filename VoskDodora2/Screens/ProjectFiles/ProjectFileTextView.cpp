@@ -240,12 +240,18 @@ void ProjectFileTextView::showCode(const ProjectFileTextLayout& layout)
     if (!m_codeView) {
         m_codeView = new CodeTextView(m_pages);
         m_pages->addWidget(m_codeView);
-        connect(m_codeView, &CodeTextView::textEdited, this, [this] { m_editing->setEditableText(m_codeView->text()); });
+        m_editing->setEditorText([code = QPointer<CodeTextView>(m_codeView)] { return code ? code->text() : QString(); });
+        connect(m_codeView, &CodeTextView::textEdited, m_editing, &ProjectFileTextEditing::editableTextEdited);
     }
-    std::optional<CodeTextView::Highlighted> highlighted;
-    if (m_editing->editableText() == file->text)
-        highlighted = CodeTextView::Highlighted{file->text, file->document};
-    m_codeView->setText(m_editing->editableText(), file->language, std::move(highlighted));
+    // The loaded document is handed over (a copy) only with a new text.
+    const QString text = m_editing->editableText();
+    if (text != m_shownCodeText) {
+        std::optional<CodeTextView::Highlighted> highlighted;
+        if (text == file->text)
+            highlighted = CodeTextView::Highlighted{file->text, file->document};
+        m_codeView->setText(text, file->language, std::move(highlighted));
+        m_shownCodeText = text;
+    }
     // A save holds typing without leaving edit mode, so a failed one goes on
     // where the person was.
     m_codeView->setEditable(m_editing->isEditing());

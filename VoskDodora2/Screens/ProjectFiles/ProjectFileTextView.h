@@ -116,6 +116,8 @@ private:
     ProjectFilesWaitingView* m_waiting;
     QuickLookPreview* m_preview;
     CodeTextView* m_codeView = nullptr;
+    // The text last set on the code view.
+    std::optional<QString> m_shownCodeText;
     QPointer<QWidget> m_renderedMarkdown;
     // The text the rendered Markdown shows.
     QString m_renderedText;

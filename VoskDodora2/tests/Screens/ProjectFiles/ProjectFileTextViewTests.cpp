@@ -121,6 +121,23 @@ TEST(ProjectFileTextView, InEditModeOffersBackAndTheCheckmarkAndHidesTheStacksBa
     EXPECT_TRUE(QTest::qWaitFor([&] { return page.stack.depth() == 0; }, patience));
 }
 
+TEST(ProjectFileTextView, AnEmptyFileLoadsAsEmptyEditableText)
+{
+    ProjectTextFolder folder;
+    const QString path = folder.write("empty.txt", "");
+    PushedPage page(folder.root, path);
+    ASSERT_TRUE(waitForLoad(*page.view));
+    ASSERT_TRUE(page.view->codeView());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.view->codeView()->isReady(); }, patience));
+    page.view->editButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.view->codeView()->textView()->isReadOnly(); }, patience));
+    QTest::keyClicks(page.view->codeView()->textView(), "new");
+    QSignalSpy settled(page.view->editing(), &ProjectFileTextEditing::saveSettled);
+    page.view->saveButton()->click();
+    ASSERT_TRUE(settled.wait(patience));
+    EXPECT_EQ(ProjectTextFolder::read(path), "new");
+}
+
 TEST(ProjectFileTextView, AsASheetRootClosesByTheHostsActionAndEditsByThePencil)
 {
     ProjectTextFolder folder;
