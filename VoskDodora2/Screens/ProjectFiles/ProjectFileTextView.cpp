@@ -5,10 +5,10 @@
 #include "Foundation/TaskLauncher.h"
 #include "Screens/FilePreview/QuickLookPreview.h"
 #include "Screens/ProjectFiles/CodeTextView.h"
+#include "Screens/ProjectFiles/FilesWaitingView.h"
 #include "Screens/ProjectFiles/MarkdownShowPicker.h"
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
 #include "Screens/ProjectFiles/ProjectFileTextEditing.h"
-#include "Screens/ProjectFiles/ProjectFilesWaitingView.h"
 #include "Screens/ProjectFiles/ProjectMarkdownView.h"
 #include "Views/Bridges/NoInteractiveDismiss.h"
 #include "Views/Controls/ContentUnavailableView.h"
@@ -99,7 +99,7 @@ ProjectFileTextView::ProjectFileTextView(QString rootURL, QString fileURL, QWidg
     : QWidget(parent)
     , m_editing(new ProjectFileTextEditing(std::move(rootURL), std::move(fileURL), this))
     , m_pages(new QStackedWidget(this))
-    , m_waiting(new ProjectFilesWaitingView(tr("loading file..."), m_pages))
+    , m_waiting(new FilesWaitingView(tr("loading file..."), m_pages))
     , m_preview(new QuickLookPreview(m_pages))
 {
     auto* layout = new QVBoxLayout(this);

@@ -22,8 +22,8 @@ class QStackedWidget;
 namespace vosk {
 
 class CodeTextView;
+class FilesWaitingView;
 class ProjectFileTextEditing;
-class ProjectFilesWaitingView;
 class QuickLookPreview;
 
 // The page of one project file shown as text: read off the GUI thread, then
@@ -58,7 +58,7 @@ public:
     // What the page shows now.
     ProjectFileTextLayout layout() const;
     QWidget* shownContent() const;
-    ProjectFilesWaitingView* waitingView() const { return m_waiting; }
+    FilesWaitingView* waitingView() const { return m_waiting; }
     // The code view; null until a text was shown as code.
     CodeTextView* codeView() const { return m_codeView; }
     // The rendered Markdown; null until one was shown.
@@ -113,7 +113,7 @@ private:
     bool m_showsMarkdownSource = false;
 
     QStackedWidget* m_pages;
-    ProjectFilesWaitingView* m_waiting;
+    FilesWaitingView* m_waiting;
     QuickLookPreview* m_preview;
     CodeTextView* m_codeView = nullptr;
     // The text last set on the code view.

@@ -2,10 +2,10 @@
 
 #include "Screens/FilePreview/QuickLookPreview.h"
 #include "Screens/ProjectFiles/CodeTextView.h"
+#include "Screens/ProjectFiles/FilesWaitingView.h"
 #include "Screens/ProjectFiles/LineNumberedTextView.h"
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
 #include "Screens/ProjectFiles/ProjectFileTextEditing.h"
-#include "Screens/ProjectFiles/ProjectFilesWaitingView.h"
 #include "Screens/ProjectFiles/ProjectMarkdownView.h"
 #include "Screens/ProjectFiles/ProjectTextFolder.h"
 #include "Support/PinnedFont.h"
@@ -83,7 +83,7 @@ TEST(ProjectFileTextView, ShowsItsFileLoadingThenAsReadOnlyCodeTitledByItsName)
     PushedPage page(folder.root, folder.write("main.cpp", "int main() { return 0; }\n"));
     EXPECT_EQ(NavigationItem::of(page.view)->title(), "main.cpp");
     EXPECT_EQ(page.view->shownContent(), page.view->waitingView());
-    EXPECT_EQ(page.view->waitingView()->label()->text(), "loading file...");
+    EXPECT_EQ(page.view->waitingView()->textLabel()->text(), "loading file...");
     EXPECT_FALSE(page.view->editButton()) << "nothing to edit while it loads";
 
     ASSERT_TRUE(waitForLoad(*page.view));
