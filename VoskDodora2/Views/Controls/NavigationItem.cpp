@@ -61,9 +61,12 @@ void NavigationItem::setTrailing(const QList<QWidget*>& controls)
 
 void NavigationItem::replace(QList<QPointer<QWidget>>& slot, const QList<QWidget*>& controls)
 {
+    // A replaced control leaves the bar at once, not only when it is deleted.
     for (const QPointer<QWidget>& old : slot) {
-        if (old && !controls.contains(old.data()))
+        if (old && !controls.contains(old.data())) {
+            old->hide();
             old->deleteLater();
+        }
     }
     slot.clear();
     for (QWidget* control : controls) {

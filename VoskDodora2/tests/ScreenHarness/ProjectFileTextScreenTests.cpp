@@ -27,26 +27,38 @@ QByteArray contentsOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A sheet over the launched window in which a project's text file was
-// opened from a page below it, as the files browser pushes it: its page
-// leaves by "Back".
+// A sheet over the launched window with a project's text file: opened from
+// a page below it, as the files browser pushes it (its page leaves by
+// "Back"), or as the sheet's first page, which a host closes by its own
+// action (the page leaves by "Close").
 class FileSheet final : public QDialog {
 public:
-    FileSheet(const QString& root, const QString& file, QWidget* window)
+    enum class Place { pushed, sheetRoot };
+
+    FileSheet(const QString& root, const QString& file, Place place, QWidget* window)
         : QDialog(window)
-        , stack(new NavigationStack(new QLabel(QStringLiteral("Files")), this))
         , view(new ProjectFileTextView(root, file))
+        , stack(new NavigationStack(place == Place::pushed ? static_cast<QWidget*>(new QLabel(QStringLiteral("Files"))) : view.data(), this))
     {
         setWindowModality(Qt::WindowModal);
         resize(720, 520);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(stack);
-        stack->push(view);
+        if (place == Place::pushed) {
+            stack->push(view);
+            return;
+        }
+        view->setSheetRoot(true);
+        view->setCloseAction(ProjectFileCloseAction{[this] {
+            ++closeCount;
+            accept();
+        }});
     }
 
-    NavigationStack* stack;
     QPointer<ProjectFileTextView> view;
+    NavigationStack* stack;
+    int closeCount = 0;
 };
 
 class ProjectFileTextScreenTest : public ScreenTest<ProjectFileTextScreenTest> {
@@ -67,7 +79,7 @@ protected:
 
     // The file with the bytes, opened in a sheet over the window; whether it
     // was read.
-    bool openFile(const QString& name, const QByteArray& bytes)
+    bool openFile(const QString& name, const QByteArray& bytes, FileSheet::Place place = FileSheet::Place::pushed)
     {
         auto* window = waitFor<SceneWindow>();
         if (!window || !activate(window))
@@ -75,7 +87,7 @@ protected:
         root = app().makeProjectFolder(projectName);
         path = root + "/" + name;
         writeFile(path, bytes);
-        sheet = new FileSheet(root, path, window);
+        sheet = new FileSheet(root, path, place, window);
         sheet->open();
         return waitUntil([&] { return sheet && sheet->view && !sheet->view->editing()->isLoading(); });
     }
@@ -217,6 +229,25 @@ TEST_F(ProjectFileTextScreenTest, AFileWrittenBehindTheEditorIsNotOverwrittenWit
     ASSERT_TRUE(prompt && answerQuestion(prompt, QStringLiteral("Overwrite")));
     EXPECT_TRUE(waitUntil([&] { return contentsOf(path) == "# Plan\nthe agent's step\nmine"; })) << contentsOf(path).toStdString();
     EXPECT_TRUE(waitUntil([&] { return !isEditing(); }));
+}
+
+TEST_F(ProjectFileTextScreenTest, AsASheetsFirstPageItKeepsTheSheetOpenWhileEditsAreUnsaved)
+{
+    ASSERT_TRUE(openFile(QStringLiteral("notes.txt"), notes, FileSheet::Place::sheetRoot));
+    CodeTextView* code = shownCode();
+    ASSERT_TRUE(code);
+    ASSERT_TRUE(findButton(QStringLiteral("Close")));
+    ASSERT_TRUE(startEditing(code));
+    typeAtEnd(code, QStringLiteral("draft"));
+    press(code->textView(), Qt::Key_Escape);
+    EXPECT_TRUE(sheet->isVisible()) << "Escape does not close a sheet with unsaved edits";
+    click(findButton(QStringLiteral("Close")));
+
+    QMessageBox* question = waitForQuestion(QStringLiteral("Save Changes?"));
+    ASSERT_TRUE(question && answerQuestion(question, QStringLiteral("Discard Changes")));
+    EXPECT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
+    EXPECT_EQ(sheet->closeCount, 1) << "the host's close action closes the sheet";
+    EXPECT_EQ(contentsOf(path), notes);
 }
 
 } // namespace vosk::screens

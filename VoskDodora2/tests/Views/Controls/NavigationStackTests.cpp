@@ -160,6 +160,19 @@ TEST(NavigationStack, TheBarShowsOnlyTheTopPagesControlsAndGivesThemBack)
     EXPECT_TRUE(fixture.stack.bar()->isAncestorOf(share));
 }
 
+TEST(NavigationStack, AReplacedControlLeavesTheBarAtOnce)
+{
+    Fixture fixture;
+    QPointer<QToolButton> close = new QToolButton;
+    NavigationItem::of(fixture.root)->setLeading({close.data()});
+    ASSERT_TRUE(close->isVisible());
+    auto* back = new QToolButton;
+    NavigationItem::of(fixture.root)->setLeading({back});
+    EXPECT_TRUE(back->isVisible());
+    ASSERT_FALSE(close.isNull()) << "it is deleted later";
+    EXPECT_FALSE(close->isVisible()) << "no click reaches it meanwhile";
+}
+
 TEST(NavigationStack, ControlsInTheBarGoWithTheirPage)
 {
     Fixture fixture;
