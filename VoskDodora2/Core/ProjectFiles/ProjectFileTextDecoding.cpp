@@ -28,7 +28,7 @@ bool holdsNulByte(const QByteArray& bytes)
     return std::memchr(bytes.constData(), 0, size_t(bytes.size())) != nullptr;
 }
 
-std::optional<QString> decodeUtf8WithoutMark(const QByteArray& bytes)
+std::optional<QString> decodeUtf8DroppingMark(const QByteArray& bytes)
 {
     QByteArrayView text(bytes);
     if (bytes.startsWith(utf8ByteOrderMark))
@@ -36,10 +36,9 @@ std::optional<QString> decodeUtf8WithoutMark(const QByteArray& bytes)
     return duzudevi::StrictTextCodecs::decodeUtf8(text);
 }
 
+// An odd byte count fails in either order.
 std::optional<QString> decodeUtf16WithoutMark(const QByteArray& bytes)
 {
-    if (bytes.size() % 2 != 0)
-        return std::nullopt;
     if (std::optional<QString> text = duzudevi::StrictTextCodecs::decodeUtf16(bytes, ByteOrder::littleEndian))
         return text;
     return duzudevi::StrictTextCodecs::decodeUtf16(bytes, ByteOrder::bigEndian);
@@ -54,7 +53,7 @@ std::optional<QString> decodeProjectFileText(const QByteArray& bytes)
     // without complaint; only a UTF-16 mark makes such bytes text.
     if (!markedOrder && holdsNulByte(bytes))
         return std::nullopt;
-    if (std::optional<QString> text = decodeUtf8WithoutMark(bytes))
+    if (std::optional<QString> text = decodeUtf8DroppingMark(bytes))
         return text;
     // A marked file is that byte order or no text: another would misread it.
     if (markedOrder)

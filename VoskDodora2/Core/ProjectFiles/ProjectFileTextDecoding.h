@@ -14,7 +14,8 @@ namespace vosk {
 //
 // Bytes holding a NUL without a UTF-16 byte order mark are taken for binary,
 // so UTF-16 without a byte order mark is read only when no code unit has a
-// zero byte; plain ASCII written that way is not text here.
+// zero byte; plain ASCII written that way is not text here. An odd number
+// of bytes is never UTF-16.
 std::optional<QString> decodeProjectFileText(const QByteArray& bytes);
 
 } // namespace vosk

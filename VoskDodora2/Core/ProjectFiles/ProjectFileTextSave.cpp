@@ -132,7 +132,10 @@ ProjectFileTextSaveOutcome saveProjectFileText(const QString& rootURL, const QSt
         return refusedSave();
     if (writeFailure)
         return saveFailure(fileURL, *writeFailure, QStringLiteral("write_failed"));
-    return {Kind::saved, ProjectLoadedTextFile::make(text, fileURL, savedFileOnDisk(rootURL, fileURL).stamp), {}, {}};
+    // Taken right after the rename; a write by another program within that
+    // moment would pass for ours.
+    const ProjectFileStamp written = savedFileOnDisk(rootURL, fileURL).stamp;
+    return {Kind::saved, ProjectLoadedTextFile::make(text, fileURL, written), {}, {}};
 }
 
 } // namespace vosk

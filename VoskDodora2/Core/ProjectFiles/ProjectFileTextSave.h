@@ -21,7 +21,8 @@ struct ProjectFileTextSaveOutcome {
     std::optional<ProjectLoadedTextFile> file;
     // outsideRoot, failed: a localized sentence to show.
     QString message;
-    // failed: a short text that tells failures apart in analytics.
+    // failed: a short text that tells failures apart in analytics, without
+    // paths: "write_failed", "unreadable_file", "missing_folder" or "unencodable_text".
     QString analyticsErrorDetail;
 };
 
@@ -30,7 +31,8 @@ struct ProjectFileTextSaveOutcome {
 // root whose target is inside is written through. Refuses a file outside
 // the root, also one a link swapped into the path leads to, and, unless the
 // rule says overwrite, a file whose stamp is no longer expectedStamp (a file
-// gone since is changed too). Blocking (for a worker thread).
+// gone since is changed too; overwriting writes it anew). Failures are
+// logged. Blocking (for a worker thread).
 ProjectFileTextSaveOutcome saveProjectFileText(const QString& rootURL, const QString& fileURL, const QString& text,
                                                const ProjectFileStamp& expectedStamp, ProjectFileConflictRule rule);
 
