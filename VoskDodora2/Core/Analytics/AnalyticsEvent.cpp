@@ -153,6 +153,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("new_chat_opened");
     case AnalyticsEvent::projectOpened:
         return QStringLiteral("project_opened");
+    case AnalyticsEvent::fileOpened:
+        return QStringLiteral("file_opened");
     case AnalyticsEvent::addProjectOpened:
         return QStringLiteral("add_project_opened");
     case AnalyticsEvent::addProjectOptionSelected:

@@ -80,6 +80,7 @@ enum class AnalyticsEvent {
     chatRenamed,
     newChatOpened,
     projectOpened,
+    fileOpened,
     addProjectOpened,
     addProjectOptionSelected,
     discordOpened,

@@ -8,6 +8,7 @@
 #include <QMimeDatabase>
 
 #include <optional>
+#include <string>
 
 namespace vosk {
 namespace {
@@ -37,7 +38,8 @@ ProjectFilePreviewKind projectFilePreviewKind(const QString& rootURL, const QStr
     if (!ProjectFileLocation::isInside(fileURL, rootURL))
         return ProjectFilePreviewKind::text;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(fileURL, QMimeDatabase::MatchExtension);
-    if (isDrawing(fileURL, type) || TextFileExtensions::isText(duzudevi::Paths::lastComponent(fileURL).toStdU16String()))
+    const std::u16string name = duzudevi::Paths::lastComponent(fileURL).toStdU16String();
+    if (isDrawing(fileURL, type) || TextFileExtensions::isText(name))
         return ProjectFilePreviewKind::text;
     if (const std::optional<ProjectFilePreviewKind> family = kindOfFamily(type))
         return *family;

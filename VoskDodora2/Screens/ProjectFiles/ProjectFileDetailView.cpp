@@ -1,53 +1,65 @@
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
 
-#include "Views/Bridges/SelectionFocusRingRemover.h"
+#include "Core/Analytics/ProductAnalyticsManager.h"
+#include "Core/CodeEditor/CodeLanguage.h"
+#include "Foundation/Paths.h"
+#include "Screens/ProjectFiles/CodeTextUnits.h"
+#include "Screens/ProjectFiles/ProjectFileImagePreviewView.h"
+#include "Screens/ProjectFiles/ProjectFileMediaPreviewView.h"
+#include "Screens/ProjectFiles/ProjectFileReadOnlyTextView.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
-#include "Screens/FilePreview/QuickLookPreview.h"
-#include "Screens/ProjectFiles/CodeTextUnits.h"
-#include "Screens/ProjectFiles/CodeTextView.h"
-#include "Core/CodeEditor/CodeLanguage.h"
-#include "Foundation/BackgroundWork.h"
-#include "Foundation/Paths.h"
-#include "Foundation/TaskLauncher.h"
-#include "Views/Style/TextStyles.h"
-#include "Views/Symbols/StandardColor.h"
 
-#include <QLabel>
-#include <QStackedWidget>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace vosk {
+namespace {
+
+QString languageName(const QString& fileURL)
+{
+    const QString name = duzudevi::Paths::lastComponent(fileURL);
+    const CodeLanguage* language = CodeLanguage::forFileName(codeUnitsOf(name));
+    return language ? QString::fromStdU16String(language->id) : QStringLiteral("other");
+}
+
+} // namespace
 
 ProjectFileDetailView::ProjectFileDetailView(QString rootURL, QString fileURL, QWidget* parent)
     : QWidget(parent)
     , m_rootURL(std::move(rootURL))
     , m_fileURL(std::move(fileURL))
-    , m_pages(new QStackedWidget(this))
-    , m_preview(new QuickLookPreview(m_pages))
-    , m_message(new QLabel(m_pages))
+    , m_kind(projectFilePreviewKind(m_rootURL, m_fileURL))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pages);
-    m_pages->addWidget(m_preview);
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    m_message->setMargin(24);
-    m_message->setFont(TextStyles::font(TextStyle::Body));
-    QPalette secondary = m_message->palette();
-    secondary.setColor(QPalette::WindowText, standardColor(StandardColor::secondary, secondary));
-    m_message->setPalette(secondary);
-    m_pages->addWidget(m_message);
-    new SelectionFocusRingRemover(this);
-
+    m_content = makeContent();
+    layout->addWidget(m_content);
     NavigationItem::of(this)->setTitle(duzudevi::Paths::lastComponent(m_fileURL));
-    duzudevi::launchTask(this, QStringLiteral("read_project_file"),
-                         [view = QPointer<ProjectFileDetailView>(this), root = m_rootURL, file = m_fileURL] {
-                             return load(view, root, file);
-                         });
+    connect(NavigationItem::of(m_content), &NavigationItem::changed, this, &ProjectFileDetailView::showBarControls);
+    showBarControls();
+}
+
+QWidget* ProjectFileDetailView::makeContent()
+{
+    switch (m_kind) {
+    case ProjectFilePreviewKind::image:
+        return m_imagePreview = new ProjectFileImagePreviewView(m_rootURL, m_fileURL);
+    case ProjectFilePreviewKind::video:
+    case ProjectFilePreviewKind::audio:
+        return m_mediaPreview =
+                   new ProjectFileMediaPreviewView(m_rootURL, m_fileURL, m_kind == ProjectFilePreviewKind::audio);
+    case ProjectFilePreviewKind::text:
+        return m_textView = makeTextView();
+    }
+    Q_UNREACHABLE();
+}
+
+// The view of the text kind, read-only; it brings its own close control.
+ProjectFileReadOnlyTextView* ProjectFileDetailView::makeTextView()
+{
+    return new ProjectFileReadOnlyTextView(m_rootURL, m_fileURL);
 }
 
 void ProjectFileDetailView::setSheetRoot(bool isSheetRoot)
@@ -55,19 +67,41 @@ void ProjectFileDetailView::setSheetRoot(bool isSheetRoot)
     if (isSheetRoot == m_isSheetRoot)
         return;
     m_isSheetRoot = isSheetRoot;
-    if (isSheetRoot) {
-        m_closeButton = new VoskToolbarIconButton(tr("Close"), QStringLiteral("xmark"), false, false, false, false,
-                                                  [this] { closeTapped(); });
-        NavigationItem::of(this)->setLeading({m_closeButton.data()});
-    } else {
-        NavigationItem::of(this)->setLeading({});
-        m_closeButton = nullptr;
+    if (m_textView) {
+        m_textView->setSheetRoot(isSheetRoot);
+        return;
     }
+    // Leaving it out of the bar's controls deletes it.
+    m_closeButton = isSheetRoot ? new VoskToolbarIconButton(tr("Close"), QStringLiteral("xmark"), false, false, false,
+                                                            false, [this] { closeTapped(); })
+                                : nullptr;
+    showBarControls();
 }
 
 void ProjectFileDetailView::setCloseAction(std::optional<ProjectFileCloseAction> action)
 {
+    if (m_textView)
+        m_textView->setCloseAction(action);
     m_closeAction = std::move(action);
+}
+
+VoskToolbarIconButton* ProjectFileDetailView::closeButton() const
+{
+    return m_textView ? m_textView->closeButton() : m_closeButton.data();
+}
+
+// The stack shows the bar controls of the page it holds, so the controls of
+// the view shown here are carried over, after this page's close control.
+void ProjectFileDetailView::showBarControls()
+{
+    const NavigationItem* shown = NavigationItem::of(m_content);
+    QList<QWidget*> leading;
+    if (m_closeButton)
+        leading.append(m_closeButton.data());
+    leading += shown->leading();
+    NavigationItem* item = NavigationItem::of(this);
+    item->setLeading(leading);
+    item->setTrailing(shown->trailing());
 }
 
 void ProjectFileDetailView::closeTapped()
@@ -78,52 +112,20 @@ void ProjectFileDetailView::closeTapped()
         NavigationStack::dismiss(this);
 }
 
-QCoro::Task<> ProjectFileDetailView::load(QPointer<ProjectFileDetailView> view, QString rootURL, QString fileURL)
+void ProjectFileDetailView::showEvent(QShowEvent* event)
 {
-    std::function<ProjectFileRead()> work = [rootURL, fileURL] { return ProjectFileRead::load(rootURL, fileURL); };
-    ProjectFileRead read = co_await duzudevi::runInBackground(std::move(work));
-    if (view)
-        view->present(std::move(read));
+    QWidget::showEvent(event);
+    // A window coming back from the window manager is no new visit.
+    if (!event->spontaneous())
+        reportOpened();
 }
 
-void ProjectFileDetailView::present(ProjectFileRead read)
+void ProjectFileDetailView::reportOpened() const
 {
-    m_outcome = read.outcome;
-    switch (read.outcome) {
-    case ProjectFileRead::Outcome::read:
-        if (presentAsCode(read.content))
-            break;
-        m_preview->showContent(std::move(read.content));
-        m_pages->setCurrentWidget(m_preview);
-        break;
-    case ProjectFileRead::Outcome::outsideRoot:
-        m_message->setText(tr("This file is outside the project's folders."));
-        m_pages->setCurrentWidget(m_message);
-        break;
-    case ProjectFileRead::Outcome::missing:
-        m_message->setText(tr("This file is no longer available. It may have been moved or deleted."));
-        m_pages->setCurrentWidget(m_message);
-        break;
-    }
-    emit loaded();
-}
-
-// A whole text in a language the code editor colours; a text cut short
-// keeps the plain preview, which says so.
-bool ProjectFileDetailView::presentAsCode(const FilePreviewContent& content)
-{
-    if (content.kind != FilePreviewContent::Kind::text || content.isTextCut)
-        return false;
-    const CodeLanguage* language = CodeLanguage::forFileName(codeUnitsOf(duzudevi::Paths::lastComponent(m_fileURL)));
-    if (!language)
-        return false;
-    if (!m_codeView) {
-        m_codeView = new CodeTextView(m_pages);
-        m_pages->addWidget(m_codeView);
-    }
-    m_codeView->setText(content.text, language);
-    m_pages->setCurrentWidget(m_codeView);
-    return true;
+    QVariantMap properties{{QStringLiteral("kind"), duzudevi::enumToString(m_kind)}};
+    if (m_kind == ProjectFilePreviewKind::text)
+        properties.insert(QStringLiteral("language"), languageName(m_fileURL));
+    ProductAnalyticsManager::capture(AnalyticsEvent::fileOpened, properties);
 }
 
 } // namespace vosk

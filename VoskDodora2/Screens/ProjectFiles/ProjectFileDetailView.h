@@ -1,34 +1,33 @@
 #pragma once
 
-#include "Views/Controls/VoskToolbarIconButton.h"
 #include "Core/ProjectFiles/ProjectFileCloseAction.h"
-#include "Core/ProjectFiles/ProjectFileRead.h"
+#include "Core/ProjectFiles/ProjectFilePreviewKind.h"
+#include "Views/Controls/VoskToolbarIconButton.h"
 
-#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
-class QLabel;
-class QStackedWidget;
-
 namespace vosk {
 
-class CodeTextView;
-class QuickLookPreview;
+class ProjectFileImagePreviewView;
+class ProjectFileMediaPreviewView;
+class ProjectFileReadOnlyTextView;
 
-// The page of one file below a root folder, shown by its kind: a text
-// read-only and selectable (as coloured code when it is in a language the
-// code editor knows), a picture, the pages of a PDF, or a note that
-// it has no preview. The file is read off the GUI thread, through a check
-// that it still lies inside the root (ProjectFileRead). Its title is the
-// file's name. It reads only; it reports whether it is editing so that
-// hosts can follow, and that is false.
+// The page of one file below a root folder: it tells the file's kind
+// (ProjectFilePreviewKind) and shows the view made for it, a picture, a
+// video, a sound, or the text view for everything else. The views read the
+// file, each behind the check that it lies inside the root; this page reads
+// no more than the start of the file to tell its kind. Its title is the
+// file's name, and its bar carries the bar controls of the view it shows.
+// Each time it comes on screen it reports "file_opened" with the kind (and,
+// for text, the code language of its name, or "other").
 //
-// As the root of a sheet or a column (isSheetRoot) it brings its own
-// "Close" control to the leading end of its bar: the host's close action
-// when one is set, else it dismisses itself. GUI thread only.
+// As the root of a sheet or a column (isSheetRoot), a picture, a video or a
+// sound gets a "Close" control at the leading end of the bar: the host's
+// close action when one is set, else the page dismisses itself. The text
+// view brings its own. GUI thread only.
 class ProjectFileDetailView final : public QWidget {
     Q_OBJECT
 
@@ -37,44 +36,47 @@ public:
 
     const QString& rootURL() const { return m_rootURL; }
     const QString& fileURL() const { return m_fileURL; }
+    ProjectFilePreviewKind kind() const { return m_kind; }
 
     bool isSheetRoot() const { return m_isSheetRoot; }
     void setSheetRoot(bool isSheetRoot);
     const std::optional<ProjectFileCloseAction>& closeAction() const { return m_closeAction; }
     void setCloseAction(std::optional<ProjectFileCloseAction> action);
 
+    // The read-only text view never edits.
     bool isEditing() const { return false; }
 
-    // What the page shows once the file was read; none while it is read.
-    std::optional<ProjectFileRead::Outcome> outcome() const { return m_outcome; }
-    QuickLookPreview* preview() const { return m_preview; }
-    // The code view of a text in a known language; null until one is shown.
-    CodeTextView* codeView() const { return m_codeView; }
-    QLabel* messageLabel() const { return m_message; }
-    // The close control while it is a sheet root.
-    VoskToolbarIconButton* closeButton() const { return m_closeButton; }
+    // The view of the file's kind; the others are null.
+    ProjectFileImagePreviewView* imagePreview() const { return m_imagePreview; }
+    ProjectFileMediaPreviewView* mediaPreview() const { return m_mediaPreview; }
+    ProjectFileReadOnlyTextView* textView() const { return m_textView; }
+    // The close control of the bar while it is a sheet root: the page's own,
+    // or the one the text view brings.
+    VoskToolbarIconButton* closeButton() const;
 
 signals:
     // Whether what the page shows is being edited.
     void editingChanged(bool isEditing);
-    // The file was read and is shown.
-    void loaded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    static QCoro::Task<> load(QPointer<ProjectFileDetailView> view, QString rootURL, QString fileURL);
-    void present(ProjectFileRead read);
-    bool presentAsCode(const FilePreviewContent& content);
+    QWidget* makeContent();
+    ProjectFileReadOnlyTextView* makeTextView();
+    void showBarControls();
     void closeTapped();
+    void reportOpened() const;
 
     QString m_rootURL;
     QString m_fileURL;
+    ProjectFilePreviewKind m_kind;
     bool m_isSheetRoot = false;
     std::optional<ProjectFileCloseAction> m_closeAction;
-    std::optional<ProjectFileRead::Outcome> m_outcome;
-    QStackedWidget* m_pages;
-    QuickLookPreview* m_preview;
-    CodeTextView* m_codeView = nullptr;
-    QLabel* m_message;
+    ProjectFileImagePreviewView* m_imagePreview = nullptr;
+    ProjectFileMediaPreviewView* m_mediaPreview = nullptr;
+    ProjectFileReadOnlyTextView* m_textView = nullptr;
+    QWidget* m_content = nullptr;
     QPointer<VoskToolbarIconButton> m_closeButton;
 };
 

@@ -8,6 +8,7 @@
 #include "Screens/ProjectFiles/LineNumberGutterView.h"
 #include "Screens/ProjectFiles/LineNumberedTextView.h"
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
+#include "Screens/ProjectFiles/ProjectFileReadOnlyTextView.h"
 
 #include <QFile>
 #include <QPointer>
@@ -57,7 +58,7 @@ protected:
         sheet = new ChatFileSheet({folder, folder + "/main.cpp", false}, {}, window);
         sheet->open();
         CodeTextView* code = nullptr;
-        waitUntil([&] { return (code = sheet->detailView()->codeView()) && code->isReady() && code->isVisible(); });
+        waitUntil([&] { return (code = sheet->detailView()->textView()->codeView()) && code->isReady() && code->isVisible(); });
         return code && code->isReady() ? code : nullptr;
     }
 

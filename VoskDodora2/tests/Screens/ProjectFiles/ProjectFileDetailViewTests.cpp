@@ -8,8 +8,15 @@
 #include "Screens/ProjectFiles/CodeTextView.h"
 #include "Screens/ProjectFiles/CodeTokenColors.h"
 #include "Screens/ProjectFiles/LineNumberedTextView.h"
+#include "Screens/ProjectFiles/ProjectFileReadOnlyTextView.h"
 #include "Foundation/Paths.h"
+#include "Screens/ProjectFiles/ProjectFileImagePreviewView.h"
+#include "Screens/ProjectFiles/ProjectFileMediaPreviewView.h"
+#include "Screens/ProjectFiles/ZoomingImageView.h"
 #include "Support/PinnedFont.h"
+#include "Support/RecordingAnalyticsClient.h"
+
+#include "TestLocations.h"
 
 #include <QDialog>
 #include <QDir>
@@ -54,7 +61,7 @@ struct Folder {
 
 bool waitForLoad(ProjectFileDetailView& view)
 {
-    return QTest::qWaitFor([&] { return view.outcome().has_value(); }, patience);
+    return view.textView() && QTest::qWaitFor([&] { return view.textView()->outcome().has_value(); }, patience);
 }
 
 TEST(ProjectFileDetailView, ShowsATextReadOnlyAndAPictureByTheirKinds)
@@ -64,15 +71,15 @@ TEST(ProjectFileDetailView, ShowsATextReadOnlyAndAPictureByTheirKinds)
     ProjectFileDetailView text(folder.root, folder.root + "/notes.txt");
     ASSERT_TRUE(waitForLoad(text));
     EXPECT_EQ(NavigationItem::of(&text)->title(), "notes.txt");
-    EXPECT_EQ(text.preview()->shownKind(), FilePreviewContent::Kind::text);
-    EXPECT_EQ(text.preview()->textView()->toPlainText(), "<b>not bold</b>\nsecond line\n");
-    EXPECT_TRUE(text.preview()->textView()->isReadOnly());
+    EXPECT_EQ(text.textView()->preview()->shownKind(), FilePreviewContent::Kind::text);
+    EXPECT_EQ(text.textView()->preview()->textView()->toPlainText(), "<b>not bold</b>\nsecond line\n");
+    EXPECT_TRUE(text.textView()->preview()->textView()->isReadOnly());
     EXPECT_FALSE(text.isEditing());
 
     ProjectFileDetailView picture(folder.root, folder.root + "/picture.png");
-    ASSERT_TRUE(waitForLoad(picture));
-    EXPECT_EQ(picture.preview()->shownKind(), FilePreviewContent::Kind::image);
-    EXPECT_EQ(picture.preview()->imageView()->image().size(), QSize(8, 6));
+    ASSERT_NE(picture.imagePreview(), nullptr);
+    ASSERT_NE(picture.imagePreview()->imageView(), nullptr);
+    EXPECT_EQ(picture.imagePreview()->imageView()->image().size(), QSize(8, 6));
 }
 
 TEST(ProjectFileDetailView, ShowsASourceFileAsColouredCodeReadOnly)
@@ -85,16 +92,17 @@ TEST(ProjectFileDetailView, ShowsASourceFileAsColouredCodeReadOnly)
     source.close();
     ProjectFileDetailView view(folder.root, folder.root + "/main.CPP");
     ASSERT_TRUE(waitForLoad(view));
-    ASSERT_TRUE(view.codeView());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.codeView()->isReady(); }, patience));
-    EXPECT_EQ(view.codeView()->text(), "int main() { return 0; }\n");
-    EXPECT_FALSE(view.codeView()->isEditable());
-    EXPECT_TRUE(view.codeView()->textView()->isReadOnly());
+    CodeTextView* code = view.textView()->codeView();
+    ASSERT_TRUE(code);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return code->isReady(); }, patience));
+    EXPECT_EQ(code->text(), "int main() { return 0; }\n");
+    EXPECT_FALSE(code->isEditable());
+    EXPECT_TRUE(code->textView()->isReadOnly());
     const QList<QTextLayout::FormatRange> formats =
-        view.codeView()->textView()->document()->firstBlock().layout()->formats();
+        code->textView()->document()->firstBlock().layout()->formats();
     ASSERT_FALSE(formats.isEmpty());
     EXPECT_EQ(formats.first().format.foreground().color(), codeTokenColor(SyntaxTokenKind::keyword, ColorScheme::light));
-    EXPECT_EQ(view.codeView()->textView()->blockCount(), 2);
+    EXPECT_EQ(code->textView()->blockCount(), 2);
 }
 
 TEST(ProjectFileDetailView, RefusesAFileThatLiesOutsideTheRootOnceLinksAreResolved)
@@ -106,13 +114,13 @@ TEST(ProjectFileDetailView, RefusesAFileThatLiesOutsideTheRootOnceLinksAreResolv
     secret.close();
     ProjectFileDetailView view(folder.root, folder.root + "/out/secret.txt");
     ASSERT_TRUE(waitForLoad(view));
-    EXPECT_EQ(view.outcome(), ProjectFileRead::Outcome::outsideRoot);
-    EXPECT_FALSE(view.preview()->shownKind().has_value());
-    EXPECT_EQ(view.messageLabel()->text(), "This file is outside the project's folders.");
+    EXPECT_EQ(view.textView()->outcome(), ProjectFileRead::Outcome::outsideRoot);
+    EXPECT_FALSE(view.textView()->preview()->shownKind().has_value());
+    EXPECT_EQ(view.textView()->messageLabel()->text(), "This file is outside the project's folders.");
 
     ProjectFileDetailView missing(folder.root, folder.root + "/gone.txt");
     ASSERT_TRUE(waitForLoad(missing));
-    EXPECT_EQ(missing.outcome(), ProjectFileRead::Outcome::missing);
+    EXPECT_EQ(missing.textView()->outcome(), ProjectFileRead::Outcome::missing);
 }
 
 TEST(ProjectFileDetailView, AsASheetRootItsCloseControlCallsTheHostsActionOrDismisses)
@@ -145,6 +153,134 @@ TEST(ProjectFileDetailView, AsASheetRootItsCloseControlCallsTheHostsActionOrDism
     view->setCloseAction(std::nullopt);
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+QString mediaFixture(const QString& name)
+{
+    return QStringLiteral(TARNWICK_FIXTURE_RESOURCES_FOLDER "/../Media/") + name;
+}
+
+// The folder with a file of every kind: a video, a sound, a TypeScript
+// module (a video stream to the type registry) and a picture behind a link
+// out of the project.
+struct FolderOfKinds : Folder {
+    FolderOfKinds()
+    {
+        QFile::copy(mediaFixture("red-then-blue.webm"), root + "/clip.webm");
+        QFile::copy(mediaFixture("tone.wav"), root + "/tone.wav");
+        QFile module(root + "/module.mts");
+        EXPECT_TRUE(module.open(QIODevice::WriteOnly));
+        module.write("export const answer = 42;\n");
+        module.close();
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.save(temporary.path() + "/outside/photo.png");
+    }
+};
+
+enum class Shown { image, video, audio, text };
+
+std::optional<Shown> shownView(const ProjectFileDetailView& view)
+{
+    if (view.imagePreview() && !view.mediaPreview() && !view.textView())
+        return Shown::image;
+    if (view.mediaPreview() && !view.imagePreview() && !view.textView())
+        return view.mediaPreview()->isAudioOnly() ? Shown::audio : Shown::video;
+    if (view.textView() && !view.imagePreview() && !view.mediaPreview())
+        return Shown::text;
+    return std::nullopt;
+}
+
+TEST(ProjectFileDetailView, ShowsTheViewOfTheFilesKind)
+{
+    FolderOfKinds folder;
+    const QList<std::pair<QString, Shown>> rows{
+        {"picture.png", Shown::image}, {"clip.webm", Shown::video},  {"tone.wav", Shown::audio},
+        {"notes.txt", Shown::text},    {"module.mts", Shown::text}, {"out/photo.png", Shown::text},
+    };
+    for (const auto& [name, shown] : rows) {
+        ProjectFileDetailView view(folder.root, folder.root + "/" + name);
+        EXPECT_EQ(shownView(view), shown) << name.toStdString();
+        EXPECT_EQ(NavigationItem::of(&view)->title(), duzudevi::Paths::lastComponent(name));
+    }
+}
+
+int closeControlsOnTheBar(ProjectFileDetailView& view)
+{
+    int closes = 0;
+    for (QWidget* control : NavigationItem::of(&view)->leading()) {
+        auto* button = qobject_cast<VoskToolbarIconButton*>(control);
+        if (button && button->fields().title == "Close" && button->fields().systemImage == "xmark")
+            ++closes;
+    }
+    return closes;
+}
+
+TEST(ProjectFileDetailView, AsASheetRootEveryKindHasExactlyOneCloseControl)
+{
+    FolderOfKinds folder;
+    for (const QString name : {"picture.png", "clip.webm", "tone.wav", "notes.txt"}) {
+        ProjectFileDetailView view(folder.root, folder.root + "/" + name);
+        EXPECT_EQ(closeControlsOnTheBar(view), 0) << name.toStdString();
+        EXPECT_EQ(view.closeButton(), nullptr) << name.toStdString();
+
+        view.setSheetRoot(true);
+        EXPECT_EQ(closeControlsOnTheBar(view), 1) << name.toStdString();
+        ASSERT_NE(view.closeButton(), nullptr) << name.toStdString();
+        EXPECT_TRUE(NavigationItem::of(&view)->leading().contains(view.closeButton())) << name.toStdString();
+        int closes = 0;
+        view.setCloseAction(ProjectFileCloseAction{[&] { ++closes; }});
+        view.closeButton()->click();
+        EXPECT_EQ(closes, 1) << name.toStdString();
+
+        view.setSheetRoot(false);
+        EXPECT_EQ(closeControlsOnTheBar(view), 0) << name.toStdString();
+    }
+}
+
+TEST(ProjectFileDetailView, CarriesThePicturesSaveControlToItsBar)
+{
+    Folder folder;
+    ProjectFileDetailView view(folder.root, folder.root + "/picture.png");
+    ASSERT_NE(view.imagePreview()->saveButton(), nullptr);
+    EXPECT_EQ(NavigationItem::of(&view)->trailing(), QList<QWidget*>{view.imagePreview()->saveButton()});
+}
+
+TEST(ProjectFileDetailView, ReportsEachAppearanceWithTheKindAndATextsLanguage)
+{
+    PinnedFont font;
+    FolderOfKinds folder;
+    QFile source(folder.root + "/main.cpp");
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("int main() {}\n");
+    source.close();
+    const QList<std::pair<QString, QVariantMap>> rows{
+        {"main.cpp", {{"kind", "text"}, {"language", "cpp"}}},
+        {"notes.txt", {{"kind", "text"}, {"language", "other"}}},
+        {"picture.png", {{"kind", "image"}}},
+        {"clip.webm", {{"kind", "video"}}},
+        {"tone.wav", {{"kind", "audio"}}},
+    };
+    for (const auto& [name, properties] : rows) {
+        testing::ScopedRecordingAnalytics analytics;
+        QWidget window;
+        auto* stack = new NavigationStack(new QWidget, &window);
+        (new QVBoxLayout(&window))->addWidget(stack);
+        window.resize(400, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(analytics.client().events("file_opened").isEmpty());
+
+        stack->push(new ProjectFileDetailView(folder.root, folder.root + "/" + name));
+        ASSERT_EQ(analytics.client().events("file_opened").size(), 1) << name.toStdString();
+        EXPECT_EQ(analytics.client().events("file_opened").first().properties, properties) << name.toStdString();
+
+        stack->push(new QWidget);
+        EXPECT_EQ(analytics.client().events("file_opened").size(), 1) << name.toStdString();
+        stack->pop();
+        ASSERT_EQ(analytics.client().events("file_opened").size(), 2) << name.toStdString();
+        EXPECT_EQ(analytics.client().events("file_opened").last().properties, properties) << name.toStdString();
+    }
 }
 
 } // namespace

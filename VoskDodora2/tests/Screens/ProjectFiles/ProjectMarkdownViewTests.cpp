@@ -41,6 +41,11 @@ struct Project {
         writePicture(outside + "/blue.png", Qt::blue);
         writePicture(outside + "/yellow.png", Qt::yellow);
         QFile::link(outside + "/yellow.png", docs + "/linked.png");
+        // A drawing can name other files for itself to draw.
+        QFile drawing(docs + "/drawing.svg");
+        EXPECT_TRUE(drawing.open(QIODevice::WriteOnly));
+        drawing.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\">"
+                      "<rect width=\"40\" height=\"40\" fill=\"#ff00ff\"/></svg>");
     }
 
     static void writePicture(const QString& path, Qt::GlobalColor color)
@@ -125,14 +130,16 @@ TEST(ProjectMarkdownView, ShowsPicturesFromInsideTheProjectOnly)
     PinnedFont font;
     Project project;
     ProjectMarkdownView view(project.root, project.readme());
-    view.showMarkdown("Inside ![green](green.png)\n\nUp and out ![red](../../red.png)\n\nAbsolute ![blue](" + project.outside +
-                      "/blue.png)\n\nThrough a link ![yellow](linked.png)\n");
+    view.showMarkdown("Inside ![green](green.png)\n\nUp and out ![red](../../red.png)\n\nAbsolute ![blue](" +
+                      project.outside + "/blue.png)\n\nThrough a link ![yellow](linked.png)\n\n" +
+                      "A drawing ![magenta](drawing.svg)\n");
     const QImage shot = shotOf(view);
 
     EXPECT_TRUE(showsColour(shot, Qt::green));
     EXPECT_FALSE(showsColour(shot, Qt::red));
     EXPECT_FALSE(showsColour(shot, Qt::blue));
     EXPECT_FALSE(showsColour(shot, Qt::yellow));
+    EXPECT_FALSE(showsColour(shot, Qt::magenta));
 }
 
 TEST(ProjectMarkdownView, CutsALargePictureDownToItsSideLimit)
