@@ -1,7 +1,7 @@
 #include "Screens/ProjectFiles/ProjectFileTextEditing.h"
 
 #include "Core/ProjectFiles/ProjectFileTextLoad.h"
-#include "Screens/ProjectFiles/ProjectTextFolder.h"
+#include "Screens/ProjectFiles/ProjectTextFiles.h"
 #include "Support/RecordingAnalyticsClient.h"
 
 #include <QDir>
@@ -16,7 +16,10 @@
 namespace vosk::project_file_text_editing_tests {
 namespace {
 
-using testing::ProjectTextFolder;
+using project_text_folders::contentsOf;
+using project_text_folders::ProjectTextFolders;
+using project_text_folders::writeFile;
+using project_text_folders::writtenFile;
 using testing::ScopedRecordingAnalytics;
 // Only guards against a hang.
 constexpr int patience = 60000;
@@ -44,7 +47,7 @@ bool saveAndSettle(ProjectFileTextEditing& editing, bool closingAfterwards, cons
 // A project with main.cpp loaded and in edit mode, its text edited.
 struct EditedFile {
     EditedFile()
-        : path(folder.write("main.cpp", source))
+        : path(writtenFile(folder, "main.cpp", source))
         , editing(folder.root, path)
     {
         EXPECT_TRUE(waitForLoad(editing));
@@ -52,16 +55,16 @@ struct EditedFile {
         editing.setEditableText(editedSource);
     }
 
-    ProjectTextFolder folder;
+    ProjectTextFolders folder;
     QString path;
     ProjectFileTextEditing editing;
 };
 
 TEST(ProjectFileTextEditing, LoadsATextWithLineFeedsAndItsLanguageAndOffersEditing)
 {
-    ProjectTextFolder folder;
+    ProjectTextFolders folder;
     ScopedRecordingAnalytics analytics;
-    ProjectFileTextEditing editing(folder.root, folder.write("main.cpp", source));
+    ProjectFileTextEditing editing(folder.root, writtenFile(folder, "main.cpp", source));
     EXPECT_TRUE(editing.isLoading());
     ASSERT_TRUE(waitForLoad(editing));
     ASSERT_TRUE(editing.loadedFile());
@@ -80,7 +83,7 @@ TEST(ProjectFileTextEditing, LoadsATextWithLineFeedsAndItsLanguageAndOffersEditi
 
 TEST(ProjectFileTextEditing, OffersNoEditModeOverAFileThatIsNoTextOrCouldNotBeRead)
 {
-    ProjectTextFolder folder;
+    ProjectTextFolders folder;
     ScopedRecordingAnalytics analytics;
     struct Case {
         const char* name;
@@ -88,7 +91,7 @@ TEST(ProjectFileTextEditing, OffersNoEditModeOverAFileThatIsNoTextOrCouldNotBeRe
         ProjectFileTextLoadState::Kind kind;
     };
     const Case cases[] = {
-        {"binary", folder.write("blob.bin", QByteArray("\x7f" "ELF\0\0\x01\x02", 8)), ProjectFileTextLoadState::Kind::notText},
+        {"binary", writtenFile(folder, "blob.bin", QByteArray("\x7f" "ELF\0\0\x01\x02", 8)), ProjectFileTextLoadState::Kind::notText},
         {"missing", folder.root + "/gone.txt", ProjectFileTextLoadState::Kind::failed},
     };
     for (const Case& test : cases) {
@@ -132,9 +135,9 @@ TEST(ProjectFileTextEditing, LeavesEditModeOrAsksByWhetherTheTextChanged)
          true, false, false, editedSource},
     };
     for (const Case& test : cases) {
-        ProjectTextFolder folder;
+        ProjectTextFolders folder;
         ScopedRecordingAnalytics analytics;
-        const QString path = folder.write("main.cpp", source);
+        const QString path = writtenFile(folder, "main.cpp", source);
         ProjectFileTextEditing editing(folder.root, path);
         ASSERT_TRUE(waitForLoad(editing)) << test.name;
         editing.startEditing();
@@ -150,7 +153,7 @@ TEST(ProjectFileTextEditing, LeavesEditModeOrAsksByWhetherTheTextChanged)
         EXPECT_EQ(editing.originalText(), loadedSource) << test.name;
         // Nothing is written and nothing but the start of editing is sent.
         EXPECT_EQ(saving.count(), 0) << test.name;
-        EXPECT_EQ(ProjectTextFolder::read(path), source) << test.name;
+        EXPECT_EQ(contentsOf(path), source) << test.name;
         EXPECT_EQ(analytics.client().events().size(), 1) << test.name;
     }
 }
@@ -160,7 +163,7 @@ TEST(ProjectFileTextEditing, SavesTheEditedTextAsUtf8WithLineFeedsAndSendsFileSa
     ScopedRecordingAnalytics analytics;
     EditedFile file;
     ASSERT_TRUE(saveAndSettle(file.editing, false));
-    EXPECT_EQ(ProjectTextFolder::read(file.path), editedSource.toUtf8());
+    EXPECT_EQ(contentsOf(file.path), editedSource.toUtf8());
     EXPECT_FALSE(file.editing.isEditing());
     EXPECT_FALSE(file.editing.isSaving());
     EXPECT_EQ(file.editing.originalText(), editedSource);
@@ -177,7 +180,7 @@ TEST(ProjectFileTextEditing, SavesTheEditedTextAsUtf8WithLineFeedsAndSendsFileSa
     file.editing.setEditableText(loadedSource);
     ASSERT_TRUE(saveAndSettle(file.editing, true));
     EXPECT_FALSE(file.editing.isConflictPresented());
-    EXPECT_EQ(ProjectTextFolder::read(file.path), loadedSource.toUtf8());
+    EXPECT_EQ(contentsOf(file.path), loadedSource.toUtf8());
     EXPECT_EQ(analytics.client().events("file_saved").size(), 2);
 }
 
@@ -190,7 +193,7 @@ TEST(ProjectFileTextEditing, SavingWithClosingLeavesThePageOnlyOnceTheFileIsWrit
     ASSERT_TRUE(saveAndSettle(file.editing, true));
     EXPECT_FALSE(file.editing.isLeaveConfirmationPresented());
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(ProjectTextFolder::read(file.path), editedSource.toUtf8());
+    EXPECT_EQ(contentsOf(file.path), editedSource.toUtf8());
 }
 
 TEST(ProjectFileTextEditing, AFailedWriteKeepsTheEditAndEditModeAndShowsWhyUntilOK)
@@ -228,8 +231,8 @@ TEST(ProjectFileTextEditing, RefusesToSaveThroughALinkThatNowLeadsOutOfTheProjec
 {
     ScopedRecordingAnalytics analytics;
     EditedFile file;
-    const QString secret = file.folder.outside + "/secret.txt";
-    ProjectTextFolder::writeBytes(secret, "secret\n");
+    const QString secret = file.folder.secret();
+    writeFile(secret, "secret\n");
     ASSERT_TRUE(QFile::remove(file.path));
     ASSERT_TRUE(QFile::link(secret, file.path));
     ASSERT_TRUE(saveAndSettle(file.editing, false));
@@ -237,7 +240,7 @@ TEST(ProjectFileTextEditing, RefusesToSaveThroughALinkThatNowLeadsOutOfTheProjec
         ASSERT_TRUE(saveAndSettle(file.editing, false, [&] { file.editing.overwriteChangesOnDisk(); }));
     }
 
-    EXPECT_EQ(ProjectTextFolder::read(secret), "secret\n");
+    EXPECT_EQ(contentsOf(secret), "secret\n");
     EXPECT_EQ(file.editing.saveErrorMessage(), "Refusing to save a file outside the project directory.");
     EXPECT_TRUE(file.editing.isEditing());
     const auto failed = analytics.client().events("file_save_failed");
@@ -268,12 +271,12 @@ TEST(ProjectFileTextEditing, AsksBeforeReplacingAFileChangedOnDiskAndDoesWhatEac
         ScopedRecordingAnalytics analytics;
         EditedFile file;
         // Someone else (the agent) writes the file meanwhile.
-        ProjectTextFolder::writeBytes(file.path, agentEdit);
+        writeFile(file.path, agentEdit);
         ASSERT_TRUE(saveAndSettle(file.editing, false)) << test.name;
         ASSERT_TRUE(file.editing.isConflictPresented()) << test.name;
         EXPECT_FALSE(file.editing.isSaving()) << test.name;
         EXPECT_TRUE(file.editing.isEditing()) << test.name;
-        EXPECT_EQ(ProjectTextFolder::read(file.path), agentEdit) << test.name << ": the agent's edit is not lost";
+        EXPECT_EQ(contentsOf(file.path), agentEdit) << test.name << ": the agent's edit is not lost";
 
         if (test.waitsForSave) {
             ASSERT_TRUE(saveAndSettle(file.editing, false, [&] { test.answer(file.editing); })) << test.name;
@@ -282,7 +285,7 @@ TEST(ProjectFileTextEditing, AsksBeforeReplacingAFileChangedOnDiskAndDoesWhatEac
         }
         ASSERT_TRUE(waitForLoad(file.editing)) << test.name;
         EXPECT_FALSE(file.editing.isConflictPresented()) << test.name;
-        EXPECT_EQ(ProjectTextFolder::read(file.path), test.onDisk) << test.name;
+        EXPECT_EQ(contentsOf(file.path), test.onDisk) << test.name;
         EXPECT_EQ(file.editing.isEditing(), test.isEditing) << test.name;
         EXPECT_EQ(file.editing.editableText(), test.editableText) << test.name;
         EXPECT_EQ(file.editing.originalText(), test.originalText) << test.name;
@@ -292,8 +295,8 @@ TEST(ProjectFileTextEditing, AsksBeforeReplacingAFileChangedOnDiskAndDoesWhatEac
 
 TEST(ProjectFileTextEditing, DropsTheResultOfALoadThatANewerOneReplaced)
 {
-    ProjectTextFolder folder;
-    ProjectFileTextEditing editing(folder.root, folder.write("main.cpp", source));
+    ProjectTextFolders folder;
+    ProjectFileTextEditing editing(folder.root, writtenFile(folder, "main.cpp", source));
     const quint64 first = editing.loadID();
     editing.beginLoad();
     editing.applyLoadResult(first, ProjectFileTextLoadState::failed("an earlier load"));
@@ -311,7 +314,7 @@ TEST(ProjectFileTextEditing, AppliesTheEndOfASaveOnlyToTheLoadItBeganUnder)
 {
     ScopedRecordingAnalytics analytics;
     EditedFile file;
-    const QString other = file.folder.write("other.cpp", "int other;\n");
+    const QString other = writtenFile(file.folder, "other.cpp", "int other;\n");
     ProjectFileTextEditing::SaveTicket ticket{file.editing.loadID(), editedSource, "cpp", true, {}};
     ticket.started.start();
     file.editing.setFileURL(other);
@@ -329,13 +332,13 @@ TEST(ProjectFileTextEditing, AppliesTheEndOfASaveOnlyToTheLoadItBeganUnder)
 
     // A real save under way when the page turns to another file.
     EditedFile running;
-    const QString next = running.folder.write("next.cpp", "int next;\n");
+    const QString next = writtenFile(running.folder, "next.cpp", "int next;\n");
     ASSERT_TRUE(saveAndSettle(running.editing, false, [&] {
         running.editing.saveEdits(false);
         running.editing.setFileURL(next);
     }));
     ASSERT_TRUE(waitForLoad(running.editing));
-    EXPECT_EQ(ProjectTextFolder::read(running.path), editedSource.toUtf8());
+    EXPECT_EQ(contentsOf(running.path), editedSource.toUtf8());
     EXPECT_EQ(running.editing.originalText(), "int next;\n");
     EXPECT_EQ(running.editing.loadedFile()->text, "int next;\n");
     EXPECT_FALSE(running.editing.isSaving());

@@ -7,7 +7,7 @@
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
 #include "Screens/ProjectFiles/ProjectFileTextEditing.h"
 #include "Screens/ProjectFiles/ProjectMarkdownView.h"
-#include "Screens/ProjectFiles/ProjectTextFolder.h"
+#include "Screens/ProjectFiles/ProjectTextFiles.h"
 #include "Support/PinnedFont.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
@@ -30,7 +30,9 @@ namespace vosk::project_file_text_view_tests {
 namespace {
 
 using testing::PinnedFont;
-using testing::ProjectTextFolder;
+using project_text_folders::contentsOf;
+using project_text_folders::ProjectTextFolders;
+using project_text_folders::writtenFile;
 // Only guards against a hang.
 constexpr int patience = 60000;
 
@@ -79,8 +81,8 @@ struct SheetRoot : QDialog {
 
 TEST(ProjectFileTextView, ShowsItsFileLoadingThenAsReadOnlyCodeTitledByItsName)
 {
-    ProjectTextFolder folder;
-    PushedPage page(folder.root, folder.write("main.cpp", "int main() { return 0; }\n"));
+    ProjectTextFolders folder;
+    PushedPage page(folder.root, writtenFile(folder, "main.cpp", "int main() { return 0; }\n"));
     EXPECT_EQ(NavigationItem::of(page.view)->title(), "main.cpp");
     EXPECT_EQ(page.view->shownContent(), page.view->waitingView());
     EXPECT_EQ(page.view->waitingView()->textLabel()->text(), "loading file...");
@@ -100,8 +102,8 @@ TEST(ProjectFileTextView, ShowsItsFileLoadingThenAsReadOnlyCodeTitledByItsName)
 
 TEST(ProjectFileTextView, InEditModeOffersBackAndTheCheckmarkAndHidesTheStacksBackControl)
 {
-    ProjectTextFolder folder;
-    PushedPage page(folder.root, folder.write("main.cpp", "int x;\n"));
+    ProjectTextFolders folder;
+    PushedPage page(folder.root, writtenFile(folder, "main.cpp", "int x;\n"));
     ASSERT_TRUE(waitForLoad(*page.view));
     QSignalSpy editing(page.view.data(), &ProjectFileTextView::editingChanged);
     page.view->editButton()->click();
@@ -123,8 +125,8 @@ TEST(ProjectFileTextView, InEditModeOffersBackAndTheCheckmarkAndHidesTheStacksBa
 
 TEST(ProjectFileTextView, AnEmptyFileLoadsAsEmptyEditableText)
 {
-    ProjectTextFolder folder;
-    const QString path = folder.write("empty.txt", "");
+    ProjectTextFolders folder;
+    const QString path = writtenFile(folder, "empty.txt", "");
     PushedPage page(folder.root, path);
     ASSERT_TRUE(waitForLoad(*page.view));
     ASSERT_TRUE(page.view->codeView());
@@ -135,13 +137,13 @@ TEST(ProjectFileTextView, AnEmptyFileLoadsAsEmptyEditableText)
     QSignalSpy settled(page.view->editing(), &ProjectFileTextEditing::saveSettled);
     page.view->saveButton()->click();
     ASSERT_TRUE(settled.wait(patience));
-    EXPECT_EQ(ProjectTextFolder::read(path), "new");
+    EXPECT_EQ(contentsOf(path), "new");
 }
 
 TEST(ProjectFileTextView, AsASheetRootClosesByTheHostsActionAndEditsByThePencil)
 {
-    ProjectTextFolder folder;
-    SheetRoot sheet(folder.root, folder.write("main.cpp", "int x;\n"));
+    ProjectTextFolders folder;
+    SheetRoot sheet(folder.root, writtenFile(folder, "main.cpp", "int x;\n"));
     sheet.open();
     ASSERT_TRUE(waitForLoad(*sheet.view));
     ASSERT_TRUE(sheet.view->closeButton());
@@ -160,8 +162,8 @@ TEST(ProjectFileTextView, AsASheetRootClosesByTheHostsActionAndEditsByThePencil)
 
 TEST(ProjectFileTextView, KeepsItsSheetOpenOnEscapeWhileEditsAreUnsaved)
 {
-    ProjectTextFolder folder;
-    SheetRoot sheet(folder.root, folder.write("main.cpp", "int x;\n"));
+    ProjectTextFolders folder;
+    SheetRoot sheet(folder.root, writtenFile(folder, "main.cpp", "int x;\n"));
     sheet.open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     ASSERT_TRUE(waitForLoad(*sheet.view));
@@ -178,8 +180,8 @@ TEST(ProjectFileTextView, KeepsItsSheetOpenOnEscapeWhileEditsAreUnsaved)
 
 TEST(ProjectFileTextView, AFailedSaveShowsWhyUntilOKAndGoesOnEditingWhereThePersonWas)
 {
-    ProjectTextFolder folder;
-    const QString path = folder.write("main.cpp", "int x;\nint y;\n");
+    ProjectTextFolders folder;
+    const QString path = writtenFile(folder, "main.cpp", "int x;\nint y;\n");
     PushedPage page(folder.root, path);
     ASSERT_TRUE(waitForLoad(*page.view));
     page.view->editButton()->click();
@@ -225,7 +227,7 @@ TEST(ProjectFileTextView, AFailedSaveShowsWhyUntilOKAndGoesOnEditingWhereThePers
 
 TEST(ProjectFileTextView, SaysWhyAFileCouldNotBeReadAndPreviewsAFileThatIsNoText)
 {
-    ProjectTextFolder folder;
+    ProjectTextFolders folder;
     ProjectFileTextView missing(folder.root, folder.root + "/gone.txt");
     ASSERT_TRUE(waitForLoad(missing));
     ASSERT_TRUE(missing.unavailableView());
@@ -241,7 +243,7 @@ TEST(ProjectFileTextView, SaysWhyAFileCouldNotBeReadAndPreviewsAFileThatIsNoText
     EXPECT_EQ(picture.preview()->shownKind(), FilePreviewContent::Kind::image);
     EXPECT_FALSE(picture.editButton());
 
-    ProjectFileTextView binary(folder.root, folder.write("blob.bin", QByteArray("\x01\x00\x02\x00\x03", 5)));
+    ProjectFileTextView binary(folder.root, writtenFile(folder, "blob.bin", QByteArray("\x01\x00\x02\x00\x03", 5)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return binary.unavailableView() != nullptr; }, patience));
     EXPECT_EQ(binary.unavailableView()->titleLabel()->text(), "Preview Unavailable");
     EXPECT_TRUE(binary.unavailableView()->descriptionLabel()->text().isEmpty());
@@ -250,8 +252,8 @@ TEST(ProjectFileTextView, SaysWhyAFileCouldNotBeReadAndPreviewsAFileThatIsNoText
 
 TEST(ProjectFileTextView, RendersMarkdownWithAPickerToItsSourceAndEditsTheSource)
 {
-    ProjectTextFolder folder;
-    PushedPage page(folder.root, folder.write("README.MD", "# Title\n\nSome *text*.\n"));
+    ProjectTextFolders folder;
+    PushedPage page(folder.root, writtenFile(folder, "README.MD", "# Title\n\nSome *text*.\n"));
     ASSERT_TRUE(waitForLoad(*page.view));
     auto* rendered = qobject_cast<ProjectMarkdownView*>(page.view->renderedMarkdown());
     ASSERT_TRUE(rendered);
@@ -274,9 +276,9 @@ TEST(ProjectFileTextView, RendersMarkdownWithAPickerToItsSourceAndEditsTheSource
 
 TEST(ProjectFileTextView, ShowsTheSourceOfAMarkdownFileTooLargeToRender)
 {
-    ProjectTextFolder folder;
+    ProjectTextFolders folder;
     const QByteArray large = QByteArray("# Big\n") + QByteArray(ProjectMarkdownView::maximumRenderedBytes, 'a');
-    PushedPage page(folder.root, folder.write("big.md", large));
+    PushedPage page(folder.root, writtenFile(folder, "big.md", large));
     ASSERT_TRUE(waitForLoad(*page.view));
     EXPECT_EQ(page.view->shownContent(), page.view->codeView());
     EXPECT_FALSE(page.view->renderedMarkdown());
@@ -285,9 +287,9 @@ TEST(ProjectFileTextView, ShowsTheSourceOfAMarkdownFileTooLargeToRender)
 
 TEST(ProjectFileTextView, OpensAProjectFileThatARenderedLinkNamesOnTheSameStack)
 {
-    ProjectTextFolder folder;
-    const QString other = folder.write("other.txt", "other\n");
-    PushedPage page(folder.root, folder.write("README.md", "[other](other.txt)\n"));
+    ProjectTextFolders folder;
+    const QString other = writtenFile(folder, "other.txt", "other\n");
+    PushedPage page(folder.root, writtenFile(folder, "README.md", "[other](other.txt)\n"));
     ASSERT_TRUE(waitForLoad(*page.view));
     auto* rendered = qobject_cast<ProjectMarkdownView*>(page.view->renderedMarkdown());
     ASSERT_TRUE(rendered);
