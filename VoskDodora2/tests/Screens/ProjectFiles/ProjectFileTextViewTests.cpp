@@ -235,6 +235,13 @@ TEST(ProjectFileTextView, SaysWhyAFileCouldNotBeReadAndPreviewsAFileThatIsNoText
     EXPECT_FALSE(missing.unavailableView()->descriptionLabel()->text().isEmpty());
     EXPECT_FALSE(missing.editButton());
 
+    ASSERT_TRUE(QFile::link(folder.secret(), folder.file("secret.txt")));
+    ProjectFileTextView outside(folder.root, folder.file("secret.txt"));
+    ASSERT_TRUE(waitForLoad(outside));
+    ASSERT_TRUE(outside.unavailableView());
+    EXPECT_EQ(outside.unavailableView()->titleLabel()->text(), "Could Not Read File");
+    EXPECT_EQ(outside.unavailableView()->descriptionLabel()->text(), "Refusing to read a file outside the project directory.");
+
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(Qt::blue);
     ASSERT_TRUE(image.save(folder.root + "/picture.png"));
