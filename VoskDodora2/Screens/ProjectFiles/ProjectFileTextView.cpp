@@ -150,7 +150,7 @@ void ProjectFileTextView::setShowsMarkdownSource(bool showsSource)
     refresh();
 }
 
-ProjectFileTextLayout ProjectFileTextView::layout() const
+ProjectFileTextLayout ProjectFileTextView::pageLayout() const
 {
     ProjectFileTextLayout::Snapshot snapshot;
     snapshot.load = loadOf(*m_editing);
@@ -177,7 +177,7 @@ QAbstractButton* ProjectFileTextView::editButton() const
 
 void ProjectFileTextView::refresh()
 {
-    const ProjectFileTextLayout now = layout();
+    const ProjectFileTextLayout now = pageLayout();
     showContent(now);
     updateBar(now);
 }
@@ -224,7 +224,7 @@ QCoro::Task<> ProjectFileTextView::readPreview(QPointer<ProjectFileTextView> vie
 // otherwise says that it has no preview (never as a text read some other way).
 void ProjectFileTextView::showPreview(quint64 loadID, FilePreviewContent content)
 {
-    if (loadID != m_editing->loadID() || layout().content != ProjectFileTextLayout::Content::notText)
+    if (loadID != m_editing->loadID() || pageLayout().content != ProjectFileTextLayout::Content::notText)
         return;
     if (content.kind == FilePreviewContent::Kind::image || content.kind == FilePreviewContent::Kind::pdf) {
         m_preview->showContent(std::move(content));
@@ -366,7 +366,7 @@ QWidget* ProjectFileTextView::makeControl(Control control)
 
 void ProjectFileTextView::editableTextReset()
 {
-    const ProjectFileTextLayout now = layout();
+    const ProjectFileTextLayout now = pageLayout();
     if (m_codeView && now.content == ProjectFileTextLayout::Content::code)
         showCode(now);
 }

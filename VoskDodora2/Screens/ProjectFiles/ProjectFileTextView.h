@@ -56,7 +56,7 @@ public:
     void setShowsMarkdownSource(bool showsSource);
 
     // What the page shows now.
-    ProjectFileTextLayout layout() const;
+    ProjectFileTextLayout pageLayout() const;
     QWidget* shownContent() const;
     FilesWaitingView* waitingView() const { return m_waiting; }
     // The code view; null until a text was shown as code.
