@@ -237,6 +237,12 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("changes_committed");
     case AnalyticsEvent::commitFailed:
         return QStringLiteral("commit_failed");
+    case AnalyticsEvent::fileEditStarted:
+        return QStringLiteral("file_edit_started");
+    case AnalyticsEvent::fileSaved:
+        return QStringLiteral("file_saved");
+    case AnalyticsEvent::fileSaveFailed:
+        return QStringLiteral("file_save_failed");
     }
     return {};
 }

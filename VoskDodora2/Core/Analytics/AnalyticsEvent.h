@@ -122,6 +122,9 @@ enum class AnalyticsEvent {
     commitSheetOpened,
     changesCommitted,
     commitFailed,
+    fileEditStarted,
+    fileSaved,
+    fileSaveFailed,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -164,9 +164,17 @@ void CodeTextView::setEditable(bool editable)
         m_textView->clearFocus();
 }
 
+void CodeTextView::setInputHeld(bool held)
+{
+    if (held == m_inputHeld)
+        return;
+    m_inputHeld = held;
+    updateReadOnly();
+}
+
 void CodeTextView::updateReadOnly()
 {
-    m_textView->setReadOnly(!(m_editable && m_ready));
+    m_textView->setReadOnly(!(m_editable && m_ready && !m_inputHeld));
 }
 
 void CodeTextView::placeCaretAtTopAndFocus()

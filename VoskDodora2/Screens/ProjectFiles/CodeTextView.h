@@ -46,6 +46,10 @@ public:
     // An editable view takes the focus with its caret at the top left of
     // what it shows.
     void setEditable(bool editable);
+    // An editable view refuses typing for a while (as its text is saved),
+    // keeping its caret and focus where they are.
+    bool isInputHeld() const { return m_inputHeld; }
+    void setInputHeld(bool held);
     // All of the text is in and coloured from its whole document.
     bool isReady() const { return m_ready; }
 
@@ -76,6 +80,7 @@ private:
     bool m_hasWholeDocument = false;
     std::uint64_t m_generation = 0;
     bool m_editable = false;
+    bool m_inputHeld = false;
     bool m_ready = false;
 };
 

@@ -25,21 +25,26 @@ NoInteractiveDismiss::NoInteractiveDismiss(QDialog* sheet)
     sheet->installEventFilter(this);
 }
 
+NoInteractiveDismiss::NoInteractiveDismiss(QDialog* sheet, std::function<bool()> refuses)
+    : QObject(sheet)
+    , m_refuses(std::move(refuses))
+{
+    sheet->installEventFilter(this);
+}
+
 bool NoInteractiveDismiss::eventFilter(QObject* watched, QEvent* event)
 {
     // A key press that no control of the sheet took reaches the sheet, whose
-    // Escape would reject it.
-    if (isEscapePress(event)) {
-        event->accept();
-        return true;
-    }
-    // Only a close asked for from outside (the window manager) is
-    // spontaneous; the sheet's own closing sends none or a plain one.
-    if (event->type() == QEvent::Close && event->spontaneous()) {
+    // Escape would reject it. Only a close asked for from outside (the window
+    // manager) is spontaneous; the sheet's own closing sends none or a plain one.
+    const bool dismisses = isEscapePress(event) || (event->type() == QEvent::Close && event->spontaneous());
+    if (!dismisses || (m_refuses && !m_refuses()))
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Close)
         event->ignore();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
+    else
+        event->accept();
+    return true;
 }
 
 } // namespace vosk

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QDialog;
 
 namespace vosk {
@@ -17,9 +19,15 @@ public:
     // Owned by the sheet; call before the sheet is first shown so that the
     // decorations are made without a close button.
     explicit NoInteractiveDismiss(QDialog* sheet);
+    // Refuses only while refuses() holds (while its page has unsaved work,
+    // say), asked at each attempt; the close button stays in the decorations.
+    NoInteractiveDismiss(QDialog* sheet, std::function<bool()> refuses);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<bool()> m_refuses;
 };
 
 } // namespace vosk

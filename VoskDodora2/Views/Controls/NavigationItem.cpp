@@ -31,6 +31,14 @@ void NavigationItem::setTitle(const QString& title)
     emit changed();
 }
 
+void NavigationItem::setHidesBackButton(bool hides)
+{
+    if (hides == m_hidesBackButton)
+        return;
+    m_hidesBackButton = hides;
+    emit changed();
+}
+
 QList<QWidget*> NavigationItem::leading() const
 {
     return live(m_leading);
@@ -53,9 +61,12 @@ void NavigationItem::setTrailing(const QList<QWidget*>& controls)
 
 void NavigationItem::replace(QList<QPointer<QWidget>>& slot, const QList<QWidget*>& controls)
 {
+    // A replaced control leaves the bar at once, not only when it is deleted.
     for (const QPointer<QWidget>& old : slot) {
-        if (old && !controls.contains(old.data()))
+        if (old && !controls.contains(old.data())) {
+            old->hide();
             old->deleteLater();
+        }
     }
     slot.clear();
     for (QWidget* control : controls) {

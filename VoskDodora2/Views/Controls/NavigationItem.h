@@ -26,6 +26,11 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString& title);
 
+    // The bar leaves out its back control while this page is on top (while
+    // the page's own control must be used to leave it).
+    bool hidesBackButton() const { return m_hidesBackButton; }
+    void setHidesBackButton(bool hides);
+
     QList<QWidget*> leading() const;
     QList<QWidget*> trailing() const;
     // The controls go to the page until the bar shows them; those replaced
@@ -43,6 +48,7 @@ private:
 
     QPointer<QWidget> m_page;
     QString m_title;
+    bool m_hidesBackButton = false;
     QList<QPointer<QWidget>> m_leading;
     QList<QPointer<QWidget>> m_trailing;
 };

@@ -277,7 +277,6 @@ void NavigationStack::showTop()
     QWidget* top = topPage();
     if (top)
         m_stack->setCurrentWidget(top);
-    m_back->setVisible(!m_pages.isEmpty());
     borrowControls(top);
 }
 
@@ -303,6 +302,7 @@ void NavigationStack::borrowControls(QWidget* page)
     m_barPage = page;
     NavigationItem* item = page ? NavigationItem::find(page) : nullptr;
     static_cast<TitleLabel*>(m_title)->setTitle(item ? item->title() : QString());
+    m_back->setVisible(!m_pages.isEmpty() && !(item && item->hidesBackButton()));
     if (!item) {
         return;
     }

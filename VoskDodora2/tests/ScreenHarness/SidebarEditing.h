@@ -171,35 +171,6 @@ inline bool chooseFromContextMenu(QWidget* widget, const QString& title)
     return chooseMenuEntry(title);
 }
 
-// The shown question with the title; none (and a failed test) when none is asked.
-inline QMessageBox* waitForQuestion(const QString& title)
-{
-    QMessageBox* found = nullptr;
-    if (!waitUntil([&] {
-            for (QMessageBox* box : findAll<QMessageBox>()) {
-                if (box->text() == title)
-                    found = box;
-            }
-            return found != nullptr;
-        }))
-        ADD_FAILURE() << "no question \"" << title.toStdString() << "\" was asked";
-    return found;
-}
-
-// The question's button with the title clicked; whether it has one.
-inline bool answerQuestion(QMessageBox* box, const QString& title)
-{
-    for (QAbstractButton* button : box->buttons()) {
-        // Standard buttons may carry a mnemonic.
-        if (button->text().remove(u'&') == title) {
-            click(button);
-            return true;
-        }
-    }
-    ADD_FAILURE() << "the question has no button \"" << title.toStdString() << "\"";
-    return false;
-}
-
 // The person turns to another application and back to the window: the app
 // goes inactive, as the X server's focus leaves for the root window, and
 // active again. Whether both happened.

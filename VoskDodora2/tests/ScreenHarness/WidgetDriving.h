@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QList>
+#include <QMessageBox>
 #include <QPoint>
 #include <QString>
 #include <QTest>
@@ -119,6 +120,35 @@ inline void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers 
 inline void click(QWidget* widget, std::optional<QPoint> at = std::nullopt)
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.value_or(widget->rect().center()));
+}
+
+// The shown question with the title; none (and a failed test) when none is asked.
+inline QMessageBox* waitForQuestion(const QString& title)
+{
+    QMessageBox* found = nullptr;
+    if (!waitUntil([&] {
+            for (QMessageBox* box : findAll<QMessageBox>()) {
+                if (box->text() == title)
+                    found = box;
+            }
+            return found != nullptr;
+        }))
+        ADD_FAILURE() << "no question \"" << title.toStdString() << "\" was asked";
+    return found;
+}
+
+// The question's button with the title clicked; whether it has one.
+inline bool answerQuestion(QMessageBox* box, const QString& title)
+{
+    for (QAbstractButton* button : box->buttons()) {
+        // Standard buttons may carry a mnemonic.
+        if (button->text().remove(u'&') == title) {
+            click(button);
+            return true;
+        }
+    }
+    ADD_FAILURE() << "the question has no button \"" << title.toStdString() << "\"";
+    return false;
 }
 
 } // namespace vosk::screens

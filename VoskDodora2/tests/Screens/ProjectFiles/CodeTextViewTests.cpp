@@ -237,6 +237,24 @@ TEST(CodeTextView, SizesTheGutterForTheDigitsOfTheLineCount)
     EXPECT_EQ(shown.view.textView()->gutterWidth(), int(std::ceil(largerDigit * 3)) + 20);
 }
 
+// What a save writes is the view's text: a no-break space and a line
+// separator typed or loaded stay themselves, and only line breaks become
+// line feeds (a text document's own plain text would turn the first into a
+// space and the second into a line feed).
+TEST(CodeTextView, GivesItsTextWithLineFeedsAndEveryOtherUnitAsItIs)
+{
+    ShownView shown;
+    const QString loaded = QStringLiteral("int a\u00A0= 1;\u2028\nint b;\n");
+    ASSERT_TRUE(shown.show(loaded, cpp()));
+    shown.view.setEditable(true);
+    shown.typeAt(0, QStringLiteral("\u00A0\n"));
+    // A line separator is not typed but pasted.
+    QTextCursor end(shown.view.textView()->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("x\u2028"));
+    EXPECT_EQ(shown.view.text(), QStringLiteral("\u00A0\n") + loaded + QStringLiteral("x\u2028"));
+}
+
 TEST(CodeTextView, MakingItEditablePutsTheCaretAtTheTopLeftOfWhatItShows)
 {
     ShownView shown;
@@ -251,6 +269,28 @@ TEST(CodeTextView, MakingItEditablePutsTheCaretAtTheTopLeftOfWhatItShows)
     EXPECT_FALSE(text->isReadOnly());
     shown.view.setEditable(false);
     EXPECT_TRUE(text->isReadOnly());
+}
+
+TEST(CodeTextView, HoldingInputRefusesTypingAndKeepsTheCaretWhereItWas)
+{
+    ShownView shown;
+    ASSERT_TRUE(shown.show(numberedLines(3, "int value = 42;"), cpp()));
+    LineNumberedTextView* text = shown.view.textView();
+    shown.view.setEditable(true);
+    // The caret goes to the top in a later turn of the event loop.
+    QApplication::processEvents();
+    shown.typeAt(20, "7");
+    const int caret = text->textCursor().position();
+    ASSERT_EQ(caret, 21);
+
+    shown.view.setInputHeld(true);
+    EXPECT_TRUE(text->isReadOnly());
+    QTest::keyClicks(text, "x");
+    shown.view.setInputHeld(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(text->isReadOnly());
+    EXPECT_EQ(text->textCursor().position(), caret);
+    EXPECT_EQ(shown.view.text(), numberedLines(3, "int value = 42;").insert(20, '7'));
 }
 
 TEST(CodeTextView, NumbersAWrappedLineOnceAndTheEmptyLineAfterAFinalLineFeed)

@@ -8,13 +8,15 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vosk {
 namespace {
 
 // A sheet with a text field and its own Done button.
 class Sheet : public QDialog {
 public:
-    explicit Sheet(bool guarded)
+    explicit Sheet(bool guarded, std::function<bool()> refuses = {})
     {
         auto* layout = new QVBoxLayout(this);
         field = new QLineEdit(this);
@@ -22,7 +24,9 @@ public:
         layout->addWidget(field);
         layout->addWidget(done);
         connect(done, &QPushButton::clicked, this, &QDialog::accept);
-        if (guarded)
+        if (refuses)
+            new NoInteractiveDismiss(this, std::move(refuses));
+        else if (guarded)
             new NoInteractiveDismiss(this);
     }
 
@@ -66,6 +70,27 @@ TEST(NoInteractiveDismiss, TheSheetsOwnCloseStillWorks)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     EXPECT_TRUE(sheet.close());
     EXPECT_FALSE(sheet.isVisible());
+}
+
+TEST(NoInteractiveDismiss, AConditionalGuardRefusesOnlyWhileItsConditionHolds)
+{
+    bool busy = true;
+    Sheet sheet(true, [&] { return busy; });
+    sheet.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    EXPECT_TRUE(sheet.windowFlags().testFlag(Qt::WindowCloseButtonHint)) << "the close button stays";
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    closeFromWindowManager(sheet);
+    EXPECT_TRUE(sheet.isVisible());
+
+    busy = false;
+    closeFromWindowManager(sheet);
+    EXPECT_FALSE(sheet.isVisible());
+    sheet.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
 }
 
 TEST(NoInteractiveDismiss, AnUnguardedSheetClosesAsEver)

@@ -160,6 +160,19 @@ TEST(NavigationStack, TheBarShowsOnlyTheTopPagesControlsAndGivesThemBack)
     EXPECT_TRUE(fixture.stack.bar()->isAncestorOf(share));
 }
 
+TEST(NavigationStack, AReplacedControlLeavesTheBarAtOnce)
+{
+    Fixture fixture;
+    QPointer<QToolButton> close = new QToolButton;
+    NavigationItem::of(fixture.root)->setLeading({close.data()});
+    ASSERT_TRUE(close->isVisible());
+    auto* back = new QToolButton;
+    NavigationItem::of(fixture.root)->setLeading({back});
+    EXPECT_TRUE(back->isVisible());
+    ASSERT_FALSE(close.isNull()) << "it is deleted later";
+    EXPECT_FALSE(close->isVisible()) << "no click reaches it meanwhile";
+}
+
 TEST(NavigationStack, ControlsInTheBarGoWithTheirPage)
 {
     Fixture fixture;
@@ -174,6 +187,21 @@ TEST(NavigationStack, ControlsInTheBarGoWithTheirPage)
     EXPECT_EQ(NavigationStack::of(page), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(control.isNull());
+}
+
+TEST(NavigationStack, LeavesOutTheBackControlWhileTheTopPageHidesIt)
+{
+    Fixture fixture;
+    fixture.stack.push(QStringLiteral("Editing"));
+    QWidget* editing = fixture.stack.topPage();
+    NavigationItem::of(editing)->setHidesBackButton(true);
+    EXPECT_FALSE(fixture.stack.backButton()->isVisible());
+    fixture.stack.push(QStringLiteral("Above"));
+    EXPECT_TRUE(fixture.stack.backButton()->isVisible()) << "only while that page is on top";
+    fixture.stack.pop();
+    EXPECT_FALSE(fixture.stack.backButton()->isVisible());
+    NavigationItem::of(editing)->setHidesBackButton(false);
+    EXPECT_TRUE(fixture.stack.backButton()->isVisible());
 }
 
 TEST(NavigationStack, DismissPopsAPushedPageAndClosesADialogAtTheRoot)
