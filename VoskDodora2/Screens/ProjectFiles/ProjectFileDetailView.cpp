@@ -6,7 +6,7 @@
 #include "Screens/ProjectFiles/CodeTextUnits.h"
 #include "Screens/ProjectFiles/ProjectFileImagePreviewView.h"
 #include "Screens/ProjectFiles/ProjectFileMediaPreviewView.h"
-#include "Screens/ProjectFiles/ProjectFileReadOnlyTextView.h"
+#include "Screens/ProjectFiles/ProjectFileTextView.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
@@ -56,10 +56,17 @@ QWidget* ProjectFileDetailView::makeContent()
     Q_UNREACHABLE();
 }
 
-// The view of the text kind, read-only; it brings its own close control.
-ProjectFileReadOnlyTextView* ProjectFileDetailView::makeTextView()
+// The view of the text kind; it brings its own close control and edit mode.
+ProjectFileTextView* ProjectFileDetailView::makeTextView()
 {
-    return new ProjectFileReadOnlyTextView(m_rootURL, m_fileURL);
+    auto* view = new ProjectFileTextView(m_rootURL, m_fileURL);
+    connect(view, &ProjectFileTextView::editingChanged, this, &ProjectFileDetailView::editingChanged);
+    return view;
+}
+
+bool ProjectFileDetailView::isEditing() const
+{
+    return m_textView && m_textView->isEditing();
 }
 
 void ProjectFileDetailView::setSheetRoot(bool isSheetRoot)
@@ -90,18 +97,12 @@ VoskToolbarIconButton* ProjectFileDetailView::closeButton() const
     return m_textView ? m_textView->closeButton() : m_closeButton.data();
 }
 
-// The stack shows the bar controls of the page it holds, so the controls of
-// the view shown here are carried over, after this page's close control.
 void ProjectFileDetailView::showBarControls()
 {
-    const NavigationItem* shown = NavigationItem::of(m_content);
-    QList<QWidget*> leading;
+    QList<QWidget*> ownLeading;
     if (m_closeButton)
-        leading.append(m_closeButton.data());
-    leading += shown->leading();
-    NavigationItem* item = NavigationItem::of(this);
-    item->setLeading(leading);
-    item->setTrailing(shown->trailing());
+        ownLeading.append(m_closeButton.data());
+    NavigationItem::of(this)->carry(*NavigationItem::of(m_content), ownLeading);
 }
 
 void ProjectFileDetailView::closeTapped()

@@ -13,7 +13,7 @@ namespace vosk {
 
 class ProjectFileImagePreviewView;
 class ProjectFileMediaPreviewView;
-class ProjectFileReadOnlyTextView;
+class ProjectFileTextView;
 
 // The page of one file below a root folder: it tells the file's kind
 // (ProjectFilePreviewKind) and shows the view made for it, a picture, a
@@ -43,13 +43,13 @@ public:
     const std::optional<ProjectFileCloseAction>& closeAction() const { return m_closeAction; }
     void setCloseAction(std::optional<ProjectFileCloseAction> action);
 
-    // The read-only text view never edits.
-    bool isEditing() const { return false; }
+    // Whether the text view edits its file.
+    bool isEditing() const;
 
     // The view of the file's kind; the others are null.
     ProjectFileImagePreviewView* imagePreview() const { return m_imagePreview; }
     ProjectFileMediaPreviewView* mediaPreview() const { return m_mediaPreview; }
-    ProjectFileReadOnlyTextView* textView() const { return m_textView; }
+    ProjectFileTextView* textView() const { return m_textView; }
     // The close control of the bar while it is a sheet root: the page's own,
     // or the one the text view brings.
     VoskToolbarIconButton* closeButton() const;
@@ -63,7 +63,7 @@ protected:
 
 private:
     QWidget* makeContent();
-    ProjectFileReadOnlyTextView* makeTextView();
+    ProjectFileTextView* makeTextView();
     void showBarControls();
     void closeTapped();
     void reportOpened() const;
@@ -75,7 +75,7 @@ private:
     std::optional<ProjectFileCloseAction> m_closeAction;
     ProjectFileImagePreviewView* m_imagePreview = nullptr;
     ProjectFileMediaPreviewView* m_mediaPreview = nullptr;
-    ProjectFileReadOnlyTextView* m_textView = nullptr;
+    ProjectFileTextView* m_textView = nullptr;
     QWidget* m_content = nullptr;
     QPointer<VoskToolbarIconButton> m_closeButton;
 };

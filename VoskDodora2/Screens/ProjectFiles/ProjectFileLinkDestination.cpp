@@ -31,6 +31,8 @@ ProjectFileLinkDestination::ProjectFileLinkDestination(ChatFileTarget target, QS
         NavigationItem::of(this)->setTitle(duzudevi::Paths::lastComponent(m_target.url));
         m_detail = new ProjectFileDetailView(m_target.rootURL, m_target.url, this);
         layout->addWidget(m_detail);
+        connect(NavigationItem::of(m_detail), &NavigationItem::changed, this, &ProjectFileLinkDestination::showDetailBar);
+        showDetailBar();
         return;
     }
     ProjectFileDirectoryView::Options options;
@@ -42,6 +44,11 @@ ProjectFileLinkDestination::ProjectFileLinkDestination(ChatFileTarget target, QS
     NavigationItem::of(this)->setTitle(duzudevi::Paths::lastComponent(options.directoryURL));
     m_directory = new ProjectFileDirectoryView(std::move(options), this);
     layout->addWidget(m_directory);
+}
+
+void ProjectFileLinkDestination::showDetailBar()
+{
+    NavigationItem::of(this)->carry(*NavigationItem::of(m_detail));
 }
 
 } // namespace vosk

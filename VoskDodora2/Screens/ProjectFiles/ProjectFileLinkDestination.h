@@ -31,6 +31,9 @@ public:
     ProjectFileDirectoryView* directoryView() const { return m_directory; }
 
 private:
+    // The stack shows this page's bar: it carries the file page's controls.
+    void showDetailBar();
+
     ChatFileTarget m_target;
     QString m_chatID;
     ProjectFileDetailView* m_detail = nullptr;

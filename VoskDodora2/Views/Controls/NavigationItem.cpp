@@ -59,6 +59,13 @@ void NavigationItem::setTrailing(const QList<QWidget*>& controls)
     replace(m_trailing, controls);
 }
 
+void NavigationItem::carry(const NavigationItem& shown, const QList<QWidget*>& ownLeading)
+{
+    setLeading(ownLeading + shown.leading());
+    setTrailing(shown.trailing());
+    setHidesBackButton(shown.hidesBackButton());
+}
+
 void NavigationItem::replace(QList<QPointer<QWidget>>& slot, const QList<QWidget*>& controls)
 {
     // A replaced control leaves the bar at once, not only when it is deleted.

@@ -38,6 +38,11 @@ public:
     void setLeading(const QList<QWidget*>& controls);
     void setTrailing(const QList<QWidget*>& controls);
 
+    // Puts the bar of a view shown inside this page on this page's bar, after
+    // the page's own leading controls: the stack shows only the bar of the
+    // page it holds. Call it again whenever the shown item changes.
+    void carry(const NavigationItem& shown, const QList<QWidget*>& ownLeading = {});
+
 signals:
     void changed();
 

@@ -8,7 +8,7 @@
 #include "Screens/ProjectFiles/LineNumberGutterView.h"
 #include "Screens/ProjectFiles/LineNumberedTextView.h"
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
-#include "Screens/ProjectFiles/ProjectFileReadOnlyTextView.h"
+#include "Screens/ProjectFiles/ProjectFileTextView.h"
 
 #include <QFile>
 #include <QPointer>

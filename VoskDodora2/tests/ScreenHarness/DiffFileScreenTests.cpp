@@ -4,9 +4,10 @@
 #include "AppShell/SceneWindow.h"
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Screens/FilePreview/QuickLookPreview.h"
+#include "Screens/ProjectFiles/CodeTextView.h"
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
 #include "Screens/ProjectFiles/ProjectFileImagePreviewView.h"
-#include "Screens/ProjectFiles/ProjectFileReadOnlyTextView.h"
+#include "Screens/ProjectFiles/ProjectFileTextView.h"
 #include "Screens/ProjectFiles/ZoomingImageView.h"
 #include "Screens/Repositories/CommitChangesSheet.h"
 #include "Screens/Repositories/DiffListModel.h"
@@ -114,12 +115,12 @@ TEST_F(DiffFileScreenTest, AHeaderOpensThePageOfTheFileItNames)
     EXPECT_EQ(sheet->navigation()->title(), QStringLiteral("notes.txt"));
     EXPECT_EQ(detail->kind(), ProjectFilePreviewKind::text);
     ASSERT_TRUE(detail->textView());
-    QPlainTextEdit* text = nullptr;
+    CodeTextView* text = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        text = detail->textView()->preview()->textView();
-        return text && text->isVisible() && !text->toPlainText().isEmpty();
+        text = detail->textView()->codeView();
+        return text && text->isVisible() && text->isReady();
     })) << "the file's text was not shown";
-    EXPECT_EQ(text->toPlainText(), QStringLiteral("first\nnew\nlast\n"));
+    EXPECT_EQ(text->text(), QStringLiteral("first\nnew\nlast\n"));
     EXPECT_EQ(app().analytics().events(QStringLiteral("file_opened")).last().properties,
               (QVariantMap{{"kind", "text"}, {"language", "other"}}));
     sheet->close();

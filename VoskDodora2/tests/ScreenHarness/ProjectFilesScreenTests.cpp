@@ -9,7 +9,8 @@
 #include "Screens/ProjectFiles/FilesBarSearchField.h"
 #include "Screens/ProjectFiles/FilesList.h"
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
-#include "Screens/ProjectFiles/ProjectFileReadOnlyTextView.h"
+#include "Screens/ProjectFiles/ProjectFileTextEditing.h"
+#include "Screens/ProjectFiles/ProjectFileTextView.h"
 #include "Screens/ProjectFiles/ProjectFileDirectoryView.h"
 #include "Screens/ProjectFiles/ProjectFileLinkDestination.h"
 #include "Screens/ProjectFiles/ProjectFileSearchResultsView.h"
@@ -124,7 +125,7 @@ TEST_F(ProjectFilesScreenTest, BrowsesIntoAFolderAndOpensAFile)
     ASSERT_TRUE(clickRow(app->rowsList(), "main.cpp"));
     auto* file = waitForTop<ProjectFileDetailView>();
     ASSERT_TRUE(file);
-    EXPECT_TRUE(waitUntil([&] { return file->textView() && file->textView()->outcome().has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return file->textView() && !file->textView()->editing()->isLoading(); }));
     EXPECT_EQ(file->fileURL(), this->app().makeProjectFolder(projectName) + "/src/app/main.cpp");
     EXPECT_EQ(stack->title(), "main.cpp");
 

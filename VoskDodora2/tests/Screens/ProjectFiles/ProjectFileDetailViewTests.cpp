@@ -8,7 +8,8 @@
 #include "Screens/ProjectFiles/CodeTextView.h"
 #include "Screens/ProjectFiles/CodeTokenColors.h"
 #include "Screens/ProjectFiles/LineNumberedTextView.h"
-#include "Screens/ProjectFiles/ProjectFileReadOnlyTextView.h"
+#include "Screens/ProjectFiles/ProjectFileTextEditing.h"
+#include "Screens/ProjectFiles/ProjectFileTextView.h"
 #include "Foundation/Paths.h"
 #include "Screens/ProjectFiles/ProjectFileImagePreviewView.h"
 #include "Screens/ProjectFiles/ProjectFileMediaPreviewView.h"
@@ -61,7 +62,7 @@ struct Folder {
 
 bool waitForLoad(ProjectFileDetailView& view)
 {
-    return view.textView() && QTest::qWaitFor([&] { return view.textView()->outcome().has_value(); }, patience);
+    return view.textView() && QTest::qWaitFor([&] { return !view.textView()->editing()->isLoading(); }, patience);
 }
 
 TEST(ProjectFileDetailView, ShowsATextReadOnlyAndAPictureByTheirKinds)
@@ -71,9 +72,10 @@ TEST(ProjectFileDetailView, ShowsATextReadOnlyAndAPictureByTheirKinds)
     ProjectFileDetailView text(folder.root, folder.root + "/notes.txt");
     ASSERT_TRUE(waitForLoad(text));
     EXPECT_EQ(NavigationItem::of(&text)->title(), "notes.txt");
-    EXPECT_EQ(text.textView()->preview()->shownKind(), FilePreviewContent::Kind::text);
-    EXPECT_EQ(text.textView()->preview()->textView()->toPlainText(), "<b>not bold</b>\nsecond line\n");
-    EXPECT_TRUE(text.textView()->preview()->textView()->isReadOnly());
+    CodeTextView* shown = text.textView()->codeView();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(), "<b>not bold</b>\nsecond line\n");
+    EXPECT_FALSE(shown->isEditable()) << "a text is only read until Edit is chosen";
     EXPECT_FALSE(text.isEditing());
 
     ProjectFileDetailView picture(folder.root, folder.root + "/picture.png");
@@ -114,13 +116,16 @@ TEST(ProjectFileDetailView, RefusesAFileThatLiesOutsideTheRootOnceLinksAreResolv
     secret.close();
     ProjectFileDetailView view(folder.root, folder.root + "/out/secret.txt");
     ASSERT_TRUE(waitForLoad(view));
-    EXPECT_EQ(view.textView()->outcome(), ProjectFileRead::Outcome::outsideRoot);
+    ASSERT_TRUE(view.textView()->unavailableView());
+    EXPECT_EQ(view.textView()->unavailableView()->titleLabel()->text(), "Could Not Read File");
+    EXPECT_EQ(view.textView()->unavailableView()->descriptionLabel()->text(),
+              "Refusing to read a file outside the project directory.");
     EXPECT_FALSE(view.textView()->preview()->shownKind().has_value());
-    EXPECT_EQ(view.textView()->messageLabel()->text(), "This file is outside the project's folders.");
 
     ProjectFileDetailView missing(folder.root, folder.root + "/gone.txt");
     ASSERT_TRUE(waitForLoad(missing));
-    EXPECT_EQ(missing.textView()->outcome(), ProjectFileRead::Outcome::missing);
+    ASSERT_TRUE(missing.textView()->unavailableView());
+    EXPECT_EQ(missing.textView()->unavailableView()->titleLabel()->text(), "Could Not Read File");
 }
 
 TEST(ProjectFileDetailView, AsASheetRootItsCloseControlCallsTheHostsActionOrDismisses)
