@@ -185,7 +185,9 @@ TEST_F(SidebarContentTest, AddingAFolderHoldsNewProjectsBackUntilTheReveal)
     std::unique_ptr<MoreMenu> menu(content->toolbar()->makeMoreMenu());
     QAction* addProject = menuEntry(*menu, QStringLiteral("Add Project"));
     ASSERT_TRUE(addProject && addProject->menu());
-    addProject->menu()->actions().at(0)->trigger();
+    QAction* openFolder = menuEntry(*addProject->menu(), QStringLiteral("Open Folder…"));
+    ASSERT_TRUE(openFolder);
+    openFolder->trigger();
     EXPECT_EQ(picker.count(), 1);
     ASSERT_TRUE(state.projectIDsBeforeAdding());
     const auto opened = analytics.client().events(QStringLiteral("add_project_opened"));
