@@ -2,6 +2,7 @@
 
 #include "Core/Projects/ProjectIntake.h"
 
+#include "Foundation/BackgroundWork.h"
 #include "Foundation/CancellationToken.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
@@ -75,7 +76,9 @@ QCoro::Task<std::shared_ptr<duzudevi::ProjectModel>> create(
     const CreationProperties properties = propertiesFor(kind);
     std::optional<NewFolder> made;
     try {
-        made = ProjectIntake::createFolder(name, location, true);
+        // Off the GUI thread: the parent may be a slow or sleeping disk.
+        std::function<NewFolder()> making = [name, location] { return ProjectIntake::createFolder(name, location, true); };
+        made = co_await duzudevi::runInBackground(std::move(making));
         co_return co_await fillAndRegister(kind, *made, projects, properties);
     } catch (const std::exception& error) {
         if (made)

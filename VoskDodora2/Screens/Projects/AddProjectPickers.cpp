@@ -3,8 +3,10 @@
 #include "Core/Projects/NewProjectsFolder.h"
 #include "Screens/Projects/PickedItemsAddition.h"
 
+#include "Foundation/TaskLauncher.h"
 #include "Projects/ProjectsManager.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace vosk {
@@ -58,9 +60,19 @@ void AddProjectPickers::itemsPicked(const QStringList& items)
 
 void AddProjectPickers::copy(const QStringList& items, const QString& place)
 {
-    if (m_projects)
-        addPickedItems(m_host, items, place, *m_projects);
-    end();
+    QPointer<AddProjectPickers> self(this);
+    const QPointer<QWidget> host = m_host;
+    const QPointer<duzudevi::ProjectsManager> projects = m_projects;
+    duzudevi::launchTask(QCoreApplication::instance(), QStringLiteral("add_picked_items"),
+        [self, host, items, place, projects] { return copyThenEnd(self, host, items, place, projects); });
+}
+
+QCoro::Task<> AddProjectPickers::copyThenEnd(QPointer<AddProjectPickers> self, QPointer<QWidget> host,
+    QStringList items, QString place, QPointer<duzudevi::ProjectsManager> projects)
+{
+    co_await addPickedItems(std::move(host), std::move(items), std::move(place), std::move(projects));
+    if (self)
+        self->end();
 }
 
 void AddProjectPickers::end()

@@ -3,6 +3,7 @@
 #include "Screens/Projects/AddProjectChoice.h"
 #include "Screens/Projects/ProjectFilePicker.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -38,6 +39,8 @@ public:
 private:
     void itemsPicked(const QStringList& items);
     void copy(const QStringList& items, const QString& place);
+    static QCoro::Task<> copyThenEnd(QPointer<AddProjectPickers> self, QPointer<QWidget> host, QStringList items,
+        QString place, QPointer<duzudevi::ProjectsManager> projects);
     void end();
 
     QPointer<duzudevi::ProjectsManager> m_projects;

@@ -17,10 +17,12 @@
 #include "Views/Style/TextStyles.h"
 #include "Views/Symbols/SystemSymbols.h"
 
+#include "Foundation/TaskLauncher.h"
 #include "GitHubAuth/GitHubAuth.h"
 #include "Projects/ProjectsManager.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -186,6 +188,8 @@ QPushButton* AddProjectSheet::listRow(const QString& title) const
 
 bool AddProjectSheet::isBusy() const
 {
+    if (m_isCopying)
+        return true;
     QList<QWidget*> pages = m_stack->pushedPages();
     pages.prepend(m_stack->root());
     for (QWidget* page : pages)
@@ -254,12 +258,29 @@ void AddProjectSheet::pickItemsToCopy(ProjectFilePicker::Selection selection)
     QPointer<AddProjectSheet> self(this);
     m_picker->pick(this, {selection, title, std::nullopt}, [self](const QStringList& paths) {
         // A cancelled pick leaves the sheet as it was.
-        if (!self || paths.isEmpty() || !self->m_projects)
+        if (!self || paths.isEmpty())
             return;
-        // Without a place, the copies go into the user-projects folder.
-        if (addPickedItems(self, paths, std::nullopt, *self->m_projects))
-            self->accept();
+        self->m_isCopying = true;
+        self->updateBusy();
+        const QPointer<duzudevi::ProjectsManager> projects = self->m_projects;
+        duzudevi::launchTask(QCoreApplication::instance(), QStringLiteral("add_picked_items"),
+            [self, paths, projects] { return copyThenClose(self, paths, projects); });
     });
+}
+
+QCoro::Task<> AddProjectSheet::copyThenClose(
+    QPointer<AddProjectSheet> self, QStringList items, QPointer<duzudevi::ProjectsManager> projects)
+{
+    // Without a place, the copies go into the user-projects folder.
+    const QPointer<QWidget> alertParent = self.data();
+    const std::optional<QString> userProjects;
+    const bool added = co_await addPickedItems(alertParent, std::move(items), userProjects, projects);
+    if (!self)
+        co_return;
+    self->m_isCopying = false;
+    self->updateBusy();
+    if (added)
+        self->accept();
 }
 
 } // namespace vosk

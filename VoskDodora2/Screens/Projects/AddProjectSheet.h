@@ -3,6 +3,7 @@
 #include "Core/Projects/AddProjectRoute.h"
 #include "Screens/Projects/ProjectFilePicker.h"
 
+#include <QCoroTask>
 #include <QDialog>
 #include <QPointer>
 
@@ -57,12 +58,15 @@ private:
     void updateBusy();
     void followPath();
     void pickItemsToCopy(ProjectFilePicker::Selection selection);
+    static QCoro::Task<> copyThenClose(
+        QPointer<AddProjectSheet> self, QStringList items, QPointer<duzudevi::ProjectsManager> projects);
 
     QPointer<duzudevi::ProjectsManager> m_projects;
     std::shared_ptr<ProjectFilePicker> m_picker;
     bool m_opensAtList;
     bool m_hasAppeared = false;
     bool m_pathWasEmpty = true;
+    bool m_isCopying = false;
     QList<QPushButton*> m_rows;
     VoskToolbarIconButton* m_close;
     NavigationStack* m_stack;

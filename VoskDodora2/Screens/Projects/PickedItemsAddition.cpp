@@ -4,19 +4,23 @@
 #include "Screens/Projects/AddProjectAlert.h"
 
 #include "Foundation/UserFacingError.h"
+#include "Projects/ProjectsManager.h"
 
 namespace vosk {
 
-bool addPickedItems(QWidget* alertParent, const QStringList& items, const std::optional<QString>& place,
-    duzudevi::ProjectsManager& projects)
+QCoro::Task<bool> addPickedItems(QPointer<QWidget> alertParent, QStringList items, std::optional<QString> place,
+    QPointer<duzudevi::ProjectsManager> projects)
 {
+    std::optional<QString> failure;
     try {
-        ProjectIntake::addPickedFolders(items, place, projects);
-        return true;
+        co_await ProjectIntake::addPickedFoldersInBackground(std::move(items), std::move(place), projects);
     } catch (const std::exception& error) {
-        showAddProjectAlert(alertParent, duzudevi::UserFacingError::descriptionOf(error));
-        return false;
+        failure = duzudevi::UserFacingError::descriptionOf(error);
     }
+    if (!failure)
+        co_return true;
+    showAddProjectAlert(alertParent, *failure);
+    co_return false;
 }
 
 } // namespace vosk

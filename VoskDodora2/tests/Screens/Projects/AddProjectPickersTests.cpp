@@ -46,7 +46,7 @@ TEST_F(AddProjectPickersTest, AChosenPlaceIsRememberedAndAskedAgainOnlyOnceItIsG
     run(AddProjectPicker::folders);
     picker->answer({pickedFolder(QStringLiteral("Orchard"))});
     picker->answer({place});
-    EXPECT_EQ(done, 1);
+    ASSERT_TRUE(waitUntil([&] { return done == 1; }));
     EXPECT_TRUE(QFileInfo(place + QStringLiteral("/Orchard")).isDir());
     EXPECT_TRUE(projects->projectNamed(QStringLiteral("Orchard")));
 
@@ -58,7 +58,7 @@ TEST_F(AddProjectPickersTest, AChosenPlaceIsRememberedAndAskedAgainOnlyOnceItIsG
     file.close();
     picker->answer({plan});
     EXPECT_FALSE(picker->isAsking()) << "the remembered place is used without asking";
-    EXPECT_EQ(done, 2);
+    ASSERT_TRUE(waitUntil([&] { return done == 2; }));
     EXPECT_TRUE(QFileInfo(place + QStringLiteral("/plan/plan.md")).isFile());
 
     ASSERT_TRUE(QDir(place).removeRecursively());
@@ -74,7 +74,7 @@ TEST_F(AddProjectPickersTest, AFailedCopyShowsTheAlertAndTheFlowStillEnds)
     const QString place = rememberedFolder(QStringLiteral("Code"));
     run(AddProjectPicker::folders);
     picker->answer({environment.temp.filePath(QStringLiteral("app"))});
-    EXPECT_EQ(done, 1);
+    ASSERT_TRUE(waitUntil([&] { return done == 1; }));
     QMessageBox* alert = shownAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->windowTitle(), QStringLiteral("Could Not Add Project"));

@@ -148,7 +148,8 @@ TEST_F(AddProjectSheetTest, AddFilesCopiesThePickedFilesIntoProjectsAndCloses)
 
     QTest::mouseClick(sheet->listRow(QStringLiteral("Add Files…")), Qt::LeftButton);
     picker->answer({notes});
-    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(sheet->isBusy()) << "the copy runs on a worker; the sheet waits for it";
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
     EXPECT_TRUE(QFileInfo(userProjects() + QStringLiteral("/notes/notes.txt")).isFile());
     EXPECT_TRUE(projects->projectNamed(QStringLiteral("notes")));
     EXPECT_EQ(selectedOptions(), (QStringList{"files", "files"})) << "sent at once, also when cancelled";
@@ -160,6 +161,7 @@ TEST_F(AddProjectSheetTest, AFolderThatCannotBeAProjectIsRefusedInTheAlertAndThe
     QTest::mouseClick(sheet->listRow(QStringLiteral("Add Folder…")), Qt::LeftButton);
     EXPECT_EQ(picker->asked().last().selection, ProjectFilePicker::Selection::oneFolder);
     picker->answer({environment.temp.filePath(QStringLiteral("app"))});
+    ASSERT_TRUE(waitUntil([&] { return shownAlert() != nullptr; }));
     QMessageBox* alert = shownAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->windowTitle(), QStringLiteral("Could Not Add Project"));
@@ -168,6 +170,7 @@ TEST_F(AddProjectSheetTest, AFolderThatCannotBeAProjectIsRefusedInTheAlertAndThe
     ASSERT_EQ(alert->buttons().size(), 1);
     EXPECT_EQ(alert->buttons().first()->text(), QStringLiteral("OK"));
     EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(sheet->isBusy());
     alert->buttons().first()->click();
     EXPECT_TRUE(waitUntil([&] { return !shownAlert(); }));
 }
