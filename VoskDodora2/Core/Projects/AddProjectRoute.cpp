@@ -56,11 +56,6 @@ AddProjectRoute AddProjectRoute::gitHubRepositoryPage(const GitHubRepository& re
     return route;
 }
 
-bool AddProjectRoute::isGitHubPage() const
-{
-    return kind == Kind::gitHub || kind == Kind::gitHubOwner || kind == Kind::gitHubRepository;
-}
-
 QVariantMap AddProjectRoute::analyticsProperties() const
 {
     const QString option = QStringLiteral("option");

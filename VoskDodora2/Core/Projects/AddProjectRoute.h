@@ -30,9 +30,6 @@ struct AddProjectRoute {
     static AddProjectRoute gitHubOwnerPage(const QString& login);
     static AddProjectRoute gitHubRepositoryPage(const GitHubRepository& repository);
 
-    // The GitHub pages: the owners, one owner's repositories, one repository.
-    bool isGitHubPage() const;
-
     // The properties of "add_project_option_selected" for the route; empty
     // for the pages that only the GitHub pages push, which send no event.
     QVariantMap analyticsProperties() const;

@@ -94,8 +94,6 @@ QWidget* AddProjectSheet::makeGitHubPage(const AddProjectRoute& route)
 
 QWidget* AddProjectSheet::makePage(const AddProjectRoute& route)
 {
-    if (route.isGitHubPage())
-        return makeGitHubPage(route);
     AddProjectPage* page = nullptr;
     switch (route.kind) {
     case RouteKind::projectTemplate:

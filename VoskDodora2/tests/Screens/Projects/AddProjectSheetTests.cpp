@@ -129,6 +129,22 @@ TEST_F(AddProjectSheetTest, WhileAPageWorksTheSheetStaysAndClosesOnceTheProjectI
     EXPECT_TRUE(QFileInfo(code + QStringLiteral("/Engine/.git")).isDir());
 }
 
+TEST_F(AddProjectSheetTest, APushedPageThatWorksCannotBeLeft)
+{
+    rememberedFolder(QStringLiteral("Code"));
+    AddProjectSheet* sheet = openSheet();
+    QTest::mouseClick(sheet->listRow(QStringLiteral("Create Empty Repository…")), Qt::LeftButton);
+    auto* page = qobject_cast<CreateProjectView*>(sheet->stack()->topPage());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(sheet->stack()->backButton()->isVisible());
+    QTest::keyClicks(page->nameField(), QStringLiteral("Engine"));
+    page->create();
+    ASSERT_TRUE(page->isBusy());
+    EXPECT_FALSE(sheet->stack()->backButton()->isVisible()) << "no way back while the creation runs";
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
+    EXPECT_EQ(sheet->result(), QDialog::Accepted);
+}
+
 TEST_F(AddProjectSheetTest, AddFilesCopiesThePickedFilesIntoProjectsAndCloses)
 {
     const QString notes = environment.temp.filePath(QStringLiteral("Desk/notes.txt"));

@@ -15,6 +15,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,6 +123,22 @@ TEST_F(CloneRepositoryViewTest, AFailedCloneShowsTheIntakesSentenceAndKeepsTheAd
     page->clone();
     EXPECT_TRUE(page->failureLine()->isHidden()) << "a new clone clears it";
     ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
+}
+
+TEST_F(CloneRepositoryViewTest, AFolderOfTheAppsOwnDataIsRefusedWithTheIntakesSentence)
+{
+    const QString appFolder = environment.temp.filePath(QStringLiteral("app"));
+    NewProjectsFolder::rememberNewProjectsFolder(appFolder);
+    CloneRepositoryView* page = makePage();
+    ASSERT_EQ(page->locationSection()->location(), appFolder);
+    page->addressField()->setText(toolAddress());
+    page->clone();
+    ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
+    EXPECT_TRUE(page->failureLine()->message().contains(QStringLiteral("can't be a project: it holds your other "
+                                                                       "folders or the app's own data")))
+        << page->failureLine()->message().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(appFolder + QStringLiteral("/tool")));
+    EXPECT_TRUE(events(QStringLiteral("repository_clone_started")).isEmpty()) << "refused before any git work";
 }
 
 TEST_F(CloneRepositoryViewTest, PasteIsOfferedOnlyForAnEmptyFieldWhileTheClipboardHoldsText)
