@@ -18,6 +18,7 @@
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
 #include "GitHubAuth/GitHubAuth.h"
+#include "Notifications/DuzudEviNotifications.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 
@@ -100,6 +101,12 @@ CloneRepositoryView::CloneRepositoryView(
     connect(m_clone, &PageActionButton::clicked, this, &CloneRepositoryView::clone);
     connect(m_location, &NewProjectLocationSection::locationChosen, this, &CloneRepositoryView::updateControls);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CloneRepositoryView::updateControls);
+    m_hasGitHubAccount = duzudevi::GitHubAuth::account().has_value();
+    connect(&duzudevi::DuzudEviNotifications::shared(), &duzudevi::DuzudEviNotifications::gitHubAuthDidChange, this,
+        [this] {
+            m_hasGitHubAccount = duzudevi::GitHubAuth::account().has_value();
+            updateControls();
+        });
     updateControls();
 }
 
@@ -180,7 +187,7 @@ void CloneRepositoryView::updateControls()
 {
     const QString input = m_address->text();
     m_paste->setVisible(input.isEmpty() && clipboardHoldsText());
-    m_footer->setText(footerText(input, m_location->location(), duzudevi::GitHubAuth::account().has_value()));
+    m_footer->setText(footerText(input, m_location->location(), m_hasGitHubAccount));
     m_clone->button()->setEnabled(canClone());
 }
 

@@ -69,6 +69,9 @@ private:
     FailureLine* m_failure;
     PageActionButton* m_clone;
     bool m_isCloning = false;
+    // Read when the page is made and on every sign-in change, not per keystroke:
+    // with no account stored each read asks the keychain.
+    bool m_hasGitHubAccount = false;
 };
 
 } // namespace vosk

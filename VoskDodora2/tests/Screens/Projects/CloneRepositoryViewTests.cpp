@@ -10,6 +10,10 @@
 #include "Views/Controls/ProminentButton.h"
 
 #include "GitCommandLine.h"
+#include "GitHubAuth/GitHubAuth.h"
+#include "GitHubAuth/GitHubSignIn.h"
+#include "InMemoryKeychainBackend.h"
+#include "Keychain/KeychainManager.h"
 #include "Projects/ProjectModel.h"
 #include "Settings/UserDefaults.h"
 
@@ -62,6 +66,28 @@ TEST_F(CloneRepositoryViewTexts, TheFooterNamesTheProjectOrSaysWhatAddressItWant
         SCOPED_TRACE(test.input.toStdString());
         EXPECT_EQ(CloneRepositoryView::footerText(test.input, folder, test.hasAccount), test.footer);
     }
+}
+
+TEST_F(CloneRepositoryViewTexts, TheEmptyFieldsFooterFollowsASignInMadeElsewhere)
+{
+    const auto keychain = std::make_shared<testsupport::InMemoryKeychainBackend>();
+    const auto previousKeychain = duzudevi::KeychainManager::shared().setBackend(keychain);
+    duzudevi::GitHubAuth::signOut();
+    auto* page = new CloneRepositoryView(projects.get(), picker);
+    show(page);
+    const QString signedOut
+        = QStringLiteral("Public repositories need no sign-in. For private GitHub repositories, sign in with GitHub first.");
+    EXPECT_EQ(page->footer()->text(), signedOut);
+
+    duzudevi::GitHubAuth::rememberSignIn(
+        QStringLiteral("gho_token"), {.id = 7, .login = QStringLiteral("octo"), .name = std::nullopt});
+    EXPECT_TRUE(waitUntil([&] {
+        return page->footer()->text() == QStringLiteral("Private GitHub repositories use your GitHub sign-in.");
+    }));
+    duzudevi::GitHubAuth::signOut();
+    EXPECT_TRUE(waitUntil([&] { return page->footer()->text() == signedOut; }));
+    delete page;
+    duzudevi::KeychainManager::shared().setBackend(previousKeychain);
 }
 
 TEST_F(CloneRepositoryViewTest, AClonePromisesAFreeNameKeepsTheWholeHistoryAndRemembersTheFolder)
