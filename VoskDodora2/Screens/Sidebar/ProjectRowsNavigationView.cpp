@@ -475,6 +475,8 @@ QDialog* ProjectRowsNavigationView::makeSheet()
     case ListSheet::Kind::whatsNew:
         return new WhatsNewSheet(window());
     case ListSheet::Kind::addProject: {
+        // Whoever asked for the sheet, what it adds waits for the reveal.
+        m_content->recordProjectsBeforeAdding();
         const std::optional<QString>& route = m_state->presentedSheet()->addProjectRoute;
         return new AddProjectSheet(route ? AddProjectRoute::fromDescription(*route) : std::nullopt, &m_projects,
             ProjectFilePicker::dialogs(), window());
