@@ -2,6 +2,8 @@
 
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Configuration/Vidiv.h"
+#include "Foundation/BackgroundWork.h"
+#include "Foundation/CancellationToken.h"
 #include "Foundation/Paths.h"
 #include "Core/Projects/FolderTreeCopy.h"
 #include "Core/Projects/NewProjectsFolder.h"
@@ -126,6 +128,11 @@ void sendCreated(const duzudevi::ProjectModel& project, const CreationProperties
     ProductAnalyticsManager::captureProject(AnalyticsEvent::projectCreated, project, properties);
 }
 
+CreationProperties pickedProperties()
+{
+    return creationProperties(QStringLiteral("files"), std::nullopt, false);
+}
+
 } // namespace
 
 CreationProperties creationProperties(
@@ -219,21 +226,19 @@ std::shared_ptr<duzudevi::ProjectModel> addFolderInPlace(
     return project;
 }
 
-QList<NewFolder> addPickedFolders(
-    const QStringList& items, const std::optional<QString>& parent, duzudevi::ProjectsManager& projects)
+QList<NewFolder> copyPickedItems(const QStringList& items, const std::optional<QString>& parent)
 {
-    if (items.isEmpty())
-        throw IntakeError(Kind::nothingSelected);
-    const CreationProperties properties = creationProperties(QStringLiteral("files"), std::nullopt, false);
+    const QString destination = projectsDirectory(parent);
     QList<NewFolder> added;
-    try {
-        const QString destination = projectsDirectory(parent);
-        for (const QString& item : items)
-            added.append(copyPickedItem(item, parent, destination));
-    } catch (const std::exception& error) {
-        failureReason(error, properties);
-        throw;
-    }
+    for (const QString& item : items)
+        added.append(copyPickedItem(item, parent, destination));
+    return added;
+}
+
+void listPickedCopies(
+    const QList<NewFolder>& added, const std::optional<QString>& parent, duzudevi::ProjectsManager& projects)
+{
+    const CreationProperties properties = pickedProperties();
     if (projects.projectsAnywhere()) {
         for (const NewFolder& folder : added)
             if (const auto project = projects.addProject(folder.folder))
@@ -246,7 +251,42 @@ QList<NewFolder> addPickedFolders(
             if (const auto project = projects.projectNamed(folder.name))
                 sendCreated(*project, properties);
     }
+}
+
+QList<NewFolder> addPickedFolders(
+    const QStringList& items, const std::optional<QString>& parent, duzudevi::ProjectsManager& projects)
+{
+    // An empty pick is no failed creation.
+    if (items.isEmpty())
+        throw IntakeError(Kind::nothingSelected);
+    QList<NewFolder> added;
+    try {
+        added = copyPickedItems(items, parent);
+    } catch (const std::exception& error) {
+        failureReason(error, pickedProperties());
+        throw;
+    }
+    listPickedCopies(added, parent, projects);
     return added;
+}
+
+QCoro::Task<QList<NewFolder>> addPickedFoldersInBackground(
+    QStringList items, std::optional<QString> parent, QPointer<duzudevi::ProjectsManager> projects)
+{
+    if (items.isEmpty())
+        throw IntakeError(Kind::nothingSelected);
+    std::function<QList<NewFolder>()> copying = [items, parent] { return copyPickedItems(items, parent); };
+    QList<NewFolder> added;
+    try {
+        added = co_await duzudevi::runInBackground(std::move(copying));
+    } catch (const std::exception& error) {
+        failureReason(error, pickedProperties());
+        throw;
+    }
+    if (!projects)
+        throw duzudevi::CancelledError();
+    listPickedCopies(added, parent, *projects);
+    co_return added;
 }
 
 } // namespace vosk::ProjectIntake

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -77,6 +78,17 @@ std::shared_ptr<duzudevi::ProjectModel> addFolderInPlace(
 // Copies the picked folders and files into new project folders and lists them.
 QList<NewFolder> addPickedFolders(
     const QStringList& items, const std::optional<QString>& parent, duzudevi::ProjectsManager& projects);
+// The same with the copying on a worker thread, so that a large folder does
+// not hold up the window; the listing and the analytics stay on this
+// thread. A list closed during the copy lists nothing and throws CancelledError.
+QCoro::Task<QList<NewFolder>> addPickedFoldersInBackground(
+    QStringList items, std::optional<QString> parent, QPointer<duzudevi::ProjectsManager> projects);
+// The copying half, safe on any thread: it lists and reports nothing.
+QList<NewFolder> copyPickedItems(const QStringList& items, const std::optional<QString>& parent);
+// The listing half: lists the copies, sends "project_created" for each and
+// remembers the parent as the new-projects folder.
+void listPickedCopies(
+    const QList<NewFolder>& added, const std::optional<QString>& parent, duzudevi::ProjectsManager& projects);
 
 // Sends "project_create_failed" with the properties, "reason" and "error".
 void failureReason(const std::exception& error, CreationProperties properties);

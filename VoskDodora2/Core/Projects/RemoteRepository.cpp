@@ -67,6 +67,14 @@ bool isSSHAddress(const QString& trimmed)
     return trimmed.startsWith(QStringLiteral("git@")) || trimmed.startsWith(QStringLiteral("ssh://"));
 }
 
+bool addressCarriesUserInfo(const QString& address)
+{
+    const QString trimmed = trimmedAddress(address);
+    if (trimmed.isEmpty() || isSSHAddress(trimmed))
+        return false;
+    return carriesUserInfo(QUrl(completedAddress(trimmed), QUrl::StrictMode));
+}
+
 std::optional<RemoteRepository> parseRemoteRepository(const QString& address)
 {
     const QString trimmed = trimmedAddress(address);

@@ -23,6 +23,10 @@ QString trimmedAddress(const QString& address);
 // Whether the trimmed address is an SSH address ("git@…" or "ssh://…").
 bool isSSHAddress(const QString& trimmed);
 
+// Whether the address names a user or a password before its host, which
+// no clone takes: sign-in goes through GitHub, never through the address.
+bool addressCarriesUserInfo(const QString& address);
+
 // Reads an address: "owner/repo" is a repository on GitHub, "host.tld/path"
 // gets "https://" in front. Gives none for SSH addresses, for schemes other
 // than https (http only to this computer's loopback host), for addresses

@@ -1,5 +1,6 @@
 #include "Screens/Sidebar/MoreMenu.h"
 
+#include "Screens/Projects/AddProjectMenu.h"
 #include "Views/Symbols/SystemSymbols.h"
 
 #include <QActionGroup>
@@ -76,12 +77,6 @@ std::vector<Item> MoreMenu::items(const Input& input)
     return items;
 }
 
-std::vector<Item> MoreMenu::addProjectItems()
-{
-    // The folder picker is the one way of adding a project this app has so far.
-    return {{Item::Kind::openFolder, QStringLiteral("Open Folder…"), QStringLiteral("folder")}};
-}
-
 MoreMenu::MoreMenu(const Input& input, QWidget* parent)
     : QMenu(QStringLiteral("More"), parent)
     , m_filter(input.filter)
@@ -91,9 +86,15 @@ MoreMenu::MoreMenu(const Input& input, QWidget* parent)
     filters->setExclusive(true);
     for (const Item& item : items(input)) {
         if (item.kind == Item::Kind::addProject) {
-            QMenu* addProject = addMenu(SystemSymbols::icon(item.symbol), item.title);
-            for (const Item& choice : addProjectItems())
-                addItem(*addProject, choice);
+            auto* addProject = new AddProjectMenu(this);
+            addProject->setIcon(SystemSymbols::icon(item.symbol));
+            addMenu(addProject);
+            connect(addProject, &AddProjectMenu::picked, this, [this](const AddProjectChoice& choice) {
+                if (choice == AddProjectChoice::fromPicker(AddProjectPicker::openFolder))
+                    emit openFolderPicked();
+                else
+                    emit addProjectPicked(choice);
+            });
             continue;
         }
         QAction* action = addItem(*this, item);
@@ -129,9 +130,6 @@ void MoreMenu::run(const Item& item)
         return;
     case Item::Kind::select:
         emit selectPicked();
-        return;
-    case Item::Kind::openFolder:
-        emit openFolderPicked();
         return;
     case Item::Kind::sheet:
         emit sheetPicked(item.sheet);

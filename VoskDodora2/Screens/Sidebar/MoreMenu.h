@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Screens/Projects/AddProjectChoice.h"
 #include "Screens/Sidebar/ListSheet.h"
 #include "Screens/Sidebar/ThreadListFilter.h"
 
@@ -17,7 +18,7 @@ class MoreMenu final : public QMenu {
 
 public:
     struct Item {
-        enum class Kind { filter, divider, groupExpansion, select, addProject, openFolder, sheet };
+        enum class Kind { filter, divider, groupExpansion, select, addProject, sheet };
         Kind kind = Kind::divider;
         QString title;
         QString symbol;
@@ -38,9 +39,8 @@ public:
         bool isRegularWidth = true;
     };
 
-    // Top to bottom; the add-project entries are the submenu's.
+    // Top to bottom; the add-project entries are the submenu's (AddProjectMenu).
     static std::vector<Item> items(const Input& input);
-    static std::vector<Item> addProjectItems();
     static bool isSheetBuilt(ListSheet::Kind sheet);
 
     explicit MoreMenu(const Input& input, QWidget* parent = nullptr);
@@ -51,6 +51,8 @@ signals:
     void groupExpansionPicked(bool collapses);
     void selectPicked();
     void openFolderPicked();
+    // Any other pick of the Add Project submenu.
+    void addProjectPicked(const vosk::AddProjectChoice& choice);
     void sheetPicked(ListSheet::Kind sheet);
 
 private:

@@ -14,6 +14,8 @@
 #include "Views/Style/NoltFlavor.h"
 #include "Views/Style/NoltTint.h"
 #include "Screens/OtherPlatform/OtherPlatformSheet.h"
+#include "Screens/Projects/AddProjectPickers.h"
+#include "Screens/Projects/AddProjectSheet.h"
 #include "Core/Projects/ProjectIntake.h"
 #include "Screens/Sidebar/ChatDetailColumn.h"
 #include "Screens/Sidebar/ColumnDivider.h"
@@ -71,6 +73,7 @@ ProjectRowsNavigationView::ProjectRowsNavigationView(duzudevi::ProjectsManager& 
           new SpringAnimation(SidebarSplitLayout::springResponse, SidebarSplitLayout::springDampingFraction, this))
     , m_runtimeRoomSlide(
           new SpringAnimation(SidebarSplitLayout::springResponse, SidebarSplitLayout::springDampingFraction, this))
+    , m_addProjectPickers(new AddProjectPickers(&projects, ProjectFilePicker::dialogs(), this))
 {
     m_columnShown = m_navigation.isThreadsColumnHidden() ? 0 : 1;
     placeContent();
@@ -131,6 +134,7 @@ void ProjectRowsNavigationView::placeContent()
     connect(m_content, &SidebarContent::projectChatRequested, this, &ProjectRowsNavigationView::openProjectChat);
     connect(m_content, &SidebarContent::newChatRequested, this, &ProjectRowsNavigationView::startNewChat);
     connect(m_content, &SidebarContent::folderPickerRequested, this, &ProjectRowsNavigationView::presentFolderPicker);
+    connect(m_content, &SidebarContent::addProjectRequested, this, &ProjectRowsNavigationView::addProject);
     connect(m_content, &SidebarContent::openInNewWindowRequested, this,
         &ProjectRowsNavigationView::openInNewWindowRequested);
     connect(this, &ProjectRowsNavigationView::revealNewProjects, m_content, &SidebarContent::revealNewProjects);
@@ -230,6 +234,21 @@ void ProjectRowsNavigationView::folderImported(const QString& folder)
         return;
     }
     openProjectChat(project->id(), false);
+}
+
+// A page of the add-project sheet, or copies of folders or files; either way
+// the added projects are revealed once the list is back in view.
+void ProjectRowsNavigationView::addProject(const AddProjectChoice& choice)
+{
+    if (choice.kind == AddProjectChoice::Kind::page) {
+        m_state->setPresentedSheet(ListSheet::addProject(choice.route.description()));
+        return;
+    }
+    QPointer<ProjectRowsNavigationView> self(this);
+    m_addProjectPickers->run(choice.picker, [self] {
+        if (self)
+            self->m_actions->revealAddedProjects();
+    });
 }
 
 // The reason is shown as it is: a folder's name is never markup.
@@ -455,6 +474,13 @@ QDialog* ProjectRowsNavigationView::makeSheet()
         return new SendFeedbackSheet(QStringLiteral("threads_menu"), window());
     case ListSheet::Kind::whatsNew:
         return new WhatsNewSheet(window());
+    case ListSheet::Kind::addProject: {
+        // Whoever asked for the sheet, what it adds waits for the reveal.
+        m_content->recordProjectsBeforeAdding();
+        const std::optional<QString>& route = m_state->presentedSheet()->addProjectRoute;
+        return new AddProjectSheet(route ? AddProjectRoute::fromDescription(*route) : std::nullopt, &m_projects,
+            ProjectFilePicker::dialogs(), window());
+    }
     default:
         return nullptr;
     }

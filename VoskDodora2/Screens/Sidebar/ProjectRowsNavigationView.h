@@ -2,6 +2,7 @@
 
 #include "Screens/ChatView/ChatView.h"
 #include "Screens/HostWindow/HomeCommandActions.h"
+#include "Screens/Projects/AddProjectChoice.h"
 
 #include <QPointer>
 #include <QSet>
@@ -20,6 +21,7 @@ class ProjectsManager;
 
 namespace vosk {
 
+class AddProjectPickers;
 class ChatDetailColumn;
 class ColumnDivider;
 class OpenedProjectView;
@@ -115,6 +117,7 @@ private:
     void checkWhatsNew();
     void applyTint();
     void showOpenFolderError(const QString& reason);
+    void addProject(const AddProjectChoice& choice);
 
     duzudevi::ProjectsManager& m_projects;
     WindowNavigation& m_navigation;
@@ -143,6 +146,7 @@ private:
     // The folder the person chose last; the picker opens beside it.
     QString m_lastChosenFolder;
     QPointer<QMessageBox> m_folderAlert;
+    AddProjectPickers* m_addProjectPickers;
 };
 
 } // namespace vosk

@@ -148,19 +148,30 @@ void SidebarContent::wireMoreMenu(MoreMenu* menu)
         m_state.setSelecting(true);
     });
     connect(menu, &MoreMenu::openFolderPicked, this, &SidebarContent::addFolder);
+    connect(menu, &MoreMenu::addProjectPicked, this, &SidebarContent::addProject);
     connect(menu, &MoreMenu::sheetPicked, this,
         [this](ListSheet::Kind sheet) { m_state.setPresentedSheet(ListSheet::plain(sheet)); });
 }
 
 void SidebarContent::addFolder()
 {
+    beginAdding(AddProjectChoice::fromPicker(AddProjectPicker::openFolder));
+    emit folderPickerRequested();
+}
+
+void SidebarContent::addProject(const AddProjectChoice& choice)
+{
+    beginAdding(choice);
+    emit addProjectRequested(choice);
+}
+
+void SidebarContent::beginAdding(const AddProjectChoice& choice)
+{
     ProductAnalyticsManager::capture(AnalyticsEvent::addProjectOpened,
         {{QStringLiteral("project_count"), qlonglong(m_projects.projects().size())},
             {QStringLiteral("github_signed_in"), duzudevi::GitHubAuth::account().has_value()}});
-    ProductAnalyticsManager::capture(
-        AnalyticsEvent::addProjectOptionSelected, {{QStringLiteral("option"), QStringLiteral("open_folder")}});
+    ProductAnalyticsManager::capture(AnalyticsEvent::addProjectOptionSelected, choice.analyticsProperties());
     recordProjectsBeforeAdding();
-    emit folderPickerRequested();
 }
 
 void SidebarContent::recordProjectsBeforeAdding()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Screens/Projects/AddProjectChoice.h"
 #include "Screens/Sidebar/SidebarGeometry.h"
 #include "Screens/Sidebar/ThreadListFilter.h"
 
@@ -96,6 +97,8 @@ signals:
     void openInNewWindowRequested(const QString& chatID);
     // The person chose to add a folder as a project.
     void folderPickerRequested();
+    // The person chose another way to add a project in the Add Project menu.
+    void addProjectRequested(const vosk::AddProjectChoice& choice);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -108,6 +111,9 @@ private:
     void followEntries();
     void followSelection();
     void addFolder();
+    void addProject(const AddProjectChoice& choice);
+    // Before the add starts: its analytics, and the projects there are now.
+    void beginAdding(const AddProjectChoice& choice);
 
     duzudevi::ProjectsManager& m_projects;
     WindowNavigation& m_navigation;

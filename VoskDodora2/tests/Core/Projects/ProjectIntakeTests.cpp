@@ -1,6 +1,7 @@
 #include "Core/Projects/ProjectIntake.h"
 
 #include "Configuration/Vidiv.h"
+#include "Foundation/CancellationToken.h"
 #include "Foundation/Paths.h"
 #include "Git/GitError.h"
 #include "Core/Projects/NewProjectsFolder.h"
@@ -434,6 +435,45 @@ TEST_F(ProjectIntakeTest, PickingStopsAtTheFirstFailureAndReportsIt)
     EXPECT_EQ(failures[0].properties,
         (QVariantMap{{"method", "files"}, {"requested_by", "user"}, {"reason", "file_error"},
             {"error", QStringLiteral("NSPOSIXErrorDomain %1").arg(ENOENT)}}));
+}
+
+TEST_F(ProjectIntakeTest, PickedItemsCopiedOnAWorkerAreListedHereAndFailuresReportedOnce)
+{
+    const QString picked = environment.temp.makeFolder(QStringLiteral("Downloads/Site"));
+    environment.temp.writeFile(QStringLiteral("Downloads/Site/index.html"), "<p>");
+    environment.temp.writeFile(QStringLiteral("secret.txt"), "private");
+    ASSERT_TRUE(QFile::link(environment.temp.filePath("secret.txt"), picked + QStringLiteral("/secret-link")));
+    const QString destination = environment.temp.makeFolder(QStringLiteral("Code"));
+
+    const auto added
+        = testsupport::runTask(ProjectIntake::addPickedFoldersInBackground({picked}, destination, projects.get()));
+    EXPECT_EQ(added, (QList<ProjectIntake::NewFolder>{{"Site", destination + "/Site"}}));
+    EXPECT_EQ(environment.temp.readFile("Code/Site/index.html"), "<p>");
+    EXPECT_TRUE(QFileInfo(destination + QStringLiteral("/Site/secret-link")).isSymLink()) << "a link stays a link";
+    EXPECT_TRUE(projects->projectNamed(QStringLiteral("Site")));
+    EXPECT_EQ(events("project_created").size(), 1);
+    EXPECT_EQ(NewProjectsFolder::newProjectsFolder(), destination);
+
+    EXPECT_EQ(intakeFailureOf<IntakeError>([&] {
+        testsupport::runTask(ProjectIntake::addPickedFoldersInBackground({}, std::nullopt, projects.get()));
+    }).kind(),
+        IntakeKind::nothingSelected);
+    EXPECT_TRUE(events("project_create_failed").isEmpty()) << "an empty pick is not a failed creation";
+    intakeFailureOf<duzudevi::FileSystemError>([&] {
+        testsupport::runTask(ProjectIntake::addPickedFoldersInBackground(
+            {environment.temp.filePath("Downloads/Gone.txt")}, std::nullopt, projects.get()));
+    });
+    EXPECT_EQ(events("project_create_failed").size(), 1);
+}
+
+TEST_F(ProjectIntakeTest, AListClosedDuringTheCopyListsNothing)
+{
+    const QString picked = environment.temp.makeFolder(QStringLiteral("Downloads/Site"));
+    QCoro::Task<QList<ProjectIntake::NewFolder>> adding
+        = ProjectIntake::addPickedFoldersInBackground({picked}, std::nullopt, projects.get());
+    tests::closeChatsAndProjects(projects);
+    intakeFailureOf<duzudevi::CancelledError>([&] { testsupport::runTask(std::move(adding)); });
+    EXPECT_TRUE(events("project_created").isEmpty());
 }
 
 TEST_F(ProjectIntakeTest, AFolderTheListDoesNotTakeFailsAndStays)

@@ -72,7 +72,9 @@ TEST(MoreMenuTests, EntriesSayWhatTheyDo)
             action->trigger();
         if (action->menu()) {
             EXPECT_EQ(action->text(), QStringLiteral("Add Project"));
-            action->menu()->actions().at(0)->trigger();
+            for (QAction* choice : action->menu()->actions())
+                if (choice->text() == QStringLiteral("Open Folder…"))
+                    choice->trigger();
         }
     }
     ASSERT_EQ(expansion.count(), 1);

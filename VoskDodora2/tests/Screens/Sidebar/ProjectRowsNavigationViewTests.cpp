@@ -19,6 +19,11 @@
 #include "Screens/OtherPlatform/QRCodeBadge.h"
 #include "Screens/Premium/ManagePremiumSheet.h"
 #include "Keychain/KeychainManager.h"
+#include "ScopedHangGuard.h"
+#include "Core/Projects/NewProjectsFolder.h"
+#include "Screens/Projects/AddProjectSheet.h"
+#include "Screens/Projects/CreateProjectView.h"
+#include "Screens/Sidebar/AddedProjectsReveal.h"
 #include "Screens/Sidebar/ChatDetailColumn.h"
 #include "Screens/Sidebar/ChatNotFoundView.h"
 #include "Screens/Sidebar/ColumnDivider.h"
@@ -56,6 +61,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -487,6 +493,32 @@ TEST_F(ProjectRowsNavigationViewTest, ThePhoneSheetOpensFromTheStateAndTheChatOf
     plan->reject();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window.findChild<ManagePremiumSheet*>(), nullptr) << "a closed plan sheet goes away";
+}
+
+TEST_F(ProjectRowsNavigationViewTest, TheAddProjectSheetOpensAtItsPageAndWhatItMakesIsRevealedOnceItCloses)
+{
+    open(wideWindow);
+    QSignalSpy reveals(sidebar, &ProjectRowsNavigationView::revealNewProjects);
+    const QString code = environment.projectFolder(QStringLiteral("Code"));
+    NewProjectsFolder::rememberNewProjectsFolder(code);
+    state().setPresentedSheet(ListSheet::addProject(QStringLiteral("newFolder")));
+    auto* sheet = qobject_cast<AddProjectSheet*>(sidebar->presentedSheetDialog());
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(state().projectIDsBeforeAdding()) << "the baseline is taken before anything is added";
+    auto* page = qobject_cast<CreateProjectView*>(sheet->stack()->root());
+    ASSERT_TRUE(page) << "the sheet opens at the page it was asked for";
+    EXPECT_EQ(page->kind(), NewProjectKind::folder());
+
+    page->nameField()->setText(QStringLiteral("Meadow"));
+    page->create();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state().presentedSheet(); }, testsupport::hangLimitInMilliseconds))
+        << "the sheet closes into the state once the project is made";
+    EXPECT_EQ(reveals.count(), 0) << "the reveal waits for the sheet to be gone";
+    time.advance(AddedProjectsReveal::delay);
+    ASSERT_EQ(reveals.count(), 1);
+    const auto meadow = projects->projectNamed(QStringLiteral("Meadow"));
+    ASSERT_TRUE(meadow);
+    EXPECT_EQ(reveals.at(0).at(0).value<QSet<QString>>(), QSet<QString>{meadow->id()});
 }
 
 TEST_F(ProjectRowsNavigationViewTest, AnAddThatBroughtNothingDropsTheSnapshotAfterTheWait)

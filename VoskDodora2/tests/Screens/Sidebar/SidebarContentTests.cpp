@@ -185,7 +185,9 @@ TEST_F(SidebarContentTest, AddingAFolderHoldsNewProjectsBackUntilTheReveal)
     std::unique_ptr<MoreMenu> menu(content->toolbar()->makeMoreMenu());
     QAction* addProject = menuEntry(*menu, QStringLiteral("Add Project"));
     ASSERT_TRUE(addProject && addProject->menu());
-    addProject->menu()->actions().at(0)->trigger();
+    QAction* openFolder = menuEntry(*addProject->menu(), QStringLiteral("Open Folder…"));
+    ASSERT_TRUE(openFolder);
+    openFolder->trigger();
     EXPECT_EQ(picker.count(), 1);
     ASSERT_TRUE(state.projectIDsBeforeAdding());
     const auto opened = analytics.client().events(QStringLiteral("add_project_opened"));
@@ -203,6 +205,40 @@ TEST_F(SidebarContentTest, AddingAFolderHoldsNewProjectsBackUntilTheReveal)
     content->revealNewProjects({meadow});
     EXPECT_EQ(content->list()->visibleProjects().size(), 3u);
     EXPECT_EQ(content->list()->visibleProjects().front()->id(), meadow) << "the newest edit comes first";
+}
+
+TEST_F(SidebarContentTest, EveryOtherWayOfAddingAProjectIsAskedForAfterItsBaselineAndAnalytics)
+{
+    ScopedRecordingAnalytics analytics;
+    SidebarContent* content = makeContent();
+    QSignalSpy requested(content, &SidebarContent::addProjectRequested);
+    const struct {
+        QString entry;
+        AddProjectChoice choice;
+        QString option;
+    } cases[] = {
+        {"Game", AddProjectChoice::page(AddProjectRoute::fromTemplate(ProjectTemplate::game)), "template"},
+        {"Clone from URL…", AddProjectChoice::page(AddProjectRoute::plain(AddProjectRoute::Kind::cloneFromURL)),
+            "clone_url"},
+        {"Add Files…", AddProjectChoice::fromPicker(AddProjectPicker::files), "files"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.entry.toStdString());
+        state.setProjectIDsBeforeAdding(std::nullopt);
+        std::unique_ptr<MoreMenu> menu(content->toolbar()->makeMoreMenu());
+        QAction* addProject = menuEntry(*menu, QStringLiteral("Add Project"));
+        ASSERT_TRUE(addProject && addProject->menu());
+        QAction* entry = menuEntry(*addProject->menu(), test.entry);
+        ASSERT_TRUE(entry);
+        entry->trigger();
+        ASSERT_TRUE(state.projectIDsBeforeAdding()) << "the list holds new projects back from the start";
+        EXPECT_EQ(requested.last().at(0).value<AddProjectChoice>(), test.choice);
+        EXPECT_EQ(analytics.client().events(QStringLiteral("add_project_option_selected")).last().properties.value(
+                      QStringLiteral("option")),
+            test.option);
+    }
+    EXPECT_EQ(requested.count(), 3);
+    EXPECT_EQ(analytics.client().events(QStringLiteral("add_project_opened")).size(), 3);
 }
 
 TEST_F(SidebarContentTest, ScrollingCoversTheGreetingWhichComesBackWhenTheListEmpties)
