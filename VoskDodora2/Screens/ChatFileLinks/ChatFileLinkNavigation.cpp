@@ -8,6 +8,7 @@
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Configuration/Vidiv.h"
 #include "Views/Controls/NavigationStack.h"
+#include "Views/Controls/PlainMessageBox.h"
 #include "Foundation/EventLoopResumption.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
@@ -18,7 +19,6 @@
 #include "Storage/ChatStore.h"
 
 #include <QHideEvent>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -196,10 +196,7 @@ void ChatFileLinkNavigation::fail(const QString& message)
     // The title stays in the window's title and leads the text, as the
     // desktop's message boxes show no title of their own inside.
     m_alert->setText(alertTitle);
-    m_alert->setInformativeText(message);
-    // The message comes from outside: shown as it is, never read as markup.
-    if (auto* label = m_alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        label->setTextFormat(Qt::PlainText);
+    setPlainInformativeText(m_alert, message);
     m_alert->open();
     emit openSettled();
 }

@@ -4,6 +4,7 @@
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Views/Controls/AnchoredPopover.h"
+#include "Views/Controls/PlainMessageBox.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
 #include "Screens/ModelPicker/ExpiredSignInFootnote.h"
@@ -17,7 +18,6 @@
 #include "Settings/UserDefaultsChanges.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -385,10 +385,7 @@ void ModelPickerMenu::refreshSignInAlert()
         });
         m_signInAlert = alert;
     }
-    // The failure's text comes from outside: shown as it is, never as markup.
-    m_signInAlert->setInformativeText(*text);
-    if (auto* label = m_signInAlert->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        label->setTextFormat(Qt::PlainText);
+    setPlainInformativeText(m_signInAlert, *text);
     if (!m_signInAlert->isVisible())
         m_signInAlert->open();
 }

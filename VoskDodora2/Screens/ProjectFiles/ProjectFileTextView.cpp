@@ -14,11 +14,11 @@
 #include "Views/Controls/ContentUnavailableView.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
+#include "Views/Controls/PlainMessageBox.h"
 #include "Views/Controls/SmallProgressIndicator.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
 #include <QDialog>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -33,24 +33,6 @@ namespace vosk {
 namespace {
 
 using Control = ProjectFileTextLayout::Control;
-
-// A window-modal message box over the page whose texts all show as typed;
-// it deletes itself once closed.
-QMessageBox* openTextPageMessage(QWidget* page, const QString& title, const QString& message)
-{
-    auto* box = new QMessageBox(page);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setWindowTitle(title);
-    box->setIcon(QMessageBox::NoIcon);
-    box->setTextFormat(Qt::PlainText);
-    // The desktop's message boxes show no title inside: it leads the text.
-    box->setText(title);
-    box->setInformativeText(message);
-    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
-    return box;
-}
 
 // Closes a box whose question the state no longer asks, without taking its
 // closing for an answer.
@@ -378,7 +360,7 @@ void ProjectFileTextView::presentLeaveConfirmation(bool isPresented)
         return;
     }
     const QString message = QStringLiteral("“%1” ").arg(m_editing->fileName()) + tr("has changes that aren’t saved.");
-    m_leaveConfirmation = openTextPageMessage(this, tr("Save Changes?"), message);
+    m_leaveConfirmation = makePlainMessageBox(this, tr("Save Changes?"), message);
     QPushButton* save = m_leaveConfirmation->addButton(tr("Save"), QMessageBox::AcceptRole);
     QPushButton* discard = m_leaveConfirmation->addButton(tr("Discard Changes"), QMessageBox::DestructiveRole);
     QPushButton* cancel = m_leaveConfirmation->addButton(QMessageBox::Cancel);
@@ -403,7 +385,7 @@ void ProjectFileTextView::presentConflictPrompt(bool isPresented)
         withdraw(m_conflictPrompt);
         return;
     }
-    m_conflictPrompt = openTextPageMessage(
+    m_conflictPrompt = makePlainMessageBox(
         this, tr("The file changed on disk."),
         QStringLiteral("“%1” ").arg(m_editing->fileName())
             + tr("was changed by someone else since it was opened. Overwrite replaces their changes with yours; Reload shows the file as it is now and drops your edits."));
@@ -431,7 +413,7 @@ void ProjectFileTextView::presentSaveError()
     const std::optional<QString>& message = m_editing->saveErrorMessage();
     if (!message)
         return;
-    m_saveErrorAlert = openTextPageMessage(this, tr("Could Not Save File"), *message);
+    m_saveErrorAlert = makePlainMessageBox(this, tr("Could Not Save File"), *message);
     QPushButton* ok = m_saveErrorAlert->addButton(tr("OK"), QMessageBox::RejectRole);
     m_saveErrorAlert->setEscapeButton(ok);
     // However it is closed, the message is gone.

@@ -1,3 +1,4 @@
+#include "ScreenHarness/CommitSheetDriving.h"
 #include "ScreenHarness/RepositoryDriving.h"
 #include "ScreenHarness/ScreenTest.h"
 
@@ -65,15 +66,9 @@ protected:
     // The sheet over the launched window, its list shown.
     CommitChangesSheet* openSheet()
     {
-        auto* window = waitFor<SceneWindow>();
-        if (!window || !activate(window))
-            return nullptr;
-        testsupport::runTask(changes->load(folder()), screenWait);
         CommitChangesSheet::Options options;
         options.onClose = [this] { closeCount++; };
-        CommitChangesSheet* sheet = CommitChangesSheet::present(window, changes, options);
-        waitUntil([&] { return sheet->state()->repositories() && !sheet->state()->isLoading() && sheet->diffList()->isVisible(); });
-        return sheet;
+        return openCommitSheet(changes, folder(), std::move(options));
     }
 
     // The list position of the first line of the kind in the file at the path.

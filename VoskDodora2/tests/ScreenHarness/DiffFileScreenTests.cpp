@@ -1,3 +1,4 @@
+#include "ScreenHarness/CommitSheetDriving.h"
 #include "ScreenHarness/RepositoryDriving.h"
 #include "ScreenHarness/ScreenTest.h"
 
@@ -63,16 +64,7 @@ protected:
     static QString folder() { return app().makeProjectFolder(projectName); }
 
     // The sheet over the launched window, its list shown.
-    CommitChangesSheet* openSheet()
-    {
-        auto* window = waitFor<SceneWindow>();
-        if (!window || !activate(window))
-            return nullptr;
-        testsupport::runTask(changes->load(folder()), screenWait);
-        CommitChangesSheet* sheet = CommitChangesSheet::present(window, changes, {});
-        waitUntil([&] { return sheet->state()->repositories() && !sheet->state()->isLoading() && sheet->diffList()->isVisible(); });
-        return sheet;
-    }
+    CommitChangesSheet* openSheet() { return openCommitSheet(changes, folder()); }
 
     // Clicks the header of the file's diff; the page it opened, once shown.
     static ProjectFileDetailView* openFromHeader(CommitChangesSheet* sheet, const QString& path)
