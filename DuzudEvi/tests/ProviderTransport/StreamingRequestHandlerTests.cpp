@@ -380,6 +380,14 @@ protected:
         return error ? error->code : std::nullopt;
     }
 
+    // What a transport failure said, for a failed expectation's message.
+    static std::string failureDescription(const ProviderTransferResult& result)
+    {
+        const auto* error = result.failure ? std::get_if<ProviderNetworkError>(&*result.failure) : nullptr;
+        return error ? (error->description + " (Qt " + QString::number(error->qtNetworkError.value_or(0)) + ")").toStdString()
+                     : std::string(result.failure ? "a stream failure" : "none");
+    }
+
     ScopedCapturingLogger logger;
     FakeModelServer server;
     std::unique_ptr<ProviderURLSession> session;
@@ -465,7 +473,7 @@ TEST_F(ProviderSessionOverLoopback, RedirectsStayWithinTheOrigin)
     server.script(route, ScriptedAnswer::whole(307, {}, {{"Location", "/v1/moved/messages"}}));
     server.script("/v1/moved/messages", ScriptedAnswer::streamInChunks(anthropicText("moved"), 64));
     const ProviderTransferResult sameOrigin = exchange(request(server.baseURL() + "/messages"));
-    EXPECT_FALSE(sameOrigin.failure);
+    EXPECT_FALSE(sameOrigin.failure) << failureDescription(sameOrigin);
     ASSERT_TRUE(sameOrigin.body);
     EXPECT_EQ(assembledText(*sameOrigin.body), "moved");
     EXPECT_EQ(server.requests("/v1/moved/messages").value(0).header("authorization"), "Bearer secret-key");
