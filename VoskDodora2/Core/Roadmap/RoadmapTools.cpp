@@ -192,14 +192,20 @@ std::vector<RoadmapItem> newItems(const Roadmap& before, const Roadmap& after)
     return added;
 }
 
+// The glyphs of the tickets that have words but no drawing, drawn in the background.
+void drawGlyphsLater(const duzudevi::AgentTool& call, const RoadmapStore& store, std::vector<RoadmapItem> items)
+{
+    const std::optional<ToolCallContext> context = ToolCallThreads::context(call.invocationID);
+    RoadmapGlyphJobs::shared().start(store.projectLocation(), std::move(items),
+                                     context ? std::optional(context->chatThreadID) : std::nullopt);
+}
+
 PackToolOutcome addItems(const duzudevi::AgentTool& call, RoadmapStore& store)
 {
     const std::vector<RoadmapStore::ItemDraft> drafts = draftsOf(call.parameters);
     const Roadmap before = store.read();
     const Roadmap roadmap = store.addItems(drafts);
-    const std::optional<ToolCallContext> context = ToolCallThreads::context(call.invocationID);
-    RoadmapGlyphJobs::shared().start(store.projectLocation(), newItems(before, roadmap),
-                                     context ? std::optional(context->chatThreadID) : std::nullopt);
+    drawGlyphsLater(call, store, newItems(before, roadmap));
     return stored(QStringLiteral("Added ") + countOf(qsizetype(drafts.size())) + QStringLiteral(" to the roadmap."),
                   roadmap);
 }
@@ -210,6 +216,8 @@ PackToolOutcome updateItem(const duzudevi::AgentTool& call, RoadmapStore& store)
     if (id.isEmpty())
         throw ToolFailure(QStringLiteral("id is required: the ticket's id from the roadmap listing."));
     const Roadmap roadmap = store.updateItem(id, updateOf(call.parameters));
+    // New glyph words drop the drawn glyph; the new one is drawn like a new ticket's.
+    drawGlyphsLater(call, store, {*roadmap.item(id)});
     return stored(QStringLiteral("Updated the ticket ") + id + u'.', roadmap);
 }
 

@@ -10,6 +10,7 @@
 
 #include "RunTask.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -40,8 +41,10 @@ protected:
     {
         return RoadmapTools::run(call(name, parameters), duzudevi::AgentScope(project));
     }
+    // After the drawings started so far (they start from the event loop) have ended.
     bool glyphsSettled() const
     {
+        QCoreApplication::processEvents();
         return testsupport::waitUntil([] { return RoadmapGlyphJobs::shared().running() == 0; });
     }
 
@@ -156,6 +159,22 @@ TEST_F(RoadmapToolsTests, AFailedGlyphDrawingStoresNothingAndSaysWhy)
     EXPECT_EQ(analytics.client().events().last().properties.value(QStringLiteral("reason")), QStringLiteral("server:503"));
     ASSERT_TRUE(glyphsSettled());
     EXPECT_FALSE(RoadmapStore(project).read().items[2].glyphImage);
+}
+
+TEST_F(RoadmapToolsTests, NewGlyphWordsGetTheirGlyphDrawnAgain)
+{
+    FakeImageService service;
+    service.answerImage(pngOfSize(64, 64));
+    ASSERT_TRUE(run(QStringLiteral("update_roadmap_item"), {{"id", "t2"}, {"glyph", "watering can"}}).success);
+    ASSERT_TRUE(testsupport::waitUntil([this] { return RoadmapStore(project).read().items[1].glyphImage.has_value(); }));
+    ASSERT_TRUE(glyphsSettled());
+    ASSERT_EQ(service.requests().size(), 1);
+    EXPECT_TRUE(service.requests()[0].body.contains("A single line icon of watering can"));
+
+    ASSERT_TRUE(run(QStringLiteral("update_roadmap_item"), {{"id", "t2"}, {"status", "done"}}).success);
+    ASSERT_TRUE(glyphsSettled());
+    EXPECT_EQ(service.requests().size(), 1) << "a drawn glyph is not drawn again";
+    EXPECT_TRUE(RoadmapStore(project).read().items[1].glyphImage);
 }
 
 TEST_F(RoadmapToolsTests, ASwitchedOffRoadmapIsNotChanged)
