@@ -50,8 +50,8 @@ PackToolOutcome drawingFailed(const std::exception& error, const QString& toolNa
     return outcome;
 }
 
-// The app folder of the repository the call names, which must have an Xcode project.
-QString appFolderOf(const duzudevi::AgentTool& call, const duzudevi::AgentScope& scope)
+// The iOS app repository the call names, which must have an app folder beside its Xcode project.
+RepositoryProbe appRepositoryOf(const duzudevi::AgentTool& call, const duzudevi::AgentScope& scope)
 {
     const std::optional<QString> key = CapabilityPack::stringArgument(call.parameters, "repository");
     if (!key)
@@ -61,7 +61,7 @@ QString appFolderOf(const duzudevi::AgentTool& call, const duzudevi::AgentScope&
             continue;
         if (!repository.appFolder)
             throw ToolFailure(*key + QStringLiteral(" has no Xcode project with an app folder to hold the icon."));
-        return *repository.appFolder;
+        return repository;
     }
     throw ToolFailure(*key + QStringLiteral(" is not an iOS app repository of this chat."));
 }
@@ -78,10 +78,12 @@ QString iconSetOf(const QString& appFolder)
 QCoro::Task<PackToolOutcome> generateAppIcon(duzudevi::AgentTool call, duzudevi::AgentScope scope,
                                              duzudevi::CancellationToken cancellation)
 {
+    RepositoryProbe repository;
     QString iconSet;
     QString subject;
     try {
-        iconSet = iconSetOf(appFolderOf(call, scope));
+        repository = appRepositoryOf(call, scope);
+        iconSet = iconSetOf(*repository.appFolder);
         subject = CapabilityPack::stringArgument(call.parameters, "prompt").value_or(QString());
         if (subject.isEmpty())
             throw ToolFailure(QStringLiteral("prompt is required: two or three sentences on what the app is."));
@@ -101,7 +103,7 @@ QCoro::Task<PackToolOutcome> generateAppIcon(duzudevi::AgentTool call, duzudevi:
         co_return PackToolOutcome::failure(QStringLiteral(
             "The icon was generated but could not be written into the asset catalog. Do not create one yourself; tell "
             "the user."));
-    AppNotifications::shared().postProjectIconStoreDidChange(iconSet);
+    AppNotifications::shared().postProjectIconStoreDidChange(repository.url);
     PackToolOutcome outcome = PackToolOutcome::plain(
         true, QStringLiteral("The app's icon was generated and installed as ") + AppIconInstall::imageName
                   + QStringLiteral(" in ") + scope.displayPath(iconSet)

@@ -1,5 +1,6 @@
 #include "Core/Roadmap/AppImageTools.h"
 
+#include "Core/Application/AppNotifications.h"
 #include "Core/Roadmap/ImageService.h"
 #include "Core/Roadmap/RoadmapStore.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
@@ -13,6 +14,7 @@
 #include "RunTask.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -156,8 +158,11 @@ TEST_F(AppImageToolsTests, TheAppIconIsInstalledAt1024PxIntoTheAssetCatalog)
     EXPECT_FALSE(QFile::exists(iconSet + QStringLiteral("/AppIcon.png")));
 
     service.answerImage(pngOfSize(512, 512));
+    QSignalSpy iconChanges(&AppNotifications::shared(), &AppNotifications::projectIconStoreDidChange);
     const PackToolOutcome outcome = run(QStringLiteral("generate_app_icon"), {{"repository", "App"}, {"prompt", "A fern."}});
     ASSERT_TRUE(outcome.success) << outcome.message.toStdString();
+    ASSERT_EQ(iconChanges.size(), 1);
+    EXPECT_EQ(iconChanges[0][0].toString(), project + QStringLiteral("/App"));
     EXPECT_EQ(QImage(iconSet + QStringLiteral("/AppIcon.png")).size(), QSize(1024, 1024));
     const Json contents = duzudevi::JsonText::parse(environment.temp.readFile(
         QStringLiteral("projects/Garden/App/App/Assets.xcassets/AppIcon.appiconset/Contents.json")));
