@@ -19,9 +19,6 @@
 // answers the icon failure text and changes nothing.
 namespace vosk::AppImageTools {
 
-inline const QString appIconName = QStringLiteral("generate_app_icon");
-inline const QString mockupName = QStringLiteral("generate_mockup");
-
 const QSet<QString>& toolNames();
 // The app-icon tool for the repositories that have an Xcode project.
 std::vector<duzudevi::Json> generateAppIconTool(const QStringList& repositories);

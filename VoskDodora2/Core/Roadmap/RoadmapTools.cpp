@@ -162,15 +162,6 @@ QStringList idsOf(const Json& parameters)
     return ids;
 }
 
-QString projectFolderOf(const duzudevi::AgentScope& scope)
-{
-    if (!scope.root())
-        throw ToolFailure(QStringLiteral("This chat has no project, so it has no roadmap."));
-    if (RoadmapSwitch::isOff(*scope.root()))
-        throw ToolFailure(QStringLiteral("The roadmap is switched off for this project. Do not change it."));
-    return *scope.root();
-}
-
 QString countOf(qsizetype count)
 {
     return count == 1 ? QStringLiteral("1 ticket") : QString::number(count) + QStringLiteral(" tickets");
@@ -195,9 +186,8 @@ std::vector<RoadmapItem> newItems(const Roadmap& before, const Roadmap& after)
 // The glyphs of the tickets that have words but no drawing, drawn in the background.
 void drawGlyphsLater(const duzudevi::AgentTool& call, const RoadmapStore& store, std::vector<RoadmapItem> items)
 {
-    const std::optional<ToolCallContext> context = ToolCallThreads::context(call.invocationID);
     RoadmapGlyphJobs::shared().start(store.projectLocation(), std::move(items),
-                                     context ? std::optional(context->chatThreadID) : std::nullopt);
+                                     ToolCallThreads::chatThreadID(call.invocationID));
 }
 
 PackToolOutcome addItems(const duzudevi::AgentTool& call, RoadmapStore& store)
@@ -255,13 +245,22 @@ PackToolOutcome run(const duzudevi::AgentTool& call, const duzudevi::AgentScope&
     if (!toolNames().contains(call.name))
         return PackToolOutcome::unknownTool(call.name);
     try {
-        RoadmapStore store(projectFolderOf(scope));
+        RoadmapStore store(changeableProjectFolder(scope));
         return change(call, store);
     } catch (const ToolFailure& refusal) {
         return refusal.outcome();
     } catch (const duzudevi::UserFacingError& error) {
         return PackToolOutcome::failure(error.message());
     }
+}
+
+QString changeableProjectFolder(const duzudevi::AgentScope& scope)
+{
+    if (!scope.root())
+        throw ToolFailure(QStringLiteral("This chat has no project, so it has no roadmap."));
+    if (RoadmapSwitch::isOff(*scope.root()))
+        throw ToolFailure(QStringLiteral("The roadmap is switched off for this project. Do not change it."));
+    return *scope.root();
 }
 
 std::optional<QString> statusLine(const duzudevi::AgentTool& call, bool finished)

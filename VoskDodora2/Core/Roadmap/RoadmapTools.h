@@ -26,5 +26,8 @@ std::vector<duzudevi::Json> definitions();
 // get their glyphs drawn in the background.
 PackToolOutcome run(const duzudevi::AgentTool& call, const duzudevi::AgentScope& scope);
 std::optional<QString> statusLine(const duzudevi::AgentTool& call, bool finished);
+// The folder of the scope's project when the agent may change its roadmap;
+// else throws the ToolFailure that says why not.
+QString changeableProjectFolder(const duzudevi::AgentScope& scope);
 
 } // namespace vosk::RoadmapTools
