@@ -23,16 +23,18 @@ QStringList drawnConcepts(const Roadmap& roadmap)
     return concepts;
 }
 
-// The drawn glyphs of the tickets that are still on the roadmap.
-QHash<QString, QByteArray> glyphsOfKnownItems(const Roadmap& roadmap, const QStringList& ids,
-                                              const std::vector<QByteArray>& glyphs)
+// The drawn glyphs of the tickets that still want them: still on the
+// roadmap, with the same words and no glyph drawn meanwhile.
+QHash<QString, QByteArray> glyphsStillWanted(const Roadmap& roadmap, const QStringList& ids, const QStringList& concepts,
+                                             const std::vector<QByteArray>& glyphs)
 {
-    QHash<QString, QByteArray> known;
+    QHash<QString, QByteArray> wanted;
     for (qsizetype index = 0; index < ids.size(); ++index) {
-        if (roadmap.item(ids[index]))
-            known.insert(ids[index], glyphs[std::size_t(index)]);
+        const std::optional<RoadmapItem> item = roadmap.item(ids[index]);
+        if (item && item->glyph == concepts[index] && !item->glyphImage)
+            wanted.insert(ids[index], glyphs[std::size_t(index)]);
     }
-    return known;
+    return wanted;
 }
 
 } // namespace
@@ -83,7 +85,9 @@ QCoro::Task<> RoadmapGlyphJobs::drawAndStore(QPointer<RoadmapGlyphJobs> jobs, Dr
     try {
         const QStringList references = drawnConcepts(store.read());
         const std::vector<QByteArray> glyphs = co_await RoadmapDrawing::drawGlyphs(drawing.concepts, references);
-        store.setGlyphs(glyphsOfKnownItems(store.read(), drawing.itemIDs, glyphs));
+        const QHash<QString, QByteArray> wanted = glyphsStillWanted(store.read(), drawing.itemIDs, drawing.concepts, glyphs);
+        if (!wanted.isEmpty())
+            store.setGlyphs(wanted);
     } catch (const std::exception& error) {
         failure = ImageTools::failureReason(error);
     }

@@ -177,6 +177,20 @@ TEST_F(RoadmapToolsTests, NewGlyphWordsGetTheirGlyphDrawnAgain)
     EXPECT_TRUE(RoadmapStore(project).read().items[1].glyphImage);
 }
 
+TEST_F(RoadmapToolsTests, AGlyphForWordsChangedMeanwhileIsNotStored)
+{
+    FakeImageService service;
+    service.answerImage(pngOfSize(64, 64));
+    const Json items = Json::array({{{"title", "Seeds"}, {"description", "What to sow."}, {"glyph", "seed packet"}}});
+    ASSERT_TRUE(run(QStringLiteral("add_roadmap_items"), {{"items", items}}).success);
+    // The drawing starts from the event loop, so the person's edit comes first.
+    RoadmapStore(project).updateItem(RoadmapStore(project).read().items[2].id, {.glyph = QStringLiteral("trowel")});
+    ASSERT_TRUE(glyphsSettled());
+    ASSERT_EQ(service.requests().size(), 1);
+    EXPECT_TRUE(service.requests()[0].body.contains("seed packet"));
+    EXPECT_FALSE(RoadmapStore(project).read().items[2].glyphImage);
+}
+
 TEST_F(RoadmapToolsTests, ASwitchedOffRoadmapIsNotChanged)
 {
     RoadmapSwitch::setOff(project, true);
