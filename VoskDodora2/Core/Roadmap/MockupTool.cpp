@@ -41,32 +41,45 @@ MockupRequest mockupRequestOf(const Json& parameters)
     return request;
 }
 
-// The ticket's mockup of the title, added or given its new brief first.
-RoadmapMockup preparedMockup(RoadmapStore& store, const MockupRequest& request)
+// The ticket's mockups once the drawn one is added or given its new brief.
+struct MockupPlan {
+    std::vector<RoadmapMockup> mockups;
+    RoadmapMockup drawn;
+    bool changesMockups = false;
+};
+
+MockupPlan planOf(const RoadmapStore& store, const MockupRequest& request)
 {
     const std::optional<RoadmapItem> item = store.read().item(request.itemID);
     if (!item)
-        throw RoadmapStore::MutationError(RoadmapStore::MutationError::Kind::unknownItem,
-                                          QStringLiteral("No roadmap item has the id ") + request.itemID + u'.');
-    std::vector<RoadmapMockup> mockups = item->mockups;
-    auto mockup = std::find_if(mockups.begin(), mockups.end(), [&request](const RoadmapMockup& candidate) {
+        throw RoadmapStore::MutationError::unknownItem(request.itemID);
+    MockupPlan plan{item->mockups, {}, false};
+    const auto mockup = std::find_if(plan.mockups.begin(), plan.mockups.end(), [&request](const RoadmapMockup& candidate) {
         return candidate.title.compare(request.title, Qt::CaseInsensitive) == 0;
     });
-    if (mockup == mockups.end()) {
+    if (mockup == plan.mockups.end()) {
         if (!request.brief)
             throw ToolFailure(QStringLiteral("The ticket has no mockup titled ") + request.title
                               + QStringLiteral(": give a brief to add it."));
-        mockups.push_back({QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(), request.title, *request.brief,
-                           std::nullopt});
-        mockup = std::prev(mockups.end());
-    } else if (!request.brief || *request.brief == mockup->brief) {
-        return *mockup;
-    } else {
-        mockup->brief = *request.brief;
+        plan.drawn = {QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(), request.title, *request.brief,
+                      std::nullopt};
+        plan.mockups.push_back(plan.drawn);
+        plan.changesMockups = true;
+        return plan;
     }
-    const RoadmapMockup prepared = *mockup;
-    store.updateItem(request.itemID, {.mockups = mockups});
-    return prepared;
+    plan.changesMockups = request.brief && *request.brief != mockup->brief;
+    if (plan.changesMockups)
+        mockup->brief = *request.brief;
+    plan.drawn = *mockup;
+    return plan;
+}
+
+// Stores the plan's mockups, then the picture of the drawn one.
+void saveDrawnMockup(RoadmapStore& store, const QString& itemID, const MockupPlan& plan, const QByteArray& picture)
+{
+    if (plan.changesMockups)
+        store.updateItem(itemID, {.mockups = plan.mockups});
+    store.storeMockupPicture(itemID, plan.drawn.id, picture);
 }
 
 } // namespace
@@ -75,13 +88,13 @@ QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope 
                                  duzudevi::CancellationToken cancellation)
 {
     const std::optional<QString> chatThreadID = ToolCallThreads::chatThreadID(call.invocationID);
-    std::optional<RoadmapStore> store;
+    std::optional<RoadmapStore> roadmap;
     MockupRequest request;
-    RoadmapMockup mockup;
+    MockupPlan plan;
     try {
-        store = RoadmapStore(RoadmapTools::changeableProjectFolder(scope));
+        roadmap = RoadmapStore(RoadmapTools::changeableProjectFolder(scope));
         request = mockupRequestOf(call.parameters);
-        mockup = preparedMockup(*store, request);
+        plan = planOf(*roadmap, request);
     } catch (const duzudevi::UserFacingError& refusal) {
         co_return PackToolOutcome::failure(refusal.message());
     }
@@ -89,7 +102,7 @@ QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope 
     QByteArray screen;
     std::optional<PackToolOutcome> failure;
     try {
-        screen = co_await ImageService::mockupScreen(mockup.title, mockup.brief, std::move(cancellation));
+        screen = co_await ImageService::mockupScreen(plan.drawn.title, plan.drawn.brief, std::move(cancellation));
     } catch (const std::exception& error) {
         failure = ImageTools::failureOutcome(error, name);
     }
@@ -100,13 +113,13 @@ QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope 
         co_return *failure;
     }
     try {
-        store->storeMockupPicture(request.itemID, mockup.id, screen);
+        saveDrawnMockup(*roadmap, request.itemID, plan, screen);
     } catch (const duzudevi::UserFacingError& error) {
         co_return PackToolOutcome::failure(error.message());
     }
     ChatAnalytics::captureLater(AnalyticsEvent::mockupGenerated, {}, chatThreadID);
     PackToolOutcome outcome = PackToolOutcome::plain(
-        true, QStringLiteral("Drew the mockup \"") + mockup.title + QStringLiteral("\" of the ticket ") + request.itemID
+        true, QStringLiteral("Drew the mockup \"") + plan.drawn.title + QStringLiteral("\" of the ticket ") + request.itemID
                   + QStringLiteral(". It is saved with the ticket; do not save a copy yourself."));
     outcome.attachments = {duzudevi::ToolAttachment::image(screen)};
     co_return outcome;

@@ -53,8 +53,7 @@ RoadmapItem& itemWithID(Roadmap& roadmap, const QString& id)
     const auto item = std::find_if(roadmap.items.begin(), roadmap.items.end(),
                                    [&id](const RoadmapItem& candidate) { return candidate.id == id; });
     if (item == roadmap.items.end())
-        throw RoadmapStore::MutationError(RoadmapStore::MutationError::Kind::unknownItem,
-                                          QStringLiteral("No roadmap item has the id ") + id + u'.');
+        throw RoadmapStore::MutationError::unknownItem(id);
     return *item;
 }
 
@@ -122,6 +121,11 @@ RoadmapStore::MutationError::MutationError(Kind kind, const QString& message)
     : UserFacingError(message, QStringLiteral("roadmap_mutation"))
     , m_kind(kind)
 {
+}
+
+RoadmapStore::MutationError RoadmapStore::MutationError::unknownItem(const QString& id)
+{
+    return MutationError(Kind::unknownItem, QStringLiteral("No roadmap item has the id ") + id + u'.');
 }
 
 RoadmapStore::RoadmapStore(QString projectLocation, std::optional<QString> metaDirectory)

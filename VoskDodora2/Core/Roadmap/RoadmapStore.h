@@ -27,6 +27,8 @@ public:
     public:
         enum class Kind { emptyTitle, emptyDescription, unknownItem, nothingToChange, orderMismatch };
         MutationError(Kind kind, const QString& message);
+        // "No roadmap item has the id <id>."
+        static MutationError unknownItem(const QString& id);
         Kind kind() const { return m_kind; }
 
     private:

@@ -91,9 +91,14 @@ TEST_F(AppImageToolsTests, ANewTitleWithABriefAddsTheMockupAndOneWithoutIsRefuse
               QStringLiteral("The ticket has no mockup titled Calendar: give a brief to add it."));
     EXPECT_EQ(run(QStringLiteral("generate_mockup"), {{"item_id", "t9"}, {"title", "Calendar"}}).message,
               QStringLiteral("No roadmap item has the id t9."));
-    EXPECT_EQ(file(), before);
     EXPECT_TRUE(service.requests().isEmpty());
+    service.answer(503, R"({"error":{"message":"busy"}})");
+    EXPECT_FALSE(run(QStringLiteral("generate_mockup"),
+                     {{"item_id", "t1"}, {"title", "Calendar"}, {"brief", "A month of sowing days."}})
+                     .success);
+    EXPECT_EQ(file(), before) << "a mockup whose drawing failed is not added";
 
+    service.answerImage(pngOfSize(130, 600));
     ASSERT_TRUE(run(QStringLiteral("generate_mockup"),
                     {{"item_id", "t1"}, {"title", "Calendar"}, {"brief", "A month of sowing days."}})
                     .success);
