@@ -213,6 +213,18 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("used_folder_removed");
     case AnalyticsEvent::roadmapToggled:
         return QStringLiteral("roadmap_toggled");
+    case AnalyticsEvent::roadmapGlyphsRequested:
+        return QStringLiteral("roadmap_glyphs_requested");
+    case AnalyticsEvent::roadmapGlyphsGenerated:
+        return QStringLiteral("roadmap_glyphs_generated");
+    case AnalyticsEvent::roadmapGlyphsFailed:
+        return QStringLiteral("roadmap_glyphs_failed");
+    case AnalyticsEvent::mockupRequested:
+        return QStringLiteral("mockup_requested");
+    case AnalyticsEvent::mockupGenerated:
+        return QStringLiteral("mockup_generated");
+    case AnalyticsEvent::mockupFailed:
+        return QStringLiteral("mockup_failed");
     case AnalyticsEvent::folderItemAdded:
         return QStringLiteral("folder_item_added");
     case AnalyticsEvent::folderItemAddFailed:

@@ -54,4 +54,10 @@ std::optional<ToolCallContext> context(const QString& invocationID)
     return *found;
 }
 
+std::optional<QString> chatThreadID(const QString& invocationID)
+{
+    const std::optional<ToolCallContext> found = context(invocationID);
+    return found ? std::optional(found->chatThreadID) : std::nullopt;
+}
+
 } // namespace vosk::ToolCallThreads

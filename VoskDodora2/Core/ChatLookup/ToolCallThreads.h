@@ -19,5 +19,7 @@ void remove(const QStringList& invocationIDs);
 // Removes every entry made by that thread's agent.
 void removeThread(const QString& threadID);
 std::optional<ToolCallContext> context(const QString& invocationID);
+// The chat thread of the call's context, when it has one.
+std::optional<QString> chatThreadID(const QString& invocationID);
 
 } // namespace vosk::ToolCallThreads

@@ -3,6 +3,7 @@
 #include "Core/Packs/EmptyPack.h"
 #include "Core/Packs/FloorPack.h"
 #include "Core/Packs/IOSAppPack.h"
+#include "Core/Packs/RoadmapPack.h"
 #include "Core/Packs/WebAppPack.h"
 
 namespace vosk {
@@ -17,9 +18,9 @@ PackList makePacks()
         std::make_shared<FloorPack>(),
         std::make_shared<IOSAppPack>(),
         std::make_shared<WebAppPack>(),
-        // The game and roadmap packs join in these places.
+        // The game pack joins in this place.
         std::make_shared<EmptyPack>(PackScope::forRepoType(RepoType::game)),
-        std::make_shared<EmptyPack>(PackScope::always()),
+        std::make_shared<RoadmapPack>(),
     };
 }
 

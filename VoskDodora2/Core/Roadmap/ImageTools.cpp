@@ -136,6 +136,13 @@ QString iconFailureText(const std::exception& error, const QString& toolName)
         + QStringLiteral(" Do not call ") + toolName + QStringLiteral(" again this turn, and do not make a substitute icon.");
 }
 
+PackToolOutcome failureOutcome(const std::exception& error, const QString& toolName)
+{
+    PackToolOutcome outcome = PackToolOutcome::failure(iconFailureText(error, toolName));
+    outcome.analytics = {{"reason", failureReason(error).toStdString()}};
+    return outcome;
+}
+
 QString failureReason(const std::exception& error)
 {
     if (const auto* imageError = dynamic_cast<const ImageError*>(&error)) {

@@ -2,6 +2,7 @@
 
 #include "Foundation/CancellationToken.h"
 #include "Json/Json.h"
+#include "Core/Packs/PackToolOutcome.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -21,6 +22,10 @@ QCoro::Task<QByteArray> postImageRequest(QString path, duzudevi::Json body, duzu
 // The result text for the model after a failed icon request: a refused subject
 // may be tried once more with another description, anything else not.
 QString iconFailureText(const std::exception& error, const QString& toolName);
+
+// The failed outcome of an icon tool whose drawing failed: the failure text,
+// and the reason under "reason" of its analytics.
+PackToolOutcome failureOutcome(const std::exception& error, const QString& toolName);
 
 // A short reason for analytics: "server:<status>", "refused", "unauthorized",
 // "network", or "server:" and the error's type.

@@ -3,6 +3,7 @@
 #include "Json/JsonReader.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vosk {
 
@@ -12,6 +13,41 @@ std::optional<RoadmapItem> Roadmap::item(const QString& id) const
     if (found == items.end())
         return std::nullopt;
     return *found;
+}
+
+std::optional<RoadmapItem> Roadmap::workingItem() const
+{
+    const auto inProgress = std::find_if(items.begin(), items.end(), [](const RoadmapItem& item) {
+        return item.status == RoadmapItemStatus::inProgress;
+    });
+    if (inProgress != items.end())
+        return *inProgress;
+    const auto open = std::find_if(items.begin(), items.end(), [](const RoadmapItem& item) {
+        return item.status != RoadmapItemStatus::done;
+    });
+    if (open == items.end())
+        return std::nullopt;
+    return *open;
+}
+
+std::vector<RoadmapItem> Roadmap::finishedItems() const
+{
+    std::vector<RoadmapItem> finished;
+    std::copy_if(items.begin(), items.end(), std::back_inserter(finished),
+                 [](const RoadmapItem& item) { return item.status == RoadmapItemStatus::done; });
+    return finished;
+}
+
+QSet<QString> Roadmap::mockupImageIDs() const
+{
+    QSet<QString> ids;
+    for (const RoadmapItem& item : items) {
+        for (const RoadmapMockup& mockup : item.mockups) {
+            if (mockup.imageID)
+                ids.insert(*mockup.imageID);
+        }
+    }
+    return ids;
 }
 
 Roadmap Roadmap::fromJson(const duzudevi::Json& json, RoadmapDates dates)

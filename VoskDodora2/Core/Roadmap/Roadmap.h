@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <QSet>
+
 #include <optional>
 #include <vector>
 
@@ -22,6 +24,13 @@ struct Roadmap {
 
     // The first item with the id.
     std::optional<RoadmapItem> item(const QString& id) const;
+    // The ticket being worked on: the first in progress, else the first not
+    // done; none when every ticket is done.
+    std::optional<RoadmapItem> workingItem() const;
+    // The done tickets, in order.
+    std::vector<RoadmapItem> finishedItems() const;
+    // Every drawn mockup picture's id, over all tickets.
+    QSet<QString> mockupImageIDs() const;
 
     // Throws JsonDecodeError.
     static Roadmap fromJson(const duzudevi::Json& json, RoadmapDates dates);

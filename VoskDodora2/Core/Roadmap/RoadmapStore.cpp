@@ -6,6 +6,7 @@
 #include "Json/JsonText.h"
 #include "Storage/PathComponent.h"
 #include "Storage/ProjectStateStore.h"
+#include "Storage/StateFile.h"
 #include "Storage/StateFileGuard.h"
 
 #include <QDir>
@@ -52,9 +53,49 @@ RoadmapItem& itemWithID(Roadmap& roadmap, const QString& id)
     const auto item = std::find_if(roadmap.items.begin(), roadmap.items.end(),
                                    [&id](const RoadmapItem& candidate) { return candidate.id == id; });
     if (item == roadmap.items.end())
-        throw RoadmapStore::MutationError(RoadmapStore::MutationError::Kind::unknownItem,
-                                          QStringLiteral("No roadmap item has the id ") + id + u'.');
+        throw RoadmapStore::MutationError::unknownItem(id);
     return *item;
+}
+
+RoadmapMockup& mockupWithID(RoadmapItem& item, const QString& id)
+{
+    const auto mockup = std::find_if(item.mockups.begin(), item.mockups.end(),
+                                     [&id](const RoadmapMockup& candidate) { return candidate.id == id; });
+    if (mockup == item.mockups.end())
+        throw RoadmapStore::MutationError(RoadmapStore::MutationError::Kind::unknownItem,
+                                          QStringLiteral("The roadmap item ") + item.id
+                                              + QStringLiteral(" has no mockup with the id ") + id + u'.');
+    return *mockup;
+}
+
+// The new mockups, each keeping a picture only when the same mockup already
+// had it: a picture id never comes from the caller.
+std::vector<RoadmapMockup> replacingMockups(const RoadmapItem& item, std::vector<RoadmapMockup> mockups)
+{
+    for (RoadmapMockup& mockup : mockups) {
+        const auto stored = std::find_if(item.mockups.begin(), item.mockups.end(),
+                                         [&mockup](const RoadmapMockup& old) { return old.id == mockup.id; });
+        if (stored == item.mockups.end() || stored->imageID != mockup.imageID)
+            mockup.imageID.reset();
+    }
+    return mockups;
+}
+
+QString newImageID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+// A new ticket's mockups: a picture comes only from the image service later,
+// and a mockup without an id gets one.
+std::vector<RoadmapMockup> undrawnMockups(std::vector<RoadmapMockup> mockups)
+{
+    for (RoadmapMockup& mockup : mockups) {
+        mockup.imageID.reset();
+        if (mockup.id.isEmpty())
+            mockup.id = newImageID();
+    }
+    return mockups;
 }
 
 void apply(RoadmapItem& item, const RoadmapStore::ItemUpdate& update)
@@ -69,6 +110,8 @@ void apply(RoadmapItem& item, const RoadmapStore::ItemUpdate& update)
         item.glyph = glyph;
         item.glyphImage.reset();
     }
+    if (update.mockups)
+        item.mockups = replacingMockups(item, *update.mockups);
     item.updatedAt = wholeSecondsNow();
 }
 
@@ -78,6 +121,11 @@ RoadmapStore::MutationError::MutationError(Kind kind, const QString& message)
     : UserFacingError(message, QStringLiteral("roadmap_mutation"))
     , m_kind(kind)
 {
+}
+
+RoadmapStore::MutationError RoadmapStore::MutationError::unknownItem(const QString& id)
+{
+    return MutationError(Kind::unknownItem, QStringLiteral("No roadmap item has the id ") + id + u'.');
 }
 
 RoadmapStore::RoadmapStore(QString projectLocation, std::optional<QString> metaDirectory)
@@ -137,11 +185,51 @@ Roadmap RoadmapStore::mutate(const QString& action, const std::function<void(Roa
 
 Roadmap RoadmapStore::updateItem(const QString& id, const ItemUpdate& update)
 {
-    if (!givenText(update.title) && !givenText(update.description) && !givenText(update.glyph) && !update.status)
+    if (!givenText(update.title) && !givenText(update.description) && !givenText(update.glyph) && !update.status
+        && !update.mockups)
         throw MutationError(MutationError::Kind::nothingToChange, QStringLiteral("Nothing to change was given."));
-    return mutate(QStringLiteral("update_roadmap_item"), [&id, &update](Roadmap& roadmap) {
-        apply(itemWithID(roadmap, id), update);
+    RoadmapItem before;
+    RoadmapItem after;
+    const Roadmap roadmap = mutate(QStringLiteral("update_roadmap_item"), [&](Roadmap& roadmap) {
+        RoadmapItem& item = itemWithID(roadmap, id);
+        before = item;
+        apply(item, update);
+        after = item;
     });
+    removeDroppedPictures(before, after);
+    return roadmap;
+}
+
+Roadmap RoadmapStore::setGlyphs(const QHash<QString, QByteArray>& glyphs)
+{
+    return mutate(QStringLiteral("set_roadmap_glyphs"), [&glyphs](Roadmap& roadmap) {
+        for (auto glyph = glyphs.begin(); glyph != glyphs.end(); ++glyph)
+            itemWithID(roadmap, glyph.key()).glyphImage = glyph.value();
+    });
+}
+
+Roadmap RoadmapStore::storeMockupPicture(const QString& itemID, const QString& mockupID, const QByteArray& png)
+{
+    const std::optional<QString> folder = mockupsFolder();
+    const QString imageID = newImageID();
+    const std::optional<QString> path = mockupPicturePath(RoadmapMockup{QString(), QString(), QString(), imageID});
+    if (!folder || !path || !QDir().mkpath(*folder) || duzudevi::StateFile::writeAtomically(*path, png))
+        throw duzudevi::UserFacingError(QStringLiteral("The mockup picture couldn't be saved."),
+                                        QStringLiteral("roadmap_not_saved"));
+    std::optional<QString> replaced;
+    try {
+        const Roadmap roadmap = mutate(QStringLiteral("store_roadmap_mockup"), [&](Roadmap& roadmap) {
+            RoadmapMockup& mockup = mockupWithID(itemWithID(roadmap, itemID), mockupID);
+            replaced = mockup.imageID;
+            mockup.imageID = imageID;
+        });
+        if (replaced)
+            removePicture(*replaced);
+        return roadmap;
+    } catch (...) {
+        QFile::remove(*path);
+        throw;
+    }
 }
 
 Roadmap RoadmapStore::addItems(const std::vector<ItemDraft>& drafts)
@@ -158,7 +246,7 @@ Roadmap RoadmapStore::addItems(const std::vector<ItemDraft>& drafts)
         if (item.description.isEmpty())
             throw MutationError(MutationError::Kind::emptyDescription, QStringLiteral("A roadmap item needs a description."));
         item.glyph = givenText(draft.glyph);
-        item.mockups = draft.mockups;
+        item.mockups = undrawnMockups(draft.mockups);
         item.createdAt = now;
         item.updatedAt = now;
         added.push_back(std::move(item));
@@ -220,9 +308,25 @@ std::optional<QString> RoadmapStore::mockupPicturePath(const RoadmapMockup& mock
 void RoadmapStore::removeMockupPictures(const RoadmapItem& item) const
 {
     for (const RoadmapMockup& mockup : item.mockups) {
-        if (const std::optional<QString> path = mockupPicturePath(mockup))
-            QFile::remove(*path);
+        if (mockup.imageID)
+            removePicture(*mockup.imageID);
     }
+}
+
+void RoadmapStore::removeDroppedPictures(const RoadmapItem& before, const RoadmapItem& after) const
+{
+    for (const RoadmapMockup& mockup : before.mockups) {
+        const bool kept = std::any_of(after.mockups.begin(), after.mockups.end(),
+                                      [&mockup](const RoadmapMockup& now) { return now.imageID == mockup.imageID; });
+        if (mockup.imageID && !kept)
+            removePicture(*mockup.imageID);
+    }
+}
+
+void RoadmapStore::removePicture(const QString& imageID) const
+{
+    if (const std::optional<QString> path = mockupPicturePath(RoadmapMockup{QString(), QString(), QString(), imageID}))
+        QFile::remove(*path);
 }
 
 } // namespace vosk

@@ -4,6 +4,7 @@
 #include "Core/Roadmap/Roadmap.h"
 
 #include <QString>
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -26,6 +27,8 @@ public:
     public:
         enum class Kind { emptyTitle, emptyDescription, unknownItem, nothingToChange, orderMismatch };
         MutationError(Kind kind, const QString& message);
+        // "No roadmap item has the id <id>."
+        static MutationError unknownItem(const QString& id);
         Kind kind() const { return m_kind; }
 
     private:
@@ -38,6 +41,9 @@ public:
         std::optional<QString> description = std::nullopt;
         std::optional<RoadmapItemStatus> status = std::nullopt;
         std::optional<QString> glyph = std::nullopt;
+        // Replaces the mockups; a picture stays only with the mockup that
+        // already had it, and the others' pictures are deleted.
+        std::optional<std::vector<RoadmapMockup>> mockups = std::nullopt;
     };
 
     // A ticket to add.
@@ -67,10 +73,16 @@ public:
     // the file and gives the roadmap as stored. Throws MutationError, or a
     // UserFacingError when the file cannot be written.
     Roadmap updateItem(const QString& id, const ItemUpdate& update);
-    // Appends each draft as a new pending ticket with a new id.
+    // Appends each draft as a new pending ticket with a new id; its mockups
+    // start undrawn.
     Roadmap addItems(const std::vector<ItemDraft>& drafts);
     // Removes the tickets and their mockup pictures; every id must be known.
     Roadmap removeItems(const QStringList& ids);
+    // Stores the drawn glyphs (PNG bytes) by ticket id; every id must be known.
+    Roadmap setGlyphs(const QHash<QString, QByteArray>& glyphs);
+    // Stores the drawn picture of one of a ticket's mockups under a new image
+    // id, replacing the picture it had.
+    Roadmap storeMockupPicture(const QString& itemID, const QString& mockupID, const QByteArray& png);
     // Puts the tickets in the given order, which names every ticket once.
     Roadmap reorder(const QStringList& ids);
     // Stores the whole roadmap in place of the stored one, as a project's
@@ -84,6 +96,9 @@ private:
     // lock, then announces it. The change throws to leave the file alone.
     Roadmap mutate(const QString& action, const std::function<void(Roadmap&)>& change);
     void removeMockupPictures(const RoadmapItem& item) const;
+    // Deletes the pictures the earlier ticket had that the later one no longer names.
+    void removeDroppedPictures(const RoadmapItem& before, const RoadmapItem& after) const;
+    void removePicture(const QString& imageID) const;
 
     QString m_projectLocation;
     std::optional<QString> m_metaDirectory;

@@ -61,9 +61,7 @@ PackToolOutcome refusedByService(const std::exception& error)
     duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::info,
                                    QStringLiteral("generate_website_icon refused the call"),
                                    {{QStringLiteral("reason"), duzudevi::UserFacingError::descriptionOf(error)}});
-    PackToolOutcome outcome = PackToolOutcome::failure(ImageTools::iconFailureText(error, toolName));
-    outcome.analytics = {{"reason", ImageTools::failureReason(error)}};
-    return outcome;
+    return ImageTools::failureOutcome(error, toolName);
 }
 
 PackToolOutcome installed(const Installation& installation, const QByteArray& image, const QString& repository,

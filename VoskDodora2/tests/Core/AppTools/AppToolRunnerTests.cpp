@@ -9,7 +9,12 @@
 #include "GitCommandLine.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"
+#include "Core/Roadmap/RoadmapGlyphJobs.h"
+#include "Core/Roadmap/RoadmapStore.h"
+#include "Support/FakeImageService.h"
 #include "Support/PromptResources.h"
+#include "Support/RoadmapFiles.h"
+#include "Support/RoadmapProjects.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/ScopedProjectsEnvironment.h"
 #include "TestToolManager.h"
@@ -23,6 +28,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -240,8 +246,15 @@ TEST_F(AppToolRunnerTest, EveryRequestOffersTheLibrarysToolsThenTheAppsWithOneCa
             markers += tool.contains("cache_control") ? 1 : 0;
         EXPECT_EQ(markers, 1);
         EXPECT_EQ(tools.back()["cache_control"], Json({{"type", "ephemeral"}}));
-        // The floor pack's tools come last, the shell tools after set_repo_type.
-        EXPECT_EQ(tools.back()["name"], "background_process");
+        // The floor pack's tools come last, the shell tools after set_repo_type;
+        // once the empty game makes a roadmap apply, only the roadmap pack's follow.
+        const auto background = std::find_if(tools.begin(), tools.end(),
+                                             [](const Json& tool) { return tool["name"] == "background_process"; });
+        ASSERT_NE(background, tools.end());
+        if (std::next(background) != tools.end()) {
+            EXPECT_EQ((*std::next(background))["name"], "add_roadmap_items");
+            EXPECT_EQ(tools.back()["name"], "remove_roadmap_items");
+        }
         const auto setRepoType = std::find_if(tools.begin(), tools.end(), [](const Json& tool) { return tool["name"] == "set_repo_type"; });
         ASSERT_NE(setRepoType, tools.end());
         EXPECT_EQ((*setRepoType)["input_schema"]["properties"]["repository"]["enum"], Json::array({"App", "Site"}));
@@ -330,6 +343,61 @@ TEST_F(AppToolRunnerTest, APauseStopsAnAppCallThatHasNotStartedYet)
     // The tag never ran.
     EXPECT_FALSE(QFileInfo::exists(RunConfigurationStore::filePath(studio)));
     EXPECT_TRUE(RunConfigurationStore::repoTypes(studio).isEmpty());
+}
+
+// The roadmap's tools through the runner: the agent's tickets get their
+// glyphs drawn, a mockup lands under "roadmap-mockups" and the app's icon in
+// its asset catalog, all from the image service on loopback.
+TEST_F(AppToolRunnerTest, TheAgentsTicketsMockupsAndAppIconAreDrawnIntoTheProject)
+{
+    const QString studio = environment.projectFolder("Studio");
+    tests::makeRoadmapApply(environment.temp, "projects/Studio");
+    testsupport::initRepository(environment.temp, "projects/Studio/App");
+    environment.temp.writeFile("projects/Studio/App/App.xcodeproj/project.pbxproj", "// !$*UTF8*$!\n");
+    environment.temp.writeFile("projects/Studio/App/App/Assets.xcassets/AppIcon.appiconset/Contents.json", "{}\n");
+    environment.temp.writeFile("projects/Studio/App/App/Utils/ApiKeyManager.swift", "struct K {}\n");
+    environment.temp.writeFile("projects/Studio/App/App/ENCRYPTED_KEYS.plist", "<plist/>\n");
+    RunConfigurationStore::setRepoType(RepoType::iOSApp, "App", studio);
+    vosk::RoadmapItem ticket = tests::roadmapTicket("t1", "Plants");
+    ticket.mockups = {{"m1", "Plant list", "Rows of plants.", std::nullopt}};
+    tests::writeProjectRoadmap(studio, tests::roadmapOf({ticket}));
+    vosk::testing::FakeImageService images;
+    images.answerImage(vosk::testing::pngOfSize(600, 600));
+
+    const Json seeds = {{"title", "Seeds"}, {"description", "What to sow."}, {"glyph", "seed packet"}};
+    scriptReply(toolCallsReply({{"add_roadmap_items", {{"items", Json::array({seeds})}}},
+                                {"generate_mockup", {{"item_id", "t1"}, {"title", "Plant list"}}},
+                                {"generate_app_icon", {{"repository", "App"}, {"prompt", "A fern in a pot."}}}}));
+    scriptReply(testsupport::FakeModelServer::textAnswerEvents(messagesFormat, "Planned and drawn."));
+    runRequest(studio);
+
+    const std::vector<Json> bodies = requestBodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    for (const char* name :
+         {"add_roadmap_items", "update_roadmap_item", "remove_roadmap_items", "generate_mockup", "generate_app_icon"})
+        EXPECT_TRUE(offeredTools(bodies[0]).contains(name)) << name;
+    const auto results = toolResults(bodies[1]);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].second.rfind("SUCCESS: Added 1 ticket to the roadmap.\n\nRoadmap (0 of 2 done):", 0), 0u)
+        << results[0].second;
+    EXPECT_EQ(results[1].second, "SUCCESS: Drew the mockup \"Plant list\" of the ticket t1. It is saved with the ticket; "
+                                 "do not save a copy yourself.\n(The image itself is not shown: the current model cannot "
+                                 "be sent images.)");
+    EXPECT_EQ(results[2].second.rfind("SUCCESS: The app's icon was generated and installed as AppIcon.png", 0), 0u)
+        << results[2].second;
+
+    ASSERT_TRUE(testsupport::waitUntil([&studio] {
+        const vosk::Roadmap roadmap = vosk::RoadmapStore(studio).read();
+        return roadmap.items.size() == 2 && roadmap.items[1].glyphImage.has_value();
+    }));
+    ASSERT_TRUE(testsupport::waitUntil([] { return vosk::RoadmapGlyphJobs::shared().running() == 0; }));
+    const vosk::Roadmap roadmap = vosk::RoadmapStore(studio).read();
+    EXPECT_EQ(QImage::fromData(*roadmap.items[1].glyphImage).size(), QSize(128, 128));
+    const std::optional<QString> mockup = vosk::RoadmapStore(studio).mockupPicturePath(roadmap.items[0].mockups[0]);
+    ASSERT_TRUE(mockup);
+    EXPECT_TRUE(mockup->startsWith(environment.stateFolder("Studio") + "/roadmap-mockups/"));
+    EXPECT_EQ(QImage(*mockup).size(), QSize(276, 600));
+    EXPECT_EQ(QImage(studio + "/App/App/Assets.xcassets/AppIcon.appiconset/AppIcon.png").size(), QSize(1024, 1024));
 }
 
 } // namespace

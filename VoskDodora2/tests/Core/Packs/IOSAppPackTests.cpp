@@ -4,6 +4,7 @@
 #include "Core/ChatLookup/ToolCallThreads.h"
 #include "Core/Probes/ProjectProbe.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
+#include "Support/PackOutputs.h"
 #include "Support/PromptResources.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/ScopedProjectsEnvironment.h"
@@ -26,14 +27,6 @@ duzudevi::AgentTool call(const QString& name, const Json& parameters = Json::obj
     tool.parameters = parameters;
     tool.invocationID = id;
     return tool;
-}
-
-QStringList toolNamesOf(const PackOutput& output)
-{
-    QStringList names;
-    for (const Json& tool : output.tools)
-        names.append(QString::fromStdString(tool["name"].get<std::string>()));
-    return names;
 }
 
 class IOSAppPackTest : public ::testing::Test {
@@ -77,7 +70,7 @@ TEST_F(IOSAppPackTest, TheProjectsOwnFolderGetsToolsWithoutARepositoryArgument)
     RunConfigurationStore::setRepoType(RepoType::iOSApp, ".", studio);
     const PackOutput own = output();
 
-    EXPECT_EQ(toolNamesOf(own), (QStringList{"xcode_build", "open_simulator", "xcode_run_command"}));
+    EXPECT_EQ(tests::toolNamesOf(own), (QStringList{"xcode_build", "open_simulator", "xcode_run_command"}));
     for (const Json& tool : own.tools)
         EXPECT_FALSE(tool["input_schema"]["properties"].contains("repository")) << tool["name"];
     EXPECT_EQ(own.tools[1]["input_schema"]["required"], Json::array());
@@ -202,11 +195,13 @@ TEST_F(IOSAppPackTest, StatusLinesNameWhatRuns)
         {"xcode_run_command", {{"command", "\n\nxcodebuild -scheme App -destination 'platform=iOS Simulator'\nls"}}, false,
          "Running `xcodebuild -scheme App -destination 'pla…`..."},
         {"xcode_run_command", {{"command", "ls"}}, true, "Ran `ls`"},
-        {"generate_mockup", Json::object(), false, std::nullopt},
+        {"generate_mockup", Json::object(), false, "Drawing the mockup..."},
+        {"generate_app_icon", Json::object(), true, "Made the app icon"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pack.statusLine(call(c.name, c.parameters), c.finished), c.line) << c.name.toStdString();
-    EXPECT_EQ(run(call("generate_mockup")).message, "Unknown tool generate_mockup.");
+    EXPECT_EQ(run(call("generate_mockup")).message,
+              "item_id and title are required: the ticket's id and the mockup's title.");
     EXPECT_EQ(run(call("nothing")).message, "Unknown tool nothing.");
 }
 

@@ -8,7 +8,9 @@
 
 #include "RunTask.h"
 
+#include <QDir>
 #include <QFile>
+#include <QUuid>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -182,6 +184,100 @@ TEST_F(RoadmapStoreTests, ANewOrderNamesEveryTicketOnce)
                                      QStringList{QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3")}})
         EXPECT_THROW(store.reorder(wrong), RoadmapStore::MutationError) << wrong.join(u',').toStdString();
     EXPECT_EQ(store.read().items[0].id, QStringLiteral("t2"));
+}
+
+TEST_F(RoadmapStoreTests, NewMockupsReplaceTheOldAndKeepOnlyTheirOwnPictures)
+{
+    writeFile(storedRoadmap);
+    tests::writeMockupPicture(project, QStringLiteral("img-1"));
+    tests::writeMockupPicture(project, QStringLiteral("img-other"));
+    const std::vector<RoadmapMockup> mockups{
+        {QStringLiteral("m1"), QStringLiteral("Map screen"), QStringLiteral("Seen from above."), QStringLiteral("img-1")},
+        {QStringLiteral("m3"), QStringLiteral("Stolen"), QStringLiteral("Points at a picture it never had."),
+         QStringLiteral("img-other")}};
+    const Roadmap kept = store.updateItem(QStringLiteral("t1"), {.mockups = mockups});
+    ASSERT_EQ(kept.items[0].mockups.size(), 2u);
+    EXPECT_EQ(kept.items[0].mockups[0].brief, QStringLiteral("Seen from above."));
+    EXPECT_EQ(kept.items[0].mockups[0].imageID, QStringLiteral("img-1"));
+    EXPECT_FALSE(kept.items[0].mockups[1].imageID) << "a picture id is never taken from the caller";
+    EXPECT_TRUE(environment.temp.exists(QStringLiteral("app/ZRMeta/Garden/roadmap-mockups/img-1.png")));
+
+    const Roadmap replaced = store.updateItem(QStringLiteral("t1"), {.mockups = std::vector<RoadmapMockup>{}});
+    EXPECT_TRUE(replaced.items[0].mockups.empty());
+    EXPECT_FALSE(environment.temp.exists(QStringLiteral("app/ZRMeta/Garden/roadmap-mockups/img-1.png")));
+    EXPECT_TRUE(environment.temp.exists(QStringLiteral("app/ZRMeta/Garden/roadmap-mockups/img-other.png")));
+}
+
+TEST_F(RoadmapStoreTests, GlyphsAreStoredForKnownTicketsOnly)
+{
+    writeFile(storedRoadmap);
+    const Roadmap stored = store.setGlyphs({{QStringLiteral("t2"), QByteArray("png-2")}});
+    EXPECT_EQ(stored.items[1].glyphImage, QByteArray("png-2"));
+    EXPECT_EQ(store.read(), stored);
+    const QByteArray before = environment.temp.readFile(QStringLiteral("app/ZRMeta/Garden/roadmap.json"));
+    EXPECT_THROW(store.setGlyphs({{QStringLiteral("t2"), QByteArray("x")}, {QStringLiteral("t9"), QByteArray("y")}}),
+                 RoadmapStore::MutationError);
+    EXPECT_EQ(environment.temp.readFile(QStringLiteral("app/ZRMeta/Garden/roadmap.json")), before);
+}
+
+TEST_F(RoadmapStoreTests, AMockupPictureGetsANewIdAndReplacesTheOldPicture)
+{
+    writeFile(storedRoadmap);
+    tests::writeMockupPicture(project, QStringLiteral("img-1"));
+    const Roadmap stored = store.storeMockupPicture(QStringLiteral("t1"), QStringLiteral("m1"), QByteArray("new png"));
+    const std::optional<QString> imageID = stored.items[0].mockups[0].imageID;
+    ASSERT_TRUE(imageID);
+    EXPECT_FALSE(QUuid::fromString(*imageID).isNull());
+    EXPECT_EQ(QFile(*store.mockupPicturePath(stored.items[0].mockups[0])).exists(), true);
+    EXPECT_FALSE(environment.temp.exists(QStringLiteral("app/ZRMeta/Garden/roadmap-mockups/img-1.png")));
+
+    const QByteArray before = environment.temp.readFile(QStringLiteral("app/ZRMeta/Garden/roadmap.json"));
+    EXPECT_THROW(store.storeMockupPicture(QStringLiteral("t1"), QStringLiteral("m9"), QByteArray("png")),
+                 RoadmapStore::MutationError);
+    EXPECT_EQ(environment.temp.readFile(QStringLiteral("app/ZRMeta/Garden/roadmap.json")), before);
+    EXPECT_EQ(QDir(*store.mockupsFolder()).entryList(QDir::Files).size(), 1) << "the refused picture is not left behind";
+}
+
+TEST_F(RoadmapStoreTests, AddedMockupsStartUndrawn)
+{
+    const Roadmap stored = store.addItems({{QStringLiteral("Seeds"), QStringLiteral("What to sow."), std::nullopt,
+                                            {{QString(), QStringLiteral("List"), QStringLiteral("The seeds."),
+                                              QStringLiteral("../../escape")}}}});
+    ASSERT_EQ(stored.items[0].mockups.size(), 1u);
+    EXPECT_FALSE(stored.items[0].mockups[0].id.isEmpty());
+    EXPECT_FALSE(stored.items[0].mockups[0].imageID);
+}
+
+// The ticket being worked on, the done ones and the drawn pictures, as the views read them.
+TEST(RoadmapHelpers, WorkingFinishedAndPictureIds)
+{
+    using S = RoadmapItemStatus;
+    const auto roadmap = [](std::vector<S> statuses) {
+        std::vector<RoadmapItem> items;
+        for (std::size_t index = 0; index < statuses.size(); ++index)
+            items.push_back(tests::roadmapTicket(QString::number(index), QStringLiteral("T"), statuses[index]));
+        return tests::roadmapOf(items);
+    };
+    struct Case {
+        std::vector<S> statuses;
+        std::optional<QString> working;
+        std::size_t finished;
+    };
+    for (const Case& c : std::vector<Case>{{{}, std::nullopt, 0},
+                                           {{S::done, S::done}, std::nullopt, 2},
+                                           {{S::done, S::pending, S::inProgress}, QStringLiteral("2"), 1},
+                                           {{S::done, S::pending, S::pending}, QStringLiteral("1"), 1}}) {
+        const Roadmap r = roadmap(c.statuses);
+        const std::optional<RoadmapItem> working = r.workingItem();
+        EXPECT_EQ(working ? std::optional(working->id) : std::nullopt, c.working);
+        EXPECT_EQ(r.finishedItems().size(), c.finished);
+    }
+    Roadmap drawn = roadmap({S::pending, S::done});
+    drawn.items[0].mockups = {{QStringLiteral("a"), QString(), QString(), QStringLiteral("p1")},
+                              {QStringLiteral("b"), QString(), QString(), std::nullopt}};
+    drawn.items[1].mockups = {{QStringLiteral("c"), QString(), QString(), QStringLiteral("p1")},
+                              {QStringLiteral("d"), QString(), QString(), QStringLiteral("p2")}};
+    EXPECT_EQ(drawn.mockupImageIDs(), (QSet<QString>{QStringLiteral("p1"), QStringLiteral("p2")}));
 }
 
 } // namespace
