@@ -11,7 +11,7 @@ struct GitHubOwnersPageContent {
     struct State {
         bool hasAccount = false;
         bool isConfigured = false;
-        std::optional<QString> signInErrorMessage;
+        std::optional<QString> signInErrorMessage = std::nullopt;
         bool hasLoaded = false;
         bool hasFailure = false;
         bool failureNeedsSignIn = false;
