@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -127,10 +128,15 @@ QWidget* GitHubRepositoryDetailView::makeCard()
     m_pageButton->setIcon(SystemSymbols::icon(opens ? QStringLiteral("arrow.up.right") : QStringLiteral("doc.on.doc")));
     m_pageButton->setAccessibleName(opens ? QStringLiteral("View on GitHub") : QStringLiteral("Copy Link"));
     m_pageButton->setToolTip(m_pageButton->accessibleName());
-    m_pageButton->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* copy = new QAction(QStringLiteral("Copy Link"), m_pageButton);
-    connect(copy, &QAction::triggered, this, &GitHubRepositoryDetailView::copyLink);
-    m_pageButton->addAction(copy);
+    // Copying is always offered, as sharing is on this desktop.
+    m_copyLink = new QAction(QStringLiteral("Copy Link"), this);
+    connect(m_copyLink, &QAction::triggered, this, &GitHubRepositoryDetailView::copyLink);
+    m_pageButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pageButton, &QToolButton::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(m_pageButton);
+        menu.addAction(m_copyLink);
+        menu.exec(m_pageButton->mapToGlobal(at));
+    });
     connect(m_pageButton, &QToolButton::clicked, this, &GitHubRepositoryDetailView::openPage);
 
     auto* titleRow = new QHBoxLayout;

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -40,6 +41,8 @@ public:
     QLabel* marksLabel() const { return m_marks; }
     QToolButton* pageButton() const { return m_pageButton; }
     QPushButton* cloneButton() const { return m_clone; }
+    // The page button's context menu holds it.
+    QAction* copyLinkAction() const { return m_copyLink; }
     QList<QLabel*> countLabels() const { return m_counts; }
     QLabel* topicsLabel() const { return m_topics; }
     // The Website row's link; null without one.
@@ -64,6 +67,7 @@ private:
     QLabel* m_description = nullptr;
     QLabel* m_marks = nullptr;
     QToolButton* m_pageButton = nullptr;
+    QAction* m_copyLink = nullptr;
     QPushButton* m_clone = nullptr;
     QList<QLabel*> m_counts;
     QLabel* m_topics = nullptr;

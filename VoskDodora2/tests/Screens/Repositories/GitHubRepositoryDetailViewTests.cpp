@@ -63,8 +63,10 @@ TEST_F(GitHubRepositoryDetailViewTest, TheRepositoryPageOpensOnlyOnGitHubOverHtt
         EXPECT_EQ(opened, entry.opens ? QList<QUrl>{page} : QList<QUrl>{}) << entry.page;
         EXPECT_EQ(view.pageButton()->accessibleName(), entry.opens ? "View on GitHub" : "Copy Link") << entry.page;
         EXPECT_EQ(QApplication::clipboard()->text(), entry.opens ? QString() : page.toString()) << entry.page;
-        ASSERT_EQ(view.pageButton()->actions().size(), 1);
-        EXPECT_EQ(view.pageButton()->actions()[0]->text(), "Copy Link") << "copying is always offered";
+        EXPECT_EQ(view.copyLinkAction()->text(), "Copy Link") << "copying is always offered";
+        QApplication::clipboard()->clear();
+        view.copyLinkAction()->trigger();
+        EXPECT_EQ(QApplication::clipboard()->text(), page.toString());
     }
 }
 
