@@ -63,6 +63,8 @@ GitHubOwnerRow::GitHubOwnerRow(GitHubOwnerSummary owner, GitHubAvatarLoader* loa
 
     setAccessibleName(m_owner.login);
     setCursor(Qt::PointingHandCursor);
+    // Hovering repaints the row's highlight.
+    setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
 }
 

@@ -129,13 +129,9 @@ GitHubOwnersPage::GitHubOwnersPage(SharedGitHubBrowser* browser, WebSignInSheet*
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
 
-    m_signOut = new QPushButton(QStringLiteral("Sign Out"), this);
-    NavigationItem* item = NavigationItem::of(this);
-    item->setTitle(QStringLiteral("GitHub Repos"));
-    item->setTrailing({m_signOut});
+    NavigationItem::of(this)->setTitle(QStringLiteral("GitHub Repos"));
 
     connect(m_signInButton, &QPushButton::clicked, this, &GitHubOwnersPage::signIn);
-    connect(m_signOut, &QPushButton::clicked, this, &GitHubOwnersPage::signOut);
     connect(m_tryAgain, &QPushButton::clicked, this, [this] {
         duzudevi::launchTask(this, QStringLiteral("retryGitHubOwners"), [this] { return runRefresh(); });
     });
@@ -303,8 +299,24 @@ void GitHubOwnersPage::showState()
     m_cut->setVisible(shown.showsCutSentence);
     m_owners->setVisible(shown.rows == Rows::loaded && hasOwners);
     m_empty->setVisible(shown.rows == Rows::loaded && !hasOwners);
-    m_signOut->setVisible(shown.offersSignOut);
+    offerSignOut(shown.offersSignOut);
     showFooter(shown.footer);
+}
+
+void GitHubOwnersPage::offerSignOut(bool offered)
+{
+    if (offered == !m_signOut.isNull())
+        return;
+    // The bar shows every control it is handed, so the button comes and goes whole.
+    if (!offered) {
+        // The bar deletes the button later: it may be inside its own click.
+        NavigationItem::of(this)->setTrailing({});
+        m_signOut.clear();
+        return;
+    }
+    m_signOut = new QPushButton(QStringLiteral("Sign Out"), this);
+    connect(m_signOut, &QPushButton::clicked, this, &GitHubOwnersPage::signOut);
+    NavigationItem::of(this)->setTrailing({m_signOut.data()});
 }
 
 void GitHubOwnersPage::showFooter(Footer footer)

@@ -67,6 +67,7 @@ public:
     QLabel* emptyLabel() const { return m_empty; }
     QLabel* footerLabel() const { return m_footer; }
     QPushButton* requestAccessButton() const { return m_requestAccess; }
+    // In the bar while no sign-in is required; null otherwise.
     QPushButton* signOutButton() const { return m_signOut; }
 
 signals:
@@ -86,6 +87,7 @@ private:
     void showOwners();
     void showState();
     void showFooter(GitHubOwnersPageContent::Footer footer);
+    void offerSignOut(bool offered);
     GitHubRepositoryBrowser* browser() const;
 
     QPointer<SharedGitHubBrowser> m_browser;
@@ -112,7 +114,7 @@ private:
     QLabel* m_empty;
     QLabel* m_footer;
     QPushButton* m_requestAccess;
-    QPushButton* m_signOut;
+    QPointer<QPushButton> m_signOut;
 };
 
 } // namespace vosk

@@ -172,6 +172,14 @@ TEST_F(GitHubBrowsingScreenTest, BrowsesTheOwnersThenAnOwnersRepositoriesThenOne
     stack->pop();
     stack->pop();
     EXPECT_EQ(stack->topPage(), owners);
+
+    QAbstractButton* signOut = findButton(QStringLiteral("Sign Out"));
+    ASSERT_NE(signOut, nullptr) << "the bar offers it again on the owners page";
+    click(signOut);
+    EXPECT_EQ(app().analytics().events(QStringLiteral("github_signed_out")).size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return owners->signInButton()->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return findButton(QStringLiteral("Sign Out")) == nullptr; }));
+    EXPECT_TRUE(owners->ownerRows().isEmpty());
 }
 
 } // namespace vosk::screens

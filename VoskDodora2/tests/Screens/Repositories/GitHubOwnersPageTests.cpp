@@ -152,7 +152,7 @@ TEST_F(GitHubOwnersPageTest, SigningInOnThePageLoadsTheOwnersAccountFirstThenOrg
 {
     EXPECT_TRUE(page().signInButton()->isVisibleTo(&page()));
     EXPECT_EQ(page().footerLabel()->text(), "Sign in to clone your repositories, and your organizations'.");
-    EXPECT_FALSE(page().signOutButton()->isVisibleTo(&page()));
+    EXPECT_EQ(page().signOutButton(), nullptr);
 
     signInOnThePage();
 
@@ -163,7 +163,7 @@ TEST_F(GitHubOwnersPageTest, SigningInOnThePageLoadsTheOwnersAccountFirstThenOrg
               (QStringList{"octo-person|Your account|1", "alpha-org|Organization|1", "zeta-org|Organization|2",
                            "Amy|Shared with you|1", "bob|Shared with you|1"}));
     EXPECT_FALSE(page().signInButton()->isVisibleTo(&page()));
-    EXPECT_TRUE(page().signOutButton()->isVisibleTo(&page()));
+    ASSERT_NE(page().signOutButton(), nullptr);
     EXPECT_FALSE(page().cutLabel()->isVisibleTo(&page()));
     EXPECT_TRUE(page().footerLabel()->text().startsWith("Missing an organization?"));
 
@@ -179,6 +179,7 @@ TEST_F(GitHubOwnersPageTest, SigningOutForgetsTheAccountReportsItAndEmptiesTheSh
     ASSERT_FALSE(page().ownerRows().isEmpty());
     const QPointer<vosk::GitHubRepositoryBrowser> loaded(shared.browser());
 
+    ASSERT_NE(page().signOutButton(), nullptr);
     page().signOutButton()->click();
 
     EXPECT_FALSE(page().account());
@@ -189,7 +190,7 @@ TEST_F(GitHubOwnersPageTest, SigningOutForgetsTheAccountReportsItAndEmptiesTheSh
     EXPECT_FALSE(shared.browser()->hasLoaded());
     EXPECT_TRUE(page().ownerRows().isEmpty());
     EXPECT_TRUE(page().signInButton()->isVisibleTo(&page()));
-    EXPECT_FALSE(page().signOutButton()->isVisibleTo(&page()));
+    EXPECT_EQ(page().signOutButton(), nullptr);
     EXPECT_TRUE(waitUntil([&] { return loaded.isNull(); })) << "the old browser goes";
 }
 
@@ -203,7 +204,7 @@ TEST_F(GitHubOwnersPageTest, ARefusedTokenAsksForSignInWithGitHubsSentenceAndNoS
     EXPECT_TRUE(page().account()) << "the stored account stays";
     EXPECT_TRUE(page().signInButton()->isVisibleTo(&page()));
     EXPECT_EQ(page().footerLabel()->text(), shared.browser()->failure()->message);
-    EXPECT_FALSE(page().signOutButton()->isVisibleTo(&page()));
+    EXPECT_EQ(page().signOutButton(), nullptr);
 }
 
 TEST_F(GitHubOwnersPageTest, AListCutAtThePageLimitSaysSoAndAWholeListDoesNot)
@@ -228,7 +229,7 @@ TEST_F(GitHubOwnersPageTest, ABuildWithoutGitHubSignInSaysSoAndOffersNothing)
     EXPECT_TRUE(unconfiguredPage.notConfiguredLabel()->isVisibleTo(&unconfiguredPage));
     EXPECT_FALSE(unconfiguredPage.signInButton()->isVisibleTo(&unconfiguredPage));
     EXPECT_FALSE(unconfiguredPage.footerLabel()->isVisibleTo(&unconfiguredPage));
-    EXPECT_FALSE(unconfiguredPage.signOutButton()->isVisibleTo(&unconfiguredPage));
+    EXPECT_EQ(unconfiguredPage.signOutButton(), nullptr);
 }
 
 TEST_F(GitHubOwnersPageTest, AFailedSignInShowsItsSentenceInRedUntilTheNextAttempt)
