@@ -23,7 +23,6 @@ public:
     void setRepositories(std::vector<GitHubRepository> repositories);
     // The search as typed; trimming is the search's own.
     void setQuery(const QString& query);
-    const QString& query() const { return m_query; }
 
     const GitHubRepository& repositoryAt(int row) const { return m_all[m_shown[std::size_t(row)]]; }
     // No repository is left by a search that is not empty.

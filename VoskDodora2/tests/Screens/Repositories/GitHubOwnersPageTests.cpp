@@ -4,6 +4,7 @@
 #include "Screens/Repositories/GitHubSignInThroughBrowser.h"
 
 #include "Core/Repositories/GitHubAvatarLoader.h"
+#include "Core/Repositories/GitHubBrowserAPI.h"
 #include "Core/Repositories/GitHubRepositoryBrowser.h"
 #include "Core/Repositories/GitHubRepositoryJson.h"
 #include "Core/Repositories/SharedGitHubBrowser.h"
@@ -13,6 +14,7 @@
 
 #include "Git/GitManagerIdentity.h"
 #include "GitHubAuth/GitHubCredentials.h"
+#include "Notifications/DuzudEviNotifications.h"
 #include "ScopedGitHubAuthConfiguration.h"
 
 #include <QLabel>
@@ -247,4 +249,39 @@ TEST_F(GitHubOwnersPageTest, AFailedSignInShowsItsSentenceInRedUntilTheNextAttem
     signInOnThePage();
     EXPECT_FALSE(page().signInErrorMessage());
     EXPECT_FALSE(page().ownerRows().isEmpty());
+}
+
+TEST_F(GitHubOwnersPageTest, AFailedLoadOffersTryAgainAndTheLoadedPageLinksToGitHubsAccessPage)
+{
+    status = 500;
+    page().signIn();
+    ASSERT_TRUE(waitUntil([this] { return shared.browser()->failure().has_value(); }));
+
+    EXPECT_TRUE(page().failureLabel()->isVisibleTo(&page()));
+    EXPECT_EQ(page().failureLabel()->text(), shared.browser()->failure()->message);
+    EXPECT_TRUE(page().tryAgainButton()->isEnabled());
+    EXPECT_FALSE(page().footerLabel()->isVisibleTo(&page()));
+    EXPECT_NE(page().signOutButton(), nullptr) << "a failure that is no refused sign-in keeps the account";
+
+    status = 200;
+    page().tryAgainButton()->click();
+    ASSERT_TRUE(waitUntil([this] { return !page().ownerRows().isEmpty(); }));
+    EXPECT_FALSE(page().failureLabel()->isVisibleTo(&page()));
+    ASSERT_TRUE(page().requestAccessButton()->isVisibleTo(&page()));
+    page().requestAccessButton()->click();
+    ASSERT_TRUE(vosk::GitHubAPI::revokeAccessURL());
+    EXPECT_EQ(openedLinks, QList<QUrl>{*vosk::GitHubAPI::revokeAccessURL()});
+}
+
+TEST_F(GitHubOwnersPageTest, ASignInFromElsewhereShowsTheLoadingRowButStartsNoLoad)
+{
+    duzudevi::GitHubAuth::rememberSignIn(QStringLiteral("gho_elsewhere"),
+                                         {.id = 3, .login = QStringLiteral("octo-person"), .name = {}});
+    emit duzudevi::DuzudEviNotifications::shared().gitHubAuthDidChange();
+
+    ASSERT_TRUE(page().account());
+    EXPECT_TRUE(page().loadingRow()->isVisibleTo(&page()));
+    EXPECT_FALSE(page().loadedCountLabel()->isVisibleTo(&page())) << "no count before a repository arrives";
+    EXPECT_FALSE(page().signInButton()->isVisibleTo(&page()));
+    EXPECT_TRUE(server->requests("GET", QStringLiteral("/user/repos")).isEmpty());
 }

@@ -140,6 +140,14 @@ TEST_F(GitHubRepositoryDetailViewTest, TheDetailsTableShowsEachRowOnlyWhenTheRec
 
     GitHubRepositoryDetailView view(full, recordingOpener());
     ASSERT_NE(view.websiteButton(), nullptr);
+    QStringList shown;
+    for (const auto& [title, value] : view.detailLabels())
+        shown << title->text() + u'=' + value->text();
+    shown << QStringLiteral("Website=") + view.websiteButton()->text();
+    QStringList expected;
+    for (const DetailText::Row& row : DetailText::detailRows(full, duzudevi::Date::now()))
+        expected << row.title + u'=' + row.value;
+    EXPECT_EQ(shown, expected) << "the page shows the table's rows, as of now";
     view.websiteButton()->click();
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://tools.example.org"))});
 
