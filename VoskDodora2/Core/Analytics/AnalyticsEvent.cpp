@@ -27,6 +27,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("github_sign_in_succeeded");
     case AnalyticsEvent::gitHubSignInFailed:
         return QStringLiteral("github_sign_in_failed");
+    case AnalyticsEvent::gitHubSignedOut:
+        return QStringLiteral("github_signed_out");
     case AnalyticsEvent::gitHubRepositoriesLoaded:
         return QStringLiteral("github_repositories_loaded");
     case AnalyticsEvent::gitHubRepositoriesLoadFailed:

@@ -17,6 +17,7 @@ enum class AnalyticsEvent {
     gitHubSignInStarted,
     gitHubSignInSucceeded,
     gitHubSignInFailed,
+    gitHubSignedOut,
     gitHubRepositoriesLoaded,
     gitHubRepositoriesLoadFailed,
     aiTrainingSharingAutoOptedIn,

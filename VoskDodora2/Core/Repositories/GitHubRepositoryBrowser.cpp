@@ -156,12 +156,14 @@ void GitHubRepositoryBrowser::complete(GitHubRepositoryPaging& paging, Clock::ti
         logCut(paging);
     const int pageCount = paging.pageCount();
     const bool isCut = paging.isCut();
+    const bool isCutAtPageLimit = paging.stop() == GitHubRepositoryPaging::Stop::pageLimit;
     std::vector<GitHubRepository> repositories = paging.takeRepositories();
     std::vector<GitHubOwnerSummary> owners = GitHubOwnerSummary::ownersOf(repositories, viewerLogin());
     const bool listChanged = replaceIfDifferent(m_repositories, std::move(repositories));
     const bool ownersChanged = replaceIfDifferent(m_owners, std::move(owners));
     const bool cutChanged = replaceIfDifferent(m_isCut, isCut);
-    if (listChanged || ownersChanged || cutChanged)
+    const bool limitChanged = replaceIfDifferent(m_isCutAtPageLimit, isCutAtPageLimit);
+    if (listChanged || ownersChanged || cutChanged || limitChanged)
         emit repositoriesChanged();
     setHasLoaded(true);
     GitHubRepositoriesReport::reportLoaded(m_repositories, m_owners, pageCount, startedAt);

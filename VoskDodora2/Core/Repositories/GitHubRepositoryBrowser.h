@@ -56,6 +56,9 @@ public:
     // The last completed load stopped before GitHub's last page, so the
     // list may lack repositories (the owners page says so).
     bool isCut() const { return m_isCut; }
+    // The last completed load was cut at the page limit: the list holds the
+    // first pageLimit pages' repositories.
+    bool isCutAtPageLimit() const { return m_isCutAtPageLimit; }
 
     // The owners of repositories(), worked out once per completed load with
     // the account signed in then.
@@ -95,6 +98,7 @@ private:
     std::vector<GitHubOwnerSummary> m_owners;
     bool m_hasLoaded = false;
     bool m_isCut = false;
+    bool m_isCutAtPageLimit = false;
     std::optional<Failure> m_failure;
     qsizetype m_loadedCount = 0;
     bool m_isLoading = false;

@@ -1,11 +1,11 @@
 #include "Screens/Repositories/GitHubReauthenticationCard.h"
 
 #include "Core/Repositories/GitHubBrowserAPI.h"
+#include "Screens/Repositories/GitHubMark.h"
 #include "Screens/Repositories/MiddleElidedLabel.h"
 #include "Screens/SignIn/WebSignInSheet.h"
 #include "Views/Controls/AccessibilityHidden.h"
 #include "Views/Controls/SmallProgressIndicator.h"
-#include "Views/Decorations/MorphingIdeaShapes.h"
 #include "Views/Style/ColorScheme.h"
 #include "Views/Style/GlassPanel.h"
 #include "Views/Style/TextStyles.h"
@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,22 +31,6 @@ namespace {
 
 constexpr int cardMarkSide = 20;
 constexpr int cardCloseSide = 24;
-
-// The code-hosting mark in the text colour, fitted into a square of the side.
-QPixmap gitHubMarkPixmap(const QColor& color, qreal devicePixelRatio)
-{
-    QPixmap pixmap(QSize(cardMarkSide, cardMarkSide) * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    const std::optional<QPainterPath> mark = MorphingIdeaShapes::image(QStringLiteral("github_mark"));
-    if (!mark)
-        return pixmap;
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(cardMarkSide / MorphingIdeaShapes::boxSide, cardMarkSide / MorphingIdeaShapes::boxSide);
-    painter.fillPath(*mark, color);
-    return pixmap;
-}
 
 QFont semiboldOf(QFont font)
 {
@@ -185,7 +170,7 @@ void GitHubReauthenticationCard::showState()
 
 void GitHubReauthenticationCard::showMark()
 {
-    m_mark->setPixmap(gitHubMarkPixmap(palette().color(QPalette::WindowText), devicePixelRatioF()));
+    m_mark->setPixmap(GitHubMark::pixmap(cardMarkSide, palette().color(QPalette::WindowText), devicePixelRatioF()));
 }
 
 void GitHubReauthenticationCard::paintEvent(QPaintEvent* /*event*/)

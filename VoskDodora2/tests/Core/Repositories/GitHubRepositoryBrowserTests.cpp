@@ -286,6 +286,7 @@ TEST_F(GitHubRepositoryBrowserTest, PagingThatWouldNeverEndIsCutShortAndSaysSo)
         EXPECT_EQ(qsizetype(cut.repositories().size()), entry.listed);
         EXPECT_TRUE(cut.hasLoaded());
         EXPECT_TRUE(cut.isCut());
+        EXPECT_FALSE(cut.isCutAtPageLimit()) << "the owners page's sentence is for the page limit only";
         EXPECT_EQ(cut.failure(), std::nullopt);
         const auto logged = logger->eventsWithAction(QStringLiteral("load_github_repositories"));
         ASSERT_EQ(logged.size(), 1);
@@ -305,6 +306,7 @@ TEST_F(GitHubRepositoryBrowserTest, PagingStopsAfterAHundredPages)
     EXPECT_EQ(askedPages().size(), 100);
     EXPECT_EQ(browser.repositories().size(), 100u);
     EXPECT_TRUE(browser.isCut());
+    EXPECT_TRUE(browser.isCutAtPageLimit());
     EXPECT_EQ(propertiesOf(loadedReports()).value("page_count").toInt(), 100);
     EXPECT_EQ(logger->eventsWithAction(QStringLiteral("load_github_repositories"))[0].field(QStringLiteral("reason")),
               "page_limit");
@@ -312,6 +314,7 @@ TEST_F(GitHubRepositoryBrowserTest, PagingStopsAfterAHundredPages)
     pages[100].next.reset();
     load(browser);
     EXPECT_FALSE(browser.isCut()) << "a hundredth page that is GitHub's last ends the list whole";
+    EXPECT_FALSE(browser.isCutAtPageLimit());
     EXPECT_EQ(browser.repositories().size(), 100u);
 }
 
