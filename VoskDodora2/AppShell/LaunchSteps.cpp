@@ -26,6 +26,7 @@
 
 #include "AgentRunner/AgentRunner.h"
 #include "Configuration/Vidiv.h"
+#include "GitHubAuth/GitHubCredentials.h"
 #include "VidivToolManager/VidivToolManager.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,8 @@ void standardInstallTools()
     auto approvals = std::make_shared<OutsideWriteApprovals>(std::make_shared<AccessRequestFolderWriteAsker>());
     auto base = std::make_shared<duzudevi::VidivToolManager>(std::make_shared<SimpleLogger>(), approvals);
     duzudevi::AgentRunner::shared().configure(std::make_shared<AppToolManager>(base));
+    // Git and the GitHub client read the signed-in account's token through it.
+    duzudevi::GitHubAuth::install();
 }
 
 // Its answer is read from the proxy again when a request needs it.

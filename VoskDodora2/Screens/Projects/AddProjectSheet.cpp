@@ -3,13 +3,16 @@
 
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/Projects/NewProjectKind.h"
+#include "Core/Repositories/GitHubAvatarLoader.h"
+#include "Core/Repositories/SharedGitHubBrowser.h"
 #include "Screens/Artifacts/ArtifactsSheet.h"
 #include "Screens/Projects/AddProjectMenu.h"
 #include "Screens/Projects/AddProjectPage.h"
 #include "Screens/Projects/CloneRepositoryView.h"
 #include "Screens/Projects/CreateProjectView.h"
 #include "Screens/Projects/PickedItemsAddition.h"
-#include "Views/Controls/ContentUnavailableView.h"
+#include "Screens/Repositories/GitHubBrowsingPages.h"
+#include "Screens/SignIn/WebSignInSheet.h"
 #include "Views/Controls/InsetGroupedSection.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
@@ -24,6 +27,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -61,6 +65,9 @@ AddProjectSheet::AddProjectSheet(std::optional<AddProjectRoute> start, QPointer<
     , m_projects(std::move(projects))
     , m_picker(std::move(picker))
     , m_opensAtList(!start)
+    , m_gitHub(new SharedGitHubBrowser(this))
+    , m_avatars(new GitHubAvatarLoader(this))
+    , m_signIn(new WebSignInSheet(duzudevi::systemBrowserOpener(), this))
     , m_close(new VoskToolbarIconButton(tr("Close"), QStringLiteral("xmark"), false, false, false, false, {}))
 {
     setWindowModality(Qt::WindowModal);
@@ -85,11 +92,33 @@ AddProjectSheet::AddProjectSheet(std::optional<AddProjectRoute> start, QPointer<
 
 QWidget* AddProjectSheet::makeGitHubPage(const AddProjectRoute& route)
 {
-    Q_UNUSED(route);
-    auto* page = new ContentUnavailableView(tr("GitHub Repos"), QStringLiteral("exclamationmark.triangle"),
-        tr("GitHub browsing is not available yet."), nullptr);
-    NavigationItem::of(page)->setTitle(tr("GitHub Repos"));
-    return page;
+    const GitHubBrowsingPages pages{.browser = m_gitHub,
+                                    .sheet = m_signIn,
+                                    .avatars = m_avatars,
+                                    .opener = SystemLinkOpener(),
+                                    .cloneRequested = [this](const GitHubRepository& repository) {
+                                        cloneFromGitHub(repository);
+                                    }};
+    switch (route.kind) {
+    case RouteKind::gitHubOwner:
+        return pages.ownerRepositories(route.ownerLogin);
+    case RouteKind::gitHubRepository:
+        if (route.repository)
+            return pages.repositoryDetail(*route.repository);
+        break;
+    default:
+        break;
+    }
+    return pages.ownersPage();
+}
+
+// The clone page with the repository's address filled in.
+void AddProjectSheet::cloneFromGitHub(const GitHubRepository& repository)
+{
+    auto* page = new CloneRepositoryView(m_projects, m_picker);
+    page->addressField()->setText(repository.cloneURL);
+    follow(page);
+    m_stack->push(page);
 }
 
 QWidget* AddProjectSheet::makePage(const AddProjectRoute& route)

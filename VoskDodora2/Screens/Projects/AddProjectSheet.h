@@ -19,8 +19,12 @@ class ProjectsManager;
 namespace vosk {
 
 class AddProjectPage;
+class GitHubAvatarLoader;
 class NavigationStack;
+class SharedGitHubBrowser;
 class VoskToolbarIconButton;
+class WebSignInSheet;
+struct GitHubRepository;
 
 // The sheet through which the person adds a project: a navigation stack of
 // add-project pages over the list of ways to add one, or opened straight at
@@ -34,9 +38,9 @@ public:
     AddProjectSheet(std::optional<AddProjectRoute> start, QPointer<duzudevi::ProjectsManager> projects,
         std::shared_ptr<ProjectFilePicker> picker, QWidget* window);
 
-    // The one place that makes the page of a GitHub route (the owners, one
-    // owner's repositories, one repository).
-    static QWidget* makeGitHubPage(const AddProjectRoute& route);
+    // The page of a GitHub route (the owners, one owner's repositories, one
+    // repository), over the sheet's one repository browser.
+    QWidget* makeGitHubPage(const AddProjectRoute& route);
 
     NavigationStack* stack() const { return m_stack; }
     VoskToolbarIconButton* closeButton() const { return m_close; }
@@ -55,6 +59,7 @@ private:
     QWidget* makeList();
     QWidget* makePage(const AddProjectRoute& route);
     void follow(AddProjectPage* page);
+    void cloneFromGitHub(const GitHubRepository& repository);
     void updateBusy();
     void followPath();
     void pickItemsToCopy(ProjectFilePicker::Selection selection);
@@ -68,6 +73,10 @@ private:
     bool m_pathWasEmpty = true;
     bool m_isCopying = false;
     QList<QPushButton*> m_rows;
+    // The GitHub pages of this showing read one list of repositories.
+    SharedGitHubBrowser* m_gitHub;
+    GitHubAvatarLoader* m_avatars;
+    WebSignInSheet* m_signIn;
     VoskToolbarIconButton* m_close;
     NavigationStack* m_stack;
 };

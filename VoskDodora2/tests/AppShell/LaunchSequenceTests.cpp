@@ -1,7 +1,10 @@
 #include "Core/Application/AppDirectories.h"
 #include "Core/Application/AppNotifications.h"
+#include "AppShell/LaunchSteps.h"
 #include "AppShell/ProtectedData.h"
 #include "AppShell/VoskAppDelegate.h"
+#include "AgentRunner/AgentRunner.h"
+#include "Git/GitManagerIdentity.h"
 
 #include "RunTask.h"
 #include "ScopedEnvironmentVariable.h"
@@ -165,4 +168,15 @@ TEST_F(LaunchSequenceTest, TheAppFolderIsMadeOnRequestAndSubFoldersOnlyWhenAsked
     const auto integrations = vosk::AppDirectories::ensure(vosk::AppDirectories::integrations.name, vosk::AppDirectories::integrations.key);
     EXPECT_EQ(integrations, app + QStringLiteral("/ZRIntegrations"));
     EXPECT_EQ(vosk::AppDirectories::ensure(QStringLiteral("ZRIntegrations"), QStringLiteral("integrationsDirectory")), integrations);
+}
+
+TEST(StandardLaunchSteps, InstallingTheToolsGivesGitAndTheGitHubClientTheSignedInAccount)
+{
+    const std::shared_ptr<duzudevi::GitHubCredentialsSource> before = duzudevi::GitManager::gitHubCredentials();
+    duzudevi::GitManager::useGitHubCredentials(nullptr);
+    LaunchSteps::standard().installTools();
+    EXPECT_TRUE(duzudevi::GitManager::gitHubCredentials()) << "without it no GitHub request carries the account's token";
+    duzudevi::AgentRunner::shared().configure(nullptr);
+    duzudevi::GitManager::useGitHubCredentials(before);
+    duzudevi::GitManager::useGitHubSignInWaiting(nullptr);
 }

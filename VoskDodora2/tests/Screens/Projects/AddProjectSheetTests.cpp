@@ -4,7 +4,9 @@
 #include "Screens/Projects/CloneRepositoryView.h"
 #include "Screens/Projects/CreateProjectView.h"
 #include "Screens/Projects/PageActionButton.h"
-#include "Views/Controls/ContentUnavailableView.h"
+#include "Screens/Repositories/GitHubOwnerRepositoriesView.h"
+#include "Screens/Repositories/GitHubOwnersPage.h"
+#include "Screens/Repositories/GitHubRepositoryDetailView.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/ProminentButton.h"
@@ -101,13 +103,24 @@ TEST_F(AddProjectSheetTest, EveryRouteHasItsPage)
     EXPECT_TRUE(events(QStringLiteral("add_project_option_selected")).isEmpty());
 }
 
-TEST_F(AddProjectSheetTest, GitHubRoutesShowThatBrowsingIsNotAvailableYet)
+TEST_F(AddProjectSheetTest, GitHubRoutesOpenTheGitHubPagesAndCloneFillsInTheAddress)
 {
-    QWidget* page = AddProjectSheet::makeGitHubPage(AddProjectRoute::plain(AddProjectRoute::Kind::gitHub));
-    auto* unavailable = qobject_cast<ContentUnavailableView*>(page);
-    ASSERT_TRUE(unavailable);
-    EXPECT_EQ(unavailable->descriptionLabel()->text(), QStringLiteral("GitHub browsing is not available yet."));
-    delete page;
+    AddProjectSheet owners(AddProjectRoute::plain(AddProjectRoute::Kind::gitHub), projects.get(), picker, nullptr);
+    EXPECT_TRUE(qobject_cast<GitHubOwnersPage*>(owners.stack()->topPage()));
+    AddProjectSheet owner(AddProjectRoute::gitHubOwnerPage(QStringLiteral("ada")), projects.get(), picker, nullptr);
+    EXPECT_TRUE(qobject_cast<GitHubOwnerRepositoriesView*>(owner.stack()->topPage()));
+
+    GitHubRepository repository;
+    repository.name = QStringLiteral("tool");
+    repository.fullName = QStringLiteral("ada/tool");
+    repository.cloneURL = QStringLiteral("https://github.com/ada/tool.git");
+    AddProjectSheet detail(AddProjectRoute::gitHubRepositoryPage(repository), projects.get(), picker, nullptr);
+    auto* page = qobject_cast<GitHubRepositoryDetailView*>(detail.stack()->topPage());
+    ASSERT_TRUE(page);
+    emit page->cloneRequested(repository);
+    auto* clone = qobject_cast<CloneRepositoryView*>(detail.stack()->topPage());
+    ASSERT_TRUE(clone) << "Clone opens the clone page on the sheet";
+    EXPECT_EQ(clone->addressField()->text(), repository.cloneURL);
 }
 
 TEST_F(AddProjectSheetTest, WhileAPageWorksTheSheetStaysAndClosesOnceTheProjectIsMade)
