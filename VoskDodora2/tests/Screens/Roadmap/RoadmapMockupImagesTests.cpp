@@ -18,6 +18,9 @@ namespace {
 
 class RoadmapMockupImagesTest : public ::testing::Test {
 protected:
+    // Loads that were begun end before their images and folders go.
+    ~RoadmapMockupImagesTest() override { QThreadPool::globalInstance()->waitForDone(); }
+
     // A picture of the size in the project's mockups folder, its top half red
     // and its bottom half blue, so that a turned picture shows.
     void writePicture(const QString& imageID, QSize size) { writeFile(imageID, encoded(size, "png")); }
