@@ -138,4 +138,9 @@ void RoadmapMockupCardPicture::mouseReleaseEvent(QMouseEvent* event)
     m_viewer = RoadmapMockupViewer::present(this, m_projectLocation, *m_content.opens);
 }
 
+RoadmapMockupViewer* RoadmapMockupCardPicture::viewer() const
+{
+    return m_viewer;
+}
+
 } // namespace vosk

@@ -40,7 +40,7 @@ public:
     // Where the front card's untilted box lies, before it is turned.
     QRectF cardBox() const;
     // The viewer this picture opened, while it shows.
-    RoadmapMockupViewer* viewer() const { return m_viewer; }
+    RoadmapMockupViewer* viewer() const;
 
     QSize sizeHint() const override;
 

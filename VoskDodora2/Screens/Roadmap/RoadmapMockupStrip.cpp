@@ -85,4 +85,9 @@ QWidget* RoadmapMockupStrip::makeItem(const RoadmapMockup& mockup, QWidget* pare
     return item;
 }
 
+RoadmapMockupViewer* RoadmapMockupStrip::viewer() const
+{
+    return m_viewer;
+}
+
 } // namespace vosk

@@ -28,7 +28,7 @@ public:
 
     // One button per drawn mockup, in order.
     const QList<QWidget*>& items() const { return m_items; }
-    RoadmapMockupViewer* viewer() const { return m_viewer; }
+    RoadmapMockupViewer* viewer() const;
 
 private:
     QWidget* makeItem(const RoadmapMockup& mockup, QWidget* parent);
