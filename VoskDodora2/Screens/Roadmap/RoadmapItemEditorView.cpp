@@ -4,6 +4,7 @@
 #include "Foundation/UserFacingError.h"
 #include "Configuration/Vidiv.h"
 #include "Screens/Roadmap/RoadmapMockupStrip.h"
+#include "Screens/Roadmap/RoadmapStepChicklet.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Views/Style/TextStyles.h"
 
@@ -28,19 +29,6 @@ QLabel* plainLabel(const QString& text, TextStyle style, QWidget* parent)
     label->setFont(TextStyles::font(style));
     label->setText(text);
     return label;
-}
-
-QString statusText(RoadmapItemStatus status)
-{
-    switch (status) {
-    case RoadmapItemStatus::pending:
-        return QObject::tr("Not started");
-    case RoadmapItemStatus::inProgress:
-        return QObject::tr("In progress");
-    case RoadmapItemStatus::done:
-        return QObject::tr("Done");
-    }
-    return {};
 }
 
 } // namespace
@@ -210,7 +198,7 @@ void RoadmapItemEditorView::refreshDetails()
     row->setContentsMargins(0, 8, 0, 0);
     row->addWidget(plainLabel(tr("Status"), TextStyle::Body, statusRow));
     row->addStretch(1);
-    m_status = plainLabel(statusText(stored->status), TextStyle::Body, statusRow);
+    m_status = plainLabel(RoadmapStepChicklet::statusText(stored->status), TextStyle::Body, statusRow);
     row->addWidget(m_status);
     m_details->addWidget(statusRow);
 }
