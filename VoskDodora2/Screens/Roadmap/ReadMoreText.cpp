@@ -168,7 +168,9 @@ std::unique_ptr<QTextLayout> ReadMoreText::layOut(int width) const
 
 int ReadMoreText::heightForWidth(int width) const
 {
-    return int(std::ceil(layOut(width)->boundingRect().height()));
+    if (!m_measured || m_measured->first != width)
+        m_measured = std::pair{width, int(std::ceil(layOut(width)->boundingRect().height()))};
+    return m_measured->second;
 }
 
 QSize ReadMoreText::sizeHint() const
@@ -208,6 +210,7 @@ void ReadMoreText::changeEvent(QEvent* event)
 // Measures again: the cut, what assistive technologies read, and the height.
 void ReadMoreText::refresh()
 {
+    m_measured.reset();
     const std::optional<QString> prefix = shownPrefix();
     setAccessibleName(prefix ? *prefix + suffix : m_text);
     setAccessibleDescription(prefix ? tr("Shows the whole description") : QString());

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QTextLayout;
 
@@ -64,6 +65,9 @@ private:
     QString m_text;
     int m_lineLimit;
     bool m_isExpanded = false;
+    // The last height measured, for the width it was measured at: a layout
+    // asks for the same width many times.
+    mutable std::optional<std::pair<int, int>> m_measured;
 };
 
 } // namespace vosk
