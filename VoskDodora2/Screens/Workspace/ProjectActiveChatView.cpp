@@ -14,6 +14,8 @@
 #include "Screens/Premium/ManagePremiumSheet.h"
 #include "Screens/Workspace/ChatMenuCommands.h"
 #include "Screens/Workspace/ProjectDetailsButton.h"
+#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Screens/Roadmap/ProjectRoadmapSheet.h"
 
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectsManager.h"
@@ -60,6 +62,7 @@ ChatScreen* ProjectActiveChatView::makeScreen(QWidget* parent)
     screenOptions.modelPicker = ComposerControls::modelPicker();
     screenOptions.usageRing = ComposerControls::usageRing();
     const std::shared_ptr<ChatViewModel> viewModel = ChatSessionStore::shared().viewModel(m_chatID);
+    openRoadmapFromTranscript(screenOptions.view, viewModel);
     m_screen = new ChatScreen(viewModel, std::move(screenOptions), m_chatEnvironment, parent);
     new ChatMenuCommands(this, viewModel);
     if (ChatInputBar* bar = m_screen->inputBar()) {
@@ -73,6 +76,37 @@ ChatScreen* ProjectActiveChatView::makeScreen(QWidget* parent)
         connect(&m_screen->flight(), &ChatPromptSendTransitionCoordinator::sendRevisionChanged, this,
             [this] { m_options.onPromptSent(); });
     return m_screen;
+}
+
+ProjectRoadmapSheet* ProjectActiveChatView::roadmapSheet() const
+{
+    return m_roadmapSheet;
+}
+
+// The transcript's start bubbles and change cards open the project's
+// roadmap in a sheet; a chat without a project has none to open.
+void ProjectActiveChatView::openRoadmapFromTranscript(ChatView::Options& options,
+                                                      const std::shared_ptr<ChatViewModel>& viewModel)
+{
+    const std::optional<QString> projectID = m_chat->projectID();
+    const std::shared_ptr<duzudevi::ProjectModel> project = projectID ? m_projects.project(*projectID) : nullptr;
+    if (!project || project->path().isEmpty())
+        return;
+    ProjectRoadmapModel* roadmap = &ProjectRoadmapModel::shared(project->path());
+    options.roadmap = roadmap;
+    std::weak_ptr<ChatViewModel> chat = viewModel;
+    options.onOpenRoadmap = [this, roadmap, chat](const std::optional<QString>& itemID) {
+        ProjectRoadmapView::Actions actions;
+        actions.onStart = [chat](const RoadmapItem& item) {
+            if (const std::shared_ptr<ChatViewModel> model = chat.lock())
+                model->startRoadmapItem(item);
+        };
+        actions.canStart = [chat] {
+            const std::shared_ptr<ChatViewModel> model = chat.lock();
+            return model && model->canStartRoadmapItem();
+        };
+        m_roadmapSheet = ProjectRoadmapSheet::present(window(), *roadmap, itemID, std::move(actions));
+    };
 }
 
 void ProjectActiveChatView::setAutoFocusesWhenEmpty(bool autoFocuses)

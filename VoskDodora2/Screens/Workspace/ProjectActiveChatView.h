@@ -2,6 +2,7 @@
 
 #include "Screens/ChatView/ChatView.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -15,7 +16,9 @@ class ProjectsManager;
 namespace vosk {
 
 class ChatScreen;
+class ChatViewModel;
 class NavigationStack;
+class ProjectRoadmapSheet;
 
 // The screen of one chat of the home window: its transcript and composer,
 // titled with the chat's title. It shows the chat from the moment it is made
@@ -47,11 +50,14 @@ public:
     const Options& options() const { return m_options; }
     void setAutoFocusesWhenEmpty(bool autoFocuses);
     ChatScreen* chatScreen() const { return m_screen; }
+    // The roadmap the transcript opened last, while it shows.
+    ProjectRoadmapSheet* roadmapSheet() const;
     // Its own stack while it owns one.
     NavigationStack* navigationStack() const { return m_stack; }
 
 private:
     ChatScreen* makeScreen(QWidget* parent);
+    void openRoadmapFromTranscript(ChatView::Options& options, const std::shared_ptr<ChatViewModel>& viewModel);
     void describe(QWidget* page);
 
     duzudevi::ProjectsManager& m_projects;
@@ -61,6 +67,7 @@ private:
     ChatView::Environment m_chatEnvironment;
     ChatScreen* m_screen = nullptr;
     NavigationStack* m_stack = nullptr;
+    QPointer<ProjectRoadmapSheet> m_roadmapSheet;
 };
 
 } // namespace vosk
