@@ -2,19 +2,8 @@
 
 #include <QObject>
 
-#include <algorithm>
-
 namespace vosk {
 namespace {
-
-std::optional<RoadmapItem> firstWithStatus(const Roadmap& roadmap, bool (*matches)(RoadmapItemStatus))
-{
-    const auto found = std::find_if(roadmap.items.begin(), roadmap.items.end(),
-                                    [matches](const RoadmapItem& item) { return matches(item.status); });
-    if (found == roadmap.items.end())
-        return std::nullopt;
-    return *found;
-}
 
 // The milestone the chat builds, while a turn runs and the roadmap still holds it.
 std::optional<RoadmapItem> runningItem(const RoadmapStatusBarState::Inputs& inputs)
@@ -45,20 +34,11 @@ RoadmapStatusBarState::Tint tintOf(const RoadmapStatusBarState& state)
 
 } // namespace
 
-// Local to the bar until the roadmap model offers it: the roadmap core is
-// another branch's work.
-std::optional<RoadmapItem> RoadmapStatusBarState::workingItem(const Roadmap& roadmap)
-{
-    if (auto building = firstWithStatus(roadmap, [](RoadmapItemStatus status) { return status == RoadmapItemStatus::inProgress; }))
-        return building;
-    return firstWithStatus(roadmap, [](RoadmapItemStatus status) { return status != RoadmapItemStatus::done; });
-}
-
 RoadmapStatusBarState RoadmapStatusBarState::of(const Inputs& inputs)
 {
     RoadmapStatusBarState state;
     const std::optional<RoadmapItem> running = runningItem(inputs);
-    state.currentItem = running ? running : workingItem(inputs.roadmap);
+    state.currentItem = running ? running : inputs.roadmap.workingItem();
     state.isRoadmapFinished = !inputs.roadmap.items.empty() && !state.currentItem;
     state.isRunning = running.has_value();
     state.hasFinishedItem = inputs.finishedItem.has_value();

@@ -50,8 +50,6 @@ struct RoadmapStatusBarState {
 
     static RoadmapStatusBarState of(const Inputs& inputs);
 
-    // The milestone being built, else the first one not yet done.
-    static std::optional<RoadmapItem> workingItem(const Roadmap& roadmap);
     // "Go", "Resume", "Try" or "More Ideas"; empty without a button.
     static QString accessoryTitle(Accessory accessory);
 };

@@ -94,10 +94,10 @@ TEST_P(RoadmapStatusBarStateTest, ShowsWhatItsInputsSay)
 
 TEST(RoadmapStatusBarStateTest, TheWorkingItemIsTheOneInProgressElseTheFirstNotDone)
 {
-    EXPECT_EQ(State::workingItem(roadmapOf({loginDone, feed, loginBuilding}))->id, login.id);
-    EXPECT_EQ(State::workingItem(roadmapOf({loginDone, feed}))->id, feed.id);
-    EXPECT_EQ(State::workingItem(roadmapOf({loginDone, feedDone})), std::nullopt);
-    EXPECT_EQ(State::workingItem(roadmapOf({})), std::nullopt);
+    EXPECT_EQ(roadmapOf({loginDone, feed, loginBuilding}).workingItem()->id, login.id);
+    EXPECT_EQ(roadmapOf({loginDone, feed}).workingItem()->id, feed.id);
+    EXPECT_EQ(roadmapOf({loginDone, feedDone}).workingItem(), std::nullopt);
+    EXPECT_EQ(roadmapOf({}).workingItem(), std::nullopt);
 }
 
 } // namespace
