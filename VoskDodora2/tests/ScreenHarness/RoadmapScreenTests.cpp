@@ -17,7 +17,7 @@
 
 #include "Projects/ProjectModel.h"
 
-#include <QDir>
+#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,17 +58,19 @@ protected:
 
     static Roadmap storeMilestones(ProjectRoadmapModel& model)
     {
-        const RoadmapMockup drawn{QStringLiteral("mock-1"), QStringLiteral("Log list"), QStringLiteral("The stones."),
-                                  QStringLiteral("2f6c1a9e-0000-4000-8000-000000000001")};
-        const std::optional<QString> folder = model.store().mockupsFolder();
-        EXPECT_TRUE(folder && QDir().mkpath(*folder));
+        const RoadmapMockup brief{QStringLiteral("mock-1"), QStringLiteral("Log list"), QStringLiteral("The stones."), {}};
+        const Roadmap added = model.store().addItems({{QStringLiteral("Quarry map"), QStringLiteral("A map of the pits."),
+                                                       QStringLiteral("map")},
+                                                      {QStringLiteral("Stone log"), QStringLiteral("Which stone left when."),
+                                                       QStringLiteral("ledger"), {brief}}});
+        // Drawn as the image service's answer is stored: the store names the picture.
         QImage picture(300, 650, QImage::Format_RGB32);
         picture.fill(QColor(30, 90, 160));
-        EXPECT_TRUE(picture.save(*model.store().mockupPicturePath(drawn)));
-        return model.store().addItems({{QStringLiteral("Quarry map"), QStringLiteral("A map of the pits."),
-                                        QStringLiteral("map")},
-                                       {QStringLiteral("Stone log"), QStringLiteral("Which stone left when."),
-                                        QStringLiteral("ledger"), {drawn}}});
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return model.store().storeMockupPicture(added.items.back().id, brief.id, png);
     }
 
     // The roadmap sheet, opened from the bubble of a started milestone.
