@@ -212,17 +212,22 @@ QList<OutsideChange> outsideChanges()
     };
 }
 
+// Saves an edit of the file over a change made to it behind its load.
+ProjectFileTextSaveOutcome saveOverOutsideChange(const QString& root, const QString& path, const OutsideChange& change,
+                                                 Rule rule)
+{
+    writeFile(path, "mine\n");
+    const ProjectLoadedTextFile file = loaded(root, path);
+    change.make(path);
+    return saveProjectFileText(root, path, "person's edit\n", file.stamp, rule);
+}
+
 TEST(ProjectFileTextSave, LeavesAFileChangedOnDiskSinceTheLoadAlone)
 {
     ProjectTextFolders folders;
     const QString path = folders.file("notes.txt");
     for (const OutsideChange& change : outsideChanges()) {
-        writeFile(path, "mine\n");
-        const ProjectLoadedTextFile file = loaded(folders.root, path);
-        change.make(path);
-
-        const ProjectFileTextSaveOutcome outcome =
-            saveProjectFileText(folders.root, path, "person's edit\n", file.stamp, Rule::keepChangesOnDisk);
+        const ProjectFileTextSaveOutcome outcome = saveOverOutsideChange(folders.root, path, change, Rule::keepChangesOnDisk);
 
         EXPECT_EQ(outcome.kind, Kind::changedOnDisk) << change.name;
         EXPECT_EQ(contentsOf(path), change.contentsAfter) << change.name;
@@ -234,12 +239,7 @@ TEST(ProjectFileTextSave, OverwritesAFileChangedOnDiskWhenAskedTo)
     ProjectTextFolders folders;
     const QString path = folders.file("notes.txt");
     for (const OutsideChange& change : outsideChanges()) {
-        writeFile(path, "mine\n");
-        const ProjectLoadedTextFile file = loaded(folders.root, path);
-        change.make(path);
-
-        const ProjectFileTextSaveOutcome outcome =
-            saveProjectFileText(folders.root, path, "person's edit\n", file.stamp, Rule::overwrite);
+        const ProjectFileTextSaveOutcome outcome = saveOverOutsideChange(folders.root, path, change, Rule::overwrite);
 
         EXPECT_EQ(outcome.kind, Kind::saved) << change.name << " " << outcome.message.toStdString();
         EXPECT_EQ(contentsOf(path), "person's edit\n") << change.name;
