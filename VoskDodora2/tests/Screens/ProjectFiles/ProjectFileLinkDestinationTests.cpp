@@ -7,6 +7,7 @@
 #include "Screens/ProjectFiles/FilesList.h"
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
 #include "Screens/ProjectFiles/ProjectFileDirectoryView.h"
+#include "Screens/ProjectFiles/ProjectFileTextView.h"
 #include "Screens/ProjectFiles/RowLabelDelegate.h"
 #include "Support/PinnedFont.h"
 #include "Support/ScopedProjectsEnvironment.h"
@@ -146,6 +147,19 @@ TEST(ProjectFileLinkDestination, AFileOpensItsDetailPageUnderTheChatsRoot)
     EXPECT_EQ(page.detailView()->rootURL(), folder.root);
     EXPECT_EQ(page.detailView()->fileURL(), folder.root + "/src/main.cpp");
     EXPECT_EQ(NavigationItem::of(&page)->title(), "main.cpp");
+}
+
+TEST(ProjectFileLinkDestination, ItsBarCarriesTheFilePagesControls)
+{
+    PinnedFont font;
+    Folder folder;
+    ProjectFileLinkDestination page({folder.root, folder.root + "/src/main.cpp", false}, QStringLiteral("chat-1"));
+    ProjectFileTextView* text = page.detailView()->textView();
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->editButton() != nullptr; }, patience)) << "the file never loaded";
+    const NavigationItem* bar = NavigationItem::of(&page);
+    EXPECT_TRUE((bar->leading() + bar->trailing()).contains(text->editButton()))
+        << "the stack shows this page's bar, so Edit must be on it";
 }
 
 TEST(ProjectFileLinkDestination, ALinkedFolderShowsMarkedInTheFolderThatHoldsIt)
