@@ -3,6 +3,7 @@
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/Application/AppNotifications.h"
 #include "Core/ChatLookup/ChatLookup.h"
+#include "Core/Roadmap/RoadmapGlyphJobs.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/Paths.h"
@@ -178,8 +179,20 @@ std::optional<QString> ProjectRoadmapModel::addItem(const QString& title, const 
                                     [&known](const RoadmapItem& item) { return !known.contains(item.id); });
     if (added == stored->items.end())
         return std::nullopt;
-    captureEdit(QStringLiteral("roadmap_item_added"), {{QStringLiteral("roadmap_item_id"), added->id}});
-    return added->id;
+    const QString id = added->id;
+    captureEdit(QStringLiteral("roadmap_item_added"), {{QStringLiteral("roadmap_item_id"), id}});
+    drawGlyph(id);
+    return id;
+}
+
+void ProjectRoadmapModel::drawGlyph(const QString& itemID)
+{
+    if (m_isInert)
+        return;
+    const std::optional<RoadmapItem> item = m_roadmap.item(itemID);
+    if (!item || !item->glyph || item->glyph->trimmed().isEmpty() || item->glyphImage)
+        return;
+    RoadmapGlyphJobs::shared().start(m_projectLocation, {*item}, std::nullopt);
 }
 
 bool ProjectRoadmapModel::reorder(const QStringList& ids)

@@ -65,6 +65,10 @@ public:
     // Adds a ticket written by hand; gives its id.
     std::optional<QString> addItem(const QString& title, const QString& description, const std::optional<QString>& glyph);
     bool reorder(const QStringList& ids);
+    // Draws in the background the glyph of a ticket that has words for one
+    // and no picture yet (one written or changed by hand); the store's
+    // change announcement then brings it.
+    void drawGlyph(const QString& itemID);
     bool removeItem(const QString& id);
     // Counts an edit of the roadmap as a submission from it, with the project's context when the app knows the project.
     void captureEdit(const QString& source, QVariantMap properties) const;

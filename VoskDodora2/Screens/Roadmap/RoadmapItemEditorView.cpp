@@ -230,6 +230,7 @@ bool RoadmapItemEditorView::saveExisting(const RoadmapItemDraft& texts)
             *m_itemID, {.title = texts.title, .description = texts.description, .glyph = texts.glyph});
         m_model.write(stored);
         m_model.captureEdit(QStringLiteral("roadmap_item_edited"), {{QStringLiteral("roadmap_item_id"), *m_itemID}});
+        m_model.drawGlyph(*m_itemID);
         return true;
     } catch (const std::exception& error) {
         duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error, QStringLiteral("A roadmap edit failed"),

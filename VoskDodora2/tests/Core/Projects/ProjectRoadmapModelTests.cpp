@@ -1,7 +1,9 @@
 #include "Core/Projects/ProjectRoadmapModel.h"
 
 #include "Core/Application/AppNotifications.h"
+#include "Core/Roadmap/RoadmapGlyphJobs.h"
 #include "Core/Roadmap/RoadmapSwitch.h"
+#include "Support/FakeImageService.h"
 
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/RoadmapFiles.h"
@@ -204,6 +206,28 @@ TEST_F(ProjectRoadmapModelTests, EditsByHandAreCountedAsSubmissionsFromTheRoadma
     EXPECT_FALSE(submitted[0].properties.contains(QStringLiteral("project_id"))) << "no projects manager knows it";
     EXPECT_EQ(submitted[1].properties.value(QStringLiteral("roadmap_item_count")), 2);
     EXPECT_EQ(submitted[2].properties.value(QStringLiteral("source")), QStringLiteral("roadmap_item_deleted"));
+    ASSERT_TRUE(settle(model));
+}
+
+TEST_F(ProjectRoadmapModelTests, ATicketAddedByHandWithGlyphWordsGetsItsGlyphDrawn)
+{
+    FakeImageService service;
+    service.answerImage(pngOfSize(64, 64));
+    const QString folder = environment.projectFolder(QStringLiteral("Garden"));
+    tests::writeProjectRoadmap(folder, roadmapOf({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Map"))}));
+    ProjectRoadmapModel& model = sharedModel(folder);
+    ASSERT_TRUE(settle(model));
+
+    const std::optional<QString> plain = model.addItem(QStringLiteral("Notes"), QStringLiteral("Jot it down."), std::nullopt);
+    const std::optional<QString> drawn =
+        model.addItem(QStringLiteral("Seed list"), QStringLiteral("What to sow."), QStringLiteral("seed packet"));
+    ASSERT_TRUE(plain && drawn);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return RoadmapStore(folder).read().item(*drawn)->glyphImage.has_value(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(testsupport::waitUntil([] { return RoadmapGlyphJobs::shared().running() == 0; }));
+    EXPECT_FALSE(RoadmapStore(folder).read().item(*plain)->glyphImage) << "no words, no glyph";
+    ASSERT_EQ(service.requests().size(), 1);
+    EXPECT_TRUE(service.requests()[0].body.contains("seed packet"));
     ASSERT_TRUE(settle(model));
 }
 
