@@ -38,10 +38,6 @@ public:
     AddProjectSheet(std::optional<AddProjectRoute> start, QPointer<duzudevi::ProjectsManager> projects,
         std::shared_ptr<ProjectFilePicker> picker, QWidget* window);
 
-    // The page of a GitHub route (the owners, one owner's repositories, one
-    // repository), over the sheet's one repository browser.
-    QWidget* makeGitHubPage(const AddProjectRoute& route);
-
     NavigationStack* stack() const { return m_stack; }
     VoskToolbarIconButton* closeButton() const { return m_close; }
     // The list's row of that title; null at a start page or for another title.
@@ -58,6 +54,9 @@ protected:
 private:
     QWidget* makeList();
     QWidget* makePage(const AddProjectRoute& route);
+    // The page of a GitHub route (the owners, one owner's repositories, one
+    // repository), over the sheet's one repository browser.
+    QWidget* makeGitHubPage(const AddProjectRoute& route);
     void follow(AddProjectPage* page);
     void cloneFromGitHub(const GitHubRepository& repository);
     void updateBusy();
