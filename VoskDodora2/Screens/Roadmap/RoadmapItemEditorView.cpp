@@ -134,6 +134,11 @@ std::optional<RoadmapItem> RoadmapItemEditorView::storedItem() const
     return m_model.roadmap().item(*m_itemID);
 }
 
+QMessageBox* RoadmapItemEditorView::failureAlert() const
+{
+    return m_alert;
+}
+
 bool RoadmapItemEditorView::showsRemoved() const
 {
     return m_pages->currentIndex() == 1;

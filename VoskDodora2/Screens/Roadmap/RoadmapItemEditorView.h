@@ -50,7 +50,7 @@ public:
     // Whether the form is replaced by "Milestone Removed".
     bool showsRemoved() const;
     // The "Could Not Save" alert while it shows.
-    QMessageBox* failureAlert() const { return m_alert; }
+    QMessageBox* failureAlert() const;
 
     void save();
 
