@@ -135,4 +135,25 @@ TEST(ProjectRoadmapViewLongTest, MakesCardsOnlyNearTheViewAndMoreAsItScrolls)
         EXPECT_GE(made[index]->geometry().top(), made[index - 1]->geometry().bottom()) << index;
 }
 
+TEST(ProjectRoadmapViewLongTest, ACardWhoseDescriptionOpensPushesTheNextDown)
+{
+    RoadmapItem first = tests::roadmapTicket(QStringLiteral("t0"), QStringLiteral("Quarry map"));
+    first.description = QStringLiteral("A map of every pit and path in the quarry, ").repeated(12);
+    const RoadmapItem second = tests::roadmapTicket(QStringLiteral("t1"), QStringLiteral("Stone log"));
+    ProjectRoadmapModel model(QString(), true);
+    model.write(tests::roadmapOf({first, second}));
+    ProjectRoadmapView view(model, {});
+    view.resize(600, 700);
+    view.show();
+    RoadmapStepChicklet* opened = view.card(QStringLiteral("t0"));
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(opened->description()->shownPrefix()) << "cut after three lines";
+    const int closedHeight = opened->height();
+
+    opened->description()->setExpanded(true);
+    QCoreApplication::processEvents();
+    EXPECT_GT(opened->height(), closedHeight);
+    EXPECT_GE(view.card(QStringLiteral("t1"))->geometry().top(), opened->geometry().bottom());
+}
+
 } // namespace vosk::testing
