@@ -192,7 +192,7 @@ void ProjectRoadmapModel::drawGlyph(const QString& itemID)
     const std::optional<RoadmapItem> item = m_roadmap.item(itemID);
     if (!item || !item->glyph || item->glyph->trimmed().isEmpty() || item->glyphImage)
         return;
-    RoadmapGlyphJobs::shared().start(m_projectLocation, {*item}, std::nullopt);
+    RoadmapGlyphJobs::shared().startForHandWritten(m_projectLocation, *item);
 }
 
 bool ProjectRoadmapModel::reorder(const QStringList& ids)

@@ -4,7 +4,9 @@
 #include "Core/Roadmap/ImageTools.h"
 #include "Core/Roadmap/RoadmapDrawing.h"
 #include "Core/Roadmap/RoadmapStore.h"
+#include "Configuration/Vidiv.h"
 #include "Foundation/TaskLauncher.h"
+#include "Foundation/UserFacingError.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -51,7 +53,16 @@ RoadmapGlyphJobs& RoadmapGlyphJobs::shared()
 
 void RoadmapGlyphJobs::start(QString projectFolder, std::vector<RoadmapItem> items, std::optional<QString> chatThreadID)
 {
-    Drawing drawing{std::move(projectFolder), {}, {}, std::move(chatThreadID)};
+    queue({std::move(projectFolder), {}, {}, std::move(chatThreadID)}, items);
+}
+
+void RoadmapGlyphJobs::startForHandWritten(QString projectFolder, RoadmapItem item)
+{
+    queue({std::move(projectFolder), {}, {}, std::nullopt, true}, {std::move(item)});
+}
+
+void RoadmapGlyphJobs::queue(Drawing drawing, const std::vector<RoadmapItem>& items)
+{
     for (const RoadmapItem& item : items) {
         if (item.glyph && !item.glyphImage) {
             drawing.itemIDs.append(item.id);
@@ -79,9 +90,9 @@ void RoadmapGlyphJobs::finish()
 QCoro::Task<> RoadmapGlyphJobs::drawAndStore(QPointer<RoadmapGlyphJobs> jobs, Drawing drawing)
 {
     RoadmapStore store(drawing.projectFolder);
-    const QVariantMap requested{{QStringLiteral("count"), drawing.concepts.size()}};
-    ChatAnalytics::captureLater(AnalyticsEvent::roadmapGlyphsRequested, requested, drawing.chatThreadID);
+    reportRequested(drawing);
     std::optional<QString> failure;
+    std::optional<QString> failureDescription;
     try {
         const QStringList references = drawnConcepts(store.read());
         const std::vector<QByteArray> glyphs = co_await RoadmapDrawing::drawGlyphs(drawing.concepts, references);
@@ -90,14 +101,39 @@ QCoro::Task<> RoadmapGlyphJobs::drawAndStore(QPointer<RoadmapGlyphJobs> jobs, Dr
             store.setGlyphs(wanted);
     } catch (const std::exception& error) {
         failure = ImageTools::failureReason(error);
+        failureDescription = duzudevi::UserFacingError::descriptionOf(error);
     }
-    if (failure)
-        ChatAnalytics::captureLater(AnalyticsEvent::roadmapGlyphsFailed, {{QStringLiteral("reason"), *failure}},
-                                    drawing.chatThreadID);
-    else
-        ChatAnalytics::captureLater(AnalyticsEvent::roadmapGlyphsGenerated, requested, drawing.chatThreadID);
+    reportEnd(drawing, failure, failureDescription);
     if (jobs)
         jobs->finish();
+}
+
+void RoadmapGlyphJobs::reportRequested(const Drawing& drawing)
+{
+    if (drawing.isHandWritten)
+        return;
+    ChatAnalytics::captureLater(AnalyticsEvent::roadmapGlyphsRequested,
+                                {{QStringLiteral("count"), drawing.concepts.size()}}, drawing.chatThreadID);
+}
+
+void RoadmapGlyphJobs::reportEnd(const Drawing& drawing, const std::optional<QString>& failureReason,
+                                 const std::optional<QString>& failureDescription)
+{
+    if (drawing.isHandWritten) {
+        if (failureDescription)
+            duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning,
+                                           QStringLiteral("The glyph of a milestone written by hand was not drawn"),
+                                           {{QStringLiteral("action"), QStringLiteral("draw_roadmap_glyph")},
+                                            {QStringLiteral("item_id"), drawing.itemIDs.value(0)},
+                                            {QStringLiteral("error"), *failureDescription}});
+        return;
+    }
+    if (failureReason)
+        ChatAnalytics::captureLater(AnalyticsEvent::roadmapGlyphsFailed, {{QStringLiteral("reason"), *failureReason}},
+                                    drawing.chatThreadID);
+    else
+        ChatAnalytics::captureLater(AnalyticsEvent::roadmapGlyphsGenerated,
+                                    {{QStringLiteral("count"), drawing.concepts.size()}}, drawing.chatThreadID);
 }
 
 } // namespace vosk

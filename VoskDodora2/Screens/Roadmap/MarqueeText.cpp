@@ -3,8 +3,8 @@
 #include "Views/Style/TextStyles.h"
 #include "Views/Symbols/StandardColor.h"
 
-#include <QEvent>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTextLayout>
@@ -29,18 +29,26 @@ double phaseOf(double elapsedSeconds, double textWidth)
     return std::fmod(elapsedSeconds, travel + MarqueeText::restSeconds);
 }
 
-// The line with its soft edges: the leading one only while it moves.
-void fadeEdges(QImage& image, double offset, double width)
+// A colour that fades to clear over the widget's edges; the leading edge
+// fades only while the line moves.
+QBrush fadedAtTheEdges(const QColor& color, double width, bool fadesLeadingEdge)
 {
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    QColor clear = color;
+    clear.setAlpha(0);
     QLinearGradient band(0, 0, width, 0);
-    const double leading = offset > 0 ? MarqueeText::fadeWidth / width : 0;
-    band.setColorAt(0, offset > 0 ? Qt::transparent : Qt::black);
-    band.setColorAt(std::min(leading, 0.5), Qt::black);
-    band.setColorAt(std::max(0.5, 1 - MarqueeText::fadeWidth / width), Qt::black);
-    band.setColorAt(1, Qt::transparent);
-    painter.fillRect(image.rect(), band);
+    const double edge = MarqueeText::fadeWidth / width;
+    band.setColorAt(0, fadesLeadingEdge ? clear : color);
+    band.setColorAt(std::min(fadesLeadingEdge ? edge : 0, 0.5), color);
+    band.setColorAt(std::max(0.5, 1 - edge), color);
+    band.setColorAt(1, clear);
+    return band;
+}
+
+void drawRuns(QPainter& painter, QPointF origin, const QList<QGlyphRun>& runs, const QBrush& brush)
+{
+    painter.setPen(QPen(brush, 0));
+    for (const QGlyphRun& run : runs)
+        painter.drawGlyphRun(origin, run);
 }
 
 } // namespace
@@ -61,7 +69,7 @@ MarqueeText::MarqueeText(QString text, QFont font, std::optional<QString> hint, 
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_layout = layOutLine();
+    layOut();
     m_frames = ticker.subscribe(this, [this](Date date) { onFrame(date); });
     restart();
 }
@@ -100,7 +108,7 @@ QString MarqueeText::line(const QString& text, const std::optional<QString>& hin
 void MarqueeText::setText(QString text)
 {
     m_text = std::move(text);
-    m_layout = layOutLine();
+    layOut();
     restart();
 }
 
@@ -114,6 +122,16 @@ double MarqueeText::currentOffset() const
     return isScrolling() ? offset(m_date.secondsSince(m_start), textWidth()) : 0;
 }
 
+// The line is shaped once into glyph runs, which every frame draws as they are.
+void MarqueeText::layOut()
+{
+    m_layout = layOutLine();
+    const int hintLength = m_hint ? int(m_hint->size() + 1) : 0;
+    const int textLength = int(m_layout->text().size()) - hintLength;
+    m_textRuns = m_layout->glyphRuns(0, textLength);
+    m_hintRuns = hintLength > 0 ? m_layout->glyphRuns(textLength, hintLength) : QList<QGlyphRun>();
+}
+
 std::unique_ptr<QTextLayout> MarqueeText::layOutLine() const
 {
     const QString shown = line(m_text, m_hint);
@@ -125,7 +143,6 @@ std::unique_ptr<QTextLayout> MarqueeText::layOutLine() const
         hint.start = int(shown.size() - m_hint->size() - 1);
         hint.length = int(m_hint->size() + 1);
         hint.format.setFont(hintFont);
-        hint.format.setForeground(standardColor(StandardColor::secondary, palette()));
         layout->setFormats({hint});
     }
     layout->beginLayout();
@@ -175,24 +192,24 @@ QSize MarqueeText::minimumSizeHint() const
 void MarqueeText::paintEvent(QPaintEvent*)
 {
     const double lineY = (height() - m_layout->lineAt(0).height()) / 2;
+    const QColor color = palette().color(QPalette::WindowText);
+    const QColor hintColor = standardColor(StandardColor::secondary, palette());
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
     if (!isScrolling()) {
-        m_layout->draw(&painter, QPointF(0, lineY));
+        drawRuns(painter, QPointF(0, lineY), m_textRuns, color);
+        drawRuns(painter, QPointF(0, lineY), m_hintRuns, hintColor);
         return;
     }
+    // The edges fade in the colours themselves: no picture of the line is
+    // made and masked at each frame.
     const double shift = currentOffset();
-    QImage strip(size() * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-    strip.setDevicePixelRatio(devicePixelRatio());
-    strip.fill(Qt::transparent);
-    {
-        QPainter stripPainter(&strip);
-        stripPainter.setPen(palette().color(QPalette::WindowText));
-        m_layout->draw(&stripPainter, QPointF(-shift, lineY));
-        m_layout->draw(&stripPainter, QPointF(-shift + textWidth() + gap, lineY));
+    const QBrush text = fadedAtTheEdges(color, width(), shift > 0);
+    const QBrush hint = fadedAtTheEdges(hintColor, width(), shift > 0);
+    painter.setClipRect(rect());
+    for (const double x : {-shift, -shift + textWidth() + gap}) {
+        drawRuns(painter, QPointF(x, lineY), m_textRuns, text);
+        drawRuns(painter, QPointF(x, lineY), m_hintRuns, hint);
     }
-    fadeEdges(strip, shift, width());
-    painter.drawImage(0, 0, strip);
 }
 
 void MarqueeText::resizeEvent(QResizeEvent* event)
@@ -206,13 +223,6 @@ void MarqueeText::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     restart();
-}
-
-void MarqueeText::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        m_layout = layOutLine();
 }
 
 } // namespace vosk

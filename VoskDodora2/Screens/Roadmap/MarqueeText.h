@@ -4,6 +4,8 @@
 #include "Views/Animation/FrameTicker.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -60,9 +62,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
+    void layOut();
     std::unique_ptr<QTextLayout> layOutLine() const;
     void restart();
     void onFrame(duzudevi::Date date);
@@ -73,6 +75,9 @@ private:
     QFont m_font;
     std::optional<QString> m_hint;
     std::unique_ptr<QTextLayout> m_layout;
+    // The line's glyphs: the text with its separator, and the hint.
+    QList<QGlyphRun> m_textRuns;
+    QList<QGlyphRun> m_hintRuns;
     duzudevi::Date m_start;
     duzudevi::Date m_date;
     bool m_wasScrolling = false;

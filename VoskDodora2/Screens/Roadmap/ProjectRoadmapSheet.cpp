@@ -1,5 +1,7 @@
 #include "Screens/Roadmap/ProjectRoadmapSheet.h"
 
+#include "Screens/Roadmap/RoadmapZoomSource.h"
+#include "Views/Animation/WindowZoomOverlay.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Views/Style/TextStyles.h"
 
@@ -16,6 +18,9 @@ ProjectRoadmapSheet* ProjectRoadmapSheet::present(QWidget* window, ProjectRoadma
     auto* sheet = new ProjectRoadmapSheet(model, std::move(actions), window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
+    const QString sourceID = itemID ? RoadmapZoomSource::itemSourceID(*itemID) : RoadmapZoomSource::workspaceSourceID();
+    if (QWidget* source = RoadmapZoomSource::find(window ? window->window() : nullptr, sourceID))
+        WindowZoomOverlay::zoom(sheet, QRect(source->mapToGlobal(QPoint(0, 0)), source->size()));
     if (itemID)
         sheet->roadmapView()->reveal(*itemID);
     return sheet;

@@ -12,7 +12,8 @@ class ProjectRoadmapModel;
 class VoskToolbarIconButton;
 
 // The project's roadmap in a sheet over the window, as a chat's start bubble
-// or change card opens it: scrolled to the milestone it was opened for.
+// or change card opens it: zooming out of the place it was opened from, and
+// scrolled to the milestone it was opened for.
 class ProjectRoadmapSheet final : public QDialog {
     Q_OBJECT
 

@@ -10,17 +10,18 @@
 #include <optional>
 
 class QPushButton;
-class QVBoxLayout;
 
 namespace vosk {
 
 class ProjectRoadmapModel;
+class RoadmapCardColumn;
 class RoadmapItemEditorView;
 class RoadmapStepChicklet;
 
 // A project's roadmap as a scrolling column of milestone cards, in roadmap
-// order, with a button that adds a milestone. It follows the model as it
-// publishes; edits go through the milestone editor.
+// order, with a button that adds a milestone. Only the milestones near the
+// view have their cards made. It follows the model as it publishes; edits
+// go through the milestone editor.
 class ProjectRoadmapView final : public QWidget {
     Q_OBJECT
 
@@ -34,22 +35,24 @@ public:
 
     ProjectRoadmapView(ProjectRoadmapModel& model, Actions actions, QWidget* parent = nullptr);
 
-    const QList<RoadmapStepChicklet*>& cards() const { return m_cards; }
+    // The cards made so far, in roadmap order: those near the view.
+    QList<RoadmapStepChicklet*> cards() const;
+    // None while the milestone is far from the view.
     RoadmapStepChicklet* card(const QString& itemID) const;
     QPushButton* addButton() const { return m_add; }
     // The editor this view opened, while it shows.
     RoadmapItemEditorView* editor() const;
-    // Brings the milestone's card into view.
+    // Makes the milestone's card and brings it into view.
     void reveal(const QString& itemID);
 
 private:
     void rebuild();
+    RoadmapStepChicklet* makeCard(const RoadmapItem& item, QWidget* parent);
     void openEditor(const std::optional<QString>& itemID);
 
     ProjectRoadmapModel& m_model;
     Actions m_actions;
-    QVBoxLayout* m_column;
-    QList<RoadmapStepChicklet*> m_cards;
+    RoadmapCardColumn* m_column;
     QPushButton* m_add;
     QPointer<RoadmapItemEditorView> m_editor;
 };

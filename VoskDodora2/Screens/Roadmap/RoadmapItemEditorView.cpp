@@ -62,10 +62,10 @@ RoadmapItemEditorView::RoadmapItemEditorView(ProjectRoadmapModel& model, std::op
     layout->addLayout(bar);
     layout->addWidget(m_pages, 1);
 
-    for (QLineEdit* field : {m_title, m_glyph})
-        connect(field, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(m_title, &GrowingTextField::textChanged, this, [this] { refresh(); });
+    connect(m_glyph, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(m_description, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
-    connect(m_title, &QLineEdit::returnPressed, m_glyph, [this] { m_glyph->setFocus(); });
+    connect(m_title, &GrowingTextField::returnPressed, m_glyph, [this] { m_glyph->setFocus(); });
     connect(m_glyph, &QLineEdit::returnPressed, m_description, [this] { m_description->setFocus(); });
     connect(&m_model, &ProjectRoadmapModel::roadmapChanged, this, [this] {
         refreshDetails();
@@ -88,7 +88,7 @@ QWidget* RoadmapItemEditorView::makeForm()
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
     column->addWidget(plainLabel(tr("Title"), TextStyle::Footnote, form));
-    m_title = new QLineEdit(form);
+    m_title = new GrowingTextField(titleLines, form);
     m_title->setPlaceholderText(tr("What to build"));
     column->addWidget(m_title);
     column->addWidget(plainLabel(tr("Icon"), TextStyle::Footnote, form));
@@ -132,6 +132,11 @@ std::optional<RoadmapItem> RoadmapItemEditorView::storedItem() const
     if (!m_itemID)
         return std::nullopt;
     return m_model.roadmap().item(*m_itemID);
+}
+
+QMessageBox* RoadmapItemEditorView::failureAlert() const
+{
+    return m_alert;
 }
 
 bool RoadmapItemEditorView::showsRemoved() const

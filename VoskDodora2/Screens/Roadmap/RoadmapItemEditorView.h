@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screens/Roadmap/RoadmapItemDraft.h"
+#include "Views/Controls/GrowingTextField.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -28,6 +29,8 @@ class RoadmapItemEditorView final : public QDialog {
 
 public:
     static constexpr int descriptionMinimumHeight = 160;
+    // The title field grows with its text up to this many lines.
+    static constexpr int titleLines = 3;
 
     // No id: a new milestone.
     RoadmapItemEditorView(ProjectRoadmapModel& model, std::optional<QString> itemID, QWidget* window);
@@ -37,7 +40,7 @@ public:
     RoadmapItemDraft draft() const;
     bool canSave() const;
 
-    QLineEdit* titleField() const { return m_title; }
+    GrowingTextField* titleField() const { return m_title; }
     QLineEdit* glyphField() const { return m_glyph; }
     QPlainTextEdit* descriptionField() const { return m_description; }
     VoskToolbarIconButton* saveButton() const { return m_save; }
@@ -50,7 +53,7 @@ public:
     // Whether the form is replaced by "Milestone Removed".
     bool showsRemoved() const;
     // The "Could Not Save" alert while it shows.
-    QMessageBox* failureAlert() const { return m_alert; }
+    QMessageBox* failureAlert() const;
 
     void save();
 
@@ -71,7 +74,7 @@ private:
     const std::optional<QString> m_itemID;
     bool m_hasLoaded = false;
     QStackedWidget* m_pages;
-    QLineEdit* m_title;
+    GrowingTextField* m_title;
     QLineEdit* m_glyph;
     QPlainTextEdit* m_description;
     VoskToolbarIconButton* m_close;

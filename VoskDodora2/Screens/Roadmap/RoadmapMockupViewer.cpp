@@ -3,19 +3,16 @@
 #include "Screens/Roadmap/RoadmapMockupImages.h"
 #include "Screens/Roadmap/RoadmapMockupLoader.h"
 #include "Screens/Roadmap/RoadmapSurface.h"
-#include "Views/Animation/ReducedMotion.h"
-#include "Views/Animation/Transition.h"
+#include "Views/Animation/ZoomTransition.h"
 #include "Views/Style/TextStyles.h"
 #include "Views/Symbols/SystemSymbols.h"
 
 #include <QAbstractButton>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace vosk {
 namespace {
@@ -66,7 +63,7 @@ RoadmapMockupViewer* RoadmapMockupViewer::present(QWidget* source, QString proje
     viewer->show();
     viewer->raise();
     viewer->setFocus(Qt::PopupFocusReason);
-    viewer->zoom(viewer->sourceRect(), viewer->parentWidget()->rect(), 0, 1, {});
+    ZoomTransition::run(viewer, viewer->sourceRect(), viewer->parentWidget()->rect(), 0, 1);
     return viewer;
 }
 
@@ -126,7 +123,7 @@ void RoadmapMockupViewer::dismiss()
     if (m_isClosing)
         return;
     m_isClosing = true;
-    zoom(geometry(), sourceRect(), 1, 0, [this] {
+    ZoomTransition::run(this, geometry(), sourceRect(), 1, 0, [this] {
         emit closed();
         deleteLater();
     });
@@ -137,35 +134,6 @@ QRect RoadmapMockupViewer::sourceRect() const
     if (!m_source)
         return parentWidget()->rect();
     return QRect(m_source->mapTo(parentWidget(), QPoint(0, 0)), m_source->size());
-}
-
-void RoadmapMockupViewer::zoom(QRect from, QRect to, double fromOpacity, double toOpacity, std::function<void()> done)
-{
-    if (ReducedMotion::shared().isOn()) {
-        setGeometry(to);
-        if (done)
-            done();
-        return;
-    }
-    auto* fade = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(fade);
-    QVariantAnimation* animation =
-        Transition::timed(std::chrono::milliseconds(zoomMilliseconds), QEasingCurve::InOutQuad)(this);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    connect(animation, &QVariantAnimation::valueChanged, this, [=, this](const QVariant& value) {
-        const double t = value.toDouble();
-        const auto between = [t](int a, int b) { return int(a + (b - a) * t); };
-        setGeometry(QRect(QPoint(between(from.left(), to.left()), between(from.top(), to.top())),
-                          QSize(between(from.width(), to.width()), between(from.height(), to.height()))));
-        fade->setOpacity(fromOpacity + (toOpacity - fromOpacity) * t);
-    });
-    connect(animation, &QVariantAnimation::finished, this, [this, done = std::move(done)] {
-        setGraphicsEffect(nullptr);
-        if (done)
-            done();
-    });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void RoadmapMockupViewer::paintEvent(QPaintEvent*)

@@ -26,7 +26,6 @@ class RoadmapMockupViewer final : public QWidget {
 
 public:
     static constexpr double cornerRadius = 40;
-    static constexpr int zoomMilliseconds = 250;
 
     // Over the source's window, zooming out of the source. `onClosed` runs
     // once the viewer is gone.
@@ -55,9 +54,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Animates from the rectangle (in the window) to the other and the
-    // opacity between the two; at once under reduced motion.
-    void zoom(QRect from, QRect to, double fromOpacity, double toOpacity, std::function<void()> done);
     QRect sourceRect() const;
 
     RoadmapMockup m_mockup;

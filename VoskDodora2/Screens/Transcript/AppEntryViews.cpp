@@ -2,6 +2,7 @@
 
 #include "Screens/Roadmap/RoadmapChangeCardView.h"
 #include "Screens/Roadmap/RoadmapStartEntry.h"
+#include "Screens/Roadmap/RoadmapZoomSource.h"
 #include "Screens/ToolViews/ToolViewRow.h"
 #include "Screens/Transcript/AgentLoadingPlayback.h"
 #include "Screens/Transcript/AgentLoadingView.h"
@@ -71,12 +72,13 @@ QWidget* AppEntryViews::toolViewRow(const duzudevi::ToolViewReference& reference
     return new ToolViewRow(reference, chatID, parent);
 }
 
-// The card is where the roadmap would zoom out of; this desktop opens the
-// roadmap without a matched transition, so nothing marks it as the source.
+// The entry is where the roadmap opened for its milestone zooms out of.
 QWidget* AppEntryViews::roadmapStartCard(const RoadmapTranscript::Start& start, ProjectRoadmapModel* roadmap,
                                          const QList<QImage>& mockups, std::function<void()> onOpen, QWidget* parent)
 {
-    return new RoadmapStartEntry(start, roadmap, mockups, std::move(onOpen), parent);
+    auto* entry = new RoadmapStartEntry(start, roadmap, mockups, std::move(onOpen), parent);
+    RoadmapZoomSource::mark(entry, RoadmapZoomSource::itemSourceID(start.itemID));
+    return entry;
 }
 
 QWidget* AppEntryViews::roadmapChangeCard(const RoadmapChangeSummary& summary, std::function<void()> onOpen,

@@ -211,6 +211,7 @@ TEST_F(ProjectRoadmapModelTests, EditsByHandAreCountedAsSubmissionsFromTheRoadma
 
 TEST_F(ProjectRoadmapModelTests, ATicketAddedByHandWithGlyphWordsGetsItsGlyphDrawn)
 {
+    ScopedRecordingAnalytics analytics;
     FakeImageService service;
     service.answerImage(pngOfSize(64, 64));
     const QString folder = environment.projectFolder(QStringLiteral("Garden"));
@@ -228,6 +229,37 @@ TEST_F(ProjectRoadmapModelTests, ATicketAddedByHandWithGlyphWordsGetsItsGlyphDra
     EXPECT_FALSE(RoadmapStore(folder).read().item(*plain)->glyphImage) << "no words, no glyph";
     ASSERT_EQ(service.requests().size(), 1);
     EXPECT_TRUE(service.requests()[0].body.contains("seed packet"));
+    QCoreApplication::processEvents();
+    for (const auto& event : analytics.client().events())
+        EXPECT_FALSE(event.name.startsWith(QStringLiteral("roadmap_glyphs_"))) << event.name.toStdString();
+    ASSERT_TRUE(settle(model));
+}
+
+TEST_F(ProjectRoadmapModelTests, AHandWrittenGlyphThatFailsIsLoggedAndReportsNoEvent)
+{
+    ScopedRecordingAnalytics analytics;
+    FakeImageService service;
+    service.answer(503, R"({"error":{"message":"busy"}})");
+    const QString folder = environment.projectFolder(QStringLiteral("Garden"));
+    tests::writeProjectRoadmap(folder, roadmapOf({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Map"))}));
+    ProjectRoadmapModel& model = sharedModel(folder);
+    ASSERT_TRUE(settle(model));
+
+    const std::optional<QString> added =
+        model.addItem(QStringLiteral("Seed list"), QStringLiteral("What to sow."), QStringLiteral("seed packet"));
+    ASSERT_TRUE(added);
+    const auto failures = [this] { return environment.logger->eventsWithAction(QStringLiteral("draw_roadmap_glyph")); };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !failures().isEmpty(); }));
+    ASSERT_EQ(failures().size(), 1);
+    EXPECT_EQ(failures()[0].message, QStringLiteral("The glyph of a milestone written by hand was not drawn"));
+    EXPECT_EQ(failures()[0].level, duzudevi::VidivLogLevel::warning);
+    EXPECT_EQ(failures()[0].field(QStringLiteral("item_id")), *added);
+    EXPECT_FALSE(failures()[0].field(QStringLiteral("error")).isEmpty());
+    EXPECT_TRUE(testsupport::waitUntil([] { return RoadmapGlyphJobs::shared().running() == 0; }));
+    QCoreApplication::processEvents();
+    for (const auto& event : analytics.client().events())
+        EXPECT_FALSE(event.name.startsWith(QStringLiteral("roadmap_glyphs_"))) << event.name.toStdString();
+    EXPECT_FALSE(RoadmapStore(folder).read().item(*added)->glyphImage);
     ASSERT_TRUE(settle(model));
 }
 

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QImage>
+#include <QImageReader>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace vosk::testing {
@@ -108,7 +110,8 @@ TEST_F(AppImageToolsTests, ANewTitleWithABriefAddsTheMockupAndOneWithoutIsRefuse
     EXPECT_EQ(QImage(*RoadmapStore(project).mockupPicturePath(item.mockups[1])).size(), QSize(130, 281));
 }
 
-// A refused or failed drawing answers the icon failure text, sends its event and stores nothing.
+// A refused or failed drawing, or one too large to decode, answers the icon
+// failure text, sends its event and stores nothing.
 TEST_F(AppImageToolsTests, RefusedAndFailedMockupsAnswerTheFailureTexts)
 {
     struct Case {
@@ -128,7 +131,15 @@ TEST_F(AppImageToolsTests, RefusedAndFailedMockupsAnswerTheFailureTexts)
          QStringLiteral("server:503")},
         {200, R"({"b64_png":"bm90IGFuIGltYWdl"})",
          QStringLiteral("The icon could not be generated: "), QStringLiteral("server:ImageError")},
+        // 6000 x 6000 at four bytes a pixel needs 137 MB to decode: over the 128 MB allowed.
+        {200, "{\"b64_png\":\"" + pngOfSize(6000, 6000).toBase64() + "\"}",
+         QStringLiteral("The icon could not be generated: "), QStringLiteral("server:ImageError")},
     };
+    // Qt's limit is one for the whole process, and images sent to a model
+    // raise it to 512 MB: a drawing keeps its own limit all the same.
+    const int processLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(512);
+    const auto restoreLimit = qScopeGuard([processLimit] { QImageReader::setAllocationLimit(processLimit); });
     const QByteArray before = file();
     for (qsizetype index = 0; index < qsizetype(cases.size()); ++index) {
         const Case& c = cases[std::size_t(index)];

@@ -4,6 +4,8 @@
 #include "Views/Animation/FrameTicker.h"
 
 #include <QFont>
+#include <QImage>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,33 @@ TEST_F(MarqueeTextWidgetTest, ALongLineRestsWithoutFramesThenMovesAndANewTextSta
     EXPECT_EQ(marquee.currentOffset(), 0);
     clock.advance(1000ms);
     EXPECT_EQ(marquee.currentOffset(), 0) << "a new text rests in full";
+}
+
+// A line of solid blocks shows the fades as paler pixels at the edges: the
+// trailing edge always, the leading one only while the line moves.
+TEST_F(MarqueeTextWidgetTest, TheEdgesFadeTheLeadingOneOnlyWhileTheLineMoves)
+{
+    const QString blocks(30, QChar(0x2588));
+    MarqueeText marquee(blocks, font, QStringLiteral("hint"), ticker);
+    marquee.resize(120, marquee.sizeHint().height());
+    marquee.show();
+    ASSERT_TRUE(marquee.isScrolling());
+    const auto grayAt = [&marquee](int x) {
+        const QImage shot = marquee.grab().toImage();
+        return qGray(shot.pixel(x, shot.height() / 2));
+    };
+    const int background = qGray(marquee.palette().color(QPalette::Window).rgb());
+
+    const int restingLeading = grayAt(1);
+    const int restingMiddle = grayAt(60);
+    EXPECT_LT(restingMiddle, background - 100) << "the blocks are drawn";
+    EXPECT_LT(restingLeading, restingMiddle + 30) << "no leading fade at rest";
+    EXPECT_GT(grayAt(118), restingMiddle + 100) << "the trailing edge fades";
+
+    clock.advance(2000ms);
+    ASSERT_GT(marquee.currentOffset(), 0);
+    EXPECT_GT(grayAt(1), grayAt(60) + 100) << "the leading edge fades while the line moves";
+    EXPECT_GT(grayAt(118), grayAt(60) + 100);
 }
 
 TEST_F(MarqueeTextWidgetTest, ALineThatFitsTakesNoFrames)

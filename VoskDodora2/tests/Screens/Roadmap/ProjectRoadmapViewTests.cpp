@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QThreadPool>
 
@@ -93,6 +95,65 @@ TEST_F(ProjectRoadmapViewTest, EditOpensTheMilestonesEditorAndTheViewFollowsItsS
     QTest::mouseClick(view.addButton(), Qt::LeftButton);
     ASSERT_NE(view.editor(), nullptr);
     EXPECT_EQ(view.editor()->title(), QStringLiteral("New Milestone"));
+}
+
+// A long roadmap makes cards only for the milestones near the view, and
+// for the others as they come near.
+TEST(ProjectRoadmapViewLongTest, MakesCardsOnlyNearTheViewAndMoreAsItScrolls)
+{
+    std::vector<RoadmapItem> items;
+    for (int index = 0; index < 120; ++index)
+        items.push_back(tests::roadmapTicket(QStringLiteral("t%1").arg(index), QStringLiteral("Milestone %1").arg(index)));
+    ProjectRoadmapModel model(QString(), true);
+    model.write(tests::roadmapOf(items));
+    ProjectRoadmapView view(model, {});
+    view.resize(600, 500);
+    view.show();
+
+    const qsizetype first = view.cards().size();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 40) << "cards for the milestones near the view only";
+    EXPECT_EQ(view.cards().front()->itemID(), QStringLiteral("t0"));
+    EXPECT_EQ(view.card(QStringLiteral("t119")), nullptr);
+
+    QScrollBar* bar = view.findChild<QScrollArea*>()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    RoadmapStepChicklet* last = view.card(QStringLiteral("t119"));
+    ASSERT_NE(last, nullptr) << "the last milestone got its card as it came into view";
+    EXPECT_FALSE(last->visibleRegion().isEmpty());
+    EXPECT_EQ(last->titleLabel()->text(), QStringLiteral("Milestone 119"));
+
+    view.reveal(QStringLiteral("t60"));
+    RoadmapStepChicklet* middle = view.card(QStringLiteral("t60"));
+    ASSERT_NE(middle, nullptr);
+    EXPECT_FALSE(middle->visibleRegion().isEmpty()) << "revealed";
+    EXPECT_LT(view.cards().size(), qsizetype(items.size()));
+
+    // Cards are laid one under the other in roadmap order, without overlap.
+    const QList<RoadmapStepChicklet*> made = view.cards();
+    for (qsizetype index = 1; index < made.size(); ++index)
+        EXPECT_GE(made[index]->geometry().top(), made[index - 1]->geometry().bottom()) << index;
+}
+
+TEST(ProjectRoadmapViewLongTest, ACardWhoseDescriptionOpensPushesTheNextDown)
+{
+    RoadmapItem first = tests::roadmapTicket(QStringLiteral("t0"), QStringLiteral("Quarry map"));
+    first.description = QStringLiteral("A map of every pit and path in the quarry, ").repeated(12);
+    const RoadmapItem second = tests::roadmapTicket(QStringLiteral("t1"), QStringLiteral("Stone log"));
+    ProjectRoadmapModel model(QString(), true);
+    model.write(tests::roadmapOf({first, second}));
+    ProjectRoadmapView view(model, {});
+    view.resize(600, 700);
+    view.show();
+    RoadmapStepChicklet* opened = view.card(QStringLiteral("t0"));
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(opened->description()->shownPrefix()) << "cut after three lines";
+    const int closedHeight = opened->height();
+
+    opened->description()->setExpanded(true);
+    QCoreApplication::processEvents();
+    EXPECT_GT(opened->height(), closedHeight);
+    EXPECT_GE(view.card(QStringLiteral("t1"))->geometry().top(), opened->geometry().bottom());
 }
 
 } // namespace vosk::testing

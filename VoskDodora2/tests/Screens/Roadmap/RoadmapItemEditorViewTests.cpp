@@ -68,6 +68,16 @@ TEST_F(RoadmapItemEditorViewTest, ANewMilestoneIsSavedOnlyWithAllThreeTexts)
     EXPECT_EQ(stored.items[1].glyph, QStringLiteral("watering can"));
 }
 
+TEST_F(RoadmapItemEditorViewTest, TheTitleFieldGrowsFromOneLineUpToThree)
+{
+    RoadmapItemEditorView editor(model, std::nullopt, &window);
+    editor.show();
+    const int oneLine = editor.titleField()->height();
+    editor.titleField()->setText(QString(40, QLatin1Char('w')).repeated(20));
+    EXPECT_EQ(editor.titleField()->height(), editor.titleField()->heightForLines(3));
+    EXPECT_GT(editor.titleField()->height(), 2 * oneLine);
+}
+
 TEST_F(RoadmapItemEditorViewTest, AnExistingMilestoneSavesItsChangedTrimmedTexts)
 {
     RoadmapItemEditorView editor(model, QStringLiteral("a1"), &window);

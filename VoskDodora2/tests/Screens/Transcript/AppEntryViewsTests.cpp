@@ -4,6 +4,7 @@
 #include "Screens/Roadmap/RoadmapChangeCardView.h"
 #include "Screens/Roadmap/RoadmapItemStartBubble.h"
 #include "Screens/Roadmap/RoadmapStartEntry.h"
+#include "Screens/Roadmap/RoadmapZoomSource.h"
 #include "Screens/Roadmap/RoadmapSurface.h"
 #include "Storage/ChatStateStore.h"
 #include "Support/PinnedFont.h"
@@ -137,6 +138,8 @@ TEST_F(AppEntryViewsEntryTest, APromptThatStartedAMilestoneShowsTheStartBubbleWi
     ASSERT_TRUE(RoadmapSurface::isButton(bubble->bubble()));
     QTest::mouseClick(bubble->bubble(), Qt::LeftButton, {}, bubble->bubble()->rect().center());
     EXPECT_EQ(opened, std::vector<std::optional<QString>>({QStringLiteral("item-3")}));
+    EXPECT_EQ(RoadmapZoomSource::find(view->window(), QStringLiteral("roadmap-item-card-item-3")), entry)
+        << "the roadmap opened for the milestone zooms out of its entry";
 }
 
 TEST_F(AppEntryViewsEntryTest, AnAnswerThatChangedTheRoadmapShowsTheChangeCardThatOpensIt)
