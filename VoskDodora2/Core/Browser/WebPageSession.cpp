@@ -67,7 +67,9 @@ WebPageSession::WebPageSession(
 
 WebPageSession::~WebPageSession()
 {
-    // The observer goes first: it listens to the engine.
+    // Nothing the engine reports while it closes reaches a half-gone session;
+    // the observer, which listens to it too, goes first.
+    m_engine->disconnect(this);
     m_navigation.reset();
 }
 
