@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointF>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -66,6 +67,7 @@ public:
 
     // Ending the session is offered from the tab.
     void setCanEnd(bool canEnd) { m_canEnd = canEnd; }
+    bool canEnd() const { return m_canEnd; }
     // The browser rests closed with the tab in its place: only then does a
     // drag start as a swipe-away or a lift.
     void setResting(bool isResting) { m_isResting = isResting; }
