@@ -1,6 +1,7 @@
 #include "Screens/Browser/BrowserPullTab.h"
 
 #include "Core/Browser/BrowserDismissDrag.h"
+#include "Core/Browser/WebPageSession.h"
 #include "Screens/Browser/AnimatedAmount.h"
 #include "Views/Controls/PlainMessageBox.h"
 #include "Views/Style/ColorScheme.h"
@@ -66,16 +67,38 @@ BrowserPullTab::BrowserPullTab(BrowserDismissDrag& dismiss, Actions actions, Hap
 
 BrowserPullTab::~BrowserPullTab() = default;
 
+void BrowserPullTab::setSession(WebPageSession* session)
+{
+    disconnect(m_sessionChanges);
+    m_session = session;
+    if (session) {
+        m_sessionChanges = connect(session, &WebPageSession::changed, this, &BrowserPullTab::refresh);
+        connect(session, &QObject::destroyed, this, [this, session] {
+            if (m_session == session || !m_session)
+                setSession(nullptr);
+        });
+    }
+    refresh();
+}
+
 void BrowserPullTab::setAllowed(bool isAllowed)
 {
     m_isAllowed = isAllowed;
-    m_shown->moveTo(isShown() ? 1 : 0, BrowserPullTabGesture::tabSpring);
+    refresh();
 }
 
-void BrowserPullTab::setPageBlank(bool isBlank)
+bool BrowserPullTab::isShown() const
 {
-    m_isPageBlank = isBlank;
-    m_shown->moveTo(isShown() ? 1 : 0, BrowserPullTabGesture::tabSpring);
+    return m_isAllowed && m_session && !m_session->isBlank();
+}
+
+void BrowserPullTab::refresh()
+{
+    m_gesture.setCanEnd(m_canEnd && m_session && !m_session->isBusy());
+    const double shown = isShown() ? 1 : 0;
+    if (m_shown->target() != shown)
+        m_shown->moveTo(shown, BrowserPullTabGesture::tabSpring);
+    updateInput();
 }
 
 void BrowserPullTab::setCovered(bool isCovered)
@@ -94,7 +117,8 @@ void BrowserPullTab::setResting(bool isResting)
 
 void BrowserPullTab::setCanEnd(bool canEnd)
 {
-    m_gesture.setCanEnd(canEnd);
+    m_canEnd = canEnd;
+    refresh();
 }
 
 void BrowserPullTab::setEdge(double edge)

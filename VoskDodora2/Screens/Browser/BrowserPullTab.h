@@ -3,6 +3,7 @@
 #include "Core/Browser/BrowserPullTabGesture.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QWidget>
 
 #include <deque>
@@ -12,6 +13,7 @@ namespace vosk {
 
 class AnimatedAmount;
 class BrowserDismissDrag;
+class WebPageSession;
 
 // The small glass handle with a left-pointing chevron that the workspace
 // shows while the chat has a browser page. A click opens the browser;
@@ -42,19 +44,22 @@ public:
                    ChromeDelay::Schedule schedule = nullptr, QWidget* parent = nullptr);
     ~BrowserPullTab() override;
 
+    // The chat's page, followed: the tab shows only while it shows something,
+    // and ending is never offered while the agent works on it. None: no page.
+    void setSession(WebPageSession* session);
     // The workspace allows the tab; it shows while allowed and the page is not blank.
     void setAllowed(bool isAllowed);
-    void setPageBlank(bool isBlank);
     // Something covers the tab: it fades out and takes no clicks.
     void setCovered(bool isCovered);
     void setResting(bool isResting);
+    // Ending is offered from the tab (never while the page is busy).
     void setCanEnd(bool canEnd);
     // Where, in the room, the edge the tab hangs on lies.
     void setEdge(double edge);
     // The displayed height of the page frame, which the tab follows.
     void setPageHeight(double pageHeight);
 
-    bool isShown() const { return m_isAllowed && !m_isPageBlank; }
+    bool isShown() const;
     // The tab's 32-point column, which takes the clicks, in the widget.
     QRectF columnRect() const;
     BrowserPullTabGesture& gesture() { return m_gesture; }
@@ -81,6 +86,8 @@ private:
     void loseTouch();
     void placeGesture();
     void updateInput();
+    // Follows the session and the workspace's choices.
+    void refresh();
     void openEndMenu();
     void openEndAlert();
     QRectF glassRect() const;
@@ -90,8 +97,10 @@ private:
     Haptics& m_haptics;
     BrowserPullTabGesture m_gesture;
 
+    QPointer<WebPageSession> m_session;
+    QMetaObject::Connection m_sessionChanges;
     bool m_isAllowed = false;
-    bool m_isPageBlank = true;
+    bool m_canEnd = false;
     bool m_isCovered = false;
     double m_edge = 16;
     double m_pageHeight = 0;

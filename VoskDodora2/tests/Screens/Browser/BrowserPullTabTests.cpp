@@ -5,6 +5,9 @@
 
 #include "Core/Browser/BrowserDismissDrag.h"
 
+#include "Core/Browser/WebPageSession.h"
+
+#include "Support/FakeWebPageEngine.h"
 #include "Support/ManualAnimationClock.h"
 #include "Support/ManualFrameDriver.h"
 #include "Support/ManualSchedule.h"
@@ -52,8 +55,13 @@ protected:
         tab->setGeometry(0, 0, 600, 800);
         tab->setEdge(100);
         tab->setPageHeight(300);
+        auto fake = std::make_unique<FakeWebPageEngine>();
+        engine = fake.get();
+        session = std::make_unique<WebPageSession>(std::move(fake), WebPageViewport::desktop, false);
+        engine->load(QUrl(QStringLiteral("https://example.com/")));
+        session->syncPageState();
+        tab->setSession(session.get());
         tab->setAllowed(true);
-        tab->setPageBlank(false);
         window.show();
         clock.advance(2s);
     }
@@ -81,6 +89,8 @@ protected:
     RecordingHaptics haptics;
     ManualSchedule time;
     BrowserDismissDrag dismiss{std::make_unique<ManualFrameDriver>(), haptics, time.schedule()};
+    FakeWebPageEngine* engine = nullptr;
+    std::unique_ptr<WebPageSession> session;
     QWidget window;
     BrowserPullTab* tab = nullptr;
     int opens = 0;
@@ -212,11 +222,34 @@ TEST_F(PullTabWidget, ACoveredTabFadesAndTakesNoClicks)
 
 TEST_F(PullTabWidget, ABlankPageHidesTheTab)
 {
-    tab->setPageBlank(true);
+    engine->load(QUrl(QStringLiteral("about:blank")));
+    session->syncPageState();
+    ASSERT_TRUE(session->isBlank());
     clock.advance(2s);
     EXPECT_EQ(picture().pixel(tabPoint() + QPoint(12, 40)), tabBackground);
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(84, 356));
     EXPECT_EQ(opens, 0);
+}
+
+TEST_F(PullTabWidget, NoEndingIsOfferedWhileTheAgentWorksOnThePage)
+{
+    tab->setCanEnd(true);
+    session->setBusy(true);
+    press();
+    time.advance(1s);
+    EXPECT_EQ(shownTopLevel<QMenu>(), nullptr);
+    releaseAt({});
+    EXPECT_EQ(opens, 1);
+    session->setBusy(false);
+    EXPECT_TRUE(tab->gesture().canEnd());
+}
+
+TEST_F(PullTabWidget, TheTabGoesWithItsPage)
+{
+    session.reset();
+    clock.advance(2s);
+    EXPECT_FALSE(tab->isShown());
+    EXPECT_EQ(window.childAt(tabPoint()), nullptr);
 }
 
 } // namespace
