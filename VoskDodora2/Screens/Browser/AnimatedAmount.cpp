@@ -6,11 +6,6 @@ namespace vosk {
 
 AnimatedAmount::AnimatedAmount(double value, QObject* parent) : QObject(parent), m_value(value), m_target(value) { }
 
-bool AnimatedAmount::isMoving() const
-{
-    return m_animation && m_animation->state() == QAbstractAnimation::Running;
-}
-
 void AnimatedAmount::moveTo(double target, std::optional<ChromeSpring> spring)
 {
     moveTo(target, spring ? Transition::spring(spring->response, spring->dampingFraction) : Transition::Animation());

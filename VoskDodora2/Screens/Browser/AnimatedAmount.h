@@ -22,7 +22,6 @@ public:
 
     double value() const { return m_value; }
     double target() const { return m_target; }
-    bool isMoving() const;
 
     void moveTo(double target, const Transition::Animation& timing);
     // On the chrome's spring, or at once without one.

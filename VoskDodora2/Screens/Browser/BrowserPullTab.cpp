@@ -158,10 +158,9 @@ void BrowserPullTab::placeGesture()
 
 void BrowserPullTab::updateInput()
 {
-    // Only the tab takes clicks; a covered or hidden tab none at all.
-    const bool takesInput = isShown() && !m_isCovered;
-    setAttribute(Qt::WA_TransparentForMouseEvents, !takesInput);
-    setMask(takesInput || m_shown->isMoving() ? QRegion(glassRect().toAlignedRect()) : QRegion(0, 0, 1, 1));
+    // Only the tab takes clicks (and is drawn); a covered or hidden tab takes none.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !isShown() || m_isCovered);
+    setMask(QRegion(glassRect().toAlignedRect()));
 }
 
 void BrowserPullTab::resizeEvent(QResizeEvent* event)

@@ -212,6 +212,10 @@ TEST_F(PullTabWidget, TheShownTabIsDrawnOnItsColumn)
 TEST_F(PullTabWidget, ACoveredTabFadesAndTakesNoClicks)
 {
     tab->setCovered(true);
+    // It fades: half way through the fade some of it still shows.
+    clock.advance(30ms);
+    EXPECT_NE(picture().pixel(tabPoint() + QPoint(12, 40)), tabBackground);
+    EXPECT_EQ(window.childAt(tabPoint()), nullptr);
     clock.advance(1s);
     EXPECT_EQ(picture().pixel(tabPoint() + QPoint(12, 40)), tabBackground);
     EXPECT_EQ(window.childAt(tabPoint()), nullptr);
