@@ -36,7 +36,6 @@ BrowserPullTab::BrowserPullTab(BrowserDismissDrag& dismiss, Actions actions, Hap
     : QWidget(parent)
     , m_dismiss(dismiss)
     , m_actions(std::move(actions))
-    , m_haptics(haptics)
     , m_gesture(dismiss, {m_actions.onOpen, m_actions.onPull, m_actions.onRelease, m_actions.onDrop}, haptics,
                 std::move(schedule))
     , m_shown(new AnimatedAmount(0, this))
@@ -130,7 +129,6 @@ void BrowserPullTab::setEdge(double edge)
 
 void BrowserPullTab::setPageHeight(double pageHeight)
 {
-    m_pageHeight = pageHeight;
     m_height->moveTo(BrowserPullTabGesture::tabHeight(pageHeight), BrowserPullTabGesture::tabSpring);
     placeGesture();
 }

@@ -94,7 +94,6 @@ private:
 
     BrowserDismissDrag& m_dismiss;
     Actions m_actions;
-    Haptics& m_haptics;
     BrowserPullTabGesture m_gesture;
 
     QPointer<WebPageSession> m_session;
@@ -103,7 +102,6 @@ private:
     bool m_canEnd = false;
     bool m_isCovered = false;
     double m_edge = 16;
-    double m_pageHeight = 0;
     // 1 in place, 0 out at the trailing edge; the tab's height; its swipe shift; the cover fade.
     AnimatedAmount* m_shown;
     AnimatedAmount* m_height;
