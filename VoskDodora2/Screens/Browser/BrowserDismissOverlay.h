@@ -34,6 +34,7 @@ public:
         bool operator==(const Layout&) const = default;
     };
 
+    // The model outlives the overlay (the workspace keeps both).
     BrowserDismissOverlay(BrowserDismissDrag& drag, double bottomClearance, QWidget* parent = nullptr);
     ~BrowserDismissOverlay() override;
 

@@ -39,7 +39,8 @@ public:
     static constexpr double columnWidth = 32;
     static constexpr double glassWidth = 80;
 
-    // The schedule times the hold; Qt timers without one.
+    // The drag model and the haptics outlive the tab; the schedule times the
+    // hold (Qt timers without one).
     BrowserPullTab(BrowserDismissDrag& dismiss, Actions actions, Haptics& haptics,
                    ChromeDelay::Schedule schedule = nullptr, QWidget* parent = nullptr);
     ~BrowserPullTab() override;
