@@ -1,0 +1,21 @@
+#include "Core/Browser/ChromeDelay.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace vosk::ChromeDelay {
+
+void runAfter(QObject* owner, const Schedule& schedule, std::chrono::milliseconds delay, std::function<void()> work)
+{
+    QPointer<QObject> guard(owner);
+    std::function<void()> guarded = [guard, work = std::move(work)] {
+        if (guard)
+            work();
+    };
+    if (schedule)
+        schedule(delay, std::move(guarded));
+    else
+        QTimer::singleShot(delay, owner, std::move(guarded));
+}
+
+} // namespace vosk::ChromeDelay

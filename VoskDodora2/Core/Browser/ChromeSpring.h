@@ -1,0 +1,15 @@
+#pragma once
+
+namespace vosk {
+
+// The spring with which the browser's chrome animates a change it shows:
+// response is the period of the undamped spring in seconds, and a damping
+// fraction of 1 settles without overshoot, below 1 with a little.
+struct ChromeSpring {
+    double response = 0;
+    double dampingFraction = 1;
+
+    bool operator==(const ChromeSpring&) const = default;
+};
+
+} // namespace vosk
