@@ -132,6 +132,7 @@ enum class AnalyticsEvent {
     fileEditStarted,
     fileSaved,
     fileSaveFailed,
+    browserAddressEntered,
 };
 
 QString wireName(AnalyticsEvent event);
