@@ -3,12 +3,13 @@
 
 #include "Core/Browser/BrowserBookmarkIcons.h"
 
+#include "Support/SolidPng.h"
+
 #include "CapturingLogger.h"
 #include "LoopbackHttpServer.h"
 #include "RunTask.h"
 #include "TemporaryFolder.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -23,17 +24,6 @@ namespace {
 // A check that a request does not come: long enough for one to arrive on
 // loopback, and no measure of speed.
 constexpr std::chrono::milliseconds quietPeriod = 300ms;
-
-QByteArray pngBytes(QColor color, int side)
-{
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QColor colorOf(const std::optional<QImage>& image)
 {
@@ -64,7 +54,7 @@ protected:
     // A cached icon written the given days before the store's clock.
     void cacheIcon(QColor color, int daysOld)
     {
-        const QString path = cache.writeFile(QStringLiteral("BookmarkIcons/127.0.0.1.png"), pngBytes(color, 64));
+        const QString path = cache.writeFile(QStringLiteral("BookmarkIcons/127.0.0.1.png"), vosk::testing::solidPng(color, 64));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(now.addDays(-daysOld), QFileDevice::FileModificationTime));
@@ -85,7 +75,7 @@ protected:
     QDateTime now = QDateTime::currentDateTimeUtc();
     QByteArray page = "<html><head><link rel=\"icon\" href=\"/missing.ico\">"
                       "<link rel=\"apple-touch-icon\" sizes=\"180x180\" href=\"touch.png\"></head><body></body></html>";
-    QByteArray icon = pngBytes(Qt::red, 180);
+    QByteArray icon = vosk::testing::solidPng(Qt::red, 180);
 };
 
 TEST_F(BrowserBookmarkIconsTests, AnIconIsFetchedFromThePagesLinksAndCached)
@@ -136,7 +126,7 @@ TEST_F(BrowserBookmarkIconsTests, APageWithoutIconLinksOffersItsUsualIcon)
 {
     page = "<html><head><title>Plain</title></head></html>";
     server.route("GET", "/favicon.ico", [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
-        responder->respond(200, pngBytes(Qt::green, 32));
+        responder->respond(200, vosk::testing::solidPng(Qt::green, 32));
     });
     auto icons = makeIcons();
     icons->load({bookmark()});
