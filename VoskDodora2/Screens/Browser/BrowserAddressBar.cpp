@@ -2,6 +2,7 @@
 
 #include "Core/Browser/BrowserAddressEntry.h"
 #include "Core/Browser/BrowserAddressText.h"
+#include "Core/Browser/WebPageSession.h"
 #include "Screens/Browser/AddressBarButton.h"
 #include "Screens/Browser/BrowserAddressField.h"
 #include "Screens/Browser/LoadProgressFill.h"
@@ -35,6 +36,12 @@ constexpr int itemSpacing = 4;
 const Metrics& metricsOf(bool isCompact)
 {
     return isCompact ? compactMetrics : regularMetrics;
+}
+
+BrowserAddressBarRules::Page pageOf(const WebPageSession& session)
+{
+    return {session.url(), session.canGoBack(), session.canGoForward(), session.isLoadingPage(),
+            session.loadProgress(), session.isHeldByAgent(), session.isUnlockedByUser(), session.isBlank()};
 }
 
 } // namespace
@@ -96,8 +103,9 @@ private:
     QString m_displayText;
 };
 
-BrowserAddressBar::BrowserAddressBar(bool isCompact, QWidget* parent)
+BrowserAddressBar::BrowserAddressBar(WebPageSession& session, bool isCompact, QWidget* parent)
     : QWidget(parent)
+    , m_session(&session)
     , m_isCompact(isCompact)
     , m_back(new AddressBarButton(QStringLiteral("chevron.left"), QStringLiteral("Back"), metricsOf(isCompact).control, !isCompact, false, this))
     , m_forward(new AddressBarButton(QStringLiteral("chevron.right"), QStringLiteral("Forward"), metricsOf(isCompact).control, !isCompact, false, this))
@@ -123,8 +131,9 @@ BrowserAddressBar::BrowserAddressBar(bool isCompact, QWidget* parent)
     layout->addWidget(m_fieldArea, 1);
     layout->addWidget(m_clear);
 
-    connect(m_back, &QAbstractButton::clicked, this, &BrowserAddressBar::backRequested);
-    connect(m_forward, &QAbstractButton::clicked, this, &BrowserAddressBar::forwardRequested);
+    connect(m_back, &QAbstractButton::clicked, &session, &WebPageSession::goBack);
+    connect(m_forward, &QAbstractButton::clicked, &session, &WebPageSession::goForward);
+    connect(&session, &WebPageSession::changed, this, &BrowserAddressBar::followPage);
     connect(m_clear, &QAbstractButton::clicked, this, [this] {
         m_field->putText(QString());
         updateControls();
@@ -134,6 +143,9 @@ BrowserAddressBar::BrowserAddressBar(bool isCompact, QWidget* parent)
     connect(m_fill, &LoadProgressFill::changed, this, qOverload<>(&QWidget::update));
     connect(&NoltTint::shared(), &NoltTint::flavorChanged, this, qOverload<>(&QWidget::update));
     m_field->installEventFilter(this);
+    m_page = pageOf(session);
+    m_field->setAddress(m_page.url);
+    m_fill->setState(m_page.loadProgress, m_page.isLoadingPage);
     showTextOfPage();
     updateControls();
 }
@@ -148,8 +160,13 @@ QString BrowserAddressBar::text() const
     return m_field->text();
 }
 
-void BrowserAddressBar::setPage(const BrowserAddressBarRules::Page& page)
+void BrowserAddressBar::followPage()
 {
+    if (!m_session)
+        return;
+    const BrowserAddressBarRules::Page page = pageOf(*m_session);
+    if (page == m_page)
+        return;
     const bool urlChanged = page.url != m_page.url;
     const bool becameLocked = BrowserAddressBarRules::isLocked(page) && !BrowserAddressBarRules::isLocked(m_page);
     m_page = page;
@@ -178,8 +195,10 @@ void BrowserAddressBar::submit()
     const std::optional<BrowserAddressEntry::Entry> entry = BrowserAddressEntry::entry(typed);
     if (!entry)
         return;
+    // The report is sent after the load has started.
     BrowserAddressEntry::reportEntered(*entry, m_chatThreadID);
-    emit loadRequested(entry->url);
+    if (m_session)
+        m_session->load(entry->url);
 }
 
 QSize BrowserAddressBar::sizeHint() const

@@ -2,6 +2,7 @@
 
 #include "Core/Browser/BrowserAddressBarRules.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -13,20 +14,19 @@ namespace vosk {
 class AddressBarButton;
 class BrowserAddressField;
 class LoadProgressFill;
+class WebPageSession;
 
 // The chrome above a chat's browser page: Back, Forward, the address field
 // (the page's short address drawn over it while the person is not editing),
 // Clear, and the load's progress as a tinted fill behind it all. Regular
 // over the browser pane, compact in the workspace's toolbar. While the agent
-// holds the page the bar only shows. It asks the page for loads and history
-// moves through its signals.
+// holds the page the bar only shows. It follows every change of the page.
 class BrowserAddressBar final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit BrowserAddressBar(bool isCompact, QWidget* parent = nullptr);
+    BrowserAddressBar(WebPageSession& session, bool isCompact, QWidget* parent = nullptr);
 
-    void setPage(const BrowserAddressBarRules::Page& page);
     // The chat whose page this is, for the product's analytics.
     void setChatThreadID(std::optional<QString> chatThreadID) { m_chatThreadID = std::move(chatThreadID); }
 
@@ -48,11 +48,6 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
-    void loadRequested(const QUrl& url);
-    void backRequested();
-    void forwardRequested();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,10 +55,12 @@ protected:
 private:
     class FieldArea;
 
+    void followPage();
     void setEditing(bool editing);
     void showTextOfPage();
     void updateControls();
 
+    QPointer<WebPageSession> m_session;
     bool m_isCompact;
     BrowserAddressBarRules::Page m_page;
     std::optional<QString> m_chatThreadID;

@@ -5,42 +5,41 @@
 #include "Screens/Browser/AddressBarButton.h"
 #include "Screens/Browser/BrowserAddressField.h"
 #include "Screens/Browser/LoadProgressFill.h"
+#include "Core/Browser/WebPageSession.h"
+#include "Support/FakeWebPageEngine.h"
 #include "Support/VirtualTime.h"
 #include "Support/RecordingAnalyticsClient.h"
 
 #include "RunTask.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace vosk;
 using namespace std::chrono_literals;
-using Page = BrowserAddressBarRules::Page;
 
 namespace {
 
-Page pageAt(const char* url)
-{
-    Page page;
-    page.url = QUrl(QString::fromUtf8(url));
-    page.isBlank = false;
-    return page;
-}
-
-Page heldByAgent(Page page)
-{
-    page.isHeldByAgent = true;
-    return page;
-}
-
 class BrowserAddressBarTests : public ::testing::Test {
 protected:
-    std::unique_ptr<BrowserAddressBar> showBar(const Page& page, bool compact = false)
+    BrowserAddressBarTests()
     {
-        auto bar = std::make_unique<BrowserAddressBar>(compact);
-        bar->setPage(page);
+        auto fake = std::make_unique<vosk::testing::FakeWebPageEngine>();
+        engine = fake.get();
+        session = std::make_unique<WebPageSession>(std::move(fake), WebPageSession::Viewport::desktop, false);
+    }
+
+    // The page at the address, loaded.
+    void open(const char* url)
+    {
+        session->load(QUrl(QString::fromUtf8(url)));
+        engine->finishLoad();
+    }
+
+    std::unique_ptr<BrowserAddressBar> showBar(bool compact = false)
+    {
+        auto bar = std::make_unique<BrowserAddressBar>(*session, compact);
         bar->resize(600, bar->sizeHint().height());
         bar->show();
         // Focus moves only in the active window.
@@ -52,11 +51,14 @@ protected:
     void settle() { time.advance(2s); }
 
     vosk::testing::VirtualTime time;
+    vosk::testing::FakeWebPageEngine* engine = nullptr;
+    std::unique_ptr<WebPageSession> session;
 };
 
 TEST_F(BrowserAddressBarTests, TheBarShowsThePagesShortAddressUntilEditing)
 {
-    auto bar = showBar(pageAt("https://www.news.example.com:8443/a?b=c"));
+    open("https://www.news.example.com:8443/a?b=c");
+    auto bar = showBar();
     EXPECT_EQ(bar->text(), QStringLiteral("news.example.com"));
     EXPECT_FALSE(bar->field()->isVisible());
     EXPECT_EQ(bar->fieldArea()->accessibleDescription(), QStringLiteral("news.example.com"));
@@ -68,9 +70,19 @@ TEST_F(BrowserAddressBarTests, TheBarShowsThePagesShortAddressUntilEditing)
     EXPECT_EQ(bar->field()->placeholderText(), QStringLiteral("Address or search"));
 }
 
+TEST_F(BrowserAddressBarTests, ABlankPageShowsTheEmptyField)
+{
+    auto bar = showBar();
+    EXPECT_EQ(bar->text(), QString());
+    EXPECT_TRUE(bar->field()->isVisible());
+    EXPECT_FALSE(bar->backButton()->isVisible());
+    EXPECT_FALSE(bar->forwardButton()->isVisible());
+}
+
 TEST_F(BrowserAddressBarTests, EditingColoursTheDomainUntilTheTextChanges)
 {
-    auto bar = showBar(pageAt("https://news.example.com/path"));
+    open("https://news.example.com/path");
+    auto bar = showBar();
     bar->beginEditing();
     BrowserAddressField* field = bar->field();
     ASSERT_TRUE(field->isStyled());
@@ -92,11 +104,14 @@ TEST_F(BrowserAddressBarTests, EditingColoursTheDomainUntilTheTextChanges)
 
 TEST_F(BrowserAddressBarTests, NavigationLeavesTypedTextAloneClearEmptiesItAndLeavingDropsIt)
 {
-    auto bar = showBar(pageAt("https://example.com/"));
+    open("https://example.com/");
+    auto bar = showBar();
     bar->beginEditing();
     bar->field()->selectAll();
     QTest::keyClicks(bar->field(), "typed");
-    bar->setPage(pageAt("https://other.example.org/"));
+    engine->load(QUrl(QStringLiteral("https://other.example.org/")));
+    engine->finishLoad();
+    ASSERT_EQ(session->url(), QUrl(QStringLiteral("https://other.example.org/")));
     EXPECT_EQ(bar->text(), QStringLiteral("typed"));
     EXPECT_TRUE(bar->clearButton()->isVisible());
 
@@ -110,62 +125,57 @@ TEST_F(BrowserAddressBarTests, NavigationLeavesTypedTextAloneClearEmptiesItAndLe
     EXPECT_EQ(bar->text(), QStringLiteral("other.example.org"));
 }
 
-TEST_F(BrowserAddressBarTests, BackAndForwardShowAsThePageAllows)
+TEST_F(BrowserAddressBarTests, BackAndForwardShowAsThePageAllowsAndMoveThePage)
 {
-    struct Case {
-        Page page;
-        bool back;
-        bool forward;
-    };
-    Page blankWithHistory;
-    blankWithHistory.canGoBack = true;
-    Page forwardable = pageAt("https://example.com/");
-    forwardable.canGoForward = true;
-    const std::vector<Case> cases{
-        {Page{}, false, false},
-        {blankWithHistory, true, false},
-        {pageAt("https://example.com/"), true, false},
-        {forwardable, true, true},
-    };
-    for (const Case& example : cases) {
-        auto bar = showBar(example.page);
-        EXPECT_EQ(bar->backButton()->isVisible(), example.back);
-        EXPECT_EQ(bar->forwardButton()->isVisible(), example.forward);
-    }
-    auto bar = showBar(forwardable);
-    QSignalSpy back(bar.get(), &BrowserAddressBar::backRequested);
-    QSignalSpy forward(bar.get(), &BrowserAddressBar::forwardRequested);
-    QTest::mouseClick(bar->backButton(), Qt::LeftButton);
-    QTest::mouseClick(bar->forwardButton(), Qt::LeftButton);
-    EXPECT_EQ(back.size(), 1);
-    EXPECT_EQ(forward.size(), 1);
+    open("https://one.example.com/");
+    auto bar = showBar();
+    // A page without history goes back to the start page.
+    EXPECT_TRUE(bar->backButton()->isVisible());
+    EXPECT_FALSE(bar->forwardButton()->isVisible());
     EXPECT_EQ(bar->backButton()->accessibleName(), QStringLiteral("Back"));
+
+    open("https://two.example.com/");
+    QTest::mouseClick(bar->backButton(), Qt::LeftButton);
+    engine->finishLoad();
+    EXPECT_EQ(session->url(), QUrl(QStringLiteral("https://one.example.com/")));
+    ASSERT_TRUE(bar->forwardButton()->isVisible());
     EXPECT_EQ(bar->forwardButton()->accessibleName(), QStringLiteral("Forward"));
+    EXPECT_EQ(bar->text(), QStringLiteral("one.example.com"));
+
+    QTest::mouseClick(bar->forwardButton(), Qt::LeftButton);
+    engine->finishLoad();
+    EXPECT_EQ(session->url(), QUrl(QStringLiteral("https://two.example.com/")));
+    EXPECT_FALSE(bar->forwardButton()->isVisible());
 }
 
 TEST_F(BrowserAddressBarTests, TheAgentTakingThePageEndsEditingAndLocksTheBar)
 {
-    Page page = pageAt("https://example.com/");
-    page.canGoForward = true;
-    auto bar = showBar(page);
+    open("https://example.com/");
+    auto bar = showBar();
     bar->beginEditing();
-    QSignalSpy loads(bar.get(), &BrowserAddressBar::loadRequested);
-    bar->setPage(heldByAgent(page));
+    bar->field()->selectAll();
+    QTest::keyClicks(bar->field(), "other.example.org");
+    session->setHeldByAgent(true);
     EXPECT_FALSE(bar->isEditing());
+    EXPECT_EQ(bar->text(), QStringLiteral("example.com"));
     EXPECT_FALSE(bar->backButton()->isEnabled());
-    EXPECT_FALSE(bar->forwardButton()->isEnabled());
 
     QTest::mouseClick(bar->fieldArea(), Qt::LeftButton);
     EXPECT_FALSE(bar->isEditing());
     bar->submit();
-    EXPECT_TRUE(loads.isEmpty());
+    EXPECT_EQ(engine->loads.size(), 1u);
+
+    session->setUnlockedByUser(true);
+    EXPECT_TRUE(bar->backButton()->isEnabled());
+    QTest::mouseClick(bar->fieldArea(), Qt::LeftButton);
+    EXPECT_TRUE(bar->isEditing());
 }
 
 TEST_F(BrowserAddressBarTests, ReturnOpensTheAddressOrSearchesAndReportsWhich)
 {
     vosk::testing::ScopedRecordingAnalytics analytics;
-    auto bar = showBar(pageAt("https://example.com/a"));
-    QSignalSpy loads(bar.get(), &BrowserAddressBar::loadRequested);
+    open("https://example.com/a");
+    auto bar = showBar();
 
     bar->beginEditing();
     QTest::keyClick(bar->field(), Qt::Key_Return);
@@ -179,10 +189,11 @@ TEST_F(BrowserAddressBarTests, ReturnOpensTheAddressOrSearchesAndReportsWhich)
     QTest::keyClick(bar->field(), Qt::Key_Return);
     EXPECT_FALSE(bar->isEditing());
 
-    ASSERT_EQ(loads.size(), 3);
-    EXPECT_EQ(loads[0][0].toUrl(), QUrl(QStringLiteral("https://example.com/a")));
-    EXPECT_EQ(loads[1][0].toUrl(), QUrl(QStringLiteral("http://localhost:3000")));
-    EXPECT_TRUE(loads[2][0].toUrl().toString(QUrl::FullyEncoded).endsWith(QStringLiteral("c%2B%2B%20a%26b")));
+    const std::vector<QUrl>& loads = engine->loads;
+    ASSERT_EQ(loads.size(), 4u);
+    EXPECT_EQ(loads[1], QUrl(QStringLiteral("https://example.com/a")));
+    EXPECT_EQ(loads[2], QUrl(QStringLiteral("http://localhost:3000")));
+    EXPECT_TRUE(loads[3].toString(QUrl::FullyEncoded).endsWith(QStringLiteral("c%2B%2B%20a%26b")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return analytics.client().events().size() == 3; }));
     const auto events = analytics.client().events(QStringLiteral("browser_address_entered"));
     ASSERT_EQ(events.size(), 3);
@@ -194,19 +205,19 @@ TEST_F(BrowserAddressBarTests, ReturnOpensTheAddressOrSearchesAndReportsWhich)
 
 TEST_F(BrowserAddressBarTests, AnEmptyReturnKeepsEditing)
 {
-    auto bar = showBar(Page{});
-    QSignalSpy loads(bar.get(), &BrowserAddressBar::loadRequested);
+    auto bar = showBar();
     bar->beginEditing();
     QTest::keyClicks(bar->field(), "   ");
     QTest::keyClick(bar->field(), Qt::Key_Return);
     EXPECT_TRUE(bar->isEditing());
-    EXPECT_TRUE(loads.isEmpty());
+    EXPECT_TRUE(engine->loads.empty());
 }
 
 TEST_F(BrowserAddressBarTests, TheCompactBarIsSmallerAndBare)
 {
-    auto regular = showBar(pageAt("https://example.com/"), false);
-    auto compact = showBar(pageAt("https://example.com/"), true);
+    open("https://example.com/");
+    auto regular = showBar(false);
+    auto compact = showBar(true);
     EXPECT_EQ(regular->backButton()->width(), 44);
     EXPECT_TRUE(regular->backButton()->hasGlass());
     EXPECT_EQ(regular->sizeHint().height(), 60);
@@ -220,13 +231,13 @@ TEST_F(BrowserAddressBarTests, TheCompactBarIsSmallerAndBare)
 
 TEST_F(BrowserAddressBarTests, TheProgressFillEndsAtTheLoadsShareAndFadesAtTheEnd)
 {
-    Page loading = pageAt("https://example.com/");
-    loading.isLoadingPage = true;
-    loading.loadProgress = 0;
-    auto bar = showBar(pageAt("https://example.com/"));
+    open("https://example.com/");
+    auto bar = showBar();
     settle();
     const QImage idle = bar->grab().toImage();
-    bar->setPage(loading);
+    engine->reload();
+    engine->setProgress(0);
+    ASSERT_TRUE(session->isLoadingPage());
     settle();
     EXPECT_NEAR(bar->progressFill().fraction(), 0.08, 1e-3);
     const QImage started = bar->grab().toImage();
@@ -237,8 +248,7 @@ TEST_F(BrowserAddressBarTests, TheProgressFillEndsAtTheLoadsShareAndFadesAtTheEn
     EXPECT_NE(started.pixelColor(inside, 2), idle.pixelColor(inside, 2));
     EXPECT_EQ(started.pixelColor(beyond, middle), idle.pixelColor(beyond, middle));
 
-    loading.isLoadingPage = false;
-    bar->setPage(loading);
+    engine->finishLoad();
     time.advance(100ms);
     EXPECT_GT(bar->progressFill().fraction(), 0.08);
     EXPECT_GT(bar->progressFill().opacity(), 0);
