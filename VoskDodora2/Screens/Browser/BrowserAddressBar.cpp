@@ -32,6 +32,9 @@ constexpr Metrics regularMetrics{44, 10, 8, 10, 32};
 constexpr Metrics compactMetrics{36, 4, 0, 6, 18};
 constexpr int regularMaximumWidth = 680;
 constexpr int itemSpacing = 4;
+// How small Back and Forward, and Clear, are as they come and go.
+constexpr double historyButtonHiddenScale = 0.6;
+constexpr double clearButtonHiddenScale = 0.00001;
 
 const Metrics& metricsOf(bool isCompact)
 {
@@ -107,11 +110,11 @@ BrowserAddressBar::BrowserAddressBar(WebPageSession& session, bool isCompact, QW
     : QWidget(parent)
     , m_session(&session)
     , m_isCompact(isCompact)
-    , m_back(new AddressBarButton(QStringLiteral("chevron.left"), QStringLiteral("Back"), metricsOf(isCompact).control, !isCompact, false, this))
-    , m_forward(new AddressBarButton(QStringLiteral("chevron.right"), QStringLiteral("Forward"), metricsOf(isCompact).control, !isCompact, false, this))
+    , m_back(new AddressBarButton(QStringLiteral("chevron.left"), QStringLiteral("Back"), metricsOf(isCompact).control, !isCompact, false, historyButtonHiddenScale, this))
+    , m_forward(new AddressBarButton(QStringLiteral("chevron.right"), QStringLiteral("Forward"), metricsOf(isCompact).control, !isCompact, false, historyButtonHiddenScale, this))
     , m_fieldArea(new FieldArea(*this, metricsOf(isCompact).fieldInset))
     , m_field(new BrowserAddressField(m_fieldArea))
-    , m_clear(new AddressBarButton(QStringLiteral("xmark.circle.fill"), QStringLiteral("Clear"), metricsOf(isCompact).control, false, true, this))
+    , m_clear(new AddressBarButton(QStringLiteral("xmark.circle.fill"), QStringLiteral("Clear"), metricsOf(isCompact).control, false, true, clearButtonHiddenScale, this))
     , m_fill(new LoadProgressFill(this))
 {
     const Metrics& metrics = metricsOf(isCompact);
@@ -254,11 +257,11 @@ void BrowserAddressBar::updateControls()
 {
     const bool locked = BrowserAddressBarRules::isLocked(m_page);
     const bool showsLabel = BrowserAddressBarRules::showsLabel(m_page, m_isEditing);
-    m_back->setVisible(BrowserAddressBarRules::showsBack(m_page));
-    m_forward->setVisible(m_page.canGoForward);
+    m_back->setShown(BrowserAddressBarRules::showsBack(m_page));
+    m_forward->setShown(m_page.canGoForward);
     m_back->setEnabled(!locked);
     m_forward->setEnabled(!locked);
-    m_clear->setVisible(BrowserAddressBarRules::showsClear(m_isEditing, m_field->text().isEmpty()));
+    m_clear->setShown(BrowserAddressBarRules::showsClear(m_isEditing, m_field->text().isEmpty()));
     m_field->setEnabled(!locked);
     // The label stands in for the field; the field stays in place, unseen.
     m_field->setVisible(!showsLabel);

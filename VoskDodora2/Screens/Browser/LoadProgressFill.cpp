@@ -1,6 +1,7 @@
 #include "Screens/Browser/LoadProgressFill.h"
 
 #include "Core/Browser/BrowserAddressBarRules.h"
+#include "Screens/Browser/ChromeSpring.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -9,9 +10,6 @@ namespace vosk {
 
 namespace {
 
-// The app's interface spring.
-constexpr double springResponse = 0.38;
-constexpr double springDamping = 0.86;
 // The soft trailing edge, and how much of it lies before the bar's start.
 constexpr double softEdge = 40;
 constexpr double fillAlpha = 0.4;
@@ -26,8 +24,8 @@ QColor withAlpha(QColor color, double alpha)
 
 LoadProgressFill::LoadProgressFill(QObject* parent)
     : QObject(parent)
-    , m_fractionAnimation(springResponse, springDamping)
-    , m_opacityAnimation(springResponse, springDamping)
+    , m_fractionAnimation(ChromeSpring::response, ChromeSpring::dampingFraction)
+    , m_opacityAnimation(ChromeSpring::response, ChromeSpring::dampingFraction)
 {
     connect(&m_fractionAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_fraction = value.toDouble();

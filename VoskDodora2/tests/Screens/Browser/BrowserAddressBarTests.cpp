@@ -118,6 +118,7 @@ TEST_F(BrowserAddressBarTests, NavigationLeavesTypedTextAloneClearEmptiesItAndLe
     QTest::mouseClick(bar->clearButton(), Qt::LeftButton);
     EXPECT_EQ(bar->text(), QString());
     EXPECT_TRUE(bar->isEditing());
+    settle();
     EXPECT_FALSE(bar->clearButton()->isVisible());
 
     bar->field()->clearFocus();
@@ -145,6 +146,11 @@ TEST_F(BrowserAddressBarTests, BackAndForwardShowAsThePageAllowsAndMoveThePage)
     QTest::mouseClick(bar->forwardButton(), Qt::LeftButton);
     engine->finishLoad();
     EXPECT_EQ(session->url(), QUrl(QStringLiteral("https://two.example.com/")));
+    // Forward fades out before it leaves the bar.
+    EXPECT_FALSE(bar->forwardButton()->isShown());
+    time.advance(100ms);
+    EXPECT_TRUE(bar->forwardButton()->isVisible());
+    settle();
     EXPECT_FALSE(bar->forwardButton()->isVisible());
 }
 
