@@ -8,6 +8,7 @@
 #include "Core/Browser/WebPageSession.h"
 #include "Support/FakeWebPageEngine.h"
 #include "Support/VirtualTime.h"
+#include "Views/Style/TextStyles.h"
 #include "Support/RecordingAnalyticsClient.h"
 
 #include "RunTask.h"
@@ -50,6 +51,19 @@ protected:
 
     void settle() { time.advance(2s); }
 
+    // The darkest grey of the label's ink between two distances from the
+    // start of the field area's text.
+    static int darkestInk(QWidget* fieldArea, int from, int to)
+    {
+        const QImage picture = fieldArea->grab().toImage();
+        const int start = fieldArea->contentsMargins().left();
+        int darkest = 255;
+        for (int x = start + from; x < start + to && x < picture.width(); ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+        return darkest;
+    }
+
     vosk::testing::VirtualTime time;
     vosk::testing::FakeWebPageEngine* engine = nullptr;
     std::unique_ptr<WebPageSession> session;
@@ -68,6 +82,21 @@ TEST_F(BrowserAddressBarTests, TheBarShowsThePagesShortAddressUntilEditing)
     EXPECT_TRUE(bar->field()->isVisible());
     EXPECT_EQ(bar->text(), QStringLiteral("https://www.news.example.com:8443/a?b=c"));
     EXPECT_EQ(bar->field()->placeholderText(), QStringLiteral("Address or search"));
+}
+
+TEST_F(BrowserAddressBarTests, TheLabelDrawsTheDomainInTheTextColourUnlessLocked)
+{
+    open("https://news.bbc.co.uk/");
+    auto bar = showBar();
+    const QFontMetrics metrics(TextStyles::font(TextStyle::Body));
+    const int leading = metrics.horizontalAdvance(QStringLiteral("news."));
+    const int whole = metrics.horizontalAdvance(QStringLiteral("news.bbc.co.uk"));
+    const int leadingInk = darkestInk(bar->fieldArea(), 0, leading);
+    const int domainInk = darkestInk(bar->fieldArea(), leading, whole);
+    EXPECT_LT(domainInk + 40, leadingInk);
+
+    session->setHeldByAgent(true);
+    EXPECT_NEAR(darkestInk(bar->fieldArea(), leading, whole), leadingInk, 20);
 }
 
 TEST_F(BrowserAddressBarTests, ABlankPageShowsTheEmptyField)
