@@ -133,6 +133,7 @@ enum class AnalyticsEvent {
     fileSaved,
     fileSaveFailed,
     browserLockToggled,
+    browserAddressEntered,
 };
 
 QString wireName(AnalyticsEvent event);
