@@ -12,4 +12,7 @@ struct ChromeSpring {
     bool operator==(const ChromeSpring&) const = default;
 };
 
+// The app's interface spring, on which most changes of the chrome move.
+inline constexpr ChromeSpring interfaceSpring{0.38, 0.86};
+
 } // namespace vosk

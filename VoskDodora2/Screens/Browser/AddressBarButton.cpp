@@ -1,6 +1,6 @@
 #include "Screens/Browser/AddressBarButton.h"
 
-#include "Screens/Browser/ChromeSpring.h"
+#include "Core/Browser/ChromeSpring.h"
 #include "Views/Style/ColorScheme.h"
 #include "Views/Style/GlassPanel.h"
 #include "Views/Style/TextStyles.h"
@@ -27,7 +27,7 @@ AddressBarButton::AddressBarButton(QString symbolName, QString accessibleName, i
     , m_hasGlass(hasGlass)
     , m_isSecondary(isSecondary)
     , m_hiddenScale(hiddenScale)
-    , m_transition(ChromeSpring::response, ChromeSpring::dampingFraction)
+    , m_transition(interfaceSpring.response, interfaceSpring.dampingFraction)
 {
     setAccessibleName(accessibleName);
     setFixedSize(side, side);

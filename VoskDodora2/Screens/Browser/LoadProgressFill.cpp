@@ -1,7 +1,7 @@
 #include "Screens/Browser/LoadProgressFill.h"
 
 #include "Core/Browser/BrowserAddressBarRules.h"
-#include "Screens/Browser/ChromeSpring.h"
+#include "Core/Browser/ChromeSpring.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -24,8 +24,8 @@ QColor withAlpha(QColor color, double alpha)
 
 LoadProgressFill::LoadProgressFill(QObject* parent)
     : QObject(parent)
-    , m_fractionAnimation(ChromeSpring::response, ChromeSpring::dampingFraction)
-    , m_opacityAnimation(ChromeSpring::response, ChromeSpring::dampingFraction)
+    , m_fractionAnimation(interfaceSpring.response, interfaceSpring.dampingFraction)
+    , m_opacityAnimation(interfaceSpring.response, interfaceSpring.dampingFraction)
 {
     connect(&m_fractionAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_fraction = value.toDouble();
