@@ -3,9 +3,11 @@
 #include "Foundation/BackgroundWork.h"
 
 #include <QColorSpace>
-#include <QCryptographicHash>
+
+#include <openssl/evp.h>
 
 #include <functional>
+#include <memory>
 
 namespace vosk {
 
@@ -27,13 +29,23 @@ std::optional<QByteArray> BrowserScreenshot::fingerprintOf(const QImage& image)
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         return std::nullopt;
     const QImage pixels = inSrgbRgba(image);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData((QString::number(pixels.width()) + u'x' + QString::number(pixels.height())).toUtf8());
+    // OpenSSL's digest, several times as fast as Qt's own on the 16 MB of a
+    // large page picture.
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!digest || EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) != 1)
+        return std::nullopt;
+    const QByteArray size = (QString::number(pixels.width()) + u'x' + QString::number(pixels.height())).toUtf8();
+    bool hashed = EVP_DigestUpdate(digest.get(), size.constData(), std::size_t(size.size())) == 1;
     // Row by row: a row of the image may be padded past its pixels.
-    const qsizetype rowBytes = qsizetype(pixels.width()) * 4;
-    for (int y = 0; y < pixels.height(); ++y)
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes));
-    return hash.result();
+    const std::size_t rowBytes = std::size_t(pixels.width()) * 4;
+    for (int y = 0; hashed && y < pixels.height(); ++y)
+        hashed = EVP_DigestUpdate(digest.get(), pixels.constScanLine(y), rowBytes) == 1;
+    QByteArray result(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int length = 0;
+    if (!hashed || EVP_DigestFinal_ex(digest.get(), reinterpret_cast<unsigned char*>(result.data()), &length) != 1)
+        return std::nullopt;
+    result.truncate(int(length));
+    return result;
 }
 
 QCoro::Task<std::optional<QByteArray>> BrowserScreenshot::fingerprintInBackground(QImage image)
