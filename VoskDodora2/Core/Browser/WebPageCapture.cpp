@@ -166,7 +166,7 @@ QCoro::Task<WebPageCapture::Rendering> WebPageCapture::capture(Request request,
         throw WebPageFailure::loadFailed(QStringLiteral("The in-app browser is not available on this computer."));
     const QPointer<WebPageSession> page(made.get());
     const QUrl url = request.url;
-    Work<Rendering> work = [this, page, url, cancellation](WebPageSession&) {
+    Work<Rendering> work = [this, url, cancellation](QPointer<WebPageSession> page) {
         return loadAndRender(page, url, cancellation);
     };
     std::exception_ptr failure;

@@ -56,8 +56,10 @@ public:
 
     using SessionMaker = std::function<std::unique_ptr<WebPageSession>(WebPageViewport viewport, bool landscape)>;
     using Sleep = std::function<QCoro::Task<>(std::chrono::milliseconds, duzudevi::CancellationToken)>;
+    // Work on a page; it checks the page after each suspension, as the page
+    // may end meanwhile.
     template<class T>
-    using Work = std::function<QCoro::Task<T>(WebPageSession& page)>;
+    using Work = std::function<QCoro::Task<T>(QPointer<WebPageSession> page)>;
 
     static constexpr std::chrono::seconds loadLimit{20};
     static constexpr std::chrono::seconds settleLimit{8};
@@ -98,7 +100,7 @@ public:
         std::exception_ptr failure;
         if constexpr (std::is_void_v<T>) {
             try {
-                co_await work(*page);
+                co_await work(page);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -108,7 +110,7 @@ public:
         } else {
             std::optional<T> result;
             try {
-                result.emplace(co_await work(*page));
+                result.emplace(co_await work(page));
             } catch (...) {
                 failure = std::current_exception();
             }

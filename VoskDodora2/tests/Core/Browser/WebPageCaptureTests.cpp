@@ -291,8 +291,8 @@ TEST(WebPageCapture, DrivingHoldsThePageWhileTheWorkRunsAndReleasesItOnEveryEnd)
     std::unique_ptr<WebPageSession> page = fixture.makePage(WebPageViewport::desktop, false);
     const ToolCallContext actor{std::nullopt, QStringLiteral("run"), QStringLiteral("chat")};
     bool busyInside = false;
-    WebPageCapture::Work<int> work = [&](WebPageSession& driven) -> QCoro::Task<int> {
-        busyInside = driven.isBusy();
+    WebPageCapture::Work<int> work = [&](QPointer<WebPageSession> driven) -> QCoro::Task<int> {
+        busyInside = driven->isBusy();
         co_return 7;
     };
     const auto running = fixture.start(WebPageCapture::drive<int>(page.get(), actor, work));
@@ -305,7 +305,7 @@ TEST(WebPageCapture, DrivingHoldsThePageWhileTheWorkRunsAndReleasesItOnEveryEnd)
     EXPECT_EQ(page->lastAction(), fixture.time.now());
     EXPECT_TRUE(WebViewPlacement::of(*page)->hasRestTimer());
 
-    WebPageCapture::Work<int> failing = [](WebPageSession&) -> QCoro::Task<int> {
+    WebPageCapture::Work<int> failing = [](QPointer<WebPageSession>) -> QCoro::Task<int> {
         throw WebPageFailure::scriptFailed(QStringLiteral("boom"));
         co_return 0;
     };
@@ -334,7 +334,7 @@ TEST(WebPageCapture, WorkThatCouldNotFinishInTheBackgroundIsLogged)
         CaptureFixture fixture;
         std::unique_ptr<WebPageSession> page = fixture.makePage(WebPageViewport::desktop, false);
         const WebPageFailure failure = example.failure;
-        WebPageCapture::Work<void> work = [failure](WebPageSession&) -> QCoro::Task<> {
+        WebPageCapture::Work<void> work = [failure](QPointer<WebPageSession>) -> QCoro::Task<> {
             throw failure;
             co_return;
         };
