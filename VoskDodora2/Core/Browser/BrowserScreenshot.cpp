@@ -1,5 +1,6 @@
 #include "Core/Browser/BrowserScreenshot.h"
 
+#include "Core/Browser/WebPageSession.h"
 #include "Foundation/BackgroundWork.h"
 
 #include <QColorSpace>
@@ -52,6 +53,26 @@ QCoro::Task<std::optional<QByteArray>> BrowserScreenshot::fingerprintInBackgroun
 {
     std::function<std::optional<QByteArray>()> work = [image] { return fingerprintOf(image); };
     co_return co_await duzudevi::runInBackground(std::move(work));
+}
+
+QCoro::Task<std::optional<BrowserScreenshot>> BrowserScreenshot::capture(QPointer<WebPageSession> page)
+{
+    if (!page || page->isBlank())
+        co_return std::nullopt;
+    QImage image;
+    if (page->isShownToUser()) {
+        try {
+            image = co_await page->snapshot(1);
+        } catch (const std::exception&) {
+            co_return std::nullopt;
+        }
+    } else if (page->latestFrame()) {
+        image = page->latestFrame()->image;
+    } else {
+        co_return std::nullopt;
+    }
+    std::optional<QByteArray> fingerprint = co_await fingerprintInBackground(image);
+    co_return BrowserScreenshot{image, std::move(fingerprint)};
 }
 
 } // namespace vosk

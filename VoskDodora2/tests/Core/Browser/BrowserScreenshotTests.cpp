@@ -2,6 +2,9 @@
 
 #include "Core/Browser/BrowserScreenshot.h"
 
+#include "Core/Browser/WebPageSession.h"
+#include "Support/FakeWebPageEngine.h"
+
 #include "RunTask.h"
 
 #include <QColor>
@@ -84,4 +87,44 @@ TEST(BrowserScreenshot, FingerprintInTheBackgroundIsTheSameDigest)
     const QImage image = redAndHalfBlue(QSize(2, 1));
     EXPECT_EQ(hex(testsupport::runTask(BrowserScreenshot::fingerprintInBackground(image))),
               hex(BrowserScreenshot::fingerprintOf(image)));
+}
+
+TEST(BrowserScreenshot, APageIsPicturedFreshWhileShownElseFromItsLastRender)
+{
+    auto made = std::make_unique<vosk::testing::FakeWebPageEngine>();
+    vosk::testing::FakeWebPageEngine& engine = *made;
+    WebPageSession page(std::move(made), WebPageViewport::desktop, false);
+    QImage onScreen(8, 5, QImage::Format_RGB32);
+    onScreen.fill(Qt::green);
+    engine.picture = onScreen;
+    QImage rendered(6, 4, QImage::Format_RGB32);
+    rendered.fill(Qt::blue);
+
+    // A blank page gives nothing, shown or not.
+    page.setShownToUser(true);
+    EXPECT_FALSE(testsupport::runTask(BrowserScreenshot::capture(&page)));
+
+    page.startLoad(QUrl(QStringLiteral("https://example.com/")));
+    page.syncPageState();
+    page.setLatestFrame(WebPageFrame{rendered, {}, duzudevi::Date::now()});
+    const std::optional<BrowserScreenshot> shown = testsupport::runTask(BrowserScreenshot::capture(&page));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->image, onScreen);
+    EXPECT_EQ(shown->fingerprint, BrowserScreenshot::fingerprintOf(onScreen));
+    ASSERT_EQ(engine.snapshotRequests.size(), 1u);
+    EXPECT_EQ(engine.snapshotRequests[0].second, 1.0);
+
+    page.setShownToUser(false);
+    const std::optional<BrowserScreenshot> hidden = testsupport::runTask(BrowserScreenshot::capture(&page));
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden->image, rendered);
+    EXPECT_EQ(engine.snapshotRequests.size(), 1u);
+
+    // A shown page whose picture fails, and a hidden one never rendered.
+    page.setShownToUser(true);
+    engine.picture.reset();
+    EXPECT_FALSE(testsupport::runTask(BrowserScreenshot::capture(&page)));
+    page.setShownToUser(false);
+    page.setLatestFrame(std::nullopt);
+    EXPECT_FALSE(testsupport::runTask(BrowserScreenshot::capture(&page)));
 }
