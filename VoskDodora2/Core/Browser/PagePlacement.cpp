@@ -58,10 +58,10 @@ QSize pageSizeInHost(bool isDesktopPage, QSize pageSize, QSizeF hostSize)
     return QSize(width, height);
 }
 
-PageFit fitPage(QSize pageSize, bool turned, QSizeF container)
+PageFit fitPage(QSize pageSize, QSizeF container)
 {
     double scale = 1;
-    if (!turned && !pageSize.isEmpty()) {
+    if (!pageSize.isEmpty()) {
         const double fit = std::min(container.height() / pageSize.height(), container.width() / pageSize.width());
         scale = std::min(fit, 1.0);
     }

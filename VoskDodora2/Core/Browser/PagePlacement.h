@@ -72,9 +72,8 @@ PagePlacement decide(const Hosts& hosts, bool hasForegroundWindow, bool isIdle);
 // has room, else the page keeps its size.
 QSize pageSizeInHost(bool isDesktopPage, QSize pageSize, QSizeF hostSize);
 
-// A page in a container: centred, scaled down to fit but never up. A turned
-// page is not scaled (nobody sees the stage, where only pages are turned).
-PageFit fitPage(QSize pageSize, bool turned, QSizeF container);
+// A page in a container: centred, scaled down to fit but never up.
+PageFit fitPage(QSize pageSize, QSizeF container);
 
 } // namespace PagePlacementRules
 

@@ -77,10 +77,8 @@ void WebViewPlacement::update()
         moveToHost(m_hosts[placement.host]);
         break;
     case PagePlace::behindStage:
-        moveToStage(PagePlace::behindStage, m_session.isLandscape());
-        break;
     case PagePlace::sceneLessStage:
-        moveToStage(PagePlace::sceneLessStage, false);
+        moveToStage(placement.place);
         break;
     case PagePlace::parked:
         park();
@@ -115,14 +113,16 @@ void WebViewPlacement::layoutInHost(WebPageHost& host)
         m_session.viewport() == WebPageSession::Viewport::desktop, m_session.pageSize(), room);
     if (pageSize != m_session.pageSize())
         m_session.setPageSize(pageSize);
-    host.showPage(m_session.engine(), pageSize, PagePlacementRules::fitPage(pageSize, false, room));
+    host.showPage(m_session.engine(), pageSize, PagePlacementRules::fitPage(pageSize, room));
 }
 
-void WebViewPlacement::moveToStage(PagePlace stage, bool turned)
+void WebViewPlacement::moveToStage(PagePlace stage)
 {
     releaseHolder();
     m_place = stage;
-    m_session.engine().placeInStage(m_session.pageSize(), turned);
+    // Nobody sees the stage: a landscape page is laid out at its turned
+    // size there, with no need to turn the view itself.
+    m_session.engine().placeInStage(m_session.pageSize());
     leaveHosts();
 }
 

@@ -75,7 +75,7 @@ private:
     bool isRegistered(const WebPageHost& host) const;
     void moveToHost(const Host& host);
     void layoutInHost(WebPageHost& host);
-    void moveToStage(PagePlace stage, bool turned);
+    void moveToStage(PagePlace stage);
     void park();
     void releaseHolder();
     void leaveHosts();

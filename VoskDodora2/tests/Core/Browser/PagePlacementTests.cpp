@@ -118,20 +118,18 @@ TEST(PagePlacement, FittingAPageScalesItDownNeverUpAndCentresIt)
     struct Case {
         const char* what;
         QSize pageSize;
-        bool turned;
         QSizeF container;
         PageFit fit;
     };
     const std::vector<Case> cases{
-        {"phone page in a short host: scaled by the smaller ratio", QSize(393, 852), false, QSizeF(1000, 700.6),
+        {"phone page in a short host: scaled by the smaller ratio", QSize(393, 852), QSizeF(1000, 700.6),
          {QRectF((1000 - 393 * (700.6 / 852)) / 2, 0, 393 * (700.6 / 852), 700.6), 700.6 / 852}},
-        {"page in a larger host: centred at scale 1", QSize(393, 852), false, QSizeF(1000, 1000),
+        {"page in a larger host: centred at scale 1", QSize(393, 852), QSizeF(1000, 1000),
          {QRectF(303.5, 74, 393, 852), 1}},
-        {"a turned page is not scaled", QSize(852, 393), true, QSizeF(400, 300), {QRectF(-226, -46.5, 852, 393), 1}},
-        {"a page that fills its host", QSize(1000, 700), false, QSizeF(1000, 700), {QRectF(0, 0, 1000, 700), 1}},
+        {"a page that fills its host", QSize(1000, 700), QSizeF(1000, 700), {QRectF(0, 0, 1000, 700), 1}},
     };
     for (const Case& example : cases) {
-        const PageFit fit = PagePlacementRules::fitPage(example.pageSize, example.turned, example.container);
+        const PageFit fit = PagePlacementRules::fitPage(example.pageSize, example.container);
         EXPECT_NEAR(fit.scale, example.fit.scale, 1e-9) << example.what;
         EXPECT_NEAR(fit.geometry.x(), example.fit.geometry.x(), 1e-6) << example.what;
         EXPECT_NEAR(fit.geometry.y(), example.fit.geometry.y(), 1e-6) << example.what;

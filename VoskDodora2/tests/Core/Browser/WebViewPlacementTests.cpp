@@ -250,12 +250,11 @@ TEST(WebViewPlacement, ALaterLayoutOfTheShowingHostLaysThePageOutAgain)
     EXPECT_EQ(fixture.session->pageSize(), QSize(800, 600));
 }
 
-TEST(WebViewPlacement, ALandscapePhonePageInTheStageIsTurned)
+TEST(WebViewPlacement, ALandscapePhonePageIsLaidOutSidewaysInTheStage)
 {
     PlacementFixture fixture(WebPageViewport::phone, true);
     fixture.agentActs();
     EXPECT_EQ(fixture.placement->place(), PagePlace::behindStage);
-    EXPECT_TRUE(fixture.engine->stageTurned);
     EXPECT_EQ(fixture.engine->stageSize, QSize(852, 393));
 }
 
