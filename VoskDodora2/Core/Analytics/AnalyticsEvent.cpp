@@ -261,6 +261,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("browser_lock_toggled");
     case AnalyticsEvent::browserAddressEntered:
         return QStringLiteral("browser_address_entered");
+    case AnalyticsEvent::browserOpened:
+        return QStringLiteral("browser_opened");
     }
     return {};
 }

@@ -134,6 +134,7 @@ enum class AnalyticsEvent {
     fileSaveFailed,
     browserLockToggled,
     browserAddressEntered,
+    browserOpened,
 };
 
 QString wireName(AnalyticsEvent event);

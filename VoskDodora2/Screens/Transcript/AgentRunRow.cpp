@@ -67,6 +67,7 @@ AgentRunRow::AgentRunRow(duzudevi::AgentRunReference reference, Services service
     connect(m_services.runs, &AgentRunsStore::runningChanged, this, &AgentRunRow::runsChanged);
     connect(m_services.steps, &AgentRunSteps::currentStepsChanged, this, &AgentRunRow::refresh);
     connect(m_services.browserSessions, &BrowserSessions::sessionsChanged, this, &AgentRunRow::refresh);
+    connect(m_services.browserSessions, &BrowserSessions::pageChanged, this, &AgentRunRow::refresh);
     refresh();
 }
 
@@ -99,7 +100,7 @@ bool AgentRunRow::isBrowserLive() const
     const std::optional<duzudevi::ChatThread> run = duzudevi::ChatStore::shared().thread(m_reference.runThreadID);
     if (!run || !run->parent)
         return false;
-    const std::optional<WebPageState> session = m_services.browserSessions->session(run->parent->threadID);
+    const std::optional<WebPageState> session = m_services.browserSessions->state(run->parent->threadID);
     if (!session || !session->lastActor || session->lastActor->threadID != m_reference.runThreadID)
         return false;
     return !session->isBlank;
