@@ -1,23 +1,32 @@
 #include "Core/Browser/BrowserPageFrame.h"
 
+#include "Core/Browser/WebPageSession.h"
+
 #include <algorithm>
 #include <cmath>
 
-namespace vosk::BrowserPageFrame {
+namespace vosk {
+
+BrowserPageLayout BrowserPageLayout::of(const WebPageSession& session)
+{
+    return {session.viewport(), session.isLandscape(), session.isStageTurned(), QSizeF(session.pageSize())};
+}
+
+namespace BrowserPageFrame {
 namespace {
 
 // Desktop pages suit this computer; no device here is a phone, so a phone
 // page never does.
-bool suitsTheDevice(WebPageSession::Viewport viewport)
+bool suitsTheDevice(WebPageViewport viewport)
 {
-    return viewport == WebPageSession::Viewport::desktop;
+    return viewport == WebPageViewport::desktop;
 }
 
 } // namespace
 
 bool isPageTurned(const BrowserPageLayout& page)
 {
-    return page.viewport == WebPageSession::Viewport::phone ? page.isLandscape : page.isStageTurned;
+    return page.viewport == WebPageViewport::phone ? page.isLandscape : page.isStageTurned;
 }
 
 QSizeF pageFrameSize(const BrowserPageLayout& page, bool isFullScreen, const QSizeF& room)
@@ -32,4 +41,16 @@ QSizeF pageFrameSize(const BrowserPageLayout& page, bool isFullScreen, const QSi
     return page.pageSize * scale;
 }
 
-} // namespace vosk::BrowserPageFrame
+bool isPageTurned(const WebPageSession& session)
+{
+    return isPageTurned(BrowserPageLayout::of(session));
+}
+
+QSizeF pageFrameSize(const WebPageSession& session, bool isFullScreen, const QSizeF& room)
+{
+    return pageFrameSize(BrowserPageLayout::of(session), isFullScreen, room);
+}
+
+} // namespace BrowserPageFrame
+
+} // namespace vosk

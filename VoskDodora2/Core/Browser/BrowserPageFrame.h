@@ -1,18 +1,22 @@
 #pragma once
 
-#include "Core/Browser/WebPageSession.h"
+#include "Core/Browser/WebPageViewport.h"
 
 #include <QSizeF>
 
 namespace vosk {
 
+class WebPageSession;
+
 // What of a browser page decides the size and turn of its frame on screen.
 struct BrowserPageLayout {
-    WebPageSession::Viewport viewport = WebPageSession::Viewport::desktop;
+    WebPageViewport viewport = WebPageViewport::desktop;
     bool isLandscape = false;
     bool isStageTurned = false;
     // The size the page is laid out at.
     QSizeF pageSize;
+
+    static BrowserPageLayout of(const WebPageSession& session);
 
     bool operator==(const BrowserPageLayout&) const = default;
 };
@@ -34,6 +38,10 @@ bool isPageTurned(const BrowserPageLayout& page);
 // a phone page keeps its size and is only ever scaled down to fit. When the
 // page is turned, the frame's width is its displayed height.
 QSizeF pageFrameSize(const BrowserPageLayout& page, bool isFullScreen, const QSizeF& room);
+
+// The same for a session's page as it is now.
+bool isPageTurned(const WebPageSession& session);
+QSizeF pageFrameSize(const WebPageSession& session, bool isFullScreen, const QSizeF& room);
 
 } // namespace BrowserPageFrame
 

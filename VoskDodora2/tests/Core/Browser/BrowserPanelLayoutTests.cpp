@@ -5,7 +5,7 @@
 namespace vosk {
 namespace {
 
-using Viewport = WebPageSession::Viewport;
+using Viewport = WebPageViewport;
 
 TEST(BrowserPanelLayoutTest, OutsideFullScreenTheShellSitsInsideTheMargins)
 {
