@@ -261,6 +261,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("browser_lock_toggled");
     case AnalyticsEvent::browserBookmarkTapped:
         return QStringLiteral("browser_bookmark_tapped");
+    case AnalyticsEvent::browserAddressEntered:
+        return QStringLiteral("browser_address_entered");
     }
     return {};
 }

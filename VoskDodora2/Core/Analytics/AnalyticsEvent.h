@@ -134,6 +134,7 @@ enum class AnalyticsEvent {
     fileSaveFailed,
     browserLockToggled,
     browserBookmarkTapped,
+    browserAddressEntered,
 };
 
 QString wireName(AnalyticsEvent event);

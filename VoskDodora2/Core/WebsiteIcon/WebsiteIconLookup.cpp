@@ -94,6 +94,17 @@ std::optional<QString> iconURL(const QString& repositoryFolder)
 
 std::optional<QString> existingIcon(const QString& pageText, const QString& pagePath, const QString& repositoryFolder)
 {
+    for (const Link& found : iconLinks(pageText)) {
+        for (const QString& candidate : candidates(found.href, pagePath, repositoryFolder)) {
+            if (imageExtensions().contains(duzudevi::Paths::extension(candidate).toLower()) && isFile(candidate))
+                return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Link> iconLinks(const QString& pageText)
+{
     static const QRegularExpression tagPattern(QStringLiteral("<link\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
     std::vector<Link> links;
     for (QRegularExpressionMatchIterator tags = tagPattern.globalMatch(pageText); tags.hasNext();) {
@@ -105,13 +116,7 @@ std::optional<QString> existingIcon(const QString& pageText, const QString& page
             return a.isAppleTouch;
         return a.size > b.size;
     });
-    for (const Link& found : links) {
-        for (const QString& candidate : candidates(found.href, pagePath, repositoryFolder)) {
-            if (imageExtensions().contains(duzudevi::Paths::extension(candidate).toLower()) && isFile(candidate))
-                return candidate;
-        }
-    }
-    return std::nullopt;
+    return links;
 }
 
 std::optional<Link> link(const QString& tag)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // Which file is a web repository's icon: the icon its page links to (touch
 // icons first, then the largest), else a usual icon file in a usual folder.
@@ -24,6 +25,8 @@ struct Link {
 std::optional<QString> iconURL(const QString& repositoryFolder);
 // The icon file the page text links to, looked up from the page's path.
 std::optional<QString> existingIcon(const QString& pageText, const QString& pagePath, const QString& repositoryFolder);
+// The icon links of the page text, touch icons first, then the largest.
+std::vector<Link> iconLinks(const QString& pageText);
 // The icon link of one "<link ...>" tag, or none.
 std::optional<Link> link(const QString& tag);
 // The value of the tag's attribute, trimmed; none when absent.

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Core/Browser/BrowserAddressBarRules.h"
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+namespace vosk {
+
+class AddressBarButton;
+class BrowserAddressField;
+class LoadProgressFill;
+
+// The chrome above a chat's browser page: Back, Forward, the address field
+// (the page's short address drawn over it while the person is not editing),
+// Clear, and the load's progress as a tinted fill behind it all. Regular
+// over the browser pane, compact in the workspace's toolbar. While the agent
+// holds the page the bar only shows. It asks the page for loads and history
+// moves through its signals.
+class BrowserAddressBar final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BrowserAddressBar(bool isCompact, QWidget* parent = nullptr);
+
+    void setPage(const BrowserAddressBarRules::Page& page);
+    // The chat whose page this is, for the product's analytics.
+    void setChatThreadID(std::optional<QString> chatThreadID) { m_chatThreadID = std::move(chatThreadID); }
+
+    bool isCompact() const { return m_isCompact; }
+    bool isEditing() const { return m_isEditing; }
+    QString text() const;
+    // Starts editing unless the page is locked.
+    void beginEditing();
+    // Opens what the text names, or searches for it; nothing for an empty
+    // text or a locked page.
+    void submit();
+
+    AddressBarButton* backButton() const { return m_back; }
+    AddressBarButton* forwardButton() const { return m_forward; }
+    AddressBarButton* clearButton() const { return m_clear; }
+    BrowserAddressField* field() const { return m_field; }
+    QWidget* fieldArea() const;
+    const LoadProgressFill& progressFill() const { return *m_fill; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void loadRequested(const QUrl& url);
+    void backRequested();
+    void forwardRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class FieldArea;
+
+    void setEditing(bool editing);
+    void showTextOfPage();
+    void updateControls();
+
+    bool m_isCompact;
+    BrowserAddressBarRules::Page m_page;
+    std::optional<QString> m_chatThreadID;
+    bool m_isEditing = false;
+    AddressBarButton* m_back;
+    AddressBarButton* m_forward;
+    FieldArea* m_fieldArea;
+    BrowserAddressField* m_field;
+    AddressBarButton* m_clear;
+    LoadProgressFill* m_fill;
+};
+
+} // namespace vosk
