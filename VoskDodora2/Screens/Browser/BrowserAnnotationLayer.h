@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Screens/Workspace/SimulatorAnnotationOverlay.h"
+
 #include <QPointer>
 #include <QWidget>
 
 namespace vosk {
 
 class BrowserAnnotation;
-class SimulatorAnnotationOverlay;
 
 // The layer of the browser panel on which the person draws over the page:
 // while annotation mode is on it shows the drawing surface bound to the

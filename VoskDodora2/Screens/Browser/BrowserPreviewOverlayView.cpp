@@ -6,7 +6,10 @@
 #include "Screens/Browser/AgentGlowPainter.h"
 #include "Screens/Browser/BrowserAnnotationLayer.h"
 #include "Screens/Browser/BrowserHandOffCard.h"
+#include "Core/Browser/BrowserBookmark.h"
+#include "Core/Browser/BrowserBookmarkIcons.h"
 #include "Screens/Browser/BrowserPageDecorations.h"
+#include "Screens/Browser/BrowserStartPageView.h"
 #include "Screens/Browser/BrowserStillPicture.h"
 #include "Screens/FullScreen/FullScreenSystemRequest.h"
 #include "Views/Animation/EaseInOut.h"
@@ -63,6 +66,7 @@ BrowserPreviewOverlayView::BrowserPreviewOverlayView(WebPageSession* session, Br
     : BrowserPreviewOverlayView(session, annotation, isAnnotationMode, isFullScreenPresented, screenshotFlashOpacity,
                                 bottomPadding, FrameTicker::shared(), parent)
 {
+    setStartPage(new BrowserStartPageView(BrowserBookmarkIcons::shared(), FrameTicker::shared()));
 }
 
 BrowserPreviewOverlayView::BrowserPreviewOverlayView(WebPageSession* session, BrowserAnnotation* annotation,
@@ -173,21 +177,23 @@ void BrowserPreviewOverlayView::setLiveView(QWidget* liveView)
     liveView->setAttribute(Qt::WA_TransparentForMouseEvents, m_isAnnotationMode);
 }
 
-void BrowserPreviewOverlayView::setStartPage(QWidget* startPage)
+void BrowserPreviewOverlayView::setStartPage(BrowserStartPageView* startPage)
 {
     delete m_startPage;
     m_startPage = startPage;
-    if (startPage)
-        fillSlot(m_startPageSlot, startPage);
+    if (!startPage)
+        return;
+    fillSlot(m_startPageSlot, startPage);
+    connect(startPage, &BrowserStartPageView::opened, this, &BrowserPreviewOverlayView::openTile);
 }
 
-void BrowserPreviewOverlayView::openTile(const QString& title, const QUrl& url)
+void BrowserPreviewOverlayView::openTile(const BrowserBookmark& tile)
 {
     if (!m_session || (m_state.isHeldByAgent && !m_state.isUnlockedByUser))
         return;
-    ChatAnalytics::captureLater(AnalyticsEvent::browserBookmarkTapped, {{QStringLiteral("bookmark"), title}},
+    ChatAnalytics::captureLater(AnalyticsEvent::browserBookmarkTapped, {{QStringLiteral("bookmark"), tile.title}},
                                 m_chatKey);
-    m_session->load(url);
+    m_session->load(tile.url);
 }
 
 BrowserPanelLayout BrowserPreviewOverlayView::panelLayout() const

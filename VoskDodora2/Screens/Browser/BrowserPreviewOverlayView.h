@@ -16,6 +16,8 @@ namespace vosk {
 
 class BrowserAnnotation;
 class BrowserAnnotationLayer;
+class BrowserStartPageView;
+struct BrowserBookmark;
 class BrowserHandOffCard;
 class BrowserPageDecorations;
 class BrowserStillPicture;
@@ -49,10 +51,12 @@ public:
     static constexpr double glowFadeSeconds = 0.4;
     static constexpr double blankFadeSeconds = 0.25;
 
+    // With the app's start page (the shared bookmark icons) and ticker.
     BrowserPreviewOverlayView(WebPageSession* session, BrowserAnnotation* annotation, bool isAnnotationMode,
                               bool isFullScreenPresented, double screenshotFlashOpacity, double bottomPadding,
                               QWidget* parent = nullptr);
-    // The same with the ticker that drives the glow (tests give their own).
+    // The same with the ticker that drives the glow and no start page until
+    // one is set (tests give their own).
     BrowserPreviewOverlayView(WebPageSession* session, BrowserAnnotation* annotation, bool isAnnotationMode,
                               bool isFullScreenPresented, double screenshotFlashOpacity, double bottomPadding,
                               FrameTicker& ticker, QWidget* parent = nullptr);
@@ -71,14 +75,15 @@ public:
     // The view that holds the live page in this panel (the session's host
     // for `hostToken`); the panel frames it to the page and keeps it.
     void setLiveView(QWidget* liveView);
-    // The start page shown while the session is blank; the panel keeps it.
-    void setStartPage(QWidget* startPage);
+    // The start page shown while the session is blank; the panel keeps it
+    // and opens the tiles it hands over.
+    void setStartPage(BrowserStartPageView* startPage);
     // The chat whose page the panel shows, for the reports of its taps;
     // none for a page of no chat.
     void setChatKey(std::optional<QString> chatKey) { m_chatKey = std::move(chatKey); }
     // A start-page tile: loads its address unless the agent holds the page
     // locked, and reports the tap for the page's chat.
-    void openTile(const QString& title, const QUrl& url);
+    void openTile(const BrowserBookmark& tile);
 
     const PageState& pageState() const { return m_state; }
     BrowserPanelLayout panelLayout() const;
@@ -137,7 +142,7 @@ private:
     QWidget* m_pageStack = nullptr;
     QPointer<QWidget> m_liveView;
     QWidget* m_startPageSlot = nullptr;
-    QPointer<QWidget> m_startPage;
+    QPointer<BrowserStartPageView> m_startPage;
     QPointer<BrowserStillPicture> m_stillPicture;
     QPointer<BrowserHandOffCard> m_handOffCard;
     BrowserAnnotationLayer* m_annotationLayer = nullptr;

@@ -5,15 +5,21 @@
 #include "Screens/Browser/BrowserPreviewOverlayView.h"
 
 #include "Core/Browser/BrowserAnnotation.h"
+#include "Core/Browser/BrowserBookmarkIcons.h"
 #include "Core/Browser/WebPageSession.h"
 #include "Screens/Browser/BrowserAnnotationLayer.h"
+#include "Screens/Browser/BookmarkTile.h"
 #include "Screens/Browser/BrowserHandOffCard.h"
+#include "Screens/Browser/BrowserStartPageView.h"
 #include "Screens/Browser/BrowserStillPicture.h"
 #include "Views/Animation/ReducedMotion.h"
 
 #include "Support/FakeWebPageEngine.h"
 #include "Support/ManualAnimationClock.h"
 #include "Support/RecordingAnalyticsClient.h"
+#include "Support/SolidPng.h"
+
+#include "TemporaryFolder.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +33,7 @@ using duzudevi::Date;
 using testing::FakeWebPageEngine;
 
 const QUrl examplePage(QStringLiteral("https://example.com/"));
+const BrowserBookmark exampleTile{QStringLiteral("Example"), QUrl(QStringLiteral("https://tile.example/"))};
 
 class BrowserPreviewOverlayViewTest : public ::testing::Test {
 protected:
@@ -50,6 +57,14 @@ protected:
         return *m_panel;
     }
 
+    // A start page of the one example tile, whose icon is fresh on disk so
+    // that no site is asked.
+    BrowserStartPageView* startPage()
+    {
+        m_iconCache.writeFile(QStringLiteral("tile.example.png"), testing::solidPng(Qt::blue, 64));
+        return new BrowserStartPageView(m_icons, m_ticker, {exampleTile});
+    }
+
     QImage drawn()
     {
         QImage image(m_window.size(), QImage::Format_ARGB32_Premultiplied);
@@ -71,6 +86,8 @@ protected:
     FakeWebPageEngine* m_engine = nullptr;
     std::unique_ptr<WebPageSession> m_session;
     BrowserAnnotation m_annotation;
+    testsupport::TemporaryFolder m_iconCache;
+    BrowserBookmarkIcons m_icons{m_iconCache.path(), [] { return QDateTime::currentDateTimeUtc(); }};
     QWidget m_window;
     BrowserPreviewOverlayView* m_panel = nullptr;
 };
@@ -156,8 +173,8 @@ TEST_F(BrowserPreviewOverlayViewTest, ReducedMotionHoldsTheGlowSteadyWithoutFram
 
 TEST_F(BrowserPreviewOverlayViewTest, ABlankSessionShowsTheStartPageUntilTheFirstLoadFadesItOut)
 {
-    auto* startPage = new QWidget;
     auto& panel = show();
+    BrowserStartPageView* startPage = this->startPage();
     panel.setStartPage(startPage);
     EXPECT_EQ(panel.content(), BrowserPanelContent::startPage);
     EXPECT_TRUE(startPage->isVisibleTo(&m_window));
@@ -257,18 +274,20 @@ TEST_F(BrowserPreviewOverlayViewTest, ATileOpensItsPageAndIsReportedUnlessTheAge
 {
     testing::ScopedRecordingAnalytics analytics;
     auto& panel = show();
+    BrowserStartPageView* startPage = this->startPage();
+    panel.setStartPage(startPage);
     panel.setChatKey(QStringLiteral("chat-1"));
     hold();
-    panel.openTile(QStringLiteral("Example"), examplePage);
+    startPage->tiles().at(0)->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_engine->loads.empty());
     EXPECT_TRUE(analytics.client().events(QStringLiteral("browser_bookmark_tapped")).isEmpty());
 
     m_session->setUnlockedByUser(true);
-    panel.openTile(QStringLiteral("Example"), examplePage);
+    startPage->tiles().at(0)->click();
     QCoreApplication::processEvents();
     ASSERT_EQ(m_engine->loads.size(), 1u);
-    EXPECT_EQ(m_engine->loads[0], examplePage);
+    EXPECT_EQ(m_engine->loads[0], exampleTile.url);
     const auto taps = analytics.client().events(QStringLiteral("browser_bookmark_tapped"));
     ASSERT_EQ(taps.size(), 1);
     EXPECT_EQ(taps[0].properties.value(QStringLiteral("bookmark")).toString(), QStringLiteral("Example"));
