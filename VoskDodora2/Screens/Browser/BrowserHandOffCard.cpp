@@ -40,6 +40,14 @@ void BrowserHandOffCard::setPicture(const QImage& picture)
     update();
 }
 
+void BrowserHandOffCard::setTurned(bool isTurned)
+{
+    if (isTurned == m_isTurned)
+        return;
+    m_isTurned = isTurned;
+    update();
+}
+
 QRectF BrowserHandOffCard::labelRect() const
 {
     const QFontMetricsF metrics(labelFont());
@@ -52,7 +60,7 @@ QRectF BrowserHandOffCard::labelRect() const
 void BrowserHandOffCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PagePicturePainter::paint(painter, m_picture, rect(), palette().color(QPalette::Base));
+    PagePicturePainter::paint(painter, m_picture, rect(), palette().color(QPalette::Base), m_isTurned);
 
     const QRectF label = labelRect();
     GlassPanel::paint(painter, GlassPanel::capsule(label), colorSchemeOf(palette()));

@@ -19,6 +19,8 @@ public:
     // The picture of the page; null draws the background colour instead.
     void setPicture(const QImage& picture);
     const QImage& picture() const { return m_picture; }
+    // The page is shown turned a quarter turn, so is its picture.
+    void setTurned(bool isTurned);
     // Where the label's capsule is drawn.
     QRectF labelRect() const;
 
@@ -27,6 +29,7 @@ protected:
 
 private:
     QImage m_picture;
+    bool m_isTurned = false;
 };
 
 } // namespace vosk

@@ -315,6 +315,7 @@ void BrowserPreviewOverlayView::showContent()
             m_handOffCard->show();
         }
         m_handOffCard->setPicture(m_state.handOffPicture.isNull() ? m_state.latestFrame : m_state.handOffPicture);
+        m_handOffCard->setTurned(BrowserPageFrame::isPageTurned(m_state.page));
     } else {
         delete m_handOffCard;
     }
@@ -325,6 +326,7 @@ void BrowserPreviewOverlayView::showContent()
             m_stillPicture->show();
         }
         m_stillPicture->setPicture(m_state.latestFrame);
+        m_stillPicture->setTurned(BrowserPageFrame::isPageTurned(m_state.page));
     } else {
         delete m_stillPicture;
     }

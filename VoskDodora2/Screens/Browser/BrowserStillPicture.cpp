@@ -20,6 +20,14 @@ void BrowserStillPicture::setPicture(const QImage& picture)
     update();
 }
 
+void BrowserStillPicture::setTurned(bool isTurned)
+{
+    if (isTurned == m_isTurned)
+        return;
+    m_isTurned = isTurned;
+    update();
+}
+
 bool BrowserStillPicture::isWaiting() const
 {
     return !m_spinner->isHidden();
@@ -28,7 +36,7 @@ bool BrowserStillPicture::isWaiting() const
 void BrowserStillPicture::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PagePicturePainter::paint(painter, m_picture, rect(), palette().color(QPalette::Base));
+    PagePicturePainter::paint(painter, m_picture, rect(), palette().color(QPalette::Base), m_isTurned);
 }
 
 void BrowserStillPicture::resizeEvent(QResizeEvent*)

@@ -19,6 +19,8 @@ public:
 
     void setPicture(const QImage& picture);
     const QImage& picture() const { return m_picture; }
+    // The page is shown turned a quarter turn, so is its picture.
+    void setTurned(bool isTurned);
     bool isWaiting() const;
 
 protected:
@@ -29,6 +31,7 @@ private:
     void placeSpinner();
 
     QImage m_picture;
+    bool m_isTurned = false;
     QPointer<SmallProgressIndicator> m_spinner;
 };
 

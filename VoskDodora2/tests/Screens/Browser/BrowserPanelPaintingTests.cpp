@@ -114,5 +114,24 @@ TEST(BrowserStillPictureTest, AWaitingPageShowsASpinnerUntilItHasAPicture)
     EXPECT_EQ(drawn(still).pixelColor(150, 100), QColor(200, 0, 0));
 }
 
+TEST(BrowserStillPictureTest, ATurnedPagesPictureIsTurnedIntoItsFrame)
+{
+    // A page 200 wide and 100 high, red on its left half, blue on its right.
+    QImage picture(200, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 100, 100, Qt::red);
+    painter.fillRect(100, 0, 100, 100, Qt::blue);
+    painter.end();
+    BrowserStillPicture still;
+    still.resize(100, 200);
+    still.setPicture(picture);
+    EXPECT_NE(drawn(still).pixelColor(50, 50), QColor(Qt::red)) << "upright it is only fitted, small";
+
+    still.setTurned(true);
+    const QImage turned = drawn(still);
+    EXPECT_EQ(turned.pixelColor(50, 50), QColor(Qt::red)) << "a quarter turn clockwise: its left on top";
+    EXPECT_EQ(turned.pixelColor(50, 150), QColor(Qt::blue));
+}
+
 } // namespace
 } // namespace vosk
