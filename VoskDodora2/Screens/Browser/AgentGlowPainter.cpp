@@ -3,12 +3,12 @@
 #include "Views/Animation/Motion.h"
 #include "Views/Style/ContinuousRoundedRect.h"
 
-#include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
-namespace vosk::AgentGlowPainter {
+namespace vosk {
 namespace {
 
 constexpr double reduction = 4;
@@ -20,36 +20,60 @@ double boxRadius(const AgentGlowPulse& pulse)
     return pulse.blurRadius / 2;
 }
 
+QRectF glowArea(const QRectF& shell, const AgentGlowPulse& pulse)
+{
+    const double reach = AgentGlowPainter::reach(pulse);
+    return shell.adjusted(-reach, -reach, reach, reach);
+}
+
 } // namespace
 
-double reach(const AgentGlowPulse& pulse)
+double AgentGlowPainter::reach(const AgentGlowPulse& pulse)
 {
     return pulse.outset + 3 * boxRadius(pulse);
 }
 
-void paint(QPainter& painter, const QRectF& shell, double cornerRadius, const QColor& color,
-           const AgentGlowPulse& pulse, double visibility)
+void AgentGlowPainter::paint(QPainter& painter, const QRectF& shell, double cornerRadius, const QColor& color,
+                             const AgentGlowPulse& pulse, double visibility)
 {
     if (visibility <= 0 || shell.isEmpty())
         return;
-    const QRectF area = shell.adjusted(-reach(pulse), -reach(pulse), reach(pulse), reach(pulse));
+    const Shape shape{shell.size(), cornerRadius, color.rgba()};
+    if (shape != m_shape) {
+        m_shape = shape;
+        m_blurred.fill(QImage());
+    }
+    const int step = int(std::lround(std::clamp(pulse.pulse, 0.0, 1.0) * pulseSteps));
+    const AgentGlowPulse stepped = AgentGlowPulse::ofPulse(double(step) / pulseSteps);
+    painter.save();
+    painter.setOpacity(painter.opacity() * pulse.opacity * visibility);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(glowArea(shell, stepped), blurred(step));
+    painter.restore();
+}
+
+const QImage& AgentGlowPainter::blurred(int step)
+{
+    QImage& image = m_blurred[std::size_t(step)];
+    if (!image.isNull())
+        return image;
+    const AgentGlowPulse pulse = AgentGlowPulse::ofPulse(double(step) / pulseSteps);
+    const QRectF shell(QPointF(), m_shape.shell);
+    const QRectF area = glowArea(shell, pulse);
     QImage small(QSize(int(std::ceil(area.width() / reduction)), int(std::ceil(area.height() / reduction))),
                  QImage::Format_ARGB32_Premultiplied);
     small.fill(Qt::transparent);
     {
-        QPainter shape(&small);
-        shape.setRenderHint(QPainter::Antialiasing);
-        shape.scale(1 / reduction, 1 / reduction);
-        shape.translate(-area.topLeft());
+        QPainter fill(&small);
+        fill.setRenderHint(QPainter::Antialiasing);
+        fill.scale(1 / reduction, 1 / reduction);
+        fill.translate(-area.topLeft());
         const QRectF grown = shell.adjusted(-pulse.outset, -pulse.outset, pulse.outset, pulse.outset);
-        shape.fillPath(ContinuousRoundedRect::path(grown, cornerRadius), color);
+        fill.fillPath(ContinuousRoundedRect::path(grown, m_shape.cornerRadius), QColor::fromRgba(m_shape.color));
     }
-    const QImage blurred = Motion::boxBlurred(small, int(std::lround(boxRadius(pulse) / reduction)));
-    painter.save();
-    painter.setOpacity(painter.opacity() * pulse.opacity * visibility);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(area, blurred.isNull() ? small : blurred);
-    painter.restore();
+    const QImage softened = Motion::boxBlurred(small, int(std::lround(boxRadius(pulse) / reduction)));
+    image = softened.isNull() ? small : softened;
+    return image;
 }
 
-} // namespace vosk::AgentGlowPainter
+} // namespace vosk

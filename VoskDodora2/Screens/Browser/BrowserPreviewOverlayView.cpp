@@ -3,7 +3,6 @@
 #include "Core/Analytics/ChatAnalytics.h"
 #include "Core/Browser/BrowserAnnotation.h"
 #include "Core/Browser/WebPageSession.h"
-#include "Screens/Browser/AgentGlowPainter.h"
 #include "Screens/Browser/BrowserAnnotationLayer.h"
 #include "Screens/Browser/BrowserHandOffCard.h"
 #include "Core/Browser/BrowserBookmark.h"
@@ -406,12 +405,12 @@ QColor BrowserPreviewOverlayView::accentColor() const
     return NoltTint::shared().tintColor(palette());
 }
 
-void BrowserPreviewOverlayView::paintShell(QPainter& painter, const BrowserPanelLayout& layout) const
+void BrowserPreviewOverlayView::paintShell(QPainter& painter, const BrowserPanelLayout& layout)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shell = ContinuousRoundedRect::path(layout.shellRect, layout.shellCornerRadius());
     if (!m_isFullScreen) {
-        AgentGlowPainter::paint(painter, layout.shellRect, layout.shellCornerRadius(), accentColor(), glowPulse(),
+        m_glowPainter.paint(painter, layout.shellRect, layout.shellCornerRadius(), accentColor(), glowPulse(),
                                 m_glowVisibility);
         GlassPanel::paint(painter, shell, colorSchemeOf(palette()));
     }

@@ -3,6 +3,11 @@
 #include "Core/Browser/AgentGlowPulse.h"
 #include "Core/Browser/BrowserPanelContent.h"
 #include "Core/Browser/BrowserPanelLayout.h"
+#include "Screens/Browser/AgentGlowPainter.h"
+#include "Screens/Browser/BrowserAnnotationLayer.h"
+#include "Screens/Browser/BrowserHandOffCard.h"
+#include "Screens/Browser/BrowserStartPageView.h"
+#include "Screens/Browser/BrowserStillPicture.h"
 #include "Screens/FullScreen/FullScreenFloatingControls.h"
 #include "Views/Animation/FrameTicker.h"
 
@@ -15,12 +20,7 @@
 namespace vosk {
 
 class BrowserAnnotation;
-class BrowserAnnotationLayer;
-class BrowserStartPageView;
-struct BrowserBookmark;
-class BrowserHandOffCard;
 class BrowserPageDecorations;
-class BrowserStillPicture;
 class FullScreenSystemRequest;
 class WebPageSession;
 
@@ -127,7 +127,7 @@ private:
     void rotate();
     void leaveFullScreen();
     QColor accentColor() const;
-    void paintShell(QPainter& painter, const BrowserPanelLayout& layout) const;
+    void paintShell(QPainter& painter, const BrowserPanelLayout& layout);
 
     QPointer<WebPageSession> m_session;
     QPointer<BrowserAnnotation> m_annotation;
@@ -150,6 +150,7 @@ private:
     QPointer<FullScreenFloatingControls> m_controls;
     FullScreenSystemRequest* m_systemRequest = nullptr;
 
+    AgentGlowPainter m_glowPainter;
     FrameTicker::Subscription m_glowFrames;
     duzudevi::Date m_glowFrameTime;
     double m_glowVisibility = 0;

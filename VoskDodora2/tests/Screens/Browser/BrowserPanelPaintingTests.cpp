@@ -26,7 +26,8 @@ QImage glowPicture(const AgentGlowPulse& pulse, double visibility)
     QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    AgentGlowPainter::paint(painter, QRectF(100, 100, 200, 100), 16, QColor(0, 0, 255), pulse, visibility);
+    AgentGlowPainter glow;
+    glow.paint(painter, QRectF(100, 100, 200, 100), 16, QColor(0, 0, 255), pulse, visibility);
     return image;
 }
 
@@ -48,6 +49,20 @@ TEST(AgentGlowPainterTest, AFadedOutGlowDrawsNothing)
     const QImage image = glowPicture(AgentGlowPulse::ofPulse(1), 0);
     for (const QPoint point : {QPoint(200, 88), QPoint(200, 150), QPoint(95, 150)})
         EXPECT_EQ(image.pixelColor(point).alpha(), 0);
+}
+
+TEST(AgentGlowPainterTest, AKeptGlowFollowsANewAccent)
+{
+    AgentGlowPainter glow;
+    for (const QColor& accent : {QColor(0, 0, 255), QColor(255, 0, 0)}) {
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        glow.paint(painter, QRectF(100, 100, 200, 100), 16, accent, AgentGlowPulse::ofPulse(1), 1);
+        painter.end();
+        const QColor edge = image.pixelColor(200, 88);
+        EXPECT_EQ(edge.red() > edge.blue(), accent.red() > accent.blue()) << accent.name().toStdString();
+    }
 }
 
 TEST(BrowserPageDecorationsTest, TheAnnotationBorderIsRedInsideTheOutlineAndTheFlashIsWhite)
