@@ -259,6 +259,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("file_save_failed");
     case AnalyticsEvent::browserLockToggled:
         return QStringLiteral("browser_lock_toggled");
+    case AnalyticsEvent::browserBookmarkTapped:
+        return QStringLiteral("browser_bookmark_tapped");
     case AnalyticsEvent::browserAddressEntered:
         return QStringLiteral("browser_address_entered");
     case AnalyticsEvent::browserOpened:

@@ -133,6 +133,7 @@ enum class AnalyticsEvent {
     fileSaved,
     fileSaveFailed,
     browserLockToggled,
+    browserBookmarkTapped,
     browserAddressEntered,
     browserOpened,
 };
