@@ -87,7 +87,9 @@ void LocalFileConnection::writeAnswer()
 bool LocalFileConnection::sendHead()
 {
     const QByteArray& head = m_answer->head;
-    const ssize_t sent = ::send(m_descriptor, head.constData() + m_headSent, head.size() - m_headSent, MSG_NOSIGNAL);
+    // A head sent alone would go out as a packet of its own ahead of the body.
+    const int more = m_answer->file ? MSG_MORE : 0;
+    const ssize_t sent = ::send(m_descriptor, head.constData() + m_headSent, head.size() - m_headSent, MSG_NOSIGNAL | more);
     if (sent < 0) {
         if (wouldBlock(errno))
             return true;
