@@ -132,6 +132,9 @@ enum class AnalyticsEvent {
     fileEditStarted,
     fileSaved,
     fileSaveFailed,
+    localRunStarted,
+    localRunSucceeded,
+    localRunFailed,
 };
 
 QString wireName(AnalyticsEvent event);
