@@ -85,16 +85,6 @@ QString LocalRuns::runKey(const ScopedRepository& repository)
     return duzudevi::Paths::standardized(repository.url);
 }
 
-std::optional<duzudevi::Json> LocalRuns::runAppDefinition(const QStringList&)
-{
-    return std::nullopt;
-}
-
-QCoro::Task<PackToolOutcome> LocalRuns::runApp(duzudevi::AgentTool call, duzudevi::AgentScope, duzudevi::CancellationToken)
-{
-    co_return PackToolOutcome::unknownTool(call.name);
-}
-
 QCoro::Task<RunOutcome> LocalRuns::start(ScopedRepository repository, QString chatID, bool fromAgent, bool restart)
 {
     const QString key = runKey(repository);

@@ -8,16 +8,10 @@
 #include "Core/LocalRuns/RunFailure.h"
 #include "Core/LocalRuns/RunOpenRequest.h"
 #include "Core/LocalRuns/RunOutcome.h"
-#include "Core/Packs/PackToolOutcome.h"
 #include "Core/Repositories/ScopedRepository.h"
-#include "Foundation/CancellationToken.h"
-#include "Json/Json.h"
-#include "Storage/AgentScope.h"
-#include "Tools/AgentTool.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -61,11 +55,6 @@ public:
     static LocalRuns& shared();
     // The standardized path of the repository's folder.
     static QString runKey(const ScopedRepository& repository);
-
-    // The "run_app" tool. Not offered yet: a call answers "Unknown tool run_app.".
-    static std::optional<duzudevi::Json> runAppDefinition(const QStringList& repositories);
-    static QCoro::Task<PackToolOutcome> runApp(duzudevi::AgentTool call, duzudevi::AgentScope scope,
-                                               duzudevi::CancellationToken cancellation);
 
     // Starts the repository's run, joins the start under way or reports the
     // run that is up. The person's starts (not fromAgent) show the chat's
