@@ -271,7 +271,11 @@ void LocalRuns::stopLater(const QString& key)
 
 void LocalRuns::stop(const ScopedRepository& repository)
 {
-    const QString key = runKey(repository);
+    stopStarting(runKey(repository));
+}
+
+void LocalRuns::stopStarting(const QString& key)
+{
     const auto found = m_entries.find(key);
     if (found != m_entries.end() && found->second->readiness)
         stopLater(key);

@@ -62,6 +62,8 @@ public:
     QCoro::Task<RunOutcome> start(ScopedRepository repository, QString chatID, bool fromAgent, bool restart);
     // Stops the repository's run while it starts; a run that is up stays.
     void stop(const ScopedRepository& repository);
+    // The same by the run's key, as a Run bar names it.
+    void stopStarting(const QString& key);
     // Stops every run whose repository is the folder or lies inside it.
     void stopRunsInside(const QString& folder);
     // Whether the run of this key is starting or up.
