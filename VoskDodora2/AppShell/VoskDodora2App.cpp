@@ -11,6 +11,8 @@
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Core/Shell/QuitHandling.h"
 #include "Core/Shell/ResolvedRoots.h"
+#include "Screens/Browser/BrowserPages.h"
+#include "Screens/Browser/WebEngineStartup.h"
 
 #include "Configuration/Vidiv.h"
 #include "Keychain/KeychainManager.h"
@@ -97,6 +99,7 @@ int VoskDodora2App::main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(GraphicalSession::missingSentence));
         return 1;
     }
+    WebEngineStartup::prepare();
     QApplication application(argc, argv);
     const Launched launched = launch(application, LaunchSteps::standard());
     if (!launched.app)
@@ -123,6 +126,7 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
     ShellSessions::installQuitHandling(application);
     // Before any command can move a temporary folder aside and link another in its place.
     ShellSessions::ResolvedRoots::shared().recordTemporaryRoots();
+    BrowserPages::install();
     if (!app->m_delegate.launch(std::move(steps)))
         return {nullptr, 1};
     // The windows still open when the app quits come back at the next launch.

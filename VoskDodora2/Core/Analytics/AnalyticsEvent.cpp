@@ -263,6 +263,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("local_run_succeeded");
     case AnalyticsEvent::localRunFailed:
         return QStringLiteral("local_run_failed");
+    case AnalyticsEvent::browserLockToggled:
+        return QStringLiteral("browser_lock_toggled");
+    case AnalyticsEvent::browserOpened:
+        return QStringLiteral("browser_opened");
     }
     return {};
 }

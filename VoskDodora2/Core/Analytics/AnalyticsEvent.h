@@ -135,6 +135,8 @@ enum class AnalyticsEvent {
     localRunStarted,
     localRunSucceeded,
     localRunFailed,
+    browserLockToggled,
+    browserOpened,
 };
 
 QString wireName(AnalyticsEvent event);
