@@ -1,6 +1,7 @@
 #include "Core/LocalRuns/RunAppTool.h"
 
 #include "Core/Browser/BrowseTool.h"
+#include "Core/Browser/WebPageCapture.h"
 #include "Core/ChatLookup/ToolCallThreads.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/Chats/ChatSessionStore.h"
@@ -19,8 +20,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <mutex>
-
 namespace vosk {
 
 namespace {
@@ -28,13 +27,6 @@ namespace {
 using duzudevi::Json;
 
 const QString stoppedText = QStringLiteral("Stopped.");
-
-std::mutex loaderMutex;
-RunAppTool::PageLoader& installedLoader()
-{
-    static RunAppTool::PageLoader loader;
-    return loader;
-}
 
 // Shown in the call's line in its chat, without waiting.
 void postLine(const QString& invocationID, const QString& text)
@@ -76,14 +68,15 @@ RunAppTool::RunAppTool(LocalRuns& runs, PageLoader loadPage)
 
 RunAppTool RunAppTool::application()
 {
-    std::scoped_lock lock(loaderMutex);
-    return RunAppTool(LocalRuns::shared(), installedLoader());
+    return RunAppTool(LocalRuns::shared(), capturedPage);
 }
 
-void RunAppTool::installPageLoader(PageLoader loadPage)
+QCoro::Task<RunAppTool::PageRendering> RunAppTool::capturedPage(QUrl page, ToolCallContext origin,
+                                                                duzudevi::CancellationToken cancellation)
 {
-    std::scoped_lock lock(loaderMutex);
-    installedLoader() = std::move(loadPage);
+    const WebPageCapture::Request request{page, false, WebPageViewport::desktop, origin};
+    const WebPageCapture::Rendering rendering = co_await WebPageCapture::shared().capture(request, cancellation);
+    co_return PageRendering{rendering.title, rendering.isBlank, rendering.console};
 }
 
 std::optional<Json> RunAppTool::definition(const QStringList& repositories)
@@ -268,25 +261,24 @@ QCoro::Task<RunAppTool::PageCheck> RunAppTool::checkPage(QUrl page, ToolCallCont
                                                          duzudevi::CancellationToken cancellation)
 {
     const QString address = page.toString();
-    QString problem = QStringLiteral("this app has no hidden page to load it in");
-    if (m_loadPage) {
-        try {
-            const PageRendering rendering = co_await m_loadPage(page, context, cancellation);
-            QString text = QStringLiteral("Loaded ") + address + QStringLiteral(" in a hidden page.");
-            if (!rendering.title.isEmpty())
-                text += QStringLiteral(" Title: ") + rendering.title + u'.';
-            if (rendering.isBlank)
-                text += QStringLiteral(" It painted nothing visible.");
-            text += QStringLiteral("\n\n")
-                + (rendering.console.isEmpty() ? QStringLiteral("No console output or errors during the load.") : rendering.console);
-            co_return PageCheck{text, true};
-        } catch (const duzudevi::CancelledError&) {
-            problem.clear();
-        } catch (const std::exception& error) {
-            problem = duzudevi::UserFacingError::descriptionOf(error);
-        }
+    QString problem;
+    bool cancelled = false;
+    try {
+        const PageRendering rendering = co_await m_loadPage(page, context, cancellation);
+        QString text = QStringLiteral("Loaded ") + address + QStringLiteral(" in a hidden page.");
+        if (!rendering.title.isEmpty())
+            text += QStringLiteral(" Title: ") + rendering.title + u'.';
+        if (rendering.isBlank)
+            text += QStringLiteral(" It painted nothing visible.");
+        text += QStringLiteral("\n\n")
+            + (rendering.console.isEmpty() ? QStringLiteral("No console output or errors during the load.") : rendering.console);
+        co_return PageCheck{text, true};
+    } catch (const duzudevi::CancelledError&) {
+        cancelled = true;
+    } catch (const std::exception& error) {
+        problem = duzudevi::UserFacingError::descriptionOf(error);
     }
-    if (problem.isEmpty())
+    if (cancelled)
         co_return PageCheck{QStringLiteral("Stopped before the page loaded."), false};
     co_return PageCheck{QStringLiteral("The app is up, but ") + address + QStringLiteral(" did not load in a hidden page: ")
                             + problem + QStringLiteral(". Look at the app's output, or call inspect_website with the address."),

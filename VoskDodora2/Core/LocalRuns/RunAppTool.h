@@ -48,10 +48,12 @@ public:
 
     RunAppTool(LocalRuns& runs, PageLoader loadPage);
 
-    // Over the application's registry and the hidden page loader installed
-    // at launch; without one, the page check says the page was not loaded.
+    // Over the application's registry, loading pages in the in-app
+    // browser's hidden captures.
     static RunAppTool application();
-    static void installPageLoader(PageLoader loadPage);
+    // A hidden capture of the page at desktop size, for the call.
+    static QCoro::Task<PageRendering> capturedPage(QUrl page, ToolCallContext origin,
+                                                   duzudevi::CancellationToken cancellation);
 
     // None when no repository may be run.
     static std::optional<duzudevi::Json> definition(const QStringList& repositories);
