@@ -257,6 +257,12 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("file_saved");
     case AnalyticsEvent::fileSaveFailed:
         return QStringLiteral("file_save_failed");
+    case AnalyticsEvent::localRunStarted:
+        return QStringLiteral("local_run_started");
+    case AnalyticsEvent::localRunSucceeded:
+        return QStringLiteral("local_run_succeeded");
+    case AnalyticsEvent::localRunFailed:
+        return QStringLiteral("local_run_failed");
     case AnalyticsEvent::browserLockToggled:
         return QStringLiteral("browser_lock_toggled");
     case AnalyticsEvent::browserBookmarkTapped:

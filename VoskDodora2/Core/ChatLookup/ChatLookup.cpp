@@ -174,7 +174,7 @@ void removeProject(std::shared_ptr<ProjectModel> project)
     const std::optional<QString> folder = folderOf(*project);
     SimulatorSessionStore::stopProjectSimulators(project->id(), folder);
     if (folder) {
-        LocalRuns::stopRunsInside(*folder);
+        LocalRuns::shared().stopRunsInside(*folder);
         LocalIOSRuns::stopRunsInside(*folder, assetNamespaces(*folder));
     }
     for (const duzudevi::ChatThread& chat : duzudevi::ChatStore::shared().threadsInProject(project->id()))

@@ -2,6 +2,11 @@
 
 namespace vosk::LocalIOSRuns {
 
+QCoro::Task<Outcome> start(ScopedRepository, QString, bool, bool)
+{
+    co_return Outcome{Outcome::NeedsXcode{unavailableText}};
+}
+
 QCoro::Task<BuildResult> build(ScopedRepository, XcodeBuildArguments, QString)
 {
     co_return BuildResult{false, unavailableText};

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <variant>
+
 // Building and running iOS apps on this computer. They need Xcode, which
 // does not run here: a build answers so plainly, and there is never a run
 // to stop or forget.
@@ -14,11 +16,25 @@ namespace vosk::LocalIOSRuns {
 
 inline const QString unavailableText = QStringLiteral("Xcode is not available on this computer.");
 
+// How a start of an iOS run ended: here always that this computer lacks
+// what it needs (reason "needs_xcode").
+struct Outcome {
+    struct NeedsXcode {
+        QString problem;
+        bool operator==(const NeedsXcode&) const = default;
+    };
+    std::variant<NeedsXcode> value;
+
+    bool operator==(const Outcome&) const = default;
+};
+
 struct BuildResult {
     bool success = false;
     QString message;
 };
 
+// Builds and runs the repository's app on a simulator (main thread).
+QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fromAgent, bool restart);
 // Builds the repository's app for the simulator (main thread).
 QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments arguments, QString threadID);
 void forgetChat(const QString& threadID);

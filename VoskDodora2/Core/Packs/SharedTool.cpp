@@ -2,7 +2,7 @@
 
 #include "Core/ApiKeys/ApiKeyTools.h"
 #include "Core/Haptics/HapticTools.h"
-#include "Core/LocalRuns/LocalRuns.h"
+#include "Core/LocalRuns/RunAppTool.h"
 #include "Core/Packs/SharedToolRequest.h"
 #include "Core/Skills/LoadSkillTool.h"
 
@@ -56,7 +56,7 @@ std::vector<duzudevi::Json> definitions(SharedTool tool, const QStringList& repo
     case SharedTool::haptics:
         return GameHapticLibrary::definitions(repositories);
     case SharedTool::runCheck:
-        appendPresent(definitions, LocalRuns::runAppDefinition(repositories));
+        appendPresent(definitions, RunAppTool::definition(repositories));
         break;
     case SharedTool::apiKeys:
         appendPresent(definitions, ApiKeyTools::registerDefinition(repositories));
@@ -80,8 +80,10 @@ QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope 
         const LoadSkillTool::Result loaded = LoadSkillTool::run(call.parameters, scope);
         co_return PackToolOutcome::plain(loaded.success, loaded.text);
     }
-    if (call.name == u"run_app")
-        co_return co_await LocalRuns::runApp(std::move(call), std::move(scope), std::move(cancellation));
+    if (call.name == u"run_app") {
+        RunAppTool tool = RunAppTool::application();
+        co_return co_await tool.run(std::move(call), std::move(scope), std::move(cancellation));
+    }
     if (ApiKeyTools::toolNames().contains(call.name))
         co_return co_await ApiKeyTools::execute(std::move(call), std::move(scope), std::move(cancellation));
     co_return GameHapticLibrary::run(call, scope);

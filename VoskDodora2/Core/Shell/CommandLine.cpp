@@ -1,5 +1,7 @@
 #include "Core/Shell/CommandLine.h"
 
+#include "Core/Shell/ShellQuoting.h"
+
 #include "Core/Shell/CommandSandbox.h"
 
 #include <algorithm>
@@ -56,9 +58,8 @@ void CommandLine::keepUntilEnd(ShellProcess& process) const
 
 QString commandScript(const QString& command, const QString& folder)
 {
-    QString quoted = folder;
-    quoted.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
-    return QStringLiteral("cd -- '") + quoted + QStringLiteral("' || exit 1\n") + command + QStringLiteral("\nexit $?");
+    return QStringLiteral("cd -- ") + ShellQuoting::quoted(folder) + QStringLiteral(" || exit 1\n") + command
+        + QStringLiteral("\nexit $?");
 }
 
 std::variant<CommandLine, QString> commandLine(const QString& command, const QString& folder,

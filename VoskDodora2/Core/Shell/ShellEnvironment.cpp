@@ -1,5 +1,7 @@
 #include "Core/Shell/ShellEnvironment.h"
 
+#include "Core/Shell/ShellQuoting.h"
+
 #include "Foundation/FirstOutcome.h"
 #include "Core/Shell/ShellReactor.h"
 
@@ -44,13 +46,6 @@ std::optional<UserRecord> currentUser()
     if (getpwuid_r(getuid(), &record, buffer.data(), buffer.size(), &found) != 0 || !found)
         return std::nullopt;
     return UserRecord{QString::fromLocal8Bit(found->pw_shell), QString::fromLocal8Bit(found->pw_name)};
-}
-
-QString quotedForShell(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
-    return '\'' + quoted + '\'';
 }
 
 // An empty file only its owner may read, for the shell to write into.
@@ -168,7 +163,7 @@ std::optional<ShellProcess::Environment> parse(const QByteArray& dump)
 
 QString dumpCommand(const QString& path)
 {
-    return QStringLiteral("/usr/bin/env -0 > ") + quotedForShell(path);
+    return QStringLiteral("/usr/bin/env -0 > ") + ShellQuoting::quoted(path);
 }
 
 Loaded capture(const QString& shell, const ShellProcess::Environment& fallbackEnvironment,
