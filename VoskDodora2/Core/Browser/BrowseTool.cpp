@@ -146,7 +146,8 @@ BrowseTool::CheckedURL BrowseTool::validatedURL(const QString& text)
         return ToolFailure(QStringLiteral("Only https pages can be opened, not ") + scheme + QStringLiteral(" ones."));
     if (url.host().isEmpty())
         return ToolFailure(text + QStringLiteral(" names no host."));
-    if (duzudevi::VidivToolManager::isPrivateURLHost(url))
+    if (isLocalOrPrivate(url.host(QUrl::PrettyDecoded).toLower())
+        || isLocalOrPrivate(url.host(QUrl::FullyEncoded).toLower()))
         return privateAddressRefusal(url);
     url.setScheme(scheme);
     if (!url.isValid())
@@ -173,6 +174,11 @@ QCoro::Task<BrowseTool::CheckedURL> BrowseTool::reachableURL(QString text, duzud
     if (!addresses.allowsEach(found))
         co_return privateAddressRefusal(*url);
     co_return checked;
+}
+
+bool BrowseTool::isLocalOrPrivate(const QString& host)
+{
+    return duzudevi::VidivToolManager::isPrivateHost(host);
 }
 
 std::optional<QUrl> BrowseTool::parseAddress(const QString& text)
