@@ -17,17 +17,32 @@ namespace {
 constexpr qint64 partSizeWithoutWindow = 96'000;
 const QString webInspectorRole = QStringLiteral("web_inspector");
 
-// Where each user-perceived character of the text starts, followed by the
-// text's end: an emoji of several code points is one character.
-std::vector<qsizetype> characterStarts(const QString& text)
-{
+// The characters of a text as a person counts them (an emoji of several code
+// points is one), with where each one starts kept only from one character
+// to another: a long page is counted whole, but only its part is kept.
+struct CharacterStarts {
+    qint64 count = 0;
+    qint64 first = 0;
+    // Where characters first, first + 1, ... start, ending with the start
+    // of the character after the last kept one (or the text's end).
     std::vector<qsizetype> starts;
-    starts.reserve(size_t(text.size()) + 1);
-    starts.push_back(0);
+
+    qsizetype start(qint64 character) const { return starts[size_t(character - first)]; }
+};
+
+CharacterStarts characterStarts(const QString& text, qint64 first, qint64 last)
+{
+    CharacterStarts counted{0, first, {}};
+    counted.starts.reserve(size_t(std::clamp<qint64>(last - first + 1, 0, text.size() + 1)));
+    if (first == 0)
+        counted.starts.push_back(0);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype position = finder.toNextBoundary(); position > 0; position = finder.toNextBoundary())
-        starts.push_back(position);
-    return starts;
+    for (qsizetype position = finder.toNextBoundary(); position > 0; position = finder.toNextBoundary()) {
+        ++counted.count;
+        if (counted.count >= first && counted.count <= last)
+            counted.starts.push_back(position);
+    }
+    return counted;
 }
 
 bool isLineBreak(const QString& text, qsizetype start)
@@ -38,18 +53,18 @@ bool isLineBreak(const QString& text, qsizetype start)
 
 // How many characters from the offset on one part holds: up to and with the
 // last line break in its second half, else the whole part size.
-qint64 partLength(const QString& body, const std::vector<qsizetype>& starts, qint64 offset, qint64 partSize)
+qint64 partLength(const QString& body, const CharacterStarts& counted, qint64 offset, qint64 partSize)
 {
     for (qint64 position = partSize - 1; position >= partSize / 2; --position) {
-        if (isLineBreak(body, starts[size_t(offset + position)]))
+        if (isLineBreak(body, counted.start(offset + position)))
             return position + 1;
     }
     return partSize;
 }
 
-QString characters(const QString& body, const std::vector<qsizetype>& starts, qint64 from, qint64 to)
+QString characters(const QString& body, const CharacterStarts& counted, qint64 from, qint64 to)
 {
-    return body.mid(starts[size_t(from)], starts[size_t(to)] - starts[size_t(from)]);
+    return body.mid(counted.start(from), counted.start(to) - counted.start(from));
 }
 
 struct ModelOfReader {
@@ -89,8 +104,10 @@ QString BrowseTool::readBody(const QString& text, const QStringList& links)
 QString BrowseTool::pagedText(const QString& body, qint64 offset, qint64 partSize)
 {
     partSize = std::max<qint64>(partSize, 1);
-    const std::vector<qsizetype> starts = characterStarts(body);
-    const qint64 count = qint64(starts.size()) - 1;
+    // Past the end nothing is kept; the sum stays in range for any offset.
+    const qint64 last = offset > body.size() ? offset : offset + std::min<qint64>(partSize, body.size() + 1);
+    const CharacterStarts counted = characterStarts(body, offset, last);
+    const qint64 count = counted.count;
     if (offset == 0 && count <= partSize)
         return body;
     if (offset >= count) {
@@ -100,15 +117,15 @@ QString BrowseTool::pagedText(const QString& body, qint64 offset, qint64 partSiz
     }
     if (count - offset <= partSize) {
         return QStringLiteral("PART: characters %1 to %2 of %2, the last.\n\n").arg(offset).arg(count)
-            + characters(body, starts, offset, count);
+            + characters(body, counted, offset, count);
     }
-    const qint64 next = offset + partLength(body, starts, offset, partSize);
+    const qint64 next = offset + partLength(body, counted, offset, partSize);
     return QStringLiteral("PART: characters %1 to %2 of %3. This page is too long to come back at once for this "
                           "model: call read again with offset %2 for the next part.\n\n")
                .arg(offset)
                .arg(next)
                .arg(count)
-        + characters(body, starts, offset, next);
+        + characters(body, counted, offset, next);
 }
 
 qint64 BrowseTool::readLimit(const std::optional<QString>& chatThreadID)
