@@ -1,0 +1,84 @@
+#include "Core/Browser/BrowseResultText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vosk {
+
+namespace {
+
+std::optional<qint64> wholeNumber(const duzudevi::Json& answer, const char* key)
+{
+    if (!answer.is_object() || !answer.contains(key) || !answer[key].is_number())
+        return std::nullopt;
+    return qint64(std::trunc(answer[key].get<double>()));
+}
+
+} // namespace
+
+QString BrowseResultText::viewportText(const duzudevi::Json& answer)
+{
+    const std::optional<qint64> y = wholeNumber(answer, "y");
+    const std::optional<qint64> height = wholeNumber(answer, "height");
+    const std::optional<qint64> viewportHeight = wholeNumber(answer, "viewportHeight");
+    if (!y || !height || !viewportHeight)
+        return {};
+    return QStringLiteral("; the viewport shows %1 to %2 of the page's %3 points")
+        .arg(*y)
+        .arg(std::min(*height, *y + *viewportHeight))
+        .arg(*height);
+}
+
+QString BrowseResultText::modeChange(bool isStatic)
+{
+    return isStatic ? QStringLiteral("The app went to the background since your last call, so the page is painted "
+                                     "without a screen now (static mode).")
+                    : QStringLiteral("The app is on screen now, so the page renders in full.");
+}
+
+QString BrowseResultText::pageDescription(const Page& page)
+{
+    const QString address = page.url ? shownAddress(*page.url) : QString();
+    return QStringLiteral("\nPage: ") + address + QStringLiteral(" \u2014 \"") + page.title + QStringLiteral("\" (")
+        + (page.isStatic ? QStringLiteral("static") : QStringLiteral("full")) + QStringLiteral(" mode, ")
+        + (page.isPhone ? QStringLiteral("phone") : QStringLiteral("desktop"))
+        + (page.isLandscape ? QStringLiteral(" landscape") : QString()) + QStringLiteral(" viewport, ")
+        + QString::number(qint64(page.size.width())) + QStringLiteral("\u00d7")
+        + QString::number(qint64(page.size.height())) + QStringLiteral(" points).");
+}
+
+QString BrowseResultText::staticRendering()
+{
+    return QStringLiteral(
+        "The app was in the background, so the page was painted without a screen: the HTML, CSS and whatever "
+        "scripts built into the DOM on load are shown; nothing drawn by requestAnimationFrame or WebGL is, and timers "
+        "ran slowly. A canvas game shows at most its page background here; its console output still says whether it "
+        "loaded. If what you need did not show (the page looks unfinished or blank, or lacks the motion, canvas or "
+        "WebGL the task is about), ask the user to bring the app on screen with action foreground and a short "
+        "message, then look again; if it did, carry on in the background.");
+}
+
+QString BrowseResultText::flatPicture()
+{
+    return QStringLiteral("The picture is one flat colour: nothing visible was painted.");
+}
+
+QString BrowseResultText::noPageOpen()
+{
+    return QStringLiteral("The chat's browser has no page open (it shows its start page). If the user named a page, "
+                          "open it with action open and its url; otherwise ask them which page they mean.");
+}
+
+QString BrowseResultText::foregroundAnswer()
+{
+    return QStringLiteral("The app is on screen already, so nothing was sent. Every page renders in full while the "
+                          "app stays on screen, whether or not the user has the browser open; each result's mode says "
+                          "if it leaves.");
+}
+
+QString BrowseResultText::shownAddress(const QUrl& url)
+{
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+}
+
+} // namespace vosk
