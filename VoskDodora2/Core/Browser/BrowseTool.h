@@ -3,6 +3,7 @@
 #include "Core/ChatLookup/ToolCallContext.h"
 #include "Core/Packs/PackToolOutcome.h"
 #include "Core/Packs/ToolFailure.h"
+#include "Foundation/CancellationToken.h"
 #include "Tools/AgentTool.h"
 #include "Json/Json.h"
 #include "VidivToolManager/WebAddressPolicy.h"
@@ -33,8 +34,10 @@ public:
     static duzudevi::Json definition();
     // None for a call that is not a browse action the tool knows.
     virtual std::optional<QString> progressText(const duzudevi::AgentTool& call, bool completed) const = 0;
-    // Performs the call's action on the page of the context's chat. GUI thread.
-    virtual QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, ToolCallContext context) = 0;
+    // Performs the call's action on the page of the context's chat; a
+    // cancelled call answers "Stopped.". GUI thread.
+    virtual QCoro::Task<PackToolOutcome> run(
+        duzudevi::AgentTool call, ToolCallContext context, duzudevi::CancellationToken cancellation) = 0;
 
     // The browser's tool; none while the app has no browser. Any thread.
     static std::shared_ptr<BrowseTool> installed();
