@@ -257,6 +257,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("file_saved");
     case AnalyticsEvent::fileSaveFailed:
         return QStringLiteral("file_save_failed");
+    case AnalyticsEvent::browserLockToggled:
+        return QStringLiteral("browser_lock_toggled");
     }
     return {};
 }

@@ -132,6 +132,7 @@ enum class AnalyticsEvent {
     fileEditStarted,
     fileSaved,
     fileSaveFailed,
+    browserLockToggled,
 };
 
 QString wireName(AnalyticsEvent event);

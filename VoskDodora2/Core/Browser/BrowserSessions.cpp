@@ -8,7 +8,7 @@ BrowserSessions& BrowserSessions::shared()
     return sessions;
 }
 
-std::optional<WebPageSession> BrowserSessions::session(const QString& chatThreadID) const
+std::optional<WebPageState> BrowserSessions::session(const QString& chatThreadID) const
 {
     const auto found = m_sessions.constFind(chatThreadID);
     if (found == m_sessions.constEnd())
@@ -16,7 +16,7 @@ std::optional<WebPageSession> BrowserSessions::session(const QString& chatThread
     return *found;
 }
 
-void BrowserSessions::setSession(const QString& chatThreadID, const WebPageSession& session)
+void BrowserSessions::setSession(const QString& chatThreadID, const WebPageState& session)
 {
     const auto found = m_sessions.constFind(chatThreadID);
     if (found != m_sessions.constEnd() && *found == session)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Browser/WebPageSession.h"
+#include "Core/Browser/WebPageState.h"
 
 #include <QHash>
 #include <QObject>
@@ -22,13 +22,13 @@ public:
 
     static BrowserSessions& shared();
 
-    std::optional<WebPageSession> session(const QString& chatThreadID) const;
+    std::optional<WebPageState> session(const QString& chatThreadID) const;
     // The page kept for the chat a tool call belongs to.
-    std::optional<WebPageSession> existingSession(const ToolCallContext& context) const
+    std::optional<WebPageState> existingSession(const ToolCallContext& context) const
     {
         return session(context.chatThreadID);
     }
-    void setSession(const QString& chatThreadID, const WebPageSession& session);
+    void setSession(const QString& chatThreadID, const WebPageState& session);
     void removeSession(const QString& chatThreadID);
 
     // Who is opening a browser right now ("agent_run_row"), for the opening's
@@ -40,7 +40,7 @@ signals:
     void sessionsChanged();
 
 private:
-    QHash<QString, WebPageSession> m_sessions;
+    QHash<QString, WebPageState> m_sessions;
     std::optional<QString> m_openingSource;
 };
 

@@ -59,12 +59,12 @@ QStringList toolIDs(const std::vector<AgentToolStatusLine>& lines)
 
 std::optional<AgentDefinition::OpenPage> openPageOf(const ToolCallContext& context)
 {
-    const std::optional<WebPageSession> page = BrowserSessions::shared().existingSession(context);
+    const std::optional<WebPageState> page = BrowserSessions::shared().existingSession(context);
     if (!page || page->isBlank || !page->url)
         return std::nullopt;
     return AgentDefinition::OpenPage{
         *page->url, page->title,
-        page->viewport == WebPageSession::Viewport::desktop ? QStringLiteral("desktop") : QStringLiteral("phone")};
+        page->viewport == WebPageViewport::desktop ? QStringLiteral("desktop") : QStringLiteral("phone")};
 }
 
 duzudevi::ResumableChatRequest newRequest(const QString& brief)

@@ -33,7 +33,7 @@ public:
     {
         calls.push_back(call);
         const std::string action = call.parameters.value("action", std::string());
-        std::optional<WebPageSession> page = BrowserSessions::shared().existingSession(context);
+        std::optional<WebPageState> page = BrowserSessions::shared().existingSession(context);
         if (action == "open") {
             const BrowseTool::CheckedURL checked
                 = BrowseTool::validatedURL(QString::fromStdString(call.parameters.value("url", std::string())));
@@ -51,12 +51,12 @@ public:
     }
 
     // A page as the in-app browser would show it to the chat.
-    WebPageSession pageAt(const QUrl& url, const ToolCallContext& actor,
-        WebPageSession::Viewport viewport = WebPageSession::Viewport::desktop) const
+    WebPageState pageAt(const QUrl& url, const ToolCallContext& actor,
+        WebPageViewport viewport = WebPageViewport::desktop) const
     {
         QImage picture(64, 40, QImage::Format_RGB32);
         picture.fill(colourOf(url));
-        return {actor, false, url, title, viewport, WebPageSession::Frame{picture, {}, duzudevi::Date::now()}};
+        return {actor, false, url, title, viewport, WebPageFrame{picture, {}, duzudevi::Date::now()}};
     }
 
     static QColor colourOf(const QUrl& url) { return QColor::fromHsv(int(qHash(url.toString()) % 360), 200, 200); }
@@ -89,7 +89,7 @@ public:
     ScopedFakeBrowser& operator=(const ScopedFakeBrowser&) = delete;
 
     // A page the person left open in the chat's browser.
-    void showPage(const QString& chatThreadID, const QUrl& url, WebPageSession::Viewport viewport)
+    void showPage(const QString& chatThreadID, const QUrl& url, WebPageViewport viewport)
     {
         chats.append(chatThreadID);
         BrowserSessions::shared().setSession(

@@ -292,7 +292,7 @@ TEST_F(AgentRunCoordinatorTest, ARunsSecondsAreWholeSecondsCutTowardZero)
 TEST_F(AgentRunCoordinatorTest, ARunPausedWithItsChatResumesFromItsCheckpointWhenTheCallIsRepeated)
 {
     const QUrl open(QStringLiteral("https://bakery.example/menu"));
-    browser.showPage(chat->id(), open, WebPageSession::Viewport::phone);
+    browser.showPage(chat->id(), open, WebPageViewport::phone);
     const Json arguments = {{"task", "Read the menu"}};
     startInspection(arguments);
     scriptCall(QStringLiteral("s1"), QStringLiteral("browse"), {{"action", "look"}});

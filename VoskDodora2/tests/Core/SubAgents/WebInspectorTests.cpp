@@ -182,7 +182,7 @@ TEST(WebInspectorTest, KeepingAPictureTakesTheBrowsersLatestFrameAsAJpegUpToTheL
     EXPECT_EQ(before.message, "No page is open in the browser yet, so there is no picture to keep: browse first.");
 
     const QUrl address(QStringLiteral("https://shop.example/"));
-    browser.showPage(context.chatThreadID, address, WebPageSession::Viewport::phone);
+    browser.showPage(context.chatThreadID, address, WebPageViewport::phone);
     const PackToolOutcome first = testsupport::runTask(inspector().executeRunTool(call, context, keep, {}));
     EXPECT_EQ(first, PackToolOutcome::plain(true, "Kept picture 1: Hero section.")) << "the picture stays with the run";
     call.parameters = Json::object();

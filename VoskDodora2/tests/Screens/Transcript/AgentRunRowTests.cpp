@@ -249,15 +249,15 @@ TEST_F(AgentRunRowTest, TheBrowserIsLiveOnlyWhileTheRunItselfDrivesItsChatsNonBl
     const struct {
         const char* name;
         bool running;
-        std::optional<WebPageSession> session;
+        std::optional<WebPageState> session;
         bool live;
     } cases[] = {
-        {"all hold", true, WebPageSession {byRun, false}, true},
-        {"not running", false, WebPageSession {byRun, false}, false},
+        {"all hold", true, WebPageState {byRun, false}, true},
+        {"not running", false, WebPageState {byRun, false}, false},
         {"no page", true, std::nullopt, false},
-        {"no actor yet", true, WebPageSession {std::nullopt, false}, false},
-        {"another thread acted last", true, WebPageSession {byChat, false}, false},
-        {"blank page", true, WebPageSession {byRun, true}, false},
+        {"no actor yet", true, WebPageState {std::nullopt, false}, false},
+        {"another thread acted last", true, WebPageState {byChat, false}, false},
+        {"blank page", true, WebPageState {byRun, true}, false},
     };
     AgentRunRow row(reference(), services(), &window);
     for (const auto& example : cases) {
@@ -274,7 +274,7 @@ TEST_F(AgentRunRowTest, TheBrowserIsLiveOnlyWhileTheRunItselfDrivesItsChatsNonBl
 
     // A run thread the chat store no longer knows has no live browser.
     runs.markRunning(runID);
-    browser.setSession(chatID, WebPageSession {byRun, false});
+    browser.setSession(chatID, WebPageState {byRun, false});
     duzudevi::ChatStore::shared().deleteThread(runID);
     EXPECT_FALSE(row.isBrowserLive());
 }
@@ -282,7 +282,7 @@ TEST_F(AgentRunRowTest, TheBrowserIsLiveOnlyWhileTheRunItselfDrivesItsChatsNonBl
 TEST_F(AgentRunRowTest, AClickOpensTheBrowserOnlyWhenLiveAndAScreenOffersIt)
 {
     runs.markRunning(runID);
-    browser.setSession(chatID, WebPageSession {ToolCallContext {std::nullopt, runID, chatID}, false});
+    browser.setSession(chatID, WebPageState {ToolCallContext {std::nullopt, runID, chatID}, false});
     std::unique_ptr<AgentRunRow> row(shownRow());
     QStringList opened;
     OpenChatBrowserAction::place(&window,
