@@ -7,20 +7,28 @@ namespace vosk {
 
 namespace {
 
-std::optional<qint64> wholeNumber(const duzudevi::Json& answer, const char* key)
+std::optional<qint64> wholeNumber(const QVariantMap& answer, const QString& key)
 {
-    if (!answer.is_object() || !answer.contains(key) || !answer[key].is_number())
+    const QVariant value = answer.value(key);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return qint64(std::trunc(value.toDouble()));
+    default:
         return std::nullopt;
-    return qint64(std::trunc(answer[key].get<double>()));
+    }
 }
 
 } // namespace
 
-QString BrowseResultText::viewportText(const duzudevi::Json& answer)
+QString BrowseResultText::viewportText(const QVariantMap& answer)
 {
-    const std::optional<qint64> y = wholeNumber(answer, "y");
-    const std::optional<qint64> height = wholeNumber(answer, "height");
-    const std::optional<qint64> viewportHeight = wholeNumber(answer, "viewportHeight");
+    const std::optional<qint64> y = wholeNumber(answer, QStringLiteral("y"));
+    const std::optional<qint64> height = wholeNumber(answer, QStringLiteral("height"));
+    const std::optional<qint64> viewportHeight = wholeNumber(answer, QStringLiteral("viewportHeight"));
     if (!y || !height || !viewportHeight)
         return {};
     return QStringLiteral("; the viewport shows %1 to %2 of the page's %3 points")

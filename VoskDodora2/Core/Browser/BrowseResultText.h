@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Json/Json.h"
 
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -27,7 +27,7 @@ public:
 
     // "; the viewport shows y to ... points" from a script's answer; empty
     // when the answer has no scroll position.
-    static QString viewportText(const duzudevi::Json& answer);
+    static QString viewportText(const QVariantMap& answer);
     // The sentence that says the app went to the background or came back
     // since the last call.
     static QString modeChange(bool isStatic);

@@ -1,13 +1,10 @@
 #include "Core/Browser/BrowseScripts.h"
 
 #include <QFile>
-#include <QStringList>
 
 namespace vosk {
 
 namespace {
-
-using duzudevi::Json;
 
 QString scriptFile(const QString& name)
 {
@@ -17,18 +14,8 @@ QString scriptFile(const QString& name)
     return QString::fromUtf8(file.readAll());
 }
 
-// One constant per argument, from a JSON object literal that JavaScript reads as it is.
-QString declarations(const Json& arguments)
-{
-    QStringList names;
-    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument)
-        names.append(QString::fromStdString(argument.key()));
-    if (names.isEmpty())
-        return {};
-    return QStringLiteral("const { ") + names.join(QStringLiteral(", ")) + QStringLiteral(" } = ")
-        + QString::fromStdString(arguments.dump(-1, ' ', true)) + QStringLiteral(";\n");
-}
-
+// A refusal raised by the body becomes the answer; any other error is the
+// script's failure.
 const QString refusalAnswer = QStringLiteral(
     "} catch (error) {\n"
     "    if (error instanceof Refusal)\n"
@@ -55,36 +42,37 @@ std::optional<QString> scriptName(BrowseAction action)
 
 } // namespace
 
-QString BrowseScripts::script(BrowseAction action, const Json& arguments)
+QString BrowseScripts::script(BrowseAction action)
 {
     const std::optional<QString> name = scriptName(action);
     if (!name)
         return {};
     static const QString shared = scriptFile(QStringLiteral("shared"));
-    return declarations(arguments) + shared + QStringLiteral("try {\n") + scriptFile(*name) + refusalAnswer;
+    return shared + QStringLiteral("try {\n") + scriptFile(*name) + refusalAnswer;
 }
 
-Json BrowseScripts::arguments(const BrowseCall& call, qint64 partSize)
+QVariantMap BrowseScripts::arguments(const BrowseCall& call, qint64 partSize)
 {
-    const std::string selector = call.selector.toStdString();
-    const std::string target = call.target.toStdString();
     switch (call.action) {
     case BrowseAction::click:
-        return {{"selector", selector}, {"target", target}, {"x", call.x}, {"y", call.y}, {"limit", partSize}};
+        return {{QStringLiteral("selector"), call.selector}, {QStringLiteral("target"), call.target},
+            {QStringLiteral("x"), call.x}, {QStringLiteral("y"), call.y}, {QStringLiteral("limit"), partSize}};
     case BrowseAction::type:
-        return {{"selector", selector}, {"target", target}, {"value", call.text.toStdString()},
-            {"submit", call.submit}, {"limit", partSize}};
+        return {{QStringLiteral("selector"), call.selector}, {QStringLiteral("target"), call.target},
+            {QStringLiteral("value"), call.text}, {QStringLiteral("submit"), call.submit},
+            {QStringLiteral("limit"), partSize}};
     case BrowseAction::scroll:
-        return {{"selector", selector}, {"direction", call.direction.toStdString()}, {"pages", call.pages}};
+        return {{QStringLiteral("selector"), call.selector}, {QStringLiteral("direction"), call.direction},
+            {QStringLiteral("pages"), call.pages}};
     case BrowseAction::read:
-        return {{"selector", selector}};
+        return {{QStringLiteral("selector"), call.selector}};
     case BrowseAction::look:
     case BrowseAction::open:
     case BrowseAction::back:
     case BrowseAction::foreground:
-        return Json::object();
+        return {};
     }
-    return Json::object();
+    return {};
 }
 
 } // namespace vosk

@@ -5,23 +5,30 @@
 #include <gtest/gtest.h>
 
 using namespace vosk;
-using duzudevi::Json;
 
 namespace {
 
 TEST(BrowseResultTextTest, TheViewportFragmentNeedsAllThreeNumbersAndStopsAtThePagesEnd)
 {
-    const std::vector<std::pair<Json, QString>> cases{
-        {{{"y", 0}, {"height", 3000}, {"viewportHeight", 800}}, "; the viewport shows 0 to 800 of the page's 3000 points"},
-        {{{"y", 2500.7}, {"height", 3000}, {"viewportHeight", 800}},
-            "; the viewport shows 2500 to 3000 of the page's 3000 points"},
-        {{{"y", 0}, {"height", 600}, {"viewportHeight", 800}}, "; the viewport shows 0 to 600 of the page's 600 points"},
-        {{{"y", 0}, {"height", "3000"}, {"viewportHeight", 800}}, ""},
-        {{{"y", 0}, {"viewportHeight", 800}}, ""},
-        {{{"ok", true}}, ""},
+    const auto answer = [](QVariant y, QVariant height, QVariant viewportHeight) {
+        QVariantMap made{{QStringLiteral("ok"), true}};
+        for (const auto& [key, value] : {std::pair{"y", y}, std::pair{"height", height},
+                 std::pair{"viewportHeight", viewportHeight}}) {
+            if (value.isValid())
+                made.insert(QString::fromLatin1(key), value);
+        }
+        return made;
     };
-    for (const auto& [answer, expected] : cases)
-        EXPECT_EQ(BrowseResultText::viewportText(answer), expected) << answer.dump();
+    const std::vector<std::pair<QVariantMap, QString>> cases{
+        {answer(0, 3000, 800), "; the viewport shows 0 to 800 of the page's 3000 points"},
+        {answer(2500.7, 3000, 800), "; the viewport shows 2500 to 3000 of the page's 3000 points"},
+        {answer(0, 600, 800), "; the viewport shows 0 to 600 of the page's 600 points"},
+        {answer(0, QStringLiteral("3000"), 800), ""},
+        {answer(0, QVariant(), 800), ""},
+        {answer(QVariant(), QVariant(), QVariant()), ""},
+    };
+    for (const auto& [scriptAnswer, expected] : cases)
+        EXPECT_EQ(BrowseResultText::viewportText(scriptAnswer), expected) << expected.toStdString();
 }
 
 TEST(BrowseResultTextTest, ThePageDescriptionNamesAddressTitleModeViewportAndWholePoints)
