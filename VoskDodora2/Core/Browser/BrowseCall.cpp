@@ -125,9 +125,11 @@ Check checkRead(const Json& parameters, BrowseCall& call)
     return std::nullopt;
 }
 
-Check checkForeground(const Json& parameters)
+Check checkForeground(const Json& parameters, BrowseCall& call)
 {
-    if (!stringArgument(parameters, "message"))
+    const std::optional<QString> message = stringArgument(parameters, "message");
+    call.message = message.value_or(QString());
+    if (!message)
         return ToolFailure(QStringLiteral(
             "foreground needs message: one short sentence for the notification, saying what you need the app on "
             "screen for."));
@@ -148,7 +150,7 @@ Check checkAction(const Json& parameters, BrowseCall& call)
     case BrowseAction::read:
         return checkRead(parameters, call);
     case BrowseAction::foreground:
-        return checkForeground(parameters);
+        return checkForeground(parameters, call);
     case BrowseAction::look:
     case BrowseAction::back:
         return std::nullopt;

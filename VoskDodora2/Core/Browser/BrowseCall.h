@@ -37,6 +37,8 @@ struct BrowseCall {
     double pages = 1;
     // Read: the whole part of "offset".
     qint64 offset = 0;
+    // Foreground: what the notification says.
+    QString message;
 
     // The call, or the refusal of its first failing check. The address of
     // open is checked first, its viewport after it.

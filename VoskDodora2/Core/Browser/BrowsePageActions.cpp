@@ -14,14 +14,6 @@ namespace {
 
 using duzudevi::CancellationToken;
 
-// The page ended while the action waited: nothing is left to act on.
-WebPageSession& livePage(const QPointer<WebPageSession>& session)
-{
-    if (!session || session->isTornDown())
-        throw duzudevi::CancelledError();
-    return *session;
-}
-
 std::optional<QVariantMap> dictionaryOf(const QVariant& answer)
 {
     switch (answer.typeId()) {
@@ -48,14 +40,14 @@ QString stringOf(const QVariantMap& answer, const char* key)
 QCoro::Task<> waitForLoadAfter(
     QPointer<WebPageSession> session, CancellationToken cancellation, BrowsePageActions::Timing timing)
 {
-    const WebPageMode mode = livePage(session).mode();
+    const WebPageMode mode = BrowsePageActions::livePage(session).mode();
     TimeoutRacers::Operation<void> wait = [session](CancellationToken operationCancellation) {
-        return livePage(session).waitForCurrentLoad(std::move(operationCancellation));
+        return BrowsePageActions::livePage(session).waitForCurrentLoad(std::move(operationCancellation));
     };
     QCoro::Task<> racing = withTimeout<void>(BrowsePageActions::loadLimit, WebPageFailure::loadTimedOut(mode),
         std::move(wait), std::move(cancellation), std::move(timing.sleep));
     co_await std::move(racing);
-    livePage(session);
+    BrowsePageActions::livePage(session);
 }
 
 QCoro::Task<BrowseStep> open(
@@ -63,32 +55,32 @@ QCoro::Task<BrowseStep> open(
 {
     if (named.isEmpty())
         throw ToolFailure(QStringLiteral("url is required."));
-    WebPageSession& page = livePage(session);
+    WebPageSession& page = BrowsePageActions::livePage(session);
     page.log().clear();
     const WebPageMode mode = page.mode();
     TimeoutRacers::Operation<void> loading = [session, load](CancellationToken) {
-        WebPageSession& loaded = livePage(session);
-        std::function<void()> start = [session, load] { livePage(session).startLoad(load); };
+        WebPageSession& loaded = BrowsePageActions::livePage(session);
+        std::function<void()> start = [session, load] { BrowsePageActions::livePage(session).startLoad(load); };
         return loaded.navigation().awaitLoad(std::move(start));
     };
     QCoro::Task<> racing = withTimeout<void>(BrowsePageActions::loadLimit, WebPageFailure::loadTimedOut(mode),
         std::move(loading), std::move(cancellation), std::move(timing.sleep));
     co_await std::move(racing);
-    livePage(session).syncPageState();
+    BrowsePageActions::livePage(session).syncPageState();
     co_return BrowseStep{QStringLiteral("Opened ") + BrowseResultText::shownAddress(named) + u'.', std::nullopt};
 }
 
 QCoro::Task<BrowseStep> back(
     QPointer<WebPageSession> session, CancellationToken cancellation, BrowsePageActions::Timing timing)
 {
-    const WebPageMode mode = livePage(session).mode();
+    const WebPageMode mode = BrowsePageActions::livePage(session).mode();
     TimeoutRacers::Operation<void> goingBack = [session](CancellationToken) {
-        return livePage(session).goBackAndWait();
+        return BrowsePageActions::livePage(session).goBackAndWait();
     };
     QCoro::Task<> racing = withTimeout<void>(BrowsePageActions::loadLimit, WebPageFailure::loadTimedOut(mode),
         std::move(goingBack), std::move(cancellation), std::move(timing.sleep));
     co_await std::move(racing);
-    livePage(session);
+    BrowsePageActions::livePage(session);
     co_return BrowseStep{QStringLiteral("Went back."), std::nullopt};
 }
 
@@ -144,17 +136,24 @@ QCoro::Task<BrowseStep> scripted(BrowseCall call, QPointer<WebPageSession> sessi
 
 } // namespace
 
+WebPageSession& BrowsePageActions::livePage(const QPointer<WebPageSession>& session)
+{
+    if (!session || session->isTornDown())
+        throw duzudevi::CancelledError();
+    return *session;
+}
+
 QCoro::Task<QVariantMap> BrowsePageActions::runScript(QString body, QVariantMap arguments,
     QPointer<WebPageSession> session, CancellationToken cancellation, Timing timing)
 {
-    const WebPageMode mode = livePage(session).mode();
+    const WebPageMode mode = BrowsePageActions::livePage(session).mode();
     TimeoutRacers::Operation<QVariant> evaluation = [session, body, arguments](CancellationToken) {
-        return livePage(session).evaluate(body, arguments);
+        return BrowsePageActions::livePage(session).evaluate(body, arguments);
     };
     QCoro::Task<QVariant> racing = withTimeout<QVariant>(scriptLimit, WebPageFailure::scriptTimedOut(mode),
         std::move(evaluation), std::move(cancellation), std::move(timing.sleep));
     const QVariant answer = co_await std::move(racing);
-    livePage(session);
+    BrowsePageActions::livePage(session);
     const std::optional<QVariantMap> dictionary = dictionaryOf(answer);
     if (!dictionary)
         throw WebPageFailure::scriptFailed(QStringLiteral("The page answered with something the browser could not read."));

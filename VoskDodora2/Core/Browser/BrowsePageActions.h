@@ -38,6 +38,9 @@ public:
     // candidates that click and type give back.
     static QCoro::Task<BrowseStep> act(BrowseCall call, QPointer<WebPageSession> session, QUrl load, qint64 partSize,
         duzudevi::CancellationToken cancellation, Timing timing);
+    // The page, while it has not ended; throws duzudevi::CancelledError
+    // once it has, as nothing is left to act on.
+    static WebPageSession& livePage(const QPointer<WebPageSession>& session);
     // Runs a script body with its arguments within the script limit and
     // gives its answer when its "ok" is true.
     static QCoro::Task<QVariantMap> runScript(QString body, QVariantMap arguments, QPointer<WebPageSession> session,

@@ -77,11 +77,39 @@ QString BrowseResultText::noPageOpen()
                           "open it with action open and its url; otherwise ask them which page they mean.");
 }
 
-QString BrowseResultText::foregroundAnswer()
+QString BrowseResultText::failureText(const WebPageFailure& failure)
 {
-    return QStringLiteral("The app is on screen already, so nothing was sent. Every page renders in full while the "
-                          "app stays on screen, whether or not the user has the browser open; each result's mode says "
-                          "if it leaves.");
+    const QString foregroundAdvice = QStringLiteral(
+        "If you need it, ask the user to bring the app on screen with browse action foreground and a short message, "
+        "then try again.");
+    const bool isStatic = failure.mode() == WebPageMode::staticPage;
+    switch (failure.kind()) {
+    case WebPageFailure::Kind::loadFailed:
+        return QStringLiteral("The page failed to load: ") + failure.detail().value_or(QString());
+    case WebPageFailure::Kind::loadTimedOut:
+        if (!isStatic)
+            return QStringLiteral("The page did not finish loading in 20 seconds (full mode). Try once more, or read "
+                                  "what loaded with read.");
+        return QStringLiteral("The page did not finish loading in 20 seconds: the app is in the background (static "
+                              "mode), where many pages never finish. ")
+            + foregroundAdvice + QStringLiteral(" Or read what loaded with read.");
+    case WebPageFailure::Kind::snapshotFailed:
+        if (!isStatic)
+            return QStringLiteral(
+                "The page loaded but no picture came back (full mode). Try once more; read still returns its text.");
+        return QStringLiteral("The page loaded but could not be pictured: the app is in the background (static mode). ")
+            + foregroundAdvice + QStringLiteral(" read still returns its text.");
+    case WebPageFailure::Kind::scriptFailed:
+        return QStringLiteral("The browser could not run that on the page: ") + failure.detail().value_or(QString());
+    case WebPageFailure::Kind::scriptTimedOut:
+        if (!isStatic)
+            return QStringLiteral(
+                "The page did not answer in 10 seconds (full mode). Try once more; read still returns its text.");
+        return QStringLiteral("The page did not answer in 10 seconds: the app is in the background (static mode), "
+                              "where its scripts may not run. ")
+            + foregroundAdvice;
+    }
+    return {};
 }
 
 QString BrowseResultText::shownAddress(const QUrl& url)

@@ -1,6 +1,8 @@
 #pragma once
 
 
+#include "Core/Browser/WebPageFailure.h"
+
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -37,7 +39,8 @@ public:
     static QString staticRendering();
     static QString flatPicture();
     static QString noPageOpen();
-    static QString foregroundAnswer();
+    // The sentence for the model when the page failed.
+    static QString failureText(const WebPageFailure& failure);
     // The address as results name it: without query and fragment.
     static QString shownAddress(const QUrl& url);
 };

@@ -3,6 +3,7 @@
 #include "Foundation/HttpError.h"
 #include "VidivToolManager/VidivToolManager.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace vosk {
@@ -16,6 +17,25 @@ bool isLoopbackHost(const QString& host)
 {
     return host == u"localhost" || host.endsWith(QStringLiteral(".localhost")) || host == u"127.0.0.1"
         || host == u"::1";
+}
+
+// The host as the text writes it, in lower case and without the brackets
+// of an IPv6 address; empty when the text names a user.
+QString writtenHost(const QString& urlText)
+{
+    const qsizetype start = urlText.indexOf(QStringLiteral("://")) + 3;
+    qsizetype end = urlText.size();
+    for (const QChar delimiter : {u'/', u'?', u'#'}) {
+        const qsizetype found = urlText.indexOf(delimiter, start);
+        if (found >= 0)
+            end = std::min(end, found);
+    }
+    const QString authority = urlText.mid(start, end - start).toLower();
+    if (authority.contains(u'@'))
+        return {};
+    if (authority.startsWith(u'['))
+        return authority.mid(1, authority.indexOf(u']') - 1);
+    return authority.section(u':', 0, 0);
 }
 
 ToolFailure privateAddressRefusal(const QUrl& url)
@@ -183,16 +203,16 @@ bool BrowseTool::isLocalOrPrivate(const QString& host)
 
 std::optional<QUrl> BrowseTool::parseAddress(const QString& text)
 {
-    QUrl url(text.contains(QStringLiteral("://")) ? text : QStringLiteral("http://") + text, QUrl::StrictMode);
+    const QString urlText = text.contains(QStringLiteral("://")) ? text : QStringLiteral("http://") + text;
+    QUrl url(urlText, QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;
     const QString scheme = url.scheme().toLower();
     if (scheme != u"http" && scheme != u"https")
         return std::nullopt;
-    QString host = url.host().toLower();
-    if (host.startsWith(u'[') && host.endsWith(u']'))
-        host = host.mid(1, host.size() - 2);
-    if (!isLoopbackHost(host))
+    // The parser reads 0x7f000001 and 2130706433 as 127.0.0.1: only a host
+    // written as this computer's own counts as one.
+    if (!isLoopbackHost(url.host().toLower()) || !isLoopbackHost(writtenHost(urlText)))
         return std::nullopt;
     url.setScheme(scheme);
     if (!url.isValid())

@@ -7,6 +7,7 @@
 #include "Core/Browser/WebPageSession.h"
 
 #include "Support/FakeWebPageEngine.h"
+#include "Support/SleepEndingAtOnce.h"
 #include "Support/TaskOutcome.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,7 @@ using vosk::testing::FakeWebPageEngine;
 
 namespace {
 
-QCoro::Task<> endsAtOnce(std::chrono::milliseconds, duzudevi::CancellationToken)
-{
-    co_return;
-}
-
-const BrowsePageActions::Timing timeRunsOut{endsAtOnce};
+const BrowsePageActions::Timing timeRunsOut{vosk::testing::sleepEndingAtOnce};
 
 // Loads run out of time at once; scripts get their whole time.
 QCoro::Task<> loadLimitEndsAtOnce(std::chrono::milliseconds duration, duzudevi::CancellationToken cancellation)
@@ -37,7 +33,7 @@ struct PageFixture {
         auto fake = std::make_unique<FakeWebPageEngine>();
         engine = fake.get();
         session = std::make_unique<WebPageSession>(std::move(fake), WebPageViewport::desktop, false);
-        session->setSleep(endsAtOnce);
+        session->setSleep(vosk::testing::sleepEndingAtOnce);
         engine->load(QUrl("https://example.com/start"));
         engine->finishLoad();
         session->syncPageState();

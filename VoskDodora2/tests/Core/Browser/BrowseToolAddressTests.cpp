@@ -106,6 +106,10 @@ TEST(BrowseToolAddressTest, HttpsAndThisComputersServersPassAndEverythingElseIsR
         }
     }
     EXPECT_EQ(BrowseTool::parseAddress(QStringLiteral("0.0.0.0")), std::nullopt);
+    for (const char* numeric : {"0x7f000001:3000", "2130706433", "127.1", "http://0177.0.0.1/", "[::ffff:127.0.0.1]",
+             "http://user@localhost:3000/"})
+        EXPECT_EQ(BrowseTool::parseAddress(QString::fromLatin1(numeric)), std::nullopt) << numeric;
+    EXPECT_EQ(BrowseTool::parseAddress(QStringLiteral("HTTP://LocalHost:8080/a")), QUrl("http://localhost:8080/a"));
     EXPECT_EQ(BrowseTool::parseAddress(QStringLiteral("example.com")), std::nullopt);
 }
 
