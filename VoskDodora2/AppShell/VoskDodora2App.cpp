@@ -11,6 +11,7 @@
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Core/Shell/QuitHandling.h"
 #include "Core/Shell/ResolvedRoots.h"
+#include "Screens/Browser/WebEngineStartup.h"
 
 #include "Configuration/Vidiv.h"
 #include "Keychain/KeychainManager.h"
@@ -97,6 +98,7 @@ int VoskDodora2App::main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(GraphicalSession::missingSentence));
         return 1;
     }
+    WebEngineStartup::prepare();
     QApplication application(argc, argv);
     const Launched launched = launch(application, LaunchSteps::standard());
     if (!launched.app)

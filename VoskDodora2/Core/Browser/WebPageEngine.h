@@ -68,8 +68,8 @@ public:
     virtual void setAnswersDialogs(bool answers) = 0;
     virtual void suspendMedia() = 0;
     // Keeps the page laid out at `pageSize` in a window nobody sees, so that
-    // it is drawn (full mode), turned a quarter turn when asked.
-    virtual void placeInStage(QSize pageSize, bool turned) = 0;
+    // it is drawn (full mode).
+    virtual void placeInStage(QSize pageSize) = 0;
     // Takes the page out of every window (static mode).
     virtual void park() = 0;
 

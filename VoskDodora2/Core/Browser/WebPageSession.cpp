@@ -21,6 +21,22 @@ const QString WebPageSession::phoneUserAgent = QStringLiteral(
 namespace {
 
 const QString noEarlierPageMessage = QStringLiteral("There is no earlier page to go back to.");
+const QString consoleCaptureName = QStringLiteral("tarnwick-console-capture");
+
+// A script's address without its query and fragment, which may carry what
+// the page was given (tokens, searches); the rest of the message as posted.
+QVariant withoutQueryInSource(const QVariant& body)
+{
+    if (body.typeId() != QMetaType::QVariantMap)
+        return body;
+    QVariantMap message = body.toMap();
+    const QVariant source = message.value(QStringLiteral("source"));
+    if (source.typeId() != QMetaType::QString)
+        return body;
+    const QUrl address(source.toString());
+    message.insert(QStringLiteral("source"), address.toString(QUrl::RemoveQuery | QUrl::RemoveFragment));
+    return message;
+}
 
 } // namespace
 
@@ -37,6 +53,7 @@ WebPageSession::WebPageSession(
     , m_sleep(duzudevi::sleepFor)
 {
     QList<WebPageUserScript> scripts = m_engine->userScripts();
+    scripts.append({consoleCaptureName, duzudevi::AppRuntimeLogBridge::captureScript(), WebPageWorld::main});
     scripts.append(m_orientationScript);
     m_engine->setUserScripts(scripts);
     applyUserAgent();
@@ -44,7 +61,7 @@ WebPageSession::WebPageSession(
     m_navigation->setOnChange([this] { syncPageState(); });
     connect(m_engine.get(), &WebPageEngine::loadingStateChanged, this, &WebPageSession::updateLoadingState);
     connect(m_engine.get(), &WebPageEngine::consoleMessage, this, [this](const QVariant& body) {
-        m_log.didReceiveMessage(duzudevi::AppRuntimeLogBridge::handlerName.toString(), body);
+        m_log.didReceiveMessage(duzudevi::AppRuntimeLogBridge::handlerName.toString(), withoutQueryInSource(body));
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Browser/WebPageEngine.h"
+#include "Core/Browser/WebPageEngineFactory.h"
 #include "Core/Browser/WebPageFailure.h"
 #include "Foundation/FirstOutcome.h"
 
@@ -98,11 +99,10 @@ public:
     void setGuardedForAgent(bool guarded) override { isGuarded = guarded; }
     void setAnswersDialogs(bool answers) override { answersDialogs = answers; }
     void suspendMedia() override { mediaSuspended = true; }
-    void placeInStage(QSize pageSize, bool turned) override
+    void placeInStage(QSize pageSize) override
     {
         place = Place::stage;
         stageSize = pageSize;
-        stageTurned = turned;
     }
     void park() override { place = Place::parked; }
 
@@ -154,7 +154,6 @@ public:
     bool mediaSuspended = false;
     Place place = Place::initial;
     QSize stageSize;
-    bool stageTurned = false;
 
 private:
     void startNavigation()
@@ -170,6 +169,25 @@ private:
     qsizetype m_index = -1;
     bool m_loading = false;
     double m_progress = 0;
+};
+
+// Makes fake pages and keeps a pointer to each, oldest first; a reason makes
+// it refuse, as the real factory does for the root user.
+class FakeWebPageEngineFactory final : public WebPageEngineFactory {
+public:
+    std::optional<QString> unavailableReason() const override { return refusal; }
+    std::unique_ptr<WebPageEngine> makeEngine() override
+    {
+        if (refusal)
+            return nullptr;
+        auto engine = std::make_unique<FakeWebPageEngine>();
+        made.push_back(engine.get());
+        return engine;
+    }
+
+    std::optional<QString> refusal;
+    // Owned by the sessions they were made for.
+    std::vector<FakeWebPageEngine*> made;
 };
 
 } // namespace vosk::testing

@@ -41,7 +41,6 @@ struct SessionFixture {
     {
         auto fake = std::make_unique<FakeWebPageEngine>();
         engine = fake.get();
-        engine->scripts = {{QStringLiteral("console-capture"), QStringLiteral("capture();"), WebPageWorld::main}};
         session = std::make_unique<WebPageSession>(std::move(fake), viewport, landscape);
         session->setPlacement(std::make_unique<CountingPlacement>(placements, idleRestarts, tearDowns));
     }
@@ -100,7 +99,7 @@ TEST(WebPageSession, ALandscapePhonePageStartsTurnedWithTheMobileUserAgent)
     EXPECT_EQ(page.session->pageSize(), QSize(852, 393));
     ASSERT_EQ(page.engine->userAgents.size(), 1u);
     EXPECT_TRUE(page.engine->userAgents.front().endsWith(u"Mobile/15E148 Safari/604.1"));
-    EXPECT_EQ(page.scriptNames(), (QStringList{"console-capture", "tarnwick-orientation"}));
+    EXPECT_EQ(page.scriptNames(), (QStringList{"tarnwick-console-capture", "tarnwick-orientation"}));
     EXPECT_TRUE(page.engine->scripts.back().source.contains(u"var landscape = true;"));
     EXPECT_EQ(page.engine->scripts.back().world, WebPageWorld::main);
 }
@@ -174,7 +173,7 @@ TEST(WebPageSession, TurningAPhonePageReplacesOnlyTheOrientationScriptAndTellsTh
 
     EXPECT_TRUE(page.session->isLandscape());
     EXPECT_EQ(page.session->pageSize(), QSize(852, 393));
-    EXPECT_EQ(page.scriptNames(), (QStringList{"console-capture", "late", "tarnwick-orientation"}));
+    EXPECT_EQ(page.scriptNames(), (QStringList{"tarnwick-console-capture", "late", "tarnwick-orientation"}));
     EXPECT_TRUE(page.engine->scripts.back().source.contains(u"var landscape = true;"));
     ASSERT_EQ(page.engine->ranScripts.size(), 1u);
     EXPECT_EQ(page.engine->ranScripts[0].source,
@@ -433,13 +432,21 @@ TEST(WebPageSession, TearDownEndsTheWaitAndStopsEveryPlacement)
     EXPECT_EQ(page.session->url(), shownBefore);
 }
 
-TEST(WebPageSession, ConsoleMessagesReachThePageLog)
+TEST(WebPageSession, ConsoleMessagesReachThePageLogWithoutQueriesInTheirSources)
 {
     SessionFixture page;
     page.engine->postConsoleMessage(
         {{QStringLiteral("level"), QStringLiteral("warn")}, {QStringLiteral("message"), QStringLiteral("careful")}});
-    ASSERT_EQ(page.session->log().entries().size(), 1u);
-    EXPECT_EQ(page.session->log().entries()[0].message, "careful");
+    page.engine->postConsoleMessage({{QStringLiteral("kind"), QStringLiteral("error")},
+        {QStringLiteral("level"), QStringLiteral("error")}, {QStringLiteral("message"), QStringLiteral("boom")},
+        {QStringLiteral("source"), QStringLiteral("https://example.com/app.js?token=secret#part")},
+        {QStringLiteral("line"), 3}});
+
+    const std::vector<duzudevi::RuntimeLogEntry>& entries = page.session->log().entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].message, "careful");
+    EXPECT_EQ(entries[1].source, "https://example.com/app.js");
+    EXPECT_FALSE(page.session->log().report(10).contains(u"secret"));
 }
 
 TEST(WebPageSession, NotingAnActionRestartsTheIdleTimerOnTheBootClock)

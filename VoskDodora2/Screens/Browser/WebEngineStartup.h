@@ -1,0 +1,9 @@
+#pragma once
+
+// What the web engine needs before the application object is made: its
+// OpenGL contexts shared with the application's. Called first in main.
+namespace vosk::WebEngineStartup {
+
+void prepare();
+
+} // namespace vosk::WebEngineStartup

@@ -1,0 +1,26 @@
+#include "Core/Browser/WebEngineAvailability.h"
+#include "Screens/Browser/WebEngineStartup.h"
+
+#include "TestRun.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+// The browser's tests start the real web engine, with its sandbox on, so
+// they run as a regular user (scripts/run-as-regular-user takes root to
+// "nobody"). Pages draw on the offscreen platform without a GPU.
+int main(int argc, char** argv)
+{
+    if (const std::optional<QString> refusal = vosk::WebEngineAvailability::refusal()) {
+        std::fprintf(stderr, "%s Run the tests through scripts/run-as-regular-user.\n", qPrintable(*refusal));
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? QByteArray("--disable-gpu") : flags + " --disable-gpu");
+    vosk::WebEngineStartup::prepare();
+    QApplication application(argc, argv);
+    return testsupport::runAllTests(argc, argv);
+}

@@ -1,0 +1,39 @@
+// Which requests a page the agent holds may make.
+
+#include "Core/Browser/HeldPageRequests.h"
+
+#include <gtest/gtest.h>
+
+using namespace vosk;
+
+TEST(HeldPageRequests, PrivateAndLocalHostsAreRefusedExceptLoopbackFromALoopbackPage)
+{
+    struct Case {
+        const char* request;
+        const char* page;
+        bool refused;
+    };
+    const char* publicPage = "https://example.com/start";
+    const char* loopbackPage = "http://127.0.0.1:9000/start";
+    for (const Case& example : {
+             Case{"https://example.org/image.png", publicPage, false},
+             Case{"http://10.0.0.1/admin", publicPage, true},
+             Case{"http://192.168.1.1/", publicPage, true},
+             Case{"http://169.254.169.254/latest/meta-data", publicPage, true},
+             Case{"http://0x7f000001/", publicPage, true},
+             Case{"http://127.0.0.1:8080/", publicPage, true},
+             Case{"http://localhost:8080/", publicPage, true},
+             Case{"ws://127.0.0.1:8080/socket", publicPage, true},
+             Case{"http://10.0.0.1/admin", loopbackPage, true},
+             Case{"http://127.0.0.1:8080/", loopbackPage, false},
+             Case{"http://localhost:8080/api", loopbackPage, false},
+             Case{"ws://127.0.0.1:9000/socket", loopbackPage, false},
+             Case{"https://example.org/", loopbackPage, false},
+             Case{"data:text/plain,hello", publicPage, false},
+             Case{"about:blank", publicPage, false},
+         }) {
+        SCOPED_TRACE(std::string(example.request) + " from " + example.page);
+        EXPECT_EQ(HeldPageRequests::isRefused(QUrl(QString::fromUtf8(example.request)), QUrl(QString::fromUtf8(example.page))),
+            example.refused);
+    }
+}
