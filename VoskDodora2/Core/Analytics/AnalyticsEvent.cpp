@@ -259,6 +259,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("file_save_failed");
     case AnalyticsEvent::browserLockToggled:
         return QStringLiteral("browser_lock_toggled");
+    case AnalyticsEvent::browserOpened:
+        return QStringLiteral("browser_opened");
     }
     return {};
 }

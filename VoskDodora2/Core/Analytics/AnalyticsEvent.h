@@ -133,6 +133,7 @@ enum class AnalyticsEvent {
     fileSaved,
     fileSaveFailed,
     browserLockToggled,
+    browserOpened,
 };
 
 QString wireName(AnalyticsEvent event);

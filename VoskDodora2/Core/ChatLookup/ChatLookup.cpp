@@ -1,5 +1,6 @@
 #include "Core/ChatLookup/ChatLookup.h"
 
+#include "Core/Browser/BrowserSessions.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Core/Chats/ChatSessionStore.h"
 #include "Configuration/Vidiv.h"
@@ -184,6 +185,7 @@ void removeProject(std::shared_ptr<ProjectModel> project)
 
 void deleteChat(const QString& threadID)
 {
+    BrowserSessions::shared().endSession(threadID);
     SimulatorSessionStore::stopChatSimulator(threadID);
     ShellSessions::endChatProcesses(threadID);
     LocalIOSRuns::forgetChat(threadID);
@@ -235,6 +237,10 @@ QCoro::Task<> eraseAllWork()
         deleteChat(chat.id);
     for (const QString& chatID : std::as_const(chatIDs))
         ThreadScreens::remove(chatID);
+    // Every page goes, those of the deleted projects' chats and the one
+    // shared by calls without a chat included.
+    for (const QString& chatKey : BrowserSessions::shared().chatKeys())
+        BrowserSessions::shared().endSession(chatKey);
 }
 
 } // namespace vosk::ChatLookup

@@ -59,7 +59,7 @@ QStringList toolIDs(const std::vector<AgentToolStatusLine>& lines)
 
 std::optional<AgentDefinition::OpenPage> openPageOf(const ToolCallContext& context)
 {
-    const std::optional<WebPageState> page = BrowserSessions::shared().existingSession(context);
+    const std::optional<WebPageState> page = BrowserSessions::shared().existingState(context);
     if (!page || page->isBlank || !page->url)
         return std::nullopt;
     return AgentDefinition::OpenPage{

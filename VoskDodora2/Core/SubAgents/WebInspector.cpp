@@ -307,7 +307,7 @@ PackToolOutcome keepScreenshot(
     const duzudevi::AgentTool& call, const ToolCallContext& context, const AgentDefinition::Keep& keep)
 {
     const QString caption = argument(call.parameters, "caption").value_or(QStringLiteral("The page as shown"));
-    const std::optional<WebPageState> page = BrowserSessions::shared().existingSession(context);
+    const std::optional<WebPageState> page = BrowserSessions::shared().existingState(context);
     if (!page || !page->latestFrame)
         return PackToolOutcome::failure(
             QStringLiteral("No page is open in the browser yet, so there is no picture to keep: browse first."));

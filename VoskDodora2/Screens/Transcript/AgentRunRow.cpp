@@ -99,7 +99,7 @@ bool AgentRunRow::isBrowserLive() const
     const std::optional<duzudevi::ChatThread> run = duzudevi::ChatStore::shared().thread(m_reference.runThreadID);
     if (!run || !run->parent)
         return false;
-    const std::optional<WebPageState> session = m_services.browserSessions->session(run->parent->threadID);
+    const std::optional<WebPageState> session = m_services.browserSessions->state(run->parent->threadID);
     if (!session || !session->lastActor || session->lastActor->threadID != m_reference.runThreadID)
         return false;
     return !session->isBlank;

@@ -1,6 +1,9 @@
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/ChatLookup/ToolCallThreads.h"
 
+#include "Core/Browser/BrowserSessions.h"
+#include "Core/Browser/WebPageSession.h"
+
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Core/Chats/ChatSessionStore.h"
 #include "Core/Models/ChatModelPicks.h"
@@ -8,6 +11,7 @@
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ProjectLocations.h"
+#include "Support/FakeBrowser.h"
 #include "Support/ScopedChatSessions.h"
 #include "Support/ScopedProjectsEnvironment.h"
 #include "Core/Workspace/ThreadScreens.h"
@@ -16,6 +20,7 @@
 #include "ScopedEnvironmentVariable.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace vosk {
@@ -197,6 +202,30 @@ TEST_F(ChatLookupTest, ErasingWithoutAProjectsManagerStillPausesAndDeletesTheCha
     EXPECT_EQ(sessions.paused, QStringList{running + ": Paused."});
     EXPECT_TRUE(sessions.chats().chatThreads().empty());
     EXPECT_TRUE(QFileInfo::exists(shop + "/index.html"));
+}
+
+TEST_F(ChatLookupTest, DeletingAChatEndsItsBrowserPageAndErasingAllWorkEndsEveryPage)
+{
+    testsupport::ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME", environment.temp.filePath("data").toUtf8()};
+    environment.temp.makeFolder("data");
+    tests::ScopedFakeBrowser browser;
+    BrowserSessions& pages = BrowserSessions::shared();
+    const QString deleted = newChat(named("Shop")->id());
+    const QString kept = newChat(std::nullopt);
+    const QPointer<WebPageSession> page = pages.openSession(ToolCallContext{std::nullopt, deleted, deleted});
+    pages.openSession(ToolCallContext{std::nullopt, kept, kept});
+    pages.openSession(std::nullopt);
+
+    ChatLookup::deleteChat(deleted);
+    EXPECT_FALSE(pages.session(deleted));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isTornDown());
+    EXPECT_EQ(pages.chatKeys().size(), 2);
+    EXPECT_TRUE(pages.session(kept));
+    EXPECT_TRUE(pages.session(BrowserSessions::defaultChatKey));
+
+    testsupport::runTask(ChatLookup::eraseAllWork());
+    EXPECT_TRUE(pages.chatKeys().isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Screens/Transcript/AgentRunRow.h"
 
 #include "Core/Browser/BrowserSessions.h"
+#include "Core/Browser/WebPageSession.h"
 #include "Conversation/ChatModel.h"
 #include "Views/Markdown/MarkdownText.h"
 #include "Views/Markdown/OpenChatFileAction.h"
@@ -20,6 +21,7 @@
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Support/ChatsAndProjects.h"
+#include "Support/FakeWebPageEngine.h"
 #include "Support/PinnedFont.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/ScopedProjectsEnvironment.h"
@@ -65,12 +67,32 @@ protected:
                         QStringLiteral("Check the menu"))
                     .id;
         window.resize(900, 700);
+        browser.setSessionMaker([](WebPageViewport viewport, bool landscape) {
+            return std::make_unique<WebPageSession>(
+                std::make_unique<vosk::testing::FakeWebPageEngine>(), viewport, landscape);
+        });
     }
     ~AgentRunRowTest() override
     {
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         tests::closeChatsAndProjects(projects);
+    }
+
+    // The chat's page as the state says: a page with an address unless
+    // blank, acted on last by the state's actor.
+    void showPage(const WebPageState& state)
+    {
+        browser.endSession(chatID);
+        WebPageSession* page = browser.openSession(ToolCallContext {std::nullopt, chatID, chatID});
+        if (!state.isBlank) {
+            page->startLoad(QUrl(QStringLiteral("https://example.com/menu")));
+            page->syncPageState();
+        }
+        if (state.lastActor) {
+            page->beginAgentAction(state.lastActor);
+            page->setBusy(false);
+        }
     }
 
     AgentRunRow::Services services()
@@ -264,9 +286,9 @@ TEST_F(AgentRunRowTest, TheBrowserIsLiveOnlyWhileTheRunItselfDrivesItsChatsNonBl
         SCOPED_TRACE(example.name);
         example.running ? runs.markRunning(runID) : runs.markFinished(runID);
         if (example.session)
-            browser.setSession(chatID, *example.session);
+            showPage(*example.session);
         else
-            browser.removeSession(chatID);
+            browser.endSession(chatID);
         EXPECT_EQ(row.isBrowserLive(), example.live);
         EXPECT_EQ(row.card()->accessibleDescription(),
             example.live ? QStringLiteral("Opens the browser") : QStringLiteral("Opens the run"));
@@ -274,7 +296,7 @@ TEST_F(AgentRunRowTest, TheBrowserIsLiveOnlyWhileTheRunItselfDrivesItsChatsNonBl
 
     // A run thread the chat store no longer knows has no live browser.
     runs.markRunning(runID);
-    browser.setSession(chatID, WebPageState {byRun, false});
+    showPage(WebPageState {byRun, false});
     duzudevi::ChatStore::shared().deleteThread(runID);
     EXPECT_FALSE(row.isBrowserLive());
 }
@@ -282,7 +304,7 @@ TEST_F(AgentRunRowTest, TheBrowserIsLiveOnlyWhileTheRunItselfDrivesItsChatsNonBl
 TEST_F(AgentRunRowTest, AClickOpensTheBrowserOnlyWhenLiveAndAScreenOffersIt)
 {
     runs.markRunning(runID);
-    browser.setSession(chatID, WebPageState {ToolCallContext {std::nullopt, runID, chatID}, false});
+    showPage(WebPageState {ToolCallContext {std::nullopt, runID, chatID}, false});
     std::unique_ptr<AgentRunRow> row(shownRow());
     QStringList opened;
     OpenChatBrowserAction::place(&window,
