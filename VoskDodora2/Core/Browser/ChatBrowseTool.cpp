@@ -2,6 +2,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Core/Browser/BrowsePicture.h"
+#include "Core/Browser/BrowserSessions.h"
 #include "Core/Browser/BrowseResultText.h"
 #include "Core/Browser/WebPageSession.h"
 
@@ -196,6 +197,19 @@ QCoro::Task<PackToolOutcome> runCall(
 }
 
 } // namespace
+
+ChatBrowseTool::Services ChatBrowseTool::standardServices()
+{
+    Services services;
+    services.openSession = [](const ToolCallContext& context, std::optional<WebPageViewport> viewport,
+                               std::optional<bool> landscape) {
+        return BrowserSessions::shared().openSession(context, viewport, landscape);
+    };
+    services.existingSession = [](const ToolCallContext& context) {
+        return BrowserSessions::shared().existingSession(context);
+    };
+    return services;
+}
 
 ChatBrowseTool::ChatBrowseTool(Services services)
     : m_services(std::move(services))

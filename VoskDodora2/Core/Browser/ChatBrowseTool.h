@@ -41,6 +41,8 @@ public:
     };
 
     explicit ChatBrowseTool(Services services);
+    // The app's: the chats' pages of the shared browser sessions.
+    static Services standardServices();
 
     std::optional<QString> progressText(const duzudevi::AgentTool& call, bool completed) const override;
     QCoro::Task<PackToolOutcome> run(

@@ -169,7 +169,7 @@ TEST(BrowsePageActionsTest, TimeLimitsEndScriptsLoadsAndGoingBackWithThePagesMod
     const auto script = vosk::testing::finished(page.act({{"action", "look"}}, timeRunsOut));
     EXPECT_EQ(script->errorAs<WebPageFailure>(), WebPageFailure::scriptTimedOut(WebPageMode::staticPage));
 
-    page.engine->placeInStage(QSize(1280, 800), false);
+    page.engine->placeInStage(QSize(1280, 800));
     const auto opening = vosk::testing::finished(page.act({{"action", "open"}, {"url", "example.com/next"}}, timeRunsOut));
     EXPECT_EQ(opening->errorAs<WebPageFailure>(), WebPageFailure::loadTimedOut(WebPageMode::full));
 

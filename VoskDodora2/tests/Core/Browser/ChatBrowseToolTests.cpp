@@ -188,7 +188,7 @@ TEST(ChatBrowseToolTest, TheModeSentenceComesOnceAfterEachChange)
     EXPECT_TRUE(background.message.contains(QStringLiteral("(static mode, desktop viewport")));
     EXPECT_TRUE(background.message.contains(QStringLiteral("\nThe app was in the background, so the page was painted")));
     EXPECT_TRUE(browser.outcomeOf({{"action", "look"}}).message.startsWith(QStringLiteral("The page as it is now")));
-    browser.engine->placeInStage(QSize(1280, 800), false);
+    browser.engine->placeInStage(QSize(1280, 800));
     EXPECT_TRUE(browser.outcomeOf({{"action", "look"}})
                     .message.startsWith(QStringLiteral("The app is on screen now, so the page renders in full.\n")));
 }
