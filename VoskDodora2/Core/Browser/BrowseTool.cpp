@@ -79,7 +79,7 @@ const char* const description
       "background first, whatever the task, and ask only once a result shows that the background stands in the way: "
       "the page unfinished, blank or failing to load, or missing the motion, canvas or WebGL the task is about. Once "
       "the call says the app is on screen, every page renders in full while it stays there. To search the web, open "
-      "https://www.google.com/search?q= followed by the search words, URL-encoded, then read the results and open the "
+      TARNWICK_BROWSER_SEARCH_ADDRESS " followed by the search words, URL-encoded, then read the results and open the "
       "ones you need. The page stays open between your calls in this chat and the user may move it in between, so look "
       "again rather than assume. Use web_fetch to read a page as text without running its scripts; use browse when how "
       "a page looks or behaves matters, when web_fetch comes back nearly empty because the page is built by scripts, "
