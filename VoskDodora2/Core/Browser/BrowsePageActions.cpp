@@ -55,17 +55,9 @@ QCoro::Task<BrowseStep> open(
 {
     if (named.isEmpty())
         throw ToolFailure(QStringLiteral("url is required."));
-    WebPageSession& page = BrowsePageActions::livePage(session);
-    page.log().clear();
-    const WebPageMode mode = page.mode();
-    TimeoutRacers::Operation<void> loading = [session, load](CancellationToken) {
-        WebPageSession& loaded = BrowsePageActions::livePage(session);
-        std::function<void()> start = [session, load] { BrowsePageActions::livePage(session).startLoad(load); };
-        return loaded.navigation().awaitLoad(std::move(start));
-    };
-    QCoro::Task<> racing = withTimeout<void>(BrowsePageActions::loadLimit, WebPageFailure::loadTimedOut(mode),
-        std::move(loading), std::move(cancellation), std::move(timing.sleep));
-    co_await std::move(racing);
+    BrowsePageActions::livePage(session).log().clear();
+    QCoro::Task<> loading = timing.capture->load(session, load, std::move(cancellation));
+    co_await std::move(loading);
     BrowsePageActions::livePage(session).syncPageState();
     co_return BrowseStep{QStringLiteral("Opened ") + BrowseResultText::shownAddress(named) + u'.', std::nullopt};
 }

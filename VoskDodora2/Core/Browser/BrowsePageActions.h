@@ -3,6 +3,7 @@
 #include "Core/Browser/BrowseCall.h"
 #include "Core/Browser/BrowseStep.h"
 #include "Core/Browser/TimeoutRace.h"
+#include "Core/Browser/WebPageCapture.h"
 #include "Foundation/CancellationToken.h"
 
 #include <QCoroTask>
@@ -30,6 +31,8 @@ public:
     struct Timing {
         // How the time limits wait; tests end them when they choose.
         TimeoutRacers::Sleep sleep = duzudevi::sleepFor;
+        // Loads and pictures the page within their own limits.
+        WebPageCapture* capture = &WebPageCapture::shared();
     };
 
     // Performs the call's action. For open, `load` is the address to load

@@ -1,8 +1,8 @@
 #include "Core/Browser/ChatBrowseTool.h"
 
 #include "Configuration/Vidiv.h"
-#include "Core/Browser/BrowsePicture.h"
 #include "Core/Browser/BrowserSessions.h"
+#include "Core/Browser/WebPageCapture.h"
 #include "Core/Browser/BrowseResultText.h"
 #include "Core/Browser/WebPageSession.h"
 
@@ -22,41 +22,6 @@ std::optional<WebPageViewport> viewportChoice(const BrowseCall& call)
     if (!call.viewport)
         return std::nullopt;
     return *call.viewport == u"phone" ? WebPageViewport::phone : WebPageViewport::desktop;
-}
-
-bool isBackgroundTimeOrPicture(const WebPageFailure& failure)
-{
-    return failure.mode() == WebPageMode::staticPage
-        && (failure.kind() == WebPageFailure::Kind::loadTimedOut || failure.kind() == WebPageFailure::Kind::snapshotFailed
-            || failure.kind() == WebPageFailure::Kind::scriptTimedOut);
-}
-
-void logBackgroundFailure(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const WebPageFailure& failure) {
-        if (isBackgroundTimeOrPicture(failure)) {
-            duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::info,
-                QStringLiteral("A web page could not be finished in the background"),
-                {{QStringLiteral("action"), QStringLiteral("web_page_render")}});
-        }
-    } catch (...) {
-    }
-}
-
-// The page is the person's again between calls: not busy, its state
-// copied, its rest period started again and its place chosen anew.
-void endDriving(const QPointer<WebPageSession>& session, const std::exception_ptr& error)
-{
-    if (error)
-        logBackgroundFailure(error);
-    if (!session || session->isTornDown())
-        return;
-    session->setBusy(false);
-    session->syncPageState();
-    session->noteAgentAction();
-    session->updatePlacement();
 }
 
 PackToolOutcome failureOutcome(const std::exception_ptr& error, BrowseAction action)
@@ -85,21 +50,28 @@ BrowseResultText::Page describedPage(const WebPageSession& session, WebPageMode 
         session.viewport() == WebPageViewport::phone, session.isLandscape(), QSizeF(session.pageSize())};
 }
 
-QString pictureNotes(const BrowsePicture& picture)
+// What the action did and the picture of the page after it (none for read).
+struct BrowseOutcome {
+    BrowseStep step;
+    std::optional<WebPageCapture::Rendering> rendering;
+};
+
+QString pictureNotes(const WebPageCapture::Rendering& picture)
 {
     QString notes;
     if (picture.mode == WebPageMode::staticPage)
         notes += u'\n' + BrowseResultText::staticRendering();
-    if (picture.isOneColour)
+    if (picture.isBlank)
         notes += u'\n' + BrowseResultText::flatPicture();
     if (!picture.console.isEmpty())
         notes += QStringLiteral("\n\n") + picture.console;
     return notes;
 }
 
-PackToolOutcome successOutcome(
-    WebPageSession& session, const BrowseStep& step, const std::optional<BrowsePicture>& picture)
+PackToolOutcome successOutcome(WebPageSession& session, const BrowseOutcome& done)
 {
+    const BrowseStep& step = done.step;
+    const std::optional<WebPageCapture::Rendering>& picture = done.rendering;
     const WebPageMode mode = picture ? picture->mode : session.mode();
     QString text;
     if (session.lastReportedMode && *session.lastReportedMode != mode)
@@ -115,7 +87,7 @@ PackToolOutcome successOutcome(
         text += QStringLiteral("\n\n") + *step.details;
     PackToolOutcome outcome = PackToolOutcome::plain(true, text);
     if (picture)
-        outcome.attachments.push_back(duzudevi::ToolAttachment::image(picture->jpeg));
+        outcome.attachments.push_back(duzudevi::ToolAttachment::image(picture->image));
     return outcome;
 }
 
@@ -124,6 +96,22 @@ WebPageSession* pageFor(const Services& services, const BrowseCall& call, const 
     if (call.action == BrowseAction::open)
         return services.openSession(context, viewportChoice(call), call.landscape);
     return services.existingSession(context);
+}
+
+// The action and, for every action but read, the picture the agent gets,
+// with the action's note as the page's note on it.
+QCoro::Task<BrowseOutcome> actAndPicture(QPointer<WebPageSession> session, BrowseCall call, QUrl load,
+    qint64 partSize, CancellationToken cancellation, BrowsePageActions::Timing timing)
+{
+    QCoro::Task<BrowseStep> acting = BrowsePageActions::act(call, session, load, partSize, cancellation, timing);
+    BrowseOutcome done;
+    done.step = co_await std::move(acting);
+    if (call.action != BrowseAction::read) {
+        QCoro::Task<WebPageCapture::Rendering> picturing
+            = timing.capture->render(session, true, done.step.note, std::move(cancellation));
+        done.rendering = co_await std::move(picturing);
+    }
+    co_return done;
 }
 
 QCoro::Task<PackToolOutcome> drive(
@@ -136,27 +124,24 @@ QCoro::Task<PackToolOutcome> drive(
         co_return PackToolOutcome::failure(QStringLiteral("The browser failed: the chat's page could not be made."));
     const QPointer<WebPageSession> session = found;
     const qint64 partSize = services.readLimit(context.chatThreadID);
-    session->beginAgentAction(context);
-    std::optional<BrowseStep> step;
-    std::optional<BrowsePicture> picture;
+    const BrowsePageActions::Timing timing = services.timing;
+    WebPageCapture::Work<BrowseOutcome> work = [call, load, partSize, cancellation, timing](
+                                                   QPointer<WebPageSession> page) {
+        return actAndPicture(std::move(page), call, load, partSize, cancellation, timing);
+    };
+    std::optional<BrowseOutcome> done;
     std::exception_ptr error;
     try {
-        QCoro::Task<BrowseStep> acting
-            = BrowsePageActions::act(call, session, load, partSize, cancellation, services.timing);
-        step = co_await std::move(acting);
-        if (call.action != BrowseAction::read) {
-            QCoro::Task<BrowsePicture> picturing = BrowsePicture::take(session, step->note, cancellation, services.timing);
-            picture = co_await std::move(picturing);
-        }
+        QCoro::Task<BrowseOutcome> driving = WebPageCapture::drive(session, std::optional(context), std::move(work));
+        done = co_await std::move(driving);
     } catch (...) {
         error = std::current_exception();
     }
-    endDriving(session, error);
     if (!error && (!session || session->isTornDown()))
         error = std::make_exception_ptr(duzudevi::CancelledError());
     if (error)
         co_return failureOutcome(error, call.action);
-    co_return successOutcome(*session, *step, picture);
+    co_return successOutcome(*session, *done);
 }
 
 // Open's address once more, with every address its host leads to, and the

@@ -17,7 +17,9 @@ using vosk::testing::FakeWebPageEngine;
 
 namespace {
 
-const BrowsePageActions::Timing timeRunsOut{vosk::testing::sleepEndingAtOnce};
+// Loads through a capture whose time runs out at once, too.
+WebPageCapture quickCapture({}, vosk::testing::sleepEndingAtOnce);
+const BrowsePageActions::Timing timeRunsOut{vosk::testing::sleepEndingAtOnce, &quickCapture};
 
 // Loads run out of time at once; scripts get their whole time.
 QCoro::Task<> loadLimitEndsAtOnce(std::chrono::milliseconds duration, duzudevi::CancellationToken cancellation)
