@@ -83,12 +83,12 @@ struct BrowseFixture {
         });
     }
 
-    PackToolOutcome browse(const duzudevi::Json& parameters)
+    PackToolOutcome browse(const duzudevi::Json& parameters, duzudevi::CancellationToken cancellation = {})
     {
         duzudevi::AgentTool call;
         call.name = QStringLiteral("browse");
         call.parameters = parameters;
-        return testsupport::runTask(tool->run(call, chat, {}));
+        return testsupport::runTask(tool->run(call, chat, std::move(cancellation)));
     }
 
     QString address(const char* path = "/") const { return server.url(QString::fromLatin1(path)).toString(); }
@@ -204,6 +204,30 @@ TEST(BrowseTool, ScrollsAndReadsInPartsByCharacters)
     EXPECT_TRUE(second.message.contains(QStringLiteral("\n\nPART: characters ") + next + QStringLiteral(" to ")))
         << text(second);
     EXPECT_TRUE(second.attachments.empty());
+}
+
+TEST(BrowseTool, ACallCancelledWhileThePageLoadsAnswersStoppedAndLeavesThePageFree)
+{
+    BrowseFixture browser;
+    ASSERT_TRUE(browser.browse({{"action", "open"}, {"url", browser.address().toStdString()}}).success);
+    // A page whose server never answers, so its load never ends by itself.
+    browser.server.route("GET", QStringLiteral("/never"),
+        [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder>) {});
+    const duzudevi::CancellationToken cancellation;
+    // Cancelled as soon as the page is busy loading for the call.
+    WebPageSession* page = browser.session.get();
+    const QMetaObject::Connection cancelOnceLoading
+        = QObject::connect(page, &WebPageSession::changed, page, [page, cancellation] {
+              if (page->isBusy() && page->isLoadingPage())
+                  cancellation.cancel();
+          });
+    const PackToolOutcome stopped
+        = browser.browse({{"action", "open"}, {"url", browser.address("/never").toStdString()}}, cancellation);
+    QObject::disconnect(cancelOnceLoading);
+    EXPECT_EQ(stopped, PackToolOutcome::failure("Stopped.")) << text(stopped);
+    EXPECT_FALSE(browser.session->isBusy());
+    const PackToolOutcome look = browser.browse({{"action", "open"}, {"url", browser.address("/second").toStdString()}});
+    EXPECT_TRUE(look.success) << text(look) << ": the page is free for the next call";
 }
 
 TEST(BrowseTool, RefusesOtherSchemesAndPrivateOrNumericHostsBeforeAnyPage)
