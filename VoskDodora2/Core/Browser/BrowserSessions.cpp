@@ -80,6 +80,7 @@ WebPageSession* BrowserSessions::openSession(const std::optional<ToolCallContext
         return nullptr;
     made->setChatKey(key);
     WebPageSession* page = made.get();
+    connect(page, &WebPageSession::changed, this, [this, key] { emit pageChanged(key); });
     m_sessions[key] = std::move(made);
     emit sessionsChanged();
     scheduleExpiry(key);
@@ -168,6 +169,7 @@ void BrowserSessions::endSession(const QString& chatKey)
         return;
     std::unique_ptr<WebPageSession> ended = std::move(found->second);
     m_sessions.erase(found);
+    disconnect(ended.get(), nullptr, this, nullptr);
     emit sessionsChanged();
     ended->tearDown();
     // Views told of the change may still hold it until their next turn.

@@ -93,7 +93,10 @@ public:
     void setOpeningSource(std::optional<QString> source) { m_openingSource = std::move(source); }
 
 signals:
+    // A page was added or ended.
     void sessionsChanged();
+    // A registered page's published state changed.
+    void pageChanged(const QString& chatKey);
 
 private:
     struct Opening {

@@ -102,9 +102,12 @@ void WebPageCapture::endDriving(const QPointer<WebPageSession>& page, const std:
 {
     if (failure)
         logUnfinishedInBackground(failure);
-    if (!page || page->isTornDown())
+    if (!page)
         return;
     page->setBusy(false);
+    // A page ended meanwhile stays where its end left it.
+    if (page->isTornDown())
+        return;
     page->syncPageState();
     page->noteAgentAction();
     page->updatePlacement();

@@ -57,6 +57,8 @@ WebPageSession::WebPageSession(
     scripts.append(m_orientationScript);
     m_engine->setUserScripts(scripts);
     applyUserAgent();
+    // Drawn at its size until a placement says otherwise.
+    m_engine->placeInStage(m_pageSize);
 
     m_navigation->setOnChange([this] { syncPageState(); });
     connect(m_engine.get(), &WebPageEngine::loadingStateChanged, this, &WebPageSession::updateLoadingState);
@@ -67,7 +69,9 @@ WebPageSession::WebPageSession(
 
 WebPageSession::~WebPageSession()
 {
-    // The observer goes first: it listens to the engine.
+    // Nothing the engine reports while it closes reaches a half-gone session;
+    // the observer, which listens to it too, goes first.
+    m_engine->disconnect(this);
     m_navigation.reset();
 }
 
@@ -273,8 +277,12 @@ void WebPageSession::setPlacement(std::unique_ptr<WebPagePlacement> placement)
 
 void WebPageSession::updatePlacement()
 {
-    if (m_placement && !m_isTornDown)
+    if (m_isTornDown)
+        return;
+    if (m_placement)
         m_placement->update();
+    else
+        m_engine->placeInStage(m_pageSize);
 }
 
 void WebPageSession::load(const QUrl& url)

@@ -154,7 +154,7 @@ public:
     duzudevi::AppRuntimeLogBridge& log() { return m_log; }
     WebPageEngine& engine() { return *m_engine; }
 
-    // Where the page lives; none keeps it where the engine put it.
+    // Where the page lives; without one it is drawn in the stage at its size.
     void setPlacement(std::unique_ptr<WebPagePlacement> placement);
     WebPagePlacement* placement() const { return m_placement.get(); }
     void updatePlacement();

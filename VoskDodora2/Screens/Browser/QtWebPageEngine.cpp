@@ -10,6 +10,7 @@
 #include "Screens/Browser/WebPageRequestGuard.h"
 
 #include <QCoroFuture>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -23,6 +24,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 namespace vosk {
 
@@ -154,6 +157,23 @@ QString failureText(const QWebEngineLoadingInfo& info, const WebPageRequestGuard
 
 const QString pageChanged = QStringLiteral("The page changed before the script answered.");
 
+// How long a picture waits for a page's first frame after a load: until it
+// arrives, the view shows only the page's background colour.
+constexpr auto firstFrameWait = 1000ms;
+constexpr auto frameInterval = 16ms;
+
+bool isOneColour(const QImage& image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb first = pixels.pixel(0, 0);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        if (std::any_of(line, line + pixels.width(), [first](QRgb pixel) { return pixel != first; }))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QtWebPageEngine::QtWebPageEngine()
@@ -182,6 +202,8 @@ QtWebPageEngine::QtWebPageEngine()
 QtWebPageEngine::~QtWebPageEngine()
 {
     failPendingEvaluations(QStringLiteral("The page was closed."), m_loadsStarted + 1);
+    // Nothing the closing page still reports reaches the session.
+    disconnect(m_page, nullptr, this, nullptr);
     // The view lets the page go, then the page goes before its profile does.
     delete m_stageView;
     delete m_page;
@@ -420,9 +442,18 @@ QCoro::Task<QImage> QtWebPageEngine::snapshot(QSize pageSize, double scale)
     }
     QPointer<QtWebPageEngine> self(this);
     co_await drawn();
-    if (!self || !view)
-        throw duzudevi::UserFacingError(QStringLiteral("The page was closed."), QStringLiteral("web_page_closed"));
-    const QImage picture = view->grab(QRect(QPoint(), zoomed ? pageSize * scale : pageSize)).toImage();
+    const QRect area(QPoint(), zoomed ? pageSize * scale : pageSize);
+    QImage picture;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (!self || !view)
+            throw duzudevi::UserFacingError(QStringLiteral("The page was closed."), QStringLiteral("web_page_closed"));
+        picture = view->grab(area).toImage();
+        if (picture.isNull() || !isOneColour(picture) || std::chrono::milliseconds(waited.elapsed()) >= firstFrameWait)
+            break;
+        co_await duzudevi::sleepFor(frameInterval, duzudevi::CancellationToken());
+    }
     if (zoomed) {
         m_page->setZoomFactor(1.0);
         view->resize(pageSize);

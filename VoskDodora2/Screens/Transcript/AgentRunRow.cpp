@@ -67,6 +67,7 @@ AgentRunRow::AgentRunRow(duzudevi::AgentRunReference reference, Services service
     connect(m_services.runs, &AgentRunsStore::runningChanged, this, &AgentRunRow::runsChanged);
     connect(m_services.steps, &AgentRunSteps::currentStepsChanged, this, &AgentRunRow::refresh);
     connect(m_services.browserSessions, &BrowserSessions::sessionsChanged, this, &AgentRunRow::refresh);
+    connect(m_services.browserSessions, &BrowserSessions::pageChanged, this, &AgentRunRow::refresh);
     refresh();
 }
 

@@ -27,7 +27,7 @@ TEST(WebPageLoading, ALoopbackPageLoadsAndShowsTheSessionsUserAgent)
         QVariant(WebPageSession::desktopUserAgent));
 }
 
-TEST(WebPageLoading, APhonePageAsksWithThePhoneUserAgent)
+TEST(WebPageLoading, APhonePageAsksWithThePhoneUserAgentAndIsLaidOutAtPhoneSize)
 {
     BrowserPage page(WebPageViewport::phone);
     page.serve(QStringLiteral("/"), "<title>Phone</title>");
@@ -36,6 +36,8 @@ TEST(WebPageLoading, APhonePageAsksWithThePhoneUserAgent)
 
     const QByteArray agent = page.server.requests(QStringLiteral("/")).first().header("user-agent");
     EXPECT_TRUE(agent.endsWith("Mobile/15E148 Safari/604.1")) << agent.toStdString();
+    EXPECT_EQ(page.evaluate(QStringLiteral("return [innerWidth, innerHeight];"), {}, WebPageWorld::main),
+        QVariant(QVariantList{393, 852}));
 }
 
 TEST(WebPageLoading, AFailedLoadSaysWhyInASentence)

@@ -117,3 +117,26 @@ TEST(WebPageScripts, TheConsoleCaptureKeepsWhatThePagePrintedWithoutQueriesInSou
     EXPECT_TRUE(report.contains(u"undefinedFunction")) << report.toStdString();
     EXPECT_FALSE(report.contains(u"secret")) << report.toStdString();
 }
+
+TEST(WebPageScripts, TurningAnnouncesAChangeOnceAndOnlyWhenTheFlagChanges)
+{
+    BrowserPage page(WebPageViewport::phone);
+    page.serve(QStringLiteral("/"), "<title>Phone</title>");
+    page.open(page.server.url());
+    page.evaluate(QStringLiteral("window.changes = 0; screen.orientation.addEventListener('change', () => ++window.changes);"),
+        {}, WebPageWorld::main);
+    const QString turn = QStringLiteral(
+        "const answer = window.__voskOrientation.set(flag); await new Promise((r) => setTimeout(r, 1100));"
+        "return [answer, window.changes, screen.orientation.type];");
+
+    const QVariantList same = page.evaluate(turn, {{QStringLiteral("flag"), false}}, WebPageWorld::main).toList();
+    const QVariantList turned = page.evaluate(turn, {{QStringLiteral("flag"), true}}, WebPageWorld::main).toList();
+    const QVariantList notBoolean
+        = page.evaluate(turn, {{QStringLiteral("flag"), QStringLiteral("yes")}}, WebPageWorld::main).toList();
+
+    EXPECT_EQ(same.mid(0, 2), (QVariantList{true, 0}));
+    EXPECT_EQ(turned, (QVariantList{true, 1, QStringLiteral("landscape-primary")}));
+    // Anything but true turns it back upright.
+    EXPECT_EQ(notBoolean.mid(0, 2), (QVariantList{true, 2}));
+    EXPECT_NE(notBoolean[2], QVariant(QStringLiteral("landscape-primary")));
+}

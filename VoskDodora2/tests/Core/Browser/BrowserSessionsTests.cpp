@@ -226,3 +226,22 @@ TEST(BrowserSessions, WithoutABrowserNoPageIsMade)
     EXPECT_FALSE(fixture.registry.show(QStringLiteral("chat-1")));
     EXPECT_TRUE(fixture.openings().isEmpty());
 }
+
+TEST(BrowserSessions, ARegisteredPagesChangesAreToldWithItsChat)
+{
+    RegistryFixture fixture;
+    WebPageSession* page = fixture.registry.openSession(RegistryFixture::chat(QStringLiteral("chat-1")));
+    QStringList told;
+    QObject::connect(&fixture.registry, &BrowserSessions::pageChanged, [&](const QString& key) { told.append(key); });
+    page->beginAgentAction(std::nullopt);
+    EXPECT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.count(QStringLiteral("chat-1")), told.size());
+
+    // An ended page is no longer the chat's.
+    QPointer<WebPageSession> ended = page;
+    fixture.registry.endSession(QStringLiteral("chat-1"));
+    told.clear();
+    ASSERT_TRUE(ended);
+    ended->setBusy(false);
+    EXPECT_TRUE(told.isEmpty());
+}

@@ -348,3 +348,26 @@ TEST(WebPageCapture, WorkThatCouldNotFinishInTheBackgroundIsLogged)
         }
     }
 }
+
+TEST(WebPageCapture, APageEndedWhileTheAgentWorksIsReleasedButNotPlacedAgain)
+{
+    CaptureFixture fixture;
+    std::unique_ptr<WebPageSession> page = fixture.makePage(WebPageViewport::desktop, false);
+    auto release = std::make_shared<duzudevi::FirstOutcome<void>>();
+    WebPageCapture::Work<void> work = [release](QPointer<WebPageSession>) -> QCoro::Task<> {
+        const QFuture<void> released = release->future();
+        co_await released;
+    };
+    const auto running = fixture.start(WebPageCapture::drive<void>(page.get(), std::nullopt, work));
+    ASSERT_TRUE(page->isBusy());
+    ASSERT_EQ(fixture.engines[0]->place, FakeWebPageEngine::Place::stage);
+
+    page->tearDown();
+    release->settle();
+    fixture.runUntilDone(running);
+    EXPECT_FALSE(running->failure);
+    EXPECT_FALSE(page->isBusy());
+    EXPECT_FALSE(page->lastAction());
+    EXPECT_FALSE(WebViewPlacement::of(*page)->hasRestTimer());
+    EXPECT_EQ(fixture.engines[0]->place, FakeWebPageEngine::Place::parked);
+}

@@ -5,6 +5,7 @@
 #include "Core/Browser/WebPageSession.h"
 
 #include "Support/FakeWebPageEngine.h"
+#include "Support/ManualSleeps.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/TaskCompletion.h"
 #include "Support/TaskOutcome.h"
@@ -458,4 +459,42 @@ TEST(WebPageSession, NotingAnActionRestartsTheIdleTimerOnTheBootClock)
 
     EXPECT_EQ(page.session->lastAction(), std::chrono::nanoseconds(std::chrono::seconds(70)));
     EXPECT_EQ(page.idleRestarts, 1);
+}
+
+TEST(WebPageSession, WaitingForTheCurrentLoadGivesAClickAMomentThenWaitsForItsLoad)
+{
+    for (const bool loads : {false, true}) {
+        SCOPED_TRACE(loads ? "a load starts" : "nothing loads");
+        SessionFixture page;
+        vosk::testing::ManualSleeps sleeps;
+        page.session->setSleep(sleeps.function());
+        const auto wait = vosk::testing::startTask(
+            vosk::testing::completion(page.session->waitForCurrentLoad(duzudevi::CancellationToken())));
+        ASSERT_EQ(sleeps.sleeps().size(), 1u);
+        EXPECT_EQ(sleeps.sleeps()[0].duration, std::chrono::milliseconds(400));
+        if (loads)
+            page.engine->load(QUrl(QStringLiteral("https://example.com/next")));
+
+        sleeps.runOut(0);
+        if (loads) {
+            EXPECT_FALSE(testsupport::waitUntil([&] { return wait->finished; }, std::chrono::milliseconds(50)));
+            page.engine->finishLoad();
+        }
+
+        vosk::testing::finished(wait);
+        EXPECT_FALSE(wait->error) << wait->errorText();
+    }
+}
+
+TEST(WebPageSession, WithoutAPlacementThePageIsDrawnAtItsSize)
+{
+    auto fake = std::make_unique<FakeWebPageEngine>();
+    FakeWebPageEngine* engine = fake.get();
+    WebPageSession session(std::move(fake), WebPageViewport::phone, false);
+    EXPECT_EQ(engine->place, FakeWebPageEngine::Place::stage);
+    EXPECT_EQ(engine->stageSize, QSize(393, 852));
+
+    session.setLandscape(true);
+
+    EXPECT_EQ(engine->stageSize, QSize(852, 393));
 }
