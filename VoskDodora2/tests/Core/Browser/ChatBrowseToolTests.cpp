@@ -4,6 +4,7 @@
 #include "Core/Browser/ChatBrowseTool.h"
 
 #include "Core/Browser/BrowseScripts.h"
+#include "Core/Browser/WebPagePlacement.h"
 #include "Core/Browser/WebPageSession.h"
 
 #include "NameTableResolver.h"
@@ -26,6 +27,14 @@ QCoro::Task<bool> neverActive(std::chrono::milliseconds, duzudevi::CancellationT
 {
     co_return false;
 }
+
+// Leaves the page where the test put it: in a window or in none.
+class StayingPlacement final : public WebPagePlacement {
+public:
+    void update() override {}
+    void restartIdleTimer() override {}
+    void tearDown() override {}
+};
 
 const ToolCallContext chat{std::nullopt, QStringLiteral("run-1"), QStringLiteral("chat-1")};
 
@@ -76,6 +85,7 @@ struct BrowserFixture {
         };
         auto session = std::make_unique<WebPageSession>(std::move(fake), viewport, landscape);
         session->setSleep(vosk::testing::sleepEndingAtOnce);
+        session->setPlacement(std::make_unique<StayingPlacement>());
         return session;
     }
 
