@@ -11,6 +11,10 @@
 #include "Core/Approvals/OutsideWriteApprovals.h"
 #include "Core/AppTools/AppToolManager.h"
 #include "Core/Backend/VoskAuth.h"
+#include "Core/Browser/BrowserSessions.h"
+#include "Core/Browser/ChatBrowseTool.h"
+#include "Core/Browser/WebPageCapture.h"
+#include "Core/Browser/WebPageSession.h"
 #include "Core/Backend/VoskLegacySignIn.h"
 #include "Core/Backend/VoskProxy.h"
 #include "Core/Models/HostedModels.h"
@@ -23,6 +27,7 @@
 #include "Core/Prompts/HostedPrompts.h"
 #include "Core/SignIn/GoogleSignInConfiguration.h"
 #include "Core/Updates/MacUpdates.h"
+#include "Screens/Browser/QtWebPageEngineFactory.h"
 
 #include "AgentRunner/AgentRunner.h"
 #include "Configuration/Vidiv.h"
@@ -64,6 +69,26 @@ void standardRunMigration()
         VoskDodora2Migration::run();
 }
 
+// The in-app browser, where its engine can run (never for the root user):
+// the chats' pages, the hidden captures and the agent's browse tool, which
+// the web inspector is offered with.
+void installBrowser()
+{
+    auto factory = std::make_shared<QtWebPageEngineFactory>();
+    if (factory->unavailableReason())
+        return;
+    BrowserSessions::SessionMaker makePage
+        = [factory](WebPageViewport viewport, bool landscape) -> std::unique_ptr<WebPageSession> {
+        std::unique_ptr<WebPageEngine> engine = factory->makeEngine();
+        if (!engine)
+            return nullptr;
+        return std::make_unique<WebPageSession>(std::move(engine), viewport, landscape);
+    };
+    BrowserSessions::shared().setSessionMaker(makePage);
+    WebPageCapture::shared().setSessionMaker(makePage);
+    BrowseTool::install(std::make_shared<ChatBrowseTool>(ChatBrowseTool::standardServices()));
+}
+
 void standardInstallTools()
 {
     auto approvals = std::make_shared<OutsideWriteApprovals>(std::make_shared<AccessRequestFolderWriteAsker>());
@@ -71,6 +96,7 @@ void standardInstallTools()
     duzudevi::AgentRunner::shared().configure(std::make_shared<AppToolManager>(base));
     // Git and the GitHub client read the signed-in account's token through it.
     duzudevi::GitHubAuth::install();
+    installBrowser();
 }
 
 // Its answer is read from the proxy again when a request needs it.

@@ -93,7 +93,8 @@ QCoro::Task<OwnerAnswer> runWithOwner(AgentTool call, AgentScope scope, Cancella
     } else if (const AgentDefinition* agent = CapabilityPack::agentForTool(call.name)) {
         answer.outcome = co_await AgentRunCoordinator::shared().run(*agent, std::move(call), std::move(cancellation));
     } else if (const AgentDefinition* owner = CapabilityPack::agentForRunTool(call.name)) {
-        answer.outcome = co_await AgentRunCoordinator::shared().runTool(*owner, std::move(call));
+        answer.outcome
+            = co_await AgentRunCoordinator::shared().runTool(*owner, std::move(call), std::move(cancellation));
     } else if (const auto pack = CapabilityPack::packForTool(call.name)) {
         answer.recordsEvent = !pack->scope().isAlways() || recordsEventForEveryChatPack(call.name);
         answer.outcome = co_await pack->run(std::move(call), std::move(scope), std::move(cancellation));

@@ -3,6 +3,7 @@
 #include "Foundation/HttpError.h"
 #include "VidivToolManager/VidivToolManager.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace vosk {
@@ -16,6 +17,25 @@ bool isLoopbackHost(const QString& host)
 {
     return host == u"localhost" || host.endsWith(QStringLiteral(".localhost")) || host == u"127.0.0.1"
         || host == u"::1";
+}
+
+// The host as the text writes it, in lower case and without the brackets
+// of an IPv6 address; empty when the text names a user.
+QString writtenHost(const QString& urlText)
+{
+    const qsizetype start = urlText.indexOf(QStringLiteral("://")) + 3;
+    qsizetype end = urlText.size();
+    for (const QChar delimiter : {u'/', u'?', u'#'}) {
+        const qsizetype found = urlText.indexOf(delimiter, start);
+        if (found >= 0)
+            end = std::min(end, found);
+    }
+    const QString authority = urlText.mid(start, end - start).toLower();
+    if (authority.contains(u'@'))
+        return {};
+    if (authority.startsWith(u'['))
+        return authority.mid(1, authority.indexOf(u']') - 1);
+    return authority.section(u':', 0, 0);
 }
 
 ToolFailure privateAddressRefusal(const QUrl& url)
@@ -59,7 +79,7 @@ const char* const description
       "background first, whatever the task, and ask only once a result shows that the background stands in the way: "
       "the page unfinished, blank or failing to load, or missing the motion, canvas or WebGL the task is about. Once "
       "the call says the app is on screen, every page renders in full while it stays there. To search the web, open "
-      "https://www.google.com/search?q= followed by the search words, URL-encoded, then read the results and open the "
+      TARNWICK_BROWSER_SEARCH_ADDRESS " followed by the search words, URL-encoded, then read the results and open the "
       "ones you need. The page stays open between your calls in this chat and the user may move it in between, so look "
       "again rather than assume. Use web_fetch to read a page as text without running its scripts; use browse when how "
       "a page looks or behaves matters, when web_fetch comes back nearly empty because the page is built by scripts, "
@@ -146,7 +166,8 @@ BrowseTool::CheckedURL BrowseTool::validatedURL(const QString& text)
         return ToolFailure(QStringLiteral("Only https pages can be opened, not ") + scheme + QStringLiteral(" ones."));
     if (url.host().isEmpty())
         return ToolFailure(text + QStringLiteral(" names no host."));
-    if (duzudevi::VidivToolManager::isPrivateURLHost(url))
+    if (isLocalOrPrivate(url.host(QUrl::PrettyDecoded).toLower())
+        || isLocalOrPrivate(url.host(QUrl::FullyEncoded).toLower()))
         return privateAddressRefusal(url);
     url.setScheme(scheme);
     if (!url.isValid())
@@ -175,18 +196,23 @@ QCoro::Task<BrowseTool::CheckedURL> BrowseTool::reachableURL(QString text, duzud
     co_return checked;
 }
 
+bool BrowseTool::isLocalOrPrivate(const QString& host)
+{
+    return duzudevi::VidivToolManager::isPrivateHost(host);
+}
+
 std::optional<QUrl> BrowseTool::parseAddress(const QString& text)
 {
-    QUrl url(text.contains(QStringLiteral("://")) ? text : QStringLiteral("http://") + text, QUrl::StrictMode);
+    const QString urlText = text.contains(QStringLiteral("://")) ? text : QStringLiteral("http://") + text;
+    QUrl url(urlText, QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;
     const QString scheme = url.scheme().toLower();
     if (scheme != u"http" && scheme != u"https")
         return std::nullopt;
-    QString host = url.host().toLower();
-    if (host.startsWith(u'[') && host.endsWith(u']'))
-        host = host.mid(1, host.size() - 2);
-    if (!isLoopbackHost(host))
+    // The parser reads 0x7f000001 and 2130706433 as 127.0.0.1: only a host
+    // written as this computer's own counts as one.
+    if (!isLoopbackHost(url.host().toLower()) || !isLoopbackHost(writtenHost(urlText)))
         return std::nullopt;
     url.setScheme(scheme);
     if (!url.isValid())

@@ -3,12 +3,14 @@
 #include "Core/ChatLookup/ToolCallContext.h"
 #include "Core/Packs/PackToolOutcome.h"
 #include "Core/Packs/ToolFailure.h"
+#include "Foundation/CancellationToken.h"
 #include "Tools/AgentTool.h"
 #include "Json/Json.h"
 #include "VidivToolManager/WebAddressPolicy.h"
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -32,8 +34,10 @@ public:
     static duzudevi::Json definition();
     // None for a call that is not a browse action the tool knows.
     virtual std::optional<QString> progressText(const duzudevi::AgentTool& call, bool completed) const = 0;
-    // Performs the call's action on the page of the context's chat. GUI thread.
-    virtual QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, ToolCallContext context) = 0;
+    // Performs the call's action on the page of the context's chat; a
+    // cancelled call answers "Stopped.". GUI thread.
+    virtual QCoro::Task<PackToolOutcome> run(
+        duzudevi::AgentTool call, ToolCallContext context, duzudevi::CancellationToken cancellation) = 0;
 
     // The browser's tool; none while the app has no browser. Any thread.
     static std::shared_ptr<BrowseTool> installed();
@@ -55,6 +59,23 @@ public:
     // The address of a server on this computer the text names; none for any
     // other host.
     static std::optional<QUrl> parseAddress(const QString& text);
+    // Whether a host (in lower case) is this computer or on a local or
+    // private network, in any form it can be written: names, IPv4 in every
+    // numeric form, and IPv6 with its unique-local, link-local, mapped and
+    // embedded forms.
+    static bool isLocalOrPrivate(const QString& host);
+
+    // The read action's text: the page's text and its links, each as
+    // "text -> address".
+    static QString readBody(const QString& text, const QStringList& links);
+    // The part of the body that a read from the offset gives back, in
+    // characters as a person counts them, with a heading that says where
+    // the next part starts when the body does not fit in one part.
+    static QString pagedText(const QString& body, qint64 offset, qint64 partSize);
+    // How many characters one read part holds for the model that reads it:
+    // three quarters of its context window in tokens, or 96,000 when its
+    // window is not known.
+    static qint64 readLimit(const std::optional<QString>& chatThreadID);
 };
 
 } // namespace vosk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/CancellationToken.h"
+
 #include "Agents/AgentProfile.h"
 #include "Core/ChatLookup/ToolCallContext.h"
 #include "Json/Json.h"
@@ -47,7 +49,8 @@ struct AgentDefinition {
     using KeepResult = std::variant<int, ToolFailure>;
     using Keep = std::function<KeepResult(duzudevi::ToolAttachment picture)>;
     using RunToolExecutor =
-        std::function<QCoro::Task<PackToolOutcome>(duzudevi::AgentTool call, ToolCallContext context, Keep keep)>;
+        std::function<QCoro::Task<PackToolOutcome>(duzudevi::AgentTool call, ToolCallContext context, Keep keep,
+            duzudevi::CancellationToken cancellation)>;
     using RunToolStatusLine = std::function<std::optional<QString>(const duzudevi::AgentTool& call, bool completed)>;
 
     QString id;

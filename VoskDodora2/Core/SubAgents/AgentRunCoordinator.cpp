@@ -168,10 +168,11 @@ QCoro::Task<PackToolOutcome> AgentRunCoordinator::run(AgentDefinition definition
     co_return co_await onMainThreadAwaiting(std::move(work), QStringLiteral("agent_run"));
 }
 
-QCoro::Task<PackToolOutcome> AgentRunCoordinator::runTool(AgentDefinition definition, duzudevi::AgentTool call)
+QCoro::Task<PackToolOutcome> AgentRunCoordinator::runTool(
+    AgentDefinition definition, duzudevi::AgentTool call, duzudevi::CancellationToken cancellation)
 {
-    std::function<QCoro::Task<PackToolOutcome>()> work = [definition, call] {
-        return shared().runToolHere(definition, call);
+    std::function<QCoro::Task<PackToolOutcome>()> work = [definition, call, cancellation] {
+        return shared().runToolHere(definition, call, cancellation);
     };
     co_return co_await onMainThreadAwaiting(std::move(work), QStringLiteral("agent_run_tool"));
 }
@@ -427,7 +428,8 @@ void AgentRunCoordinator::stop(const QString& invocationID)
     handle->cancel(duzudevi::ResumableChatPauseReason::requestCancelled, stoppedWithTheChat);
 }
 
-QCoro::Task<PackToolOutcome> AgentRunCoordinator::runToolHere(AgentDefinition definition, duzudevi::AgentTool call)
+QCoro::Task<PackToolOutcome> AgentRunCoordinator::runToolHere(
+    AgentDefinition definition, duzudevi::AgentTool call, duzudevi::CancellationToken cancellation)
 {
     const std::optional<ToolCallContext> context = ToolCallThreads::context(call.invocationID);
     // Only a sub-agent's run holds a thread of its own apart from the chat's.
@@ -445,7 +447,8 @@ QCoro::Task<PackToolOutcome> AgentRunCoordinator::runToolHere(AgentDefinition de
     AgentDefinition::Keep keepPicture = [runID, limit](duzudevi::ToolAttachment picture) {
         return shared().keep(std::move(picture), runID, limit);
     };
-    co_return co_await definition.executeRunTool(std::move(call), *context, std::move(keepPicture));
+    co_return co_await definition.executeRunTool(
+        std::move(call), *context, std::move(keepPicture), std::move(cancellation));
 }
 
 AgentDefinition::KeepResult AgentRunCoordinator::keep(duzudevi::ToolAttachment picture, const QString& runThreadID,

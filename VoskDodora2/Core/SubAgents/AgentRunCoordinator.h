@@ -45,7 +45,8 @@ public:
                                      duzudevi::CancellationToken cancellation);
     // A call of one of the definition's run tools; only a sub-agent's run
     // may make it. Any thread; the tool runs on the main thread.
-    QCoro::Task<PackToolOutcome> runTool(AgentDefinition definition, duzudevi::AgentTool call);
+    QCoro::Task<PackToolOutcome> runTool(
+        AgentDefinition definition, duzudevi::AgentTool call, duzudevi::CancellationToken cancellation);
     // Keeps a picture for the run's report, up to the limit.
     AgentDefinition::KeepResult keep(duzudevi::ToolAttachment picture, const QString& runThreadID,
                                      std::optional<int> limit);
@@ -88,7 +89,8 @@ private:
 
     QCoro::Task<PackToolOutcome> runHere(AgentDefinition definition, duzudevi::AgentTool call,
                                          duzudevi::CancellationToken cancellation);
-    QCoro::Task<PackToolOutcome> runToolHere(AgentDefinition definition, duzudevi::AgentTool call);
+    QCoro::Task<PackToolOutcome> runToolHere(
+        AgentDefinition definition, duzudevi::AgentTool call, duzudevi::CancellationToken cancellation);
     std::optional<PackToolOutcome> repeatedOutcome(const AgentDefinition& definition, const QString& runThreadID);
     Start startNewRun(const AgentDefinition& definition, const duzudevi::AgentTool& call, const ToolCallContext& context,
                       const std::optional<AgentDefinition::OpenPage>& openPage, const QString& brief);

@@ -322,14 +322,14 @@ PackToolOutcome keepScreenshot(
         true, QStringLiteral("Kept picture %1: ").arg(std::get<int>(kept)) + caption + QStringLiteral("."));
 }
 
-QCoro::Task<PackToolOutcome> executeRunTool(
-    duzudevi::AgentTool call, ToolCallContext context, AgentDefinition::Keep keep)
+QCoro::Task<PackToolOutcome> executeRunTool(duzudevi::AgentTool call, ToolCallContext context,
+    AgentDefinition::Keep keep, duzudevi::CancellationToken cancellation)
 {
     if (call.name == browseName) {
         const std::shared_ptr<BrowseTool> browser = BrowseTool::installed();
         if (!browser)
             co_return PackToolOutcome::unknownTool(call.name);
-        co_return co_await browser->run(std::move(call), std::move(context));
+        co_return co_await browser->run(std::move(call), std::move(context), std::move(cancellation));
     }
     if (call.name == keepScreenshotName)
         co_return keepScreenshot(call, context, keep);

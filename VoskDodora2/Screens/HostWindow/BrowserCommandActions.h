@@ -4,6 +4,8 @@
 
 namespace vosk {
 
+class WebPageSession;
+
 // What the browser page on screen offers the menu bar.
 struct BrowserCommandActions {
     // What the menus need to know of the page.
@@ -29,6 +31,9 @@ struct BrowserCommandActions {
     // unlocked. A loaded page can always go back, to the blank start page.
     static BrowserCommandActions fromPage(const void* page, const PageState& state, std::function<void()> goBack,
                                           std::function<void()> goForward, std::function<void()> reload);
+    // The commands of a browser page: its history moves and reload, which
+    // the page itself refuses while it is locked for the person.
+    static BrowserCommandActions forSession(WebPageSession& session);
 
     // The actions are not compared.
     bool operator==(const BrowserCommandActions& other) const

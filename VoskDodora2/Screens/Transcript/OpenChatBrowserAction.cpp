@@ -1,5 +1,7 @@
 #include "Screens/Transcript/OpenChatBrowserAction.h"
 
+#include "Core/Browser/BrowserSessions.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -10,6 +12,11 @@ namespace {
 constexpr const char* propertyName = "tarnwick_openChatBrowser";
 
 } // namespace
+
+OpenChatBrowserAction OpenChatBrowserAction::forChat(const QString& chatID)
+{
+    return {chatID, [chatID] { BrowserSessions::shared().show(chatID); }};
+}
 
 void OpenChatBrowserAction::place(QWidget* container, const std::optional<OpenChatBrowserAction>& action)
 {

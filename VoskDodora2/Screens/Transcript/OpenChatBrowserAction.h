@@ -21,6 +21,8 @@ struct OpenChatBrowserAction {
     // Equal by chat: a new action for the same chat counts as unchanged.
     bool operator==(const OpenChatBrowserAction& other) const { return id == other.id; }
 
+    // Opens the chat's page of the shared browser sessions for the person.
+    static OpenChatBrowserAction forChat(const QString& chatID);
     // Places the action on a container for everything inside it; none removes it.
     static void place(QWidget* container, const std::optional<OpenChatBrowserAction>& action);
     // The action placed nearest around the widget (the widget itself

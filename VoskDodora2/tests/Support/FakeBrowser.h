@@ -30,7 +30,8 @@ public:
         return completed ? QStringLiteral("Browsed: ") + action : QStringLiteral("Browsing: ") + action + "...";
     }
 
-    QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, ToolCallContext context) override
+    QCoro::Task<PackToolOutcome> run(
+        duzudevi::AgentTool call, ToolCallContext context, duzudevi::CancellationToken) override
     {
         calls.push_back(call);
         const std::string action = call.parameters.value("action", std::string());

@@ -106,7 +106,53 @@ TEST(BrowseToolAddressTest, HttpsAndThisComputersServersPassAndEverythingElseIsR
         }
     }
     EXPECT_EQ(BrowseTool::parseAddress(QStringLiteral("0.0.0.0")), std::nullopt);
+    for (const char* numeric : {"0x7f000001:3000", "2130706433", "127.1", "http://0177.0.0.1/", "[::ffff:127.0.0.1]",
+             "http://user@localhost:3000/"})
+        EXPECT_EQ(BrowseTool::parseAddress(QString::fromLatin1(numeric)), std::nullopt) << numeric;
+    EXPECT_EQ(BrowseTool::parseAddress(QStringLiteral("HTTP://LocalHost:8080/a")), QUrl("http://localhost:8080/a"));
     EXPECT_EQ(BrowseTool::parseAddress(QStringLiteral("example.com")), std::nullopt);
+}
+
+TEST(BrowseToolAddressTest, LocalAndPrivateHostsAreKnownInEveryWrittenForm)
+{
+    const std::vector<std::pair<const char*, bool>> hosts{
+        {"localhost", true},
+        {"0.0.0.0", true},
+        {"::1", true},
+        {"printer.local", true},
+        {"app.localhost", true},
+        {"metadata.internal", true},
+        {"127.0.0.1", true},
+        {"10.1.2.3", true},
+        {"192.168.0.1", true},
+        {"169.254.169.254", true},
+        {"172.16.0.1", true},
+        {"172.31.255.255", true},
+        {"100.64.0.1", true},
+        {"100.127.255.254", true},
+        {"fc00::1", true},
+        {"fdff:ffff::1", true},
+        {"fe80::1", true},
+        {"febf::1", true},
+        {"[fe80::1]", true},
+        {"::ffff:10.0.0.1", true},
+        {"::ffff:7f00:1", true},
+        {"2130706433", true},
+        {"0x7f000001", true},
+        {"0177.0.0.1", true},
+        {"127.1", true},
+        {"172.32.0.1", false},
+        {"172.15.0.1", false},
+        {"100.128.0.1", false},
+        {"100.63.255.255", false},
+        {"203.0.113.5", false},
+        {"2a00:1450::1", false},
+        {"fec0::1", true},
+        {"example.com", false},
+        {"local.example.com", false},
+    };
+    for (const auto& [host, refused] : hosts)
+        EXPECT_EQ(BrowseTool::isLocalOrPrivate(QString::fromLatin1(host)), refused) << host;
 }
 
 TEST(BrowseToolAddressTest, EveryFormOfALocalPrivateOrMetadataAddressIsRefusedByItsText)

@@ -378,11 +378,11 @@ TEST_F(AgentRunCoordinatorTest, CallsWithoutARunOrAChatAreRefusedWithTheirOwnSen
 
     // The run tools answer only a sub-agent's run.
     call.name = QStringLiteral("keep_screenshot");
-    EXPECT_EQ(testsupport::runTask(AgentRunCoordinator::shared().runTool(inspector, call)).message,
+    EXPECT_EQ(testsupport::runTask(AgentRunCoordinator::shared().runTool(inspector, call, {})).message,
         "keep_screenshot is not a tool this run can use.");
     EXPECT_TRUE(AgentRunCoordinator::shared().kept(chat->id()).empty());
     call.invocationID = QStringLiteral("unregistered");
-    EXPECT_EQ(testsupport::runTask(AgentRunCoordinator::shared().runTool(inspector, call)).message,
+    EXPECT_EQ(testsupport::runTask(AgentRunCoordinator::shared().runTool(inspector, call, {})).message,
         "The run that made this call could not be found.");
     EXPECT_TRUE(loggedWith("The run that called its own tool could not be found", "tool", "keep_screenshot"));
     ToolCallThreads::remove({QStringLiteral("own")});

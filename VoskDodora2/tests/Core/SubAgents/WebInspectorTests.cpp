@@ -177,16 +177,16 @@ TEST(WebInspectorTest, KeepingAPictureTakesTheBrowsersLatestFrameAsAJpegUpToTheL
     call.name = QStringLiteral("keep_screenshot");
     call.parameters = {{"caption", "  Hero section  "}};
 
-    const PackToolOutcome before = testsupport::runTask(inspector().executeRunTool(call, context, keep));
+    const PackToolOutcome before = testsupport::runTask(inspector().executeRunTool(call, context, keep, {}));
     EXPECT_FALSE(before.success);
     EXPECT_EQ(before.message, "No page is open in the browser yet, so there is no picture to keep: browse first.");
 
     const QUrl address(QStringLiteral("https://shop.example/"));
     browser.showPage(context.chatThreadID, address, WebPageViewport::phone);
-    const PackToolOutcome first = testsupport::runTask(inspector().executeRunTool(call, context, keep));
+    const PackToolOutcome first = testsupport::runTask(inspector().executeRunTool(call, context, keep, {}));
     EXPECT_EQ(first, PackToolOutcome::plain(true, "Kept picture 1: Hero section.")) << "the picture stays with the run";
     call.parameters = Json::object();
-    EXPECT_EQ(testsupport::runTask(inspector().executeRunTool(call, context, keep)).message,
+    EXPECT_EQ(testsupport::runTask(inspector().executeRunTool(call, context, keep, {})).message,
         "Kept picture 2: The page as shown.");
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].caption, "Hero section");
@@ -200,7 +200,7 @@ TEST(WebInspectorTest, KeepingAPictureTakesTheBrowsersLatestFrameAsAJpegUpToTheL
 
     call.name = QStringLiteral("scroll_page");
     EXPECT_EQ(
-        testsupport::runTask(inspector().executeRunTool(call, context, keep)).message, "Unknown tool scroll_page.");
+        testsupport::runTask(inspector().executeRunTool(call, context, keep, {})).message, "Unknown tool scroll_page.");
 
     // The coordinator's limit on kept pictures.
     const duzudevi::ToolAttachment keptPicture = kept[0];
