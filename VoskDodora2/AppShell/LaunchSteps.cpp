@@ -11,10 +11,7 @@
 #include "Core/Approvals/OutsideWriteApprovals.h"
 #include "Core/AppTools/AppToolManager.h"
 #include "Core/Backend/VoskAuth.h"
-#include "Core/Browser/BrowserSessions.h"
 #include "Core/Browser/ChatBrowseTool.h"
-#include "Core/Browser/WebPageCapture.h"
-#include "Core/Browser/WebPageSession.h"
 #include "Core/Backend/VoskLegacySignIn.h"
 #include "Core/Backend/VoskProxy.h"
 #include "Core/Models/HostedModels.h"
@@ -27,6 +24,7 @@
 #include "Core/Prompts/HostedPrompts.h"
 #include "Core/SignIn/GoogleSignInConfiguration.h"
 #include "Core/Updates/MacUpdates.h"
+#include "Screens/Browser/BrowserPages.h"
 #include "Screens/Browser/QtWebPageEngineFactory.h"
 
 #include "AgentRunner/AgentRunner.h"
@@ -74,18 +72,9 @@ void standardRunMigration()
 // the web inspector is offered with.
 void installBrowser()
 {
-    auto factory = std::make_shared<QtWebPageEngineFactory>();
-    if (factory->unavailableReason())
+    if (QtWebPageEngineFactory().unavailableReason())
         return;
-    BrowserSessions::SessionMaker makePage
-        = [factory](WebPageViewport viewport, bool landscape) -> std::unique_ptr<WebPageSession> {
-        std::unique_ptr<WebPageEngine> engine = factory->makeEngine();
-        if (!engine)
-            return nullptr;
-        return std::make_unique<WebPageSession>(std::move(engine), viewport, landscape);
-    };
-    BrowserSessions::shared().setSessionMaker(makePage);
-    WebPageCapture::shared().setSessionMaker(makePage);
+    BrowserPages::install();
     BrowseTool::install(std::make_shared<ChatBrowseTool>(ChatBrowseTool::standardServices()));
 }
 

@@ -11,7 +11,6 @@
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Core/Shell/QuitHandling.h"
 #include "Core/Shell/ResolvedRoots.h"
-#include "Screens/Browser/BrowserPages.h"
 #include "Screens/Browser/WebEngineStartup.h"
 
 #include "Configuration/Vidiv.h"
@@ -126,7 +125,6 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
     ShellSessions::installQuitHandling(application);
     // Before any command can move a temporary folder aside and link another in its place.
     ShellSessions::ResolvedRoots::shared().recordTemporaryRoots();
-    BrowserPages::install();
     if (!app->m_delegate.launch(std::move(steps)))
         return {nullptr, 1};
     // The windows still open when the app quits come back at the next launch.
