@@ -93,7 +93,10 @@ public:
         snapshotRequests.push_back({pageSize, scale});
         if (!picture)
             throw duzudevi::UserFacingError(QStringLiteral("The view has nothing to draw."), QStringLiteral("test"));
-        co_return *picture;
+        // A copy: a task's co_return moves from what it is given, and the
+        // picture must stay for the next snapshot.
+        const QImage copy = *picture;
+        co_return copy;
     }
 
     void setGuardedForAgent(bool guarded) override { isGuarded = guarded; }
