@@ -223,6 +223,8 @@ TEST(AppRuntimeLogBridge, FormatsEntryLines)
         {received(Level::error, true, "e", std::nullopt, 5), "[UNCAUGHT] e"},
         {received(Level::error, true, "e", "inline.js", 3), "[UNCAUGHT inline.js:3] e"},
         {received(Level::error, true, "e", "blob:https://host/uuid", 1), "[UNCAUGHT host/uuid:1] e"},
+        {received(Level::error, true, "e", "https://host/app.js?token=secret#part", 2), "[UNCAUGHT host/app.js:2] e"},
+        {received(Level::log, false, "l", "https://host/app.js#token=secret", 4), "[LOG host/app.js:4] l"},
     };
     for (const auto& [entry, line] : cases)
         EXPECT_EQ(entry.formattedLine(), line);
