@@ -3,6 +3,19 @@
 namespace vosk::testing {
 namespace {
 
+// Whether any process of this computer runs the command line (its words as
+// the command gave them).
+bool isRunning(const QString& commandLine)
+{
+    const QByteArray wanted = commandLine.toUtf8().replace(' ', '\0');
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().startsWith(wanted))
+            return true;
+    }
+    return false;
+}
+
 using Outcome = StartOutcome;
 
 TEST_F(LocalRunsTest, launchFileServerRunsInTheSandboxAndIsUpOnItsDeclaredPort)
@@ -111,10 +124,10 @@ TEST_F(LocalRunsTest, failedStartShowsABarOnlyForThePersonsRun)
 TEST_F(LocalRunsTest, commandThatNeverListensIsStoppedAfterThreeMinutesOnTheRunsClock)
 {
     const ScopedRepository site = repository(QStringLiteral("site"));
+    // A sleep no other test starts, so that its end shows the run was stopped.
+    const QString sleeper = QStringLiteral("sleep 6017");
     const QString command = launchFile(
-        site, QStringLiteral("bash"),
-        {QStringLiteral("-c"), QStringLiteral("trap 'echo stopped > stopped.txt; exit' TERM; echo waiting; sleep 600 & wait")},
-        std::nullopt);
+        site, QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("echo waiting; ") + sleeper}, std::nullopt);
     MacApprovals::allowAlways(MacApprovals::Grant::command(command), gardenChat);
     FakeRunClock fake{{}, std::chrono::seconds(20)};
     LocalRuns timed{LocalRuns::Services{ChatLookup::scope, fake.runClock(), {}}};
@@ -123,7 +136,7 @@ TEST_F(LocalRunsTest, commandThatNeverListensIsStoppedAfterThreeMinutesOnTheRuns
     EXPECT_EQ(outcome, (RunOutcome{RunOutcome::Failed{RunFailure{
                            QStringLiteral("site"), what(command), QStringLiteral("ran for 3 min without opening a port, and was stopped"),
                            false, QStringLiteral("waiting\n"), std::nullopt, std::nullopt}}}));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return read(site, QStringLiteral("stopped.txt")) == "stopped\n"; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !isRunning(sleeper); }));
     EXPECT_FALSE(timed.hasRun(site.url));
 }
 
