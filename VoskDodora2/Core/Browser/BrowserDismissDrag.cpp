@@ -65,7 +65,7 @@ BrowserDismissDrag::BrowserDismissDrag(QObject* parent)
 }
 
 BrowserDismissDrag::BrowserDismissDrag(std::unique_ptr<FrameDriver> driver, Haptics& haptics,
-                                       ChromeDelay::Schedule schedule, QObject* parent)
+                                       DeferredWork::Schedule schedule, QObject* parent)
     : QObject(parent), m_driver(std::move(driver)), m_haptics(haptics), m_schedule(std::move(schedule))
 {
 }
@@ -277,11 +277,11 @@ void BrowserDismissDrag::runDropSequence()
         onDrop();
     }
     const std::uint64_t drop = ++m_drops;
-    ChromeDelay::runAfter(this, m_schedule, targetLingers, [this, drop] {
+    DeferredWork::runAfter(this, m_schedule, targetLingers, [this, drop] {
         if (drop != m_drops || m_phase != Phase::dropping)
             return;
         setTargetShown(false, hideSpring);
-        ChromeDelay::runAfter(this, m_schedule, targetFades, [this, drop] { finishDrop(drop); });
+        DeferredWork::runAfter(this, m_schedule, targetFades, [this, drop] { finishDrop(drop); });
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Browser/ChromeDelay.h"
+#include "Core/Application/DeferredWork.h"
 #include "Core/Browser/ChromeSpring.h"
 #include "Core/Browser/FrameDriver.h"
 #include "Core/Haptics/Haptics.h"
@@ -58,7 +58,7 @@ public:
 
     // The application's: frames from a precise timer, no haptics, Qt timers.
     explicit BrowserDismissDrag(QObject* parent = nullptr);
-    BrowserDismissDrag(std::unique_ptr<FrameDriver> driver, Haptics& haptics, ChromeDelay::Schedule schedule,
+    BrowserDismissDrag(std::unique_ptr<FrameDriver> driver, Haptics& haptics, DeferredWork::Schedule schedule,
                        QObject* parent = nullptr);
     ~BrowserDismissDrag() override;
 
@@ -172,7 +172,7 @@ private:
 
     std::unique_ptr<FrameDriver> m_driver;
     Haptics& m_haptics;
-    ChromeDelay::Schedule m_schedule;
+    DeferredWork::Schedule m_schedule;
 };
 
 } // namespace vosk

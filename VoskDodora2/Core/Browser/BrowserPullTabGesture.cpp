@@ -21,7 +21,7 @@ constexpr double tallestTab = 282;
 } // namespace
 
 BrowserPullTabGesture::BrowserPullTabGesture(BrowserDismissDrag& dismiss, Actions actions, Haptics& haptics,
-                                             ChromeDelay::Schedule schedule, QObject* parent)
+                                             DeferredWork::Schedule schedule, QObject* parent)
     : QObject(parent), m_dismiss(dismiss), m_actions(std::move(actions)), m_haptics(haptics), m_schedule(std::move(schedule))
 {
 }
@@ -177,7 +177,7 @@ void BrowserPullTabGesture::startHoldTimer()
         return;
     const std::uint64_t hold = ++m_holds;
     m_holdTimer = hold;
-    ChromeDelay::runAfter(this, m_schedule, holdDuration, [this, hold] { holdFired(hold); });
+    DeferredWork::runAfter(this, m_schedule, holdDuration, [this, hold] { holdFired(hold); });
 }
 
 void BrowserPullTabGesture::cancelHoldTimer()

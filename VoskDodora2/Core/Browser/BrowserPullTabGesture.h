@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Browser/ChromeDelay.h"
+#include "Core/Application/DeferredWork.h"
 #include "Core/Browser/ChromeSpring.h"
 #include "Core/Haptics/Haptics.h"
 
@@ -63,7 +63,7 @@ public:
     static constexpr double awayLimit = 40;
 
     BrowserPullTabGesture(BrowserDismissDrag& dismiss, Actions actions, Haptics& haptics,
-                          ChromeDelay::Schedule schedule = nullptr, QObject* parent = nullptr);
+                          DeferredWork::Schedule schedule = nullptr, QObject* parent = nullptr);
 
     // Ending the session is offered from the tab.
     void setCanEnd(bool canEnd) { m_canEnd = canEnd; }
@@ -110,7 +110,7 @@ private:
     BrowserDismissDrag& m_dismiss;
     Actions m_actions;
     Haptics& m_haptics;
-    ChromeDelay::Schedule m_schedule;
+    DeferredWork::Schedule m_schedule;
 
     bool m_canEnd = false;
     bool m_isResting = false;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/AccessRequests/AccessRequest.h"
-#include "Views/Animation/DeferredWork.h"
+#include "Core/Application/DeferredWork.h"
 #include "Screens/Transcript/AccessoryBarSlot.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Screens/AllowanceBars/LimitUsedUpBarChoice.h"
-#include "Views/Animation/DeferredWork.h"
+#include "Core/Application/DeferredWork.h"
 #include "Screens/Transcript/AccessoryBarSlot.h"
 
 #include <QPointer>

@@ -32,7 +32,7 @@ constexpr double coastSeconds = 0.998 / (1 - 0.998) / 1000;
 } // namespace
 
 BrowserPullTab::BrowserPullTab(BrowserDismissDrag& dismiss, Actions actions, Haptics& haptics,
-                               ChromeDelay::Schedule schedule, QWidget* parent)
+                               DeferredWork::Schedule schedule, QWidget* parent)
     : QWidget(parent)
     , m_dismiss(dismiss)
     , m_actions(std::move(actions))

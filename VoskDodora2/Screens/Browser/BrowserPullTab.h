@@ -42,7 +42,7 @@ public:
     // The drag model and the haptics outlive the tab; the schedule times the
     // hold (Qt timers without one).
     BrowserPullTab(BrowserDismissDrag& dismiss, Actions actions, Haptics& haptics,
-                   ChromeDelay::Schedule schedule = nullptr, QWidget* parent = nullptr);
+                   DeferredWork::Schedule schedule = nullptr, QWidget* parent = nullptr);
     ~BrowserPullTab() override;
 
     // The chat's page, followed: the tab shows only while it shows something,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Animation/DeferredWork.h"
+#include "Core/Application/DeferredWork.h"
 #include "Screens/ChatView/ChatTranscriptSnapshot.h"
 
 #include <QObject>

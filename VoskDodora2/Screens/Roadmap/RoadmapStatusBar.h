@@ -2,7 +2,7 @@
 
 #include "Core/Roadmap/Roadmap.h"
 #include "Screens/Roadmap/RoadmapStatusBarState.h"
-#include "Views/Animation/DeferredWork.h"
+#include "Core/Application/DeferredWork.h"
 
 #include <QHash>
 #include <QImage>

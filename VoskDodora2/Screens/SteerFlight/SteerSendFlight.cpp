@@ -1,6 +1,6 @@
 #include "Screens/SteerFlight/SteerSendFlight.h"
 
-#include "Views/Animation/DeferredWork.h"
+#include "Core/Application/DeferredWork.h"
 #include "Views/Animation/TimedSpring.h"
 #include "Screens/SteerFlight/FlightLabel.h"
 #include "Screens/SteerFlight/FlightMotion.h"

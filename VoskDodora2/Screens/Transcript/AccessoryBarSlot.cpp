@@ -1,6 +1,6 @@
 #include "Screens/Transcript/AccessoryBarSlot.h"
 
-#include "Views/Animation/DeferredWork.h"
+#include "Core/Application/DeferredWork.h"
 #include "Views/Animation/SpringAnimation.h"
 #include "Screens/Transcript/AccessorySlotAnimation.h"
 

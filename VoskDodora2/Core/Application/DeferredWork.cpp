@@ -1,4 +1,4 @@
-#include "Views/Animation/DeferredWork.h"
+#include "Core/Application/DeferredWork.h"
 
 #include <QPointer>
 #include <QTimer>

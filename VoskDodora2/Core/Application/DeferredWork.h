@@ -5,8 +5,8 @@
 #include <chrono>
 #include <functional>
 
-// Work a view runs a moment later (a fallback, a clearing), bound to the
-// view so that it never runs once the view is gone.
+// Work an object runs a moment later (a view's fallback, a gesture's hold),
+// bound to the object so that it never runs once the object is gone.
 namespace vosk::DeferredWork {
 
 // Runs work after a delay; tests give their own to run it on virtual time.
