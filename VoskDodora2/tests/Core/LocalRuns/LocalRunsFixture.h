@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -51,6 +52,21 @@ inline std::pair<quint16, quint16> unusedPorts()
     QTcpServer second;
     EXPECT_TRUE(first.listen(QHostAddress::LocalHost, 0) && second.listen(QHostAddress::LocalHost, 0));
     return {first.serverPort(), second.serverPort()};
+}
+
+// Listens on a port below the range the system hands out by itself, whose
+// next port is free too: a test that needs "the next free port" to stay free
+// is not raced by the connections of other tests running beside it.
+inline quint16 listenBelowTheSystemsRange(QTcpServer& listener)
+{
+    const quint16 start = quint16(20000 + QRandomGenerator::global()->bounded(10000));
+    for (quint16 port = start; port < 31000; ++port) {
+        if (listener.listen(QHostAddress::LocalHost, port) && !PortProbes::isListening(quint16(port + 1)))
+            return port;
+        listener.close();
+    }
+    ADD_FAILURE() << "no free pair of ports below the system's range";
+    return 0;
 }
 
 inline QByteArray httpGet(const QUrl& url)

@@ -62,8 +62,7 @@ TEST_F(LocalRunsTest, commandWritesInTheChatsFoldersButNowhereElse)
 TEST_F(LocalRunsTest, busyDeclaredPortIsMovedToTheNextFreeOneWithPortSetAndTheBrowserOff)
 {
     QTcpServer otherProgram;
-    ASSERT_TRUE(otherProgram.listen(QHostAddress::LocalHost, 0));
-    const quint16 declared = otherProgram.serverPort();
+    const quint16 declared = listenBelowTheSystemsRange(otherProgram);
     const ScopedRepository site = repository(QStringLiteral("site"));
     write(site, QStringLiteral("serve.py"), serveScript);
     const QString command = launchFile(
