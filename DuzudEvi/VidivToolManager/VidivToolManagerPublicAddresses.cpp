@@ -1,5 +1,7 @@
 #include "VidivToolManager/VidivToolManager.h"
 
+#include "VidivToolManager/WrittenAddress.h"
+
 #include <QHostAddress>
 #include <QString>
 
@@ -143,28 +145,6 @@ bool isPrivateIPv4Text(const QString& host)
     return VidivToolManager::isPrivateIPv4(octets);
 }
 
-// The authority (user, host and port) as the text writes it.
-QString writtenAuthority(const QString& urlText)
-{
-    const qsizetype authorityStart = urlText.indexOf(QLatin1StringView("://")) + 3;
-    qsizetype authorityEnd = urlText.size();
-    for (const QChar end : {u'/', u'?', u'#'}) {
-        const qsizetype found = urlText.indexOf(end, authorityStart);
-        if (found >= 0)
-            authorityEnd = std::min(authorityEnd, found);
-    }
-    return urlText.mid(authorityStart, authorityEnd - authorityStart);
-}
-
-// The host as the text writes it, before a URL parser normalizes it.
-QString writtenHost(const QString& authority)
-{
-    const QString hostAndPort = authority.mid(authority.lastIndexOf(u'@') + 1);
-    if (hostAndPort.startsWith(u'['))
-        return hostAndPort.left(hostAndPort.indexOf(u']') + 1);
-    return hostAndPort.section(u':', 0, 0);
-}
-
 } // namespace
 
 std::optional<QUrl> VidivToolManager::publicHTTPSURL(const QString& text)
@@ -177,10 +157,10 @@ std::optional<QUrl> VidivToolManager::publicHTTPSURL(const QString& text)
     if (scheme != QLatin1StringView("https") && scheme != QLatin1StringView("http"))
         return std::nullopt;
     // An empty user name counts too, though the parser drops it.
-    const QString authority = writtenAuthority(urlText);
+    const QString authority = WrittenAddress::authority(urlText);
     if (authority.contains(u'@') || !url.userName().isEmpty() || !url.password().isEmpty())
         return std::nullopt;
-    if (url.host().isEmpty() || isPrivateHost(writtenHost(authority)) || isPrivateURLHost(url))
+    if (url.host().isEmpty() || isPrivateHost(WrittenAddress::host(authority)) || isPrivateURLHost(url))
         return std::nullopt;
     url.setScheme(QStringLiteral("https"));
     return url;

@@ -12,6 +12,7 @@
 #include "Core/AppTools/AppToolManager.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Browser/ChatBrowseTool.h"
+#include "Core/Browser/WebEngineAvailability.h"
 #include "Core/Backend/VoskLegacySignIn.h"
 #include "Core/Backend/VoskProxy.h"
 #include "Core/Models/HostedModels.h"
@@ -25,7 +26,6 @@
 #include "Core/SignIn/GoogleSignInConfiguration.h"
 #include "Core/Updates/MacUpdates.h"
 #include "Screens/Browser/BrowserPages.h"
-#include "Screens/Browser/QtWebPageEngineFactory.h"
 
 #include "AgentRunner/AgentRunner.h"
 #include "Configuration/Vidiv.h"
@@ -72,7 +72,7 @@ void standardRunMigration()
 // the web inspector is offered with.
 void installBrowser()
 {
-    if (QtWebPageEngineFactory().unavailableReason())
+    if (WebEngineAvailability::refusal())
         return;
     BrowserPages::install();
     BrowseTool::install(std::make_shared<ChatBrowseTool>(ChatBrowseTool::standardServices()));

@@ -2,6 +2,7 @@
 
 #include "Foundation/HttpError.h"
 #include "VidivToolManager/VidivToolManager.h"
+#include "VidivToolManager/WrittenAddress.h"
 
 #include <algorithm>
 #include <mutex>
@@ -23,19 +24,11 @@ bool isLoopbackHost(const QString& host)
 // of an IPv6 address; empty when the text names a user.
 QString writtenHost(const QString& urlText)
 {
-    const qsizetype start = urlText.indexOf(QStringLiteral("://")) + 3;
-    qsizetype end = urlText.size();
-    for (const QChar delimiter : {u'/', u'?', u'#'}) {
-        const qsizetype found = urlText.indexOf(delimiter, start);
-        if (found >= 0)
-            end = std::min(end, found);
-    }
-    const QString authority = urlText.mid(start, end - start).toLower();
+    const QString authority = duzudevi::WrittenAddress::authority(urlText).toLower();
     if (authority.contains(u'@'))
         return {};
-    if (authority.startsWith(u'['))
-        return authority.mid(1, authority.indexOf(u']') - 1);
-    return authority.section(u':', 0, 0);
+    const QString host = duzudevi::WrittenAddress::host(authority);
+    return host.startsWith(u'[') ? host.mid(1, host.size() - 2) : host;
 }
 
 ToolFailure privateAddressRefusal(const QUrl& url)
