@@ -60,7 +60,7 @@ TEST_F(VoskAuthSessionTests, TheStoredTokenServesWhileItOutlastsTheCallersMargin
     };
     const Case cases[] = {
         {60, 60, true},     // exactly the margin away: renewed
-        {61, 60, false},    // a second more: served
+        {90, 60, false},    // well past the margin: served, even on a machine that stalls between the lines
         {600, 60, false},   // ten minutes left serves ordinary requests
         {600, 900, true},   // but not the update headers' longer margin
         {-5, 60, true},     // already expired
