@@ -9,6 +9,8 @@
 #include "Core/Shell/SpawnError.h"
 #include "Foundation/BackgroundWork.h"
 
+#include <QCoroFuture>
+
 namespace vosk::RunLaunch {
 
 namespace {
@@ -104,9 +106,13 @@ QCoro::Task<RunOutcome> launch(LaunchCommand command, std::shared_ptr<RunEntry> 
         entry->url = address;
         co_return RunOutcome{RunUp{address, entry->what, false, false, entry->sink->truncated()}};
     }
-    if (std::holds_alternative<RunReadiness::TimedOut>(readiness.value))
+    if (std::holds_alternative<RunReadiness::TimedOut>(readiness.value)) {
+        // What it printed before the stop belongs in the failure the person
+        // reads; it is all in once the process has ended.
         process->terminate();
-    else if (!program.commandRan())
+        QFuture<ShellProcessEnding> ended = process->ending();
+        co_await ended;
+    } else if (!program.commandRan())
         co_return failed(*entry, couldNotBeStarted + ShellSessions::sandboxRefusalFromOutput(sink->text()));
     co_return failed(*entry, RunReadiness::failureReason(readiness));
 }

@@ -1,10 +1,7 @@
 #include "Core/Shell/ProcessGroupMembers.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QList>
-
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -14,24 +11,12 @@ namespace vosk {
 
 namespace {
 
-// The group is field 5 of /proc/<pid>/stat, counted after the name, which
-// ends at the last ")" and may itself hold spaces and brackets.
+// One system call per process: reading each /proc/<pid>/stat costs a file
+// open and read, which on a busy machine is many times slower.
 std::optional<pid_t> groupOf(const char* pidText)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pidText)));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray line = stat.readAll();
-    const qsizetype nameEnd = line.lastIndexOf(')');
-    if (nameEnd < 0)
-        return std::nullopt;
-    const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
-    // After the name: state, parent, group.
-    if (fields.size() < 3)
-        return std::nullopt;
-    bool ok = false;
-    const int group = fields[2].toInt(&ok);
-    return ok ? std::optional<pid_t>(group) : std::nullopt;
+    const pid_t group = getpgid(static_cast<pid_t>(std::atoi(pidText)));
+    return group >= 0 ? std::optional<pid_t>(group) : std::nullopt;
 }
 
 bool isNumber(const char* name)

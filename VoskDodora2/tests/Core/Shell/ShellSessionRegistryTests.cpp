@@ -131,6 +131,42 @@ TEST(ShellSessionRegistryTests, reportsTakeTheOutputSinceTheLastCheck)
     registry.endChatProcesses(chat);
 }
 
+// A server in a network namespace of its own cannot be reached from here,
+// so its port is not the group's, while the one beside it is.
+TEST(ShellSessionRegistryTests, leavesOutThePortOfAServerInAnotherNetworkNamespace)
+{
+    const auto server = [](const char* name) {
+        // One write for the whole line, so the two servers' lines never interleave.
+        return QStringLiteral("python3 -c \"import os,socket,time\n"
+                              "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen()\n"
+                              "os.write(1, b'%1 %d\\n' % s.getsockname()[1]); time.sleep(600)\"").arg(QLatin1String(name));
+    };
+    Registry registry;
+    startBash(registry, chat, "call",
+              QStringLiteral("(unshare -rn %1 || echo refused) & %2 & wait").arg(server("inside"), server("outside")));
+    const std::shared_ptr<Registry::Background> servers = registry.background(chat, 1);
+    const auto printedPort = [&](const char* name) {
+        for (const QString& line : servers->sink->text().split('\n')) {
+            if (line.startsWith(QLatin1String(name) + u' '))
+                return std::optional<quint16>(quint16(line.section(u' ', 1).toUInt()));
+        }
+        return std::optional<quint16>();
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return printedPort("outside") && (printedPort("inside") || servers->sink->text().contains("refused"));
+    })) << servers->sink->text().toStdString();
+    if (!printedPort("inside")) {
+        registry.endChatProcesses(chat);
+        GTEST_SKIP() << "this machine refused a network namespace: " << servers->sink->text().toStdString();
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !registry.backgroundReport(chat, 1)->ports.empty(); }));
+    // The two namespaces may hand out the same number; then nothing tells them apart.
+    if (*printedPort("inside") != *printedPort("outside")) {
+        EXPECT_EQ(registry.backgroundReport(chat, 1)->ports, std::vector<quint16>{*printedPort("outside")});
+    }
+    registry.endChatProcesses(chat);
+}
+
 TEST(ShellSessionRegistryTests, findsThePortOfAServerOnceOverBothAddressFamilies)
 {
     Registry registry;
