@@ -6,6 +6,7 @@
 #include "AppShell/SceneWindow.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/ChatView/ChatScreen.h"
+#include "Screens/FolderAdditions/FolderItemNamePrompt.h"
 #include "Screens/FullScreen/FullScreenSidebarButton.h"
 #include "Screens/Sidebar/ColumnDivider.h"
 #include "Screens/Sidebar/SidebarSplitLayout.h"
@@ -17,6 +18,8 @@
 #include "Views/Controls/VoskToolbarIconButton.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QJsonValue>
 #include <QUrl>
 
@@ -140,6 +143,54 @@ TEST_F(WorkspaceScreenTest, AFolderLinkOfTheChatOpensTheProjectsFiles)
     workspace->state().setPane(WorkspacePane::chat);
     EXPECT_TRUE(waitUntil([&] { return workspace->chatScreen()->isVisible() && !workspace->chatColumn()->filesPane(); }))
         << "back on the chat, the transcript shows again";
+}
+
+TEST_F(WorkspaceScreenTest, AFileAddedInFilesIsMadeInTheProjectAndFilesIsBuiltAnewToShowIt)
+{
+    ProjectWorkspaceView* workspace = shownWorkspace(pruningID);
+    ASSERT_TRUE(workspace);
+    WorkspaceState& state = workspace->state();
+    state.setPane(WorkspacePane::files);
+    ASSERT_TRUE(waitUntil([&] { return workspace->chatColumn()->filesPane() != nullptr; }));
+    const QPointer<ProjectFilesBrowserView> before = workspace->chatColumn()->filesPane();
+    const int revision = state.filesRevision();
+
+    state.setFolderAddition(FolderAddition::file);
+    FolderItemNamePrompt* prompt = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (FolderItemNamePrompt* shown : workspace->chatColumn()->findChildren<FolderItemNamePrompt*>())
+            if (shown->isVisible())
+                prompt = shown;
+        return prompt != nullptr;
+    })) << "the addition asks for the file's name";
+    type(prompt->findChild<QLineEdit*>(QStringLiteral("name")), "notes.txt");
+    press(prompt->findChild<QLineEdit*>(QStringLiteral("name")), Qt::Key_Return);
+
+    EXPECT_TRUE(waitUntil([&] { return state.filesRevision() == revision + 1; }));
+    EXPECT_TRUE(QFileInfo(state.inputs().project->path() + QStringLiteral("/notes.txt")).isFile());
+    EXPECT_TRUE(waitUntil([&] {
+        ProjectFilesBrowserView* after = workspace->chatColumn()->filesPane();
+        return !before && after && after->isVisible();
+    })) << "a new Files pane in place of the old";
+    EXPECT_EQ(state.folderAddition(), std::nullopt);
+    state.setPane(WorkspacePane::chat);
+}
+
+TEST_F(WorkspaceScreenTest, AChatChosenAmongTheArtifactsOpensInThisWindowAndThisChatsOwnBringsItBack)
+{
+    ProjectWorkspaceView* workspace = shownWorkspace(pruningID);
+    ASSERT_TRUE(workspace);
+    workspace->state().setPane(WorkspacePane::artifacts);
+    ASSERT_TRUE(waitUntil([&] { return workspace->chatColumn()->artifactsPane() != nullptr; }));
+
+    workspace->chatColumn()->openChat(pruningID);
+    EXPECT_TRUE(waitUntil([&] { return workspace->state().pane() == WorkspacePane::chat; }));
+    EXPECT_TRUE(waitUntil([&] { return !workspace->chatColumn()->artifactsPane(); }));
+
+    workspace->chatColumn()->openChat(harvestID);
+    EXPECT_TRUE(waitUntil([&] { return chatBesideTheList() == harvestID; })) << "the window's own scene takes it";
+    ASSERT_TRUE(openChatRow(pruningID));
+    ASSERT_TRUE(shownWorkspace(pruningID));
 }
 
 TEST_F(WorkspaceScreenTest, ASideColumnShowsOnlyWhenTheChatHasRoomOf761)
