@@ -57,6 +57,7 @@ ChatScreen::ChatScreen(std::shared_ptr<ChatViewModel> viewModel, Options options
     , m_transition(std::make_unique<FlightSendTransition>(*m_flight))
     , m_modelPickerViews(std::move(options.modelPicker))
     , m_usageRing(std::move(options.usageRing))
+    , m_makeAccessoryStack(std::move(options.makeAccessoryStack))
 {
     ChatView::Options viewOptions = std::move(options.view);
     viewOptions.makeComposerBar = [this](ChatViewModel& model, QWidget* barParent) {
@@ -130,6 +131,14 @@ QWidget* ChatScreen::makeComposerBar(ChatViewModel& viewModel, QWidget* parent)
         return control;
     };
     *bar = new ChatInputBar(viewModel, *m_transition, std::move(options), parent, m_environment.schedule);
+    (*bar)->setAccessoryStack(makeAccessoryStack(viewModel));
+    return *bar;
+}
+
+ComposerAccessoryStack* ChatScreen::makeAccessoryStack(ChatViewModel& viewModel) const
+{
+    if (m_makeAccessoryStack)
+        return m_makeAccessoryStack(viewModel);
     // The chat's allowance bar. It would step aside beside a simulator or
     // under an on-screen keyboard; this screen shows neither.
     auto* allowance = new LimitUsedUpBarSlot(viewModel.threadID(), false, nullptr, LimitUsedUpBarSlot::Stores::shared(),
@@ -138,8 +147,7 @@ QWidget* ChatScreen::makeComposerBar(ChatViewModel& viewModel, QWidget* parent)
     // nearest the composer.
     auto* accessRequest = new AccessRequestBarSlot(viewModel.threadID(), nullptr, AccessRequestBarSlot::Stores::shared(),
                                                    m_environment.schedule);
-    (*bar)->setAccessoryStack(new ComposerAccessoryStack({allowance, accessRequest}));
-    return *bar;
+    return new ComposerAccessoryStack({allowance, accessRequest});
 }
 
 QWidget* ChatScreen::wrapContent(const QString& chatID, QWidget* content, QWidget* parent)
