@@ -26,7 +26,8 @@
 
 #include <string>
 
-namespace vosk::testing {
+// A namespace of its own: the tests compile in batches with other files.
+namespace vosk::testing::workspace_bar_stack_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -499,4 +500,4 @@ TEST_F(WorkspaceBarStackTest, ARunBarOfAnotherChatShowsNothingHere)
     EXPECT_FALSE(bars->hasComposerAccessories());
 }
 
-} // namespace vosk::testing
+} // namespace vosk::testing::workspace_bar_stack_tests
