@@ -139,7 +139,7 @@ struct OpenedScreen {
     {
         vosk::ChatScreen::Options options;
         if (withWorkspaceBars) {
-            options.makeAccessoryStack = [this, &barred](vosk::ChatViewModel& viewModel) {
+            options.accessoryStack = [this, &barred](vosk::ChatViewModel& viewModel) {
                 bars = new vosk::WorkspaceBarStack(viewModel, everyBar(), {}, standInViews(), barred.stores());
                 return bars->stack();
             };

@@ -39,9 +39,12 @@ public:
         // panel and accounts sheet, and the usage ring.
         ModelPickerMenuViews modelPicker;
         ChatInputBarOptions::UsageRing usageRing;
-        // The bars above the composer, made whenever the composer is; none:
-        // the chat's allowance and access request bars.
-        std::function<ComposerAccessoryStack*(ChatViewModel& viewModel)> makeAccessoryStack;
+        // The bars over the composer; none: the chat's allowance and access
+        // request bars.
+        std::function<ComposerAccessoryStack*(ChatViewModel& viewModel)> accessoryStack;
+        // Where the chat's file links open a column or Files; none: nowhere,
+        // so a folder link shows nothing.
+        ChatFileLinkNavigation::Host fileLinkHost;
     };
 
     // The view model is there (not null).
@@ -58,7 +61,7 @@ public:
 
 private:
     QWidget* makeComposerBar(ChatViewModel& viewModel, QWidget* parent);
-    ComposerAccessoryStack* makeAccessoryStack(ChatViewModel& viewModel) const;
+    ComposerAccessoryStack* makeChatAccessoryStack(ChatViewModel& viewModel) const;
     QWidget* wrapContent(const QString& chatID, QWidget* content, QWidget* parent);
     void forwardFlightState();
 
@@ -69,7 +72,8 @@ private:
     std::unique_ptr<FlightSendTransition> m_transition;
     ModelPickerMenuViews m_modelPickerViews;
     ChatInputBarOptions::UsageRing m_usageRing;
-    std::function<ComposerAccessoryStack*(ChatViewModel& viewModel)> m_makeAccessoryStack;
+    std::function<ComposerAccessoryStack*(ChatViewModel&)> m_accessoryStack;
+    ChatFileLinkNavigation::Host m_fileLinkHost;
     QPointer<ChatFileLinkNavigation> m_fileLinks;
     ChatView* m_view = nullptr;
 };
