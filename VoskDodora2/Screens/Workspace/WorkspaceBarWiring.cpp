@@ -3,6 +3,9 @@
 #include "Core/ApiKeys/APIKeysState.h"
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Screens/SignIn/WebSignInSheet.h"
+#include "Screens/Transcript/ComposerAccessoryStack.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
 // The presenter hands out its commit sheet, which it names only.
 #include "Screens/Repositories/CommitChangesSheet.h"
 #include "Screens/Repositories/UncommittedChangesBarPresenter.h"
@@ -15,6 +18,17 @@ template <class Value>
 Value ask(const std::function<Value()>& source, Value fallback = {})
 {
     return source ? source() : fallback;
+}
+
+void showChangesColumn(ProjectWorkspaceView& workspace)
+{
+    WorkspaceState& state = workspace.state();
+    if (state.showSimulator())
+        workspace.hideSimulator();
+    if (state.isBrowserOverlayPresented())
+        workspace.setBrowserPresented(false, QStringLiteral("dismissed"));
+    state.setRoadmapColumnPresented(false);
+    state.setChangesColumnPresented(true);
 }
 
 } // namespace
@@ -93,6 +107,26 @@ WorkspaceBarStack* make(ChatViewModel& viewModel, WorkspaceState& state, Sources
     if (sources.keys)
         QObject::connect(sources.keys, &APIKeysState::appsChanged, bars, follow);
     return bars;
+}
+
+ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatViewModel& viewModel)
+{
+    Sources sources;
+    sources.changes = &workspace.changesState();
+    sources.keys = &workspace.keysState();
+    Hooks hooks;
+    QPointer<ProjectWorkspaceView> shown(&workspace);
+    hooks.showChangesColumn = [shown] {
+        if (shown)
+            showChangesColumn(*shown);
+    };
+    // The sheet lives as long as the bars: it goes with them.
+    auto* gitHubSheet = new WebSignInSheet;
+    WorkspaceBarStack::Views views;
+    views.gitHubSignInSheet = gitHubSheet;
+    WorkspaceBarStack* bars = make(viewModel, workspace.state(), std::move(sources), std::move(hooks), std::move(views));
+    gitHubSheet->setParent(bars);
+    return bars->stack();
 }
 
 } // namespace vosk::WorkspaceBarWiring

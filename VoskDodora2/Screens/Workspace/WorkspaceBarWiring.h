@@ -10,6 +10,7 @@
 namespace vosk {
 
 class APIKeysState;
+class ProjectWorkspaceView;
 class UncommittedChangesState;
 class WorkspaceState;
 
@@ -58,6 +59,12 @@ WorkspaceBarStack* make(ChatViewModel& viewModel, WorkspaceState& state, Sources
                         WorkspaceBarStack::Views views = {},
                         WorkspaceBarStack::Stores stores = WorkspaceBarStack::Stores::shared(),
                         DeferredWork::Schedule schedule = {});
+
+// The workspace's piece: the chat's bar stack over the workspace's state and
+// stores, with a GitHub sign-in sheet of its own. Committing beside the
+// chat closes a shown runtime ("dismissed") and the roadmap column and
+// opens the changes column.
+ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatViewModel& viewModel);
 
 } // namespace WorkspaceBarWiring
 
