@@ -16,6 +16,13 @@
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspaceBarStack.h"
 
+#include "Core/Repositories/UncommittedChangesState.h"
+#include "Core/Workspace/WorkspaceState.h"
+#include "Screens/Repositories/UncommittedChangesBar.h"
+#include "RunTask.h"
+#include "Screens/Sidebar/ProjectRowsNavigationView.h"
+#include "Screens/Sidebar/SidebarSplitLayout.h"
+
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 
@@ -79,12 +86,17 @@ protected:
 
     // The workspace's bars above the chat's composer; none (and a failed
     // test) when the chat's screen stands in no workspace or has other bars.
+    static ProjectWorkspaceView* workspaceOf(ChatScreen* screen)
+    {
+        QWidget* workspace = screen->parentWidget();
+        while (workspace && !qobject_cast<ProjectWorkspaceView*>(workspace))
+            workspace = workspace->parentWidget();
+        return qobject_cast<ProjectWorkspaceView*>(workspace);
+    }
+
     static WorkspaceBarStack* workspaceBars(ChatScreen* screen)
     {
-        const QWidget* workspace = screen->parentWidget();
-        while (workspace && !qobject_cast<const ProjectWorkspaceView*>(workspace))
-            workspace = workspace->parentWidget();
-        if (!workspace) {
+        if (!workspaceOf(screen)) {
             ADD_FAILURE() << "the chat does not show in its workspace";
             return nullptr;
         }
@@ -152,6 +164,34 @@ protected:
     {
         static AgentRoundAnswers answers;
         return answers;
+    }
+
+    static QString orchardFolder() { return QDir(app().makeProjectFolder(orchard)).absolutePath(); }
+
+    // Resizes the window until its sidebar leaves the chat exactly the room.
+    static bool leaveChatRoom(ProjectWorkspaceView* workspace, double room)
+    {
+        QWidget* window = workspace->window();
+        auto* sidebar = window->findChild<ProjectRowsNavigationView*>();
+        window->setMinimumSize(0, 0);
+        const int besideSidebar = window->width() - sidebar->width();
+        window->resize(int(room + SidebarSplitLayout::minimumColumnWidth + SidebarSplitLayout::dividerWidth)
+                + besideSidebar,
+            window->height());
+        return waitUntil([&] { return workspace->state().chatSideRoom() == room; });
+    }
+
+    // Presses the changes bar once it stands above the composer.
+    static bool pressChangesBar(WorkspaceBarStack* bars)
+    {
+        UncommittedChangesBar* bar = nullptr;
+        if (!waitUntil([&] {
+                bar = qobject_cast<UncommittedChangesBar*>(bars->changesSlot()->bar());
+                return bar && bar->isVisible() && bars->changesSlot()->barOpacity() == 1.0;
+            }))
+            return false;
+        click(bar);
+        return true;
     }
 };
 
@@ -224,6 +264,44 @@ TEST_F(WorkspaceBarsScreenTest, TheRunBarIsDrawnAboveTheAccessRequestNearestTheC
     EXPECT_TRUE(waitUntil([&] {
         return !bars->runSlot()->isBarVisible() && !bars->accessRequestSlot()->barSlot()->isBarVisible();
     }));
+}
+
+TEST_F(WorkspaceBarsScreenTest, ARealChangesBarOpensTheChangesColumnBesideTheChatAndTheCommitSheetWhenNarrow)
+{
+    writeFile(orchardFolder() + QStringLiteral("/README.md"), "Orchard\nApples\n");
+    ChatScreen* screen = startNewChat(orchard);
+    ASSERT_TRUE(screen);
+    ProjectWorkspaceView* workspace = workspaceOf(screen);
+    WorkspaceBarStack* bars = workspaceBars(screen);
+    ASSERT_TRUE(workspace && bars);
+    testsupport::runTask(workspace->changesState().load(orchardFolder()));
+    ASSERT_TRUE(waitUntil([&] { return bars->changesSlot()->isBarVisible(); })) << "the change shows no bar";
+    EXPECT_EQ(bars->inputs().changes.summary.insertions, 1);
+
+    QWidget* window = screen->window();
+    const QSize before = window->size();
+    ASSERT_TRUE(leaveChatRoom(workspace, 900));
+    ASSERT_TRUE(workspace->state().isSideBySide());
+    ASSERT_TRUE(waitUntil([&] { return bars->inputs().isSideBySide; })) << "the bars follow the wider window";
+    ASSERT_TRUE(pressChangesBar(bars));
+    EXPECT_TRUE(waitUntil([&] {
+        return workspace->state().isChangesColumnPresented() && workspace->sideColumnContent()
+            && workspace->sideColumnContent()->isVisible();
+    })) << "beside the chat the changes open in the side column";
+    EXPECT_FALSE(workspace->state().isCommitSheetPresented());
+
+    workspace->state().setChangesColumnPresented(false);
+    ASSERT_TRUE(leaveChatRoom(workspace, 700));
+    ASSERT_FALSE(workspace->state().isSideBySide());
+    ASSERT_TRUE(waitUntil([&] { return !bars->inputs().isSideBySide; })) << "the bars follow the narrower window";
+    ASSERT_TRUE(pressChangesBar(bars));
+    EXPECT_TRUE(waitUntil([&] { return workspace->state().isCommitSheetPresented(); }))
+        << "a chat alone commits in the sheet";
+    EXPECT_FALSE(workspace->state().isChangesColumnPresented());
+
+    workspace->state().setCommitSheetPresented(false);
+    git(orchardFolder(), {"checkout", "-q", "--", "README.md"});
+    window->resize(before);
 }
 
 } // namespace vosk::screens
