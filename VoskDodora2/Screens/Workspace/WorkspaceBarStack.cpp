@@ -226,6 +226,7 @@ void WorkspaceBarStack::refresh()
     m_offer->setModel(m_inputs.integrationOfferID);
     m_offer->setShown(shown(WorkspaceBar::integrationOffer));
     m_accessRequest->setBarHidden(!shown(WorkspaceBar::accessRequest));
+    emit refreshed();
 }
 
 bool WorkspaceBarStack::eventFilter(QObject* watched, QEvent* event)

@@ -140,6 +140,10 @@ public:
     AccessoryBarSlotBase* offerSlot() const { return m_offer; }
     AccessRequestBarSlot* accessRequestSlot() const { return m_accessRequest; }
 
+signals:
+    // The bars were decided again.
+    void refreshed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include "Screens/SignIn/WebSignInSheet.h"
 #include "Screens/Transcript/ComposerAccessoryStack.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Screens/Workspace/WorkspaceComposerHeightLimit.h"
 // The presenter hands out its commit sheet, which it names only.
 #include "Screens/Repositories/CommitChangesSheet.h"
 #include "Screens/Repositories/UncommittedChangesBarPresenter.h"
@@ -106,6 +107,7 @@ WorkspaceBarStack* make(ChatViewModel& viewModel, WorkspaceState& state, Sources
     }
     if (sources.keys)
         QObject::connect(sources.keys, &APIKeysState::appsChanged, bars, follow);
+    new WorkspaceComposerHeightLimit(*bars, state);
     return bars;
 }
 

@@ -53,8 +53,9 @@ WorkspaceBarStack::Inputs inputs(const WorkspaceState& state, const Sources& sou
 WorkspaceBarStack::Actions actions(WorkspaceState& state, Hooks hooks);
 
 // The chat's bar stack, following from now on the state's one change
-// signal and the changes of the screen's stores. The state and the stores
-// outlive the stack.
+// signal and the changes of the screen's stores, and keeping the composer
+// it stands in from growing over it. The state and the stores outlive the
+// stack.
 WorkspaceBarStack* make(ChatViewModel& viewModel, WorkspaceState& state, Sources sources, Hooks hooks,
                         WorkspaceBarStack::Views views = {},
                         WorkspaceBarStack::Stores stores = WorkspaceBarStack::Stores::shared(),

@@ -65,7 +65,12 @@ protected:
         column->setContentsMargins(0, 0, 0, 0);
         column->addStretch();
     }
-    ~WorkspaceBarStackTest() override { delete bars; }
+    ~WorkspaceBarStackTest() override
+    {
+        // The stack owns its bars.
+        if (bars)
+            delete bars->stack();
+    }
 
     WorkspaceBarStack::Actions recordingActions()
     {

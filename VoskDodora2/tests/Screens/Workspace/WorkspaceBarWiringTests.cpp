@@ -12,6 +12,8 @@
 #include "Core/Workspace/WorkspaceState.h"
 #include "RunTask.h"
 #include "Screens/Accounts/VoskSignInCard.h"
+#include "Screens/ChatView/ChatInputBar.h"
+#include "Screens/ChatView/ChatScreen.h"
 #include "Screens/Transcript/ComposerAccessoryStack.h"
 #include "Support/ChatsAndProjects.h"
 #include "Support/VirtualTime.h"
@@ -26,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 // A namespace of its own: the tests compile in batches with other files.
 namespace vosk::testing::workspace_bar_wiring_tests {
@@ -65,7 +69,9 @@ protected:
     }
     ~WorkspaceBarWiringTest() override
     {
-        delete bars;
+        // The stack owns its bars.
+        if (bars)
+            delete bars->stack();
         ThreadScreens::remove(chat->id());
         state.reset();
         viewModel.reset();
@@ -201,6 +207,66 @@ TEST_F(WorkspaceBarWiringTest, TheInputsCarryTheBranchLockAndTheReachedRepositor
     EXPECT_EQ(locked.reachedRepositories.size(), 1U);
     EXPECT_EQ(locked.missingKeyCount, 0) << "no keys state, no missing key";
     EXPECT_EQ(locked.changes.summary.filesChanged, 0);
+}
+
+struct SheetCase {
+    const char* name;
+    void (*press)(const WorkspaceBarStack::Actions&);
+    bool (*isPresented)(const WorkspaceState&);
+};
+
+class WorkspaceBarWiringSheets : public WorkspaceBarWiringTest, public ::testing::WithParamInterface<SheetCase> {};
+
+TEST_P(WorkspaceBarWiringSheets, EachBarsButtonSetsItsSheetsBinding)
+{
+    const WorkspaceBarStack::Actions actions = WorkspaceBarWiring::actions(*state, {});
+    ASSERT_FALSE(GetParam().isPresented(*state));
+    GetParam().press(actions);
+    EXPECT_TRUE(GetParam().isPresented(*state));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WorkspaceBarWiringSheets,
+    ::testing::Values(
+        SheetCase{"accounts", [](const WorkspaceBarStack::Actions& a) { a.openAccountsSheet(QStringLiteral("sign_in_bar")); },
+                  [](const WorkspaceState& s) { return s.isAccountsSheetPresented(); }},
+        SheetCase{"keys", [](const WorkspaceBarStack::Actions& a) { a.openKeysSheet(); },
+                  [](const WorkspaceState& s) { return s.isKeysSheetPresented(); }},
+        SheetCase{"commit", [](const WorkspaceBarStack::Actions& a) { a.presentCommitSheet(); },
+                  [](const WorkspaceState& s) { return s.isCommitSheetPresented(); }},
+        SheetCase{"height", [](const WorkspaceBarStack::Actions& a) { a.heightChanged(42); },
+                  [](const WorkspaceState& s) { return s.composerAccessoriesHeight() == 42; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkspaceBarWiringTest, TheComposerNeverGrowsOverTheBarsAboveIt)
+{
+    UncommittedChangesState changes;
+    runTask(changes.load(changedProject()));
+    ChatScreen::Options options;
+    options.accessoryStack = [this, &changes](ChatViewModel& model) {
+        WorkspaceBarStack::Stores stores{&sips, &runs, &AccessRequestStore::shared(), {&picks, &models, &sips, &switcher}};
+        bars = WorkspaceBarWiring::make(model, *state, {.changes = &changes}, {}, {}, stores, time.schedule());
+        return bars->stack();
+    };
+    auto screen = std::make_unique<ChatScreen>(std::make_shared<ChatViewModel>(chat), std::move(options));
+    column->addWidget(screen.get());
+    window.show();
+    settle();
+    settle();
+    ASSERT_TRUE(bars && bars->changesSlot()->isBarVisible());
+    ASSERT_GT(state->composerAccessoriesHeight(), 0);
+    const auto limit = [&] { return screen->inputBar()->snapshot().maximumComposerHeight; };
+    EXPECT_EQ(limit(), screen->height() - 64.0 - state->composerAccessoriesHeight());
+
+    state->setBrowserOverlayPresented(true);
+    settle();
+    settle();
+    EXPECT_EQ(limit(), screen->height() - 64.0) << "no bar stands over a covered chat";
+
+    window.resize(700, 500);
+    settle();
+    EXPECT_EQ(limit(), screen->height() - 64.0) << "a smaller screen gives a smaller composer";
+    bars = nullptr; // The screen takes its stack with it.
 }
 
 } // namespace vosk::testing::workspace_bar_wiring_tests
