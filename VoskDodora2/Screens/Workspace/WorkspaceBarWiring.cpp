@@ -1,6 +1,7 @@
 #include "Screens/Workspace/WorkspaceBarWiring.h"
 
 #include "Core/ApiKeys/APIKeysState.h"
+#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/SignIn/WebSignInSheet.h"
@@ -46,7 +47,7 @@ WorkspaceBarStack::Inputs inputs(const WorkspaceState& state, const Sources& sou
     in.isGitHubSignInExpired = state.isGitHubSignInExpired();
     in.integrationNeedingSignIn = ask(sources.integrationNeedingSignIn);
     in.missingKeyCount = sources.keys ? sources.keys->missingKeyCount() : 0;
-    const bool isLocked = ask(sources.isBranchLocked, false);
+    const bool isLocked = sources.isBranchLocked ? sources.isBranchLocked() : state.isBranchLocked();
     if (sources.changes)
         in.changes = UncommittedChangesBarPresenter::valuesFor(*sources.changes, isLocked);
     else
@@ -107,6 +108,8 @@ WorkspaceBarStack* make(ChatViewModel& viewModel, WorkspaceState& state, Sources
     }
     if (sources.keys)
         QObject::connect(sources.keys, &APIKeysState::appsChanged, bars, follow);
+    if (sources.chatSessions)
+        QObject::connect(sources.chatSessions, &ChatSessionStore::runningChatIDsChanged, bars, follow);
     new WorkspaceComposerHeightLimit(*bars, state);
     return bars;
 }
@@ -116,6 +119,8 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
     Sources sources;
     sources.changes = &workspace.changesState();
     sources.keys = &workspace.keysState();
+    // A chat starting or ending its turn locks or frees the project's branch.
+    sources.chatSessions = &ChatSessionStore::shared();
     Hooks hooks;
     QPointer<ProjectWorkspaceView> shown(&workspace);
     hooks.showChangesColumn = [shown] {

@@ -10,6 +10,7 @@
 namespace vosk {
 
 class APIKeysState;
+class ChatSessionStore;
 class ProjectWorkspaceView;
 class UncommittedChangesState;
 class WorkspaceState;
@@ -23,7 +24,10 @@ namespace WorkspaceBarWiring {
 struct Sources {
     QPointer<UncommittedChangesState> changes = {};
     QPointer<APIKeysState> keys = {};
+    // Whether the agent works on the project's branch; none: the state's own test.
     std::function<bool()> isBranchLocked = {};
+    // Whose running chats the branch lock follows.
+    QPointer<ChatSessionStore> chatSessions = {};
     std::function<bool()> hasRoadmapToShow = {};
     // The integrations that are built later answer these.
     std::function<std::optional<WorkspaceIntegration>()> integrationNeedingSignIn = {};

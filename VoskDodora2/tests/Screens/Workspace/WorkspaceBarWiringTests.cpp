@@ -3,6 +3,7 @@
 #include "Core/AccessRequests/AccessRequestStore.h"
 #include "Core/Accounts/FreeSips.h"
 #include "Core/ChatSession/ChatViewModel.h"
+#include "Core/Chats/ChatSessionStore.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
@@ -20,6 +21,7 @@
 
 #include "Conversation/ChatModel.h"
 #include "Storage/ChatStore.h"
+#include "Projects/ProjectsManager.h"
 #include "Storage/ProjectLocations.h"
 
 #include <QCoreApplication>
@@ -207,6 +209,28 @@ TEST_F(WorkspaceBarWiringTest, TheInputsCarryTheBranchLockAndTheReachedRepositor
     EXPECT_EQ(locked.reachedRepositories.size(), 1U);
     EXPECT_EQ(locked.missingKeyCount, 0) << "no keys state, no missing key";
     EXPECT_EQ(locked.changes.summary.filesChanged, 0);
+}
+
+TEST_F(WorkspaceBarWiringTest, ARunningChatOfTheProjectLocksTheChangesBarUntilItsTurnEnds)
+{
+    const std::shared_ptr<duzudevi::ProjectModel> garden = projects->projectNamed(QStringLiteral("Garden"));
+    ASSERT_TRUE(garden);
+    const QString otherChat = duzudevi::ChatStore::shared().createThread(garden->id(), QStringLiteral("Beds"))->id();
+    WorkspaceInputs inputs;
+    inputs.chat = chat;
+    inputs.project = garden;
+    WorkspaceStart start;
+    start.chatHasBrowserPage = [](const QString&) { return false; };
+    state = std::make_unique<WorkspaceState>(std::move(inputs), std::move(start));
+    place({.chatSessions = &ChatSessionStore::shared()});
+    EXPECT_FALSE(bars->inputs().changes.isLocked);
+
+    ChatSessionStore::shared().setRunning(otherChat, true);
+    settle();
+    EXPECT_TRUE(bars->inputs().changes.isLocked) << "the other chat's turn reaches the project's folder";
+    ChatSessionStore::shared().setRunning(otherChat, false);
+    settle();
+    EXPECT_FALSE(bars->inputs().changes.isLocked);
 }
 
 struct SheetCase {
