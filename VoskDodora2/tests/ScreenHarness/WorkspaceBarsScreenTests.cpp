@@ -283,12 +283,16 @@ TEST_F(WorkspaceBarsScreenTest, ARealChangesBarOpensTheChangesColumnBesideTheCha
     ASSERT_TRUE(leaveChatRoom(workspace, 900));
     ASSERT_TRUE(workspace->state().isSideBySide());
     ASSERT_TRUE(waitUntil([&] { return bars->inputs().isSideBySide; })) << "the bars follow the wider window";
+    workspace->state().setRoadmapColumnPresented(true);
+    workspace->state().setBrowserOverlayPresented(true);
     ASSERT_TRUE(pressChangesBar(bars));
     EXPECT_TRUE(waitUntil([&] {
         return workspace->state().isChangesColumnPresented() && workspace->sideColumnContent()
             && workspace->sideColumnContent()->isVisible();
     })) << "beside the chat the changes open in the side column";
     EXPECT_FALSE(workspace->state().isCommitSheetPresented());
+    EXPECT_FALSE(workspace->state().isRoadmapColumnPresented()) << "the changes take the roadmap's place";
+    EXPECT_FALSE(workspace->state().isBrowserOverlayPresented()) << "the browser is dismissed first";
 
     workspace->state().setChangesColumnPresented(false);
     ASSERT_TRUE(leaveChatRoom(workspace, 700));
