@@ -54,80 +54,32 @@ WorkspaceBarStack::WorkspaceBarStack(ChatViewModel& viewModel, Inputs inputs, Ac
     , m_schedule(std::move(schedule))
 {
     m_snapshot = takeSnapshot();
-    const WorkspaceBarSnapshot& s = m_snapshot;
-    const auto shown = [&s](WorkspaceBar bar) { return Conditions::isShown(bar, s); };
-
-    m_allowance = new AccessoryBarSlot<AllowanceUsedUpBarModel>(
-        shown(WorkspaceBar::allowanceUsedUp), AllowanceUsedUpBarModel::of(*m_stores.freeSips),
-        [this](const AllowanceUsedUpBarModel& model) { return makeAllowanceBar(model); }, nullptr, m_schedule);
-    m_modelLimit = new LimitUsedUpBarSlot(m_chatID, Conditions::isModelLimitSwitchHidden(s), nullptr, m_stores.modelLimit,
-                                          m_schedule);
-    m_appAccount = new AccessoryBarSlot<bool>(
-        shown(WorkspaceBar::appAccountSignIn), modelWhen(s.requiresVoskSignIn, true),
-        [this](bool) -> QWidget* {
-            return new VoskSignInCard([this] {
-                if (m_actions.openAccountsSheet)
-                    m_actions.openAccountsSheet(signInEntryPoint);
-            });
-        },
-        nullptr, m_schedule);
-    m_gitHub = new AccessoryBarSlot<bool>(
-        shown(WorkspaceBar::gitHubSignIn), modelWhen(s.requiresGitHubSignIn, true),
-        [this](bool) -> QWidget* {
-            return new GitHubReauthenticationCard(m_inputs.isGitHubSignInExpired, m_views.gitHubSignInSheet.data());
-        },
-        nullptr, m_schedule);
-    m_integrationSignIn = new AccessoryBarSlot<WorkspaceIntegration>(
-        shown(WorkspaceBar::integrationSignIn), m_inputs.integrationNeedingSignIn,
-        [this](const WorkspaceIntegration& integration) -> QWidget* {
-            if (!m_views.integrationSignInBar)
-                return emptyBar();
-            return m_views.integrationSignInBar(integration, [this, integration] {
-                if (m_actions.enterIntegrationKey)
-                    m_actions.enterIntegrationKey(integration);
-            });
-        },
-        nullptr, m_schedule);
-    m_keys = new AccessoryBarSlot<qint64>(
-        shown(WorkspaceBar::missingAPIKeys), modelWhen(s.missingKeyCount >= 1, s.missingKeyCount),
-        [this](qint64 count) -> QWidget* {
-            return new APIKeysBar(count, [this] {
-                if (m_actions.openKeysSheet)
-                    m_actions.openKeysSheet();
-            });
-        },
-        nullptr, m_schedule);
-    m_run = new AccessoryBarSlot<RunBar>(
-        shown(WorkspaceBar::localRun), m_stores.localRuns->bar(m_chatID), [this](const RunBar&) { return makeRunBar(); },
-        nullptr, m_schedule);
-    m_changes = new AccessoryBarSlot<bool>(
-        shown(WorkspaceBar::uncommittedChanges), modelWhen(s.changedFileCount >= 1, true),
-        [this](bool) { return makeChangesBar(); }, nullptr, m_schedule);
-    m_roadmap = new AccessoryBarSlot<bool>(
-        shown(WorkspaceBar::roadmapStatus), modelWhen(shown(WorkspaceBar::roadmapStatus), true),
-        [this](bool) { return m_views.roadmapStatusBar ? m_views.roadmapStatusBar() : emptyBar(); }, nullptr,
-        m_schedule);
-    m_installLink = new AccessoryBarSlot<QString>(
-        shown(WorkspaceBar::installLink), m_inputs.installLinkID,
-        [this](const QString& id) { return m_views.installLinkBar ? m_views.installLinkBar(id) : emptyBar(); }, nullptr,
-        m_schedule);
-    m_question = new AccessoryBarSlot<QString>(
-        shown(WorkspaceBar::integrationQuestion), m_inputs.integrationQuestionID,
-        [this](const QString& id) -> QWidget* {
-            if (!m_views.integrationQuestionBar)
-                return emptyBar();
-            return m_views.integrationQuestionBar(id, [this, id] {
-                if (m_actions.answerQuestion)
-                    m_actions.answerQuestion(id);
-            });
-        },
-        nullptr, m_schedule);
-    m_offer = new AccessoryBarSlot<QString>(
-        shown(WorkspaceBar::integrationOffer), m_inputs.integrationOfferID,
-        [this](const QString& id) { return m_views.integrationOfferBar ? m_views.integrationOfferBar(id) : emptyBar(); },
-        nullptr, m_schedule);
+    const Models models = currentModels();
+    m_allowance = makeSlot<AllowanceUsedUpBarModel>(WorkspaceBar::allowanceUsedUp, models.allowance,
+                                                    [this](const AllowanceUsedUpBarModel& model) { return makeAllowanceBar(model); });
+    m_modelLimit = new LimitUsedUpBarSlot(m_chatID, Conditions::isModelLimitSwitchHidden(m_snapshot), nullptr,
+                                          m_stores.modelLimit, m_schedule);
+    m_appAccount = makeSlot<bool>(WorkspaceBar::appAccountSignIn, models.appAccount, [this](bool) { return makeAppAccountCard(); });
+    m_gitHub = makeSlot<bool>(WorkspaceBar::gitHubSignIn, models.gitHub, [this](bool) { return makeGitHubCard(); });
+    m_integrationSignIn = makeSlot<WorkspaceIntegration>(
+        WorkspaceBar::integrationSignIn, models.integrationSignIn,
+        [this](const WorkspaceIntegration& integration) { return makeIntegrationSignInBar(integration); });
+    m_keys = makeSlot<qint64>(WorkspaceBar::missingAPIKeys, models.keys, [this](qint64 count) { return makeKeysBar(count); });
+    m_run = makeSlot<RunBar>(WorkspaceBar::localRun, models.run, [this](const RunBar&) { return makeRunBar(); });
+    m_changes = makeSlot<bool>(WorkspaceBar::uncommittedChanges, models.changes, [this](bool) { return makeChangesBar(); });
+    m_roadmap = makeSlot<bool>(WorkspaceBar::roadmapStatus, models.roadmap, [this](bool) {
+        return m_views.roadmapStatusBar ? m_views.roadmapStatusBar() : emptyBar();
+    });
+    m_installLink = makeSlot<QString>(WorkspaceBar::installLink, models.installLink, [this](const QString& id) {
+        return m_views.installLinkBar ? m_views.installLinkBar(id) : emptyBar();
+    });
+    m_question = makeSlot<QString>(WorkspaceBar::integrationQuestion, models.question,
+                                   [this](const QString& id) { return makeQuestionBar(id); });
+    m_offer = makeSlot<QString>(WorkspaceBar::integrationOffer, models.offer, [this](const QString& id) {
+        return m_views.integrationOfferBar ? m_views.integrationOfferBar(id) : emptyBar();
+    });
     m_accessRequest = new AccessRequestBarSlot(m_chatID, nullptr, {m_stores.accessRequests}, m_schedule);
-    m_accessRequest->setBarHidden(!shown(WorkspaceBar::accessRequest));
+    m_accessRequest->setBarHidden(!Conditions::isShown(WorkspaceBar::accessRequest, m_snapshot));
 
     m_stack = new ComposerAccessoryStack({m_allowance, m_modelLimit, m_appAccount, m_gitHub, m_integrationSignIn, m_keys,
                                           m_run, m_changes, m_roadmap, m_installLink, m_question, m_offer,
@@ -195,38 +147,61 @@ void WorkspaceBarStack::refresh()
     m_isRefreshPending = false;
     ++m_refreshCount;
     m_snapshot = takeSnapshot();
-    const WorkspaceBarSnapshot& s = m_snapshot;
-    const auto shown = [&s](WorkspaceBar bar) { return Conditions::isShown(bar, s); };
-
-    m_allowance->setModel(AllowanceUsedUpBarModel::of(*m_stores.freeSips));
-    m_allowance->setShown(shown(WorkspaceBar::allowanceUsedUp));
-    m_modelLimit->setBarHidden(Conditions::isModelLimitSwitchHidden(s));
-    m_appAccount->setModel(modelWhen(s.requiresVoskSignIn, true));
-    m_appAccount->setShown(shown(WorkspaceBar::appAccountSignIn));
+    Models models = currentModels();
+    update(m_allowance, WorkspaceBar::allowanceUsedUp, std::move(models.allowance));
+    m_modelLimit->setBarHidden(Conditions::isModelLimitSwitchHidden(m_snapshot));
+    update(m_appAccount, WorkspaceBar::appAccountSignIn, models.appAccount);
+    // The card and the changes bar keep what they show in progress (a
+    // sign-in, rolling counts): they take new values in place.
     if (auto* card = qobject_cast<GitHubReauthenticationCard*>(m_gitHub->bar()))
         card->setExpired(m_inputs.isGitHubSignInExpired);
-    m_gitHub->setModel(modelWhen(s.requiresGitHubSignIn, true));
-    m_gitHub->setShown(shown(WorkspaceBar::gitHubSignIn));
-    m_integrationSignIn->setModel(m_inputs.integrationNeedingSignIn);
-    m_integrationSignIn->setShown(shown(WorkspaceBar::integrationSignIn));
-    m_keys->setModel(modelWhen(s.missingKeyCount >= 1, s.missingKeyCount));
-    m_keys->setShown(shown(WorkspaceBar::missingAPIKeys));
-    m_run->setModel(m_stores.localRuns->bar(m_chatID));
-    m_run->setShown(shown(WorkspaceBar::localRun));
-    if (auto* changes = qobject_cast<UncommittedChangesBar*>(m_changes->bar()); changes && s.changedFileCount >= 1)
+    update(m_gitHub, WorkspaceBar::gitHubSignIn, models.gitHub);
+    update(m_integrationSignIn, WorkspaceBar::integrationSignIn, std::move(models.integrationSignIn));
+    update(m_keys, WorkspaceBar::missingAPIKeys, models.keys);
+    update(m_run, WorkspaceBar::localRun, std::move(models.run));
+    if (auto* changes = qobject_cast<UncommittedChangesBar*>(m_changes->bar()); changes && models.changes)
         changes->setValues(m_inputs.changes);
-    m_changes->setModel(modelWhen(s.changedFileCount >= 1, true));
-    m_changes->setShown(shown(WorkspaceBar::uncommittedChanges));
-    m_roadmap->setModel(modelWhen(shown(WorkspaceBar::roadmapStatus), true));
-    m_roadmap->setShown(shown(WorkspaceBar::roadmapStatus));
-    m_installLink->setModel(m_inputs.installLinkID);
-    m_installLink->setShown(shown(WorkspaceBar::installLink));
-    m_question->setModel(m_inputs.integrationQuestionID);
-    m_question->setShown(shown(WorkspaceBar::integrationQuestion));
-    m_offer->setModel(m_inputs.integrationOfferID);
-    m_offer->setShown(shown(WorkspaceBar::integrationOffer));
-    m_accessRequest->setBarHidden(!shown(WorkspaceBar::accessRequest));
+    update(m_changes, WorkspaceBar::uncommittedChanges, models.changes);
+    update(m_roadmap, WorkspaceBar::roadmapStatus, models.roadmap);
+    update(m_installLink, WorkspaceBar::installLink, std::move(models.installLink));
+    update(m_question, WorkspaceBar::integrationQuestion, std::move(models.question));
+    update(m_offer, WorkspaceBar::integrationOffer, std::move(models.offer));
+    m_accessRequest->setBarHidden(!Conditions::isShown(WorkspaceBar::accessRequest, m_snapshot));
     emit refreshed();
+}
+
+WorkspaceBarStack::Models WorkspaceBarStack::currentModels() const
+{
+    const WorkspaceBarSnapshot& s = m_snapshot;
+    Models models;
+    models.allowance = AllowanceUsedUpBarModel::of(*m_stores.freeSips);
+    models.appAccount = modelWhen(s.requiresVoskSignIn, true);
+    models.gitHub = modelWhen(s.requiresGitHubSignIn, true);
+    models.integrationSignIn = m_inputs.integrationNeedingSignIn;
+    models.keys = modelWhen(s.missingKeyCount >= 1, s.missingKeyCount);
+    models.run = m_stores.localRuns->bar(m_chatID);
+    models.changes = modelWhen(s.changedFileCount >= 1, true);
+    // The roadmap's bar has no value of its own: it is there while it shows.
+    models.roadmap = modelWhen(Conditions::isShown(WorkspaceBar::roadmapStatus, s), true);
+    models.installLink = m_inputs.installLinkID;
+    models.question = m_inputs.integrationQuestionID;
+    models.offer = m_inputs.integrationOfferID;
+    return models;
+}
+
+template <class Model>
+AccessoryBarSlot<Model>* WorkspaceBarStack::makeSlot(WorkspaceBar bar, std::optional<Model> model,
+                                                     typename AccessoryBarSlot<Model>::Content content) const
+{
+    return new AccessoryBarSlot<Model>(Conditions::isShown(bar, m_snapshot), std::move(model), std::move(content), nullptr,
+                                       m_schedule);
+}
+
+template <class Model>
+void WorkspaceBarStack::update(AccessoryBarSlot<Model>* slot, WorkspaceBar bar, std::optional<Model> model) const
+{
+    slot->setModel(std::move(model));
+    slot->setShown(Conditions::isShown(bar, m_snapshot));
 }
 
 bool WorkspaceBarStack::eventFilter(QObject* watched, QEvent* event)
@@ -245,6 +220,47 @@ bool WorkspaceBarStack::eventFilter(QObject* watched, QEvent* event)
 QWidget* WorkspaceBarStack::makeAllowanceBar(const AllowanceUsedUpBarModel& model) const
 {
     return new OutOfAllowanceBar(AllowanceUsedUpBarModel::title, model.refillTime, model.message);
+}
+
+QWidget* WorkspaceBarStack::makeAppAccountCard()
+{
+    return new VoskSignInCard([this] {
+        if (m_actions.openAccountsSheet)
+            m_actions.openAccountsSheet(signInEntryPoint);
+    });
+}
+
+QWidget* WorkspaceBarStack::makeGitHubCard() const
+{
+    return new GitHubReauthenticationCard(m_inputs.isGitHubSignInExpired, m_views.gitHubSignInSheet.data());
+}
+
+QWidget* WorkspaceBarStack::makeIntegrationSignInBar(const WorkspaceIntegration& integration)
+{
+    if (!m_views.integrationSignInBar)
+        return emptyBar();
+    return m_views.integrationSignInBar(integration, [this, integration] {
+        if (m_actions.enterIntegrationKey)
+            m_actions.enterIntegrationKey(integration);
+    });
+}
+
+QWidget* WorkspaceBarStack::makeKeysBar(qint64 count)
+{
+    return new APIKeysBar(count, [this] {
+        if (m_actions.openKeysSheet)
+            m_actions.openKeysSheet();
+    });
+}
+
+QWidget* WorkspaceBarStack::makeQuestionBar(const QString& questionID)
+{
+    if (!m_views.integrationQuestionBar)
+        return emptyBar();
+    return m_views.integrationQuestionBar(questionID, [this, questionID] {
+        if (m_actions.answerQuestion)
+            m_actions.answerQuestion(questionID);
+    });
 }
 
 QWidget* WorkspaceBarStack::makeRunBar()

@@ -3,6 +3,7 @@
 #include "Core/Application/DeferredWork.h"
 #include "Core/Repositories/ScopedRepository.h"
 #include "Core/Workspace/AllowanceUsedUpBarModel.h"
+#include "Core/Workspace/WorkspaceBar.h"
 #include "Core/Workspace/WorkspaceBarSnapshot.h"
 #include "Core/Workspace/WorkspaceIntegration.h"
 #include "Screens/AllowanceBars/LimitUsedUpBarSlot.h"
@@ -148,14 +149,40 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What each slot of a bar of its own shows now; none where it has nothing.
+    struct Models {
+        std::optional<AllowanceUsedUpBarModel> allowance;
+        std::optional<bool> appAccount;
+        std::optional<bool> gitHub;
+        std::optional<WorkspaceIntegration> integrationSignIn;
+        std::optional<qint64> keys;
+        std::optional<RunBar> run;
+        std::optional<bool> changes;
+        std::optional<bool> roadmap;
+        std::optional<QString> installLink;
+        std::optional<QString> question;
+        std::optional<QString> offer;
+    };
+
     void scheduleRefresh();
     void refresh();
     WorkspaceBarSnapshot takeSnapshot() const;
+    Models currentModels() const;
+    template <class Model>
+    AccessoryBarSlot<Model>* makeSlot(WorkspaceBar bar, std::optional<Model> model,
+                                      typename AccessoryBarSlot<Model>::Content content) const;
+    template <class Model>
+    void update(AccessoryBarSlot<Model>* slot, WorkspaceBar bar, std::optional<Model> model) const;
     void stopRun(const QString& key);
     void askAgent(const QString& text);
     void commitChanges();
 
     QWidget* makeAllowanceBar(const AllowanceUsedUpBarModel& model) const;
+    QWidget* makeAppAccountCard();
+    QWidget* makeGitHubCard() const;
+    QWidget* makeIntegrationSignInBar(const WorkspaceIntegration& integration);
+    QWidget* makeKeysBar(qint64 count);
+    QWidget* makeQuestionBar(const QString& questionID);
     QWidget* makeRunBar();
     QWidget* makeChangesBar();
 
