@@ -40,6 +40,10 @@ public:
                                   DeferredWork::Schedule schedule = {});
 
     const QString& chatID() const { return m_chatID; }
+    // Whether the host has the bar collapsed (a runtime layer covers the
+    // chat); the request stays pending all the same.
+    bool isBarHidden() const { return !m_slot->isShown(); }
+    void setBarHidden(bool hidden) { m_slot->setShown(!hidden); }
     // The request the bar shows, also while it slides out; none before the first.
     const std::optional<AccessRequest>& shownRequest() const { return m_request; }
     // The bar in the slot now, if any.

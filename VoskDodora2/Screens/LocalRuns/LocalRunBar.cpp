@@ -23,10 +23,16 @@ QLabel* plainLabel(QWidget* parent)
 } // namespace
 
 LocalRunBar::LocalRunBar(LocalRuns& runs, QString chatID, AskAgent askAgent, QWidget* parent)
+    : LocalRunBar(runs, std::move(chatID), std::move(askAgent), {}, parent)
+{
+}
+
+LocalRunBar::LocalRunBar(LocalRuns& runs, QString chatID, AskAgent askAgent, Stop stop, QWidget* parent)
     : QWidget(parent)
     , m_runs(runs)
     , m_chatID(std::move(chatID))
     , m_onAskAgent(std::move(askAgent))
+    , m_onStop(std::move(stop))
 {
     m_title = plainLabel(this);
     QFont bold = m_title->font();
@@ -73,14 +79,20 @@ void LocalRunBar::showBar()
 
 void LocalRunBar::stop()
 {
-    m_runs.stopStarting(m_key);
+    if (m_onStop)
+        m_onStop(m_key);
+    else
+        m_runs.stopStarting(m_key);
 }
 
 void LocalRunBar::askAgent()
 {
-    if (m_onAskAgent)
-        m_onAskAgent(m_content.askAgentMessage);
+    // The bar goes before the prompt is sent, so a turn that starts at once
+    // never finds it still standing.
+    const QString message = m_content.askAgentMessage;
     dismiss();
+    if (m_onAskAgent)
+        m_onAskAgent(message);
 }
 
 void LocalRunBar::dismiss()

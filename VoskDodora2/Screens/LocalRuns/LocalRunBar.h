@@ -22,8 +22,12 @@ class LocalRunBar final : public QWidget {
 public:
     // Sends the message to the chat's agent.
     using AskAgent = std::function<void(const QString& message)>;
+    // Stops the run the bar is about, given the bar's run key.
+    using Stop = std::function<void(const QString& key)>;
 
+    // Stop stops the starting run of the bar's key in the registry.
     LocalRunBar(LocalRuns& runs, QString chatID, AskAgent askAgent, QWidget* parent = nullptr);
+    LocalRunBar(LocalRuns& runs, QString chatID, AskAgent askAgent, Stop stop, QWidget* parent = nullptr);
 
     QLabel* titleLabel() const { return m_title; }
     QLabel* detailLabel() const { return m_detail; }
@@ -40,6 +44,7 @@ private:
     LocalRuns& m_runs;
     const QString m_chatID;
     AskAgent m_onAskAgent;
+    Stop m_onStop;
     QString m_key;
     LocalRunBarContent m_content;
     QLabel* m_title = nullptr;

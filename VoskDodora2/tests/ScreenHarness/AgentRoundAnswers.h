@@ -48,6 +48,15 @@ public:
     void push(testsupport::ScriptedAnswer answer) { m_answers->push_back(std::move(answer)); }
     // A round that streams the model's text as its whole answer.
     void pushText(duzudevi::AIProviderRequestFormat format, const QString& text) { push(events(format, text)); }
+    // A round that calls one tool with the arguments (a JSON object).
+    void pushToolCall(duzudevi::AIProviderRequestFormat format, const QString& toolName, const QByteArray& arguments)
+    {
+        push(testsupport::ScriptedAnswer::whole(
+            200,
+            testsupport::FakeModelServer::eventStreamBody(testsupport::FakeModelServer::toolCallAnswerEvents(
+                format, QStringLiteral("call_") + toolName, toolName, arguments)),
+            testsupport::ScriptedAnswer::eventStreamHeaders()));
+    }
     bool allTaken() const { return m_answers->empty(); }
 
 private:

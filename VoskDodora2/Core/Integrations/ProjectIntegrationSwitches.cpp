@@ -1,0 +1,100 @@
+#include "Core/Integrations/ProjectIntegrationSwitches.h"
+
+#include "Foundation/Paths.h"
+#include "Json/JsonText.h"
+#include "Storage/InvalidStateFolderNameError.h"
+#include "Storage/ProjectStateStore.h"
+#include "Storage/StateFile.h"
+
+#include <QDir>
+#include <QLockFile>
+
+namespace vosk::ProjectIntegrationSwitches {
+
+namespace {
+
+using duzudevi::Json;
+
+// Long enough for a writer's atomic write of a few ids; a reader that waits
+// longer takes the file as unreadable.
+constexpr int lockWaitMilliseconds = 2000;
+
+std::mutex& processLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::optional<QSet<QString>> decodeOff(const QByteArray& bytes)
+{
+    const std::optional<Json> parsed = duzudevi::JsonText::parseObject(bytes);
+    if (!parsed)
+        return std::nullopt;
+    const auto off = parsed->find("off");
+    if (off == parsed->end() || !off->is_array())
+        return std::nullopt;
+    QSet<QString> ids;
+    for (const Json& id : *off) {
+        if (!id.is_string())
+            return std::nullopt;
+        ids.insert(QString::fromStdString(id.get<std::string>()));
+    }
+    return ids;
+}
+
+} // namespace
+
+QString filePath(const QString& stateFolder)
+{
+    return duzudevi::Paths::appending(stateFolder, fileName);
+}
+
+Lock::Lock(const QString& stateFolder)
+    : m_processLock(processLock())
+{
+    if (!QDir(stateFolder).exists())
+        return;
+    auto file = std::make_unique<QLockFile>(duzudevi::Paths::appending(stateFolder, lockFileName));
+    if (file->tryLock(lockWaitMilliseconds))
+        m_file = std::move(file);
+}
+
+Lock::~Lock()
+{
+    // The lock file goes before the process lock, so the next holder in
+    // this process finds it free.
+    m_file.reset();
+}
+
+bool Lock::holdsFile() const
+{
+    return m_file != nullptr;
+}
+
+QSet<QString> readOff(const QString& stateFolder)
+{
+    const duzudevi::StateFile::ReadResult read = duzudevi::StateFile::read(filePath(stateFolder));
+    if (read.status != duzudevi::StateFile::ReadStatus::read)
+        return {};
+    return decodeOff(read.bytes).value_or(QSet<QString>{});
+}
+
+QSet<QString> offIDs(const std::optional<QString>& projectFolder, const std::optional<QString>& metaFolder)
+{
+    if (!projectFolder || projectFolder->isEmpty())
+        return {};
+    QString stateFolder;
+    try {
+        stateFolder = duzudevi::ProjectStateStore::stateDirectory(*projectFolder, metaFolder);
+    } catch (const duzudevi::InvalidStateFolderNameError&) {
+        return {};
+    }
+    const Lock lock(stateFolder);
+    // Without the lock file the folder is missing, and so is the file, or a
+    // writer holds it past all patience: either way nothing counts as off.
+    if (!lock.holdsFile())
+        return {};
+    return readOff(stateFolder);
+}
+
+} // namespace vosk::ProjectIntegrationSwitches

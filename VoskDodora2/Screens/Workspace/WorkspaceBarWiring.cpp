@@ -1,0 +1,139 @@
+#include "Screens/Workspace/WorkspaceBarWiring.h"
+
+#include "Core/ApiKeys/APIKeysState.h"
+#include "Core/Chats/ChatSessionStore.h"
+#include "Core/Repositories/UncommittedChangesState.h"
+#include "Core/Workspace/WorkspaceState.h"
+#include "Screens/SignIn/WebSignInSheet.h"
+#include "Screens/Transcript/ComposerAccessoryStack.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Screens/Workspace/WorkspaceComposerHeightLimit.h"
+// The presenter hands out its commit sheet, which it names only.
+#include "Screens/Repositories/CommitChangesSheet.h"
+#include "Screens/Repositories/UncommittedChangesBarPresenter.h"
+
+namespace vosk::WorkspaceBarWiring {
+
+namespace {
+
+template <class Value>
+Value ask(const std::function<Value()>& source, Value fallback = {})
+{
+    return source ? source() : fallback;
+}
+
+void showChangesColumn(ProjectWorkspaceView& workspace)
+{
+    WorkspaceState& state = workspace.state();
+    if (state.showSimulator())
+        workspace.hideSimulator();
+    if (state.isBrowserOverlayPresented())
+        workspace.setBrowserPresented(false, QStringLiteral("dismissed"));
+    state.setRoadmapColumnPresented(false);
+    state.setChangesColumnPresented(true);
+}
+
+} // namespace
+
+WorkspaceBarStack::Inputs inputs(const WorkspaceState& state, const Sources& sources)
+{
+    WorkspaceBarStack::Inputs in;
+    in.isSideBySide = state.isSideBySide();
+    in.showSimulator = state.showSimulator();
+    in.isBrowserOverlayPresented = state.isBrowserOverlayPresented();
+    in.isKeyboardVisible = state.isKeyboardVisible();
+    in.requiresVoskSignIn = state.requiresVoskSignIn();
+    in.requiresGitHubSignIn = state.requiresGitHubSignIn();
+    in.isGitHubSignInExpired = state.isGitHubSignInExpired();
+    in.integrationNeedingSignIn = ask(sources.integrationNeedingSignIn);
+    in.missingKeyCount = sources.keys ? sources.keys->missingKeyCount() : 0;
+    const bool isLocked = sources.isBranchLocked ? sources.isBranchLocked() : state.isBranchLocked();
+    if (sources.changes)
+        in.changes = UncommittedChangesBarPresenter::valuesFor(*sources.changes, isLocked);
+    else
+        in.changes.isLocked = isLocked;
+    in.hasRoadmapToShow = ask(sources.hasRoadmapToShow, false);
+    in.installLinkID = ask(sources.installLinkID);
+    in.integrationQuestionID = ask(sources.integrationQuestionID);
+    in.integrationOfferID = ask(sources.integrationOfferID);
+    in.reachedRepositories = state.reachedRepositories();
+    return in;
+}
+
+WorkspaceBarStack::Actions actions(WorkspaceState& state, Hooks hooks)
+{
+    QPointer<WorkspaceState> bound(&state);
+    WorkspaceBarStack::Actions out;
+    out.openAccountsSheet = [bound, opened = hooks.accountsSheetOpened](const QString& entryPoint) {
+        if (bound)
+            bound->setAccountsSheetPresented(true);
+        if (opened)
+            opened(entryPoint);
+    };
+    out.openKeysSheet = [bound] {
+        if (bound)
+            bound->setKeysSheetPresented(true);
+    };
+    out.presentCommitSheet = [bound] {
+        if (bound)
+            bound->setCommitSheetPresented(true);
+    };
+    out.heightChanged = [bound](double height) {
+        if (bound)
+            bound->setComposerAccessoriesHeight(height);
+    };
+    out.showChangesColumn = std::move(hooks.showChangesColumn);
+    out.enterIntegrationKey = std::move(hooks.enterIntegrationKey);
+    out.answerQuestion = std::move(hooks.answerQuestion);
+    out.terminateIOSDownload = std::move(hooks.terminateIOSDownload);
+    out.afterSend = std::move(hooks.afterSend);
+    return out;
+}
+
+WorkspaceBarStack* make(ChatViewModel& viewModel, WorkspaceState& state, Sources sources, Hooks hooks,
+                        WorkspaceBarStack::Views views, WorkspaceBarStack::Stores stores,
+                        DeferredWork::Schedule schedule)
+{
+    auto* bars = new WorkspaceBarStack(viewModel, inputs(state, sources), actions(state, std::move(hooks)),
+                                       std::move(views), std::move(stores), std::move(schedule));
+    QPointer<WorkspaceState> bound(&state);
+    const auto follow = [bars, bound, sources] {
+        if (bound)
+            bars->setInputs(inputs(*bound, sources));
+    };
+    QObject::connect(&state, &WorkspaceState::changed, bars, follow);
+    if (sources.changes) {
+        QObject::connect(sources.changes, &UncommittedChangesState::summaryChanged, bars, follow);
+        QObject::connect(sources.changes, &UncommittedChangesState::repositoryChangesChanged, bars, follow);
+    }
+    if (sources.keys)
+        QObject::connect(sources.keys, &APIKeysState::appsChanged, bars, follow);
+    if (sources.chatSessions)
+        QObject::connect(sources.chatSessions, &ChatSessionStore::runningChatIDsChanged, bars, follow);
+    new WorkspaceComposerHeightLimit(*bars, state);
+    return bars;
+}
+
+ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatViewModel& viewModel)
+{
+    Sources sources;
+    sources.changes = &workspace.changesState();
+    sources.keys = &workspace.keysState();
+    // A chat starting or ending its turn locks or frees the project's branch.
+    sources.chatSessions = &ChatSessionStore::shared();
+    Hooks hooks;
+    QPointer<ProjectWorkspaceView> shown(&workspace);
+    hooks.showChangesColumn = [shown] {
+        if (shown)
+            showChangesColumn(*shown);
+    };
+    // The sheet lives as long as the bars: it goes with them.
+    auto* gitHubSheet = new WebSignInSheet;
+    WorkspaceBarStack::Views views;
+    views.gitHubSignInSheet = gitHubSheet;
+    WorkspaceBarStack* bars = make(viewModel, workspace.state(), std::move(sources), std::move(hooks), std::move(views));
+    gitHubSheet->setParent(bars);
+    return bars->stack();
+}
+
+} // namespace vosk::WorkspaceBarWiring
