@@ -11,6 +11,7 @@
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Core/Workspace/ComposerAreaHeight.h"
 #include "Core/Workspace/RunnableRepositories.h"
+#include "Core/Workspace/WorkspaceStoreRefresh.h"
 #include "Core/Workspace/WorkspaceState.h"
 
 #include "Foundation/TaskLauncher.h"
@@ -24,31 +25,6 @@
 #include <QWindow>
 
 namespace vosk {
-namespace {
-
-QCoro::Task<> refreshBranchState(std::shared_ptr<ProjectBranchState> branch)
-{
-    QCoro::Task<> refreshing = branch->refresh();
-    co_await std::move(refreshing);
-}
-
-QCoro::Task<> refreshChangesState(std::shared_ptr<UncommittedChangesState> changes)
-{
-    QCoro::Task<> refreshing = changes->refresh();
-    co_await std::move(refreshing);
-}
-
-QCoro::Task<> refreshBranchThenChangesState(std::shared_ptr<ProjectBranchState> branch,
-                                            std::shared_ptr<UncommittedChangesState> changes)
-{
-    QCoro::Task<> refreshingBranch = branch->refresh();
-    co_await std::move(refreshingBranch);
-    QCoro::Task<> refreshingChanges = changes->refresh();
-    co_await std::move(refreshingChanges);
-}
-
-} // namespace
-
 WorkspaceRefreshes::WorkspaceRefreshes(WorkspaceState& state, Sources sources, QObject* parent)
     : QObject(parent)
     , m_state(state)
@@ -67,7 +43,7 @@ WorkspaceRefreshes::WorkspaceRefreshes(WorkspaceState& state, Sources sources, Q
     connect(&app, &AppNotifications::runConfigurationStoreDidChange, this, &WorkspaceRefreshes::refreshRepositories);
     connect(m_sources.keyboard.get(), &KeyboardVisibility::visibleChanged, this, &WorkspaceRefreshes::readKeyboard);
     connect(m_sources.chat.get(), &ChatViewModel::agentRoundChanged, this, &WorkspaceRefreshes::refreshChanges);
-    connect(m_sources.branch.get(), &ProjectBranchState::headChanged, this, &WorkspaceRefreshes::refreshChanges);
+    connect(m_sources.branch, &ProjectBranchState::headChanged, this, &WorkspaceRefreshes::refreshChanges);
     connect(m_sources.sessions, &ChatSessionStore::runningChatIDsChanged, this, &WorkspaceRefreshes::runningChatsChanged);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState applicationState) {
         if (applicationState == Qt::ApplicationActive)
@@ -140,22 +116,17 @@ void WorkspaceRefreshes::refreshRepositories()
 
 void WorkspaceRefreshes::refreshBranch()
 {
-    duzudevi::launchTask(this, QStringLiteral("refreshWorkspaceBranch"),
-                         [branch = m_sources.branch] { return refreshBranchState(branch); });
+    WorkspaceStoreRefresh::branch(this, m_sources.branch);
 }
 
 void WorkspaceRefreshes::refreshChanges()
 {
-    duzudevi::launchTask(this, QStringLiteral("refreshWorkspaceChanges"),
-                         [changes = m_sources.changes] { return refreshChangesState(changes); });
+    WorkspaceStoreRefresh::changes(this, m_sources.changes);
 }
 
 void WorkspaceRefreshes::refreshBranchThenChanges()
 {
-    duzudevi::launchTask(this, QStringLiteral("refreshWorkspaceAfterCommit"),
-                         [branch = m_sources.branch, changes = m_sources.changes] {
-                             return refreshBranchThenChangesState(branch, changes);
-                         });
+    WorkspaceStoreRefresh::branchThenChanges(this, m_sources.branch, m_sources.changes);
 }
 
 void WorkspaceRefreshes::refreshKeys()
@@ -182,13 +153,11 @@ QCoro::Task<> WorkspaceRefreshes::runProjectTask(QPointer<WorkspaceRefreshes> re
     if (goneOrCancelled())
         co_return;
     refreshes->refreshRepositories();
-    const std::shared_ptr<ProjectBranchState> branch = refreshes->m_sources.branch;
-    const std::shared_ptr<UncommittedChangesState> changes = refreshes->m_sources.changes;
-    QCoro::Task<> loadingBranch = branch->load(folder);
+    QCoro::Task<> loadingBranch = refreshes->m_sources.branch->load(folder);
     co_await std::move(loadingBranch);
     if (goneOrCancelled())
         co_return;
-    QCoro::Task<> loadingChanges = changes->load(folder);
+    QCoro::Task<> loadingChanges = refreshes->m_sources.changes->load(folder);
     co_await std::move(loadingChanges);
     if (goneOrCancelled())
         co_return;
@@ -204,8 +173,8 @@ QCoro::Task<> WorkspaceRefreshes::refreshScopeKeys(QPointer<WorkspaceRefreshes> 
 {
     if (!refreshes)
         co_return;
-    const std::shared_ptr<APIKeysState> keys = refreshes->m_sources.keys;
-    QCoro::Task<> refreshing = keys->refresh(refreshes->m_sources.projects->scope(refreshes->projectID()));
+    QCoro::Task<> refreshing
+        = refreshes->m_sources.keys->refresh(refreshes->m_sources.projects->scope(refreshes->projectID()));
     co_await std::move(refreshing);
 }
 

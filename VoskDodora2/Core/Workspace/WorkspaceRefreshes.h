@@ -40,13 +40,14 @@ class WorkspaceRefreshes final : public QObject {
     Q_OBJECT
 
 public:
+    // The workspace's own stores, which live as long as the refreshes.
     struct Sources {
         duzudevi::ProjectsManager* projects = nullptr;
         ChatSessionStore* sessions = nullptr;
         std::shared_ptr<ChatViewModel> chat;
-        std::shared_ptr<ProjectBranchState> branch;
-        std::shared_ptr<UncommittedChangesState> changes;
-        std::shared_ptr<APIKeysState> keys;
+        ProjectBranchState* branch = nullptr;
+        UncommittedChangesState* changes = nullptr;
+        APIKeysState* keys = nullptr;
         // Reads the project's integration switches into the state again.
         std::function<void()> refreshIntegrationSwitches;
         // The input method's when none is given.
@@ -88,6 +89,7 @@ signals:
     void projectTaskFinished();
 
 private:
+    // Step by step, each while the refreshes are there and the task is not cancelled.
     static QCoro::Task<> runProjectTask(QPointer<WorkspaceRefreshes> refreshes, duzudevi::CancellationToken cancelled,
                                         std::optional<QString> folder);
     static QCoro::Task<> refreshScopeKeys(QPointer<WorkspaceRefreshes> refreshes);

@@ -76,9 +76,9 @@ protected:
         sources.projects = projects.get();
         sources.sessions = &ChatSessionStore::shared();
         sources.chat = model;
-        sources.branch = branch;
-        sources.changes = changes;
-        sources.keys = keys;
+        sources.branch = branch.get();
+        sources.changes = changes.get();
+        sources.keys = keys.get();
         sources.refreshIntegrationSwitches = [this] { ++integrationRefreshes; };
         sources.keyboard = std::move(fakeKeyboard);
         refreshes = std::make_unique<WorkspaceRefreshes>(*state, std::move(sources));
