@@ -1,11 +1,16 @@
 #include "Screens/Workspace/WorkspacePieces.h"
 
+#include "Screens/Workspace/WorkspaceNotifications.h"
+#include "Screens/Workspace/WorkspaceSheets.h"
+
 namespace vosk {
 
 WorkspacePieces WorkspacePieces::installed()
 {
     WorkspacePieces pieces;
     // Each part sets its own pieces here, one line each.
+    pieces.sheets = [](ProjectWorkspaceView& workspace) { WorkspaceSheets::attach(workspace); };
+    pieces.notifications = [](ProjectWorkspaceView& workspace) { WorkspaceNotifications::attach(workspace); };
     return pieces;
 }
 
