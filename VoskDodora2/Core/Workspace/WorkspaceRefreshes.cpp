@@ -41,6 +41,8 @@ WorkspaceRefreshes::WorkspaceRefreshes(WorkspaceState& state, Sources sources, Q
     auto& app = AppNotifications::shared();
     connect(&app, &AppNotifications::voskAuthDidChange, this, &WorkspaceRefreshes::readVoskSignIn);
     connect(&app, &AppNotifications::runConfigurationStoreDidChange, this, &WorkspaceRefreshes::refreshRepositories);
+    connect(&app, &AppNotifications::projectIntegrationSwitchesDidChange, this,
+            &WorkspaceRefreshes::readIntegrationSwitches);
     connect(m_sources.keyboard.get(), &KeyboardVisibility::visibleChanged, this, &WorkspaceRefreshes::readKeyboard);
     connect(m_sources.chat.get(), &ChatViewModel::agentRoundChanged, this, &WorkspaceRefreshes::refreshChanges);
     connect(m_sources.branch, &ProjectBranchState::headChanged, this, &WorkspaceRefreshes::refreshChanges);
@@ -62,8 +64,7 @@ void WorkspaceRefreshes::workspaceAppeared()
     readGitHubSignIn();
     readVoskSignIn();
     readKeyboard();
-    if (m_sources.refreshIntegrationSwitches)
-        m_sources.refreshIntegrationSwitches();
+    readIntegrationSwitches();
     startProjectTask();
 }
 
@@ -77,8 +78,7 @@ void WorkspaceRefreshes::setProject(std::shared_ptr<duzudevi::ProjectModel> proj
     m_runningCount = projectRunningCount();
     if (!folderChanged || !m_hasAppeared)
         return;
-    if (m_sources.refreshIntegrationSwitches)
-        m_sources.refreshIntegrationSwitches();
+    readIntegrationSwitches();
     startProjectTask();
 }
 
@@ -101,7 +101,7 @@ void WorkspaceRefreshes::composerAreaMeasured(double height)
         m_state.setChatInputBarHeight(*taken);
 }
 
-void WorkspaceRefreshes::integrationSwitchesDidChange()
+void WorkspaceRefreshes::readIntegrationSwitches()
 {
     if (m_sources.refreshIntegrationSwitches)
         m_sources.refreshIntegrationSwitches();

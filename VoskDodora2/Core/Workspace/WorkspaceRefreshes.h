@@ -70,8 +70,6 @@ public:
 
     // A measured height of the composer area.
     void composerAreaMeasured(double height);
-    // "ProjectIntegrationSwitchesDidChange".
-    void integrationSwitchesDidChange();
     // The reached and runnable repositories, read again.
     void refreshRepositories();
     // Each starts one refresh and returns at once.
@@ -94,6 +92,7 @@ private:
                                         std::optional<QString> folder);
     static QCoro::Task<> refreshScopeKeys(QPointer<WorkspaceRefreshes> refreshes);
     void startProjectTask();
+    void readIntegrationSwitches();
     void readGitHubSignIn();
     void readVoskSignIn();
     void readKeyboard();

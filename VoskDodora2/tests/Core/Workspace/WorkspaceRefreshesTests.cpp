@@ -4,6 +4,7 @@
 #include "Core/Application/AppNotifications.h"
 #include "Core/Backend/VoskAuthSignIn.h"
 #include "Core/Backend/VoskSessionStore.h"
+#include "Core/Projects/ProjectRoadmapModel.h"
 #include "Core/Repositories/ProjectBranchState.h"
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
@@ -130,6 +131,9 @@ TEST_F(WorkspaceRefreshesTest, ComingOnScreenLoadsTheRepositoriesTheBranchTheCha
     EXPECT_EQ(changes->projectURL(), garden);
     EXPECT_EQ(keys->scope().root(), garden);
     EXPECT_EQ(integrationRefreshes, 1);
+
+    emit AppNotifications::shared().projectIntegrationSwitchesDidChange();
+    EXPECT_EQ(integrationRefreshes, 2) << "a change of the switches is read";
 }
 
 TEST_F(WorkspaceRefreshesTest, ALoneChatLoadsNoFolderAndReachesNothing)
@@ -297,10 +301,14 @@ TEST_F(WorkspaceRefreshesTest, TheBranchIsReadAgainOnActivationOfTheAppOrThisWin
     EXPECT_TRUE(testsupport::waitUntil([&] { return own.isActive() && calls("branches") == start + 1; }));
     other.requestActivate();
     ASSERT_TRUE(testsupport::waitUntil([&] { return other.isActive(); }));
+    ProjectRoadmapModel& roadmap = ProjectRoadmapModel::shared(garden);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !roadmap.isReloading(); }));
     ChatSessionStore::shared().setRunning(chat->id(), true);
+    EXPECT_FALSE(roadmap.isReloading()) << "a chat starting leaves the roadmap";
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(testsupport::waitUntil([&] { return calls("branches") >= start + 2; }));
     ChatSessionStore::shared().setRunning(chat->id(), false);
+    EXPECT_TRUE(roadmap.isReloading()) << "a chat stopping reads the roadmap again";
     EXPECT_TRUE(settlesAt("branches", start + 3))
         << "another window's activation and a chat starting read nothing; the app's activation and a chat stopping do";
 }
