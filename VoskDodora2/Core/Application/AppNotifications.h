@@ -19,6 +19,8 @@ public:
     static inline const QString roadmapSwitchDidChangeName = QStringLiteral("RoadmapSwitchDidChange");
     static inline const QString apiKeyStoreDidChangeName = QStringLiteral("ApiKeyStoreDidChange");
     static inline const QString projectUseSwitchDidChangeName = QStringLiteral("ProjectUseSwitchDidChange");
+    static inline const QString projectIntegrationSwitchesDidChangeName
+        = QStringLiteral("ProjectIntegrationSwitchesDidChange");
 
     static AppNotifications& shared();
 
@@ -69,6 +71,9 @@ signals:
     // "ProjectUseSwitchDidChange": a project's "Use Without Asking" switch was
     // set; the folder is the project's, as the writer named it.
     void projectUseSwitchDidChange(const QString& projectFolder);
+    // "ProjectIntegrationSwitchesDidChange": a project's integrations were
+    // switched on or off; its workspaces read the switches again.
+    void projectIntegrationSwitchesDidChange();
 
 private:
     AppNotifications();

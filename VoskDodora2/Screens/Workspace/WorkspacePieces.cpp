@@ -1,6 +1,8 @@
 #include "Screens/Workspace/WorkspacePieces.h"
 
 #include "Screens/Workspace/WorkspaceBarWiring.h"
+#include "Screens/Workspace/WorkspaceNotifications.h"
+#include "Screens/Workspace/WorkspaceSheets.h"
 
 namespace vosk {
 
@@ -9,6 +11,8 @@ WorkspacePieces WorkspacePieces::installed()
     WorkspacePieces pieces;
     // Each part sets its own pieces here, one line each.
     pieces.accessoryStack = WorkspaceBarWiring::accessoryStack;
+    pieces.sheets = [](ProjectWorkspaceView& workspace) { WorkspaceSheets::attach(workspace); };
+    pieces.notifications = [](ProjectWorkspaceView& workspace) { WorkspaceNotifications::attach(workspace); };
     return pieces;
 }
 

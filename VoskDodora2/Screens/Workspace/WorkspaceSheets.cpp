@@ -1,0 +1,288 @@
+#include "Screens/Workspace/WorkspaceSheets.h"
+
+#include "Core/ApiKeys/APIKeysState.h"
+#include "Core/ChatSession/ChatViewModel.h"
+#include "Core/Repositories/RepositoryGit.h"
+#include "Core/Repositories/UncommittedChangesState.h"
+#include "Core/Workspace/ComposerInsertion.h"
+#include "Core/Workspace/WorkspaceState.h"
+#include "Core/Workspace/WorkspaceStoreRefresh.h"
+#include "Screens/Accounts/AccountsSheet.h"
+#include "Screens/ApiKeys/APIKeysSheet.h"
+#include "Screens/ChatView/ChatInputBar.h"
+#include "Screens/ChatView/ChatScreen.h"
+#include "Screens/ModelPicker/ModelPickerMenu.h"
+#include "Screens/Premium/ManagePremiumSheet.h"
+#include "Screens/ProjectSettings/ProjectSettingsSheet.h"
+#include "Screens/Repositories/CommitChangesSheet.h"
+#include "Screens/Workspace/EmptyWorkspaceSheet.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
+
+#include <QTimer>
+
+namespace vosk {
+namespace {
+
+// Where the accounts sheet was opened from, for its analytics.
+const QString accountsEntryPoint = QStringLiteral("sign_in_bar");
+
+std::optional<QString> whileSet(bool isSet)
+{
+    return isSet ? std::optional<QString>(QString()) : std::nullopt;
+}
+
+template<typename Item, typename Identity>
+std::optional<QString> identityOf(const std::optional<Item>& item, Identity identity)
+{
+    return item ? std::optional<QString>(identity(*item)) : std::nullopt;
+}
+
+} // namespace
+
+WorkspaceSheets::Makers WorkspaceSheets::Makers::app()
+{
+    Makers makers;
+    makers.questionForm = [](const IntegrationQuestion&, QWidget* window) {
+        return new EmptyWorkspaceSheet(QStringLiteral("Question"), window);
+    };
+    makers.promptSheet = [](const IntegrationPromptChoice&, TextHandler, QWidget* window) {
+        return new EmptyWorkspaceSheet(QStringLiteral("Prompt"), window);
+    };
+    makers.keysSheet = [](APIKeysState& keys, std::function<void()> onClose, QWidget* window) {
+        return new APIKeysSheet(keys, std::move(onClose), window);
+    };
+    makers.keySheet = [](const IntegrationKeyRequest&, QWidget* window) {
+        return new EmptyWorkspaceSheet(QStringLiteral("Key"), window);
+    };
+    makers.accountsSheet = [](QWidget* window) { return new AccountsSheet(accountsEntryPoint, window); };
+    makers.planSheet = [](QWidget* window) { return new ManagePremiumSheet(window); };
+    makers.previewSheet = [](const PreviewSheetRequest&, QWidget* window) {
+        return new EmptyWorkspaceSheet(QStringLiteral("Preview"), window);
+    };
+    makers.publishSheet = [](const BrowserPublishRequest&, TextHandler, QWidget* window) {
+        return new EmptyWorkspaceSheet(QStringLiteral("Publish"), window);
+    };
+    makers.projectSettings = [](std::shared_ptr<duzudevi::ProjectModel> project, TextHandler onAskAgent,
+                                QWidget* window) -> QDialog* {
+        if (!project)
+            return new EmptyWorkspaceSheet(QStringLiteral("Project Details"), window);
+        return new ProjectSettingsSheet(std::move(project), std::move(onAskAgent), {}, window);
+    };
+    makers.commitSheet = [](UncommittedChangesState& changes, std::function<void()> onCommitted, QWidget* window) {
+        // The workspace owns the changes and closes the sheet before it goes.
+        std::shared_ptr<UncommittedChangesState> shared(std::shared_ptr<void>(), &changes);
+        CommitChangesSheet::Options options;
+        options.onCommitted = std::move(onCommitted);
+        return new CommitChangesSheet(std::move(shared), RepositoryGit::gitManager(), std::move(options), window);
+    };
+    return makers;
+}
+
+WorkspaceSheets::WorkspaceSheets(Parts parts, Makers makers, QObject* parent)
+    : QObject(parent)
+    , m_parts(std::move(parts))
+    , m_makers(std::move(makers))
+{
+    bind();
+    connect(m_parts.state, &WorkspaceState::changed, this, &WorkspaceSheets::sync);
+    connect(&m_items, &WorkspaceSheetItems::changed, this, &WorkspaceSheets::sync);
+    sync();
+}
+
+// The sheets show what the workspace owns: they go with it.
+WorkspaceSheets::~WorkspaceSheets()
+{
+    for (Binding& sheet : m_bindings)
+        delete sheet.shown.data();
+}
+
+WorkspaceSheets* WorkspaceSheets::attach(ProjectWorkspaceView& workspace)
+{
+    Parts parts;
+    parts.state = &workspace.state();
+    parts.chat = workspace.chatViewModel();
+    parts.keys = &workspace.keysState();
+    parts.branch = &workspace.branchState();
+    parts.changes = &workspace.changesState();
+    parts.host = &workspace;
+    auto* sheets = new WorkspaceSheets(std::move(parts), Makers::app(), &workspace);
+    if (ChatScreen* screen = workspace.chatScreen())
+        screen->inputBar()->modelPickerMenu()->setManagePremium(sheets->managePremiumAction());
+    return sheets;
+}
+
+QDialog* WorkspaceSheets::shown(Sheet sheet) const
+{
+    return m_bindings[std::size_t(sheet)].shown;
+}
+
+ManagePremiumAction WorkspaceSheets::managePremiumAction()
+{
+    return {QStringLiteral("workspace"), [sheets = QPointer<WorkspaceSheets>(this)] {
+                if (sheets)
+                    sheets->m_parts.state->setManagePremiumPresented(true);
+            }};
+}
+
+void WorkspaceSheets::askAgent(const QString& text)
+{
+    WorkspaceAskAgent::AfterSend afterSend = m_parts.afterSend;
+    if (!afterSend)
+        afterSend = [chat = std::weak_ptr<ChatViewModel>(m_parts.chat)](bool sent, const QString& sentText) {
+            if (const std::shared_ptr<ChatViewModel> model = chat.lock())
+                WorkspaceAskAgent::putBackUnsent(model->draft(), sent, sentText);
+        };
+    WorkspaceAskAgent::send(*m_parts.chat, text, std::move(afterSend));
+}
+
+void WorkspaceSheets::insertIntoComposer(const QString& text)
+{
+    ComposerInsertion::insert(m_parts.chat->draft(), text);
+}
+
+void WorkspaceSheets::bind()
+{
+    WorkspaceState& state = *m_parts.state;
+    binding(Sheet::integrationQuestion) = {
+        [this] { return identityOf(m_items.answeringQuestion(), [](const IntegrationQuestion& q) { return q.id; }); },
+        [this] { return m_makers.questionForm(*m_items.answeringQuestion(), window()); },
+        [this] { m_items.setAnsweringQuestion(std::nullopt); }, {}, {}, {}};
+    binding(Sheet::integrationPrompt) = {
+        [this] {
+            return identityOf(m_items.choosingPrompt(), [](const IntegrationPromptChoice& choice) { return choice.id(); });
+        },
+        [this] {
+            return m_makers.promptSheet(*m_items.choosingPrompt(),
+                                        [this](const QString& text) { insertIntoComposer(text); }, window());
+        },
+        [this] { m_items.setChoosingPrompt(std::nullopt); }, {}, {}, {}};
+    binding(Sheet::apiKeys) = {
+        [&state] { return whileSet(state.isKeysSheetPresented()); },
+        [this, &state] {
+            return m_makers.keysSheet(*m_parts.keys, [&state] { state.setKeysSheetPresented(false); }, window());
+        },
+        [&state] { state.setKeysSheetPresented(false); }, {}, {}, {}};
+    binding(Sheet::integrationKey) = {
+        [this] {
+            return identityOf(m_items.integrationEnteringKey(),
+                              [](const IntegrationKeyRequest& request) { return request.integrationID; });
+        },
+        [this] { return m_makers.keySheet(*m_items.integrationEnteringKey(), window()); },
+        [this] { m_items.setIntegrationEnteringKey(std::nullopt); }, {}, {}, {}};
+    binding(Sheet::accounts) = {[&state] { return whileSet(state.isAccountsSheetPresented()); },
+                                [this] { return m_makers.accountsSheet(window()); },
+                                [&state] { state.setAccountsSheetPresented(false); }, {}, {}, {}};
+    binding(Sheet::plan) = {[&state] { return whileSet(state.isManagePremiumPresented()); },
+                            [this] { return m_makers.planSheet(window()); },
+                            [&state] { state.setManagePremiumPresented(false); }, {}, {}, {}};
+    binding(Sheet::preview) = {
+        [this] { return identityOf(m_items.previewSheet(), [](const PreviewSheetRequest& request) { return request.id(); }); },
+        [this] { return m_makers.previewSheet(*m_items.previewSheet(), window()); },
+        [this] { m_items.setPreviewSheet(std::nullopt); }, [this] { previewDismissed(); }, {}, {}};
+    binding(Sheet::publish) = {
+        [this] {
+            return identityOf(m_items.browserPublishRequest(),
+                              [](const BrowserPublishRequest& request) { return request.repositoryKey; });
+        },
+        [this] {
+            return m_makers.publishSheet(*m_items.browserPublishRequest(),
+                [this](const QString& text) {
+                    askAgent(text);
+                    m_items.setBrowserPublishRequest(std::nullopt);
+                },
+                window());
+        },
+        [this] { m_items.setBrowserPublishRequest(std::nullopt); }, {}, {}, {}};
+    // The settings close themselves once they handed the text over.
+    binding(Sheet::projectSettings) = {
+        [&state] { return whileSet(state.isProjectSettingsPresented()); },
+        [this, &state] {
+            return m_makers.projectSettings(state.inputs().project, [this](const QString& text) { askAgent(text); },
+                                            window());
+        },
+        [&state] { state.setProjectSettingsPresented(false); }, {}, {}, {}};
+    binding(Sheet::commit) = {
+        [&state] { return whileSet(state.isCommitSheetPresented()); },
+        [this] {
+            return m_makers.commitSheet(*m_parts.changes,
+                [sheets = QPointer<WorkspaceSheets>(this)] {
+                    if (sheets)
+                        WorkspaceStoreRefresh::branchThenChanges(sheets, sheets->m_parts.branch, sheets->m_parts.changes);
+                },
+                window());
+        },
+        [&state] { state.setCommitSheetPresented(false); },
+        [this] { WorkspaceStoreRefresh::changes(this, m_parts.changes); }, {}, {}};
+}
+
+QWidget* WorkspaceSheets::window() const
+{
+    return m_parts.host->window();
+}
+
+void WorkspaceSheets::sync()
+{
+    if (m_isSyncing) {
+        m_needsSync = true;
+        return;
+    }
+    m_isSyncing = true;
+    do {
+        m_needsSync = false;
+        for (Binding& sheet : m_bindings)
+            syncBinding(sheet);
+    } while (m_needsSync);
+    m_isSyncing = false;
+}
+
+void WorkspaceSheets::syncBinding(Binding& binding)
+{
+    const std::optional<QString> wanted = binding.item();
+    if (binding.shown && wanted == binding.shownItem)
+        return;
+    if (QPointer<QDialog> leaving = std::exchange(binding.shown, nullptr)) {
+        // Its value was cleared or now names another item: the sheet goes
+        // as if dismissed, and the value stays as it is.
+        binding.shownItem.reset();
+        leaving->done(QDialog::Rejected);
+        if (binding.onDismiss)
+            binding.onDismiss();
+    }
+    if (wanted)
+        present(binding, *wanted);
+}
+
+void WorkspaceSheets::present(Binding& binding, const QString& item)
+{
+    QDialog* sheet = binding.make();
+    binding.shown = sheet;
+    binding.shownItem = item;
+    connect(sheet, &QDialog::finished, this, [this, which = &binding, sheet] { dismissedByItself(which, sheet); });
+    connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
+    sheet->open();
+}
+
+void WorkspaceSheets::dismissedByItself(Binding* binding, QDialog* sheet)
+{
+    if (binding->shown != sheet)
+        return;
+    binding->shown = nullptr;
+    binding->shownItem.reset();
+    binding->clear();
+    if (binding->onDismiss)
+        binding->onDismiss();
+}
+
+void WorkspaceSheets::previewDismissed()
+{
+    const std::optional<PendingPreviewOpen> pending = m_parts.state->pendingPreviewOpen();
+    if (!pending)
+        return;
+    m_parts.state->setPendingPreviewOpen(std::nullopt);
+    QTimer::singleShot(0, this, [this, open = *pending] {
+        if (m_parts.openPreviewPage)
+            m_parts.openPreviewPage(open);
+    });
+}
+
+} // namespace vosk
