@@ -57,6 +57,8 @@ ChatScreen::ChatScreen(std::shared_ptr<ChatViewModel> viewModel, Options options
     , m_transition(std::make_unique<FlightSendTransition>(*m_flight))
     , m_modelPickerViews(std::move(options.modelPicker))
     , m_usageRing(std::move(options.usageRing))
+    , m_attachmentActions(std::move(options.attachmentActions))
+    , m_projectMenu(std::move(options.projectMenu))
 {
     ChatView::Options viewOptions = std::move(options.view);
     viewOptions.makeComposerBar = [this](ChatViewModel& model, QWidget* barParent) {
@@ -118,8 +120,11 @@ QWidget* ChatScreen::makeComposerBar(ChatViewModel& viewModel, QWidget* parent)
     options.usageRing = m_usageRing;
     QPointer<ChatViewModel> model(&viewModel);
     const DeferredWork::Schedule schedule = m_environment.schedule;
-    options.leadingControl = [bar, model, schedule](bool showSimulator, QWidget* controlParent) -> QWidget* {
+    options.leadingControl = [bar, model, schedule, actions = m_attachmentActions,
+                              projectMenu = m_projectMenu](bool showSimulator, QWidget* controlParent) -> QWidget* {
         ComposerLeadingControl::Inputs inputs;
+        inputs.actions = actions;
+        inputs.projectMenu = projectMenu;
         inputs.showSimulator = showSimulator;
         inputs.actions.onInputFocusLost = [bar] {
             if (*bar)

@@ -3,6 +3,7 @@
 #include "Screens/ChatFileLinks/ChatFileLinkNavigation.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatView.h"
+#include "Screens/ChatView/ComposerLeadingControl.h"
 
 #include <QWidget>
 
@@ -37,6 +38,11 @@ public:
         // panel and accounts sheet, and the usage ring.
         ModelPickerMenuViews modelPicker;
         ChatInputBarOptions::UsageRing usageRing;
+        // What the composer's attachment menu opens (Photos, Files, Sketch,
+        // Camera) and the host's own section of that menu; none: the
+        // sources are offered without acting.
+        ComposerLeadingControl::Actions attachmentActions;
+        ComposerLeadingControl::MenuContent projectMenu;
     };
 
     // The view model is there (not null).
@@ -63,6 +69,8 @@ private:
     std::unique_ptr<FlightSendTransition> m_transition;
     ModelPickerMenuViews m_modelPickerViews;
     ChatInputBarOptions::UsageRing m_usageRing;
+    ComposerLeadingControl::Actions m_attachmentActions;
+    ComposerLeadingControl::MenuContent m_projectMenu;
     QPointer<ChatFileLinkNavigation> m_fileLinks;
     ChatView* m_view = nullptr;
 };

@@ -26,7 +26,9 @@
 #include "Screens/Transcript/SelectableMarkdownText.h"
 #include "Screens/Transcript/UserPromptBubble.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QFile>
 #include <QTest>
 #include <QTextDocument>
@@ -284,4 +286,39 @@ TEST_F(ChatScreenTest, ASpentTierMovesTheChatAndItsComposerShowsTheSwitchUntilOK
 }
 
 } // namespace
+} // namespace vosk::testing
+
+namespace vosk::testing {
+namespace {
+
+// The screen of a chat in a host that acts on the attachment menu.
+class ChatScreenAttachmentMenuTest : public ChatTurnFixture {
+protected:
+    QStringList chosen;
+};
+
+} // namespace
+
+TEST_F(ChatScreenAttachmentMenuTest, TheComposersMenuOpensTheHostsSourcesAndShowsItsSection)
+{
+    ChatScreen::Options options;
+    options.attachmentActions.onPhotosTap = [this] { chosen.append(QStringLiteral("photos")); };
+    options.attachmentActions.onFilesTap = [this] { chosen.append(QStringLiteral("files")); };
+    options.attachmentActions.onSketchTap = [this] { chosen.append(QStringLiteral("sketch")); };
+    options.attachmentActions.onAttachmentCameraTap = [this] { chosen.append(QStringLiteral("camera")); };
+    options.projectMenu = [](QMenu& menu) { menu.addSection(QStringLiteral("Prompts")); };
+    ChatScreen screen(model, std::move(options));
+
+    auto* control = qobject_cast<ComposerLeadingControl*>(screen.inputBar()->leadingControl());
+    ASSERT_TRUE(control);
+    QStringList titles;
+    for (QAction* action : control->attachmentMenu()->actions()) {
+        titles.append(action->text());
+        if (!action->isSeparator())
+            action->trigger();
+    }
+    EXPECT_EQ(chosen, (QStringList{"photos", "files", "sketch", "camera"}));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Prompts"))) << titles.join(u',').toStdString();
+}
+
 } // namespace vosk::testing
