@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,7 @@ namespace vosk {
 
 class ChatInputBar;
 class ChatPromptSendTransitionCoordinator;
+class ComposerAccessoryStack;
 class ChatViewModel;
 class FlightSendTransition;
 
@@ -43,6 +45,12 @@ public:
         // sources are offered without acting.
         ComposerLeadingControl::Actions attachmentActions;
         ComposerLeadingControl::MenuContent projectMenu;
+        // The bars over the composer; none: the chat's allowance and access
+        // request bars.
+        std::function<ComposerAccessoryStack*(ChatViewModel& viewModel)> accessoryStack;
+        // Where the chat's file links open a column or Files; none: nowhere,
+        // so a folder link shows nothing.
+        ChatFileLinkNavigation::Host fileLinkHost;
     };
 
     // The view model is there (not null).
@@ -59,6 +67,7 @@ public:
 
 private:
     QWidget* makeComposerBar(ChatViewModel& viewModel, QWidget* parent);
+    ComposerAccessoryStack* makeChatAccessoryStack(ChatViewModel& viewModel) const;
     QWidget* wrapContent(const QString& chatID, QWidget* content, QWidget* parent);
     void forwardFlightState();
 
@@ -71,6 +80,8 @@ private:
     ChatInputBarOptions::UsageRing m_usageRing;
     ComposerLeadingControl::Actions m_attachmentActions;
     ComposerLeadingControl::MenuContent m_projectMenu;
+    std::function<ComposerAccessoryStack*(ChatViewModel&)> m_accessoryStack;
+    ChatFileLinkNavigation::Host m_fileLinkHost;
     QPointer<ChatFileLinkNavigation> m_fileLinks;
     ChatView* m_view = nullptr;
 };
