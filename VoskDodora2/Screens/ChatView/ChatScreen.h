@@ -40,11 +40,6 @@ public:
         // panel and accounts sheet, and the usage ring.
         ModelPickerMenuViews modelPicker;
         ChatInputBarOptions::UsageRing usageRing;
-        // What the composer's attachment menu opens (Photos, Files, Sketch,
-        // Camera) and the host's own section of that menu; none: the
-        // sources are offered without acting.
-        ComposerLeadingControl::Actions attachmentActions;
-        ComposerLeadingControl::MenuContent projectMenu;
         // The bars over the composer; none: the chat's allowance and access
         // request bars.
         std::function<ComposerAccessoryStack*(ChatViewModel& viewModel)> accessoryStack;
@@ -64,9 +59,16 @@ public:
     ChatInputBar* inputBar() const;
     ChatFileLinkNavigation* fileLinks() const { return m_fileLinks; }
     ChatPromptSendTransitionCoordinator& flight() const { return *m_flight; }
+    // What the composer's attachment menu opens (Photos, Files, Sketch,
+    // Camera) and the host's own section of that menu, for the composer
+    // shown now and those built later; until then the sources are offered
+    // without acting.
+    void setAttachmentMenu(ComposerLeadingControl::Actions actions, ComposerLeadingControl::MenuContent projectMenu);
 
 private:
     QWidget* makeComposerBar(ChatViewModel& viewModel, QWidget* parent);
+    // The host's attachment actions, with the composer giving up the keyboard first.
+    ComposerLeadingControl::Actions leadingActions(const std::shared_ptr<QPointer<ChatInputBar>>& bar) const;
     ComposerAccessoryStack* makeChatAccessoryStack(ChatViewModel& viewModel) const;
     QWidget* wrapContent(const QString& chatID, QWidget* content, QWidget* parent);
     void forwardFlightState();

@@ -301,24 +301,32 @@ protected:
 
 TEST_F(ChatScreenAttachmentMenuTest, TheComposersMenuOpensTheHostsSourcesAndShowsItsSection)
 {
-    ChatScreen::Options options;
-    options.attachmentActions.onPhotosTap = [this] { chosen.append(QStringLiteral("photos")); };
-    options.attachmentActions.onFilesTap = [this] { chosen.append(QStringLiteral("files")); };
-    options.attachmentActions.onSketchTap = [this] { chosen.append(QStringLiteral("sketch")); };
-    options.attachmentActions.onAttachmentCameraTap = [this] { chosen.append(QStringLiteral("camera")); };
-    options.projectMenu = [](QMenu& menu) { menu.addSection(QStringLiteral("Prompts")); };
-    ChatScreen screen(model, std::move(options));
+    ChatScreen screen(model, {});
+    ComposerLeadingControl::Actions actions;
+    actions.onPhotosTap = [this] { chosen.append(QStringLiteral("photos")); };
+    actions.onFilesTap = [this] { chosen.append(QStringLiteral("files")); };
+    actions.onSketchTap = [this] { chosen.append(QStringLiteral("sketch")); };
+    actions.onAttachmentCameraTap = [this] { chosen.append(QStringLiteral("camera")); };
+    screen.setAttachmentMenu(actions, [](QMenu& menu) { menu.addSection(QStringLiteral("Prompts")); });
 
-    auto* control = qobject_cast<ComposerLeadingControl*>(screen.inputBar()->leadingControl());
-    ASSERT_TRUE(control);
-    QStringList titles;
-    for (QAction* action : control->attachmentMenu()->actions()) {
-        titles.append(action->text());
-        if (!action->isSeparator())
-            action->trigger();
+    // The composer shown, and the one built anew when a simulator comes beside the chat and goes.
+    for (const bool rebuilt : {false, true}) {
+        if (rebuilt) {
+            screen.inputBar()->setShowSimulator(true);
+            screen.inputBar()->setShowSimulator(false);
+        }
+        chosen.clear();
+        auto* control = qobject_cast<ComposerLeadingControl*>(screen.inputBar()->leadingControl());
+        ASSERT_TRUE(control);
+        QStringList titles;
+        for (QAction* action : control->attachmentMenu()->actions()) {
+            titles.append(action->text());
+            if (!action->isSeparator())
+                action->trigger();
+        }
+        EXPECT_EQ(chosen, (QStringList{"photos", "files", "sketch", "camera"})) << rebuilt;
+        EXPECT_TRUE(titles.contains(QStringLiteral("Prompts"))) << titles.join(u',').toStdString();
     }
-    EXPECT_EQ(chosen, (QStringList{"photos", "files", "sketch", "camera"}));
-    EXPECT_TRUE(titles.contains(QStringLiteral("Prompts"))) << titles.join(u',').toStdString();
 }
 
 } // namespace vosk::testing
