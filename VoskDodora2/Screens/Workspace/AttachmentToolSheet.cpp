@@ -15,10 +15,16 @@ namespace vosk {
 
 namespace {
 
-// The tool's page: big enough to draw in, never larger than the window.
+// The large detent: a page of the window's height less a strip above it,
+// as wide as a page, never larger than the window.
+constexpr int pageWidth = 700;
+constexpr int topMargin = 24;
+constexpr int smallestHeight = 320;
+
 QSize sheetSize(const QSize& window)
 {
-    return {std::min(window.width(), 700), std::max(window.height() - 24, std::min(window.height(), 320))};
+    return {std::min(window.width(), pageWidth),
+            std::max(window.height() - topMargin, std::min(window.height(), smallestHeight))};
 }
 
 } // namespace
