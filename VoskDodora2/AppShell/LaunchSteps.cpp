@@ -13,6 +13,7 @@
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Browser/ChatBrowseTool.h"
 #include "Core/Browser/WebEngineAvailability.h"
+#include "Core/ChatAttachments/ChatAttachmentCopies.h"
 #include "Core/Backend/VoskLegacySignIn.h"
 #include "Core/Backend/VoskProxy.h"
 #include "Core/Models/HostedModels.h"
@@ -125,6 +126,7 @@ LaunchSteps LaunchSteps::standard()
     steps.configureGoogle = VoskAuth::configureGoogle;
     steps.configureLibrary = standardConfigureLibrary;
     steps.runMigration = standardRunMigration;
+    steps.removeAttachmentCopies = ChatAttachmentCopies::removeAll;
     // A desktop session has no locked-device state: the keyring is open once the session runs.
     steps.isProtectedDataAvailable = [] { return true; };
     steps.adoptLegacySignIn = VoskAuth::adoptLegacySignIn;

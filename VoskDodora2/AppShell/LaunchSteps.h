@@ -30,6 +30,8 @@ struct LaunchSteps {
     std::function<void(const LibraryFolders&)> configureLibrary;
     // Converts what an earlier app left behind, before anything reads projects.
     std::function<void()> runMigration;
+    // Removes the private copies of picked documents that the last run left.
+    std::function<void()> removeAttachmentCopies;
     std::function<bool()> isProtectedDataAvailable;
     // Whether an earlier app's sign-in was adopted.
     std::function<bool()> adoptLegacySignIn;

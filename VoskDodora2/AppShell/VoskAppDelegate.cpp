@@ -34,6 +34,7 @@ bool VoskAppDelegate::launch(LaunchSteps steps)
     }
     m_steps.configureLibrary(*folders);
     m_steps.runMigration();
+    m_steps.removeAttachmentCopies();
     if (m_steps.isProtectedDataAvailable())
         m_steps.adoptLegacySignIn();
     else

@@ -300,6 +300,9 @@ private:
         bool fromDraft = false;
         qint64 ordinal = 0;
         PromptCompletion completion;
+        // The sent documents' files; private copies among them go once the
+        // chat holds its own.
+        QStringList documentPaths;
     };
     void promptAccepted(const SentPrompt& prompt);
     void addAttachments(std::vector<ChatAttachment> attachments);

@@ -2,6 +2,7 @@
 
 #include "Core/AccessRequests/AccessRequestStore.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
+#include "Core/ChatAttachments/ChatAttachmentCopies.h"
 #include "Core/ChatSession/AttachmentPreparation.h"
 #include "Core/ChatSession/ChatTitleGenerator.h"
 #include "Configuration/Vidiv.h"
@@ -32,6 +33,15 @@ void askNotificationPermissionOnce()
         return;
     duzudevi::launchTask(QCoreApplication::instance(), QStringLiteral("requestNotificationPermission"),
                          [] { return requestNotificationPermission(); });
+}
+
+QStringList documentPathsOf(const std::vector<ChatAttachment>& attachments)
+{
+    QStringList paths;
+    for (const ChatAttachment& attachment : attachments)
+        if (const auto* document = std::get_if<ChatAttachment::Document>(&attachment.value))
+            paths.append(document->path);
+    return paths;
 }
 
 void logSendRejected(const QString& reason)
@@ -122,7 +132,7 @@ void ChatViewModel::sendPrompt(std::optional<QString> text, std::vector<ChatAtta
                                                               trimmed.isEmpty() ? attachedFilesEntry : trimmed, prepared.fileNames);
 
     const QPointer<ChatViewModel> self(this);
-    const SentPrompt sent{trimmed, prepared.fileNames, fromDraft, ordinal, completion};
+    const SentPrompt sent{trimmed, prepared.fileNames, fromDraft, ordinal, completion, documentPathsOf(attachments)};
     TurnCallback start = [self, prompt, modelAttachments = std::move(prepared.messageAttachments),
                           request = std::move(request), sent, finish] {
         if (!self)
@@ -175,6 +185,9 @@ void ChatViewModel::promptAccepted(const SentPrompt& prompt)
         m_draft.setText(QString());
         setPendingAttachments({});
     }
+    // The chat saved its own copies before the turn began.
+    for (const QString& path : prompt.documentPaths)
+        ChatAttachmentCopies::removeCopy(path);
     askNotificationPermissionOnce();
     ReviewPromptTriggers::shared().promptSent(prompt.ordinal, m_threadID);
     if (prompt.completion)

@@ -120,13 +120,12 @@ QWidget* ChatScreen::makeComposerBar(ChatViewModel& viewModel, QWidget* parent)
     options.usageRing = m_usageRing;
     QPointer<ChatViewModel> model(&viewModel);
     const DeferredWork::Schedule schedule = m_environment.schedule;
-    options.leadingControl = [bar, model, schedule](bool showSimulator, QWidget* controlParent) -> QWidget* {
+    // The screen outlives its composer, which makes its leading control.
+    options.leadingControl = [this, bar, model, schedule](bool showSimulator, QWidget* controlParent) -> QWidget* {
         ComposerLeadingControl::Inputs inputs;
+        inputs.actions = leadingActions(bar);
+        inputs.projectMenu = m_projectMenu;
         inputs.showSimulator = showSimulator;
-        inputs.actions.onInputFocusLost = [bar] {
-            if (*bar)
-                (*bar)->releaseInputFocus();
-        };
         auto* control = new ComposerLeadingControl(std::move(inputs), controlParent, schedule);
         control->followViewModel(model);
         return control;
@@ -134,6 +133,28 @@ QWidget* ChatScreen::makeComposerBar(ChatViewModel& viewModel, QWidget* parent)
     *bar = new ChatInputBar(viewModel, *m_transition, std::move(options), parent, m_environment.schedule);
     (*bar)->setAccessoryStack(m_accessoryStack ? m_accessoryStack(viewModel) : makeChatAccessoryStack(viewModel));
     return *bar;
+}
+
+ComposerLeadingControl::Actions ChatScreen::leadingActions(const std::shared_ptr<QPointer<ChatInputBar>>& bar) const
+{
+    ComposerLeadingControl::Actions actions = m_attachmentActions;
+    actions.onInputFocusLost = [bar] {
+        if (*bar)
+            (*bar)->releaseInputFocus();
+    };
+    return actions;
+}
+
+void ChatScreen::setAttachmentMenu(ComposerLeadingControl::Actions actions, ComposerLeadingControl::MenuContent projectMenu)
+{
+    m_attachmentActions = std::move(actions);
+    m_projectMenu = std::move(projectMenu);
+    ChatInputBar* bar = inputBar();
+    auto* control = bar ? qobject_cast<ComposerLeadingControl*>(bar->leadingControl()) : nullptr;
+    if (!control)
+        return;
+    control->setActions(leadingActions(std::make_shared<QPointer<ChatInputBar>>(bar)));
+    control->setProjectMenu(m_projectMenu);
 }
 
 ComposerAccessoryStack* ChatScreen::makeChatAccessoryStack(ChatViewModel& viewModel) const

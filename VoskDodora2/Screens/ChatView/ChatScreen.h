@@ -3,6 +3,7 @@
 #include "Screens/ChatFileLinks/ChatFileLinkNavigation.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatView.h"
+#include "Screens/ChatView/ComposerLeadingControl.h"
 
 #include <QWidget>
 
@@ -58,9 +59,16 @@ public:
     ChatInputBar* inputBar() const;
     ChatFileLinkNavigation* fileLinks() const { return m_fileLinks; }
     ChatPromptSendTransitionCoordinator& flight() const { return *m_flight; }
+    // What the composer's attachment menu opens (Photos, Files, Sketch,
+    // Camera) and the host's own section of that menu, for the composer
+    // shown now and those built later; until then the sources are offered
+    // without acting.
+    void setAttachmentMenu(ComposerLeadingControl::Actions actions, ComposerLeadingControl::MenuContent projectMenu);
 
 private:
     QWidget* makeComposerBar(ChatViewModel& viewModel, QWidget* parent);
+    // The host's attachment actions, with the composer giving up the keyboard first.
+    ComposerLeadingControl::Actions leadingActions(const std::shared_ptr<QPointer<ChatInputBar>>& bar) const;
     ComposerAccessoryStack* makeChatAccessoryStack(ChatViewModel& viewModel) const;
     QWidget* wrapContent(const QString& chatID, QWidget* content, QWidget* parent);
     void forwardFlightState();
@@ -72,6 +80,8 @@ private:
     std::unique_ptr<FlightSendTransition> m_transition;
     ModelPickerMenuViews m_modelPickerViews;
     ChatInputBarOptions::UsageRing m_usageRing;
+    ComposerLeadingControl::Actions m_attachmentActions;
+    ComposerLeadingControl::MenuContent m_projectMenu;
     std::function<ComposerAccessoryStack*(ChatViewModel&)> m_accessoryStack;
     ChatFileLinkNavigation::Host m_fileLinkHost;
     QPointer<ChatFileLinkNavigation> m_fileLinks;

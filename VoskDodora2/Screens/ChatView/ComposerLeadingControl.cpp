@@ -132,6 +132,11 @@ void ComposerLeadingControl::setShowSimulator(bool show)
     apply();
 }
 
+void ComposerLeadingControl::setActions(Actions actions)
+{
+    m_inputs.actions = std::move(actions);
+}
+
 void ComposerLeadingControl::setProjectMenu(MenuContent content)
 {
     m_inputs.projectMenu = std::move(content);

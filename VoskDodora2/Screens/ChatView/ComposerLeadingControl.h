@@ -82,6 +82,8 @@ public:
     void setAnnotationMode(bool on);
     void setSimulatorControlDisabled(bool disabled);
     void setShowSimulator(bool show);
+    // The host's actions from now on; the menu calls them when chosen.
+    void setActions(Actions actions);
     void setProjectMenu(MenuContent content);
     void setPageMenu(MenuContent content);
 

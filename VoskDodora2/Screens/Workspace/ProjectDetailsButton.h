@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Screens/ProjectSettings/ProjectSettingsSheet.h"
+
 #include <QAbstractButton>
 #include <QPointer>
 
@@ -11,8 +13,6 @@ class ProjectsManager;
 } // namespace duzudevi
 
 namespace vosk {
-
-class ProjectSettingsSheet;
 
 // The project's tile on a chat's bar, which opens the project's settings in
 // a sheet over the window. Its accessible name is the project's name

@@ -3,6 +3,7 @@
 #include "Screens/Workspace/WorkspaceBarWiring.h"
 #include "Screens/Workspace/WorkspaceNotifications.h"
 #include "Screens/Workspace/WorkspaceSheets.h"
+#include "Screens/Workspace/WorkspaceAttachmentMenu.h"
 
 namespace vosk {
 
@@ -13,6 +14,7 @@ WorkspacePieces WorkspacePieces::installed()
     pieces.accessoryStack = WorkspaceBarWiring::accessoryStack;
     pieces.sheets = [](ProjectWorkspaceView& workspace) { WorkspaceSheets::attach(workspace); };
     pieces.notifications = [](ProjectWorkspaceView& workspace) { WorkspaceNotifications::attach(workspace); };
+    pieces.attachmentMenu = WorkspaceAttachmentMenu::attach;
     return pieces;
 }
 

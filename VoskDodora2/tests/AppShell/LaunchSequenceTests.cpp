@@ -3,6 +3,7 @@
 #include "AppShell/LaunchSteps.h"
 #include "AppShell/ProtectedData.h"
 #include "AppShell/VoskAppDelegate.h"
+#include "Core/ChatAttachments/ChatAttachmentCopies.h"
 #include "AgentRunner/AgentRunner.h"
 #include "Git/GitManagerIdentity.h"
 
@@ -43,6 +44,7 @@ struct RecordingLaunch {
             configuredFolders = folders;
         };
         steps.runMigration = record("migration");
+        steps.removeAttachmentCopies = record("attachment_copies");
         steps.isProtectedDataAvailable = [this] { return protectedDataAvailable; };
         steps.adoptLegacySignIn = [this] {
             calls.append(QStringLiteral("adopt_legacy_sign_in"));
@@ -86,9 +88,9 @@ TEST_F(LaunchSequenceTest, RunsEveryStepOnceInItsFixedOrderWithTheFoldersMadeBef
     QCoreApplication::processEvents();
 
     EXPECT_EQ(launch.calls, (QStringList{"notification_center", "sleep_inhibitor", "crash_reporting", "google", "library",
-                                         "migration", "adopt_legacy_sign_in", "tools", "update_plugin", "default_provider",
-                                         "hosted_models", "hosted_prompts", "prepare_proxy", "premium_subscription",
-                                         "allowance", "analytics", "identify"}));
+                                         "migration", "attachment_copies", "adopt_legacy_sign_in", "tools",
+                                         "update_plugin", "default_provider", "hosted_models", "hosted_prompts",
+                                         "prepare_proxy", "premium_subscription", "allowance", "analytics", "identify"}));
     EXPECT_FALSE(delegate.isWaitingForProtectedData());
     ASSERT_TRUE(launch.configuredFolders);
     const QString app = data.filePath(QStringLiteral("Tarnwick"));
@@ -179,4 +181,18 @@ TEST(StandardLaunchSteps, InstallingTheToolsGivesGitAndTheGitHubClientTheSignedI
     duzudevi::AgentRunner::shared().configure(nullptr);
     duzudevi::GitManager::useGitHubCredentials(before);
     duzudevi::GitManager::useGitHubSignInWaiting(nullptr);
+}
+
+TEST(StandardLaunchSteps, RemovingAttachmentCopiesClearsWhatTheLastRunLeft)
+{
+    testsupport::TemporaryFolder cache;
+    testsupport::ScopedEnvironmentVariable cacheHome{"XDG_CACHE_HOME", cache.path().toUtf8()};
+    testsupport::TemporaryFolder picked;
+    const QString left = vosk::ChatAttachmentCopies::importCopy(picked.writeFile(QStringLiteral("left.txt"), "left")).path;
+    ASSERT_TRUE(QFileInfo::exists(left));
+
+    LaunchSteps::standard().removeAttachmentCopies();
+
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(picked.filePath(QStringLiteral("left.txt"))));
 }

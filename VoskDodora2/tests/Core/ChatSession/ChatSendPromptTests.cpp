@@ -2,7 +2,10 @@
 #include "Core/ChatSession/SignedInHostedModels.h"
 
 #include "Core/Analytics/ProductAnalyticsManager.h"
+#include "Core/ChatAttachments/ChatAttachmentCopies.h"
 #include "Core/Integrations/IntegrationOfferStore.h"
+
+#include "ScopedEnvironmentVariable.h"
 
 #include <QDir>
 
@@ -122,6 +125,36 @@ TEST_F(ChatSendPromptTests, OnlyAttachmentsSendTheAttachedFilesTextAndKeepTheirN
     EXPECT_TRUE(body.contains("Roses like sun."));
     EXPECT_EQ(lastProperties("chat_submitted").value(QStringLiteral("attachment_count")), 2);
     EXPECT_EQ(lastProperties("chat_submitted").value(QStringLiteral("prompt_length")), 0);
+}
+
+TEST_F(ChatSendPromptTests, APrivateCopyGoesOnceTheSentPromptSavedItIntoTheChat)
+{
+    SignedInHostedModels signedIn(defaults, server.baseURL());
+    scriptText(QStringLiteral("Planned."));
+    scriptText(QStringLiteral("Noted."));
+    testsupport::ScopedEnvironmentVariable cache("XDG_CACHE_HOME", environment.temp.filePath(QStringLiteral("cache")).toUtf8());
+    const QString picked = environment.temp.filePath(QStringLiteral("Bulbs.txt"));
+    QFile file(picked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Tulips in autumn.");
+    file.close();
+    const ChatAttachment::Document copy = ChatAttachmentCopies::importCopy(picked);
+    model->addDocuments({copy, {picked, QStringLiteral("Bulbs.txt"), QStringLiteral("text/plain")}});
+
+    EXPECT_EQ(send(QStringLiteral("Plan the bed")), true) << "sent with the text, the pending attachments stay";
+    EXPECT_TRUE(QFile::exists(copy.path)) << "the copy was not part of that prompt";
+
+    EXPECT_TRUE(waitForTurnEnd());
+    EXPECT_EQ(send(), true);
+
+    const auto* entry = lastUserPrompt();
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(entry->attachmentFilenames.size(), 2);
+    for (const QString& name : entry->attachmentFilenames)
+        EXPECT_TRUE(QFile::exists(chatsFolder() + "/" + chat->id() + "/attachments/" + name)) << name.toStdString();
+    EXPECT_FALSE(QFile::exists(copy.path)) << "the private copy outlived its send";
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(copy.path).path())) << "its folder too";
+    EXPECT_TRUE(QFile::exists(picked)) << "the person's own file is theirs";
 }
 
 TEST_F(ChatSendPromptTests, OnlyAttachmentsNoneOfWhichCanBeSavedAreRefusedWithASentence)

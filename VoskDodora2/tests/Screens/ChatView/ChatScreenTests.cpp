@@ -26,7 +26,9 @@
 #include "Screens/Transcript/SelectableMarkdownText.h"
 #include "Screens/Transcript/UserPromptBubble.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QFile>
 #include <QTest>
 #include <QTextDocument>
@@ -284,4 +286,47 @@ TEST_F(ChatScreenTest, ASpentTierMovesTheChatAndItsComposerShowsTheSwitchUntilOK
 }
 
 } // namespace
+} // namespace vosk::testing
+
+namespace vosk::testing {
+namespace {
+
+// The screen of a chat in a host that acts on the attachment menu.
+class ChatScreenAttachmentMenuTest : public ChatTurnFixture {
+protected:
+    QStringList chosen;
+};
+
+} // namespace
+
+TEST_F(ChatScreenAttachmentMenuTest, TheComposersMenuOpensTheHostsSourcesAndShowsItsSection)
+{
+    ChatScreen screen(model, {});
+    ComposerLeadingControl::Actions actions;
+    actions.onPhotosTap = [this] { chosen.append(QStringLiteral("photos")); };
+    actions.onFilesTap = [this] { chosen.append(QStringLiteral("files")); };
+    actions.onSketchTap = [this] { chosen.append(QStringLiteral("sketch")); };
+    actions.onAttachmentCameraTap = [this] { chosen.append(QStringLiteral("camera")); };
+    screen.setAttachmentMenu(actions, [](QMenu& menu) { menu.addSection(QStringLiteral("Prompts")); });
+
+    // The composer shown, and the one built anew when a simulator comes beside the chat and goes.
+    for (const bool rebuilt : {false, true}) {
+        if (rebuilt) {
+            screen.inputBar()->setShowSimulator(true);
+            screen.inputBar()->setShowSimulator(false);
+        }
+        chosen.clear();
+        auto* control = qobject_cast<ComposerLeadingControl*>(screen.inputBar()->leadingControl());
+        ASSERT_TRUE(control);
+        QStringList titles;
+        for (QAction* action : control->attachmentMenu()->actions()) {
+            titles.append(action->text());
+            if (!action->isSeparator())
+                action->trigger();
+        }
+        EXPECT_EQ(chosen, (QStringList{"photos", "files", "sketch", "camera"})) << rebuilt;
+        EXPECT_TRUE(titles.contains(QStringLiteral("Prompts"))) << titles.join(u',').toStdString();
+    }
+}
+
 } // namespace vosk::testing

@@ -1,0 +1,27 @@
+#include "Core/ChatAttachments/AttachmentImportRules.h"
+
+#include "Core/ChatSession/ChatViewModel.h"
+
+#include <QFileInfo>
+
+namespace vosk::AttachmentImportRules {
+
+std::size_t room(std::size_t pendingCount)
+{
+    const std::size_t most = ChatViewModel::mostPendingAttachments;
+    return pendingCount >= most ? 0 : most - pendingCount;
+}
+
+QStringList keptPicks(const QStringList& picks, std::size_t pendingCount)
+{
+    return picks.first(std::min<qsizetype>(picks.size(), qsizetype(room(pendingCount))));
+}
+
+QString mimeTypeOf(const QString& fileName)
+{
+    if (QFileInfo(fileName).suffix().toLower() == QStringLiteral("pdf"))
+        return QStringLiteral("application/pdf");
+    return QStringLiteral("text/plain");
+}
+
+} // namespace vosk::AttachmentImportRules

@@ -1,0 +1,38 @@
+#include "Screens/Workspace/WorkspaceAttachmentMenu.h"
+
+#include "Core/Workspace/WorkspaceAttachmentSources.h"
+#include "Core/Workspace/WorkspaceState.h"
+#include "Screens/ChatView/ChatInputBar.h"
+#include "Screens/ChatView/ChatScreen.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Screens/Workspace/WorkspaceAttachmentPresenter.h"
+#include "Screens/Workspace/WorkspaceProjectMenu.h"
+
+namespace vosk::WorkspaceAttachmentMenu {
+
+namespace {
+
+// The menu's button looks open while a tool's sheet shows.
+void followPresentedTool(WorkspaceState& state, ChatScreen& screen)
+{
+    QObject::connect(&state, &WorkspaceState::changed, &screen, [&state, &screen] {
+        if (ChatInputBar* bar = screen.inputBar())
+            bar->setAttachmentMenuExpanded(state.presentedAttachmentTool().has_value());
+    });
+}
+
+} // namespace
+
+void attach(ProjectWorkspaceView& workspace)
+{
+    WorkspaceState& state = workspace.state();
+    auto* sources = new WorkspaceAttachmentSources(state, *workspace.chatViewModel(), &workspace);
+    auto* presenter = new WorkspaceAttachmentPresenter(state, *sources, &workspace);
+    ChatScreen* screen = workspace.chatScreen();
+    // Nothing lists the connected integrations yet, so the menu has no
+    // project section.
+    screen->setAttachmentMenu(presenter->menuActions(), WorkspaceProjectMenu::content({}, {}));
+    followPresentedTool(state, *screen);
+}
+
+} // namespace vosk::WorkspaceAttachmentMenu
