@@ -26,15 +26,24 @@ ChatCommandActions ChatMenuCommands::actionsFor(const std::shared_ptr<ChatViewMo
 }
 
 ChatMenuCommands::ChatMenuCommands(QWidget* view, std::shared_ptr<ChatViewModel> viewModel)
+    : ChatMenuCommands(view, viewModel->threadID(), [viewModel] { return actionsFor(viewModel); })
+{
+    connect(viewModel.get(), &ChatViewModel::isProcessingChanged, this, &ChatMenuCommands::refresh);
+}
+
+ChatMenuCommands::ChatMenuCommands(QWidget* view, QString chatID, Offer offer)
     : QObject(view)
     , m_view(view)
-    , m_viewModel(std::move(viewModel))
+    , m_chatID(std::move(chatID))
+    , m_offer(std::move(offer))
 {
     m_view->installEventFilter(this);
-    connect(m_viewModel.get(), &ChatViewModel::isProcessingChanged, this, [this] {
-        if (m_publishedTo)
-            publish();
-    });
+}
+
+void ChatMenuCommands::refresh()
+{
+    if (m_publishedTo)
+        publish();
 }
 
 ChatMenuCommands::~ChatMenuCommands()
@@ -58,14 +67,14 @@ void ChatMenuCommands::publish()
     if (!commands)
         return;
     m_publishedTo = m_view->window();
-    commands->setChatCommands(actionsFor(m_viewModel));
+    commands->setChatCommands(m_offer());
 }
 
 void ChatMenuCommands::withdraw()
 {
     const HostWindow* host = HostWindow::holding(std::exchange(m_publishedTo, nullptr));
     WindowMenuCommands* commands = host ? host->menuCommands() : nullptr;
-    if (commands && commands->chatCommands() && commands->chatCommands()->chatID == m_viewModel->threadID())
+    if (commands && commands->chatCommands() && commands->chatCommands()->chatID == m_chatID)
         commands->setChatCommands(std::nullopt);
 }
 
