@@ -7,6 +7,9 @@
 #include "Core/Projects/ProjectRoadmapModel.h"
 #include "Core/Simulators/SimulatorManager.h"
 #include "Core/Simulators/SimulatorSessionStore.h"
+#include "Core/Workspace/WorkspaceState.h"
+
+#include "Projects/ProjectModel.h"
 
 namespace vosk {
 
@@ -17,14 +20,15 @@ WorkspaceLifecycle::Services WorkspaceLifecycle::Services::application(const QSt
             {}};
 }
 
-WorkspaceLifecycle::WorkspaceLifecycle(QString chatID, std::optional<QString> projectID, Services services, Hooks hooks,
-                                       QObject* parent)
+WorkspaceLifecycle::WorkspaceLifecycle(WorkspaceState& state, Services services, Hooks hooks, QObject* parent)
     : QObject(parent)
-    , m_chatID(std::move(chatID))
-    , m_projectID(std::move(projectID))
+    , m_state(&state)
+    , m_chatID(state.chatID())
+    , m_projectID(state.inputs().project ? std::optional(state.inputs().project->id()) : std::nullopt)
     , m_services(std::move(services))
     , m_hooks(std::move(hooks))
 {
+    connect(m_state, &WorkspaceState::changed, this, &WorkspaceLifecycle::followSimulator);
 }
 
 WorkspaceLifecycle::~WorkspaceLifecycle()
@@ -60,7 +64,7 @@ void WorkspaceLifecycle::disappear()
     if (m_projectID)
         m_services.lastOpenChats->chatDisappeared(*m_projectID, m_chatID);
     m_services.simulator->setOpenRequest(std::nullopt);
-    if (m_showsSimulator)
+    if (m_state && m_state->showSimulator())
         leaveSimulator();
 }
 
@@ -73,12 +77,12 @@ void WorkspaceLifecycle::setProjectID(std::optional<QString> projectID)
         recordVisit();
 }
 
-void WorkspaceLifecycle::setShowsSimulator(bool shows)
+void WorkspaceLifecycle::followSimulator()
 {
-    m_showsSimulator = shows;
-    if (shows == m_countsAsSimulatorScreen)
+    const bool shows = m_state->showSimulator();
+    if (shows == m_state->countsAsSimulatorScreen())
         return;
-    m_countsAsSimulatorScreen = shows;
+    m_state->setCountsAsSimulatorScreen(shows);
     m_services.simulator->addSimulatorScreens(shows ? 1 : -1);
 }
 
@@ -129,17 +133,16 @@ void WorkspaceLifecycle::postWaitingNotifications()
 // still counts as showing its simulator.
 void WorkspaceLifecycle::leaveSimulator()
 {
+    m_state->setRuntimeOpenedAt(std::nullopt);
     const int countBefore = m_services.simulator->simulatorScreenCount();
-    const int ownCount = m_countsAsSimulatorScreen ? 1 : 0;
-    if (m_countsAsSimulatorScreen) {
-        m_countsAsSimulatorScreen = false;
+    const int ownCount = m_state->countsAsSimulatorScreen() ? 1 : 0;
+    if (m_state->countsAsSimulatorScreen()) {
+        m_state->setCountsAsSimulatorScreen(false);
         m_services.simulator->addSimulatorScreens(-1);
     }
     if (ownCount >= countBefore && m_hooks.markChatAway)
         m_hooks.markChatAway(m_chatID);
-    m_showsSimulator = false;
-    if (m_hooks.leaveSimulator)
-        m_hooks.leaveSimulator();
+    m_state->setShowSimulator(false);
 }
 
 } // namespace vosk

@@ -16,6 +16,7 @@ class LastOpenChatStore;
 class ProjectRoadmapModel;
 class SimulatorManager;
 class UnreadChatsStore;
+class WorkspaceState;
 
 // The bookkeeping one workspace keeps while it shows a chat, shared by every
 // window: it counts itself in the chat's simulator manager (as a screen of
@@ -50,15 +51,13 @@ public:
         std::function<void()> afterAppearance;
         // First at disappearance: the screen memory and the browser hand-over.
         std::function<void()> beforeDisappearance;
-        // The simulator the screen shows goes with it: the runtime's opening
-        // time and the shown simulator are cleared.
-        std::function<void()> leaveSimulator;
         // No screen shows the chat's simulator any more.
         std::function<void(const QString& chatID)> markChatAway;
     };
 
-    WorkspaceLifecycle(QString chatID, std::optional<QString> projectID, Services services, Hooks hooks,
-                       QObject* parent = nullptr);
+    // Follows the state's shown simulator from now on; the project is the
+    // state's until setProjectID says otherwise.
+    WorkspaceLifecycle(WorkspaceState& state, Services services, Hooks hooks, QObject* parent = nullptr);
     // Disappears when it has appeared and not yet disappeared.
     ~WorkspaceLifecycle() override;
 
@@ -68,10 +67,6 @@ public:
 
     // The workspace's project changed; a set id records the visit.
     void setProjectID(std::optional<QString> projectID);
-
-    // The simulator is the runtime shown, or not any more.
-    void setShowsSimulator(bool shows);
-    bool countsAsSimulatorScreen() const { return m_countsAsSimulatorScreen; }
 
     // Every window of the app was minimised.
     void enteredBackground();
@@ -83,16 +78,18 @@ public:
 private:
     void recordVisit();
     void postWaitingNotifications();
+    // The screen counts as a screen of the simulator exactly while it shows it.
+    void followSimulator();
     void leaveSimulator();
 
+    // Its owner may end the state first.
+    QPointer<WorkspaceState> m_state;
     QString m_chatID;
     std::optional<QString> m_projectID;
     Services m_services;
     Hooks m_hooks;
     QPointer<ProjectRoadmapModel> m_roadmap;
     bool m_hasAppeared = false;
-    bool m_showsSimulator = false;
-    bool m_countsAsSimulatorScreen = false;
 };
 
 } // namespace vosk

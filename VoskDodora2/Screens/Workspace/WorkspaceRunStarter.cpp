@@ -3,6 +3,7 @@
 #include "Core/LocalRuns/LocalIOSRuns.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
+#include "Core/Workspace/WorkspaceState.h"
 #include "Foundation/TaskLauncher.h"
 #include "Screens/Workspace/RepoTypeSheet.h"
 
@@ -47,24 +48,40 @@ WorkspaceRunStarter::Hooks WorkspaceRunStarter::localRuns(WorkspaceRunStarter& o
     return hooks;
 }
 
-WorkspaceRunStarter::WorkspaceRunStarter(QWidget* anchor, QString chatID,
+WorkspaceRunStarter::WorkspaceRunStarter(WorkspaceState& state, QWidget* anchor,
                                          std::function<duzudevi::AgentScope()> projectScope, QObject* parent)
     : QObject(parent)
+    , m_state(state)
     , m_anchor(anchor)
-    , m_chatID(std::move(chatID))
     , m_projectScope(std::move(projectScope))
 {
+    connect(&m_state, &WorkspaceState::changed, this, &WorkspaceRunStarter::followRequest);
+}
+
+const QString& WorkspaceRunStarter::chatID() const
+{
+    return m_state.chatID();
 }
 
 void WorkspaceRunStarter::runRepository(const ScopedRepository& repository)
 {
     const QMap<QString, RepoType> types = RunConfigurationStore::repoTypes(repository.owner);
-    if (const auto recorded = types.constFind(repository.ownerKey); recorded != types.constEnd()) {
+    if (const auto recorded = types.constFind(repository.ownerKey); recorded != types.constEnd())
         run(*recorded, repository);
+    else
+        m_state.setRepoTypeRequest(RepoTypeRequest{repository});
+}
+
+// The sheet shows while a request is set, whoever sets or clears it.
+void WorkspaceRunStarter::followRequest()
+{
+    const std::optional<RepoTypeRequest> request = m_state.repoTypeRequest();
+    const bool isOpen = m_sheet && m_sheet->isVisible();
+    if (!request && isOpen)
+        m_sheet->reject();
+    if (!request || isOpen)
         return;
-    }
-    if (m_sheet)
-        return;
+    const ScopedRepository repository = request->repository;
     RepoTypeSheet::Callbacks callbacks;
     callbacks.onPick = [this, repository](RepoType type) { picked(type, repository); };
     callbacks.onGone = [this] { sheetGone(); };
@@ -84,20 +101,25 @@ void WorkspaceRunStarter::run(RepoType type, const ScopedRepository& repository)
 void WorkspaceRunStarter::picked(RepoType type, const ScopedRepository& repository)
 {
     if (type == RepoType::iOSApp)
-        m_pendingIOSRun = SimulatorSessionStore::SimulatorRunTarget{m_projectScope(), repository};
+        m_state.setPendingRunTarget(SimulatorSessionStore::SimulatorRunTarget{m_projectScope(), repository});
     else
-        m_pendingWebRun = WebRunTarget{repository, type};
+        m_state.setPendingWebRunTarget(WebRunTarget{repository, type});
+    m_state.setRepoTypeRequest(std::nullopt);
 }
 
 void WorkspaceRunStarter::sheetGone()
 {
-    if (std::optional<WebRunTarget> web = std::exchange(m_pendingWebRun, std::nullopt)) {
+    m_state.setRepoTypeRequest(std::nullopt);
+    if (const std::optional<WebRunTarget> web = m_state.pendingWebRunTarget()) {
+        m_state.setPendingWebRunTarget(std::nullopt);
         if (m_hooks.startWebRun)
             m_hooks.startWebRun(*web);
         return;
     }
-    if (std::optional<SimulatorSessionStore::SimulatorRunTarget> ios = std::exchange(m_pendingIOSRun, std::nullopt))
+    if (const std::optional<SimulatorSessionStore::SimulatorRunTarget> ios = m_state.pendingRunTarget()) {
+        m_state.setPendingRunTarget(std::nullopt);
         startIOSRun(*ios);
+    }
 }
 
 void WorkspaceRunStarter::startIOSRun(const SimulatorSessionStore::SimulatorRunTarget& target)

@@ -1,25 +1,26 @@
 #pragma once
 
 #include "Core/Simulators/SimulatorSessionStore.h"
-#include "Core/Workspace/WebRunTarget.h"
+#include "Core/Workspace/WorkspaceRequests.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
-#include <optional>
 
 class QWidget;
 
 namespace vosk {
 
 class RepoTypeSheet;
+class WorkspaceState;
 
 // Runs one of the chat's repositories for the workspace's Run button and
 // menus: by the type its owner project records, or, with no type recorded,
-// after the person picked one in the repository-type sheet. The picked run
-// starts only once the sheet has gone; a sheet closed without a pick starts
-// nothing. Main thread.
+// after the person picked one in the repository-type sheet, which shows
+// while the state holds a type request. A pick leaves the run pending in the
+// state and closes the sheet; the pending run starts only once the sheet
+// has gone, and a sheet closed without a pick starts nothing. Main thread.
 class WorkspaceRunStarter final : public QObject {
     Q_OBJECT
 
@@ -38,32 +39,29 @@ public:
 
     // The sheet opens over the window holding the anchor; the project's scope
     // is asked when an iOS type is picked.
-    WorkspaceRunStarter(QWidget* anchor, QString chatID, std::function<duzudevi::AgentScope()> projectScope,
+    WorkspaceRunStarter(WorkspaceState& state, QWidget* anchor, std::function<duzudevi::AgentScope()> projectScope,
                         QObject* parent = nullptr);
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
-    const QString& chatID() const { return m_chatID; }
+    const QString& chatID() const;
 
     void runRepository(const ScopedRepository& repository);
 
     // The repository-type sheet while it is open.
     RepoTypeSheet* sheet() const { return m_sheet; }
-    const std::optional<WebRunTarget>& pendingWebRun() const { return m_pendingWebRun; }
-    const std::optional<SimulatorSessionStore::SimulatorRunTarget>& pendingIOSRun() const { return m_pendingIOSRun; }
 
 private:
+    void followRequest();
     void run(RepoType type, const ScopedRepository& repository);
     void picked(RepoType type, const ScopedRepository& repository);
     void sheetGone();
     void startIOSRun(const SimulatorSessionStore::SimulatorRunTarget& target);
 
+    WorkspaceState& m_state;
     QPointer<QWidget> m_anchor;
-    QString m_chatID;
     std::function<duzudevi::AgentScope()> m_projectScope;
     Hooks m_hooks;
     QPointer<RepoTypeSheet> m_sheet;
-    std::optional<WebRunTarget> m_pendingWebRun;
-    std::optional<SimulatorSessionStore::SimulatorRunTarget> m_pendingIOSRun;
 };
 
 } // namespace vosk

@@ -4,6 +4,7 @@
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Core/Projects/ProjectRoadmapModel.h"
 #include "Core/Simulators/SimulatorManager.h"
+#include "Core/Workspace/WorkspaceState.h"
 
 #include "Support/AccessRequestStoreFixture.h"
 #include "Support/RoadmapFiles.h"
@@ -20,14 +21,34 @@ namespace {
 // over the same stores, as the app's windows share them.
 class WorkspaceLifecycleTests : public testing::AccessRequestStoreFixture {
 protected:
-    std::unique_ptr<WorkspaceLifecycle> screen(const QString& chatID, std::optional<QString> projectID = std::nullopt)
+    ~WorkspaceLifecycleTests() override
     {
+        for (const auto& state : states)
+            ThreadScreens::remove(state->chatID());
+    }
+
+    // A workspace's state and lifecycle for the chat; the chat's project is
+    // the workspace's when the chat has one.
+    std::unique_ptr<WorkspaceLifecycle> screen(const QString& chatID)
+    {
+        WorkspaceInputs inputs;
+        inputs.chat = duzudevi::ChatStore::shared().model(chatID);
+        if (const std::optional<QString> projectID = inputs.chat->projectID())
+            inputs.project = projects->project(*projectID);
+        WorkspaceStart start;
+        start.chatHasBrowserPage = [](const QString&) { return false; };
+        states.push_back(std::make_unique<WorkspaceState>(std::move(inputs), std::move(start)));
         WorkspaceLifecycle::Services services{&simulator, &unread, &notifications, &lastOpenChats, store.get(),
                                               {[this](const QString& chatID) { waitingPosts.append(chatID); }}};
         WorkspaceLifecycle::Hooks hooks;
-        hooks.leaveSimulator = [this] { ++simulatorsLeft; };
         hooks.markChatAway = [this](const QString& chatID) { chatsAway.append(chatID); };
-        return std::make_unique<WorkspaceLifecycle>(chatID, std::move(projectID), std::move(services), std::move(hooks));
+        return std::make_unique<WorkspaceLifecycle>(*states.back(), std::move(services), std::move(hooks));
+    }
+    WorkspaceState& stateOf(int index) { return *states.at(size_t(index)); }
+    static void showSimulator(WorkspaceState& state, bool shows)
+    {
+        state.setShowSimulator(shows);
+        QCoreApplication::processEvents();
     }
     qsizetype accessPosts(const QString& chatID) const
     {
@@ -40,14 +61,14 @@ protected:
     LastOpenChatStore lastOpenChats;
     QStringList waitingPosts;
     QStringList chatsAway;
-    int simulatorsLeft = 0;
+    std::vector<std::unique_ptr<WorkspaceState>> states;
 };
 
 TEST_F(WorkspaceLifecycleTests, EachScreenCountsInTheChatsManagerAndTheProjectRemembersTheChatShown)
 {
     const QString projectID = garden()->id();
-    auto first = screen(gardenChat, projectID);
-    auto second = screen(gardenChat, projectID);
+    auto first = screen(gardenChat);
+    auto second = screen(gardenChat);
     first->appear();
     first->appear();
     second->appear();
@@ -113,35 +134,38 @@ TEST_F(WorkspaceLifecycleTests, TheChatIsAwayOnlyWhenNoOtherScreenStillShowsItsS
     auto second = screen(looseChat);
     first->appear();
     second->appear();
-    first->setShowsSimulator(true);
-    first->setShowsSimulator(true);
-    second->setShowsSimulator(true);
+    stateOf(0).setRuntimeOpenedAt(duzudevi::Date::fromSecondsSinceReference(800000000));
+    showSimulator(stateOf(0), true);
+    showSimulator(stateOf(0), true);
+    showSimulator(stateOf(1), true);
     EXPECT_EQ(simulator.simulatorScreenCount(), 2) << "each screen counts once";
+    EXPECT_TRUE(stateOf(0).countsAsSimulatorScreen());
 
     first->disappear();
     EXPECT_EQ(simulator.simulatorScreenCount(), 1);
-    EXPECT_FALSE(first->countsAsSimulatorScreen());
-    EXPECT_EQ(simulatorsLeft, 1);
+    EXPECT_FALSE(stateOf(0).countsAsSimulatorScreen());
+    EXPECT_FALSE(stateOf(0).showSimulator()) << "the simulator goes with the screen";
+    EXPECT_FALSE(stateOf(0).runtimeOpenedAt());
     EXPECT_TRUE(chatsAway.isEmpty()) << "the other window still shows the simulator";
 
     second->disappear();
     EXPECT_EQ(simulator.simulatorScreenCount(), 0);
     EXPECT_EQ(chatsAway, QStringList{looseChat});
-    EXPECT_EQ(simulatorsLeft, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(simulator.simulatorScreenCount(), 0) << "the states' later change counts nothing again";
 }
 
 TEST_F(WorkspaceLifecycleTests, HidingTheSimulatorTakesTheScreensCountBackAndAGoneScreenLeavesNoRequest)
 {
     auto shown = screen(looseChat);
     shown->appear();
-    shown->setShowsSimulator(true);
-    shown->setShowsSimulator(false);
+    showSimulator(stateOf(0), true);
+    showSimulator(stateOf(0), false);
     EXPECT_EQ(simulator.simulatorScreenCount(), 0);
     simulator.setOpenRequest(SimulatorSessionStore::SimulatorRunTarget{});
     shown->disappear();
     EXPECT_FALSE(simulator.openRequest());
-    EXPECT_EQ(simulatorsLeft, 0) << "no simulator was shown when the screen went";
-    EXPECT_TRUE(chatsAway.isEmpty());
+    EXPECT_TRUE(chatsAway.isEmpty()) << "no simulator was shown when the screen went";
 }
 
 TEST_F(WorkspaceLifecycleTests, GoingToTheBackgroundEndsAStreamAndStopsAStartButLeavesOtherPhases)
