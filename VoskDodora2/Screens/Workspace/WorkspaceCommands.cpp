@@ -59,7 +59,9 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* page, WorkspaceStat
         steps.showFiles = [this] { m_state.setPane(WorkspacePane::files); };
         steps.closeSimulator = [this] { m_hooks.closeSimulatorColumn(QStringLiteral("dismissed")); };
         steps.hideBrowser = [this] { m_hooks.setBrowserPresented(false, QStringLiteral("dismissed")); };
-        steps.showBrowser = m_hooks.showBrowser;
+        // Without a browser on this computer there is nothing to show.
+        if (BrowserSessions::shared().canMakeSessions())
+            steps.showBrowser = m_hooks.showBrowser;
         return WorkspaceCommandActions::make(snapshot, steps, WorkspaceRunTargets::hasRecordedTypeOnDisk);
     });
 
