@@ -15,10 +15,13 @@
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/Workspace/ChatMenuCommands.h"
 #include "Screens/Workspace/WorkspaceCommandActions.h"
-#include "Screens/Workspace/WorkspaceToolbar.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Views/Controls/NavigationStack.h"
 
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
+
+#include <QTimer>
 
 namespace vosk {
 
@@ -31,7 +34,29 @@ std::optional<QString> projectIDOf(const WorkspaceState& state)
 
 } // namespace
 
-WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* page, WorkspaceState& state,
+WorkspaceCommands* WorkspaceCommands::attach(ProjectWorkspaceView& workspace)
+{
+    Hooks hooks;
+    hooks.toggleThreadsColumn = [&workspace] {
+        if (workspace.threadsColumnToggle() && workspace.threadsColumnToggle()->toggle)
+            workspace.threadsColumnToggle()->toggle();
+    };
+    hooks.closeSimulatorColumn = [&workspace](const QString&) { workspace.hideSimulator(); };
+    hooks.setBrowserPresented = [&workspace](bool shown, const QString& reason) {
+        workspace.setBrowserPresented(shown, reason);
+    };
+    // The page is the workspace's own, or the one it stands on in its host's stack.
+    const WorkspaceToolbar::Page page = [&workspace]() -> QWidget* {
+        if (QWidget* own = workspace.ownNavigationPage())
+            return own;
+        NavigationStack* stack = NavigationStack::of(&workspace);
+        return stack ? stack->pageHolding(&workspace) : nullptr;
+    };
+    return new WorkspaceCommands(&workspace, page, workspace.state(), workspace.projects(), workspace.chatViewModel(),
+                                 &workspace.branchState(), std::move(hooks));
+}
+
+WorkspaceCommands::WorkspaceCommands(QWidget* view, WorkspaceToolbar::Page page, WorkspaceState& state,
                                      duzudevi::ProjectsManager& projects, std::shared_ptr<ChatViewModel> viewModel,
                                      ProjectBranchState* branchState, Hooks hooks)
     : QObject(view)
@@ -74,7 +99,7 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* page, WorkspaceStat
     toolbarSteps.addToFolder = [this](FolderAddition addition) { m_state.setFolderAddition(addition); };
     toolbarSteps.runtimeControls = m_hooks.runtimeToolbarControls;
     toolbarSteps.searchField = m_hooks.searchField;
-    m_toolbar = new WorkspaceToolbar(page, m_projects, m_branchState, std::move(toolbarSteps), this);
+    m_toolbar = new WorkspaceToolbar(view, std::move(page), m_projects, m_branchState, std::move(toolbarSteps), this);
 
     const std::optional<QString> projectID = projectIDOf(m_state);
     m_runStarter = new WorkspaceRunStarter(m_state, view, [this, projectID] { return m_projects.scope(projectID); }, this);
@@ -106,7 +131,8 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* page, WorkspaceStat
     if (m_branchState)
         connect(m_branchState, &ProjectBranchState::headChanged, this, &WorkspaceCommands::refreshToolbar);
     m_lifecycle->appear();
-    refreshToolbar();
+    // Once the workspace's builder has put it in its place.
+    QTimer::singleShot(0, this, &WorkspaceCommands::refreshToolbar);
 }
 
 WorkspaceCommands::~WorkspaceCommands()
@@ -162,7 +188,6 @@ void WorkspaceCommands::refreshToolbar()
     items.branchChip = BranchChipChoice::choose(reached, m_branchState && m_branchState->head().has_value());
     items.isWideLayout = m_state.isSideBySide();
     items.isRuntimeOpen = m_state.showSimulator() || m_state.isBrowserOverlayPresented();
-    toolbar.title = inputs.project ? inputs.project->name() : inputs.loneChatTitle;
     toolbar.isClosingToChats = m_state.isClosingToChats();
     toolbar.isProcessing = m_viewModel->isProcessing();
     toolbar.isProjectBusy = m_hooks.isProjectBusy && m_hooks.isProjectBusy();

@@ -3,6 +3,7 @@
 #include "Core/RunConfiguration/RepoType.h"
 #include "Core/Simulators/SimulatorSessionStore.h"
 #include "Screens/Workspace/WorkspaceRunStarter.h"
+#include "Screens/Workspace/WorkspaceToolbar.h"
 
 #include <QObject>
 
@@ -20,11 +21,11 @@ namespace vosk {
 class ChatMenuCommands;
 class ChatViewModel;
 class ProjectBranchState;
+class ProjectWorkspaceView;
 class WorkspaceLifecycle;
 class WorkspaceProjectLinks;
 class WorkspaceRunOpenRequests;
 class WorkspaceState;
-class WorkspaceToolbar;
 
 // The workspace's commands and bookkeeping, made once per screen: the menu
 // bar's offer, the toolbar, the Run button's starts and the repository-type
@@ -70,10 +71,14 @@ public:
         std::function<void(const QString& chatID)> markChatAway;
     };
 
+    // Joins the workspace, over its runtime's operations.
+    static WorkspaceCommands* attach(ProjectWorkspaceView& workspace);
+
     // The page's navigation item carries the toolbar; the view decides
     // when the menu bar holds the offer (while it shows).
-    WorkspaceCommands(QWidget* view, QWidget* page, WorkspaceState& state, duzudevi::ProjectsManager& projects,
-                      std::shared_ptr<ChatViewModel> viewModel, ProjectBranchState* branchState, Hooks hooks);
+    WorkspaceCommands(QWidget* view, WorkspaceToolbar::Page page, WorkspaceState& state,
+                      duzudevi::ProjectsManager& projects, std::shared_ptr<ChatViewModel> viewModel,
+                      ProjectBranchState* branchState, Hooks hooks);
     ~WorkspaceCommands() override;
 
     WorkspaceToolbar& toolbar() const { return *m_toolbar; }

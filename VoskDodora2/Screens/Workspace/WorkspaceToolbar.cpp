@@ -37,14 +37,14 @@ void clearLayout(QHBoxLayout& layout)
 
 } // namespace
 
-WorkspaceToolbar::WorkspaceToolbar(QWidget* page, duzudevi::ProjectsManager& projects, ProjectBranchState* branchState,
-                                   Steps steps, QObject* parent)
+WorkspaceToolbar::WorkspaceToolbar(QWidget* view, Page page, duzudevi::ProjectsManager& projects,
+                                   ProjectBranchState* branchState, Steps steps, QObject* parent)
     : QObject(parent)
-    , m_page(page)
+    , m_page(std::move(page))
     , m_projects(projects)
     , m_branchState(branchState)
     , m_steps(std::move(steps))
-    , m_bottomBar(new QWidget(page))
+    , m_bottomBar(new QWidget(view))
     , m_bottomLayout(new QHBoxLayout(m_bottomBar))
 {
     m_bottomLayout->setContentsMargins(12, 8, 12, 8);
@@ -55,22 +55,28 @@ WorkspaceToolbar::WorkspaceToolbar(QWidget* page, duzudevi::ProjectsManager& pro
 
 void WorkspaceToolbar::update(const State& state)
 {
-    if (m_hasState && state == m_state)
+    QWidget* page = m_page ? m_page() : nullptr;
+    if (m_hasState && page == m_builtFor && state == m_state)
         return;
     m_state = state;
     m_hasState = true;
     m_items = WorkspaceToolbarItems::make(m_state.items);
+    m_builtFor = page;
     rebuild();
 }
 
 void WorkspaceToolbar::rebuild()
 {
-    if (!m_page)
-        return;
-    NavigationItem* item = NavigationItem::of(m_page);
-    item->setTitle(m_items.showsTitle ? m_state.title : QString());
-    item->setLeading(controls(m_items.leading));
-    item->setTrailing(controls(m_items.trailing));
+    if (m_builtFor) {
+        NavigationItem* item = NavigationItem::of(m_builtFor);
+        item->setLeading(controls(m_items.leading));
+        item->setTrailing(controls(m_items.trailing));
+    }
+    rebuildBottomBar();
+}
+
+void WorkspaceToolbar::rebuildBottomBar()
+{
     clearLayout(*m_bottomLayout);
     for (QWidget* widget : controls(m_items.bottom))
         m_bottomLayout->addWidget(widget);

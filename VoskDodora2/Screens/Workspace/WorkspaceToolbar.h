@@ -26,18 +26,18 @@ namespace vosk {
 class ProjectBranchState;
 class VoskToolbarIconButton;
 
-// The workspace's controls in the navigation bar of its page (the title,
-// the way back, the sidebar, close and project buttons, the browser and the
-// Run button or menu) and in the bottom bar of its Files pane (the branch
-// chip, the Add menu, the search field). The controls are made again only
-// when what they show changes. Main thread.
+// The workspace's controls in the navigation bar of its page (the way back,
+// the sidebar, close and project buttons, the browser and the Run button or
+// menu) and in the bottom bar of its Files pane (the branch chip, the Add
+// menu, the search field). The page's title stays its owner's, who reads
+// items().showsTitle. The controls are made again only when what they show
+// or the page changes. Main thread.
 class WorkspaceToolbar final : public QObject {
     Q_OBJECT
 
 public:
     struct State {
         WorkspaceToolbarItems::Inputs items;
-        QString title;
         bool isClosingToChats = false;
         bool isProcessing = false;
         bool isProjectBusy = false;
@@ -64,9 +64,13 @@ public:
 
     static inline const QString runMenuSourceID = QStringLiteral("workspace-menu-button");
 
-    // The page's navigation item carries the bar's controls.
-    WorkspaceToolbar(QWidget* page, duzudevi::ProjectsManager& projects, ProjectBranchState* branchState, Steps steps,
-                     QObject* parent = nullptr);
+    // The page whose navigation item carries the bar's controls, asked at
+    // each update: none while the workspace is on no stack yet. The bottom
+    // bar is the view's.
+    using Page = std::function<QWidget*()>;
+
+    WorkspaceToolbar(QWidget* view, Page page, duzudevi::ProjectsManager& projects, ProjectBranchState* branchState,
+                     Steps steps, QObject* parent = nullptr);
 
     void update(const State& state);
     const State& state() const { return m_state; }
@@ -77,6 +81,7 @@ public:
 
 private:
     void rebuild();
+    void rebuildBottomBar();
     QList<QWidget*> controls(const std::vector<WorkspaceToolbarItems::Item>& items);
     QWidget* control(WorkspaceToolbarItems::Item item);
     QWidget* backButton();
@@ -85,7 +90,9 @@ private:
     QWidget* addMenu();
     QWidget* branchChip(bool ofProject);
 
-    QPointer<QWidget> m_page;
+    Page m_page;
+    // The page the controls were made for.
+    QPointer<QWidget> m_builtFor;
     duzudevi::ProjectsManager& m_projects;
     QPointer<ProjectBranchState> m_branchState;
     Steps m_steps;

@@ -69,9 +69,10 @@ protected:
     {
         WorkspaceCommands::Hooks hooks;
         hooks.startWebRun = [this](const WebRunTarget& target) { webRuns.push_back(target); };
-        commands = new WorkspaceCommands(view, view, *state, *projects, ChatSessionStore::shared().viewModel(chat->id()),
-                                         nullptr, std::move(hooks));
+        commands = new WorkspaceCommands(view, [this] { return view; }, *state, *projects,
+                                         ChatSessionStore::shared().viewModel(chat->id()), nullptr, std::move(hooks));
         window.show();
+        QCoreApplication::processEvents();
         return *commands;
     }
     VoskToolbarIconButton* trailingButton(const QString& title) const

@@ -29,7 +29,7 @@ protected:
         steps.openBrowser = [this] { calls.append("browser"); };
         steps.runRepository = [this](const ScopedRepository& repository) { calls.append("run " + repository.key); };
         steps.addToFolder = [this](FolderAddition addition) { additions.push_back(addition); };
-        toolbar = std::make_unique<WorkspaceToolbar>(&page, *projects, nullptr, std::move(steps));
+        toolbar = std::make_unique<WorkspaceToolbar>(&page, [this] { return &page; }, *projects, nullptr, std::move(steps));
     }
     ~WorkspaceToolbarTests() override
     {
@@ -45,7 +45,6 @@ protected:
         state.items.hasProject = true;
         state.items.isRegularWidth = true;
         state.items.isWideLayout = true;
-        state.title = "Garden";
         state.project = projects->projects().front();
         state.reached = {root, web};
         state.items.reachedCount = 2;
@@ -92,7 +91,7 @@ TEST_F(WorkspaceToolbarTests, TheBarHoldsTheWayBackTheProjectAndTheBrowserWithAP
     state.runTargets = {{web, "web"}};
     toolbar->update(state);
     NavigationItem* item = NavigationItem::of(&page);
-    EXPECT_EQ(item->title(), "Garden");
+    EXPECT_TRUE(toolbar->items().showsTitle);
     EXPECT_EQ(titles(item->leading()), (QStringList{"Back to chats", "Garden Project Details"}));
     EXPECT_EQ(titles(item->trailing()), (QStringList{"Browser", "spacer", "Run", "spacer"}));
     VoskToolbarIconButton* run = trailingButton("Run");
