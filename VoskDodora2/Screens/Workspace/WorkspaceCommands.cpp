@@ -52,15 +52,18 @@ WorkspaceCommands* WorkspaceCommands::attach(ProjectWorkspaceView& workspace)
         NavigationStack* stack = NavigationStack::of(&workspace);
         return stack ? stack->pageHolding(&workspace) : nullptr;
     };
-    return new WorkspaceCommands(&workspace, page, workspace.state(), workspace.projects(), workspace.chatViewModel(),
-                                 &workspace.branchState(), std::move(hooks));
+    return new WorkspaceCommands(&workspace, workspace.mainContent(), page, workspace.state(), workspace.projects(),
+                                 workspace.chatViewModel(), &workspace.branchState(), std::move(hooks));
 }
 
-WorkspaceCommands::WorkspaceCommands(QWidget* view, WorkspaceToolbar::Page page, WorkspaceState& state,
-                                     duzudevi::ProjectsManager& projects, std::shared_ptr<ChatViewModel> viewModel,
-                                     ProjectBranchState* branchState, Hooks hooks)
+WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* content, WorkspaceToolbar::Page page,
+                                     WorkspaceState& state, duzudevi::ProjectsManager& projects,
+                                     std::shared_ptr<ChatViewModel> viewModel, ProjectBranchState* branchState,
+                                     Hooks hooks)
     : QObject(view)
     , m_state(state)
+    , m_content(content)
+    , m_page(page)
     , m_projects(projects)
     , m_viewModel(std::move(viewModel))
     , m_branchState(branchState)
@@ -100,6 +103,8 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, WorkspaceToolbar::Page page,
     toolbarSteps.runtimeControls = m_hooks.runtimeToolbarControls;
     toolbarSteps.searchField = m_hooks.searchField;
     m_toolbar = new WorkspaceToolbar(view, std::move(page), m_projects, m_branchState, std::move(toolbarSteps), this);
+    if (m_content)
+        m_content->installEventFilter(this);
 
     const std::optional<QString> projectID = projectIDOf(m_state);
     m_runStarter = new WorkspaceRunStarter(m_state, view, [this, projectID] { return m_projects.scope(projectID); }, this);
@@ -197,6 +202,39 @@ void WorkspaceCommands::refreshToolbar()
         toolbar.runTargets.emplace_back(
             repository, WorkspaceRunTargets::title(repository, WorkspaceRunTargets::hasRecordedTypeOnDisk(repository)));
     m_toolbar->update(toolbar);
+    placeBottomBar();
+}
+
+bool WorkspaceCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeBottomBar();
+    return QObject::eventFilter(watched, event);
+}
+
+// Pages pushed over the Files pane bring their own bottom bars.
+void WorkspaceCommands::placeBottomBar()
+{
+    QWidget* bar = m_toolbar->bottomBar();
+    QWidget* page = m_page ? m_page() : nullptr;
+    NavigationStack* stack = page ? NavigationStack::of(page) : nullptr;
+    if (stack != m_watchedStack) {
+        if (m_watchedStack)
+            disconnect(m_watchedStack, &NavigationStack::pathChanged, this, &WorkspaceCommands::placeBottomBar);
+        m_watchedStack = stack;
+        if (stack)
+            connect(stack, &NavigationStack::pathChanged, this, &WorkspaceCommands::placeBottomBar);
+    }
+    const bool onTop = !stack || stack->topPage() == page;
+    const bool shows = m_content && onTop && !m_toolbar->items().bottom.empty();
+    bar->setVisible(shows);
+    if (!shows)
+        return;
+    const QRect content = m_content->geometry();
+    const QSize hint = bar->sizeHint();
+    bar->setGeometry(content.left(), content.bottom() + 1 - hint.height(), std::min(hint.width(), content.width()),
+                     hint.height());
+    bar->raise();
 }
 
 void WorkspaceCommands::runRepository(const ScopedRepository& repository)

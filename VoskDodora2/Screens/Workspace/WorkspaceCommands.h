@@ -6,6 +6,7 @@
 #include "Screens/Workspace/WorkspaceToolbar.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@ namespace vosk {
 
 class ChatMenuCommands;
 class ChatViewModel;
+class NavigationStack;
 class ProjectBranchState;
 class ProjectWorkspaceView;
 class WorkspaceLifecycle;
@@ -76,7 +78,9 @@ public:
 
     // The page's navigation item carries the toolbar; the view decides
     // when the menu bar holds the offer (while it shows).
-    WorkspaceCommands(QWidget* view, WorkspaceToolbar::Page page, WorkspaceState& state,
+    // The Files pane's bottom bar stands at the bottom of the content, at
+    // its leading edge, while the page is on top of its stack.
+    WorkspaceCommands(QWidget* view, QWidget* content, WorkspaceToolbar::Page page, WorkspaceState& state,
                       duzudevi::ProjectsManager& projects, std::shared_ptr<ChatViewModel> viewModel,
                       ProjectBranchState* branchState, Hooks hooks);
     ~WorkspaceCommands() override;
@@ -89,13 +93,20 @@ public:
     // The completion of the prompts the workspace writes itself.
     void afterSend(bool sent, const QString& prompt);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fillLeastHooks();
     void refresh();
     void refreshToolbar();
+    void placeBottomBar();
     void runRepository(const ScopedRepository& repository);
 
     WorkspaceState& m_state;
+    QPointer<QWidget> m_content;
+    WorkspaceToolbar::Page m_page;
+    QPointer<NavigationStack> m_watchedStack;
     duzudevi::ProjectsManager& m_projects;
     std::shared_ptr<ChatViewModel> m_viewModel;
     ProjectBranchState* m_branchState;

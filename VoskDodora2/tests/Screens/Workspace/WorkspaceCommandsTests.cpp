@@ -69,7 +69,9 @@ protected:
     {
         WorkspaceCommands::Hooks hooks;
         hooks.startWebRun = [this](const WebRunTarget& target) { webRuns.push_back(target); };
-        commands = new WorkspaceCommands(view, [this] { return view; }, *state, *projects,
+        auto* content = new QWidget(view);
+        content->setGeometry(0, 0, 600, 400);
+        commands = new WorkspaceCommands(view, content, [this] { return view; }, *state, *projects,
                                          ChatSessionStore::shared().viewModel(chat->id()), nullptr, std::move(hooks));
         window.show();
         QCoreApplication::processEvents();
@@ -142,6 +144,8 @@ TEST_F(WorkspaceCommandsTests, TheFilesBarsAddMenuAsksTheStateForTheAddition)
     QCoreApplication::processEvents();
     QWidget* bar = commands->toolbar().bottomBar();
     ASSERT_TRUE(bar->isVisibleTo(view));
+    EXPECT_EQ(bar->geometry().bottom(), 399) << "at the bottom of the content";
+    EXPECT_EQ(bar->x(), 0);
     QMenu* add = nullptr;
     for (auto* button : bar->findChildren<VoskToolbarIconButton*>()) {
         if (button->fields().title == "Add")
