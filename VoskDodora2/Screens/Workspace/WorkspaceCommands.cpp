@@ -4,6 +4,7 @@
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
+#include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Projects/ProjectRoadmapModel.h"
 #include "Core/Repositories/ProjectBranchState.h"
 #include "Core/Workspace/AfterWorkspaceSend.h"
@@ -131,6 +132,8 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* content, WorkspaceT
         {m_hooks.showWebPage, runHooks.resignFirstResponder, runHooks.startIOSRun}, this);
     m_links = new WorkspaceProjectLinks(DeepLinkRouter::shared(), {m_state.windowSceneID(), chatID, projectID}, this);
 
+    m_hadBrowserPage = BrowserSessions::shared().session(chatID) != nullptr;
+    connect(&BrowserSessions::shared(), &BrowserSessions::sessionsChanged, this, &WorkspaceCommands::followBrowserPage);
     connect(&m_state, &WorkspaceState::changed, this, &WorkspaceCommands::refresh);
     connect(m_viewModel.get(), &ChatViewModel::isProcessingChanged, this, &WorkspaceCommands::refresh);
     if (m_branchState)
@@ -240,6 +243,18 @@ void WorkspaceCommands::placeBottomBar()
 void WorkspaceCommands::runRepository(const ScopedRepository& repository)
 {
     m_runStarter->runRepository(repository);
+}
+
+void WorkspaceCommands::followBrowserPage()
+{
+    const bool hasPage = BrowserSessions::shared().session(m_state.chatID()) != nullptr;
+    if (std::exchange(m_hadBrowserPage, hasPage) == hasPage || hasPage)
+        return;
+    LocalRuns::shared().notePageHidden(m_state.chatID());
+    m_state.setBrowserMoving(false);
+    m_state.setBrowserPulled(false);
+    m_hooks.setBrowserPresented(false, QStringLiteral("dismissed"));
+    m_state.setBrowserClosing(false);
 }
 
 void WorkspaceCommands::afterSend(bool sent, const QString& prompt)

@@ -102,6 +102,9 @@ private:
     void refreshToolbar();
     void placeBottomBar();
     void runRepository(const ScopedRepository& repository);
+    // The chat's browser page went away: no run counts the chat as its
+    // viewer, and the browser layer rests, dismissed.
+    void followBrowserPage();
 
     WorkspaceState& m_state;
     QPointer<QWidget> m_content;
@@ -111,6 +114,7 @@ private:
     std::shared_ptr<ChatViewModel> m_viewModel;
     ProjectBranchState* m_branchState;
     Hooks m_hooks;
+    bool m_hadBrowserPage = false;
     ChatMenuCommands* m_menu;
     WorkspaceToolbar* m_toolbar;
     WorkspaceRunStarter* m_runStarter;

@@ -1,5 +1,7 @@
 #include "Screens/Workspace/WorkspaceCommands.h"
 
+#include "Core/Browser/BrowserSessions.h"
+#include "Core/Browser/WebPageSession.h"
 #include "Core/Chats/ChatSessionStore.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Simulators/SimulatorManager.h"
@@ -10,6 +12,7 @@
 #include "Screens/ProjectSettings/ProjectSettingsSheet.h"
 #include "Screens/Workspace/WorkspaceToolbar.h"
 #include "Support/ChatsAndProjects.h"
+#include "Support/FakeWebPageEngine.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
@@ -154,6 +157,32 @@ TEST_F(WorkspaceCommandsTests, TheFilesBarsAddMenuAsksTheStateForTheAddition)
     ASSERT_TRUE(add);
     add->actions().at(1)->trigger();
     EXPECT_EQ(state->folderAddition(), FolderAddition::folder);
+}
+
+TEST_F(WorkspaceCommandsTests, WhenTheChatsPageEndsThePresentedBrowserIsDismissedAndRests)
+{
+    BrowserSessions& browsers = BrowserSessions::shared();
+    browsers.setSessionMaker([](WebPageViewport viewport, bool landscape) {
+        return std::make_unique<WebPageSession>(std::make_unique<testing::FakeWebPageEngine>(), viewport, landscape);
+    });
+    ASSERT_TRUE(browsers.show(chat->id()));
+    ASSERT_TRUE(browsers.show(QStringLiteral("another-chat")));
+    make();
+    state->setBrowserOverlayPresented(true);
+    state->setBrowserPulled(true);
+    state->setBrowserMoving(true);
+    state->setBrowserClosing(true);
+    QCoreApplication::processEvents();
+
+    browsers.endSession(QStringLiteral("another-chat"));
+    EXPECT_TRUE(state->isBrowserOverlayPresented()) << "another chat's page is not this one";
+
+    browsers.endSession(chat->id());
+    EXPECT_FALSE(state->isBrowserOverlayPresented());
+    EXPECT_FALSE(state->isBrowserPulled());
+    EXPECT_FALSE(state->isBrowserMoving());
+    EXPECT_FALSE(state->isBrowserClosing());
+    browsers.setSessionMaker(nullptr);
 }
 
 } // namespace
