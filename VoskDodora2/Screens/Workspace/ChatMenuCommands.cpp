@@ -1,6 +1,5 @@
 #include "Screens/Workspace/ChatMenuCommands.h"
 
-#include "Core/ChatSession/ChatViewModel.h"
 #include "Screens/HostWindow/HostWindow.h"
 #include "Screens/HostWindow/WindowMenuCommands.h"
 
@@ -8,28 +7,6 @@
 #include <QWidget>
 
 namespace vosk {
-
-ChatCommandActions ChatMenuCommands::actionsFor(const std::shared_ptr<ChatViewModel>& viewModel)
-{
-    ChatCommandActions actions;
-    actions.chatID = viewModel->threadID();
-    actions.canRun = !viewModel->isProcessing();
-    actions.runtimeTitle = tr("Show Browser");
-    if (viewModel->isProcessing()) {
-        // The turn may have ended by the time the item is chosen.
-        actions.pause = [weak = std::weak_ptr<ChatViewModel>(viewModel)] {
-            if (const std::shared_ptr<ChatViewModel> model = weak.lock())
-                model->pauseByPerson();
-        };
-    }
-    return actions;
-}
-
-ChatMenuCommands::ChatMenuCommands(QWidget* view, std::shared_ptr<ChatViewModel> viewModel)
-    : ChatMenuCommands(view, viewModel->threadID(), [viewModel] { return actionsFor(viewModel); })
-{
-    connect(viewModel.get(), &ChatViewModel::isProcessingChanged, this, &ChatMenuCommands::refresh);
-}
 
 ChatMenuCommands::ChatMenuCommands(QWidget* view, QString chatID, Offer offer)
     : QObject(view)

@@ -6,18 +6,15 @@
 #include <QPointer>
 
 #include <functional>
-#include <memory>
 
 class QWidget;
 
 namespace vosk {
 
-class ChatViewModel;
-
-// Hands the menu bar of the window that shows a chat what the chat can do
-// now: Pause while its turn runs, Run while it does not. The offer follows
-// the chat's state while the view shows and is taken back when the view
-// hides or goes, unless another chat's offer replaced it. Main thread.
+// Hands the menu bar of the window that shows a chat what the chat's view
+// offers now (Run, Pause, the panes, the runtime). The offer is made again
+// on each refresh while the view shows and is taken back when the view hides
+// or goes, unless another chat's offer replaced it. Main thread.
 class ChatMenuCommands final : public QObject {
     Q_OBJECT
 
@@ -25,13 +22,7 @@ public:
     // What the view offers in its state now.
     using Offer = std::function<ChatCommandActions()>;
 
-    // The offer a chat makes in its state now; its actions hold the view model weakly.
-    static ChatCommandActions actionsFor(const std::shared_ptr<ChatViewModel>& viewModel);
-
-    // Both are there (not null); the view owns this. The offer follows the
-    // chat's processing state.
-    ChatMenuCommands(QWidget* view, std::shared_ptr<ChatViewModel> viewModel);
-    // The view's own offer, made again on each refresh while the view shows.
+    // The view is there (not null) and owns this.
     ChatMenuCommands(QWidget* view, QString chatID, Offer offer);
     ~ChatMenuCommands() override;
 

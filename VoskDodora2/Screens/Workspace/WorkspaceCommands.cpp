@@ -2,7 +2,9 @@
 
 #include "Core/Application/EveryWindowMinimised.h"
 #include "Core/Browser/BrowserSessions.h"
+#include "Core/ChatLookup/ChatLookup.h"
 #include "Core/ChatSession/ChatViewModel.h"
+#include "Core/Chats/ChatSessionStore.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Projects/ProjectRoadmapModel.h"
@@ -138,6 +140,8 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* content, WorkspaceT
     connect(m_viewModel.get(), &ChatViewModel::isProcessingChanged, this, &WorkspaceCommands::refresh);
     if (m_branchState)
         connect(m_branchState, &ProjectBranchState::headChanged, this, &WorkspaceCommands::refreshToolbar);
+    connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this,
+            &WorkspaceCommands::refreshToolbar);
     m_lifecycle->appear();
     // Once the workspace's builder has put it in its place.
     QTimer::singleShot(0, this, &WorkspaceCommands::refreshToolbar);
@@ -163,6 +167,12 @@ void WorkspaceCommands::fillLeastHooks()
     }
     if (!m_hooks.showWebPage)
         m_hooks.showWebPage = [this](RepoType) { m_hooks.setBrowserPresented(true, QStringLiteral("run")); };
+    if (!m_hooks.isProjectBusy) {
+        m_hooks.isProjectBusy = [this] {
+            const std::shared_ptr<duzudevi::ProjectModel>& project = m_state.inputs().project;
+            return project && !project->path().isEmpty() && ChatLookup::runningChatReaches(project->path(), std::nullopt);
+        };
+    }
 }
 
 void WorkspaceCommands::refresh()

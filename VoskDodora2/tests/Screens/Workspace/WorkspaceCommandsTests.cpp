@@ -159,6 +159,19 @@ TEST_F(WorkspaceCommandsTests, TheFilesBarsAddMenuAsksTheStateForTheAddition)
     EXPECT_EQ(state->folderAddition(), FolderAddition::folder);
 }
 
+TEST_F(WorkspaceCommandsTests, TheProjectsBranchIsLockedWhileARunningChatReachesItsFolder)
+{
+    make();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(commands->toolbar().state().isProjectBusy);
+    ChatSessionStore::shared().setRunning(chat->id(), true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(commands->toolbar().state().isProjectBusy);
+    ChatSessionStore::shared().setRunning(chat->id(), false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(commands->toolbar().state().isProjectBusy);
+}
+
 TEST_F(WorkspaceCommandsTests, WhenTheChatsPageEndsThePresentedBrowserIsDismissedAndRests)
 {
     BrowserSessions& browsers = BrowserSessions::shared();
