@@ -2,7 +2,6 @@
 
 #include "Core/Application/EveryWindowMinimised.h"
 #include "Core/Browser/BrowserSessions.h"
-#include "Core/ChatLookup/ChatLookup.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/Chats/ChatSessionStore.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
@@ -167,12 +166,6 @@ void WorkspaceCommands::fillLeastHooks()
     }
     if (!m_hooks.showWebPage)
         m_hooks.showWebPage = [this](RepoType) { m_hooks.setBrowserPresented(true, QStringLiteral("run")); };
-    if (!m_hooks.isProjectBusy) {
-        m_hooks.isProjectBusy = [this] {
-            const std::shared_ptr<duzudevi::ProjectModel>& project = m_state.inputs().project;
-            return project && !project->path().isEmpty() && ChatLookup::runningChatReaches(project->path(), std::nullopt);
-        };
-    }
 }
 
 void WorkspaceCommands::refresh()
@@ -208,7 +201,7 @@ void WorkspaceCommands::refreshToolbar()
     items.isRuntimeOpen = m_state.showSimulator() || m_state.isBrowserOverlayPresented();
     toolbar.isClosingToChats = m_state.isClosingToChats();
     toolbar.isProcessing = m_viewModel->isProcessing();
-    toolbar.isProjectBusy = m_hooks.isProjectBusy && m_hooks.isProjectBusy();
+    toolbar.isProjectBusy = m_state.isBranchLocked();
     toolbar.project = inputs.project;
     toolbar.reached = reached;
     for (const ScopedRepository& repository : candidates)

@@ -60,9 +60,6 @@ public:
         // The runtime's toolbar items while it covers the chat.
         std::function<QList<QWidget*>()> runtimeToolbarControls;
         std::function<QWidget*()> searchField;
-        // Whether a running chat reaches the project's folder (the branch
-        // chip is locked meanwhile).
-        std::function<bool()> isProjectBusy;
         // Puts a prompt that could not be sent into the composer by the
         // insertion rule.
         std::function<void(const QString& text)> insertIntoComposer;
