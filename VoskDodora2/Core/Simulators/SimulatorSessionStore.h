@@ -6,6 +6,10 @@
 #include <QString>
 #include <optional>
 
+namespace vosk {
+class SimulatorManager;
+} // namespace vosk
+
 // The chats' simulator screens. The simulator panes are not part of the
 // application yet: nothing opens and there is no simulator to stop.
 namespace vosk::SimulatorSessionStore {
@@ -22,5 +26,9 @@ struct SimulatorRunTarget {
 bool openSimulator(const SimulatorRunTarget& target, const QString& chatThreadID);
 void stopChatSimulator(const QString& threadID);
 void stopProjectSimulators(const QString& projectID, const std::optional<QString>& projectFolder);
+
+// The chat's manager, made on first use and kept while the app runs, so
+// that every screen of the chat finds the same one.
+SimulatorManager& manager(const QString& chatID);
 
 } // namespace vosk::SimulatorSessionStore

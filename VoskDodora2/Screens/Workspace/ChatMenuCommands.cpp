@@ -1,6 +1,5 @@
 #include "Screens/Workspace/ChatMenuCommands.h"
 
-#include "Core/ChatSession/ChatViewModel.h"
 #include "Screens/HostWindow/HostWindow.h"
 #include "Screens/HostWindow/WindowMenuCommands.h"
 
@@ -9,32 +8,19 @@
 
 namespace vosk {
 
-ChatCommandActions ChatMenuCommands::actionsFor(const std::shared_ptr<ChatViewModel>& viewModel)
-{
-    ChatCommandActions actions;
-    actions.chatID = viewModel->threadID();
-    actions.canRun = !viewModel->isProcessing();
-    actions.runtimeTitle = tr("Show Browser");
-    if (viewModel->isProcessing()) {
-        // The turn may have ended by the time the item is chosen.
-        actions.pause = [weak = std::weak_ptr<ChatViewModel>(viewModel)] {
-            if (const std::shared_ptr<ChatViewModel> model = weak.lock())
-                model->pauseByPerson();
-        };
-    }
-    return actions;
-}
-
-ChatMenuCommands::ChatMenuCommands(QWidget* view, std::shared_ptr<ChatViewModel> viewModel)
+ChatMenuCommands::ChatMenuCommands(QWidget* view, QString chatID, Offer offer)
     : QObject(view)
     , m_view(view)
-    , m_viewModel(std::move(viewModel))
+    , m_chatID(std::move(chatID))
+    , m_offer(std::move(offer))
 {
     m_view->installEventFilter(this);
-    connect(m_viewModel.get(), &ChatViewModel::isProcessingChanged, this, [this] {
-        if (m_publishedTo)
-            publish();
-    });
+}
+
+void ChatMenuCommands::refresh()
+{
+    if (m_publishedTo)
+        publish();
 }
 
 ChatMenuCommands::~ChatMenuCommands()
@@ -58,14 +44,14 @@ void ChatMenuCommands::publish()
     if (!commands)
         return;
     m_publishedTo = m_view->window();
-    commands->setChatCommands(actionsFor(m_viewModel));
+    commands->setChatCommands(m_offer());
 }
 
 void ChatMenuCommands::withdraw()
 {
     const HostWindow* host = HostWindow::holding(std::exchange(m_publishedTo, nullptr));
     WindowMenuCommands* commands = host ? host->menuCommands() : nullptr;
-    if (commands && commands->chatCommands() && commands->chatCommands()->chatID == m_viewModel->threadID())
+    if (commands && commands->chatCommands() && commands->chatCommands()->chatID == m_chatID)
         commands->setChatCommands(std::nullopt);
 }
 

@@ -5,28 +5,29 @@
 #include <QObject>
 #include <QPointer>
 
-#include <memory>
+#include <functional>
 
 class QWidget;
 
 namespace vosk {
 
-class ChatViewModel;
-
-// Hands the menu bar of the window that shows a chat what the chat can do
-// now: Pause while its turn runs, Run while it does not. The offer follows
-// the chat's state while the view shows and is taken back when the view
-// hides or goes, unless another chat's offer replaced it. Main thread.
+// Hands the menu bar of the window that shows a chat what the chat's view
+// offers now (Run, Pause, the panes, the runtime). The offer is made again
+// on each refresh while the view shows and is taken back when the view hides
+// or goes, unless another chat's offer replaced it. Main thread.
 class ChatMenuCommands final : public QObject {
     Q_OBJECT
 
 public:
-    // The offer a chat makes in its state now; its actions hold the view model weakly.
-    static ChatCommandActions actionsFor(const std::shared_ptr<ChatViewModel>& viewModel);
+    // What the view offers in its state now.
+    using Offer = std::function<ChatCommandActions()>;
 
-    // Both are there (not null); the view owns this.
-    ChatMenuCommands(QWidget* view, std::shared_ptr<ChatViewModel> viewModel);
+    // The view is there (not null) and owns this.
+    ChatMenuCommands(QWidget* view, QString chatID, Offer offer);
     ~ChatMenuCommands() override;
+
+    // The view's state changed: its window's menu bar gets the new offer.
+    void refresh();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,7 +37,8 @@ private:
     void withdraw();
 
     QWidget* m_view;
-    std::shared_ptr<ChatViewModel> m_viewModel;
+    QString m_chatID;
+    Offer m_offer;
     // The window whose menu bar holds the offer while it does.
     QPointer<QWidget> m_publishedTo;
 };

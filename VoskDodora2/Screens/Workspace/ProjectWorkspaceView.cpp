@@ -14,7 +14,6 @@
 #include "Screens/HostWindow/HostWindow.h"
 #include "Screens/Sidebar/ColumnDivider.h"
 #include "Screens/Sidebar/HorizontalSizeClass.h"
-#include "Screens/Workspace/ChatMenuCommands.h"
 #include "Screens/Workspace/ProjectDetailsButton.h"
 #include "Screens/Workspace/WorkspaceChatColumn.h"
 #include "Views/Controls/NavigationItem.h"
@@ -87,7 +86,6 @@ ProjectWorkspaceView::ProjectWorkspaceView(duzudevi::ProjectsManager& projects, 
         Qt::WindowShortcut);
     m_exitFullScreen->setEnabled(false);
 
-    new ChatMenuCommands(this, m_viewModel);
     connect(m_state, &WorkspaceState::changed, this, &ProjectWorkspaceView::stateChanged);
     attachPieces();
     m_observed = observed();

@@ -77,6 +77,7 @@ public:
     // What the host hands it.
     void setChatSideRoom(std::optional<double> room);
     void setThreadsColumnToggle(std::optional<ThreadsColumnToggle> toggle);
+    const std::optional<ThreadsColumnToggle>& threadsColumnToggle() const { return m_threadsColumnToggle; }
 
     // The runtime's operations, through the runtime's pieces; without them
     // only what keeps the state right happens.

@@ -4,6 +4,7 @@
 #include "Screens/Workspace/WorkspaceNotifications.h"
 #include "Screens/Workspace/WorkspaceSheets.h"
 #include "Screens/Workspace/WorkspaceAttachmentMenu.h"
+#include "Screens/Workspace/WorkspaceCommands.h"
 
 namespace vosk {
 
@@ -15,6 +16,7 @@ WorkspacePieces WorkspacePieces::installed()
     pieces.sheets = [](ProjectWorkspaceView& workspace) { WorkspaceSheets::attach(workspace); };
     pieces.notifications = [](ProjectWorkspaceView& workspace) { WorkspaceNotifications::attach(workspace); };
     pieces.attachmentMenu = WorkspaceAttachmentMenu::attach;
+    pieces.commands = [](ProjectWorkspaceView& workspace) { WorkspaceCommands::attach(workspace); };
     return pieces;
 }
 

@@ -300,7 +300,9 @@ void NavigationStack::borrowControls(QWidget* page)
 {
     returnControls();
     m_barPage = page;
-    NavigationItem* item = page ? NavigationItem::find(page) : nullptr;
+    // Made here when the page has none yet, so that a title or controls
+    // given later still reach the bar.
+    NavigationItem* item = page ? NavigationItem::of(page) : nullptr;
     static_cast<TitleLabel*>(m_title)->setTitle(item ? item->title() : QString());
     m_back->setVisible(!m_pages.isEmpty() && !(item && item->hidesBackButton()));
     if (!item) {

@@ -255,9 +255,13 @@ TEST_F(ProjectRowsNavigationViewTest, ANarrowWindowCoversTheScreenWithTheNewChat
     ASSERT_TRUE(navigation.openedProject());
     EXPECT_EQ(navigation.openedProject()->openedFrom, HomeTab::integrations);
     EXPECT_FALSE(state().projectIDsBeforeAdding()) << "not opened from the threads: no snapshot";
-    const QList<QWidget*> closeItems = NavigationItem::of(sidebar->openedProjectView()->stack()->topPage())->trailing();
-    ASSERT_EQ(closeItems.size(), 1);
-    static_cast<QAbstractButton*>(closeItems.first())->click();
+    // The new chat's bar leads with its Close.
+    const QList<QWidget*> leading = NavigationItem::of(sidebar->openedProjectView()->stack()->topPage())->leading();
+    ASSERT_FALSE(leading.isEmpty());
+    auto* close = qobject_cast<VoskToolbarIconButton*>(leading.first());
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->fields().title, "Close");
+    close->click();
     EXPECT_FALSE(navigation.openedProject()) << "the new chat's Close closes the cover";
     navigation.setSelectedTab(HomeTab::threads);
 

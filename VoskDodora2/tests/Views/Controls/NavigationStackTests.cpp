@@ -160,6 +160,21 @@ TEST(NavigationStack, TheBarShowsOnlyTheTopPagesControlsAndGivesThemBack)
     EXPECT_TRUE(fixture.stack.bar()->isAncestorOf(share));
 }
 
+TEST(NavigationStack, APageDescribedOnlyAfterItCameOnTopShowsItsTitleAndControls)
+{
+    PinnedFont font;
+    auto* root = new QLabel(QStringLiteral("plain"));
+    NavigationStack stack(root);
+    stack.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stack));
+    auto* share = new QToolButton;
+    NavigationItem::of(root)->setTitle(QStringLiteral("Later"));
+    NavigationItem::of(root)->setTrailing({share});
+    EXPECT_EQ(stack.titleLabel()->text(), "Later");
+    EXPECT_TRUE(stack.bar()->isAncestorOf(share));
+    EXPECT_TRUE(share->isVisible());
+}
+
 TEST(NavigationStack, AReplacedControlLeavesTheBarAtOnce)
 {
     Fixture fixture;

@@ -1,0 +1,192 @@
+#include "Screens/Workspace/WorkspaceToolbar.h"
+
+#include "Core/Repositories/ProjectBranchState.h"
+#include "Screens/FolderAdditions/FolderAdditionMenuItems.h"
+#include "Screens/ProjectSettings/ProjectSettingsSheet.h"
+#include "Screens/Repositories/BranchesSheet.h"
+#include "Screens/Repositories/ScopeRepositoryBranchesSheet.h"
+#include "Screens/Repositories/BranchButton.h"
+#include "Screens/Repositories/ScopeBranchButton.h"
+#include "Screens/Workspace/ProjectDetailsButton.h"
+#include "Views/Controls/NavigationItem.h"
+#include "Views/Controls/VoskToolbarIconButton.h"
+#include "Views/Symbols/SystemSymbols.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+
+namespace vosk {
+
+namespace {
+
+constexpr int toolbarFixedSpace = 8;
+
+VoskToolbarIconButton* toolbarButton(const QString& title, const QString& symbol, bool isDisabled,
+                                     std::function<void()> action)
+{
+    return new VoskToolbarIconButton(title, symbol, false, isDisabled, false, false, std::move(action));
+}
+
+void clearLayout(QHBoxLayout& layout)
+{
+    while (QLayoutItem* item = layout.takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+} // namespace
+
+WorkspaceToolbar::WorkspaceToolbar(QWidget* view, Page page, duzudevi::ProjectsManager& projects,
+                                   ProjectBranchState* branchState, Steps steps, QObject* parent)
+    : QObject(parent)
+    , m_page(std::move(page))
+    , m_projects(projects)
+    , m_branchState(branchState)
+    , m_steps(std::move(steps))
+    , m_bottomBar(new QWidget(view))
+    , m_bottomLayout(new QHBoxLayout(m_bottomBar))
+{
+    m_bottomLayout->setContentsMargins(12, 8, 12, 8);
+    m_bottomLayout->setSpacing(0);
+    m_bottomBar->setObjectName(QStringLiteral("workspaceFilesBottomBar"));
+    m_bottomBar->hide();
+}
+
+void WorkspaceToolbar::update(const State& state)
+{
+    QWidget* page = m_page ? m_page() : nullptr;
+    if (m_hasState && page == m_builtFor && state == m_state)
+        return;
+    m_state = state;
+    m_hasState = true;
+    m_items = WorkspaceToolbarItems::make(m_state.items);
+    m_builtFor = page;
+    rebuild();
+}
+
+void WorkspaceToolbar::rebuild()
+{
+    if (m_builtFor) {
+        NavigationItem* item = NavigationItem::of(m_builtFor);
+        item->setLeading(controls(m_items.leading));
+        item->setTrailing(controls(m_items.trailing));
+    }
+    rebuildBottomBar();
+}
+
+void WorkspaceToolbar::rebuildBottomBar()
+{
+    clearLayout(*m_bottomLayout);
+    for (QWidget* widget : controls(m_items.bottom))
+        m_bottomLayout->addWidget(widget);
+    m_bottomLayout->addStretch(1);
+    m_bottomBar->setVisible(!m_items.bottom.empty());
+}
+
+QList<QWidget*> WorkspaceToolbar::controls(const std::vector<WorkspaceToolbarItems::Item>& items)
+{
+    QList<QWidget*> made;
+    for (const WorkspaceToolbarItems::Item item : items) {
+        if (item == WorkspaceToolbarItems::Item::runtimeControls && m_steps.runtimeControls) {
+            made.append(m_steps.runtimeControls());
+            continue;
+        }
+        if (QWidget* widget = control(item))
+            made.append(widget);
+    }
+    return made;
+}
+
+QWidget* WorkspaceToolbar::control(WorkspaceToolbarItems::Item item)
+{
+    using Item = WorkspaceToolbarItems::Item;
+    switch (item) {
+    case Item::back:
+        return backButton();
+    case Item::showSidebar:
+        return toolbarButton(tr("Show Sidebar"), QStringLiteral("sidebar.left"), false, m_steps.showSidebar);
+    case Item::close:
+        return toolbarButton(tr("Close"), QStringLiteral("xmark"), false, m_steps.closeNewChat);
+    case Item::fixedSpacer: {
+        auto* spacer = new QWidget;
+        spacer->setFixedSize(toolbarFixedSpace, 1);
+        return spacer;
+    }
+    case Item::projectDetails:
+        return m_state.project ? new ProjectDetailsButton(m_state.project, m_projects) : nullptr;
+    case Item::browser:
+        return toolbarButton(tr("Browser"), QStringLiteral("globe"), false, m_steps.openBrowser);
+    case Item::runButton:
+        return runButton();
+    case Item::runMenu:
+        return runMenu();
+    case Item::projectBranchChip:
+        return branchChip(true);
+    case Item::scopeBranchChip:
+        return branchChip(false);
+    case Item::addMenu:
+        return addMenu();
+    case Item::search:
+        return m_steps.searchField ? m_steps.searchField() : nullptr;
+    case Item::runtimeControls:
+        break;
+    }
+    return nullptr;
+}
+
+QWidget* WorkspaceToolbar::backButton()
+{
+    const bool closing = m_state.isClosingToChats;
+    return new VoskToolbarIconButton(closing ? tr("Closing chat") : tr("Back to chats"), QStringLiteral("chevron.left"),
+                                     closing, closing, false, false, m_steps.closeToChats);
+}
+
+QWidget* WorkspaceToolbar::runButton()
+{
+    const ScopedRepository repository = m_state.runTargets.front().first;
+    auto* button = toolbarButton(tr("Run"), QStringLiteral("play.fill"), m_state.isProcessing,
+                                 [run = m_steps.runRepository, repository] {
+                                     if (run)
+                                         run(repository);
+                                 });
+    button->setObjectName(runMenuSourceID);
+    return button;
+}
+
+// The entries keep the candidates' order.
+QWidget* WorkspaceToolbar::runMenu()
+{
+    auto* button = toolbarButton(tr("Run"), QStringLiteral("play.fill"), m_state.isProcessing, {});
+    button->setObjectName(runMenuSourceID);
+    auto* menu = new QMenu(button);
+    for (const auto& [repository, title] : m_state.runTargets) {
+        QAction* entry = menu->addAction(SystemSymbols::icon(QStringLiteral("play.fill")), title);
+        connect(entry, &QAction::triggered, menu, [run = m_steps.runRepository, repository = repository] {
+            if (run)
+                run(repository);
+        });
+    }
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    return button;
+}
+
+QWidget* WorkspaceToolbar::addMenu()
+{
+    auto* button = toolbarButton(tr("Add"), QStringLiteral("plus"), false, {});
+    auto* menu = new QMenu(button);
+    FolderAdditionMenuItems(m_steps.addToFolder).addTo(*menu);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    return button;
+}
+
+QWidget* WorkspaceToolbar::branchChip(bool ofProject)
+{
+    if (ofProject)
+        return m_branchState ? new BranchButton(m_branchState, m_state.isProjectBusy) : nullptr;
+    return new ScopeBranchButton(m_state.reached);
+}
+
+} // namespace vosk
