@@ -13,6 +13,8 @@ namespace vosk::SimulatorSessionStore {
 struct SimulatorRunTarget {
     duzudevi::AgentScope scope;
     ScopedRepository repository;
+
+    bool operator==(const SimulatorRunTarget&) const = default;
 };
 
 // Asks the chat's simulator pane to launch the latest build (main thread);
