@@ -35,7 +35,7 @@ QVariantMap opened(const QString& source, const Roadmap& roadmap, const std::opt
     return properties;
 }
 
-QVariantMap viewed(const RoadmapVisit& visit, duzudevi::Date now, const Roadmap& roadmap)
+QVariantMap viewed(const RoadmapViewing& visit, duzudevi::Date now, const Roadmap& roadmap)
 {
     // A clock set back during the visit counts as no time at all.
     const double seconds = std::max(0.0, now.secondsSince(visit.since));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Roadmap/Roadmap.h"
-#include "Core/Workspace/RoadmapVisit.h"
+#include "Core/Workspace/WorkspaceRequests.h"
 
 #include "Foundation/Date.h"
 
@@ -18,7 +18,7 @@ namespace vosk::RoadmapEvents {
 QVariantMap opened(const QString& source, const Roadmap& roadmap, const std::optional<QString>& itemID);
 // "roadmap_viewed": the visit's source and whole seconds (truncated toward
 // zero, never below zero), the counts, and the item started during it.
-QVariantMap viewed(const RoadmapVisit& visit, duzudevi::Date now, const Roadmap& roadmap);
+QVariantMap viewed(const RoadmapViewing& visit, duzudevi::Date now, const Roadmap& roadmap);
 // "roadmap_item_started": the item, its status and 1-based place (0 when
 // the roadmap does not hold it), and the counts.
 QVariantMap itemStarted(const RoadmapItem& item, const QString& source, const Roadmap& roadmap);
