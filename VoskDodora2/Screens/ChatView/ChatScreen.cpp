@@ -57,6 +57,8 @@ ChatScreen::ChatScreen(std::shared_ptr<ChatViewModel> viewModel, Options options
     , m_transition(std::make_unique<FlightSendTransition>(*m_flight))
     , m_modelPickerViews(std::move(options.modelPicker))
     , m_usageRing(std::move(options.usageRing))
+    , m_accessoryStack(std::move(options.accessoryStack))
+    , m_fileLinkHost(std::move(options.fileLinkHost))
 {
     ChatView::Options viewOptions = std::move(options.view);
     viewOptions.makeComposerBar = [this](ChatViewModel& model, QWidget* barParent) {
@@ -130,6 +132,12 @@ QWidget* ChatScreen::makeComposerBar(ChatViewModel& viewModel, QWidget* parent)
         return control;
     };
     *bar = new ChatInputBar(viewModel, *m_transition, std::move(options), parent, m_environment.schedule);
+    (*bar)->setAccessoryStack(m_accessoryStack ? m_accessoryStack(viewModel) : makeChatAccessoryStack(viewModel));
+    return *bar;
+}
+
+ComposerAccessoryStack* ChatScreen::makeChatAccessoryStack(ChatViewModel& viewModel) const
+{
     // The chat's allowance bar. It would step aside beside a simulator or
     // under an on-screen keyboard; this screen shows neither.
     auto* allowance = new LimitUsedUpBarSlot(viewModel.threadID(), false, nullptr, LimitUsedUpBarSlot::Stores::shared(),
@@ -138,16 +146,12 @@ QWidget* ChatScreen::makeComposerBar(ChatViewModel& viewModel, QWidget* parent)
     // nearest the composer.
     auto* accessRequest = new AccessRequestBarSlot(viewModel.threadID(), nullptr, AccessRequestBarSlot::Stores::shared(),
                                                    m_environment.schedule);
-    (*bar)->setAccessoryStack(new ComposerAccessoryStack({allowance, accessRequest}));
-    return *bar;
+    return new ComposerAccessoryStack({allowance, accessRequest});
 }
 
 QWidget* ChatScreen::wrapContent(const QString& chatID, QWidget* content, QWidget* parent)
 {
-    // No column of the screen's own takes a file; Files comes with the
-    // project workspace, until which a folder link shows nothing.
-    ChatFileLinkNavigation::Host host;
-    host.showFiles = [] {};
+    ChatFileLinkNavigation::Host host = m_fileLinkHost;
     m_fileLinks = new ChatFileLinkNavigation(chatID, content, m_fileLinkServices, std::move(host), std::nullopt, parent);
     return m_fileLinks;
 }

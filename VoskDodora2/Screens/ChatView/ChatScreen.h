@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,6 +14,7 @@ namespace vosk {
 
 class ChatInputBar;
 class ChatPromptSendTransitionCoordinator;
+class ComposerAccessoryStack;
 class ChatViewModel;
 class FlightSendTransition;
 
@@ -37,6 +39,12 @@ public:
         // panel and accounts sheet, and the usage ring.
         ModelPickerMenuViews modelPicker;
         ChatInputBarOptions::UsageRing usageRing;
+        // The bars over the composer; none: the chat's allowance and access
+        // request bars.
+        std::function<ComposerAccessoryStack*(ChatViewModel& viewModel)> accessoryStack;
+        // Where the chat's file links open a column or Files; none: nowhere,
+        // so a folder link shows nothing.
+        ChatFileLinkNavigation::Host fileLinkHost;
     };
 
     // The view model is there (not null).
@@ -53,6 +61,7 @@ public:
 
 private:
     QWidget* makeComposerBar(ChatViewModel& viewModel, QWidget* parent);
+    ComposerAccessoryStack* makeChatAccessoryStack(ChatViewModel& viewModel) const;
     QWidget* wrapContent(const QString& chatID, QWidget* content, QWidget* parent);
     void forwardFlightState();
 
@@ -63,6 +72,8 @@ private:
     std::unique_ptr<FlightSendTransition> m_transition;
     ModelPickerMenuViews m_modelPickerViews;
     ChatInputBarOptions::UsageRing m_usageRing;
+    std::function<ComposerAccessoryStack*(ChatViewModel&)> m_accessoryStack;
+    ChatFileLinkNavigation::Host m_fileLinkHost;
     QPointer<ChatFileLinkNavigation> m_fileLinks;
     ChatView* m_view = nullptr;
 };

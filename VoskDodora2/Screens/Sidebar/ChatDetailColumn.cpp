@@ -45,7 +45,25 @@ void ChatDetailColumn::showRoute(
     options.autoFocusesWhenEmpty = autoFocuses;
     options.ownsNavigationStack = true;
     m_chatView = new ProjectActiveChatView(m_projects, std::move(chat), std::move(options), m_chatEnvironment, this);
+    m_chatView->setChatSideRoom(m_chatSideRoom);
+    m_chatView->setThreadsColumnToggle(m_toggle);
+    connect(m_chatView, &ProjectActiveChatView::runtimeColumnRoomChanged, this,
+        &ChatDetailColumn::runtimeColumnRoomChanged);
     layout()->addWidget(m_chatView);
+}
+
+void ChatDetailColumn::setChatSideRoom(std::optional<double> room)
+{
+    m_chatSideRoom = room;
+    if (m_chatView)
+        m_chatView->setChatSideRoom(room);
+}
+
+void ChatDetailColumn::setThreadsColumnToggle(std::optional<ThreadsColumnToggle> toggle)
+{
+    m_toggle = std::move(toggle);
+    if (m_chatView)
+        m_chatView->setThreadsColumnToggle(m_toggle);
 }
 
 // Off the screen first, so that a flight in it ends at once.
@@ -55,6 +73,7 @@ void ChatDetailColumn::clear()
         return;
     m_chatView->hide();
     delete m_chatView.data();
+    emit runtimeColumnRoomChanged(0);
 }
 
 } // namespace vosk

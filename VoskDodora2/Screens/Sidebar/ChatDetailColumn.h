@@ -20,7 +20,8 @@ class ProjectActiveChatView;
 // The right-hand column of a wide sidebar: the chat of the threads column's
 // last route, or the plain window background when there is none or the
 // chat is gone. Another chat gets a fresh chat view. It holds what the split
-// layout hands the chat: the room beside it and the threads column's toggle.
+// layout hands the chat: the room beside it and the threads column's toggle,
+// which it passes on to the chat shown.
 class ChatDetailColumn final : public QWidget {
     Q_OBJECT
 
@@ -34,9 +35,13 @@ public:
     ProjectActiveChatView* chatView() const;
 
     const std::optional<double>& chatSideRoom() const { return m_chatSideRoom; }
-    void setChatSideRoom(std::optional<double> room) { m_chatSideRoom = room; }
+    void setChatSideRoom(std::optional<double> room);
     const std::optional<ThreadsColumnToggle>& threadsColumnToggle() const { return m_toggle; }
-    void setThreadsColumnToggle(std::optional<ThreadsColumnToggle> toggle) { m_toggle = std::move(toggle); }
+    void setThreadsColumnToggle(std::optional<ThreadsColumnToggle> toggle);
+
+signals:
+    // The room the shown chat's side column takes; 0 without a chat.
+    void runtimeColumnRoomChanged(double room);
 
 private:
     void clear();

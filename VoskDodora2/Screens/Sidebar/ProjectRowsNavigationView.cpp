@@ -82,6 +82,8 @@ ProjectRowsNavigationView::ProjectRowsNavigationView(duzudevi::ProjectsManager& 
 
     connect(m_column, &ThreadsColumn::newChatRequested, this, &ProjectRowsNavigationView::startNewChat);
     connect(m_divider, &ColumnDivider::resizeRequested, m_settings, &SidebarSettings::setSidebarWidth);
+    connect(m_detail, &ChatDetailColumn::runtimeColumnRoomChanged, this,
+        &ProjectRowsNavigationView::setRuntimeColumnRoom);
     connect(m_settings, &SidebarSettings::sidebarWidthChanged, this, &ProjectRowsNavigationView::relayout);
     connect(m_columnSlide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_columnShown = value.toDouble();

@@ -1,21 +1,14 @@
 #include "Screens/Workspace/ProjectActiveChatView.h"
 
-#include "Screens/Workspace/ComposerControls.h"
-#include "Core/ChatSession/ChatViewModel.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
+#include "Core/Workspace/WorkspaceInputs.h"
 #include "Screens/ChatView/ChatInputBar.h"
-#include "Screens/ChatView/ChatPromptSendTransitionCoordinator.h"
 #include "Screens/ChatView/ChatScreen.h"
-#include "Core/Chats/ChatSessionStore.h"
-#include "Views/Controls/NavigationItem.h"
-#include "Views/Controls/NavigationStack.h"
-#include "Views/Controls/VoskToolbarIconButton.h"
-#include "Screens/ModelPicker/ModelPickerMenu.h"
-#include "Screens/Premium/ManagePremiumSheet.h"
-#include "Screens/Workspace/ChatMenuCommands.h"
 #include "Screens/Workspace/ProjectDetailsButton.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
-#include "Screens/Roadmap/ProjectRoadmapSheet.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Screens/Workspace/WorkspaceChatColumn.h"
+#include "Views/Controls/NavigationItem.h"
+#include "Views/Controls/VoskToolbarIconButton.h"
 
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectsManager.h"
@@ -24,6 +17,11 @@
 
 namespace vosk {
 
+QString ProjectActiveChatView::loneChatTitle(const QString& chatTitle)
+{
+    return chatTitle == QStringLiteral("Chat") ? tr("New Chat") : chatTitle;
+}
+
 ProjectActiveChatView::ProjectActiveChatView(duzudevi::ProjectsManager& projects,
     std::shared_ptr<duzudevi::ChatModel> chat, Options options, ChatView::Environment chatEnvironment, QWidget* parent)
     : QWidget(parent)
@@ -31,22 +29,32 @@ ProjectActiveChatView::ProjectActiveChatView(duzudevi::ProjectsManager& projects
     , m_chat(std::move(chat))
     , m_chatID(m_chat->id())
     , m_options(std::move(options))
-    , m_chatEnvironment(std::move(chatEnvironment))
 {
+    // A chat whose project is gone shows without one.
+    const std::optional<QString> projectID = m_chat->projectID();
+    m_project = projectID ? m_projects.project(*projectID) : nullptr;
+
+    WorkspaceInputs inputs;
+    inputs.project = m_project;
+    inputs.chat = m_chat;
+    inputs.loneChatTitle = loneChatTitle(m_chat->thread().title);
+    inputs.autoFocusForEmptyChat = m_options.autoFocusesWhenEmpty;
+    inputs.wrapsInNavigationStack = m_options.ownsNavigationStack;
+    inputs.isPushedOnList = !m_options.onCloseNewChat;
+    inputs.opensFiles = m_options.opensFiles;
+    inputs.onCloseNewChat = m_options.onCloseNewChat;
+    inputs.onPromptSent = m_options.onPromptSent;
+    m_workspace = new ProjectWorkspaceView(m_projects, std::move(inputs), std::move(chatEnvironment),
+        WorkspacePieces::installed(), this);
+    connect(m_workspace, &ProjectWorkspaceView::runtimeColumnRoomChanged, this,
+        &ProjectActiveChatView::runtimeColumnRoomChanged);
+    connect(m_workspace, &ProjectWorkspaceView::runtimeFullScreenChanged, this,
+        &ProjectActiveChatView::runtimeFullScreenChanged);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (m_options.ownsNavigationStack) {
-        auto* page = new QWidget;
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        pageLayout->addWidget(makeScreen(page));
-        describe(page);
-        m_stack = new NavigationStack(page, this);
-        layout->addWidget(m_stack);
-    } else {
-        layout->addWidget(makeScreen(this));
-        describe(this);
-    }
+    layout->addWidget(m_workspace);
+    describe(m_workspace->ownNavigationPage() ? m_workspace->ownNavigationPage() : this);
     UnreadChatsStore::shared().chatAppeared(m_chatID);
 }
 
@@ -55,65 +63,36 @@ ProjectActiveChatView::~ProjectActiveChatView()
     UnreadChatsStore::shared().chatDisappeared(m_chatID);
 }
 
-ChatScreen* ProjectActiveChatView::makeScreen(QWidget* parent)
+ChatScreen* ProjectActiveChatView::chatScreen() const
 {
-    ChatScreen::Options screenOptions;
-    screenOptions.view.showsIdeasWhenEmpty = true;
-    screenOptions.modelPicker = ComposerControls::modelPicker();
-    screenOptions.usageRing = ComposerControls::usageRing();
-    const std::shared_ptr<ChatViewModel> viewModel = ChatSessionStore::shared().viewModel(m_chatID);
-    openRoadmapFromTranscript(screenOptions.view, viewModel);
-    m_screen = new ChatScreen(viewModel, std::move(screenOptions), m_chatEnvironment, parent);
-    new ChatMenuCommands(this, viewModel);
-    if (ChatInputBar* bar = m_screen->inputBar()) {
-        bar->setAutoFocusForEmptyChat(m_options.autoFocusesWhenEmpty);
-        // The workspace's composer offers the plan sheet from its model picker.
-        if (ModelPickerMenu* picker = bar->modelPickerMenu())
-            picker->setManagePremium(
-                ManagePremiumAction{QStringLiteral("workspace"), [this] { ManagePremiumSheet::present(window()); }});
-    }
-    if (m_options.onPromptSent)
-        connect(&m_screen->flight(), &ChatPromptSendTransitionCoordinator::sendRevisionChanged, this,
-            [this] { m_options.onPromptSent(); });
-    return m_screen;
+    return m_workspace->chatScreen();
 }
 
 ProjectRoadmapSheet* ProjectActiveChatView::roadmapSheet() const
 {
-    return m_roadmapSheet;
+    return m_workspace->chatColumn()->roadmapSheet();
 }
 
-// The transcript's start bubbles and change cards open the project's
-// roadmap in a sheet; a chat without a project has none to open.
-void ProjectActiveChatView::openRoadmapFromTranscript(ChatView::Options& options,
-                                                      const std::shared_ptr<ChatViewModel>& viewModel)
+NavigationStack* ProjectActiveChatView::navigationStack() const
 {
-    const std::optional<QString> projectID = m_chat->projectID();
-    const std::shared_ptr<duzudevi::ProjectModel> project = projectID ? m_projects.project(*projectID) : nullptr;
-    if (!project || project->path().isEmpty())
-        return;
-    ProjectRoadmapModel* roadmap = &ProjectRoadmapModel::shared(project->path());
-    options.roadmap = roadmap;
-    std::weak_ptr<ChatViewModel> chat = viewModel;
-    options.onOpenRoadmap = [this, roadmap, chat](const std::optional<QString>& itemID) {
-        ProjectRoadmapView::Actions actions;
-        actions.onStart = [chat](const RoadmapItem& item) {
-            if (const std::shared_ptr<ChatViewModel> model = chat.lock())
-                model->startRoadmapItem(item);
-        };
-        actions.canStart = [chat] {
-            const std::shared_ptr<ChatViewModel> model = chat.lock();
-            return model && model->canStartRoadmapItem();
-        };
-        m_roadmapSheet = ProjectRoadmapSheet::present(window(), *roadmap, itemID, std::move(actions));
-    };
+    return m_workspace->navigationStack();
 }
 
 void ProjectActiveChatView::setAutoFocusesWhenEmpty(bool autoFocuses)
 {
     m_options.autoFocusesWhenEmpty = autoFocuses;
-    if (ChatInputBar* bar = m_screen->inputBar())
+    if (ChatInputBar* bar = chatScreen()->inputBar())
         bar->setAutoFocusForEmptyChat(autoFocuses);
+}
+
+void ProjectActiveChatView::setChatSideRoom(std::optional<double> room)
+{
+    m_workspace->setChatSideRoom(room);
+}
+
+void ProjectActiveChatView::setThreadsColumnToggle(std::optional<ThreadsColumnToggle> toggle)
+{
+    m_workspace->setThreadsColumnToggle(std::move(toggle));
 }
 
 // The stack the page ends up on, its own or the one it is pushed on, shows
@@ -121,10 +100,9 @@ void ProjectActiveChatView::setAutoFocusesWhenEmpty(bool autoFocuses)
 void ProjectActiveChatView::describe(QWidget* page)
 {
     NavigationItem* item = NavigationItem::of(page);
-    item->setTitle(m_chat->thread().title);
-    const std::optional<QString> projectID = m_chat->projectID();
-    if (std::shared_ptr<duzudevi::ProjectModel> project = projectID ? m_projects.project(*projectID) : nullptr)
-        item->setLeading({new ProjectDetailsButton(std::move(project), m_projects)});
+    item->setTitle(m_project ? m_chat->thread().title : loneChatTitle(m_chat->thread().title));
+    if (m_project)
+        item->setLeading({new ProjectDetailsButton(m_project, m_projects)});
     if (!m_options.onCloseNewChat)
         return;
     item->setTrailing({new VoskToolbarIconButton(

@@ -1,29 +1,31 @@
 #pragma once
 
 #include "Screens/ChatView/ChatView.h"
+#include "Screens/Sidebar/ThreadsColumnToggle.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace duzudevi {
 class ChatModel;
+class ProjectModel;
 class ProjectsManager;
 } // namespace duzudevi
 
 namespace vosk {
 
 class ChatScreen;
-class ChatViewModel;
 class NavigationStack;
 class ProjectRoadmapSheet;
+class ProjectWorkspaceView;
 
-// The screen of one chat of the home window: its transcript and composer,
-// titled with the chat's title. It shows the chat from the moment it is made
-// until it goes away (the unread marks follow), and it is made anew for
-// another chat. Main thread.
+// What the home window shows for one chat: the chat's workspace, with the
+// chat's project when it still has one, titled with the chat's title. It
+// shows the chat from the moment it is made until it goes away (the unread
+// marks follow), and it is made anew for another chat. Main thread.
 class ProjectActiveChatView final : public QWidget {
     Q_OBJECT
 
@@ -41,6 +43,10 @@ public:
         std::function<void()> onPromptSent;
     };
 
+    // The title of a chat without a project: a new chat's default title
+    // reads "New Chat", any other title as it is.
+    static QString loneChatTitle(const QString& chatTitle);
+
     // The chat is there (not null).
     ProjectActiveChatView(duzudevi::ProjectsManager& projects, std::shared_ptr<duzudevi::ChatModel> chat,
         Options options, ChatView::Environment chatEnvironment = {}, QWidget* parent = nullptr);
@@ -49,25 +55,32 @@ public:
     const QString& chatID() const { return m_chatID; }
     const Options& options() const { return m_options; }
     void setAutoFocusesWhenEmpty(bool autoFocuses);
-    ChatScreen* chatScreen() const { return m_screen; }
+    ProjectWorkspaceView* workspace() const { return m_workspace; }
+    ChatScreen* chatScreen() const;
     // The roadmap the transcript opened last, while it shows.
     ProjectRoadmapSheet* roadmapSheet() const;
     // Its own stack while it owns one.
-    NavigationStack* navigationStack() const { return m_stack; }
+    NavigationStack* navigationStack() const;
+
+    // What the host hands the workspace.
+    void setChatSideRoom(std::optional<double> room);
+    void setThreadsColumnToggle(std::optional<ThreadsColumnToggle> toggle);
+
+signals:
+    // What the workspace tells its host: the room its side column takes
+    // and whether its runtime fills the screen.
+    void runtimeColumnRoomChanged(double room);
+    void runtimeFullScreenChanged(bool isFullScreen);
 
 private:
-    ChatScreen* makeScreen(QWidget* parent);
-    void openRoadmapFromTranscript(ChatView::Options& options, const std::shared_ptr<ChatViewModel>& viewModel);
     void describe(QWidget* page);
 
     duzudevi::ProjectsManager& m_projects;
     std::shared_ptr<duzudevi::ChatModel> m_chat;
+    std::shared_ptr<duzudevi::ProjectModel> m_project;
     QString m_chatID;
     Options m_options;
-    ChatView::Environment m_chatEnvironment;
-    ChatScreen* m_screen = nullptr;
-    NavigationStack* m_stack = nullptr;
-    QPointer<ProjectRoadmapSheet> m_roadmapSheet;
+    ProjectWorkspaceView* m_workspace = nullptr;
 };
 
 } // namespace vosk
