@@ -21,8 +21,8 @@ CommitChangesSheet::Options columnOptions(const WorkspaceChangesColumn::Inputs& 
     options.isLocked = WorkspaceChangesColumn::isLocked(inputs.projectFolder);
     options.onClose = inputs.close;
     // The workspace's states outlive the column, and so does their refresh.
-    options.onCommitted = [branches = inputs.branches, changes = inputs.changes] {
-        duzudevi::launchTask(branches.get(), QStringLiteral("refresh_after_commit"),
+    options.onCommitted = [branches = inputs.branches, changes = QPointer(inputs.changes.get())] {
+        duzudevi::launchTask(branches, QStringLiteral("refresh_after_commit"),
                              [branches, changes] { return WorkspaceChangesColumn::refreshAfterCommit(branches, changes); });
     };
     return options;
@@ -56,11 +56,13 @@ bool WorkspaceChangesColumn::isLocked(const std::optional<QString>& projectFolde
     return projectFolder && ChatLookup::runningChatReaches(projectFolder, std::nullopt);
 }
 
-QCoro::Task<> WorkspaceChangesColumn::refreshAfterCommit(std::shared_ptr<ProjectBranchState> branches,
-                                                         std::shared_ptr<UncommittedChangesState> changes)
+QCoro::Task<> WorkspaceChangesColumn::refreshAfterCommit(QPointer<ProjectBranchState> branches,
+                                                         QPointer<UncommittedChangesState> changes)
 {
-    co_await branches->refresh();
-    co_await changes->refresh();
+    if (branches)
+        co_await branches->refresh();
+    if (changes)
+        co_await changes->refresh();
 }
 
 void WorkspaceChangesColumn::updateLock()

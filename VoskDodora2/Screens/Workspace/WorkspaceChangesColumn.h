@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -26,7 +27,7 @@ class WorkspaceChangesColumn final : public QWidget {
 public:
     struct Inputs {
         std::shared_ptr<UncommittedChangesState> changes;
-        std::shared_ptr<ProjectBranchState> branches;
+        QPointer<ProjectBranchState> branches;
         // None without a project: nothing can lock the column then.
         std::optional<QString> projectFolder;
         std::function<void()> close;
@@ -37,9 +38,10 @@ public:
 
     // A running chat reaches the folder.
     static bool isLocked(const std::optional<QString>& projectFolder);
-    // What a commit refreshes, in this order, each awaited.
-    static QCoro::Task<> refreshAfterCommit(std::shared_ptr<ProjectBranchState> branches,
-                                            std::shared_ptr<UncommittedChangesState> changes);
+    // What a commit refreshes, in this order, each awaited; what went
+    // meanwhile is skipped.
+    static QCoro::Task<> refreshAfterCommit(QPointer<ProjectBranchState> branches,
+                                            QPointer<UncommittedChangesState> changes);
 
     CommitChangesSheet* commitView() const { return m_commit; }
 

@@ -57,7 +57,7 @@ protected:
         runTask(changes->load(folder));
         window.resize(500, 800);
         window.show();
-        auto* column = new WorkspaceChangesColumn({changes, branches, folder, [this] { ++closeCount; }}, &window);
+        auto* column = new WorkspaceChangesColumn({changes, branches.get(), folder, [this] { ++closeCount; }}, &window);
         column->resize(window.size());
         column->show();
         CommitSheetState* state = column->commitView()->state();
@@ -112,7 +112,7 @@ TEST_F(WorkspaceChangesColumnTest, AfterACommitTheBranchesAreReadBeforeTheChange
     std::optional<ProjectBranchState::Head> headWhenCounted;
     QObject::connect(changes.get(), &UncommittedChangesState::didRefresh, &window,
                      [&] { headWhenCounted = branches->head(); });
-    runTask(WorkspaceChangesColumn::refreshAfterCommit(branches, changes));
+    runTask(WorkspaceChangesColumn::refreshAfterCommit(branches.get(), changes.get()));
 
     EXPECT_EQ(headWhenCounted, ProjectBranchState::Head::branch(QStringLiteral("main")));
 }
