@@ -4,11 +4,8 @@
 #include "Core/Workspace/WorkspaceInputs.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatScreen.h"
-#include "Screens/Workspace/ProjectDetailsButton.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspaceChatColumn.h"
-#include "Views/Controls/NavigationItem.h"
-#include "Views/Controls/VoskToolbarIconButton.h"
 
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectsManager.h"
@@ -32,10 +29,8 @@ ProjectActiveChatView::ProjectActiveChatView(duzudevi::ProjectsManager& projects
 {
     // A chat whose project is gone shows without one.
     const std::optional<QString> projectID = m_chat->projectID();
-    m_project = projectID ? m_projects.project(*projectID) : nullptr;
-
     WorkspaceInputs inputs;
-    inputs.project = m_project;
+    inputs.project = projectID ? m_projects.project(*projectID) : nullptr;
     inputs.chat = m_chat;
     inputs.loneChatTitle = loneChatTitle(m_chat->thread().title);
     inputs.autoFocusForEmptyChat = m_options.autoFocusesWhenEmpty;
@@ -54,7 +49,9 @@ ProjectActiveChatView::ProjectActiveChatView(duzudevi::ProjectsManager& projects
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_workspace);
-    describe(m_workspace->ownNavigationPage() ? m_workspace->ownNavigationPage() : this);
+    // Pushed on its host's stack, this view is the page that shows the bar.
+    if (!m_workspace->ownNavigationPage())
+        m_workspace->describe(this);
     UnreadChatsStore::shared().chatAppeared(m_chatID);
 }
 
@@ -93,20 +90,6 @@ void ProjectActiveChatView::setChatSideRoom(std::optional<double> room)
 void ProjectActiveChatView::setThreadsColumnToggle(std::optional<ThreadsColumnToggle> toggle)
 {
     m_workspace->setThreadsColumnToggle(std::move(toggle));
-}
-
-// The stack the page ends up on, its own or the one it is pushed on, shows
-// the chat's title (plain text), the project's details and the close control.
-void ProjectActiveChatView::describe(QWidget* page)
-{
-    NavigationItem* item = NavigationItem::of(page);
-    item->setTitle(m_project ? m_chat->thread().title : loneChatTitle(m_chat->thread().title));
-    if (m_project)
-        item->setLeading({new ProjectDetailsButton(m_project, m_projects)});
-    if (!m_options.onCloseNewChat)
-        return;
-    item->setTrailing({new VoskToolbarIconButton(
-        tr("Close"), QStringLiteral("xmark"), false, false, false, false, [this] { m_options.onCloseNewChat(); })});
 }
 
 } // namespace vosk

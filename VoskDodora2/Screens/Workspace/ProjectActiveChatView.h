@@ -11,7 +11,6 @@
 
 namespace duzudevi {
 class ChatModel;
-class ProjectModel;
 class ProjectsManager;
 } // namespace duzudevi
 
@@ -73,11 +72,8 @@ signals:
     void runtimeFullScreenChanged(bool isFullScreen);
 
 private:
-    void describe(QWidget* page);
-
     duzudevi::ProjectsManager& m_projects;
     std::shared_ptr<duzudevi::ChatModel> m_chat;
-    std::shared_ptr<duzudevi::ProjectModel> m_project;
     QString m_chatID;
     Options m_options;
     ProjectWorkspaceView* m_workspace = nullptr;

@@ -15,9 +15,11 @@
 #include "Screens/Sidebar/ColumnDivider.h"
 #include "Screens/Sidebar/HorizontalSizeClass.h"
 #include "Screens/Workspace/ChatMenuCommands.h"
+#include "Screens/Workspace/ProjectDetailsButton.h"
 #include "Screens/Workspace/WorkspaceChatColumn.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
+#include "Views/Controls/VoskToolbarIconButton.h"
 
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectModel.h"
@@ -79,9 +81,10 @@ ProjectWorkspaceView::ProjectWorkspaceView(duzudevi::ProjectsManager& projects, 
         },
         this);
     m_sidebarButton->hide();
-    // Only for the keyboard: no control shows it.
+    // Only for the keyboard: no control shows it, and it is heard wherever
+    // the window's focus is.
     m_exitFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &ProjectWorkspaceView::exitFullScreen,
-        Qt::WidgetWithChildrenShortcut);
+        Qt::WindowShortcut);
     m_exitFullScreen->setEnabled(false);
 
     new ChatMenuCommands(this, m_viewModel);
@@ -125,6 +128,8 @@ void ProjectWorkspaceView::buildMainContent(ChatView::Environment chatEnvironmen
         m_chatColumn = new WorkspaceChatColumn(*m_state, m_projects, m_viewModel, std::move(parts),
             std::move(chatEnvironment), m_ownPage);
         pageLayout->addWidget(m_chatColumn);
+        // The stack reads the root's bar item as it is made.
+        describe(m_ownPage);
         m_stack = new NavigationStack(m_ownPage, this);
         m_mainContent = m_stack;
     }
@@ -139,6 +144,18 @@ void ProjectWorkspaceView::attachPieces()
              &m_pieces.attachmentMenu, &m_pieces.toolbar, &m_pieces.commands, &m_pieces.roadmapSurface})
         if (*attachment)
             (*attachment)(*this);
+}
+
+void ProjectWorkspaceView::describe(QWidget* page)
+{
+    const WorkspaceInputs& inputs = m_state->inputs();
+    NavigationItem* item = NavigationItem::of(page);
+    item->setTitle(inputs.project ? inputs.chat->thread().title : inputs.loneChatTitle);
+    if (inputs.project)
+        item->setLeading({new ProjectDetailsButton(inputs.project, m_projects)});
+    if (const std::function<void()>& close = inputs.onCloseNewChat)
+        item->setTrailing({new VoskToolbarIconButton(
+            tr("Close"), QStringLiteral("xmark"), false, false, false, false, [close] { close(); })});
 }
 
 ChatScreen* ProjectWorkspaceView::chatScreen() const

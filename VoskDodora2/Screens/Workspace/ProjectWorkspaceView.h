@@ -70,6 +70,10 @@ public:
     QWidget* sideColumnContent() const { return m_columnContent; }
     FullScreenSidebarButton* fullScreenSidebarButton() const { return m_sidebarButton; }
 
+    // Gives the page the chat's bar: its title (plain text), the project's
+    // details and the close control. Its own page gets it as it is built.
+    void describe(QWidget* page);
+
     // What the host hands it.
     void setChatSideRoom(std::optional<double> room);
     void setThreadsColumnToggle(std::optional<ThreadsColumnToggle> toggle);

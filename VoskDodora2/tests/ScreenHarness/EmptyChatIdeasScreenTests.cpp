@@ -13,7 +13,9 @@
 namespace vosk::screens {
 namespace {
 
-// The example ideas over a new, empty chat of the project "Quarry".
+// The example ideas over a new, empty chat without a project, in a window
+// that lists the project "Quarry" (a project's chats start from their
+// project, without ideas).
 class EmptyChatIdeasScreenTest : public ScreenTest<EmptyChatIdeasScreenTest> {
 public:
     static ScreenSession::Options launchOptions()
@@ -22,6 +24,21 @@ public:
     }
 
 protected:
+    // The sidebar's New Chat: a chat of no project beside the list.
+    static ChatScreen* startLoneChat()
+    {
+        auto* sidebar = waitFor<ProjectRowsNavigationView>();
+        if (!sidebar)
+            return nullptr;
+        sidebar->startNewChat();
+        ChatScreen* screen = nullptr;
+        const bool shown = waitUntil([&] {
+            screen = shownChatScreen();
+            return screen && screen->inputBar() && !screen->viewModel().project();
+        });
+        return shown ? screen : nullptr;
+    }
+
     static MorphingIdeas* shownIdeas()
     {
         MorphingIdeas* ideas = nullptr;
@@ -43,7 +60,7 @@ protected:
 
 TEST_F(EmptyChatIdeasScreenTest, TheIdeasFillTheTranscriptAtTheirDesignSizeWithTheWholeCaptionDrawn)
 {
-    ChatScreen* screen = startNewChat();
+    ChatScreen* screen = startLoneChat();
     ASSERT_TRUE(screen);
     MorphingIdeas* ideas = shownIdeas();
     ASSERT_TRUE(ideas) << "an empty chat shows no ideas";
@@ -70,7 +87,7 @@ TEST_F(EmptyChatIdeasScreenTest, TheIdeasFillTheTranscriptAtTheirDesignSizeWithT
 
 TEST_F(EmptyChatIdeasScreenTest, TheScreenTakesNoFramesWhileAnIdeaHoldsAndMovesOnToTheNext)
 {
-    ChatScreen* screen = startNewChat();
+    ChatScreen* screen = startLoneChat();
     ASSERT_TRUE(screen);
     MorphingIdeas* ideas = shownIdeas();
     ASSERT_TRUE(ideas);

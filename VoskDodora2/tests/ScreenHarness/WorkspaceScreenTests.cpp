@@ -1,3 +1,4 @@
+#include "ScreenHarness/ChatStarting.h"
 #include "ScreenHarness/RepositoryDriving.h"
 #include "ScreenHarness/ScreenTest.h"
 #include "ScreenHarness/WindowLayoutDriving.h"
@@ -5,13 +6,20 @@
 #include "AppShell/SceneWindow.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/ChatView/ChatScreen.h"
+#include "Screens/FolderAdditions/FolderItemNamePrompt.h"
+#include "Screens/FullScreen/FullScreenSidebarButton.h"
 #include "Screens/Sidebar/ColumnDivider.h"
 #include "Screens/Sidebar/SidebarSplitLayout.h"
+#include "Screens/Sidebar/ThreadsColumn.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspaceChatColumn.h"
+#include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
+#include "Views/Controls/VoskToolbarIconButton.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QJsonValue>
 #include <QUrl>
 
@@ -137,6 +145,54 @@ TEST_F(WorkspaceScreenTest, AFolderLinkOfTheChatOpensTheProjectsFiles)
         << "back on the chat, the transcript shows again";
 }
 
+TEST_F(WorkspaceScreenTest, AFileAddedInFilesIsMadeInTheProjectAndFilesIsBuiltAnewToShowIt)
+{
+    ProjectWorkspaceView* workspace = shownWorkspace(pruningID);
+    ASSERT_TRUE(workspace);
+    WorkspaceState& state = workspace->state();
+    state.setPane(WorkspacePane::files);
+    ASSERT_TRUE(waitUntil([&] { return workspace->chatColumn()->filesPane() != nullptr; }));
+    const QPointer<ProjectFilesBrowserView> before = workspace->chatColumn()->filesPane();
+    const int revision = state.filesRevision();
+
+    state.setFolderAddition(FolderAddition::file);
+    FolderItemNamePrompt* prompt = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (FolderItemNamePrompt* shown : workspace->chatColumn()->findChildren<FolderItemNamePrompt*>())
+            if (shown->isVisible())
+                prompt = shown;
+        return prompt != nullptr;
+    })) << "the addition asks for the file's name";
+    type(prompt->findChild<QLineEdit*>(QStringLiteral("name")), "notes.txt");
+    press(prompt->findChild<QLineEdit*>(QStringLiteral("name")), Qt::Key_Return);
+
+    EXPECT_TRUE(waitUntil([&] { return state.filesRevision() == revision + 1; }));
+    EXPECT_TRUE(QFileInfo(state.inputs().project->path() + QStringLiteral("/notes.txt")).isFile());
+    EXPECT_TRUE(waitUntil([&] {
+        ProjectFilesBrowserView* after = workspace->chatColumn()->filesPane();
+        return !before && after && after->isVisible();
+    })) << "a new Files pane in place of the old";
+    EXPECT_EQ(state.folderAddition(), std::nullopt);
+    state.setPane(WorkspacePane::chat);
+}
+
+TEST_F(WorkspaceScreenTest, AChatChosenAmongTheArtifactsOpensInThisWindowAndThisChatsOwnBringsItBack)
+{
+    ProjectWorkspaceView* workspace = shownWorkspace(pruningID);
+    ASSERT_TRUE(workspace);
+    workspace->state().setPane(WorkspacePane::artifacts);
+    ASSERT_TRUE(waitUntil([&] { return workspace->chatColumn()->artifactsPane() != nullptr; }));
+
+    workspace->chatColumn()->openChat(pruningID);
+    EXPECT_TRUE(waitUntil([&] { return workspace->state().pane() == WorkspacePane::chat; }));
+    EXPECT_TRUE(waitUntil([&] { return !workspace->chatColumn()->artifactsPane(); }));
+
+    workspace->chatColumn()->openChat(harvestID);
+    EXPECT_TRUE(waitUntil([&] { return chatBesideTheList() == harvestID; })) << "the window's own scene takes it";
+    ASSERT_TRUE(openChatRow(pruningID));
+    ASSERT_TRUE(shownWorkspace(pruningID));
+}
+
 TEST_F(WorkspaceScreenTest, ASideColumnShowsOnlyWhenTheChatHasRoomOf761)
 {
     auto* window = waitFor<SceneWindow>();
@@ -195,6 +251,80 @@ TEST_F(WorkspaceScreenTest, DraggingTheDividerSetsTheColumnsWidthAndStoresItForE
     EXPECT_LT(line.lightness(), beyond.lightness() - 10) << "the divider's line is drawn on the edge";
 }
 
+TEST_F(WorkspaceScreenTest, AFullScreenRuntimeCoversTheWorkspaceOffersTheSidebarAndEscapeLeavesIt)
+{
+    auto* window = waitFor<SceneWindow>();
+    ProjectWorkspaceView* workspace = shownWorkspace(pruningID);
+    ASSERT_TRUE(window && workspace);
+    WorkspaceState& state = workspace->state();
+    const QString folder = state.inputs().project->path();
+    state.setShowSimulator(true);
+    state.setSimulatorTarget(SimulatorSessionStore::SimulatorRunTarget{duzudevi::AgentScope(folder),
+        ScopedRepository{QStringLiteral("."), folder, folder, QStringLiteral(".")}});
+    ASSERT_TRUE(waitUntil([&] { return state.sideColumn() == WorkspaceLayout::SideColumn::runtime; }));
+
+    state.setSimulatorFullScreenPresented(true);
+    EXPECT_TRUE(waitUntil([&] {
+        return workspace->sideColumnContent()->geometry() == workspace->rect() && !workspace->divider()->isVisible();
+    })) << "the runtime covers the whole workspace";
+    EXPECT_TRUE(workspace->isRuntimeFullScreen());
+    EXPECT_FALSE(workspace->navigationStack()->bar()->isVisible());
+    EXPECT_FALSE(workspace->fullScreenSidebarButton()->isVisible()) << "the list still shows";
+
+    ASSERT_TRUE(chooseMenuCommand(window, QStringLiteral("View"), QStringLiteral("Hide Sidebar")));
+    ASSERT_TRUE(waitUntil([&] { return workspace->fullScreenSidebarButton()->isVisible(); }));
+    EXPECT_EQ(workspace->fullScreenSidebarButton()->pos(), QPoint(16, 16));
+    click(workspace->fullScreenSidebarButton());
+    EXPECT_TRUE(waitUntil([&] { return !workspace->fullScreenSidebarButton()->isVisible(); }))
+        << "the button brings the list back";
+
+    press(window, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !state.isSimulatorFullScreenPresented(); }));
+    EXPECT_TRUE(waitUntil([&] { return workspace->divider()->isVisible() && workspace->navigationStack()->bar()->isVisible(); }));
+    EXPECT_FALSE(workspace->isRuntimeFullScreen());
+
+    state.setShowSimulator(false);
+    state.setSimulatorTarget(std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return state.sideColumn() == WorkspaceLayout::SideColumn::changes; }))
+        << "the changes column asked for earlier comes back";
+}
+
+TEST_F(WorkspaceScreenTest, ARuntimeOverANarrowChatHidesItsWayBackAndBringsTheChatToTheFront)
+{
+    auto* window = waitFor<SceneWindow>();
+    auto* sidebar = waitFor<ProjectRowsNavigationView>();
+    ProjectWorkspaceView* wide = shownWorkspace(pruningID);
+    ASSERT_TRUE(window && sidebar && wide);
+    wide->state().setPane(WorkspacePane::artifacts);
+    ASSERT_TRUE(waitUntil([&] { return wide->chatColumn()->artifactsPane() != nullptr; }));
+    const QSize size = window->size();
+    const QSize minimum = window->minimumSize();
+
+    window->setMinimumSize(0, 0);
+    window->resize(600, size.height());
+    NavigationStack* stack = sidebar->threadsColumn()->threadsStack();
+    ProjectWorkspaceView* narrow = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        auto* page = qobject_cast<ProjectActiveChatView*>(stack->topPage());
+        narrow = page && page->isVisible() ? page->workspace() : nullptr;
+        return narrow && narrow->state().chatID() == pruningID;
+    })) << "the chat is pushed over the list";
+    EXPECT_EQ(narrow->state().pane(), WorkspacePane::artifacts) << "from the chat's screen memory";
+    EXPECT_EQ(narrow->chatColumn()->artifactsPane(), nullptr) << "no Artifacts without regular width";
+    EXPECT_TRUE(narrow->chatScreen()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return stack->backButton()->isVisible(); }));
+
+    narrow->state().setBrowserOverlayPresented(true);
+    EXPECT_TRUE(waitUntil([&] { return !stack->backButton()->isVisible(); })) << "the runtime covers the chat";
+    EXPECT_TRUE(waitUntil([&] { return narrow->state().pane() == WorkspacePane::chat; }));
+    narrow->state().setBrowserOverlayPresented(false);
+    EXPECT_TRUE(waitUntil([&] { return stack->backButton()->isVisible(); }));
+
+    window->resize(size);
+    window->setMinimumSize(minimum);
+    ASSERT_TRUE(waitUntil([&] { return window->size() == size && shownWorkspace(pruningID); }));
+}
+
 TEST_F(WorkspaceScreenTest, TheChatsPanesAndColumnsReturnInItsNextWorkspaceInAnotherWindow)
 {
     auto* first = waitFor<SceneWindow>();
@@ -225,6 +355,24 @@ TEST_F(WorkspaceScreenTest, TheChatsPanesAndColumnsReturnInItsNextWorkspaceInAno
     EXPECT_EQ(again->state().threadColumnWidth(), 500) << "the chat's own width, dragged before";
     EXPECT_TRUE(waitUntil([&] { return again->chatColumn()->filesPane() && again->chatColumn()->filesPane()->isVisible(); }));
     second->close();
+}
+
+TEST_F(WorkspaceScreenTest, OnlyAChatWithoutAProjectStartsEmptyWithIdeasAndTitledNewChat)
+{
+    ChatScreen* projectChat = startNewChat(QStringLiteral("Orchard"));
+    ASSERT_TRUE(projectChat);
+    EXPECT_EQ(projectChat->chatView()->ideas(), nullptr) << "a project's chat starts from its project";
+
+    auto* sidebar = waitFor<ProjectRowsNavigationView>();
+    ASSERT_TRUE(sidebar);
+    sidebar->startNewChat();
+    ProjectActiveChatView* lone = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        lone = sidebar->detailColumn()->chatView();
+        return lone && lone->isVisible() && !lone->workspace()->state().inputs().project;
+    }));
+    EXPECT_TRUE(waitUntil([&] { return lone->chatScreen()->chatView()->ideas() != nullptr; }));
+    EXPECT_EQ(NavigationItem::of(lone->workspace()->ownNavigationPage())->title(), QStringLiteral("New Chat"));
 }
 
 } // namespace vosk::screens

@@ -1,3 +1,4 @@
+#include "Core/Workspace/WorkspaceAttachmentRoute.h"
 #include "Core/Workspace/WorkspaceLayout.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,16 @@ TEST(WorkspaceLayout, TheFullScreenSidebarButtonShowsOnlyWhileTheThreadsColumnIs
         EXPECT_EQ(WorkspaceLayout::showsFullScreenSidebarButton(c.column, c.fullScreen, c.threadsColumnHidden),
             c.expected)
             << c.what;
+}
+
+TEST(WorkspaceAttachmentRoute, EachToolReadsBackFromItsRawValueAndNoOtherTextIsATool)
+{
+    for (const WorkspaceAttachmentRoute route : {WorkspaceAttachmentRoute::sketch, WorkspaceAttachmentRoute::camera})
+        EXPECT_EQ(workspaceAttachmentRouteFromRawValue(rawValue(route)), route);
+    EXPECT_EQ(rawValue(WorkspaceAttachmentRoute::sketch), QStringLiteral("sketch"));
+    EXPECT_EQ(rawValue(WorkspaceAttachmentRoute::camera), QStringLiteral("camera"));
+    for (const char* text : {"Sketch", "", "photos", "camera "})
+        EXPECT_EQ(workspaceAttachmentRouteFromRawValue(QString::fromUtf8(text)), std::nullopt) << text;
 }
 
 } // namespace
