@@ -47,8 +47,17 @@ QWidget* makeRoadmapColumn(ProjectWorkspaceView& workspace, QWidget* parent)
 {
     WorkspaceRoadmapSurface& surface = WorkspaceRoadmapSurface::of(workspace);
     WorkspaceColumns& columns = surface.columns();
-    ProjectRoadmapView* canvas =
-        WorkspaceRoadmapViews::makeCanvas(surface.roadmap(), workspace.state().highlightedRoadmapItemID());
+    WorkspaceState& state = workspace.state();
+    ProjectRoadmapView* canvas = WorkspaceRoadmapViews::makeCanvas(surface.roadmap(), state.highlightedRoadmapItemID());
+    // The open column comes to each item the roadmap is opened at again.
+    QObject::connect(&state, &WorkspaceState::changed, canvas,
+                     [canvas, &state, revealed = state.highlightedRoadmapItemID()]() mutable {
+                         if (state.highlightedRoadmapItemID() == revealed)
+                             return;
+                         revealed = state.highlightedRoadmapItemID();
+                         if (revealed)
+                             canvas->reveal(*revealed);
+                     });
     return new WorkspaceRoadmapColumn(canvas, [&columns] { columns.closeRoadmapColumn(); }, parent);
 }
 

@@ -30,6 +30,8 @@ public:
     ProjectWorkspaceView& workspace() const { return m_workspace; }
     ProjectRoadmapModel& model() const { return *m_model; }
     WorkspaceColumns& columns() const { return *m_columns; }
+    // Other parts that take the side column or close the roadmap end its visit here.
+    RoadmapViewings& viewings() const { return *m_viewings; }
     WorkspaceRoadmap& roadmap() const { return *m_roadmap; }
     WorkspaceRoadmapSheetPresenter& sheet() const { return *m_sheet; }
 

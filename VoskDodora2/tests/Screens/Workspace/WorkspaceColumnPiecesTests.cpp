@@ -1,5 +1,9 @@
 #include "Screens/Workspace/WorkspaceColumnPieces.h"
 
+#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Screens/Roadmap/ProjectRoadmapView.h"
+#include "Support/RoadmapFiles.h"
+
 #include "Core/Workspace/WorkspaceColumns.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/ChatFileLinks/OpenInFilesButton.h"
@@ -102,6 +106,28 @@ TEST_F(WorkspaceColumnPiecesTest, ALinkTheChangesAndTheRoadmapTakeTheSideColumnI
     roadmap->closeButton()->click();
     EXPECT_FALSE(workspace->state().isRoadmapColumnPresented());
     EXPECT_TRUE(waitUntil([&] { return workspace->sideColumnContent() == nullptr; }));
+}
+
+TEST_F(WorkspaceColumnPiecesTest, TheOpenRoadmapColumnComesToEachItemItIsOpenedAt)
+{
+    std::vector<RoadmapItem> items;
+    for (int number = 1; number <= 40; ++number)
+        items.push_back(tests::roadmapTicket(QStringLiteral("item-%1").arg(number), QStringLiteral("Step %1").arg(number)));
+    tests::writeProjectRoadmap(project->path(), tests::roadmapOf(items));
+    ProjectRoadmapModel& model = ProjectRoadmapModel::shared(project->path());
+    model.reload();
+    ASSERT_TRUE(waitUntil([&] { return model.roadmap().items.size() == 40 && !model.isReloading(); }));
+
+    columns().presentRoadmapColumn();
+    WorkspaceRoadmapColumn* column = shownColumn<WorkspaceRoadmapColumn>();
+    ASSERT_NE(column, nullptr);
+    auto* canvas = qobject_cast<ProjectRoadmapView*>(column->roadmapView());
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(canvas->card(QStringLiteral("item-40")), nullptr) << "far from the view at first";
+
+    workspace->state().setHighlightedRoadmapItemID(QStringLiteral("item-40"));
+    EXPECT_TRUE(waitUntil([&] { return canvas->card(QStringLiteral("item-40")) != nullptr; }));
+    EXPECT_EQ(workspace->sideColumnContent(), column) << "the same column, brought to the item";
 }
 
 } // namespace
