@@ -215,6 +215,16 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("used_folder_removed");
     case AnalyticsEvent::roadmapToggled:
         return QStringLiteral("roadmap_toggled");
+    case AnalyticsEvent::roadmapOpened:
+        return QStringLiteral("roadmap_opened");
+    case AnalyticsEvent::roadmapViewed:
+        return QStringLiteral("roadmap_viewed");
+    case AnalyticsEvent::roadmapItemStarted:
+        return QStringLiteral("roadmap_item_started");
+    case AnalyticsEvent::roadmapRunTapped:
+        return QStringLiteral("roadmap_run_tapped");
+    case AnalyticsEvent::roadmapComposerSwitched:
+        return QStringLiteral("roadmap_composer_switched");
     case AnalyticsEvent::roadmapGlyphsRequested:
         return QStringLiteral("roadmap_glyphs_requested");
     case AnalyticsEvent::roadmapGlyphsGenerated:

@@ -120,7 +120,8 @@ void ChatLinkedColumnView::showOpenInFiles()
             m_openInFilesAction(*shown);
     })
                                 : nullptr;
-    NavigationItem::of(m_fileView)->setTrailing(shows ? QList<QWidget*>{m_openInFilesButton} : QList<QWidget*>{});
+    // Through the file's page, so that the file's own controls never push it out.
+    m_fileView->setHostTrailing(shows ? QList<QWidget*>{m_openInFilesButton} : QList<QWidget*>{});
 }
 
 VoskToolbarIconButton* ChatLinkedColumnView::closeButton() const

@@ -97,12 +97,25 @@ VoskToolbarIconButton* ProjectFileDetailView::closeButton() const
     return m_textView ? m_textView->closeButton() : m_closeButton.data();
 }
 
+void ProjectFileDetailView::setHostTrailing(const QList<QWidget*>& controls)
+{
+    m_hostTrailing.clear();
+    for (QWidget* control : controls)
+        m_hostTrailing.append(control);
+    showBarControls();
+}
+
 void ProjectFileDetailView::showBarControls()
 {
     QList<QWidget*> ownLeading;
     if (m_closeButton)
         ownLeading.append(m_closeButton.data());
-    NavigationItem::of(this)->carry(*NavigationItem::of(m_content), ownLeading);
+    QList<QWidget*> ownTrailing;
+    for (const QPointer<QWidget>& control : m_hostTrailing) {
+        if (control)
+            ownTrailing.append(control.data());
+    }
+    NavigationItem::of(this)->carry(*NavigationItem::of(m_content), ownLeading, ownTrailing);
 }
 
 void ProjectFileDetailView::closeTapped()

@@ -45,6 +45,9 @@ public:
 
     // Whether the text view edits its file.
     bool isEditing() const;
+    // Controls of the page's host, kept at the bar's trailing end after the
+    // file's own, however those change.
+    void setHostTrailing(const QList<QWidget*>& controls);
 
     // The view of the file's kind; the others are null.
     ProjectFileImagePreviewView* imagePreview() const { return m_imagePreview; }
@@ -78,6 +81,7 @@ private:
     ProjectFileTextView* m_textView = nullptr;
     QWidget* m_content = nullptr;
     QPointer<VoskToolbarIconButton> m_closeButton;
+    QList<QPointer<QWidget>> m_hostTrailing;
 };
 
 } // namespace vosk

@@ -268,6 +268,11 @@ void CommitChangesSheet::showEvent(QShowEvent* event)
     duzudevi::launchTask(m_state, QStringLiteral("open_commit_sheet"), [state = m_state] { return state->appear(); });
 }
 
+void CommitChangesSheet::setLocked(bool isLocked)
+{
+    m_state->setLocked(isLocked);
+}
+
 void CommitChangesSheet::close()
 {
     // The host hears of it; the dialog goes either way.

@@ -66,6 +66,9 @@ public:
     // The "Couldn’t Commit" alert while it is shown.
     QMessageBox* commitErrorAlert() const;
 
+    // The presenter's lock changed while the sheet shows.
+    void setLocked(bool isLocked);
+
     // The Close button's action: tells the host, then dismisses the dialog.
     void close();
 

@@ -79,6 +79,14 @@ bool CommitSheetState::canCommit() const
                                         m_loadError.has_value()});
 }
 
+void CommitSheetState::setLocked(bool isLocked)
+{
+    if (isLocked == m_presentation.isLocked)
+        return;
+    m_presentation.isLocked = isLocked;
+    emit changed();
+}
+
 void CommitSheetState::setMessage(const QString& message)
 {
     if (message == m_message)

@@ -65,6 +65,8 @@ public:
     bool isLocked() const;
     bool canCommit() const;
 
+    // The presenter's lock changed while the sheet shows.
+    void setLocked(bool isLocked);
     void setMessage(const QString& message);
     void setExpanded(bool isExpanded);
     void selectRepository(const QString& url);

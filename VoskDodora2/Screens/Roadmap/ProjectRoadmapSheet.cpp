@@ -49,8 +49,12 @@ ProjectRoadmapSheet::ProjectRoadmapSheet(ProjectRoadmapModel& model, ProjectRoad
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addLayout(bar);
     layout->addWidget(m_view, 1);
-    if (window)
-        resize(std::min(window->window()->width(), pageWidth), int(window->window()->height() * detent));
+    if (window) {
+        const QSize room = window->window()->size();
+        resize(std::min(room.width(), pageWidth), int(room.height() * detent));
+        setMaximumSize(std::min(room.width(), pageWidth), room.height());
+    }
+    setSizeGripEnabled(true);
 }
 
 } // namespace vosk

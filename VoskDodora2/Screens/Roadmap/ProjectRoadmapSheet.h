@@ -18,7 +18,8 @@ class ProjectRoadmapSheet final : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr double detent = 0.9;
+    // It opens at eight tenths of the window's height and may grow to all of it.
+    static constexpr double detent = 0.8;
     static constexpr int pageWidth = 700;
 
     static ProjectRoadmapSheet* present(QWidget* window, ProjectRoadmapModel& model,

@@ -64,7 +64,8 @@ RoadmapStepChicklet* ProjectRoadmapView::makeCard(const RoadmapItem& item, QWidg
     const bool canStart = m_actions.onStart && (!m_actions.canStart || m_actions.canStart());
     RoadmapStepChicklet::Actions actions;
     actions.onEdit = [this, id = item.id] { openEditor(id); };
-    if (canStart && item.status != RoadmapItemStatus::done)
+    const bool isBeingBuilt = m_actions.isBeingBuilt && m_actions.isBeingBuilt(item.id);
+    if (canStart && !isBeingBuilt && item.status != RoadmapItemStatus::done)
         actions.onStart = [this, item] { m_actions.onStart(item); };
     std::optional<QImage> glyph;
     if (m_model.glyphs().contains(item.id))

@@ -31,6 +31,8 @@ public:
         std::function<void(const RoadmapItem& item)> onStart;
         // Whether a milestone can be started now.
         std::function<bool()> canStart;
+        // Whether another chat builds the milestone now: its card offers no start.
+        std::function<bool(const QString& itemID)> isBeingBuilt = {};
     };
 
     ProjectRoadmapView(ProjectRoadmapModel& model, Actions actions, QWidget* parent = nullptr);

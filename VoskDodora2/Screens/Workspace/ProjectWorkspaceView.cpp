@@ -97,6 +97,8 @@ ProjectWorkspaceView::ProjectWorkspaceView(duzudevi::ProjectsManager& projects, 
 ProjectWorkspaceView::~ProjectWorkspaceView()
 {
     m_state->rememberScreen();
+    // The side column's content may share the workspace's stores: it goes before them.
+    delete m_columnContent;
     if (m_hiddenBar)
         m_hiddenBar->show();
 }
@@ -111,6 +113,8 @@ void ProjectWorkspaceView::buildMainContent(ChatView::Environment chatEnvironmen
         parts.openInColumn = [this](const ChatFileDestination& destination) {
             return m_pieces.openLinkInColumn(*this, destination);
         };
+    if (m_pieces.openRoadmap)
+        parts.openRoadmap = [this](const std::optional<QString>& itemID) { m_pieces.openRoadmap(*this, itemID); };
     if (!m_state->inputs().wrapsInNavigationStack) {
         m_chatColumn = new WorkspaceChatColumn(*m_state, m_projects, m_viewModel, std::move(parts),
             std::move(chatEnvironment), this);
@@ -390,6 +394,8 @@ void ProjectWorkspaceView::hideEvent(QHideEvent* event)
 {
     if (!event->spontaneous())
         m_state->rememberScreen();
+    // The side column's content may share the workspace's stores: it goes before them.
+    delete m_columnContent;
     QWidget::hideEvent(event);
 }
 

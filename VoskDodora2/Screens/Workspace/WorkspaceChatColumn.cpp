@@ -59,6 +59,8 @@ ChatScreen* WorkspaceChatColumn::makeScreen(
     options.fileLinkHost.openInColumn = std::move(parts.openInColumn);
     options.fileLinkHost.showFiles = [this] { showFiles(); };
     openRoadmapFromTranscript(options.view, viewModel);
+    if (parts.openRoadmap && options.view.onOpenRoadmap)
+        options.view.onOpenRoadmap = std::move(parts.openRoadmap);
     auto* screen = new ChatScreen(std::move(viewModel), std::move(options), std::move(environment), this);
     if (ChatInputBar* bar = screen->inputBar()) {
         bar->setAutoFocusForEmptyChat(m_state.inputs().autoFocusForEmptyChat);

@@ -38,6 +38,8 @@ public:
         std::function<ComposerAccessoryStack*(ChatViewModel& viewModel)> accessoryStack;
         // A chat's file link for the linked column; false when it declines.
         std::function<bool(const ChatFileDestination& destination)> openInColumn;
+        // The transcript's roadmap cards; without it they open the roadmap in a sheet.
+        std::function<void(const std::optional<QString>& itemID)> openRoadmap;
     };
 
     WorkspaceChatColumn(WorkspaceState& state, duzudevi::ProjectsManager& projects,

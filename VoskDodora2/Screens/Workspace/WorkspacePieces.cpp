@@ -1,10 +1,11 @@
 #include "Screens/Workspace/WorkspacePieces.h"
 
+#include "Screens/Workspace/WorkspaceAttachmentMenu.h"
 #include "Screens/Workspace/WorkspaceBarWiring.h"
+#include "Screens/Workspace/WorkspaceColumnPieces.h"
+#include "Screens/Workspace/WorkspaceCommands.h"
 #include "Screens/Workspace/WorkspaceNotifications.h"
 #include "Screens/Workspace/WorkspaceSheets.h"
-#include "Screens/Workspace/WorkspaceAttachmentMenu.h"
-#include "Screens/Workspace/WorkspaceCommands.h"
 
 namespace vosk {
 
@@ -17,6 +18,7 @@ WorkspacePieces WorkspacePieces::installed()
     pieces.notifications = [](ProjectWorkspaceView& workspace) { WorkspaceNotifications::attach(workspace); };
     pieces.attachmentMenu = WorkspaceAttachmentMenu::attach;
     pieces.commands = [](ProjectWorkspaceView& workspace) { WorkspaceCommands::attach(workspace); };
+    WorkspaceColumnPieces::install(pieces);
     return pieces;
 }
 

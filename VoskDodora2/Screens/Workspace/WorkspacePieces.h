@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -35,6 +36,8 @@ struct WorkspacePieces {
         linkedColumn;
     // Opens a chat's file link in the linked column; false when it declines.
     std::function<bool(ProjectWorkspaceView& workspace, const ChatFileDestination& destination)> openLinkInColumn;
+    // Opens the roadmap from the transcript's cards, at the item when one is named.
+    std::function<void(ProjectWorkspaceView& workspace, const std::optional<QString>& itemID)> openRoadmap;
     // The bars over the composer.
     std::function<ComposerAccessoryStack*(ProjectWorkspaceView& workspace, ChatViewModel& viewModel)> accessoryStack;
 

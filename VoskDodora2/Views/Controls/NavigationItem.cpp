@@ -59,10 +59,10 @@ void NavigationItem::setTrailing(const QList<QWidget*>& controls)
     replace(m_trailing, controls);
 }
 
-void NavigationItem::carry(const NavigationItem& shown, const QList<QWidget*>& ownLeading)
+void NavigationItem::carry(const NavigationItem& shown, const QList<QWidget*>& ownLeading, const QList<QWidget*>& ownTrailing)
 {
     setLeading(ownLeading + shown.leading());
-    setTrailing(shown.trailing());
+    setTrailing(shown.trailing() + ownTrailing);
     setHidesBackButton(shown.hidesBackButton());
 }
 

@@ -41,7 +41,8 @@ public:
     // Puts the bar of a view shown inside this page on this page's bar, after
     // the page's own leading controls: the stack shows only the bar of the
     // page it holds. Call it again whenever the shown item changes.
-    void carry(const NavigationItem& shown, const QList<QWidget*>& ownLeading = {});
+    // The page's own trailing controls follow the shown ones.
+    void carry(const NavigationItem& shown, const QList<QWidget*>& ownLeading = {}, const QList<QWidget*>& ownTrailing = {});
 
 signals:
     void changed();

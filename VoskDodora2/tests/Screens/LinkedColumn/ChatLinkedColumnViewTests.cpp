@@ -7,6 +7,7 @@
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
+#include "Screens/ProjectFiles/ProjectFileTextView.h"
 
 #include "Screens/Artifacts/ArtifactChats.h"
 
@@ -86,6 +87,20 @@ TEST_F(ChatLinkedColumnViewTest, OpenInFilesIsOfferedOnlyWhenGivenAndNotWhileEdi
     ASSERT_NE(with->openInFilesButton(), nullptr);
     with->openInFilesButton()->click();
     EXPECT_EQ(openedInFiles.size(), 2);
+}
+
+TEST_F(ChatLinkedColumnViewTest, OpenInFilesStaysAfterTheFilesOwnControlsWhenThoseChange)
+{
+    const ChatFileTarget app = fileTarget("projects/shop", "app.js");
+    auto column = makeColumn(ChatLinkedColumn::file(app), true);
+    ASSERT_NE(column->fileView()->textView(), nullptr);
+    auto* fileControl = new QWidget;
+    NavigationItem::of(column->fileView()->textView())->setTrailing({fileControl});
+    QCoreApplication::processEvents();
+
+    ASSERT_NE(column->openInFilesButton(), nullptr);
+    const QList<QWidget*> fileControls = NavigationItem::of(column->fileView()->textView())->trailing();
+    EXPECT_EQ(NavigationItem::of(column->fileView())->trailing(), fileControls + QList<QWidget*>{column->openInFilesButton()});
 }
 
 TEST_F(ChatLinkedColumnViewTest, AnArtifactsColumnWithoutAProjectListsEveryChatsArtifactsWithAClose)

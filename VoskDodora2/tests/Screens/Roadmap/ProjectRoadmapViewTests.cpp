@@ -76,6 +76,14 @@ TEST_F(ProjectRoadmapViewTest, NoMilestoneStartsWhileTheChatCannotStartOne)
         EXPECT_EQ(card->startButton(), nullptr);
 }
 
+TEST_F(ProjectRoadmapViewTest, AMilestoneAnotherChatBuildsOffersNoStart)
+{
+    ProjectRoadmapView view(model, {[](const RoadmapItem&) {}, [] { return true; },
+                                    [](const QString& itemID) { return itemID == QStringLiteral("b2"); }});
+    EXPECT_EQ(view.card(QStringLiteral("b2"))->startButton(), nullptr);
+    EXPECT_NE(view.card(QStringLiteral("c3"))->startButton(), nullptr);
+}
+
 TEST_F(ProjectRoadmapViewTest, EditOpensTheMilestonesEditorAndTheViewFollowsItsSave)
 {
     QWidget window;
