@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Workspace/IntegrationPromptCandidates.h"
 #include "Core/Workspace/WorkspaceRequests.h"
 
 #include <QString>
@@ -17,15 +18,6 @@ struct IntegrationQuestion {
     QString integrationID;
 
     bool operator==(const IntegrationQuestion&) const = default;
-};
-
-// A prompt of an integration the person may insert into the composer.
-struct IntegrationPromptChoice {
-    QString integrationID;
-    QString prompt;
-
-    QString id() const { return integrationID + QLatin1Char('\n') + prompt; }
-    bool operator==(const IntegrationPromptChoice&) const = default;
 };
 
 // An integration whose key the person is to enter.

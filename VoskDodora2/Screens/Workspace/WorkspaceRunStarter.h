@@ -2,6 +2,7 @@
 
 #include "Core/Simulators/SimulatorSessionStore.h"
 #include "Core/Workspace/WorkspaceRequests.h"
+#include "Screens/Workspace/RepoTypeSheet.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,6 @@ class QWidget;
 
 namespace vosk {
 
-class RepoTypeSheet;
 class WorkspaceState;
 
 // Runs one of the chat's repositories for the workspace's Run button and

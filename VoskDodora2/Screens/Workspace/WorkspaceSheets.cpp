@@ -149,7 +149,7 @@ void WorkspaceSheets::bind()
         [this] { m_items.setAnsweringQuestion(std::nullopt); }, {}, {}, {}};
     binding(Sheet::integrationPrompt) = {
         [this] {
-            return identityOf(m_items.choosingPrompt(), [](const IntegrationPromptChoice& choice) { return choice.id(); });
+            return identityOf(m_items.choosingPrompt(), [](const IntegrationPromptChoice& choice) { return choice.integration.id + QLatin1Char('\n') + choice.prompt.name; });
         },
         [this] {
             return m_makers.promptSheet(*m_items.choosingPrompt(),

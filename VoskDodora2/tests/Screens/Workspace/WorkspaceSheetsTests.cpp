@@ -21,6 +21,12 @@ namespace {
 
 using Sheet = WorkspaceSheets::Sheet;
 
+IntegrationPromptChoice mapsPrompt()
+{
+    return {PromptingIntegration{QStringLiteral("maps"), QStringLiteral("Maps"), true, std::nullopt},
+            IntegrationCatalogPrompt{QStringLiteral("add_map"), QStringLiteral("Add a map")}};
+}
+
 // A sheet whose screen is not the test's concern: it keeps the callbacks it
 // was made with.
 class FakeSheet final : public QDialog {
@@ -77,7 +83,7 @@ protected:
         };
         makers.promptSheet = [](const IntegrationPromptChoice& choice, WorkspaceSheets::TextHandler onInsert,
                                 QWidget* window) {
-            auto* sheet = new FakeSheet(choice.prompt, window);
+            auto* sheet = new FakeSheet(choice.prompt.name, window);
             sheet->handText = std::move(onInsert);
             return sheet;
         };
@@ -142,7 +148,7 @@ const std::vector<Binding> bindings{
      [](WorkspaceState&, WorkspaceSheetItems& items) { items.setAnsweringQuestion(IntegrationQuestion{"q-1", "maps"}); },
      [](const WorkspaceState&, const WorkspaceSheetItems& items) { return items.answeringQuestion().has_value(); }},
     {Sheet::integrationPrompt, "prompt",
-     [](WorkspaceState&, WorkspaceSheetItems& items) { items.setChoosingPrompt(IntegrationPromptChoice{"maps", "Add a map"}); },
+     [](WorkspaceState&, WorkspaceSheetItems& items) { items.setChoosingPrompt(mapsPrompt()); },
      [](const WorkspaceState&, const WorkspaceSheetItems& items) { return items.choosingPrompt().has_value(); }},
     {Sheet::apiKeys, "keys", [](WorkspaceState& state, WorkspaceSheetItems&) { state.setKeysSheetPresented(true); },
      [](const WorkspaceState& state, const WorkspaceSheetItems&) { return state.isKeysSheetPresented(); }},
@@ -230,7 +236,7 @@ TEST_F(WorkspaceSheetsTest, APromptInsertedFromItsSheetJoinsTheDraftAfterABlankL
 {
     open();
     model->draft().setText(QStringLiteral("abc  "));
-    sheets->items().setChoosingPrompt(IntegrationPromptChoice{"maps", "Add a map"});
+    sheets->items().setChoosingPrompt(mapsPrompt());
     FakeSheet* sheet = fake(Sheet::integrationPrompt);
     ASSERT_TRUE(sheet && sheet->handText);
 
