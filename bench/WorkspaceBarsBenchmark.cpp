@@ -1,9 +1,9 @@
 // The workspace's bar stack above a chat's composer, with every bar at
 // once, each figure beside its anchor in the same run:
-// - `workspaceFirstFrame`: from making the chat's screen with the thirteen
-//   bars of the workspace to its first painted frame, in a window of
-//   700 x 900, offscreen; the anchor `plainChatFirstFrame` is the same
-//   screen with the chat's own two bars. Goal: 100 ms or less.
+// - `workspaceFirstFrame`: from making a project chat's workspace with its
+//   thirteen bars to its first painted frame, in a window of 700 x 900,
+//   offscreen; the anchor `plainChatFirstFrame` is the same workspace with
+//   the chat's own two bars. Goal: 100 ms or less.
 // - `barCountChange`: the missing-key count going between 1 and 2, from the
 //   new inputs to the painted frame; `outsideResized` counts the widgets
 //   outside the stack given a new size (must stay 0): the change re-lays out
@@ -20,14 +20,23 @@
 #include "Core/Models/HostedModels.h"
 #include "Core/Models/ModelLimitSwitch.h"
 #include "Screens/ChatView/ChatScreen.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/Transcript/ComposerAccessoryStack.h"
 #include "Screens/Workspace/WorkspaceBarStack.h"
+#include "Core/Workspace/WorkspaceBarConditions.h"
 
+#include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"
+#include "Logging/VidivLogger.h"
+#include "Projects/ProjectModel.h"
+#include "Projects/ProjectsManager.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
+#include "Storage/ProjectLocations.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -90,18 +99,27 @@ vosk::WorkspaceBarStack::Inputs everyBar()
     return inputs;
 }
 
-// An empty chat in a folder of its own with every store holding its bar:
-// a spent allowance, a Run bar, a pending access request.
+// The library configured in a folder of its own with the project
+// "Orchard" and an empty chat of it, every store holding its bar: a spent
+// allowance, a Run bar, a pending access request.
 struct BarredChat {
     BarredChat()
         : models(noCatalogue)
         , switcher(models, picks, [this](const QString& modelID) { return sips.blockingTier(modelID); })
         , runs(vosk::LocalRuns::Services{})
     {
-        const QString path = folder.path();
+        const QString app = folder.filePath(QStringLiteral("app"));
+        duzudevi::Vidiv::configure(std::make_shared<duzudevi::NullLogger>(), app, app + QStringLiteral("/UserProjects"),
+                                   app + QStringLiteral("/ZRMeta"), app + QStringLiteral("/ZRChats"), false);
+        QDir().mkpath(app + QStringLiteral("/UserProjects/Orchard"));
+        const QString chats = app + QStringLiteral("/ZRChats");
         duzudevi::ChatStore::setSharedForTesting(
-            std::make_unique<duzudevi::ChatStore>([path] { return std::make_shared<duzudevi::ChatStateStore>(path); }));
-        chat = duzudevi::ChatStore::shared().createThread(std::nullopt, QStringLiteral("Bars"));
+            std::make_unique<duzudevi::ChatStore>([chats] { return std::make_shared<duzudevi::ChatStateStore>(chats); }));
+        projects = std::make_unique<duzudevi::ProjectsManager>(
+            false, duzudevi::StoreContext{std::make_shared<duzudevi::ProjectLocations>(), duzudevi::ChatStore::shared()});
+        project = projects->projectNamed(QStringLiteral("Orchard"));
+        chat = duzudevi::ChatStore::shared().createThread(project ? std::optional(project->id()) : std::nullopt,
+                                                          QStringLiteral("Bars"));
         sips.publish(vosk::SipsBalance{0, 1000, std::nullopt});
         runs.setBar(chat->id(), vosk::RunBar{QUuid::createUuid(), QStringLiteral("/p/site"), QStringLiteral("site"),
                                              vosk::RunBar::Starting{QStringLiteral("npm start")}});
@@ -115,7 +133,10 @@ struct BarredChat {
         vosk::AccessRequestStore::shared().answer(chat->id(), false);
         QApplication::processEvents();
         chat.reset();
+        project.reset();
+        projects.reset();
         duzudevi::ChatStore::resetSharedForTesting();
+        duzudevi::Vidiv::resetForTesting();
     }
 
     vosk::WorkspaceBarStack::Stores stores()
@@ -124,6 +145,8 @@ struct BarredChat {
     }
 
     QTemporaryDir folder;
+    std::unique_ptr<duzudevi::ProjectsManager> projects;
+    std::shared_ptr<duzudevi::ProjectModel> project;
     std::shared_ptr<duzudevi::ChatModel> chat;
     vosk::FreeSips sips;
     vosk::HostedModels models;
@@ -132,19 +155,24 @@ struct BarredChat {
     vosk::LocalRuns runs;
 };
 
-// The chat's screen in a window not yet shown, with the workspace's bars
-// or, as the anchor, the chat's own.
+// The chat's workspace in a window not yet shown, with the workspace's
+// bars or, as the anchor, the chat's own.
 struct OpenedScreen {
     OpenedScreen(BarredChat& barred, bool withWorkspaceBars)
     {
-        vosk::ChatScreen::Options options;
+        vosk::WorkspacePieces pieces = vosk::WorkspacePieces::installed();
+        pieces.accessoryStack = nullptr;
         if (withWorkspaceBars) {
-            options.accessoryStack = [this, &barred](vosk::ChatViewModel& viewModel) {
+            pieces.accessoryStack = [this, &barred](vosk::ProjectWorkspaceView&, vosk::ChatViewModel& viewModel) {
                 bars = new vosk::WorkspaceBarStack(viewModel, everyBar(), {}, standInViews(), barred.stores());
                 return bars->stack();
             };
         }
-        screen = std::make_unique<vosk::ChatScreen>(std::make_shared<vosk::ChatViewModel>(barred.chat), std::move(options));
+        vosk::WorkspaceInputs inputs;
+        inputs.project = barred.project;
+        inputs.chat = barred.chat;
+        screen = std::make_unique<vosk::ProjectWorkspaceView>(*barred.projects, std::move(inputs),
+                                                              vosk::ChatView::Environment{}, std::move(pieces));
         screen->resize(windowWidth, windowHeight);
     }
 
@@ -155,13 +183,17 @@ struct OpenedScreen {
                                      std::chrono::seconds(5));
     }
 
-    std::unique_ptr<vosk::ChatScreen> screen;
+    std::unique_ptr<vosk::ProjectWorkspaceView> screen;
     vosk::WorkspaceBarStack* bars = nullptr;
 };
 
 void firstFrame(benchmark::State& state, bool withWorkspaceBars)
 {
     BarredChat barred;
+    if (!barred.project) {
+        state.SkipWithError("the project was not found");
+        return;
+    }
     for (auto _ : state) {
         OpenedScreen opened(barred, withWorkspaceBars);
         opened.showAndPaint();
@@ -232,6 +264,7 @@ void barCountChange(benchmark::State& state)
                                      std::chrono::seconds(5));
     }
     state.counters["outsideResized"] = double(outside.count);
+    state.counters["shownBars"] = double(vosk::WorkspaceBarConditions::shownBars(opened.bars->snapshot()).size());
     state.counters["reruns"] = opened.bars->refreshCount();
 }
 BENCHMARK(barCountChange)->Unit(benchmark::kMillisecond)->Iterations(50);

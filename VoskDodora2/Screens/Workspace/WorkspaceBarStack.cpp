@@ -4,6 +4,9 @@
 #include "Core/Accounts/FreeSips.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/LocalRuns/LocalRuns.h"
+#include "Core/Models/ChatModelPicks.h"
+#include "Core/Models/HostedModels.h"
+#include "Core/Models/ModelLimitSwitch.h"
 #include "Core/Workspace/RunBarStopTarget.h"
 #include "Core/Workspace/WorkspaceBarConditions.h"
 #include "Screens/AccessRequests/AccessRequestBarSlot.h"
@@ -88,6 +91,11 @@ WorkspaceBarStack::WorkspaceBarStack(ChatViewModel& viewModel, Inputs inputs, Ac
     m_stack->installEventFilter(this);
 
     connect(m_stores.freeSips, &FreeSips::balanceChanged, this, &WorkspaceBarStack::scheduleRefresh);
+    // What the model-limit slot decides itself counts for the composer's height.
+    const auto rerun = [this] { scheduleRefresh(); };
+    connect(m_stores.modelLimit.picks, &ChatModelPicks::picksChanged, this, rerun);
+    connect(m_stores.modelLimit.hostedModels, &HostedModels::listingsChanged, this, rerun);
+    connect(m_stores.modelLimit.switcher, &ModelLimitSwitch::noticesChanged, this, rerun);
     connect(m_stores.localRuns, &LocalRuns::barsChanged, this, [this](const QString& chatID) {
         if (chatID == m_chatID)
             scheduleRefresh();

@@ -1,5 +1,7 @@
 #include "Screens/Workspace/WorkspaceBarStack.h"
 
+#include "Core/Workspace/WorkspaceBarConditions.h"
+
 #include "Core/Accounts/FreeSips.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/LocalRuns/LocalRunsFixture.h"
@@ -15,6 +17,9 @@
 #include "Screens/LocalRuns/LocalRunBar.h"
 #include "Screens/Repositories/GitHubReauthenticationCard.h"
 #include "Screens/Transcript/ComposerAccessoryStack.h"
+#include "Core/Models/HostedModelsCatalogue.h"
+#include "Screens/AllowanceBars/ModelSwitchedBar.h"
+#include "Support/HostedModelsTesting.h"
 #include "Support/PinnedFont.h"
 #include "Support/VirtualTime.h"
 
@@ -495,6 +500,26 @@ TEST_F(WorkspaceBarStackTest, AskAgentClearsTheRunBarFirstAndARefusedPromptGoesT
     EXPECT_EQ(runBarAtSend, std::nullopt) << "the bar went before the prompt";
     settle();
     EXPECT_FALSE(bars->runSlot()->isBarVisible());
+}
+
+TEST_F(WorkspaceBarStackTest, TheModelLimitSlotsOwnBarCountsAsABarAboveTheComposer)
+{
+    // Two free models of the tier "pro" and one that no tier limits; "pro" spent.
+    ScopedHostedModelsSnapshot catalogue;
+    models.exchangeCatalogueForTesting(HostedModelsCatalogue::decode(
+        R"({"models":[{"id":"pro-x","tier":"free","name":"Pro X","mode":"x","api_format":"responses","limit":"pro"},
+          {"id":"open-b","tier":"free","name":"Open B","mode":"b","api_format":"chat_completions","is_default":true}],
+          "limits":[{"key":"pro","name":"Pro"}]})"));
+    sips.publish(SipsBalance{40, 100, std::nullopt, {{QStringLiteral("pro"), {20, 0}}}});
+    place({});
+    EXPECT_FALSE(bars->hasComposerAccessories());
+
+    // Only the pick changes: the slot moves the chat and shows its notice.
+    picks.setPick(gardenChat, duzudevi::ModelChoice(duzudevi::AIProvider::freeModels, QStringLiteral("pro-x")));
+    settle();
+    ASSERT_TRUE(qobject_cast<ModelSwitchedBar*>(bars->modelLimitSlot()->barSlot()->bar()));
+    EXPECT_TRUE(bars->hasComposerAccessories());
+    EXPECT_EQ(WorkspaceBarConditions::shownBars(bars->snapshot()), QList<WorkspaceBar>{WorkspaceBar::modelLimitSwitch});
 }
 
 TEST_F(WorkspaceBarStackTest, ARunBarOfAnotherChatShowsNothingHere)
