@@ -2,12 +2,18 @@
 
 #include "Core/ApiKeys/APIKeysState.h"
 #include "Core/Chats/ChatSessionStore.h"
+#include "Core/Projects/ProjectRoadmapModel.h"
 #include "Core/Repositories/UncommittedChangesState.h"
+#include "Core/Workspace/WorkspaceColumns.h"
+#include "Core/Workspace/WorkspaceRoadmap.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/SignIn/WebSignInSheet.h"
 #include "Screens/Transcript/ComposerAccessoryStack.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Screens/Workspace/WorkspaceCommands.h"
 #include "Screens/Workspace/WorkspaceComposerHeightLimit.h"
+#include "Screens/Workspace/WorkspaceRoadmapSurface.h"
+#include "Screens/Workspace/WorkspaceRoadmapViews.h"
 // The presenter hands out its commit sheet, which it names only.
 #include "Screens/Repositories/CommitChangesSheet.h"
 #include "Screens/Repositories/UncommittedChangesBarPresenter.h"
@@ -20,17 +26,6 @@ template <class Value>
 Value ask(const std::function<Value()>& source, Value fallback = {})
 {
     return source ? source() : fallback;
-}
-
-void showChangesColumn(ProjectWorkspaceView& workspace)
-{
-    WorkspaceState& state = workspace.state();
-    if (state.showSimulator())
-        workspace.hideSimulator();
-    if (state.isBrowserOverlayPresented())
-        workspace.setBrowserPresented(false, QStringLiteral("dismissed"));
-    state.setRoadmapColumnPresented(false);
-    state.setChangesColumnPresented(true);
 }
 
 } // namespace
@@ -110,6 +105,10 @@ WorkspaceBarStack* make(ChatViewModel& viewModel, WorkspaceState& state, Sources
         QObject::connect(sources.keys, &APIKeysState::appsChanged, bars, follow);
     if (sources.chatSessions)
         QObject::connect(sources.chatSessions, &ChatSessionStore::runningChatIDsChanged, bars, follow);
+    if (sources.roadmap) {
+        QObject::connect(sources.roadmap, &ProjectRoadmapModel::roadmapChanged, bars, follow);
+        QObject::connect(sources.roadmap, &ProjectRoadmapModel::probeChanged, bars, follow);
+    }
     new WorkspaceComposerHeightLimit(*bars, state);
     return bars;
 }
@@ -121,16 +120,25 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
     sources.keys = &workspace.keysState();
     // A chat starting or ending its turn locks or frees the project's branch.
     sources.chatSessions = &ChatSessionStore::shared();
-    Hooks hooks;
     QPointer<ProjectWorkspaceView> shown(&workspace);
+    WorkspaceRoadmap& roadmap = WorkspaceRoadmapSurface::of(workspace).roadmap();
+    sources.hasRoadmapToShow = [&roadmap] { return roadmap.hasRoadmapToShow(); };
+    sources.roadmap = &WorkspaceRoadmapSurface::of(workspace).model();
+    Hooks hooks;
     hooks.showChangesColumn = [shown] {
         if (shown)
-            showChangesColumn(*shown);
+            WorkspaceRoadmapSurface::of(*shown).columns().showChangesColumn();
+    };
+    // The screen's commands own the after-send step of the prompts it writes.
+    hooks.afterSend = [shown](bool sent, const QString& text) {
+        if (WorkspaceCommands* commands = shown ? shown->findChild<WorkspaceCommands*>() : nullptr)
+            commands->afterSend(sent, text);
     };
     // The sheet lives as long as the bars: it goes with them.
     auto* gitHubSheet = new WebSignInSheet;
     WorkspaceBarStack::Views views;
     views.gitHubSignInSheet = gitHubSheet;
+    views.roadmapStatusBar = [&roadmap]() -> QWidget* { return WorkspaceRoadmapViews::makeStatusBar(roadmap); };
     WorkspaceBarStack* bars = make(viewModel, workspace.state(), std::move(sources), std::move(hooks), std::move(views));
     gitHubSheet->setParent(bars);
     return bars->stack();

@@ -2,6 +2,8 @@
 
 #include "Screens/Workspace/WorkspaceBarStack.h"
 
+#include "Core/Projects/ProjectRoadmapModel.h"
+
 #include <QPointer>
 
 #include <functional>
@@ -29,6 +31,8 @@ struct Sources {
     // Whose running chats the branch lock follows.
     QPointer<ChatSessionStore> chatSessions = {};
     std::function<bool()> hasRoadmapToShow = {};
+    // Whose roadmap the status bar follows.
+    QPointer<ProjectRoadmapModel> roadmap = {};
     // The integrations that are built later answer these.
     std::function<std::optional<WorkspaceIntegration>()> integrationNeedingSignIn = {};
     std::function<std::optional<QString>()> installLinkID = {};

@@ -1,5 +1,7 @@
 #include "Screens/Workspace/WorkspaceCommands.h"
 
+#include "Core/Workspace/ComposerInsertion.h"
+
 #include "Core/Application/EveryWindowMinimised.h"
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/ChatSession/ChatViewModel.h"
@@ -46,6 +48,10 @@ WorkspaceCommands* WorkspaceCommands::attach(ProjectWorkspaceView& workspace)
     hooks.closeSimulatorColumn = [&workspace](const QString&) { workspace.hideSimulator(); };
     hooks.setBrowserPresented = [&workspace](bool shown, const QString& reason) {
         workspace.setBrowserPresented(shown, reason);
+    };
+    hooks.insertIntoComposer = [model = std::weak_ptr<ChatViewModel>(workspace.chatViewModel())](const QString& text) {
+        if (const std::shared_ptr<ChatViewModel> chat = model.lock())
+            ComposerInsertion::insert(chat->draft(), text);
     };
     // The page is the workspace's own, or the one it stands on in its host's stack.
     const WorkspaceToolbar::Page page = [&workspace]() -> QWidget* {
