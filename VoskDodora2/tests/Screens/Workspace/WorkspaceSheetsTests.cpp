@@ -334,6 +334,7 @@ TEST_F(WorkspaceSheetsTest, ThePlanActionOfTheModelPickerOpensThePlanSheet)
     action.open();
 
     EXPECT_TRUE(state->isManagePremiumPresented());
+    EXPECT_TRUE(sheets->shown(Sheet::plan)) << "at once";
     FakeSheet* plan = fake(Sheet::plan);
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->madeFor, QStringLiteral("plan"));
