@@ -1,6 +1,7 @@
 #include "Core/Workspace/WorkspaceState.h"
 
 #include "Core/Backend/VoskAuthSignIn.h"
+#include "Core/ChatLookup/ChatLookup.h"
 
 #include "Conversation/ChatModel.h"
 #include "GitHubAuth/GitHubAuth.h"
@@ -127,6 +128,13 @@ bool WorkspaceState::runtimeCoversChat() const
 bool WorkspaceState::chatHasBrowserPage() const
 {
     return m_chatHasBrowserPage && m_chatHasBrowserPage(m_chatID);
+}
+
+bool WorkspaceState::isBranchLocked() const
+{
+    if (!m_inputs.project || m_inputs.project->path().isEmpty())
+        return false;
+    return ChatLookup::runningChatReaches(m_inputs.project->path(), std::nullopt);
 }
 
 WorkspaceLayout::SideColumn WorkspaceState::sideColumn() const

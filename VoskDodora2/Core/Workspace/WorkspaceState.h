@@ -268,6 +268,9 @@ public:
     // The runtime is drawn over the chat rather than beside it.
     bool runtimeCoversChat() const;
     bool chatHasBrowserPage() const;
+    // A running chat (this one too) reaches the project's folder, so the
+    // project's branch must not change under it.
+    bool isBranchLocked() const;
 
     // The layout these values give.
     WorkspaceLayout::SideColumn sideColumn() const;

@@ -118,6 +118,7 @@ public:
     void setFlight(Flight flight);
     void setFlightState(TranscriptFlightState state);
     const TranscriptFlightState& flightState() const { return m_flightState; }
+    bool isScrollLocked() const { return m_options.isScrollLocked; }
     void setScrollLocked(bool locked);
     void setBottomContentInset(double inset);
 

@@ -137,7 +137,8 @@ void ProjectWorkspaceView::buildMainContent(ChatView::Environment chatEnvironmen
 void ProjectWorkspaceView::attachPieces()
 {
     for (const WorkspacePieces::Attachment* attachment : {&m_pieces.sheets, &m_pieces.notifications,
-             &m_pieces.attachmentMenu, &m_pieces.toolbar, &m_pieces.commands, &m_pieces.roadmapSurface})
+             &m_pieces.attachmentMenu, &m_pieces.toolbar, &m_pieces.commands, &m_pieces.roadmapSurface,
+             &m_pieces.runtimeLayers})
         if (*attachment)
             (*attachment)(*this);
 }

@@ -7,6 +7,7 @@
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatScreen.h"
+#include "Screens/ChatView/ChatView.h"
 #include "Screens/FolderAdditions/FolderAdditions.h"
 #include "Screens/ModelPicker/ModelPickerMenu.h"
 #include "Screens/Premium/ManagePremiumSheet.h"
@@ -100,6 +101,8 @@ void WorkspaceChatColumn::update()
     updateFilesPane();
     updateArtifactsPane();
     m_screen->setVisible(!m_state.showsProjectPane());
+    // The runtime drawn over the chat takes the scrolling gestures.
+    m_screen->chatView()->setScrollLocked(m_state.runtimeCoversChat());
     placePanes();
 }
 

@@ -44,6 +44,10 @@ struct WorkspacePieces {
     Attachment toolbar;
     Attachment commands;
     Attachment roadmapSurface;
+    // The runtime's layers over the chat side (the browser layer, its pull
+    // tab, its swipe-back edge and its dismiss overlay): children of the
+    // workspace's chat column, raised above its panes.
+    Attachment runtimeLayers;
 
     // The runtime (the chat's browser page and its simulator), which the
     // workspace reaches only through these.

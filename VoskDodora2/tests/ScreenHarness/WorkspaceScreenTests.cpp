@@ -317,8 +317,10 @@ TEST_F(WorkspaceScreenTest, ARuntimeOverANarrowChatHidesItsWayBackAndBringsTheCh
     narrow->state().setBrowserOverlayPresented(true);
     EXPECT_TRUE(waitUntil([&] { return !stack->backButton()->isVisible(); })) << "the runtime covers the chat";
     EXPECT_TRUE(waitUntil([&] { return narrow->state().pane() == WorkspacePane::chat; }));
+    EXPECT_TRUE(narrow->chatScreen()->chatView()->isScrollLocked()) << "the transcript under it does not scroll";
     narrow->state().setBrowserOverlayPresented(false);
     EXPECT_TRUE(waitUntil([&] { return stack->backButton()->isVisible(); }));
+    EXPECT_FALSE(narrow->chatScreen()->chatView()->isScrollLocked());
 
     window->resize(size);
     window->setMinimumSize(minimum);

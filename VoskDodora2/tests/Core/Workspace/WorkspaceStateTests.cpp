@@ -1,12 +1,16 @@
 #include "Core/Workspace/WorkspaceState.h"
 
 #include "Core/Backend/VoskAuthSignIn.h"
+#include "Core/ChatLookup/ChatLookup.h"
+#include "Core/Chats/ChatSessionStore.h"
 #include "Support/ScopedChatSessions.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
 #include "Conversation/ChatModel.h"
 #include "GitHubAuth/GitHubAuth.h"
 #include "Projects/ProjectModel.h"
+#include "Projects/ProjectsManager.h"
+#include "Storage/ProjectLocations.h"
 #include "ScopedUserDefaults.h"
 
 #include <QCoreApplication>
@@ -322,6 +326,70 @@ TEST_F(WorkspaceStateTest, TheScreenMemoryKeepsTheShownColumnsWidthElseTheChatsO
     EXPECT_EQ(again.pane(), WorkspacePane::files);
     EXPECT_TRUE(again.isRoadmapColumnPresented());
     EXPECT_EQ(again.threadColumnWidth(), 1200);
+}
+
+// The projects of a manager of the test's own, which the chat lookup reads.
+class WorkspaceBranchLockTest : public ::testing::Test {
+protected:
+    WorkspaceBranchLockTest()
+    {
+        duzudevi::ProjectLocations::setSharedForTesting(locations);
+        environment.temp.makeFolder("app/UserProjects/Shop");
+        environment.temp.makeFolder("app/UserProjects/Lib");
+        manager = std::make_unique<duzudevi::ProjectsManager>(false, duzudevi::StoreContext{locations, sessions.chats()});
+        ChatLookup::setProjectsManager(manager.get());
+    }
+
+    ~WorkspaceBranchLockTest() override
+    {
+        ChatLookup::setProjectsManager(nullptr);
+        manager.reset();
+        duzudevi::ProjectLocations::setSharedForTesting(nullptr);
+    }
+
+    std::shared_ptr<duzudevi::ChatModel> newChat(const std::optional<QString>& projectID) const
+    {
+        return sessions.chats().createThread(projectID, QStringLiteral("Chat"));
+    }
+
+    static WorkspaceInputs inputsOf(std::shared_ptr<duzudevi::ProjectModel> project,
+        std::shared_ptr<duzudevi::ChatModel> chat)
+    {
+        WorkspaceInputs inputs;
+        inputs.project = std::move(project);
+        inputs.chat = std::move(chat);
+        return inputs;
+    }
+
+    testsupport::ScopedUserDefaults defaults;
+    tests::ScopedProjectsEnvironment environment;
+    tests::ScopedChatSessions sessions{environment.temp.filePath("app/ZRChats")};
+    std::shared_ptr<duzudevi::ProjectLocations> locations = std::make_shared<duzudevi::ProjectLocations>();
+    std::unique_ptr<duzudevi::ProjectsManager> manager;
+};
+
+TEST_F(WorkspaceBranchLockTest, TheBranchIsLockedWhileARunningChatReachesTheProjectsFolder)
+{
+    const std::shared_ptr<duzudevi::ProjectModel> shop = manager->projectNamed(QStringLiteral("Shop"));
+    const std::shared_ptr<duzudevi::ProjectModel> lib = manager->projectNamed(QStringLiteral("Lib"));
+    ASSERT_TRUE(shop && lib);
+    const std::shared_ptr<duzudevi::ChatModel> shopChat = newChat(shop->id());
+    const std::shared_ptr<duzudevi::ChatModel> libChat = newChat(lib->id());
+    const WorkspaceState shopWorkspace(inputsOf(shop, shopChat), {});
+    const WorkspaceState loneWorkspace(inputsOf(nullptr, newChat(std::nullopt)), {});
+
+    EXPECT_FALSE(shopWorkspace.isBranchLocked()) << "nothing runs";
+    ChatSessionStore::shared().setRunning(libChat->id(), true);
+    EXPECT_FALSE(shopWorkspace.isBranchLocked()) << "another project's chat runs";
+    ChatSessionStore::shared().setRunning(shopChat->id(), true);
+    EXPECT_TRUE(shopWorkspace.isBranchLocked()) << "its own chat runs";
+    EXPECT_FALSE(loneWorkspace.isBranchLocked()) << "no project, no branch";
+    manager->addUsedProject(*lib, *shop);
+    ChatSessionStore::shared().setRunning(shopChat->id(), false);
+    ChatSessionStore::shared().setRunning(libChat->id(), false);
+    const WorkspaceState libWorkspace(inputsOf(lib, libChat), {});
+    ChatSessionStore::shared().setRunning(shopChat->id(), true);
+    EXPECT_TRUE(libWorkspace.isBranchLocked()) << "a chat of a project that uses it runs";
 }
 
 } // namespace
