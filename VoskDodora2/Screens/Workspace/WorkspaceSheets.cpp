@@ -119,8 +119,11 @@ QDialog* WorkspaceSheets::shown(Sheet sheet) const
 ManagePremiumAction WorkspaceSheets::managePremiumAction()
 {
     return {QStringLiteral("workspace"), [sheets = QPointer<WorkspaceSheets>(this)] {
-                if (sheets)
-                    sheets->m_parts.state->setManagePremiumPresented(true);
+                if (!sheets)
+                    return;
+                sheets->m_parts.state->setManagePremiumPresented(true);
+                // At once, as the picker's menu closes, not after the state's announcement.
+                sheets->sync();
             }};
 }
 

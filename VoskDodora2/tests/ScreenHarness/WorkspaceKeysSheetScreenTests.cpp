@@ -9,6 +9,8 @@
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/ApiKeys/APIKeyEntryRow.h"
 #include "Screens/ApiKeys/APIKeysSheet.h"
+#include "Screens/ChatView/ChatInputBar.h"
+#include "Screens/ChatView/ChatScreen.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
@@ -73,6 +75,10 @@ TEST_F(WorkspaceKeysSheetScreenTest, AMissingKeysSheetSavesTheValueIntoTheKeyrin
     }));
     EXPECT_TRUE(waitUntil([&] { return workspace->keysState().missingKeyCount() == 1; }))
         << "the workspace read its project's keys as it came on screen";
+    EXPECT_TRUE(waitUntil([&] {
+        const QWidget* composer = workspace->chatScreen()->inputBar();
+        return composer->height() > 0 && workspace->state().chatInputBarHeight() == composer->height();
+    })) << "the chat's inset follows the composer's measured height";
 
     // The bar over the composer asks for the sheet through the state.
     workspace->state().setKeysSheetPresented(true);

@@ -4,6 +4,7 @@
 #include "Core/Repositories/ProjectBranchState.h"
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Screens/Accounts/AccountsSheet.h"
 #include "Screens/ApiKeys/APIKeysSheet.h"
 #include "Screens/Workspace/EmptyWorkspaceSheet.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
@@ -295,6 +296,20 @@ TEST_F(WorkspaceSheetsTest, ClosingThePreviewOpensAPendingPageOnceAndForgetsIt)
     }
 }
 
+TEST_F(WorkspaceSheetsTest, TheAccountsSheetSaysItWasOpenedFromTheSignInBar)
+{
+    open(true, WorkspaceSheets::Makers::app());
+    state->setAccountsSheetPresented(true);
+
+    auto* accounts = dynamic_cast<AccountsSheet*>(shownOnceSettled(Sheet::accounts));
+
+    ASSERT_TRUE(accounts);
+    EXPECT_EQ(accounts->entryPoint(), QStringLiteral("sign_in_bar"));
+    EXPECT_EQ(accounts->size(), AccountsSheet::detentSize(window.size())) << "the medium detent";
+    accounts->closeButton()->click();
+    EXPECT_FALSE(state->isAccountsSheetPresented());
+}
+
 TEST_F(WorkspaceSheetsTest, ALoneChatsProjectSettingsAreAnEmptySheet)
 {
     open(false, WorkspaceSheets::Makers::app());
@@ -340,6 +355,7 @@ TEST_F(WorkspaceSheetsTest, ThePlanActionOfTheModelPickerOpensThePlanSheet)
     action.open();
 
     EXPECT_TRUE(state->isManagePremiumPresented());
+    EXPECT_TRUE(sheets->shown(Sheet::plan)) << "at once";
     FakeSheet* plan = fake(Sheet::plan);
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->madeFor, QStringLiteral("plan"));
