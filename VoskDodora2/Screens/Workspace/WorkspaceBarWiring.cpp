@@ -129,11 +129,7 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
         if (shown)
             WorkspaceRoadmapSurface::of(*shown).columns().showChangesColumn();
     };
-    // The screen's commands own the after-send step of the prompts it writes.
-    hooks.afterSend = [shown](bool sent, const QString& text) {
-        if (WorkspaceCommands* commands = shown ? shown->findChild<WorkspaceCommands*>() : nullptr)
-            commands->afterSend(sent, text);
-    };
+    hooks.afterSend = WorkspaceCommands::afterSendIn(workspace);
     // The sheet lives as long as the bars: it goes with them.
     auto* gitHubSheet = new WebSignInSheet;
     WorkspaceBarStack::Views views;

@@ -9,8 +9,6 @@
 #include "Screens/ChatView/ChatScreen.h"
 #include "Screens/ChatView/ChatView.h"
 #include "Screens/FolderAdditions/FolderAdditions.h"
-#include "Screens/ModelPicker/ModelPickerMenu.h"
-#include "Screens/Premium/ManagePremiumSheet.h"
 
 #include "Screens/Workspace/ComposerControls.h"
 
@@ -64,10 +62,6 @@ ChatScreen* WorkspaceChatColumn::makeScreen(
     auto* screen = new ChatScreen(std::move(viewModel), std::move(options), std::move(environment), this);
     if (ChatInputBar* bar = screen->inputBar()) {
         bar->setAutoFocusForEmptyChat(m_state.inputs().autoFocusForEmptyChat);
-        // The workspace's composer offers the plan sheet from its model picker.
-        if (ModelPickerMenu* picker = bar->modelPickerMenu())
-            picker->setManagePremium(
-                ManagePremiumAction{QStringLiteral("workspace"), [this] { ManagePremiumSheet::present(window()); }});
     }
     return screen;
 }

@@ -1,7 +1,5 @@
 #include "Screens/Workspace/WorkspaceCommands.h"
 
-#include "Core/Workspace/ComposerInsertion.h"
-
 #include "Core/Application/EveryWindowMinimised.h"
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/ChatSession/ChatViewModel.h"
@@ -10,6 +8,7 @@
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Projects/ProjectRoadmapModel.h"
 #include "Core/Repositories/ProjectBranchState.h"
+#include "Core/Workspace/ComposerInsertion.h"
 #include "Core/Workspace/AfterWorkspaceSend.h"
 #include "Core/Workspace/BranchChipChoice.h"
 #include "Core/Workspace/WorkspaceLifecycle.h"
@@ -64,6 +63,20 @@ WorkspaceCommands* WorkspaceCommands::attach(ProjectWorkspaceView& workspace)
                                  workspace.chatViewModel(), &workspace.branchState(), std::move(hooks));
 }
 
+std::function<void(bool sent, const QString& prompt)> WorkspaceCommands::afterSendIn(ProjectWorkspaceView& workspace)
+{
+    QPointer<ProjectWorkspaceView> shown(&workspace);
+    std::weak_ptr<ChatViewModel> model = workspace.chatViewModel();
+    return [shown, model](bool sent, const QString& prompt) {
+        if (auto* commands = shown ? shown->findChild<WorkspaceCommands*>(QString(), Qt::FindDirectChildrenOnly) : nullptr) {
+            commands->afterSend(sent, prompt);
+            return;
+        }
+        if (const std::shared_ptr<ChatViewModel> chat = model.lock(); chat && !sent)
+            ComposerInsertion::insert(chat->draft(), prompt);
+    };
+}
+
 WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* content, WorkspaceToolbar::Page page,
                                      WorkspaceState& state, duzudevi::ProjectsManager& projects,
                                      std::shared_ptr<ChatViewModel> viewModel, ProjectBranchState* branchState,
@@ -108,6 +121,7 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* content, WorkspaceT
     toolbarSteps.openBrowser = m_hooks.showBrowser;
     toolbarSteps.runRepository = [this](const ScopedRepository& repository) { runRepository(repository); };
     toolbarSteps.addToFolder = [this](FolderAddition addition) { m_state.setFolderAddition(addition); };
+    toolbarSteps.selectPane = [this](WorkspacePane pane) { m_state.setPane(pane); };
     toolbarSteps.runtimeControls = m_hooks.runtimeToolbarControls;
     toolbarSteps.searchField = m_hooks.searchField;
     m_toolbar = new WorkspaceToolbar(view, std::move(page), m_projects, m_branchState, std::move(toolbarSteps), this);
@@ -210,6 +224,7 @@ void WorkspaceCommands::refreshToolbar()
     toolbar.isProjectBusy = m_state.isBranchLocked();
     toolbar.project = inputs.project;
     toolbar.reached = reached;
+    toolbar.pane = m_state.pane();
     for (const ScopedRepository& repository : candidates)
         toolbar.runTargets.emplace_back(
             repository, WorkspaceRunTargets::title(repository, WorkspaceRunTargets::hasRecordedTypeOnDisk(repository)));

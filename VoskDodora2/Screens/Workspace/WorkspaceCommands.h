@@ -89,6 +89,10 @@ public:
 
     // The completion of the prompts the workspace writes itself.
     void afterSend(bool sent, const QString& prompt);
+    // The workspace's completion of a prompt it wrote itself, for the bars
+    // and sheets that send one: its commands' when it has them, else an
+    // unsent prompt still goes back into the composer.
+    static std::function<void(bool sent, const QString& prompt)> afterSendIn(ProjectWorkspaceView& workspace);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

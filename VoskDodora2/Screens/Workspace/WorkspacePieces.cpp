@@ -1,5 +1,7 @@
 #include "Screens/Workspace/WorkspacePieces.h"
 
+#include "Core/Workspace/WorkspaceIntegrationSwitches.h"
+
 #include "Screens/Workspace/WorkspaceAttachmentMenu.h"
 #include "Screens/Workspace/WorkspaceBarWiring.h"
 #include "Screens/Workspace/WorkspaceColumnPieces.h"
@@ -15,7 +17,11 @@ WorkspacePieces WorkspacePieces::installed()
     // Each part sets its own pieces here, one line each.
     pieces.accessoryStack = WorkspaceBarWiring::accessoryStack;
     pieces.sheets = [](ProjectWorkspaceView& workspace) { WorkspaceSheets::attach(workspace); };
-    pieces.notifications = [](ProjectWorkspaceView& workspace) { WorkspaceNotifications::attach(workspace); };
+    pieces.notifications = [](ProjectWorkspaceView& workspace) {
+        WorkspaceNotifications::attach(workspace, [](ProjectWorkspaceView& shown) {
+            WorkspaceIntegrationSwitches::load(shown.state());
+        });
+    };
     pieces.attachmentMenu = WorkspaceAttachmentMenu::attach;
     pieces.commands = [](ProjectWorkspaceView& workspace) { WorkspaceCommands::attach(workspace); };
     WorkspaceColumnPieces::install(pieces);

@@ -1,5 +1,7 @@
 #include "Screens/Workspace/WorkspaceSheets.h"
 
+#include "Screens/Workspace/WorkspaceCommands.h"
+
 #include "Core/ApiKeys/APIKeysState.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/Repositories/RepositoryGit.h"
@@ -105,6 +107,7 @@ WorkspaceSheets* WorkspaceSheets::attach(ProjectWorkspaceView& workspace)
     parts.branch = &workspace.branchState();
     parts.changes = &workspace.changesState();
     parts.host = &workspace;
+    parts.afterSend = WorkspaceCommands::afterSendIn(workspace);
     auto* sheets = new WorkspaceSheets(std::move(parts), Makers::app(), &workspace);
     if (ChatScreen* screen = workspace.chatScreen())
         screen->inputBar()->modelPickerMenu()->setManagePremium(sheets->managePremiumAction());

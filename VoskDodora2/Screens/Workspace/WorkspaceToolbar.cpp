@@ -8,6 +8,7 @@
 #include "Screens/Repositories/BranchButton.h"
 #include "Screens/Repositories/ScopeBranchButton.h"
 #include "Screens/Workspace/ProjectDetailsButton.h"
+#include "Screens/Workspace/WorkspacePanePicker.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Views/Symbols/SystemSymbols.h"
@@ -71,8 +72,19 @@ void WorkspaceToolbar::rebuild()
         NavigationItem* item = NavigationItem::of(m_builtFor);
         item->setLeading(controls(m_items.leading));
         item->setTrailing(controls(m_items.trailing));
+        item->setTitleView(paneTitle());
     }
     rebuildBottomBar();
+}
+
+// A project's chat picks its pane in the bar's middle; a lone chat keeps
+// its title there.
+QWidget* WorkspaceToolbar::paneTitle() const
+{
+    if (!m_state.project || !m_items.showsTitle || !m_steps.selectPane)
+        return nullptr;
+    return new WorkspacePanePicker(m_state.project->name(), m_state.items.isRegularWidth, m_state.pane,
+                                   m_steps.selectPane);
 }
 
 void WorkspaceToolbar::rebuildBottomBar()

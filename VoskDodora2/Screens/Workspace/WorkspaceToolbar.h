@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Workspace/WorkspacePane.h"
+
 #include "Core/FolderAdditions/FolderAddition.h"
 #include "Core/Repositories/ScopedRepository.h"
 #include "Core/Workspace/WorkspaceToolbarItems.h"
@@ -45,6 +47,8 @@ public:
         std::vector<ScopedRepository> reached;
         // The run candidates with their titles, in order.
         std::vector<std::pair<ScopedRepository, QString>> runTargets;
+        // What the project's pane picker shows chosen.
+        WorkspacePane pane = WorkspacePane::chat;
 
         bool operator==(const State&) const = default;
     };
@@ -56,6 +60,8 @@ public:
         std::function<void()> openBrowser;
         std::function<void(const ScopedRepository& repository)> runRepository;
         std::function<void(FolderAddition addition)> addToFolder;
+        // The pane picker's choice.
+        std::function<void(WorkspacePane pane)> selectPane;
         // The runtime's own controls for a narrow window, and the
         // workspace's search field for a compact one.
         std::function<QList<QWidget*>()> runtimeControls;
@@ -82,6 +88,7 @@ public:
 private:
     void rebuild();
     void rebuildBottomBar();
+    QWidget* paneTitle() const;
     QList<QWidget*> controls(const std::vector<WorkspaceToolbarItems::Item>& items);
     QWidget* control(WorkspaceToolbarItems::Item item);
     QWidget* backButton();

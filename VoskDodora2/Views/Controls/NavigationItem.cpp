@@ -21,6 +21,7 @@ NavigationItem::~NavigationItem()
     // Controls the bar holds are not the page's children: they go with it.
     for (const QPointer<QWidget>& control : m_leading + m_trailing)
         delete control.data();
+    delete m_titleView.data();
 }
 
 void NavigationItem::setTitle(const QString& title)
@@ -28,6 +29,22 @@ void NavigationItem::setTitle(const QString& title)
     if (title == m_title)
         return;
     m_title = title;
+    emit changed();
+}
+
+void NavigationItem::setTitleView(QWidget* view)
+{
+    if (view == m_titleView)
+        return;
+    if (m_titleView) {
+        m_titleView->hide();
+        m_titleView->deleteLater();
+    }
+    m_titleView = view;
+    if (view && view->parentWidget() == nullptr) {
+        view->hide();
+        view->setParent(m_page);
+    }
     emit changed();
 }
 

@@ -25,6 +25,11 @@ public:
 
     QString title() const { return m_title; }
     void setTitle(const QString& title);
+    // Stands in the middle of the bar in place of the title (a picker, say);
+    // the title still names the page. The page owns it; a replaced one is
+    // deleted.
+    QWidget* titleView() const { return m_titleView; }
+    void setTitleView(QWidget* view);
 
     // The bar leaves out its back control while this page is on top (while
     // the page's own control must be used to leave it).
@@ -54,6 +59,7 @@ private:
 
     QPointer<QWidget> m_page;
     QString m_title;
+    QPointer<QWidget> m_titleView;
     bool m_hidesBackButton = false;
     QList<QPointer<QWidget>> m_leading;
     QList<QPointer<QWidget>> m_trailing;

@@ -288,11 +288,15 @@ void NavigationStack::returnControls()
         return;
     }
     if (NavigationItem* item = NavigationItem::find(m_barPage)) {
-        for (QWidget* control : item->leading() + item->trailing()) {
+        QList<QWidget*> borrowed = item->leading() + item->trailing();
+        if (item->titleView())
+            borrowed.append(item->titleView());
+        for (QWidget* control : borrowed) {
             control->hide();
             control->setParent(m_barPage);
         }
     }
+    m_title->show();
     m_barPage = nullptr;
 }
 
@@ -315,6 +319,11 @@ void NavigationStack::borrowControls(QWidget* page)
     for (QWidget* control : item->trailing()) {
         m_trailingItems->addWidget(control);
         control->show();
+    }
+    if (QWidget* view = item->titleView()) {
+        m_title->hide();
+        static_cast<QGridLayout*>(m_bar->layout())->addWidget(view, 0, 1, Qt::AlignCenter);
+        view->show();
     }
     m_itemConnection = connect(item, &NavigationItem::changed, this, [this, page] {
         if (page == m_barPage)

@@ -2,6 +2,7 @@
 
 #include "Screens/ProjectSettings/ProjectSettingsSheet.h"
 #include "Screens/Workspace/ProjectDetailsButton.h"
+#include "Screens/Workspace/WorkspacePanePicker.h"
 #include "Support/ChatsAndProjects.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
@@ -29,6 +30,7 @@ protected:
         steps.openBrowser = [this] { calls.append("browser"); };
         steps.runRepository = [this](const ScopedRepository& repository) { calls.append("run " + repository.key); };
         steps.addToFolder = [this](FolderAddition addition) { additions.push_back(addition); };
+        steps.selectPane = [this](WorkspacePane pane) { chosenPanes.push_back(pane); };
         toolbar = std::make_unique<WorkspaceToolbar>(&page, [this] { return &page; }, *projects, nullptr, std::move(steps));
     }
     ~WorkspaceToolbarTests() override
@@ -78,6 +80,7 @@ protected:
     std::unique_ptr<duzudevi::ProjectsManager> projects;
     QWidget page;
     std::unique_ptr<WorkspaceToolbar> toolbar;
+    std::vector<WorkspacePane> chosenPanes;
     QStringList calls;
     std::vector<FolderAddition> additions;
     ScopedRepository root{".", "/p/Garden", "/p/Garden", "."};
@@ -158,6 +161,32 @@ TEST_F(WorkspaceToolbarTests, TheFilesBarOffersTheWaysToAddToTheProjectFolder)
     ASSERT_TRUE(add->menu());
     add->menu()->actions().at(0)->trigger();
     EXPECT_EQ(additions, std::vector<FolderAddition>{FolderAddition::file});
+}
+
+TEST_F(WorkspaceToolbarTests, AProjectPicksItsPaneInTheBarsMiddleAndALoneChatKeepsItsTitle)
+{
+    WorkspaceToolbar::State state = projectState();
+    state.items.isFilesPane = true;
+    state.pane = WorkspacePane::files;
+    toolbar->update(state);
+    auto* picker = qobject_cast<WorkspacePanePicker*>(NavigationItem::of(&page)->titleView());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->pane(), WorkspacePane::files);
+    ASSERT_NE(picker->segmentButton(WorkspacePane::artifacts), nullptr) << "a regular width offers Artifacts";
+    picker->segmentButton(WorkspacePane::chat)->click();
+    EXPECT_EQ(chosenPanes, std::vector<WorkspacePane>{WorkspacePane::chat});
+
+    // A narrow window with the runtime over the chat shows no title at all.
+    state.items.isWideLayout = false;
+    state.items.isRuntimeOpen = true;
+    toolbar->update(state);
+    EXPECT_EQ(NavigationItem::of(&page)->titleView(), nullptr);
+
+    WorkspaceToolbar::State lone = projectState();
+    lone.items.hasProject = false;
+    lone.project = nullptr;
+    toolbar->update(lone);
+    EXPECT_EQ(NavigationItem::of(&page)->titleView(), nullptr);
 }
 
 TEST_F(WorkspaceToolbarTests, AnUnchangedStateKeepsTheControlsItMade)

@@ -160,6 +160,30 @@ TEST(NavigationStack, TheBarShowsOnlyTheTopPagesControlsAndGivesThemBack)
     EXPECT_TRUE(fixture.stack.bar()->isAncestorOf(share));
 }
 
+TEST(NavigationStack, ATitleViewStandsInTheTitlesPlaceWhileItsPageIsOnTop)
+{
+    Fixture fixture;
+    auto* picker = new QToolButton;
+    NavigationItem::of(fixture.root)->setTitleView(picker);
+    EXPECT_TRUE(fixture.stack.bar()->isAncestorOf(picker));
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_FALSE(fixture.stack.titleLabel()->isVisible());
+
+    fixture.stack.push(QStringLiteral("a"));
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(picker->parentWidget(), fixture.root);
+    EXPECT_TRUE(fixture.stack.titleLabel()->isVisible());
+    EXPECT_EQ(fixture.stack.titleLabel()->text(), "a");
+
+    fixture.stack.pop();
+    EXPECT_TRUE(picker->isVisible());
+    QPointer<QToolButton> replaced(picker);
+    NavigationItem::of(fixture.root)->setTitleView(nullptr);
+    EXPECT_TRUE(fixture.stack.titleLabel()->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(replaced);
+}
+
 TEST(NavigationStack, APageDescribedOnlyAfterItCameOnTopShowsItsTitleAndControls)
 {
     PinnedFont font;
