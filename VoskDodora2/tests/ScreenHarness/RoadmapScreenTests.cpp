@@ -4,6 +4,7 @@
 
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Screens/ChatView/ChatScreen.h"
 #include "Screens/Roadmap/ProjectRoadmapSheet.h"
 #include "Screens/Roadmap/RoadmapItemEditorView.h"
@@ -13,6 +14,7 @@
 #include "Screens/Roadmap/RoadmapItemStartBubble.h"
 #include "Screens/Roadmap/RoadmapStartEntry.h"
 #include "Screens/Roadmap/RoadmapStepChicklet.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
 #include "Projects/ProjectModel.h"
@@ -34,7 +36,9 @@ public:
     static ScreenSession::Options launchOptions()
     {
         return {.prepare = [](ScreenSession& session) {
-            session.makeProjectFolder(QStringLiteral("Quarry"));
+            // A game not started yet: a project the roadmap is offered for.
+            const QString quarry = session.makeProjectFolder(QStringLiteral("Quarry"));
+            RunConfigurationStore::setRepoType(RepoType::game, QStringLiteral("."), quarry);
             agentAnswers().answerOn(session.modelServer(), session.requestFormat());
         }};
     }
@@ -74,8 +78,22 @@ protected:
     }
 
     // The roadmap sheet, opened from the bubble of a started milestone.
+    // Beside the list a wide chat opens its roadmap as a column; with less
+    // room than a column needs it opens the sheet these tests drive.
+    static void leaveNoRoomForAColumn(ChatScreen* screen)
+    {
+        for (QWidget* holder = screen; holder; holder = holder->parentWidget()) {
+            if (auto* workspace = qobject_cast<ProjectWorkspaceView*>(holder)) {
+                workspace->setChatSideRoom(600);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the chat is in no workspace";
+    }
+
     static ProjectRoadmapSheet* openFromStartBubble(ChatScreen* screen, const RoadmapItem& item)
     {
+        leaveNoRoomForAColumn(screen);
         agentAnswers().pushText(app().requestFormat(), AgentRoundAnswers::finalAnswer(QStringLiteral("Built.")));
         EXPECT_TRUE(waitUntil([&] { return screen->viewModel().canStartRoadmapItem(); }));
         screen->viewModel().startRoadmapItem(item);
@@ -118,6 +136,7 @@ TEST_F(RoadmapScreenTest, AStartedMilestonesBubbleOpensTheRoadmapAtIt)
     EXPECT_EQ(entry->bubble()->titleLabel()->text(), QStringLiteral("Quarry map"));
     EXPECT_EQ(entry->bubble()->captionLabel()->text().toUpper(), QStringLiteral("ROADMAP MILESTONE"));
     ASSERT_TRUE(entry->bubble()->chevron()) << "the bubble opens the roadmap";
+    leaveNoRoomForAColumn(screen);
     click(entry->bubble()->bubble());
 
     ProjectRoadmapSheet* sheet = waitFor<ProjectRoadmapSheet>();

@@ -165,18 +165,18 @@ TEST_F(WorkspaceCommandsScreenTest, TheRunOfAProjectWithTwoRepositoriesOneOfThem
     ASSERT_TRUE(workspace);
     RunConfigurationStore::setRepoType(RepoType::webApp, QStringLiteral("site"), quarryFolder());
 
-    // What the workspace's project refresh finds: both repositories, one typed.
-    const std::vector<ScopedRepository> reached = ScopedRepository::all(workspace->projects().scope(quarryID));
-    ASSERT_EQ(reached.size(), 2u);
-    workspace->state().setReachedRepositories(reached);
-    workspace->state().setRunnableRepositories(
-        WorkspaceRunTargets::runnable(reached, WorkspaceRunTargets::hasRecordedTypeOnDisk));
+    // The workspace's refresh finds both repositories, the typed one runnable.
+    ASSERT_TRUE(waitUntil([&] {
+        return workspace->state().reachedRepositories().size() == 2 && workspace->state().runnableRepositories().size() == 1;
+    })) << "the refresh did not find the typed repository";
 
+    // The bar follows the refreshed lists a moment later.
     VoskToolbarIconButton* run = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (run = barButton(workspace, QStringLiteral("Run"))) != nullptr; }))
-        << "the bar shows no Run";
+    ASSERT_TRUE(waitUntil([&] {
+        run = barButton(workspace, QStringLiteral("Run"));
+        return run && !run->menu();
+    })) << "one typed repository: a plain Run button, not a menu";
     EXPECT_EQ(run->fields().systemImage, "play.fill");
-    EXPECT_FALSE(run->menu()) << "one typed repository: a plain button, not a menu";
     EXPECT_FALSE(run->fields().isDisabled);
     EXPECT_TRUE(barButton(workspace, QStringLiteral("Browser")));
     const QRect runArea(run->mapTo(run->window(), QPoint()), run->size());
