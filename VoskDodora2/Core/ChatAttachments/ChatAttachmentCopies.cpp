@@ -4,6 +4,7 @@
 #include "Core/ChatAttachments/AttachmentImportRules.h"
 
 #include "Foundation/UserFacingError.h"
+#include "Storage/DescriptorWrite.h"
 #include "Storage/FileSystemError.h"
 #include "VidivToolManager/FileDescriptor.h"
 
@@ -95,19 +96,6 @@ FileDescriptor openRegularSource(const QString& source)
     return input;
 }
 
-void writeAll(int descriptor, const char* bytes, ssize_t count, const QString& path)
-{
-    while (count > 0) {
-        const ssize_t written = ::write(descriptor, bytes, size_t(count));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            fail(QStringLiteral("write"), path, errno);
-        bytes += written;
-        count -= written;
-    }
-}
-
 void copyBytes(int source, int target, const QString& path, const std::atomic<bool>* cancelled)
 {
     char buffer[1 << 16];
@@ -121,7 +109,7 @@ void copyBytes(int source, int target, const QString& path, const std::atomic<bo
             fail(QStringLiteral("read"), path, errno);
         if (count == 0)
             return;
-        writeAll(target, buffer, count, path);
+        duzudevi::writeAllBytes(target, buffer, count, path);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
 #include "Storage/FileMover.h"
+#include "Storage/DescriptorWrite.h"
 #include "Storage/FileSystemError.h"
 #include "VidivToolManager/FileDescriptor.h"
 
@@ -23,19 +24,6 @@ namespace {
     throw duzudevi::FileSystemError(operation, {path}, errorNumber);
 }
 
-void writeAll(int descriptor, const char* bytes, ssize_t count, const QString& path)
-{
-    while (count > 0) {
-        const ssize_t written = ::write(descriptor, bytes, size_t(count));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            failCopyWith(QStringLiteral("write"), path, errno);
-        bytes += written;
-        count -= written;
-    }
-}
-
 // Copies the bytes of the regular file open at source into a new file at target.
 void copyContents(int source, const QString& target)
 {
@@ -52,7 +40,7 @@ void copyContents(int source, const QString& target)
             failCopyWith(QStringLiteral("read"), target, errno);
         if (count == 0)
             break;
-        writeAll(output.get(), buffer, count, target);
+        duzudevi::writeAllBytes(output.get(), buffer, count, target);
     }
     if (::fsync(output.get()) != 0)
         failCopyWith(QStringLiteral("write"), target, errno);

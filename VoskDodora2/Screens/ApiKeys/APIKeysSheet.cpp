@@ -4,11 +4,10 @@
 #include "Views/Controls/AccessibleHeading.h"
 #include "Views/Controls/PlainLabel.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
+#include "Views/Controls/ScrollingSheetLayout.h"
 
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vosk {
@@ -77,21 +76,7 @@ APIKeysSheet::APIKeysSheet(APIKeysState& state, std::function<void()> onClose, Q
     stack->addLayout(m_keys);
     stack->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(12, 12, 12, 0);
-    bar->addStretch(1);
-    bar->addWidget(m_close);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(bar);
-    layout->addWidget(scroll, 1);
+    layOutScrollingSheet(this, content, m_close);
 
     connect(&state, &APIKeysState::appsChanged, this, &APIKeysSheet::showKeys);
     showKeys();

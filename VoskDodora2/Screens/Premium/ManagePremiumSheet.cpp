@@ -11,6 +11,7 @@
 #include "Views/Controls/PlainLabel.h"
 #include "Views/Controls/SmallProgressIndicator.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
+#include "Views/Controls/ScrollingSheetLayout.h"
 #include "Screens/Home/NoltBottleMeter.h"
 #include "Core/Models/HostedModels.h"
 #include "Core/Premium/ManagePremiumTexts.h"
@@ -31,7 +32,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -166,22 +166,7 @@ ManagePremiumSheet::ManagePremiumSheet(QWidget* window, Services services)
     stack->addWidget(m_planArea);
     stack->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(12, 12, 12, 0);
-    bar->addStretch(1);
-    bar->addWidget(m_close);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(bar);
-    layout->addWidget(scroll, 1);
+    layOutScrollingSheet(this, content, m_close);
 
     connect(m_services.premium, &PremiumSubscription::subscriptionChanged, this, [this] {
         crossFadePlan();

@@ -1,5 +1,6 @@
 #include "ScreenHarness/AgentRoundAnswers.h"
 #include "ScreenHarness/ChatStarting.h"
+#include "ScreenHarness/RepositoryDriving.h"
 #include "ScreenHarness/ScreenTest.h"
 
 #include "Core/ChatSession/ChatViewModel.h"
@@ -36,9 +37,7 @@ public:
     static ScreenSession::Options launchOptions()
     {
         return {.prepare = [](ScreenSession& session) {
-            // A game not started yet: a project the roadmap is offered for.
-            const QString quarry = session.makeProjectFolder(QStringLiteral("Quarry"));
-            RunConfigurationStore::setRepoType(RepoType::game, QStringLiteral("."), quarry);
+            git(session.makeProjectFolder(QStringLiteral("Quarry")), {"init", "-q", "-b", "main"});
             agentAnswers().answerOn(session.modelServer(), session.requestFormat());
         }};
     }
@@ -55,6 +54,10 @@ protected:
     // one drawn mockup. The tests share the application and its project.
     static std::vector<RoadmapItem> addMilestones(ProjectRoadmapModel& model)
     {
+        // A game not started yet, in a repository: a project the roadmap is offered for.
+        RunConfigurationStore::setRepoType(RepoType::game, QStringLiteral("."), model.projectLocation());
+        model.reload();
+        EXPECT_TRUE(waitUntil([&] { return model.probe().has_value(); })) << "the roadmap is not offered";
         const Roadmap stored = storeMilestones(model);
         EXPECT_TRUE(waitUntil([&] { return model.roadmap() == stored; })) << "the model never read the roadmap";
         return {stored.items.end() - 2, stored.items.end()};
