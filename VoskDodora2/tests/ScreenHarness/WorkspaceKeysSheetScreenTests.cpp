@@ -8,6 +8,7 @@
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/ApiKeys/APIKeyEntryRow.h"
+#include "Screens/ApiKeys/APIKeysBar.h"
 #include "Screens/ApiKeys/APIKeysSheet.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatScreen.h"
@@ -80,8 +81,13 @@ TEST_F(WorkspaceKeysSheetScreenTest, AMissingKeysSheetSavesTheValueIntoTheKeyrin
         return composer->height() > 0 && workspace->state().chatInputBarHeight() == composer->height();
     })) << "the chat's inset follows the composer's measured height";
 
-    // The bar over the composer asks for the sheet through the state.
-    workspace->state().setKeysSheetPresented(true);
+    // The bar over the composer counts the missing key and opens the sheet.
+    APIKeysBar* bar = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        bar = workspace->findChild<APIKeysBar*>();
+        return bar && bar->isVisible();
+    })) << "no keys bar over the composer";
+    click(bar);
     auto* sheet = waitFor<APIKeysSheet>();
     ASSERT_TRUE(sheet);
     ASSERT_EQ(sheet->rows().size(), 1u);
