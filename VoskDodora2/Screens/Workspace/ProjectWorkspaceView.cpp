@@ -14,11 +14,9 @@
 #include "Screens/HostWindow/HostWindow.h"
 #include "Screens/Sidebar/ColumnDivider.h"
 #include "Screens/Sidebar/HorizontalSizeClass.h"
-#include "Screens/Workspace/ProjectDetailsButton.h"
 #include "Screens/Workspace/WorkspaceChatColumn.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
-#include "Views/Controls/VoskToolbarIconButton.h"
 
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectModel.h"
@@ -148,13 +146,8 @@ void ProjectWorkspaceView::attachPieces()
 void ProjectWorkspaceView::describe(QWidget* page)
 {
     const WorkspaceInputs& inputs = m_state->inputs();
-    NavigationItem* item = NavigationItem::of(page);
-    item->setTitle(inputs.project ? inputs.chat->thread().title : inputs.loneChatTitle);
-    if (inputs.project)
-        item->setLeading({new ProjectDetailsButton(inputs.project, m_projects)});
-    if (const std::function<void()>& close = inputs.onCloseNewChat)
-        item->setTrailing({new VoskToolbarIconButton(
-            tr("Close"), QStringLiteral("xmark"), false, false, false, false, [close] { close(); })});
+    // The title only: the workspace's toolbar puts the bar's controls.
+    NavigationItem::of(page)->setTitle(inputs.project ? inputs.chat->thread().title : inputs.loneChatTitle);
 }
 
 ChatScreen* ProjectWorkspaceView::chatScreen() const
