@@ -70,16 +70,6 @@ protected:
             .toUtf8();
     }
 
-    static ChatScreen* sendInNewChat(const QString& prompt)
-    {
-        ChatScreen* screen = startNewChat(orchard);
-        if (!screen)
-            return nullptr;
-        type(screen->inputBar()->textView(), prompt);
-        press(screen->inputBar()->textView(), Qt::Key_Return);
-        return screen;
-    }
-
     // The chat's access request bar once it is shown and has come to rest
     // above the composer; none (and a failed test) when it does not come.
     static AccessRequestBar* shownBar(ChatScreen* screen)
@@ -168,7 +158,7 @@ private:
 TEST_F(AccessRequestScreenTest, AllowLetsTheWaitingCommandRunWithTheNetworkInTheSameTurn)
 {
     scriptToolCall(QStringLiteral("bash"), networkCommand());
-    ChatScreen* screen = sendInNewChat(QStringLiteral("Ask the orchard's server"));
+    ChatScreen* screen = sendInNewChat(orchard, QStringLiteral("Ask the orchard's server"));
     ASSERT_TRUE(screen);
 
     AccessRequestBar* bar = shownBar(screen);
@@ -194,7 +184,7 @@ TEST_F(AccessRequestScreenTest, AllowLetsTheWaitingCommandRunWithTheNetworkInThe
 TEST_F(AccessRequestScreenTest, DontAllowEndsTheWaitingCommandWithTheToolsRefusal)
 {
     scriptToolCall(QStringLiteral("bash"), networkCommand());
-    ChatScreen* screen = sendInNewChat(QStringLiteral("Ask the orchard's server"));
+    ChatScreen* screen = sendInNewChat(orchard, QStringLiteral("Ask the orchard's server"));
     ASSERT_TRUE(screen);
 
     AccessRequestBar* bar = shownBar(screen);
@@ -214,7 +204,7 @@ TEST_F(AccessRequestScreenTest, DontAllowEndsTheWaitingCommandWithTheToolsRefusa
 TEST_F(AccessRequestScreenTest, AllowLetsTheChatsProjectUseTheProjectTheAgentAskedFor)
 {
     scriptToolCall(QStringLiteral("use_project"), QByteArrayLiteral(R"({"name": "Quince"})"));
-    ChatScreen* screen = sendInNewChat(QStringLiteral("Bring in the quince project"));
+    ChatScreen* screen = sendInNewChat(orchard, QStringLiteral("Bring in the quince project"));
     ASSERT_TRUE(screen);
 
     AccessRequestBar* bar = shownBar(screen);

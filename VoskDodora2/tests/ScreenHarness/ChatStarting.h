@@ -3,12 +3,15 @@
 #include "ScreenHarness/WidgetDriving.h"
 
 #include "Core/ChatSession/ChatViewModel.h"
+#include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatScreen.h"
+#include "Screens/ChatView/ImagePasteTextView.h"
 #include "Screens/Sidebar/ChatDetailColumn.h"
 #include "Screens/Sidebar/PlainButton.h"
 #include "Screens/Sidebar/ProjectRowsNavigationView.h"
 #include "Screens/Sidebar/ThreadGroupHeader.h"
 #include "Screens/Workspace/ProjectActiveChatView.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
 
 #include "Projects/ProjectModel.h"
 
@@ -74,6 +77,27 @@ inline ChatScreen* startNewChat(const QString& projectName = {})
         return nullptr;
     }
     return screen;
+}
+
+// A new chat of the project, sent the prompt from its composer as a person
+// types it; none (and a failed test) when no chat came.
+inline ChatScreen* sendInNewChat(const QString& projectName, const QString& prompt)
+{
+    ChatScreen* screen = startNewChat(projectName);
+    if (!screen)
+        return nullptr;
+    type(screen->inputBar()->textView(), prompt);
+    press(screen->inputBar()->textView(), Qt::Key_Return);
+    return screen;
+}
+
+// The workspace a chat's screen stands in; none when it stands in none.
+inline ProjectWorkspaceView* workspaceOf(QWidget* screen)
+{
+    QWidget* holder = screen;
+    while (holder && !qobject_cast<ProjectWorkspaceView*>(holder))
+        holder = holder->parentWidget();
+    return qobject_cast<ProjectWorkspaceView*>(holder);
 }
 
 } // namespace vosk::screens

@@ -15,7 +15,6 @@
 #include "Screens/Roadmap/RoadmapItemStartBubble.h"
 #include "Screens/Roadmap/RoadmapStartEntry.h"
 #include "Screens/Roadmap/RoadmapStepChicklet.h"
-#include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
 #include "Projects/ProjectModel.h"
@@ -85,13 +84,10 @@ protected:
     // room than a column needs it opens the sheet these tests drive.
     static void leaveNoRoomForAColumn(ChatScreen* screen)
     {
-        for (QWidget* holder = screen; holder; holder = holder->parentWidget()) {
-            if (auto* workspace = qobject_cast<ProjectWorkspaceView*>(holder)) {
-                workspace->setChatSideRoom(600);
-                return;
-            }
-        }
-        ADD_FAILURE() << "the chat is in no workspace";
+        if (ProjectWorkspaceView* workspace = workspaceOf(screen))
+            workspace->setChatSideRoom(600);
+        else
+            ADD_FAILURE() << "the chat is in no workspace";
     }
 
     static ProjectRoadmapSheet* openFromStartBubble(ChatScreen* screen, const RoadmapItem& item)

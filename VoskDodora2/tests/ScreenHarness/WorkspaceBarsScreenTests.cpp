@@ -74,26 +74,8 @@ protected:
         agentAnswers().pushText(app().requestFormat(), AgentRoundAnswers::finalAnswer(QStringLiteral("Done.")));
     }
 
-    static ChatScreen* sendInNewChat(const QString& prompt)
-    {
-        ChatScreen* screen = startNewChat(orchard);
-        if (!screen)
-            return nullptr;
-        type(screen->inputBar()->textView(), prompt);
-        press(screen->inputBar()->textView(), Qt::Key_Return);
-        return screen;
-    }
-
     // The workspace's bars above the chat's composer; none (and a failed
     // test) when the chat's screen stands in no workspace or has other bars.
-    static ProjectWorkspaceView* workspaceOf(ChatScreen* screen)
-    {
-        QWidget* workspace = screen->parentWidget();
-        while (workspace && !qobject_cast<ProjectWorkspaceView*>(workspace))
-            workspace = workspace->parentWidget();
-        return qobject_cast<ProjectWorkspaceView*>(workspace);
-    }
-
     static WorkspaceBarStack* workspaceBars(ChatScreen* screen)
     {
         if (!workspaceOf(screen)) {
@@ -200,7 +182,7 @@ protected:
 TEST_F(WorkspaceBarsScreenTest, TheAgentsUseProjectQuestionShowsOnTheWorkspacesBarAndAllowReachesItInThatTurn)
 {
     scriptUseQuince();
-    ChatScreen* screen = sendInNewChat(QStringLiteral("Bring in the quince project"));
+    ChatScreen* screen = sendInNewChat(orchard, QStringLiteral("Bring in the quince project"));
     ASSERT_TRUE(screen);
     WorkspaceBarStack* bars = workspaceBars(screen);
     ASSERT_TRUE(bars);
@@ -227,7 +209,7 @@ TEST_F(WorkspaceBarsScreenTest, TheAgentsUseProjectQuestionShowsOnTheWorkspacesB
 TEST_F(WorkspaceBarsScreenTest, TheRunBarIsDrawnAboveTheAccessRequestNearestTheComposer)
 {
     scriptNetworkCommand();
-    ChatScreen* screen = sendInNewChat(QStringLiteral("Fetch the harvest"));
+    ChatScreen* screen = sendInNewChat(orchard, QStringLiteral("Fetch the harvest"));
     ASSERT_TRUE(screen);
     WorkspaceBarStack* bars = workspaceBars(screen);
     ASSERT_TRUE(bars);
