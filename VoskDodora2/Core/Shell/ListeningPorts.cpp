@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QHash>
 #include <QList>
-#include <QSet>
 
 #include <dirent.h>
 #include <linux/inet_diag.h>
@@ -16,20 +15,29 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <thread>
 
 namespace vosk {
 
 namespace {
 
 constexpr std::size_t groupMemberLimit = 512;
+// Reading descriptor folders is kernel work that scales over cores; below
+// this many processes a thread costs more than it saves.
+constexpr std::size_t membersPerScanner = 64;
+constexpr unsigned scannerLimit = 4;
 const QByteArray listenState("0A");
 
-using ListeningSockets = QHash<QByteArray, quint16>;
+using SocketInode = std::uint64_t;
+using ListeningSockets = QHash<SocketInode, quint16>;
 
 // Socket inode → port, from the kernel's socket tables as text: the slow way
 // (the kernel formats every socket, listening or not), for a kernel that
@@ -47,10 +55,13 @@ ListeningSockets listeningSocketsFromTables()
             // sl local remote st tx:rx tr:when retrnsmt uid timeout inode
             if (fields.size() < 10 || fields[3] != listenState)
                 continue;
-            bool ok = false;
-            const quint16 port = static_cast<quint16>(fields[1].mid(fields[1].lastIndexOf(':') + 1).toUInt(&ok, 16));
-            if (ok && port != 0)
-                sockets.insert(fields[9], port);
+            bool portRead = false;
+            bool inodeRead = false;
+            const quint16 port =
+                static_cast<quint16>(fields[1].mid(fields[1].lastIndexOf(':') + 1).toUInt(&portRead, 16));
+            const SocketInode inode = fields[9].toULongLong(&inodeRead);
+            if (portRead && inodeRead && port != 0)
+                sockets.insert(inode, port);
         }
     }
     return sockets;
@@ -87,7 +98,7 @@ bool addListeningSockets(int socket, std::uint8_t family, ListeningSockets& sock
             const auto* socketInfo = static_cast<const inet_diag_msg*>(NLMSG_DATA(message));
             const quint16 port = ntohs(socketInfo->id.idiag_sport);
             if (port != 0)
-                sockets.insert(QByteArray::number(socketInfo->idiag_inode), port);
+                sockets.insert(socketInfo->idiag_inode, port);
         }
     }
 }
@@ -106,28 +117,66 @@ ListeningSockets listeningSockets()
     return answered ? sockets : listeningSocketsFromTables();
 }
 
-// The inodes of the sockets the process holds open ("socket:[123]" links in
-// its descriptor folder).
-QSet<QByteArray> socketInodesOf(pid_t pid)
+// The inode of a descriptor link that names a socket ("socket:[123]").
+std::optional<SocketInode> socketInode(std::string_view link)
 {
-    QSet<QByteArray> inodes;
-    const QByteArray folder = "/proc/" + QByteArray::number(pid) + "/fd";
-    const std::unique_ptr<DIR, int (*)(DIR*)> descriptors(opendir(folder.constData()), closedir);
-    if (!descriptors)
-        return inodes;
     static constexpr std::string_view socketPrefix = "socket:[";
+    if (!link.starts_with(socketPrefix) || !link.ends_with(']'))
+        return std::nullopt;
+    const std::string_view digits = link.substr(socketPrefix.size(), link.size() - socketPrefix.size() - 1);
+    SocketInode inode = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), inode);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return inode;
+}
+
+// Adds the ports of the listening sockets the process holds open.
+void addPortsHeldBy(pid_t pid, const ListeningSockets& sockets, std::set<quint16>& ports)
+{
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    const std::unique_ptr<DIR, int (*)(DIR*)> descriptors(opendir(folder.c_str()), closedir);
+    if (!descriptors)
+        return;
     while (const dirent* entry = readdir(descriptors.get())) {
         if (entry->d_name[0] == '.')
             continue;
         std::array<char, 64> link{};
         const ssize_t length = readlinkat(dirfd(descriptors.get()), entry->d_name, link.data(), link.size());
-        const std::string_view text(link.data(), length > 0 ? std::size_t(length) : 0);
-        if (!text.starts_with(socketPrefix) || !text.ends_with(']'))
+        if (length <= 0)
             continue;
-        const std::string_view inode = text.substr(socketPrefix.size(), text.size() - socketPrefix.size() - 1);
-        inodes.insert(QByteArray(inode.data(), qsizetype(inode.size())));
+        const std::optional<SocketInode> inode = socketInode(std::string_view(link.data(), std::size_t(length)));
+        if (!inode)
+            continue;
+        const auto found = sockets.constFind(*inode);
+        if (found != sockets.constEnd())
+            ports.insert(found.value());
     }
-    return inodes;
+}
+
+// The group's ports, its members' descriptor folders read on a few threads
+// at once: a large group would otherwise keep a readiness round waiting.
+std::set<quint16> portsHeldBy(const std::vector<pid_t>& members, const ListeningSockets& sockets)
+{
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t scanners =
+        std::min<std::size_t>({std::size_t(scannerLimit), std::size_t(cores), 1 + members.size() / membersPerScanner});
+    std::vector<std::set<quint16>> found(scanners);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t scanner = 1; scanner < scanners; ++scanner) {
+            threads.emplace_back([&, scanner] {
+                for (std::size_t index = scanner; index < members.size(); index += scanners)
+                    addPortsHeldBy(members[index], sockets, found[scanner]);
+            });
+        }
+        for (std::size_t index = 0; index < members.size(); index += scanners)
+            addPortsHeldBy(members[index], sockets, found[0]);
+    }
+    std::set<quint16> ports;
+    for (const std::set<quint16>& some : found)
+        ports.insert(some.begin(), some.end());
+    return ports;
 }
 
 } // namespace
@@ -140,14 +189,9 @@ std::vector<quint16> listeningPorts(pid_t group)
     if (members.empty())
         return {};
     const ListeningSockets sockets = listeningSockets();
-    std::set<quint16> ports;
-    for (const pid_t member : members) {
-        for (const QByteArray& inode : socketInodesOf(member)) {
-            const auto found = sockets.constFind(inode);
-            if (found != sockets.constEnd())
-                ports.insert(found.value());
-        }
-    }
+    if (sockets.isEmpty())
+        return {};
+    const std::set<quint16> ports = portsHeldBy(members, sockets);
     return {ports.begin(), ports.end()};
 }
 

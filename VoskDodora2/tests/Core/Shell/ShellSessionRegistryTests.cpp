@@ -15,6 +15,7 @@
 #include <signal.h>
 
 #include <future>
+#include <set>
 
 namespace vosk::ShellSessions {
 namespace {
@@ -184,6 +185,33 @@ TEST(ShellSessionRegistryTests, findsThePortOfAServerOnceOverBothAddressFamilies
     EXPECT_EQ(stopped->ending, ShellProcessEnding::signaled(SIGTERM));
     EXPECT_EQ(stopped->endNote, Registry::stoppedNote);
     EXPECT_TRUE(stopped->ports.empty());
+    registry.endChatProcesses(chat);
+}
+
+// A large group's descriptor folders are read on several threads, each
+// taking every n-th process: servers spread through the group must all be
+// found, wherever they fall.
+TEST(ShellSessionRegistryTests, findsEveryServerSpreadThroughAGroupOfHundredsOfProcesses)
+{
+    Registry registry;
+    startBash(registry, chat, "call",
+              QStringLiteral("for i in $(seq 300); do sleep 120 & if ((i %% 75 == 0)); then "
+                             "python3 -c \"import os,socket,time\n"
+                             "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen()\n"
+                             "os.write(1, b'%d\\n' % s.getsockname()[1]); time.sleep(120)\" & fi; done; wait")
+                  .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    const std::shared_ptr<Registry::Background> servers = registry.background(chat, 1);
+    const auto printedPorts = [&] {
+        std::set<quint16> ports;
+        for (const QString& line : servers->sink->text().split(u'\n', Qt::SkipEmptyParts))
+            ports.insert(quint16(line.toUInt()));
+        return std::vector<quint16>(ports.begin(), ports.end());
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return printedPorts().size() == 4; })) << servers->sink->text().toStdString();
+    // A report takes the output since the last one, so the ports are read first.
+    const std::vector<quint16> printed = printedPorts();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return registry.backgroundReport(chat, 1)->ports.size() == 4; }));
+    EXPECT_EQ(registry.backgroundReport(chat, 1)->ports, printed);
     registry.endChatProcesses(chat);
 }
 
