@@ -11,8 +11,16 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QPointer>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -44,9 +52,55 @@ console.error("cart failed to load");
 setTimeout(() => { throw new Error("basket is undefined"); }, 0);
 </script></body></html>)";
 
+// The engine's renderer processes under this program. They keep the command
+// line of the sandboxed zygote that forks them, so they are told apart by
+// their place: the zygote lives in a process namespace of its own and starts
+// each renderer as the first process of a further namespace inside it.
+int rendererProcessesOfThisProgram()
+{
+    QHash<qint64, qint64> parents;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+    for (const QString& pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // pid (name) state ppid ...
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            parents.insert(pid.toLongLong(), fields[1].toLongLong());
+    }
+    const auto descendsFromThisProgram = [&parents](qint64 pid) {
+        for (int depth = 0; depth < 16 && pid > 1; ++depth) {
+            pid = parents.value(pid, 0);
+            if (pid == getpid())
+                return true;
+        }
+        return false;
+    };
+    const auto startsANamespaceInsideTheZygotes = [](qint64 pid) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("NSpid:")) {
+                const QList<QByteArray> ids = line.mid(6).simplified().split(' ');
+                return ids.size() >= 3 && ids.last() == "1";
+            }
+        }
+        return false;
+    };
+    int renderers = 0;
+    for (auto process = parents.constBegin(); process != parents.constEnd(); ++process) {
+        if (descendsFromThisProgram(process.key()) && startsANamespaceInsideTheZygotes(process.key()))
+            ++renderers;
+    }
+    return renderers;
+}
+
 } // namespace
 
-TEST(WebPageCaptureOnTheEngine, CapturesALoopbackPageWithItsTitleAndConsoleAndLeavesNoPage)
+TEST(WebPageCaptureOnTheEngine, CapturesALoopbackPageWithItsTitleAndConsoleAndLeavesNoPageOrRenderer)
 {
     testsupport::LoopbackHttpServer server;
     server.route("GET", QStringLiteral("/shop"),
@@ -58,8 +112,16 @@ TEST(WebPageCaptureOnTheEngine, CapturesALoopbackPageWithItsTitleAndConsoleAndLe
         [&pages](WebPageViewport viewport, bool landscape) { return pages.make(viewport, landscape); });
     const QUrl address = server.url(QStringLiteral("/shop"));
 
+    // Sampled while the capture runs, so the count below is known to see the
+    // capture's own renderer.
+    int mostRenderers = 0;
+    QTimer sampling;
+    QObject::connect(&sampling, &QTimer::timeout,
+                     [&mostRenderers] { mostRenderers = std::max(mostRenderers, rendererProcessesOfThisProgram()); });
+    sampling.start(20);
     const WebPageCapture::Rendering rendering = testsupport::runTask(
         capture.capture(WebPageCapture::Request{address, false, WebPageViewport::desktop, std::nullopt}));
+    sampling.stop();
 
     EXPECT_EQ(rendering.title, "Corner shop");
     EXPECT_EQ(rendering.url, address.toString());
@@ -76,4 +138,7 @@ TEST(WebPageCaptureOnTheEngine, CapturesALoopbackPageWithItsTitleAndConsoleAndLe
     ASSERT_EQ(pages.made.size(), 1u);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(pages.made[0].isNull());
+    EXPECT_GE(mostRenderers, 1);
+    EXPECT_TRUE(testsupport::waitUntil([] { return rendererProcessesOfThisProgram() == 0; }))
+        << rendererProcessesOfThisProgram() << " renderer processes are left";
 }
