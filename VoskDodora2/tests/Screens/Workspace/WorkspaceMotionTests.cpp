@@ -2,6 +2,7 @@
 
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/Sidebar/ColumnDivider.h"
+#include "Screens/Workspace/WorkspaceChatColumn.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Support/ChatsAndProjects.h"
@@ -22,7 +23,7 @@
 #include <set>
 
 // A namespace of its own: the tests compile in batches with other files.
-namespace vosk::workspace_column_motion_tests {
+namespace vosk::workspace_motion_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -30,11 +31,11 @@ using namespace std::chrono_literals;
 // A project's chat in a workspace 1200 wide, on virtual time, whose side
 // columns are the plain places of columns no piece fills. A 440-wide column
 // with its divider leaves the chat 759.
-class WorkspaceColumnMotionTest : public ::testing::Test {
+class WorkspaceMotionTest : public ::testing::Test {
 public:
     static constexpr int settledChatWidth = 759;
 
-    WorkspaceColumnMotionTest()
+    WorkspaceMotionTest()
     {
         projects = tests::openChatsAndGardenProject(environment, locations);
         chat = duzudevi::ChatStore::shared().createThread(projects->projectNamed(QStringLiteral("Garden"))->id(),
@@ -48,7 +49,7 @@ public:
         workspace->show();
         time.advance(0ms);
     }
-    ~WorkspaceColumnMotionTest() override
+    ~WorkspaceMotionTest() override
     {
         ReducedMotion::shared().setOn(false);
         workspace.reset();
@@ -70,7 +71,12 @@ public:
         }
         return widths;
     }
-    void settle() { time.advance(2s); }
+    // Until every motion has ended and what went has been deleted.
+    void settle()
+    {
+        time.advance(2s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     void openChanges()
     {
         state().setChangesColumnPresented(true);
@@ -87,7 +93,7 @@ public:
     std::unique_ptr<ProjectWorkspaceView> workspace;
 };
 
-TEST_F(WorkspaceColumnMotionTest, AColumnComesOnTheSpringWithTheChatsEdgeAndTheDividerWhileTheStateIsThereAtOnce)
+TEST_F(WorkspaceMotionTest, AColumnComesOnTheSpringWithTheChatsEdgeAndTheDividerWhileTheStateIsThereAtOnce)
 {
     state().setChangesColumnPresented(true);
     EXPECT_EQ(state().sideColumn(), WorkspaceLayout::SideColumn::changes) << "the state does not wait for the motion";
@@ -111,7 +117,7 @@ TEST_F(WorkspaceColumnMotionTest, AColumnComesOnTheSpringWithTheChatsEdgeAndTheD
     EXPECT_FALSE(workspace->columnMotion().isMoving());
 }
 
-TEST_F(WorkspaceColumnMotionTest, AColumnThatGoesLeavesAPictureThatSlidesOutWhileTheChatWidens)
+TEST_F(WorkspaceMotionTest, AColumnThatGoesLeavesAPictureThatSlidesOutWhileTheChatWidens)
 {
     openChanges();
     state().setChangesColumnPresented(false);
@@ -135,7 +141,7 @@ TEST_F(WorkspaceColumnMotionTest, AColumnThatGoesLeavesAPictureThatSlidesOutWhil
     EXPECT_FALSE(workspace->divider()->isVisible());
 }
 
-TEST_F(WorkspaceColumnMotionTest, AnotherColumnInTheSamePlaceShowsThroughThePictureOfTheOneBeforeAsItFades)
+TEST_F(WorkspaceMotionTest, AnotherColumnInTheSamePlaceShowsThroughThePictureOfTheOneBeforeAsItFades)
 {
     openChanges();
     QWidget* changes = workspace->sideColumnContent();
@@ -158,23 +164,23 @@ TEST_F(WorkspaceColumnMotionTest, AnotherColumnInTheSamePlaceShowsThroughThePict
     EXPECT_EQ(workspace->columnMotion().departingPicture(), nullptr);
 }
 
-TEST_F(WorkspaceColumnMotionTest, ReducedMotionAndTheWindowsWidthMoveTheColumnAtOnce)
+TEST_F(WorkspaceMotionTest, ReducedMotionAndTheWindowsWidthMoveTheColumnAtOnce)
 {
     struct Case {
         const char* what;
         bool reducedMotion;
-        std::function<void(WorkspaceColumnMotionTest&)> change;
+        std::function<void(WorkspaceMotionTest&)> change;
         int chatWidth;
     };
     const Case cases[] = {
         {"reduced motion opens it in place", true,
-            [](WorkspaceColumnMotionTest& test) { test.state().setChangesColumnPresented(true); }, settledChatWidth},
+            [](WorkspaceMotionTest& test) { test.state().setChangesColumnPresented(true); }, settledChatWidth},
         {"a window too narrow for it takes it away", false,
-            [](WorkspaceColumnMotionTest& test) { test.workspace->resize(760, 800); }, 760},
-        {"a wide one brings it back", false, [](WorkspaceColumnMotionTest& test) { test.workspace->resize(1200, 800); },
+            [](WorkspaceMotionTest& test) { test.workspace->resize(760, 800); }, 760},
+        {"a wide one brings it back", false, [](WorkspaceMotionTest& test) { test.workspace->resize(1200, 800); },
             settledChatWidth},
         {"reduced motion closes it", true,
-            [](WorkspaceColumnMotionTest& test) { test.state().setChangesColumnPresented(false); }, 1200},
+            [](WorkspaceMotionTest& test) { test.state().setChangesColumnPresented(false); }, 1200},
     };
     for (const Case& c : cases) {
         ReducedMotion::shared().setOn(c.reducedMotion);
@@ -186,5 +192,33 @@ TEST_F(WorkspaceColumnMotionTest, ReducedMotionAndTheWindowsWidthMoveTheColumnAt
     }
 }
 
+TEST_F(WorkspaceMotionTest, EveryChangeOfThePaneShownCrossFadesFromAPictureOfTheOneBefore)
+{
+    WorkspaceChatColumn* column = workspace->chatColumn();
+    for (const WorkspacePane pane : {WorkspacePane::files, WorkspacePane::artifacts, WorkspacePane::chat}) {
+        state().setPane(pane);
+        time.advance(testing::VirtualTime::frame);
+        EXPECT_EQ(column->filesPane() != nullptr, pane == WorkspacePane::files) << "the pane comes at once";
+        EXPECT_EQ(column->artifactsPane() != nullptr, pane == WorkspacePane::artifacts);
+        std::vector<double> opacities;
+        for (int frame = 0; frame < 8; ++frame) {
+            ASSERT_NE(column->paneFade(), nullptr) << int(pane);
+            opacities.push_back(column->paneFade()->opacity());
+            time.advance(testing::VirtualTime::frame);
+        }
+        EXPECT_EQ(column->paneFade()->geometry(), column->rect()) << "over the whole chat side";
+        EXPECT_LT(opacities.back(), opacities.front()) << "the picture fades";
+        EXPECT_GT(opacities.back(), 0) << "on the pane's spring, not yet gone after eight frames";
+        settle();
+        EXPECT_EQ(column->paneFade(), nullptr) << int(pane);
+    }
+
+    ReducedMotion::shared().setOn(true);
+    state().setPane(WorkspacePane::files);
+    time.advance(testing::VirtualTime::frame);
+    EXPECT_NE(column->filesPane(), nullptr);
+    EXPECT_EQ(column->paneFade(), nullptr) << "reduced motion shows the pane at once";
+}
+
 } // namespace
-} // namespace vosk::workspace_column_motion_tests
+} // namespace vosk::workspace_motion_tests
