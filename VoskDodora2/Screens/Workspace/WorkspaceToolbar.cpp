@@ -9,6 +9,7 @@
 #include "Screens/Repositories/ScopeBranchButton.h"
 #include "Screens/Workspace/ProjectDetailsButton.h"
 #include "Screens/Workspace/WorkspacePanePicker.h"
+#include "Views/Animation/ZoomSource.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Views/Symbols/SystemSymbols.h"
@@ -26,6 +27,13 @@ VoskToolbarIconButton* toolbarButton(const QString& title, const QString& symbol
                                      std::function<void()> action)
 {
     return new VoskToolbarIconButton(title, symbol, false, isDisabled, false, false, std::move(action));
+}
+
+// The Run button or menu, which the repository-type sheet zooms out of.
+void markAsRunSource(QWidget* button)
+{
+    button->setObjectName(WorkspaceToolbar::runMenuSourceID);
+    ZoomSource::mark(button, WorkspaceToolbar::runMenuSourceID);
 }
 
 void clearLayout(QHBoxLayout& layout)
@@ -162,7 +170,7 @@ QWidget* WorkspaceToolbar::runButton()
                                      if (run)
                                          run(repository);
                                  });
-    button->setObjectName(runMenuSourceID);
+    markAsRunSource(button);
     return button;
 }
 
@@ -170,7 +178,7 @@ QWidget* WorkspaceToolbar::runButton()
 QWidget* WorkspaceToolbar::runMenu()
 {
     auto* button = toolbarButton(tr("Run"), QStringLiteral("play.fill"), m_state.isProcessing, {});
-    button->setObjectName(runMenuSourceID);
+    markAsRunSource(button);
     auto* menu = new QMenu(button);
     for (const auto& [repository, title] : m_state.runTargets) {
         QAction* entry = menu->addAction(SystemSymbols::icon(QStringLiteral("play.fill")), title);
