@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vosk::WorkspaceLayout {
 
@@ -52,6 +53,12 @@ QString dividerHint(SideColumn column)
         break;
     }
     return QCoreApplication::translate("WorkspaceLayout", "Makes the browser or the simulator wider or narrower.");
+}
+
+ColumnPlacement columnPlacement(int screenWidth, int columnWidth, double presented)
+{
+    const int travel = int(std::lround(std::clamp(presented, 0.0, 1.0) * (columnWidth + dividerWidth)));
+    return {std::max(0, screenWidth - travel), screenWidth - travel + int(dividerWidth)};
 }
 
 double columnRoom(SideColumn column)

@@ -50,6 +50,17 @@ WidthRange dividerRange(double screenWidth);
 // The chosen width (this chat's when it has one) brought into the range.
 // The stored widths stay as they are: a narrow screen never rewrites them.
 double columnWidth(std::optional<double> threadColumnWidth, double runtimeColumnWidth, double screenWidth);
+// Where the chat's trailing edge and the side column's leading edge stand
+// while the column is that share of the way in (0 out of sight beyond the
+// trailing edge, 1 in place): the column and its divider follow the chat's
+// edge. A share outside 0 and 1 counts as the nearer end.
+struct ColumnPlacement {
+    int chatWidth = 0;
+    int columnX = 0;
+
+    bool operator==(const ColumnPlacement&) const = default;
+};
+ColumnPlacement columnPlacement(int screenWidth, int columnWidth, double presented);
 // The divider's accessible hint for the column it resizes.
 QString dividerHint(SideColumn column);
 // 341 while a side column shows, else 0.

@@ -19,8 +19,7 @@ ProjectRoadmapSheet* ProjectRoadmapSheet::present(QWidget* window, ProjectRoadma
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
     const QString sourceID = itemID ? RoadmapZoomSource::itemSourceID(*itemID) : RoadmapZoomSource::workspaceSourceID();
-    if (QWidget* source = RoadmapZoomSource::find(window ? window->window() : nullptr, sourceID))
-        WindowZoomOverlay::zoom(sheet, QRect(source->mapToGlobal(QPoint(0, 0)), source->size()));
+    WindowZoomOverlay::zoomFrom(sheet, RoadmapZoomSource::find(window ? window->window() : nullptr, sourceID));
     if (itemID)
         sheet->roadmapView()->reveal(*itemID);
     return sheet;

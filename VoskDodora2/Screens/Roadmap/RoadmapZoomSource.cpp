@@ -1,14 +1,8 @@
 #include "Screens/Roadmap/RoadmapZoomSource.h"
 
-#include <QVariant>
-#include <QWidget>
+#include "Views/Animation/ZoomSource.h"
 
 namespace vosk {
-namespace {
-
-constexpr char sourceProperty[] = "roadmapZoomSource";
-
-} // namespace
 
 QString RoadmapZoomSource::itemSourceID(const QString& itemID)
 {
@@ -22,18 +16,12 @@ QString RoadmapZoomSource::workspaceSourceID()
 
 void RoadmapZoomSource::mark(QWidget* view, const QString& sourceID)
 {
-    view->setProperty(sourceProperty, sourceID);
+    ZoomSource::mark(view, sourceID);
 }
 
 QWidget* RoadmapZoomSource::find(QWidget* window, const QString& sourceID)
 {
-    if (!window)
-        return nullptr;
-    for (QWidget* view : window->findChildren<QWidget*>()) {
-        if (view->property(sourceProperty).toString() == sourceID && !view->visibleRegion().isEmpty())
-            return view;
-    }
-    return nullptr;
+    return ZoomSource::find(window, sourceID);
 }
 
 } // namespace vosk

@@ -3,6 +3,9 @@
 #include "Core/Projects/ProjectIconStore.h"
 #include "Projects/ProjectModel.h"
 #include "Screens/ProjectSettings/ProjectSettingsSheet.h"
+#include "Screens/Workspace/WorkspaceZoomSources.h"
+#include "Views/Animation/WindowZoomOverlay.h"
+#include "Views/Animation/ZoomSource.h"
 #include "Views/Controls/ProjectIcon/ProjectIcon.h"
 
 #include <QHBoxLayout>
@@ -25,6 +28,8 @@ ProjectDetailsButton::ProjectDetailsButton(std::shared_ptr<duzudevi::ProjectMode
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(icon, 0, Qt::AlignCenter);
     connect(this, &QAbstractButton::clicked, this, &ProjectDetailsButton::openSheet);
+    // The workspace's project settings zoom out of it too.
+    ZoomSource::mark(this, WorkspaceZoomSources::settingsButton);
 }
 
 void ProjectDetailsButton::paintEvent(QPaintEvent*)
@@ -41,6 +46,7 @@ void ProjectDetailsButton::openSheet()
     // Gone for the button once closed, though deleted only later.
     connect(m_sheet, &QDialog::finished, this, [this] { m_sheet = nullptr; });
     m_sheet->open();
+    WindowZoomOverlay::zoomFrom(m_sheet, this);
 }
 
 } // namespace vosk

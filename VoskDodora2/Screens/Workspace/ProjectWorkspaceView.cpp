@@ -15,6 +15,9 @@
 #include "Screens/Sidebar/ColumnDivider.h"
 #include "Screens/Sidebar/HorizontalSizeClass.h"
 #include "Screens/Workspace/WorkspaceChatColumn.h"
+#include "Screens/Workspace/WorkspaceColumnMotion.h"
+#include "Views/Animation/ReducedMotion.h"
+#include "Views/Animation/SnapshotFade.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 
@@ -26,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace vosk {
 namespace {
@@ -83,6 +87,14 @@ ProjectWorkspaceView::ProjectWorkspaceView(duzudevi::ProjectsManager& projects, 
     m_exitFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &ProjectWorkspaceView::exitFullScreen,
         Qt::WindowShortcut);
     m_exitFullScreen->setEnabled(false);
+
+    m_columnMotion = new WorkspaceColumnMotion(this);
+    // A hidden screen has let its column's content go.
+    connect(m_columnMotion, &WorkspaceColumnMotion::moved, this, [this] {
+        if (isVisible())
+            placeSideColumn(m_shownColumn);
+    });
+    m_wasSideBySide = m_state->isSideBySide();
 
     connect(m_state, &WorkspaceState::changed, this, &ProjectWorkspaceView::stateChanged);
     attachPieces();
@@ -261,8 +273,12 @@ void ProjectWorkspaceView::updateSideColumn(SideColumn column)
 {
     const std::optional<QString> linkedID =
         column == SideColumn::linked ? std::optional<QString>(m_state->linkedColumn()->id()) : std::nullopt;
+    const bool isSideBySide = m_state->isSideBySide();
+    const bool sideBySideStayed = isSideBySide == std::exchange(m_wasSideBySide, isSideBySide);
     if (column == m_shownColumn && linkedID == m_shownLinkedColumnID)
         return;
+    m_columnMotion->change(m_shownColumn != SideColumn::none, column != SideColumn::none, m_columnContent,
+        animatesColumnChange(sideBySideStayed));
     delete m_columnContent.data();
     m_shownColumn = column;
     m_shownLinkedColumnID = linkedID;
@@ -297,28 +313,47 @@ QWidget* ProjectWorkspaceView::makeColumnContent(SideColumn column)
     return emptyColumn(this);
 }
 
+// Column changes the person asked for move on the workspace's spring; one
+// that follows the window's width, a full-screen runtime, a hidden screen
+// and reduced motion move at once.
+bool ProjectWorkspaceView::animatesColumnChange(bool sideBySideStayed) const
+{
+    return sideBySideStayed && isVisible() && !m_state->isSimulatorFullScreenPresented()
+        && !ReducedMotion::shared().isOn();
+}
+
 // The chat keeps at least the room left beside the column; a full-screen
-// column covers the whole screen and needs no divider.
+// column covers the whole screen and needs no divider. On its way in or out
+// the column (or the picture of the one that went) follows the chat's edge.
 void ProjectWorkspaceView::placeSideColumn(SideColumn column)
 {
     const bool fullScreen = m_state->isSimulatorFullScreenPresented() && column != SideColumn::none;
     m_exitFullScreen->setEnabled(fullScreen);
     m_sidebarButton->setVisible(WorkspaceLayout::showsFullScreenSidebarButton(
         column, m_state->isSimulatorFullScreenPresented(), m_state->threadsColumnHidden()));
-    if (column == SideColumn::none) {
+    SnapshotFade* departing = m_columnMotion->departingPicture();
+    if (column == SideColumn::none && !departing) {
         m_mainContent->setGeometry(rect());
         m_divider->hide();
         return;
     }
-    const int columnWidth = int(std::lround(m_state->sideColumnWidth()));
-    const int chatWidth = std::max(0, width() - columnWidth - int(WorkspaceLayout::dividerWidth));
+    const int columnWidth =
+        column == SideColumn::none ? departing->pictureWidth() : int(std::lround(m_state->sideColumnWidth()));
+    const WorkspaceLayout::ColumnPlacement at =
+        WorkspaceLayout::columnPlacement(width(), columnWidth, m_columnMotion->presented());
+    const int chatWidth = at.chatWidth;
     m_mainContent->setGeometry(0, 0, chatWidth, height());
     if (fullScreen) {
         m_columnContent->setGeometry(rect());
         m_columnContent->raise();
         m_divider->hide();
     } else {
-        m_columnContent->setGeometry(width() - columnWidth, 0, columnWidth, height());
+        QWidget* drawn = column == SideColumn::none ? departing : m_columnContent.data();
+        drawn->setGeometry(at.columnX, 0, columnWidth, height());
+        if (departing && departing != drawn) {
+            departing->setGeometry(drawn->geometry());
+            departing->raise();
+        }
         const WorkspaceLayout::WidthRange range = m_state->dividerRange();
         m_divider->setRange({range.minimum, range.maximum});
         m_divider->setColumnWidth(m_state->sideColumnWidth());

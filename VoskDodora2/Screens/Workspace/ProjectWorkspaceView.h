@@ -30,6 +30,7 @@ class NavigationStack;
 class ProjectBranchState;
 class UncommittedChangesState;
 class WorkspaceChatColumn;
+class WorkspaceColumnMotion;
 class WorkspaceState;
 
 // The screen of one chat: the chat side (the transcript, or the project's
@@ -68,6 +69,8 @@ public:
     ColumnDivider* divider() const { return m_divider; }
     // The side column's content while one shows.
     QWidget* sideColumnContent() const { return m_columnContent; }
+    // How the side column moves on screen towards what the state shows.
+    WorkspaceColumnMotion& columnMotion() const { return *m_columnMotion; }
     FullScreenSidebarButton* fullScreenSidebarButton() const { return m_sidebarButton; }
 
     // Gives the page the chat's bar: its title (plain text), the project's
@@ -120,6 +123,7 @@ private:
     void updateSideColumn(WorkspaceLayout::SideColumn column);
     QWidget* makeColumnContent(WorkspaceLayout::SideColumn column);
     void placeSideColumn(WorkspaceLayout::SideColumn column);
+    bool animatesColumnChange(bool sideBySideStayed) const;
     void updateNavigationBar();
     void publish(WorkspaceLayout::SideColumn column);
     void resignFocus();
@@ -140,6 +144,10 @@ private:
     QPointer<QWidget> m_columnContent;
     WorkspaceLayout::SideColumn m_shownColumn = WorkspaceLayout::SideColumn::none;
     std::optional<QString> m_shownLinkedColumnID;
+    WorkspaceColumnMotion* m_columnMotion = nullptr;
+    // Whether the last layout was side by side: a column that comes or goes
+    // with the screen's width follows it at once.
+    bool m_wasSideBySide = false;
     FullScreenSidebarButton* m_sidebarButton = nullptr;
     QShortcut* m_exitFullScreen = nullptr;
     std::optional<ThreadsColumnToggle> m_threadsColumnToggle;

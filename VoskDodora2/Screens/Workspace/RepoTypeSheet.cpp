@@ -1,6 +1,9 @@
 #include "Screens/Workspace/RepoTypeSheet.h"
 
 #include "Screens/ProjectSettings/RepoTypeView.h"
+#include "Screens/Workspace/WorkspaceToolbar.h"
+#include "Views/Animation/WindowZoomOverlay.h"
+#include "Views/Animation/ZoomSource.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
@@ -23,6 +26,7 @@ RepoTypeSheet* RepoTypeSheet::present(QWidget* window, const ScopedRepository& r
     auto* sheet = new RepoTypeSheet(repository, std::move(callbacks), window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
+    WindowZoomOverlay::zoomFrom(sheet, ZoomSource::find(window ? window->window() : nullptr, WorkspaceToolbar::runMenuSourceID));
     return sheet;
 }
 

@@ -8,6 +8,8 @@
 #include "Screens/Workspace/WorkspaceAttachmentPresenter.h"
 #include "Screens/Workspace/WorkspaceProjectMenu.h"
 
+#include <QPointer>
+
 namespace vosk::WorkspaceAttachmentMenu {
 
 namespace {
@@ -32,6 +34,9 @@ void attach(ProjectWorkspaceView& workspace)
     // Nothing lists the connected integrations yet, so the menu has no
     // project section.
     screen->setAttachmentMenu(presenter->menuActions(), WorkspaceProjectMenu::content({}, {}));
+    presenter->setZoomSource([screen = QPointer<ChatScreen>(screen)]() -> QWidget* {
+        return screen && screen->inputBar() ? screen->inputBar()->leadingControl() : nullptr;
+    });
     followPresentedTool(state, *screen);
 }
 

@@ -1,5 +1,6 @@
 #include "Screens/Workspace/WorkspaceAttachmentPresenter.h"
 
+#include "Views/Animation/WindowZoomOverlay.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/Workspace/WorkspaceAttachmentSources.h"
 #include "Core/Workspace/WorkspaceState.h"
@@ -119,6 +120,8 @@ void WorkspaceAttachmentPresenter::presentToolSheet()
     });
     m_sheet = sheet;
     sheet->open();
+    if (m_zoomSource)
+        WindowZoomOverlay::zoomFrom(sheet, m_zoomSource());
 }
 
 void WorkspaceAttachmentPresenter::presentImportAlert()

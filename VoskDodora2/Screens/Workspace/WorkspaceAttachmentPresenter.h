@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QMessageBox;
@@ -47,6 +48,9 @@ public:
 
     // For the sheets shown from now on.
     void setCameraBackend(TemporaryCameraController::BackendFactory camera);
+    // The view the tool sheets zoom out of, asked as each one opens: the
+    // composer's attachment menu.
+    void setZoomSource(std::function<QWidget*()> source) { m_zoomSource = std::move(source); }
 
     AttachmentToolSheet* toolSheet() const { return m_sheet; }
     QMessageBox* importAlert() const { return m_alert; }
@@ -65,6 +69,7 @@ private:
     Services m_services;
     bool m_isPhotoPickerOpen = false;
     bool m_isFilePickerOpen = false;
+    std::function<QWidget*()> m_zoomSource;
     QPointer<AttachmentToolSheet> m_sheet;
     QPointer<QMessageBox> m_alert;
 };

@@ -17,6 +17,8 @@
 #include "Screens/Repositories/GitHubReauthenticationCard.h"
 #include "Screens/SignIn/WebSignInSheet.h"
 #include "Screens/Transcript/ComposerAccessoryStack.h"
+#include "Screens/Workspace/WorkspaceZoomSources.h"
+#include "Views/Animation/ZoomSource.h"
 
 #include <QEvent>
 
@@ -278,9 +280,12 @@ QWidget* WorkspaceBarStack::makeRunBar()
         [this](const QString& key) { stopRun(key); });
 }
 
+// The commit sheet zooms out of it.
 QWidget* WorkspaceBarStack::makeChangesBar()
 {
-    return new UncommittedChangesBar(m_inputs.changes, [this] { commitChanges(); });
+    auto* bar = new UncommittedChangesBar(m_inputs.changes, [this] { commitChanges(); });
+    ZoomSource::mark(bar, WorkspaceZoomSources::changesBar);
+    return bar;
 }
 
 void WorkspaceBarStack::stopRun(const QString& key)

@@ -11,8 +11,12 @@
 #include "Screens/FolderAdditions/FolderAdditions.h"
 
 #include "Screens/Workspace/ComposerControls.h"
+#include "Screens/Workspace/WorkspacePanePicker.h"
+#include "Views/Animation/SnapshotFade.h"
 
 #include "Projects/ProjectModel.h"
+
+#include <utility>
 
 namespace vosk {
 namespace {
@@ -93,6 +97,7 @@ void WorkspaceChatColumn::openRoadmapFromTranscript(
 
 void WorkspaceChatColumn::update()
 {
+    fadeOutDrawnPane();
     m_folderAdditions->setAddition(m_state.folderAddition());
     updateFilesPane();
     updateArtifactsPane();
@@ -130,6 +135,19 @@ void WorkspaceChatColumn::updateArtifactsPane()
     m_artifactsPane->show();
 }
 
+// The pane about to go stands as a picture over the one that comes and
+// fades away; a fade still going is part of the picture.
+void WorkspaceChatColumn::fadeOutDrawnPane()
+{
+    const WorkspacePane drawn = m_state.showsProjectPane() ? m_state.pane() : WorkspacePane::chat;
+    if (drawn == std::exchange(m_drawnPane, drawn))
+        return;
+    QPointer<SnapshotFade> previous = m_paneFade;
+    m_paneFade = SnapshotFade::fadeOver(this,
+        Transition::spring(WorkspacePanePicker::paneSpringResponse, WorkspacePanePicker::paneSpringDamping));
+    delete previous.data();
+}
+
 void WorkspaceChatColumn::placePanes()
 {
     m_screen->setGeometry(rect());
@@ -138,6 +156,10 @@ void WorkspaceChatColumn::placePanes()
             continue;
         pane->setGeometry(rect());
         pane->raise();
+    }
+    if (m_paneFade) {
+        m_paneFade->setGeometry(rect());
+        m_paneFade->raise();
     }
 }
 

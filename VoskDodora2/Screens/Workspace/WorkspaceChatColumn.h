@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/ChatFileLinks/ChatFileDestination.h"
+#include "Core/Workspace/WorkspacePane.h"
 #include "Screens/Artifacts/ArtifactsView.h"
 #include "Screens/ChatView/ChatView.h"
 #include "Screens/ProjectFiles/ProjectFilesBrowserView.h"
@@ -22,6 +23,7 @@ class ChatScreen;
 class ChatViewModel;
 class ComposerAccessoryStack;
 class FolderAdditions;
+class SnapshotFade;
 class WorkspaceState;
 
 // The chat side of a workspace: the chat's transcript with the composer and
@@ -29,6 +31,7 @@ class WorkspaceState;
 // chosen. The transcript is built once and kept while a pane covers it: the
 // pane hides it, so it takes no input and assistive technologies skip it.
 // The Files pane is made anew whenever the state's files revision grows.
+// A change of the pane shown cross-fades on the pane picker's spring.
 // Main thread.
 class WorkspaceChatColumn final : public QWidget {
     Q_OBJECT
@@ -53,6 +56,8 @@ public:
     FolderAdditions& folderAdditions() const { return *m_folderAdditions; }
     // The roadmap the transcript opened last, while it shows.
     ProjectRoadmapSheet* roadmapSheet() const { return m_roadmapSheet; }
+    // The picture of the pane shown before, while it fades out.
+    SnapshotFade* paneFade() const { return m_paneFade; }
 
     // Brings the panes in line with the state.
     void update();
@@ -71,6 +76,7 @@ private:
     void openRoadmapFromTranscript(ChatView::Options& options, const std::shared_ptr<ChatViewModel>& viewModel);
     void updateFilesPane();
     void updateArtifactsPane();
+    void fadeOutDrawnPane();
     void placePanes();
     void filesAdded();
 
@@ -82,6 +88,9 @@ private:
     int m_filesPaneRevision = 0;
     QPointer<ArtifactsView> m_artifactsPane;
     QPointer<ProjectRoadmapSheet> m_roadmapSheet;
+    // The pane drawn now: the chat's, unless a project pane covers it.
+    WorkspacePane m_drawnPane = WorkspacePane::chat;
+    QPointer<SnapshotFade> m_paneFade;
 };
 
 } // namespace vosk

@@ -17,8 +17,11 @@
 #include "Core/Workspace/WorkspaceRunTargets.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/Workspace/ChatMenuCommands.h"
+#include "Screens/Workspace/ProjectActiveChatView.h"
 #include "Screens/Workspace/WorkspaceCommandActions.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
+
+#include "Conversation/ChatModel.h"
 #include "Views/Controls/NavigationStack.h"
 
 #include "Projects/ProjectModel.h"
@@ -157,6 +160,8 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* content, WorkspaceT
     connect(&BrowserSessions::shared(), &BrowserSessions::sessionsChanged, this, &WorkspaceCommands::followBrowserPage);
     connect(&m_state, &WorkspaceState::changed, this, &WorkspaceCommands::refresh);
     connect(m_viewModel.get(), &ChatViewModel::isProcessingChanged, this, &WorkspaceCommands::refresh);
+    // A lone chat's title follows the chat's.
+    connect(m_state.inputs().chat.get(), &duzudevi::ChatModel::threadChanged, this, &WorkspaceCommands::refreshToolbar);
     if (m_branchState)
         connect(m_branchState, &ProjectBranchState::headChanged, this, &WorkspaceCommands::refreshToolbar);
     connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this,
@@ -225,6 +230,7 @@ void WorkspaceCommands::refreshToolbar()
     toolbar.project = inputs.project;
     toolbar.reached = reached;
     toolbar.pane = m_state.pane();
+    toolbar.loneChatTitle = ProjectActiveChatView::loneChatTitle(inputs.chat->thread().title);
     for (const ScopedRepository& repository : candidates)
         toolbar.runTargets.emplace_back(
             repository, WorkspaceRunTargets::title(repository, WorkspaceRunTargets::hasRecordedTypeOnDisk(repository)));

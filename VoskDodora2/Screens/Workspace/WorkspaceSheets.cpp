@@ -19,6 +19,9 @@
 #include "Screens/Repositories/CommitChangesSheet.h"
 #include "Screens/Workspace/EmptyWorkspaceSheet.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Screens/Workspace/WorkspaceZoomSources.h"
+#include "Views/Animation/WindowZoomOverlay.h"
+#include "Views/Animation/ZoomSource.h"
 
 #include <QTimer>
 
@@ -112,6 +115,18 @@ WorkspaceSheets* WorkspaceSheets::attach(ProjectWorkspaceView& workspace)
     if (ChatScreen* screen = workspace.chatScreen())
         screen->inputBar()->modelPickerMenu()->setManagePremium(sheets->managePremiumAction());
     return sheets;
+}
+
+QString WorkspaceSheets::zoomSource(Sheet sheet)
+{
+    switch (sheet) {
+    case Sheet::projectSettings:
+        return WorkspaceZoomSources::settingsButton;
+    case Sheet::commit:
+        return WorkspaceZoomSources::changesBar;
+    default:
+        return {};
+    }
 }
 
 QDialog* WorkspaceSheets::shown(Sheet sheet) const
@@ -266,6 +281,8 @@ void WorkspaceSheets::present(Binding& binding, const QString& item)
     connect(sheet, &QDialog::finished, this, [this, which = &binding, sheet] { dismissedByItself(which, sheet); });
     connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
     sheet->open();
+    if (const QString source = zoomSource(Sheet(&binding - m_bindings.data())); !source.isEmpty())
+        WindowZoomOverlay::zoomFrom(sheet, ZoomSource::find(window(), source));
 }
 
 void WorkspaceSheets::dismissedByItself(Binding* binding, QDialog* sheet)

@@ -100,6 +100,9 @@ public:
     static WorkspaceSheets* attach(ProjectWorkspaceView& workspace);
 
     WorkspaceSheetItems& items() { return m_items; }
+    // The id of the view the sheet zooms out of; empty for a sheet that
+    // opens from no view of the workspace.
+    static QString zoomSource(Sheet sheet);
     // The sheet shown now for that place; none while its value is clear.
     QDialog* shown(Sheet sheet) const;
     // Opens the plan sheet: the composer's model picker calls it.

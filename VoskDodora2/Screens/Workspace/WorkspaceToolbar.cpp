@@ -8,7 +8,9 @@
 #include "Screens/Repositories/BranchButton.h"
 #include "Screens/Repositories/ScopeBranchButton.h"
 #include "Screens/Workspace/ProjectDetailsButton.h"
-#include "Screens/Workspace/WorkspacePanePicker.h"
+#include "Screens/Workspace/WorkspaceLoneChatTitle.h"
+#include "Screens/Workspace/WorkspacePaneTitle.h"
+#include "Views/Animation/ZoomSource.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Views/Symbols/SystemSymbols.h"
@@ -26,6 +28,13 @@ VoskToolbarIconButton* toolbarButton(const QString& title, const QString& symbol
                                      std::function<void()> action)
 {
     return new VoskToolbarIconButton(title, symbol, false, isDisabled, false, false, std::move(action));
+}
+
+// The Run button or menu, which the repository-type sheet zooms out of.
+void markAsRunSource(QWidget* button)
+{
+    button->setObjectName(WorkspaceToolbar::runMenuSourceID);
+    ZoomSource::mark(button, WorkspaceToolbar::runMenuSourceID);
 }
 
 void clearLayout(QHBoxLayout& layout)
@@ -57,13 +66,27 @@ WorkspaceToolbar::WorkspaceToolbar(QWidget* view, Page page, duzudevi::ProjectsM
 void WorkspaceToolbar::update(const State& state)
 {
     QWidget* page = m_page ? m_page() : nullptr;
-    if (m_hasState && page == m_builtFor && state == m_state)
+    if (m_hasState && page == m_builtFor && retitle(state))
         return;
     m_state = state;
     m_hasState = true;
     m_items = WorkspaceToolbarItems::make(m_state.items);
     m_builtFor = page;
     rebuild();
+}
+
+// Nothing but the lone chat's title changed: the title fades to the new one
+// in its place, and the controls stay.
+bool WorkspaceToolbar::retitle(const State& state)
+{
+    State others = state;
+    others.loneChatTitle = m_state.loneChatTitle;
+    if (!(others == m_state))
+        return false;
+    if (m_loneTitle)
+        m_loneTitle->setTitle(state.loneChatTitle);
+    m_state = state;
+    return true;
 }
 
 void WorkspaceToolbar::rebuild()
@@ -79,12 +102,16 @@ void WorkspaceToolbar::rebuild()
 
 // A project's chat picks its pane in the bar's middle; a lone chat keeps
 // its title there.
-QWidget* WorkspaceToolbar::paneTitle() const
+QWidget* WorkspaceToolbar::paneTitle()
 {
-    if (!m_state.project || !m_items.showsTitle || !m_steps.selectPane)
+    if (!m_items.showsTitle || (m_state.project && !m_steps.selectPane))
         return nullptr;
-    return new WorkspacePanePicker(m_state.project->name(), m_state.items.isRegularWidth, m_state.pane,
-                                   m_steps.selectPane);
+    const std::optional<QString> projectName =
+        m_state.project ? std::optional<QString>(m_state.project->name()) : std::nullopt;
+    QWidget* title = WorkspacePaneTitle::make(
+        {projectName, m_state.loneChatTitle, m_state.items.isRegularWidth, m_state.pane, m_steps.selectPane});
+    m_loneTitle = qobject_cast<WorkspaceLoneChatTitle*>(title);
+    return title;
 }
 
 void WorkspaceToolbar::rebuildBottomBar()
@@ -162,7 +189,7 @@ QWidget* WorkspaceToolbar::runButton()
                                      if (run)
                                          run(repository);
                                  });
-    button->setObjectName(runMenuSourceID);
+    markAsRunSource(button);
     return button;
 }
 
@@ -170,7 +197,7 @@ QWidget* WorkspaceToolbar::runButton()
 QWidget* WorkspaceToolbar::runMenu()
 {
     auto* button = toolbarButton(tr("Run"), QStringLiteral("play.fill"), m_state.isProcessing, {});
-    button->setObjectName(runMenuSourceID);
+    markAsRunSource(button);
     auto* menu = new QMenu(button);
     for (const auto& [repository, title] : m_state.runTargets) {
         QAction* entry = menu->addAction(SystemSymbols::icon(QStringLiteral("play.fill")), title);

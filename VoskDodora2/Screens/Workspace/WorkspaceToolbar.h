@@ -27,6 +27,7 @@ namespace vosk {
 
 class ProjectBranchState;
 class VoskToolbarIconButton;
+class WorkspaceLoneChatTitle;
 
 // The workspace's controls in the navigation bar of its page (the way back,
 // the sidebar, close and project buttons, the browser and the Run button or
@@ -49,6 +50,8 @@ public:
         std::vector<std::pair<ScopedRepository, QString>> runTargets;
         // What the project's pane picker shows chosen.
         WorkspacePane pane = WorkspacePane::chat;
+        // The title in the bar's middle of a chat without a project.
+        QString loneChatTitle;
 
         bool operator==(const State&) const = default;
     };
@@ -86,9 +89,10 @@ public:
     QWidget* bottomBar() const { return m_bottomBar; }
 
 private:
+    bool retitle(const State& state);
     void rebuild();
     void rebuildBottomBar();
-    QWidget* paneTitle() const;
+    QWidget* paneTitle();
     QList<QWidget*> controls(const std::vector<WorkspaceToolbarItems::Item>& items);
     QWidget* control(WorkspaceToolbarItems::Item item);
     QWidget* backButton();
@@ -106,6 +110,7 @@ private:
     State m_state;
     bool m_hasState = false;
     WorkspaceToolbarItems::Toolbar m_items;
+    QPointer<WorkspaceLoneChatTitle> m_loneTitle;
     QWidget* m_bottomBar;
     QHBoxLayout* m_bottomLayout;
 };

@@ -30,6 +30,12 @@ void WindowZoomOverlay::zoom(QWidget* window, QRect sourceOnScreen)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void WindowZoomOverlay::zoomFrom(QWidget* window, const QWidget* source)
+{
+    if (source && !source->visibleRegion().isEmpty())
+        zoom(window, QRect(source->mapToGlobal(QPoint(0, 0)), source->size()));
+}
+
 WindowZoomOverlay::WindowZoomOverlay(QWidget* window, QRect source)
     : QWidget(window), m_picture(window->grab()), m_source(source)
 {

@@ -17,6 +17,8 @@ class WindowZoomOverlay final : public QWidget {
 public:
     // Zooms the shown window out of the rectangle on the screen.
     static void zoom(QWidget* window, QRect sourceOnScreen);
+    // Zooms it out of the source view where that shows; none without one.
+    static void zoomFrom(QWidget* window, const QWidget* source);
 
     // Where the picture of the window stands now, in the window.
     QRect currentRect() const { return m_current; }

@@ -12,6 +12,7 @@
 #include "Screens/ProjectSettings/SettingsRow.h"
 #include "Screens/ProjectSettings/SettingsSection.h"
 #include "Screens/ProjectSettings/WorkspaceFolderRow.h"
+#include "Views/Animation/WindowZoomOverlay.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Views/Symbols/StandardColor.h"
@@ -51,7 +52,11 @@ protected:
             return nullptr;
         }
         click(tile);
-        return waitFor<ProjectSettingsSheet>();
+        // It zooms out of the tile first, over a picture of itself.
+        auto* sheet = waitFor<ProjectSettingsSheet>();
+        if (sheet && !waitUntil([&] { return !sheet->findChild<WindowZoomOverlay*>(); }))
+            ADD_FAILURE() << "the settings never stopped zooming";
+        return sheet;
     }
 
     template<class Page>

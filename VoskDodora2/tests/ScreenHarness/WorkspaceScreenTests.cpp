@@ -13,6 +13,8 @@
 #include "Screens/Sidebar/ThreadsColumn.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspaceChatColumn.h"
+#include "Screens/Workspace/WorkspaceColumnMotion.h"
+#include "Support/ManualAnimationClock.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
@@ -249,6 +251,41 @@ TEST_F(WorkspaceScreenTest, DraggingTheDividerSetsTheColumnsWidthAndStoresItForE
     const QColor line = shot.pixel(workspace, {edge, 220});
     const QColor beyond = shot.pixel(workspace, {edge + 4, 220});
     EXPECT_LT(line.lightness(), beyond.lightness() - 10) << "the divider's line is drawn on the edge";
+}
+
+TEST_F(WorkspaceScreenTest, TheChangesColumnSlidesInWithTheChatsEdgeAndSettlesAtItsWidth)
+{
+    ProjectWorkspaceView* workspace = shownWorkspace(pruningID);
+    ASSERT_TRUE(workspace);
+    workspace->state().setChangesColumnPresented(false);
+    ASSERT_TRUE(waitUntil([&] {
+        return !workspace->sideColumnContent() && !workspace->columnMotion().departingPicture()
+            && workspace->mainContent()->width() == workspace->width();
+    }));
+
+    // The animations' clock stands still but for the test's steps.
+    testing::ManualAnimationClock clock;
+    workspace->state().setChangesColumnPresented(true);
+    clock.advance(std::chrono::milliseconds(0));
+    clock.advance(std::chrono::milliseconds(96));
+    QWidget* column = workspace->sideColumnContent();
+    ASSERT_TRUE(column);
+    const int settledEdge = workspace->width() - 500 - 1;
+    const int edge = workspace->mainContent()->width();
+    EXPECT_GT(edge, settledEdge) << "part of the way in";
+    EXPECT_LT(edge, workspace->width() - 40);
+    EXPECT_EQ(column->x(), edge + 1);
+    const QColor background = column->palette().color(QPalette::Window);
+    const Screenshot moving = Screenshot::of(workspace);
+    EXPECT_EQ(moving.countNear(workspace, QRect(edge + 4, 200, 30, 40), background), 1200)
+        << "the column is drawn from the chat's edge on";
+    EXPECT_LT(moving.pixel(workspace, {edge, 220}).lightness(), moving.pixel(workspace, {edge + 4, 220}).lightness() - 10)
+        << "the divider's line moves with the edge";
+
+    clock.advance(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(showsSideColumn(workspace, 500));
+    const Screenshot settled = Screenshot::of(workspace);
+    EXPECT_EQ(settled.countNear(workspace, QRect(settledEdge + 4, 200, 40, 40), background), 1600);
 }
 
 TEST_F(WorkspaceScreenTest, AFullScreenRuntimeCoversTheWorkspaceOffersTheSidebarAndEscapeLeavesIt)

@@ -90,6 +90,28 @@ TEST(WorkspaceLayout, TheDividerRangesFrom340ToTheRoomLeftButNeverBelow340)
         EXPECT_EQ(WorkspaceLayout::dividerRange(c.screenWidth), c.expected) << c.screenWidth;
 }
 
+TEST(WorkspaceLayout, AColumnOnItsWayInNarrowsTheChatByItsShareAndStandsAtTheChatsEdgeBeyondTheDivider)
+{
+    struct Case {
+        const char* what;
+        double presented;
+        WorkspaceLayout::ColumnPlacement expected;
+    };
+    // A 440-wide column with its divider takes 441 of a 1200-wide screen.
+    const Case cases[] = {
+        {"out of sight", 0, {1200, 1201}},
+        {"a quarter of the way", 0.25, {1090, 1091}},
+        {"half way, rounded", 0.5, {979, 980}},
+        {"in place", 1, {759, 760}},
+        {"a spring's swing past its end", 1.02, {759, 760}},
+        {"a swing before its start", -0.1, {1200, 1201}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WorkspaceLayout::columnPlacement(1200, 440, c.presented), c.expected) << c.what;
+    EXPECT_EQ(WorkspaceLayout::columnPlacement(300, 340, 1), (WorkspaceLayout::ColumnPlacement{0, -40}))
+        << "a screen narrower than the column leaves the chat no room and the column its own width";
+}
+
 TEST(WorkspaceLayout, TheHostHearsTheColumnsRoomTheHintNamesTheColumnAndFullScreenIsTheRuntimes)
 {
     struct Case {

@@ -8,6 +8,8 @@
 #include "Screens/Sketch/TemporarySketchView.h"
 #include "Screens/Workspace/AttachmentPickers.h"
 #include "Screens/Workspace/AttachmentToolSheet.h"
+#include "Views/Animation/ReducedMotion.h"
+#include "Views/Animation/WindowZoomOverlay.h"
 #include "Support/ScopedChatSessions.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
@@ -157,6 +159,32 @@ TEST_F(WorkspaceAttachmentPresenterTest, ASketchSheetAttachesItsDrawingAndCloses
     EXPECT_FALSE(state.presentedAttachmentTool());
     EXPECT_TRUE(testsupport::waitUntil([&] { return !shown || !shown->isVisible(); })) << "the sheet stayed";
     EXPECT_FALSE(presenter->toolSheet());
+}
+
+TEST_F(WorkspaceAttachmentPresenterTest, AToolSheetZoomsOutOfTheAttachmentMenuWhileTheMenuShows)
+{
+    ReducedMotion::shared().setOn(false);
+    auto* menuButton = new QWidget(&window);
+    menuButton->setGeometry(16, 540, 36, 36);
+    menuButton->show();
+    QWidget* source = menuButton;
+    presenter->setZoomSource([&source] { return source; });
+
+    state.setPresentedAttachmentTool(WorkspaceAttachmentRoute::sketch);
+    settle();
+    ASSERT_TRUE(presenter->toolSheet());
+    auto* zoom = presenter->toolSheet()->findChild<WindowZoomOverlay*>();
+    ASSERT_NE(zoom, nullptr);
+    const QPoint onScreen = menuButton->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(zoom->currentRect(), QRect(presenter->toolSheet()->mapFromGlobal(onScreen), menuButton->size()));
+    state.setPresentedAttachmentTool(std::nullopt);
+    settle();
+
+    source = nullptr;
+    state.setPresentedAttachmentTool(WorkspaceAttachmentRoute::camera);
+    settle();
+    ASSERT_TRUE(presenter->toolSheet());
+    EXPECT_EQ(presenter->toolSheet()->findChild<WindowZoomOverlay*>(), nullptr) << "no menu shows: it opens in place";
 }
 
 TEST_F(WorkspaceAttachmentPresenterTest, CloseEndsTheSheetAndItsRouteWithoutAttaching)

@@ -2,6 +2,8 @@
 
 #include "Screens/Workspace/WorkspaceLoneChatTitle.h"
 #include "Screens/Workspace/WorkspacePanePicker.h"
+#include "Support/VirtualTime.h"
+#include "Views/Animation/ReducedMotion.h"
 
 #include <QToolButton>
 
@@ -96,6 +98,41 @@ TEST(WorkspaceLoneChatTitle, ShrinksToFitButNotBelowItsLeastScaleThenCutsShort)
     EXPECT_DOUBLE_EQ(label.scale(), WorkspaceLoneChatTitle::minimumScale);
     EXPECT_NE(label.text(), label.title()) << "cut short";
     EXPECT_EQ(label.accessibleName(), label.title());
+}
+
+TEST(WorkspaceLoneChatTitle, ANewTitleFadesInAsTheOldFadesOutOnTheWorkspacesSpringAndAtOnceUnderReducedMotion)
+{
+    using namespace std::chrono_literals;
+    testing::VirtualTime time;
+    WorkspaceLoneChatTitle label(QStringLiteral("New Chat"));
+    label.resize(300, 30);
+    label.show();
+    EXPECT_EQ(label.fadeProgress(), 1) << "the first title shows at once";
+
+    label.setTitle(QStringLiteral("Garden plans"));
+    EXPECT_EQ(label.text(), QStringLiteral("Garden plans")) << "the text is the new one at once";
+    EXPECT_EQ(label.accessibleName(), QStringLiteral("Garden plans"));
+    std::vector<double> progress;
+    for (int frame = 0; frame < 6; ++frame) {
+        time.advance(testing::VirtualTime::frame);
+        progress.push_back(label.fadeProgress());
+    }
+    EXPECT_GT(progress.front(), 0);
+    EXPECT_LT(progress.back(), 1) << "still fading after six frames";
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    const QImage midway = label.grab().toImage();
+    time.advance(2s);
+    EXPECT_EQ(label.fadeProgress(), 1);
+    EXPECT_NE(label.grab().toImage(), midway) << "both titles, faded, are drawn on the way";
+
+    label.setTitle(QStringLiteral("Garden plans"));
+    EXPECT_EQ(label.fadeProgress(), 1) << "the same title does not fade";
+
+    ReducedMotion::shared().setOn(true);
+    label.setTitle(QStringLiteral("Orchard"));
+    EXPECT_EQ(label.fadeProgress(), 1);
+    EXPECT_EQ(label.text(), QStringLiteral("Orchard"));
+    ReducedMotion::shared().setOn(false);
 }
 
 } // namespace

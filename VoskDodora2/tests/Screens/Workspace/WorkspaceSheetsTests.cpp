@@ -7,6 +7,9 @@
 #include "Screens/Accounts/AccountsSheet.h"
 #include "Screens/ApiKeys/APIKeysSheet.h"
 #include "Screens/Workspace/EmptyWorkspaceSheet.h"
+#include "Views/Animation/ReducedMotion.h"
+#include "Views/Animation/WindowZoomOverlay.h"
+#include "Views/Animation/ZoomSource.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
 #include "Core/ChatSession/ChatTurnFixture.h"
@@ -16,6 +19,8 @@
 
 #include <QLabel>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace vosk::testing {
 namespace {
@@ -197,6 +202,46 @@ TEST_F(WorkspaceSheetsTest, EachValueShowsItsOwnSheetModallyAndTheSheetsDismissa
         EXPECT_FALSE(binding.isSet(*state, sheets->items()));
         EXPECT_FALSE(shownOnceSettled(binding.sheet));
     }
+}
+
+TEST_F(WorkspaceSheetsTest, TheSettingsAndTheCommitSheetZoomOutOfTheirSourcesAndTheOthersOpenInPlace)
+{
+    ReducedMotion::shared().setOn(false);
+    auto* settingsButton = new QWidget(&window);
+    settingsButton->setGeometry(20, 10, 32, 32);
+    ZoomSource::mark(settingsButton, QStringLiteral("workspace-settings-button"));
+    auto* changesBar = new QWidget(&window);
+    changesBar->setGeometry(100, 600, 400, 40);
+    ZoomSource::mark(changesBar, QStringLiteral("workspace-changes"));
+    settingsButton->show();
+    changesBar->show();
+    const std::map<Sheet, QWidget*> sources{{Sheet::projectSettings, settingsButton}, {Sheet::commit, changesBar}};
+    open();
+    for (const Binding& binding : bindings) {
+        SCOPED_TRACE(binding.name);
+        binding.set(*state, sheets->items());
+        QDialog* sheet = shownOnceSettled(binding.sheet);
+        ASSERT_TRUE(sheet);
+        auto* zoom = sheet->findChild<WindowZoomOverlay*>();
+        const auto source = sources.find(binding.sheet);
+        if (source == sources.end()) {
+            EXPECT_EQ(zoom, nullptr);
+        } else {
+            ASSERT_NE(zoom, nullptr);
+            const QRect onScreen(source->second->mapToGlobal(QPoint(0, 0)), source->second->size());
+            EXPECT_EQ(zoom->currentRect(), QRect(sheet->mapFromGlobal(onScreen.topLeft()), onScreen.size()))
+                << "it starts where its source stands";
+        }
+        sheet->reject();
+    }
+
+    ReducedMotion::shared().setOn(true);
+    state->setCommitSheetPresented(true);
+    QDialog* still = shownOnceSettled(Sheet::commit);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->findChild<WindowZoomOverlay*>(), nullptr) << "reduced motion opens it in place";
+    still->reject();
+    ReducedMotion::shared().setOn(false);
 }
 
 TEST_F(WorkspaceSheetsTest, ClearingTheValueClosesTheSheetAndAnotherItemTakesItsPlace)

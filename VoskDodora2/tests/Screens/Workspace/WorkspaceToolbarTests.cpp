@@ -2,6 +2,7 @@
 
 #include "Screens/ProjectSettings/ProjectSettingsSheet.h"
 #include "Screens/Workspace/ProjectDetailsButton.h"
+#include "Screens/Workspace/WorkspaceLoneChatTitle.h"
 #include "Screens/Workspace/WorkspacePanePicker.h"
 #include "Support/ChatsAndProjects.h"
 #include "Views/Controls/NavigationItem.h"
@@ -185,8 +186,18 @@ TEST_F(WorkspaceToolbarTests, AProjectPicksItsPaneInTheBarsMiddleAndALoneChatKee
     WorkspaceToolbar::State lone = projectState();
     lone.items.hasProject = false;
     lone.project = nullptr;
+    lone.loneChatTitle = QStringLiteral("New Chat");
     toolbar->update(lone);
-    EXPECT_EQ(NavigationItem::of(&page)->titleView(), nullptr);
+    auto* title = qobject_cast<WorkspaceLoneChatTitle*>(NavigationItem::of(&page)->titleView());
+    ASSERT_NE(title, nullptr) << "a lone chat keeps its title, shrinking to fit";
+    EXPECT_EQ(title->title(), QStringLiteral("New Chat"));
+    const QList<QWidget*> controls = NavigationItem::of(&page)->trailing();
+
+    lone.loneChatTitle = QStringLiteral("Garden plans");
+    toolbar->update(lone);
+    EXPECT_EQ(NavigationItem::of(&page)->titleView(), title) << "the same title fades to the chat's new one";
+    EXPECT_EQ(title->title(), QStringLiteral("Garden plans"));
+    EXPECT_EQ(NavigationItem::of(&page)->trailing(), controls) << "and the controls stay";
 }
 
 TEST_F(WorkspaceToolbarTests, AnUnchangedStateKeepsTheControlsItMade)
