@@ -41,9 +41,4 @@ double swipedOffset(double translation, double travel)
     return std::clamp(translation, 0.0, travel);
 }
 
-double predictedTranslation(double translation, double velocity)
-{
-    return translation + velocity * predictionSeconds;
-}
-
 } // namespace vosk::BrowserLayerTravel

@@ -11,9 +11,6 @@ inline constexpr double tabStrip = 16;
 // lies past the second share.
 inline constexpr double distanceShare = 1.0 / 3.0;
 inline constexpr double predictedShare = 0.6;
-// Our stand-in for a touch gesture's predicted end: the release keeps its
-// speed for this long.
-inline constexpr double predictionSeconds = 0.25;
 
 // The workspace width less the tab's strip, at least 1 point.
 double travel(double workspaceWidth);
@@ -41,7 +38,5 @@ bool dismissCloses(double translation, double predictedTranslation, double trave
 double pulledOffset(double translation, double travel);
 // The layer follows a swipe back towards the trailing edge, within the travel.
 double swipedOffset(double translation, double travel);
-
-double predictedTranslation(double translation, double velocity);
 
 } // namespace vosk::BrowserLayerTravel

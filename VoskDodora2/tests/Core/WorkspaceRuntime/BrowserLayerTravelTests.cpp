@@ -91,12 +91,5 @@ TEST(BrowserLayerTravel, ThePulledLayerFollowsTheFingerAndTheSwipedLayerStaysWit
     }
 }
 
-TEST(BrowserLayerTravel, APredictedEndKeepsTheReleaseSpeedForAQuarterSecond)
-{
-    EXPECT_DOUBLE_EQ(predictedTranslation(100, 400), 200);
-    EXPECT_DOUBLE_EQ(predictedTranslation(-50, -200), -100);
-    EXPECT_DOUBLE_EQ(predictedTranslation(30, 0), 30);
-}
-
 } // namespace
 } // namespace vosk::browser_layer_travel_tests
