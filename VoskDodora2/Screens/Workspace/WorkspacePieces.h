@@ -2,6 +2,7 @@
 
 #include "Core/ChatFileLinks/ChatFileDestination.h"
 #include "Core/ChatFileLinks/ChatLinkedColumn.h"
+#include "Core/RunConfiguration/RepoType.h"
 #include "Core/Simulators/SimulatorSessionStore.h"
 #include "Core/Workspace/WorkspaceRequests.h"
 
@@ -65,6 +66,10 @@ struct WorkspacePieces {
         std::function<void(ProjectWorkspaceView& workspace, const WebRunTarget& target)> startWebRun;
         std::function<void(ProjectWorkspaceView& workspace, const SimulatorSessionStore::SimulatorRunTarget& target)>
             startSimulatorRun;
+        // Makes the chat's browser the visible runtime for a run of the type.
+        std::function<void(ProjectWorkspaceView& workspace, RepoType type)> showWebPage;
+        // Opens a published site's preview at the address in the chat's browser.
+        std::function<void(ProjectWorkspaceView& workspace, const PendingPreviewOpen& open)> openPreviewPage;
         // Slides the browser layer over the chat (narrow layouts) to
         // presented or away, from a velocity in points per second; settled
         // runs once it rests. Empty: the layer rests at once.
