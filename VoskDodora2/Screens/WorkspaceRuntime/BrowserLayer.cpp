@@ -15,6 +15,8 @@
 #include "Core/WorkspaceRuntime/BrowserLayerTravel.h"
 #include "Core/WorkspaceRuntime/BrowserPageObserver.h"
 #include "Core/WorkspaceRuntime/BrowserPullTabArguments.h"
+#include "Core/WorkspaceRuntime/RuntimePresentation.h"
+#include "Core/WorkspaceRuntime/WorkspaceWebRuns.h"
 #include "Screens/Browser/BrowserDismissOverlay.h"
 #include "Screens/Browser/BrowserPullTab.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
@@ -23,6 +25,8 @@
 #include "Screens/Workspace/WorkspaceRoadmapSurface.h"
 #include "Screens/WorkspaceRuntime/BrowserPagePanel.h"
 #include "Screens/WorkspaceRuntime/BrowserSwipeBackEdge.h"
+#include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
+#include "Screens/WorkspaceRuntime/RuntimeWebRuns.h"
 #include "Views/Animation/ReducedMotion.h"
 #include "Views/Animation/SpringAnimation.h"
 
@@ -79,18 +83,26 @@ QWidget* makeRefusal(const QString& sentence, QWidget* parent)
 
 } // namespace
 
-void BrowserLayer::install(WorkspacePieces& pieces, Hooks hooks)
+void BrowserLayer::install(WorkspacePieces& pieces)
 {
-    pieces.runtimeLayers = [hooks](ProjectWorkspaceView& workspace) { attach(workspace, hooks, {}); };
+    pieces.runtimeLayers = [](ProjectWorkspaceView& workspace) { attach(workspace, {}); };
+    pieces.runtime.slideBrowserLayer = [](ProjectWorkspaceView& workspace, bool presented, double velocity,
+                                           std::function<void()> settled) {
+        if (BrowserLayer* layer = of(workspace))
+            layer->slide(presented, velocity, std::move(settled));
+        else if (settled)
+            settled();
+    };
     pieces.runtime.showBrowser = [](ProjectWorkspaceView& workspace) {
         if (BrowserLayer* layer = of(workspace))
             layer->showBrowser();
     };
+    pieces.runtimeContents.browser = makeColumnPage;
 }
 
-BrowserLayer& BrowserLayer::attach(ProjectWorkspaceView& workspace, Hooks hooks, Frames frames)
+BrowserLayer& BrowserLayer::attach(ProjectWorkspaceView& workspace, Frames frames)
 {
-    return *new BrowserLayer(workspace, std::move(hooks), std::move(frames));
+    return *new BrowserLayer(workspace, std::move(frames));
 }
 
 BrowserLayer* BrowserLayer::of(ProjectWorkspaceView& workspace)
@@ -110,17 +122,17 @@ QWidget* BrowserLayer::makeColumnPage(ProjectWorkspaceView& workspace, QWidget* 
     return new BrowserPagePanel(workspace.state(), layer->annotation(), *page, columnBottomPadding, parent);
 }
 
-BrowserLayer::BrowserLayer(ProjectWorkspaceView& workspace, Hooks hooks, Frames frames)
+BrowserLayer::BrowserLayer(ProjectWorkspaceView& workspace, Frames frames)
     : QObject(&workspace)
     , m_workspace(workspace)
     , m_chatColumn(workspace.chatColumn())
     , m_state(workspace.state())
     , m_stateGuard(&workspace.state())
-    , m_hooks(std::move(hooks))
     , m_motion(new BrowserLayerMotion(this))
     , m_slide(orPrecise(std::move(frames.slide)))
     , m_dismiss(new BrowserDismissDrag(orPrecise(std::move(frames.dismiss)), SilentHaptics::shared(), nullptr, this))
     , m_annotation(new BrowserAnnotation(this))
+    , m_wasPresented(workspace.state().isBrowserOverlayPresented())
 {
     m_ending.setSingleShot(true);
     m_closing.setSingleShot(true);
@@ -290,15 +302,14 @@ void BrowserLayer::dismissEnded(double translation, double predictedTranslation,
 
 void BrowserLayer::present(bool shown, const QString& reason, double velocity)
 {
-    m_releaseVelocity = velocity;
-    m_workspace.setBrowserPresented(shown, reason);
-    m_releaseVelocity.reset();
-    // The layer never stays where the drag left it, whoever presented it.
+    RuntimeShowHide::presentation(m_workspace).setBrowserPresented(shown, reason, {}, velocity);
+    // The layer never stays where the drag left it, also when the
+    // presentation was already as asked.
     if (m_state.isBrowserMoving() && !m_slide.isRunning() && !m_state.isSideBySide())
-        slide(m_state.isBrowserOverlayPresented());
+        slide(m_state.isBrowserOverlayPresented(), velocity, nullptr);
 }
 
-void BrowserLayer::presentSideBySide(bool shown, std::function<void()> completion)
+void BrowserLayer::presentedSideBySide(bool shown)
 {
     m_slide.cancel();
     if (shown) {
@@ -307,33 +318,29 @@ void BrowserLayer::presentSideBySide(bool shown, std::function<void()> completio
         columns.closeRoadmapColumn();
         columns.closeLinkedColumn();
     }
-    m_state.setBrowserOverlayPresented(shown);
     m_state.setBrowserPulled(false);
     if (!shown)
         m_state.setBrowserComposerRevealed(false);
     settleMovement();
-    if (!shown && completion)
-        completion();
 }
 
-void BrowserLayer::slide(bool shown, std::function<void()> completion)
+// The state already says where the layer goes; it starts where it is drawn.
+void BrowserLayer::slide(bool shown, double velocity, std::function<void()> settled)
 {
-    const double from = restingOffset();
+    const double from = m_state.isBrowserMoving() ? m_motion->offset() : (shown ? travel() : 0);
     moveLayer(from);
-    m_state.setBrowserOverlayPresented(shown);
     const double target = shown ? 0 : travel();
-    const double velocity = m_releaseVelocity.value_or(0);
     if (ReducedMotion::shared().isOn()) {
         m_slide.cancel();
         moveLayer(target);
-        slideSettled(shown, std::move(completion));
+        slideSettled(shown, std::move(settled));
         return;
     }
     m_slide.start(from, target, velocity, [this](double offset) { moveLayer(offset); },
-        [this, shown, completion = std::move(completion)] { slideSettled(shown, completion); });
+        [this, shown, settled = std::move(settled)] { slideSettled(shown, settled); });
 }
 
-void BrowserLayer::slideSettled(bool shown, std::function<void()> completion)
+void BrowserLayer::slideSettled(bool shown, std::function<void()> settled)
 {
     if (shown) {
         if (m_state.isBrowserOverlayPresented())
@@ -343,29 +350,29 @@ void BrowserLayer::slideSettled(bool shown, std::function<void()> completion)
     if (m_state.isBrowserOverlayPresented())
         return;
     settleMovement();
-    if (completion)
-        completion();
+    if (settled)
+        settled();
     m_state.setDefersBrowserProminence(false);
 }
 
 void BrowserLayer::settleMovement()
 {
     m_state.setBrowserMoving(false);
-    if (m_hooks.loadPendingPreview)
-        m_hooks.loadPendingPreview(m_workspace);
+    if (m_state.pendingPreviewLoad())
+        RuntimeWebRuns::webRuns(m_workspace).loadPendingPreview();
     placeLayer();
     updateLayerPage();
 }
 
 void BrowserLayer::showBrowser()
 {
+    RuntimePresentation& presentation = RuntimeShowHide::presentation(m_workspace);
     if (m_state.isSideBySide() && m_state.showSimulator()) {
-        m_workspace.hideSimulator();
-        if (m_hooks.captureRuntimeClosed)
-            m_hooks.captureRuntimeClosed(m_workspace, QStringLiteral("dismissed"));
+        presentation.hideSimulator();
+        presentation.captureRuntimeClosed(QStringLiteral("dismissed"));
     }
-    BrowserSessions::shared().show(m_state.chatID());
-    m_workspace.setBrowserPresented(true, QString());
+    if (BrowserSessions::shared().show(m_state.chatID()))
+        presentation.setBrowserPresented(true, QStringLiteral("opened"));
 }
 
 void BrowserLayer::openFromTab()
@@ -475,6 +482,12 @@ void BrowserLayer::follow()
 {
     if (isGoing())
         return;
+    const bool presented = m_state.isBrowserOverlayPresented();
+    if (presented != m_wasPresented) {
+        m_wasPresented = presented;
+        if (m_state.isSideBySide())
+            presentedSideBySide(presented);
+    }
     updateLayerPage();
     placeLayer();
     updatePullTab();

@@ -42,23 +42,17 @@ class BrowserLayer final : public QObject {
     Q_OBJECT
 
 public:
-    // What other parts of the runtime do for the layer.
-    struct Hooks {
-        // Loads a preview address that waited for the layer to rest.
-        std::function<void(ProjectWorkspaceView& workspace)> loadPendingPreview;
-        // Reports that the runtime closed, with the reason.
-        std::function<void(ProjectWorkspaceView& workspace, const QString& reason)> captureRuntimeClosed;
-    };
-
     // The frames the slide and the drag to close run on; tests hand their own.
     struct Frames {
         std::unique_ptr<FrameDriver> slide;
         std::unique_ptr<FrameDriver> dismiss;
     };
 
-    // Puts the layer into every workspace and fills the pieces it answers for.
-    static void install(WorkspacePieces& pieces, Hooks hooks = {});
-    static BrowserLayer& attach(ProjectWorkspaceView& workspace, Hooks hooks, Frames frames);
+    // Puts the layer into every workspace and fills the pieces it answers
+    // for: the layers, the layer's slide, showing the browser and the page
+    // in the runtime column.
+    static void install(WorkspacePieces& pieces);
+    static BrowserLayer& attach(ProjectWorkspaceView& workspace, Frames frames);
     // The workspace's layer; none before it is attached.
     static BrowserLayer* of(ProjectWorkspaceView& workspace);
     // The page in the side column, for the runtime column's browser slot.
@@ -82,12 +76,14 @@ public:
     void swipeChanged(double translation);
     void dismissEnded(double translation, double predictedTranslation, double velocity);
 
-    // How presenting and dismissing move the page. Side by side the column
-    // takes it at once; otherwise the layer slides from where it is,
-    // starting with the velocity of the release that asked for it, if any.
-    void presentSideBySide(bool shown, std::function<void()> completion = nullptr);
-    void slide(bool shown, std::function<void()> completion = nullptr);
-    void slideSettled(bool shown, std::function<void()> completion);
+    // How presenting and dismissing move the page, once the state says
+    // which: the layer slides from where it is drawn, from the velocity
+    // (points per second); settled runs once a dismissed layer rests.
+    void slide(bool shown, double velocity, std::function<void()> settled);
+    void slideSettled(bool shown, std::function<void()> settled);
+    // Side by side the column takes the page at once: the other side
+    // columns give way to it, and the layer rests.
+    void presentedSideBySide(bool shown);
 
     // Shows the chat's page (the simulator gives way side by side).
     void showBrowser();
@@ -119,7 +115,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    BrowserLayer(ProjectWorkspaceView& workspace, Hooks hooks, Frames frames);
+    BrowserLayer(ProjectWorkspaceView& workspace, Frames frames);
 
     void buildWidgets();
     void followSessions();
@@ -131,7 +127,8 @@ private:
     void settleMovement();
     void finishEnding();
     void finishClosing();
-    // Presents or dismisses through the workspace, the slide starting with the release velocity.
+    // Presents or dismisses through the workspace's runtime, the slide
+    // starting with the release velocity.
     void present(bool shown, const QString& reason, double velocity);
     BrowserSessionEnding::Inputs endingInputs(bool animated) const;
     double travel() const;
@@ -144,12 +141,12 @@ private:
     QPointer<QWidget> m_chatColumn;
     WorkspaceState& m_state;
     QPointer<WorkspaceState> m_stateGuard;
-    Hooks m_hooks;
     BrowserLayerMotion* m_motion;
     BrowserSlide m_slide;
     BrowserDismissDrag* m_dismiss;
     BrowserAnnotation* m_annotation;
-    std::optional<double> m_releaseVelocity;
+    // The presentation as the layer last followed it.
+    bool m_wasPresented = false;
 
     QPointer<WebPageSession> m_page;
     QPointer<BrowserPageObserver> m_pageObserver;

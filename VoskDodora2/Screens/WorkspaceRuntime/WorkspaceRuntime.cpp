@@ -1,6 +1,7 @@
 #include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
 
 #include "Screens/Workspace/WorkspacePieces.h"
+#include "Screens/WorkspaceRuntime/BrowserLayer.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 #include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
 #include "Screens/WorkspaceRuntime/RuntimeWebRuns.h"
@@ -14,6 +15,7 @@ void install(WorkspacePieces& pieces)
     RuntimeWebRuns::install(pieces);
     RuntimeColumn::install(pieces);
     SimulatorCover::install(pieces);
+    BrowserLayer::install(pieces);
 }
 
 } // namespace vosk::WorkspaceRuntime

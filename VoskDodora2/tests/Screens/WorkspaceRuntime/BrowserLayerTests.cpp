@@ -16,6 +16,7 @@
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/WorkspaceRuntime/BrowserPagePanel.h"
 #include "Screens/WorkspaceRuntime/BrowserSwipeBackEdge.h"
+#include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
 #include "Support/ChatsAndProjects.h"
 #include "Support/FakeWebPageEngine.h"
 #include "Support/ManualFrameDriver.h"
@@ -55,10 +56,11 @@ protected:
         projects = tests::openChatsAndGardenProject(environment, locations);
         project = projects->projectNamed(QStringLiteral("Garden"));
         chat = duzudevi::ChatStore::shared().createThread(project->id(), QStringLiteral("Roses"));
+        WorkspaceRuntime::install(pieces);
         pieces.runtimeLayers = [this](ProjectWorkspaceView& shown) {
             auto slideFrames = std::make_unique<testing::ManualFrameDriver>();
             frames = slideFrames.get();
-            BrowserLayer::attach(shown, {}, {std::move(slideFrames), std::make_unique<testing::ManualFrameDriver>()});
+            BrowserLayer::attach(shown, {std::move(slideFrames), std::make_unique<testing::ManualFrameDriver>()});
         };
     }
     ~BrowserLayerTest() override
