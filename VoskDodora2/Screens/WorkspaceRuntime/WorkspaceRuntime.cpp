@@ -3,6 +3,7 @@
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 #include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
+#include "Screens/WorkspaceRuntime/RuntimeToolbar.h"
 #include "Screens/WorkspaceRuntime/RuntimeWebRuns.h"
 #include "Screens/WorkspaceRuntime/SimulatorCover.h"
 
@@ -13,6 +14,7 @@ void install(WorkspacePieces& pieces)
     RuntimeShowHide::install(pieces);
     RuntimeWebRuns::install(pieces);
     RuntimeColumn::install(pieces);
+    RuntimeToolbar::install(pieces);
     SimulatorCover::install(pieces);
 }
 
