@@ -4,6 +4,7 @@
 #include "Screens/WorkspaceRuntime/BrowserLayer.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 #include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
+#include "Screens/WorkspaceRuntime/RuntimeToolbar.h"
 #include "Screens/WorkspaceRuntime/RuntimeWebRuns.h"
 #include "Screens/WorkspaceRuntime/SimulatorCover.h"
 
@@ -14,6 +15,7 @@ void install(WorkspacePieces& pieces)
     RuntimeShowHide::install(pieces);
     RuntimeWebRuns::install(pieces);
     RuntimeColumn::install(pieces);
+    RuntimeToolbar::install(pieces);
     SimulatorCover::install(pieces);
     BrowserLayer::install(pieces);
 }
