@@ -98,6 +98,10 @@ void BrowserLayer::install(WorkspacePieces& pieces)
             layer->showBrowser();
     };
     pieces.runtimeContents.browser = makeColumnPage;
+    pieces.runtime.isPageWorthKeeping = [](ProjectWorkspaceView& workspace) {
+        BrowserLayer* layer = of(workspace);
+        return layer && layer->isPageWorthKeeping();
+    };
 }
 
 BrowserLayer& BrowserLayer::attach(ProjectWorkspaceView& workspace, Frames frames)
@@ -135,9 +139,7 @@ BrowserLayer::BrowserLayer(ProjectWorkspaceView& workspace, Frames frames)
     , m_wasPresented(workspace.state().isBrowserOverlayPresented())
 {
     m_ending.setSingleShot(true);
-    m_closing.setSingleShot(true);
     connect(&m_ending, &QTimer::timeout, this, &BrowserLayer::finishEnding);
-    connect(&m_closing, &QTimer::timeout, this, &BrowserLayer::finishClosing);
     buildWidgets();
     connect(&m_state, &WorkspaceState::changed, this, &BrowserLayer::follow);
     // A drag moves the layer alone.
@@ -437,22 +439,6 @@ void BrowserLayer::dropTab()
         return;
     if (BrowserSessionEnding::dropEndsSession(pageFacts(), isPageWorthKeeping(), m_state.isEndingBrowserSession()))
         BrowserSessions::shared().endSession(m_state.chatID());
-}
-
-void BrowserLayer::closeFromToolbar()
-{
-    if (isPageWorthKeeping()) {
-        m_workspace.setBrowserPresented(false, QStringLiteral("dismissed"));
-        return;
-    }
-    m_state.setBrowserClosing(true);
-    m_closing.start(animationMilliseconds(BrowserPagePanel::closingResponse, BrowserPagePanel::closingDamping));
-}
-
-void BrowserLayer::finishClosing()
-{
-    BrowserSessions::shared().endSession(m_state.chatID());
-    m_state.setBrowserClosing(false);
 }
 
 void BrowserLayer::followSessions()

@@ -94,9 +94,6 @@ public:
     void endSession(bool animated);
     // The tab dropped onto the close target.
     void dropTab();
-    // The toolbar's close button: a page worth keeping is only dismissed;
-    // another shrinks away and ends.
-    void closeFromToolbar();
 
     BrowserLayerMotion& motion() const { return *m_motion; }
     BrowserSlide& slideSpring() { return m_slide; }
@@ -109,7 +106,6 @@ public:
     BrowserSwipeBackEdge* swipeEdge() const;
     BrowserDismissOverlay* dismissOverlay() const;
     bool isEndingAnimationRunning() const { return m_ending.isActive(); }
-    bool isClosingAnimationRunning() const { return m_closing.isActive(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,7 +122,6 @@ private:
     void raiseWidgets();
     void settleMovement();
     void finishEnding();
-    void finishClosing();
     // Presents or dismisses through the workspace's runtime, the slide
     // starting with the release velocity.
     void present(bool shown, const QString& reason, double velocity);
@@ -156,7 +151,6 @@ private:
     QPointer<BrowserPullTab> m_pullTab;
     QPointer<BrowserDismissOverlay> m_dismissOverlay;
     QTimer m_ending;
-    QTimer m_closing;
 };
 
 } // namespace vosk

@@ -2,6 +2,7 @@
 
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/WorkspaceRuntime/BrowserLayer.h"
+#include "Screens/WorkspaceRuntime/BrowserToolbarControls.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 #include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
 #include "Screens/WorkspaceRuntime/RuntimeToolbar.h"
@@ -18,6 +19,7 @@ void install(WorkspacePieces& pieces)
     RuntimeToolbar::install(pieces);
     SimulatorCover::install(pieces);
     BrowserLayer::install(pieces);
+    BrowserToolbarControls::install(pieces);
 }
 
 } // namespace vosk::WorkspaceRuntime

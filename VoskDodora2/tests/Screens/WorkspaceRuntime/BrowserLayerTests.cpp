@@ -16,6 +16,8 @@
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/WorkspaceRuntime/BrowserPagePanel.h"
 #include "Screens/WorkspaceRuntime/BrowserSwipeBackEdge.h"
+#include "Screens/WorkspaceRuntime/RuntimeToolbar.h"
+#include "Core/WorkspaceRuntime/RuntimeToolbarActions.h"
 #include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
 #include "Support/ChatsAndProjects.h"
 #include "Support/FakeWebPageEngine.h"
@@ -234,7 +236,6 @@ TEST_F(BrowserLayerTest, APageTheAgentKeepsOrABlankPageOutlivesTheEndingsAndALoa
     ChatSessionStore::shared().setRunning(chat->id(), true);
     layer().dropTab();
     layer().endSession(true);
-    layer().closeFromToolbar();
     EXPECT_NE(page(), nullptr) << "the running chat last used the page";
     ChatSessionStore::shared().setRunning(chat->id(), false);
 
@@ -266,12 +267,12 @@ TEST_F(BrowserLayerTest, TheToolbarsCloseShrinksThePagePictureAwayAndThenEndsThe
     present();
     BrowserPagePanel* panel = layer().layerPage();
     ASSERT_NE(panel, nullptr);
-    layer().closeFromToolbar();
+    RuntimeToolbar::actions(*workspace).closeBrowser();
     EXPECT_TRUE(state().isBrowserClosing());
     QCoreApplication::processEvents();
     EXPECT_TRUE(panel->isClosing());
     EXPECT_TRUE(waitUntil([&] { return page() == nullptr; }));
-    EXPECT_FALSE(state().isBrowserClosing());
+    EXPECT_EQ(layer().layerPage(), nullptr) << "the layer goes with its page";
 }
 
 } // namespace
