@@ -76,8 +76,8 @@ protected:
         tests::closeChatsAndProjects(projects);
     }
 
-    // The chat's page, loaded, in a compact workspace.
-    void openWithPage()
+    // The chat's page, loaded, in a compact workspace (or a wide one).
+    void openWithPage(int width = workspaceWidth)
     {
         WebPageSession* page = BrowserSessions::shared().openSession(
             ToolCallContext{project->id(), chat->id(), chat->id()});
@@ -88,11 +88,11 @@ protected:
         inputs.project = project;
         inputs.chat = chat;
         workspace = std::make_unique<ProjectWorkspaceView>(*projects, std::move(inputs), ChatView::Environment{}, pieces);
-        workspace->resize(workspaceWidth, 700);
+        workspace->resize(width, 700);
         workspace->show();
-        ASSERT_TRUE(waitUntil([&] { return state().workspaceWidth() == workspaceWidth; }));
+        ASSERT_TRUE(waitUntil([&] { return state().sideBySideWidth() == width; }));
         QCoreApplication::processEvents();
-        ASSERT_FALSE(state().isSideBySide());
+        ASSERT_EQ(state().isSideBySide(), width != workspaceWidth);
     }
 
     // The next workspace of the chat starts afresh, not from this one's layout.
@@ -273,6 +273,23 @@ TEST_F(BrowserLayerTest, TheToolbarsCloseShrinksThePagePictureAwayAndThenEndsThe
     EXPECT_TRUE(panel->isClosing());
     EXPECT_TRUE(waitUntil([&] { return page() == nullptr; }));
     EXPECT_EQ(layer().layerPage(), nullptr) << "the layer goes with its page";
+}
+
+TEST_F(BrowserLayerTest, SideBySideThePageTakesTheSideColumnFromTheOtherColumnsAndNoLayerShows)
+{
+    openWithPage(1200);
+    state().setChangesColumnPresented(true);
+    QCoreApplication::processEvents();
+    workspace->showBrowser();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(state().isBrowserOverlayPresented());
+    EXPECT_FALSE(state().isChangesColumnPresented()) << "the changes column gives way";
+    EXPECT_FALSE(state().isBrowserMoving());
+    EXPECT_TRUE(waitUntil([&] { return workspace->sideColumnContent() != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return workspace->sideColumnContent()->findChild<BrowserPagePanel*>() != nullptr; }))
+        << "the runtime column shows the chat's page";
+    EXPECT_FALSE(layer().layerView()->isVisible());
+    EXPECT_FALSE(layer().pullTab()->isShown());
 }
 
 } // namespace
