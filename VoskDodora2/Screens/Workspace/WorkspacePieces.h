@@ -65,6 +65,9 @@ struct WorkspacePieces {
         std::function<void(ProjectWorkspaceView& workspace, bool presented, const QString& reason)>
             setBrowserPresented;
         std::function<void(ProjectWorkspaceView& workspace)> hideSimulator;
+        // Closes the simulator's column after its closing animation and
+        // reports the runtime closed for the reason.
+        std::function<void(ProjectWorkspaceView& workspace, const QString& reason)> closeSimulatorColumn;
         std::function<void(ProjectWorkspaceView& workspace)> showBrowser;
         std::function<void(ProjectWorkspaceView& workspace, const WebRunTarget& target)> startWebRun;
         std::function<void(ProjectWorkspaceView& workspace, const SimulatorSessionStore::SimulatorRunTarget& target)>

@@ -6,6 +6,7 @@
 #include "Screens/HostWindow/HostWindow.h"
 #include "Screens/HostWindow/WindowMenuCommands.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Screens/Workspace/WorkspaceCommands.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
 #include "Support/ChatsAndProjects.h"
@@ -46,7 +47,7 @@ private:
 };
 
 // A wide workspace of a project's chat in that window, with the runtime's
-// pieces and pages on the fake engine.
+// pieces and the workspace's commands, and pages on the fake engine.
 class RuntimeBrowserCommandsTest : public ::testing::Test {
 protected:
     RuntimeBrowserCommandsTest()
@@ -58,6 +59,8 @@ protected:
         project = projects->projectNamed(QStringLiteral("Garden"));
         chat = duzudevi::ChatStore::shared().createThread(project->id(), QStringLiteral("Roses"));
         WorkspaceRuntime::install(pieces);
+        // The chat's menu offer comes from the workspace's commands.
+        pieces.commands = [](ProjectWorkspaceView& shown) { WorkspaceCommands::attach(shown); };
         WorkspaceInputs inputs;
         inputs.project = project;
         inputs.chat = chat;
@@ -129,6 +132,21 @@ TEST_F(RuntimeBrowserCommandsTest, AnotherPagesOfferStaysWhenThisWorkspaceWithdr
     window.setBrowserCommands(other);
     workspace->hide();
     EXPECT_EQ(offeredPage(), &otherPage);
+}
+
+TEST_F(RuntimeBrowserCommandsTest, TheMenusHideSimulatorClosesItsColumnAfterTheClosingAnimation)
+{
+    workspace->state().setSimulatorTarget(
+        SimulatorSessionStore::SimulatorRunTarget{{}, {QStringLiteral("."), {}, project->path(), QStringLiteral(".")}});
+    workspace->state().setShowSimulator(true);
+    ASSERT_TRUE(waitUntil([&] { return window.chatCommands() && window.chatCommands()->toggleRuntime; }));
+    // The offer made while the simulator shows.
+    ASSERT_TRUE(waitUntil([&] { return window.chatCommands()->runtimeTitle == QStringLiteral("Hide Simulator"); }));
+
+    window.chatCommands()->toggleRuntime();
+    EXPECT_TRUE(workspace->state().isSimulatorClosing()) << "the column closes with its animation";
+    EXPECT_TRUE(workspace->state().showSimulator());
+    EXPECT_TRUE(waitUntil([&] { return !workspace->state().showSimulator() && !workspace->state().isSimulatorClosing(); }));
 }
 
 } // namespace
