@@ -1,8 +1,10 @@
 #include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
 
+#include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/WorkspaceRuntime/BrowserLayer.h"
 #include "Screens/WorkspaceRuntime/BrowserToolbarControls.h"
+#include "Screens/WorkspaceRuntime/RuntimeBrowserCommands.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 #include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
 #include "Screens/WorkspaceRuntime/RuntimeToolbar.h"
@@ -17,7 +19,10 @@ void install(WorkspacePieces& pieces)
     RuntimeWebRuns::install(pieces);
     RuntimeColumn::install(pieces);
     RuntimeToolbar::install(pieces);
-    SimulatorCover::install(pieces);
+    pieces.runtimePane = [](ProjectWorkspaceView& workspace) {
+        SimulatorCover::attach(workspace);
+        RuntimeBrowserCommands::attach(workspace);
+    };
     BrowserLayer::install(pieces);
     BrowserToolbarControls::install(pieces);
 }
