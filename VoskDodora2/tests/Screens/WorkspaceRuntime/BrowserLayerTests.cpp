@@ -157,6 +157,23 @@ TEST_F(BrowserLayerTest, TheLayerWaitsOffScreenBesideItsTabAndFollowsAPull)
     EXPECT_EQ(layer().layerView()->x(), 0) << "never past its presented place";
 }
 
+TEST_F(BrowserLayerTest, DraggingTheTabWithTheMouseFarEnoughPresentsThePage)
+{
+    openWithPage();
+    BrowserPullTab* tab = layer().pullTab();
+    ASSERT_TRUE(waitUntil([&] { return tab->columnRect().right() == workspaceWidth; }));
+    const QPoint start = tab->columnRect().center().toPoint();
+    QTest::mousePress(tab, Qt::LeftButton, {}, start);
+    for (int moved = 10; moved <= 200; moved += 10)
+        QTest::mouseMove(tab, start - QPoint(moved, 0), 30);
+    EXPECT_TRUE(state().isBrowserPulled());
+    EXPECT_EQ(layer().layerView()->x(), int(layerTravel) - 200) << "the layer follows the tab";
+    QTest::mouseRelease(tab, Qt::LeftButton, {}, start - QPoint(200, 0), 30);
+    settle();
+    EXPECT_TRUE(state().isBrowserOverlayPresented()) << "200 points is past a third of 384";
+    EXPECT_EQ(layer().layerView()->x(), 0);
+}
+
 TEST_F(BrowserLayerTest, APullPastItsThresholdPresentsThePageAndAShortOneSpringsBack)
 {
     struct Case {
