@@ -24,10 +24,6 @@ constexpr double glassCornerRadius = 32;
 constexpr int symbolSide = 36;
 // How far the tab moves out past the trailing edge while it is not shown.
 constexpr double hiddenShift = 80;
-// The finger's last moves within this window give the fling's speed.
-constexpr quint64 velocityWindowMilliseconds = 100;
-// A fling coasts as a scroll view's does: v·d/(1 − d)/1000 at d = 0.998 per ms.
-constexpr double coastSeconds = 0.998 / (1 - 0.998) / 1000;
 
 } // namespace
 
@@ -194,8 +190,8 @@ void BrowserPullTab::mousePressEvent(QMouseEvent* event)
     }
     m_isTouching = true;
     m_pressLocation = event->scenePosition();
-    m_movements.clear();
-    remember(m_pressLocation, event->timestamp());
+    m_fling.clear();
+    m_fling.remember(m_pressLocation, event->timestamp());
     placeGesture();
     m_gesture.dragChanged(sampleAt(m_pressLocation));
     update();
@@ -205,7 +201,7 @@ void BrowserPullTab::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_isTouching)
         return;
-    remember(event->scenePosition(), event->timestamp());
+    m_fling.remember(event->scenePosition(), event->timestamp());
     m_gesture.dragChanged(sampleAt(event->scenePosition()));
 }
 
@@ -213,7 +209,7 @@ void BrowserPullTab::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!m_isTouching || event->button() != Qt::LeftButton)
         return;
-    remember(event->scenePosition(), event->timestamp());
+    m_fling.remember(event->scenePosition(), event->timestamp());
     m_gesture.dragEnded(sampleAt(event->scenePosition()));
     loseTouch();
 }
@@ -245,34 +241,15 @@ void BrowserPullTab::hideEvent(QHideEvent* event)
 void BrowserPullTab::loseTouch()
 {
     m_isTouching = false;
-    m_movements.clear();
+    m_fling.clear();
     m_gesture.touchLost();
     update();
-}
-
-void BrowserPullTab::remember(QPointF location, quint64 milliseconds)
-{
-    m_movements.push_back({location, milliseconds});
-    while (m_movements.size() > 2 && milliseconds - m_movements.front().milliseconds > velocityWindowMilliseconds)
-        m_movements.pop_front();
-}
-
-QPointF BrowserPullTab::velocity() const
-{
-    if (m_movements.size() < 2)
-        return {};
-    const Movement& first = m_movements.front();
-    const Movement& last = m_movements.back();
-    const quint64 span = last.milliseconds - first.milliseconds;
-    if (span == 0)
-        return {};
-    return (last.location - first.location) / (span / 1000.0);
 }
 
 BrowserPullTabGesture::DragSample BrowserPullTab::sampleAt(QPointF location) const
 {
     const QPointF translation = location - m_pressLocation;
-    const QPointF coast = velocity() * coastSeconds;
+    const QPointF coast = m_fling.coast();
     return {translation, translation + coast, location, location + coast};
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Core/Browser/BrowserPullTabGesture.h"
+#include "Screens/Browser/DragFling.h"
 
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
-#include <deque>
 #include <functional>
 
 namespace vosk {
@@ -75,15 +75,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct Movement {
-        QPointF location;
-        // The input event's time stamp.
-        quint64 milliseconds;
-    };
-
     BrowserPullTabGesture::DragSample sampleAt(QPointF location) const;
-    void remember(QPointF location, quint64 milliseconds);
-    QPointF velocity() const;
     void loseTouch();
     void placeGesture();
     void updateInput();
@@ -112,7 +104,7 @@ private:
     bool m_isTouching = false;
     QPointF m_pressLocation;
     // The last moves of the finger, for the fling's prediction.
-    std::deque<Movement> m_movements;
+    DragFling m_fling;
 };
 
 } // namespace vosk

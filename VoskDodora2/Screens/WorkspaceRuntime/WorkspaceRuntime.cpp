@@ -1,0 +1,30 @@
+#include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
+
+#include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Screens/Workspace/WorkspacePieces.h"
+#include "Screens/WorkspaceRuntime/BrowserLayer.h"
+#include "Screens/WorkspaceRuntime/BrowserToolbarControls.h"
+#include "Screens/WorkspaceRuntime/RuntimeBrowserCommands.h"
+#include "Screens/WorkspaceRuntime/RuntimeColumn.h"
+#include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
+#include "Screens/WorkspaceRuntime/RuntimeToolbar.h"
+#include "Screens/WorkspaceRuntime/RuntimeWebRuns.h"
+#include "Screens/WorkspaceRuntime/SimulatorCover.h"
+
+namespace vosk::WorkspaceRuntime {
+
+void install(WorkspacePieces& pieces)
+{
+    RuntimeShowHide::install(pieces);
+    RuntimeWebRuns::install(pieces);
+    RuntimeColumn::install(pieces);
+    RuntimeToolbar::install(pieces);
+    pieces.runtimePane = [](ProjectWorkspaceView& workspace) {
+        SimulatorCover::attach(workspace);
+        RuntimeBrowserCommands::attach(workspace);
+    };
+    BrowserLayer::install(pieces);
+    BrowserToolbarControls::install(pieces);
+}
+
+} // namespace vosk::WorkspaceRuntime

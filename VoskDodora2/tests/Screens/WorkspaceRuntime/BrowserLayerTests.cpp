@@ -1,0 +1,313 @@
+// The browser layer over a narrow workspace's chat, offscreen, with a page
+// on a fake engine and the slide's frames handed by the test: pulls and
+// swipes past and short of their thresholds, and the ends of the page.
+
+#include "Screens/WorkspaceRuntime/BrowserLayer.h"
+
+#include "Core/Browser/BrowserSessions.h"
+#include "Core/Browser/WebPageSession.h"
+#include "Core/Chats/ChatSessionStore.h"
+#include "Core/Workspace/ThreadScreens.h"
+#include "Core/Workspace/WorkspaceState.h"
+#include "Core/WorkspaceRuntime/BrowserLayerMotion.h"
+#include "Screens/Browser/BrowserPullTab.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Screens/Workspace/WorkspaceChatColumn.h"
+#include "Screens/Workspace/WorkspacePieces.h"
+#include "Screens/WorkspaceRuntime/BrowserPagePanel.h"
+#include "Screens/WorkspaceRuntime/BrowserSwipeBackEdge.h"
+#include "Screens/WorkspaceRuntime/RuntimeToolbar.h"
+#include "Core/WorkspaceRuntime/RuntimeToolbarActions.h"
+#include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
+#include "Support/ChatsAndProjects.h"
+#include "Support/FakeWebPageEngine.h"
+#include "Support/ManualFrameDriver.h"
+#include "Support/ScopedProjectsEnvironment.h"
+
+#include "Conversation/ChatModel.h"
+#include "Projects/ProjectModel.h"
+#include "RunTask.h"
+#include "ScopedUserDefaults.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vosk::browser_layer_tests {
+namespace {
+
+using testsupport::waitUntil;
+
+// 400 points of chat: the layer travels 384 points.
+constexpr int workspaceWidth = 400;
+constexpr double layerTravel = 384;
+
+class BrowserLayerTest : public ::testing::Test {
+protected:
+    BrowserLayerTest()
+    {
+        BrowserSessions::shared().setSessionMaker([this](WebPageViewport viewport, bool landscape) {
+            auto fake = std::make_unique<testing::FakeWebPageEngine>();
+            engine = fake.get();
+            return std::make_unique<WebPageSession>(std::move(fake), viewport, landscape);
+        });
+        projects = tests::openChatsAndGardenProject(environment, locations);
+        project = projects->projectNamed(QStringLiteral("Garden"));
+        chat = duzudevi::ChatStore::shared().createThread(project->id(), QStringLiteral("Roses"));
+        WorkspaceRuntime::install(pieces);
+        pieces.runtimeLayers = [this](ProjectWorkspaceView& shown) {
+            auto slideFrames = std::make_unique<testing::ManualFrameDriver>();
+            frames = slideFrames.get();
+            BrowserLayer::attach(shown, {std::move(slideFrames), std::make_unique<testing::ManualFrameDriver>()});
+        };
+    }
+    ~BrowserLayerTest() override
+    {
+        workspace.reset();
+        BrowserSessions::shared().endSession(chat->id());
+        BrowserSessions::shared().setSessionMaker(nullptr);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        ThreadScreens::remove(chat->id());
+        tests::closeChatsAndProjects(projects);
+    }
+
+    // The chat's page, loaded, in a compact workspace (or a wide one).
+    void openWithPage(int width = workspaceWidth)
+    {
+        WebPageSession* page = BrowserSessions::shared().openSession(
+            ToolCallContext{project->id(), chat->id(), chat->id()});
+        ASSERT_NE(page, nullptr);
+        page->load(QUrl(QStringLiteral("http://127.0.0.1:8123/")));
+        page->syncPageState();
+        WorkspaceInputs inputs;
+        inputs.project = project;
+        inputs.chat = chat;
+        workspace = std::make_unique<ProjectWorkspaceView>(*projects, std::move(inputs), ChatView::Environment{}, pieces);
+        workspace->resize(width, 700);
+        workspace->show();
+        ASSERT_TRUE(waitUntil([&] { return state().sideBySideWidth() == width; }));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(state().isSideBySide(), width != workspaceWidth);
+    }
+
+    // The next workspace of the chat starts afresh, not from this one's layout.
+    void closeWorkspace()
+    {
+        workspace.reset();
+        ThreadScreens::remove(chat->id());
+    }
+
+    WorkspaceState& state() { return workspace->state(); }
+    BrowserLayer& layer() { return *BrowserLayer::of(*workspace); }
+    WebPageSession* page() { return BrowserSessions::shared().session(chat->id()); }
+
+    // Frames every 1/120 s until the slide settles.
+    void settle()
+    {
+        double time = 0;
+        for (int frame = 0; frame < 2000 && frames->frame(time, time + 1.0 / 120); ++frame)
+            time += 1.0 / 120;
+        ASSERT_FALSE(frames->isRunning()) << "the slide settles";
+        QCoreApplication::processEvents();
+    }
+
+    void present()
+    {
+        layer().pullChanged(-200);
+        layer().pullEnded(-200, -200, 0);
+        settle();
+        ASSERT_TRUE(state().isBrowserOverlayPresented());
+    }
+
+    testsupport::ScopedUserDefaults defaults;
+    tests::ScopedProjectsEnvironment environment;
+    std::shared_ptr<duzudevi::ProjectLocations> locations = std::make_shared<duzudevi::ProjectLocations>();
+    std::unique_ptr<duzudevi::ProjectsManager> projects;
+    std::shared_ptr<duzudevi::ProjectModel> project;
+    std::shared_ptr<duzudevi::ChatModel> chat;
+    WorkspacePieces pieces;
+    testing::FakeWebPageEngine* engine = nullptr;
+    testing::ManualFrameDriver* frames = nullptr;
+    std::unique_ptr<ProjectWorkspaceView> workspace;
+};
+
+TEST_F(BrowserLayerTest, TheLayerWaitsOffScreenBesideItsTabAndFollowsAPull)
+{
+    openWithPage();
+    EXPECT_EQ(layer().restingOffset(), layerTravel);
+    EXPECT_FALSE(layer().layerView()->isVisible()) << "nothing of the page shows while it waits";
+    EXPECT_TRUE(layer().pullTab()->isShown());
+    EXPECT_TRUE(waitUntil([&] { return layer().pullTab()->columnRect().right() == workspaceWidth; }))
+        << "the tab hangs on the trailing edge";
+
+    layer().pullChanged(-100);
+    EXPECT_TRUE(state().isBrowserMoving());
+    EXPECT_TRUE(state().isBrowserPulled());
+    EXPECT_EQ(layer().motion().offset(), layerTravel - 100);
+    EXPECT_TRUE(layer().layerView()->isVisible());
+    EXPECT_EQ(layer().layerView()->x(), 284);
+    ASSERT_NE(layer().layerPage(), nullptr);
+
+    layer().pullChanged(-600);
+    EXPECT_EQ(layer().layerView()->x(), 0) << "never past its presented place";
+}
+
+TEST_F(BrowserLayerTest, DraggingTheTabWithTheMouseFarEnoughPresentsThePage)
+{
+    openWithPage();
+    BrowserPullTab* tab = layer().pullTab();
+    ASSERT_TRUE(waitUntil([&] { return tab->columnRect().right() == workspaceWidth; }));
+    const QPoint start = tab->columnRect().center().toPoint();
+    QTest::mousePress(tab, Qt::LeftButton, {}, start);
+    for (int moved = 10; moved <= 200; moved += 10)
+        QTest::mouseMove(tab, start - QPoint(moved, 0), 30);
+    EXPECT_TRUE(state().isBrowserPulled());
+    EXPECT_EQ(layer().layerView()->x(), int(layerTravel) - 200) << "the layer follows the tab";
+    QTest::mouseRelease(tab, Qt::LeftButton, {}, start - QPoint(200, 0), 30);
+    settle();
+    EXPECT_TRUE(state().isBrowserOverlayPresented()) << "200 points is past a third of 384";
+    EXPECT_EQ(layer().layerView()->x(), 0);
+}
+
+TEST_F(BrowserLayerTest, APullPastItsThresholdPresentsThePageAndAShortOneSpringsBack)
+{
+    struct Case {
+        double translation;
+        double predicted;
+        bool presents;
+    };
+    const std::vector<Case> cases{{-129, -129, true}, {-120, -231, true}, {-100, -200, false}, {-128, -128, false}};
+    for (const Case& row : cases) {
+        openWithPage();
+        layer().pullChanged(row.translation);
+        layer().pullEnded(row.translation, row.predicted, 0);
+        settle();
+        EXPECT_EQ(state().isBrowserOverlayPresented(), row.presents) << row.translation << " " << row.predicted;
+        EXPECT_FALSE(state().isBrowserMoving()) << "the layer rests once the slide settles";
+        EXPECT_FALSE(state().isBrowserPulled() && !row.presents);
+        EXPECT_EQ(layer().layerView()->x(), row.presents ? 0 : int(layerTravel)) << row.translation;
+        EXPECT_EQ(layer().layerView()->isVisible(), row.presents);
+        closeWorkspace();
+    }
+}
+
+TEST_F(BrowserLayerTest, ASwipeOfThePresentedLayerPastItsThresholdDismissesItAndAShortOneSpringsBack)
+{
+    struct Case {
+        double translation;
+        double predicted;
+        bool dismisses;
+    };
+    const std::vector<Case> cases{{100, 150, false}, {130, 130, true}, {50, 240, true}};
+    for (const Case& row : cases) {
+        openWithPage();
+        present();
+        layer().swipeChanged(row.translation);
+        EXPECT_EQ(layer().layerView()->x(), int(row.translation));
+        layer().dismissEnded(row.translation, row.predicted, 0);
+        settle();
+        EXPECT_EQ(state().isBrowserOverlayPresented(), !row.dismisses) << row.translation;
+        EXPECT_FALSE(state().isBrowserMoving());
+        EXPECT_EQ(layer().layerView()->x(), row.dismisses ? int(layerTravel) : 0) << row.translation;
+        closeWorkspace();
+    }
+}
+
+TEST_F(BrowserLayerTest, TheSwipeEdgeDragsThePresentedLayerWithTheMouse)
+{
+    openWithPage();
+    present();
+    BrowserSwipeBackEdge* edge = layer().swipeEdge();
+    ASSERT_TRUE(edge->isVisible());
+    // The mouse moves over the screen while the strip moves with the layer.
+    const QPoint start = edge->mapToGlobal(QPoint(12, 300));
+    const auto at = [&](int moved) { return edge->mapFromGlobal(start + QPoint(moved, 0)); };
+    QTest::mousePress(edge, Qt::LeftButton, {}, at(0));
+    for (int moved = 10; moved <= 150; moved += 10)
+        QTest::mouseMove(edge, at(moved), 40);
+    EXPECT_EQ(layer().layerView()->x(), 150);
+    QTest::mouseRelease(edge, Qt::LeftButton, {}, at(150), 40);
+    settle();
+    EXPECT_FALSE(state().isBrowserOverlayPresented()) << "150 points is past a third of 384";
+    EXPECT_EQ(layer().layerView()->x(), int(layerTravel));
+}
+
+TEST_F(BrowserLayerTest, APageTheAgentKeepsOrABlankPageOutlivesTheEndingsAndALoadedOneEnds)
+{
+    openWithPage();
+    page()->load(QUrl(QStringLiteral("about:blank")));
+    page()->syncPageState();
+    layer().dropTab();
+    layer().endSession(false);
+    EXPECT_NE(page(), nullptr) << "a blank page stays";
+
+    page()->load(QUrl(QStringLiteral("http://127.0.0.1:8123/next")));
+    page()->syncPageState();
+    page()->beginAgentAction(ToolCallContext{project->id(), chat->id(), chat->id()});
+    page()->setBusy(false);
+    ChatSessionStore::shared().setRunning(chat->id(), true);
+    layer().dropTab();
+    layer().endSession(true);
+    EXPECT_NE(page(), nullptr) << "the running chat last used the page";
+    ChatSessionStore::shared().setRunning(chat->id(), false);
+
+    layer().dropTab();
+    EXPECT_EQ(page(), nullptr) << "dropping the tab ends a page nobody keeps";
+}
+
+TEST_F(BrowserLayerTest, EndingFromTheTabAnimatesOverTheChatAndEndsAtOnceBehindTheFilesPane)
+{
+    openWithPage();
+    layer().endSession(true);
+    EXPECT_TRUE(state().isEndingBrowserSession());
+    EXPECT_NE(page(), nullptr) << "the tab goes first";
+    EXPECT_TRUE(waitUntil([&] { return page() == nullptr; }));
+    EXPECT_FALSE(state().isEndingBrowserSession());
+
+    BrowserSessions::shared().show(chat->id());
+    page()->load(QUrl(QStringLiteral("http://127.0.0.1:8123/")));
+    page()->syncPageState();
+    state().setPane(WorkspacePane::files);
+    layer().endSession(true);
+    EXPECT_EQ(page(), nullptr);
+    EXPECT_FALSE(state().isEndingBrowserSession());
+}
+
+TEST_F(BrowserLayerTest, TheToolbarsCloseShrinksThePagePictureAwayAndThenEndsThePage)
+{
+    openWithPage();
+    present();
+    BrowserPagePanel* panel = layer().layerPage();
+    ASSERT_NE(panel, nullptr);
+    RuntimeToolbar::actions(*workspace).closeBrowser();
+    EXPECT_TRUE(state().isBrowserClosing());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel->isClosing());
+    EXPECT_TRUE(waitUntil([&] { return page() == nullptr; }));
+    EXPECT_EQ(layer().layerPage(), nullptr) << "the layer goes with its page";
+}
+
+TEST_F(BrowserLayerTest, SideBySideThePageTakesTheSideColumnFromTheOtherColumnsAndNoLayerShows)
+{
+    openWithPage(1200);
+    state().setChangesColumnPresented(true);
+    QCoreApplication::processEvents();
+    workspace->showBrowser();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(state().isBrowserOverlayPresented());
+    EXPECT_FALSE(state().isChangesColumnPresented()) << "the changes column gives way";
+    EXPECT_FALSE(state().isBrowserMoving());
+    EXPECT_TRUE(waitUntil([&] { return workspace->sideColumnContent() != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return workspace->sideColumnContent()->findChild<BrowserPagePanel*>() != nullptr; }))
+        << "the runtime column shows the chat's page";
+    EXPECT_FALSE(layer().layerView()->isVisible());
+    EXPECT_FALSE(layer().pullTab()->isShown());
+}
+
+} // namespace
+} // namespace vosk::browser_layer_tests
