@@ -144,6 +144,8 @@ enum class AnalyticsEvent {
     browserBookmarkTapped,
     browserAddressEntered,
     browserOpened,
+    browserScreenshotTaken,
+    browserComposerSwitched,
 };
 
 QString wireName(AnalyticsEvent event);

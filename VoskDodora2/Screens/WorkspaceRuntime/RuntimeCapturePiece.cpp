@@ -1,0 +1,178 @@
+#include "Screens/WorkspaceRuntime/RuntimeCapturePiece.h"
+
+#include "Core/Browser/BrowserAnnotation.h"
+#include "Core/ChatSession/ChatViewModel.h"
+#include "Core/Workspace/WorkspaceState.h"
+#include "Core/WorkspaceRuntime/BrowserComposer.h"
+#include "Screens/ChatView/ChatScreen.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Screens/Workspace/WorkspacePieces.h"
+#include "Screens/WorkspaceRuntime/ScreenshotMenuSection.h"
+#include "Views/Symbols/StandardColor.h"
+
+#include "Projects/ProjectModel.h"
+
+namespace vosk::RuntimeCapturePiece {
+namespace {
+
+QCoro::Task<> attachSimulatorScreenshot(QPointer<ProjectWorkspaceView> view, SimulatorHooks simulator)
+{
+    if (view && simulator.attachScreenshot)
+        co_await simulator.attachScreenshot(*view);
+}
+
+QCoro::Task<std::optional<QImage>> simulatorSnapshot(QPointer<ProjectWorkspaceView> view, SimulatorHooks simulator)
+{
+    if (!view || !simulator.snapshot)
+        co_return std::nullopt;
+    co_return co_await simulator.snapshot(*view);
+}
+
+ScreenshotMenuSection::Actions browserActions(RuntimeCaptures& captures)
+{
+    QPointer<RuntimeCaptures> target(&captures);
+    return {[target] { return target && target->canAttachBrowserScreenshot(); },
+        [target] {
+            if (target)
+                target->attachBrowserScreenshot();
+        },
+        [target] {
+            if (target)
+                target->startBrowserAnnotation();
+        }};
+}
+
+// What the composer shows for the runtime, from the state as it is now.
+ChatScreen::RuntimeComposer composerOf(
+    ProjectWorkspaceView& workspace, RuntimeCaptures& captures, const SimulatorHooks& simulator)
+{
+    const WorkspaceState& state = workspace.state();
+    const RuntimeFront front = captures.sendInputs().front;
+    QPointer<RuntimeCaptures> target(&captures);
+    QPointer<ProjectWorkspaceView> view(&workspace);
+    const std::function<void()> capture = [target, view, simulator] {
+        if (target && view && simulator.attachScreenshot)
+            target->startSimulatorCapture([view, simulator] { return attachSimulatorScreenshot(view, simulator); });
+    };
+    const std::function<void()> toggle = [target, view] {
+        if (!target || !view)
+            return;
+        WorkspaceState* shownState = &view->state();
+        target->toggleSimulatorAnnotation([shownState] {
+            shownState->setSimulatorAnnotationStrokes({});
+            shownState->setSimulatorAnnotationMode(true);
+        });
+    };
+
+    ChatScreen::RuntimeComposer composer;
+    composer.showSimulator = (state.showSimulator() && !state.isSideBySide()) || front.isBrowserComposerShowing();
+    switch (BrowserComposer::pageMenu(front)) {
+    case BrowserComposer::PageMenu::browserPage:
+        composer.pageMenu = ScreenshotMenuSection::browserPage(
+            QPointer<WebPageSession>(captures.page()), browserActions(captures));
+        break;
+    case BrowserComposer::PageMenu::simulatorScreen:
+        composer.pageMenu = ScreenshotMenuSection::simulatorScreen(
+            {[target] { return target && target->canAttachBrowserScreenshot(); }, capture, toggle});
+        break;
+    case BrowserComposer::PageMenu::none:
+        break;
+    }
+    const bool targetsBrowser = front.composerTargetsBrowser();
+    composer.isAnnotationMode = targetsBrowser ? state.isBrowserAnnotationMode() : state.isSimulatorAnnotationMode();
+    composer.isSimulatorControlDisabled = state.isSimulatorScreenshotCaptureAnimating();
+    composer.onCameraTap = capture;
+    if (targetsBrowser)
+        composer.onAnnotationTap = [target] {
+            if (target)
+                target->finishBrowserAnnotation();
+        };
+    else
+        composer.onAnnotationTap = toggle;
+    return composer;
+}
+
+void followState(ProjectWorkspaceView& workspace, RuntimeCaptures& captures, SimulatorHooks simulator)
+{
+    ChatScreen* screen = workspace.chatScreen();
+    const auto refresh = [&workspace, &captures, screen, simulator] {
+        screen->setRuntimeComposer(composerOf(workspace, captures, simulator));
+    };
+    QObject::connect(&workspace.state(), &WorkspaceState::changed, &captures, refresh);
+    ChatViewModel* viewModel = workspace.chatViewModel().get();
+    QObject::connect(viewModel, &ChatViewModel::isProcessingChanged, &captures, refresh);
+    QObject::connect(viewModel, &ChatViewModel::pendingAttachmentsChanged, &captures, refresh);
+    refresh();
+}
+
+RuntimeCaptures::Services servicesFor(ProjectWorkspaceView& workspace, const SimulatorHooks& simulator)
+{
+    RuntimeCaptures::Services services = RuntimeCaptures::Services::application();
+    QPointer<ProjectWorkspaceView> view(&workspace);
+    services.setBrowserPresented = [view](bool presented, const QString& reason) {
+        if (view)
+            view->setBrowserPresented(presented, reason);
+    };
+    if (simulator.snapshot)
+        services.simulatorSnapshot = [view, simulator] { return simulatorSnapshot(view, simulator); };
+    if (simulator.finishAnnotation)
+        services.finishSimulatorAnnotation = [view, simulator] {
+            if (view)
+                simulator.finishAnnotation(*view);
+        };
+    services.analytics = chatCapture(workspace.state().inputs().project);
+    services.ink = standardColor(StandardColor::red, workspace.palette());
+    return services;
+}
+
+} // namespace
+
+void install(WorkspacePieces& pieces, SimulatorHooks simulator)
+{
+    // The composer's attachment menu is there first: the captures end it.
+    WorkspacePieces::Attachment menu = std::move(pieces.attachmentMenu);
+    pieces.attachmentMenu = [menu = std::move(menu), simulator](ProjectWorkspaceView& workspace) {
+        if (menu)
+            menu(workspace);
+        attach(workspace, servicesFor(workspace, simulator), simulator);
+    };
+}
+
+RuntimeCaptures* attach(ProjectWorkspaceView& workspace, RuntimeCaptures::Services services, SimulatorHooks simulator)
+{
+    auto* captures = new RuntimeCaptures(workspace.state(), *workspace.chatViewModel(), std::move(services), &workspace);
+    QPointer<RuntimeCaptures> target(captures);
+    workspace.chatScreen()->setSendAction([target](std::function<void(bool)> completion) {
+        if (target)
+            target->sendFromInputBar(std::move(completion));
+        else if (completion)
+            completion(false);
+    });
+    followState(workspace, *captures, std::move(simulator));
+    return captures;
+}
+
+RuntimeCaptures* of(const ProjectWorkspaceView& workspace)
+{
+    return workspace.findChild<RuntimeCaptures*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void attachBrowserScreenshot(ProjectWorkspaceView& workspace)
+{
+    if (RuntimeCaptures* captures = of(workspace))
+        captures->attachBrowserScreenshot();
+}
+
+void startBrowserAnnotation(ProjectWorkspaceView& workspace)
+{
+    if (RuntimeCaptures* captures = of(workspace))
+        captures->startBrowserAnnotation();
+}
+
+bool canAttachBrowserScreenshot(const ProjectWorkspaceView& workspace)
+{
+    const RuntimeCaptures* captures = of(workspace);
+    return captures && captures->canAttachBrowserScreenshot();
+}
+
+} // namespace vosk::RuntimeCapturePiece
