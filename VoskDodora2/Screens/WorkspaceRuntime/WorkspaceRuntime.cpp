@@ -1,6 +1,7 @@
 #include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
 
 #include "Screens/Workspace/WorkspacePieces.h"
+#include "Screens/WorkspaceRuntime/RuntimeCapturePiece.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 #include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
 #include "Screens/WorkspaceRuntime/SimulatorCover.h"
@@ -12,6 +13,7 @@ void install(WorkspacePieces& pieces)
     RuntimeShowHide::install(pieces);
     RuntimeColumn::install(pieces);
     SimulatorCover::install(pieces);
+    RuntimeCapturePiece::install(pieces);
 }
 
 } // namespace vosk::WorkspaceRuntime
