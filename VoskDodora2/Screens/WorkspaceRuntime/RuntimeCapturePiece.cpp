@@ -15,17 +15,22 @@
 namespace vosk::RuntimeCapturePiece {
 namespace {
 
-QCoro::Task<> attachSimulatorScreenshot(QPointer<ProjectWorkspaceView> view, SimulatorHooks simulator)
+QCoro::Task<std::optional<QImage>> simulatorScreenshot(
+    QPointer<ProjectWorkspaceView> view, SimulatorHooks simulator, bool annotated)
 {
-    if (view && simulator.attachScreenshot)
-        co_await simulator.attachScreenshot(*view);
+    if (!view || !simulator.screenshot)
+        co_return std::nullopt;
+    co_return co_await simulator.screenshot(*view, annotated);
 }
 
-QCoro::Task<std::optional<QImage>> simulatorSnapshot(QPointer<ProjectWorkspaceView> view, SimulatorHooks simulator)
+// One of the simulator's actions on the workspace while both are there.
+std::function<void()> simulatorAction(
+    QPointer<ProjectWorkspaceView> view, std::function<void(ProjectWorkspaceView& workspace)> action)
 {
-    if (!view || !simulator.snapshot)
-        co_return std::nullopt;
-    co_return co_await simulator.snapshot(*view);
+    return [view, action] {
+        if (view && action)
+            action(*view);
+    };
 }
 
 ScreenshotMenuSection::Actions browserActions(RuntimeCaptures& captures)
@@ -50,19 +55,8 @@ ChatScreen::RuntimeComposer composerOf(
     const RuntimeFront front = captures.sendInputs().front;
     QPointer<RuntimeCaptures> target(&captures);
     QPointer<ProjectWorkspaceView> view(&workspace);
-    const std::function<void()> capture = [target, view, simulator] {
-        if (target && view && simulator.attachScreenshot)
-            target->startSimulatorCapture([view, simulator] { return attachSimulatorScreenshot(view, simulator); });
-    };
-    const std::function<void()> toggle = [target, view] {
-        if (!target || !view)
-            return;
-        WorkspaceState* shownState = &view->state();
-        target->toggleSimulatorAnnotation([shownState] {
-            shownState->setSimulatorAnnotationStrokes({});
-            shownState->setSimulatorAnnotationMode(true);
-        });
-    };
+    const std::function<void()> capture = simulatorAction(view, simulator.startScreenshot);
+    const std::function<void()> toggle = simulatorAction(view, simulator.toggleAnnotation);
 
     ChatScreen::RuntimeComposer composer;
     composer.showSimulator = (state.showSimulator() && !state.isSideBySide()) || front.isBrowserComposerShowing();
@@ -113,12 +107,9 @@ RuntimeCaptures::Services servicesFor(ProjectWorkspaceView& workspace, const Sim
         if (view)
             view->setBrowserPresented(presented, reason);
     };
-    if (simulator.snapshot)
-        services.simulatorSnapshot = [view, simulator] { return simulatorSnapshot(view, simulator); };
-    if (simulator.finishAnnotation)
-        services.finishSimulatorAnnotation = [view, simulator] {
-            if (view)
-                simulator.finishAnnotation(*view);
+    if (simulator.screenshot)
+        services.simulatorScreenshot = [view, simulator](bool annotated) {
+            return simulatorScreenshot(view, simulator, annotated);
         };
     services.analytics = chatCapture(workspace.state().inputs().project);
     services.ink = standardColor(StandardColor::red, workspace.palette());

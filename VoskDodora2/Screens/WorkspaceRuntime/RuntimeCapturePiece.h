@@ -13,15 +13,16 @@ struct WorkspacePieces;
 // the composer's camera and annotation buttons acting on the same captures.
 namespace RuntimeCapturePiece {
 
-// What the simulator pane does for the captures; each may be empty (then
-// the simulator has no picture and nothing to finish).
+// What the simulator's captures do for the composer; each may be empty
+// (then the simulator has no picture and its buttons do nothing). They
+// hold the same capture flag as the page's.
 struct SimulatorHooks {
-    // The simulator's current screen, if any.
-    std::function<QCoro::Task<std::optional<QImage>>(ProjectWorkspaceView& workspace)> snapshot;
-    // The camera's capture, run under the capture flag with the flash.
-    std::function<QCoro::Task<>(ProjectWorkspaceView& workspace)> attachScreenshot;
-    // The done button of simulator annotation.
-    std::function<void(ProjectWorkspaceView& workspace)> finishAnnotation;
+    // The simulator's screen, with its strokes when annotated, if any.
+    std::function<QCoro::Task<std::optional<QImage>>(ProjectWorkspaceView& workspace, bool annotated)> screenshot;
+    // The composer's Camera and "Screenshot Simulator".
+    std::function<void(ProjectWorkspaceView& workspace)> startScreenshot;
+    // Annotate over the simulator, and its done button.
+    std::function<void(ProjectWorkspaceView& workspace)> toggleAnnotation;
 };
 
 // Adds the captures to the workspace's pieces, after its attachment menu.

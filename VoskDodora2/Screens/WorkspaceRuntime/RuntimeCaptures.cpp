@@ -392,45 +392,9 @@ QCoro::Task<> RuntimeCaptures::sendWithSimulatorTask(Completion completion)
 
 QCoro::Task<std::optional<QImage>> RuntimeCaptures::simulatorScreenshot(bool annotated)
 {
-    if (!m_services.simulatorSnapshot)
+    if (!m_services.simulatorScreenshot)
         co_return std::nullopt;
-    QPointer<RuntimeCaptures> self(this);
-    const std::optional<QImage> snapshot = co_await m_services.simulatorSnapshot();
-    if (!self || !snapshot || !annotated)
-        co_return snapshot;
-    const QList<SimulatorAnnotationStroke> strokes = m_state.simulatorAnnotationStrokes();
-    const QImage drawn = co_await AnnotatedPicture::drawAnnotationInBackground(*snapshot, strokes, m_services.ink);
-    co_return drawn;
-}
-
-void RuntimeCaptures::startSimulatorCapture(SimulatorTask task)
-{
-    if (!m_state.showSimulator() || m_state.isSimulatorScreenshotCaptureAnimating() || m_state.isSimulatorAnnotationMode())
-        return;
-    m_state.setSimulatorScreenshotCaptureAnimating(true);
-    m_flash->start();
-    duzudevi::launchTask(this, QStringLiteral("attachSimulatorScreenshot"), [this, task] { return simulatorTask(task); });
-}
-
-QCoro::Task<> RuntimeCaptures::simulatorTask(SimulatorTask task)
-{
-    CaptureFlag release(m_state);
-    if (task)
-        co_await task();
-}
-
-void RuntimeCaptures::toggleSimulatorAnnotation(std::function<void()> change)
-{
-    if (!m_state.showSimulator() || m_state.isSimulatorScreenshotCaptureAnimating())
-        return;
-    if (m_state.isSimulatorAnnotationMode()) {
-        if (m_services.finishSimulatorAnnotation)
-            m_services.finishSimulatorAnnotation();
-        return;
-    }
-    m_state.setSimulatorFullScreenPresented(false);
-    if (change)
-        change();
+    co_return co_await m_services.simulatorScreenshot(annotated);
 }
 
 } // namespace vosk

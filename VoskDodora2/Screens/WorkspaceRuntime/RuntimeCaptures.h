@@ -32,7 +32,7 @@ class WorkspaceState;
 // keeps the draft and its attachments. A prompt never carries more than
 // five attachments. Each capture belongs to this object and clears the flag
 // when it ends, picture or not; a failed picture is logged with its action
-// and attaches nothing. The simulator's captures come in through the
+// and attaches nothing. The simulator's pictures come in through the
 // services. Main thread.
 class RuntimeCaptures final : public QObject {
     Q_OBJECT
@@ -40,18 +40,15 @@ class RuntimeCaptures final : public QObject {
 public:
     using Completion = std::function<void(bool accepted)>;
     using PageCapture = std::function<QCoro::Task<std::optional<BrowserScreenshot>>(QPointer<WebPageSession> page)>;
-    // The simulator's current screen; none without a simulator session.
-    using SimulatorSnapshot = std::function<QCoro::Task<std::optional<QImage>>()>;
-    // A capture of the simulator for an attachment, run under the flag.
-    using SimulatorTask = std::function<QCoro::Task<>()>;
+    // The simulator's screen, with its strokes drawn over it when
+    // annotated; none without a simulator session.
+    using SimulatorScreenshot = std::function<QCoro::Task<std::optional<QImage>>(bool annotated)>;
 
     struct Services {
         // The chat's existing page, if any.
         std::function<WebPageSession*(const QString& chatID)> page;
         PageCapture capturePage;
-        SimulatorSnapshot simulatorSnapshot;
-        // Finishes the simulator's annotation (attaching its picture).
-        std::function<void()> finishSimulatorAnnotation;
+        SimulatorScreenshot simulatorScreenshot;
         // Presents or dismisses the browser, with the reason.
         std::function<void(bool presented, const QString& reason)> setBrowserPresented;
         WorkspaceCapture analytics;
@@ -86,10 +83,6 @@ public:
     void finishBrowserAnnotation();
     // The input bar's send; the completion hears once whether the chat took it.
     void sendFromInputBar(Completion completion);
-    // The simulator's entry points under the same flag: a capture with the
-    // flash, and annotation mode switched by `change`.
-    void startSimulatorCapture(SimulatorTask task);
-    void toggleSimulatorAnnotation(std::function<void()> change);
 
 signals:
     // A capture's picture was added to the chat's pending attachments.
@@ -111,7 +104,6 @@ private:
     QCoro::Task<> sendFromBrowserTask(QPointer<WebPageSession> page, Completion completion);
     QCoro::Task<> sendFromColumnTask(Completion completion);
     QCoro::Task<> sendWithSimulatorTask(Completion completion);
-    QCoro::Task<> simulatorTask(SimulatorTask task);
     QCoro::Task<std::optional<QImage>> simulatorScreenshot(bool annotated);
     QCoro::Task<std::optional<QImage>> annotatedPage(QPointer<WebPageSession> page);
 
