@@ -21,6 +21,8 @@ struct RuntimeFront {
     // The composer's page menu and annotation act on the page: its own in
     // the compact browser, or the chat's beside a page in the side column.
     bool composerTargetsBrowser() const;
+
+    bool operator==(const RuntimeFront&) const = default;
 };
 
 } // namespace vosk

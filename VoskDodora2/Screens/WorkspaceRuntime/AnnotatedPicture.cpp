@@ -13,13 +13,12 @@ QImage drawAnnotation(const QImage& picture, const QList<SimulatorAnnotationStro
 {
     if (strokes.isEmpty() || picture.isNull())
         return picture;
-    QImage drawn(picture.size(), QImage::Format_ARGB32_Premultiplied);
-    drawn.setDevicePixelRatio(picture.devicePixelRatio());
-    drawn.fill(Qt::transparent);
-    // The painter works in points: the picture's own scale maps them to its pixels.
+    // A copy in the format the painter draws fastest on: the same pixels as
+    // the picture drawn onto a clear one, without blending every pixel.
+    // Painting on it detaches it from the picture, which stays as it was.
+    QImage drawn = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QSizeF points = picture.deviceIndependentSize();
     QPainter painter(&drawn);
-    painter.drawImage(QRectF(QPointF(0, 0), points), picture);
     SimulatorAnnotationPainter::paint(painter, strokes, points, ink);
     painter.end();
     return drawn;

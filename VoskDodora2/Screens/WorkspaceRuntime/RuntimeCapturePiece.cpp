@@ -1,7 +1,6 @@
 #include "Screens/WorkspaceRuntime/RuntimeCapturePiece.h"
 
 #include "Core/Browser/BrowserAnnotation.h"
-#include "Core/ChatSession/ChatViewModel.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/BrowserComposer.h"
 #include "Screens/ChatView/ChatScreen.h"
@@ -11,6 +10,9 @@
 #include "Views/Symbols/StandardColor.h"
 
 #include "Projects/ProjectModel.h"
+
+#include <memory>
+#include <optional>
 
 namespace vosk::RuntimeCapturePiece {
 namespace {
@@ -86,16 +88,37 @@ ChatScreen::RuntimeComposer composerOf(
     return composer;
 }
 
+// What the composer's runtime values are made from. Whether a picture may
+// be attached is read as the menu opens, so only these make them anew.
+struct ComposerFacts {
+    RuntimeFront front;
+    bool isBrowserAnnotationMode = false;
+    bool isSimulatorAnnotationMode = false;
+    bool isCapturing = false;
+    const WebPageSession* page = nullptr;
+
+    bool operator==(const ComposerFacts&) const = default;
+};
+
+ComposerFacts factsOf(const RuntimeCaptures& captures)
+{
+    const InputBarSend::Inputs inputs = captures.sendInputs();
+    return {inputs.front, inputs.isBrowserAnnotationMode, inputs.isSimulatorAnnotationMode, inputs.isCapturing,
+        captures.page()};
+}
+
 void followState(ProjectWorkspaceView& workspace, RuntimeCaptures& captures, SimulatorHooks simulator)
 {
     ChatScreen* screen = workspace.chatScreen();
-    const auto refresh = [&workspace, &captures, screen, simulator] {
+    auto shown = std::make_shared<std::optional<ComposerFacts>>();
+    const auto refresh = [&workspace, &captures, screen, simulator, shown] {
+        const ComposerFacts facts = factsOf(captures);
+        if (*shown == facts)
+            return;
+        *shown = facts;
         screen->setRuntimeComposer(composerOf(workspace, captures, simulator));
     };
     QObject::connect(&workspace.state(), &WorkspaceState::changed, &captures, refresh);
-    ChatViewModel* viewModel = workspace.chatViewModel().get();
-    QObject::connect(viewModel, &ChatViewModel::isProcessingChanged, &captures, refresh);
-    QObject::connect(viewModel, &ChatViewModel::pendingAttachmentsChanged, &captures, refresh);
     refresh();
 }
 

@@ -14,9 +14,9 @@ namespace {
 const QColor ink(255, 59, 48);
 const QColor paper(10, 120, 200);
 
-QImage paperOf(QSize size, double scale = 1)
+QImage paperOf(QSize size, double scale = 1, QImage::Format format = QImage::Format_RGB32)
 {
-    QImage picture(size, QImage::Format_RGB32);
+    QImage picture(size, format);
     picture.fill(paper);
     picture.setDevicePixelRatio(scale);
     return picture;
@@ -48,24 +48,28 @@ TEST(AnnotatedPicture, WithoutStrokesThePictureItselfComesBack)
 TEST(AnnotatedPicture, ALineAndATapAreBurntInWhereTheyWereDrawn)
 {
     // 200 × 100: the pen is 4 wide. A line across the top half at y = 25,
-    // from x = 20 to x = 100, and a tap at (150, 75).
-    const QImage picture = paperOf({200, 100});
-    const QList<SimulatorAnnotationStroke> strokes{
-        stroke({QPointF(0.1, 0.25), QPointF(0.5, 0.25)}), stroke({QPointF(0.75, 0.75)}), stroke({})};
-    const QImage drawn = AnnotatedPicture::drawAnnotation(picture, strokes, ink);
+    // from x = 20 to x = 100, and a tap at (150, 75). A picture in the
+    // painter's own format shares its pixels with the copy until drawn on.
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        SCOPED_TRACE(int(format));
+        const QImage picture = paperOf({200, 100}, 1, format);
+        const QList<SimulatorAnnotationStroke> strokes{
+            stroke({QPointF(0.1, 0.25), QPointF(0.5, 0.25)}), stroke({QPointF(0.75, 0.75)}), stroke({})};
+        const QImage drawn = AnnotatedPicture::drawAnnotation(picture, strokes, ink);
 
-    EXPECT_EQ(drawn.size(), picture.size());
-    EXPECT_FALSE(drawn.isNull());
-    EXPECT_TRUE(drawn.hasAlphaChannel());
-    for (int x : {20, 60, 100})
-        EXPECT_TRUE(isInk(drawn, x, 25)) << x;
-    EXPECT_TRUE(isInk(drawn, 150, 75));
-    EXPECT_TRUE(isPaper(drawn, 60, 30));
-    EXPECT_TRUE(isPaper(drawn, 110, 25));
-    EXPECT_TRUE(isPaper(drawn, 150, 80));
-    EXPECT_TRUE(isPaper(drawn, 10, 90));
-    // The original picture is left as it was.
-    EXPECT_TRUE(isPaper(picture, 60, 25));
+        EXPECT_EQ(drawn.size(), picture.size());
+        EXPECT_FALSE(drawn.isNull());
+        EXPECT_TRUE(drawn.hasAlphaChannel());
+        for (int x : {20, 60, 100})
+            EXPECT_TRUE(isInk(drawn, x, 25)) << x;
+        EXPECT_TRUE(isInk(drawn, 150, 75));
+        EXPECT_TRUE(isPaper(drawn, 60, 30));
+        EXPECT_TRUE(isPaper(drawn, 110, 25));
+        EXPECT_TRUE(isPaper(drawn, 150, 80));
+        EXPECT_TRUE(isPaper(drawn, 10, 90));
+        // The original picture is left as it was.
+        EXPECT_TRUE(isPaper(picture, 60, 25));
+    }
 }
 
 TEST(AnnotatedPicture, ThePenIsMeasuredInPointsOfAScaledPicture)

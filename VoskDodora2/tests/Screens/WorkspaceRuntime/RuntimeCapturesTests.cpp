@@ -324,6 +324,25 @@ TEST_F(RuntimeCapturesTest, AnAnnotatedSendThatWouldCarryASixthAttachmentIsRefus
     EXPECT_TRUE(state().isBrowserAnnotationMode());
 }
 
+TEST_F(RuntimeCapturesTest, ASimulatorOverTheChatWithoutAPictureStillSendsAfterItsWarningAndLeavesAnnotation)
+{
+    testsupport::ScopedCapturingLogger logger;
+    state().setBrowserOverlayPresented(false);
+    state().setShowSimulator(true);
+    state().setSimulatorAnnotationMode(true);
+    viewModel().draft().setText(QStringLiteral("Why does it crash here?"));
+    std::optional<bool> accepted;
+    captures->sendFromInputBar([&](bool sent) { accepted = sent; });
+    ASSERT_TRUE(waitUntil([&] { return !isCapturing() && accepted.has_value(); }));
+
+    const QList<testsupport::CapturedEvent> logged = logger->eventsWithAction(QStringLiteral("sendPromptFromInputBar"));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged[0].message, "Simulator screenshot capture failed before send");
+    EXPECT_EQ(logged[0].level, duzudevi::VidivLogLevel::warning);
+    EXPECT_FALSE(state().isSimulatorAnnotationMode()) << "left whether or not the prompt went";
+    EXPECT_EQ(held.calls(), 0) << "the page is not pictured for the simulator";
+}
+
 struct PromptPictureCase {
     const char* name;
     // The page attached from the menu first, with this fingerprint.
