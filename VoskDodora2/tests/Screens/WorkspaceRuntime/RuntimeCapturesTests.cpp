@@ -1,5 +1,9 @@
 #include "Screens/WorkspaceRuntime/RuntimeCapturePiece.h"
 
+#include "Core/WorkspaceRuntime/CaptureFlash.h"
+#include "Screens/WorkspaceRuntime/CaptureFlashDriver.h"
+#include "Support/ManualAnimationClock.h"
+
 #include "Core/Browser/BrowserAnnotation.h"
 #include "Core/Browser/WebPageSession.h"
 #include "Core/ChatSession/ChatViewModel.h"
@@ -341,6 +345,27 @@ TEST_F(RuntimeCapturesTest, ASimulatorOverTheChatWithoutAPictureStillSendsAfterI
     EXPECT_EQ(logged[0].level, duzudevi::VidivLogLevel::warning);
     EXPECT_FALSE(state().isSimulatorAnnotationMode()) << "left whether or not the prompt went";
     EXPECT_EQ(held.calls(), 0) << "the page is not pictured for the simulator";
+}
+
+TEST_F(RuntimeCapturesTest, TheFlashRisesHoldsAndFadesOnTheWorkspacesOpacityThenStopsItsFrames)
+{
+    using namespace std::chrono_literals;
+    vosk::testing::ManualAnimationClock animationClock;
+    FrameTicker ticker;
+    ticker.setClock(animationClock.dates(duzudevi::Date::fromSecondsSinceReference(1000)));
+    CaptureFlashDriver flash(state(), workspace.get(), ticker);
+    flash.start();
+    EXPECT_EQ(state().simulatorScreenshotFlashOpacity(), 0);
+    animationClock.advance(90ms);
+    EXPECT_DOUBLE_EQ(state().simulatorScreenshotFlashOpacity(), CaptureFlash::peakOpacity);
+    animationClock.advance(300ms);
+    const double fading = state().simulatorScreenshotFlashOpacity();
+    EXPECT_GT(fading, 0);
+    EXPECT_LT(fading, CaptureFlash::peakOpacity);
+    animationClock.advance(600ms);
+    EXPECT_EQ(state().simulatorScreenshotFlashOpacity(), 0);
+    EXPECT_FALSE(flash.isRunning());
+    EXPECT_EQ(ticker.subscriberCount(), 0u);
 }
 
 struct PromptPictureCase {
