@@ -285,6 +285,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("runtime_closed");
     case AnalyticsEvent::simulatorOpened:
         return QStringLiteral("simulator_opened");
+    case AnalyticsEvent::browserScreenshotTaken:
+        return QStringLiteral("browser_screenshot_taken");
+    case AnalyticsEvent::browserComposerSwitched:
+        return QStringLiteral("browser_composer_switched");
     }
     return {};
 }

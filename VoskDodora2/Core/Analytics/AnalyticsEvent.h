@@ -146,6 +146,8 @@ enum class AnalyticsEvent {
     browserOpened,
     runtimeClosed,
     simulatorOpened,
+    browserScreenshotTaken,
+    browserComposerSwitched,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -12,4 +12,14 @@ WorkspaceCapture projectCapture(std::shared_ptr<duzudevi::ProjectModel> project)
     };
 }
 
+WorkspaceCapture chatCapture(std::shared_ptr<duzudevi::ProjectModel> project)
+{
+    return [project = std::move(project)](AnalyticsEvent event, const QVariantMap& properties) {
+        if (project)
+            ProductAnalyticsManager::captureProject(event, *project, properties);
+        else
+            ProductAnalyticsManager::capture(event, properties);
+    };
+}
+
 } // namespace vosk

@@ -20,4 +20,8 @@ using WorkspaceCapture = std::function<void(AnalyticsEvent event, const QVariant
 // at all without a project.
 WorkspaceCapture projectCapture(std::shared_ptr<duzudevi::ProjectModel> project);
 
+// The chat's events: with the project's context when the chat has a
+// project, else on their own.
+WorkspaceCapture chatCapture(std::shared_ptr<duzudevi::ProjectModel> project);
+
 } // namespace vosk

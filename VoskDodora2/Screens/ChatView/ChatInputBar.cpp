@@ -341,6 +341,11 @@ void ChatInputBar::setMaximumComposerHeight(std::optional<double> height)
     refresh(true);
 }
 
+void ChatInputBar::setSendAction(SendAction onSend)
+{
+    m_options.onSend = std::move(onSend);
+}
+
 void ChatInputBar::setAccessoryStack(ComposerAccessoryStack* stack)
 {
     delete m_accessoryStack.data();

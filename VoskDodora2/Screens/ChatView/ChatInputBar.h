@@ -86,6 +86,8 @@ public:
     void setAttachmentMenuExpanded(bool expanded);
     void setAutoFocusForEmptyChat(bool autoFocus);
     void setMaximumComposerHeight(std::optional<double> height);
+    // The send from now on; none: the view model's own.
+    void setSendAction(SendAction onSend);
     // Bars shown above the card (the chat's accessory stack); the bar takes it.
     void setAccessoryStack(ComposerAccessoryStack* stack);
 

@@ -118,6 +118,10 @@ QWidget* ChatScreen::makeComposerBar(ChatViewModel& viewModel, QWidget* parent)
     ChatInputBar::Options options;
     options.modelPicker = m_modelPickerViews;
     options.usageRing = m_usageRing;
+    options.onSend = m_sendAction;
+    options.showSimulator = m_runtime.showSimulator;
+    options.hasPageMenu = bool(m_runtime.pageMenu);
+    options.isAnnotationMode = m_runtime.isAnnotationMode;
     QPointer<ChatViewModel> model(&viewModel);
     const DeferredWork::Schedule schedule = m_environment.schedule;
     // The screen outlives its composer, which makes its leading control.
@@ -125,6 +129,9 @@ QWidget* ChatScreen::makeComposerBar(ChatViewModel& viewModel, QWidget* parent)
         ComposerLeadingControl::Inputs inputs;
         inputs.actions = leadingActions(bar);
         inputs.projectMenu = m_projectMenu;
+        inputs.pageMenu = m_runtime.pageMenu;
+        inputs.isAnnotationMode = m_runtime.isAnnotationMode;
+        inputs.isSimulatorControlDisabled = m_runtime.isSimulatorControlDisabled;
         inputs.showSimulator = showSimulator;
         auto* control = new ComposerLeadingControl(std::move(inputs), controlParent, schedule);
         control->followViewModel(model);
@@ -138,6 +145,8 @@ QWidget* ChatScreen::makeComposerBar(ChatViewModel& viewModel, QWidget* parent)
 ComposerLeadingControl::Actions ChatScreen::leadingActions(const std::shared_ptr<QPointer<ChatInputBar>>& bar) const
 {
     ComposerLeadingControl::Actions actions = m_attachmentActions;
+    actions.onCameraTap = m_runtime.onCameraTap;
+    actions.onAnnotationTap = m_runtime.onAnnotationTap;
     actions.onInputFocusLost = [bar] {
         if (*bar)
             (*bar)->releaseInputFocus();
@@ -149,12 +158,43 @@ void ChatScreen::setAttachmentMenu(ComposerLeadingControl::Actions actions, Comp
 {
     m_attachmentActions = std::move(actions);
     m_projectMenu = std::move(projectMenu);
+    ComposerLeadingControl* control = leadingControl();
+    if (!control)
+        return;
+    control->setActions(leadingActions(std::make_shared<QPointer<ChatInputBar>>(inputBar())));
+    control->setProjectMenu(m_projectMenu);
+}
+
+ComposerLeadingControl* ChatScreen::leadingControl() const
+{
     ChatInputBar* bar = inputBar();
-    auto* control = bar ? qobject_cast<ComposerLeadingControl*>(bar->leadingControl()) : nullptr;
+    return bar ? qobject_cast<ComposerLeadingControl*>(bar->leadingControl()) : nullptr;
+}
+
+void ChatScreen::setRuntimeComposer(RuntimeComposer runtime)
+{
+    m_runtime = std::move(runtime);
+    ChatInputBar* bar = inputBar();
+    if (!bar)
+        return;
+    // A switch of the buttons makes the leading control anew from the values above.
+    bar->setShowSimulator(m_runtime.showSimulator, bool(m_runtime.pageMenu));
+    bar->setAnnotationMode(m_runtime.isAnnotationMode);
+    ComposerLeadingControl* control = leadingControl();
     if (!control)
         return;
     control->setActions(leadingActions(std::make_shared<QPointer<ChatInputBar>>(bar)));
-    control->setProjectMenu(m_projectMenu);
+    control->setPageMenu(m_runtime.pageMenu);
+    control->setAnnotationMode(m_runtime.isAnnotationMode);
+    control->setSimulatorControlDisabled(m_runtime.isSimulatorControlDisabled);
+    control->setShowSimulator(m_runtime.showSimulator);
+}
+
+void ChatScreen::setSendAction(ChatInputBarOptions::SendAction onSend)
+{
+    m_sendAction = std::move(onSend);
+    if (ChatInputBar* bar = inputBar())
+        bar->setSendAction(m_sendAction);
 }
 
 ComposerAccessoryStack* ChatScreen::makeChatAccessoryStack(ChatViewModel& viewModel) const

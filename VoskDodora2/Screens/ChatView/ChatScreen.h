@@ -65,10 +65,29 @@ public:
     // without acting.
     void setAttachmentMenu(ComposerLeadingControl::Actions actions, ComposerLeadingControl::MenuContent projectMenu);
 
+    // What a runtime beside or over the chat (a web page, a simulator) adds
+    // to the composer: the capture section of its menu, its camera and
+    // annotation buttons, and whether they show.
+    struct RuntimeComposer {
+        // The composer shows the runtime's buttons.
+        bool showSimulator = false;
+        // Ends the attachment menu; with it the menu, not the camera, leads.
+        ComposerLeadingControl::MenuContent pageMenu;
+        std::function<void()> onCameraTap;
+        std::function<void()> onAnnotationTap;
+        bool isAnnotationMode = false;
+        bool isSimulatorControlDisabled = false;
+    };
+    // For the composer shown now and those built later.
+    void setRuntimeComposer(RuntimeComposer runtime);
+    // The composer's send from now on; none: the view model's own.
+    void setSendAction(ChatInputBarOptions::SendAction onSend);
+
 private:
     QWidget* makeComposerBar(ChatViewModel& viewModel, QWidget* parent);
     // The host's attachment actions, with the composer giving up the keyboard first.
     ComposerLeadingControl::Actions leadingActions(const std::shared_ptr<QPointer<ChatInputBar>>& bar) const;
+    ComposerLeadingControl* leadingControl() const;
     ComposerAccessoryStack* makeChatAccessoryStack(ChatViewModel& viewModel) const;
     QWidget* wrapContent(const QString& chatID, QWidget* content, QWidget* parent);
     void forwardFlightState();
@@ -82,6 +101,8 @@ private:
     ChatInputBarOptions::UsageRing m_usageRing;
     ComposerLeadingControl::Actions m_attachmentActions;
     ComposerLeadingControl::MenuContent m_projectMenu;
+    RuntimeComposer m_runtime;
+    ChatInputBarOptions::SendAction m_sendAction;
     std::function<ComposerAccessoryStack*(ChatViewModel&)> m_accessoryStack;
     ChatFileLinkNavigation::Host m_fileLinkHost;
     QPointer<ChatFileLinkNavigation> m_fileLinks;

@@ -67,6 +67,8 @@ ComposerLeadingControl::ComposerLeadingControl(Inputs inputs, QWidget* parent, D
     m_menuButton->setAccessibleName(QStringLiteral("Attachments and project options"));
     m_menuButton->setToolTip(m_menuButton->accessibleName());
     m_menuButton->setMenu(m_menu);
+    // The host's sections read what they offer as the menu opens.
+    connect(m_menu, &QMenu::aboutToShow, this, &ComposerLeadingControl::rebuildMenu);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_doneButton->setAccessibleName(QStringLiteral("Done annotating"));
     m_doneButton->setToolTip(m_doneButton->accessibleName());

@@ -5,6 +5,7 @@
 #include "Screens/WorkspaceRuntime/BrowserLayer.h"
 #include "Screens/WorkspaceRuntime/BrowserToolbarControls.h"
 #include "Screens/WorkspaceRuntime/RuntimeBrowserCommands.h"
+#include "Screens/WorkspaceRuntime/RuntimeCapturePiece.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 #include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
 #include "Screens/WorkspaceRuntime/RuntimeToolbar.h"
@@ -25,6 +26,7 @@ void install(WorkspacePieces& pieces)
     };
     BrowserLayer::install(pieces);
     BrowserToolbarControls::install(pieces);
+    RuntimeCapturePiece::install(pieces);
 }
 
 } // namespace vosk::WorkspaceRuntime
