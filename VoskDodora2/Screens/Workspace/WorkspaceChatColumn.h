@@ -6,6 +6,7 @@
 #include "Screens/ChatView/ChatView.h"
 #include "Screens/ProjectFiles/ProjectFilesBrowserView.h"
 #include "Screens/Roadmap/ProjectRoadmapSheet.h"
+#include "Views/Animation/SnapshotFade.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,7 +24,6 @@ class ChatScreen;
 class ChatViewModel;
 class ComposerAccessoryStack;
 class FolderAdditions;
-class SnapshotFade;
 class WorkspaceState;
 
 // The chat side of a workspace: the chat's transcript with the composer and
