@@ -58,6 +58,8 @@ WorkspaceCommands* WorkspaceCommands::attach(ProjectWorkspaceView& workspace)
         hooks.startWebRun = [&workspace](const WebRunTarget& target) { workspace.startWebRun(target); };
     if (const auto& controls = workspace.pieces().runtime.toolbarControls)
         hooks.runtimeToolbarControls = [&workspace, controls] { return controls(workspace); };
+    if (const auto& button = workspace.pieces().runtime.browserButton)
+        hooks.browserButton = [&workspace, button](std::function<void()> open) { return button(workspace, std::move(open)); };
     if (const auto& showWebPage = workspace.pieces().runtime.showWebPage)
         hooks.showWebPage = [&workspace, showWebPage](RepoType type) { showWebPage(workspace, type); };
     hooks.insertIntoComposer = [model = std::weak_ptr<ChatViewModel>(workspace.chatViewModel())](const QString& text) {
@@ -135,6 +137,8 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* content, WorkspaceT
     toolbarSteps.addToFolder = [this](FolderAddition addition) { m_state.setFolderAddition(addition); };
     toolbarSteps.selectPane = [this](WorkspacePane pane) { m_state.setPane(pane); };
     toolbarSteps.runtimeControls = m_hooks.runtimeToolbarControls;
+    if (m_hooks.browserButton)
+        toolbarSteps.browserButton = [make = m_hooks.browserButton, open = m_hooks.showBrowser] { return make(open); };
     toolbarSteps.searchField = m_hooks.searchField;
     m_toolbar = new WorkspaceToolbar(view, std::move(page), m_projects, m_branchState, std::move(toolbarSteps), this);
     if (m_content)

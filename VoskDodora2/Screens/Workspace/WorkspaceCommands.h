@@ -59,6 +59,8 @@ public:
         std::function<void(const SimulatorSessionStore::SimulatorRunTarget& target)> startIOSRun;
         // The runtime's toolbar items while it covers the chat.
         std::function<QList<QWidget*>()> runtimeToolbarControls;
+        // The bar's Browser button, given the opening step. Empty: a plain button.
+        std::function<QList<QWidget*>(std::function<void()> open)> browserButton;
         std::function<QWidget*()> searchField;
         // Puts a prompt that could not be sent into the composer by the
         // insertion rule.

@@ -79,6 +79,9 @@ struct WorkspacePieces {
         // The runtime's toolbar controls for the workspace's own bar, while
         // the runtime covers the chat.
         std::function<QList<QWidget*>(ProjectWorkspaceView& workspace)> toolbarControls;
+        // The bar's Browser button over the chat's page, with its hold menu;
+        // open brings the browser up. Empty: a plain button.
+        std::function<QList<QWidget*>(ProjectWorkspaceView& workspace, std::function<void()> open)> browserButton;
         // Whether a running chat or run holds the chat's page (the bar then
         // offers its lock). Empty: never.
         std::function<bool(ProjectWorkspaceView& workspace)> isPageWorthKeeping;

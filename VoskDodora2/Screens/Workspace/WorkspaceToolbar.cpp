@@ -131,6 +131,10 @@ QList<QWidget*> WorkspaceToolbar::controls(const std::vector<WorkspaceToolbarIte
             made.append(m_steps.runtimeControls());
             continue;
         }
+        if (item == WorkspaceToolbarItems::Item::browser && m_steps.browserButton) {
+            made.append(m_steps.browserButton());
+            continue;
+        }
         if (QWidget* widget = control(item))
             made.append(widget);
     }

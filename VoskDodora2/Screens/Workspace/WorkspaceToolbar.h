@@ -69,6 +69,8 @@ public:
         // workspace's search field for a compact one.
         std::function<QList<QWidget*>()> runtimeControls;
         std::function<QWidget*()> searchField;
+        // The Browser button the runtime makes. Empty: a plain button.
+        std::function<QList<QWidget*>()> browserButton;
     };
 
     static inline const QString runMenuSourceID = QStringLiteral("workspace-menu-button");

@@ -25,6 +25,7 @@
 #include "Screens/Workspace/WorkspaceRoadmapSurface.h"
 #include "Screens/WorkspaceRuntime/BrowserPagePanel.h"
 #include "Screens/WorkspaceRuntime/BrowserSwipeBackEdge.h"
+#include "Screens/WorkspaceRuntime/RuntimeCapturePiece.h"
 #include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
 #include "Screens/WorkspaceRuntime/RuntimeWebRuns.h"
 #include "Views/Animation/ReducedMotion.h"
@@ -81,6 +82,15 @@ QWidget* makeRefusal(const QString& sentence, QWidget* parent)
     return place;
 }
 
+// The strokes drawn over the page are the ones the workspace's captures burn
+// into its picture; a layer in a workspace without captures keeps its own.
+BrowserAnnotation* annotationFor(ProjectWorkspaceView& workspace, QObject* owner)
+{
+    if (RuntimeCaptures* captures = RuntimeCapturePiece::of(workspace))
+        return &captures->browserAnnotation();
+    return new BrowserAnnotation(owner);
+}
+
 } // namespace
 
 void BrowserLayer::install(WorkspacePieces& pieces)
@@ -135,7 +145,7 @@ BrowserLayer::BrowserLayer(ProjectWorkspaceView& workspace, Frames frames)
     , m_motion(new BrowserLayerMotion(this))
     , m_slide(orPrecise(std::move(frames.slide)))
     , m_dismiss(new BrowserDismissDrag(orPrecise(std::move(frames.dismiss)), SilentHaptics::shared(), nullptr, this))
-    , m_annotation(new BrowserAnnotation(this))
+    , m_annotation(annotationFor(workspace, this))
     , m_wasPresented(workspace.state().isBrowserOverlayPresented())
 {
     m_ending.setSingleShot(true);

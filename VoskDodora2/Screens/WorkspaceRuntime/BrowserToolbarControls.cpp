@@ -142,6 +142,15 @@ void install(WorkspacePieces& pieces)
                 enterFullScreen(*owner);
         }, nullptr);
     };
+    pieces.runtime.browserButton = [](ProjectWorkspaceView& workspace, std::function<void()> open) {
+        QPointer<ProjectWorkspaceView> owner(&workspace);
+        WebPageSession* page = chatPage(workspace);
+        return QList<QWidget*>{makeGlobe(page, workspace.state().defersBrowserProminence(), std::move(open), nullptr),
+            makeGlobeHoldMenu(page, !keepsPage(workspace), [owner] {
+                if (BrowserLayer* layer = owner ? BrowserLayer::of(*owner) : nullptr)
+                    layer->endSession(true);
+            }, nullptr)};
+    };
     controls.addressBar = [](ProjectWorkspaceView& workspace, bool) -> QWidget* {
         WebPageSession* page = chatPage(workspace);
         if (!page)

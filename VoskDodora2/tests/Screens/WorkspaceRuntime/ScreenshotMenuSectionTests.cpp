@@ -19,6 +19,17 @@ struct SectionCase {
     bool enabled;
 };
 
+// The section's entries, without the separator that sets it apart.
+QList<QAction*> entriesOf(const QMenu& menu)
+{
+    QList<QAction*> entries;
+    for (QAction* action : menu.actions()) {
+        if (!action->isSeparator())
+            entries.append(action);
+    }
+    return entries;
+}
+
 class BrowserPageSection : public ::testing::TestWithParam<SectionCase> {};
 
 TEST_P(BrowserPageSection, AnnotateThenScreenshotOffWhenNothingMayBeAttachedOrThePageIsBlank)
@@ -38,13 +49,14 @@ TEST_P(BrowserPageSection, AnnotateThenScreenshotOffWhenNothingMayBeAttachedOrTh
     ScreenshotMenuSection::browserPage(&page,
         {[canAttach] { return canAttach; }, [&] { ++screenshots; }, [&] { ++annotations; }})(menu);
 
-    ASSERT_EQ(menu.actions().size(), 2);
-    EXPECT_EQ(menu.actions()[0]->text(), "Annotate");
-    EXPECT_EQ(menu.actions()[1]->text(), "Screenshot Webpage");
-    for (QAction* action : menu.actions())
+    const QList<QAction*> entries = entriesOf(menu);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->text(), "Annotate");
+    EXPECT_EQ(entries[1]->text(), "Screenshot Webpage");
+    for (QAction* action : entries)
         EXPECT_EQ(action->isEnabled(), GetParam().enabled) << action->text().toStdString();
-    menu.actions()[0]->trigger();
-    menu.actions()[1]->trigger();
+    entries[0]->trigger();
+    entries[1]->trigger();
     // A disabled action does not trigger.
     EXPECT_EQ(annotations, GetParam().enabled ? 1 : 0);
     EXPECT_EQ(screenshots, GetParam().enabled ? 1 : 0);
@@ -61,11 +73,12 @@ TEST(SimulatorScreenSection, AnnotateThenScreenshotSimulatorOffWhenNothingMayBeA
         int screenshots = 0;
         QMenu menu;
         ScreenshotMenuSection::simulatorScreen({[canAttach] { return canAttach; }, [&] { ++screenshots; }, {}})(menu);
-        ASSERT_EQ(menu.actions().size(), 2);
-        EXPECT_EQ(menu.actions()[0]->text(), "Annotate");
-        EXPECT_EQ(menu.actions()[1]->text(), "Screenshot Simulator");
-        EXPECT_EQ(menu.actions()[1]->isEnabled(), canAttach);
-        menu.actions()[1]->trigger();
+        const QList<QAction*> entries = entriesOf(menu);
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_EQ(entries[0]->text(), "Annotate");
+        EXPECT_EQ(entries[1]->text(), "Screenshot Simulator");
+        EXPECT_EQ(entries[1]->isEnabled(), canAttach);
+        entries[1]->trigger();
         EXPECT_EQ(screenshots, canAttach ? 1 : 0);
     }
 }
