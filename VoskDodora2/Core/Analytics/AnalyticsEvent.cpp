@@ -281,6 +281,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("browser_address_entered");
     case AnalyticsEvent::browserOpened:
         return QStringLiteral("browser_opened");
+    case AnalyticsEvent::runtimeClosed:
+        return QStringLiteral("runtime_closed");
+    case AnalyticsEvent::simulatorOpened:
+        return QStringLiteral("simulator_opened");
     }
     return {};
 }

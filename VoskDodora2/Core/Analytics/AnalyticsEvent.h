@@ -144,6 +144,8 @@ enum class AnalyticsEvent {
     browserBookmarkTapped,
     browserAddressEntered,
     browserOpened,
+    runtimeClosed,
+    simulatorOpened,
 };
 
 QString wireName(AnalyticsEvent event);

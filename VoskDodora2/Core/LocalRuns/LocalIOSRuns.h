@@ -33,11 +33,15 @@ struct BuildResult {
     QString message;
 };
 
-// Builds and runs the repository's app on a simulator (main thread).
+// Builds and runs the repository's app on a simulator (main thread). The
+// person's starts (not fromAgent) show the answer on the chat's Run bar.
 QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fromAgent, bool restart);
 // Builds the repository's app for the simulator (main thread).
 QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments arguments, QString threadID);
 void forgetChat(const QString& threadID);
+// Ends a simulator download the Run bar's Stop is about; no download runs
+// on this computer, since there is no simulator to download for.
+void terminateDownload();
 // Stops the runs inside the folder and clears what the asset namespaces
 // hold; each namespace must be one safe folder name (AssetNamespace).
 void stopRunsInside(const QString& folder, const QStringList& assetNamespaces);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Core/Simulators/LocalSimulatorSession.h"
+
+#include <QCoroFuture>
+#include <QPromise>
+
+#include <memory>
+#include <optional>
+
+namespace vosk::tests {
+
+// A simulator attached to a chat's run, as no real one can be here: its
+// screen is a picture the test sets (none: no surface), a test may hold
+// each snapshot until it releases it, and erasing is counted.
+class FakeLocalSimulatorSession final : public LocalSimulatorSession {
+public:
+    explicit FakeLocalSimulatorSession(SimulatorPick pick, std::optional<QImage> screen = std::nullopt)
+        : m_pick(std::move(pick))
+        , m_screen(std::move(screen))
+    {
+    }
+
+    SimulatorPick pick() const override { return m_pick; }
+
+    QCoro::Task<std::optional<QImage>> snapshot() override
+    {
+        ++m_snapshotsTaken;
+        if (m_gate) {
+            const QFuture<void> opened = m_gate->future();
+            co_await opened;
+        }
+        co_return m_screen;
+    }
+
+    QCoro::Task<> erase() override
+    {
+        ++m_erases;
+        co_return;
+    }
+
+    void setScreen(std::optional<QImage> screen) { m_screen = std::move(screen); }
+    // Snapshots wait from now on until release().
+    void holdSnapshots()
+    {
+        m_gate = std::make_shared<QPromise<void>>();
+        m_gate->start();
+    }
+    // Lets every waiting snapshot answer, and the later ones at once.
+    void release()
+    {
+        if (m_gate)
+            m_gate->finish();
+        m_gate.reset();
+    }
+
+    int snapshotsTaken() const { return m_snapshotsTaken; }
+    int erases() const { return m_erases; }
+
+private:
+    SimulatorPick m_pick;
+    std::optional<QImage> m_screen;
+    std::shared_ptr<QPromise<void>> m_gate;
+    int m_snapshotsTaken = 0;
+    int m_erases = 0;
+};
+
+} // namespace vosk::tests
