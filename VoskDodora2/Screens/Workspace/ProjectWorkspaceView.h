@@ -50,6 +50,7 @@ public:
     ~ProjectWorkspaceView() override;
 
     WorkspaceState& state() const { return *m_state; }
+    const WorkspacePieces& pieces() const { return m_pieces; }
     duzudevi::ProjectsManager& projects() const { return m_projects; }
     const std::shared_ptr<ChatViewModel>& chatViewModel() const { return m_viewModel; }
     ProjectBranchState& branchState() const { return *m_branchState; }

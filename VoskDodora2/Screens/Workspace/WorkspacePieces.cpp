@@ -8,6 +8,7 @@
 #include "Screens/Workspace/WorkspaceCommands.h"
 #include "Screens/Workspace/WorkspaceNotifications.h"
 #include "Screens/Workspace/WorkspaceSheets.h"
+#include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
 
 namespace vosk {
 
@@ -25,6 +26,7 @@ WorkspacePieces WorkspacePieces::installed()
     pieces.attachmentMenu = WorkspaceAttachmentMenu::attach;
     pieces.commands = [](ProjectWorkspaceView& workspace) { WorkspaceCommands::attach(workspace); };
     WorkspaceColumnPieces::install(pieces);
+    WorkspaceRuntime::install(pieces);
     return pieces;
 }
 

@@ -51,6 +51,9 @@ struct WorkspacePieces {
     // tab, its swipe-back edge and its dismiss overlay): children of the
     // workspace's chat column, raised above its panes.
     Attachment runtimeLayers;
+    // The simulator drawn over the chat while the screen is not side by
+    // side, where no side column can show it.
+    Attachment runtimeCover;
 
     // The runtime (the chat's browser page and its simulator), which the
     // workspace reaches only through these.
@@ -62,8 +65,21 @@ struct WorkspacePieces {
         std::function<void(ProjectWorkspaceView& workspace, const WebRunTarget& target)> startWebRun;
         std::function<void(ProjectWorkspaceView& workspace, const SimulatorSessionStore::SimulatorRunTarget& target)>
             startSimulatorRun;
+        // Slides the browser layer over the chat (narrow layouts) to
+        // presented or away, from a velocity in points per second; settled
+        // runs once it rests. Empty: the layer rests at once.
+        std::function<void(ProjectWorkspaceView& workspace, bool presented, double velocity, std::function<void()> settled)>
+            slideBrowserLayer;
     };
     Runtime runtime;
+
+    // What the runtime column shows below its toolbar: the chat's page or
+    // its simulator. An empty one leaves the window background.
+    struct RuntimeColumnContents {
+        ColumnMaker browser;
+        ColumnMaker simulator;
+    };
+    RuntimeColumnContents runtimeContents;
 
     // The pieces of the application's workspace, one line for each part.
     static WorkspacePieces installed();

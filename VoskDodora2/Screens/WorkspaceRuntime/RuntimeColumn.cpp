@@ -1,0 +1,56 @@
+#include "Screens/WorkspaceRuntime/RuntimeColumn.h"
+
+#include "Core/Workspace/WorkspaceState.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Views/Controls/NavigationStack.h"
+
+#include <QVBoxLayout>
+
+namespace vosk {
+
+void RuntimeColumn::install(WorkspacePieces& pieces)
+{
+    pieces.runtimeColumn = [](ProjectWorkspaceView& workspace, QWidget* parent) -> QWidget* {
+        return new RuntimeColumn(workspace, parent);
+    };
+}
+
+RuntimeColumn::RuntimeColumn(ProjectWorkspaceView& workspace, QWidget* parent)
+    : QWidget(parent)
+    , m_workspace(workspace)
+    , m_page(new QWidget)
+{
+    m_page->setAutoFillBackground(true);
+    m_page->setBackgroundRole(QPalette::Window);
+    auto* pageLayout = new QVBoxLayout(m_page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new NavigationStack(m_page, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+    connect(&m_workspace.state(), &WorkspaceState::changed, this, &RuntimeColumn::follow);
+    follow();
+}
+
+void RuntimeColumn::follow()
+{
+    const WorkspaceState& state = m_workspace.state();
+    m_stack->bar()->setVisible(!state.isSimulatorFullScreenPresented());
+    showContent(state.showSimulator() ? Shown::simulator : Shown::browser);
+}
+
+void RuntimeColumn::showContent(Shown shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    delete m_content.data();
+    const WorkspacePieces::RuntimeColumnContents& contents = m_workspace.pieces().runtimeContents;
+    const WorkspacePieces::ColumnMaker& maker = shown == Shown::simulator ? contents.simulator : contents.browser;
+    if (!maker)
+        return;
+    m_content = maker(m_workspace, m_page);
+    m_page->layout()->addWidget(m_content);
+}
+
+} // namespace vosk

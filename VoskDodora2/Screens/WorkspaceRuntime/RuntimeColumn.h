@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Screens/Workspace/WorkspacePieces.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vosk {
+
+class NavigationStack;
+class ProjectWorkspaceView;
+
+// The runtime in the workspace's side column: the root page of a stack of
+// its own, whose bar carries the runtime's toolbar, over the window
+// background; below it the chat's simulator while the simulator shows, else
+// the chat's page. The bar hides while the runtime fills the screen. The
+// content is made again whenever the runtime shown changes. Main thread.
+class RuntimeColumn final : public QWidget {
+    Q_OBJECT
+
+public:
+    // The workspace's runtime column is one of these.
+    static void install(WorkspacePieces& pieces);
+
+    RuntimeColumn(ProjectWorkspaceView& workspace, QWidget* parent = nullptr);
+
+    NavigationStack* stack() const { return m_stack; }
+    QWidget* page() const { return m_page; }
+    // The made content, or none while its maker is empty.
+    QWidget* content() const { return m_content; }
+
+private:
+    enum class Shown { none, browser, simulator };
+
+    void follow();
+    void showContent(Shown shown);
+
+    ProjectWorkspaceView& m_workspace;
+    NavigationStack* m_stack;
+    QWidget* m_page;
+    QPointer<QWidget> m_content;
+    Shown m_shown = Shown::none;
+};
+
+} // namespace vosk

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace vosk {
+
+class ProjectWorkspaceView;
+class RuntimePresentation;
+struct WorkspacePieces;
+
+// Showing and hiding the workspace's runtime: the workspace's
+// setBrowserPresented, hideSimulator and showBrowser go through the
+// workspace's RuntimePresentation.
+namespace RuntimeShowHide {
+
+void install(WorkspacePieces& pieces);
+
+// The workspace's presentation, made on first use; it lives as long as the
+// workspace.
+RuntimePresentation& presentation(ProjectWorkspaceView& workspace);
+
+} // namespace RuntimeShowHide
+} // namespace vosk

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vosk {
+
+class ProjectWorkspaceView;
+struct WorkspacePieces;
+
+// The chat's simulator drawn over the whole chat column while the screen
+// is not side by side: there the simulator has no side column, and the chat
+// under it takes no input while the runtime covers it. The runtime's
+// toolbar stays on the workspace's own bar. The content is made when the
+// cover shows and goes when it hides. Main thread.
+class SimulatorCover final : public QWidget {
+    Q_OBJECT
+
+public:
+    static void install(WorkspacePieces& pieces);
+
+    explicit SimulatorCover(ProjectWorkspaceView& workspace);
+
+    QWidget* content() const { return m_content; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void follow();
+
+    ProjectWorkspaceView& m_workspace;
+    QPointer<QWidget> m_content;
+};
+
+} // namespace vosk

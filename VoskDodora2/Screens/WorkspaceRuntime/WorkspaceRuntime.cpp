@@ -1,0 +1,17 @@
+#include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
+
+#include "Screens/Workspace/WorkspacePieces.h"
+#include "Screens/WorkspaceRuntime/RuntimeColumn.h"
+#include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
+#include "Screens/WorkspaceRuntime/SimulatorCover.h"
+
+namespace vosk::WorkspaceRuntime {
+
+void install(WorkspacePieces& pieces)
+{
+    RuntimeShowHide::install(pieces);
+    RuntimeColumn::install(pieces);
+    SimulatorCover::install(pieces);
+}
+
+} // namespace vosk::WorkspaceRuntime

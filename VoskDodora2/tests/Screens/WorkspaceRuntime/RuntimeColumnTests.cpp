@@ -1,0 +1,145 @@
+#include "Screens/WorkspaceRuntime/RuntimeColumn.h"
+
+#include "Core/Workspace/WorkspaceState.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Screens/Workspace/WorkspacePieces.h"
+#include "Screens/Workspace/WorkspaceChatColumn.h"
+#include "Screens/WorkspaceRuntime/SimulatorCover.h"
+#include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
+#include "Support/ChatsAndProjects.h"
+#include "Support/ScopedProjectsEnvironment.h"
+#include "Views/Controls/NavigationStack.h"
+
+#include "Conversation/ChatModel.h"
+#include "Projects/ProjectModel.h"
+#include "RunTask.h"
+#include "ScopedUserDefaults.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+// A namespace of its own: the tests compile in batches with other files.
+namespace vosk::runtime_column_tests {
+namespace {
+
+using testsupport::waitUntil;
+
+QWidget* namedContent(const QString& name, QWidget* parent)
+{
+    auto* content = new QWidget(parent);
+    content->setObjectName(name);
+    return content;
+}
+
+// A project's chat in a workspace wide enough for a side column, with the
+// runtime's pieces and contents that say which runtime they are.
+class RuntimeColumnTest : public ::testing::Test {
+protected:
+    RuntimeColumnTest()
+    {
+        projects = tests::openChatsAndGardenProject(environment, locations);
+        project = projects->projectNamed(QStringLiteral("Garden"));
+        chat = duzudevi::ChatStore::shared().createThread(project->id(), QStringLiteral("Roses"));
+        WorkspaceRuntime::install(pieces);
+        pieces.runtimeContents.browser = [](ProjectWorkspaceView&, QWidget* parent) {
+            return namedContent(QStringLiteral("page"), parent);
+        };
+        pieces.runtimeContents.simulator = [](ProjectWorkspaceView&, QWidget* parent) {
+            return namedContent(QStringLiteral("simulator"), parent);
+        };
+        WorkspaceInputs inputs;
+        inputs.project = project;
+        inputs.chat = chat;
+        workspace = std::make_unique<ProjectWorkspaceView>(*projects, std::move(inputs), ChatView::Environment{}, pieces);
+        workspace->resize(1200, 800);
+        workspace->show();
+        QCoreApplication::processEvents();
+    }
+    ~RuntimeColumnTest() override
+    {
+        workspace.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        ThreadScreens::remove(chat->id());
+        tests::closeChatsAndProjects(projects);
+    }
+
+    RuntimeColumn* shownColumn()
+    {
+        waitUntil([&] { return qobject_cast<RuntimeColumn*>(workspace->sideColumnContent()) != nullptr; });
+        return qobject_cast<RuntimeColumn*>(workspace->sideColumnContent());
+    }
+    void showSimulator()
+    {
+        WorkspaceState& state = workspace->state();
+        state.setSimulatorTarget(SimulatorSessionStore::SimulatorRunTarget{{}, {QStringLiteral("."), {}, project->path(), QStringLiteral(".")}});
+        state.setShowSimulator(true);
+    }
+
+    testsupport::ScopedUserDefaults defaults;
+    tests::ScopedProjectsEnvironment environment;
+    std::shared_ptr<duzudevi::ProjectLocations> locations = std::make_shared<duzudevi::ProjectLocations>();
+    std::unique_ptr<duzudevi::ProjectsManager> projects;
+    std::shared_ptr<duzudevi::ProjectModel> project;
+    std::shared_ptr<duzudevi::ChatModel> chat;
+    WorkspacePieces pieces;
+    std::unique_ptr<ProjectWorkspaceView> workspace;
+};
+
+TEST_F(RuntimeColumnTest, TheSimulatorFillsTheColumnUnderItsBarWhichFullScreenHides)
+{
+    ASSERT_TRUE(workspace->state().isSideBySide());
+    showSimulator();
+    RuntimeColumn* column = shownColumn();
+    ASSERT_NE(column, nullptr);
+    ASSERT_NE(column->content(), nullptr);
+    EXPECT_EQ(column->content()->objectName(), QStringLiteral("simulator"));
+    EXPECT_TRUE(column->stack()->bar()->isVisible());
+
+    workspace->state().setSimulatorFullScreenPresented(true);
+    EXPECT_TRUE(waitUntil([&] { return !column->stack()->bar()->isVisible(); }));
+    EXPECT_EQ(column->geometry(), workspace->rect()) << "a full-screen runtime covers the screen";
+
+    workspace->exitFullScreen();
+    EXPECT_TRUE(waitUntil([&] { return column->stack()->bar()->isVisible(); }));
+}
+
+TEST_F(RuntimeColumnTest, HidingTheSimulatorPutsThePageInItsPlace)
+{
+    RuntimeColumn column(*workspace);
+    ASSERT_NE(column.content(), nullptr);
+    EXPECT_EQ(column.content()->objectName(), QStringLiteral("page"));
+
+    showSimulator();
+    EXPECT_TRUE(waitUntil([&] { return column.content() && column.content()->objectName() == QStringLiteral("simulator"); }));
+
+    workspace->hideSimulator();
+    EXPECT_TRUE(waitUntil([&] { return column.content() && column.content()->objectName() == QStringLiteral("page"); }));
+    EXPECT_FALSE(workspace->state().showSimulator());
+}
+
+TEST_F(RuntimeColumnTest, NotSideBySideTheSimulatorCoversTheWholeChatColumn)
+{
+    auto* cover = workspace->chatColumn()->findChild<SimulatorCover*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(cover, nullptr);
+    workspace->resize(600, 800);
+    EXPECT_TRUE(waitUntil([&] { return !workspace->state().isSideBySide(); }));
+    EXPECT_FALSE(cover->isVisible());
+
+    showSimulator();
+    EXPECT_TRUE(waitUntil([&] { return cover->isVisible(); }));
+    EXPECT_EQ(cover->geometry(), workspace->chatColumn()->rect());
+    ASSERT_NE(cover->content(), nullptr);
+    EXPECT_EQ(cover->content()->objectName(), QStringLiteral("simulator"));
+    EXPECT_EQ(workspace->sideColumnContent(), nullptr) << "no side column beside a narrow chat";
+
+    workspace->resize(1200, 800);
+    EXPECT_TRUE(waitUntil([&] { return shownColumn() != nullptr; }));
+    EXPECT_FALSE(cover->isVisible()) << "side by side the column shows the simulator";
+    EXPECT_EQ(cover->content(), nullptr);
+}
+
+} // namespace
+} // namespace vosk::runtime_column_tests
