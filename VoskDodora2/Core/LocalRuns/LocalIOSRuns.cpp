@@ -1,6 +1,7 @@
 #include "Core/LocalRuns/LocalIOSRuns.h"
 
 #include "Core/LocalRuns/LocalRuns.h"
+#include "Core/Simulators/LocalSimulatorSessions.h"
 
 namespace vosk::LocalIOSRuns {
 
@@ -32,7 +33,10 @@ QCoro::Task<BuildResult> build(ScopedRepository, XcodeBuildArguments, QString)
     co_return BuildResult{false, unavailableText};
 }
 
-void forgetChat(const QString&) { }
+void forgetChat(const QString& threadID)
+{
+    LocalSimulatorSessions::shared().forgetChat(threadID);
+}
 
 void terminateDownload() { }
 

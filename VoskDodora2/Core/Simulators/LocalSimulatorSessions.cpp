@@ -28,6 +28,13 @@ void LocalSimulatorSessions::release(const QString& chatID)
         emit sessionChanged(chatID);
 }
 
+void LocalSimulatorSessions::forgetChat(const QString& chatID)
+{
+    release(chatID);
+    if (m_startingRuns.erase(chatID) != 0)
+        emit startingChanged(chatID);
+}
+
 bool LocalSimulatorSessions::isStarting(const QString& chatID) const
 {
     const auto found = m_startingRuns.find(chatID);

@@ -32,6 +32,8 @@ public:
     void attach(const QString& chatID, std::shared_ptr<LocalSimulatorSession> session);
     // Ends the chat's session; its run may still go on.
     void release(const QString& chatID);
+    // Ends the chat's session and forgets its starting runs.
+    void forgetChat(const QString& chatID);
 
     // Whether the chat has a run that is starting, by the run's key.
     bool isStarting(const QString& chatID) const;

@@ -45,6 +45,9 @@ WorkspaceCommands* WorkspaceCommands::attach(ProjectWorkspaceView& workspace)
             workspace.threadsColumnToggle()->toggle();
     };
     hooks.closeSimulatorColumn = [&workspace](const QString&) { workspace.hideSimulator(); };
+    hooks.startIOSRun = [&workspace](const SimulatorSessionStore::SimulatorRunTarget& target) {
+        workspace.startSimulatorRun(target);
+    };
     hooks.setBrowserPresented = [&workspace](bool shown, const QString& reason) {
         workspace.setBrowserPresented(shown, reason);
     };

@@ -4,6 +4,7 @@
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 #include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
 #include "Screens/WorkspaceRuntime/SimulatorCover.h"
+#include "Screens/WorkspaceRuntime/WorkspaceSimulator.h"
 
 namespace vosk::WorkspaceRuntime {
 
@@ -12,6 +13,7 @@ void install(WorkspacePieces& pieces)
     RuntimeShowHide::install(pieces);
     RuntimeColumn::install(pieces);
     SimulatorCover::install(pieces);
+    WorkspaceSimulator::install(pieces);
 }
 
 } // namespace vosk::WorkspaceRuntime

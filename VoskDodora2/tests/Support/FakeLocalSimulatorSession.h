@@ -30,7 +30,9 @@ public:
             const QFuture<void> opened = m_gate->future();
             co_await opened;
         }
-        co_return m_screen;
+        // A copy: the task's result is moved out of what it returns.
+        std::optional<QImage> shown = m_screen;
+        co_return shown;
     }
 
     QCoro::Task<> erase() override
