@@ -49,23 +49,29 @@ SimulatorComposerControls::SimulatorComposerControls(WorkspaceState& state, Chat
 
 void SimulatorComposerControls::addScreenMenuEntries(QMenu& menu)
 {
-    const bool canAttach = SimulatorCaptureRules::canAttach(m_state.isSimulatorScreenshotCaptureAnimating(),
-                                                            m_viewModel.isProcessing(),
-                                                            m_viewModel.pendingAttachments().size());
     QPointer<SimulatorCaptures> captures(&m_captures);
     QAction* screenshot = menu.addAction(SystemSymbols::icon(QStringLiteral("camera.viewfinder")),
                                          QStringLiteral("Screenshot Simulator"));
-    screenshot->setEnabled(canAttach);
     connect(screenshot, &QAction::triggered, &m_captures, [captures] {
         if (captures)
             captures->startScreenshot();
     });
     QAction* annotate = menu.addAction(SystemSymbols::icon(QStringLiteral("pencil.and.outline")), QStringLiteral("Annotate"));
-    annotate->setEnabled(canAttach);
     connect(annotate, &QAction::triggered, &m_captures, [captures] {
         if (captures)
             captures->toggleAnnotation();
     });
+    // Asked each time the menu opens: a capture or a turn may have begun or
+    // ended since the menu was built.
+    const auto offerWhenAttachable = [this, screenshot, annotate] {
+        const bool canAttach = SimulatorCaptureRules::canAttach(m_state.isSimulatorScreenshotCaptureAnimating(),
+                                                                m_viewModel.isProcessing(),
+                                                                m_viewModel.pendingAttachments().size());
+        screenshot->setEnabled(canAttach);
+        annotate->setEnabled(canAttach);
+    };
+    offerWhenAttachable();
+    connect(&menu, &QMenu::aboutToShow, screenshot, offerWhenAttachable);
 }
 
 // The composer is told only what changed: each switch of its runtime
@@ -103,7 +109,7 @@ void SimulatorComposerControls::follow()
         control->setSimulatorControlDisabled(values.isControlDisabled);
     const bool showsScreenMenu = values.pageMenu == ComposerRuntimeControls::PageMenu::simulatorScreen;
     const bool showedScreenMenu = !isNewControl && m_applied->pageMenu == ComposerRuntimeControls::PageMenu::simulatorScreen;
-    if (showsScreenMenu && (!showedScreenMenu || m_applied->isControlDisabled != values.isControlDisabled))
+    if (showsScreenMenu && !showedScreenMenu)
         control->setPageMenu([this](QMenu& menu) { addScreenMenuEntries(menu); });
     else if (!showsScreenMenu && showedScreenMenu)
         control->setPageMenu({});

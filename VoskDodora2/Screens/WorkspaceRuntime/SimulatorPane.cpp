@@ -36,6 +36,21 @@ SimulatorPane::SimulatorPane(WorkspaceState& state, Services services, QWidget* 
     follow();
 }
 
+LocalSimulatorStartingColumn* SimulatorPane::startingColumn() const
+{
+    return m_starting;
+}
+
+SimulatorScreenView* SimulatorPane::screenView() const
+{
+    return m_screen;
+}
+
+SimulatorAnnotationOverlay* SimulatorPane::annotationOverlay() const
+{
+    return m_overlay;
+}
+
 void SimulatorPane::resizeEvent(QResizeEvent*)
 {
     for (QWidget* child : {static_cast<QWidget*>(m_starting), static_cast<QWidget*>(m_screen)})

@@ -33,9 +33,9 @@ public:
     SimulatorPane(WorkspaceState& state, Services services, QWidget* parent = nullptr);
 
     // Each while it shows, else none.
-    LocalSimulatorStartingColumn* startingColumn() const { return m_starting; }
-    SimulatorScreenView* screenView() const { return m_screen; }
-    SimulatorAnnotationOverlay* annotationOverlay() const { return m_overlay; }
+    LocalSimulatorStartingColumn* startingColumn() const;
+    SimulatorScreenView* screenView() const;
+    SimulatorAnnotationOverlay* annotationOverlay() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -125,6 +125,21 @@ TEST(LocalSimulatorSessions, ErasingEndsTheSessionFirstAndWithoutOneDoesNothing)
     EXPECT_EQ(changed, QStringList{"chat-a"});
 }
 
+TEST(LocalSimulatorSessions, ForgettingAChatDropsItsSimulatorAndItsStartingRunsOnly)
+{
+    LocalSimulatorSessions sessions;
+    const SimulatorPick pick{"iPhone-16", "iOS-18-0", "iPhone 16", SimulatorFamily::iPhone};
+    sessions.attach(QStringLiteral("gone"), std::make_shared<tests::FakeLocalSimulatorSession>(pick));
+    sessions.attach(QStringLiteral("kept"), std::make_shared<tests::FakeLocalSimulatorSession>(pick));
+    sessions.markStarting(QStringLiteral("gone"), QStringLiteral("/a"), true);
+    sessions.markStarting(QStringLiteral("kept"), QStringLiteral("/a"), true);
+    sessions.forgetChat(QStringLiteral("gone"));
+    EXPECT_EQ(sessions.session(QStringLiteral("gone")), nullptr);
+    EXPECT_FALSE(sessions.isStarting(QStringLiteral("gone")));
+    EXPECT_NE(sessions.session(QStringLiteral("kept")), nullptr);
+    EXPECT_TRUE(sessions.isStarting(QStringLiteral("kept")));
+}
+
 TEST(LocalSimulatorSessions, AChatStartsWhileAnyOfItsRunsStarts)
 {
     LocalSimulatorSessions sessions;
