@@ -35,8 +35,10 @@ bool EveryWindowMinimised::holdsFor(const QList<QWindow*>& windows)
 bool EveryWindowMinimised::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched->isWindowType()
-        && (type == QEvent::WindowStateChange || type == QEvent::Show || type == QEvent::Hide)) {
+    // The event's type first: the filter sees every object's events, the web
+    // engine's own among them, and asks the object only about these.
+    if ((type == QEvent::WindowStateChange || type == QEvent::Show || type == QEvent::Hide)
+        && watched->isWindowType()) {
         // The window's state is its new one once the event is through.
         QTimer::singleShot(0, this, &EveryWindowMinimised::check);
     }

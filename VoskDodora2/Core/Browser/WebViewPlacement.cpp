@@ -163,6 +163,11 @@ void WebViewPlacement::takeKeyboardFocus()
 
 void WebViewPlacement::pagePressed()
 {
+    wantKeyboard();
+}
+
+void WebViewPlacement::wantKeyboard()
+{
     m_wantsKeyboard = true;
     takeKeyboardFocus();
 }

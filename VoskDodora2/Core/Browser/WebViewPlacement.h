@@ -51,6 +51,8 @@ public:
 
     // A press in the page: the page takes the keyboard once it may.
     void pagePressed();
+    // The page is to take the keyboard as soon as it may.
+    void wantKeyboard();
     void takeKeyboardFocus();
     bool wantsKeyboard() const { return m_wantsKeyboard; }
 

@@ -51,6 +51,13 @@ WorkspaceCommands* WorkspaceCommands::attach(ProjectWorkspaceView& workspace)
     hooks.setBrowserPresented = [&workspace](bool shown, const QString& reason) {
         workspace.setBrowserPresented(shown, reason);
     };
+    // Without the runtime's web runs, the Run button's start is the least one.
+    if (workspace.pieces().runtime.startWebRun)
+        hooks.startWebRun = [&workspace](const WebRunTarget& target) { workspace.startWebRun(target); };
+    if (const auto& controls = workspace.pieces().runtime.toolbarControls)
+        hooks.runtimeToolbarControls = [&workspace, controls] { return controls(workspace); };
+    if (const auto& showWebPage = workspace.pieces().runtime.showWebPage)
+        hooks.showWebPage = [&workspace, showWebPage](RepoType type) { showWebPage(workspace, type); };
     hooks.insertIntoComposer = [model = std::weak_ptr<ChatViewModel>(workspace.chatViewModel())](const QString& text) {
         if (const std::shared_ptr<ChatViewModel> chat = model.lock())
             ComposerInsertion::insert(chat->draft(), text);

@@ -2,9 +2,11 @@
 
 #include "Core/ChatFileLinks/ChatFileDestination.h"
 #include "Core/ChatFileLinks/ChatLinkedColumn.h"
+#include "Core/RunConfiguration/RepoType.h"
 #include "Core/Simulators/SimulatorSessionStore.h"
 #include "Core/Workspace/WorkspaceRequests.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -17,6 +19,7 @@ namespace vosk {
 class ChatViewModel;
 class ComposerAccessoryStack;
 class ProjectWorkspaceView;
+class SimulatorSessionControls;
 
 // What the other parts of the workspace build into it. The workspace asks
 // for each when it needs it; an empty piece leaves its place empty (a side
@@ -65,6 +68,18 @@ struct WorkspacePieces {
         std::function<void(ProjectWorkspaceView& workspace, const WebRunTarget& target)> startWebRun;
         std::function<void(ProjectWorkspaceView& workspace, const SimulatorSessionStore::SimulatorRunTarget& target)>
             startSimulatorRun;
+        // Makes the chat's browser the visible runtime for a run of the type.
+        std::function<void(ProjectWorkspaceView& workspace, RepoType type)> showWebPage;
+        // Opens a published site's preview at the address in the chat's browser.
+        std::function<void(ProjectWorkspaceView& workspace, const PendingPreviewOpen& open)> openPreviewPage;
+        // The runtime's toolbar controls for the workspace's own bar, while
+        // the runtime covers the chat.
+        std::function<QList<QWidget*>(ProjectWorkspaceView& workspace)> toolbarControls;
+        // Whether a running chat or run holds the chat's page (the bar then
+        // offers its lock). Empty: never.
+        std::function<bool(ProjectWorkspaceView& workspace)> isPageWorthKeeping;
+        // The simulator session attached to the chat, if any. Empty: none.
+        std::function<SimulatorSessionControls*(const QString& chatID)> simulatorSession;
         // Slides the browser layer over the chat (narrow layouts) to
         // presented or away, from a velocity in points per second; settled
         // runs once it rests. Empty: the layer rests at once.
@@ -80,6 +95,22 @@ struct WorkspacePieces {
         ColumnMaker simulator;
     };
     RuntimeColumnContents runtimeContents;
+
+    // Controls of the runtime's toolbar that other parts make, for the
+    // runtime's side column (inColumn) or for the workspace's bar. An empty
+    // maker leaves its control out.
+    struct RuntimeToolbarControls {
+        using Maker = std::function<QWidget*(ProjectWorkspaceView& workspace, bool inColumn)>;
+        Maker simulatorPicker;
+        Maker browserLock;
+        Maker browserReload;
+        Maker browserMore;
+        Maker browserFullScreen;
+        Maker addressBar;
+        // "Publish", or "Manage" once the site is live.
+        Maker publish;
+    };
+    RuntimeToolbarControls runtimeToolbarControls;
 
     // The pieces of the application's workspace, one line for each part.
     static WorkspacePieces installed();

@@ -108,6 +108,10 @@ WorkspaceSheets* WorkspaceSheets::attach(ProjectWorkspaceView& workspace)
     parts.changes = &workspace.changesState();
     parts.host = &workspace;
     parts.afterSend = WorkspaceCommands::afterSendIn(workspace);
+    if (const auto& openPreviewPage = workspace.pieces().runtime.openPreviewPage)
+        parts.openPreviewPage = [&workspace, openPreviewPage](const PendingPreviewOpen& open) {
+            openPreviewPage(workspace, open);
+        };
     auto* sheets = new WorkspaceSheets(std::move(parts), Makers::app(), &workspace);
     if (ChatScreen* screen = workspace.chatScreen())
         screen->inputBar()->modelPickerMenu()->setManagePremium(sheets->managePremiumAction());

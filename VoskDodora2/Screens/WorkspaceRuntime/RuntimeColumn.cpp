@@ -1,7 +1,9 @@
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 
+#include "Core/Browser/BrowserSessions.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 
 #include <QVBoxLayout>
@@ -29,6 +31,9 @@ RuntimeColumn::RuntimeColumn(ProjectWorkspaceView& workspace, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
     connect(&m_workspace.state(), &WorkspaceState::changed, this, &RuntimeColumn::follow);
+    // The agent's hold on the page changes the close button.
+    connect(&BrowserSessions::shared(), &BrowserSessions::pageChanged, this, &RuntimeColumn::updateToolbar);
+    connect(&BrowserSessions::shared(), &BrowserSessions::sessionsChanged, this, &RuntimeColumn::updateToolbar);
     follow();
 }
 
@@ -37,6 +42,20 @@ void RuntimeColumn::follow()
     const WorkspaceState& state = m_workspace.state();
     m_stack->bar()->setVisible(!state.isSimulatorFullScreenPresented());
     showContent(state.showSimulator() ? Shown::simulator : Shown::browser);
+    updateToolbar();
+}
+
+void RuntimeColumn::updateToolbar()
+{
+    const RuntimeToolbar::Look look = RuntimeToolbar::lookOf(m_workspace, true);
+    if (look == m_toolbarLook)
+        return;
+    m_toolbarLook = look;
+    RuntimeToolbar::Controls controls = RuntimeToolbar::make(m_workspace, look);
+    NavigationItem* item = NavigationItem::of(m_page);
+    item->setLeading(controls.leading);
+    item->setTrailing(controls.trailing);
+    item->setTitleView(controls.principal);
 }
 
 void RuntimeColumn::showContent(Shown shown)

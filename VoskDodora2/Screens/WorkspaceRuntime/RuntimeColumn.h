@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Screens/Workspace/WorkspacePieces.h"
+#include "Screens/WorkspaceRuntime/RuntimeToolbar.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 namespace vosk {
 
@@ -34,12 +37,14 @@ private:
 
     void follow();
     void showContent(Shown shown);
+    void updateToolbar();
 
     ProjectWorkspaceView& m_workspace;
     NavigationStack* m_stack;
     QWidget* m_page;
     QPointer<QWidget> m_content;
     Shown m_shown = Shown::none;
+    std::optional<RuntimeToolbar::Look> m_toolbarLook;
 };
 
 } // namespace vosk

@@ -16,8 +16,7 @@ namespace vosk::RuntimeShowHide {
 
 namespace {
 
-// The simulator column's closing spring (response 0.3 s, no bounce) is
-// logically complete after its response.
+// The closing spring is logically complete after its response.
 constexpr std::chrono::milliseconds closingAnimation{300};
 
 RuntimePresentation::Hooks hooksFor(ProjectWorkspaceView& workspace)
@@ -34,10 +33,9 @@ RuntimePresentation::Hooks hooksFor(ProjectWorkspaceView& workspace)
                 slide(*owner, presented, velocity, std::move(settled));
         };
     }
-    // The presentation goes with the workspace, and a waiting close with it.
     hooks.afterClosingAnimation = [owner = QPointer<ProjectWorkspaceView>(&workspace)](std::function<void()> done) {
         if (owner)
-            QTimer::singleShot(closingAnimation, owner, std::move(done));
+            afterClosingAnimation(*owner, std::move(done));
     };
     return hooks;
 }
@@ -51,6 +49,12 @@ RuntimePresentation& presentation(ProjectWorkspaceView& workspace)
     WorkspaceState& state = workspace.state();
     return *new RuntimePresentation(state, RuntimePresentation::Services::application(state, workspace.chatViewModel()),
                                     hooksFor(workspace), &workspace);
+}
+
+// What waits goes with the workspace.
+void afterClosingAnimation(ProjectWorkspaceView& workspace, std::function<void()> done)
+{
+    QTimer::singleShot(closingAnimation, &workspace, std::move(done));
 }
 
 void install(WorkspacePieces& pieces)

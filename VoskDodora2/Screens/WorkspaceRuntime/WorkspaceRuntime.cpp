@@ -3,6 +3,8 @@
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 #include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
+#include "Screens/WorkspaceRuntime/RuntimeToolbar.h"
+#include "Screens/WorkspaceRuntime/RuntimeWebRuns.h"
 #include "Screens/WorkspaceRuntime/SimulatorCover.h"
 #include "Screens/WorkspaceRuntime/WorkspaceSimulator.h"
 
@@ -11,7 +13,9 @@ namespace vosk::WorkspaceRuntime {
 void install(WorkspacePieces& pieces)
 {
     RuntimeShowHide::install(pieces);
+    RuntimeWebRuns::install(pieces);
     RuntimeColumn::install(pieces);
+    RuntimeToolbar::install(pieces);
     SimulatorCover::install(pieces);
     WorkspaceSimulator::install(pieces);
 }

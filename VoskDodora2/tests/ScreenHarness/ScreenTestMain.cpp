@@ -1,6 +1,10 @@
 #include "ScreenHarness/ScreenDisplay.h"
 
+#include "Core/Browser/WebEngineAvailability.h"
+#include "Screens/Browser/WebEngineStartup.h"
+
 #include "ScopedHangGuard.h"
+#include "TestLocations.h"
 #include "TestRun.h"
 
 #include <QApplication>
@@ -38,6 +42,22 @@ bool runsNoTests(const QStringList& arguments)
     return false;
 }
 
+// A fixture whose name ends so shows pages of the web engine, whose sandbox
+// refuses the root user: where this process may not start the engine, the
+// fixture runs as a regular user.
+bool runsAsRegularUser(const QString& fixture)
+{
+    return fixture.endsWith(QStringLiteral("EngineScreenTest.")) && vosk::WebEngineAvailability::refusal().has_value();
+}
+
+bool anyRunsAsRegularUser(const std::map<QString, QStringList>& tests)
+{
+    for (const auto& [fixture, names] : tests)
+        if (runsAsRegularUser(fixture))
+            return true;
+    return false;
+}
+
 // The tests the arguments choose, by fixture, as the test framework lists them.
 std::optional<std::map<QString, QStringList>> chosenTests(const QString& program, const QStringList& arguments)
 {
@@ -68,7 +88,7 @@ std::optional<int> runFixturesApart(int argc, char** argv)
         return std::nullopt;
     const QString program = QString::fromLocal8Bit(argv[0]);
     const std::optional<std::map<QString, QStringList>> tests = chosenTests(program, arguments);
-    if (!tests || tests->size() <= 1)
+    if (!tests || (tests->size() <= 1 && !anyRunsAsRegularUser(*tests)))
         return std::nullopt;
     QStringList otherArguments;
     for (const QString& argument : arguments) {
@@ -82,7 +102,11 @@ std::optional<int> runFixturesApart(int argc, char** argv)
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(oneFixtureVariable), QStringLiteral("1"));
         run.setProcessEnvironment(environment);
-        run.start(program, otherArguments + QStringList{QStringLiteral("--gtest_filter=") + names.join(u':')});
+        const QStringList fixtureArguments = otherArguments + QStringList{QStringLiteral("--gtest_filter=") + names.join(u':')};
+        if (runsAsRegularUser(fixture))
+            run.start(QStringLiteral("sh"), QStringList{QStringLiteral(TARNWICK_RUN_AS_REGULAR_USER), program} + fixtureArguments);
+        else
+            run.start(program, fixtureArguments);
         // A fixture's own waits end its hangs; this only guards them.
         const bool finished = run.waitForStarted() && run.waitForFinished(int(fixtureHangLimit.count()));
         if (!finished) {
@@ -111,6 +135,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     else
         display.emplace();
+    // Pages draw without a GPU on the test display.
+    const QByteArray engineFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags.isEmpty() ? QByteArray("--disable-gpu") : engineFlags + " --disable-gpu");
+    vosk::WebEngineStartup::prepare();
     QApplication application(argc, argv);
     return testsupport::runAllTests(argc, argv);
 }

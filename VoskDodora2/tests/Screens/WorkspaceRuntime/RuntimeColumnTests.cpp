@@ -8,7 +8,10 @@
 #include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
 #include "Support/ChatsAndProjects.h"
 #include "Support/ScopedProjectsEnvironment.h"
+#include "Core/WorkspaceRuntime/SimulatorSessionControls.h"
+#include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
+#include "Views/Controls/VoskToolbarIconButton.h"
 
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectModel.h"
@@ -33,6 +36,36 @@ QWidget* namedContent(const QString& name, QWidget* parent)
     return content;
 }
 
+// A simulator that only counts its Home presses.
+class HomeCounter final : public SimulatorSessionControls {
+public:
+    void press(const QString& button) override { homes += button == u"home"; }
+    void shake() override { }
+    QCoro::Task<std::optional<QString>> rotate() override { co_return std::nullopt; }
+    bool isDark() const override { return true; }
+    QCoro::Task<> setDark(bool) override { co_return; }
+
+    int homes = 0;
+};
+
+// The titles of the bar's icon buttons, in order, leading then trailing.
+QStringList titlesOf(const QList<QWidget*>& controls)
+{
+    QStringList titles;
+    for (QWidget* control : controls)
+        if (auto* button = qobject_cast<VoskToolbarIconButton*>(control))
+            titles.append(button->fields().title);
+    return titles;
+}
+
+VoskToolbarIconButton* buttonTitled(const QList<QWidget*>& controls, const QString& title)
+{
+    for (QWidget* control : controls)
+        if (auto* button = qobject_cast<VoskToolbarIconButton*>(control); button && button->fields().title == title)
+            return button;
+    return nullptr;
+}
+
 // A project's chat in a workspace wide enough for a side column, with the
 // runtime's pieces and contents that say which runtime they are.
 class RuntimeColumnTest : public ::testing::Test {
@@ -49,6 +82,7 @@ protected:
         pieces.runtimeContents.simulator = [](ProjectWorkspaceView&, QWidget* parent) {
             return namedContent(QStringLiteral("simulator"), parent);
         };
+        pieces.runtime.simulatorSession = [this](const QString&) -> SimulatorSessionControls* { return attached; };
         WorkspaceInputs inputs;
         inputs.project = project;
         inputs.chat = chat;
@@ -84,6 +118,8 @@ protected:
     std::unique_ptr<duzudevi::ProjectsManager> projects;
     std::shared_ptr<duzudevi::ProjectModel> project;
     std::shared_ptr<duzudevi::ChatModel> chat;
+    HomeCounter simulatorSession;
+    SimulatorSessionControls* attached = nullptr;
     WorkspacePieces pieces;
     std::unique_ptr<ProjectWorkspaceView> workspace;
 };
@@ -139,6 +175,46 @@ TEST_F(RuntimeColumnTest, NotSideBySideTheSimulatorCoversTheWholeChatColumn)
     EXPECT_TRUE(waitUntil([&] { return shownColumn() != nullptr; }));
     EXPECT_FALSE(cover->isVisible()) << "side by side the column shows the simulator";
     EXPECT_EQ(cover->content(), nullptr);
+}
+
+TEST_F(RuntimeColumnTest, TheColumnsBarCarriesTheSimulatorsControlsWhichActOnlyWithASession)
+{
+    showSimulator();
+    RuntimeColumn* column = shownColumn();
+    ASSERT_NE(column, nullptr);
+    NavigationItem* bar = NavigationItem::of(column->page());
+    EXPECT_EQ(titlesOf(bar->leading()), QStringList{QStringLiteral("Close simulator")});
+    EXPECT_EQ(titlesOf(bar->trailing()),
+              (QStringList{"Home", "Rotate", "Dark mode", "More", "Enter full screen"}));
+    VoskToolbarIconButton* home = buttonTitled(bar->trailing(), QStringLiteral("Home"));
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->fields().isDisabled) << "no session is attached";
+
+    attached = &simulatorSession;
+    workspace->state().setSimulatorAnnotationMode(true);
+    EXPECT_TRUE(waitUntil([&] { return bar->leading().isEmpty() && bar->trailing().isEmpty(); }));
+    workspace->state().setSimulatorAnnotationMode(false);
+    EXPECT_TRUE(waitUntil([&] { return !bar->trailing().isEmpty(); }));
+    EXPECT_EQ(titlesOf(bar->trailing()), (QStringList{"Home", "Rotate", "Light mode", "More", "Enter full screen"}));
+    home = buttonTitled(bar->trailing(), QStringLiteral("Home"));
+    ASSERT_NE(home, nullptr);
+    EXPECT_FALSE(home->fields().isDisabled);
+    home->click();
+    EXPECT_EQ(simulatorSession.homes, 1);
+
+    buttonTitled(bar->leading(), QStringLiteral("Close simulator"))->click();
+    EXPECT_TRUE(waitUntil([&] { return !workspace->state().showSimulator(); })) << "closed after its animation";
+}
+
+TEST_F(RuntimeColumnTest, OverANarrowChatTheWorkspacesBarCarriesTheWayBack)
+{
+    workspace->resize(600, 800);
+    EXPECT_TRUE(waitUntil([&] { return !workspace->state().isSideBySide(); }));
+    showSimulator();
+    ASSERT_TRUE(workspace->pieces().runtime.toolbarControls);
+    const QList<QWidget*> controls = workspace->pieces().runtime.toolbarControls(*workspace);
+    EXPECT_EQ(titlesOf(controls), (QStringList{"Back from simulator", "Home", "Rotate", "Dark mode", "More", "Enter full screen"}));
+    qDeleteAll(controls);
 }
 
 } // namespace
