@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Simulators/SimulatorPick.h"
+#include "Core/WorkspaceRuntime/SimulatorSessionControls.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -11,10 +12,11 @@
 namespace vosk {
 
 // The simulator attached to a chat's run of its iOS app: what its screen
-// shows and what may be done to the device. Simulators need Xcode, which
-// does not run on this computer, so none is ever attached here; the
-// workspace's captures and erase are built over this. Main thread.
-class LocalSimulatorSession : public QObject {
+// shows and what may be done to the device, the runtime toolbar's buttons
+// among it. Simulators need Xcode, which does not run on this computer, so
+// none is ever attached here; the workspace's captures, erase and toolbar
+// are built over this. Main thread.
+class LocalSimulatorSession : public QObject, public SimulatorSessionControls {
     Q_OBJECT
 
 public:

@@ -1,6 +1,7 @@
 #include "Screens/WorkspaceRuntime/WorkspaceSimulator.h"
 
 #include "Core/ChatSession/ChatViewModel.h"
+#include "Core/Simulators/LocalSimulatorSession.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Simulators/SimulatorManager.h"
 #include "Core/Workspace/WorkspaceAnalytics.h"
@@ -74,6 +75,9 @@ void WorkspaceSimulator::install(WorkspacePieces& pieces)
         of(workspace).runStart().start(target);
     };
     pieces.runtimeContents.simulator = makePane;
+    pieces.runtime.simulatorSession = [](const QString& chatID) -> SimulatorSessionControls* {
+        return LocalSimulatorSessions::shared().session(chatID);
+    };
 }
 
 QWidget* WorkspaceSimulator::makePane(ProjectWorkspaceView& workspace, QWidget* parent)

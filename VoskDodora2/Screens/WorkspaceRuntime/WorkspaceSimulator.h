@@ -22,7 +22,8 @@ class WorkspaceSimulator final : public QObject {
     Q_OBJECT
 
 public:
-    // The runtime's iOS run start and the runtime column's simulator.
+    // The runtime's iOS run start, the runtime column's simulator and the
+    // chat's attached simulator for the runtime's toolbar.
     static void install(WorkspacePieces& pieces);
     // The simulator pane, for the runtime column and the cover over a narrow chat.
     static QWidget* makePane(ProjectWorkspaceView& workspace, QWidget* parent);

@@ -230,8 +230,22 @@ TEST_F(WorkspaceSimulatorScreenTest, TheComposersScreenMenuAttachesTheSimulators
     EXPECT_LT(drawn->image.pixelColor(100, 200).green(), 100) << "the stroke is not in the attached picture";
     EXPECT_EQ(drawn->image.pixelColor(100, 20), screenColour);
 
-    // The toolbar's Erase sets the question's binding.
-    workspace->state().setConfirmingSimulatorErase(true);
+    // The runtime column's More menu asks first.
+    VoskToolbarIconButton* more = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        more = nullptr;
+        for (auto* button : workspace->sideColumnContent()->findChildren<VoskToolbarIconButton*>())
+            if (button->isVisible() && button->isEnabled() && button->fields().title == QStringLiteral("More"))
+                more = button;
+        return more && more->menu();
+    })) << "the simulator's toolbar offers no More menu";
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        waitUntil([&] { return more->menu()->isVisible(); });
+        picked = pickFromOpenMenu(more->menu(), QStringLiteral("Erase This Simulator…"));
+    });
+    click(more);
+    ASSERT_TRUE(waitUntil([&] { return picked; }));
     QMessageBox* question = waitForQuestion(QStringLiteral("Erase This Simulator?"));
     ASSERT_TRUE(question);
     EXPECT_EQ(question->informativeText(),

@@ -4,6 +4,7 @@
 
 #include <QCoroFuture>
 #include <QPromise>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -12,7 +13,7 @@ namespace vosk::tests {
 
 // A simulator attached to a chat's run, as no real one can be here: its
 // screen is a picture the test sets (none: no surface), a test may hold
-// each snapshot until it releases it, and erasing is counted.
+// each snapshot until it releases it, and erasing and presses are counted.
 class FakeLocalSimulatorSession final : public LocalSimulatorSession {
 public:
     explicit FakeLocalSimulatorSession(SimulatorPick pick, std::optional<QImage> screen = std::nullopt)
@@ -41,6 +42,16 @@ public:
         co_return;
     }
 
+    void press(const QString& button) override { m_presses.append(button); }
+    void shake() override { m_presses.append(QStringLiteral("shake")); }
+    QCoro::Task<std::optional<QString>> rotate() override { co_return std::nullopt; }
+    bool isDark() const override { return m_isDark; }
+    QCoro::Task<> setDark(bool dark) override
+    {
+        m_isDark = dark;
+        co_return;
+    }
+
     void setScreen(std::optional<QImage> screen) { m_screen = std::move(screen); }
     // Snapshots wait from now on until release().
     void holdSnapshots()
@@ -58,6 +69,7 @@ public:
 
     int snapshotsTaken() const { return m_snapshotsTaken; }
     int erases() const { return m_erases; }
+    const QStringList& presses() const { return m_presses; }
 
 private:
     SimulatorPick m_pick;
@@ -65,6 +77,8 @@ private:
     std::shared_ptr<QPromise<void>> m_gate;
     int m_snapshotsTaken = 0;
     int m_erases = 0;
+    QStringList m_presses;
+    bool m_isDark = false;
 };
 
 } // namespace vosk::tests
