@@ -46,6 +46,7 @@ void SimulatorManager::setOpenRequest(std::optional<SimulatorSessionStore::Simul
 void SimulatorManager::setLastSnapshot(QImage snapshot)
 {
     m_lastSnapshot = std::move(snapshot);
+    emit lastSnapshotChanged();
 }
 
 } // namespace vosk

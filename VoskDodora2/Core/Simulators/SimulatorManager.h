@@ -48,6 +48,7 @@ public:
 signals:
     void phaseChanged();
     void openRequestChanged();
+    void lastSnapshotChanged();
 
 private:
     SimulatorPhase m_phase = SimulatorPhase::idle;

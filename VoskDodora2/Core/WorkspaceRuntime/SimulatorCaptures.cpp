@@ -44,6 +44,7 @@ void SimulatorCaptures::toggleAnnotation()
     }
     m_state.setSimulatorFullScreenPresented(false);
     m_state.setSimulatorAnnotationMode(true);
+    duzudevi::launchTask(this, QStringLiteral("freezeSimulatorScreen"), [this] { return freezeScreen(); });
 }
 
 void SimulatorCaptures::finishAnnotation()
@@ -107,6 +108,13 @@ QCoro::Task<> SimulatorCaptures::attachAnnotatedScreenshot()
         warn(QStringLiteral("Annotated simulator screenshot capture failed"), QStringLiteral("finishSimulatorAnnotation"));
     }
     m_state.setSimulatorScreenshotCaptureAnimating(false);
+}
+
+// The person draws over a still picture of the screen: the strokes are
+// fractions of it, so the drawing surface takes its proportions.
+QCoro::Task<> SimulatorCaptures::freezeScreen()
+{
+    co_await captureScreenshot(false);
 }
 
 void SimulatorCaptures::leaveAnnotation()

@@ -41,7 +41,8 @@ public:
 
     // The composer's Camera and the screen menu's "Screenshot Simulator".
     void startScreenshot();
-    // Annotate: enters annotation mode, or finishes it while it is on.
+    // Annotate: enters annotation mode over the screen as it shows now, or
+    // finishes it while it is on.
     void toggleAnnotation();
     // Done: the annotated picture when something was drawn, else only leaves.
     void finishAnnotation();
@@ -54,6 +55,7 @@ public:
 private:
     QCoro::Task<> attachScreenshot();
     QCoro::Task<> attachAnnotatedScreenshot();
+    QCoro::Task<> freezeScreen();
     void leaveAnnotation();
     void warn(const QString& message, const QString& action) const;
 

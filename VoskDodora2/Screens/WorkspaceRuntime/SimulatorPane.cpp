@@ -33,6 +33,7 @@ SimulatorPane::SimulatorPane(WorkspaceState& state, Services services, QWidget* 
     connect(m_services.sessions, &LocalSimulatorSessions::sessionChanged, this, followChat);
     connect(m_services.sessions, &LocalSimulatorSessions::startingChanged, this, followChat);
     connect(m_services.accessRequests, &AccessRequestStore::requestsChanged, this, followChat);
+    connect(m_services.manager, &SimulatorManager::lastSnapshotChanged, this, &SimulatorPane::follow);
     follow();
 }
 

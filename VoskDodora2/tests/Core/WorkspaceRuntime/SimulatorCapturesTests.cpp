@@ -170,15 +170,28 @@ TEST_F(SimulatorCapturesTest, AnnotatingLeavesFullScreenAndFinishingAttachesTheD
     EXPECT_TRUE(state.simulatorAnnotationStrokes().isEmpty());
 }
 
+TEST_F(SimulatorCapturesTest, AnnotatingDrawsOverTheScreenAsItShowsAndAttachesNothingYet)
+{
+    captures.toggleAnnotation();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return manager.lastSnapshot().has_value(); }));
+    EXPECT_EQ(*manager.lastSnapshot(), screenOf(Qt::darkCyan));
+    EXPECT_EQ(session->snapshotsTaken(), 1);
+    EXPECT_TRUE(chat.pendingAttachments().empty());
+    EXPECT_FALSE(state.isSimulatorScreenshotCaptureAnimating());
+    EXPECT_EQ(flashes, 0);
+}
+
 TEST_F(SimulatorCapturesTest, FinishingWithOnlyTapsLeavesWithoutACapture)
 {
     captures.toggleAnnotation();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return session->snapshotsTaken() == 1; }));
     state.setSimulatorAnnotationStrokes({strokeThrough({}), strokeThrough({})});
     captures.finishAnnotation();
     EXPECT_FALSE(state.isSimulatorAnnotationMode());
     EXPECT_TRUE(state.simulatorAnnotationStrokes().isEmpty());
     EXPECT_FALSE(state.isSimulatorScreenshotCaptureAnimating());
-    EXPECT_EQ(session->snapshotsTaken(), 0);
+    EXPECT_EQ(session->snapshotsTaken(), 1) << "only the still picture to draw on was taken";
+    EXPECT_TRUE(chat.pendingAttachments().empty());
 }
 
 TEST_F(SimulatorCapturesTest, AFailedAnnotatedCaptureKeepsTheModeAndTheStrokes)
@@ -200,11 +213,13 @@ TEST_F(SimulatorCapturesTest, AFailedAnnotatedCaptureKeepsTheModeAndTheStrokes)
 TEST_F(SimulatorCapturesTest, FinishingWhileACaptureRunsDoesNothing)
 {
     captures.toggleAnnotation();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return session->snapshotsTaken() == 1; }));
     state.setSimulatorAnnotationStrokes({strokeThrough({{0.3, 0.3}})});
     state.setSimulatorScreenshotCaptureAnimating(true);
     captures.finishAnnotation();
     EXPECT_TRUE(state.isSimulatorAnnotationMode());
-    EXPECT_EQ(session->snapshotsTaken(), 0);
+    EXPECT_EQ(session->snapshotsTaken(), 1);
+    EXPECT_TRUE(chat.pendingAttachments().empty());
 }
 
 } // namespace

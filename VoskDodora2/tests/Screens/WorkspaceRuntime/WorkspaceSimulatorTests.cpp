@@ -179,6 +179,21 @@ TEST_F(WorkspaceSimulatorTest, AnAttachedSimulatorReplacesThePlaceholderAndItsSc
     })) << "the pane does not show the pictured screen";
 }
 
+TEST_F(WorkspaceSimulatorTest, TheDrawingSurfaceTakesTheProportionsOfTheScreenItIsDrawnOver)
+{
+    attachSimulator(screenOf(Qt::darkGreen));
+    WorkspaceSimulator::of(*workspace).runStart().showColumn(target());
+    SimulatorPane* pane = shownPane();
+    ASSERT_NE(pane, nullptr);
+    WorkspaceSimulator::of(*workspace).captures().toggleAnnotation();
+    ASSERT_TRUE(waitUntil([&] { return pane->annotationOverlay() && pane->annotationOverlay()->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        const QSize surface = pane->annotationOverlay()->size();
+        return surface.height() > 0 && std::abs(double(surface.width()) / surface.height() - 0.5) < 0.02;
+    })) << "strokes drawn on the surface would land elsewhere on the picture";
+    EXPECT_TRUE(pendingImages().empty());
+}
+
 TEST_F(WorkspaceSimulatorTest, OverTheChatTheComposersCameraAndAnnotateActOnTheSimulator)
 {
     attachSimulator(screenOf(Qt::darkBlue));
@@ -198,7 +213,7 @@ TEST_F(WorkspaceSimulatorTest, OverTheChatTheComposersCameraAndAnnotateActOnTheS
     SimulatorPane* pane = shownPane();
     ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(waitUntil([&] { return pane->annotationOverlay() && pane->annotationOverlay()->isVisible(); }));
-    EXPECT_EQ(leadingControl()->annotateButton()->accessibleName(), "Done annotating");
+    EXPECT_TRUE(waitUntil([&] { return leadingControl()->annotateButton()->accessibleName() == "Done annotating"; }));
 
     SimulatorAnnotationOverlay* overlay = pane->annotationOverlay();
     const QPoint from(overlay->width() / 4, overlay->height() / 2);
