@@ -57,6 +57,8 @@ struct WorkspacePieces {
     // The simulator drawn over the chat while the screen is not side by
     // side, where no side column can show it.
     Attachment runtimeCover;
+    // The chat's simulator and the composer's runtime controls.
+    Attachment runtimeSimulator;
 
     // The runtime (the chat's browser page and its simulator), which the
     // workspace reaches only through these.

@@ -47,6 +47,14 @@ SimulatorComposerControls::SimulatorComposerControls(WorkspaceState& state, Chat
     follow();
 }
 
+void SimulatorComposerControls::setHooks(Hooks hooks)
+{
+    m_hooks = std::move(hooks);
+    // The page menu is given anew.
+    m_control.clear();
+    follow();
+}
+
 void SimulatorComposerControls::addScreenMenuEntries(QMenu& menu)
 {
     QPointer<SimulatorCaptures> captures(&m_captures);
@@ -83,9 +91,10 @@ void SimulatorComposerControls::follow()
         return;
     const ComposerRuntimeControls::Values values = ComposerRuntimeControls::values(composerSnapshotOf(m_state));
     m_targetsBrowser = values.targetsBrowser;
-    const bool hasPageMenu = values.pageMenu != ComposerRuntimeControls::PageMenu::none;
+    const bool hasPageMenu = values.pageMenu == ComposerRuntimeControls::PageMenu::simulatorScreen
+        || (values.pageMenu == ComposerRuntimeControls::PageMenu::browserPage && m_hooks.browserPageMenu);
     if (!m_applied || m_applied->showsRuntimeButtons != values.showsRuntimeButtons
-        || (m_applied->pageMenu != ComposerRuntimeControls::PageMenu::none) != hasPageMenu)
+        || m_applied->pageMenu != values.pageMenu)
         bar->setShowSimulator(values.showsRuntimeButtons, hasPageMenu);
     if (!m_applied || m_applied->isAnnotationMode != values.isAnnotationMode)
         bar->setAnnotationMode(values.isAnnotationMode);
@@ -107,13 +116,28 @@ void SimulatorComposerControls::follow()
         control->setAnnotationMode(values.isAnnotationMode);
     if (isNewControl || m_applied->isControlDisabled != values.isControlDisabled)
         control->setSimulatorControlDisabled(values.isControlDisabled);
-    const bool showsScreenMenu = values.pageMenu == ComposerRuntimeControls::PageMenu::simulatorScreen;
-    const bool showedScreenMenu = !isNewControl && m_applied->pageMenu == ComposerRuntimeControls::PageMenu::simulatorScreen;
-    if (showsScreenMenu && !showedScreenMenu)
-        control->setPageMenu([this](QMenu& menu) { addScreenMenuEntries(menu); });
-    else if (!showsScreenMenu && showedScreenMenu)
-        control->setPageMenu({});
+    if (isNewControl || m_placedMenu != values.pageMenu)
+        placePageMenu(values.pageMenu);
     m_applied = values;
+}
+
+void SimulatorComposerControls::placePageMenu(ComposerRuntimeControls::PageMenu menu)
+{
+    auto* control = qobject_cast<ComposerLeadingControl*>(m_control.data());
+    if (!control)
+        return;
+    m_placedMenu = menu;
+    switch (menu) {
+    case ComposerRuntimeControls::PageMenu::simulatorScreen:
+        control->setPageMenu([this](QMenu& shown) { addScreenMenuEntries(shown); });
+        return;
+    case ComposerRuntimeControls::PageMenu::browserPage:
+        control->setPageMenu(m_hooks.browserPageMenu);
+        return;
+    case ComposerRuntimeControls::PageMenu::none:
+        control->setPageMenu({});
+        return;
+    }
 }
 
 void SimulatorComposerControls::annotationTapped()

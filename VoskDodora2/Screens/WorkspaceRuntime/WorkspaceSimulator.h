@@ -14,16 +14,17 @@ class SimulatorRunStart;
 struct WorkspacePieces;
 
 // One workspace's simulator: its iOS run start, its captures of the
-// simulator's screen, the erase question, the composer's Camera and
-// Annotate, and the pane the runtime column shows. Made the first time the
-// workspace starts a run or shows the pane, and gone with the workspace.
-// Main thread only.
+// simulator's screen, the erase question, the composer's runtime controls,
+// and the pane the runtime column shows. Made as the workspace is built
+// (or by the first use of a workspace built without it), and gone with the
+// workspace. Main thread only.
 class WorkspaceSimulator final : public QObject {
     Q_OBJECT
 
 public:
-    // The runtime's iOS run start, the runtime column's simulator and the
-    // chat's attached simulator for the runtime's toolbar.
+    // The workspace's simulator, the runtime's iOS run start, the runtime
+    // column's simulator and the chat's attached simulator for the
+    // runtime's toolbar.
     static void install(WorkspacePieces& pieces);
     // The simulator pane, for the runtime column and the cover over a narrow chat.
     static QWidget* makePane(ProjectWorkspaceView& workspace, QWidget* parent);
