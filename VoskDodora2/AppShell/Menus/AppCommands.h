@@ -42,7 +42,8 @@ public:
     void setHomeCommands(std::optional<HomeCommandActions> home) override;
     void setChatCommands(std::optional<ChatCommandActions> chat) override;
     const std::optional<ChatCommandActions>& chatCommands() const override { return m_chat; }
-    void setBrowserCommands(std::optional<BrowserCommandActions> page);
+    void setBrowserCommands(std::optional<BrowserCommandActions> page) override;
+    const std::optional<BrowserCommandActions>& browserCommands() const override { return m_page; }
 
 private:
     // The items are made once and brought up to date on every change.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Screens/HostWindow/BrowserCommandActions.h"
 #include "Screens/HostWindow/ChatCommandActions.h"
 #include "Screens/HostWindow/HomeCommandActions.h"
 
@@ -14,6 +15,9 @@ public:
     virtual void setHomeCommands(std::optional<HomeCommandActions> home) = 0;
     virtual void setChatCommands(std::optional<ChatCommandActions> chat) = 0;
     virtual const std::optional<ChatCommandActions>& chatCommands() const = 0;
+    // The browser page the window shows in front, whose commands the menus reach.
+    virtual void setBrowserCommands(std::optional<BrowserCommandActions> page) = 0;
+    virtual const std::optional<BrowserCommandActions>& browserCommands() const = 0;
 
 protected:
     ~WindowMenuCommands() = default;

@@ -138,7 +138,7 @@ void ProjectWorkspaceView::attachPieces()
 {
     for (const WorkspacePieces::Attachment* attachment : {&m_pieces.sheets, &m_pieces.notifications,
              &m_pieces.attachmentMenu, &m_pieces.toolbar, &m_pieces.commands, &m_pieces.roadmapSurface,
-             &m_pieces.runtimeLayers, &m_pieces.runtimeCover, &m_pieces.runtimeSimulator})
+             &m_pieces.runtimeLayers, &m_pieces.runtimePane})
         if (*attachment)
             (*attachment)(*this);
 }

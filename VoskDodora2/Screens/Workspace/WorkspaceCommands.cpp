@@ -45,6 +45,8 @@ WorkspaceCommands* WorkspaceCommands::attach(ProjectWorkspaceView& workspace)
             workspace.threadsColumnToggle()->toggle();
     };
     hooks.closeSimulatorColumn = [&workspace](const QString&) { workspace.hideSimulator(); };
+    if (const auto& close = workspace.pieces().runtime.closeSimulatorColumn)
+        hooks.closeSimulatorColumn = [&workspace, close](const QString& reason) { close(workspace, reason); };
     hooks.startIOSRun = [&workspace](const SimulatorSessionStore::SimulatorRunTarget& target) {
         workspace.startSimulatorRun(target);
     };

@@ -54,11 +54,10 @@ struct WorkspacePieces {
     // tab, its swipe-back edge and its dismiss overlay): children of the
     // workspace's chat column, raised above its panes.
     Attachment runtimeLayers;
-    // The simulator drawn over the chat while the screen is not side by
-    // side, where no side column can show it.
-    Attachment runtimeCover;
-    // The chat's simulator and the composer's runtime controls.
-    Attachment runtimeSimulator;
+    // The runtime's own parts that follow the workspace: the simulator drawn
+    // over the chat while the screen is not side by side (where no side
+    // column can show it), the page's menu commands.
+    Attachment runtimePane;
 
     // The runtime (the chat's browser page and its simulator), which the
     // workspace reaches only through these.
@@ -66,6 +65,9 @@ struct WorkspacePieces {
         std::function<void(ProjectWorkspaceView& workspace, bool presented, const QString& reason)>
             setBrowserPresented;
         std::function<void(ProjectWorkspaceView& workspace)> hideSimulator;
+        // Closes the simulator's column after its closing animation and
+        // reports the runtime closed for the reason.
+        std::function<void(ProjectWorkspaceView& workspace, const QString& reason)> closeSimulatorColumn;
         std::function<void(ProjectWorkspaceView& workspace)> showBrowser;
         std::function<void(ProjectWorkspaceView& workspace, const WebRunTarget& target)> startWebRun;
         std::function<void(ProjectWorkspaceView& workspace, const SimulatorSessionStore::SimulatorRunTarget& target)>

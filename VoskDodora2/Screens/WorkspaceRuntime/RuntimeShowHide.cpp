@@ -63,6 +63,9 @@ void install(WorkspacePieces& pieces)
         presentation(workspace).setBrowserPresented(presented, reason);
     };
     pieces.runtime.hideSimulator = [](ProjectWorkspaceView& workspace) { presentation(workspace).hideSimulator(); };
+    pieces.runtime.closeSimulatorColumn = [](ProjectWorkspaceView& workspace, const QString& reason) {
+        presentation(workspace).closeSimulatorColumn(reason);
+    };
     pieces.runtime.showBrowser = [](ProjectWorkspaceView& workspace) {
         if (BrowserSessions::shared().show(workspace.state().chatID()))
             presentation(workspace).setBrowserPresented(true, QStringLiteral("opened"));

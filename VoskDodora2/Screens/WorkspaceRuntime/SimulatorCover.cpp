@@ -10,9 +10,9 @@
 
 namespace vosk {
 
-void SimulatorCover::install(WorkspacePieces& pieces)
+void SimulatorCover::attach(ProjectWorkspaceView& workspace)
 {
-    pieces.runtimeCover = [](ProjectWorkspaceView& workspace) { new SimulatorCover(workspace); };
+    new SimulatorCover(workspace);
 }
 
 SimulatorCover::SimulatorCover(ProjectWorkspaceView& workspace)

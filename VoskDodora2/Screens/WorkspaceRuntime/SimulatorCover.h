@@ -6,7 +6,6 @@
 namespace vosk {
 
 class ProjectWorkspaceView;
-struct WorkspacePieces;
 
 // The chat's simulator drawn over the whole chat column while the screen
 // is not side by side: there the simulator has no side column, and the chat
@@ -17,7 +16,7 @@ class SimulatorCover final : public QWidget {
     Q_OBJECT
 
 public:
-    static void install(WorkspacePieces& pieces);
+    static void attach(ProjectWorkspaceView& workspace);
 
     explicit SimulatorCover(ProjectWorkspaceView& workspace);
 

@@ -1,6 +1,8 @@
 #include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
 
+#include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspacePieces.h"
+#include "Screens/WorkspaceRuntime/RuntimeBrowserCommands.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 #include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
 #include "Screens/WorkspaceRuntime/RuntimeToolbar.h"
@@ -16,8 +18,12 @@ void install(WorkspacePieces& pieces)
     RuntimeWebRuns::install(pieces);
     RuntimeColumn::install(pieces);
     RuntimeToolbar::install(pieces);
-    SimulatorCover::install(pieces);
     WorkspaceSimulator::install(pieces);
+    pieces.runtimePane = [](ProjectWorkspaceView& workspace) {
+        SimulatorCover::attach(workspace);
+        RuntimeBrowserCommands::attach(workspace);
+        WorkspaceSimulator::attach(workspace);
+    };
 }
 
 } // namespace vosk::WorkspaceRuntime

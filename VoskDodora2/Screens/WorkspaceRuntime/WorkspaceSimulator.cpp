@@ -74,11 +74,15 @@ void WorkspaceSimulator::install(WorkspacePieces& pieces)
                                           const SimulatorSessionStore::SimulatorRunTarget& target) {
         of(workspace).runStart().start(target);
     };
-    pieces.runtimeSimulator = [](ProjectWorkspaceView& workspace) { of(workspace); };
     pieces.runtimeContents.simulator = makePane;
     pieces.runtime.simulatorSession = [](const QString& chatID) -> SimulatorSessionControls* {
         return LocalSimulatorSessions::shared().session(chatID);
     };
+}
+
+void WorkspaceSimulator::attach(ProjectWorkspaceView& workspace)
+{
+    of(workspace);
 }
 
 QWidget* WorkspaceSimulator::makePane(ProjectWorkspaceView& workspace, QWidget* parent)

@@ -22,10 +22,11 @@ class WorkspaceSimulator final : public QObject {
     Q_OBJECT
 
 public:
-    // The workspace's simulator, the runtime's iOS run start, the runtime
-    // column's simulator and the chat's attached simulator for the
-    // runtime's toolbar.
+    // The runtime's iOS run start, the runtime column's simulator and the
+    // chat's attached simulator for the runtime's toolbar.
     static void install(WorkspacePieces& pieces);
+    // Joins the built workspace.
+    static void attach(ProjectWorkspaceView& workspace);
     // The simulator pane, for the runtime column and the cover over a narrow chat.
     static QWidget* makePane(ProjectWorkspaceView& workspace, QWidget* parent);
     static WorkspaceSimulator& of(ProjectWorkspaceView& workspace);

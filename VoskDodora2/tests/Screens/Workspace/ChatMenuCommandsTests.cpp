@@ -21,12 +21,15 @@ public:
         ++offers;
     }
     const std::optional<ChatCommandActions>& chatCommands() const override { return m_chat; }
+    void setBrowserCommands(std::optional<BrowserCommandActions> page) override { m_page = std::move(page); }
+    const std::optional<BrowserCommandActions>& browserCommands() const override { return m_page; }
 
     int offers = 0;
 
 private:
     QString m_sceneID = QStringLiteral("scene-1");
     std::optional<ChatCommandActions> m_chat;
+    std::optional<BrowserCommandActions> m_page;
 };
 
 TEST(ChatMenuCommands, AViewsOwnOfferIsMadeAgainOnEachRefreshWhileItShowsAndTakenBackWhenItHides)

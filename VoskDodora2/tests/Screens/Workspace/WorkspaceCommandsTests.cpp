@@ -35,10 +35,13 @@ public:
     void setHomeCommands(std::optional<HomeCommandActions>) override { }
     void setChatCommands(std::optional<ChatCommandActions> chat) override { m_chat = std::move(chat); }
     const std::optional<ChatCommandActions>& chatCommands() const override { return m_chat; }
+    void setBrowserCommands(std::optional<BrowserCommandActions> page) override { m_page = std::move(page); }
+    const std::optional<BrowserCommandActions>& browserCommands() const override { return m_page; }
 
 private:
     QString m_sceneID = QStringLiteral("scene-1");
     std::optional<ChatCommandActions> m_chat;
+    std::optional<BrowserCommandActions> m_page;
 };
 
 // The workspace of a chat of the project "Garden", whose folder holds the
