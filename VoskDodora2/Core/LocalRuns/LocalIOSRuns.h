@@ -11,7 +11,7 @@
 
 // Building and running iOS apps on this computer. They need Xcode, which
 // does not run here: a build answers so plainly, and there is never a run
-// to stop or forget.
+// to stop; what a chat's workspace attached is still forgotten.
 namespace vosk::LocalIOSRuns {
 
 inline const QString unavailableText = QStringLiteral("Xcode is not available on this computer.");
@@ -33,11 +33,16 @@ struct BuildResult {
     QString message;
 };
 
-// Builds and runs the repository's app on a simulator (main thread).
+// Builds and runs the repository's app on a simulator (main thread). The
+// person's starts (not fromAgent) show the answer on the chat's Run bar.
 QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fromAgent, bool restart);
 // Builds the repository's app for the simulator (main thread).
 QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments arguments, QString threadID);
+// Drops the chat's attached simulator and its starting runs.
 void forgetChat(const QString& threadID);
+// Ends a simulator download the Run bar's Stop is about; no download runs
+// on this computer, since there is no simulator to download for.
+void terminateDownload();
 // Stops the runs inside the folder and clears what the asset namespaces
 // hold; each namespace must be one safe folder name (AssetNamespace).
 void stopRunsInside(const QString& folder, const QStringList& assetNamespaces);

@@ -43,4 +43,10 @@ void SimulatorManager::setOpenRequest(std::optional<SimulatorSessionStore::Simul
         emit openRequestChanged();
 }
 
+void SimulatorManager::setLastSnapshot(QImage snapshot)
+{
+    m_lastSnapshot = std::move(snapshot);
+    emit lastSnapshotChanged();
+}
+
 } // namespace vosk

@@ -2,6 +2,7 @@
 
 #include "Core/Simulators/SimulatorSessionStore.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -40,15 +41,21 @@ public:
     const std::optional<SimulatorSessionStore::SimulatorRunTarget>& openRequest() const { return m_openRequest; }
     void setOpenRequest(std::optional<SimulatorSessionStore::SimulatorRunTarget> request);
 
+    // The last picture taken of the chat's simulator.
+    const std::optional<QImage>& lastSnapshot() const { return m_lastSnapshot; }
+    void setLastSnapshot(QImage snapshot);
+
 signals:
     void phaseChanged();
     void openRequestChanged();
+    void lastSnapshotChanged();
 
 private:
     SimulatorPhase m_phase = SimulatorPhase::idle;
     int m_chatScreenCount = 0;
     int m_simulatorScreenCount = 0;
     std::optional<SimulatorSessionStore::SimulatorRunTarget> m_openRequest;
+    std::optional<QImage> m_lastSnapshot;
 };
 
 } // namespace vosk

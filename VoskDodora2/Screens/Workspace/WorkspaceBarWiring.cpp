@@ -2,6 +2,7 @@
 
 #include "Core/ApiKeys/APIKeysState.h"
 #include "Core/Chats/ChatSessionStore.h"
+#include "Core/LocalRuns/LocalIOSRuns.h"
 #include "Core/Projects/ProjectRoadmapModel.h"
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Core/Workspace/WorkspaceColumns.h"
@@ -130,6 +131,7 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
             WorkspaceRoadmapSurface::of(*shown).columns().showChangesColumn();
     };
     hooks.afterSend = WorkspaceCommands::afterSendIn(workspace);
+    hooks.terminateIOSDownload = LocalIOSRuns::terminateDownload;
     // The sheet lives as long as the bars: it goes with them.
     auto* gitHubSheet = new WebSignInSheet;
     WorkspaceBarStack::Views views;

@@ -50,6 +50,9 @@ WorkspaceCommands* WorkspaceCommands::attach(ProjectWorkspaceView& workspace)
     hooks.closeSimulatorColumn = [&workspace](const QString&) { workspace.hideSimulator(); };
     if (const auto& close = workspace.pieces().runtime.closeSimulatorColumn)
         hooks.closeSimulatorColumn = [&workspace, close](const QString& reason) { close(workspace, reason); };
+    hooks.startIOSRun = [&workspace](const SimulatorSessionStore::SimulatorRunTarget& target) {
+        workspace.startSimulatorRun(target);
+    };
     hooks.setBrowserPresented = [&workspace](bool shown, const QString& reason) {
         workspace.setBrowserPresented(shown, reason);
     };

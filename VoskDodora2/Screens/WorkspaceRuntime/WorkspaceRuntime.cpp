@@ -11,6 +11,7 @@
 #include "Screens/WorkspaceRuntime/RuntimeToolbar.h"
 #include "Screens/WorkspaceRuntime/RuntimeWebRuns.h"
 #include "Screens/WorkspaceRuntime/SimulatorCover.h"
+#include "Screens/WorkspaceRuntime/WorkspaceSimulator.h"
 
 namespace vosk::WorkspaceRuntime {
 
@@ -20,9 +21,11 @@ void install(WorkspacePieces& pieces)
     RuntimeWebRuns::install(pieces);
     RuntimeColumn::install(pieces);
     RuntimeToolbar::install(pieces);
+    WorkspaceSimulator::install(pieces);
     pieces.runtimePane = [](ProjectWorkspaceView& workspace) {
         SimulatorCover::attach(workspace);
         RuntimeBrowserCommands::attach(workspace);
+        WorkspaceSimulator::attach(workspace);
     };
     BrowserLayer::install(pieces);
     BrowserToolbarControls::install(pieces);

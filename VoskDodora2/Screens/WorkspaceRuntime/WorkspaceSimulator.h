@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace vosk {
+
+class ProjectWorkspaceView;
+class SimulatorCaptures;
+class SimulatorComposerControls;
+class SimulatorEraseConfirmation;
+class SimulatorRunStart;
+struct WorkspacePieces;
+
+// One workspace's simulator: its iOS run start, its captures of the
+// simulator's screen, the erase question, the composer's runtime controls,
+// and the pane the runtime column shows. Made as the workspace is built
+// (or by the first use of a workspace built without it), and gone with the
+// workspace. Main thread only.
+class WorkspaceSimulator final : public QObject {
+    Q_OBJECT
+
+public:
+    // The runtime's iOS run start, the runtime column's simulator and the
+    // chat's attached simulator for the runtime's toolbar.
+    static void install(WorkspacePieces& pieces);
+    // Joins the built workspace.
+    static void attach(ProjectWorkspaceView& workspace);
+    // The simulator pane, for the runtime column and the cover over a narrow chat.
+    static QWidget* makePane(ProjectWorkspaceView& workspace, QWidget* parent);
+    static WorkspaceSimulator& of(ProjectWorkspaceView& workspace);
+
+    explicit WorkspaceSimulator(ProjectWorkspaceView& workspace);
+
+    SimulatorRunStart& runStart() const { return *m_runStart; }
+    SimulatorCaptures& captures() const { return *m_captures; }
+    SimulatorEraseConfirmation& eraseConfirmation() const { return *m_erase; }
+    // None while the chat's screen has no composer.
+    SimulatorComposerControls* composerControls() const { return m_composer; }
+
+private:
+    void startFlash();
+
+    ProjectWorkspaceView& m_workspace;
+    SimulatorRunStart* m_runStart;
+    SimulatorCaptures* m_captures;
+    SimulatorEraseConfirmation* m_erase;
+    SimulatorComposerControls* m_composer = nullptr;
+};
+
+} // namespace vosk

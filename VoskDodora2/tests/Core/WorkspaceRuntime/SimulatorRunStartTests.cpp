@@ -1,0 +1,180 @@
+#include "Core/WorkspaceRuntime/SimulatorRunStart.h"
+
+#include "Core/LocalRuns/LocalRuns.h"
+#include "Core/Simulators/LocalSimulatorSessions.h"
+#include "Core/Workspace/WorkspaceState.h"
+#include "Support/FakeLocalSimulatorSession.h"
+#include "Support/ScopedChatSessions.h"
+
+#include "Conversation/ChatModel.h"
+#include "RunTask.h"
+#include "ScopedUserDefaults.h"
+
+#include <QCoroFuture>
+#include <QPromise>
+
+#include <gtest/gtest.h>
+
+// A namespace of its own: the tests compile in batches with other files.
+namespace vosk::simulator_run_start_tests {
+namespace {
+
+WorkspaceInputs inputsFor(std::shared_ptr<duzudevi::ChatModel> chat)
+{
+    WorkspaceInputs inputs;
+    inputs.chat = std::move(chat);
+    return inputs;
+}
+
+ScopedRepository appRepository()
+{
+    ScopedRepository repository;
+    repository.key = QStringLiteral("Lantern");
+    repository.url = QStringLiteral("/projects/Harbour/Lantern");
+    repository.owner = QStringLiteral("/projects/Harbour");
+    repository.ownerKey = QStringLiteral("Lantern");
+    return repository;
+}
+
+class SimulatorRunStartTest : public ::testing::Test {
+protected:
+    SimulatorRunStartTest() { buildEnds.start(); }
+
+    SimulatorRunStart::Services services()
+    {
+        SimulatorRunStart::Services out;
+        out.sessions = &sessions;
+        // The build holds until the test lets it answer.
+        out.startRun = [this](ScopedRepository repository, QString chatID) -> QCoro::Task<LocalIOSRuns::Outcome> {
+            startedRepositories.push_back(repository);
+            startedChats.push_back(chatID);
+            const QFuture<void> ended = buildEnds.future();
+            co_await ended;
+            co_return LocalIOSRuns::Outcome{LocalIOSRuns::Outcome::NeedsXcode{LocalIOSRuns::unavailableText}};
+        };
+        out.capture = [this](AnalyticsEvent event, const QVariantMap& properties) {
+            events.push_back(wireName(event));
+            EXPECT_TRUE(properties.isEmpty());
+        };
+        out.closeOtherColumns = [this] { ++columnClosings; };
+        return out;
+    }
+
+    testsupport::ScopedUserDefaults defaults;
+    tests::ScopedChatSessions chatSessions;
+    std::shared_ptr<duzudevi::ChatModel> chatModel = chatSessions.chats().createThread(std::nullopt, QStringLiteral("Tide"));
+    WorkspaceState state{inputsFor(chatModel), WorkspaceStart{}};
+    LocalSimulatorSessions sessions;
+    QPromise<void> buildEnds;
+    std::vector<ScopedRepository> startedRepositories;
+    std::vector<QString> startedChats;
+    std::vector<QString> events;
+    int columnClosings = 0;
+    SimulatorRunStart runStart{state, services()};
+    const SimulatorSessionStore::SimulatorRunTarget target{duzudevi::AgentScope{}, appRepository()};
+};
+
+TEST_F(SimulatorRunStartTest, TheColumnOpensAtOnceAndTheRunStartsUntilItAnswers)
+{
+    state.setHorizontalSizeClass(WorkspaceSizeClass::compact);
+    runStart.start(target);
+    EXPECT_TRUE(state.showSimulator());
+    EXPECT_EQ(state.simulatorTarget(), target);
+    EXPECT_TRUE(state.runtimeOpenedAt());
+    EXPECT_EQ(events, std::vector<QString>{"simulator_opened"});
+    EXPECT_EQ(columnClosings, 0) << "over the chat no column makes way";
+    EXPECT_TRUE(sessions.isStarting(state.chatID()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !startedChats.empty(); }));
+    EXPECT_EQ(startedChats.front(), state.chatID());
+    EXPECT_EQ(startedRepositories.front(), appRepository());
+
+    buildEnds.finish();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !sessions.isStarting(state.chatID()); }));
+    EXPECT_TRUE(state.showSimulator()) << "the placeholder stays until the person closes it";
+}
+
+TEST_F(SimulatorRunStartTest, BesideTheChatTheOtherColumnsMakeWayAndAShownSimulatorOpensNoSecondTime)
+{
+    state.setHorizontalSizeClass(WorkspaceSizeClass::regular);
+    runStart.showColumn(target);
+    EXPECT_EQ(columnClosings, 1);
+    const std::optional<duzudevi::Date> opened = state.runtimeOpenedAt();
+
+    SimulatorSessionStore::SimulatorRunTarget other = target;
+    other.repository.key = QStringLiteral("Beacon");
+    runStart.showColumn(other);
+    EXPECT_EQ(state.simulatorTarget(), other);
+    EXPECT_EQ(state.runtimeOpenedAt(), opened) << "the runtime was open already";
+    EXPECT_EQ(events.size(), 1u);
+}
+
+TEST(LocalSimulatorSessions, ErasingEndsTheSessionFirstAndWithoutOneDoesNothing)
+{
+    LocalSimulatorSessions sessions;
+    auto session = std::make_shared<tests::FakeLocalSimulatorSession>(
+        SimulatorPick{"iPad-Air", "iOS-18-0", "iPad Air", SimulatorFamily::iPad});
+    sessions.attach(QStringLiteral("chat-a"), session);
+    QStringList changed;
+    QObject::connect(&sessions, &LocalSimulatorSessions::sessionChanged, [&](const QString& chat) { changed.append(chat); });
+
+    testsupport::runTask(sessions.eraseSimulator(QStringLiteral("chat-b")));
+    EXPECT_EQ(session->erases(), 0);
+    testsupport::runTask(sessions.eraseSimulator(QStringLiteral("chat-a")));
+    EXPECT_EQ(session->erases(), 1);
+    EXPECT_EQ(sessions.session(QStringLiteral("chat-a")), nullptr);
+    EXPECT_EQ(changed, QStringList{"chat-a"});
+}
+
+TEST(LocalSimulatorSessions, ForgettingAChatDropsItsSimulatorAndItsStartingRunsOnly)
+{
+    LocalSimulatorSessions sessions;
+    const SimulatorPick pick{"iPhone-16", "iOS-18-0", "iPhone 16", SimulatorFamily::iPhone};
+    sessions.attach(QStringLiteral("gone"), std::make_shared<tests::FakeLocalSimulatorSession>(pick));
+    sessions.attach(QStringLiteral("kept"), std::make_shared<tests::FakeLocalSimulatorSession>(pick));
+    sessions.markStarting(QStringLiteral("gone"), QStringLiteral("/a"), true);
+    sessions.markStarting(QStringLiteral("kept"), QStringLiteral("/a"), true);
+    sessions.forgetChat(QStringLiteral("gone"));
+    EXPECT_EQ(sessions.session(QStringLiteral("gone")), nullptr);
+    EXPECT_FALSE(sessions.isStarting(QStringLiteral("gone")));
+    EXPECT_NE(sessions.session(QStringLiteral("kept")), nullptr);
+    EXPECT_TRUE(sessions.isStarting(QStringLiteral("kept")));
+}
+
+TEST(LocalSimulatorSessions, AChatStartsWhileAnyOfItsRunsStarts)
+{
+    LocalSimulatorSessions sessions;
+    int changes = 0;
+    QObject::connect(&sessions, &LocalSimulatorSessions::startingChanged, [&] { ++changes; });
+    sessions.markStarting(QStringLiteral("chat"), QStringLiteral("/a"), true);
+    sessions.markStarting(QStringLiteral("chat"), QStringLiteral("/b"), true);
+    sessions.markStarting(QStringLiteral("chat"), QStringLiteral("/a"), false);
+    EXPECT_TRUE(sessions.isStarting(QStringLiteral("chat")));
+    sessions.markStarting(QStringLiteral("chat"), QStringLiteral("/b"), false);
+    EXPECT_FALSE(sessions.isStarting(QStringLiteral("chat")));
+    EXPECT_FALSE(sessions.isStarting(QStringLiteral("other")));
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(LocalIOSRuns, ThePersonsRunIsAnsweredPlainlyOnTheRunBarAndTheAgentsIsNot)
+{
+    const QString personsChat = QStringLiteral("ios-run-person");
+    const QString agentsChat = QStringLiteral("ios-run-agent");
+    const LocalIOSRuns::Outcome outcome =
+        testsupport::runTask(LocalIOSRuns::start(appRepository(), personsChat, false, false));
+    EXPECT_EQ(std::get<LocalIOSRuns::Outcome::NeedsXcode>(outcome.value).problem, "Xcode is not available on this computer.");
+    testsupport::runTask(LocalIOSRuns::start(appRepository(), agentsChat, true, false));
+
+    const std::optional<RunBar> bar = LocalRuns::shared().bar(personsChat);
+    LocalRuns::shared().setBar(personsChat, std::nullopt);
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(LocalRuns::shared().bar(agentsChat)) << "the agent reads the answer in its tool result";
+    EXPECT_EQ(bar->key, LocalRuns::runKey(appRepository()));
+    const auto* failed = std::get_if<RunBar::Failed>(&bar->phase);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->failure.title(), "Lantern didn't start");
+    EXPECT_EQ(failed->failure.what + u' ' + failed->failure.reason + u'.', LocalIOSRuns::unavailableText);
+    EXPECT_TRUE(failed->failure.askAgentMessage().isEmpty()) << "no change to the app brings Xcode here";
+}
+
+} // namespace
+} // namespace vosk::simulator_run_start_tests

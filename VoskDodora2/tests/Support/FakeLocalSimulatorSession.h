@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Core/Simulators/LocalSimulatorSession.h"
+
+#include <QCoroFuture>
+#include <QPromise>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace vosk::tests {
+
+// A simulator attached to a chat's run, as no real one can be here: its
+// screen is a picture the test sets (none: no surface), a test may hold
+// each snapshot until it releases it, and erasing and presses are counted.
+class FakeLocalSimulatorSession final : public LocalSimulatorSession {
+public:
+    explicit FakeLocalSimulatorSession(SimulatorPick pick, std::optional<QImage> screen = std::nullopt)
+        : m_pick(std::move(pick))
+        , m_screen(std::move(screen))
+    {
+    }
+
+    SimulatorPick pick() const override { return m_pick; }
+
+    QCoro::Task<std::optional<QImage>> snapshot() override
+    {
+        ++m_snapshotsTaken;
+        if (m_gate) {
+            const QFuture<void> opened = m_gate->future();
+            co_await opened;
+        }
+        // A copy: the task's result is moved out of what it returns.
+        std::optional<QImage> shown = m_screen;
+        co_return shown;
+    }
+
+    QCoro::Task<> erase() override
+    {
+        ++m_erases;
+        co_return;
+    }
+
+    void press(const QString& button) override { m_presses.append(button); }
+    void shake() override { m_presses.append(QStringLiteral("shake")); }
+    QCoro::Task<std::optional<QString>> rotate() override { co_return std::nullopt; }
+    bool isDark() const override { return m_isDark; }
+    QCoro::Task<> setDark(bool dark) override
+    {
+        m_isDark = dark;
+        co_return;
+    }
+
+    void setScreen(std::optional<QImage> screen) { m_screen = std::move(screen); }
+    // Snapshots wait from now on until release().
+    void holdSnapshots()
+    {
+        m_gate = std::make_shared<QPromise<void>>();
+        m_gate->start();
+    }
+    // Lets every waiting snapshot answer, and the later ones at once.
+    void release()
+    {
+        if (m_gate)
+            m_gate->finish();
+        m_gate.reset();
+    }
+
+    int snapshotsTaken() const { return m_snapshotsTaken; }
+    int erases() const { return m_erases; }
+    const QStringList& presses() const { return m_presses; }
+
+private:
+    SimulatorPick m_pick;
+    std::optional<QImage> m_screen;
+    std::shared_ptr<QPromise<void>> m_gate;
+    int m_snapshotsTaken = 0;
+    int m_erases = 0;
+    QStringList m_presses;
+    bool m_isDark = false;
+};
+
+} // namespace vosk::tests
