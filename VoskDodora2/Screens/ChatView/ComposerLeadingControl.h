@@ -84,7 +84,6 @@ public:
     void setShowSimulator(bool show);
     // The host's actions from now on; the menu calls them when chosen.
     void setActions(Actions actions);
-    const Actions& actions() const { return m_inputs.actions; }
     void setProjectMenu(MenuContent content);
     void setPageMenu(MenuContent content);
 

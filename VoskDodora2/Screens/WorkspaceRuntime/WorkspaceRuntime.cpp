@@ -29,7 +29,7 @@ void install(WorkspacePieces& pieces)
     };
     BrowserLayer::install(pieces);
     BrowserToolbarControls::install(pieces);
-    RuntimeCapturePiece::install(pieces);
+    RuntimeCapturePiece::install(pieces, WorkspaceSimulator::captureHooks());
 }
 
 } // namespace vosk::WorkspaceRuntime

@@ -9,48 +9,21 @@
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/SimulatorCaptures.h"
 #include "Core/WorkspaceRuntime/SimulatorRunStart.h"
-#include "Screens/ChatView/ChatScreen.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
-#include "Screens/Workspace/SimulatorAnnotationPainter.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/Workspace/WorkspaceRoadmapSurface.h"
-#include "Screens/WorkspaceRuntime/SimulatorComposerControls.h"
+#include "Screens/WorkspaceRuntime/AnnotatedPicture.h"
+#include "Screens/WorkspaceRuntime/CaptureFlashDriver.h"
+#include "Screens/WorkspaceRuntime/RuntimeCapturePiece.h"
 #include "Screens/WorkspaceRuntime/SimulatorEraseConfirmation.h"
 #include "Screens/WorkspaceRuntime/SimulatorPane.h"
 #include "Views/Symbols/StandardColor.h"
 
 #include <QApplication>
-#include <QPainter>
-#include <QTimer>
-
-#include <chrono>
 
 namespace vosk {
 
 namespace {
-
-using namespace std::chrono_literals;
-
-constexpr double flashPeak = 0.82;
-constexpr auto flashHold = 110ms;
-
-// The strokes burnt into a copy of the picture, at its size and scale.
-QImage strokesDrawnOver(const QImage& picture, const QList<SimulatorAnnotationStroke>& strokes)
-{
-    if (strokes.isEmpty())
-        return picture;
-    QImage drawn(picture.size(), QImage::Format_ARGB32_Premultiplied);
-    drawn.setDevicePixelRatio(picture.devicePixelRatio());
-    drawn.fill(Qt::transparent);
-    {
-        // The painter lets go of the copy before it is handed on.
-        QPainter painter(&drawn);
-        painter.drawImage(QPointF(), picture);
-        SimulatorAnnotationPainter::paint(painter, strokes, picture.deviceIndependentSize(),
-                                          standardColor(StandardColor::red, QApplication::palette()));
-    }
-    return drawn;
-}
 
 // Beside the chat the simulator takes the side column from the others.
 std::function<void()> closingOtherColumns(ProjectWorkspaceView& workspace)
@@ -98,6 +71,17 @@ WorkspaceSimulator& WorkspaceSimulator::of(ProjectWorkspaceView& workspace)
     return *new WorkspaceSimulator(workspace);
 }
 
+RuntimeCapturePiece::SimulatorHooks WorkspaceSimulator::captureHooks()
+{
+    RuntimeCapturePiece::SimulatorHooks hooks;
+    hooks.screenshot = [](ProjectWorkspaceView& workspace, bool annotated) {
+        return of(workspace).captures().captureScreenshot(annotated);
+    };
+    hooks.startScreenshot = [](ProjectWorkspaceView& workspace) { of(workspace).captures().startScreenshot(); };
+    hooks.toggleAnnotation = [](ProjectWorkspaceView& workspace) { of(workspace).captures().toggleAnnotation(); };
+    return hooks;
+}
+
 WorkspaceSimulator::WorkspaceSimulator(ProjectWorkspaceView& workspace)
     : QObject(&workspace)
     , m_workspace(workspace)
@@ -112,25 +96,20 @@ WorkspaceSimulator::WorkspaceSimulator(ProjectWorkspaceView& workspace)
     SimulatorCaptures::Services captureServices;
     captureServices.sessions = &LocalSimulatorSessions::shared();
     captureServices.manager = &SimulatorSessionStore::manager(chatID);
-    captureServices.drawAnnotation = strokesDrawnOver;
+    captureServices.drawAnnotation = [](const QImage& picture, const QList<SimulatorAnnotationStroke>& strokes) {
+        return AnnotatedPicture::drawAnnotation(picture, strokes, standardColor(StandardColor::red, QApplication::palette()));
+    };
     captureServices.startFlash = [this] { startFlash(); };
     m_captures = new SimulatorCaptures(state, *workspace.chatViewModel(), std::move(captureServices), this);
 
     m_erase = new SimulatorEraseConfirmation(state, LocalSimulatorSessions::shared(), &workspace, this);
-    if (ChatScreen* screen = workspace.chatScreen())
-        m_composer = new SimulatorComposerControls(state, *screen, *workspace.chatViewModel(), *m_captures, {}, this);
 }
 
-// The flash peaks at once and goes after a short hold; the pane draws it.
+// The same flash as the page's captures, which the pane draws.
 void WorkspaceSimulator::startFlash()
 {
-    WorkspaceState& state = m_workspace.state();
-    state.setSimulatorScreenshotFlashOpacity(flashPeak);
-    QPointer<WorkspaceState> held(&state);
-    QTimer::singleShot(flashHold, this, [held] {
-        if (held)
-            held->setSimulatorScreenshotFlashOpacity(0);
-    });
+    if (RuntimeCaptures* captures = RuntimeCapturePiece::of(m_workspace))
+        captures->flash().start();
 }
 
 } // namespace vosk

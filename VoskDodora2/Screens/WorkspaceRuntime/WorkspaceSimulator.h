@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Screens/WorkspaceRuntime/RuntimeCapturePiece.h"
+
 #include <QObject>
 
 class QWidget;
@@ -8,14 +10,12 @@ namespace vosk {
 
 class ProjectWorkspaceView;
 class SimulatorCaptures;
-class SimulatorComposerControls;
 class SimulatorEraseConfirmation;
 class SimulatorRunStart;
 struct WorkspacePieces;
 
 // One workspace's simulator: its iOS run start, its captures of the
-// simulator's screen, the erase question, the composer's runtime controls,
-// and the pane the runtime column shows. Made as the workspace is built
+// simulator's screen, the erase question, and the pane the runtime column shows. Made as the workspace is built
 // (or by the first use of a workspace built without it), and gone with the
 // workspace. Main thread only.
 class WorkspaceSimulator final : public QObject {
@@ -27,6 +27,8 @@ public:
     static void install(WorkspacePieces& pieces);
     // Joins the built workspace.
     static void attach(ProjectWorkspaceView& workspace);
+    // What the composer's runtime controls do to the simulator.
+    static RuntimeCapturePiece::SimulatorHooks captureHooks();
     // The simulator pane, for the runtime column and the cover over a narrow chat.
     static QWidget* makePane(ProjectWorkspaceView& workspace, QWidget* parent);
     static WorkspaceSimulator& of(ProjectWorkspaceView& workspace);
@@ -36,8 +38,6 @@ public:
     SimulatorRunStart& runStart() const { return *m_runStart; }
     SimulatorCaptures& captures() const { return *m_captures; }
     SimulatorEraseConfirmation& eraseConfirmation() const { return *m_erase; }
-    // None while the chat's screen has no composer.
-    SimulatorComposerControls* composerControls() const { return m_composer; }
 
 private:
     void startFlash();
@@ -46,7 +46,6 @@ private:
     SimulatorRunStart* m_runStart;
     SimulatorCaptures* m_captures;
     SimulatorEraseConfirmation* m_erase;
-    SimulatorComposerControls* m_composer = nullptr;
 };
 
 } // namespace vosk
