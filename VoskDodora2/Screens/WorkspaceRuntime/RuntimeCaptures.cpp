@@ -299,22 +299,30 @@ RuntimeCaptures::Completion RuntimeCaptures::afterInputBarSend(Completion comple
     };
 }
 
+// The page with the person's strokes burnt in goes with the prompt; a failed
+// picture is logged under the sending action and the prompt goes without.
+QCoro::Task<> RuntimeCaptures::sendAnnotatedPage(QPointer<WebPageSession> target, Completion after, QString action)
+{
+    QPointer<RuntimeCaptures> self(this);
+    const std::optional<QImage> drawn = co_await annotatedPage(target);
+    if (!self) {
+        after(false);
+        co_return;
+    }
+    if (drawn)
+        reportScreenshot(QStringLiteral("prompt_annotation"), true);
+    else
+        logFailure(QStringLiteral("Annotated browser screenshot capture failed before send"), action);
+    send(drawn, after);
+}
+
 QCoro::Task<> RuntimeCaptures::sendFromBrowserTask(QPointer<WebPageSession> target, Completion completion)
 {
     CaptureFlag release(m_state);
     QPointer<RuntimeCaptures> self(this);
     const Completion after = afterBrowserSend(std::move(completion));
     if (m_state.isBrowserAnnotationMode() && m_annotation->hasInk()) {
-        const std::optional<QImage> drawn = co_await annotatedPage(target);
-        if (!self) {
-            after(false);
-            co_return;
-        }
-        if (drawn)
-            reportScreenshot(QStringLiteral("prompt_annotation"), true);
-        else
-            logFailure(QStringLiteral("Annotated browser screenshot capture failed before send"), sendFromBrowserAction);
-        send(drawn, after);
+        co_await sendAnnotatedPage(target, after, sendFromBrowserAction);
         co_return;
     }
     const std::optional<BrowserScreenshot> screenshot = co_await m_services.capturePage(target);
@@ -344,16 +352,7 @@ QCoro::Task<> RuntimeCaptures::sendFromColumnTask(Completion completion)
     const Completion after = afterInputBarSend(std::move(completion));
     QPointer<WebPageSession> target(page());
     if (m_state.isBrowserAnnotationMode() && m_annotation->hasInk() && target) {
-        const std::optional<QImage> drawn = co_await annotatedPage(target);
-        if (!self) {
-            after(false);
-            co_return;
-        }
-        if (drawn)
-            reportScreenshot(QStringLiteral("prompt_annotation"), true);
-        else
-            logFailure(QStringLiteral("Annotated browser screenshot capture failed before send"), sendFromInputBarAction);
-        send(drawn, after);
+        co_await sendAnnotatedPage(target, after, sendFromInputBarAction);
         co_return;
     }
     if (m_state.isSimulatorAnnotationMode() && hasInk(m_state.simulatorAnnotationStrokes())) {

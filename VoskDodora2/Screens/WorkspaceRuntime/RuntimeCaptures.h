@@ -102,6 +102,7 @@ private:
     QCoro::Task<> attachTask(QPointer<WebPageSession> page);
     QCoro::Task<> finishAnnotationTask(QPointer<WebPageSession> page);
     QCoro::Task<> sendFromBrowserTask(QPointer<WebPageSession> page, Completion completion);
+    QCoro::Task<> sendAnnotatedPage(QPointer<WebPageSession> target, Completion after, QString action);
     QCoro::Task<> sendFromColumnTask(Completion completion);
     QCoro::Task<> sendWithSimulatorTask(Completion completion);
     QCoro::Task<std::optional<QImage>> simulatorScreenshot(bool annotated);
