@@ -1,12 +1,16 @@
 #include "Screens/WorkspaceRuntime/SimulatorCover.h"
 
 #include "Core/Workspace/WorkspaceState.h"
+#include "Screens/ChatView/ChatInputBar.h"
+#include "Screens/ChatView/ChatScreen.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspaceChatColumn.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vosk {
 
@@ -31,9 +35,40 @@ SimulatorCover::SimulatorCover(ProjectWorkspaceView& workspace)
 
 bool SimulatorCover::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
+    const bool moves = event->type() == QEvent::Resize || event->type() == QEvent::Move
+        || event->type() == QEvent::Show || event->type() == QEvent::Hide;
+    if (moves && (watched == parentWidget() || watched == m_watchedComposer))
+        place();
     return QWidget::eventFilter(watched, event);
+}
+
+QWidget* SimulatorCover::composer() const
+{
+    ChatScreen* screen = m_workspace.chatScreen();
+    ChatInputBar* bar = screen ? screen->inputBar() : nullptr;
+    return bar && parentWidget()->isAncestorOf(bar) ? bar : nullptr;
+}
+
+// The composer is found as the cover shows and watched while it shows, so
+// its moves and resizes move the cover's edge with it.
+void SimulatorCover::watchComposer(QWidget* bar)
+{
+    if (m_watchedComposer)
+        m_watchedComposer->removeEventFilter(this);
+    m_watchedComposer = bar;
+    if (bar)
+        bar->installEventFilter(this);
+}
+
+// From the column's top down to the composer's top.
+void SimulatorCover::place()
+{
+    QWidget* column = parentWidget();
+    QWidget* bar = m_watchedComposer;
+    int bottom = column->height();
+    if (bar && bar->isVisible())
+        bottom = std::clamp(bar->mapTo(column, QPoint(0, 0)).y(), 0, column->height());
+    setGeometry(0, 0, column->width(), bottom);
 }
 
 void SimulatorCover::follow()
@@ -43,15 +78,17 @@ void SimulatorCover::follow()
     if (covers == !isHidden())
         return;
     if (!covers) {
+        watchComposer(nullptr);
         hide();
         delete m_content.data();
         return;
     }
+    watchComposer(composer());
     if (const WorkspacePieces::ColumnMaker& maker = m_workspace.pieces().runtimeContents.simulator) {
         m_content = maker(m_workspace, this);
         layout()->addWidget(m_content);
     }
-    setGeometry(parentWidget()->rect());
+    place();
     show();
     raise();
 }

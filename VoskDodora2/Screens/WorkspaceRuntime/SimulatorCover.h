@@ -7,11 +7,12 @@ namespace vosk {
 
 class ProjectWorkspaceView;
 
-// The chat's simulator drawn over the whole chat column while the screen
-// is not side by side: there the simulator has no side column, and the chat
-// under it takes no input while the runtime covers it. The runtime's
-// toolbar stays on the workspace's own bar. The content is made when the
-// cover shows and goes when it hides. Main thread.
+// The chat's simulator drawn over the chat column down to its composer while
+// the screen is not side by side: there the simulator has no side column,
+// and the chat under it takes no input while the runtime covers it; the
+// composer stays reachable, as its Camera and Annotate act on the simulator.
+// The runtime's toolbar stays on the workspace's own bar. The content is
+// made when the cover shows and goes when it hides. Main thread.
 class SimulatorCover final : public QWidget {
     Q_OBJECT
 
@@ -27,9 +28,14 @@ protected:
 
 private:
     void follow();
+    void place();
+    void watchComposer(QWidget* bar);
+    // The column's input bar, when it has one.
+    QWidget* composer() const;
 
     ProjectWorkspaceView& m_workspace;
     QPointer<QWidget> m_content;
+    QPointer<QWidget> m_watchedComposer;
 };
 
 } // namespace vosk

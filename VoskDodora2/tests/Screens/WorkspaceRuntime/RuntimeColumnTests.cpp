@@ -1,6 +1,8 @@
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 
 #include "Core/Workspace/WorkspaceState.h"
+#include "Screens/ChatView/ChatInputBar.h"
+#include "Screens/ChatView/ChatScreen.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/Workspace/WorkspaceChatColumn.h"
@@ -156,7 +158,7 @@ TEST_F(RuntimeColumnTest, HidingTheSimulatorPutsThePageInItsPlace)
     EXPECT_FALSE(workspace->state().showSimulator());
 }
 
-TEST_F(RuntimeColumnTest, NotSideBySideTheSimulatorCoversTheWholeChatColumn)
+TEST_F(RuntimeColumnTest, NotSideBySideTheSimulatorCoversTheChatColumnDownToItsComposer)
 {
     auto* cover = workspace->chatColumn()->findChild<SimulatorCover*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(cover, nullptr);
@@ -166,7 +168,15 @@ TEST_F(RuntimeColumnTest, NotSideBySideTheSimulatorCoversTheWholeChatColumn)
 
     showSimulator();
     EXPECT_TRUE(waitUntil([&] { return cover->isVisible(); }));
-    EXPECT_EQ(cover->geometry(), workspace->chatColumn()->rect());
+    QWidget* chatColumn = workspace->chatColumn();
+    QWidget* composer = workspace->chatScreen()->inputBar();
+    ASSERT_TRUE(composer->isVisible());
+    const int composerTop = composer->mapTo(chatColumn, QPoint(0, 0)).y();
+    EXPECT_GT(composerTop, 0);
+    EXPECT_EQ(cover->geometry(), QRect(0, 0, chatColumn->width(), composerTop));
+    // A press on the composer reaches it, not the cover.
+    QWidget* pressed = chatColumn->childAt(composer->mapTo(chatColumn, composer->rect().center()));
+    EXPECT_TRUE(pressed == composer || composer->isAncestorOf(pressed));
     ASSERT_NE(cover->content(), nullptr);
     EXPECT_EQ(cover->content()->objectName(), QStringLiteral("simulator"));
     EXPECT_EQ(workspace->sideColumnContent(), nullptr) << "no side column beside a narrow chat";

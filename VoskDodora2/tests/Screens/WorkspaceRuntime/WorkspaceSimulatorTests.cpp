@@ -204,6 +204,11 @@ TEST_F(WorkspaceSimulatorTest, OverTheChatTheComposersCameraAndAnnotateActOnTheS
         return control && control->kind() == ComposerLeadingControl::Kind::simulatorControls;
     })) << "the composer shows no simulator controls";
     ASSERT_TRUE(waitUntil([&] { return control->cameraButton()->isVisible(); }));
+    // The simulator over the chat leaves its composer to be pressed.
+    QWidget* chatColumn = workspace->chatColumn();
+    QWidget* camera = control->cameraButton();
+    QWidget* pressed = chatColumn->childAt(camera->mapTo(chatColumn, camera->rect().center()));
+    EXPECT_TRUE(pressed == camera || camera->isAncestorOf(pressed)) << "the camera is under the simulator";
 
     QTest::mouseClick(control->cameraButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return pendingImages().size() == 1; }));
