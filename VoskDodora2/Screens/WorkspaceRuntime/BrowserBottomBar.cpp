@@ -7,6 +7,7 @@
 #include "Screens/Browser/BrowserAddressBar.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatScreen.h"
+#include "Screens/WorkspaceRuntime/EdgeScaleFade.h"
 #include "Screens/WorkspaceRuntime/RuntimeRowCircleButton.h"
 #include "Views/Animation/ReducedMotion.h"
 #include "Views/Animation/SpringAnimation.h"
@@ -22,10 +23,9 @@ namespace {
 // The composer's own leading padding, without a button beside it.
 constexpr int plainComposerPadding = 16;
 
+// The composer fades alone.
 void setOpacity(QWidget* widget, double opacity)
 {
-    if (!widget)
-        return;
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
     if (!effect) {
         effect = new QGraphicsOpacityEffect(widget);
@@ -33,6 +33,20 @@ void setOpacity(QWidget* widget, double opacity)
     }
     effect->setOpacity(opacity);
     widget->setVisible(opacity > 0);
+}
+
+// The bottom's own controls also grow from the edge they stand at.
+void setEntrance(QWidget* widget, Qt::Edge anchor, double share)
+{
+    if (!widget)
+        return;
+    auto* effect = qobject_cast<EdgeScaleFade*>(widget->graphicsEffect());
+    if (!effect) {
+        effect = new EdgeScaleFade(anchor, widget);
+        widget->setGraphicsEffect(effect);
+    }
+    effect->setShare(share);
+    widget->setVisible(share > 0);
 }
 
 } // namespace
@@ -191,9 +205,9 @@ void BrowserBottomBar::applyOpacities()
     const BrowserComposer::BottomBar bar = arrangement();
     const double composerShare = std::clamp(m_progress, 0.0, 1.0);
     const bool inFront = front().isBrowserInFront();
-    setOpacity(m_addressButton, inFront && bar.showsAddressBarButton ? composerShare : 0);
-    setOpacity(m_addressBar, inFront ? 1 - composerShare : 0);
-    setOpacity(m_chatButton, inFront && !m_state.isKeyboardVisible() ? 1 - composerShare : 0);
+    setEntrance(m_addressButton, Qt::LeftEdge, inFront && bar.showsAddressBarButton ? composerShare : 0);
+    setEntrance(m_addressBar, Qt::LeftEdge, inFront ? 1 - composerShare : 0);
+    setEntrance(m_chatButton, Qt::RightEdge, inFront && !m_state.isKeyboardVisible() ? 1 - composerShare : 0);
     if (ChatInputBar* input = composer()) {
         input->setOuterLeadingPadding(inFront && bar.showsAddressBarButton
                 ? padding + RuntimeRowCircleButton::side + bar.composerLeadingPadding

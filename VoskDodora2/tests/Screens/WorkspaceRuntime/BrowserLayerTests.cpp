@@ -21,6 +21,7 @@
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatScreen.h"
 #include "Screens/WorkspaceRuntime/BrowserBottomBar.h"
+#include "Screens/WorkspaceRuntime/EdgeScaleFade.h"
 #include "Screens/WorkspaceRuntime/RuntimeRowCircleButton.h"
 #include "Views/Animation/ReducedMotion.h"
 #include "Support/ManualAnimationClock.h"
@@ -480,6 +481,9 @@ TEST_F(BrowserBottomTest, TheSwitchFadesOnOneSpringAndLeavesTheComposerDrawnPlai
     EXPECT_LT(midway, 1);
     EXPECT_NE(composer()->graphicsEffect(), nullptr) << "the composer fades in";
     EXPECT_FALSE(layerCovers(composer())) << "open while it fades in";
+    auto* leaving = qobject_cast<EdgeScaleFade*>(bottom().chatButton()->graphicsEffect());
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_DOUBLE_EQ(leaving->share(), 1 - midway) << "the Chat button shrinks away as the composer comes";
     animationClock.advance(2000ms);
     EXPECT_DOUBLE_EQ(bottom().revealProgress(), 1);
     EXPECT_EQ(composer()->graphicsEffect(), nullptr);
