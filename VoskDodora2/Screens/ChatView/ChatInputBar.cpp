@@ -71,6 +71,7 @@ void ChatInputBar::buildCard()
     m_outer->setSpacing(0);
 
     auto* cardLine = new QHBoxLayout;
+    m_cardLine = cardLine;
     cardLine->setContentsMargins(m_options.outerLeadingPadding, int(ComposerBarRules::outerInset),
                                  int(ComposerBarRules::outerInset), int(ComposerBarRules::outerInset));
     m_card = new QWidget(this);
@@ -333,6 +334,15 @@ void ChatInputBar::setAutoFocusForEmptyChat(bool autoFocus)
     m_options.autoFocusForEmptyChat = autoFocus;
     takeInitialFocusIfWanted();
     refresh(true);
+}
+
+void ChatInputBar::setOuterLeadingPadding(int padding)
+{
+    if (padding == m_options.outerLeadingPadding)
+        return;
+    m_options.outerLeadingPadding = padding;
+    const QMargins margins = m_cardLine->contentsMargins();
+    m_cardLine->setContentsMargins(padding, margins.top(), margins.right(), margins.bottom());
 }
 
 void ChatInputBar::setMaximumComposerHeight(std::optional<double> height)

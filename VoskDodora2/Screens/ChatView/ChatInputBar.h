@@ -86,6 +86,8 @@ public:
     void setAttachmentMenuExpanded(bool expanded);
     void setAutoFocusForEmptyChat(bool autoFocus);
     void setMaximumComposerHeight(std::optional<double> height);
+    // Room before the card, where a host's button may stand beside it.
+    void setOuterLeadingPadding(int padding);
     // The send from now on; none: the view model's own.
     void setSendAction(SendAction onSend);
     // Bars shown above the card (the chat's accessory stack); the bar takes it.
@@ -157,6 +159,7 @@ private:
     bool m_isRefreshing = false;
 
     QVBoxLayout* m_outer = nullptr;
+    QHBoxLayout* m_cardLine = nullptr;
     QPointer<ComposerAccessoryStack> m_accessoryStack;
     QWidget* m_card = nullptr;
     ComposerCardRow* m_pausedRow = nullptr;

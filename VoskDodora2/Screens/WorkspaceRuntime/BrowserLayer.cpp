@@ -9,6 +9,7 @@
 #include "Core/Chats/ChatSessionStore.h"
 #include "Core/Haptics/SilentHaptics.h"
 #include "Core/SubAgents/AgentRunsStore.h"
+#include "Core/Workspace/WorkspaceAnalytics.h"
 #include "Core/Workspace/WorkspaceColumns.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/BrowserLayerMotion.h"
@@ -23,6 +24,9 @@
 #include "Screens/Workspace/WorkspaceChatColumn.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/Workspace/WorkspaceRoadmapSurface.h"
+#include "Screens/ChatView/ChatInputBar.h"
+#include "Screens/ChatView/ChatScreen.h"
+#include "Screens/WorkspaceRuntime/BrowserBottomBar.h"
 #include "Screens/WorkspaceRuntime/BrowserPagePanel.h"
 #include "Screens/WorkspaceRuntime/BrowserSwipeBackEdge.h"
 #include "Screens/WorkspaceRuntime/RuntimeCapturePiece.h"
@@ -175,6 +179,10 @@ void BrowserLayer::buildWidgets()
         dismissEnded(translation, predicted, velocity);
     };
     m_swipeEdge = new BrowserSwipeBackEdge(std::move(swipe), m_layerView);
+    if (ChatScreen* chat = m_workspace.chatColumn()->chatScreen()) {
+        m_bottomBar = new BrowserBottomBar(m_state, *chat, chatCapture(m_state.inputs().project), m_layerView);
+        connect(m_bottomBar, &BrowserBottomBar::openingChanged, this, &BrowserLayer::openForComposer);
+    }
     BrowserPullTab::Actions tab;
     tab.onOpen = [this] { openFromTab(); };
     tab.onPull = [this](double translation) { pullChanged(translation); };
@@ -203,6 +211,11 @@ QWidget* BrowserLayer::layerView() const
 BrowserPagePanel* BrowserLayer::layerPage() const
 {
     return m_layerPage;
+}
+
+BrowserBottomBar* BrowserLayer::bottomBar() const
+{
+    return m_bottomBar;
 }
 
 BrowserPullTab* BrowserLayer::pullTab() const
@@ -471,6 +484,8 @@ void BrowserLayer::followSessions()
         m_state.setBrowserPageURL(std::nullopt);
     }
     m_pullTab->setSession(page);
+    if (m_bottomBar)
+        m_bottomBar->setPage(page);
     follow();
 }
 
@@ -507,6 +522,10 @@ void BrowserLayer::updateLayerPage()
         m_layerPage->show();
         m_swipeEdge->raise();
     }
+    if (m_bottomBar) {
+        m_bottomBar->show();
+        m_bottomBar->place();
+    }
     m_layerView->show();
 }
 
@@ -523,6 +542,30 @@ void BrowserLayer::placeLayer()
     m_pullTab->setGeometry(room);
     m_pullTab->setEdge(offset + BrowserLayerTravel::tabStrip);
     m_dismissOverlay->setGeometry(room);
+    if (m_bottomBar)
+        m_bottomBar->place();
+    openForComposer();
+}
+
+void BrowserLayer::openForComposer()
+{
+    if (isGoing() || !m_bottomBar)
+        return;
+    ChatScreen* chat = m_workspace.chatColumn()->chatScreen();
+    ChatInputBar* composer = chat ? chat->inputBar() : nullptr;
+    if (composer != m_watchedComposer) {
+        if (m_watchedComposer)
+            m_watchedComposer->removeEventFilter(this);
+        m_watchedComposer = composer;
+        if (composer)
+            composer->installEventFilter(this);
+    }
+    if (!composer || !m_bottomBar->opensComposer()) {
+        m_layerView->clearMask();
+        return;
+    }
+    const QRect composerInLayer(composer->mapTo(m_chatColumn.data(), QPoint()) - m_layerView->pos(), composer->size());
+    m_layerView->setMask(QRegion(m_layerView->rect()) - m_bottomBar->composerOpening(composerInLayer));
 }
 
 void BrowserLayer::updatePullTab()
@@ -558,6 +601,9 @@ void BrowserLayer::raiseWidgets()
 
 bool BrowserLayer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_watchedComposer && !isGoing()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        openForComposer();
     if (watched == m_chatColumn && !isGoing()) {
         if (event->type() == QEvent::Resize) {
             placeLayer();

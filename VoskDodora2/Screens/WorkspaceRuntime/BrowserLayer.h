@@ -17,6 +17,7 @@ class QWidget;
 namespace vosk {
 
 class BrowserAnnotation;
+class BrowserBottomBar;
 class BrowserDismissDrag;
 class BrowserDismissOverlay;
 class BrowserLayerMotion;
@@ -102,6 +103,8 @@ public:
     QWidget* layerView() const;
     // The page in the layer while it shows.
     BrowserPagePanel* layerPage() const;
+    // The address bar or the composer's button at the layer's bottom.
+    BrowserBottomBar* bottomBar() const;
     BrowserPullTab* pullTab() const;
     BrowserSwipeBackEdge* swipeEdge() const;
     BrowserDismissOverlay* dismissOverlay() const;
@@ -120,6 +123,8 @@ private:
     void updateLayerPage();
     void updatePullTab();
     void raiseWidgets();
+    // Leaves the chat's composer uncovered while the bottom shows it.
+    void openForComposer();
     void settleMovement();
     void finishEnding();
     // Presents or dismisses through the workspace's runtime, the slide
@@ -147,6 +152,9 @@ private:
     QPointer<BrowserPageObserver> m_pageObserver;
     QPointer<QWidget> m_layerView;
     QPointer<BrowserPagePanel> m_layerPage;
+    QPointer<BrowserBottomBar> m_bottomBar;
+    // The composer whose moves the opening follows.
+    QPointer<QWidget> m_watchedComposer;
     QPointer<BrowserSwipeBackEdge> m_swipeEdge;
     QPointer<BrowserPullTab> m_pullTab;
     QPointer<BrowserDismissOverlay> m_dismissOverlay;

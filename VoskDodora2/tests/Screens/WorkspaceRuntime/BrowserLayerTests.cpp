@@ -15,6 +15,17 @@
 #include "Screens/Workspace/WorkspaceChatColumn.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/WorkspaceRuntime/BrowserPagePanel.h"
+#include "Core/ChatSession/ChatViewModel.h"
+#include "Core/ChatSession/ComposerDraft.h"
+#include "Screens/Browser/BrowserAddressBar.h"
+#include "Screens/ChatView/ChatInputBar.h"
+#include "Screens/ChatView/ChatScreen.h"
+#include "Screens/WorkspaceRuntime/BrowserBottomBar.h"
+#include "Screens/WorkspaceRuntime/EdgeScaleFade.h"
+#include "Screens/WorkspaceRuntime/RuntimeRowCircleButton.h"
+#include "Views/Animation/ReducedMotion.h"
+#include "Support/ManualAnimationClock.h"
+#include "Support/RecordingAnalyticsClient.h"
 #include "Screens/WorkspaceRuntime/BrowserSwipeBackEdge.h"
 #include "Screens/WorkspaceRuntime/RuntimeToolbar.h"
 #include "Core/WorkspaceRuntime/RuntimeToolbarActions.h"
@@ -307,6 +318,183 @@ TEST_F(BrowserLayerTest, SideBySideThePageTakesTheSideColumnFromTheOtherColumnsA
         << "the runtime column shows the chat's page";
     EXPECT_FALSE(layer().layerView()->isVisible());
     EXPECT_FALSE(layer().pullTab()->isShown());
+}
+
+// The compact browser's bottom, with its switches taking effect at once.
+class BrowserBottomTest : public BrowserLayerTest {
+protected:
+    BrowserBottomTest() { ReducedMotion::shared().setOn(true); }
+    ~BrowserBottomTest() override { ReducedMotion::shared().setOn(false); }
+
+    void openInFront()
+    {
+        openWithPage();
+        present();
+        QCoreApplication::processEvents();
+        ASSERT_NE(layer().bottomBar(), nullptr);
+    }
+    BrowserBottomBar& bottom() { return *layer().bottomBar(); }
+    ChatScreen& chatScreen() { return *workspace->chatColumn()->chatScreen(); }
+    ChatInputBar* composer() { return chatScreen().inputBar(); }
+    QList<testing::RecordingAnalyticsClient::Event> switches()
+    {
+        return analytics.client().events(QStringLiteral("browser_composer_switched"));
+    }
+    // Whether the layer covers a widget's centre.
+    bool layerCovers(QWidget* widget)
+    {
+        const QPoint centre = widget->mapTo(workspace->chatColumn(), widget->rect().center());
+        const QRegion mask = layer().layerView()->mask();
+        return mask.isEmpty() || mask.contains(centre - layer().layerView()->pos());
+    }
+    static void click(QWidget* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QCoreApplication::processEvents();
+    }
+    // The switch's own facts, without the project's context.
+    static QVariantMap switchFacts(const testing::RecordingAnalyticsClient::Event& event)
+    {
+        QVariantMap facts;
+        for (const char* key : {"to", "reason", "has_text", "attachment_count"})
+            facts.insert(QString::fromLatin1(key), event.properties.value(QString::fromLatin1(key)));
+        return facts;
+    }
+
+    testing::ScopedRecordingAnalytics analytics;
+};
+
+TEST_F(BrowserBottomTest, TheButtonsTradeTheAddressBarForTheChatsComposerAndBackCountingEachSwitch)
+{
+    openInFront();
+    chatScreen().viewModel().draft().setText(QStringLiteral("Make the roses red"));
+    ASSERT_NE(composer(), nullptr);
+    ASSERT_NE(bottom().addressBar(), nullptr);
+    EXPECT_TRUE(bottom().addressBar()->isVisible());
+    EXPECT_FALSE(bottom().addressBar()->isCompact());
+    EXPECT_TRUE(bottom().chatButton()->isVisible());
+    EXPECT_FALSE(bottom().addressButton()->isVisible());
+    EXPECT_TRUE(layerCovers(composer())) << "the address bar's bottom hides the chat";
+
+    click(bottom().chatButton());
+    EXPECT_TRUE(state().isBrowserComposerRevealed());
+    EXPECT_FALSE(bottom().addressBar()->isVisible());
+    EXPECT_FALSE(bottom().chatButton()->isVisible());
+    EXPECT_TRUE(bottom().addressButton()->isVisible());
+    EXPECT_EQ(bottom().addressButton()->systemImage(), QStringLiteral("globe"));
+    EXPECT_FALSE(layerCovers(composer())) << "the chat's composer stands in the layer's bottom";
+    EXPECT_TRUE(layerCovers(bottom().addressButton())) << "the button beside it stays the layer's";
+    EXPECT_GE(composer()->cardGeometry().left(), BrowserBottomBar::padding + RuntimeRowCircleButton::side + 8)
+        << "the composer makes room for the button";
+
+    click(bottom().addressButton());
+    EXPECT_FALSE(state().isBrowserComposerRevealed());
+    EXPECT_TRUE(bottom().addressBar()->isVisible());
+    EXPECT_TRUE(layerCovers(composer()));
+    EXPECT_LT(composer()->cardGeometry().left(), BrowserBottomBar::padding + RuntimeRowCircleButton::side)
+        << "the composer's own padding comes back";
+
+    const QList<testing::RecordingAnalyticsClient::Event> sent = switches();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(switchFacts(sent[0]), (QVariantMap{{"to", "chat"}, {"reason", "chat_button"}, {"has_text", true},
+                                        {"attachment_count", 0}}));
+    EXPECT_EQ(switchFacts(sent[1]), (QVariantMap{{"to", "address"}, {"reason", "address_button"},
+                                        {"has_text", true}, {"attachment_count", 0}}));
+}
+
+TEST_F(BrowserBottomTest, SwitchingToTheModeShownSendsNothing)
+{
+    openInFront();
+    bottom().setComposerRevealed(false, QStringLiteral("address_button"));
+    bottom().setComposerRevealed(true, QStringLiteral("chat_button"));
+    bottom().setComposerRevealed(true, QStringLiteral("chat_button"));
+    EXPECT_EQ(switches().size(), 1);
+}
+
+TEST_F(BrowserBottomTest, TheChatButtonCountsPendingAttachmentsAndTurnsBusyWhileTheChatWorks)
+{
+    openInFront();
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    chatScreen().viewModel().addImages({picture, picture});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bottom().chatButton()->badge(), 2);
+    EXPECT_EQ(bottom().chatButton()->accessibleDescription(), QStringLiteral("2 attached"));
+    EXPECT_FALSE(bottom().chatButton()->isBusy());
+
+    bottom().setComposerRevealed(true, QStringLiteral("chat_button"));
+    ASSERT_EQ(switches().size(), 1);
+    EXPECT_EQ(switches()[0].properties.value("attachment_count"), 2);
+    EXPECT_EQ(switches()[0].properties.value("has_text"), false);
+}
+
+TEST_F(BrowserBottomTest, WithTheKeyboardUpTheAddressBarReachesTheTrailingPaddingAndNoChatButtonShows)
+{
+    struct Case {
+        bool keyboard;
+        bool chatButton;
+        int trailingRoom;
+    };
+    const std::vector<Case> cases{
+        {true, false, 16}, {false, true, 8 + RuntimeRowCircleButton::side + BrowserBottomBar::padding}};
+    openInFront();
+    for (const Case& row : cases) {
+        state().setKeyboardVisible(row.keyboard);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bottom().chatButton()->isVisible(), row.chatButton) << row.keyboard;
+        const QRect field = bottom().addressBar()->geometry();
+        EXPECT_EQ(field.left(), BrowserBottomBar::padding) << row.keyboard;
+        EXPECT_EQ(bottom().width() - (field.x() + field.width()), row.trailingRoom) << row.keyboard;
+    }
+}
+
+TEST_F(BrowserBottomTest, WithTheKeyboardUpOrWhileDrawingTheComposerStandsWithoutTheAddressButton)
+{
+    const std::vector<std::function<void(WorkspaceState&)>> covers{
+        [](WorkspaceState& shown) { shown.setKeyboardVisible(true); },
+        [](WorkspaceState& shown) { shown.setBrowserAnnotationMode(true); }};
+    for (const auto& cover : covers) {
+        openInFront();
+        bottom().setComposerRevealed(true, QStringLiteral("chat_button"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(bottom().addressButton()->isVisible());
+        cover(state());
+        EXPECT_TRUE(waitUntil([&] { return !bottom().addressButton()->isVisible(); }));
+        EXPECT_FALSE(layerCovers(composer())) << "the composer still shows";
+        EXPECT_TRUE(waitUntil([&] {
+            return composer()->cardGeometry().left() < BrowserBottomBar::padding + RuntimeRowCircleButton::side;
+        })) << "no room is kept for the button";
+        closeWorkspace();
+    }
+}
+
+TEST_F(BrowserBottomTest, TheSwitchFadesOnOneSpringAndLeavesTheComposerDrawnPlainly)
+{
+    using namespace std::chrono_literals;
+    openInFront();
+    ReducedMotion::shared().setOn(false);
+    vosk::testing::ManualAnimationClock animationClock;
+    bottom().setComposerRevealed(true, QStringLiteral("chat_button"));
+    animationClock.advance(60ms);
+    const double midway = bottom().revealProgress();
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 1);
+    EXPECT_NE(composer()->graphicsEffect(), nullptr) << "the composer fades in";
+    EXPECT_FALSE(layerCovers(composer())) << "open while it fades in";
+    auto* leaving = qobject_cast<EdgeScaleFade*>(bottom().chatButton()->graphicsEffect());
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_DOUBLE_EQ(leaving->share(), 1 - midway) << "the Chat button shrinks away as the composer comes";
+    animationClock.advance(2000ms);
+    EXPECT_DOUBLE_EQ(bottom().revealProgress(), 1);
+    EXPECT_EQ(composer()->graphicsEffect(), nullptr);
+
+    bottom().setComposerRevealed(false, QStringLiteral("address_button"));
+    animationClock.advance(60ms);
+    EXPECT_LT(bottom().revealProgress(), 1);
+    EXPECT_FALSE(layerCovers(composer())) << "the composer stays uncovered while it fades out";
+    animationClock.advance(2000ms);
+    EXPECT_DOUBLE_EQ(bottom().revealProgress(), 0);
+    EXPECT_TRUE(layerCovers(composer()));
 }
 
 } // namespace
