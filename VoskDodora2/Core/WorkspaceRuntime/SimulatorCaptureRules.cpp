@@ -4,12 +4,6 @@
 
 namespace vosk::SimulatorCaptureRules {
 
-namespace {
-
-constexpr std::size_t mostPendingAttachments = 5;
-
-} // namespace
-
 bool canStartScreenshot(bool showSimulator, bool isCaptureRunning, bool isAnnotationMode)
 {
     return showSimulator && !isCaptureRunning && !isAnnotationMode;
@@ -18,11 +12,6 @@ bool canStartScreenshot(bool showSimulator, bool isCaptureRunning, bool isAnnota
 bool canToggleAnnotation(bool showSimulator, bool isCaptureRunning)
 {
     return showSimulator && !isCaptureRunning;
-}
-
-bool canAttach(bool isCaptureRunning, bool isProcessing, std::size_t pendingAttachments)
-{
-    return !isCaptureRunning && !isProcessing && pendingAttachments < mostPendingAttachments;
 }
 
 bool hasStrokeWithPoints(const QList<SimulatorAnnotationStroke>& strokes)

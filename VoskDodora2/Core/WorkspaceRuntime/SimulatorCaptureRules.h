@@ -4,8 +4,6 @@
 
 #include <QList>
 
-#include <cstddef>
-
 // When the person's simulator captures may start. One capture of a
 // workspace runs at a time, browser and simulator alike.
 namespace vosk::SimulatorCaptureRules {
@@ -14,9 +12,6 @@ namespace vosk::SimulatorCaptureRules {
 bool canStartScreenshot(bool showSimulator, bool isCaptureRunning, bool isAnnotationMode);
 // Entering or finishing annotation while the simulator shows.
 bool canToggleAnnotation(bool showSimulator, bool isCaptureRunning);
-// The screen menu's entries: no capture running, no turn running and room
-// for one more attachment.
-bool canAttach(bool isCaptureRunning, bool isProcessing, std::size_t pendingAttachments);
 
 // A tap without a drag leaves a stroke without points, which draws nothing.
 bool hasStrokeWithPoints(const QList<SimulatorAnnotationStroke>& strokes);

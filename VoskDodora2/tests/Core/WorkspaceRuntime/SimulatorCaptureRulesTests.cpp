@@ -23,15 +23,6 @@ TEST(SimulatorCaptureRules, AScreenshotStartsOnlyWhileTheSimulatorShowsWithNoCap
     EXPECT_FALSE(SimulatorCaptureRules::canToggleAnnotation(false, false));
 }
 
-TEST(SimulatorCaptureRules, AttachingNeedsNoCaptureNoTurnAndRoomForAFifthAttachment)
-{
-    EXPECT_TRUE(SimulatorCaptureRules::canAttach(false, false, 0));
-    EXPECT_TRUE(SimulatorCaptureRules::canAttach(false, false, 4));
-    EXPECT_FALSE(SimulatorCaptureRules::canAttach(false, false, 5));
-    EXPECT_FALSE(SimulatorCaptureRules::canAttach(true, false, 0));
-    EXPECT_FALSE(SimulatorCaptureRules::canAttach(false, true, 0));
-}
-
 TEST(SimulatorCaptureRules, FinishingCapturesOnlyAStrokeWithPointsAndNeverDuringACapture)
 {
     const QList<SimulatorAnnotationStroke> taps{strokeOf({}), strokeOf({})};
