@@ -8,6 +8,7 @@
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Projects/ProjectRoadmapModel.h"
 #include "Core/Repositories/ProjectBranchState.h"
+#include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Workspace/ComposerInsertion.h"
 #include "Core/Workspace/AfterWorkspaceSend.h"
 #include "Core/Workspace/BranchChipChoice.h"
@@ -182,6 +183,15 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* content, WorkspaceT
         connect(m_branchState, &ProjectBranchState::headChanged, this, &WorkspaceCommands::refreshToolbar);
     connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this,
             &WorkspaceCommands::refreshToolbar);
+    connect(&LocalSimulatorSessions::shared(), &LocalSimulatorSessions::sessionChanged, this,
+            [this, chatID](const QString& changed) {
+                if (changed == chatID)
+                    m_toolbar->refreshRuntimeControls();
+            });
+    connect(&BrowserSessions::shared(), &BrowserSessions::pageChanged, this, [this, chatID](const QString& changed) {
+        if (changed == chatID)
+            m_toolbar->refreshRuntimeControls();
+    });
     m_lifecycle->appear();
     // Once the workspace's builder has put it in its place.
     QTimer::singleShot(0, this, &WorkspaceCommands::refreshToolbar);

@@ -18,6 +18,8 @@
 #include <QHBoxLayout>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace vosk {
 
 namespace {
@@ -73,6 +75,19 @@ void WorkspaceToolbar::update(const State& state)
     m_items = WorkspaceToolbarItems::make(m_state.items);
     m_builtFor = page;
     rebuild();
+}
+
+void WorkspaceToolbar::refreshRuntimeControls()
+{
+    using Item = WorkspaceToolbarItems::Item;
+    const auto has = [](const std::vector<Item>& items, Item item) {
+        return std::find(items.begin(), items.end(), item) != items.end();
+    };
+    for (const std::vector<Item>* items : {&m_items.leading, &m_items.trailing, &m_items.bottom})
+        if (has(*items, Item::runtimeControls) || has(*items, Item::browser)) {
+            rebuild();
+            return;
+        }
 }
 
 // Nothing but the lone chat's title changed: the title fades to the new one

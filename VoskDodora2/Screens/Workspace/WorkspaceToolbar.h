@@ -84,6 +84,10 @@ public:
                      Steps steps, QObject* parent = nullptr);
 
     void update(const State& state);
+    // What the runtime's controls or the Browser button show changed outside
+    // the state (a simulator attached, the chat's page came or went): they
+    // are made again when the bar has them.
+    void refreshRuntimeControls();
     const State& state() const { return m_state; }
     const WorkspaceToolbarItems::Toolbar& items() const { return m_items; }
 

@@ -1,6 +1,7 @@
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 
 #include "Core/Browser/BrowserSessions.h"
+#include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Views/Controls/NavigationItem.h"
@@ -34,6 +35,12 @@ RuntimeColumn::RuntimeColumn(ProjectWorkspaceView& workspace, QWidget* parent)
     // The agent's hold on the page changes the close button.
     connect(&BrowserSessions::shared(), &BrowserSessions::pageChanged, this, &RuntimeColumn::updateToolbar);
     connect(&BrowserSessions::shared(), &BrowserSessions::sessionsChanged, this, &RuntimeColumn::updateToolbar);
+    // A simulator attached or let go changes what its controls can do.
+    connect(&LocalSimulatorSessions::shared(), &LocalSimulatorSessions::sessionChanged, this,
+            [this](const QString& chatID) {
+                if (chatID == m_workspace.state().chatID())
+                    updateToolbar();
+            });
     follow();
 }
 

@@ -23,6 +23,7 @@
 #include "Screens/WorkspaceRuntime/SimulatorScreenView.h"
 #include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
 #include "Support/ChatsAndProjects.h"
+#include "Views/Controls/VoskToolbarIconButton.h"
 #include "Support/FakeLocalSimulatorSession.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
@@ -115,6 +116,16 @@ protected:
         workspace->resize(600, 800);
         ASSERT_TRUE(waitUntil([&] { return !workspace->state().isSideBySide(); }));
         WorkspaceSimulator::of(*workspace).runStart().showColumn(target());
+    }
+
+    // The Home buttons on the workspace's bars, and whether each would act.
+    std::vector<bool> homeButtonsEnabled() const
+    {
+        std::vector<bool> enabled;
+        for (auto* button : workspace->findChildren<VoskToolbarIconButton*>())
+            if (button->fields().title == u"Home" && button->isVisible())
+                enabled.push_back(!button->fields().isDisabled);
+        return enabled;
     }
 
     std::vector<QImage> pendingImages() const
@@ -237,6 +248,24 @@ TEST_F(WorkspaceSimulatorTest, OverTheChatTheComposersCameraAndAnnotateActOnTheS
     const QColor middle = annotated.pixelColor(annotated.width() / 2, annotated.height() / 2);
     EXPECT_GT(middle.red(), 200) << "the stroke is not in the attached picture";
     EXPECT_EQ(annotated.pixelColor(annotated.width() / 2, 10), QColor(Qt::darkBlue)) << "away from the stroke";
+}
+
+TEST_F(WorkspaceSimulatorTest, ASimulatorAttachingLaterWakesTheControlsOnEitherBar)
+{
+    for (const bool sideBySide : {true, false}) {
+        SCOPED_TRACE(sideBySide ? "in the side column" : "over the chat");
+        if (sideBySide)
+            WorkspaceSimulator::of(*workspace).runStart().showColumn(target());
+        else
+            showSimulatorOverTheChat();
+        ASSERT_TRUE(waitUntil([&] { return homeButtonsEnabled() == std::vector<bool>{false}; }))
+            << "no simulator to press Home on yet";
+
+        attachSimulator(screenOf(Qt::gray));
+        EXPECT_TRUE(waitUntil([&] { return homeButtonsEnabled() == std::vector<bool>{true}; }));
+        LocalSimulatorSessions::shared().release(chat->id());
+        EXPECT_TRUE(waitUntil([&] { return homeButtonsEnabled() == std::vector<bool>{false}; }));
+    }
 }
 
 TEST_F(WorkspaceSimulatorTest, EraseAsksNamingTheSimulatorAndErasesOnlyOnErase)
