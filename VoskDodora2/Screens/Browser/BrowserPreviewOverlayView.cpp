@@ -127,7 +127,13 @@ BrowserPreviewOverlayView::BrowserPreviewOverlayView(WebPageSession* session, Br
     relayout();
 }
 
-BrowserPreviewOverlayView::~BrowserPreviewOverlayView() = default;
+// The page's host hands the page its last picture as it goes, after this
+// panel's own parts are gone: the panel stops hearing the page first.
+BrowserPreviewOverlayView::~BrowserPreviewOverlayView()
+{
+    if (m_session)
+        disconnect(m_session, nullptr, this, nullptr);
+}
 
 void BrowserPreviewOverlayView::setAnnotationMode(bool isAnnotationMode)
 {

@@ -183,15 +183,15 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* content, WorkspaceT
         connect(m_branchState, &ProjectBranchState::headChanged, this, &WorkspaceCommands::refreshToolbar);
     connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this,
             &WorkspaceCommands::refreshToolbar);
-    connect(&LocalSimulatorSessions::shared(), &LocalSimulatorSessions::sessionChanged, this,
-            [this, chatID](const QString& changed) {
-                if (changed == chatID)
-                    m_toolbar->refreshRuntimeControls();
-            });
-    connect(&BrowserSessions::shared(), &BrowserSessions::pageChanged, this, [this, chatID](const QString& changed) {
+    // Queued: a page changes as its window closes, when the bar must not be remade.
+    const auto refreshRuntimeControls = [this, chatID](const QString& changed) {
         if (changed == chatID)
             m_toolbar->refreshRuntimeControls();
-    });
+    };
+    connect(&LocalSimulatorSessions::shared(), &LocalSimulatorSessions::sessionChanged, this, refreshRuntimeControls,
+            Qt::QueuedConnection);
+    connect(&BrowserSessions::shared(), &BrowserSessions::pageChanged, this, refreshRuntimeControls,
+            Qt::QueuedConnection);
     m_lifecycle->appear();
     // Once the workspace's builder has put it in its place.
     QTimer::singleShot(0, this, &WorkspaceCommands::refreshToolbar);
