@@ -23,7 +23,7 @@ namespace {
 const QString signInPath = QStringLiteral("__tarnwick/preview-signin");
 
 // The page a preview opens on without one asked for.
-QString entryPage(const ScopedRepository& repository)
+QString previewEntryPage(const ScopedRepository& repository)
 {
     return QFileInfo::exists(duzudevi::Paths::appending(repository.url, QStringLiteral("Dockerfile")))
         ? QStringLiteral("/")
@@ -39,7 +39,7 @@ QString withoutSurroundingSlashes(QString path)
     return path;
 }
 
-QUrl withTrailingSlash(QUrl url)
+QUrl asFolderLink(QUrl url)
 {
     if (!url.path().endsWith(u'/'))
         url.setPath(url.path() + u'/');
@@ -90,7 +90,7 @@ PreviewSignIn PreviewSignIn::fromJson(const duzudevi::JsonObjectReader& reader)
 QCoro::Task<QUrl> PreviewSignIn::openPreview(std::optional<QString> pagePath, QUrl previewLink,
                                              ScopedRepository repository)
 {
-    const QString page = pagePath ? *pagePath : entryPage(repository);
+    const QString page = pagePath ? *pagePath : previewEntryPage(repository);
     const QUrl target = pageURL(previewLink, page);
     const std::optional<VoskAccount> account = VoskAuth::currentAccount();
     if (!account)
@@ -134,7 +134,7 @@ QCoro::Task<PreviewSignIn> PreviewSignIn::requestToken(QString projectID, QStrin
 
 std::optional<QUrl> PreviewSignIn::signInURL(const QUrl& previewLink, const QString& token, const QString& pagePath)
 {
-    QUrl url = withTrailingSlash(previewLink);
+    QUrl url = asFolderLink(previewLink);
     url.setPath(url.path() + signInPath);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("token"), QString::fromLatin1(QUrl::toPercentEncoding(token)));
@@ -150,7 +150,7 @@ QUrl PreviewSignIn::pageURL(const QUrl& previewLink, const QString& pagePath)
 {
     QUrl page;
     page.setPath(pagePath, QUrl::DecodedMode);
-    const QUrl resolved = withTrailingSlash(previewLink).resolved(page);
+    const QUrl resolved = asFolderLink(previewLink).resolved(page);
     if (!page.isValid() || !resolved.isValid() || previewLink.isEmpty())
         return previewLink;
     return resolved;
