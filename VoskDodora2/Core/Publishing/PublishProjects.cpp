@@ -2,7 +2,7 @@
 
 #include "Core/Backend/VoskAPI.h"
 #include "Core/Publishing/PublishProjectStore.h"
-#include "Core/Publishing/ServerProjectPath.h"
+#include "Core/Publishing/RoutePathSegment.h"
 #include "Foundation/FirstOutcome.h"
 #include "Json/JsonReader.h"
 
@@ -43,6 +43,11 @@ VoskAPI::Request pinnedRequest(const QByteArray& method, const QString& path, co
     return request;
 }
 
+QString serverProjectPath(const QString& projectID)
+{
+    return projectsPath + u'/' + RoutePathSegment::encoded(projectID);
+}
+
 bool isNotFound(const VoskAPIError& error)
 {
     return error.kind() == VoskAPIError::Kind::http && error.status() == 404;
@@ -72,7 +77,8 @@ QCoro::Task<QString> createServerProject(ScopedRepository repository, QString ac
     const duzudevi::HttpResponse response = co_await VoskAPI::accountPinnedRequest(std::move(request));
     const ServerProject created = VoskAPI::routeAnswer<ServerProject>(response, QStringLiteral("POST"), projectsPath);
     // Stored only when it can name a route later.
-    serverProjectPath(created.id);
+    if (!RoutePathSegment::isAllowed(created.id))
+        throw VoskAPIError::invalidResponse();
     PublishProjectStore::setProjectID(created.id, repository, accountID);
     co_return created.id;
 }
