@@ -26,7 +26,7 @@ class PublishProjectsTests : public VoskBackendFixture {
 protected:
     PublishProjectsTests() { signIn(); }
 
-    QCoro::Task<QString> resolve(const QString& accountID = QStringLiteral("7")) const
+    QCoro::Task<QString> resolve(QString accountID = QStringLiteral("7")) const
     {
         return PublishProjects::projectID(web, accountID);
     }
