@@ -26,6 +26,13 @@ struct ServerProject {
 
 using Outcome = duzudevi::FirstOutcome<QString>;
 
+// What makes two resolutions the same one: the owner's path as given, the
+// repository key and the account id.
+QString resolutionKey(const ScopedRepository& repository, const QString& accountID)
+{
+    return repository.owner + u'|' + repository.ownerKey + u'|' + accountID;
+}
+
 // The resolutions under way, by key; main thread only.
 QHash<QString, QFuture<QString>>& pending()
 {
@@ -126,11 +133,6 @@ QFuture<QString> join(const ScopedRepository& repository, const QString& account
 }
 
 } // namespace
-
-QString resolutionKey(const ScopedRepository& repository, const QString& accountID)
-{
-    return repository.owner + u'|' + repository.ownerKey + u'|' + accountID;
-}
 
 QCoro::Task<QString> projectID(ScopedRepository repository, QString accountID)
 {
