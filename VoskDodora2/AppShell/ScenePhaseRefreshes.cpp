@@ -7,6 +7,8 @@
 #include "Core/Models/HostedModels.h"
 #include "Core/Notifications/NotificationCenter.h"
 #include "Core/Prompts/HostedPrompts.h"
+#include "Core/Publishing/SiteTakedowns.h"
+#include "Foundation/TaskLauncher.h"
 
 #include <QStringList>
 
@@ -29,6 +31,13 @@ void removeNotificationsWithPrefix(const QString& prefix)
         center->removeWithPrefix(prefix);
 }
 
+void startSiteTakedowns()
+{
+    SiteTakedowns* takedowns = &SiteTakedowns::shared();
+    duzudevi::launchTask(takedowns, QStringLiteral("site_takedown"),
+                         [takedowns] { return SiteTakedowns::runPending(takedowns); });
+}
+
 } // namespace
 
 ScenePhaseSteps ScenePhaseSteps::standard()
@@ -46,6 +55,7 @@ ScenePhaseSteps ScenePhaseSteps::standard()
     };
     steps.refreshHostedPrompts = [] { HostedPrompts::shared().refresh(); };
     steps.clearStaleNotifications = removeNotificationsWithPrefix;
+    steps.runPendingSiteTakedowns = startSiteTakedowns;
     steps.saveLastOpenChats = [] { LastOpenChatStore::shared().saveOnLeave(); };
     steps.now = duzudevi::Date::now;
     return steps;
@@ -66,6 +76,7 @@ void scenePhaseChanged(bool isActive, const ScenePhaseSteps& steps)
         steps.refreshHostedPrompts();
     for (const QString& prefix : staleNotificationPrefixes)
         steps.clearStaleNotifications(prefix);
+    steps.runPendingSiteTakedowns();
 }
 
 } // namespace vosk

@@ -9,6 +9,8 @@
 #include "Core/LocalRuns/LocalIOSRuns.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Models/ChatModelPicks.h"
+#include "Core/Publishing/PublishProjectStore.h"
+#include "Core/Publishing/SiteTakedowns.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Core/RunConfiguration/AssetNamespace.h"
@@ -195,6 +197,23 @@ void deleteChat(const QString& threadID)
     duzudevi::ChatStore::shared().deleteThread(threadID);
 }
 
+namespace {
+
+// The sites the projects published are to go offline with the account: their
+// server projects are read before the projects and their state folders go.
+void queueSiteTakedowns(const duzudevi::ProjectsManager::ProjectList& projects)
+{
+    QList<SiteTakedown> takedowns;
+    for (const std::shared_ptr<ProjectModel>& project : projects) {
+        if (const std::optional<QString> folder = folderOf(*project))
+            takedowns.append(PublishProjectStore::projectIDs(*folder));
+    }
+    if (!takedowns.isEmpty())
+        SiteTakedowns::shared().enqueue(takedowns);
+}
+
+} // namespace
+
 QCoro::Task<> eraseAllWork()
 {
     // The chats of deleted projects go with their projects, not through
@@ -210,6 +229,7 @@ QCoro::Task<> eraseAllWork()
     const QPointer<duzudevi::ProjectsManager> manager = projectsManager();
     const duzudevi::ProjectsManager::ProjectList projects = manager ? manager->projects()
                                                                     : duzudevi::ProjectsManager::ProjectList{};
+    queueSiteTakedowns(projects);
     QStringList ownFolders;
     for (const std::shared_ptr<ProjectModel>& project : projects) {
         const std::optional<QString> folder = folderOf(*project);

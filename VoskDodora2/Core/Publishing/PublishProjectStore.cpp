@@ -12,6 +12,7 @@
 #include "Json/JsonText.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "Core/Backend/VoskAPI.h"
 #include "Core/Publishing/PublishProjectStore.h"
-#include "Core/Publishing/ServerProjectPath.h"
+#include "Core/Publishing/RoutePathSegment.h"
 #include "Foundation/FirstOutcome.h"
 #include "Json/JsonReader.h"
 
@@ -26,6 +26,13 @@ struct ServerProject {
 
 using Outcome = duzudevi::FirstOutcome<QString>;
 
+// What makes two resolutions the same one: the owner's path as given, the
+// repository key and the account id.
+QString resolutionKey(const ScopedRepository& repository, const QString& accountID)
+{
+    return repository.owner + u'|' + repository.ownerKey + u'|' + accountID;
+}
+
 // The resolutions under way, by key; main thread only.
 QHash<QString, QFuture<QString>>& pending()
 {
@@ -41,6 +48,11 @@ VoskAPI::Request pinnedRequest(const QByteArray& method, const QString& path, co
     request.timeoutSeconds = 60;
     request.expectedAccountID = accountID;
     return request;
+}
+
+QString serverProjectPath(const QString& projectID)
+{
+    return projectsPath + u'/' + RoutePathSegment::encoded(projectID);
 }
 
 bool isNotFound(const VoskAPIError& error)
@@ -72,7 +84,8 @@ QCoro::Task<QString> createServerProject(ScopedRepository repository, QString ac
     const duzudevi::HttpResponse response = co_await VoskAPI::accountPinnedRequest(std::move(request));
     const ServerProject created = VoskAPI::routeAnswer<ServerProject>(response, QStringLiteral("POST"), projectsPath);
     // Stored only when it can name a route later.
-    serverProjectPath(created.id);
+    if (!RoutePathSegment::isAllowed(created.id))
+        throw VoskAPIError::invalidResponse();
     PublishProjectStore::setProjectID(created.id, repository, accountID);
     co_return created.id;
 }
@@ -120,11 +133,6 @@ QFuture<QString> join(const ScopedRepository& repository, const QString& account
 }
 
 } // namespace
-
-QString resolutionKey(const ScopedRepository& repository, const QString& accountID)
-{
-    return repository.owner + u'|' + repository.ownerKey + u'|' + accountID;
-}
 
 QCoro::Task<QString> projectID(ScopedRepository repository, QString accountID)
 {

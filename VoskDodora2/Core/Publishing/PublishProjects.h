@@ -18,8 +18,4 @@ namespace vosk::PublishProjects {
 // the new id cannot be stored.
 QCoro::Task<QString> projectID(ScopedRepository repository, QString accountID);
 
-// The key that makes two resolutions the same one: the owner's path as
-// given, "|", the repository key, "|", the account id.
-QString resolutionKey(const ScopedRepository& repository, const QString& accountID);
-
 } // namespace vosk::PublishProjects

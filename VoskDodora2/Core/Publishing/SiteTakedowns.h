@@ -9,7 +9,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace duzudevi {
+class StateFileGuard;
+}
 
 namespace vosk {
 
@@ -31,6 +36,7 @@ public:
     // The queue is read from the file; a missing, unreadable or undecodable
     // file, or none at all, gives an empty queue.
     explicit SiteTakedowns(std::optional<QString> filePath, QObject* parent = nullptr);
+    ~SiteTakedowns() override;
 
     // The application's queue, in the configured project-metadata root;
     // memory only when no root is configured.
@@ -71,6 +77,8 @@ private:
     QList<SiteTakedown> m_pending;
     bool m_isRunning = false;
     std::optional<QString> m_filePath;
+    // Content that did not decode is set aside before the first save.
+    std::unique_ptr<duzudevi::StateFileGuard> m_file;
     Unpublish m_unpublish;
     SignedInAccountID m_signedInAccountID;
     bool m_runsOnEnqueue = true;

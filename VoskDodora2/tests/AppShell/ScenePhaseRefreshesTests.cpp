@@ -26,6 +26,7 @@ struct RecordingRefreshes {
         steps.hostedPromptsLastAsked = [this] { return promptsLastAsked; };
         steps.refreshHostedPrompts = [this] { calls.append(QStringLiteral("hosted_prompts")); };
         steps.clearStaleNotifications = [this](const QString& prefix) { calls.append(prefix); };
+        steps.runPendingSiteTakedowns = [this] { calls.append(QStringLiteral("site_takedowns")); };
         steps.saveLastOpenChats = [this] { calls.append(QStringLiteral("save_open_chats")); };
         steps.now = [this] { return now; };
         return steps;
@@ -39,7 +40,7 @@ TEST(ScenePhaseRefreshesTest, BecomingActiveAsksAgainInOrderAndClearsTheStaleNot
     RecordingRefreshes refreshes;
     vosk::scenePhaseChanged(true, refreshes.steps());
     EXPECT_EQ(refreshes.calls, (QStringList{"unread", "plan", "allowance", "hosted_models", "hosted_prompts", "tarnwick.foreground.",
-                                            "quiverbox.foreground.", "quiverbox.preview."}));
+                                            "quiverbox.foreground.", "quiverbox.preview.", "site_takedowns"}));
 }
 
 TEST(ScenePhaseRefreshesTest, TheHostedModelsAndPromptsAreAskedAgainOnlyAfter900Seconds)

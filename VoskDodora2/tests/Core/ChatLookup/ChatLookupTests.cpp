@@ -7,6 +7,7 @@
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Core/Chats/ChatSessionStore.h"
 #include "Core/Models/ChatModelPicks.h"
+#include "Core/Publishing/SiteTakedowns.h"
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
@@ -189,6 +190,27 @@ TEST_F(ChatLookupTest, ErasingAllWorkPausesTurnsTrashesTheProjectsAndDeletesEver
     EXPECT_EQ(sessions.chats().thread(loose), std::nullopt);
     EXPECT_EQ(ThreadScreens::screen(running), std::nullopt);
     EXPECT_EQ(ThreadScreens::screen(loose), std::nullopt);
+}
+
+TEST_F(ChatLookupTest, ErasingAllWorkQueuesTheSitesEveryProjectPublished)
+{
+    testsupport::ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME", environment.temp.filePath("data").toUtf8()};
+    environment.temp.makeFolder("data");
+    environment.temp.writeFile("app/ZRMeta/Shop/publish-projects.json",
+        R"({"repositories": {".": {"7": "p-shop"}, "web": {"7": "p-web", "8": "p-shop"}}})");
+    environment.temp.writeFile("app/ZRMeta/Lib/publish-projects.json", R"({"repositories": {".": {"7": "p-shop"}}})");
+    // The first queue of the process is made here, in this test's metadata root.
+    SiteTakedowns& queue = SiteTakedowns::shared();
+    queue.setRunsOnEnqueue(false);
+
+    testsupport::runTask(ChatLookup::eraseAllWork());
+
+    const QList<SiteTakedown> expected{{"7", "p-shop"}, {"7", "p-web"}, {"8", "p-shop"}};
+    EXPECT_EQ(queue.pending(), expected);
+    EXPECT_TRUE(manager->projects().empty());
+    for (const SiteTakedown& takedown : expected)
+        queue.finish(takedown);
+    queue.setRunsOnEnqueue(true);
 }
 
 TEST_F(ChatLookupTest, ErasingWithoutAProjectsManagerStillPausesAndDeletesTheChats)

@@ -26,7 +26,7 @@ class PublishProjectsTests : public VoskBackendFixture {
 protected:
     PublishProjectsTests() { signIn(); }
 
-    QCoro::Task<QString> resolve(const QString& accountID = QStringLiteral("7")) const
+    QCoro::Task<QString> resolve(QString accountID = QStringLiteral("7")) const
     {
         return PublishProjects::projectID(web, accountID);
     }
@@ -138,14 +138,23 @@ TEST_F(PublishProjectsTests, AStoredIDIsCheckedAndOnlyA404MakesANewProject)
 TEST_F(PublishProjectsTests, AnIDThatCannotNameARouteIsNeverSentNorStored)
 {
     PublishProjectStore::setProjectID("..", web, "7");
-    EXPECT_THROW(testsupport::runTask(resolve()), VoskAPIError);
+    EXPECT_EQ(errorOf<duzudevi::UserFacingError>(resolve()).code(), QStringLiteral("invalid_route_segment"));
     EXPECT_TRUE(backend.requests().isEmpty());
 
-    PublishProjectStore::setProjectID("p-1", web, "7");
-    backend.enqueue("GET", "projects/p-1", 404, R"({"detail":"Not Found"})");
-    backend.enqueue("POST", projectsPath, 201, R"({"id":"a/b"})");
-    EXPECT_THROW(testsupport::runTask(resolve()), VoskAPIError);
-    EXPECT_EQ(PublishProjectStore::projectID(web, "7"), QStringLiteral("p-1"));
+    for (const char* created : {"", "..", "a\nb"}) {
+        PublishProjectStore::setProjectID("p-1", web, "7");
+        backend.enqueue("GET", "projects/p-1", 404, R"({"detail":"Not Found"})");
+        backend.enqueue("POST", projectsPath, 201, Json{{"id", created}}.dump().c_str());
+        EXPECT_EQ(errorOf<VoskAPIError>(resolve()).kind(), VoskAPIError::Kind::invalidResponse) << created;
+        EXPECT_EQ(PublishProjectStore::projectID(web, "7"), QStringLiteral("p-1")) << created;
+    }
+
+    // A "/" stays inside the one segment.
+    PublishProjectStore::setProjectID("a/b", web, "7");
+    // The fake matches routes by their decoded path.
+    backend.enqueue("GET", "projects/a/b", 200, R"({"id":"a/b"})");
+    EXPECT_EQ(testsupport::runTask(resolve()), QStringLiteral("a/b"));
+    EXPECT_EQ(backend.requests().last().target, QByteArray("/projects/a%2Fb"));
 }
 
 } // namespace
