@@ -2,7 +2,7 @@
 
 #include "Core/Publishing/AccountSiteReplies.h"
 #include "Core/Publishing/AccountSiteRequest.h"
-#include "Core/Publishing/RoutePathSegment.h"
+#include "Core/Publishing/PublishRoutes.h"
 
 namespace vosk::AccountSites {
 
@@ -10,17 +10,17 @@ namespace {
 
 QString siteKeysPath(const QString& projectID)
 {
-    return projectPath(projectID) + QStringLiteral("/api-keys");
+    return PublishRoutes::project(projectID) + QStringLiteral("/api-keys");
 }
 
 QString siteKeyPath(const QString& projectID, const QString& name)
 {
-    return siteKeysPath(projectID) + u'/' + RoutePathSegment::encoded(name);
+    return siteKeysPath(projectID) + u'/' + PublishRoutes::segment(name);
 }
 
 QString siteRoutePath(const QString& projectID)
 {
-    return projectPath(projectID) + QStringLiteral("/site");
+    return PublishRoutes::project(projectID) + QStringLiteral("/site");
 }
 
 // Sends the request and judges its status; the body is not read.

@@ -232,16 +232,22 @@ TEST_F(AccountSiteOperationsTests, NamesAndIdsGoIntoThePathAsOneSegment)
         backend.clearRequests();
     }
 
-    const std::vector<const char*> refused{"", ".", "..", "a\nb", "\tkey", "a\x01", "del\x7f"};
+    const std::vector<const char*> refused{"", ".", "..", "a\nb", "\tkey", "a\x01", "del\x7f", "\xc2\x85"};
+    using Refusal = std::function<QCoro::Task<>(QString)>;
+    const std::vector<Refusal> calls{
+        [](QString name) { return AccountSites::saveKey("v", name, "p-1"); },
+        [](QString name) { return AccountSites::deleteKey(name, "p-1"); },
+        [](QString name) { return AccountSites::unpublish(name); },
+        [](QString name) { return AccountSites::deleteKey("MAPS_KEY", name); },
+        [](QString name) -> QCoro::Task<> { co_await AccountSites::setBadge(true, std::move(name)); },
+        [](QString name) -> QCoro::Task<> { co_await AccountSites::fetchKeys(std::move(name)); },
+    };
     for (const char* text : refused) {
-        const QString name = QString::fromUtf8(text);
-        EXPECT_THROW(testsupport::runTask(AccountSites::saveKey("v", name, "p-1")), duzudevi::UserFacingError) << text;
-        EXPECT_THROW(testsupport::runTask(AccountSites::deleteKey(name, "p-1")), duzudevi::UserFacingError) << text;
-        EXPECT_THROW(testsupport::runTask(AccountSites::unpublish(name)), duzudevi::UserFacingError) << text;
-        EXPECT_THROW(testsupport::runTask(AccountSites::fetchKeys(name)), duzudevi::UserFacingError) << text;
+        for (const Refusal& call : calls) {
+            const VoskAPIError error = errorOf<VoskAPIError>(call(QString::fromUtf8(text)));
+            EXPECT_EQ(error.kind(), VoskAPIError::Kind::invalidResponse) << text;
+        }
     }
-    const QString nextLine = QString(QChar(0x85));
-    EXPECT_THROW(testsupport::runTask(AccountSites::setBadge(true, nextLine)), duzudevi::UserFacingError);
     EXPECT_TRUE(backend.requests().isEmpty());
 }
 
