@@ -22,7 +22,8 @@ namespace vosk {
 // nobody is). A project id and a key name each go into the path as one
 // percent-encoded segment; an empty one, "." or "..", or one holding a
 // control character is refused with VoskAPIError::invalidResponse (no
-// valid address forms) before anything is sent. Failures are the backend client's, passed on unchanged.
+// valid address forms) before anything is sent. Failures are the backend
+// client's, passed on unchanged.
 namespace AccountSites {
 
 using AccountPin = std::optional<QString>;
