@@ -21,8 +21,9 @@ namespace vosk {
 // in when the call begins (VoskAPIError::signedOut and nothing sent when
 // nobody is). A project id and a key name each go into the path as one
 // percent-encoded segment; an empty one, "." or "..", or one holding a
-// control character is refused with a UserFacingError before anything is
-// sent. Failures are the backend client's, passed on unchanged.
+// control character is refused with VoskAPIError::invalidResponse (no
+// valid address forms) before anything is sent. Failures are the backend
+// client's, passed on unchanged.
 namespace AccountSites {
 
 using AccountPin = std::optional<QString>;

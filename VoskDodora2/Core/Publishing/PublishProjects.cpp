@@ -2,7 +2,7 @@
 
 #include "Core/Backend/VoskAPI.h"
 #include "Core/Publishing/PublishProjectStore.h"
-#include "Core/Publishing/RoutePathSegment.h"
+#include "Core/Publishing/PublishRoutes.h"
 #include "Foundation/FirstOutcome.h"
 #include "Json/JsonReader.h"
 
@@ -50,11 +50,6 @@ VoskAPI::Request pinnedRequest(const QByteArray& method, const QString& path, co
     return request;
 }
 
-QString serverProjectPath(const QString& projectID)
-{
-    return projectsPath + u'/' + RoutePathSegment::encoded(projectID);
-}
-
 bool isNotFound(const VoskAPIError& error)
 {
     return error.kind() == VoskAPIError::Kind::http && error.status() == 404;
@@ -64,7 +59,7 @@ bool isNotFound(const VoskAPIError& error)
 // every other failure is thrown.
 QCoro::Task<bool> backendKnows(QString projectID, QString accountID)
 {
-    const QString path = serverProjectPath(projectID);
+    const QString path = PublishRoutes::project(projectID);
     VoskAPI::Request request = pinnedRequest(QByteArrayLiteral("GET"), path, accountID);
     const duzudevi::HttpResponse response = co_await VoskAPI::accountPinnedRequest(std::move(request));
     try {
@@ -83,9 +78,9 @@ QCoro::Task<QString> createServerProject(ScopedRepository repository, QString ac
     request.body = duzudevi::Json{{"name", repository.displayName()}};
     const duzudevi::HttpResponse response = co_await VoskAPI::accountPinnedRequest(std::move(request));
     const ServerProject created = VoskAPI::routeAnswer<ServerProject>(response, QStringLiteral("POST"), projectsPath);
-    // Stored only when it can name a route later.
-    if (!RoutePathSegment::isAllowed(created.id))
-        throw VoskAPIError::invalidResponse();
+    // Stored only when it can name a route later: an id that cannot be one
+    // segment throws here.
+    PublishRoutes::segment(created.id);
     PublishProjectStore::setProjectID(created.id, repository, accountID);
     co_return created.id;
 }
