@@ -138,7 +138,7 @@ TEST_F(PublishProjectsTests, AStoredIDIsCheckedAndOnlyA404MakesANewProject)
 TEST_F(PublishProjectsTests, AnIDThatCannotNameARouteIsNeverSentNorStored)
 {
     PublishProjectStore::setProjectID("..", web, "7");
-    EXPECT_EQ(errorOf<duzudevi::UserFacingError>(resolve()).code(), QStringLiteral("invalid_route_segment"));
+    EXPECT_EQ(errorOf<VoskAPIError>(resolve()).kind(), VoskAPIError::Kind::invalidResponse);
     EXPECT_TRUE(backend.requests().isEmpty());
 
     for (const char* created : {"", "..", "a\nb"}) {
