@@ -2,7 +2,9 @@
 
 #include "Core/Publishing/AccountSiteReplies.h"
 #include "Core/Publishing/AccountSiteRequest.h"
-#include "Core/Publishing/RoutePathSegment.h"
+#include "Core/Publishing/PublishRoutes.h"
+#include "Core/Publishing/PublishVersionRequests.h"
+#include "Foundation/CancellableWait.h"
 
 namespace vosk::AccountSites {
 
@@ -10,17 +12,17 @@ namespace {
 
 QString siteKeysPath(const QString& projectID)
 {
-    return projectPath(projectID) + QStringLiteral("/api-keys");
+    return PublishRoutes::project(projectID) + QStringLiteral("/api-keys");
 }
 
 QString siteKeyPath(const QString& projectID, const QString& name)
 {
-    return siteKeysPath(projectID) + u'/' + RoutePathSegment::encoded(name);
+    return siteKeysPath(projectID) + u'/' + PublishRoutes::segment(name);
 }
 
 QString siteRoutePath(const QString& projectID)
 {
-    return projectPath(projectID) + QStringLiteral("/site");
+    return PublishRoutes::project(projectID) + QStringLiteral("/site");
 }
 
 // Sends the request and judges its status; the body is not read.
@@ -63,6 +65,16 @@ std::vector<AccountSiteKey> accountSiteKeys(const KeyListing& listing)
     return keys;
 }
 
+// The version's next state by the long poll, given up at once on cancellation.
+QCoro::Task<PublishVersion> nextVersionState(QString projectID, PublishVersion version,
+                                             duzudevi::CancellationToken cancellation)
+{
+    std::function<QCoro::Task<PublishVersion>()> poll = [projectID, number = version.number, status = version.status] {
+        return fetchPublishVersion(projectID, number, status);
+    };
+    co_return co_await duzudevi::untilCancelled(std::move(poll), std::move(cancellation));
+}
+
 } // namespace
 
 QCoro::Task<std::vector<AccountSiteKey>> fetchKeys(QString projectID, AccountPin accountID)
@@ -93,6 +105,24 @@ QCoro::Task<> deleteKey(QString name, QString projectID, AccountPin accountID)
 {
     const QString account = pinnedAccount(accountID);
     co_await sendSiteDeletion(siteRequest(QByteArrayLiteral("DELETE"), siteKeyPath(projectID, name), account));
+}
+
+QCoro::Task<PublishVersion> redeployLive(QString projectID, RedeployStatusCallback onStatus,
+                                         duzudevi::CancellationToken cancellation, AccountPin accountID)
+{
+    const QString account = pinnedAccount(accountID);
+    const QString path = PublishRoutes::project(projectID) + QStringLiteral("/versions/live/redeploy");
+    const duzudevi::Json body{{"go_live", true}};
+    VoskAPI::Request request = siteRequest(QByteArrayLiteral("POST"), path, account, body);
+    const duzudevi::HttpResponse response = co_await VoskAPI::accountPinnedRequest(std::move(request));
+    PublishVersion version = VoskAPI::routeAnswer<PublishVersion>(response, QStringLiteral("POST"), path,
+                                                                  &PublishWire::decodeReply<PublishVersion>);
+    onStatus(version.status);
+    while (PublishVersion::pendingStatuses().contains(version.status)) {
+        version = co_await nextVersionState(projectID, version, cancellation);
+        onStatus(version.status);
+    }
+    co_return version;
 }
 
 QCoro::Task<std::optional<bool>> fetchSite(QString projectID, AccountPin accountID)

@@ -1,7 +1,6 @@
 #include "Core/Publishing/AccountSiteRequest.h"
 
 #include "Core/Backend/VoskAuth.h"
-#include "Core/Publishing/RoutePathSegment.h"
 
 namespace vosk::AccountSites {
 
@@ -25,11 +24,6 @@ VoskAPI::Request siteRequest(const QByteArray& method, const QString& path, cons
     request.timeoutSeconds = 60;
     request.expectedAccountID = accountID;
     return request;
-}
-
-QString projectPath(const QString& projectID)
-{
-    return QStringLiteral("projects/") + RoutePathSegment::encoded(projectID);
 }
 
 bool isNotFound(const VoskAPIError& error)

@@ -20,9 +20,6 @@ QString pinnedAccount(const std::optional<QString>& accountID);
 VoskAPI::Request siteRequest(const QByteArray& method, const QString& path, const QString& accountID,
                              std::optional<duzudevi::Json> body = std::nullopt);
 
-// "projects/" + the project id as one segment.
-QString projectPath(const QString& projectID);
-
 // The backend answered that the thing is not there.
 bool isNotFound(const VoskAPIError& error);
 

@@ -3,6 +3,7 @@
 #include "Core/Backend/VoskAPIError.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Packs/ToolFailure.h"
+#include "Foundation/CancellationToken.h"
 #include "Json/JsonText.h"
 
 #include "Support/VoskBackendFixture.h"
@@ -52,7 +53,15 @@ protected:
                 "/projects/p-1/site/badge", Json{{"badge", false}}, R"({"badge":false})"},
             {"unpublish", [](AccountPin pin) { testsupport::runTask(unpublish("p-1", pin)); }, "DELETE",
                 "/projects/p-1/site", std::nullopt, ""},
+            {"redeployLive",
+                [](AccountPin pin) { testsupport::runTask(redeployLive("p-1", [](const QString&) {}, {}, pin)); },
+                "POST", "/projects/p-1/versions/live/redeploy", Json{{"go_live", true}}, versionAnswer("ready")},
         };
+    }
+
+    static QByteArray versionAnswer(const char* status)
+    {
+        return duzudevi::JsonText::compact(Json{{"number", 7}, {"status", status}, {"is_live", true}});
     }
 
     static QString pathOf(const QByteArray& target) { return QString::fromLatin1(target); }
@@ -206,6 +215,128 @@ TEST_F(AccountSiteOperationsTests, TheBadgeIsReadAndSwitched)
     EXPECT_EQ(errorOf<VoskAPIError>(AccountSites::fetchSite("p-1")).kind(), VoskAPIError::Kind::invalidResponse);
 }
 
+// A redeploy of project "p-1" whose POST answers version 7 with the first
+// status and whose long polls answer the others in turn.
+class AccountSiteRedeployTests : public AccountSiteOperationsTests {
+protected:
+    static inline const QString redeployPath = QStringLiteral("projects/p-1/versions/live/redeploy");
+    static inline const QString versionPath = QStringLiteral("projects/p-1/versions/7");
+
+    void script(const std::vector<const char*>& statuses)
+    {
+        backend.enqueue("POST", redeployPath, 200, versionAnswer(statuses.front()));
+        for (size_t index = 1; index < statuses.size(); ++index)
+            backend.enqueue("GET", versionPath, 200, versionAnswer(statuses[index]));
+    }
+
+    PublishVersion redeploy(duzudevi::CancellationToken cancellation = {})
+    {
+        AccountSites::RedeployStatusCallback hear = [this](const QString& status) { heard.push_back(status); };
+        return testsupport::runTask(AccountSites::redeployLive("p-1", hear, cancellation));
+    }
+
+    // The "status" item of each long poll, in order.
+    std::vector<QString> polledStatuses() const
+    {
+        std::vector<QString> statuses;
+        for (const testsupport::HttpRequest& poll : backend.requests("GET", versionPath)) {
+            EXPECT_EQ(poll.query.queryItemValue(QStringLiteral("wait")), QStringLiteral("25"));
+            statuses.push_back(poll.query.queryItemValue(QStringLiteral("status")));
+        }
+        return statuses;
+    }
+
+    std::vector<QString> heard;
+};
+
+TEST_F(AccountSiteRedeployTests, TheVersionIsFollowedWhileItsStatusIsPending)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> statuses;
+        std::vector<QString> polled;
+    };
+    const std::vector<Case> cases{
+        {"ready at once", {"ready"}, {}},
+        {"through the pending ones to a failure", {"queued", "building", "building", "deploying", "failed"},
+            {"queued", "building", "building", "deploying"}},
+        {"pending is exact", {"Queued"}, {}},
+        {"any other end", {"building", "expired"}, {"building"}},
+    };
+    for (const Case& testCase : cases) {
+        script(testCase.statuses);
+        heard.clear();
+        backend.clearRequests();
+        const PublishVersion version = redeploy();
+        EXPECT_EQ(version.status, QString::fromUtf8(testCase.statuses.back())) << testCase.name;
+        EXPECT_EQ(version.number, 7) << testCase.name;
+        const std::vector<QString> expectedHeard(testCase.statuses.begin(), testCase.statuses.end());
+        EXPECT_EQ(heard, expectedHeard) << testCase.name;
+        EXPECT_EQ(polledStatuses(), testCase.polled) << testCase.name;
+    }
+}
+
+TEST_F(AccountSiteRedeployTests, TheLongPollsAreNotPinnedToTheAccount)
+{
+    script({"queued", "ready"});
+    QObject::connect(&backend, &testsupport::LoopbackHttpServer::requestReceived, &backend,
+        [this](const testsupport::HttpRequest& request) {
+            if (request.method == "POST")
+                writeSession(*storedAccessToken(), *storedRefreshToken(), 1800, QStringLiteral(R"({"id":"8"})"));
+        });
+    EXPECT_EQ(redeploy().status, QStringLiteral("ready"));
+    EXPECT_EQ(polledStatuses(), std::vector<QString>{"queued"});
+}
+
+TEST_F(AccountSiteRedeployTests, AFailingLongPollEndsTheRedeployWithItsError)
+{
+    backend.enqueue("POST", redeployPath, 200, versionAnswer("queued"));
+    backend.enqueue("GET", versionPath, 200, versionAnswer("building"));
+    backend.enqueue("GET", versionPath, 502, R"({"detail":{"code":"down","message":"Try later"}})");
+    try {
+        redeploy();
+        ADD_FAILURE() << "the redeploy did not fail";
+    } catch (const VoskAPIError& error) {
+        EXPECT_EQ(error.status(), 502);
+        EXPECT_EQ(error.message(), QStringLiteral("Try later"));
+    }
+    EXPECT_EQ(heard, (std::vector<QString>{"queued", "building"}));
+    EXPECT_EQ(backend.count("GET", versionPath), 2);
+
+    backend.enqueue("POST", redeployPath, 409, R"({"detail":"Nothing is live."})");
+    heard.clear();
+    EXPECT_EQ(errorOf<VoskAPIError>(AccountSites::redeployLive("p-1", [](const QString&) {})).status(), 409);
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(AccountSiteRedeployTests, ACancelledRedeploySendsNoFurtherLongPoll)
+{
+    // Cancelled while the first status is heard: no long poll at all.
+    duzudevi::CancellationToken early;
+    backend.enqueue("POST", redeployPath, 200, versionAnswer("queued"));
+    AccountSites::RedeployStatusCallback cancelAtOnce = [early](const QString&) { early.cancel(); };
+    EXPECT_THROW(testsupport::runTask(AccountSites::redeployLive("p-1", cancelAtOnce, early)), duzudevi::CancelledError);
+    EXPECT_EQ(backend.count("GET", versionPath), 0);
+
+    // Cancelled during a long poll: it ends without waiting for the answer.
+    duzudevi::CancellationToken during;
+    auto gate = std::make_shared<testsupport::AnswerGate>();
+    backend.enqueue("POST", redeployPath, 200, versionAnswer("queued"));
+    backend.enqueue("GET", versionPath, testsupport::FakeVoskBackend::Answer::heldBy(gate, 200, versionAnswer("building")));
+    backend.enqueue("GET", versionPath, 200, versionAnswer("ready"));
+    QObject::connect(&backend, &testsupport::LoopbackHttpServer::requestReceived, &backend,
+        [during](const testsupport::HttpRequest& request) {
+            if (request.method == "GET")
+                during.cancel();
+        });
+    EXPECT_THROW(redeploy(during), duzudevi::CancelledError);
+    EXPECT_EQ(heard, std::vector<QString>{"queued"});
+    gate->release();
+    testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(backend.count("GET", versionPath), 1);
+    EXPECT_EQ(heard, std::vector<QString>{"queued"});
+}
+
 // Outside names stay one segment of their own route; names that a path
 // would resolve away never leave the computer.
 TEST_F(AccountSiteOperationsTests, NamesAndIdsGoIntoThePathAsOneSegment)
@@ -232,16 +363,22 @@ TEST_F(AccountSiteOperationsTests, NamesAndIdsGoIntoThePathAsOneSegment)
         backend.clearRequests();
     }
 
-    const std::vector<const char*> refused{"", ".", "..", "a\nb", "\tkey", "a\x01", "del\x7f"};
+    const std::vector<const char*> refused{"", ".", "..", "a\nb", "\tkey", "a\x01", "del\x7f", "\xc2\x85"};
+    using Refusal = std::function<QCoro::Task<>(QString)>;
+    const std::vector<Refusal> calls{
+        [](QString name) { return AccountSites::saveKey("v", name, "p-1"); },
+        [](QString name) { return AccountSites::deleteKey(name, "p-1"); },
+        [](QString name) { return AccountSites::unpublish(name); },
+        [](QString name) { return AccountSites::deleteKey("MAPS_KEY", name); },
+        [](QString name) -> QCoro::Task<> { co_await AccountSites::setBadge(true, std::move(name)); },
+        [](QString name) -> QCoro::Task<> { co_await AccountSites::fetchKeys(std::move(name)); },
+    };
     for (const char* text : refused) {
-        const QString name = QString::fromUtf8(text);
-        EXPECT_THROW(testsupport::runTask(AccountSites::saveKey("v", name, "p-1")), duzudevi::UserFacingError) << text;
-        EXPECT_THROW(testsupport::runTask(AccountSites::deleteKey(name, "p-1")), duzudevi::UserFacingError) << text;
-        EXPECT_THROW(testsupport::runTask(AccountSites::unpublish(name)), duzudevi::UserFacingError) << text;
-        EXPECT_THROW(testsupport::runTask(AccountSites::fetchKeys(name)), duzudevi::UserFacingError) << text;
+        for (const Refusal& call : calls) {
+            const VoskAPIError error = errorOf<VoskAPIError>(call(QString::fromUtf8(text)));
+            EXPECT_EQ(error.kind(), VoskAPIError::Kind::invalidResponse) << text;
+        }
     }
-    const QString nextLine = QString(QChar(0x85));
-    EXPECT_THROW(testsupport::runTask(AccountSites::setBadge(true, nextLine)), duzudevi::UserFacingError);
     EXPECT_TRUE(backend.requests().isEmpty());
 }
 
