@@ -329,6 +329,9 @@ TEST_F(PublishModelTests, ABackgroundPublishRegistersARunThatFollowsThePhases)
     EXPECT_EQ(tasks.run(runID)->expiredSubtitle, QStringLiteral("Publishing stopped"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return publishing.count("GET", QStringLiteral("projects/p1/versions/1")) == 1; }));
     EXPECT_EQ(tasks.run(runID)->subtitle, QStringLiteral("Building"));
+    model->publish(false, false, true);
+    EXPECT_EQ(tasks.runIDs(), QList<QUuid>{runID}) << "a second publish during a run does nothing";
+    EXPECT_TRUE(model->endsLive());
     building->release();
     ASSERT_TRUE(finishes(*model));
     EXPECT_FALSE(tasks.run(runID)) << "ended with the publish";
@@ -341,6 +344,27 @@ TEST_F(PublishModelTests, ABackgroundPublishRegistersARunThatFollowsThePhases)
     ASSERT_TRUE(finishes(*model));
     EXPECT_TRUE(seen.isEmpty());
     EXPECT_EQ(desktop->posted.size(), posted);
+}
+
+TEST_F(PublishModelTests, ARunWhoseBackgroundTimeIsWithdrawnStops)
+{
+    const auto building = std::make_shared<testsupport::AnswerGate>();
+    publishing.holdPollsWith(building);
+    const auto model = makeModel();
+    model->publish(false, true, true);
+    ASSERT_EQ(tasks.runIDs().size(), 1);
+    const QUuid runID = tasks.runIDs().first();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return publishing.count("GET", QStringLiteral("projects/p1/versions/1")) == 1; }));
+    tasks.expire(runID);
+    building->release();
+    ASSERT_TRUE(finishes(*model));
+    ASSERT_TRUE(model->phase() && model->phase()->failure());
+    EXPECT_EQ(model->phase()->failure()->code, QStringLiteral("canceled"));
+    EXPECT_FALSE(model->link());
+    EXPECT_EQ(publishing.count("POST", QStringLiteral("projects/p1/versions/1/live")), 0);
+    ASSERT_EQ(desktop->posted.size(), 1);
+    EXPECT_EQ(desktop->posted[0].title, QStringLiteral("Publishing stopped — Site"));
+    EXPECT_EQ(desktop->posted[0].body, QStringLiteral("It stopped before it was done."));
 }
 
 TEST_F(PublishModelTests, TheStepLabelsNameEachRunningPhase)
