@@ -140,12 +140,11 @@ void PublishModel::publish(bool reusesUnchangedPreview, bool goesLive, bool runs
     PublishStart start{*m_repository, *accountID, reuseOffer(reusesUnchangedPreview), goesLive,
                        runsInBackground ? std::optional(QUuid::createUuid()) : std::nullopt,
                        duzudevi::CancellationToken(), m_services};
-    m_task = start.cancellation;
     // Registered before the work starts, so an end that comes at once finds the run.
     if (start.runID)
         beginBackgroundRun(*start.runID,
                            (goesLive ? QStringLiteral("Publishing ") : QStringLiteral("Previewing ")) + displayName(),
-                           readingFilesText, start.cancellation);
+                           readingFilesText, [cancellation = start.cancellation] { cancellation.cancel(); });
     duzudevi::launchTask(this, QStringLiteral("publish"),
                          [model = QPointer(this), start] { return runPublishTask(model, start); });
 }
@@ -292,9 +291,9 @@ void PublishModel::goLive()
     change(m_isGoingLive, true, &PublishModel::isGoingLiveChanged);
     change(m_endsLive, true, &PublishModel::endsLiveChanged);
     change(m_goLiveFailure, std::optional<PublishFailure>(), &PublishModel::goLiveFailureChanged);
+    // Going live is one request that is not broken off: a withdrawn run ends with it.
     const QUuid runID = QUuid::createUuid();
-    m_task = duzudevi::CancellationToken();
-    beginBackgroundRun(runID, QStringLiteral("Publishing ") + displayName(), goingLiveText, m_task);
+    beginBackgroundRun(runID, QStringLiteral("Publishing ") + displayName(), goingLiveText, nullptr);
     duzudevi::launchTask(this, QStringLiteral("publish_go_live"),
                          [model = QPointer(this), repository = *m_repository, account = *accountID,
                           number = m_preview->number, runID, services = m_services] {
@@ -353,7 +352,7 @@ QCoro::Task<bool> PublishModel::goLiveVersion(QPointer<PublishModel> model, Scop
 }
 
 void PublishModel::beginBackgroundRun(const QUuid& runID, const QString& title, const QString& subtitle,
-                                      duzudevi::CancellationToken cancellation)
+                                      std::function<void()> onExpiration)
 {
     AgentBackgroundTasks::Run run;
     run.runID = runID;
@@ -361,7 +360,7 @@ void PublishModel::beginBackgroundRun(const QUuid& runID, const QString& title, 
     run.title = title;
     run.subtitle = subtitle;
     run.expiredSubtitle = QStringLiteral("Publishing stopped");
-    run.onExpiration = [cancellation] { cancellation.cancel(); };
+    run.onExpiration = std::move(onExpiration);
     m_services.backgroundTasks->insert(std::move(run));
     m_services.backgroundTasks->beginRun([](bool started) {
         if (!started)

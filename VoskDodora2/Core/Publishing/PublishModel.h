@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace vosk {
@@ -165,8 +166,9 @@ private:
     bool showsAccount(const QString& accountID) const { return m_shownAccountID == accountID; }
     // The stored preview of the account: the shown one, or the file's.
     std::optional<PublishPreview> previewOf(const QString& accountID) const;
+    // onExpiration: what stops the work when its background time is withdrawn; none for one request.
     void beginBackgroundRun(const QUuid& runID, const QString& title, const QString& subtitle,
-                            duzudevi::CancellationToken cancellation);
+                            std::function<void()> onExpiration);
     void notifyAfterPublish(bool goesLive);
     void notifyAfterGoLive();
     void postNotification(const QString& title, const QString& body);
@@ -193,9 +195,6 @@ private:
     std::optional<bool> m_badge;
     bool m_isChangingBadge = false;
     std::optional<QString> m_badgeFailure;
-    // Cancels the last publish, go live or unpublish; each replaces it and
-    // the model itself never cancels it.
-    duzudevi::CancellationToken m_task;
 };
 
 } // namespace vosk

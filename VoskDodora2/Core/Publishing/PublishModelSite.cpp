@@ -38,10 +38,10 @@ void PublishModel::unpublish()
         return;
     }
     change(m_isUnpublishing, true, &PublishModel::isUnpublishingChanged);
+    // Taking the site down is one request that is not broken off: a withdrawn run ends with it.
     const QUuid runID = QUuid::createUuid();
-    m_task = duzudevi::CancellationToken();
     beginBackgroundRun(runID, QStringLiteral("Unpublishing ") + displayName(), QStringLiteral("Taking it offline"),
-                       m_task);
+                       nullptr);
     duzudevi::launchTask(this, QStringLiteral("unpublish"),
                          [model = QPointer(this), accountID = account->id, id = *projectID, runID,
                           services = m_services] { return runUnpublishTask(model, accountID, id, runID, services); });
