@@ -2,6 +2,7 @@
 
 #include "Core/Application/AppNotifications.h"
 #include "Core/Application/AppState.h"
+#include "Core/Backend/VoskAuth.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Core/Publishing/PublishModels.h"
@@ -365,6 +366,58 @@ TEST_F(PublishModelTests, ARunWhoseBackgroundTimeIsWithdrawnStops)
     ASSERT_EQ(desktop->posted.size(), 1);
     EXPECT_EQ(desktop->posted[0].title, QStringLiteral("Publishing stopped — Site"));
     EXPECT_EQ(desktop->posted[0].body, QStringLiteral("It stopped before it was done."));
+}
+
+TEST_F(PublishModelTests, GoingLiveMakesTheStoredPreviewLiveAndTellsWhenItDidNot)
+{
+    const Json preview{{"number", 4}, {"link", "https://v4.preview.example/"}, {"isLive", false}, {"fingerprint", "f4"}};
+    writeStore({{"repositories", {{"Site", {{"7", "p1"}}}}}, {"previews", {{"Site", {{"7", preview}}}}}});
+    const QString livePath = QStringLiteral("projects/p1/versions/4/live");
+    const QByteArray notLive = R"({"number":4,"status":"ready","is_live":false,"preview_url":"https://v4.preview.example/"})";
+    const QByteArray live
+        = R"({"number":4,"status":"ready","is_live":true,"url":"https://shop.example","preview_url":"https://v4.preview.example/"})";
+    const auto model = makeModel();
+
+    publishing.enqueue("POST", livePath, 200, notLive);
+    model->goLive();
+    EXPECT_TRUE(model->isGoingLive());
+    EXPECT_TRUE(model->endsLive());
+    ASSERT_EQ(tasks.runIDs().size(), 1);
+    EXPECT_EQ(tasks.run(tasks.runIDs().first())->title, QStringLiteral("Publishing Site"));
+    EXPECT_EQ(tasks.run(tasks.runIDs().first())->subtitle, QStringLiteral("Going live"));
+    model->goLive();
+    ASSERT_TRUE(finishes(*model));
+    EXPECT_EQ(publishing.count("POST", livePath), 1) << "one go live at a time";
+    ASSERT_TRUE(model->goLiveFailure());
+    EXPECT_EQ(model->goLiveFailure()->code, QStringLiteral("publish_failed"));
+    EXPECT_EQ(model->goLiveFailure()->message, QStringLiteral("The version didn't go live. Try again."));
+    EXPECT_EQ(desktop->posted.last().title, QStringLiteral("Couldn't go live — Site"));
+    EXPECT_FALSE(model->link());
+
+    publishing.enqueue("POST", livePath, 200, live);
+    model->goLive();
+    ASSERT_TRUE(finishes(*model));
+    EXPECT_FALSE(model->goLiveFailure());
+    EXPECT_EQ(model->link(), QStringLiteral("https://shop.example"));
+    EXPECT_EQ(model->preview(), (PublishPreview{4, QStringLiteral("https://v4.preview.example/"), true, QStringLiteral("f4")}))
+        << "the same version keeps its fingerprint";
+    EXPECT_FALSE(model->phase()) << "no run to show";
+    EXPECT_EQ(desktop->posted.last().title, QStringLiteral("Published — Site"));
+    EXPECT_EQ(desktop->posted.last().body, QStringLiteral("Live at shop.example"));
+
+    model->goLive();
+    EXPECT_FALSE(model->isGoingLive()) << "the preview is live already";
+
+    // Signed out, before the model has heard of it.
+    writeStore({{"repositories", {{"Site", {{"7", "p1"}}}}}, {"previews", {{"Site", {{"7", preview}}}}}});
+    const auto stale = makeModel();
+    VoskAuth::clearSession();
+    stale->goLive();
+    ASSERT_TRUE(stale->goLiveFailure());
+    EXPECT_EQ(stale->goLiveFailure()->code, QStringLiteral("signed_out"));
+    EXPECT_EQ(stale->goLiveFailure()->message, QStringLiteral("Sign in to your Tarnwick account in Accounts to go live."));
+    EXPECT_FALSE(stale->isGoingLive());
+    EXPECT_TRUE(tasks.isEmpty());
 }
 
 TEST_F(PublishModelTests, TheStepLabelsNameEachRunningPhase)
