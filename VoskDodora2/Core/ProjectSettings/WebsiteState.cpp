@@ -1,5 +1,6 @@
 #include "Core/ProjectSettings/WebsiteState.h"
 
+#include "Core/Publishing/PublishModel.h"
 #include "Core/Publishing/PublishProjectStore.h"
 #include "Foundation/Paths.h"
 
@@ -39,8 +40,18 @@ WebsiteState WebsiteState::stored(const ScopedRepository& repository, const std:
             forAccount(state.previews, repository.ownerKey, *accountID)};
 }
 
+WebsiteState WebsiteState::of(const PublishModel& model)
+{
+    return {model.link(), model.preview(), model.phase(), model.isGoingLive(), model.isUnpublishing(),
+            model.goLiveFailure()};
+}
+
 QString WebsiteState::status() const
 {
+    if (statusIsFailure())
+        return phase->failure()->code == u"canceled" ? QStringLiteral("Stopped") : QStringLiteral("Failed");
+    if (isPublishing())
+        return QStringLiteral("Publishing…");
     if (hasNewPreview())
         return QStringLiteral("Preview ready");
     return link ? QStringLiteral("Live") : QStringLiteral("Not published");
@@ -48,7 +59,14 @@ QString WebsiteState::status() const
 
 QString WebsiteState::publishTitle() const
 {
+    if (isBusy())
+        return QStringLiteral("View Progress");
     return link ? QStringLiteral("Manage Publishing") : QStringLiteral("Publish");
+}
+
+QString WebsiteState::publishSymbol() const
+{
+    return isBusy() ? QStringLiteral("hourglass") : QStringLiteral("arrow.up.circle");
 }
 
 QString WebsiteState::header(bool showsName, const ScopedRepository& repository)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Core/Publishing/PublishPreview.h"
+#include "Core/Publishing/PublishRun.h"
+#include "Core/Publishing/PublishWire.h"
 #include "Core/Repositories/ScopedRepository.h"
 
 #include <QString>
@@ -10,24 +12,41 @@
 
 namespace vosk {
 
+class PublishModel;
+
 // What a web-app repository's website section shows of its publishing: the
-// live link and the last preview stored for the signed-in account. This
-// build runs no publishing, so no run is ever in progress or failed.
+// live link and the last preview for the signed-in account, and the run, go
+// live or unpublish under way or last ended.
 struct WebsiteState {
     std::optional<QString> link;
     std::optional<PublishPreview> preview;
+    std::optional<PublishPhase> phase = std::nullopt;
+    bool isGoingLive = false;
+    bool isUnpublishing = false;
+    std::optional<PublishFailure> goLiveFailure = std::nullopt;
 
     // What "publish-projects.json" holds for the repository and account;
     // nothing without an account.
     static WebsiteState stored(const ScopedRepository& repository, const std::optional<QString>& accountID);
+    // What the repository's publish model shows now.
+    static WebsiteState of(const PublishModel& model);
 
-    // A built preview that is not the live version: it has its own row and
-    // can go live.
+    // A built preview that is not the live version: it has its own row.
     bool hasNewPreview() const { return preview && !preview->isLive; }
-    // "Preview ready", "Live" or "Not published".
+    bool isPublishing() const { return phase && !phase->isFinal(); }
+    bool isBusy() const { return isPublishing() || isGoingLive || isUnpublishing; }
+    // The new preview can go live while no run is under way.
+    bool showsGoLive() const { return !isPublishing() && hasNewPreview(); }
+    // "Stopped" or "Failed" after a run that did not end ready,
+    // "Publishing…" during one, else "Preview ready", "Live" or "Not published".
     QString status() const;
-    // "Manage Publishing" for a live site, else "Publish".
+    // The status tells of a run that did not end ready.
+    bool statusIsFailure() const { return phase && phase->kind() == PublishPhase::Kind::failed; }
+    // "View Progress" while busy, else "Manage Publishing" for a live site,
+    // else "Publish".
     QString publishTitle() const;
+    // The publish row's symbol: "hourglass" while busy, else "arrow.up.circle".
+    QString publishSymbol() const;
 
     // The section's header: "Website", or with the repository's name.
     static QString header(bool showsName, const ScopedRepository& repository);

@@ -1,9 +1,9 @@
 #include "Screens/ProjectSettings/ProjectSettingsPage.h"
 
 #include "Core/ApiKeys/APIKeysState.h"
-#include "Core/Backend/VoskAuth.h"
 #include "Core/ProjectSettings/ProjectSettingsState.h"
 #include "Core/Projects/ProjectIconStore.h"
+#include "Core/Publishing/PublishModels.h"
 #include "Foundation/TaskLauncher.h"
 #include "Projects/ProjectModel.h"
 #include "Screens/Approvals/AlwaysAllowedRow.h"
@@ -225,21 +225,18 @@ void ProjectSettingsPage::showRepoType()
 void ProjectSettingsPage::showWebsites()
 {
     const std::vector<ScopedRepository>& repositories = m_state->websites();
-    const std::optional<VoskAccount> account = VoskAuth::currentAccount();
-    const std::optional<QString> accountID = account ? std::optional(account->id) : std::nullopt;
-    std::vector<WebsiteState> states;
-    for (const ScopedRepository& repository : repositories)
-        states.push_back(WebsiteState::stored(repository, accountID));
-    if (repositories == m_shownWebsites && states == m_shownWebsiteStates)
+    // Each section follows its repository's publish model from here on.
+    if (repositories == m_shownWebsites)
         return;
     m_shownWebsites = repositories;
-    m_shownWebsiteStates = states;
     for (WebsiteSection* old : std::as_const(m_websites))
         old->deleteLater();
     m_websites.clear();
-    for (size_t index = 0; index < repositories.size(); ++index)
-        m_websites.append(
-            new WebsiteSection(repositories[index], repositories.size() > 1, states[index], m_services.openLink));
+    for (const ScopedRepository& repository : repositories) {
+        auto* website = new WebsiteSection(repository, repositories.size() > 1, WebsiteState(), m_services.openLink);
+        website->follow(PublishModels::shared().model(repository));
+        m_websites.append(website);
+    }
 }
 
 void ProjectSettingsPage::showKeyCount()

@@ -110,7 +110,6 @@ private:
     QStringList m_shownUsedIDs;
     QList<MacApprovals::Grant> m_shownGrants;
     std::vector<ScopedRepository> m_shownWebsites;
-    std::vector<WebsiteState> m_shownWebsiteStates;
     SettingsSwitchRow* m_roadmap;
     SettingsSection* m_roadmapSection;
     SettingsRow* m_apiKeys;

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "Core/ProjectSettings/WebsiteState.h"
+#include "Core/Publishing/PublishModel.h"
 #include "Core/Repositories/ScopedRepository.h"
 
+#include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
+class QLabel;
 class QMenu;
 
 namespace vosk {
@@ -16,10 +20,13 @@ class SettingsSection;
 
 // The website of one web-app repository on its project's settings: the live
 // link and a newer preview when there are, the status, and the Go Live and
-// Publish buttons, which wait for publishing to come to this build and are
-// disabled. A link row opens its address only when it is an http or https
-// one; its context menu copies the whole link. The note under it says when
-// the repository is built from its Dockerfile. Main thread.
+// Publish buttons. Once it follows the repository's publish model it shows
+// the model's state as it changes, Go Live asks the model to go live, the
+// Preview row opens the signed preview link and Publish asks for the publish
+// sheet; before, the buttons have nothing to call and are disabled. A link
+// row opens its address only when it is an http or https one; its context
+// menu copies the whole link. The note under it says when the repository is
+// built from its Dockerfile; a failed go live shows in red below. Main thread.
 class WebsiteSection final : public QWidget {
     Q_OBJECT
 
@@ -31,6 +38,10 @@ public:
     WebsiteSection(ScopedRepository repository, bool showsName, WebsiteState state, OpenLink openLink = systemBrowser(),
                    QWidget* parent = nullptr);
 
+    // From now on shows and acts through the model, which outlives the section.
+    void follow(PublishModel& model);
+    PublishModel* model() const { return m_model; }
+
     const ScopedRepository& repository() const { return m_repository; }
     const WebsiteState& state() const { return m_state; }
     SettingsSection* section() const { return m_section; }
@@ -40,16 +51,28 @@ public:
     SettingsRow* goLiveRow() const { return m_goLiveRow; }
     SettingsRow* statusRow() const { return m_statusRow; }
     SettingsRow* publishRow() const { return m_publishRow; }
+    // Why the last go live failed; hidden without a failure.
+    QLabel* failureLabel() const { return m_failure; }
     // The link row's menu: "Copy Link"; the caller owns it.
     static QMenu* makeLinkMenu(const QString& link);
 
+signals:
+    // The Publish row was tapped while the section follows a model: the
+    // publish sheet is to be shown for it.
+    void publishRequested();
+
 private:
-    SettingsRow* makeLinkRow(const QString& title, const QString& link);
+    void showState();
+    SettingsRow* makeLinkRow(const QString& title, const QString& link, std::function<void()> open);
+    void openPreview(const QString& link);
+    static QCoro::Task<> openSignedPreview(QPointer<PublishModel> model, QString link, OpenLink openLink);
 
     ScopedRepository m_repository;
     WebsiteState m_state;
     OpenLink m_openLink;
+    QPointer<PublishModel> m_model;
     SettingsSection* m_section;
+    QLabel* m_failure;
     SettingsRow* m_linkRow = nullptr;
     SettingsRow* m_previewRow = nullptr;
     SettingsRow* m_statusRow = nullptr;

@@ -36,6 +36,43 @@ TEST(WebsiteStateTests, TheStatusAndPublishTitleFollowTheLinkAndPreview)
     }
 }
 
+TEST(WebsiteStateTests, ARunningOrFailedPublishShowsInTheStatusAndBusyWorkInThePublishRow)
+{
+    PublishFailure canceled;
+    canceled.code = QStringLiteral("canceled");
+    PublishFailure signedOut;
+    signedOut.code = QStringLiteral("signed_out");
+    struct Case {
+        const char* name;
+        WebsiteState state;
+        QString status;
+        bool statusIsFailure;
+        bool showsGoLive;
+        QString publishTitle;
+        QString publishSymbol;
+    };
+    const QString live = QStringLiteral("https://shop.example");
+    const std::vector<Case> cases{
+        {"a run with a newer preview", {live, preview(false), PublishPhase::uploading(1, 3)}, "Publishing…", false, false,
+            "View Progress", "hourglass"},
+        {"a canceled run", {live, preview(false), PublishPhase::failed(canceled)}, "Stopped", true, true,
+            "Manage Publishing", "arrow.up.circle"},
+        {"a run refused for want of an account", {std::nullopt, std::nullopt, PublishPhase::failed(signedOut)}, "Failed",
+            true, false, "Publish", "arrow.up.circle"},
+        {"going live", {std::nullopt, preview(false), PublishPhase::ready({4, "https://preview.example/4", {}}), true},
+            "Preview ready", false, true, "View Progress", "hourglass"},
+        {"unpublishing", {live, preview(true), std::nullopt, false, true}, "Live", false, false, "View Progress",
+            "hourglass"},
+    };
+    for (const Case& sample : cases) {
+        EXPECT_EQ(sample.state.status(), sample.status) << sample.name;
+        EXPECT_EQ(sample.state.statusIsFailure(), sample.statusIsFailure) << sample.name;
+        EXPECT_EQ(sample.state.showsGoLive(), sample.showsGoLive) << sample.name;
+        EXPECT_EQ(sample.state.publishTitle(), sample.publishTitle) << sample.name;
+        EXPECT_EQ(sample.state.publishSymbol(), sample.publishSymbol) << sample.name;
+    }
+}
+
 TEST(WebsiteStateTests, OnlyWebAddressesOpenAndHttpsIsLeftOutOfTheShownLink)
 {
     EXPECT_EQ(WebsiteState::shownLink(QStringLiteral("https://shop.example/a?b=https://c")),

@@ -1,12 +1,24 @@
 #include "Screens/ProjectSettings/WebsiteSection.h"
 
+#include "Core/Application/AppState.h"
+#include "Core/Notifications/AgentBackgroundTasks.h"
+#include "Core/Notifications/CompletionNotificationController.h"
+#include "Core/Publishing/PreviewSignIn.h"
+#include "Core/Publishing/PublishProjectStore.h"
+#include "Json/JsonText.h"
 #include "Screens/ProjectSettings/SettingsRow.h"
 #include "Screens/ProjectSettings/SettingsSection.h"
+
+#include "Support/PublishingBackendFixture.h"
+#include "Support/RecordingNotificationCenter.h"
+#include "Support/ScopedProjectsEnvironment.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace vosk::testing {
@@ -68,6 +80,90 @@ TEST_F(WebsiteSectionTests, NothingPublishedShowsOnlyTheStatusAndPublish)
     EXPECT_EQ(website->statusRow()->value(), QStringLiteral("Not published"));
     EXPECT_EQ(website->publishRow()->text(), QStringLiteral("Publish"));
     EXPECT_EQ(website->section()->footerLabel()->text(), QStringLiteral("Publish puts it at a link anyone can open."));
+}
+
+// A section following the publish model of a repository whose preview 4 is
+// not live yet, on the publishing fake, signed in as account "7".
+class FollowingWebsiteSectionTests : public PublishingBackendFixture {
+protected:
+    FollowingWebsiteSectionTests()
+    {
+        signInToPublishing();
+        const duzudevi::Json preview{{"number", 4}, {"link", previewLink.toStdString()}, {"isLive", false}};
+        environment.temp.writeFile(QStringLiteral("app/ZRMeta/Shop/") + PublishProjectStore::fileName,
+                                   duzudevi::JsonText::pretty({{"repositories", {{"Site", {{"7", projectID.toStdString()}}}}},
+                                                               {"previews", {{"Site", {{"7", preview}}}}}}));
+        model = std::make_unique<PublishModel>(site, PublishModel::Services{&tasks, &notifications});
+        website->follow(*model);
+    }
+    ~FollowingWebsiteSectionTests() override { testsupport::waitUntil([this] { return tasks.isEmpty(); }); }
+
+    QByteArray liveVersion() const
+    {
+        return duzudevi::JsonText::compact({{"number", 4}, {"status", "ready"}, {"is_live", true},
+                                            {"url", "https://shop.example"}, {"preview_url", previewLink.toStdString()}});
+    }
+
+    const QString previewLink = QStringLiteral("https://v4.preview.example/");
+    tests::ScopedProjectsEnvironment environment;
+    QString shop = environment.projectFolder(QStringLiteral("Shop"));
+    ScopedRepository site{QStringLiteral("Site"), environment.temp.makeFolder(QStringLiteral("projects/Shop/Site")), shop,
+                          QStringLiteral("Site")};
+    QString projectID = publishing.addProject(QStringLiteral("Site"));
+    AgentBackgroundTasks tasks;
+    AppState appState{true};
+    CompletionNotificationController notifications{appState, std::make_shared<RecordingNotificationCenter>()};
+    std::unique_ptr<PublishModel> model;
+    QList<QUrl> opened;
+    std::unique_ptr<WebsiteSection> website = std::make_unique<WebsiteSection>(
+        site, false, WebsiteState(), [this](const QUrl& url) { opened.append(url); });
+};
+
+TEST_F(FollowingWebsiteSectionTests, GoLiveShowsItsProgressAndFailureAndThenTheLiveSite)
+{
+    ASSERT_TRUE(website->previewRow() && website->goLiveRow());
+    EXPECT_EQ(website->statusRow()->value(), QStringLiteral("Preview ready"));
+    EXPECT_TRUE(website->goLiveRow()->isEnabled());
+    EXPECT_TRUE(website->publishRow()->isEnabled());
+    EXPECT_FALSE(website->failureLabel()->isVisibleTo(website.get()));
+
+    publishing.enqueue("POST", QStringLiteral("projects/%1/versions/4/live").arg(projectID), 404,
+                       R"({"detail":"Version not found"})");
+    website->goLiveRow()->click();
+    ASSERT_TRUE(website->goLiveRow());
+    EXPECT_FALSE(website->goLiveRow()->isEnabled()) << "while going live";
+    EXPECT_EQ(website->publishRow()->text(), QStringLiteral("View Progress"));
+    EXPECT_EQ(website->statusRow()->value(), QStringLiteral("Preview ready"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isGoingLive() && tasks.isEmpty(); }));
+    EXPECT_TRUE(website->failureLabel()->isVisibleTo(website.get()));
+    EXPECT_EQ(website->failureLabel()->text(), QStringLiteral("Version not found"));
+    EXPECT_EQ(website->publishRow()->text(), QStringLiteral("Publish"));
+
+    publishing.enqueue("POST", QStringLiteral("projects/%1/versions/4/live").arg(projectID), 200, liveVersion());
+    website->goLiveRow()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return website->linkRow() != nullptr && tasks.isEmpty(); }));
+    EXPECT_EQ(website->linkRow()->value(), QStringLiteral("shop.example"));
+    EXPECT_EQ(website->statusRow()->value(), QStringLiteral("Live"));
+    EXPECT_EQ(website->previewRow(), nullptr);
+    EXPECT_EQ(website->goLiveRow(), nullptr);
+    EXPECT_EQ(website->publishRow()->text(), QStringLiteral("Manage Publishing"));
+    EXPECT_FALSE(website->failureLabel()->isVisibleTo(website.get()));
+
+    QSignalSpy publishRequests(website.get(), &WebsiteSection::publishRequested);
+    website->publishRow()->click();
+    EXPECT_EQ(publishRequests.count(), 1);
+}
+
+TEST_F(FollowingWebsiteSectionTests, ThePreviewRowOpensTheSignedPreviewLink)
+{
+    publishing.enqueue("POST", QStringLiteral("projects/%1/preview-token").arg(projectID), 200, R"({"token":"t-1"})");
+    ASSERT_TRUE(website->previewRow());
+    website->previewRow()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !opened.isEmpty(); }));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].path(), QStringLiteral("/__tarnwick/preview-signin"));
+    EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue(QStringLiteral("token")), QStringLiteral("t-1"));
+    EXPECT_EQ(opened[0].host(), QUrl(previewLink).host());
 }
 
 } // namespace
