@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTimer>
 
 namespace vosk::testing {
 namespace {
@@ -357,13 +358,49 @@ TEST_F(PublishRunTests, AFailedOrCanceledVersionEndsWithItsOwnErrorOrTheRunsText
          PublishFailure{"build", "build_failed", "npm failed", std::nullopt, QStringList{"E1"}, std::nullopt}},
     };
     for (const Case& testCase : cases) {
+        phases.clear();
+        publishing.clearRequests();
         site.writeFile(QStringLiteral("index.html"), testCase.version);
         publishing.enqueue("POST", "projects/p1/versions/1/build", 200, testCase.version);
         publishing.enqueue("POST", "projects/p1/versions", 200,
                            R"({"site": {"slug": "s", "url": "u", "status": "draft"},)"
                            R"("version": {"number": 1, "status": "awaiting_upload", "is_live": false}, "uploads": []})");
         EXPECT_EQ(publish(), PublishPhase::failed(testCase.failure)) << testCase.version.constData();
+        EXPECT_EQ(phases.size(), 2u) << "no slots, no uploading phase";
+        EXPECT_EQ(backendRequests(), (QStringList{"POST /projects/p1/versions", "POST /projects/p1/versions/1/build"}));
     }
+}
+
+TEST_F(PublishRunTests, ALongPollThatLosesItsConnectionEndsTheRunAsANetworkFailure)
+{
+    publishing.dropPolls();
+    const PublishPhase end = publish();
+    ASSERT_TRUE(end.failure());
+    EXPECT_EQ(end.failure()->code, "network");
+    EXPECT_FALSE(end.failure()->message.isEmpty());
+    for (const QString& request : backendRequests().filter(QStringLiteral("GET ")))
+        EXPECT_EQ(request, poll(1, "queued")) << "the run sends no poll of its own after the failure";
+}
+
+TEST_F(PublishRunTests, WhileALongPollIsHeldTheRunWaitsInItsLastPhase)
+{
+    const auto gate = std::make_shared<testsupport::AnswerGate>();
+    publishing.holdPollsWith(gate);
+    int waits = 0;
+    onPhase = [this, gate, &waits](const PublishPhase& phase) {
+        if (phase.kind() != PublishPhase::Kind::building && phase.kind() != PublishPhase::Kind::deploying)
+            return;
+        ++waits;
+        const PublishPhase waiting = phase;
+        // Let the poll arrive and be held, then look before releasing it.
+        QTimer::singleShot(50ms, gate.get(), [this, gate, waiting, &waits] {
+            EXPECT_EQ(phases.back(), waiting);
+            EXPECT_EQ(backendRequests().filter(QStringLiteral("GET ")).size(), waits);
+            gate->release();
+        });
+    };
+    EXPECT_EQ(publish(), PublishPhase::ready(readyOf(1)));
+    EXPECT_EQ(waits, 3);
 }
 
 TEST(PublishRunValuesTests, AVersionBecomesAReadyResultByItsLinks)
