@@ -38,19 +38,19 @@ QCoro::Task<> recordPhase(std::vector<PublishPhase>* phases, std::function<void(
     co_return;
 }
 
-const QByteArray indexPage = "<html><script src=app.js></script></html>";
-const QByteArray script = "console.log(1)";
-const QByteArray styles = "body { color: red }";
+const QByteArray siteIndexPage = "<html><script src=app.js></script></html>";
+const QByteArray siteScript = "console.log(1)";
+const QByteArray siteStyles = "body { color: red }";
 
 class PublishRunTests : public PublishingBackendFixture {
 protected:
     PublishRunTests()
     {
         signInToPublishing();
-        site.writeFile(QStringLiteral("index.html"), indexPage);
-        site.writeFile(QStringLiteral("app.js"), script);
-        site.writeFile(QStringLiteral("style.css"), styles);
-        site.writeFile(QStringLiteral("vendor/app.js"), script);
+        site.writeFile(QStringLiteral("index.html"), siteIndexPage);
+        site.writeFile(QStringLiteral("app.js"), siteScript);
+        site.writeFile(QStringLiteral("style.css"), siteStyles);
+        site.writeFile(QStringLiteral("vendor/app.js"), siteScript);
         // Each long poll takes this long on the run's clock.
         QObject::connect(&publishing, &testsupport::LoopbackHttpServer::requestReceived, &publishing,
                          [this](const testsupport::HttpRequest& request) {
@@ -125,9 +125,9 @@ TEST_F(PublishRunTests, AFirstPublishCreatesUploadsByContentBuildsAndFollowsTheV
     EXPECT_EQ(phases, expectedPhases);
 
     const QStringList expectedTimeline{"POST /projects/p1/versions",
-                                       "PUT " + slot(script),
-                                       "PUT " + slot(indexPage),
-                                       "PUT " + slot(styles),
+                                       "PUT " + slot(siteScript),
+                                       "PUT " + slot(siteIndexPage),
+                                       "PUT " + slot(siteStyles),
                                        "POST /projects/p1/versions/1/build",
                                        poll(1, "queued"),
                                        poll(1, "building"),
@@ -140,7 +140,7 @@ TEST_F(PublishRunTests, AFirstPublishCreatesUploadsByContentBuildsAndFollowsTheV
                                            R"({"path":"style.css","sha256":"%3","size":19},)"
                                            R"({"path":"vendor/app.js","sha256":"%1","size":14}],)"
                                            R"("go_live":false,"kind":"static"})")
-                                .arg(sha256Of(script), sha256Of(indexPage), sha256Of(styles));
+                                .arg(sha256Of(siteScript), sha256Of(siteIndexPage), sha256Of(siteStyles));
     EXPECT_EQ(QString::fromUtf8(sent[0].body), created);
     for (qsizetype index = 1; index < sent.size(); ++index)
         EXPECT_TRUE(sent[index].body.isEmpty()) << index;
@@ -148,23 +148,23 @@ TEST_F(PublishRunTests, AFirstPublishCreatesUploadsByContentBuildsAndFollowsTheV
         EXPECT_TRUE(request.header("authorization").startsWith("Bearer "));
 
     // One upload per content, in the slots' order, none carrying the token.
-    EXPECT_EQ(uploadedPaths(), (QStringList{slot(script), slot(indexPage), slot(styles)}));
+    EXPECT_EQ(uploadedPaths(), (QStringList{slot(siteScript), slot(siteIndexPage), slot(siteStyles)}));
     const QList<FakeSiteStorage::Upload> uploads = storage.uploads();
     ASSERT_EQ(uploads.size(), 3);
-    EXPECT_EQ(uploads[0].body, script);
-    EXPECT_EQ(uploads[1].body, indexPage);
+    EXPECT_EQ(uploads[0].body, siteScript);
+    EXPECT_EQ(uploads[1].body, siteIndexPage);
     EXPECT_EQ(uploads[1].header("content-type"), "text/html");
-    EXPECT_EQ(uploads[2].body, styles);
+    EXPECT_EQ(uploads[2].body, siteStyles);
     for (const FakeSiteStorage::Upload& upload : uploads) {
         EXPECT_EQ(upload.method, "PUT");
         EXPECT_FALSE(upload.hasHeader("authorization"));
     }
 
     const std::lock_guard<std::mutex> hold(box->lock);
-    std::vector<PublishFile> announced{{"app.js", {}, 14, sha256Of(script)},
-                                       {"index.html", {}, 41, sha256Of(indexPage)},
-                                       {"style.css", {}, 19, sha256Of(styles)},
-                                       {"vendor/app.js", {}, 14, sha256Of(script)}};
+    std::vector<PublishFile> announced{{"app.js", {}, 14, sha256Of(siteScript)},
+                                       {"index.html", {}, 41, sha256Of(siteIndexPage)},
+                                       {"style.css", {}, 19, sha256Of(siteStyles)},
+                                       {"vendor/app.js", {}, 14, sha256Of(siteScript)}};
     EXPECT_EQ(box->stored, publishFingerprint(announced, false, projectID));
 }
 
@@ -259,7 +259,7 @@ TEST_F(PublishRunTests, AnyStatusButTheEndsKeepsTheRunWaitingAsBuilding)
 TEST_F(PublishRunTests, AFileChangedOrSwappedForALinkAfterCollectionIsNotSent)
 {
     testsupport::TemporaryFolder outside;
-    const QString secret = outside.writeFile(QStringLiteral("styles-elsewhere"), styles);
+    const QString secret = outside.writeFile(QStringLiteral("siteStyles-elsewhere"), siteStyles);
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -275,10 +275,10 @@ TEST_F(PublishRunTests, AFileChangedOrSwappedForALinkAfterCollectionIsNotSent)
          "style.css"},
         {"removed", [this] { QFile::remove(site.filePath(QStringLiteral("style.css"))); }, "style.css"},
     };
-    storage.store(sha256Of(script));
+    storage.store(sha256Of(siteScript));
     for (const Case& testCase : cases) {
-        site.writeFile(QStringLiteral("style.css"), styles + testCase.name);
-        site.writeFile(QStringLiteral("index.html"), indexPage + testCase.name);
+        site.writeFile(QStringLiteral("style.css"), siteStyles + testCase.name);
+        site.writeFile(QStringLiteral("index.html"), siteIndexPage + testCase.name);
         publishing.clearRequests();
         const qsizetype uploadsBefore = storage.uploads().size();
         onPhase = [&testCase](const PublishPhase& phase) {
@@ -302,7 +302,7 @@ TEST_F(PublishRunTests, ASlotForContentTheAppDoesNotHaveEndsTheRunBeforeAnyUploa
                                       R"("version": {"number": 1, "status": "awaiting_upload", "is_live": false},)"
                                       R"("uploads": [{"sha256": "%1", "method": "PUT", "url": "%2", "headers": {}},)"
                                       R"({"sha256": "%3", "method": "PUT", "url": "%4", "headers": {}}]})")
-                           .arg(sha256Of(script), storage.slotURL(sha256Of(script)), unknown, storage.slotURL(unknown))
+                           .arg(sha256Of(siteScript), storage.slotURL(sha256Of(siteScript)), unknown, storage.slotURL(unknown))
                            .toUtf8());
     EXPECT_EQ(publish(), PublishPhase::failed(failureOf("server", "The backend asked for a file this web app does not have.")));
     EXPECT_TRUE(storage.uploads().isEmpty());
