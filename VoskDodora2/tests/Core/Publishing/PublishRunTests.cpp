@@ -320,6 +320,19 @@ TEST_F(PublishRunTests, CancellingDuringTheUploadsStopsBeforeTheNextOne)
     EXPECT_EQ(backendRequests(), QStringList{"POST /projects/p1/versions"});
 }
 
+TEST_F(PublishRunTests, CancellingDuringAHeldLongPollStopsTheRunWithoutItsAnswer)
+{
+    publishing.holdPollsWith(std::make_shared<testsupport::AnswerGate>());
+    onPhase = [this](const PublishPhase& phase) {
+        if (phase != PublishPhase::building())
+            return;
+        QObject::connect(&publishing, &testsupport::LoopbackHttpServer::requestReceived, &publishing,
+                         [this] { cancellation.cancel(); }, Qt::SingleShotConnection);
+    };
+    EXPECT_EQ(publish(), PublishPhase::failed(failureOf("canceled", "Publishing was stopped.")));
+    EXPECT_EQ(backendRequests().filter(QStringLiteral("GET ")), QStringList{poll(1, "queued")});
+}
+
 TEST_F(PublishRunTests, AVersionReadyAtOnceNeedsNoBuildAndAFolderWithoutAPageNoRequest)
 {
     publishing.enqueue("POST", "projects/p1/versions", 200,
