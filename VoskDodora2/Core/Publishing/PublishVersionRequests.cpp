@@ -80,8 +80,10 @@ QCoro::Task<> uploadPublishFile(QByteArray data, PublishUpload upload, duzudevi:
     for (const auto& [name, value] : upload.headers)
         request.setHeader(name.toUtf8(), value.toUtf8());
     request.body = std::move(data);
+    // 120 s without progress ends it; a whole file of the site's 100 MB may
+    // take long on a slow line, so the whole exchange gets half an hour.
     request.idleTimeout = std::chrono::seconds(120);
-    request.totalTimeout = std::max(request.totalTimeout, request.idleTimeout);
+    request.totalTimeout = std::chrono::minutes(30);
     request.usesCookies = false;
     duzudevi::HttpClient client;
     const duzudevi::HttpResponse response = co_await client.send(std::move(request), cancellation);
