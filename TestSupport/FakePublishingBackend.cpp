@@ -74,6 +74,11 @@ void FakePublishingBackend::handle(const HttpRequest& request, std::shared_ptr<H
         FakeVoskBackend::handle(request, std::move(responder));
         return;
     }
+    const bool isPoll = request.method == "GET" && request.path.contains(QStringLiteral("/versions/"));
+    if (isPoll && m_dropPolls) {
+        responder->abort();
+        return;
+    }
     std::optional<Answer> answer = publishingAnswer(request);
     if (!answer) {
         FakeVoskBackend::handle(request, std::move(responder));

@@ -60,6 +60,9 @@ public:
     void supersedeNextBuild() { m_supersedeNext = true; }
     // Polls are answered only when the gate is released (none: at once).
     void holdPollsWith(std::shared_ptr<AnswerGate> gate) { m_pollGate = std::move(gate); }
+    // Every poll's connection is closed without an answer from now on (the
+    // network layer may send a request once more on a fresh connection).
+    void dropPolls() { m_dropPolls = true; }
 
     const Version* version(const QString& projectID, qint64 number) const;
     QString siteURL(const QString& projectID) const;
@@ -91,6 +94,7 @@ private:
                               QStringLiteral("ready")};
     bool m_supersedeNext = false;
     std::shared_ptr<AnswerGate> m_pollGate;
+    bool m_dropPolls = false;
 };
 
 } // namespace testsupport

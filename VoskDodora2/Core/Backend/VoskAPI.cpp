@@ -54,7 +54,7 @@ QCoro::Task<HttpResponse> sendOnce(Request route, QUrl url, QString token, duzud
     checkPin(route.expectedAccountID);
     VoskRequestParts::setJsonBody(request, route.body);
     request.setHeader("Authorization", "Bearer " + token.toUtf8());
-    co_return co_await VoskTransport::data(request, client);
+    co_return co_await VoskTransport::data(request, client, route.cancellation);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Core/Backend/BackendAnswerDecoding.h"
 #include "Core/Backend/VoskAPIError.h"
 #include "Core/Backend/VoskAPIErrorBody.h"
+#include "Foundation/CancellationToken.h"
 #include "Foundation/HttpHeaders.h"
 #include "Foundation/HttpResponse.h"
 #include "Json/Json.h"
@@ -34,6 +35,8 @@ struct Request {
     duzudevi::HttpHeaders headers;
     // When given, the request is sent only while that account is signed in.
     std::optional<QString> expectedAccountID;
+    // Cancelling it ends a request under way with CancelledError.
+    duzudevi::CancellationToken cancellation;
 };
 
 // The answer, whatever its status except 401. Throws VoskAuthError::notConfigured

@@ -204,7 +204,7 @@ QCoro::Task<> uploadRequested(PublishRunContext run, std::vector<PublishUpload> 
         stopWhenCancelled(run.cancellation);
         const PublishUpload& upload = uploads[size_t(position)];
         QByteArray data = co_await announcedContent(byContent.at(upload.sha256), upload.sha256);
-        co_await uploadPublishFile(std::move(data), upload);
+        co_await uploadPublishFile(std::move(data), upload, run.cancellation);
         co_await run.onPhase(PublishPhase::uploading(position + 1, total));
     }
 }
@@ -220,13 +220,13 @@ QCoro::Task<PublishVersion> createdAndStarted(PublishRunContext run, std::vector
 {
     const std::map<QString, PublishFile> byContent = filesByContent(files);
     for (int attempt = 1;; ++attempt) {
-        const PublishCreated created = co_await createPublishVersion(run.projectID, files, isContainer);
+        const PublishCreated created = co_await createPublishVersion(run.projectID, files, isContainer, run.cancellation);
         co_await uploadRequested(run, created.uploads, byContent);
         if (created.version.status != u"awaiting_upload")
             co_return created.version;
         std::optional<PublishVersion> started;
         try {
-            started = co_await startPublishBuild(run.projectID, created.version.number);
+            started = co_await startPublishBuild(run.projectID, created.version.number, run.cancellation);
         } catch (const VoskAPIError& error) {
             if (attempt > 1 || !isConflict(error))
                 throw;
@@ -261,7 +261,7 @@ QCoro::Task<PublishPhase> endOfBuild(PublishRunContext run, PublishVersion versi
             if (!isSuperseded(version))
                 co_return endOfFailedVersion(version, QStringLiteral("canceled"), QStringLiteral("Publishing was canceled."));
             const qint64 replacement = *version.error->replacedBy;
-            version = co_await fetchPublishVersion(run.projectID, replacement, QString());
+            version = co_await fetchPublishVersion(run.projectID, replacement, QString(), run.cancellation);
             continue;
         }
         const PublishPhase waiting = version.status == u"deploying" ? PublishPhase::deploying() : PublishPhase::building();
@@ -272,7 +272,7 @@ QCoro::Task<PublishPhase> endOfBuild(PublishRunContext run, PublishVersion versi
                            QStringLiteral("Publishing is taking longer than expected. Check again later.")));
         const qint64 number = version.number;
         const QString lastStatus = version.status;
-        version = co_await fetchPublishVersion(run.projectID, number, lastStatus);
+        version = co_await fetchPublishVersion(run.projectID, number, lastStatus, run.cancellation);
     }
 }
 

@@ -13,9 +13,10 @@ namespace {
 
 // A backend request of the publishing routes: no pin, no extra headers.
 QCoro::Task<PublishVersion> versionRequest(QByteArray method, QString path, std::map<QString, QString> query,
-                                           double timeoutSeconds)
+                                           double timeoutSeconds, duzudevi::CancellationToken cancellation)
 {
     VoskAPI::Request request;
+    request.cancellation = cancellation;
     request.method = method;
     request.path = path;
     request.query = std::move(query);
@@ -53,9 +54,11 @@ std::optional<QUrl> usableSlotAddress(const PublishUpload& upload)
 
 } // namespace
 
-QCoro::Task<PublishCreated> createPublishVersion(QString projectID, std::vector<PublishFile> files, bool isContainer)
+QCoro::Task<PublishCreated> createPublishVersion(QString projectID, std::vector<PublishFile> files, bool isContainer,
+                                                 duzudevi::CancellationToken cancellation)
 {
     VoskAPI::Request request;
+    request.cancellation = cancellation;
     request.method = QByteArrayLiteral("POST");
     request.path = PublishRoutes::project(projectID) + QStringLiteral("/versions");
     request.body = createBody(files, isContainer);
@@ -66,7 +69,7 @@ QCoro::Task<PublishCreated> createPublishVersion(QString projectID, std::vector<
                                                    &PublishWire::decodeReply<PublishCreated>);
 }
 
-QCoro::Task<> uploadPublishFile(QByteArray data, PublishUpload upload)
+QCoro::Task<> uploadPublishFile(QByteArray data, PublishUpload upload, duzudevi::CancellationToken cancellation)
 {
     const std::optional<QUrl> url = usableSlotAddress(upload);
     if (!url)
@@ -77,34 +80,38 @@ QCoro::Task<> uploadPublishFile(QByteArray data, PublishUpload upload)
     for (const auto& [name, value] : upload.headers)
         request.setHeader(name.toUtf8(), value.toUtf8());
     request.body = std::move(data);
+    // 120 s without progress ends it; a whole file of the site's 100 MB may
+    // take long on a slow line, so the whole exchange gets half an hour.
     request.idleTimeout = std::chrono::seconds(120);
-    request.totalTimeout = std::max(request.totalTimeout, request.idleTimeout);
+    request.totalTimeout = std::chrono::minutes(30);
     request.usesCookies = false;
     duzudevi::HttpClient client;
-    const duzudevi::HttpResponse response = co_await client.send(std::move(request));
+    const duzudevi::HttpResponse response = co_await client.send(std::move(request), cancellation);
     if (!response.isSuccess())
         throw VoskAPIError::http(response.status, QStringLiteral("A file could not be uploaded (HTTP %1).").arg(response.status));
 }
 
-QCoro::Task<PublishVersion> startPublishBuild(QString projectID, qint64 number)
+QCoro::Task<PublishVersion> startPublishBuild(QString projectID, qint64 number, duzudevi::CancellationToken cancellation)
 {
     const QString path = PublishRoutes::version(projectID, number) + QStringLiteral("/build");
-    co_return co_await versionRequest(QByteArrayLiteral("POST"), path, std::map<QString, QString>(), 60);
+    co_return co_await versionRequest(QByteArrayLiteral("POST"), path, std::map<QString, QString>(), 60, cancellation);
 }
 
-QCoro::Task<PublishVersion> fetchPublishVersion(QString projectID, qint64 number, QString lastStatus)
+QCoro::Task<PublishVersion> fetchPublishVersion(QString projectID, qint64 number, QString lastStatus,
+                                                duzudevi::CancellationToken cancellation)
 {
     const QString path = PublishRoutes::version(projectID, number);
     std::map<QString, QString> query;
     query[QStringLiteral("status")] = lastStatus;
     query[QStringLiteral("wait")] = QStringLiteral("25");
-    co_return co_await versionRequest(QByteArrayLiteral("GET"), path, std::move(query), 45);
+    co_return co_await versionRequest(QByteArrayLiteral("GET"), path, std::move(query), 45, cancellation);
 }
 
-QCoro::Task<PublishVersion> makePublishVersionLive(QString projectID, qint64 number)
+QCoro::Task<PublishVersion> makePublishVersionLive(QString projectID, qint64 number,
+                                                   duzudevi::CancellationToken cancellation)
 {
     const QString path = PublishRoutes::version(projectID, number) + QStringLiteral("/live");
-    co_return co_await versionRequest(QByteArrayLiteral("POST"), path, std::map<QString, QString>(), 60);
+    co_return co_await versionRequest(QByteArrayLiteral("POST"), path, std::map<QString, QString>(), 60, cancellation);
 }
 
 } // namespace vosk

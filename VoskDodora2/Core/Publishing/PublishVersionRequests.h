@@ -2,6 +2,7 @@
 
 #include "Core/Publishing/PublishFile.h"
 #include "Core/Publishing/PublishWire.h"
+#include "Foundation/CancellationToken.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -14,12 +15,14 @@
 // handed out. They keep no state; each sends one request (two after a first
 // 401). The four backend requests go without an account pin and throw what
 // the backend client throws: VoskAuthError, VoskAPIError (http, signedOut,
-// invalidResponse) and transport failures.
+// invalidResponse) and transport failures. Cancelling the token ends a
+// request under way with CancelledError.
 namespace vosk {
 
 // POST projects/{projectID}/versions announcing every file by path, digest
 // and size, as static or container; never live at once.
-QCoro::Task<PublishCreated> createPublishVersion(QString projectID, std::vector<PublishFile> files, bool isContainer);
+QCoro::Task<PublishCreated> createPublishVersion(QString projectID, std::vector<PublishFile> files, bool isContainer,
+                                                 duzudevi::CancellationToken cancellation = {});
 
 // Sends the bytes with the slot's method and exactly its headers (never the
 // account's token) within 120 s. Only https slots, http ones on a loopback
@@ -27,16 +30,19 @@ QCoro::Task<PublishCreated> createPublishVersion(QString projectID, std::vector<
 // address cannot be read, throws VoskAPIError::invalidResponse before
 // anything is sent. A status outside 200 to 299 throws VoskAPIError::http
 // with "A file could not be uploaded (HTTP <status>).".
-QCoro::Task<> uploadPublishFile(QByteArray data, PublishUpload upload);
+QCoro::Task<> uploadPublishFile(QByteArray data, PublishUpload upload, duzudevi::CancellationToken cancellation = {});
 
 // POST projects/{projectID}/versions/{number}/build.
-QCoro::Task<PublishVersion> startPublishBuild(QString projectID, qint64 number);
+QCoro::Task<PublishVersion> startPublishBuild(QString projectID, qint64 number,
+                                              duzudevi::CancellationToken cancellation = {});
 
 // The long poll: GET projects/{projectID}/versions/{number}?status=&wait=25,
 // which the backend holds while the status still equals lastStatus.
-QCoro::Task<PublishVersion> fetchPublishVersion(QString projectID, qint64 number, QString lastStatus);
+QCoro::Task<PublishVersion> fetchPublishVersion(QString projectID, qint64 number, QString lastStatus,
+                                                duzudevi::CancellationToken cancellation = {});
 
 // POST projects/{projectID}/versions/{number}/live.
-QCoro::Task<PublishVersion> makePublishVersionLive(QString projectID, qint64 number);
+QCoro::Task<PublishVersion> makePublishVersionLive(QString projectID, qint64 number,
+                                                   duzudevi::CancellationToken cancellation = {});
 
 } // namespace vosk

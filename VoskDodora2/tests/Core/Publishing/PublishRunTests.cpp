@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTimer>
 
 namespace vosk::testing {
 namespace {
@@ -37,19 +38,19 @@ QCoro::Task<> recordPhase(std::vector<PublishPhase>* phases, std::function<void(
     co_return;
 }
 
-const QByteArray indexPage = "<html><script src=app.js></script></html>";
-const QByteArray script = "console.log(1)";
-const QByteArray styles = "body { color: red }";
+const QByteArray siteIndexPage = "<html><script src=app.js></script></html>";
+const QByteArray siteScript = "console.log(1)";
+const QByteArray siteStyles = "body { color: red }";
 
 class PublishRunTests : public PublishingBackendFixture {
 protected:
     PublishRunTests()
     {
         signInToPublishing();
-        site.writeFile(QStringLiteral("index.html"), indexPage);
-        site.writeFile(QStringLiteral("app.js"), script);
-        site.writeFile(QStringLiteral("style.css"), styles);
-        site.writeFile(QStringLiteral("vendor/app.js"), script);
+        site.writeFile(QStringLiteral("index.html"), siteIndexPage);
+        site.writeFile(QStringLiteral("app.js"), siteScript);
+        site.writeFile(QStringLiteral("style.css"), siteStyles);
+        site.writeFile(QStringLiteral("vendor/app.js"), siteScript);
         // Each long poll takes this long on the run's clock.
         QObject::connect(&publishing, &testsupport::LoopbackHttpServer::requestReceived, &publishing,
                          [this](const testsupport::HttpRequest& request) {
@@ -124,9 +125,9 @@ TEST_F(PublishRunTests, AFirstPublishCreatesUploadsByContentBuildsAndFollowsTheV
     EXPECT_EQ(phases, expectedPhases);
 
     const QStringList expectedTimeline{"POST /projects/p1/versions",
-                                       "PUT " + slot(script),
-                                       "PUT " + slot(indexPage),
-                                       "PUT " + slot(styles),
+                                       "PUT " + slot(siteScript),
+                                       "PUT " + slot(siteIndexPage),
+                                       "PUT " + slot(siteStyles),
                                        "POST /projects/p1/versions/1/build",
                                        poll(1, "queued"),
                                        poll(1, "building"),
@@ -139,7 +140,7 @@ TEST_F(PublishRunTests, AFirstPublishCreatesUploadsByContentBuildsAndFollowsTheV
                                            R"({"path":"style.css","sha256":"%3","size":19},)"
                                            R"({"path":"vendor/app.js","sha256":"%1","size":14}],)"
                                            R"("go_live":false,"kind":"static"})")
-                                .arg(sha256Of(script), sha256Of(indexPage), sha256Of(styles));
+                                .arg(sha256Of(siteScript), sha256Of(siteIndexPage), sha256Of(siteStyles));
     EXPECT_EQ(QString::fromUtf8(sent[0].body), created);
     for (qsizetype index = 1; index < sent.size(); ++index)
         EXPECT_TRUE(sent[index].body.isEmpty()) << index;
@@ -147,23 +148,23 @@ TEST_F(PublishRunTests, AFirstPublishCreatesUploadsByContentBuildsAndFollowsTheV
         EXPECT_TRUE(request.header("authorization").startsWith("Bearer "));
 
     // One upload per content, in the slots' order, none carrying the token.
-    EXPECT_EQ(uploadedPaths(), (QStringList{slot(script), slot(indexPage), slot(styles)}));
+    EXPECT_EQ(uploadedPaths(), (QStringList{slot(siteScript), slot(siteIndexPage), slot(siteStyles)}));
     const QList<FakeSiteStorage::Upload> uploads = storage.uploads();
     ASSERT_EQ(uploads.size(), 3);
-    EXPECT_EQ(uploads[0].body, script);
-    EXPECT_EQ(uploads[1].body, indexPage);
+    EXPECT_EQ(uploads[0].body, siteScript);
+    EXPECT_EQ(uploads[1].body, siteIndexPage);
     EXPECT_EQ(uploads[1].header("content-type"), "text/html");
-    EXPECT_EQ(uploads[2].body, styles);
+    EXPECT_EQ(uploads[2].body, siteStyles);
     for (const FakeSiteStorage::Upload& upload : uploads) {
         EXPECT_EQ(upload.method, "PUT");
         EXPECT_FALSE(upload.hasHeader("authorization"));
     }
 
     const std::lock_guard<std::mutex> hold(box->lock);
-    std::vector<PublishFile> announced{{"app.js", {}, 14, sha256Of(script)},
-                                       {"index.html", {}, 41, sha256Of(indexPage)},
-                                       {"style.css", {}, 19, sha256Of(styles)},
-                                       {"vendor/app.js", {}, 14, sha256Of(script)}};
+    std::vector<PublishFile> announced{{"app.js", {}, 14, sha256Of(siteScript)},
+                                       {"index.html", {}, 41, sha256Of(siteIndexPage)},
+                                       {"style.css", {}, 19, sha256Of(siteStyles)},
+                                       {"vendor/app.js", {}, 14, sha256Of(siteScript)}};
     EXPECT_EQ(box->stored, publishFingerprint(announced, false, projectID));
 }
 
@@ -258,7 +259,7 @@ TEST_F(PublishRunTests, AnyStatusButTheEndsKeepsTheRunWaitingAsBuilding)
 TEST_F(PublishRunTests, AFileChangedOrSwappedForALinkAfterCollectionIsNotSent)
 {
     testsupport::TemporaryFolder outside;
-    const QString secret = outside.writeFile(QStringLiteral("styles-elsewhere"), styles);
+    const QString secret = outside.writeFile(QStringLiteral("siteStyles-elsewhere"), siteStyles);
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -274,10 +275,10 @@ TEST_F(PublishRunTests, AFileChangedOrSwappedForALinkAfterCollectionIsNotSent)
          "style.css"},
         {"removed", [this] { QFile::remove(site.filePath(QStringLiteral("style.css"))); }, "style.css"},
     };
-    storage.store(sha256Of(script));
+    storage.store(sha256Of(siteScript));
     for (const Case& testCase : cases) {
-        site.writeFile(QStringLiteral("style.css"), styles + testCase.name);
-        site.writeFile(QStringLiteral("index.html"), indexPage + testCase.name);
+        site.writeFile(QStringLiteral("style.css"), siteStyles + testCase.name);
+        site.writeFile(QStringLiteral("index.html"), siteIndexPage + testCase.name);
         publishing.clearRequests();
         const qsizetype uploadsBefore = storage.uploads().size();
         onPhase = [&testCase](const PublishPhase& phase) {
@@ -301,7 +302,7 @@ TEST_F(PublishRunTests, ASlotForContentTheAppDoesNotHaveEndsTheRunBeforeAnyUploa
                                       R"("version": {"number": 1, "status": "awaiting_upload", "is_live": false},)"
                                       R"("uploads": [{"sha256": "%1", "method": "PUT", "url": "%2", "headers": {}},)"
                                       R"({"sha256": "%3", "method": "PUT", "url": "%4", "headers": {}}]})")
-                           .arg(sha256Of(script), storage.slotURL(sha256Of(script)), unknown, storage.slotURL(unknown))
+                           .arg(sha256Of(siteScript), storage.slotURL(sha256Of(siteScript)), unknown, storage.slotURL(unknown))
                            .toUtf8());
     EXPECT_EQ(publish(), PublishPhase::failed(failureOf("server", "The backend asked for a file this web app does not have.")));
     EXPECT_TRUE(storage.uploads().isEmpty());
@@ -317,6 +318,19 @@ TEST_F(PublishRunTests, CancellingDuringTheUploadsStopsBeforeTheNextOne)
     EXPECT_EQ(publish(), PublishPhase::failed(failureOf("canceled", "Publishing was stopped.")));
     EXPECT_EQ(storage.uploads().size(), 1);
     EXPECT_EQ(backendRequests(), QStringList{"POST /projects/p1/versions"});
+}
+
+TEST_F(PublishRunTests, CancellingDuringAHeldLongPollStopsTheRunWithoutItsAnswer)
+{
+    publishing.holdPollsWith(std::make_shared<testsupport::AnswerGate>());
+    onPhase = [this](const PublishPhase& phase) {
+        if (phase != PublishPhase::building())
+            return;
+        QObject::connect(&publishing, &testsupport::LoopbackHttpServer::requestReceived, &publishing,
+                         [this] { cancellation.cancel(); }, Qt::SingleShotConnection);
+    };
+    EXPECT_EQ(publish(), PublishPhase::failed(failureOf("canceled", "Publishing was stopped.")));
+    EXPECT_EQ(backendRequests().filter(QStringLiteral("GET ")), QStringList{poll(1, "queued")});
 }
 
 TEST_F(PublishRunTests, AVersionReadyAtOnceNeedsNoBuildAndAFolderWithoutAPageNoRequest)
@@ -357,13 +371,49 @@ TEST_F(PublishRunTests, AFailedOrCanceledVersionEndsWithItsOwnErrorOrTheRunsText
          PublishFailure{"build", "build_failed", "npm failed", std::nullopt, QStringList{"E1"}, std::nullopt}},
     };
     for (const Case& testCase : cases) {
+        phases.clear();
+        publishing.clearRequests();
         site.writeFile(QStringLiteral("index.html"), testCase.version);
         publishing.enqueue("POST", "projects/p1/versions/1/build", 200, testCase.version);
         publishing.enqueue("POST", "projects/p1/versions", 200,
                            R"({"site": {"slug": "s", "url": "u", "status": "draft"},)"
                            R"("version": {"number": 1, "status": "awaiting_upload", "is_live": false}, "uploads": []})");
         EXPECT_EQ(publish(), PublishPhase::failed(testCase.failure)) << testCase.version.constData();
+        EXPECT_EQ(phases.size(), 2u) << "no slots, no uploading phase";
+        EXPECT_EQ(backendRequests(), (QStringList{"POST /projects/p1/versions", "POST /projects/p1/versions/1/build"}));
     }
+}
+
+TEST_F(PublishRunTests, ALongPollThatLosesItsConnectionEndsTheRunAsANetworkFailure)
+{
+    publishing.dropPolls();
+    const PublishPhase end = publish();
+    ASSERT_TRUE(end.failure());
+    EXPECT_EQ(end.failure()->code, "network");
+    EXPECT_FALSE(end.failure()->message.isEmpty());
+    for (const QString& request : backendRequests().filter(QStringLiteral("GET ")))
+        EXPECT_EQ(request, poll(1, "queued")) << "the run sends no poll of its own after the failure";
+}
+
+TEST_F(PublishRunTests, WhileALongPollIsHeldTheRunWaitsInItsLastPhase)
+{
+    const auto gate = std::make_shared<testsupport::AnswerGate>();
+    publishing.holdPollsWith(gate);
+    int waits = 0;
+    onPhase = [this, gate, &waits](const PublishPhase& phase) {
+        if (phase.kind() != PublishPhase::Kind::building && phase.kind() != PublishPhase::Kind::deploying)
+            return;
+        ++waits;
+        const PublishPhase waiting = phase;
+        // Let the poll arrive and be held, then look before releasing it.
+        QTimer::singleShot(50ms, gate.get(), [this, gate, waiting, &waits] {
+            EXPECT_EQ(phases.back(), waiting);
+            EXPECT_EQ(backendRequests().filter(QStringLiteral("GET ")).size(), waits);
+            gate->release();
+        });
+    };
+    EXPECT_EQ(publish(), PublishPhase::ready(readyOf(1)));
+    EXPECT_EQ(waits, 3);
 }
 
 TEST(PublishRunValuesTests, AVersionBecomesAReadyResultByItsLinks)

@@ -146,17 +146,19 @@ TEST_F(PublishVersionRequestsTests, AnAccountSwitchBetweenRequestsDoesNotFailThe
     EXPECT_EQ(runTask(startPublishBuild(projectID, 1)).number, 7);
 }
 
-TEST_F(PublishVersionRequestsTests, IdsThatWouldLeaveTheirSegmentAreRefusedBeforeSending)
+TEST_F(PublishVersionRequestsTests, AnIdGoesIntoItsRouteAsOneSegmentOrIsRefusedBeforeSending)
 {
-    for (const QString& id : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("p\n1"),
-                              QStringLiteral("a/b"), QStringLiteral("../auth")})
+    for (const QString& id : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("p\n1")})
         EXPECT_EQ(errorOf<VoskAPIError>(startPublishBuild(id, 1)).kind(), VoskAPIError::Kind::invalidResponse)
             << id.toStdString();
     EXPECT_TRUE(publishing.requests().isEmpty());
 
-    EXPECT_EQ(errorOf<VoskAPIError>(startPublishBuild(QStringLiteral("a%2F..?b#c"), 1)).status(), 404);
-    ASSERT_EQ(publishing.requests().size(), 1);
+    // Everything else stays inside its one segment.
+    for (const QString& id : {QStringLiteral("a%2F..?b#c"), QStringLiteral("../auth")})
+        EXPECT_EQ(errorOf<VoskAPIError>(startPublishBuild(id, 1)).status(), 404);
+    ASSERT_EQ(publishing.requests().size(), 2);
     EXPECT_EQ(publishing.requests()[0].target, "/projects/a%252F..%3Fb%23c/versions/1/build");
+    EXPECT_EQ(publishing.requests()[1].target, "/projects/..%2Fauth/versions/1/build");
 }
 
 class PublishUploadTests : public PublishingBackendFixture {

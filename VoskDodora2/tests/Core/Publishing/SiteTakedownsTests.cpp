@@ -1,6 +1,7 @@
 #include "Core/Publishing/SiteTakedowns.h"
 
 #include "Core/Backend/VoskAPIError.h"
+#include "Core/Backend/VoskAuth.h"
 #include "Core/Projects/AnalyticsErrorDetail.h"
 #include "Json/JsonText.h"
 
