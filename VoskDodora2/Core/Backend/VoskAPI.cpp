@@ -25,7 +25,7 @@ void checkPin(const std::optional<QString>& expectedAccountID)
         throw VoskAPIError::signedOut();
     if (account->id != *expectedAccountID)
         throw ToolFailure(
-            QStringLiteral("The Tarnwick account changed during the install request. Retry from the intended account."));
+            QStringLiteral("The Tarnwick account changed during the request. Retry from the intended account."));
 }
 
 // Whatever keeps the session from giving a token, the route reads it as

@@ -1,23 +1,56 @@
 #pragma once
 
+#include "Core/Repositories/ScopedRepository.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
 
+namespace duzudevi {
+class JsonObjectReader;
+}
+
 namespace vosk {
 
-// Signed links to the private previews of a chat's repositories, for the
-// chat's browser.
-class PreviewSignIn {
-public:
+// Signed links to the private previews of repositories: a one-time token
+// from the backend opens the preview host's sign-in page, which then shows
+// the page asked for. Tokens are used once and kept nowhere, logs included.
+// Main thread.
+struct PreviewSignIn {
+    // The reply of the token request.
+    QString token;
+
+    static PreviewSignIn fromJson(const duzudevi::JsonObjectReader& reader);
+    bool operator==(const PreviewSignIn&) const = default;
+
+    // The signed link of a page of the repository's preview, or, when no
+    // token can be had, the plain link of that page (the failure is logged,
+    // never shown). Without a page the entry page opens: "/" for a container
+    // (a "Dockerfile" in the repository's folder), else "index.html". Never
+    // fails.
+    static QCoro::Task<QUrl> openPreview(std::optional<QString> pagePath, QUrl previewLink,
+                                         ScopedRepository repository);
+
     // The address to load for an address the agent asked the browser for:
-    // the signed preview link when the address is on the private preview
-    // host of a repository the chat reaches, else the address itself. No
-    // repository has a private preview host on this platform yet, so every
-    // address is loaded as asked. Never fails.
+    // the signed link of the same page when the address lies on the preview
+    // host of one of the chat's repositories, else the address itself. Never
+    // fails.
     static QCoro::Task<QUrl> signedURLForBrowsing(QUrl url, std::optional<QString> chatThreadID);
+
+    // A new token for the backend project's preview, sent only while the
+    // account is signed in. Throws the request's failures.
+    static QCoro::Task<PreviewSignIn> requestToken(QString projectID, QString accountID);
+
+    // The preview host's sign-in page for the token, going on to the page
+    // ("next" is the page with one leading "/" and no trailing "/"); none
+    // when no such link forms.
+    static std::optional<QUrl> signInURL(const QUrl& previewLink, const QString& token, const QString& pagePath);
+
+    // The plain link of the page on the preview, or the preview link itself
+    // when the page does not resolve against it.
+    static QUrl pageURL(const QUrl& previewLink, const QString& pagePath);
 };
 
 } // namespace vosk

@@ -4,12 +4,12 @@
 
 #include <QFileInfo>
 
-namespace vosk::PublishFile {
+namespace vosk {
 
-bool hasSiteEntry(const QString& folder)
+bool PublishFile::hasSiteEntry(const QString& folder)
 {
     return QFileInfo::exists(duzudevi::Paths::appending(folder, QStringLiteral("index.html")))
         || QFileInfo::exists(duzudevi::Paths::appending(folder, QStringLiteral("Dockerfile")));
 }
 
-} // namespace vosk::PublishFile
+} // namespace vosk

@@ -17,7 +17,7 @@ using testsupport::runTask;
 namespace Store = VoskAuth::SessionStore;
 
 const QString pinMessage =
-    QStringLiteral("The Tarnwick account changed during the install request. Retry from the intended account.");
+    QStringLiteral("The Tarnwick account changed during the request. Retry from the intended account.");
 
 VoskAPI::Request get(const QString& path)
 {
