@@ -152,6 +152,12 @@ void FakeVoskBackend::handle(const HttpRequest& request, std::shared_ptr<HttpRes
     send(std::move(responder), standingAnswer(request, key));
 }
 
+bool FakeVoskBackend::hasScriptedAnswer(const QByteArray& method, const QString& path) const
+{
+    const auto queue = m_queues.constFind(routeKey(method, path));
+    return queue != m_queues.constEnd() && !queue->isEmpty();
+}
+
 std::optional<FakeVoskBackend::Answer> FakeVoskBackend::scriptedAnswer(const QString& key)
 {
     const auto queue = m_queues.find(key);

@@ -132,6 +132,11 @@ public:
 protected:
     void handle(const HttpRequest& request, std::shared_ptr<HttpResponder> responder) override;
 
+    // For fakes built on this one: whether a test scripted the next answer
+    // of the route, and how an answer goes out (its gate, delay or stall).
+    bool hasScriptedAnswer(const QByteArray& method, const QString& path) const;
+    static void send(std::shared_ptr<HttpResponder> responder, Answer answer);
+
 private:
     static QString routeKey(const QByteArray& method, const QString& path);
     static QString normalizedPath(const QString& path);
@@ -145,7 +150,6 @@ private:
     Answer appleSignInPage(const HttpRequest& request) const;
     bool needsBearer(const QString& key) const;
     bool carriesValidBearer(const HttpRequest& request) const;
-    static void send(std::shared_ptr<HttpResponder> responder, Answer answer);
 
     QHash<QString, QList<Answer>> m_queues;
     QHash<QString, Answer> m_standing;
