@@ -19,6 +19,8 @@ struct ScenePhaseSteps {
     std::function<void()> refreshHostedPrompts;
     // Removes delivered notifications whose identifiers begin with the prefix.
     std::function<void(const QString& prefix)> clearStaleNotifications;
+    // Sends the queued takedowns of the signed-in account's deleted sites.
+    std::function<void()> runPendingSiteTakedowns;
     std::function<void()> saveLastOpenChats;
     std::function<duzudevi::Date()> now;
 
@@ -31,8 +33,8 @@ inline constexpr double hostedRefreshIntervalSeconds = 900;
 
 // On becoming active: the unread marks, the plan, the hosted models and the
 // hosted prompt blocks each when its last ask is 900 seconds old or more,
-// and the stale foreground notifications; on leaving: the open chats are
-// saved. Main thread.
+// the stale foreground notifications and the pending site takedowns; on
+// leaving: the open chats are saved. Main thread.
 void scenePhaseChanged(bool isActive, const ScenePhaseSteps& steps);
 
 } // namespace vosk

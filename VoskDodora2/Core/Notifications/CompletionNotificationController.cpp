@@ -39,6 +39,18 @@ bool CompletionNotificationController::deliver(const LocalNotification& notifica
     return false;
 }
 
+void CompletionNotificationController::notifyPublished(const QString& key, const std::optional<QString>& projectID,
+                                                       const QString& title, const QString& body)
+{
+    if (m_appState.isActive())
+        return;
+    LocalNotification notification{QStringLiteral("tarnwick.publish.") + key, title, body, {}};
+    if (projectID)
+        notification.userInfo.insert(QStringLiteral("projectID"), *projectID);
+    // No chat is named, so only the desktop's consent and the post itself are left to check.
+    deliver(notification, QString());
+}
+
 void CompletionNotificationController::clearDelivered(const QString& chatID)
 {
     const QStringList identifiers = m_deliveredByChat.take(chatID);

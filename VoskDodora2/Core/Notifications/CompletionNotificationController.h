@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace vosk {
 
@@ -38,6 +39,11 @@ public:
     // Posts unless the chat is on screen in the active app or the desktop
     // takes no notifications; whether it was posted. A post that fails is logged.
     bool deliver(const LocalNotification& notification, const QString& chatID);
+    // Tells the person that a publish or a go live ended, unless the app is
+    // active: the notification "tarnwick.publish." followed by the key, with
+    // the project id under "projectID" in its user info when there is one.
+    void notifyPublished(const QString& key, const std::optional<QString>& projectID, const QString& title,
+                         const QString& body);
     // Takes back the notifications posted here whose user info names the
     // chat under "chatID", once the person has seen the chat.
     void clearDelivered(const QString& chatID);

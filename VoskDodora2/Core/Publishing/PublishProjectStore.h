@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Core/Publishing/PublishPreview.h"
+#include "Core/Publishing/SiteTakedown.h"
 #include "Core/Repositories/ScopedRepository.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -59,5 +62,39 @@ std::optional<QString> projectID(const ScopedRepository& repository, const QStri
 // Stores the server project id for the repository and account. Takes the
 // lock; throws what update throws.
 void setProjectID(const QString& id, const ScopedRepository& repository, const QString& accountID);
+
+// The link of the repository's live site for the account, or none. Takes the
+// lock.
+std::optional<QString> link(const ScopedRepository& repository, const QString& accountID);
+// The last preview built from the repository for the account, or none. Takes
+// the lock.
+std::optional<PublishPreview> preview(const ScopedRepository& repository, const QString& accountID);
+
+// Store the value for the repository and account, replacing an earlier one.
+// Take the lock; throw what update throws.
+void setLink(const QString& link, const ScopedRepository& repository, const QString& accountID);
+void setPreview(const PublishPreview& preview, const ScopedRepository& repository, const QString& accountID);
+
+// Forgets the repository's link and preview for the account and keeps its
+// server project id. Inner maps that become empty stay; none is created.
+// Takes the lock; throws what update throws.
+void clearPublication(const ScopedRepository& repository, const QString& accountID);
+
+// Every (account id, server project id) stored for any repository of the
+// project, sorted by account id, then by server project id; a pair stored
+// for two repositories comes twice. Takes the lock.
+QList<SiteTakedown> projectIDs(const QString& projectFolder);
+
+// For each of the server projects, the names of the local projects that
+// publish a repository to it for the account, sorted (duplicates stay); a
+// server project that no local project publishes to maps to an empty list.
+// One scan of the project-metadata root reads each project's file once for
+// the whole list, so a listing of many sites asks once. Without a configured
+// root every list is empty. With projects anywhere a project is named by its
+// folder and left out once removed. Takes the lock for the scan.
+std::map<QString, QStringList> localProjectsByServerProject(const QStringList& serverProjectIDs,
+                                                            const QString& accountID);
+// The same for one server project.
+QStringList localProjects(const QString& serverProjectID, const QString& accountID);
 
 } // namespace vosk::PublishProjectStore

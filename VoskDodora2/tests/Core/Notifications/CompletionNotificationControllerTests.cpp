@@ -76,5 +76,32 @@ TEST(CompletionNotificationControllerTests, ClearingAChatTakesBackOnlyTheNotific
     EXPECT_EQ(desktop->removed, (QStringList{"tarnwick.completion.1", "tarnwick.paused.3"})) << "each taken back once";
 }
 
+TEST(CompletionNotificationControllerTests, APublishFinishIsPostedOnlyWhileTheAppIsBehind)
+{
+    auto desktop = std::make_shared<RecordingNotificationCenter>();
+    AppState appState(true);
+    CompletionNotificationController controller(appState, desktop);
+
+    controller.notifyPublished(QStringLiteral("p1.site"), QStringLiteral("p1"), QStringLiteral("Published — site"),
+                               QStringLiteral("Live at site.example"));
+    EXPECT_TRUE(desktop->posted.isEmpty()) << "the app is active";
+
+    appState.setActive(false);
+    controller.notifyPublished(QStringLiteral("p1.site"), QStringLiteral("p1"), QStringLiteral("Published — site"),
+                               QStringLiteral("Live at site.example"));
+    controller.notifyPublished(QStringLiteral("none.."), std::nullopt, QStringLiteral("Preview ready — web"),
+                               QStringLiteral("Tap Run to open it."));
+    EXPECT_EQ(desktop->posted,
+              (QList<LocalNotification>{{QStringLiteral("tarnwick.publish.p1.site"), QStringLiteral("Published — site"),
+                                         QStringLiteral("Live at site.example"),
+                                         {{QStringLiteral("projectID"), QStringLiteral("p1")}}},
+                                        {QStringLiteral("tarnwick.publish.none.."), QStringLiteral("Preview ready — web"),
+                                         QStringLiteral("Tap Run to open it."), {}}}));
+
+    desktop->postingAllowed = false;
+    controller.notifyPublished(QStringLiteral("p1.site"), QStringLiteral("p1"), QStringLiteral("t"), QStringLiteral("b"));
+    EXPECT_EQ(desktop->posted.size(), 2) << "the desktop takes no notifications";
+}
+
 } // namespace
 } // namespace vosk::testing
