@@ -237,9 +237,11 @@ void ProjectSettingsPage::showWebsites()
     for (WebsiteSection* old : std::as_const(m_websites))
         old->deleteLater();
     m_websites.clear();
-    for (size_t index = 0; index < repositories.size(); ++index)
-        m_websites.append(
-            new WebsiteSection(repositories[index], repositories.size() > 1, states[index], m_services.openLink));
+    for (size_t index = 0; index < repositories.size(); ++index) {
+        auto* section = new WebsiteSection(repositories[index], repositories.size() > 1, states[index], m_services.openLink);
+        section->setOpenPublishSheet(m_services.openPublishSheet, m_services.askAgent);
+        m_websites.append(section);
+    }
 }
 
 void ProjectSettingsPage::showKeyCount()

@@ -2,6 +2,7 @@
 
 #include "Screens/ProjectSettings/SettingsRow.h"
 #include "Screens/ProjectSettings/SettingsSection.h"
+#include "Screens/Publishing/PublishSheetPresenter.h"
 #include "Views/Style/PlainText.h"
 #include "Views/Symbols/SystemSymbols.h"
 
@@ -66,6 +67,22 @@ WebsiteSection::WebsiteSection(ScopedRepository repository, bool showsName, Webs
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_section);
+}
+
+WebsiteSection::OpenPublishSheet WebsiteSection::publishSheet()
+{
+    return [](const ScopedRepository& repository, const AskAgent& askAgent, QWidget* from) {
+        PublishSheetPresenter::present(repository, false, askAgent, from);
+    };
+}
+
+void WebsiteSection::setOpenPublishSheet(OpenPublishSheet open, AskAgent askAgent)
+{
+    m_publishRow->disconnect(this);
+    m_publishRow->setEnabled(bool(open));
+    if (open)
+        connect(m_publishRow, &QAbstractButton::clicked, this,
+                [this, open = std::move(open), askAgent = std::move(askAgent)] { open(m_repository, askAgent, this); });
 }
 
 QMenu* WebsiteSection::makeLinkMenu(const QString& link)

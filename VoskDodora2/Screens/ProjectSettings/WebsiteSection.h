@@ -16,8 +16,8 @@ class SettingsSection;
 
 // The website of one web-app repository on its project's settings: the live
 // link and a newer preview when there are, the status, and the Go Live and
-// Publish buttons, which wait for publishing to come to this build and are
-// disabled. A link row opens its address only when it is an http or https
+// Publish buttons; Publish is disabled until it is given the publish sheet to
+// open. A link row opens its address only when it is an http or https
 // one; its context menu copies the whole link. The note under it says when
 // the repository is built from its Dockerfile. Main thread.
 class WebsiteSection final : public QWidget {
@@ -27,6 +27,14 @@ public:
     using OpenLink = std::function<void(const QUrl& url)>;
     // The system's opener for web addresses.
     static OpenLink systemBrowser();
+    // Hands a fix request to the agent.
+    using AskAgent = std::function<void(const QString& prompt)>;
+    // Opens the repository's publish sheet over the window of the widget; a
+    // failure there offers a fix by the agent only with askAgent.
+    using OpenPublishSheet =
+        std::function<void(const ScopedRepository& repository, const AskAgent& askAgent, QWidget* from)>;
+    // The publish sheet as the settings open it: a publish always builds anew.
+    static OpenPublishSheet publishSheet();
 
     WebsiteSection(ScopedRepository repository, bool showsName, WebsiteState state, OpenLink openLink = systemBrowser(),
                    QWidget* parent = nullptr);
@@ -40,6 +48,8 @@ public:
     SettingsRow* goLiveRow() const { return m_goLiveRow; }
     SettingsRow* statusRow() const { return m_statusRow; }
     SettingsRow* publishRow() const { return m_publishRow; }
+    // Makes the Publish (or Manage Publishing) row open the publish sheet.
+    void setOpenPublishSheet(OpenPublishSheet open, AskAgent askAgent);
     // The link row's menu: "Copy Link"; the caller owns it.
     static QMenu* makeLinkMenu(const QString& link);
 

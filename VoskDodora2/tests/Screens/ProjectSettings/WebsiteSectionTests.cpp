@@ -70,5 +70,39 @@ TEST_F(WebsiteSectionTests, NothingPublishedShowsOnlyTheStatusAndPublish)
     EXPECT_EQ(website->section()->footerLabel()->text(), QStringLiteral("Publish puts it at a link anyone can open."));
 }
 
+TEST_F(WebsiteSectionTests, GivenThePublishSheetPublishOpensItForTheRepositoryWithTheHandOff)
+{
+    const auto website = section({QStringLiteral("https://shop.example"), std::nullopt});
+    website->setOpenPublishSheet({}, {});
+    EXPECT_FALSE(website->publishRow()->isEnabled()) << "nothing to open";
+
+    std::vector<ScopedRepository> openedFor;
+    QStringList handedOver;
+    QWidget* openedFrom = nullptr;
+    website->setOpenPublishSheet(
+        [&](const ScopedRepository& repository, const WebsiteSection::AskAgent& askAgent, QWidget* from) {
+            openedFor.push_back(repository);
+            openedFrom = from;
+            if (askAgent)
+                askAgent(QStringLiteral("Fix it."));
+        },
+        [&](const QString& prompt) { handedOver.append(prompt); });
+    ASSERT_TRUE(website->publishRow()->isEnabled());
+    website->publishRow()->click();
+    ASSERT_EQ(openedFor.size(), 1u);
+    EXPECT_EQ(openedFor.front(), shop);
+    EXPECT_EQ(openedFrom, website.get());
+    EXPECT_EQ(handedOver, QStringList{QStringLiteral("Fix it.")});
+
+    website->setOpenPublishSheet([&](const ScopedRepository& repository, const WebsiteSection::AskAgent& askAgent,
+                                     QWidget*) {
+        openedFor.push_back(repository);
+        EXPECT_FALSE(askAgent) << "no hand-off given";
+    },
+                                 {});
+    website->publishRow()->click();
+    EXPECT_EQ(openedFor.size(), 2u) << "a new opener replaces the old one";
+}
+
 } // namespace
 } // namespace vosk::testing
