@@ -50,6 +50,14 @@ FakeSiteStorage::FakeSiteStorage(QObject* parent) : QObject(parent)
     connect(&m_server, &QTcpServer::newConnection, this, &FakeSiteStorage::accept);
 }
 
+FakeSiteStorage::~FakeSiteStorage()
+{
+    // The listener deletes its connections after the members are gone: they
+    // must not call back.
+    for (QTcpSocket* socket : m_connections.keys())
+        socket->disconnect(this);
+}
+
 QString FakeSiteStorage::slotURL(const QString& sha256) const
 {
     return url(QStringLiteral("/slots/") + sha256).toString();

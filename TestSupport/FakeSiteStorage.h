@@ -41,6 +41,7 @@ public:
     };
 
     explicit FakeSiteStorage(QObject* parent = nullptr);
+    ~FakeSiteStorage() override;
 
     // "http://127.0.0.1:<port>/slots/<sha256>".
     QString slotURL(const QString& sha256) const;

@@ -15,10 +15,13 @@ namespace vosk::VoskRequestParts {
 std::optional<QUrl> routeURL(const QUrl& base, const QString& path, const std::map<QString, QString>& query)
 {
     QUrl url = base;
-    QString basePath = url.path();
+    QString basePath = url.path(QUrl::FullyEncoded);
     if (!basePath.endsWith(u'/'))
         basePath += u'/';
-    url.setPath(basePath + path);
+    // Read as encoded text, so that a segment a route owner encoded (an id
+    // holding "/" as "%2F") stays one segment; what a path cannot hold is
+    // encoded still.
+    url.setPath(basePath + path, QUrl::TolerantMode);
     if (!query.empty()) {
         QStringList items;
         for (const auto& [name, value] : query)

@@ -16,6 +16,8 @@ namespace vosk::VoskRequestParts {
 
 // The base address with the route path appended as path components and the
 // query items in ascending order of their names; none when no URL forms.
+// The path is percent-encoded text: "%2F" stays inside its segment, and a
+// "%" that starts no escape, a space or a letter beyond ASCII is encoded.
 std::optional<QUrl> routeURL(const QUrl& base, const QString& path, const std::map<QString, QString>& query = {});
 
 // The method and the time-out (seconds without progress) of a request.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Publishing/AccountSites.h"
+#include "Core/Publishing/PublishWire.h"
 #include "Foundation/CancellationToken.h"
 
 #include <QCoroTask>
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace vosk {
-
-struct PublishVersion;
 
 // The site routes of a backend project: its API keys, redeploying the live
 // version, its badge and taking it offline. The one place these routes are

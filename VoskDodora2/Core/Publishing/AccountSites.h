@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -35,7 +36,7 @@ struct AccountSiteRow {
     std::optional<QString> name;
     // The local projects that publish to the site's backend project for the
     // signed-in account, in ascending order; order counts for equality.
-    std::vector<QString> localProjects;
+    QStringList localProjects;
 
     bool operator==(const AccountSiteRow&) const = default;
 };

@@ -40,12 +40,12 @@ bool isSecretFile(const QString& name)
         || name.endsWith(QStringLiteral(".pem")) || name.endsWith(QStringLiteral(".key"));
 }
 
-QString nameOf(const fs::path& path)
+QString entryName(const fs::path& path)
 {
     return QString::fromStdString(path.filename().string());
 }
 
-QString joined(const QString& folder, const QString& name)
+QString childPath(const QString& folder, const QString& name)
 {
     return folder.isEmpty() ? name : folder + u'/' + name;
 }
@@ -116,8 +116,8 @@ private:
         const fs::file_status status = entry.symlink_status(error);
         if (error)
             return;
-        const QString name = nameOf(entry.path());
-        const QString relativePath = joined(relativeFolder, name);
+        const QString name = entryName(entry.path());
+        const QString relativePath = childPath(relativeFolder, name);
         if (fs::is_symlink(status))
             return;
         if (fs::is_directory(status)) {

@@ -7,7 +7,7 @@ namespace vosk {
 namespace {
 
 // Decimal units with one decimal where it tells something: "120 MB", "104.9 MB".
-QString byteCountText(qint64 bytes)
+QString siteSizeText(qint64 bytes)
 {
     QString text = QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
     const qsizetype unit = text.indexOf(u' ');
@@ -41,7 +41,7 @@ PublishFilesError PublishFilesError::fileTooLarge(const QString& path)
 PublishFilesError PublishFilesError::tooLarge(qint64 totalBytes)
 {
     return {Kind::tooLarge,
-            QStringLiteral("This web app is ") + byteCountText(totalBytes)
+            QStringLiteral("This web app is ") + siteSizeText(totalBytes)
                 + QStringLiteral("; a published site can be at most 100 MB."),
             totalBytes, {}};
 }

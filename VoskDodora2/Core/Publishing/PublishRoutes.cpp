@@ -2,8 +2,6 @@
 
 #include "Core/Backend/VoskAPIError.h"
 
-#include <QUrl>
-
 #include <algorithm>
 
 namespace vosk::PublishRoutes {
@@ -11,9 +9,9 @@ namespace vosk::PublishRoutes {
 QString segment(const QString& text)
 {
     const bool hasControl = std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-    if (text.isEmpty() || text == u"." || text == u".." || hasControl)
+    if (text.isEmpty() || text == u"." || text == u".." || text.contains(u'/') || hasControl)
         throw VoskAPIError::invalidResponse();
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    return text;
 }
 
 QString project(const QString& projectID)

@@ -2,13 +2,15 @@
 
 #include <QString>
 
-// Paths of the publishing routes. An id or a name goes in as one
-// percent-encoded path segment, so that nothing in it reaches another route.
+// Paths of the publishing routes. An id or a name goes in as one path
+// segment, so that nothing in it reaches another route: the backend client
+// percent-encodes what a path cannot hold ("%", "?", "#" among them), and
+// what it would read as a separator or a step is refused here.
 namespace vosk::PublishRoutes {
 
-// The text as one path segment ("/" and "%" encoded too). Empty text, "."
-// and "..", and text with a control character throw
-// VoskAPIError::invalidResponse: no valid address forms from them.
+// The text, checked to stay one path segment. Empty text, ".", "..", and
+// text with a "/" or a control character throw VoskAPIError::invalidResponse:
+// no valid address of the route forms from them.
 QString segment(const QString& text);
 
 // "projects/{projectID}".

@@ -46,6 +46,8 @@ protected:
         }
         environment.temp.writeFile(QStringLiteral("app/ZRMeta/Studio/publish-projects.json"),
             R"({"links": {}, "previews": {}, "repositories": {"Site": {"7": "p-1"}}})");
+        // The backend still knows the project when a save checks it.
+        backend.setStandingAnswer("GET", QStringLiteral("projects/p-1"), {200, R"({"id":"p-1"})"});
         const std::vector<std::pair<QString, const char*>> registered{
             {"App", "MAPS_KEY"}, {"App", "WEATHER_KEY"}, {"Site", "STRIPE_KEY"}, {"Site", "MAIL_KEY"}};
         for (const auto& [repository, key] : registered) {

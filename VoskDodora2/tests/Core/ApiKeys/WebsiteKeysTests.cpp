@@ -22,12 +22,14 @@ protected:
     WebsiteKeysTests() { signIn(); }
 
     // The server project id the publishing store keeps for the site and account "7".
-    void storeServerProject(const QString& id) const
+    void storeServerProject(const QString& id)
     {
         const Json state{{"links", Json::object()}, {"previews", Json::object()},
             {"repositories", {{"Site", {{"7", id.toStdString()}}}}}};
         environment.temp.writeFile(
             QStringLiteral("app/ZRMeta/Shop/publish-projects.json"), duzudevi::JsonText::pretty(state));
+        // The backend still knows the project when a save checks it.
+        backend.setStandingAnswer("GET", "projects/" + id, {200, R"({"id":")" + id.toUtf8() + R"("})"});
     }
     int requestsTo(const QString& path) const
     {
@@ -155,6 +157,7 @@ TEST_F(WebsiteKeysTests, ARefusedSaveIsLoggedOnceAndThrowsItsStatus)
 TEST_F(WebsiteKeysTests, AFirstSaveMakesTheServerProjectAndRemembersIt)
 {
     backend.enqueue("POST", QStringLiteral("projects"), 201, R"({"id":"p-new","name":"Site"})");
+    backend.setStandingAnswer("GET", QStringLiteral("projects/p-new"), {200, R"({"id":"p-new"})"});
     backend.setStandingAnswer("PUT", QStringLiteral("projects/p-new/api-keys/MAPS_KEY"), {200, "{}"});
     save(QStringLiteral("v1"), QStringLiteral("MAPS_KEY"));
     save(QStringLiteral("v2"), QStringLiteral("MAPS_KEY"));
