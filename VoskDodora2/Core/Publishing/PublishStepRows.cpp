@@ -1,22 +1,17 @@
 #include "Core/Publishing/PublishStepRows.h"
 
+#include "Core/Publishing/PublishModel.h"
+
 namespace vosk::PublishStepRows {
 namespace {
 
-const QString readingTitle = QStringLiteral("Reading the files");
-const QString buildingTitle = QStringLiteral("Building");
-const QString goingLiveTitle = QStringLiteral("Going live");
 constexpr int goingLiveStep = 4;
 constexpr int allDone = 5;
 
-QString uploadingTitle(const PublishPhase& uploading)
+// A step's title as the model names the running step.
+QString titleOf(const PublishPhase& phase, bool endsLive)
 {
-    return QStringLiteral("Uploading files (%1 of %2)").arg(uploading.done()).arg(uploading.total());
-}
-
-QString deployingTitle(bool endsLive)
-{
-    return endsLive ? QStringLiteral("Deploying") : QStringLiteral("Starting the preview");
+    return PublishModel::stepLabel(phase, endsLive).value_or(QString());
 }
 
 State stateOf(int row, int current)
@@ -27,24 +22,6 @@ State stateOf(int row, int current)
 }
 
 } // namespace
-
-std::optional<QString> label(const PublishPhase& phase, bool endsLive)
-{
-    switch (phase.kind()) {
-    case PublishPhase::Kind::preparing:
-        return readingTitle;
-    case PublishPhase::Kind::uploading:
-        return uploadingTitle(phase);
-    case PublishPhase::Kind::building:
-        return buildingTitle;
-    case PublishPhase::Kind::deploying:
-        return deployingTitle(endsLive);
-    case PublishPhase::Kind::ready:
-    case PublishPhase::Kind::failed:
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
 
 int currentStep(const std::optional<PublishPhase>& phase, bool isGoingLive)
 {
@@ -71,13 +48,13 @@ std::vector<Row> rows(const std::optional<PublishPhase>& phase, bool isGoingLive
     const int current = currentStep(phase, isGoingLive);
     const bool isUploading = phase && phase->kind() == PublishPhase::Kind::uploading;
     std::vector<Row> rows{
-        {readingTitle, stateOf(0, current)},
-        {isUploading ? uploadingTitle(*phase) : QStringLiteral("Uploading new files"), stateOf(1, current)},
-        {buildingTitle, stateOf(2, current)},
-        {deployingTitle(endsLive), stateOf(3, current)},
+        {titleOf(PublishPhase::preparing(), endsLive), stateOf(0, current)},
+        {isUploading ? titleOf(*phase, endsLive) : QStringLiteral("Uploading new files"), stateOf(1, current)},
+        {titleOf(PublishPhase::building(), endsLive), stateOf(2, current)},
+        {titleOf(PublishPhase::deploying(), endsLive), stateOf(3, current)},
     };
     if (endsLive)
-        rows.push_back({goingLiveTitle, stateOf(goingLiveStep, current)});
+        rows.push_back({QStringLiteral("Going live"), stateOf(goingLiveStep, current)});
     return rows;
 }
 

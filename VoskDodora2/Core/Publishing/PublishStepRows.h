@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-// The steps of a publish as its sheet lists them and as its background run
-// names them: reading, uploading, building, deploying (or starting the
-// preview) and, for a publish that ends live, going live.
+// The steps of a publish as its sheet lists them, in the words its
+// background run uses: reading, uploading, building, deploying (or starting
+// the preview) and, for a publish that ends live, going live.
 namespace vosk::PublishStepRows {
 
 enum class State { pending, active, done };
@@ -20,11 +20,6 @@ struct Row {
 
     bool operator==(const Row&) const = default;
 };
-
-// The running step's text: "Reading the files", "Uploading files (3 of
-// 10)", "Building", "Deploying" (ending live) or "Starting the preview";
-// none once the run is ready or failed.
-std::optional<QString> label(const PublishPhase& phase, bool endsLive);
 
 // The index of the running step: 0 to 3 by the phase; 4 while going live
 // after the run; 5 when all are done.

@@ -231,6 +231,7 @@ TEST_F(PublishSheetScreenTest, ALiveSitesBadgeSpringsBackWhenTheChangeFailsAndUn
     press(sheet, Qt::Key_Escape);
     EXPECT_TRUE(sheet->isVisible());
 
+    ASSERT_TRUE(waitUntil([&] { return !app().backend().requests("DELETE", site).isEmpty(); }));
     gate->release();
     ASSERT_TRUE(shows(sheet, Kind::unpublished));
     EXPECT_EQ(sheet->title()->text(), QStringLiteral("Shop Is Offline"));

@@ -1,3 +1,4 @@
+#include "Core/Publishing/PublishModel.h"
 #include "Core/Publishing/PublishStepRows.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST(PublishStepRows, RowsNameTheUploadsAndAPreviewHasFourEndingInStartingThePre
     EXPECT_EQ(statesOf(preview), (std::vector<State>{done, done, active, pending}));
 }
 
-TEST(PublishStepRows, TheLabelIsTheRunningRowsTitleAndNoneOnceTheRunEnded)
+TEST(PublishStepRows, TheRunningRowSaysWhatTheBackgroundRunSaysAndNothingRunsOnceTheRunEnded)
 {
     struct Row {
         PublishPhase phase;
@@ -85,7 +86,7 @@ TEST(PublishStepRows, TheLabelIsTheRunningRowsTitleAndNoneOnceTheRunEnded)
         {failedRun, true, std::nullopt},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(PublishStepRows::label(row.phase, row.endsLive), row.label) << row.label.value_or("none").toStdString();
+        EXPECT_EQ(PublishModel::stepLabel(row.phase, row.endsLive), row.label) << row.label.value_or("none").toStdString();
         if (!row.label)
             continue;
         const std::size_t running = std::size_t(PublishStepRows::currentStep(row.phase, false));
