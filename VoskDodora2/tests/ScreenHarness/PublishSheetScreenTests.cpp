@@ -28,8 +28,8 @@
 
 // The publish sheet over the launched window, driven by the repository's
 // real publish model against the backend's publishing fake on loopback:
-// "Orchard" is a static web app never published, "Shop" a live site, and
-// "Sketches" a folder without a page to publish.
+// "Orchard" and "Garden" are static web apps never published, "Shop" a live
+// site, and "Sketches" a folder without a page to publish.
 namespace vosk::screens {
 namespace {
 
@@ -46,6 +46,7 @@ public:
             write(session.makeProjectFolder("Orchard") + QStringLiteral("/index.html"), "<h1>Orchard</h1>");
             write(session.makeProjectFolder("Shop") + QStringLiteral("/index.html"), "<h1>Shop</h1>");
             write(session.makeProjectFolder("Sketches") + QStringLiteral("/notes.txt"), "no page here");
+            write(session.makeProjectFolder("Garden") + QStringLiteral("/index.html"), "<h1>Garden</h1>");
         }};
     }
 
@@ -271,6 +272,27 @@ TEST_F(PublishSheetScreenTest, AFailureOffersTheAgentAFixOnlyWithAHandOffAndReop
     ASSERT_TRUE(shows(sheet, Kind::failure));
     ASSERT_TRUE(sheet->failureView());
     EXPECT_EQ(sheet->failureView()->askAgentButton(), nullptr) << "no hand-off given";
+}
+
+TEST_F(PublishSheetScreenTest, OpenedWhileAPublishFromElsewhereRunsItShowsTheWorkAndThenItsOutcome)
+{
+    const ScopedRepository garden = repository(QStringLiteral("Garden"));
+    PublishModel& model = PublishModels::shared().model(garden);
+    auto gate = std::make_shared<AnswerGate>();
+    app().backend().holdPollsWith(gate);
+    model.publish(false, true, true);
+    ASSERT_TRUE(waitUntil([&] { return model.phase() && model.phase()->kind() == PublishPhase::Kind::building; }));
+
+    PublishSheet* sheet = openSheet(garden);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->hasWatched());
+    EXPECT_EQ(sheet->showing().kind, Kind::working);
+    EXPECT_EQ(sheet->closeButton(), nullptr);
+
+    app().backend().holdPollsWith(nullptr);
+    gate->release();
+    ASSERT_TRUE(shows(sheet, Kind::live)) << "the run's outcome, not the invitation";
+    EXPECT_EQ(sheet->title()->text(), QStringLiteral("Garden Is Live"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Screens/Publishing/SheetCloseButton.h"
 #include "Views/Style/NoltTint.h"
 #include "Views/Symbols/StandardColor.h"
+#include "Views/Symbols/SystemSymbols.h"
 #include "Support/ScopedFlavor.h"
 
 #include <QDialog>
@@ -169,6 +170,13 @@ TEST(SheetCloseButton, ClosesTheDialogThatHoldsIt)
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.first().first().toInt(), int(QDialog::Rejected));
     EXPECT_FALSE(sheet.isVisible());
+}
+
+TEST(PublishSheetSymbols, EverySymbolThePublishSheetNamesHasAnIcon)
+{
+    for (const char* symbol : {"globe", "link", "person.2", "doc.on.doc", "checkmark", "square.and.arrow.up", "safari",
+                               "checkmark.circle.fill", "circle", "exclamationmark.triangle.fill", "wrench.and.screwdriver"})
+        EXPECT_FALSE(SystemSymbols::isPlaceholder(QString::fromLatin1(symbol))) << symbol;
 }
 
 } // namespace
