@@ -9,6 +9,8 @@
 #include "Screens/Publishing/PublishSteps.h"
 #include "Screens/Publishing/SheetActionButton.h"
 #include "Screens/Publishing/SheetCloseButton.h"
+#include "Views/Animation/SnapshotFade.h"
+#include "Views/Animation/Transition.h"
 #include "Views/Controls/AccessibilityHidden.h"
 #include "Views/Controls/ConfirmationBox.h"
 #include "Views/Controls/PlainLabel.h"
@@ -44,6 +46,8 @@ constexpr int barPaddingY = 8;
 constexpr int lineIconWidth = 26;
 constexpr int lineSpacing = 12;
 constexpr int badgeBlockWidth = 320;
+constexpr double showingSpringResponse = 0.35;
+constexpr double showingSpringDamping = 1.0;
 
 QVBoxLayout* column(QWidget* widget, int spacing)
 {
@@ -215,6 +219,11 @@ void PublishSheet::forgetScreenParts()
 
 void PublishSheet::rebuildScreen(const ScreenKey& key)
 {
+    // A new screen (not a change within one) fades in over a picture of the old.
+    if (m_shownKey && m_shownKey->showing != key.showing) {
+        delete m_screenFade.data();
+        m_screenFade = SnapshotFade::fadeOver(m_scroll, Transition::spring(showingSpringResponse, showingSpringDamping));
+    }
     m_shownKey = key;
     clear(m_content);
     forgetScreenParts();

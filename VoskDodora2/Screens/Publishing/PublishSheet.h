@@ -26,6 +26,7 @@ class PublishSteps;
 class QRCodeBadge;
 class SheetActionButton;
 class SheetCloseButton;
+class SnapshotFade;
 
 // The sheet through which a person publishes one repository's web app,
 // follows the run step by step and sees its outcome: the live link with its
@@ -155,6 +156,7 @@ private:
     SheetActionButton* m_unpublish = nullptr;
     SheetCloseButton* m_close = nullptr;
     QPointer<QMessageBox> m_unpublishAlert;
+    QPointer<SnapshotFade> m_screenFade;
 };
 
 } // namespace vosk

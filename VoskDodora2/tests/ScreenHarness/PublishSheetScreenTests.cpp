@@ -12,6 +12,7 @@
 #include "Screens/Publishing/PublishSteps.h"
 #include "Screens/Publishing/SheetActionButton.h"
 #include "Screens/Publishing/SheetCloseButton.h"
+#include "Views/Animation/SnapshotFade.h"
 #include "Views/Controls/ProminentButton.h"
 #include "Views/Controls/QRCodeBadge.h"
 
@@ -95,9 +96,10 @@ protected:
         return m_sheet;
     }
 
+    // The screen, once the fade from the one before is over.
     static bool shows(PublishSheet* sheet, Kind kind)
     {
-        return waitUntil([&] { return sheet->showing().kind == kind; });
+        return waitUntil([&] { return sheet->showing().kind == kind && !sheet->findChild<SnapshotFade*>(); });
     }
 
     static inline const QString accountID = QStringLiteral("42");
