@@ -57,6 +57,8 @@ public:
                  OpenLink openLink = systemBrowser());
 
     PublishSheetShowing showing() const;
+    bool reusesUnchangedPreview() const { return m_reusesUnchangedPreview; }
+    bool offersAgentHandOff() const { return bool(m_onAskAgent); }
     bool hasWatched() const { return m_hasWatched; }
     bool hasUnpublished() const { return m_hasUnpublished; }
     bool isCopied() const { return m_isCopied; }

@@ -2,11 +2,14 @@
 
 #include "Screens/ProjectSettings/SettingsRow.h"
 #include "Screens/ProjectSettings/SettingsSection.h"
+#include "Screens/Publishing/PublishSheet.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vosk::testing {
@@ -102,6 +105,27 @@ TEST_F(WebsiteSectionTests, GivenThePublishSheetPublishOpensItForTheRepositoryWi
                                  {});
     website->publishRow()->click();
     EXPECT_EQ(openedFor.size(), 2u) << "a new opener replaces the old one";
+}
+
+TEST_F(WebsiteSectionTests, TheSettingsPublishSheetBuildsAnewOverTheWindowAndGoesOnceClosed)
+{
+    QWidget window;
+    window.resize(600, 500);
+    const auto website = section({});
+    website->setParent(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    WebsiteSection::publishSheet()(shop, {}, website.get());
+    QPointer<PublishSheet> sheet = window.findChild<PublishSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(sheet->reusesUnchangedPreview()) << "from the settings a publish always builds anew";
+    EXPECT_FALSE(sheet->offersAgentHandOff());
+    sheet->reject();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); })) << "the closed sheet goes";
+    website->setParent(nullptr);
 }
 
 } // namespace

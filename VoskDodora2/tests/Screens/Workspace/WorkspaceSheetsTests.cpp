@@ -373,6 +373,8 @@ TEST_F(WorkspaceSheetsTest, APublishRequestShowsTheRepositorysPublishSheetOnceTh
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet->showing(), PublishSheetShowing::of(PublishSheetShowing::Kind::invitation));
     EXPECT_EQ(sheet->title()->text(), QStringLiteral("Publish shop"));
+    EXPECT_TRUE(sheet->reusesUnchangedPreview()) << "the workspace offers an unchanged preview again";
+    EXPECT_TRUE(sheet->offersAgentHandOff());
     ASSERT_TRUE(sheet->closeButton());
     sheet->closeButton()->click();
     EXPECT_FALSE(sheets->items().browserPublishRequest()) << "its own Close clears the request";
