@@ -4,7 +4,7 @@
 #include "Views/Controls/Wordmark.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Screens/OtherPlatform/PhoneMockup.h"
-#include "Screens/OtherPlatform/QRCodeBadge.h"
+#include "Views/Controls/QRCodeBadge.h"
 #include "Core/Publishing/QRCode.h"
 #include "Views/Style/TextColor.h"
 #include "Views/Style/TextStyles.h"
@@ -19,6 +19,7 @@ namespace vosk {
 namespace {
 
 constexpr int closeInset = 14;
+constexpr int storeCodeSide = 112;
 
 std::optional<QImage> storeCode(const QUrl& storeAddress)
 {
@@ -66,7 +67,8 @@ QWidget* OtherPlatformSheet::makeTextColumn(const QUrl& storeAddress)
     column->addWidget(m_pitch);
 
     if (std::optional<QImage> code = storeCode(storeAddress)) {
-        m_qrCode = new QRCodeBadge(std::move(*code), m_column);
+        m_qrCode = new QRCodeBadge(std::move(*code), storeCodeSide,
+            QStringLiteral("QR code for Tarnwick on the App Store"), m_column);
         column->addSpacing(24);
         column->addWidget(m_qrCode, 0, Qt::AlignLeft);
     }

@@ -235,6 +235,7 @@ void ProjectSettingsPage::showWebsites()
     for (const ScopedRepository& repository : repositories) {
         auto* website = new WebsiteSection(repository, repositories.size() > 1, WebsiteState(), m_services.openLink);
         website->follow(PublishModels::shared().model(repository));
+        website->setOpenPublishSheet(m_services.openPublishSheet, m_services.askAgent);
         m_websites.append(website);
     }
 }

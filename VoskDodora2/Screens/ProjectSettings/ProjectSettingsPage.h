@@ -30,6 +30,9 @@ class WorkspaceFolderRow;
 struct ProjectSettingsPageServices {
     AddFolderView::ChooseFolder chooseFolder = AddFolderView::folderDialog();
     WebsiteSection::OpenLink openLink = WebsiteSection::systemBrowser();
+    WebsiteSection::OpenPublishSheet openPublishSheet = WebsiteSection::publishSheet();
+    // Where a publish failure's fix goes; none offers no fix.
+    WebsiteSection::AskAgent askAgent;
 };
 
 // The root page of a project's settings: the project's icon and name, the

@@ -24,7 +24,7 @@ ProjectSettingsSheet::ProjectSettingsSheet(std::shared_ptr<duzudevi::ProjectMode
     , m_router(router ? router : &DeepLinkRouter::shared())
     , m_services(std::move(services))
     , m_settings(new ProjectSettingsPage(m_project, projects ? projects : ChatLookup::projectsManager(),
-                                         std::move(pageServices)))
+                                         withPublishHandOff(std::move(pageServices))))
     , m_close(new VoskToolbarIconButton(tr("Close"), QStringLiteral("xmark"), false, false, false, false, {}))
 {
     setWindowModality(Qt::WindowModal);
@@ -50,6 +50,14 @@ ProjectSettingsSheet::ProjectSettingsSheet(std::shared_ptr<duzudevi::ProjectMode
     layout->addWidget(m_stack);
     if (window)
         resize(ArtifactsSheet::pageSize(window->window()->size()));
+}
+
+// A publish failure the agent can mend goes to it as the settings' own asks do.
+ProjectSettingsPage::Services ProjectSettingsSheet::withPublishHandOff(ProjectSettingsPage::Services services)
+{
+    if (m_onAskAgent && !services.askAgent)
+        services.askAgent = [this](const QString& prompt) { askAgent(prompt); };
+    return services;
 }
 
 std::vector<ProjectSettingsDestination> ProjectSettingsSheet::path() const

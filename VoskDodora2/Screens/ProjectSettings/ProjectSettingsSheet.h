@@ -56,6 +56,7 @@ public:
     VoskToolbarIconButton* closeButton() const { return m_close; }
 
 private:
+    ProjectSettingsPage::Services withPublishHandOff(ProjectSettingsPage::Services services);
     QWidget* makePage(const ProjectSettingsDestination& destination);
     void openChat(const QString& chatID);
 

@@ -4,6 +4,7 @@
 #include "Foundation/TaskLauncher.h"
 #include "Screens/ProjectSettings/SettingsRow.h"
 #include "Screens/ProjectSettings/SettingsSection.h"
+#include "Screens/Publishing/PublishSheetPresenter.h"
 #include "Views/Controls/SmallProgressIndicator.h"
 #include "Views/Style/PlainText.h"
 #include "Views/Style/TextColor.h"
@@ -110,8 +111,11 @@ void WebsiteSection::showState()
         rows.append(m_goLiveRow);
     }
     m_publishRow = websiteButtonRow(m_state.publishTitle(), m_state.publishSymbol());
-    m_publishRow->setEnabled(m_model != nullptr);
-    connect(m_publishRow, &QAbstractButton::clicked, this, &WebsiteSection::publishRequested);
+    m_publishRow->setEnabled(bool(m_openPublishSheet));
+    connect(m_publishRow, &QAbstractButton::clicked, this, [this] {
+        if (m_openPublishSheet)
+            m_openPublishSheet(m_repository, m_askAgent, this);
+    });
     rows.append(m_publishRow);
     m_section->setRows(rows);
 
@@ -139,6 +143,20 @@ QCoro::Task<> WebsiteSection::openSignedPreview(QPointer<PublishModel> model, QS
     // The signed link is never logged, and only a web address is opened.
     if (signedLink && WebsiteState::openableLink(signedLink->toString(QUrl::FullyEncoded)))
         openLink(*signedLink);
+}
+
+WebsiteSection::OpenPublishSheet WebsiteSection::publishSheet()
+{
+    return [](const ScopedRepository& repository, const AskAgent& askAgent, QWidget* from) {
+        PublishSheetPresenter::present(repository, false, askAgent, from);
+    };
+}
+
+void WebsiteSection::setOpenPublishSheet(OpenPublishSheet open, AskAgent askAgent)
+{
+    m_openPublishSheet = std::move(open);
+    m_askAgent = std::move(askAgent);
+    showState();
 }
 
 QMenu* WebsiteSection::makeLinkMenu(const QString& link)

@@ -16,6 +16,7 @@
 #include "Screens/ModelPicker/ModelPickerMenu.h"
 #include "Screens/Premium/ManagePremiumSheet.h"
 #include "Screens/ProjectSettings/ProjectSettingsSheet.h"
+#include "Screens/Publishing/PublishSheetPresenter.h"
 #include "Screens/Repositories/CommitChangesSheet.h"
 #include "Screens/Workspace/EmptyWorkspaceSheet.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
@@ -64,8 +65,9 @@ WorkspaceSheets::Makers WorkspaceSheets::Makers::app()
     makers.previewSheet = [](const PreviewSheetRequest&, QWidget* window) {
         return new EmptyWorkspaceSheet(QStringLiteral("Preview"), window);
     };
-    makers.publishSheet = [](const BrowserPublishRequest&, TextHandler, QWidget* window) {
-        return new EmptyWorkspaceSheet(QStringLiteral("Publish"), window);
+    // The workspace reuses a preview of unchanged files and hands fixes to its agent.
+    makers.publishSheet = [](const ScopedRepository& repository, TextHandler onAskAgent, QWidget* window) {
+        return PublishSheetPresenter::make(repository, true, std::move(onAskAgent), window);
     };
     makers.projectSettings = [](std::shared_ptr<duzudevi::ProjectModel> project, TextHandler onAskAgent,
                                 QWidget* window) -> QDialog* {
@@ -204,13 +206,13 @@ void WorkspaceSheets::bind()
         [this] { return identityOf(m_items.previewSheet(), [](const PreviewSheetRequest& request) { return request.id(); }); },
         [this] { return m_makers.previewSheet(*m_items.previewSheet(), window()); },
         [this] { m_items.setPreviewSheet(std::nullopt); }, [this] { previewDismissed(); }, {}, {}};
+    // A request for a repository the workspace does not reach shows nothing.
     binding(Sheet::publish) = {
         [this] {
-            return identityOf(m_items.browserPublishRequest(),
-                              [](const BrowserPublishRequest& request) { return request.repositoryKey; });
+            return identityOf(publishedRepository(), [](const ScopedRepository& repository) { return repository.key; });
         },
         [this] {
-            return m_makers.publishSheet(*m_items.browserPublishRequest(),
+            return m_makers.publishSheet(*publishedRepository(),
                 [this](const QString& text) {
                     askAgent(text);
                     m_items.setBrowserPublishRequest(std::nullopt);
@@ -298,6 +300,17 @@ void WorkspaceSheets::dismissedByItself(Binding* binding, QDialog* sheet)
     binding->clear();
     if (binding->onDismiss)
         binding->onDismiss();
+}
+
+std::optional<ScopedRepository> WorkspaceSheets::publishedRepository() const
+{
+    const std::optional<BrowserPublishRequest>& request = m_items.browserPublishRequest();
+    if (!request)
+        return std::nullopt;
+    for (const ScopedRepository& repository : m_parts.state->reachedRepositories())
+        if (repository.key == request->repositoryKey)
+            return repository;
+    return std::nullopt;
 }
 
 void WorkspaceSheets::previewDismissed()

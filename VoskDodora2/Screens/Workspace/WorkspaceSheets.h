@@ -54,8 +54,8 @@ public:
     // Hands a text the sheet wrote back to the chat.
     using TextHandler = std::function<void(const QString& text)>;
 
-    // What each sheet is made of; the sheets of the integrations, the preview
-    // and the publishing are empty until their screens are there.
+    // What each sheet is made of; the sheets of the integrations and the
+    // preview are empty until their screens are there.
     struct Makers {
         std::function<QDialog*(const IntegrationQuestion& question, QWidget* window)> questionForm;
         std::function<QDialog*(const IntegrationPromptChoice& choice, TextHandler onInsert, QWidget* window)> promptSheet;
@@ -64,7 +64,8 @@ public:
         std::function<QDialog*(QWidget* window)> accountsSheet;
         std::function<QDialog*(QWidget* window)> planSheet;
         std::function<QDialog*(const PreviewSheetRequest& request, QWidget* window)> previewSheet;
-        std::function<QDialog*(const BrowserPublishRequest& request, TextHandler onAskAgent, QWidget* window)>
+        // For the reached repository a publish request names.
+        std::function<QDialog*(const ScopedRepository& repository, TextHandler onAskAgent, QWidget* window)>
             publishSheet;
         // Without a project, an empty sheet.
         std::function<QDialog*(std::shared_ptr<duzudevi::ProjectModel> project, TextHandler onAskAgent, QWidget* window)>
@@ -133,6 +134,8 @@ private:
     void present(Binding& binding, const QString& item);
     void dismissedByItself(Binding* binding, QDialog* sheet);
     void previewDismissed();
+    // The repository of the workspace's reach that the publish request names.
+    std::optional<ScopedRepository> publishedRepository() const;
 
     Parts m_parts;
     Makers m_makers;

@@ -122,6 +122,7 @@ const std::pair<const char*, const char*> symbolTable[] = {
     {"text.bubble", "dialog-messages"},
     {"person.crop.circle", "user"},
     {"person.badge.key", "user-identity"},
+    {"person.2", "group"},
     {"lock", "object-locked"},
     {"lock.fill", "object-locked"},
     {"lock.open.fill", "object-unlocked"},

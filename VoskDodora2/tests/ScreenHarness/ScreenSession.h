@@ -9,7 +9,8 @@
 #include "FakeChatGPTBackend.h"
 #include "FakeModelServer.h"
 #include "FakeOpenAIAuthServer.h"
-#include "FakeVoskBackend.h"
+#include "FakePublishingBackend.h"
+#include "FakeSiteStorage.h"
 #include "InMemoryKeychainBackend.h"
 #include "TemporaryFolder.h"
 
@@ -65,7 +66,9 @@ public:
     VoskDodora2App& app() const { return *m_app; }
 
     testsupport::FakeModelServer& modelServer() { return m_modelServer; }
-    testsupport::FakeVoskBackend& backend() { return m_backend; }
+    // With its publishing routes kept in state, their uploads going to siteStorage().
+    testsupport::FakePublishingBackend& backend() { return m_backend; }
+    testsupport::FakeSiteStorage& siteStorage() { return m_siteStorage; }
     testsupport::InMemoryKeychainBackend& keychain() const { return *m_keychain; }
     // The ChatGPT sign-in service and the ChatGPT backend's plan usage, and
     // the browser that follows the sign-in pages the application opens.
@@ -110,7 +113,8 @@ private:
     std::map<QByteArray, std::optional<QByteArray>> m_previousEnvironment;
     std::shared_ptr<testsupport::InMemoryKeychainBackend> m_keychain = std::make_shared<testsupport::InMemoryKeychainBackend>();
     std::shared_ptr<duzudevi::KeychainBackend> m_previousKeychain;
-    testsupport::FakeVoskBackend m_backend;
+    testsupport::FakeSiteStorage m_siteStorage;
+    testsupport::FakePublishingBackend m_backend{m_siteStorage};
     testsupport::FakeModelServer m_modelServer;
     testsupport::FakeOpenAIAuthServer m_openAIAuth;
     testsupport::FakeChatGPTBackend m_chatGPTBackend;

@@ -3,7 +3,7 @@
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Views/Controls/Wordmark.h"
 #include "Screens/OtherPlatform/PhoneMockup.h"
-#include "Screens/OtherPlatform/QRCodeBadge.h"
+#include "Views/Controls/QRCodeBadge.h"
 #include "Core/Publishing/QRCode.h"
 #include "Screens/Sidebar/SidebarToolbar.h"
 #include "Support/PinnedFont.h"

@@ -1,4 +1,4 @@
-#include "Screens/OtherPlatform/QRCodeBadge.h"
+#include "Views/Controls/QRCodeBadge.h"
 #include "Core/Publishing/QRCode.h"
 
 #include <QImage>
@@ -61,11 +61,11 @@ TEST(QRCodeTest, TheBadgeDrawsEachModuleAsASharpSquare)
 {
     const std::optional<QImage> code = makeQRCode(QStringLiteral("https://apps.example.com/app/id1"));
     ASSERT_TRUE(code);
-    QRCodeBadge badge(*code);
+    QRCodeBadge badge(*code, 112, QStringLiteral("QR code for Tarnwick on the App Store"));
     EXPECT_EQ(badge.size(), QSize(132, 132));
     EXPECT_EQ(badge.accessibleName(), QStringLiteral("QR code for Tarnwick on the App Store"));
     const QImage drawn = badge.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect area = QRCodeBadge::codeRect();
+    const QRect area = badge.codeRect();
     ASSERT_EQ(area, QRect(10, 10, 112, 112));
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {

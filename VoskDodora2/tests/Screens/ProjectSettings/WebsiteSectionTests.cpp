@@ -8,6 +8,7 @@
 #include "Json/JsonText.h"
 #include "Screens/ProjectSettings/SettingsRow.h"
 #include "Screens/ProjectSettings/SettingsSection.h"
+#include "Screens/Publishing/PublishSheet.h"
 
 #include "Support/PublishingBackendFixture.h"
 #include "Support/RecordingNotificationCenter.h"
@@ -17,8 +18,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QSignalSpy>
 #include <QUrlQuery>
+#include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vosk::testing {
@@ -95,6 +97,11 @@ protected:
                                                                {"previews", {{"Site", {{"7", preview}}}}}}));
         model = std::make_unique<PublishModel>(site, PublishModel::Services{&tasks, &notifications});
         website->follow(*model);
+        website->setOpenPublishSheet(
+            [this](const ScopedRepository& repository, const WebsiteSection::AskAgent&, QWidget*) {
+                sheetsOpenedFor.push_back(repository);
+            },
+            {});
     }
     ~FollowingWebsiteSectionTests() override { testsupport::waitUntil([this] { return tasks.isEmpty(); }); }
 
@@ -115,6 +122,7 @@ protected:
     CompletionNotificationController notifications{appState, std::make_shared<RecordingNotificationCenter>()};
     std::unique_ptr<PublishModel> model;
     QList<QUrl> opened;
+    std::vector<ScopedRepository> sheetsOpenedFor;
     std::unique_ptr<WebsiteSection> website = std::make_unique<WebsiteSection>(
         site, false, WebsiteState(), [this](const QUrl& url) { opened.append(url); });
 };
@@ -149,9 +157,8 @@ TEST_F(FollowingWebsiteSectionTests, GoLiveShowsItsProgressAndFailureAndThenTheL
     EXPECT_EQ(website->publishRow()->text(), QStringLiteral("Manage Publishing"));
     EXPECT_FALSE(website->failureLabel()->isVisibleTo(website.get()));
 
-    QSignalSpy publishRequests(website.get(), &WebsiteSection::publishRequested);
     website->publishRow()->click();
-    EXPECT_EQ(publishRequests.count(), 1);
+    EXPECT_EQ(sheetsOpenedFor, std::vector<ScopedRepository>{site}) << "Manage Publishing opens the sheet";
 }
 
 TEST_F(FollowingWebsiteSectionTests, ThePreviewRowOpensTheSignedPreviewLink)
@@ -164,6 +171,59 @@ TEST_F(FollowingWebsiteSectionTests, ThePreviewRowOpensTheSignedPreviewLink)
     EXPECT_EQ(opened[0].path(), QStringLiteral("/__tarnwick/preview-signin"));
     EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue(QStringLiteral("token")), QStringLiteral("t-1"));
     EXPECT_EQ(opened[0].host(), QUrl(previewLink).host());
+TEST_F(WebsiteSectionTests, GivenThePublishSheetPublishOpensItForTheRepositoryWithTheHandOff)
+{
+    const auto website = section({QStringLiteral("https://shop.example"), std::nullopt});
+    website->setOpenPublishSheet({}, {});
+    EXPECT_FALSE(website->publishRow()->isEnabled()) << "nothing to open";
+
+    std::vector<ScopedRepository> openedFor;
+    QStringList handedOver;
+    QWidget* openedFrom = nullptr;
+    website->setOpenPublishSheet(
+        [&](const ScopedRepository& repository, const WebsiteSection::AskAgent& askAgent, QWidget* from) {
+            openedFor.push_back(repository);
+            openedFrom = from;
+            if (askAgent)
+                askAgent(QStringLiteral("Fix it."));
+        },
+        [&](const QString& prompt) { handedOver.append(prompt); });
+    ASSERT_TRUE(website->publishRow()->isEnabled());
+    website->publishRow()->click();
+    ASSERT_EQ(openedFor.size(), 1u);
+    EXPECT_EQ(openedFor.front(), shop);
+    EXPECT_EQ(openedFrom, website.get());
+    EXPECT_EQ(handedOver, QStringList{QStringLiteral("Fix it.")});
+
+    website->setOpenPublishSheet([&](const ScopedRepository& repository, const WebsiteSection::AskAgent& askAgent,
+                                     QWidget*) {
+        openedFor.push_back(repository);
+        EXPECT_FALSE(askAgent) << "no hand-off given";
+    },
+                                 {});
+    website->publishRow()->click();
+    EXPECT_EQ(openedFor.size(), 2u) << "a new opener replaces the old one";
+}
+
+TEST_F(WebsiteSectionTests, TheSettingsPublishSheetBuildsAnewOverTheWindowAndGoesOnceClosed)
+{
+    QWidget window;
+    window.resize(600, 500);
+    const auto website = section({});
+    website->setParent(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    WebsiteSection::publishSheet()(shop, {}, website.get());
+    QPointer<PublishSheet> sheet = window.findChild<PublishSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(sheet->reusesUnchangedPreview()) << "from the settings a publish always builds anew";
+    EXPECT_FALSE(sheet->offersAgentHandOff());
+    sheet->reject();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); })) << "the closed sheet goes";
+    website->setParent(nullptr);
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "Screens/Home/HomeArrow.h"
 #include "Screens/ModelPicker/ModelPickerMenu.h"
 #include "Screens/OtherPlatform/OtherPlatformSheet.h"
-#include "Screens/OtherPlatform/QRCodeBadge.h"
+#include "Views/Controls/QRCodeBadge.h"
 #include "Screens/Premium/ManagePremiumSheet.h"
 #include "Keychain/KeychainManager.h"
 #include "ScopedHangGuard.h"

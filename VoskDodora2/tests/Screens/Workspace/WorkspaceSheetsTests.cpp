@@ -6,6 +6,8 @@
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/Accounts/AccountsSheet.h"
 #include "Screens/ApiKeys/APIKeysSheet.h"
+#include "Screens/Publishing/PublishSheet.h"
+#include "Screens/Publishing/SheetCloseButton.h"
 #include "Screens/Workspace/EmptyWorkspaceSheet.h"
 #include "Views/Animation/ReducedMotion.h"
 #include "Views/Animation/WindowZoomOverlay.h"
@@ -32,6 +34,9 @@ IntegrationPromptChoice mapsPrompt()
     return {PromptingIntegration{QStringLiteral("maps"), QStringLiteral("Maps"), true, std::nullopt},
             IntegrationCatalogPrompt{QStringLiteral("add_map"), QStringLiteral("Add a map")}};
 }
+
+// The web app the workspace reaches beside its project folder.
+const ScopedRepository site{QStringLiteral("site"), QStringLiteral("/p/site"), QStringLiteral("/p"), QStringLiteral("site")};
 
 // A sheet whose screen is not the test's concern: it keeps the callbacks it
 // was made with.
@@ -70,6 +75,7 @@ protected:
         inputs.project = withProject ? projects->projectNamed(QStringLiteral("Garden")) : nullptr;
         inputs.chat = chat;
         state = std::make_unique<WorkspaceState>(std::move(inputs), WorkspaceStart());
+        state->setReachedRepositories({site});
         WorkspaceSheets::Parts parts;
         parts.state = state.get();
         parts.chat = model;
@@ -101,9 +107,9 @@ protected:
         makers.previewSheet = [](const PreviewSheetRequest& request, QWidget* window) {
             return new FakeSheet(request.url.toString(), window);
         };
-        makers.publishSheet = [](const BrowserPublishRequest& request, WorkspaceSheets::TextHandler onAskAgent,
+        makers.publishSheet = [](const ScopedRepository& repository, WorkspaceSheets::TextHandler onAskAgent,
                                  QWidget* window) {
-            auto* sheet = new FakeSheet(request.repositoryKey, window);
+            auto* sheet = new FakeSheet(repository.url, window);
             sheet->handText = std::move(onAskAgent);
             return sheet;
         };
@@ -146,8 +152,6 @@ struct Binding {
     std::function<void(WorkspaceState&, WorkspaceSheetItems&)> set;
     std::function<bool(const WorkspaceState&, const WorkspaceSheetItems&)> isSet;
 };
-
-const ScopedRepository site{QStringLiteral("site"), QStringLiteral("/p/site"), QStringLiteral("/p"), QStringLiteral("site")};
 
 const std::vector<Binding> bindings{
     {Sheet::integrationQuestion, "question",
@@ -303,6 +307,7 @@ TEST_F(WorkspaceSheetsTest, AskingFromThePublishSheetClosesItButProjectSettingsC
     FakeSheet* settings = fake(Sheet::projectSettings);
     ASSERT_TRUE(publish && publish->handText && settings && settings->handText);
     EXPECT_EQ(settings->madeFor, QStringLiteral("Garden"));
+    EXPECT_EQ(publish->madeFor, QStringLiteral("/p/site")) << "the sheet is made for the repository the request names";
 
     publish->handText(QStringLiteral("Fix the publish."));
     settings->handText(QStringLiteral("Fix the settings."));
@@ -353,6 +358,26 @@ TEST_F(WorkspaceSheetsTest, TheAccountsSheetSaysItWasOpenedFromTheSignInBar)
     EXPECT_EQ(accounts->size(), AccountsSheet::detentSize(window.size())) << "the medium detent";
     accounts->closeButton()->click();
     EXPECT_FALSE(state->isAccountsSheetPresented());
+}
+
+TEST_F(WorkspaceSheetsTest, APublishRequestShowsTheRepositorysPublishSheetOnceTheWorkspaceReachesIt)
+{
+    open(true, WorkspaceSheets::Makers::app());
+    const ScopedRepository shop{QStringLiteral("shop"), garden + QStringLiteral("/shop"), garden, QStringLiteral("shop")};
+    sheets->items().setBrowserPublishRequest(BrowserPublishRequest{"shop"});
+    EXPECT_FALSE(shownOnceSettled(Sheet::publish)) << "the workspace does not reach that repository";
+
+    state->setReachedRepositories({site, shop});
+    auto* sheet = dynamic_cast<PublishSheet*>(shownOnceSettled(Sheet::publish));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->showing(), PublishSheetShowing::of(PublishSheetShowing::Kind::invitation));
+    EXPECT_EQ(sheet->title()->text(), QStringLiteral("Publish shop"));
+    EXPECT_TRUE(sheet->reusesUnchangedPreview()) << "the workspace offers an unchanged preview again";
+    EXPECT_TRUE(sheet->offersAgentHandOff());
+    ASSERT_TRUE(sheet->closeButton());
+    sheet->closeButton()->click();
+    EXPECT_FALSE(sheets->items().browserPublishRequest()) << "its own Close clears the request";
 }
 
 TEST_F(WorkspaceSheetsTest, ALoneChatsProjectSettingsAreAnEmptySheet)

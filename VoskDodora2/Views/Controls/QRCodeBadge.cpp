@@ -1,26 +1,27 @@
-#include "Screens/OtherPlatform/QRCodeBadge.h"
+#include "Views/Controls/QRCodeBadge.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace vosk {
 
-QRCodeBadge::QRCodeBadge(QImage code, QWidget* parent)
+QRCodeBadge::QRCodeBadge(QImage code, int codeSide, const QString& accessibleName, QWidget* parent)
     : QWidget(parent)
     , m_code(std::move(code))
+    , m_codeSide(codeSide)
 {
     setFixedSize(sizeHint());
-    setAccessibleName(QStringLiteral("QR code for Tarnwick on the App Store"));
+    setAccessibleName(accessibleName);
 }
 
-QRect QRCodeBadge::codeRect()
+QRect QRCodeBadge::codeRect() const
 {
-    return {padding, padding, codeSide, codeSide};
+    return {padding, padding, m_codeSide, m_codeSide};
 }
 
 QSize QRCodeBadge::sizeHint() const
 {
-    return {codeSide + 2 * padding, codeSide + 2 * padding};
+    return {m_codeSide + 2 * padding, m_codeSide + 2 * padding};
 }
 
 void QRCodeBadge::paintEvent(QPaintEvent*)

@@ -11,16 +11,16 @@ class QRCodeBadge final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int codeSide = 112;
     static constexpr int padding = 10;
     static constexpr int cornerRadius = 14;
 
-    // The code at one pixel per module.
-    explicit QRCodeBadge(QImage code, QWidget* parent = nullptr);
+    // The code at one pixel per module, stretched to a square of codeSide
+    // pixels; the accessible name says what the code leads to.
+    QRCodeBadge(QImage code, int codeSide, const QString& accessibleName, QWidget* parent = nullptr);
 
     const QImage& code() const { return m_code; }
     // Where the code is drawn, inside the padding.
-    static QRect codeRect();
+    QRect codeRect() const;
 
     QSize sizeHint() const override;
 
@@ -29,6 +29,7 @@ protected:
 
 private:
     QImage m_code;
+    int m_codeSide;
 };
 
 } // namespace vosk
