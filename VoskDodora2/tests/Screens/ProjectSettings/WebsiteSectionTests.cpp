@@ -171,6 +171,8 @@ TEST_F(FollowingWebsiteSectionTests, ThePreviewRowOpensTheSignedPreviewLink)
     EXPECT_EQ(opened[0].path(), QStringLiteral("/__tarnwick/preview-signin"));
     EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue(QStringLiteral("token")), QStringLiteral("t-1"));
     EXPECT_EQ(opened[0].host(), QUrl(previewLink).host());
+}
+
 TEST_F(WebsiteSectionTests, GivenThePublishSheetPublishOpensItForTheRepositoryWithTheHandOff)
 {
     const auto website = section({QStringLiteral("https://shop.example"), std::nullopt});
