@@ -122,6 +122,14 @@ signals:
     void badgeFailureChanged();
 
 private:
+    // The signed-in account and the repository's server project for it.
+    struct SiteOwner {
+        QString accountID;
+        QString projectID;
+    };
+    // None without a repository, an account, or a project stored for it.
+    std::optional<SiteOwner> signedInSite() const;
+
     // What a publish task carries from its start.
     struct PublishStart {
         ScopedRepository repository;

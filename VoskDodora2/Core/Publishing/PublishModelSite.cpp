@@ -85,18 +85,28 @@ void PublishModel::clearPublished(const QString& accountID)
     change(m_badgeFailure, std::optional<QString>(), &PublishModel::badgeFailureChanged);
 }
 
-void PublishModel::refreshBadge()
+std::optional<PublishModel::SiteOwner> PublishModel::signedInSite() const
 {
-    if (!m_link || m_isChangingBadge || !m_repository)
-        return;
+    if (!m_repository)
+        return std::nullopt;
     const std::optional<VoskAccount> account = VoskAuth::currentAccount();
     if (!account)
-        return;
+        return std::nullopt;
     const std::optional<QString> projectID = PublishProjectStore::projectID(*m_repository, account->id);
     if (!projectID)
+        return std::nullopt;
+    return SiteOwner{account->id, *projectID};
+}
+
+void PublishModel::refreshBadge()
+{
+    if (!m_link || m_isChangingBadge)
+        return;
+    const std::optional<SiteOwner> owner = signedInSite();
+    if (!owner)
         return;
     duzudevi::launchTask(this, QStringLiteral("publish_badge_read"),
-                         [model = QPointer(this), accountID = account->id, id = *projectID] {
+                         [model = QPointer(this), accountID = owner->accountID, id = owner->projectID] {
                              return runBadgeRead(model, accountID, id);
                          });
 }
@@ -116,20 +126,17 @@ QCoro::Task<> PublishModel::runBadgeRead(QPointer<PublishModel> model, QString a
 
 void PublishModel::setBadge(bool show)
 {
-    if (!m_badge || *m_badge == show || m_isChangingBadge || !m_repository)
+    if (!m_badge || *m_badge == show || m_isChangingBadge)
         return;
-    const std::optional<VoskAccount> account = VoskAuth::currentAccount();
-    if (!account)
-        return;
-    const std::optional<QString> projectID = PublishProjectStore::projectID(*m_repository, account->id);
-    if (!projectID)
+    const std::optional<SiteOwner> owner = signedInSite();
+    if (!owner)
         return;
     const bool previous = *m_badge;
     change(m_badge, std::optional(show), &PublishModel::badgeChanged);
     change(m_badgeFailure, std::optional<QString>(), &PublishModel::badgeFailureChanged);
     change(m_isChangingBadge, true, &PublishModel::isChangingBadgeChanged);
     duzudevi::launchTask(this, QStringLiteral("publish_badge_switch"),
-                         [model = QPointer(this), accountID = account->id, id = *projectID, show, previous] {
+                         [model = QPointer(this), accountID = owner->accountID, id = owner->projectID, show, previous] {
                              return runBadgeSwitch(model, accountID, id, show, previous);
                          });
 }

@@ -1,6 +1,7 @@
 #include "Screens/Publishing/LinkActionButton.h"
 
 #include "Screens/Publishing/CapsuleSurface.h"
+#include "Screens/Publishing/SheetWideButton.h"
 #include "Views/Style/ColorScheme.h"
 #include "Views/Style/NoltTint.h"
 #include "Views/Style/PlainText.h"
@@ -18,9 +19,7 @@ LinkActionButton::LinkActionButton(const QString& title, const QString& symbol, 
     QFont font = TextStyles::font(TextStyle::Subheadline);
     font.setWeight(QFont::DemiBold);
     setFont(font);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    makeSheetWideButton(*this);
     setLabel(title, symbol);
     if (m_isProminent)
         connect(&NoltTint::shared(), &NoltTint::flavorChanged, this, qOverload<>(&QWidget::update));

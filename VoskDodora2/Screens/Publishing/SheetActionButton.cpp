@@ -1,5 +1,6 @@
 #include "Screens/Publishing/SheetActionButton.h"
 
+#include "Screens/Publishing/SheetWideButton.h"
 #include "Views/Style/GlassPanel.h"
 #include "Views/Style/NoltTint.h"
 #include "Views/Style/PlainText.h"
@@ -18,9 +19,7 @@ SheetActionButton::SheetActionButton(const QString& title, Kind kind, std::funct
 {
     setText(PlainText::withoutMnemonics(title));
     setFont(TextStyles::font(TextStyle::Headline));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    makeSheetWideButton(*this);
     if (action)
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     if (m_kind == Kind::prominent)

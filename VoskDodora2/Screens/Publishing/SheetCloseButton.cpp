@@ -1,5 +1,6 @@
 #include "Screens/Publishing/SheetCloseButton.h"
 
+#include "Screens/Publishing/SheetWideButton.h"
 #include "Views/Style/NoltTint.h"
 #include "Views/Style/TextStyles.h"
 
@@ -15,9 +16,7 @@ SheetCloseButton::SheetCloseButton(QWidget* parent)
     QFont font = TextStyles::font(TextStyle::Subheadline);
     font.setWeight(QFont::DemiBold);
     setFont(font);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    makeSheetWideButton(*this);
     connect(this, &QAbstractButton::clicked, this, &SheetCloseButton::dismiss);
     connect(&NoltTint::shared(), &NoltTint::flavorChanged, this, qOverload<>(&QWidget::update));
 }
