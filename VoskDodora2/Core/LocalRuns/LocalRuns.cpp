@@ -328,6 +328,14 @@ void LocalRuns::endedByItself(const std::weak_ptr<RunEntry>& watched, const Shel
     showFailure(failure, entry->key, entry->chatID);
 }
 
+std::optional<QUrl> LocalRuns::servedURL(const QString& key) const
+{
+    const auto found = m_entries.find(key);
+    if (found == m_entries.end() || found->second->isStopping)
+        return std::nullopt;
+    return found->second->url;
+}
+
 void LocalRuns::notePageShown(const QUrl& page, const QString& chatID)
 {
     if (page.port() < 0)

@@ -68,6 +68,9 @@ public:
     void stopRunsInside(const QString& folder);
     // Whether the run of this key is starting or up.
     bool hasRun(const QString& key) const { return m_entries.count(key) != 0; }
+    // The address the run of this key serves while it is up; none while it
+    // starts or stops, or without a run.
+    std::optional<QUrl> servedURL(const QString& key) const;
 
     // The chat's workspace shows the page of the run at that port, or no
     // run's page any more; the run stops when no chat shows its page.

@@ -7,6 +7,7 @@
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/WorkspaceRuntime/BrowserLayer.h"
+#include "Screens/WorkspaceRuntime/BrowserPublishControl.h"
 #include "Screens/WorkspaceRuntime/RuntimeToolbar.h"
 #include "Screens/Browser/BrowserAddressBar.h"
 #include "Views/Bridges/ToolbarButtonHoldMenu.h"
@@ -156,8 +157,8 @@ void install(WorkspacePieces& pieces)
         if (!page)
             return nullptr;
         const WorkspaceState& state = workspace.state();
-        // No site is published from this computer yet, so no page has a publish model.
-        return makeAddressBar(*page, {state.runtimeColumnWidth(), page->isHeldByAgent(), false}, nullptr);
+        const bool hasPublishModel = BrowserPublishControl::pageRepository(workspace).has_value();
+        return makeAddressBar(*page, {state.runtimeColumnWidth(), page->isHeldByAgent(), hasPublishModel}, nullptr);
     };
 }
 

@@ -6,6 +6,7 @@
 #include "Core/WorkspaceRuntime/SimulatorSessionControls.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspacePieces.h"
+#include "Screens/WorkspaceRuntime/BrowserPublishControl.h"
 #include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Views/Symbols/SystemSymbols.h"
@@ -166,7 +167,11 @@ Look lookOf(ProjectWorkspaceView& workspace, bool inColumn)
     inputs.hasBrowserPage = BrowserSessions::shared().session(state.chatID()) != nullptr;
     inputs.isBrowserAnnotationMode = state.isBrowserAnnotationMode();
     inputs.isPageWorthKeeping = inputs.hasBrowserPage && keeps && keeps(workspace);
-    inputs.canPublish = bool(workspace.pieces().runtimeToolbarControls.publish);
+    if (workspace.pieces().runtimeToolbarControls.publish) {
+        if (const std::optional<ScopedRepository> repository = BrowserPublishControl::pageRepository(workspace))
+            look.publishRepositoryKey = repository->key;
+    }
+    inputs.canPublish = look.publishRepositoryKey.has_value();
     inputs.isSiteLive = state.isBrowserSiteLive();
     look.hasSimulatorSession = session != nullptr;
     look.isSimulatorDark = session && session->isDark();

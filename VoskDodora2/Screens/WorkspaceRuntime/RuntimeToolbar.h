@@ -3,6 +3,9 @@
 #include "Core/WorkspaceRuntime/RuntimeToolbarArrangement.h"
 
 #include <QList>
+#include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -30,6 +33,8 @@ struct Look {
     bool isSimulatorDark = false;
     bool isChangingAppearance = false;
     bool isBrowserHeldByAgent = false;
+    // The repository whose publishing the publish control opens.
+    std::optional<QString> publishRepositoryKey;
 
     bool operator==(const Look&) const = default;
 };

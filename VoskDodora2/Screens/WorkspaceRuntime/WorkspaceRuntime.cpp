@@ -3,6 +3,8 @@
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/WorkspaceRuntime/BrowserLayer.h"
+#include "Screens/WorkspaceRuntime/BrowserPublishControl.h"
+#include "Screens/WorkspaceRuntime/BrowserSiteLiveWatch.h"
 #include "Screens/WorkspaceRuntime/BrowserToolbarControls.h"
 #include "Screens/WorkspaceRuntime/RuntimeBrowserCommands.h"
 #include "Screens/WorkspaceRuntime/RuntimeCapturePiece.h"
@@ -26,9 +28,11 @@ void install(WorkspacePieces& pieces)
         SimulatorCover::attach(workspace);
         RuntimeBrowserCommands::attach(workspace);
         WorkspaceSimulator::attach(workspace);
+        BrowserSiteLiveWatch::attach(workspace);
     };
     BrowserLayer::install(pieces);
     BrowserToolbarControls::install(pieces);
+    BrowserPublishControl::install(pieces);
     RuntimeCapturePiece::install(pieces, WorkspaceSimulator::captureHooks());
 }
 

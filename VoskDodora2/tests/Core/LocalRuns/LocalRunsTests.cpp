@@ -181,6 +181,27 @@ TEST_F(LocalRunsTest, aRunThatIsUpIsReportedWithWhatItPrintedSinceAndRestartStar
     EXPECT_EQ(read(site, QStringLiteral("starts.log")), "start\nstart\n");
 }
 
+TEST_F(LocalRunsTest, theServedAddressIsKnownOnlyWhileTheRunIsUp)
+{
+    const ScopedRepository waiting = repository(QStringLiteral("waiting"));
+    const QString command = launchFile(waiting, QStringLiteral("sleep"), {QStringLiteral("600")}, std::nullopt);
+    MacApprovals::allowAlways(MacApprovals::Grant::command(command), gardenChat);
+    const Outcome starting = begin(waiting, gardenChat, true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return runs.hasRun(waiting.url); }));
+    EXPECT_EQ(runs.servedURL(waiting.url), std::nullopt) << "a run that starts serves nothing yet";
+    runs.stop(waiting);
+    finished(starting);
+
+    const ScopedRepository site = repository(QStringLiteral("site"));
+    write(site, QStringLiteral("index.html"), "<h1>hi</h1>");
+    const RunUp served = up(run(site, gardenChat, true));
+    EXPECT_EQ(runs.servedURL(site.url), served.url);
+    EXPECT_EQ(runs.servedURL(site.url + QStringLiteral("/other")), std::nullopt) << "no run of that key";
+    runs.stopRunsInside(gardenFolder);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !runs.hasRun(site.url); }));
+    EXPECT_EQ(runs.servedURL(site.url), std::nullopt);
+}
+
 TEST_F(LocalRunsTest, stopWhileStartingEndsTheStartAndARunThatIsUpStays)
 {
     const ScopedRepository site = repository(QStringLiteral("site"));
