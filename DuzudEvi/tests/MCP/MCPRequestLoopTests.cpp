@@ -395,3 +395,28 @@ TEST(MCPRequestLoop, AStoppedRequestIsAnnouncedOnlyToAnOpenLegacySession)
     EXPECT_THROW(run(stoppedBefore, request(QStringLiteral("tools/list")), cancellation), CancelledError);
     EXPECT_TRUE(stoppedBefore.posted.empty());
 }
+
+TEST(MCPRequestLoop, OtherErrorsReachTheCallerAsSentWithoutAResend)
+{
+    struct Case {
+        const char* response;
+        MCPError error;
+    };
+    const Case cases[] = {
+        {R"({"id": 10, "error": {"code": -32020, "message": "Tool list changed", "data": {"tools": "stale"}}})",
+         MCPError::rpc(-32020, QStringLiteral("Tool list changed"), json(R"({"tools": "stale"})"))},
+        {R"({"id": 10, "error": {"code": -32601, "message": "Method not found"}})",
+         MCPError::rpc(-32601, QStringLiteral("Method not found"), std::nullopt)},
+        {R"({"id": 10, "error": {"code": -32042, "message": "Visit", "data": {"elicitations": []}}})",
+         MCPError::rpc(-32042, QStringLiteral("Visit"), json(R"({"elicitations": []})"))},
+    };
+    for (const Case& c : cases) {
+        ScriptedRequestChannel channel = openChannel(modern);
+        channel.replies = {answering(c.response)};
+        MCPRequest made = request(QStringLiteral("tools/call"));
+        made.onElicitation = person(std::make_shared<std::vector<MCPElicitation>>(), {Action::accept});
+        EXPECT_EQ(failureOf(channel, made), c.error) << c.response;
+        EXPECT_EQ(channel.posted.size(), 1u) << c.response;
+        EXPECT_EQ(channel.forgetCount, 0) << c.response;
+    }
+}
