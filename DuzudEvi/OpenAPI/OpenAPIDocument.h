@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Integrations/CatalogTool.h"
+#include "Integrations/ExcludedTool.h"
+#include "Integrations/IntegrationCatalog.h"
 #include "Json/Json.h"
 #include "OpenAPI/OpenAPIReadError.h"
 
@@ -13,10 +16,6 @@
 #include <vector>
 
 namespace duzudevi {
-
-struct CatalogTool;
-struct ExcludedTool;
-struct IntegrationCatalog;
 
 // A web API's OpenAPI 3 JSON document, read into the tools it offers. A plain
 // value: read when the API is added or its catalog refreshed, never stored.
