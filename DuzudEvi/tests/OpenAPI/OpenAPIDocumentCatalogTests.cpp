@@ -1,5 +1,7 @@
 #include "Foundation/Date.h"
 #include "Integrations/IntegrationCatalog.h"
+#include "Json/JsonReader.h"
+#include "Json/JsonText.h"
 #include "OpenAPI/HTTPIntegrations.h"
 #include "OpenAPI/OpenAPIDocument.h"
 #include "OpenAPITestDocuments.h"
@@ -57,7 +59,26 @@ TEST(OpenAPIDocumentCatalog, TheDocumentsToolsJoinTheRequestToolInNameOrder)
     EXPECT_EQ(catalog.instructions, "Invoices and payments.");
     EXPECT_EQ(namesOf(catalog.tools), QStringList({"apples", "request", "zebras"}));
     EXPECT_EQ(namesOf(catalog.excludedTools), QStringList({"alsoBroken", "broken"}));
-    EXPECT_EQ(catalog.tools.at(1), HTTPIntegrations::requestTool("Billing", billingBase));
+    EXPECT_EQ(*catalog.tool("request"), HTTPIntegrations::requestTool("Billing", billingBase));
+}
+
+TEST(OpenAPIDocumentCatalog, AStoredCatalogReadsBackEqual)
+{
+    const Json components = {{"schemas", {{"Item", {{"type", "object"}, {"properties", {{"parent", {{"$ref", "#/components/schemas/Item"}}}}}}}}}};
+    const Json document = withPaths({{"/items/{id}", {
+        {"get", {{"parameters", {{{"name", "id"}, {"in", "path"}, {"schema", {{"type", "integer"}}}}}}}},
+        {"put", {{"requestBody", {{"required", true}, {"content", {{"application/json", {{"schema", {{"$ref", "#/components/schemas/Item"}}}}}}}}}}},
+    }}}, components);
+    const IntegrationCatalog catalog = OpenAPIDocument::catalog(OpenAPITestDocuments::read(document), "Items", billingBase);
+    const IntegrationCatalog stored = decodeJson<IntegrationCatalog>(JsonText::parse(JsonText::compact(catalog.toJson())));
+    EXPECT_EQ(namesOf(stored.tools), QStringList({"get_items_id", "put_items_id", "request"}));
+    EXPECT_EQ(stored.tools, catalog.tools);
+    EXPECT_EQ(stored.server, catalog.server);
+    EXPECT_EQ(stored.instructions, catalog.instructions);
+    // A web API's catalog names no connection, list lifetime, resources or prompts.
+    const Json written = catalog.toJson();
+    for (const char* key : {"connection", "ttlMs", "supportsResources", "prompts"})
+        EXPECT_FALSE(written.contains(key)) << key;
 }
 
 TEST(OpenAPIDocumentCatalog, TheRequestToolNamesTheAPIAndItsBase)

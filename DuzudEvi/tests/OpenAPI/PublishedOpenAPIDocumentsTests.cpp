@@ -48,13 +48,10 @@ bool holdsLocalReference(const Json& value)
 
 const CatalogTool* toolNamed(const IntegrationCatalog& catalog, const char* name)
 {
-    const auto found = std::find_if(catalog.tools.begin(), catalog.tools.end(),
-                                    [&](const CatalogTool& tool) { return tool.name == QString::fromUtf8(name); });
-    if (found == catalog.tools.end()) {
+    const CatalogTool* tool = catalog.tool(QString::fromUtf8(name));
+    if (!tool)
         ADD_FAILURE() << "no tool " << name;
-        return nullptr;
-    }
-    return &*found;
+    return tool;
 }
 
 struct Published {
@@ -108,6 +105,10 @@ TEST_P(PublishedOpenAPIDocument, ReadsIntoACatalogOfEveryOperation)
         EXPECT_EQ(schema.at("properties").at("body").at("type"), "object");
         EXPECT_TRUE(schema.at("properties").at("body").at("properties").contains("title"));
     }
+
+    const IntegrationCatalog stored = decodeJson<IntegrationCatalog>(JsonText::parse(JsonText::compact(catalog.toJson())));
+    EXPECT_EQ(stored.tools, catalog.tools);
+    EXPECT_EQ(stored.excludedTools, catalog.excludedTools);
 }
 
 INSTANTIATE_TEST_SUITE_P(GitHub, PublishedOpenAPIDocument,
