@@ -1,6 +1,6 @@
 // How fast a web API's OpenAPI document becomes its catalog, and how large the
-// stored catalog grows: GitHub's published documents (about 11 and 13 MB, more
-// than 1,000 operations each, every parameter and body schema inlined), read
+// stored catalog grows: GitHub's published documents (about 11 and 13 MB, about
+// 1,000 operations each, every parameter and body schema inlined), read
 // by OpenAPIDocument::read and turned into the catalog as the registry stores
 // it. The goal is under 1 s for the 10 MB document, with a stored catalog under
 // five times its size (the `catalog_ratio` counter). The anchor is parsing the
