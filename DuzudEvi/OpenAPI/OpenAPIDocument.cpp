@@ -34,15 +34,6 @@ Json decodedDocument(const QByteArray& data)
     return root;
 }
 
-QStringList memberNames(const Json& object)
-{
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(object.size()));
-    for (const auto& [name, value] : object.items())
-        names.append(QString::fromStdString(name));
-    return names;
-}
-
 void addOutcome(OpenAPIDocument& reading, OpenAPIDocument::OperationOutcome outcome)
 {
     if (auto* tool = std::get_if<CatalogTool>(&outcome))
@@ -72,7 +63,7 @@ void readPaths(OpenAPIDocument& reading, const Json& document, QSet<QString>& re
     const Json* paths = UntypedJson::objectMember(document, "paths");
     if (!paths)
         return;
-    for (const QString& path : PlainTextOrder::sorted(memberNames(*paths))) {
+    for (const QString& path : PlainTextOrder::sortedMemberNames(*paths)) {
         const Json& pathItem = OpenAPIDocument::resolve(paths->at(path.toStdString()), document);
         if (pathItem.is_object())
             readPathItem(reading, path, pathItem, document, reservedNames);

@@ -46,12 +46,11 @@ bool isWithheldHeader(const QString& name)
         || HTTPIntegrations::refusedHeaders().contains(lowerName);
 }
 
-QStringList memberNamesOf(const Json& object)
+// A member that is the boolean true; any other value or type counts as false.
+bool isTrue(const Json& object, std::string_view member)
 {
-    QStringList names;
-    for (const auto& [name, value] : object.items())
-        names.append(QString::fromStdString(name));
-    return names;
+    const Json* value = UntypedJson::member(object, member);
+    return value && value->is_boolean() && value->get<bool>();
 }
 
 // The schema of a media type entry of a "content" object, inlined; an empty
@@ -69,7 +68,7 @@ Json parameterSchema(const Json& parameter, const Json& document)
     const Json* content = UntypedJson::objectMember(parameter, "content");
     if (!content || content->empty())
         return Json::object();
-    return mediaTypeSchema(*content, PlainTextOrder::sorted(memberNamesOf(*content)).front(), document);
+    return mediaTypeSchema(*content, PlainTextOrder::sortedMemberNames(*content).front(), document);
 }
 
 // A parameter without a string "name" and a known "in" cannot be sent.
@@ -89,13 +88,12 @@ bool isWithheld(const Json& parameter)
 OperationParameter readParameter(const Json& parameter, const Json& document)
 {
     const QString location = UntypedJson::stringMemberOrEmpty(parameter, "in");
-    const Json* required = UntypedJson::member(parameter, "required");
     return OperationParameter{
         .name = UntypedJson::stringMemberOrEmpty(parameter, "name"),
         .location = location,
         .schema = parameterSchema(parameter, document),
         .description = UntypedJson::stringMember(parameter, "description"),
-        .required = location == QLatin1String("path") || (required && required->is_boolean() && required->get<bool>()),
+        .required = location == QLatin1String("path") || isTrue(parameter, "required"),
     };
 }
 
@@ -178,15 +176,14 @@ bool addRequestBody(ToolInput& input, const Json& operation, const Json& documen
         return true;
     const Json& requestBody = OpenAPIDocument::resolve(*declared, document);
     const Json* content = UntypedJson::objectMember(requestBody, "content");
-    const std::optional<QString> mediaType = content ? OpenAPIDocument::chooseContentType(memberNamesOf(*content))
+    const std::optional<QString> mediaType = content ? OpenAPIDocument::chooseContentType(PlainTextOrder::sortedMemberNames(*content))
                                                      : std::nullopt;
     if (!mediaType)
         return false;
     Json schema = mediaTypeSchema(*content, *mediaType, document);
     describeSchema(schema, UntypedJson::stringMember(requestBody, "description"));
     input.properties[bodyArgument.toStdString()] = std::move(schema);
-    const Json* required = UntypedJson::member(requestBody, "required");
-    if (required && required->is_boolean() && required->get<bool>())
+    if (isTrue(requestBody, "required"))
         input.require(bodyArgument);
     input.bodyContentType = mediaType;
     return true;
@@ -216,8 +213,7 @@ QString descriptionOf(const QString& method, const QString& path, const Json& op
                       const std::optional<QString>& bodyContentType)
 {
     QString description = method + QLatin1Char(' ') + path;
-    const Json* deprecated = UntypedJson::member(operation, "deprecated");
-    if (deprecated && deprecated->is_boolean() && deprecated->get<bool>())
+    if (isTrue(operation, "deprecated"))
         description += QLatin1String(" (deprecated)");
     for (const std::string_view member : {std::string_view("summary"), std::string_view("description")}) {
         const std::optional<QString> text = trimmedText(operation, member);

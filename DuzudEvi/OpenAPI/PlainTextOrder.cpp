@@ -9,4 +9,13 @@ QStringList sorted(const QStringList& texts)
     return QStringList(ordered.begin(), ordered.end());
 }
 
+QStringList sortedMemberNames(const Json& object)
+{
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(object.size()));
+    for (const auto& [name, value] : object.items())
+        names.append(QString::fromStdString(name));
+    return sorted(names);
+}
+
 } // namespace duzudevi::PlainTextOrder

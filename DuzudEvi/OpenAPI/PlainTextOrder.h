@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Json/Json.h"
 #include "Text/CanonicalText.h"
 
 #include <QString>
@@ -13,6 +14,9 @@
 namespace duzudevi::PlainTextOrder {
 
 QStringList sorted(const QStringList& texts);
+
+// The member names of a JSON object, sorted.
+QStringList sortedMemberNames(const Json& object);
 
 // The entries ordered by the text nameOf gives each; equal names keep their order.
 template<class Entry, class NameOf>
