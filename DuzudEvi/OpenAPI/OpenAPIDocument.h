@@ -3,10 +3,13 @@
 #include "Integrations/CatalogTool.h"
 #include "Integrations/ExcludedTool.h"
 #include "Integrations/IntegrationCatalog.h"
+#include "Foundation/CancellationToken.h"
 #include "Json/Json.h"
+#include "MCP/MCPAuthChallenge.h"
 #include "OpenAPI/OpenAPIReadError.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -16,6 +19,8 @@
 #include <vector>
 
 namespace duzudevi {
+
+class HttpClient;
 
 // A web API's OpenAPI 3 JSON document, read into the tools it offers. A plain
 // value: read when the API is added or its catalog refreshed, never stored.
@@ -72,6 +77,21 @@ struct OpenAPIDocument {
 
     // The body media type to send, chosen from a request body's media type names.
     static std::optional<QString> chooseContentType(const QStringList& mediaTypes);
+
+    // What one plain GET of an address of the API said about signing in.
+    struct SignInProbe {
+        bool answered401 = false;
+        // The Bearer challenge of a 401 answer's "www-authenticate" header, when it has one.
+        std::optional<MCPAuthChallenge> challenge;
+
+        bool operator==(const SignInProbe&) const = default;
+    };
+
+    // Asks address once, through the MCP HTTP transport on session, whether the
+    // API demands sign-in. Never throws: a failed, timed-out or cancelled probe
+    // reads as no 401.
+    static QCoro::Task<SignInProbe> signInChallenge(QUrl address, HttpClient* session,
+                                                    CancellationToken cancellation = {});
 
     // The catalog of a web API: its request tool and the document's tools.
     static IntegrationCatalog catalog(const std::optional<OpenAPIDocument>& document, const QString& apiName,
