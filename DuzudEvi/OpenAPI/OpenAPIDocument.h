@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Foundation/CancellationToken.h"
 #include "Integrations/CatalogTool.h"
 #include "Integrations/ExcludedTool.h"
 #include "Integrations/IntegrationCatalog.h"
-#include "Foundation/CancellationToken.h"
 #include "Json/Json.h"
 #include "MCP/MCPAuthChallenge.h"
 #include "OpenAPI/OpenAPIReadError.h"

@@ -64,6 +64,11 @@ TEST(OpenAPIDocumentRead, RefusesWhatIsNotAnOpenAPIThreeJSONDocument)
     };
     for (const Case& testCase : cases)
         EXPECT_EQ(readErrorOf(QByteArray(testCase.bytes)), testCase.expected) << testCase.bytes;
+
+    // Text that is no UTF-8, and nesting too deep to copy and store safely, are no JSON here either.
+    EXPECT_EQ(readErrorOf(QByteArray("{\"openapi\": \"3.0.3\", \"info\": {\"title\": \"\xff\"}}")), ReadErrorKind::notJSON);
+    const QByteArray deep = "{\"openapi\": \"3.0.3\", \"x-deep\": " + QByteArray(1000, '[') + QByteArray(1000, ']') + "}";
+    EXPECT_EQ(readErrorOf(deep), ReadErrorKind::notJSON);
 }
 
 TEST(OpenAPIDocumentRead, ReadErrorsSayWhatIsRead)
