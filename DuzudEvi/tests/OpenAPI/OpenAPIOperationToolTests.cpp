@@ -290,3 +290,18 @@ TEST(OpenAPIOperationTool, ReadingMethodsCarryTheReadOnlyHintAndOthersNoAnnotati
     for (const char* method : {"PUT", "POST", "DELETE", "PATCH", "TRACE"})
         EXPECT_EQ(soleTool(method, Json::object()).annotations, std::nullopt) << method;
 }
+
+TEST(OpenAPIOperationTool, ParametersThatAreNoArrayAreNone)
+{
+    const Json document = withPaths({{"/items", {
+        {"parameters", {{"name", "limit"}, {"in", "query"}}},
+        {"get", {{"parameters", "limit"}}},
+        {"put", {{"parameters", nullptr}}},
+    }}});
+    const OpenAPIDocument reading = OpenAPITestDocuments::read(document);
+    ASSERT_EQ(reading.tools.size(), 2u);
+    for (const CatalogTool& tool : reading.tools) {
+        EXPECT_TRUE(argumentsOf(tool).isEmpty()) << tool.name.toStdString();
+        EXPECT_EQ(schemaOf(tool), Json({{"type", "object"}, {"properties", Json::object()}}));
+    }
+}
