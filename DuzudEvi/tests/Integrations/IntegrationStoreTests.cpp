@@ -305,6 +305,19 @@ TEST_F(IntegrationStoreTest, UpdatingACatalogAnnouncesOnlyAChange)
     EXPECT_EQ(JsonText::parse(folder.readFile(QStringLiteral("ZRIntegrations/a/catalog.json"))), later.toJson());
 }
 
+TEST_F(IntegrationStoreTest, ADeviceCatalogIsBuiltNeverRead)
+{
+    Integration photos = mcpIntegration(QStringLiteral("photos"), QStringLiteral("photos"));
+    photos.kind = IntegrationKind::device(DeviceIntegrationKind::photos);
+    folder.writeFile(QStringLiteral("ZRIntegrations/photos/catalog.json"),
+                     IntegrationJson::encode(catalogWithTool(QStringLiteral("on_disk")).toJson()));
+    IntegrationStore withDevices(IntegrationStoreSetup{storeFolder(), &moveAside, [](DeviceIntegrationKind kind) {
+        return std::optional<IntegrationCatalog>(catalogWithTool(DeviceIntegrationKinds::rawValue(kind) + QStringLiteral("_find")));
+    }});
+    EXPECT_EQ(withDevices.catalog(photos), catalogWithTool(QStringLiteral("photos_find")));
+    EXPECT_EQ(store().catalog(photos), std::nullopt) << "without device catalogs there is none";
+}
+
 TEST_F(IntegrationStoreTest, WithoutAFolderReadsAreEmptyAndChangesFail)
 {
     IntegrationStore homeless(IntegrationStoreSetup{std::nullopt, &moveAside, {}});
