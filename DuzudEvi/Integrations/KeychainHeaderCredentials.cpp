@@ -4,14 +4,16 @@
 
 namespace duzudevi {
 
-QCoro::Task<std::map<QString, QString>> KeychainHeaderCredentials::headers() const
+KeychainHeaderCredentials::KeychainHeaderCredentials(QString integrationID, QStringList names)
+    : m_integrationID(std::move(integrationID))
+    , m_names(std::move(names))
 {
-    co_return IntegrationSecretStore::shared().headerValues(integrationID, names);
 }
 
-QCoro::Task<bool> KeychainHeaderCredentials::refresh() const
+QCoro::Task<MCPHeaderFields> KeychainHeaderCredentials::headers()
 {
-    co_return false;
+    // Read before the first suspension: the values never wait on the object.
+    co_return IntegrationSecretStore::shared().headerValues(m_integrationID, m_names);
 }
 
 } // namespace duzudevi

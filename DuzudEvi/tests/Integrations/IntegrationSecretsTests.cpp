@@ -97,14 +97,14 @@ TEST_F(IntegrationSecretsTest, RemovingAllDeletesWhatTheRecordNames)
 
 TEST_F(IntegrationSecretsTest, HeaderCredentialsReadTheKeychainOnEveryRequest)
 {
-    const KeychainHeaderCredentials credentials{QStringLiteral("i-1"), {QStringLiteral("X-Key")}};
+    KeychainHeaderCredentials credentials(QStringLiteral("i-1"), {QStringLiteral("X-Key")});
     EXPECT_TRUE(testsupport::runTask(credentials.headers()).empty());
     put(QStringLiteral("header.i-1.x-key"), "first");
     EXPECT_EQ(testsupport::runTask(credentials.headers()),
               (std::map<QString, QString>{{QStringLiteral("X-Key"), QStringLiteral("first")}}));
     put(QStringLiteral("header.i-1.x-key"), "second");
     EXPECT_EQ(testsupport::runTask(credentials.headers()).at(QStringLiteral("X-Key")), QStringLiteral("second"));
-    EXPECT_FALSE(testsupport::runTask(credentials.refresh()));
+    EXPECT_FALSE(testsupport::runTask(credentials.refresh(std::nullopt))) << "nothing is renewed";
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 // A namespace of its own: the tests compile in batches with other files.
@@ -303,6 +305,19 @@ TEST_F(IntegrationStoreTest, UpdatingACatalogAnnouncesOnlyAChange)
     EXPECT_EQ(JsonText::parse(folder.readFile(QStringLiteral("ZRIntegrations/a/catalog.json"))), later.toJson());
 }
 
+TEST_F(IntegrationStoreTest, ADeviceCatalogIsBuiltNeverRead)
+{
+    Integration photos = mcpIntegration(QStringLiteral("photos"), QStringLiteral("photos"));
+    photos.kind = IntegrationKind::device(DeviceIntegrationKind::photos);
+    folder.writeFile(QStringLiteral("ZRIntegrations/photos/catalog.json"),
+                     IntegrationJson::encode(catalogWithTool(QStringLiteral("on_disk")).toJson()));
+    IntegrationStore withDevices(IntegrationStoreSetup{storeFolder(), &moveAside, [](DeviceIntegrationKind kind) {
+        return std::optional<IntegrationCatalog>(catalogWithTool(DeviceIntegrationKinds::rawValue(kind) + QStringLiteral("_find")));
+    }});
+    EXPECT_EQ(withDevices.catalog(photos), catalogWithTool(QStringLiteral("photos_find")));
+    EXPECT_EQ(store().catalog(photos), std::nullopt) << "without device catalogs there is none";
+}
+
 TEST_F(IntegrationStoreTest, WithoutAFolderReadsAreEmptyAndChangesFail)
 {
     IntegrationStore homeless(IntegrationStoreSetup{std::nullopt, &moveAside, {}});
@@ -400,6 +415,35 @@ TEST_F(IntegrationStoreTest, IntegrationsOnFollowTheirSwitchAndTheProjects)
     damaged.write("{\"off\": [\"i-a\"");
     damaged.close();
     EXPECT_EQ(idsOn(project), (QStringList{QStringLiteral("i-a"), QStringLiteral("i-b")})) << "a damaged file turns nothing off";
+}
+
+TEST_F(IntegrationStoreTest, ChangesFromManyThreadsAreAllKeptAndAnnouncedOnTheMainThread)
+{
+    constexpr int threadCount = 6;
+    constexpr int addsPerThread = 8;
+    ChangeCounter changes;
+    IntegrationStore& shared = store();
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < threadCount; ++thread) {
+        threads.emplace_back([&shared, thread] {
+            for (int add = 0; add < addsPerThread; ++add) {
+                const QString id = QStringLiteral("i-%1-%2").arg(thread).arg(add);
+                shared.add(mcpIntegration(id, id), catalogWithTool(id), std::nullopt);
+                shared.withLock([&](IntegrationStore::Locked& locked) {
+                    locked.update(id, [](Integration& integration) { integration.asksBeforeChanges = false; });
+                });
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(changes.count(), threadCount * addsPerThread);
+    IntegrationStore reopened(IntegrationStoreSetup{storeFolder(), &moveAside, {}});
+    const std::vector<Integration> stored
+        = reopened.withLock([](IntegrationStore::Locked& locked) { return locked.integrations(); });
+    ASSERT_EQ(stored.size(), size_t(threadCount * addsPerThread));
+    EXPECT_TRUE(std::none_of(stored.begin(), stored.end(), [](const Integration& integration) { return integration.asksBeforeChanges; }));
+    EXPECT_EQ(reopened.catalog(stored.back()), catalogWithTool(stored.back().id));
 }
 
 } // namespace
