@@ -245,13 +245,14 @@ TEST_F(MCPHTTPRequestOverTls, EachTimeLimitEndsTheExchangeWithItsOwnSentence)
 
 TEST_F(MCPHTTPRequestOverTls, TheFirstByteLimitEndsWhenTheHeadArrives)
 {
-    // The head at once, then a body that takes several first-byte limits.
+    // The head at once, then a body that outlasts the first-byte limit; the
+    // limit leaves room for a slow TLS handshake.
     server->route("POST", "/slow-body", [](const testsupport::HttpRequest&, Responder responder) {
         responder->beginStream(200);
-        testsupport::streamChunks(responder, QList<QByteArray>(8, "piece "), 100ms);
+        testsupport::streamChunks(responder, QList<QByteArray>(8, "piece "), 300ms);
     });
 
-    const Reading reading = readAll(start(post(server->url("/slow-body")), {0.3, 600}));
+    const Reading reading = readAll(start(post(server->url("/slow-body")), {1.5, 600}));
 
     EXPECT_EQ(reading.failure, std::nullopt);
     EXPECT_EQ(reading.body(), QByteArray("piece ").repeated(8));
