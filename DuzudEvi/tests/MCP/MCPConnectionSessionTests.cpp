@@ -3,6 +3,8 @@
 #include "MCP/MCPError.h"
 #include "RunTask.h"
 
+#include <QTest>
+
 using duzudevi::MCPConnection;
 using duzudevi::MCPConnectionInfo;
 using duzudevi::MCPError;
@@ -260,4 +262,30 @@ TEST_F(MCPSession, AConnectionLetGoAfterItWasReplacedEndsItsSession)
     for (const auto& request : server->requests(FakeMcpServer::mcpPath))
         deleteCount += request.method == "DELETE" ? 1 : 0;
     EXPECT_EQ(deleteCount, 1);
+}
+
+TEST_F(MCPSession, CancellingAStreamingCallEndsItAndTellsALegacyServer)
+{
+    mcpsession::speakLegacy(*server);
+    server->onMethod(QStringLiteral("tools/call"),
+                     [](const FakeMcpServer::Call&, std::shared_ptr<testsupport::HttpResponder> responder) {
+                         FakeMcpServer::answerEvents(responder, {FakeMcpServer::sseEvent(QByteArray())}, {}, true);
+                     });
+    auto connection = connect();
+    runTask(connection->open());
+    const duzudevi::CancellationToken cancellation;
+    QObject::connect(server.get(), &testsupport::LoopbackHttpServer::requestReceived, server.get(),
+                     [cancellation](const testsupport::HttpRequest& request) {
+                         if (request.body.contains("tools/call"))
+                             cancellation.cancel();
+                     });
+
+    EXPECT_THROW(runTask(connection->callTool("slow", duzudevi::JSONValue::object({}), {}, true, {}, {}, cancellation)),
+                 duzudevi::CancelledError);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !server->calls("notifications/cancelled").isEmpty(); },
+                                testsupport::hangLimitInMilliseconds));
+    const FakeMcpServer::Call notice = server->calls("notifications/cancelled")[0];
+    EXPECT_EQ(notice.params["requestId"], *server->calls("tools/call")[0].id);
+    EXPECT_EQ(notice.http.header("mcp-session-id"), "session-42");
 }
