@@ -104,6 +104,22 @@ TEST_F(MCPOperations, AnEndlessCursorStopsAtThePageCapKeepingWhatWasRead)
     EXPECT_EQ(logger->eventsWithAction(QStringLiteral("list_mcp_pages")).size(), 1);
 }
 
+TEST_F(MCPOperations, ToolsPastTheCapAreDroppedAndLogged)
+{
+    testsupport::ScopedCapturingLogger logger;
+    WireJson tools = WireJson::array();
+    for (int index = 0; index <= MCPConnection::maximumListedTools; ++index)
+        tools.push_back(toolEntry(QStringLiteral("t%1").arg(index, 5, 10, QLatin1Char('0')).toUtf8().constData()));
+    server->onMethod(QStringLiteral("tools/list"), mcpsession::answersWith({{"tools", tools}}));
+    auto connection = connect();
+
+    const duzudevi::MCPToolsListing listing = runTask(connection->listTools());
+
+    ASSERT_EQ(listing.tools.size(), size_t(MCPConnection::maximumListedTools));
+    EXPECT_EQ(listing.tools.back().name, QStringLiteral("t04999"));
+    EXPECT_EQ(logger->eventsWithAction(QStringLiteral("list_mcp_tools")).size(), 1);
+}
+
 TEST_F(MCPOperations, AToolCallSendsItsHeadersAndReportsProgressFromTheStream)
 {
     server->onMethod(QStringLiteral("tools/call"), [](const FakeMcpServer::Call& call,
