@@ -1,6 +1,6 @@
 #include "MCP/IntegrationCredentials.h"
 
-#include "MCP/KeychainMCPCredentials.h"
+#include "Integrations/KeychainHeaderCredentials.h"
 #include "MCP/NoMCPCredentials.h"
 
 namespace duzudevi::IntegrationCredentials {
@@ -11,7 +11,7 @@ std::shared_ptr<MCPCredentials> credentials(const Integration& integration)
     if (!auth)
         return std::make_shared<NoMCPCredentials>();
     if (const QStringList* names = auth->headerNames())
-        return std::make_shared<KeychainMCPCredentials>(KeychainHeaderCredentials{integration.id, *names});
+        return std::make_shared<KeychainHeaderCredentials>(integration.id, *names);
     // Sign-in is not built yet: without a token the server refuses the
     // request, and the integration reads as needing sign-in.
     return std::make_shared<NoMCPCredentials>();

@@ -4,7 +4,7 @@
 #include "Keychain/KeychainManager.h"
 
 #include "MCP/IntegrationCredentials.h"
-#include "MCP/KeychainMCPCredentials.h"
+#include "Integrations/KeychainHeaderCredentials.h"
 #include "MCP/NoMCPCredentials.h"
 #include "MCP/StaticMCPCredentials.h"
 
@@ -54,10 +54,10 @@ TEST_F(IntegrationCredentials, KeyHeadersAreReadFromTheKeychainUnderTheIntegrati
     const QStringList names{QStringLiteral("X-Api-Key"), QStringLiteral("X-Team")};
     const std::shared_ptr<MCPCredentials> credentials
         = duzudevi::IntegrationCredentials::credentials(serverIntegration(MCPAuth::headers(names)));
-    const auto* stored = dynamic_cast<const KeychainMCPCredentials*>(credentials.get());
+    const auto* stored = dynamic_cast<const KeychainHeaderCredentials*>(credentials.get());
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(stored->stored().integrationID, QStringLiteral("5B1E0C2A-0000-4000-8000-000000000001"));
-    EXPECT_EQ(stored->stored().names, names);
+    EXPECT_EQ(stored->integrationID(), QStringLiteral("5B1E0C2A-0000-4000-8000-000000000001"));
+    EXPECT_EQ(stored->names(), names);
     EXPECT_EQ(headersOf(*credentials), (MCPHeaderFields{{QStringLiteral("X-Api-Key"), QStringLiteral("stored-key")}}));
     EXPECT_FALSE(testsupport::runTask(credentials->refresh(std::nullopt)));
 }
