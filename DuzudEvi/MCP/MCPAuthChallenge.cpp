@@ -1,5 +1,7 @@
 #include "MCP/MCPAuthChallenge.h"
 
+#include "Foundation/BlankTrimming.h"
+
 namespace duzudevi {
 
 namespace {
@@ -48,23 +50,12 @@ QString readQuotedValue(const QString& text, qsizetype& position)
     return value;
 }
 
-QString trimmedOfBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
 QString readBareValue(const QString& text, qsizetype& position)
 {
     const qsizetype start = position;
     while (position < text.size() && text[position] != u',')
         ++position;
-    return trimmedOfBlanks(text.mid(start, position - start));
+    return trimmedOfSpacesAndTabs(text.mid(start, position - start));
 }
 
 std::optional<QUrl> absoluteAddress(const std::optional<QString>& text)
