@@ -24,4 +24,9 @@ void DuzudEviNotifications::postChatGPTAuthDidChange()
     QMetaObject::invokeMethod(this, [this] { emit chatGPTAuthDidChange(); }, Qt::QueuedConnection);
 }
 
+void DuzudEviNotifications::postIntegrationStoreDidChange()
+{
+    QMetaObject::invokeMethod(this, [this] { emit integrationStoreDidChange(); }, Qt::QueuedConnection);
+}
+
 } // namespace duzudevi

@@ -15,11 +15,14 @@ public:
     static inline const QString chatGPTAuthDidChangeName = QStringLiteral("DuzudEvi.ChatGPTAuthDidChange");
     static inline const QString gitHubAuthDidChangeName = QStringLiteral("DuzudEvi.GitHubAuthDidChange");
     static inline const QString gitHubDidRequestSignInName = QStringLiteral("DuzudEvi.GitHubDidRequestSignIn");
+    static inline const QString integrationStoreDidChangeName = QStringLiteral("IntegrationStoreDidChange");
 
     static DuzudEviNotifications& shared();
 
     // Emits the signal on the main thread, without waiting for it.
     void postChatGPTAuthDidChange();
+    // Emits integrationStoreDidChange on the main thread later, never at once. Any thread.
+    void postIntegrationStoreDidChange();
 
 signals:
     // "DuzudEvi.ChatGPTAuthDidChange": a ChatGPT sign-in completed or the
@@ -31,6 +34,9 @@ signals:
     // "DuzudEvi.GitHubDidRequestSignIn": an operation started waiting for the
     // person to sign in to GitHub.
     void gitHubDidRequestSignIn();
+    // "IntegrationStoreDidChange": the connected integrations, one of their
+    // catalogs, or the readability of their list changed.
+    void integrationStoreDidChange();
 
 private:
     DuzudEviNotifications();

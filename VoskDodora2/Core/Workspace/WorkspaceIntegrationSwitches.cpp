@@ -1,6 +1,6 @@
 #include "Core/Workspace/WorkspaceIntegrationSwitches.h"
 
-#include "Core/Integrations/ProjectIntegrationSwitches.h"
+#include "Integrations/ProjectIntegrationSwitches.h"
 #include "Core/Workspace/WorkspaceState.h"
 
 #include "Projects/ProjectModel.h"
@@ -11,7 +11,7 @@ void load(WorkspaceState& state, const std::optional<QString>& metaFolder)
 {
     const std::shared_ptr<duzudevi::ProjectModel>& project = state.inputs().project;
     const std::optional<QString> folder = project ? project->url() : std::nullopt;
-    state.setIntegrationOffIDs(ProjectIntegrationSwitches::offIDs(folder, metaFolder));
+    state.setIntegrationOffIDs(duzudevi::ProjectIntegrationSwitches::offIDs(folder, metaFolder));
 }
 
 } // namespace vosk::WorkspaceIntegrationSwitches

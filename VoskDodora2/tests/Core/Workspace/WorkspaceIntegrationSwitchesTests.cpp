@@ -1,6 +1,6 @@
 #include "Core/Workspace/WorkspaceIntegrationSwitches.h"
 
-#include "Core/Integrations/ProjectIntegrationSwitches.h"
+#include "Integrations/ProjectIntegrationSwitches.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Support/ScopedChatSessions.h"
 #include "Support/ScopedProjectsEnvironment.h"
@@ -37,7 +37,7 @@ protected:
     {
         const QString folder = environment.stateFolder(QStringLiteral("garden"));
         ASSERT_TRUE(QDir().mkpath(folder));
-        QFile file(ProjectIntegrationSwitches::filePath(folder));
+        QFile file(duzudevi::ProjectIntegrationSwitches::filePath(folder));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }

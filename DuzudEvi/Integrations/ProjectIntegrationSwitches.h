@@ -12,7 +12,7 @@ class QLockFile;
 // A project's integration switches: "integrations.json" in the project's
 // state folder, {"off": [integration ids]}, names the integrations switched
 // off for that project; every other integration that is on is on in it.
-namespace vosk::ProjectIntegrationSwitches {
+namespace duzudevi::ProjectIntegrationSwitches {
 
 inline const QString fileName = QStringLiteral("integrations.json");
 // Beside the file: the lock every reader and writer of it takes.
@@ -53,4 +53,12 @@ QSet<QString> readOff(const QString& stateFolder);
 QSet<QString> offIDs(const std::optional<QString>& projectFolder,
                      const std::optional<QString>& metaFolder = std::nullopt);
 
-} // namespace vosk::ProjectIntegrationSwitches
+enum class Switch { on, off };
+
+// Switches one integration on or off in the state folder's switches file,
+// for a caller that holds the lock. Ids not among knownIDs are dropped; the
+// file is deleted once nothing is off, else written atomically with the ids
+// ascending. Throws FileSystemError.
+void set(const QString& stateFolder, const QSet<QString>& knownIDs, Switch wanted, const QString& integrationID);
+
+} // namespace duzudevi::ProjectIntegrationSwitches

@@ -1,4 +1,4 @@
-#include "Core/Integrations/ProjectIntegrationSwitches.h"
+#include "Integrations/ProjectIntegrationSwitches.h"
 
 #include "Storage/ProjectStateStore.h"
 
@@ -12,7 +12,7 @@
 #include <string>
 
 // A namespace of its own: the tests compile in batches with other files.
-namespace vosk::project_integration_switches_tests {
+namespace duzudevi::project_integration_switches_tests {
 namespace {
 
 namespace Switches = ProjectIntegrationSwitches;
@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(projectFolder));
     }
 
-    QString stateFolder() const { return duzudevi::ProjectStateStore::stateDirectory(projectFolder, metaFolder); }
+    QString stateFolder() const { return ProjectStateStore::stateDirectory(projectFolder, metaFolder); }
 
     void writeSwitches(const QByteArray& bytes) const
     {
@@ -113,4 +113,4 @@ TEST_F(ProjectIntegrationSwitchesTest, WithoutAStateFolderTheLockHoldsNoFileAndM
 }
 
 } // namespace
-} // namespace vosk::project_integration_switches_tests
+} // namespace duzudevi::project_integration_switches_tests

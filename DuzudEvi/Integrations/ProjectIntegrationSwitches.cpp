@@ -1,4 +1,4 @@
-#include "Core/Integrations/ProjectIntegrationSwitches.h"
+#include "Integrations/ProjectIntegrationSwitches.h"
 
 #include "Foundation/Paths.h"
 #include "Json/JsonText.h"
@@ -9,11 +9,11 @@
 #include <QDir>
 #include <QLockFile>
 
-namespace vosk::ProjectIntegrationSwitches {
+namespace duzudevi::ProjectIntegrationSwitches {
 
 namespace {
 
-using duzudevi::Json;
+
 
 // Long enough for a writer's atomic write of a few ids; a reader that waits
 // longer takes the file as unreadable.
@@ -27,7 +27,7 @@ std::mutex& processLock()
 
 std::optional<QSet<QString>> decodeOff(const QByteArray& bytes)
 {
-    const std::optional<Json> parsed = duzudevi::JsonText::parseObject(bytes);
+    const std::optional<Json> parsed = JsonText::parseObject(bytes);
     if (!parsed)
         return std::nullopt;
     const auto off = parsed->find("off");
@@ -46,7 +46,7 @@ std::optional<QSet<QString>> decodeOff(const QByteArray& bytes)
 
 QString filePath(const QString& stateFolder)
 {
-    return duzudevi::Paths::appending(stateFolder, fileName);
+    return Paths::appending(stateFolder, fileName);
 }
 
 Lock::Lock(const QString& stateFolder)
@@ -54,7 +54,7 @@ Lock::Lock(const QString& stateFolder)
 {
     if (!QDir(stateFolder).exists())
         return;
-    auto file = std::make_unique<QLockFile>(duzudevi::Paths::appending(stateFolder, lockFileName));
+    auto file = std::make_unique<QLockFile>(Paths::appending(stateFolder, lockFileName));
     if (file->tryLock(lockWaitMilliseconds))
         m_file = std::move(file);
 }
@@ -73,8 +73,8 @@ bool Lock::holdsFile() const
 
 QSet<QString> readOff(const QString& stateFolder)
 {
-    const duzudevi::StateFile::ReadResult read = duzudevi::StateFile::read(filePath(stateFolder));
-    if (read.status != duzudevi::StateFile::ReadStatus::read)
+    const StateFile::ReadResult read = StateFile::read(filePath(stateFolder));
+    if (read.status != StateFile::ReadStatus::read)
         return {};
     return decodeOff(read.bytes).value_or(QSet<QString>{});
 }
@@ -85,8 +85,8 @@ QSet<QString> offIDs(const std::optional<QString>& projectFolder, const std::opt
         return {};
     QString stateFolder;
     try {
-        stateFolder = duzudevi::ProjectStateStore::stateDirectory(*projectFolder, metaFolder);
-    } catch (const duzudevi::InvalidStateFolderNameError&) {
+        stateFolder = ProjectStateStore::stateDirectory(*projectFolder, metaFolder);
+    } catch (const InvalidStateFolderNameError&) {
         return {};
     }
     const Lock lock(stateFolder);
@@ -97,4 +97,4 @@ QSet<QString> offIDs(const std::optional<QString>& projectFolder, const std::opt
     return readOff(stateFolder);
 }
 
-} // namespace vosk::ProjectIntegrationSwitches
+} // namespace duzudevi::ProjectIntegrationSwitches
