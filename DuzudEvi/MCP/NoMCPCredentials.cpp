@@ -1,0 +1,10 @@
+#include "MCP/NoMCPCredentials.h"
+
+namespace duzudevi {
+
+QCoro::Task<MCPHeaderFields> NoMCPCredentials::headers()
+{
+    co_return MCPHeaderFields{};
+}
+
+} // namespace duzudevi
