@@ -40,6 +40,12 @@ public:
 
     // Ends the request; finished() follows at once, with a cancelled failure.
     void cancel();
+    // True takes a hold on the idle limit, false releases one (never below
+    // none). Holds nest: the idle limit is suspended while any is taken, and
+    // each call counts as progress, so the silence counts from the last call.
+    // The first-byte limit runs on regardless.
+    void holdIdleDeadline(bool hold);
+    int idleHolds() const { return m_idleHolds; }
 
     bool isFinished() const { return m_finished; }
     // The answer's status and headers, once they came (its body never).
@@ -64,7 +70,10 @@ signals:
     void finished();
 
 private:
+    void sendCurrentRequest(QNetworkAccessManager& network);
     void connectReply();
+    void restartIdleDeadline();
+    bool followRedirect();
     void deliverResponseOnce();
     void receiveBody();
     void finish();
@@ -73,9 +82,14 @@ private:
     void logFailure() const;
 
     HttpRequest m_request;
+    // The request of the current hop, when the exchange follows redirects itself.
+    HttpRequest m_hopRequest;
+    QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     DeadlineTimer m_idleDeadline;
     DeadlineTimer m_totalDeadline;
+    DeadlineTimer m_firstByteDeadline;
+    int m_idleHolds = 0;
     std::optional<HttpError::Kind> m_abortReason;
     std::optional<int> m_firstCertificateError;
     std::optional<HttpResponse> m_response;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/HttpHeaders.h"
+#include "Foundation/HttpRedirectRule.h"
 
 #include <QByteArray>
 #include <QNetworkRequest>
@@ -21,8 +22,18 @@ struct HttpRequest {
     // of length zero).
     std::optional<QByteArray> body;
 
-    // The longest silence between two signs of progress, either way.
+    // No limit on the whole exchange: the idle (or first-byte) limit alone
+    // ends a server gone quiet, and an answer may stream for as long as it
+    // keeps sending.
+    static constexpr std::chrono::milliseconds unlimited = std::chrono::milliseconds::max();
+
+    // The longest silence between two signs of progress, either way. Holds
+    // taken on the exchange suspend it.
     std::chrono::milliseconds idleTimeout{60'000};
+    // When set, the longest wait from the start until the head of the final
+    // answer arrives, whatever progress comes before it; the idle limit then
+    // runs only from the head on. Holds do not suspend it.
+    std::optional<std::chrono::milliseconds> firstByteTimeout;
     // The longest the whole exchange may take, redirects included.
     std::chrono::milliseconds totalTimeout{300'000};
     // A body past this fails the exchange instead of filling memory; the
@@ -32,6 +43,10 @@ struct HttpRequest {
     // With false, a redirect is not followed at all: its 3xx answer comes
     // back as the response, for callers that check every hop themselves.
     bool followsRedirects = true;
+    // When set, the exchange follows redirects itself by this rule, one hop
+    // at a time, in place of the same-origin rule (followsRedirects is then
+    // not looked at).
+    std::optional<HttpRedirectRule> redirectRule;
     // The server's name when the URL names the server by an address that
     // the caller looked up and checked itself: TLS sends this name and checks
     // the certificate against it, and the Host header carries it. The request

@@ -29,4 +29,9 @@ void DuzudEviNotifications::postIntegrationStoreDidChange()
     QMetaObject::invokeMethod(this, [this] { emit integrationStoreDidChange(); }, Qt::QueuedConnection);
 }
 
+void DuzudEviNotifications::postToolViewsDidChange(const QString& viewID)
+{
+    QMetaObject::invokeMethod(this, [this, viewID] { emit toolViewsDidChange(viewID); }, Qt::QueuedConnection);
+}
+
 } // namespace duzudevi

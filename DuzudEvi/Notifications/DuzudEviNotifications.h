@@ -16,6 +16,7 @@ public:
     static inline const QString gitHubAuthDidChangeName = QStringLiteral("DuzudEvi.GitHubAuthDidChange");
     static inline const QString gitHubDidRequestSignInName = QStringLiteral("DuzudEvi.GitHubDidRequestSignIn");
     static inline const QString integrationStoreDidChangeName = QStringLiteral("IntegrationStoreDidChange");
+    static inline const QString toolViewsDidChangeName = QStringLiteral("ToolViewsDidChange");
 
     static DuzudEviNotifications& shared();
 
@@ -23,6 +24,7 @@ public:
     void postChatGPTAuthDidChange();
     // Emits integrationStoreDidChange on the main thread later, never at once. Any thread.
     void postIntegrationStoreDidChange();
+    void postToolViewsDidChange(const QString& viewID);
 
 signals:
     // "DuzudEvi.ChatGPTAuthDidChange": a ChatGPT sign-in completed or the
@@ -37,6 +39,9 @@ signals:
     // "IntegrationStoreDidChange": the connected integrations, one of their
     // catalogs, or the readability of their list changed.
     void integrationStoreDidChange();
+    // "ToolViewsDidChange": a saved view of a tool's page was written (or
+    // its write failed); the view's id.
+    void toolViewsDidChange(const QString& viewID);
 
 private:
     DuzudEviNotifications();
