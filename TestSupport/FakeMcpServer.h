@@ -20,7 +20,8 @@ namespace testsupport {
 // does: each JSON-RPC method posted to its MCP path is answered by a script
 // of the test's, as JSON or as a stream of server-sent events (slow, endless
 // or oversized ones included), and any path can redirect elsewhere. Every
-// request is recorded. Clients trust its certificate (made for this server)
+// request is recorded. A route of the test's for "POST /mcp" replaces the
+// method scripts. Clients trust its certificate (made for this server)
 // with ScopedCertificateTrust. It runs on the thread that made it, which
 // must run an event loop.
 class FakeMcpServer : public LoopbackHttpServer {
@@ -65,15 +66,13 @@ public:
     static void answerJson(HttpResponder& responder, const nlohmann::json& message,
                            const HttpResponder::Headers& headers = {}, int status = 200);
     // A 200 "text/event-stream" answer sending the pieces with the pause
-    // between them, then ending unless keepOpen.
+    // before each, then ending; with keepOpen, the pieces go at once and the
+    // stream stays open (the script may send more, or never end it).
     static void answerEvents(std::shared_ptr<HttpResponder> responder, QList<QByteArray> pieces,
                              std::chrono::milliseconds pause = {}, bool keepOpen = false,
                              const HttpResponder::Headers& headers = {});
     // A redirect answer with the status and "location" target.
     static void answerRedirect(HttpResponder& responder, int status, const QUrl& target);
-
-protected:
-    void handle(const HttpRequest& request, std::shared_ptr<HttpResponder> responder) override;
 
 private:
     FakeMcpServer(std::unique_ptr<QTcpServer> listener, QSslCertificate certificate);

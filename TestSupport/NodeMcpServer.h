@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TemporaryFolder.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QSslCertificate>
@@ -45,13 +47,15 @@ public:
 
 private:
     NodeMcpServer() = default;
-    void waitForPort(Package package);
+    void launch(Package package);
+    void waitForPort();
+    void stop();
 
+    TemporaryFolder m_certificateFolder;
     std::unique_ptr<QProcess> m_process;
     QSslCertificate m_certificate;
-    QString m_certificateFolder;
     quint16 m_port = 0;
-    QByteArray m_output;
+    mutable QByteArray m_output;
 };
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Foundation/HttpAddress.h"
+#include "Foundation/HttpRedirectHop.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -38,13 +39,17 @@ QNetworkReply* send(QNetworkAccessManager& network, const HttpRequest& request)
 HttpExchange::HttpExchange(HttpRequest request, QNetworkAccessManager& network, QObject* parent)
     : QObject(parent)
     , m_request(std::move(request))
+    , m_hopRequest(m_request)
+    , m_network(&network)
 {
     connect(&m_idleDeadline, &DeadlineTimer::expired, this, [this] { abortWith(HttpError::Kind::idleTimeout); });
     connect(&m_totalDeadline, &DeadlineTimer::expired, this, [this] { abortWith(HttpError::Kind::totalTimeout); });
-    m_reply = send(network, m_request);
-    m_reply->setParent(this);
-    connectReply();
-    m_idleDeadline.start(m_request.idleTimeout);
+    // A first-byte limit that runs out reads as the idle limit: nothing came.
+    connect(&m_firstByteDeadline, &DeadlineTimer::expired, this, [this] { abortWith(HttpError::Kind::idleTimeout); });
+    sendCurrentRequest();
+    if (m_request.firstByteTimeout)
+        m_firstByteDeadline.start(*m_request.firstByteTimeout);
+    restartIdleDeadline();
     m_totalDeadline.start(m_request.totalTimeout);
 }
 
@@ -61,18 +66,31 @@ void HttpExchange::cancel()
     abortWith(HttpError::Kind::cancelled);
 }
 
+void HttpExchange::holdIdleDeadline(bool hold)
+{
+    if (hold)
+        ++m_idleHolds;
+    else if (m_idleHolds > 0)
+        --m_idleHolds;
+    restartIdleDeadline();
+}
+
 bool HttpExchange::usedHttp2() const
 {
     return m_reply && m_reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
 }
 
+void HttpExchange::sendCurrentRequest()
+{
+    m_reply = send(*m_network, m_hopRequest);
+    m_reply->setParent(this);
+    connectReply();
+}
+
 void HttpExchange::connectReply()
 {
     QNetworkReply* reply = m_reply;
-    const auto progressed = [this] {
-        if (!m_finished)
-            m_idleDeadline.start(m_request.idleTimeout);
-    };
+    const auto progressed = [this] { restartIdleDeadline(); };
     connect(reply, &QNetworkReply::socketStartedConnecting, this, &HttpExchange::connectionStarted);
     connect(reply, &QNetworkReply::encrypted, this, &HttpExchange::connectionEncrypted);
     connect(reply, &QNetworkReply::requestSent, this, &HttpExchange::requestSent);
@@ -83,9 +101,11 @@ void HttpExchange::connectReply()
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, progressed] {
         progressed();
         emit headersArrived();
-        // With no redirect followed, the first headers are the answer's own,
+        if (m_finished || (m_request.redirectRule && followRedirect()))
+            return;
+        // With no redirect left to Qt, these headers are the answer's own,
         // and a listener may judge them before any of the body arrives.
-        if (!m_request.followsRedirects && !m_finished)
+        if (!m_request.followsRedirects || m_request.redirectRule)
             deliverResponseOnce();
     });
     connect(reply, &QNetworkReply::redirected, this, [this] { ++m_redirectCount; });
@@ -96,6 +116,37 @@ void HttpExchange::connectReply()
     });
     connect(reply, &QNetworkReply::readyRead, this, &HttpExchange::receiveBody);
     connect(reply, &QNetworkReply::finished, this, &HttpExchange::finish);
+}
+
+void HttpExchange::restartIdleDeadline()
+{
+    // Before the head, a first-byte limit alone runs; holds suspend the rest.
+    const bool waitsForHead = m_request.firstByteTimeout && !m_response;
+    if (m_finished || waitsForHead || m_idleHolds > 0) {
+        m_idleDeadline.stop();
+        return;
+    }
+    m_idleDeadline.start(m_request.idleTimeout);
+}
+
+bool HttpExchange::followRedirect()
+{
+    const std::optional<int> status = statusOf(*m_reply);
+    if (!status || m_redirectCount >= HttpRedirectRule::maximumHops)
+        return false;
+    std::optional<HttpRequest> hop
+        = HttpRedirectHop::next(m_hopRequest, m_request.url, *status, m_reply->rawHeader("Location"));
+    if (!hop)
+        return false;
+    // The redirect's own body is not wanted; its reply goes quietly.
+    QNetworkReply* previous = m_reply;
+    previous->disconnect(this);
+    previous->abort();
+    previous->deleteLater();
+    m_hopRequest = std::move(*hop);
+    ++m_redirectCount;
+    sendCurrentRequest();
+    return true;
 }
 
 void HttpExchange::deliverResponseOnce()
@@ -111,6 +162,8 @@ void HttpExchange::deliverResponseOnce()
         response.headers.emplace_back(name, value);
     response.url = m_reply->url();
     m_response = response;
+    m_firstByteDeadline.stop();
+    restartIdleDeadline();
     emit responseReceived(*m_response);
 }
 
@@ -126,7 +179,7 @@ void HttpExchange::receiveBody()
     const QByteArray bytes = m_reply->readAll();
     if (bytes.isEmpty())
         return;
-    m_idleDeadline.start(m_request.idleTimeout);
+    restartIdleDeadline();
     const qint64 room = m_request.maximumBodyBytes - m_bodyBytes;
     m_bodyBytes += bytes.size();
     if (m_bodyBytes <= m_request.maximumBodyBytes) {
@@ -151,6 +204,7 @@ void HttpExchange::finish()
     m_finished = true;
     m_idleDeadline.stop();
     m_totalDeadline.stop();
+    m_firstByteDeadline.stop();
     if (!m_abortReason)
         deliverResponseOnce();
     m_failure = failureOfReply();

@@ -16,8 +16,9 @@ class QNetworkReply;
 
 namespace duzudevi {
 
-// One request in flight, made by HttpClient: it enforces the request's idle
-// and total deadlines and its body cap, keeps redirects within the origin,
+// One request in flight, made by HttpClient: it enforces the request's
+// first-byte, idle and total deadlines and its body cap, keeps redirects
+// within the origin or follows them itself by the request's redirect rule,
 // never ignores a TLS error, and says how it goes as it goes. It ends once,
 // with finished(); nothing is said after that.
 //
@@ -70,7 +71,7 @@ signals:
     void finished();
 
 private:
-    void sendCurrentRequest(QNetworkAccessManager& network);
+    void sendCurrentRequest();
     void connectReply();
     void restartIdleDeadline();
     bool followRedirect();

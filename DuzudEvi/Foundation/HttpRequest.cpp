@@ -16,9 +16,9 @@ QByteArray hostHeader(const QString& serverName, const QUrl& url)
 QNetworkRequest HttpRequest::networkRequest() const
 {
     QNetworkRequest request(url);
+    const bool qtFollows = followsRedirects && !redirectRule;
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         followsRedirects ? QNetworkRequest::SameOriginRedirectPolicy
-                                          : QNetworkRequest::ManualRedirectPolicy);
+                         qtFollows ? QNetworkRequest::SameOriginRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     if (!usesCookies) {
         request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);

@@ -4,16 +4,11 @@
 
 #include <QCoroTask>
 
-#include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace duzudevi {
-
-template<class Outcome>
-class FirstOutcome;
 
 // The events of one MCP HTTP exchange, in order: first the response head,
 // then any number of data chunks, then the end or a failure. The producer
@@ -36,6 +31,11 @@ public:
 
 private:
     struct Shared;
+
+    // A coroutine of its own, holding the shared state by value: the events
+    // object it was called on may go while it waits.
+    static QCoro::Task<std::optional<MCPHTTPEvent>> nextOf(std::shared_ptr<Shared> shared);
+
     std::shared_ptr<Shared> m_shared;
 };
 

@@ -51,13 +51,13 @@ private:
     void deliverHead(const HttpResponse& response);
     void deliverChunk(const QByteArray& chunk);
     void finishExchange();
-    std::exception_ptr failureOf(const HttpError& error) const;
+    void finishEvents(std::exception_ptr failure);
+    std::exception_ptr failureOf(const HttpError& error, bool headArrived) const;
 
     CrossThreadHandle<MCPHTTPStream> m_handle;
     std::vector<QByteArray> m_credentialHeaders;
     std::optional<MCPHTTPEvents> m_events;
     QPointer<HttpExchange> m_exchange;
-    int m_holdsBeforeStart = 0;
 };
 
 } // namespace duzudevi

@@ -15,7 +15,7 @@ namespace duzudevi {
 // lines and characters split across chunks are rebuilt. One consumer owns
 // a parser for the length of one body.
 //
-// One line, or one event's data, past maximumBytes fails with MCPError
+// One line, or one event's data, past the cap fails with MCPError
 // invalidResponse "The answer was too large.": a server never fills memory.
 // Time is linear in the bytes fed, however they are cut.
 class SSEParser {
@@ -28,7 +28,10 @@ public:
         bool operator==(const Event&) const = default;
     };
 
-    static constexpr qsizetype maximumBytes = 8 * 1024 * 1024;
+    static constexpr qsizetype defaultMaximumBytes = 8 * 1024 * 1024;
+
+    // The cap on one line and on one event's data.
+    explicit SSEParser(qsizetype maximumBytes = defaultMaximumBytes);
 
     // The events these bytes complete, in order (possibly none).
     std::vector<Event> feed(const QByteArray& bytes);
@@ -39,9 +42,12 @@ public:
 private:
     void processLine(QByteArrayView line, std::vector<Event>& events);
     void dispatch(std::vector<Event>& events);
+    void checkSize(qsizetype bytes) const;
+    void dropProcessedBytes();
 
     // Bytes not yet ended by a line feed, from m_lineStart on; the bytes
     // before m_scanned hold no line feed.
+    qsizetype m_maximumBytes;
     QByteArray m_pending;
     qsizetype m_lineStart = 0;
     qsizetype m_scanned = 0;
