@@ -64,7 +64,7 @@ duzudevi::MCPAuthChallenge challengeWithScopes()
 
 TEST(IntegrationAddAttempt, AddingTheCalendarFromAnOfferSendsTheStartWithItsSource)
 {
-    testing::ScopedRecordingAnalytics analytics;
+    vosk::testing::ScopedRecordingAnalytics analytics;
     const IntegrationAddAttempt fromOffer = IntegrationAddAttempt::device(duzudevi::DeviceIntegrationKind::calendar, true, start);
     IntegrationAddAttempt::device(duzudevi::DeviceIntegrationKind::photos, false, start);
 
@@ -79,7 +79,7 @@ TEST(IntegrationAddAttempt, AddingTheCalendarFromAnOfferSendsTheStartWithItsSour
 
 TEST(IntegrationAddAttempt, SuccessReportsTheIntegrationItsToolsAndTheWholeMillisecondsItTook)
 {
-    testing::ScopedRecordingAnalytics analytics;
+    vosk::testing::ScopedRecordingAnalytics analytics;
     const IntegrationAddAttempt attempt{start, {{"kind", "mcp_server"}, {"source", "tab"}, {"credentials", "none"}}};
     IntegrationAddAttempt::succeeded(server(MCPAuth::none()), attempt, std::nullopt, start.addingSeconds(1.4999));
     duzudevi::IntegrationCatalog catalog;
@@ -97,7 +97,7 @@ TEST(IntegrationAddAttempt, SuccessReportsTheIntegrationItsToolsAndTheWholeMilli
 
 TEST(IntegrationAddAttempt, FailureCarriesTheStartTheReasonAndADetailOnlyWhenThereIsOne)
 {
-    testing::ScopedRecordingAnalytics analytics;
+    vosk::testing::ScopedRecordingAnalytics analytics;
     const IntegrationAddAttempt attempt{start, {{"kind", "http_api"}, {"reason", "stale"}}};
     const MCPError invalidParams = MCPError::rpc(-32602, "Invalid params", std::nullopt);
     IntegrationAddAttempt::failed(attempt, IntegrationFailureReason::reason(invalidParams, false),
@@ -226,7 +226,7 @@ protected:
     tests::ScopedChatSessions sessions{environment.temp.filePath("app/ZRChats")};
     std::shared_ptr<duzudevi::ProjectLocations> locations = std::make_shared<duzudevi::ProjectLocations>();
     std::unique_ptr<duzudevi::ProjectsManager> manager;
-    testing::ScopedRecordingAnalytics analytics;
+    vosk::testing::ScopedRecordingAnalytics analytics;
 };
 
 } // namespace
