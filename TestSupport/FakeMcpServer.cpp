@@ -52,6 +52,12 @@ FakeMcpServer::FakeMcpServer(std::unique_ptr<QTcpServer> listener, QSslCertifica
     route("POST", mcpPath, [this](const HttpRequest& request, std::shared_ptr<HttpResponder> responder) {
         dispatchPost(request, std::move(responder));
     });
+    route("DELETE", mcpPath, [](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+        responder->respond(200, {});
+    });
+    route("GET", mcpPath, [](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+        responder->respond(405, "no stream here", {{"Allow", "POST, DELETE"}});
+    });
 }
 
 QUrl FakeMcpServer::url(const QString& path) const

@@ -49,7 +49,9 @@ public:
     QUrl url(const QString& path = mcpPath) const;
 
     // Answers a posted request or notification with this method. A request
-    // with no script gets the JSON-RPC error -32601, a notification 202.
+    // with no script gets the JSON-RPC error -32601, a notification 202, a
+    // body that is no JSON-RPC message 400. Unless routed otherwise, DELETE
+    // of the MCP path ends a session (200) and GET of it opens no stream (405).
     void onMethod(const QString& method, MethodScript script);
     // The messages posted to the MCP path so far, in order.
     QList<Call> calls() const;

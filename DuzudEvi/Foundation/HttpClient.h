@@ -12,7 +12,9 @@
 namespace duzudevi {
 
 // The library's one way to speak HTTP. Every request keeps its redirects
-// within its origin, reads at most its body cap, ends at its idle and total
+// within its origin (or follows its own redirect rule, which drops
+// credentials on a change of origin), reads at most its body cap, ends at
+// its first-byte, idle and total
 // deadlines, never ignores a TLS error, and logs a failure with its address
 // cut to scheme, host and path (HttpExchange). Callers check with
 // HttpAddress::mayCarryCredentials before they put a secret in a request.

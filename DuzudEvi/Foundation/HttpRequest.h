@@ -59,7 +59,8 @@ struct HttpRequest {
 
     // Redirects stay within the origin (scheme, host and port), so headers
     // such as Authorization never reach another host and https never turns
-    // into http: Qt's default would forward them. Nothing comes from a cache.
+    // into http: Qt's default would forward them. With a redirect rule, Qt
+    // follows none and the exchange takes each hop. Nothing comes from a cache.
     // The options above apply.
     QNetworkRequest networkRequest() const;
 
