@@ -1,6 +1,7 @@
 #include "Foundation/HttpClient.h"
 
 #include "Foundation/FirstOutcome.h"
+#include "Foundation/RefusingCookieJar.h"
 
 #include <QCoroFuture>
 #include <QNetworkProxy>
@@ -26,6 +27,12 @@ HttpClient::~HttpClient()
 {
     // Exchanges end their replies while the network manager still exists.
     qDeleteAll(findChildren<HttpExchange*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void HttpClient::refuseCookies()
+{
+    // The network manager takes the jar over.
+    m_network.setCookieJar(new RefusingCookieJar);
 }
 
 HttpExchange* HttpClient::start(HttpRequest request)

@@ -42,6 +42,9 @@ public:
     // Whether requests go through a proxy (for connection metrics).
     bool goesThroughProxy() const;
 
+    // From now on no cookie a server sets is kept or sent back.
+    void refuseCookies();
+
 private:
     QNetworkAccessManager m_network;
 };

@@ -119,7 +119,6 @@ private:
     void markUnreadable(const QString& error);
     void rewriteList(const std::function<void(std::vector<Integration>&)>& change);
     std::optional<IntegrationCatalog> readCatalogFile(const QString& id);
-    void forgetCatalog(const QString& id);
 
     const IntegrationStoreSetup m_setup;
     std::mutex m_lock;
@@ -127,6 +126,8 @@ private:
     std::vector<Json> m_unreadEntries;
     bool m_unreadable = false;
     bool m_hasLoggedUnreadable = false;
+    // Every id whose "catalog.json" was looked up, with what was found
+    // there (none included), until the catalog is written or the id removed.
     std::map<QString, std::optional<IntegrationCatalog>> m_catalogs;
 };
 

@@ -1,25 +1,29 @@
 #pragma once
 
+#include "MCP/MCPCredentials.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <QCoroTask>
-
-#include <map>
 
 namespace duzudevi {
 
 // Signs the requests of an integration that authenticates with headers: the
-// header values stored in the keychain, read again for every request.
-struct KeychainHeaderCredentials {
-    QString integrationID;
-    // As configured, case kept.
-    QStringList names;
+// header values stored in the keychain, read again for every request, so a
+// changed key counts from the next one. Nothing can be renewed.
+class KeychainHeaderCredentials final : public MCPCredentials {
+public:
+    // names as configured, case kept.
+    KeychainHeaderCredentials(QString integrationID, QStringList names);
 
-    // The headers to add to a request; never fails.
-    QCoro::Task<std::map<QString, QString>> headers() const;
-    // Nothing can be renewed: always false.
-    QCoro::Task<bool> refresh() const;
+    const QString& integrationID() const { return m_integrationID; }
+    const QStringList& names() const { return m_names; }
+
+    // Never fails: a header without a stored value is left out.
+    QCoro::Task<MCPHeaderFields> headers() override;
+
+private:
+    QString m_integrationID;
+    QStringList m_names;
 };
 
 } // namespace duzudevi

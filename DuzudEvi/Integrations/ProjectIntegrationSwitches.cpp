@@ -1,13 +1,18 @@
 #include "Integrations/ProjectIntegrationSwitches.h"
 
 #include "Foundation/Paths.h"
+#include "Foundation/UserFacingError.h"
+#include "Integrations/IntegrationJson.h"
 #include "Json/JsonText.h"
+#include "Storage/FileRemoval.h"
 #include "Storage/InvalidStateFolderNameError.h"
 #include "Storage/ProjectStateStore.h"
 #include "Storage/StateFile.h"
 
 #include <QDir>
 #include <QLockFile>
+
+#include <algorithm>
 
 namespace duzudevi::ProjectIntegrationSwitches {
 
@@ -95,6 +100,31 @@ QSet<QString> offIDs(const std::optional<QString>& projectFolder, const std::opt
     if (!lock.holdsFile())
         return {};
     return readOff(stateFolder);
+}
+
+void set(const QString& stateFolder, const QSet<QString>& knownIDs, Switch wanted, const QString& integrationID)
+{
+    QSet<QString> off = readOff(stateFolder).intersect(knownIDs);
+    if (wanted == Switch::on)
+        off.remove(integrationID);
+    else
+        off.insert(integrationID);
+    const QString path = filePath(stateFolder);
+    if (off.isEmpty()) {
+        removeFileIfPresent(path);
+        return;
+    }
+    if (!QDir().mkpath(stateFolder))
+        throw UserFacingError(QStringLiteral("The folder “%1” could not be created.").arg(stateFolder),
+                              QStringLiteral("integration_switches_folder_not_created"));
+    QStringList ids(off.begin(), off.end());
+    std::sort(ids.begin(), ids.end());
+    Json ordered = Json::array();
+    for (const QString& id : ids)
+        ordered.push_back(id);
+    if (const std::optional<QString> error
+        = StateFile::writeAtomically(path, IntegrationJson::encode(Json{{"off", ordered}})))
+        throw UserFacingError(*error, QStringLiteral("integration_switches_not_written"));
 }
 
 } // namespace duzudevi::ProjectIntegrationSwitches

@@ -91,10 +91,11 @@ void logInputRoundsCap(const QString& method)
 
 // Prepares the working params for the answer to an "input_required"
 // result. Fails once the server has asked too often.
-QCoro::Task<void> answerInputRequest(JSONValue result, JSONValue::Object* params, Marks* marks, MCPRequest* request)
+QCoro::Task<void> answerInputRequest(JSONValue result, JSONValue::Object* params, Marks* marks, QString method,
+                                     MCPElicitationHandler onElicitation)
 {
     if (marks->inputRounds >= maximumInputRounds) {
-        logInputRoundsCap(request->method);
+        logInputRoundsCap(method);
         throw MCPError::invalidResponse(QStringLiteral("The server kept asking for input."));
     }
     ++marks->inputRounds;
@@ -103,7 +104,7 @@ QCoro::Task<void> answerInputRequest(JSONValue result, JSONValue::Object* params
     const std::optional<JSONValue> inputRequests = result[QStringLiteral("inputRequests")];
     const JSONValue::Object* requests = inputRequests ? inputRequests->objectValue() : nullptr;
     if (requests && !requests->empty()) {
-        JSONValue::Object answers = co_await answeredInputRequests(*requests, request->onElicitation);
+        JSONValue::Object answers = co_await answeredInputRequests(*requests, std::move(onElicitation));
         (*params)[QStringLiteral("inputResponses")] = JSONValue(std::move(answers));
     }
     if (const std::optional<JSONValue> requestState = result[QStringLiteral("requestState")])
@@ -246,7 +247,7 @@ QCoro::Task<JSONValue> run(MCPRequestChannel* channel, MCPRequest request, Cance
         } else if (const std::optional<JSONValue> result = (*exchange.response)[QStringLiteral("result")]) {
             if (!isInputRequest(*result))
                 co_return *result;
-            co_await answerInputRequest(*result, &params, &marks, &request);
+            co_await answerInputRequest(*result, &params, &marks, request.method, request.onElicitation);
         } else {
             throw MCPError::invalidResponse(QStringLiteral("A response carried neither a result nor an error."));
         }

@@ -14,13 +14,15 @@ namespace {
 const MCPElicitationResponse cancelled{MCPElicitationResponse::Action::cancel, std::nullopt};
 
 // Releases a hold on the idle limit exactly once, also when the person's
-// answer fails.
+// answer fails. An exchange that offers no hold is simply not held.
 class IdleLimitGuard {
 public:
     explicit IdleLimitGuard(IdleLimitHold hold)
         : m_hold(std::move(hold))
+        , m_held(bool(m_hold))
     {
-        m_hold(true);
+        if (m_held)
+            m_hold(true);
     }
     ~IdleLimitGuard() { release(); }
     IdleLimitGuard(const IdleLimitGuard&) = delete;
@@ -35,7 +37,7 @@ public:
 
 private:
     IdleLimitHold m_hold;
-    bool m_held = true;
+    bool m_held;
 };
 
 void logUnsentAnswer(const QString& serverHost, const QString& errorDetail)

@@ -112,5 +112,40 @@ TEST_F(ProjectIntegrationSwitchesTest, WithoutAStateFolderTheLockHoldsNoFileAndM
     EXPECT_FALSE(QDir(stateFolder()).exists()) << "a read never makes the state folder";
 }
 
+TEST_F(ProjectIntegrationSwitchesTest, SwitchingKeepsOnlyKnownIDsAndDeletesAFileWithNothingOff)
+{
+    const QSet<QString> known{QStringLiteral("i-b"), QStringLiteral("i-a"), QStringLiteral("i-c")};
+    const auto set = [&](Switches::Switch wanted, const QString& id) {
+        const Switches::Lock lock(stateFolder());
+        Switches::set(stateFolder(), known, wanted, id);
+    };
+    set(Switches::Switch::off, QStringLiteral("i-c"));
+    set(Switches::Switch::off, QStringLiteral("i-a"));
+    QFile file(Switches::filePath(stateFolder()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("{\n  \"off\": [\n    \"i-a\",\n    \"i-c\"\n  ]\n}"));
+    file.close();
+
+    writeSwitches(R"({"off": ["i-gone", "i-c"]})");
+    set(Switches::Switch::off, QStringLiteral("i-b"));
+    EXPECT_EQ(offIDs(), (QSet<QString>{QStringLiteral("i-b"), QStringLiteral("i-c")})) << "an id no longer stored goes";
+
+    set(Switches::Switch::on, QStringLiteral("i-b"));
+    set(Switches::Switch::on, QStringLiteral("i-c"));
+    EXPECT_FALSE(QFile::exists(Switches::filePath(stateFolder()))) << "nothing off: no file";
+    set(Switches::Switch::on, QStringLiteral("i-c"));
+    EXPECT_FALSE(QFile::exists(Switches::filePath(stateFolder())));
+}
+
+TEST_F(ProjectIntegrationSwitchesTest, SwitchingOverADamagedFileStartsFromNothingOff)
+{
+    writeSwitches("off: i-a");
+    {
+        const Switches::Lock lock(stateFolder());
+        Switches::set(stateFolder(), {QStringLiteral("i-a"), QStringLiteral("i-b")}, Switches::Switch::off, QStringLiteral("i-b"));
+    }
+    EXPECT_EQ(offIDs(), QSet<QString>{QStringLiteral("i-b")});
+}
+
 } // namespace
 } // namespace duzudevi::project_integration_switches_tests

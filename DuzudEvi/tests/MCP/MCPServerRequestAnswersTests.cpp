@@ -194,3 +194,12 @@ TEST(MCPServerMessages, AnswersAndNoticesCarryOnlyTheVersionAndSessionFields)
                                {QStringLiteral("Mcp-Session-Id"), session}}));
     EXPECT_EQ(MCPServerMessages::applyHeaders(std::nullopt, std::nullopt), MCPHeaderFields{});
 }
+
+TEST_F(ServerRequestAnswers, AQuestionFromAnExchangeThatOffersNoHoldIsStillAnswered)
+{
+    MCPServerRequest question{JSONValue(12), QStringLiteral("elicitation/create"), json(R"({"message": "Q"})")};
+    MCPServerRequestAnswers::handleServerRequest(m_connection.get(), std::move(question), answerHeaders, {}, {},
+                                                 sender(), QStringLiteral("mcp.example.com"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sent().size() == 1; }));
+    EXPECT_EQ(sent()[0].message, json(R"({"jsonrpc": "2.0", "id": 12, "result": {"action": "cancel"}})"));
+}

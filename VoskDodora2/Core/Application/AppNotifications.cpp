@@ -67,4 +67,10 @@ void AppNotifications::postProjectUseSwitchDidChange(const QString& projectFolde
         this, [this, projectFolder] { emit projectUseSwitchDidChange(projectFolder); }, Qt::QueuedConnection);
 }
 
+void AppNotifications::postProjectIntegrationSwitchesDidChange(const QString& projectFolder)
+{
+    QMetaObject::invokeMethod(
+        this, [this, projectFolder] { emit projectIntegrationSwitchesDidChange(projectFolder); }, Qt::QueuedConnection);
+}
+
 } // namespace vosk

@@ -43,6 +43,8 @@ public:
     void postApiKeyStoreDidChange(const QString& projectFolder);
     // Emits projectUseSwitchDidChange on the main thread later, never at once. Any thread.
     void postProjectUseSwitchDidChange(const QString& projectFolder);
+    // Emits projectIntegrationSwitchesDidChange on the main thread later, never at once. Any thread.
+    void postProjectIntegrationSwitchesDidChange(const QString& projectFolder);
 
 signals:
     // "Tarnwick.VoskAuthDidChange": the backend session or the request to
@@ -72,8 +74,9 @@ signals:
     // set; the folder is the project's, as the writer named it.
     void projectUseSwitchDidChange(const QString& projectFolder);
     // "ProjectIntegrationSwitchesDidChange": a project's integrations were
-    // switched on or off; its workspaces read the switches again.
-    void projectIntegrationSwitchesDidChange();
+    // switched on or off; its workspaces read the switches again. The folder
+    // is the project's.
+    void projectIntegrationSwitchesDidChange(const QString& projectFolder);
 
 private:
     AppNotifications();

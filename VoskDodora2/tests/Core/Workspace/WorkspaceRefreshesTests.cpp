@@ -132,7 +132,7 @@ TEST_F(WorkspaceRefreshesTest, ComingOnScreenLoadsTheRepositoriesTheBranchTheCha
     EXPECT_EQ(keys->scope().root(), garden);
     EXPECT_EQ(integrationRefreshes, 1);
 
-    emit AppNotifications::shared().projectIntegrationSwitchesDidChange();
+    emit AppNotifications::shared().projectIntegrationSwitchesDidChange(garden);
     EXPECT_EQ(integrationRefreshes, 2) << "a change of the switches is read";
 }
 
