@@ -12,6 +12,7 @@
 
 #include "FakeMcpServer.h"
 #include "InMemoryKeychainBackend.h"
+#include "NodeMcpServer.h"
 #include "RunTask.h"
 #include "SelfSignedCertificate.h"
 #include "TemporaryFolder.h"
@@ -459,4 +460,41 @@ TEST_F(MCPConnectionsTest, ARefusedDocumentRefusesTheKeyOnlyWhenTheKeyWentWithIt
     ASSERT_EQ(elsewhere->requests("/401").size(), 1);
     EXPECT_EQ(elsewhere->requests("/401").first().header("authorization"), "") << "no keys to another origin";
     EXPECT_FALSE(stored("shop"));
+}
+
+TEST(MCPConnectionsAgainstNodeServers, TheStoredCatalogHoldsEachServersToolsSortedInTheLegacyEraItSettled)
+{
+    using testsupport::NodeMcpServer;
+    for (const NodeMcpServer::Package package : {NodeMcpServer::Package::everything, NodeMcpServer::Package::basicVanillaJs}) {
+        if (const QString reason = NodeMcpServer::unavailableReason(package); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        const std::unique_ptr<NodeMcpServer> node = NodeMcpServer::start(package);
+        const testsupport::ScopedCertificateTrust trust(node->certificate());
+        testsupport::TemporaryFolder folder;
+        IntegrationStore store(IntegrationStoreSetup{folder.makeFolder("ZRIntegrations"),
+                                                     [](const QString&) { return std::optional<QString>(); },
+                                                     [](DeviceIntegrationKind) { return std::optional<IntegrationCatalog>(); }});
+        HttpClient client;
+        const auto states = std::make_shared<RecordedStates>();
+        MCPConnections pool(client, states);
+        const Integration integration = server("node", node->url());
+        store.add(integration, std::nullopt, std::nullopt);
+
+        testsupport::runTask(pool.refreshCatalog(integration, &store));
+        QCoreApplication::processEvents();
+
+        const Json written = Json::parse(folder.readFile("ZRIntegrations/node/catalog.json").toStdString());
+        QStringList names;
+        for (const Json& each : written.at("tools"))
+            names.append(QString::fromStdString(each.at("name").get<std::string>()));
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_FALSE(names.isEmpty()) << int(package);
+        EXPECT_EQ(names, sorted) << int(package);
+        EXPECT_EQ(written.at("connection").at("era"), "legacy") << int(package);
+        EXPECT_EQ(states->state("node"), IntegrationState::ready()) << int(package);
+        if (package == NodeMcpServer::Package::basicVanillaJs) {
+            EXPECT_TRUE(names.contains("get-time"));
+        }
+    }
 }
