@@ -289,6 +289,12 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("browser_screenshot_taken");
     case AnalyticsEvent::browserComposerSwitched:
         return QStringLiteral("browser_composer_switched");
+    case AnalyticsEvent::integrationAddStarted:
+        return QStringLiteral("integration_add_started");
+    case AnalyticsEvent::integrationAdded:
+        return QStringLiteral("integration_added");
+    case AnalyticsEvent::integrationAddFailed:
+        return QStringLiteral("integration_add_failed");
     }
     return {};
 }

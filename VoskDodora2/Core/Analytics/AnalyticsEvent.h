@@ -148,6 +148,9 @@ enum class AnalyticsEvent {
     simulatorOpened,
     browserScreenshotTaken,
     browserComposerSwitched,
+    integrationAddStarted,
+    integrationAdded,
+    integrationAddFailed,
 };
 
 QString wireName(AnalyticsEvent event);

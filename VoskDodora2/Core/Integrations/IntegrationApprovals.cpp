@@ -8,6 +8,7 @@
 #include "Storage/StateFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -61,9 +62,14 @@ IntegrationApprovals& IntegrationApprovals::shared()
     return approvals;
 }
 
+std::optional<QString> IntegrationApprovals::chatsDirectory() const
+{
+    return m_chatsDirectory ? m_chatsDirectory : duzudevi::Vidiv::chatsDirectory();
+}
+
 std::optional<QString> IntegrationApprovals::fileURL(const QString& chatID) const
 {
-    const std::optional<QString> chats = m_chatsDirectory ? m_chatsDirectory : duzudevi::Vidiv::chatsDirectory();
+    const std::optional<QString> chats = chatsDirectory();
     if (!chats || !duzudevi::PathComponent::isSafe(chatID))
         return std::nullopt;
     return duzudevi::Paths::appending(duzudevi::Paths::appending(*chats, chatID), fileName);
@@ -73,6 +79,12 @@ QSet<QString> IntegrationApprovals::allowed(const QString& chatID)
 {
     std::scoped_lock lock(m_lock);
     return cachedSet(chatID);
+}
+
+bool IntegrationApprovals::isAllowed(const QString& approval, const QString& chatID)
+{
+    std::scoped_lock lock(m_lock);
+    return cachedSet(chatID).contains(approval);
 }
 
 void IntegrationApprovals::allow(const QString& approval, const QString& chatID)
@@ -85,10 +97,39 @@ void IntegrationApprovals::allow(const QString& approval, const QString& chatID)
     write(chatID, approvals);
 }
 
+void IntegrationApprovals::removeIntegration(const QString& slug)
+{
+    const QString prefix = slug + QStringLiteral("__");
+    std::scoped_lock lock(m_lock);
+    for (const QString& chatID : chatIDsWithApprovals()) {
+        QSet<QString>& approvals = cachedSet(chatID);
+        const qsizetype before = approvals.size();
+        approvals.removeIf([&prefix](const QString& approval) { return approval.startsWith(prefix); });
+        if (approvals.size() != before)
+            write(chatID, approvals);
+    }
+}
+
 void IntegrationApprovals::resetForTesting()
 {
     std::scoped_lock lock(m_lock);
     m_allowed.clear();
+}
+
+// The chats read so far and those with an approvals file on disk.
+QSet<QString> IntegrationApprovals::chatIDsWithApprovals() const
+{
+    QSet<QString> chatIDs;
+    for (const auto& [chatID, approvals] : m_allowed)
+        chatIDs.insert(chatID);
+    const std::optional<QString> chats = chatsDirectory();
+    if (!chats)
+        return chatIDs;
+    for (const QString& chatID : QDir(*chats).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (QFileInfo::exists(duzudevi::Paths::appending(duzudevi::Paths::appending(*chats, chatID), fileName)))
+            chatIDs.insert(chatID);
+    }
+    return chatIDs;
 }
 
 QSet<QString>& IntegrationApprovals::cachedSet(const QString& chatID)

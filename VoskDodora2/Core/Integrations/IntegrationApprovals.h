@@ -30,14 +30,26 @@ public:
     // The chat's approvals, read once from its file; a missing or unreadable
     // file gives (and keeps) none.
     QSet<QString> allowed(const QString& chatID);
+    // Whether the approval is among the chat's approvals; reads the chat's
+    // file at most once and never writes one.
+    bool isAllowed(const QString& approval, const QString& chatID);
     // Adds the approval; only a new one is written. A failed write is logged
     // and the approval still holds for the rest of the run.
     void allow(const QString& approval, const QString& chatID);
+
+    // Drops the approvals of a removed integration's tools (the keys that
+    // start with its slug and "__") from every chat, in the files and the
+    // cache, so that a later integration given the same slug starts
+    // unapproved. Files without such keys, and unreadable ones, are left as
+    // they are.
+    void removeIntegration(const QString& slug);
 
     // Forgets what was read, so the next use reads the files again; for tests.
     void resetForTesting();
 
 private:
+    std::optional<QString> chatsDirectory() const;
+    QSet<QString> chatIDsWithApprovals() const;
     QSet<QString>& cachedSet(const QString& chatID);
     void write(const QString& chatID, const QSet<QString>& approvals) const;
 

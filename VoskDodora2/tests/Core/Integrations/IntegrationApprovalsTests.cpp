@@ -91,3 +91,39 @@ TEST_F(IntegrationApprovalsTest, AFailedWriteIsLoggedAndTheApprovalHoldsForTheRu
     EXPECT_EQ(logged.first().message, "A chat's integration approvals could not be saved");
     EXPECT_EQ(logged.first().field("chat_id"), "chat-1");
 }
+
+TEST_F(IntegrationApprovalsTest, IsAllowedAnswersFromTheChatsFileAndCreatesNone)
+{
+    EXPECT_FALSE(approvals.isAllowed("network", "chat-1"));
+    EXPECT_FALSE(QFile::exists(chatFile("chat-1")));
+    EXPECT_FALSE(QDir(environment.temp.filePath("app/ZRChats/chat-1")).exists());
+
+    write(chatFile("chat-2"), R"({"allowed": ["github__create_issue", "weather__request GET"]})");
+    EXPECT_TRUE(approvals.isAllowed("github__create_issue", "chat-2"));
+    EXPECT_TRUE(approvals.isAllowed("weather__request GET", "chat-2"));
+    EXPECT_FALSE(approvals.isAllowed("weather__request POST", "chat-2"));
+    EXPECT_FALSE(approvals.isAllowed("github__create_issue", "chat-1"));
+}
+
+TEST_F(IntegrationApprovalsTest, RemovingAnIntegrationDropsItsToolApprovalsFromEveryChat)
+{
+    write(chatFile("chat-on-disk"), R"({"allowed": ["github__delete_repo", "githubber__star", "network"]})");
+    const QByteArray untouched = R"({"allowed": ["weather__forecast"]})";
+    write(chatFile("chat-other"), untouched);
+    const QByteArray damaged = R"({"allowed": "github__delete_repo"})";
+    write(chatFile("chat-damaged"), damaged);
+    approvals.allow("github__request DELETE", "chat-cached");
+    approvals.allow("command:ls", "chat-cached");
+
+    approvals.removeIntegration("github");
+
+    EXPECT_EQ(read(chatFile("chat-on-disk")), "{\n  \"allowed\": [\n    \"githubber__star\",\n    \"network\"\n  ]\n}");
+    EXPECT_EQ(read(chatFile("chat-cached")), "{\n  \"allowed\": [\n    \"command:ls\"\n  ]\n}");
+    EXPECT_EQ(read(chatFile("chat-other")), untouched);
+    EXPECT_EQ(read(chatFile("chat-damaged")), damaged);
+    EXPECT_FALSE(approvals.isAllowed("github__delete_repo", "chat-on-disk"));
+    EXPECT_FALSE(approvals.isAllowed("github__request DELETE", "chat-cached"));
+    // A new integration that is given the same slug starts unapproved in a later run too.
+    EXPECT_FALSE(IntegrationApprovals().isAllowed("github__delete_repo", "chat-on-disk"));
+    EXPECT_TRUE(IntegrationApprovals().isAllowed("githubber__star", "chat-on-disk"));
+}

@@ -1,0 +1,175 @@
+#include "Core/Integrations/IntegrationFailureReason.h"
+
+#include "Foundation/CancellationToken.h"
+#include "Foundation/HttpError.h"
+#include "MCP/MCPError.h"
+#include "OpenAPI/HTTPRequestError.h"
+#include "OpenAPI/OpenAPIReadError.h"
+
+namespace vosk::IntegrationFailureReason {
+
+namespace {
+
+using duzudevi::HTTPRequestError;
+using duzudevi::HttpError;
+using duzudevi::MCPError;
+using duzudevi::OpenAPIReadError;
+
+QString refusal(bool usesKey)
+{
+    return usesKey ? QStringLiteral("key_refused") : QStringLiteral("needs_sign_in");
+}
+
+QString mcpReason(const MCPError& error, bool usesKey)
+{
+    switch (error.kind()) {
+    case MCPError::Kind::invalidURL:
+        return QStringLiteral("invalid_address");
+    case MCPError::Kind::unauthorized:
+    case MCPError::Kind::insufficientScope:
+        return refusal(usesKey);
+    case MCPError::Kind::http:
+        return QStringLiteral("http_error");
+    case MCPError::Kind::rpc:
+        return QStringLiteral("rpc_error");
+    case MCPError::Kind::unsupportedVersions:
+        return QStringLiteral("unsupported_version");
+    case MCPError::Kind::invalidResponse:
+        return QStringLiteral("invalid_response");
+    case MCPError::Kind::timedOut:
+        return QStringLiteral("timed_out");
+    case MCPError::Kind::network:
+        return QStringLiteral("network");
+    case MCPError::Kind::streamEnded:
+        return QStringLiteral("stream_ended");
+    case MCPError::Kind::inputRequired:
+        return QStringLiteral("input_required");
+    }
+    return QStringLiteral("other");
+}
+
+QString requestReason(const HTTPRequestError& error, bool usesKey)
+{
+    if (error.kind() != HTTPRequestError::Kind::document)
+        return QStringLiteral("invalid_arguments");
+    if (error.status() == 401 || error.status() == 403)
+        return refusal(usesKey);
+    return QStringLiteral("document_unreadable");
+}
+
+QString httpReason(const HttpError& error)
+{
+    if (error.kind() == HttpError::Kind::cancelled)
+        return QStringLiteral("cancelled");
+    if (error.isTimeout() || error.networkError() == QNetworkReply::TimeoutError)
+        return QStringLiteral("timed_out");
+    return QStringLiteral("network");
+}
+
+QString mcpCaseName(MCPError::Kind kind)
+{
+    switch (kind) {
+    case MCPError::Kind::invalidURL:
+        return QStringLiteral("invalidURL");
+    case MCPError::Kind::unauthorized:
+        return QStringLiteral("unauthorized");
+    case MCPError::Kind::insufficientScope:
+        return QStringLiteral("insufficientScope");
+    case MCPError::Kind::http:
+        return QStringLiteral("http");
+    case MCPError::Kind::rpc:
+        return QStringLiteral("rpc");
+    case MCPError::Kind::unsupportedVersions:
+        return QStringLiteral("unsupportedVersions");
+    case MCPError::Kind::invalidResponse:
+        return QStringLiteral("invalidResponse");
+    case MCPError::Kind::timedOut:
+        return QStringLiteral("timedOut");
+    case MCPError::Kind::network:
+        return QStringLiteral("network");
+    case MCPError::Kind::streamEnded:
+        return QStringLiteral("streamEnded");
+    case MCPError::Kind::inputRequired:
+        return QStringLiteral("inputRequired");
+    }
+    return {};
+}
+
+QString readCaseName(OpenAPIReadError::Kind kind)
+{
+    switch (kind) {
+    case OpenAPIReadError::Kind::notJSON:
+        return QStringLiteral("notJSON");
+    case OpenAPIReadError::Kind::swagger:
+        return QStringLiteral("swagger");
+    case OpenAPIReadError::Kind::notOpenAPI:
+        return QStringLiteral("notOpenAPI");
+    }
+    return {};
+}
+
+QString requestCaseName(HTTPRequestError::Kind kind)
+{
+    switch (kind) {
+    case HTTPRequestError::Kind::outsideBase:
+        return QStringLiteral("outsideBase");
+    case HTTPRequestError::Kind::reservedHeader:
+        return QStringLiteral("reservedHeader");
+    case HTTPRequestError::Kind::missingArgument:
+        return QStringLiteral("missingArgument");
+    case HTTPRequestError::Kind::badArgument:
+        return QStringLiteral("badArgument");
+    case HTTPRequestError::Kind::document:
+        return QStringLiteral("document");
+    }
+    return {};
+}
+
+QString withNumber(const QString& name, qint64 number)
+{
+    return name + u'(' + QString::number(number) + u')';
+}
+
+} // namespace
+
+QString reason(const std::exception& error, bool usesKey)
+{
+    if (dynamic_cast<const duzudevi::CancelledError*>(&error))
+        return QStringLiteral("cancelled");
+    if (const auto* mcp = dynamic_cast<const MCPError*>(&error))
+        return mcpReason(*mcp, usesKey);
+    if (const auto* request = dynamic_cast<const HTTPRequestError*>(&error))
+        return requestReason(*request, usesKey);
+    if (dynamic_cast<const OpenAPIReadError*>(&error))
+        return QStringLiteral("document_invalid");
+    if (const auto* http = dynamic_cast<const HttpError*>(&error))
+        return httpReason(*http);
+    return QStringLiteral("other");
+}
+
+QString errorDetail(const std::exception& error)
+{
+    if (const auto* mcp = dynamic_cast<const MCPError*>(&error)) {
+        if (mcp->kind() == MCPError::Kind::http)
+            return withNumber(QStringLiteral("MCPError.http"), mcp->status());
+        if (mcp->kind() == MCPError::Kind::rpc)
+            return withNumber(QStringLiteral("MCPError.rpc"), mcp->rpcCode());
+        return QStringLiteral("MCPError.") + mcpCaseName(mcp->kind());
+    }
+    if (const auto* request = dynamic_cast<const HTTPRequestError*>(&error)) {
+        if (request->kind() == HTTPRequestError::Kind::document)
+            return withNumber(QStringLiteral("RequestError.document"), request->status());
+        return QStringLiteral("RequestError.") + requestCaseName(request->kind());
+    }
+    if (const auto* http = dynamic_cast<const HttpError*>(&error))
+        return withNumber(QStringLiteral("URLError"), http->networkError());
+    if (const auto* read = dynamic_cast<const OpenAPIReadError*>(&error))
+        return QStringLiteral("ReadError.") + readCaseName(read->kind());
+    if (dynamic_cast<const duzudevi::CancelledError*>(&error))
+        return QStringLiteral("CancellationError");
+    if (const auto* ours = dynamic_cast<const duzudevi::UserFacingError*>(&error))
+        return ours->code();
+    return QStringLiteral("std::exception");
+}
+
+} // namespace vosk::IntegrationFailureReason
