@@ -1,6 +1,7 @@
 #include "Integrations/IntegrationIcons.h"
 
 #include "Foundation/HttpClient.h"
+#include "Foundation/StrictPercentDecoding.h"
 #include "Json/StrictBase64.h"
 
 #include <QBuffer>
@@ -39,39 +40,6 @@ std::optional<qint64> leadingInteger(const QString& word)
     bool ok = false;
     const qint64 number = pieces.first().toLongLong(&ok);
     return ok ? std::optional<qint64>(number) : std::nullopt;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Percent escapes decoded; none for a "%" without two hex digits after it.
-std::optional<QByteArray> percentDecoded(const QByteArray& text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype index = 0; index < text.size(); ++index) {
-        if (text[index] != '%') {
-            bytes.append(text[index]);
-            continue;
-        }
-        if (index + 2 >= text.size())
-            return std::nullopt;
-        const int high = hexValue(text[index + 1]);
-        const int low = hexValue(text[index + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        bytes.append(char(high * 16 + low));
-        index += 2;
-    }
-    return bytes;
 }
 
 std::optional<QByteArray> withinCap(std::optional<QByteArray> bytes)
@@ -114,7 +82,7 @@ std::optional<QByteArray> IntegrationIcons::dataURLBytes(const QString& source)
             return std::nullopt;
         return withinCap(StrictBase64::decode(std::string_view(payload.constData(), size_t(payload.size()))));
     }
-    return withinCap(percentDecoded(payload));
+    return withinCap(strictPercentDecoded(payload));
 }
 
 std::optional<QByteArray> IntegrationIcons::pngOf(const QByteArray& bytes)

@@ -77,11 +77,14 @@ protected:
             responder->respond(status, body);
         });
     }
+    // The paths in the order asked. Qt sends a GET once more when a reused
+    // connection drops under it, so the same path twice in a row is one try.
     QStringList pathsAsked(const testsupport::LoopbackHttpServer& server) const
     {
         QStringList paths;
         for (const testsupport::HttpRequest& request : server.requests())
-            paths.append(request.path);
+            if (paths.isEmpty() || paths.last() != request.path)
+                paths.append(request.path);
         return paths;
     }
     std::optional<QByteArray> fetch(std::vector<MCPIcon> icons)

@@ -1,6 +1,7 @@
 #include "Core/LocalRuns/LocalFilePath.h"
 
 #include "Foundation/Paths.h"
+#include "Foundation/StrictPercentDecoding.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,44 +10,16 @@
 namespace vosk::LocalFilePath {
 namespace {
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Strict: every "%" starts two hex digits and the bytes are UTF-8. An
 // encoded "/" or NUL would let one component pass for several, or cut the
 // path short at the file system, so either refuses the path.
 std::optional<QString> percentDecoded(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
-    QByteArray decoded;
-    decoded.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '%') {
-            decoded.append(bytes[i]);
-            continue;
-        }
-        if (i + 2 >= bytes.size())
-            return std::nullopt;
-        const int high = hexValue(bytes[i + 1]);
-        const int low = hexValue(bytes[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        const char value = char(high * 16 + low);
-        if (value == '/' || value == '\0')
-            return std::nullopt;
-        decoded.append(value);
-        i += 2;
-    }
+    const std::optional<QByteArray> decoded = duzudevi::strictPercentDecoded(text.toUtf8(), QByteArrayView("/\0", 2));
+    if (!decoded)
+        return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString result = utf8.decode(decoded);
+    const QString result = utf8.decode(*decoded);
     if (utf8.hasError())
         return std::nullopt;
     return result;
