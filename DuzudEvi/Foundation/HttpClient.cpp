@@ -57,14 +57,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, CancellationToke
     const SendEnd end = co_await ended->future();
     cancellation.removeCallback(callback);
     const std::unique_ptr<HttpExchange> finished(exchange.data());
-    switch (end) {
-    case SendEnd::cancelled:
+    if (end == SendEnd::cancelled)
         throw CancelledError();
-    case SendEnd::dropped:
+    // The client may also go between the exchange's end and this resumption.
+    if (end == SendEnd::dropped || !finished)
         throw HttpError::ofKind(HttpError::Kind::cancelled);
-    case SendEnd::finished:
-        break;
-    }
     if (finished->failure())
         throw *finished->failure();
     HttpResponse response = *finished->response();

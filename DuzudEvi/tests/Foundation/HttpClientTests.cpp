@@ -408,6 +408,18 @@ TEST_F(HttpClientOverLoopback, AClientDestroyedMidRequestEndsTheWait)
     } catch (const HttpError& error) {
         EXPECT_EQ(error.kind(), HttpError::Kind::cancelled);
     }
+
+    // Destroyed after the exchange ended but before the waiter resumed.
+    shortLived = std::make_unique<HttpClient>();
+    QCoro::Task<HttpResponse> ended = shortLived->send(request("/silent"));
+    shortLived->findChild<HttpExchange*>()->cancel();
+    shortLived.reset();
+    try {
+        runTask(std::move(ended));
+        ADD_FAILURE() << "the request got an answer";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.kind(), HttpError::Kind::cancelled);
+    }
 }
 
 TEST_F(HttpClientOverLoopback, ListenersGetABodyUpToTheCapBeforeTheExchangeFails)
