@@ -3,7 +3,10 @@
 // (licenses.json) the application reads.
 //
 // Usage: LicenseTextsGenerator <output folder> <common licences folder>
-//            (<display name> <resource name> <copyright file>)...
+//            (<display name> <resource name> <copyright file> <licence>)...
+//
+// The licence is read from the copyright file's "Files: *" paragraph when it
+// is "-"; else it names the licence of a copyright file written without one.
 
 #include "Core/Licenses/DebianCopyright.h"
 
@@ -33,13 +36,14 @@ bool writeFile(const QString& path, const QByteArray& contents)
 }
 
 bool writeComponent(const QString& outputFolder, const QString& commonLicenses, const QString& name,
-    const QString& resource, const QString& copyrightPath, QJsonArray& rows)
+    const QString& resource, const QString& copyrightPath, const QString& givenLicense, QJsonArray& rows)
 {
     QFile copyrightFile(copyrightPath);
     if (!copyrightFile.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1 (is the package installed?)").arg(copyrightPath));
-    const std::optional<QString> license
-        = vosk::DebianCopyright::licenseOfAllFiles(QString::fromUtf8(copyrightFile.readAll()));
+    const std::optional<QString> license = givenLicense != QLatin1String("-")
+        ? std::optional<QString>(givenLicense)
+        : vosk::DebianCopyright::licenseOfAllFiles(QString::fromUtf8(copyrightFile.readAll()));
     if (!license)
         return fail(QStringLiteral("%1 has no \"Files: *\" paragraph with a License").arg(copyrightPath));
     const std::optional<QString> text = vosk::DebianCopyright::packageLicenseText(copyrightPath, commonLicenses);
@@ -56,9 +60,9 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int index = 1; index < argc; ++index)
         arguments.append(QString::fromLocal8Bit(argv[index]));
-    if (arguments.size() < 2 || (arguments.size() - 2) % 3 != 0) {
-        fail(QStringLiteral("expected an output folder, a common licences folder and triples of display name, "
-                            "resource name and copyright file"));
+    if (arguments.size() < 2 || (arguments.size() - 2) % 4 != 0) {
+        fail(QStringLiteral("expected an output folder, a common licences folder and for each component its display "
+                            "name, resource name, copyright file and licence"));
         return 2;
     }
     const QString outputFolder = arguments.takeFirst();
@@ -68,9 +72,9 @@ int main(int argc, char** argv)
         return 1;
     }
     QJsonArray rows;
-    for (qsizetype index = 0; index < arguments.size(); index += 3)
-        if (!writeComponent(
-                outputFolder, commonLicenses, arguments[index], arguments[index + 1], arguments[index + 2], rows))
+    for (qsizetype index = 0; index < arguments.size(); index += 4)
+        if (!writeComponent(outputFolder, commonLicenses, arguments[index], arguments[index + 1], arguments[index + 2],
+                arguments[index + 3], rows))
             return 1;
     return writeFile(outputFolder + QStringLiteral("/licenses.json"), QJsonDocument(rows).toJson()) ? 0 : 1;
 }
