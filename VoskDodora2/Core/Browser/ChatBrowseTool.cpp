@@ -153,8 +153,8 @@ QCoro::Task<std::variant<QUrl, ToolFailure>> addressToLoad(Services services, Br
     const BrowseTool::CheckedURL reachable = co_await std::move(checking);
     if (const auto* refusal = std::get_if<ToolFailure>(&reachable))
         co_return *refusal;
-    QCoro::Task<QUrl> signing = services.signedURL(std::get<QUrl>(reachable), context.chatThreadID);
-    co_return co_await std::move(signing);
+    QCoro::Task<QUrl> opening = services.pageToOpen(std::get<QUrl>(reachable), context.chatThreadID);
+    co_return co_await std::move(opening);
 }
 
 QCoro::Task<PackToolOutcome> runCall(

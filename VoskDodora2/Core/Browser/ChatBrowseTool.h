@@ -4,7 +4,7 @@
 #include "Core/Browser/BrowsePageActions.h"
 #include "Core/Browser/BrowseTool.h"
 #include "Core/Browser/WebPageViewport.h"
-#include "Core/Publishing/PreviewSignIn.h"
+#include "Core/Browser/PreviewPageOpening.h"
 
 #include <QCoroTask>
 #include <QUrl>
@@ -32,8 +32,8 @@ public:
         // The chat's page; none when the chat has none.
         std::function<WebPageSession*(const ToolCallContext& context)> existingSession;
         std::function<qint64(const std::optional<QString>& chatThreadID)> readLimit = BrowseTool::readLimit;
-        std::function<QCoro::Task<QUrl>(QUrl url, std::optional<QString> chatThreadID)> signedURL
-            = PreviewSignIn::signedURLForBrowsing;
+        std::function<QCoro::Task<QUrl>(QUrl url, std::optional<QString> chatThreadID)> pageToOpen
+            = PreviewPageOpening::standardPageToOpen;
         // Where open may go, each address its host leads to included.
         duzudevi::WebAddressPolicy addresses = duzudevi::WebAddressPolicy::publicOnly();
         BrowseForeground foreground = BrowseForeground::standard();

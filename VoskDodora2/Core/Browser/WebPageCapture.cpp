@@ -161,6 +161,24 @@ QCoro::Task<WebPageCapture::Rendering> WebPageCapture::loadAndRender(QPointer<We
     co_return co_await render(page, false, QString(), cancellation);
 }
 
+QCoro::Task<bool> WebPageCapture::visit(QUrl url, duzudevi::CancellationToken cancellation)
+{
+    std::unique_ptr<WebPageSession> made = m_makePage ? m_makePage(WebPageViewport::desktop, false) : nullptr;
+    if (!made)
+        co_return false;
+    bool loaded = false;
+    try {
+        co_await load(QPointer<WebPageSession>(made.get()), url, cancellation);
+        loaded = true;
+    } catch (...) {
+        // How the load failed is the caller's concern only as "not loaded".
+    }
+    made->tearDown();
+    made.release()->deleteLater();
+    cancellation.throwIfCancelled();
+    co_return loaded;
+}
+
 QCoro::Task<WebPageCapture::Rendering> WebPageCapture::capture(Request request,
                                                                duzudevi::CancellationToken cancellation)
 {

@@ -79,6 +79,12 @@ public:
     // Loads the address into a fresh page nobody sees, pictures it and tears
     // the page down, whatever happened. Nothing is retried.
     QCoro::Task<Rendering> capture(Request request, duzudevi::CancellationToken cancellation = {});
+    // Loads the address into a fresh page nobody sees, until the load ends,
+    // fails or takes longer than the load limit, and tears the page down:
+    // what the page leaves in the browser's profile (its cookies) stays, its
+    // history goes. Gives whether the load ended well; throws only
+    // duzudevi::CancelledError.
+    QCoro::Task<bool> visit(QUrl url, duzudevi::CancellationToken cancellation = {});
     // Loads the address, plainly (no hold check), until the load ends or
     // fails (WebPageFailure::loadFailed); loadTimedOut after 20 seconds.
     QCoro::Task<> load(QPointer<WebPageSession> page, QUrl url, duzudevi::CancellationToken cancellation = {});

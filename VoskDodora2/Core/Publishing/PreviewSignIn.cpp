@@ -80,6 +80,20 @@ std::optional<std::pair<ScopedRepository, QUrl>> previewOnHost(const std::vector
     return std::nullopt;
 }
 
+QCoro::Task<PreviewSignIn::BrowsingLinks> previewLinks(std::optional<QString> pagePath, QUrl previewLink,
+                                                       ScopedRepository repository)
+{
+    const QString page = pagePath ? *pagePath : previewEntryPage(repository);
+    PreviewSignIn::BrowsingLinks links{PreviewSignIn::pageURL(previewLink, page), std::nullopt};
+    const std::optional<VoskAccount> account = VoskAuth::currentAccount();
+    if (!account)
+        co_return links;
+    const std::optional<QString> token = co_await previewToken(std::move(repository), account->id);
+    if (token)
+        links.signIn = PreviewSignIn::signInURL(previewLink, *token, page);
+    co_return links;
+}
+
 } // namespace
 
 PreviewSignIn PreviewSignIn::fromJson(const duzudevi::JsonObjectReader& reader)
@@ -90,34 +104,34 @@ PreviewSignIn PreviewSignIn::fromJson(const duzudevi::JsonObjectReader& reader)
 QCoro::Task<QUrl> PreviewSignIn::openPreview(std::optional<QString> pagePath, QUrl previewLink,
                                              ScopedRepository repository)
 {
-    const QString page = pagePath ? *pagePath : previewEntryPage(repository);
-    const QUrl target = pageURL(previewLink, page);
-    const std::optional<VoskAccount> account = VoskAuth::currentAccount();
-    if (!account)
-        co_return target;
-    const std::optional<QString> token = co_await previewToken(std::move(repository), account->id);
-    if (!token)
-        co_return target;
-    co_return signInURL(previewLink, *token, page).value_or(target);
+    const BrowsingLinks links = co_await previewLinks(std::move(pagePath), std::move(previewLink),
+                                                      std::move(repository));
+    co_return links.signIn.value_or(links.page);
 }
 
 QCoro::Task<QUrl> PreviewSignIn::signedURLForBrowsing(QUrl url, std::optional<QString> chatThreadID)
 {
+    const BrowsingLinks links = co_await linksForBrowsing(std::move(url), std::move(chatThreadID));
+    co_return links.signIn.value_or(links.page);
+}
+
+QCoro::Task<PreviewSignIn::BrowsingLinks> PreviewSignIn::linksForBrowsing(QUrl url, std::optional<QString> chatThreadID)
+{
     if (!chatThreadID || url.host().isEmpty())
-        co_return url;
+        co_return BrowsingLinks{url, std::nullopt};
     const std::optional<VoskAccount> account = VoskAuth::currentAccount();
     // Previews belong to an account: signed out, no address is a preview.
     if (!account)
-        co_return url;
+        co_return BrowsingLinks{url, std::nullopt};
     const std::vector<ScopedRepository> repositories = ScopedRepository::all(ChatLookup::scope(*chatThreadID));
     std::optional<std::pair<ScopedRepository, QUrl>> match = previewOnHost(repositories, account->id, url.host());
     if (!match)
-        co_return url;
+        co_return BrowsingLinks{url, std::nullopt};
     const QString path = withoutSurroundingSlashes(url.path());
     std::optional<QString> page;
     if (!path.isEmpty())
         page = path;
-    co_return co_await openPreview(std::move(page), std::move(match->second), std::move(match->first));
+    co_return co_await previewLinks(std::move(page), std::move(match->second), std::move(match->first));
 }
 
 QCoro::Task<PreviewSignIn> PreviewSignIn::requestToken(QString projectID, QString accountID)

@@ -19,6 +19,14 @@ namespace vosk {
 // the page asked for. Tokens are used once and kept nowhere, logs included.
 // Main thread.
 struct PreviewSignIn {
+    // What to open for an address: the page itself, and the sign-in link to
+    // open before it when the page is a preview and a token could be had.
+    struct BrowsingLinks {
+        QUrl page;
+        std::optional<QUrl> signIn;
+        bool operator==(const BrowsingLinks&) const = default;
+    };
+
     // The reply of the token request.
     QString token;
 
@@ -38,6 +46,9 @@ struct PreviewSignIn {
     // host of one of the chat's repositories, else the address itself. Never
     // fails.
     static QCoro::Task<QUrl> signedURLForBrowsing(QUrl url, std::optional<QString> chatThreadID);
+    // The same choice, with the plain page beside the signed link, so that a
+    // browser can sign in apart from the page it keeps.
+    static QCoro::Task<BrowsingLinks> linksForBrowsing(QUrl url, std::optional<QString> chatThreadID);
 
     // A new token for the backend project's preview, sent only while the
     // account is signed in. Throws the request's failures.

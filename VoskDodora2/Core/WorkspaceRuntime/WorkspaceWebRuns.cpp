@@ -4,7 +4,7 @@
 #include "Core/Browser/WebPageSession.h"
 #include "Core/Browser/WebViewPlacement.h"
 #include "Core/LocalRuns/LocalRuns.h"
-#include "Core/Publishing/PreviewSignIn.h"
+#include "Core/Browser/PreviewPageOpening.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/LoggedPageAddress.h"
 #include "Core/WorkspaceRuntime/WebRunPrompt.h"
@@ -42,7 +42,7 @@ WorkspaceWebRuns::Services WorkspaceWebRuns::Services::application(const Workspa
     services.startRun = startPersonsRun;
     services.runs = &LocalRuns::shared();
     services.browsers = &BrowserSessions::shared();
-    services.signPreview = PreviewSignIn::signedURLForBrowsing;
+    services.pageToOpen = PreviewPageOpening::standardPageToOpen;
     services.capture = projectCapture(state.inputs().project);
     services.now = [] { return duzudevi::Date::now(); };
     services.sendRunRequest = std::move(sendRunRequest);
@@ -123,7 +123,7 @@ void WorkspaceWebRuns::openSignedPreview(const PendingPreviewOpen& open)
 QCoro::Task<> WorkspaceWebRuns::signAndOpen(PendingPreviewOpen open)
 {
     QPointer<WorkspaceWebRuns> self(this);
-    const QUrl url = co_await m_services.signPreview(open.url, m_state.chatID());
+    const QUrl url = co_await m_services.pageToOpen(open.url, m_state.chatID());
     if (!self)
         co_return;
     openPreview(open, url);

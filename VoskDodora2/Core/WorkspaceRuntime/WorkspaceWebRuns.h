@@ -40,9 +40,9 @@ public:
         std::function<QCoro::Task<RunOutcome>(ScopedRepository repository, QString chatID)> startRun;
         LocalRuns* runs;
         BrowserSessions* browsers;
-        // The address to load for a preview link: signed when a token can be
-        // had, else the link itself.
-        std::function<QCoro::Task<QUrl>(QUrl url, QString chatID)> signPreview;
+        // The address to load for a preview link, signed in apart from the
+        // chat's page when a token can be had.
+        std::function<QCoro::Task<QUrl>(QUrl url, QString chatID)> pageToOpen;
         WorkspaceCapture capture;
         std::function<duzudevi::Date()> now;
         // Sends the prompt the workspace wrote, from "run_request", with the

@@ -1,7 +1,8 @@
 // Page work without a screen: loads, pictures, the agent's hold around its
-// work and whole hidden captures, over a fake engine on a clock the test
-// moves.
+// work, whole hidden captures and hidden sign-ins, over a fake engine on a
+// clock the test moves.
 
+#include "Core/Browser/PreviewPageOpening.h"
 #include "Core/Browser/WebPageCapture.h"
 
 #include "Core/Browser/WebPageFailure.h"
@@ -370,4 +371,56 @@ TEST(WebPageCapture, APageEndedWhileTheAgentWorksIsReleasedButNotPlacedAgain)
     EXPECT_FALSE(page->lastAction());
     EXPECT_FALSE(WebViewPlacement::of(*page)->hasRestTimer());
     EXPECT_EQ(fixture.engines[0]->place, FakeWebPageEngine::Place::parked);
+}
+
+TEST(PreviewPageOpening, ASignInLinkOpensOnlyInAHiddenPageAndTheKeptPageGetsThePlainPage)
+{
+    const QUrl page(QStringLiteral("https://shop.preview.example/docs"));
+    const QUrl signIn(QStringLiteral("https://shop.preview.example/__tarnwick/preview-signin?token=tok&next=/docs"));
+    struct Case {
+        const char* what;
+        std::optional<QUrl> signIn;
+        bool signInLoads;
+        std::vector<QUrl> hiddenLoads;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"a preview with a token", signIn, true, {signIn}, 0},
+        {"the sign-in page fails", signIn, false, {signIn}, 1},
+        {"no preview, or no token", std::nullopt, true, {}, 0},
+    };
+    for (const Case& example : cases) {
+        testsupport::ScopedCapturingLogger logger;
+        CaptureFixture fixture;
+        if (!example.signInLoads)
+            fixture.loadOutcome = [](FakeWebPageEngine& fake) {
+                QMetaObject::invokeMethod(
+                    &fake, [&fake] { fake.failLoad(QStringLiteral("The server refused the connection.")); },
+                    Qt::QueuedConnection);
+            };
+        // The hidden page is gone by the end: what it loaded is noted as it loads.
+        auto hiddenLoads = std::make_shared<std::vector<QUrl>>();
+        fixture.loadOutcome = [hiddenLoads, outcome = fixture.loadOutcome](FakeWebPageEngine& fake) {
+            hiddenLoads->push_back(fake.loads.back());
+            outcome(fake);
+        };
+        const std::optional<QUrl> given = example.signIn;
+        const PreviewPageOpening opening(
+            [page, given](QUrl, std::optional<QString>) -> QCoro::Task<PreviewSignIn::BrowsingLinks> {
+                co_return PreviewSignIn::BrowsingLinks{page, given};
+            },
+            &fixture.capture);
+        const auto running = fixture.start(opening.pageToOpen(page, QStringLiteral("chat")));
+        fixture.runUntilDone(running);
+
+        EXPECT_EQ(fixture.result(running), page) << example.what;
+        EXPECT_EQ(*hiddenLoads, example.hiddenLoads) << example.what;
+        ASSERT_EQ(fixture.pages.size(), example.hiddenLoads.size()) << example.what;
+        for (const QPointer<WebPageSession>& hidden : fixture.pages)
+            EXPECT_TRUE(hidden.isNull() || hidden->isTornDown()) << example.what;
+        const QList<testsupport::CapturedEvent> warnings = logger->eventsWithAction(QStringLiteral("preview_signin"));
+        EXPECT_EQ(warnings.size(), example.warnings) << example.what;
+        for (const testsupport::CapturedEvent& event : logger->events())
+            EXPECT_FALSE(event.message.contains(QStringLiteral("tok"))) << example.what;
+    }
 }

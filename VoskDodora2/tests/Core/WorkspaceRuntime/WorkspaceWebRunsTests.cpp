@@ -58,7 +58,7 @@ protected:
         };
         services.runs = &runs;
         services.browsers = &browsers;
-        services.signPreview = [](QUrl url, QString) { return withToken(url); };
+        services.pageToOpen = [](QUrl url, QString) { return withToken(url); };
         services.capture = [this](AnalyticsEvent event, const QVariantMap&) { captures.push_back(event); };
         services.now = [this] { return now; };
         services.sendRunRequest = [this](const QString& prompt) { prompts.append(prompt); };
