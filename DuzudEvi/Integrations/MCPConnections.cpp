@@ -107,9 +107,16 @@ std::optional<IntegrationState> webAPIFailureState(const Integration& integratio
 } // namespace
 
 MCPConnections::MCPConnections(HttpClient& session, std::shared_ptr<IntegrationStateSink> states, QObject* parent)
+    : MCPConnections(session, std::move(states), timeouts, parent)
+{
+}
+
+MCPConnections::MCPConnections(HttpClient& session, std::shared_ptr<IntegrationStateSink> states, MCPTimeouts limits,
+                               QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_states(std::move(states))
+    , m_limits(limits)
 {
 }
 
@@ -127,7 +134,7 @@ std::shared_ptr<MCPConnection> MCPConnections::connection(const Integration& int
         return kept->second.connection;
     std::optional<MCPConnectionInfo> startingProtocol = storedCatalog ? storedCatalog->connection : std::nullopt;
     auto made = std::make_shared<MCPConnection>(server->url, IntegrationCredentials::credentials(integration), m_session,
-                                                timeouts, std::move(startingProtocol));
+                                                m_limits, std::move(startingProtocol));
     // Whoever still holds the replaced one finishes with it; then its
     // session ends on the server too.
     if (kept != m_connections.end())
@@ -222,7 +229,8 @@ QCoro::Task<IntegrationCatalog> MCPConnections::refreshWebAPI(Integration integr
                 const std::shared_ptr<MCPCredentials> credentials = IntegrationCredentials::credentials(integration);
                 headers = co_await credentials->headers();
             }
-            const QByteArray body = co_await WebAPIDocumentDownload::download(*api.documentURL, headers, &m_session);
+            const QByteArray body
+                = co_await WebAPIDocumentDownload::download(*api.documentURL, headers, &m_session, m_limits);
             document = OpenAPIDocument::read(body, *api.documentURL, QSet<QString>{QStringLiteral("request")});
         }
         IntegrationCatalog catalog = OpenAPIDocument::catalog(document, integration.name, api.baseURL);

@@ -42,6 +42,9 @@ public:
     static constexpr MCPTimeouts timeouts{60.0, 300.0};
 
     MCPConnections(HttpClient& session, std::shared_ptr<IntegrationStateSink> states, QObject* parent = nullptr);
+    // With other limits for its exchanges than the standard ones.
+    MCPConnections(HttpClient& session, std::shared_ptr<IntegrationStateSink> states, MCPTimeouts limits,
+                   QObject* parent = nullptr);
     ~MCPConnections() override;
 
     // The connection of an MCP integration: the kept one while its server's
@@ -92,6 +95,7 @@ private:
 
     HttpClient& m_session;
     const std::shared_ptr<IntegrationStateSink> m_states;
+    const MCPTimeouts m_limits;
     std::mutex m_lock;
     std::map<QString, Kept> m_connections;
 };

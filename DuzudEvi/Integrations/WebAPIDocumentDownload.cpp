@@ -2,9 +2,9 @@
 
 #include "Foundation/HttpRequest.h"
 #include "Integrations/HTTPAPI.h"
-#include "Integrations/MCPConnections.h"
 #include "MCP/MCPHTTPEvent.h"
 #include "MCP/MCPHTTPRequest.h"
+#include "MCP/MCPRedirects.h"
 #include "OpenAPI/HTTPRequestError.h"
 
 namespace duzudevi::WebAPIDocumentDownload {
@@ -22,7 +22,7 @@ bool carriesKeys(const HTTPAPI& api)
     return names && !names->isEmpty() && api.documentURL && sameOrigin(*api.documentURL, api.baseURL);
 }
 
-QCoro::Task<QByteArray> download(QUrl documentURL, MCPHeaderFields headers, HttpClient* client)
+QCoro::Task<QByteArray> download(QUrl documentURL, MCPHeaderFields headers, HttpClient* client, MCPTimeouts limits)
 {
     HttpRequest request;
     request.url = documentURL;
@@ -32,7 +32,7 @@ QCoro::Task<QByteArray> download(QUrl documentURL, MCPHeaderFields headers, Http
         request.setHeader(name.toUtf8(), value.toUtf8());
         credentialHeaders.push_back(name.toUtf8());
     }
-    const MCPHTTPRequest exchange = MCPHTTPRequest::start(request, *client, MCPConnections::timeouts,
+    const MCPHTTPRequest exchange = MCPHTTPRequest::start(request, *client, limits,
                                                           MCPRedirects::sameOrigin, credentialHeaders);
     std::optional<int> status;
     QByteArray body;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MCP/MCPHeaderFields.h"
+#include "MCP/MCPTimeouts.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -23,11 +24,11 @@ bool sameOrigin(const QUrl& a, const QUrl& b);
 bool carriesKeys(const HTTPAPI& api);
 
 // GETs the document as JSON with the given headers, following redirects
-// only within its origin, under the pool's time limits, and gives the body.
+// only within its origin, under the given time limits, and gives the body.
 // A status outside 200 to 299, or an answer without a head, throws
 // HTTPRequestError::document; a failed exchange throws its MCPError or
 // CancelledError. The client must outlive the download.
-QCoro::Task<QByteArray> download(QUrl documentURL, MCPHeaderFields headers, HttpClient* client);
+QCoro::Task<QByteArray> download(QUrl documentURL, MCPHeaderFields headers, HttpClient* client, MCPTimeouts limits);
 
 } // namespace WebAPIDocumentDownload
 

@@ -2,6 +2,7 @@
 
 #include "Foundation/CancellationToken.h"
 #include "Foundation/HttpClient.h"
+#include "Foundation/HttpError.h"
 #include "Integrations/IntegrationSecretStore.h"
 #include "Integrations/IntegrationStateSink.h"
 #include "Integrations/IntegrationStore.h"
@@ -18,6 +19,7 @@
 #include "TemporaryFolder.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -459,6 +461,54 @@ TEST_F(MCPConnectionsTest, ARefusedDocumentRefusesTheKeyOnlyWhenTheKeyWentWithIt
     EXPECT_EQ(states->state("shop"), IntegrationState::unreachable("Reading the OpenAPI document failed with HTTP 401."));
     ASSERT_EQ(elsewhere->requests("/401").size(), 1);
     EXPECT_EQ(elsewhere->requests("/401").first().header("authorization"), "") << "no keys to another origin";
+    EXPECT_FALSE(stored("shop"));
+}
+
+TEST_F(MCPConnectionsTest, ADocumentThatNeverStartsOrEndsWithoutAHeadLeavesTheWebAPIUnreachable)
+{
+    fake->route("GET", "/silent.json", [](const testsupport::HttpRequest&, auto) {});
+    fake->route("GET", "/cut.json", [](const testsupport::HttpRequest&, auto responder) { responder->abort(); });
+    const MCPTimeouts quick{0.3, 300};
+    pool = std::make_unique<MCPConnections>(client, states, quick);
+    const auto shopWith = [this](const char* path) {
+        return webAPI("shop", {fake->url("/api"), MCPAuth::none(), fake->url(path)});
+    };
+
+    failedRefresh(shopWith("/silent.json"));
+    EXPECT_EQ(states->state("shop"), IntegrationState::unreachable(quick.firstByteMessage()));
+
+    states->states.clear();
+    failedRefresh(shopWith("/cut.json"));
+    const std::optional<IntegrationState> cut = states->state("shop");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->kind, IntegrationState::Kind::unreachable);
+    EXPECT_FALSE(cut->message.isEmpty());
+    EXPECT_FALSE(stored("shop"));
+}
+
+TEST_F(MCPConnectionsTest, ARefreshCancelledByItsClientGoingAwayKeepsTheStateItHad)
+{
+    fake->route("GET", "/silent.json", [](const testsupport::HttpRequest&, auto) {});
+    auto shortLived = std::make_unique<HttpClient>();
+    pool = std::make_unique<MCPConnections>(*shortLived, states);
+    states->states["shop"] = IntegrationState::keyRefused();
+    QObject::connect(fake.get(), &testsupport::LoopbackHttpServer::requestReceived, fake.get(),
+                     [&shortLived] { QTimer::singleShot(0, [&shortLived] { shortLived.reset(); }); });
+
+    const std::exception_ptr cancelled
+        = failedRefresh(webAPI("shop", {fake->url("/api"), MCPAuth::none(), fake->url("/silent.json")}));
+
+    EXPECT_FALSE(shortLived);
+    try {
+        std::rethrow_exception(cancelled);
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.kind(), HttpError::Kind::cancelled);
+    } catch (const CancelledError&) {
+    } catch (const std::exception& other) {
+        ADD_FAILURE() << "not a cancellation: " << other.what();
+    }
+    EXPECT_EQ(states->state("shop"), IntegrationState::keyRefused());
+    EXPECT_EQ(states->changes, 0);
     EXPECT_FALSE(stored("shop"));
 }
 
