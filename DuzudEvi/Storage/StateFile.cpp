@@ -141,7 +141,9 @@ std::optional<QString> StateFile::writeAtomically(const QString& path, const QBy
         file.cancelWriting();
         return error;
     }
-    if (file.write(bytes) != bytes.size()) {
+    // A write that fits Qt's buffer reaches the disk only in commit(), which
+    // would then rename a cut-short file into place and report success.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting();
         return error;

@@ -6,6 +6,7 @@
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Projects/ProjectModel.h"
 #include "Storage/ChatStateStore.h"
+#include "Storage/StateFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -154,11 +154,11 @@ void ChatAds::saveAds(const QString& chatID)
     QJsonArray stored;
     for (const ChatAd& ad : m_adsByChat.value(chatID))
         stored.append(ad.toJson());
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(stored).toJson(QJsonDocument::Compact)) < 0
-        || !file.commit())
+    const std::optional<QString> failure
+        = duzudevi::StateFile::writeAtomically(*path, QJsonDocument(stored).toJson(QJsonDocument::Compact));
+    if (failure)
         qCWarning(chatAdsLog) << "A chat's ads could not be saved" << "action=chatAds" << "chat_id=" << chatID
-                              << "error=" << file.errorString();
+                              << "error=" << *failure;
 }
 
 void ChatAds::forgetLatestReply(const QString& chatID)

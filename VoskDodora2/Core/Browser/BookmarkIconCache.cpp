@@ -1,9 +1,10 @@
 #include "Core/Browser/BookmarkIconCache.h"
 
+#include "Storage/StateFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vosk::BookmarkIconCache {
 
@@ -34,11 +35,7 @@ bool isStale(const QDateTime& modified, const QDateTime& now)
 bool write(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    return !duzudevi::StateFile::writeAtomically(path, bytes);
 }
 
 } // namespace vosk::BookmarkIconCache

@@ -5,6 +5,7 @@
 #include "Foundation/HttpClient.h"
 #include "Foundation/HttpError.h"
 #include "Foundation/TaskLauncher.h"
+#include "Storage/StateFile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -14,7 +15,6 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -82,9 +82,8 @@ void writeCache(const std::optional<QString>& cacheFile, const QByteArray& bytes
 {
     if (!cacheFile)
         return;
-    QSaveFile file(*cacheFile);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        file.commit();
+    // A cache: a write that fails leaves the mark to be fetched again.
+    duzudevi::StateFile::writeAtomically(*cacheFile, bytes);
 }
 
 // The answer's body when it is a 200 within the size limit; a failed
