@@ -415,15 +415,21 @@ void ProjectWorkspaceView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     m_state->setWindowSceneID(HostWindow::sceneIDHolding(this));
     measure();
-    updateNavigationBar();
+    // The side column went with the last hide; it is made again.
+    layOut();
 }
 
 void ProjectWorkspaceView::hideEvent(QHideEvent* event)
 {
-    if (!event->spontaneous())
+    // A minimized window keeps its column. Otherwise the column's content
+    // may share the workspace's stores: it goes before them, and no column
+    // is shown until the next show makes it again.
+    if (!event->spontaneous()) {
         m_state->rememberScreen();
-    // The side column's content may share the workspace's stores: it goes before them.
-    delete m_columnContent;
+        delete m_columnContent;
+        m_shownColumn = SideColumn::none;
+        m_shownLinkedColumnID.reset();
+    }
     QWidget::hideEvent(event);
 }
 

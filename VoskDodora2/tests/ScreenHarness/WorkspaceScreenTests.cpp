@@ -253,6 +253,26 @@ TEST_F(WorkspaceScreenTest, DraggingTheDividerSetsTheColumnsWidthAndStoresItForE
     EXPECT_LT(line.lightness(), beyond.lightness() - 10) << "the divider's line is drawn on the edge";
 }
 
+TEST_F(WorkspaceScreenTest, AWorkspaceHiddenAndShownAgainLaysItsSideColumnOutAgain)
+{
+    auto* window = waitFor<SceneWindow>();
+    ProjectWorkspaceView* workspace = shownWorkspace(pruningID);
+    ASSERT_TRUE(window && workspace);
+    window->resize(1400, window->height());
+    ASSERT_TRUE(waitUntil([&] {
+        const QWidget* column = workspace->sideColumnContent();
+        return column && showsSideColumn(workspace, column->width());
+    }));
+    const int columnWidth = workspace->sideColumnContent()->width();
+
+    // Resized while hidden, it is laid out when it shows again.
+    workspace->hide();
+    workspace->resize(workspace->width() - 20, workspace->height());
+    workspace->show();
+
+    EXPECT_TRUE(waitUntil([&] { return showsSideColumn(workspace, columnWidth); }));
+}
+
 TEST_F(WorkspaceScreenTest, TheChangesColumnSlidesInWithTheChatsEdgeAndSettlesAtItsWidth)
 {
     ProjectWorkspaceView* workspace = shownWorkspace(pruningID);
