@@ -162,12 +162,24 @@ void IntegrationStore::writeCatalog(const IntegrationCatalog& catalog, const QSt
     withLock([&](Locked&) { m_catalogs.insert_or_assign(id, catalog); });
 }
 
-void IntegrationStore::updateCatalog(const IntegrationCatalog& catalog, const QString& id)
+bool IntegrationStore::updateCatalog(const IntegrationCatalog& catalog, const QString& id)
 {
-    const std::optional<IntegrationCatalog> stored = withLock([&](Locked& store) { return store.readCatalog(id); });
+    bool isStored = false;
+    std::optional<IntegrationCatalog> stored;
+    withLock([&](Locked& store) {
+        const std::vector<Integration> integrations = store.integrations();
+        isStored = std::any_of(integrations.begin(), integrations.end(),
+                               [&id](const Integration& integration) { return integration.id == id; });
+        if (isStored)
+            stored = store.readCatalog(id);
+    });
+    // Its folder went with it: writing would make one nobody removes.
+    if (!isStored)
+        return false;
     writeCatalog(catalog, id);
     if (stored != catalog)
         notifyChange();
+    return true;
 }
 
 QString IntegrationStore::newSlug(const QString& name)

@@ -96,8 +96,10 @@ public:
     std::optional<IntegrationCatalog> catalog(const Integration& integration);
     // Stores a catalog without announcing it. Throws FileSystemError.
     void writeCatalog(const IntegrationCatalog& catalog, const QString& id);
-    // Stores a catalog and announces it when it differs from the stored one.
-    void updateCatalog(const IntegrationCatalog& catalog, const QString& id);
+    // Stores a catalog of a stored integration and announces it when it
+    // differs from the stored one; gives whether the integration is stored.
+    // A catalog read for an integration removed meanwhile is dropped.
+    bool updateCatalog(const IntegrationCatalog& catalog, const QString& id);
     // A slug for a new integration, unlike every stored one and every
     // device kind's.
     QString newSlug(const QString& name);

@@ -27,11 +27,6 @@ bool hasMember(const std::optional<JSONValue>& object, const QString& name)
     return object && (*object)[name].has_value();
 }
 
-template<class Named>
-void sortByName(std::vector<Named>& items)
-{
-    std::stable_sort(items.begin(), items.end(), [](const Named& a, const Named& b) { return a.name < b.name; });
-}
 
 QCoro::Task<> closeConnection(std::shared_ptr<MCPConnection> connection)
 {
@@ -128,6 +123,9 @@ std::shared_ptr<MCPConnection> MCPConnections::connection(const Integration& int
     const MCPServer* server = integration.kind.mcpServer();
     if (!server)
         throw std::invalid_argument("Only an MCP server has a connection.");
+    // Let go only after the lock: as its last holder, letting go closes it,
+    // which reads the keychain and starts an exchange.
+    std::shared_ptr<MCPConnection> replaced;
     std::scoped_lock lock(m_lock);
     const auto kept = m_connections.find(integration.id);
     if (kept != m_connections.end() && kept->second.server == *server)
@@ -137,8 +135,10 @@ std::shared_ptr<MCPConnection> MCPConnections::connection(const Integration& int
                                                 m_limits, std::move(startingProtocol));
     // Whoever still holds the replaced one finishes with it; then its
     // session ends on the server too.
-    if (kept != m_connections.end())
+    if (kept != m_connections.end()) {
         kept->second.connection->closeWhenReleased();
+        replaced = std::move(kept->second.connection);
+    }
     m_connections.insert_or_assign(integration.id, Kept{*server, made});
     return made;
 }
@@ -178,10 +178,9 @@ QCoro::Task<IntegrationCatalog> MCPConnections::fetchCatalog(std::shared_ptr<MCP
     IntegrationCatalog catalog;
     catalog.server = description->server;
     catalog.instructions = description->instructions;
+    // The listing comes sorted.
     catalog.tools = std::move(listing.tools);
     catalog.excludedTools = std::move(listing.excludedTools);
-    sortByName(catalog.tools);
-    sortByName(catalog.excludedTools);
     catalog.connection = connection->connectionInfo().value_or(description->connection);
     catalog.fetchedAt = Date::now();
     catalog.ttlMs = listing.ttlMs;
@@ -205,13 +204,16 @@ QCoro::Task<IntegrationCatalog> MCPConnections::refreshServer(Integration integr
     const std::optional<IntegrationCatalog> stored
         = store->withLock([&id](IntegrationStore::Locked& locked) { return locked.readCatalog(id); });
     const std::shared_ptr<MCPConnection> serverConnection = connection(integration, stored);
+    const QPointer<MCPConnections> self(this);
     try {
         IntegrationCatalog catalog = co_await fetchCatalog(serverConnection);
-        store->updateCatalog(catalog, id);
-        publishState(IntegrationState::ready(), id);
+        throwIfGone(self);
+        if (store->updateCatalog(catalog, id))
+            publishState(IntegrationState::ready(), id);
         co_return catalog;
     } catch (...) {
-        if (const std::optional<IntegrationState> state = serverFailureState(integration, std::current_exception()))
+        const std::optional<IntegrationState> state = serverFailureState(integration, std::current_exception());
+        if (self && state)
             publishState(*state, id);
         throw;
     }
@@ -221,6 +223,7 @@ QCoro::Task<IntegrationCatalog> MCPConnections::refreshWebAPI(Integration integr
 {
     const HTTPAPI api = *integration.kind.httpAPI();
     const bool carriedKeys = WebAPIDocumentDownload::carriesKeys(api);
+    const QPointer<MCPConnections> self(this);
     try {
         std::optional<OpenAPIDocument> document;
         if (api.documentURL) {
@@ -228,21 +231,32 @@ QCoro::Task<IntegrationCatalog> MCPConnections::refreshWebAPI(Integration integr
             if (WebAPIDocumentDownload::sameOrigin(*api.documentURL, api.baseURL)) {
                 const std::shared_ptr<MCPCredentials> credentials = IntegrationCredentials::credentials(integration);
                 headers = co_await credentials->headers();
+                throwIfGone(self);
             }
             const QByteArray body
                 = co_await WebAPIDocumentDownload::download(*api.documentURL, headers, &m_session, m_limits);
+            throwIfGone(self);
             document = OpenAPIDocument::read(body, *api.documentURL, QSet<QString>{QStringLiteral("request")});
         }
         IntegrationCatalog catalog = OpenAPIDocument::catalog(document, integration.name, api.baseURL);
-        store->updateCatalog(catalog, integration.id);
-        markReady(integration.id);
+        if (store->updateCatalog(catalog, integration.id))
+            markReady(integration.id);
         co_return catalog;
     } catch (...) {
-        if (const std::optional<IntegrationState> state
-            = webAPIFailureState(integration, std::current_exception(), carriedKeys))
+        const std::optional<IntegrationState> state
+            = webAPIFailureState(integration, std::current_exception(), carriedKeys);
+        if (self && state)
             publishState(*state, integration.id);
         throw;
     }
+}
+
+void MCPConnections::throwIfGone(const QPointer<MCPConnections>& self)
+{
+    // The pool went while the refresh waited: what it would save and
+    // publish has no one to go to.
+    if (!self)
+        throw CancelledError();
 }
 
 QCoro::Task<> MCPConnections::refreshStale(IntegrationStore* store)

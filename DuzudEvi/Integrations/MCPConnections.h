@@ -92,6 +92,7 @@ private:
     QCoro::Task<IntegrationCatalog> refreshServer(Integration integration, IntegrationStore* store);
     QCoro::Task<IntegrationCatalog> refreshWebAPI(Integration integration, IntegrationStore* store);
     QCoro::Task<> refreshQuietly(Integration integration, IntegrationStore* store);
+    static void throwIfGone(const QPointer<MCPConnections>& self);
 
     HttpClient& m_session;
     const std::shared_ptr<IntegrationStateSink> m_states;

@@ -94,11 +94,9 @@ QSet<QString> offIDs(const std::optional<QString>& projectFolder, const std::opt
     } catch (const InvalidStateFolderNameError&) {
         return {};
     }
+    // A writer that holds the lock file past the wait is not waited for: the
+    // file is replaced whole, so it reads as before or as after the change.
     const Lock lock(stateFolder);
-    // Without the lock file the folder is missing, and so is the file, or a
-    // writer holds it past all patience: either way nothing counts as off.
-    if (!lock.holdsFile())
-        return {};
     return readOff(stateFolder);
 }
 

@@ -10,6 +10,7 @@
 #include "MCP/LenientBase64.h"
 #include "MCP/MCPRequest.h"
 #include "MCP/MCPRequestLoop.h"
+#include "Text/PlainTextOrder.h"
 
 #include <QUuid>
 
@@ -75,13 +76,11 @@ std::optional<JSONValue::Object> nextPage(const JSONValue& result, std::set<QStr
     return JSONValue::Object{{QStringLiteral("cursor"), JSONValue(*cursor)}};
 }
 
+// By the scalar values of the names' canonical forms, as every catalog orders its names.
 template<class Item>
 void sortByName(std::vector<Item>& items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const Item& left, const Item& right) {
-        // Code point order: UTF-16 order differs from it above the BMP.
-        return left.name.toUcs4() < right.name.toUcs4();
-    });
+    items = PlainTextOrder::sortedBy(std::move(items), [](const Item& item) -> const QString& { return item.name; });
 }
 
 // Shortest text that reads back as the same double; whole values without a fraction.

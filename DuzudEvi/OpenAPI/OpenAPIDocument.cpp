@@ -4,7 +4,7 @@
 #include "Json/JsonText.h"
 #include "Json/UntypedJson.h"
 #include "OpenAPI/HTTPIntegrations.h"
-#include "OpenAPI/PlainTextOrder.h"
+#include "Text/PlainTextOrder.h"
 
 #include <array>
 

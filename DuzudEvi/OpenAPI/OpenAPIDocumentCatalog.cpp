@@ -2,7 +2,7 @@
 
 #include "Foundation/Date.h"
 #include "OpenAPI/HTTPIntegrations.h"
-#include "OpenAPI/PlainTextOrder.h"
+#include "Text/PlainTextOrder.h"
 
 namespace duzudevi {
 

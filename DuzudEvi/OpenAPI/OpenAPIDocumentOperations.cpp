@@ -2,7 +2,7 @@
 
 #include "Json/UntypedJson.h"
 #include "OpenAPI/HTTPIntegrations.h"
-#include "OpenAPI/PlainTextOrder.h"
+#include "Text/PlainTextOrder.h"
 
 namespace duzudevi {
 

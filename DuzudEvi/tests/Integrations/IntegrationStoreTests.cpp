@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <thread>
 
@@ -289,12 +290,14 @@ TEST_F(IntegrationStoreTest, AnUndecodableCatalogCountsAsNone)
     EXPECT_EQ(warnings[0].field(QStringLiteral("integration_id")), QStringLiteral("a"));
 }
 
-TEST_F(IntegrationStoreTest, UpdatingACatalogAnnouncesOnlyAChange)
+TEST_F(IntegrationStoreTest, UpdatingACatalogAnnouncesOnlyAChangeAndDropsOneOfARemovedIntegration)
 {
     const IntegrationCatalog catalog = catalogWithTool(QStringLiteral("t"));
+    for (const char* id : {"a", "fresh", "gone"})
+        store().add(mcpIntegration(QString::fromLatin1(id), QString::fromLatin1(id)), std::nullopt, std::nullopt);
     store().writeCatalog(catalog, QStringLiteral("a"));
     ChangeCounter changes;
-    store().updateCatalog(catalog, QStringLiteral("a"));
+    EXPECT_TRUE(store().updateCatalog(catalog, QStringLiteral("a")));
     EXPECT_EQ(changes.count(), 0);
     IntegrationCatalog later = catalog;
     later.fetchedAt = catalog.fetchedAt.addingSeconds(60);
@@ -303,6 +306,14 @@ TEST_F(IntegrationStoreTest, UpdatingACatalogAnnouncesOnlyAChange)
     store().updateCatalog(catalog, QStringLiteral("fresh"));
     EXPECT_EQ(changes.count(), 2) << "a first catalog is a change";
     EXPECT_EQ(JsonText::parse(folder.readFile(QStringLiteral("ZRIntegrations/a/catalog.json"))), later.toJson());
+
+    // A refresh that ends after its integration went.
+    store().remove(QStringLiteral("gone"));
+    const int beforeLate = changes.count();
+    EXPECT_FALSE(store().updateCatalog(catalog, QStringLiteral("gone")));
+    EXPECT_EQ(changes.count(), beforeLate);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("ZRIntegrations/gone"))));
+    EXPECT_EQ(readCatalog(QStringLiteral("gone")), std::nullopt);
 }
 
 TEST_F(IntegrationStoreTest, ADeviceCatalogIsBuiltNeverRead)

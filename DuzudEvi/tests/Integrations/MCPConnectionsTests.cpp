@@ -118,14 +118,24 @@ protected:
                 found.append(request);
         return found;
     }
+    // The pool refreshes only what the store holds.
+    void storeOnce(const Integration& integration)
+    {
+        const std::vector<Integration> stored
+            = store->withLock([](IntegrationStore::Locked& locked) { return locked.integrations(); });
+        if (std::none_of(stored.begin(), stored.end(), [&](const Integration& each) { return each.id == integration.id; }))
+            store->add(integration, std::nullopt, std::nullopt);
+    }
     IntegrationCatalog refresh(const Integration& integration)
     {
+        storeOnce(integration);
         IntegrationCatalog catalog = testsupport::runTask(pool->refreshCatalog(integration, store.get()));
         QCoreApplication::processEvents();
         return catalog;
     }
     std::exception_ptr failedRefresh(const Integration& integration)
     {
+        storeOnce(integration);
         try {
             testsupport::runTask(pool->refreshCatalog(integration, store.get()));
         } catch (...) {
@@ -508,6 +518,24 @@ TEST_F(MCPConnectionsTest, ARefreshCancelledByItsClientGoingAwayKeepsTheStateItH
         ADD_FAILURE() << "not a cancellation: " << other.what();
     }
     EXPECT_EQ(states->state("shop"), IntegrationState::keyRefused());
+    EXPECT_EQ(states->changes, 0);
+    EXPECT_FALSE(stored("shop"));
+}
+
+TEST_F(MCPConnectionsTest, APoolThatGoesDuringARefreshLetsItEndWithoutPublishingOrSaving)
+{
+    fake->route("GET", "/silent.json", [](const testsupport::HttpRequest&, auto) {});
+    pool = std::make_unique<MCPConnections>(client, states, MCPTimeouts{0.3, 300});
+    states->states["shop"] = IntegrationState::keyRefused();
+    QObject::connect(fake.get(), &testsupport::LoopbackHttpServer::requestReceived, fake.get(),
+                     [this] { QTimer::singleShot(0, [this] { pool.reset(); }); });
+
+    const std::exception_ptr ended
+        = failedRefresh(webAPI("shop", {fake->url("/api"), MCPAuth::none(), fake->url("/silent.json")}));
+
+    // It ends with what ended its wait, and tells no one.
+    EXPECT_FALSE(pool);
+    EXPECT_TRUE(ended);
     EXPECT_EQ(states->changes, 0);
     EXPECT_FALSE(stored("shop"));
 }

@@ -68,7 +68,9 @@ TEST_F(MCPOperations, ToolPagesAreFollowedUntilACursorRepeatsAndComeOutSorted)
     server->onMethod(QStringLiteral("tools/list"),
                      pagesByCursor({
                          {"", {{"tools", {toolEntry("b"), WireJson{{"name", "z"}}}}, {"ttlMs", 9000}, {"nextCursor", "p2"}}},
-                         {"p2", {{"tools", {toolEntry("a")}}, {"nextCursor", "p3"}}},
+                         // A decomposed "é" orders by its composed form, after "z".
+                         {"p2", {{"tools", {toolEntry("a"), WireJson{{"name", "e\xCC\x81"}}, WireJson{{"name", "f"}}}},
+                                 {"nextCursor", "p3"}}},
                          {"p3", {{"tools", {toolEntry("c"), WireJson{{"name", "y"}}}}, {"ttlMs", 500}, {"nextCursor", "p2"}}},
                      }));
     auto connection = connect();
@@ -76,9 +78,10 @@ TEST_F(MCPOperations, ToolPagesAreFollowedUntilACursorRepeatsAndComeOutSorted)
     const duzudevi::MCPToolsListing listing = runTask(connection->listTools());
 
     EXPECT_EQ(toolNamesOf(listing), (QStringList{"a", "b", "c"}));
-    ASSERT_EQ(listing.excludedTools.size(), 2u);
-    EXPECT_EQ(listing.excludedTools[0].name, QStringLiteral("y"));
-    EXPECT_EQ(listing.excludedTools[1].name, QStringLiteral("z"));
+    QStringList excluded;
+    for (const auto& tool : listing.excludedTools)
+        excluded.append(tool.name);
+    EXPECT_EQ(excluded, (QStringList{"f", "y", "z", QString::fromUtf8("e\xCC\x81")}));
     EXPECT_EQ(listing.ttlMs, 500);
     EXPECT_EQ(server->calls("tools/list").size(), 3);
 }

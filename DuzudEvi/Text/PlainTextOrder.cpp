@@ -1,4 +1,4 @@
-#include "OpenAPI/PlainTextOrder.h"
+#include "Text/PlainTextOrder.h"
 
 namespace duzudevi::PlainTextOrder {
 
