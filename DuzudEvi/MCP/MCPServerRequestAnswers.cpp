@@ -2,7 +2,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Foundation/TaskLauncher.h"
-#include "Foundation/UserFacingError.h"
+#include "Integrations/IntegrationErrorDetail.h"
 #include "MCP/MCPServerMessages.h"
 
 #include <QPointer>
@@ -88,8 +88,8 @@ QCoro::Task<> answerQuestion(QPointer<QObject> connection, JSONValue id, MCPElic
         co_return;
     try {
         co_await send(MCPServerMessages::elicitationAnswer(id, response), headers);
-    } catch (const UserFacingError& error) {
-        logUnsentAnswer(serverHost, error.code());
+    } catch (const std::exception& error) {
+        logUnsentAnswer(serverHost, integrationErrorDetail(error));
     } catch (...) {
         logUnsentAnswer(serverHost, QStringLiteral("unknown"));
     }

@@ -169,7 +169,7 @@ TEST_F(ServerRequestAnswers, OnlyAnAnswerToAQuestionThatCouldNotBeSentIsLogged)
     EXPECT_EQ(event.level, VidivLogLevel::warning);
     EXPECT_EQ(event.message, QStringLiteral("A server's question was answered, but the answer could not be sent"));
     EXPECT_EQ(event.field(QStringLiteral("host")), QStringLiteral("mcp.example.com"));
-    EXPECT_EQ(event.field(QStringLiteral("error")), QStringLiteral("network"));
+    EXPECT_EQ(event.field(QStringLiteral("error")), QStringLiteral("MCPError.network"));
     EXPECT_EQ(logger->events().size(), 1);
     EXPECT_EQ(holds(), (std::vector<bool>{true, false}));
 }

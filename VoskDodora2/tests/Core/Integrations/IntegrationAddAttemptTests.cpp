@@ -10,6 +10,7 @@
 #include "Conversation/ChatModel.h"
 #include "Foundation/CancellationToken.h"
 #include "Foundation/HttpError.h"
+#include "Integrations/IntegrationErrorDetail.h"
 #include "Integrations/DeviceIntegrationKind.h"
 #include "Integrations/Integration.h"
 #include "Integrations/IntegrationCatalog.h"
@@ -101,7 +102,7 @@ TEST(IntegrationAddAttempt, FailureCarriesTheStartTheReasonAndADetailOnlyWhenThe
     const IntegrationAddAttempt attempt{start, {{"kind", "http_api"}, {"reason", "stale"}}};
     const MCPError invalidParams = MCPError::rpc(-32602, "Invalid params", std::nullopt);
     IntegrationAddAttempt::failed(attempt, IntegrationFailureReason::reason(invalidParams, false),
-                                  IntegrationFailureReason::errorDetail(invalidParams), start.addingSeconds(0.25));
+                                  duzudevi::integrationErrorDetail(invalidParams), start.addingSeconds(0.25));
     IntegrationAddAttempt::failed(attempt, "cancelled", std::nullopt, start);
 
     const auto failed = analytics.client().events("integration_add_failed");
@@ -197,7 +198,7 @@ TEST(IntegrationFailureReason, ReasonCodesAndDetailsOfEachFamily)
             ADD_FAILURE() << item.what;
         } catch (const std::exception& error) {
             EXPECT_EQ(IntegrationFailureReason::reason(error, item.usesKey), item.reason) << item.what;
-            EXPECT_EQ(IntegrationFailureReason::errorDetail(error), item.detail) << item.what;
+            EXPECT_EQ(duzudevi::integrationErrorDetail(error), item.detail) << item.what;
         }
     }
 }
