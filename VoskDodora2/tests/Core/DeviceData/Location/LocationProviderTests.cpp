@@ -1,0 +1,175 @@
+#include "Core/DeviceData/Location/LocationProvider.h"
+
+#include "RunTask.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <memory>
+#include <optional>
+
+using namespace vosk;
+
+namespace {
+
+// A sentence with its checksum: the exclusive or of every byte between "$"
+// and "*", in two hex digits.
+QByteArray nmeaSentence(const QByteArray& body)
+{
+    quint8 checksum = 0;
+    for (char byte : body)
+        checksum ^= quint8(byte);
+    return "$" + body + "*" + QByteArray::number(checksum, 16).rightJustified(2, '0').toUpper() + "\r\n";
+}
+
+// A second without a fix: the source reads on, and a fix after it arrives
+// only once that second has passed, as a device would send it.
+QByteArray noFix()
+{
+    return nmeaSentence("GPRMC,123518,V,,,,,,,230324,,");
+}
+
+// A fix at 48°07.038'N 11°31.000'E on 23 March 2024 at 12:35:19 UTC, there
+// as soon as the source starts.
+QByteArray munichFixAtOnce()
+{
+    return nmeaSentence("GPRMC,123519,A,4807.038,N,01131.000,E,000.0,000.0,230324,,")
+        + nmeaSentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+}
+
+// The same fix a second after the source starts.
+QByteArray munichFix()
+{
+    return noFix() + munichFixAtOnce();
+}
+
+constexpr double munichLatitude = 48 + 7.038 / 60;
+constexpr double munichLongitude = 11 + 31.0 / 60;
+
+duzudevi::Date munichFixTime()
+{
+    return duzudevi::Date::fromDateTime(QDateTime(QDate(2024, 3, 23), QTime(12, 35, 19), QTimeZone::utc()));
+}
+
+class LocationProviderTest : public ::testing::Test {
+protected:
+    // A provider over the nmea source reading the file; the app is on
+    // screen while `active` says so.
+    std::unique_ptr<LocationProvider> providerReading(const QByteArray& sentences,
+                                                      std::chrono::milliseconds fixTimeLimit = std::chrono::seconds(5))
+    {
+        LocationSourceSettings settings;
+        settings.sourceName = QStringLiteral("nmea");
+        settings.parameters.insert(QStringLiteral("nmea.source"), folder.writeFile(QStringLiteral("fixes.nmea"), sentences));
+        settings.appIsActive = [active = active] { return *active; };
+        settings.fixTimeLimit = fixTimeLimit;
+        return std::make_unique<LocationProvider>(settings);
+    }
+
+    testsupport::TemporaryFolder folder;
+    std::shared_ptr<bool> active = std::make_shared<bool>(true);
+};
+
+// Both callers' results, once both have ended.
+QCoro::Task<std::pair<std::optional<LocationRecord>, std::optional<LocationRecord>>> twoCallers(LocationProvider* provider)
+{
+    QCoro::Task<std::optional<LocationRecord>> first = provider->location();
+    QCoro::Task<std::optional<LocationRecord>> second = provider->location();
+    std::optional<LocationRecord> firstFix = co_await std::move(first);
+    std::optional<LocationRecord> secondFix = co_await std::move(second);
+    co_return std::make_pair(firstFix, secondFix);
+}
+
+} // namespace
+
+TEST_F(LocationProviderTest, CallersWhoAskTogetherShareOneFix)
+{
+    std::unique_ptr<LocationProvider> provider = providerReading(munichFix());
+
+    const auto [first, second] = testsupport::runTask(twoCallers(provider.get()));
+
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(provider->fixRequestsSent(), 1);
+    EXPECT_NEAR(first->latitude, munichLatitude, 1e-9);
+    EXPECT_NEAR(first->longitude, munichLongitude, 1e-9);
+    // The source's own time of the fix, not the time it was asked for.
+    EXPECT_EQ(first->timestamp, munichFixTime());
+    EXPECT_FALSE(first->address.has_value());
+}
+
+TEST_F(LocationProviderTest, InTheBackgroundTheLastKnownFixComesAtOnceWithItsOwnTime)
+{
+    std::unique_ptr<LocationProvider> provider = providerReading(munichFix());
+    const std::optional<LocationRecord> fresh = testsupport::runTask(provider->location());
+    ASSERT_TRUE(fresh.has_value());
+
+    *active = false;
+    const std::optional<LocationRecord> known = testsupport::runTask(provider->location());
+
+    EXPECT_EQ(known, fresh);
+    EXPECT_EQ(known->timestamp, munichFixTime());
+    EXPECT_EQ(provider->fixRequestsSent(), 1);
+}
+
+TEST_F(LocationProviderTest, InTheBackgroundWithoutAKnownFixNothingIsAskedOrAnswered)
+{
+    *active = false;
+    std::unique_ptr<LocationProvider> provider = providerReading(munichFix());
+
+    EXPECT_EQ(testsupport::runTask(provider->location()), std::nullopt);
+    EXPECT_EQ(provider->fixRequestsSent(), 0);
+}
+
+TEST_F(LocationProviderTest, ASourceThatNeverFindsAFixIsGivenUpAtTheTimeLimit)
+{
+    std::unique_ptr<LocationProvider> provider = providerReading(noFix() + noFix(), std::chrono::milliseconds(200));
+
+    // A guard against a hang, well past the given limit and well short of
+    // the provider's own 20 seconds, which a provider ignoring the given
+    // limit would wait.
+    EXPECT_EQ(testsupport::runTask(provider->location(), std::chrono::seconds(10)), std::nullopt);
+    EXPECT_EQ(provider->authorization(), LocationAuthorization::notDetermined);
+}
+
+TEST_F(LocationProviderTest, AFixThatDoesNotComeInTimeGivesTheEarlierOne)
+{
+    std::unique_ptr<LocationProvider> provider = providerReading(munichFixAtOnce(), std::chrono::milliseconds(300));
+    const std::optional<LocationRecord> first = testsupport::runTask(provider->location());
+    ASSERT_TRUE(first.has_value());
+
+    // The file has nothing more to say.
+    const std::optional<LocationRecord> second = testsupport::runTask(provider->location());
+
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(provider->fixRequestsSent(), 2);
+}
+
+TEST_F(LocationProviderTest, ThePermissionIsSettledByTheFirstAnswerAndNotAskedAgain)
+{
+    std::unique_ptr<LocationProvider> provider = providerReading(munichFix());
+    ASSERT_EQ(provider->authorization(), LocationAuthorization::notDetermined);
+
+    testsupport::runTask(provider->requestWhenInUse());
+    EXPECT_EQ(provider->authorization(), LocationAuthorization::allowed);
+    testsupport::runTask(provider->requestWhenInUse());
+
+    EXPECT_EQ(provider->fixRequestsSent(), 1);
+}
+
+TEST(LocationProviderWithoutSourceTest, AMissingPositionServiceAnswersAtOnceWithNothing)
+{
+    LocationSourceSettings settings;
+    settings.sourceName = QStringLiteral("no-such-position-source");
+    settings.appIsActive = [] { return true; };
+    LocationProvider provider(settings);
+
+    testsupport::runTask(provider.requestWhenInUse());
+
+    EXPECT_EQ(provider.authorization(), LocationAuthorization::serviceMissing);
+    EXPECT_EQ(testsupport::runTask(provider.location()), std::nullopt);
+    EXPECT_EQ(provider.fixRequestsSent(), 0);
+}
