@@ -15,6 +15,10 @@
 #include <memory>
 #include <vector>
 
+namespace duzudevi {
+class HttpClient;
+}
+
 namespace vosk {
 
 // The Location and Maps tools: current_location, search and directions. A
@@ -27,6 +31,10 @@ struct MapsIntegration {
     DeviceDates dates;
     // The clock of current_location.
     std::function<duzudevi::Date()> now;
+
+    // The integration as the app runs it: the system's store over the given
+    // client, the system's time zone and clock.
+    static MapsIntegration system(duzudevi::HttpClient& http);
 
     // current_location, search and directions; made once.
     static const std::vector<duzudevi::CatalogTool>& tools();

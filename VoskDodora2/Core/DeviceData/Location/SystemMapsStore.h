@@ -4,6 +4,11 @@
 #include "Core/DeviceData/Location/MapsStore.h"
 
 #include <functional>
+#include <memory>
+
+namespace duzudevi {
+class HttpClient;
+}
 
 namespace vosk {
 
@@ -13,7 +18,11 @@ class LocationProvider;
 // service. Holds no state between calls.
 class SystemMapsStore : public MapsStore {
 public:
-    SystemMapsStore(LocationProvider& provider, MapServiceClient& service, std::function<bool()> locationAllowed);
+    SystemMapsStore(LocationProvider& provider, MapServiceClient service, std::function<bool()> locationAllowed);
+
+    // The app's store: the shared provider, the build's map service over the
+    // given client, and the person's consent to location.
+    static std::shared_ptr<SystemMapsStore> system(duzudevi::HttpClient& http);
 
     QString serviceName() const override;
     bool locationAllowed() const override;
@@ -27,7 +36,7 @@ public:
 
 private:
     LocationProvider* m_provider;
-    MapServiceClient* m_service;
+    MapServiceClient m_service;
     std::function<bool()> m_locationAllowed;
 };
 

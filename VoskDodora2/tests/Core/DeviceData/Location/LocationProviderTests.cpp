@@ -1,58 +1,18 @@
 #include "Core/DeviceData/Location/LocationProvider.h"
 
+#include "Core/DeviceData/Location/NmeaFixes.h"
 #include "RunTask.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <QDateTime>
-#include <QTimeZone>
-
 #include <memory>
 #include <optional>
 
 using namespace vosk;
+using namespace vosktest;
 
 namespace {
-
-// A sentence with its checksum: the exclusive or of every byte between "$"
-// and "*", in two hex digits.
-QByteArray nmeaSentence(const QByteArray& body)
-{
-    quint8 checksum = 0;
-    for (char byte : body)
-        checksum ^= quint8(byte);
-    return "$" + body + "*" + QByteArray::number(checksum, 16).rightJustified(2, '0').toUpper() + "\r\n";
-}
-
-// A second without a fix: the source reads on, and a fix after it arrives
-// only once that second has passed, as a device would send it.
-QByteArray noFix()
-{
-    return nmeaSentence("GPRMC,123518,V,,,,,,,230324,,");
-}
-
-// A fix at 48°07.038'N 11°31.000'E on 23 March 2024 at 12:35:19 UTC, there
-// as soon as the source starts.
-QByteArray munichFixAtOnce()
-{
-    return nmeaSentence("GPRMC,123519,A,4807.038,N,01131.000,E,000.0,000.0,230324,,")
-        + nmeaSentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
-}
-
-// The same fix a second after the source starts.
-QByteArray munichFix()
-{
-    return noFix() + munichFixAtOnce();
-}
-
-constexpr double munichLatitude = 48 + 7.038 / 60;
-constexpr double munichLongitude = 11 + 31.0 / 60;
-
-duzudevi::Date munichFixTime()
-{
-    return duzudevi::Date::fromDateTime(QDateTime(QDate(2024, 3, 23), QTime(12, 35, 19), QTimeZone::utc()));
-}
 
 class LocationProviderTest : public ::testing::Test {
 protected:
@@ -61,12 +21,8 @@ protected:
     std::unique_ptr<LocationProvider> providerReading(const QByteArray& sentences,
                                                       std::chrono::milliseconds fixTimeLimit = std::chrono::seconds(5))
     {
-        LocationSourceSettings settings;
-        settings.sourceName = QStringLiteral("nmea");
-        settings.parameters.insert(QStringLiteral("nmea.source"), folder.writeFile(QStringLiteral("fixes.nmea"), sentences));
-        settings.appIsActive = [active = active] { return *active; };
-        settings.fixTimeLimit = fixTimeLimit;
-        return std::make_unique<LocationProvider>(settings);
+        const QString path = folder.writeFile(QStringLiteral("fixes.nmea"), sentences);
+        return std::make_unique<LocationProvider>(vosktest::nmeaFileSource(path, active, fixTimeLimit));
     }
 
     testsupport::TemporaryFolder folder;
