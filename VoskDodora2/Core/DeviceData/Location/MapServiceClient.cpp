@@ -1,6 +1,7 @@
 #include "Core/DeviceData/Location/MapServiceClient.h"
 
 #include "Core/DeviceData/Location/MapServiceError.h"
+#include "Configuration/Vidiv.h"
 #include "Foundation/HttpAddress.h"
 #include "Foundation/HttpClient.h"
 #include "Foundation/HttpError.h"
@@ -86,8 +87,20 @@ JSONValue answerBody(const duzudevi::HttpResponse& response)
     }
 }
 
+// Only the host and the status: the address's path and query carry the
+// person's places and coordinates.
+void logRefusal(const duzudevi::HttpResponse& response)
+{
+    duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning, QStringLiteral("The map service refused a request"),
+                                   {{QStringLiteral("action"), QStringLiteral("map_service_request")},
+                                    {QStringLiteral("host"), response.url.host()},
+                                    {QStringLiteral("status"), response.status}});
+}
+
 void checkStatus(const duzudevi::HttpResponse& response)
 {
+    if (!response.isSuccess())
+        logRefusal(response);
     if (response.status == 429)
         throw MapServiceError::throttled();
     if (!response.isSuccess())

@@ -1,5 +1,6 @@
 #include "Core/DeviceData/Location/MapsIntegration.h"
 
+#include "CapturingLogger.h"
 #include "Core/DeviceData/Location/FakeMapService.h"
 #include "Core/DeviceData/Location/LocationProvider.h"
 #include "Core/DeviceData/Location/MapServiceClient.h"
@@ -308,6 +309,25 @@ TEST_F(MapsIntegrationTest, ThrottlingHasItsOwnSentenceAndOtherFailuresTheIntegr
     service.answerSearch("not json");
     EXPECT_EQ(failureOf("search", {{"query", "cafe"}}),
               "Location and Maps could not do that: the map service's answer could not be read.");
+}
+
+TEST_F(MapsIntegrationTest, ARefusalIsLoggedWithoutThePlacesOrCoordinatesAsked)
+{
+    testsupport::ScopedCapturingLogger logger;
+    service.answerSearch("{}", 429);
+
+    failureOf("search", {{"query", "Secret Garden"}, {"near", "48.85,2.35"}, {"radius_meters", 100}});
+
+    const QList<testsupport::CapturedEvent> events = logger->eventsWithAction(QStringLiteral("map_service_request"));
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.front().field(QStringLiteral("status")), QStringLiteral("429"));
+    EXPECT_EQ(events.front().field(QStringLiteral("host")), QStringLiteral("127.0.0.1"));
+    for (const testsupport::CapturedEvent& event : logger->events()) {
+        for (const QVariant& value : event.fields) {
+            EXPECT_FALSE(value.toString().contains(QStringLiteral("Secret"))) << event.message.toStdString();
+            EXPECT_FALSE(value.toString().contains(QStringLiteral("48.8"))) << event.message.toStdString();
+        }
+    }
 }
 
 TEST_F(MapsIntegrationTest, CurrentLocationGivesTheFixWithItsAddressAgeAndZone)
