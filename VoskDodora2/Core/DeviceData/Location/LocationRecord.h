@@ -13,7 +13,8 @@ namespace vosk {
 struct LocationRecord {
     double latitude = 0;
     double longitude = 0;
-    // Horizontal accuracy in meters, as the position source reports it.
+    // Horizontal accuracy in meters, as the position source reports it;
+    // negative when the source gives none.
     double accuracy = 0;
     // When the fix was taken (the source's own time, not the time asked).
     duzudevi::Date timestamp;

@@ -260,16 +260,6 @@ RouteRecord routeOf(const JSONValue& answer, MapsTravelMode mode)
     return route;
 }
 
-} // namespace
-
-MapServiceClient::MapServiceClient(MapServiceConfiguration configuration, duzudevi::HttpClient& http)
-    : m_configuration(std::move(configuration))
-    , m_http(&http)
-{
-}
-
-namespace {
-
 duzudevi::HttpRequest serviceRequest(const MapServiceConfiguration& configuration, QUrl address)
 {
     checkAddress(address);
@@ -292,6 +282,12 @@ void checkConfigured(const MapServiceConfiguration& configuration)
 }
 
 } // namespace
+
+MapServiceClient::MapServiceClient(MapServiceConfiguration configuration, duzudevi::HttpClient& http)
+    : m_configuration(std::move(configuration))
+    , m_http(&http)
+{
+}
 
 QCoro::Task<std::vector<PlaceRecord>> MapServiceClient::search(QString query, std::optional<MapCoordinate> center,
                                                                std::optional<double> radius)

@@ -18,7 +18,7 @@ struct PlaceCase {
     MapPlace place;
 };
 
-class ParsePlaceTest : public ::testing::TestWithParam<PlaceCase> {};
+class MapsParsePlaceTest : public ::testing::TestWithParam<PlaceCase> {};
 
 // A store that knows one position and nothing else, for the answer's form.
 class OnePositionStore : public MapsStore {
@@ -53,13 +53,13 @@ private:
 
 } // namespace
 
-TEST_P(ParsePlaceTest, ReadsThePlaceArgument)
+TEST_P(MapsParsePlaceTest, ReadsThePlaceArgument)
 {
     EXPECT_EQ(MapsIntegration::parsePlace(QString::fromUtf8(GetParam().text)), GetParam().place) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Places, ParsePlaceTest,
+    Places, MapsParsePlaceTest,
     ::testing::Values(PlaceCase{"current", CurrentPlace{}}, PlaceCase{"  Current Location \n", CurrentPlace{}},
                       PlaceCase{"HERE", CurrentPlace{}}, PlaceCase{"me", CurrentPlace{}},
                       PlaceCase{"48.85,2.35", MapCoordinate{48.85, 2.35}},
