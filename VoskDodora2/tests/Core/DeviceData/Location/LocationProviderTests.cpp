@@ -39,6 +39,14 @@ QCoro::Task<std::pair<std::optional<LocationRecord>, std::optional<LocationRecor
     co_return std::make_pair(firstFix, secondFix);
 }
 
+QCoro::Task<void> twoPermissionRequests(LocationProvider* provider)
+{
+    QCoro::Task<void> first = provider->requestWhenInUse();
+    QCoro::Task<void> second = provider->requestWhenInUse();
+    co_await std::move(first);
+    co_await std::move(second);
+}
+
 } // namespace
 
 TEST_F(LocationProviderTest, CallersWhoAskTogetherShareOneFix)
@@ -113,6 +121,16 @@ TEST_F(LocationProviderTest, ThePermissionIsSettledByTheFirstAnswerAndNotAskedAg
     EXPECT_EQ(provider->authorization(), LocationAuthorization::allowed);
     testsupport::runTask(provider->requestWhenInUse());
 
+    EXPECT_EQ(provider->fixRequestsSent(), 1);
+}
+
+TEST_F(LocationProviderTest, PermissionRequestsWhileUndecidedAllEndWithTheFirstAnswer)
+{
+    std::unique_ptr<LocationProvider> provider = providerReading(munichFix());
+
+    testsupport::runTask(twoPermissionRequests(provider.get()));
+
+    EXPECT_EQ(provider->authorization(), LocationAuthorization::allowed);
     EXPECT_EQ(provider->fixRequestsSent(), 1);
 }
 
