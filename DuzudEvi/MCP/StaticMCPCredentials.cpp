@@ -9,7 +9,8 @@ StaticMCPCredentials::StaticMCPCredentials(MCPHeaderFields values)
 
 QCoro::Task<MCPHeaderFields> StaticMCPCredentials::headers()
 {
-    co_return m_values;
+    // A copy: the values are asked for again with every request.
+    co_return MCPHeaderFields(m_values);
 }
 
 } // namespace duzudevi

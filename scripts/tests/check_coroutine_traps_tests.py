@@ -11,9 +11,15 @@ CHECKER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 LAMBDA = "capturing lambda inside a co_await expression"
 BRACES = "braced list inside a co_await expression"
 REFERENCE = "coroutine parameter taken by reference"
+MEMBER = "co_return of a data member moves it away"
 
 # (name, source, expected findings as (line, what))
 CASES = [
+    ("a member returned by name",
+     "QCoro::Task<Fields> A::headers()\n{\n    co_return m_values;\n}\n"
+     "QCoro::Task<Fields> A::more()\n{\n    co_return this->values;\n}\n"
+     "QCoro::Task<Fields> A::copies()\n{\n    co_return Fields(m_values);\n    co_return m_values.first();\n}\n",
+     [(3, MEMBER), (7, MEMBER)]),
     ("capturing lambda as an argument",
      "QCoro::Task<> f(Queue queue)\n{\n    co_await queue.run([&] { return 1; });\n}\n",
      [(3, LAMBDA)]),

@@ -30,7 +30,10 @@ public:
 
     QString serviceName() const override { return QStringLiteral("OpenStreetMap"); }
     bool locationAllowed() const override { return true; }
-    QCoro::Task<std::optional<LocationRecord>> currentLocation() override { co_return m_record; }
+    QCoro::Task<std::optional<LocationRecord>> currentLocation() override
+    {
+        co_return std::optional<LocationRecord>(m_record);
+    }
     QCoro::Task<std::vector<PlaceRecord>> search(QString, std::optional<MapCoordinate>, std::optional<double>) override
     {
         throw DeviceToolError(QStringLiteral("no search here"));
