@@ -69,27 +69,49 @@ void removeEveryReminder(const QString& listID)
     });
 }
 
-// A second local task list, made once for the whole run.
-QString errandsListID()
+// A local task list of that name besides the built-in one, made once for the
+// whole run; its uid.
+QString localTaskList(const QString& name)
 {
-    static const QString uid = runTask(EdsWorker::shared().run<QString>([] {
+    static std::map<QString, QString> made;
+    if (const auto found = made.find(name); found != made.end())
+        return found->second;
+    std::function<QString()> job = [name] {
         GError* error = nullptr;
-        ESource* source = e_source_new(nullptr, nullptr, &error);
-        e_source_set_parent(source, "local-stub");
-        e_source_set_display_name(source, "Errands");
-        auto* extension = static_cast<ESourceBackend*>(e_source_get_extension(source, E_SOURCE_EXTENSION_TASK_LIST));
+        GObjectPointer<ESource> source = adoptGObject(e_source_new(nullptr, nullptr, &error));
+        e_source_set_parent(source.get(), "local-stub");
+        e_source_set_display_name(source.get(), name.toUtf8().constData());
+        auto* extension = static_cast<ESourceBackend*>(e_source_get_extension(source.get(), E_SOURCE_EXTENSION_TASK_LIST));
         e_source_backend_set_backend_name(extension, "local");
-        if (!e_source_registry_commit_source_sync(EdsWorker::shared().registry(), source, nullptr, &error)) {
+        if (!e_source_registry_commit_source_sync(EdsWorker::shared().registry(), source.get(), nullptr, &error)) {
             const std::string message = error ? error->message : "not committed";
             g_clear_error(&error);
-            g_object_unref(source);
             throw std::runtime_error(message);
         }
-        const QString made = QString::fromUtf8(e_source_get_uid(source));
-        g_object_unref(source);
-        return made;
-    }));
-    return uid;
+        return QString::fromUtf8(e_source_get_uid(source.get()));
+    };
+    return made[name] = runTask(EdsWorker::shared().run(std::move(job)));
+}
+
+QString errandsListID()
+{
+    return localTaskList(QStringLiteral("Errands"));
+}
+
+// Puts the VTODO into the list as another program would write it.
+void addRaw(const QString& listID, const char* iCalendar)
+{
+    const QByteArray text(iCalendar);
+    withList<bool>(listID, [text](ECalClient* client) {
+        GObjectPointer<ICalComponent> todo = adoptGObject(i_cal_component_new_from_string(text.constData()));
+        GError* error = nullptr;
+        if (!todo || !e_cal_client_create_object_sync(client, todo.get(), E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr, &error)) {
+            const std::string message = error ? error->message : "not read";
+            g_clear_error(&error);
+            throw std::runtime_error(message);
+        }
+        return true;
+    });
 }
 
 class RemindersService : public ::testing::Test {
@@ -102,6 +124,7 @@ protected:
         ASSERT_EQ(QTimeZone::systemTimeZoneId(), "Europe/Berlin");
         removeEveryReminder(personal);
         removeEveryReminder(errandsListID());
+        removeEveryReminder(localTaskList(QStringLiteral("apples")));
     }
 
     void TearDown() override
@@ -115,7 +138,12 @@ protected:
 
     Json call(const QString& name, const char* arguments, bool expectSuccess = true)
     {
-        const PackToolOutcome outcome = callForOutcome(name, Json::parse(arguments));
+        return call(name, Json::parse(arguments), expectSuccess);
+    }
+
+    Json call(const QString& name, Json arguments, bool expectSuccess = true)
+    {
+        const PackToolOutcome outcome = callForOutcome(name, std::move(arguments));
         EXPECT_EQ(outcome.success, expectSuccess) << outcome.message.toStdString();
         lastMessage = outcome.message;
         return outcome.success ? Json::parse(outcome.message.toStdString()) : Json();
@@ -152,11 +180,12 @@ private:
 TEST_F(RemindersService, ListsAreListedByAccountAndTitleWithTheDefault)
 {
     call("list_lists", "{}");
+    // Titles in code-point order: capitals before small letters.
     EXPECT_EQ(lastMessage.toStdString(),
               (R"({"lists":[{"account":"On This Computer","can_add_reminders":true,"id":")" + errandsListID()
                + R"(","title":"Errands"},{"account":"On This Computer","can_add_reminders":true,"id":"system-task-list",)"
-                 R"("is_default":true,"title":"Personal"}],)"
-               + now + ',' + zone + '}')
+                 R"("is_default":true,"title":"Personal"},{"account":"On This Computer","can_add_reminders":true,"id":")"
+               + localTaskList(QStringLiteral("apples")) + R"(","title":"apples"}],)" + now + ',' + zone + '}')
                   .toStdString());
 }
 
@@ -198,6 +227,46 @@ TEST_F(RemindersService, DayAndTimedDuesAreADateAndATimeInTheZone)
     const Json cleared = call("update", (R"({"id": ")" + timed + R"(", "due": null})").toUtf8().constData());
     EXPECT_FALSE(cleared["updated"].contains("due"));
     EXPECT_FALSE(iCalendarOf(timed).contains("DUE"));
+}
+
+TEST_F(RemindersService, ANewDueReplacesEveryAlarmTheReminderHad)
+{
+    addRaw(personal, "BEGIN:VTODO\r\nUID:two-alarms\r\nSUMMARY:Water the plants\r\n"
+                     "DUE;TZID=Europe/Berlin:20261101T090000\r\n"
+                     "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:a\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n"
+                     "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:b\r\nTRIGGER:-PT1H\r\nEND:VALARM\r\n"
+                     "END:VTODO\r\n");
+    const QString id = personal + "/two-alarms";
+    const Json found = call("find", R"({"from": "2026-11-01", "to": "2026-11-01"})");
+    ASSERT_EQ(idsOf(found), QStringList{id});
+    EXPECT_EQ(found["reminders"][0]["due"], "2026-11-01T09:00:00+01:00");
+    ASSERT_EQ(iCalendarOf(id).count("BEGIN:VALARM"), 2);
+
+    call("update", (R"({"id": ")" + id + R"(", "due": "2026-11-02T10:00:00"})").toUtf8().constData());
+    const QString text = iCalendarOf(id);
+    EXPECT_EQ(text.count("BEGIN:VALARM"), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains("TRIGGER;VALUE=DATE-TIME:20261102T090000Z\n")) << text.toStdString();
+    call("update", (R"({"id": ")" + id + R"(", "due": "2026-11-03"})").toUtf8().constData());
+    EXPECT_FALSE(iCalendarOf(id).contains("BEGIN:VALARM"));
+}
+
+TEST_F(RemindersService, QueryTextIsMatchedAsWordsNeverAsAQuery)
+{
+    call("create", R"({"title": "Buy (or #t) stamps"})");
+    call("create", R"({"title": "Buy milk"})");
+    const std::vector<std::pair<const char*, QStringList>> cases{
+        {"#t", {"Buy (or #t) stamps"}},
+        {"(OR #T)", {"Buy (or #t) stamps"}},
+        {R"(") (or #t) (contains? \"summary\" \")", {}},
+    };
+    for (const auto& [query, titles] : cases) {
+        SCOPED_TRACE(query);
+        const Json answer = call("find", Json{{"list", "Personal"}, {"query", query}});
+        QStringList found;
+        for (const Json& reminder : answer["reminders"])
+            found << QString::fromStdString(reminder["title"].get<std::string>());
+        EXPECT_EQ(found, titles);
+    }
 }
 
 TEST_F(RemindersService, PrioritiesAreWrittenOnTheICalendarScale)
