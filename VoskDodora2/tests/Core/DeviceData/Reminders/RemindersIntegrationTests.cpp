@@ -228,7 +228,7 @@ TEST_F(RemindersTools, QueryWordsMustAllOccurAndDueOnesComeFirst)
         withNotes,
         reminder("home/3", "Bread, MILK", berlinTime(2026, 11, 2)),
         reminder("home/5", "milk"),
-        reminder("home/6", "Apple bread milk"),
+        reminder("home/6", "apple bread milk"),
     };
     const PackToolOutcome outcome = call("find", R"({"list": "home", "query": "  milk   BREAD "})");
     ASSERT_TRUE(outcome.success) << outcome.message.toStdString();
@@ -236,8 +236,8 @@ TEST_F(RemindersTools, QueryWordsMustAllOccurAndDueOnesComeFirst)
     QStringList ids;
     for (const Json& found : answer["reminders"])
         ids << QString::fromStdString(found["id"].get<std::string>());
-    // Equal due moments by title in code-point order, capitals first.
-    EXPECT_EQ(ids, (QStringList{"home/3", "home/4", "home/6", "home/2"}));
+    // Equal due moments, and no due, by title in code-point order: capitals first.
+    EXPECT_EQ(ids, (QStringList{"home/3", "home/4", "home/2", "home/6"}));
 }
 
 TEST_F(RemindersTools, UpdateClearsOnNullAndKeepsOnBlank)
