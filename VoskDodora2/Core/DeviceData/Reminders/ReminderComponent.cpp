@@ -45,11 +45,15 @@ duzudevi::Date momentOf(ICalTime* time)
     return duzudevi::Date::fromUnixSeconds(double(i_cal_time_as_timet(time)));
 }
 
+QDate dayOf(ICalTime* time)
+{
+    return QDate(i_cal_time_get_year(time), i_cal_time_get_month(time), i_cal_time_get_day(time));
+}
+
 QDateTime wallClock(ICalTime* time, const QTimeZone& zone)
 {
-    const QDate day(i_cal_time_get_year(time), i_cal_time_get_month(time), i_cal_time_get_day(time));
     const QTime clock(i_cal_time_get_hour(time), i_cal_time_get_minute(time), i_cal_time_get_second(time));
-    return QDateTime(day, clock, zone);
+    return QDateTime(dayOf(time), clock, zone);
 }
 
 bool isUtc(const QTimeZone& zone)
@@ -166,10 +170,8 @@ std::optional<std::pair<duzudevi::Date, bool>> dueDate(ICalComponent* todo, ECal
     GObjectPointer<ICalTime> time = adoptGObject(i_cal_property_get_due(property.get()));
     if (!time || i_cal_time_is_null_time(time.get()))
         return std::nullopt;
-    if (i_cal_time_is_date(time.get())) {
-        const QDate day(i_cal_time_get_year(time.get()), i_cal_time_get_month(time.get()), i_cal_time_get_day(time.get()));
-        return std::pair{duzudevi::Date::fromDateTime(day.startOfDay(QTimeZone::systemTimeZone())), true};
-    }
+    if (i_cal_time_is_date(time.get()))
+        return std::pair{duzudevi::Date::fromDateTime(dayOf(time.get()).startOfDay(QTimeZone::systemTimeZone())), true};
     const std::optional<duzudevi::Date> moment = timedMoment(time.get(), property.get(), client);
     if (!moment)
         return std::nullopt;

@@ -362,8 +362,10 @@ JSONValue RemindersIntegration::reminderJSON(const ReminderRecord& reminder) con
         {QStringLiteral("list"), reminder.listTitle},
         {QStringLiteral("list_id"), reminder.listID},
     };
-    if (reminder.due)
-        object[QStringLiteral("due")] = m_dates.formatter(reminder.dueIsDay ? dayPattern : momentPattern).string(*reminder.due);
+    if (reminder.due) {
+        const QString& pattern = reminder.dueIsDay ? dayPattern : momentPattern;
+        object[QStringLiteral("due")] = m_dates.formatter(pattern).string(*reminder.due);
+    }
     if (reminder.isCompleted)
         object[QStringLiteral("completed")] = true;
     if (reminder.completed)
