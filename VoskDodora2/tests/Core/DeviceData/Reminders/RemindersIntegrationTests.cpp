@@ -56,10 +56,13 @@ protected:
     // The answer with its one key among "now" and "time_zone", keys sorted, as compact text.
     static QString answerOf(const QString& key, const QString& value)
     {
-        const QString member = '"' + key + R"(":)" + value;
-        const QString now = R"("now":"2026-10-20T09:30:00+02:00")";
-        const QString zone = R"("time_zone":"Europe/Berlin")";
-        return '{' + (key < "now" ? member + ',' + now : now + ',' + member) + ',' + zone + '}';
+        std::vector<std::pair<QString, QString>> members{
+            {key, value}, {"now", R"("2026-10-20T09:30:00+02:00")"}, {"time_zone", R"("Europe/Berlin")"}};
+        std::ranges::sort(members);
+        QStringList written;
+        for (const auto& [name, text] : members)
+            written << '"' + name + R"(":)" + text;
+        return '{' + written.join(',') + '}';
     }
 
     std::shared_ptr<FakeRemindersStore> store = std::make_shared<FakeRemindersStore>();
@@ -340,4 +343,14 @@ TEST(RemindersPriority, WordsByRangeOnTheWayOut)
         const auto written = integration.reminderJSON(record)[QStringLiteral("priority")];
         EXPECT_EQ(written ? written->stringValue() : std::nullopt, word);
     }
+}
+
+TEST_F(RemindersTools, AnUpdateThatChangesNothingStillSaves)
+{
+    const PackToolOutcome outcome = call("update", R"({"id": "home/1", "notes": "", "url": 3, "completed": true})");
+    ASSERT_TRUE(outcome.success) << outcome.message.toStdString();
+    EXPECT_EQ(store->writes, 1);
+    EXPECT_EQ(store->lastChanges, ReminderChanges());
+    EXPECT_EQ(outcome.message.toStdString(),
+              answerOf("updated", R"({"id":"home/1","list":"","list_id":"","title":""})").toStdString());
 }
