@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <optional>
 
 namespace vosk {
@@ -13,6 +15,12 @@ struct ContactBirthday {
     std::optional<int> day;
 
     bool operator==(const ContactBirthday&) const = default;
+
+    // From a vCard BDAY value: 1990-05-21 or 19900521 (a time after a "T" is
+    // ignored), and without a year --05-21 or --0521. None for other text.
+    static std::optional<ContactBirthday> fromVCardValue(const QString& value);
+    // The BDAY value: 1990-05-21, or --0521 without a year.
+    QString vcardValue() const;
 };
 
 } // namespace vosk

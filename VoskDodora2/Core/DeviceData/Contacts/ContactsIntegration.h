@@ -36,10 +36,10 @@ public:
 
     // The changes of a create or an update; throws DeviceToolError for an
     // unreadable birthday or a list whose entries are all unusable.
-    static ContactChanges changes(const duzudevi::JSONValue& arguments);
+    static ContactChanges changes(const duzudevi::Json& arguments);
     // The entries of a list member; none when the member is not a list.
     static std::optional<std::vector<ContactRecord::Labeled>> labeledValues(const QString& member,
-                                                                            const duzudevi::JSONValue& arguments);
+                                                                            const duzudevi::Json& arguments);
     // 1990-05-21 or --05-21; none for anything else, a day the month does not have included.
     static std::optional<ContactBirthday> birthday(const QString& text);
 

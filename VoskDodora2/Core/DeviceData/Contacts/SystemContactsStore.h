@@ -2,9 +2,10 @@
 
 #include "Core/DeviceData/Contacts/ContactsStore.h"
 
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace vosk {
@@ -13,9 +14,12 @@ namespace vosk {
 // runs as one job on the EdsWorker thread; it keeps nothing between calls.
 class SystemContactsStore : public ContactsStore {
 public:
-    // allowedAddressBooks: the uids of the address books the person shared;
+    // sharedAddressBooks: the uids of the address books the person shared;
     // none when every enabled address book is shared.
-    explicit SystemContactsStore(std::optional<QSet<QString>> allowedAddressBooks = std::nullopt);
+    explicit SystemContactsStore(std::optional<QStringList> sharedAddressBooks);
+
+    // Over the address books the person's consent answer shares.
+    static std::shared_ptr<SystemContactsStore> withThePersonsChoice();
 
     QCoro::Task<std::vector<ContactRecord>> find(QString query) override;
     QCoro::Task<std::optional<ContactRecord>> contact(QString id) override;
@@ -24,7 +28,7 @@ public:
     bool isLimited() const override;
 
 private:
-    std::optional<QSet<QString>> m_allowedAddressBooks;
+    std::optional<QStringList> m_sharedAddressBooks;
 };
 
 } // namespace vosk
