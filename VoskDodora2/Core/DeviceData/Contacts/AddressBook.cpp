@@ -9,9 +9,12 @@ namespace vosk {
 
 namespace {
 
-// How long a first connection may wait for the address book factory to
-// start; it guards a hang, it is not how long connecting takes.
-constexpr guint32 connectionWaitSeconds = 30;
+// Connecting does not wait for a remote address book to come online: the
+// wait would be answered by a status change delivered on this same thread,
+// which is blocked in the call, so it would always last its full length. An
+// address book not yet online answers from what it keeps and catches up
+// by itself.
+constexpr guint32 doNotWaitForConnection = guint32(-1);
 
 QString text(const char* utf8)
 {
@@ -94,7 +97,7 @@ EBookClient* AddressBook::client()
     if (m_client)
         return m_client.get();
     GError* error = nullptr;
-    EClient* connected = e_book_client_connect_sync(m_source.get(), connectionWaitSeconds, nullptr, &error);
+    EClient* connected = e_book_client_connect_sync(m_source.get(), doNotWaitForConnection, nullptr, &error);
     if (!connected)
         throwError(error);
     m_client.reset(E_BOOK_CLIENT(connected));
