@@ -43,8 +43,6 @@ public:
     // 1990-05-21 or --05-21; none for anything else, a day the month does not have included.
     static std::optional<ContactBirthday> birthday(const QString& text);
 
-    std::shared_ptr<ContactsStore> store() const { return m_store; }
-
 private:
     std::shared_ptr<ContactsStore> m_store;
 };
