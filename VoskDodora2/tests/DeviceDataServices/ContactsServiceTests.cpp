@@ -1,6 +1,7 @@
 #include "Core/DeviceData/Contacts/AddressBook.h"
 #include "Core/DeviceData/Contacts/ContactsIntegration.h"
 #include "Core/DeviceData/Contacts/SystemContactsStore.h"
+#include "Core/DeviceData/DeviceAccessControl.h"
 #include "Core/DeviceData/EdsHeaders.h"
 #include "Core/DeviceData/EdsWorker.h"
 
@@ -59,21 +60,6 @@ QString addAddressBook(const QString& name)
     return runTask(EdsWorker::shared().run<QString>(std::move(job)));
 }
 
-void removeAddressBook(const QString& uid)
-{
-    std::function<void()> job = [uid] {
-        ESource* source = e_source_registry_ref_source(EdsWorker::shared().registry(), uid.toUtf8().constData());
-        if (!source)
-            return;
-        GError* error = nullptr;
-        const bool removed = e_source_remove_sync(source, nullptr, &error);
-        g_object_unref(source);
-        if (!removed)
-            fail(error);
-    };
-    runTask(EdsWorker::shared().run<void>(std::move(job)));
-}
-
 // The contact's vCard as the address book keeps it.
 QString storedVCard(const QString& id)
 {
@@ -106,19 +92,14 @@ QString addVCard(const QString& bookUid, const QString& vcard)
     return runTask(EdsWorker::shared().run<QString>(std::move(job)));
 }
 
+// Each test works in address books of its own. They stay until the test
+// run's private bus and folders go: removing a source the address book
+// factory still holds open can take the source registry down with it.
 class ContactsService : public ::testing::Test {
 protected:
-    void TearDown() override
+    static QString newAddressBook()
     {
-        for (const QString& uid : m_books)
-            removeAddressBook(uid);
-    }
-
-    QString newAddressBook()
-    {
-        const QString uid = addAddressBook(QStringLiteral("Test book ") + QUuid::createUuid().toString(QUuid::WithoutBraces));
-        m_books.append(uid);
-        return uid;
+        return addAddressBook(QStringLiteral("Test book ") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     }
 
     static PackToolOutcome call(std::optional<QStringList> shared, const char* tool, const QString& arguments)
@@ -143,9 +124,6 @@ protected:
         EXPECT_FALSE(outcome.success) << outcome.message.toStdString();
         return outcome.message;
     }
-
-private:
-    QStringList m_books;
 };
 
 QString idOf(const Json& contact)
@@ -359,4 +337,25 @@ TEST_F(ContactsService, LimitedAccessReachesOnlyTheSharedAddressBooks)
     EXPECT_EQ(failure(QStringList{second}, "update", elsewhere),
               QStringLiteral("No contact has the id %1.").arg(idOf(inFirst)));
     EXPECT_EQ(answer(QStringList{first}, "get", QStringLiteral(R"({"id": "%1"})").arg(idOf(inFirst)))["contact"], inFirst);
+}
+
+TEST_F(ContactsService, ThePersonsStoreReachesTheAddressBooksTheyShared)
+{
+    const QString shared = newAddressBook();
+    const QString kept = newAddressBook();
+    const QString family = QStringLiteral("Kept") + QUuid::createUuid().toString(QUuid::Id128);
+    const Json contact = answer(QStringList{kept}, "create",
+                                QStringLiteral(R"({"given_name": "Ada", "family_name": "%1"})").arg(family))["created"];
+    vosk::DeviceConsentAnswers& answers = vosk::DeviceAccessControl::shared().answers();
+    const auto forget = qScopeGuard([&] { answers.setAllowedSubset(duzudevi::DeviceIntegrationKind::contacts, std::nullopt); });
+    const auto find = [&] {
+        ContactsIntegration integration(SystemContactsStore::withThePersonsChoice());
+        return parsed(runTask(integration.call(QStringLiteral("find"), parsed(QStringLiteral(R"({"query": "%1"})").arg(family))))
+                          .message);
+    };
+
+    answers.setAllowedSubset(duzudevi::DeviceIntegrationKind::contacts, QStringList{shared});
+    EXPECT_EQ(find(), Json({{"contacts", Json::array()}, {"limited", true}}));
+    answers.setAllowedSubset(duzudevi::DeviceIntegrationKind::contacts, std::nullopt);
+    EXPECT_EQ(find(), Json({{"contacts", Json::array({contact})}, {"limited", false}}));
 }
