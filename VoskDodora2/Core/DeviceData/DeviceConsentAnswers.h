@@ -18,6 +18,9 @@ namespace vosk {
 // settings store so that they are asked only once.
 class DeviceConsentAnswers {
 public:
+    // Over the app's shared settings as they are at each call, so that a
+    // settings store a test installs is the one used.
+    DeviceConsentAnswers();
     explicit DeviceConsentAnswers(std::shared_ptr<duzudevi::UserDefaults> defaults);
 
     // True allowed, false refused, none not asked yet.
@@ -37,6 +40,9 @@ public:
     static QString subsetKey(duzudevi::DeviceIntegrationKind kind);
 
 private:
+    std::shared_ptr<duzudevi::UserDefaults> defaults() const;
+
+    // None for the app's shared settings.
     std::shared_ptr<duzudevi::UserDefaults> m_defaults;
 };
 

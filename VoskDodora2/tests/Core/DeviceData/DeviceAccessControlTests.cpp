@@ -5,6 +5,7 @@
 #include "Settings/UserDefaults.h"
 
 #include "RunTask.h"
+#include "ScopedUserDefaults.h"
 #include "TemporaryFolder.h"
 
 #include <QCoroFuture>
@@ -191,6 +192,20 @@ TEST_F(DeviceAccessControlTest, WithoutAPromptNothingIsAskedAndTheKindStaysUndec
 {
     const auto control = makeControl(nullptr);
     EXPECT_EQ(testsupport::runTask(control->request(DeviceIntegrationKind::calendar)), DeviceAccess::notDetermined);
+}
+
+TEST(DeviceAccessControlShared, ReadsTheSettingsStoreInstalledAtEachCall)
+{
+    const DeviceIntegrationKind photos = DeviceIntegrationKind::photos;
+    {
+        const testsupport::ScopedUserDefaults first;
+        DeviceAccessControl::shared().answers().setAllowed(photos, true);
+        EXPECT_EQ(first->boolean(DeviceConsentAnswers::answerKey(photos)), true);
+        EXPECT_EQ(DeviceAccessControl::shared().current(photos), DeviceAccess::allowed);
+    }
+    const testsupport::ScopedUserDefaults second;
+    EXPECT_EQ(DeviceAccessControl::shared().current(photos), DeviceAccess::notDetermined);
+    EXPECT_EQ(DeviceAccesses::current(photos), DeviceAccess::notDetermined);
 }
 
 } // namespace
