@@ -23,11 +23,6 @@ void DeviceConsentAnswers::setAllowed(DeviceIntegrationKind kind, bool allowed)
     defaults()->setValue(answerKey(kind), allowed);
 }
 
-void DeviceConsentAnswers::forget(DeviceIntegrationKind kind)
-{
-    defaults()->remove(answerKey(kind));
-}
-
 std::optional<QStringList> DeviceConsentAnswers::allowedSubset(DeviceIntegrationKind kind) const
 {
     return defaults()->stringList(subsetKey(kind));

@@ -26,8 +26,6 @@ public:
     // True allowed, false refused, none not asked yet.
     std::optional<bool> allowed(duzudevi::DeviceIntegrationKind kind) const;
     void setAllowed(duzudevi::DeviceIntegrationKind kind, bool allowed);
-    // Forgets the answer, so that the next request asks again.
-    void forget(duzudevi::DeviceIntegrationKind kind);
 
     // When the person allowed only some of the kind's sources: the address
     // books' source uids for contacts, the folders' absolute paths for
