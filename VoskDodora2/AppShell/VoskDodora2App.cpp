@@ -8,10 +8,12 @@
 #include "AppShell/SessionBus.h"
 #include "AppShell/WindowScenes.h"
 #include "Core/ChatLookup/ChatLookup.h"
+#include "Core/DeviceData/DeviceAccessControl.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Core/Shell/QuitHandling.h"
 #include "Core/Shell/ResolvedRoots.h"
 #include "Screens/Browser/WebEngineStartup.h"
+#include "Screens/DeviceData/DialogConsentPrompt.h"
 
 #include "Configuration/Vidiv.h"
 #include "Keychain/KeychainManager.h"
@@ -125,6 +127,8 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
     ShellSessions::installQuitHandling(application);
     // Before any command can move a temporary folder aside and link another in its place.
     ShellSessions::ResolvedRoots::shared().recordTemporaryRoots();
+    // Turning on calendars, contacts and the other data of this computer asks the person with our own dialog.
+    DeviceAccessControl::shared().setPrompt(std::make_shared<DialogConsentPrompt>());
     if (!app->m_delegate.launch(std::move(steps)))
         return {nullptr, 1};
     // The windows still open when the app quits come back at the next launch.

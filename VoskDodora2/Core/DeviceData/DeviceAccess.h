@@ -3,7 +3,6 @@
 #include "Integrations/DeviceIntegrationKind.h"
 
 #include <QCoroTask>
-#include <QString>
 
 namespace vosk {
 
@@ -12,8 +11,6 @@ namespace vosk {
 enum class DeviceAccess { allowed, limited, notDetermined, denied };
 
 namespace DeviceAccesses {
-
-QString rawValue(DeviceAccess access);
 
 // The state now, read afresh each time from the person's stored answer and
 // whether the kind's service is there (a missing service reads as denied).

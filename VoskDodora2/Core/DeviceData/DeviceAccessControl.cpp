@@ -23,12 +23,17 @@ bool allowsSomeSources(DeviceIntegrationKind kind)
 
 DeviceAccessControl& DeviceAccessControl::shared()
 {
-    static DeviceAccessControl control(duzudevi::UserDefaults::shared(), &DeviceService::isOnBus);
+    static DeviceAccessControl control(DeviceConsentAnswers(), &DeviceService::isOnBus);
     return control;
 }
 
 DeviceAccessControl::DeviceAccessControl(std::shared_ptr<duzudevi::UserDefaults> defaults, ServiceCheck isServiceThere)
-    : m_answers(std::move(defaults))
+    : DeviceAccessControl(DeviceConsentAnswers(std::move(defaults)), std::move(isServiceThere))
+{
+}
+
+DeviceAccessControl::DeviceAccessControl(DeviceConsentAnswers answers, ServiceCheck isServiceThere)
+    : m_answers(std::move(answers))
     , m_isServiceThere(std::move(isServiceThere))
 {
 }

@@ -30,10 +30,11 @@ class DeviceAccessControl {
 public:
     using ServiceCheck = std::function<bool(const DeviceService& service)>;
 
-    // Over the app's settings store and the real buses; made on first use.
+    // Over the app's shared settings store and the real buses; made on first use.
     static DeviceAccessControl& shared();
 
     DeviceAccessControl(std::shared_ptr<duzudevi::UserDefaults> defaults, ServiceCheck isServiceThere);
+    DeviceAccessControl(DeviceConsentAnswers answers, ServiceCheck isServiceThere);
     ~DeviceAccessControl();
 
     // The question asked on request; without one, requests ask nothing and

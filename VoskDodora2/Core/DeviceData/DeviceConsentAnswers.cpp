@@ -6,6 +6,8 @@ namespace vosk {
 
 using duzudevi::DeviceIntegrationKind;
 
+DeviceConsentAnswers::DeviceConsentAnswers() = default;
+
 DeviceConsentAnswers::DeviceConsentAnswers(std::shared_ptr<duzudevi::UserDefaults> defaults)
     : m_defaults(std::move(defaults))
 {
@@ -13,30 +15,30 @@ DeviceConsentAnswers::DeviceConsentAnswers(std::shared_ptr<duzudevi::UserDefault
 
 std::optional<bool> DeviceConsentAnswers::allowed(DeviceIntegrationKind kind) const
 {
-    return m_defaults->boolean(answerKey(kind));
+    return defaults()->boolean(answerKey(kind));
 }
 
 void DeviceConsentAnswers::setAllowed(DeviceIntegrationKind kind, bool allowed)
 {
-    m_defaults->setValue(answerKey(kind), allowed);
-}
-
-void DeviceConsentAnswers::forget(DeviceIntegrationKind kind)
-{
-    m_defaults->remove(answerKey(kind));
+    defaults()->setValue(answerKey(kind), allowed);
 }
 
 std::optional<QStringList> DeviceConsentAnswers::allowedSubset(DeviceIntegrationKind kind) const
 {
-    return m_defaults->stringList(subsetKey(kind));
+    return defaults()->stringList(subsetKey(kind));
 }
 
 void DeviceConsentAnswers::setAllowedSubset(DeviceIntegrationKind kind, const std::optional<QStringList>& subset)
 {
     if (subset)
-        m_defaults->setValue(subsetKey(kind), *subset);
+        defaults()->setValue(subsetKey(kind), *subset);
     else
-        m_defaults->remove(subsetKey(kind));
+        defaults()->remove(subsetKey(kind));
+}
+
+std::shared_ptr<duzudevi::UserDefaults> DeviceConsentAnswers::defaults() const
+{
+    return m_defaults ? m_defaults : duzudevi::UserDefaults::shared();
 }
 
 QString DeviceConsentAnswers::answerKey(DeviceIntegrationKind kind)

@@ -18,13 +18,14 @@ namespace vosk {
 // settings store so that they are asked only once.
 class DeviceConsentAnswers {
 public:
+    // Over the app's shared settings as they are at each call, so that a
+    // settings store a test installs is the one used.
+    DeviceConsentAnswers();
     explicit DeviceConsentAnswers(std::shared_ptr<duzudevi::UserDefaults> defaults);
 
     // True allowed, false refused, none not asked yet.
     std::optional<bool> allowed(duzudevi::DeviceIntegrationKind kind) const;
     void setAllowed(duzudevi::DeviceIntegrationKind kind, bool allowed);
-    // Forgets the answer, so that the next request asks again.
-    void forget(duzudevi::DeviceIntegrationKind kind);
 
     // When the person allowed only some of the kind's sources: the address
     // books' source uids for contacts, the folders' absolute paths for
@@ -37,6 +38,9 @@ public:
     static QString subsetKey(duzudevi::DeviceIntegrationKind kind);
 
 private:
+    std::shared_ptr<duzudevi::UserDefaults> defaults() const;
+
+    // None for the app's shared settings.
     std::shared_ptr<duzudevi::UserDefaults> m_defaults;
 };
 

@@ -49,14 +49,19 @@ bool DeviceService::isOnBus(const DeviceService& service)
 {
     const QDBusConnection connection = service.bus == QDBusConnection::SystemBus ? QDBusConnection::systemBus()
                                                                                   : QDBusConnection::sessionBus();
+    return isNameOnBus(connection, service.name);
+}
+
+bool DeviceService::isNameOnBus(const QDBusConnection& connection, const QString& name)
+{
     QDBusConnectionInterface* bus = connection.interface();
     if (!connection.isConnected() || !bus)
         return false;
-    const QDBusReply<bool> running = bus->isServiceRegistered(service.name);
+    const QDBusReply<bool> running = bus->isServiceRegistered(name);
     if (running.isValid() && running.value())
         return true;
     const QDBusReply<QStringList> activatable = bus->activatableServiceNames();
-    return activatable.isValid() && activatable.value().contains(service.name);
+    return activatable.isValid() && activatable.value().contains(name);
 }
 
 QString DeviceService::missingSentence(DeviceIntegrationKind kind, const DeviceService& service)

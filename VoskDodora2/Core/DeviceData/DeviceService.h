@@ -24,6 +24,8 @@ struct DeviceService {
 
     // Running on its bus, or there to be started by the bus on first call.
     static bool isOnBus(const DeviceService& service);
+    // The same, for a name on the given connection.
+    static bool isNameOnBus(const QDBusConnection& connection, const QString& name);
 
     // The plain sentence for a kind whose service is missing.
     static QString missingSentence(duzudevi::DeviceIntegrationKind kind, const DeviceService& service);

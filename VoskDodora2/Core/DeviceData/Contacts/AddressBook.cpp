@@ -1,0 +1,155 @@
+#include "Core/DeviceData/Contacts/AddressBook.h"
+
+#include "Core/DeviceData/Contacts/AddressBookError.h"
+#include "Core/DeviceData/EdsWorker.h"
+
+#include <algorithm>
+
+namespace vosk {
+
+namespace {
+
+// Connecting does not wait for a remote address book to come online: the
+// wait would be answered by a status change delivered on this same thread,
+// which is blocked in the call, so it would always last its full length. An
+// address book not yet online answers from what it keeps and catches up
+// by itself.
+constexpr guint32 doNotWaitForConnection = guint32(-1);
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8 ? utf8 : "");
+}
+
+bool isShared(ESource* source, const std::optional<QStringList>& shared)
+{
+    return !shared || shared->contains(text(e_source_get_uid(source)));
+}
+
+[[noreturn]] void throwError(GError* error)
+{
+    AddressBookError failure(error);
+    g_clear_error(&error);
+    throw failure;
+}
+
+} // namespace
+
+AddressBook::AddressBook(ESource* source)
+    : m_source(source)
+{
+}
+
+std::vector<AddressBook> AddressBook::all(const std::optional<QStringList>& shared)
+{
+    GList* sources = e_source_registry_list_enabled(EdsWorker::shared().registry(), E_SOURCE_EXTENSION_ADDRESS_BOOK);
+    std::vector<AddressBook> books;
+    for (GList* item = sources; item; item = item->next) {
+        auto* source = static_cast<ESource*>(item->data);
+        if (isShared(source, shared))
+            books.push_back(AddressBook(static_cast<ESource*>(g_object_ref(source))));
+    }
+    g_list_free_full(sources, g_object_unref);
+    std::stable_sort(books.begin(), books.end(), [](const AddressBook& one, const AddressBook& other) {
+        return e_source_compare_by_display_name(one.m_source.get(), other.m_source.get()) < 0;
+    });
+    return books;
+}
+
+std::optional<AddressBook> AddressBook::withUid(const QString& uid, const std::optional<QStringList>& shared)
+{
+    ESource* source = e_source_registry_ref_source(EdsWorker::shared().registry(), uid.toUtf8().constData());
+    if (!source)
+        return std::nullopt;
+    AddressBook book(source);
+    if (!e_source_has_extension(source, E_SOURCE_EXTENSION_ADDRESS_BOOK) || !e_source_get_enabled(source)
+        || !isShared(source, shared))
+        return std::nullopt;
+    return book;
+}
+
+AddressBook AddressBook::forNewContacts(const std::optional<QStringList>& shared)
+{
+    ESource* fallback = e_source_registry_ref_default_address_book(EdsWorker::shared().registry());
+    if (fallback) {
+        AddressBook book(fallback);
+        if (isShared(fallback, shared))
+            return book;
+    }
+    std::vector<AddressBook> books = all(shared);
+    if (books.empty())
+        throw AddressBookError(QStringLiteral("No address book on this computer is shared with Tarnwick."));
+    return std::move(books.front());
+}
+
+QString AddressBook::uid() const
+{
+    return text(e_source_get_uid(m_source.get()));
+}
+
+bool AddressBook::isReadOnly()
+{
+    return e_client_is_readonly(E_CLIENT(client()));
+}
+
+EBookClient* AddressBook::client()
+{
+    if (m_client)
+        return m_client.get();
+    GError* error = nullptr;
+    EClient* connected = e_book_client_connect_sync(m_source.get(), doNotWaitForConnection, nullptr, &error);
+    if (!connected)
+        throwError(error);
+    m_client.reset(E_BOOK_CLIENT(connected));
+    return m_client.get();
+}
+
+std::vector<ContactRecord> AddressBook::records(EBookQuery* query)
+{
+    gchar* expression = e_book_query_to_string(query);
+    GSList* contacts = nullptr;
+    GError* error = nullptr;
+    const bool found = e_book_client_get_contacts_sync(client(), expression, &contacts, nullptr, &error);
+    g_free(expression);
+    if (!found)
+        throwError(error);
+    std::vector<ContactRecord> list;
+    const QString bookUid = uid();
+    for (GSList* item = contacts; item; item = item->next)
+        list.push_back(ContactRecord::fromContact(static_cast<EContact*>(item->data), bookUid));
+    g_slist_free_full(contacts, g_object_unref);
+    return list;
+}
+
+OwnedContact AddressBook::contact(const QString& contactUid)
+{
+    EContact* found = nullptr;
+    GError* error = nullptr;
+    if (e_book_client_get_contact_sync(client(), contactUid.toUtf8().constData(), &found, nullptr, &error))
+        return OwnedContact(found);
+    if (g_error_matches(error, E_BOOK_CLIENT_ERROR, E_BOOK_CLIENT_ERROR_CONTACT_NOT_FOUND)) {
+        g_clear_error(&error);
+        return nullptr;
+    }
+    throwError(error);
+}
+
+QString AddressBook::add(EContact* contact)
+{
+    gchar* addedUid = nullptr;
+    GError* error = nullptr;
+    if (!e_book_client_add_contact_sync(client(), contact, E_BOOK_OPERATION_FLAG_NONE, &addedUid, nullptr, &error))
+        throwError(error);
+    const QString added = text(addedUid);
+    g_free(addedUid);
+    return added;
+}
+
+void AddressBook::modify(EContact* contact)
+{
+    GError* error = nullptr;
+    if (!e_book_client_modify_contact_sync(client(), contact, E_BOOK_OPERATION_FLAG_NONE, nullptr, &error))
+        throwError(error);
+}
+
+} // namespace vosk

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Core/DeviceData/Contacts/ContactRecord.h"
+#include "Core/DeviceData/EdsHeaders.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vosk {
+
+struct GObjectRelease {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using OwnedContact = std::unique_ptr<EContact, GObjectRelease>;
+
+// One address book of the source registry, connected on first use, for the
+// length of one store operation. Only on the Evolution Data Server thread.
+class AddressBook {
+public:
+    // The enabled address books the person shared (every one when `shared`
+    // is none), by name.
+    static std::vector<AddressBook> all(const std::optional<QStringList>& shared);
+    // The shared, enabled address book with that uid; none for any other uid.
+    static std::optional<AddressBook> withUid(const QString& uid, const std::optional<QStringList>& shared);
+    // Where a new contact goes: the default address book when it is shared,
+    // else the first shared one. Throws AddressBookError when there is none.
+    static AddressBook forNewContacts(const std::optional<QStringList>& shared);
+
+    AddressBook(AddressBook&&) noexcept = default;
+    AddressBook& operator=(AddressBook&&) noexcept = default;
+
+    QString uid() const;
+    bool isReadOnly();
+
+    // The records of the contacts the query matches, in the book's order.
+    std::vector<ContactRecord> records(EBookQuery* query);
+    // None when the book has no contact with that uid.
+    OwnedContact contact(const QString& contactUid);
+    // The uid the book gave the contact.
+    QString add(EContact* contact);
+    void modify(EContact* contact);
+
+private:
+    explicit AddressBook(ESource* source);
+    EBookClient* client();
+
+    std::unique_ptr<ESource, GObjectRelease> m_source;
+    std::unique_ptr<EBookClient, GObjectRelease> m_client;
+};
+
+} // namespace vosk
