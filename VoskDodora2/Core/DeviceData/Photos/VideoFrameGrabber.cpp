@@ -19,6 +19,9 @@ namespace {
 constexpr double lookBehindSeconds = 1.0;
 // Takes in a frame that starts exactly at the time asked for.
 constexpr double timeSlack = 0.0005;
+// Reading goes on this long past the time: ffmpeg's own end of reading is
+// not exact to the frame, the filter that picks the frames is.
+constexpr double readingMargin = 0.5;
 
 QString number(double value)
 {
@@ -32,23 +35,33 @@ QString scaleFilter(int largestSide)
     return QStringLiteral("scale=w=min(%1\\,iw):h=min(%1\\,ih):force_original_aspect_ratio=decrease").arg(side);
 }
 
-// The presentation time of the last frame the showinfo filter saw: the one written last.
-std::optional<double> lastShownTime(const QString& output)
+// The presentation times of the frames the showinfo filter saw, in order.
+std::vector<double> shownTimes(const QString& output)
 {
     static const QRegularExpression shown(QStringLiteral("Parsed_showinfo.*pts_time:\\s*(-?[0-9.]+)"));
-    std::optional<double> last;
+    std::vector<double> times;
     QRegularExpressionMatchIterator matches = shown.globalMatch(output);
     while (matches.hasNext())
-        last = matches.next().captured(1).toDouble();
-    return last;
+        times.push_back(matches.next().captured(1).toDouble());
+    return times;
 }
 
 struct FrameRun {
     // Where decoding starts, in seconds from the video's start.
     double from = 0;
-    // Where reading ends; none takes the first frame from `from` on.
+    // The last moment a frame may start at; none takes the first frame from `from` on.
     std::optional<double> until;
+    // The video's first timestamp: frames carry the file's own timestamps.
+    double startTime = 0;
 };
+
+QString filters(const FrameRun& run, int largestSide)
+{
+    QString chain;
+    if (run.until)
+        chain += QStringLiteral("select=lte(t\\,%1),").arg(number(run.startTime + *run.until));
+    return chain + QStringLiteral("showinfo,") + scaleFilter(largestSide);
+}
 
 QStringList frameArguments(const QString& input, const QString& output, const FrameRun& run, int largestSide)
 {
@@ -57,11 +70,11 @@ QStringList frameArguments(const QString& input, const QString& output, const Fr
                           QStringLiteral("-protocol_whitelist"), QStringLiteral("file"),
                           QStringLiteral("-ss"), number(run.from)};
     if (run.until)
-        arguments << QStringLiteral("-to") << number(*run.until);
+        arguments << QStringLiteral("-to") << number(*run.until + readingMargin);
     // The file's own timestamps, so that showinfo reports each frame's real time.
     arguments << QStringLiteral("-copyts") << QStringLiteral("-i") << QStringLiteral("file:") + input;
     arguments << QStringLiteral("-map") << QStringLiteral("0:v:0") << QStringLiteral("-an") << QStringLiteral("-sn")
-              << QStringLiteral("-dn") << QStringLiteral("-vf") << QStringLiteral("showinfo,") + scaleFilter(largestSide);
+              << QStringLiteral("-dn") << QStringLiteral("-vf") << filters(run, largestSide);
     if (run.until)
         arguments << QStringLiteral("-update") << QStringLiteral("1");
     else
@@ -87,11 +100,13 @@ QCoro::Task<std::optional<GrabbedFrame>> grab(QString path, FrameRun run, int la
     command.reads = {source};
     command.writes = {picture};
     const MediaCommandResult result = co_await runMediaCommand(std::move(command), cancellation);
-    const std::optional<double> shown = lastShownTime(result.output);
+    const std::vector<double> shown = shownTimes(result.output);
     QImage image(picture.hostPath, "PNG");
-    if (!result.ending.isCleanExit() || !shown || image.isNull())
+    if (!result.ending.isCleanExit() || shown.empty() || image.isNull())
         co_return std::nullopt;
-    co_return GrabbedFrame{*shown, std::move(image)};
+    // Within a window every picked frame is written over the one before; a
+    // single frame is the first one seen (the filter may see more ahead of it).
+    co_return GrabbedFrame{run.until ? shown.back() : shown.front(), std::move(image)};
 }
 
 } // namespace
@@ -109,10 +124,10 @@ QCoro::Task<VideoFrame> VideoFrameGrabber::frame(double requested, double at) co
 {
     // The frame on screen at the time, else (a video whose first frame comes
     // later) the first one after it.
-    const FrameRun onScreen{std::max(0.0, at - lookBehindSeconds), at + timeSlack};
+    const FrameRun onScreen{std::max(0.0, at - lookBehindSeconds), at + timeSlack, m_startTime};
     std::optional<GrabbedFrame> grabbed = co_await grab(m_path, onScreen, m_largestSide, m_cancellation);
     if (!grabbed) {
-        const FrameRun next{at, std::nullopt};
+        const FrameRun next{at, std::nullopt, m_startTime};
         grabbed = co_await grab(m_path, next, m_largestSide, m_cancellation);
     }
     if (!grabbed)
