@@ -39,8 +39,8 @@ void removeFile(const QString& path);
 QCoro::Task<> writeFile(Destination destination, QByteArray bytes, duzudevi::AgentScope scope);
 
 // The same for a finished file elsewhere (a video made in the temporary
-// folder): moved, or copied when it lies on another file system. The source
-// stays where it is; the caller removes it.
+// folder): moved, or copied when it lies on another file system; the caller
+// removes whatever is left at the source.
 QCoro::Task<> placeFile(Destination destination, QString sourceFile, duzudevi::AgentScope scope);
 
 } // namespace PhotoProjectFile

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Core/DeviceData/DeviceDates.h"
 #include "Core/DeviceData/Photos/PhotoAsset.h"
+#include "Values/JSONValue.h"
 #include "Foundation/Date.h"
 
 #include <QString>
@@ -20,6 +22,11 @@ struct PhotoRecord {
     std::optional<double> longitude;
 
     static PhotoRecord fromAsset(const PhotoAsset& asset);
+
+    // "number" when given, "id", "taken" (in the dates' zone, when known),
+    // "width", "height", "favorite" only when true, "latitude" and
+    // "longitude" when known, "not_shown" only when the photo was not shown.
+    duzudevi::JSONValue::Object json(const DeviceDates& dates, std::optional<int> number, bool notShown) const;
 
     bool operator==(const PhotoRecord&) const = default;
 };

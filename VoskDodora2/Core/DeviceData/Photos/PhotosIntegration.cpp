@@ -8,7 +8,6 @@
 #include "Core/DeviceData/Photos/PhotoGridPicture.h"
 #include "Core/DeviceData/Photos/PhotoProjectFile.h"
 #include "Core/DeviceData/Photos/PhotoQueryReader.h"
-#include "Core/DeviceData/Photos/PhotoRecordJson.h"
 #include "Core/DeviceData/Photos/PhotosStore.h"
 #include "Core/DeviceData/Photos/PhotosToolCatalog.h"
 #include "Core/DeviceData/Photos/SecondsText.h"
@@ -264,7 +263,7 @@ QCoro::Task<PackToolOutcome> PhotosIntegration::find(Json arguments) const
     const std::vector<PhotoAsset> assets = co_await store->fetchAssets(query, PhotoMediaType::photo);
     JSONValue::Array photos;
     for (const PhotoAsset& asset : assets)
-        photos.push_back(photoRecordJson(PhotoRecord::fromAsset(asset), dates));
+        photos.push_back(PhotoRecord::fromAsset(asset).json(dates, std::nullopt, false));
     JSONValue::Object members{{QStringLiteral("photos"), std::move(photos)}};
     co_return answered(deviceAnswerText(dates, duzudevi::Date::now(), withLimited(std::move(members), *store)));
 }
@@ -275,7 +274,7 @@ QCoro::Task<PackToolOutcome> PhotosIntegration::findVideos(Json arguments) const
     const std::vector<PhotoAsset> assets = co_await store->fetchAssets(query, PhotoMediaType::video);
     JSONValue::Array videos;
     for (const PhotoAsset& asset : assets)
-        videos.push_back(videoRecordJson(VideoRecord::fromAsset(asset), dates));
+        videos.push_back(VideoRecord::fromAsset(asset).json(dates));
     JSONValue::Object members{{QStringLiteral("videos"), std::move(videos)}};
     co_return answered(deviceAnswerText(dates, duzudevi::Date::now(), withLimited(std::move(members), *store)));
 }
@@ -314,7 +313,7 @@ QCoro::Task<PackToolOutcome> PhotosIntegration::thumbnailGrid(Json arguments) co
         std::vector<std::optional<QImage>> pictures;
         for (int index = start; index < start + count; ++index) {
             std::optional<QImage> picture = co_await store->thumbnail(records[size_t(index)].id, layout.side);
-            photos.push_back(photoRecordJson(records[size_t(index)], dates, index + 1, !picture.has_value()));
+            photos.push_back(records[size_t(index)].json(dates, index + 1, !picture.has_value()));
             pictures.push_back(std::move(picture));
         }
         attachments.push_back(ToolAttachment::image(PhotoGridPicture::draw(pictures, start + 1, layout),
@@ -328,7 +327,7 @@ QCoro::Task<PackToolOutcome> PhotosIntegration::get(Json arguments) const
 {
     const QString id = requiredString(QStringLiteral("id"), arguments);
     PhotoImage image = co_await store->image(id);
-    JSONValue::Object members{{QStringLiteral("photo"), photoRecordJson(image.record, dates)}};
+    JSONValue::Object members{{QStringLiteral("photo"), image.record.json(dates, std::nullopt, false)}};
     std::vector<ToolAttachment> attachments{ToolAttachment::image(std::move(image.data))};
     co_return answered(jsonText(std::move(members)), std::move(attachments));
 }
@@ -385,7 +384,7 @@ QCoro::Task<PackToolOutcome> PhotosIntegration::videoFrames(Json arguments) cons
                                             {QStringLiteral("requested_seconds"), roundedToHundredths(frame.requested)},
                                             {QStringLiteral("seconds"), roundedToHundredths(frame.actual)}});
     }
-    JSONValue::Object members{{QStringLiteral("video"), videoRecordJson(record, dates)},
+    JSONValue::Object members{{QStringLiteral("video"), record.json(dates)},
                               {QStringLiteral("frames"), std::move(written)}};
     co_return answered(jsonText(std::move(members)), std::move(attachments));
 }

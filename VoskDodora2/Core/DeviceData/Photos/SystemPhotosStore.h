@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace duzudevi {
+class SerialQueue;
+}
+
 namespace vosk {
 
 class PhotoLibraryIndex;
@@ -36,8 +40,14 @@ public:
     SystemPhotosStore(const SystemPhotosStore&) = delete;
     SystemPhotosStore& operator=(const SystemPhotosStore&) = delete;
 
-    // The Pictures and Videos folders of the desktop (XDG user folders).
+    // The Pictures and Videos folders of the desktop (XDG user folders); a
+    // user folder that is the home folder itself is left out.
     static QStringList defaultFolders();
+    // What the person allowed, from their consent answers: the folders they
+    // chose, or else the default ones.
+    static PhotoLibraryFolders allowedFolders();
+    // Where the application keeps the library's ids.
+    static QString applicationIndexFile();
 
     QCoro::Task<std::vector<PhotoAsset>> fetchAssets(PhotoQuery query, PhotoMediaType mediaType) override;
     QCoro::Task<std::vector<PhotoRecord>> photos(QStringList ids) override;
@@ -54,6 +64,8 @@ private:
     // Shared with the worker's jobs, so that a job still running when the
     // store goes keeps what it works on.
     std::shared_ptr<PhotoLibraryIndex> m_index;
+    // Runs every job on the index, one at a time, off the caller's thread.
+    std::unique_ptr<duzudevi::SerialQueue> m_worker;
 };
 
 } // namespace vosk

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Core/DeviceData/DeviceDates.h"
 #include "Core/DeviceData/Photos/PhotoAsset.h"
+#include "Values/JSONValue.h"
 #include "Foundation/Date.h"
 
 #include <QString>
@@ -21,6 +23,11 @@ struct VideoRecord {
     std::optional<double> longitude;
 
     static VideoRecord fromAsset(const PhotoAsset& asset);
+
+    // "id", "taken", "width", "height", "duration_seconds" (rounded to two
+    // decimals, halves away from zero), "favorite", "latitude", "longitude"
+    // as a photo's record writes them.
+    duzudevi::JSONValue::Object json(const DeviceDates& dates) const;
 
     bool operator==(const VideoRecord&) const = default;
 };
