@@ -8,12 +8,14 @@
 #include "Core/DeviceData/Photos/PhotoGridPicture.h"
 #include "Core/DeviceData/Photos/PhotoProjectFile.h"
 #include "Core/DeviceData/Photos/PhotoQueryReader.h"
+#include "Core/DeviceData/Photos/PhotoRecord.h"
 #include "Core/DeviceData/Photos/PhotosStore.h"
 #include "Core/DeviceData/Photos/PhotosToolCatalog.h"
 #include "Core/DeviceData/Photos/SecondsText.h"
 #include "Core/DeviceData/Photos/VideoExport.h"
 #include "Core/DeviceData/Photos/VideoFrameGrabber.h"
 #include "Core/DeviceData/Photos/VideoProbeReport.h"
+#include "Core/DeviceData/Photos/VideoRecord.h"
 
 #include "AgentRunner/HEIFImage.h"
 
