@@ -77,6 +77,8 @@ TEST_F(MediaCommandTests, ReachesNoNetwork)
     fetching.arguments = {ffmpegProgram(), QStringLiteral("-nostdin"), QStringLiteral("-i"),
                           QStringLiteral("http://127.0.0.1:%1/video.mp4").arg(server.serverPort()),
                           QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")};
+    // Offline the attempt fails at once; a connection would wait for an answer.
+    fetching.timeLimit = std::chrono::seconds(30);
     const MediaCommandResult result = run(fetching);
 
     EXPECT_FALSE(result.ending.isCleanExit());
