@@ -102,7 +102,8 @@ QStringList albumFolders(const QStringList& realFolders)
 {
     QStringList albums;
     for (const QString& folder : realFolders) {
-        const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+        const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                                           QDir::Name | QDir::IgnoreCase);
         for (const QString& name : names)
             albums.append(Paths::appending(folder, name));
     }

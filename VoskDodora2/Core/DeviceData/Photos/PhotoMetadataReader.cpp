@@ -4,6 +4,7 @@
 #include "AgentRunner/HEIFObjects.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <exiv2/exiv2.hpp>
 
@@ -35,6 +36,17 @@ std::optional<std::string> textOf(const Exiv2::ExifData& exif, const char* key)
     return found->toString();
 }
 
+// "+02:00" or "-05:30" as seconds east of UTC.
+std::optional<int> offsetSeconds(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^([+-])(\\d\\d):(\\d\\d)$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int seconds = match.captured(2).toInt() * 3600 + match.captured(3).toInt() * 60;
+    return match.captured(1) == u"-" ? -seconds : seconds;
+}
+
 // "2024:05:06 07:08:09" with an offset such as "+02:00" when the camera wrote
 // one; without one the time is this computer's.
 std::optional<Date> takenDate(const Exiv2::ExifData& exif)
@@ -42,18 +54,16 @@ std::optional<Date> takenDate(const Exiv2::ExifData& exif)
     const std::optional<std::string> written = textOf(exif, "Exif.Photo.DateTimeOriginal");
     if (!written)
         return std::nullopt;
-    const QString text = QString::fromStdString(*written).trimmed();
-    QDateTime local = QDateTime::fromString(text, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
-    if (!local.isValid())
+    QDateTime taken = QDateTime::fromString(QString::fromStdString(*written).trimmed(), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    if (!taken.isValid())
         return std::nullopt;
-    if (const std::optional<std::string> offset = textOf(exif, "Exif.Photo.OffsetTimeOriginal")) {
-        const QDateTime withOffset = QDateTime::fromString(text + QString::fromStdString(*offset).trimmed(),
-                                                           QStringLiteral("yyyy:MM:dd HH:mm:ssttt"));
-        if (withOffset.isValid())
-            return Date::fromDateTime(withOffset);
-    }
-    local.setTimeZone(QTimeZone::systemTimeZone());
-    return Date::fromDateTime(local);
+    const std::optional<std::string> offsetText = textOf(exif, "Exif.Photo.OffsetTimeOriginal");
+    const std::optional<int> offset = offsetText ? offsetSeconds(QString::fromStdString(*offsetText).trimmed()) : std::nullopt;
+    if (offset)
+        taken.setOffsetFromUtc(*offset);
+    else
+        taken.setTimeZone(QTimeZone::systemTimeZone());
+    return Date::fromDateTime(taken);
 }
 
 // Degrees from the three rationals (degrees, minutes, seconds) and the
