@@ -1,3 +1,4 @@
+#include "PhotoFixtures.h"
 #include "PhotosToolsFixture.h"
 
 #include <QBuffer>
@@ -179,6 +180,35 @@ TEST_F(PhotoMediaToolsTests, APhotoCopyIsScaledToMaxSizeAndReportsWhatItWrote)
     const Json ownSize = Json::parse(own.message.toStdString());
     EXPECT_EQ(ownSize["width"], 400);
     EXPECT_EQ(ownSize["replaced"], true);
+}
+
+TEST_F(PhotoMediaToolsTests, APhotoCopyIsUprightAndCarriesNoPlace)
+{
+    // Stored sideways (EXIF orientation 6: shown turned a quarter clockwise), with GPS.
+    photofixtures::Metadata sideways;
+    sideways.latitude = 48.8577;
+    sideways.longitude = 2.295;
+    sideways.orientation = 6;
+    const QString source = photofixtures::writeJpeg(pictures + "/sideways.jpg", photofixtures::quadrants(80, 40), sideways);
+    QFile original(source);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(photofixtures::hasGps(original.readAll()));
+    const std::string id = ids("find", "photos").value(0).toStdString();
+
+    const PackToolOutcome outcome = call("copy_to_project", {{"id", id}, {"path", "upright.jpg"}});
+    ASSERT_TRUE(outcome.success) << outcome.message.toStdString();
+    const Json answered = Json::parse(outcome.message.toStdString());
+    EXPECT_EQ(answered["width"], 40);
+    EXPECT_EQ(answered["height"], 80);
+    QFile copy(project + "/upright.jpg");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const QByteArray bytes = copy.readAll();
+    EXPECT_FALSE(photofixtures::hasGps(bytes));
+    EXPECT_EQ(photofixtures::metadataCount(bytes), 0);
+    // Turned clockwise, the top left quadrant (red) is now the top right.
+    const std::array<QColor, 4> colours = photofixtures::quadrantColours(decoded(bytes));
+    EXPECT_TRUE(photofixtures::near(colours[1], photofixtures::red));
+    EXPECT_TRUE(photofixtures::near(colours[0], photofixtures::blue));
 }
 
 TEST_F(PhotoMediaToolsTests, SaveAddsAProjectPictureToTheLibrary)
