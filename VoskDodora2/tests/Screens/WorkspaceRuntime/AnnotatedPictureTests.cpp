@@ -1,7 +1,10 @@
 #include "Screens/WorkspaceRuntime/AnnotatedPicture.h"
 
+#include "Screens/Workspace/SimulatorAnnotationPainter.h"
+
 #include <QCoroTask>
 #include <QEventLoop>
+#include <QPainter>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -105,6 +108,29 @@ TEST(AnnotatedPicture, TheWorkerDrawsTheSamePicture)
         loop.exec();
     ASSERT_TRUE(drawn.has_value());
     EXPECT_EQ(*drawn, AnnotatedPicture::drawAnnotation(picture, strokes, ink));
+}
+
+TEST(AnnotatedPicture, CrossingStrokesShowAsIfDrawnOneAfterAnotherOnThePicture)
+{
+    // More strokes than cores, crossing each other and the picture's edge,
+    // on a scaled picture: the pixels of a plain painter drawing them in
+    // turn over the picture.
+    const QImage picture = paperOf({900, 700}, 2, QImage::Format_ARGB32_Premultiplied);
+    QList<SimulatorAnnotationStroke> strokes;
+    for (int index = 0; index < 40; ++index) {
+        QList<QPointF> points;
+        for (int step = 0; step < 30; ++step)
+            points.append(QPointF(-0.05 + 0.037 * step + 0.013 * index, 0.07 + 0.021 * index + 0.004 * (step % 7)));
+        strokes.append(stroke(points));
+    }
+    strokes.append(stroke({QPointF(0.33, 0.41)}));
+
+    QImage expected = picture.copy();
+    QPainter painter(&expected);
+    SimulatorAnnotationPainter::paint(painter, strokes, picture.deviceIndependentSize(), ink);
+    painter.end();
+
+    EXPECT_EQ(AnnotatedPicture::drawAnnotation(picture, strokes, ink), expected);
 }
 
 } // namespace
