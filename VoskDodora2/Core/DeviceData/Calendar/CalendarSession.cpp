@@ -2,6 +2,8 @@
 
 #include "Core/DeviceData/Calendar/CalendarServiceError.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace vosk {
@@ -13,8 +15,25 @@ const char* extensionOf(ECalClientSourceType type)
     return type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? E_SOURCE_EXTENSION_TASK_LIST : E_SOURCE_EXTENSION_CALENDAR;
 }
 
-// How long a connection may wait for a remote calendar to come online.
-constexpr guint32 connectSeconds = 30;
+// Opens a client without waiting for its backend to report itself online:
+// any other value waits that long (0 for ever) on a computer without a
+// network, and a remote calendar answers from its cache meanwhile.
+constexpr auto connectWithoutWaiting = guint32(-1);
+
+// The clients opened so far, kept for the life of the worker thread, by
+// source type and uid: the service keeps a calendar's backend (and what it
+// has not yet written to its file) while a client holds it open, and an
+// open client answers at once. Only the EdsWorker thread touches it.
+QHash<QString, GObjectRef<ECalClient>>& openClients()
+{
+    static QHash<QString, GObjectRef<ECalClient>> clients;
+    return clients;
+}
+
+QString clientKey(ECalClientSourceType type, const QString& uid)
+{
+    return QString::number(int(type)) + u'/' + uid;
+}
 
 } // namespace
 
@@ -65,13 +84,17 @@ ECalClient* CalendarSession::client(const QString& uid)
     if (found == m_calendars.end())
         return nullptr;
     Calendar& calendar = found.value();
-    if (!calendar.client) {
+    if (calendar.client)
+        return calendar.client.get();
+    GObjectRef<ECalClient>& open = openClients()[clientKey(m_type, uid)];
+    if (!open) {
         GError* error = nullptr;
-        EClient* client = e_cal_client_connect_sync(calendar.source.get(), m_type, connectSeconds, nullptr, &error);
+        EClient* client = e_cal_client_connect_sync(calendar.source.get(), m_type, connectWithoutWaiting, nullptr, &error);
         if (!client)
             throwCalendarServiceError(error);
-        calendar.client = GObjectRef<ECalClient>(E_CAL_CLIENT(client));
+        open = GObjectRef<ECalClient>(E_CAL_CLIENT(client));
     }
+    calendar.client = open;
     return calendar.client.get();
 }
 

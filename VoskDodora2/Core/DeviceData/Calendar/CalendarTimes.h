@@ -27,4 +27,8 @@ duzudevi::Date midnight(QDate date);
 // The day on which the moment falls in the system zone.
 QDate dayOf(duzudevi::Date moment);
 
+// The component's DTSTART, DTEND or RECURRENCE-ID, in the zone its TZID
+// names in the calendar of the client; null when it has none.
+GObjectRef<ICalTime> stored(ECalClient* client, ICalComponent* component, ICalPropertyKind kind);
+
 } // namespace vosk::CalendarTimes
