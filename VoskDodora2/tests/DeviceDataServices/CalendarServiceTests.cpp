@@ -16,11 +16,13 @@
 #include <ctime>
 #include <stdexcept>
 
-using namespace vosk;
+// A namespace of its own, as the other test files of this program may be
+// built in one batch with it.
+namespace vosk::calendar_service_tests {
+namespace {
+
 using duzudevi::Json;
 using testsupport::runTask;
-
-namespace {
 
 // Runs EDS calls of the test itself where the store runs its own.
 template<class Result>
@@ -361,3 +363,4 @@ TEST_F(CalendarService, AnAccessRequestOpensTheCalendarsAndTheTaskLists)
 }
 
 } // namespace
+} // namespace vosk::calendar_service_tests
