@@ -257,6 +257,27 @@ TEST_F(CalendarService, UpdatesAndClearsFieldsOfAOneOffEvent)
     EXPECT_TRUE(storedText().contains("DTSTART;VALUE=DATE:20261014\r\nDTEND;VALUE=DATE:20261015"));
 }
 
+TEST_F(CalendarService, MovesAOneOffEventToAnotherCalendarButNotARecurringOne)
+{
+    const QString otherUid = makeCalendar(QStringLiteral("Other of ") + m_calendarTitle);
+    const Json created = answer("create_event", {{"title", "Review"}, {"start", "2026-10-16T10:00:00"}, {"calendar", m_calendarUid}})["created"];
+    const Json moved = answer("update_event", {{"id", created["id"]}, {"calendar", otherUid}})["updated"];
+    EXPECT_EQ(moved["calendar_id"], otherUid.toStdString());
+    EXPECT_EQ(moved["start"], "2026-10-16T10:00:00+02:00");
+    EXPECT_EQ(findAll(), Json::array());
+    const Json there = answer("find_events", {{"start", "2026-10-16"}, {"end", "2026-10-16"}, {"calendar", otherUid}})["events"];
+    EXPECT_EQ(there, Json::array({moved}));
+
+    storeEvent(m_calendarUid, weeklyStandUp());
+    EXPECT_EQ(call("update_event", {{"id", id("stand-up")},
+                                    {"occurrence_start", "2026-10-12T15:00:00+02:00"},
+                                    {"calendar", otherUid}})
+                  .message,
+              "Stand-up recurs, and only a one-off event can move to another calendar.");
+    EXPECT_EQ(findAll().size(), 4u);
+    removeCalendar(otherUid);
+}
+
 TEST_F(CalendarService, DeletesAOneOffEventWithoutAnOccurrence)
 {
     const Json created = answer("create_event", {{"title", "Call"}, {"start", "2026-10-15T09:00:00"}, {"calendar", m_calendarUid}})["created"];
