@@ -308,14 +308,19 @@ TEST_F(CalendarService, ChangesOneOccurrenceAloneAndLeavesTheOthers)
     storeEvent(m_calendarUid, weeklyStandUp());
     const Json updated = answer("update_event", {{"id", id("stand-up")},
                                                  {"occurrence_start", "2026-10-19T15:00:00+02:00"},
-                                                 {"title", "Long stand-up"},
-                                                 {"end", "2026-10-19T17:00:00+02:00"}})["updated"];
-    EXPECT_EQ(updated["title"], "Long stand-up");
-    EXPECT_EQ(updated["end"], "2026-10-19T17:00:00+02:00");
+                                                 {"title", "Late stand-up"},
+                                                 {"start", "2026-10-19T16:00:00+02:00"},
+                                                 {"end", "2026-10-19T17:30:00+02:00"}})["updated"];
+    EXPECT_EQ(updated["title"], "Late stand-up");
+    EXPECT_EQ(updated["start"], "2026-10-19T16:00:00+02:00");
+    EXPECT_EQ(updated["end"], "2026-10-19T17:30:00+02:00");
+    // Listed once, where it moved to.
     const Json found = findAll();
     ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0]["title"], "Stand-up");
-    EXPECT_EQ(found[1]["title"], "Long stand-up");
+    EXPECT_EQ(found[1]["title"], "Late stand-up");
+    EXPECT_EQ(found[1]["start"], "2026-10-19T16:00:00+02:00");
+    EXPECT_EQ(found[1]["occurrence_start"], "2026-10-19T16:00:00+02:00");
     EXPECT_EQ(found[2]["title"], "Stand-up");
     EXPECT_TRUE(storedText().contains(QStringLiteral("RECURRENCE-ID;TZID=%1:20261019T150000").arg(berlin)));
 }

@@ -325,7 +325,9 @@ QList<EventRecord> eventsJob(Date start, Date end, const std::optional<QStringLi
     for (const CalendarRecord& calendar : session.records()) {
         if (calendarIDs && !calendarIDs->contains(calendar.id))
             continue;
-        for (const CalendarOccurrence& occurrence : CalendarOccurrence::inRange(session, calendar, start, end))
+        const QList<CalendarOccurrence> occurrences =
+            CalendarOccurrence::inRange(session, calendar, start, end, CalendarOccurrence::Components::left);
+        for (const CalendarOccurrence& occurrence : occurrences)
             events.append(occurrence.record);
     }
     return events;
