@@ -40,7 +40,8 @@ void failOn(GError* error)
     }
 }
 
-// A local calendar of its own for each test, removed after it.
+// A local calendar of its own for each test. It stays until the private bus
+// ends: removing a source can stop the source registry for the tests after.
 QString makeCalendar(const QString& title)
 {
     return onWorker<QString>([title] {
@@ -56,17 +57,6 @@ QString makeCalendar(const QString& title)
         g_object_unref(source);
         failOn(error);
         return uid;
-    });
-}
-
-void removeCalendar(const QString& uid)
-{
-    onWorker<void>([uid] {
-        ESource* source = e_source_registry_ref_source(EdsWorker::shared().registry(), uid.toUtf8().constData());
-        if (!source)
-            return;
-        e_source_remove_sync(source, nullptr, nullptr);
-        g_object_unref(source);
     });
 }
 
@@ -110,11 +100,7 @@ protected:
         m_calendarUid = makeCalendar(m_calendarTitle);
     }
 
-    void TearDown() override
-    {
-        removeCalendar(m_calendarUid);
-        tzset();
-    }
+    void TearDown() override { tzset(); }
 
     CalendarIntegration integration() const
     {
@@ -148,6 +134,14 @@ protected:
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(file.readAll()).remove(QStringLiteral("\r\n ")).remove(QStringLiteral("\n "));
+    }
+
+    // The file once it holds the text: the backend writes it soon after a
+    // change, not at once.
+    QString storedTextWith(const QString& text) const
+    {
+        testsupport::waitUntil([&] { return storedText().contains(text); });
+        return storedText();
     }
 
     std::string id(const char* uid) const { return (m_calendarUid + "/" + uid).toStdString(); }
@@ -190,7 +184,7 @@ TEST_F(CalendarService, CreatesATimedEventInTheSystemZoneAndFindsItAgain)
                              {"url", "https://dentist.example/visit"}}));
     EXPECT_EQ(eventId.rfind(m_calendarUid.toStdString() + "/", 0), 0u);
 
-    const QString stored = storedText();
+    const QString stored = storedTextWith(QStringLiteral("BEGIN:VALARM"));
     EXPECT_TRUE(stored.contains(QStringLiteral("DTSTART;TZID=%1:20261012T150000").arg(berlin))) << stored.toStdString();
     EXPECT_TRUE(stored.contains(QStringLiteral("DTEND;TZID=%1:20261012T160000").arg(berlin)));
     EXPECT_TRUE(stored.contains(QStringLiteral("TRIGGER:-PT15M")));
@@ -211,7 +205,7 @@ TEST_F(CalendarService, KeepsAnAllDayEventAsDatesWithTheExclusiveEnd)
                                               {"calendar", m_calendarUid}})["created"];
     EXPECT_EQ(trip["end"], "2026-10-22");
 
-    const QString stored = storedText();
+    const QString stored = storedTextWith(QStringLiteral("SUMMARY:Trip"));
     EXPECT_TRUE(stored.contains("DTSTART;VALUE=DATE:20261013\r\nDTEND;VALUE=DATE:20261014")) << stored.toStdString();
     EXPECT_TRUE(stored.contains("DTSTART;VALUE=DATE:20261020\r\nDTEND;VALUE=DATE:20261023"));
 
@@ -249,12 +243,12 @@ TEST_F(CalendarService, UpdatesAndClearsFieldsOfAOneOffEvent)
                              {"calendar", m_calendarTitle.toStdString()},
                              {"calendar_id", m_calendarUid.toStdString()},
                              {"notes", "Bring the plans"}}));
-    EXPECT_FALSE(storedText().contains("\r\nLOCATION:"));
+    EXPECT_FALSE(storedTextWith(QStringLiteral("SUMMARY:Long lunch")).contains("\r\nLOCATION:"));
 
     const Json allDay = answer("update_event", {{"id", created["id"]}, {"all_day", true}})["updated"];
     EXPECT_EQ(allDay["start"], "2026-10-14");
     EXPECT_EQ(allDay["end"], "2026-10-14");
-    EXPECT_TRUE(storedText().contains("DTSTART;VALUE=DATE:20261014\r\nDTEND;VALUE=DATE:20261015"));
+    EXPECT_TRUE(storedTextWith(QStringLiteral("VALUE=DATE:20261014")).contains("DTSTART;VALUE=DATE:20261014\r\nDTEND;VALUE=DATE:20261015"));
 }
 
 TEST_F(CalendarService, MovesAOneOffEventToAnotherCalendarButNotARecurringOne)
@@ -275,7 +269,6 @@ TEST_F(CalendarService, MovesAOneOffEventToAnotherCalendarButNotARecurringOne)
                   .message,
               "Stand-up recurs, and only a one-off event can move to another calendar.");
     EXPECT_EQ(findAll().size(), 4u);
-    removeCalendar(otherUid);
 }
 
 TEST_F(CalendarService, DeletesAOneOffEventWithoutAnOccurrence)
@@ -283,7 +276,7 @@ TEST_F(CalendarService, DeletesAOneOffEventWithoutAnOccurrence)
     const Json created = answer("create_event", {{"title", "Call"}, {"start", "2026-10-15T09:00:00"}, {"calendar", m_calendarUid}})["created"];
     EXPECT_EQ(answer("delete_event", {{"id", created["id"]}}), Json({{"deleted", created["id"]}, {"span", "this"}}));
     EXPECT_EQ(findAll(), Json::array());
-    EXPECT_FALSE(storedText().contains("Call"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !storedText().contains("SUMMARY:Call"); }));
     const PackToolOutcome again = call("delete_event", {{"id", created["id"]}});
     EXPECT_EQ(again.message.toStdString(),
               "No event has the id " + created["id"].get<std::string>() + ". Find it again with find_events.");
@@ -322,7 +315,7 @@ TEST_F(CalendarService, ChangesOneOccurrenceAloneAndLeavesTheOthers)
     EXPECT_EQ(found[1]["start"], "2026-10-19T16:00:00+02:00");
     EXPECT_EQ(found[1]["occurrence_start"], "2026-10-19T16:00:00+02:00");
     EXPECT_EQ(found[2]["title"], "Stand-up");
-    EXPECT_TRUE(storedText().contains(QStringLiteral("RECURRENCE-ID;TZID=%1:20261019T150000").arg(berlin)));
+    EXPECT_TRUE(storedTextWith(QStringLiteral("RECURRENCE-ID")).contains(QStringLiteral("RECURRENCE-ID;TZID=%1:20261019T150000").arg(berlin)));
 }
 
 TEST_F(CalendarService, ChangesAnOccurrenceAndEveryLaterOne)
@@ -356,7 +349,8 @@ TEST_F(CalendarService, DeletesOneOccurrenceOrItAndTheLaterOnes)
 TEST_F(CalendarService, RefusesARecurringEventWithoutAnOccurrenceThatStartsThen)
 {
     storeEvent(m_calendarUid, weeklyStandUp());
-    const QString before = storedText();
+    const Json before = findAll();
+    ASSERT_EQ(before.size(), 4u);
     EXPECT_EQ(call("delete_event", {{"id", id("stand-up")}, {"span", "future"}}).message,
               "Stand-up recurs: give occurrence_start, as find_events gave it, to say which occurrence.");
     const PackToolOutcome missed = call("delete_event", {{"id", id("stand-up")},
@@ -365,8 +359,10 @@ TEST_F(CalendarService, RefusesARecurringEventWithoutAnOccurrenceThatStartsThen)
     EXPECT_FALSE(missed.success);
     EXPECT_EQ(missed.message,
               "No occurrence of Stand-up starts at 2026-10-26T14:00:00+01:00. Find it again with find_events.");
-    EXPECT_EQ(storedText(), before);
-    EXPECT_EQ(findAll().size(), 4u);
+    EXPECT_EQ(findAll(), before);
+    const QString stored = storedTextWith(QStringLiteral("SUMMARY:Stand-up"));
+    EXPECT_TRUE(stored.contains("COUNT=4")) << stored.toStdString();
+    EXPECT_FALSE(stored.contains("EXDATE") || stored.contains("UNTIL=2026"));
 }
 
 TEST_F(CalendarService, RefusesNewEventsInACalendarThatTakesNone)
