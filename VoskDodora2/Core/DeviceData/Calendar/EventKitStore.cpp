@@ -356,12 +356,10 @@ EventKitStore& EventKitStore::shared()
 QCoro::Task<bool> EventKitStore::requestAccess(EventKitEntityType type)
 {
     std::function<bool()> job = [type] { return accessJob(type); };
-    QString failure;
     QString detail;
     try {
         co_return co_await EdsWorker::shared().run<bool>(std::move(job));
     } catch (const std::exception& error) {
-        failure = duzudevi::UserFacingError::descriptionOf(error);
         detail = IntegrationFailureReason::errorDetail(error);
     }
     duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning,
