@@ -10,7 +10,7 @@
 #include "Core/DeviceData/DeviceToolError.h"
 #include "Core/DeviceData/EdsHeaders.h"
 #include "Core/DeviceData/EdsWorker.h"
-#include "Core/Integrations/IntegrationFailureReason.h"
+#include "Integrations/IntegrationErrorDetail.h"
 
 #include <QSet>
 #include <QTimeZone>
@@ -360,7 +360,7 @@ QCoro::Task<bool> EventKitStore::requestAccess(EventKitEntityType type)
     try {
         co_return co_await EdsWorker::shared().run<bool>(std::move(job));
     } catch (const std::exception& error) {
-        detail = IntegrationFailureReason::errorDetail(error);
+        detail = duzudevi::integrationErrorDetail(error);
     }
     duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning,
                                    QStringLiteral("Evolution Data Server's access request failed"),
