@@ -21,6 +21,9 @@ constexpr qsizetype boxTypeOffset = 4;
 constexpr qsizetype majorBrandOffset = 8;
 constexpr qsizetype fourCCLength = 4;
 
+// HEVC codes a picture in blocks of up to 64 pixels a side.
+constexpr int largestCodingBlock = 64;
+
 // libheif registers its decoders when first loaded; it asks for one
 // initialisation from everyone who uses it, kept for the process's lifetime.
 void initialiseLibheif()
@@ -129,8 +132,9 @@ std::optional<QImage> decodedPrimary(heif_context* context, qint64 maxDecodedByt
         return std::nullopt;
     // A grid or overlay takes its canvas size from its own data, which may
     // claim more than the picture does; libheif refuses a side at or past
-    // this limit.
-    heif_context_set_maximum_image_size_limit(context, longestClaimedSide(handle.get()) + 1);
+    // this limit. The coded picture itself is padded to whole coding blocks
+    // before it is cropped to the shown size, so the limit leaves room for that.
+    heif_context_set_maximum_image_size_limit(context, longestClaimedSide(handle.get()) + largestCodingBlock);
     return decodedRGB(handle.get());
 }
 

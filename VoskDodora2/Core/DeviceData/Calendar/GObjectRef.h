@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Core/DeviceData/EdsHeaders.h"
+
+#include <utility>
+
+namespace vosk {
+
+// Holds one reference to a GObject (an EDS client or source, a libical-glib
+// value) and drops it when it goes; for calls that hand over a reference.
+template<class Object>
+class GObjectRef {
+public:
+    GObjectRef() = default;
+    // Takes over a reference the caller owns (may be null).
+    explicit GObjectRef(Object* adopted) : m_object(adopted) { }
+    ~GObjectRef() { reset(); }
+
+    GObjectRef(const GObjectRef& other) : m_object(other.m_object)
+    {
+        if (m_object)
+            g_object_ref(m_object);
+    }
+    GObjectRef(GObjectRef&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) { }
+    GObjectRef& operator=(GObjectRef other) noexcept
+    {
+        std::swap(m_object, other.m_object);
+        return *this;
+    }
+
+    Object* get() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+    // For an out-parameter that hands over a reference.
+    Object** out()
+    {
+        reset();
+        return &m_object;
+    }
+
+private:
+    void reset()
+    {
+        if (m_object)
+            g_object_unref(std::exchange(m_object, nullptr));
+    }
+
+    Object* m_object = nullptr;
+};
+
+} // namespace vosk

@@ -1,0 +1,104 @@
+#include "Core/DeviceData/Photos/PhotoPictureReader.h"
+
+#include "AgentRunner/HEIFImage.h"
+#include "AgentRunner/HEIFObjects.h"
+
+#include <QBuffer>
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <algorithm>
+
+namespace vosk::PhotoPictureReader {
+
+namespace {
+
+using namespace duzudevi;
+
+// The most a photo may take decoded: 64 megapixels.
+constexpr qint64 largestDecodedBytes = 64'000'000 * HEIFImage::bytesPerDecodedPixel;
+
+bool turnsSideways(QImageIOHandler::Transformations transformation)
+{
+    return transformation.testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+// The size with its longer side brought down to longestSide, never up.
+QSize fitted(const QSize& size, std::optional<int> longestSide)
+{
+    const int longer = std::max(size.width(), size.height());
+    if (!longestSide || *longestSide >= longer || longer <= 0)
+        return size;
+    const double scale = double(*longestSide) / longer;
+    return QSize(std::max(1, qRound(size.width() * scale)), std::max(1, qRound(size.height() * scale)));
+}
+
+std::optional<QSize> heicUprightSize(const QByteArray& data)
+{
+    const HEIFObjects::Context context(heif_context_alloc());
+    if (heif_context_read_from_memory_without_copy(context.get(), data.constData(), std::size_t(data.size()), nullptr).code
+        != heif_error_Ok)
+        return std::nullopt;
+    heif_image_handle* primary = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
+        return std::nullopt;
+    const HEIFObjects::ImageHandle handle(primary);
+    // The handle's size is the one after the file's rotation.
+    return QSize(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+}
+
+std::optional<QImage> readHeic(const QByteArray& data, std::optional<int> longestSide)
+{
+    std::optional<QImage> picture = HEIFImage::decode(data, largestDecodedBytes);
+    if (!picture || picture->isNull())
+        return std::nullopt;
+    const QSize size = fitted(picture->size(), longestSide);
+    if (size == picture->size())
+        return picture;
+    return picture->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+std::optional<QImage> readWithQt(const QByteArray& data, std::optional<int> longestSide)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid() || qint64(stored.width()) * stored.height() * 4 > largestDecodedBytes)
+        return std::nullopt;
+    const bool sideways = turnsSideways(reader.transformation());
+    const QSize upright = sideways ? stored.transposed() : stored;
+    const QSize wanted = fitted(upright, longestSide);
+    if (wanted != upright)
+        reader.setScaledSize(sideways ? wanted.transposed() : wanted);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return std::nullopt;
+    return picture;
+}
+
+} // namespace
+
+std::optional<QSize> uprightSize(const QByteArray& data)
+{
+    if (HEIFImage::recognises(data))
+        return heicUprightSize(data);
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize stored = reader.size();
+    if (!stored.isValid() || stored.isEmpty())
+        return std::nullopt;
+    return turnsSideways(reader.transformation()) ? stored.transposed() : stored;
+}
+
+std::optional<QImage> readUpright(const QByteArray& data, std::optional<int> longestSide)
+{
+    if (HEIFImage::recognises(data))
+        return readHeic(data, longestSide);
+    return readWithQt(data, longestSide);
+}
+
+} // namespace vosk::PhotoPictureReader
