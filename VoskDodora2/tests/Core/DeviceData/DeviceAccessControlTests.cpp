@@ -208,5 +208,28 @@ TEST(DeviceAccessControlShared, ReadsTheSettingsStoreInstalledAtEachCall)
     EXPECT_EQ(DeviceAccesses::current(photos), DeviceAccess::notDetermined);
 }
 
+// Installs a prompt in the app's access control for one test.
+class ScopedSharedPrompt {
+public:
+    explicit ScopedSharedPrompt(std::shared_ptr<DeviceConsentPrompt> prompt)
+    {
+        DeviceAccessControl::shared().setPrompt(std::move(prompt));
+    }
+    ~ScopedSharedPrompt() { DeviceAccessControl::shared().setPrompt(nullptr); }
+    ScopedSharedPrompt(const ScopedSharedPrompt&) = delete;
+    ScopedSharedPrompt& operator=(const ScopedSharedPrompt&) = delete;
+};
+
+TEST(DeviceAccessControlShared, TheAppsRequestAsksOnceAndAnswersTheStateReadAfterwards)
+{
+    const testsupport::ScopedUserDefaults defaults;
+    auto prompt = std::make_shared<FakeConsentPrompt>(false);
+    const ScopedSharedPrompt installed(prompt);
+    EXPECT_EQ(testsupport::runTask(DeviceAccesses::request(DeviceIntegrationKind::photos)), DeviceAccess::denied);
+    EXPECT_EQ(testsupport::runTask(DeviceAccesses::request(DeviceIntegrationKind::photos)), DeviceAccess::denied);
+    EXPECT_EQ(prompt->timesAsked(DeviceIntegrationKind::photos), 1);
+    EXPECT_EQ(DeviceAccesses::current(DeviceIntegrationKind::photos), DeviceAccess::denied);
+}
+
 } // namespace
 } // namespace vosk::device_access_control_tests

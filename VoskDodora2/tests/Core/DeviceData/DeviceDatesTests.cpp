@@ -1,6 +1,8 @@
 #include "Core/DeviceData/DeviceDates.h"
 #include "Core/DeviceData/DeviceToolError.h"
 
+#include "ScopedEnvironmentVariable.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -145,6 +147,14 @@ TEST(DeviceDates, DateArgumentsAreNotGivenUnreadableOrRequired)
 
     const Json day{{"start", "2026-10-12"}};
     EXPECT_EQ(dates.requiredDate(QStringLiteral("start"), day), *dates.parse(QStringLiteral("2026-10-12")));
+}
+
+TEST(DeviceDates, ADefaultValueTakesTheSystemsZone)
+{
+    const testsupport::ScopedEnvironmentVariable zone("TZ", "Asia/Tokyo");
+    const DeviceDates dates;
+    EXPECT_EQ(dates.timeZone.id(), QByteArray("Asia/Tokyo"));
+    EXPECT_EQ(dates.parse(QStringLiteral("2026-10-12"))->date, at(2026, 10, 12, 0, 0, 0, 9 * 3600));
 }
 
 TEST(DeviceDates, TheHelpTextIsFixed)

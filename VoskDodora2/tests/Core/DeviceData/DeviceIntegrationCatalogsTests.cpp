@@ -1,7 +1,13 @@
+#include "Core/DeviceData/Calendar/CalendarIntegration.h"
+#include "Core/DeviceData/Contacts/ContactsIntegration.h"
 #include "Core/DeviceData/DeviceIntegrationCatalogs.h"
+#include "Core/DeviceData/Location/MapsIntegration.h"
+#include "Core/DeviceData/Photos/PhotosIntegration.h"
+#include "Core/DeviceData/Reminders/RemindersIntegration.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 // A namespace of its own: the tests compile in batches with other files.
@@ -44,6 +50,27 @@ TEST(DeviceIntegrationCatalogs, ToolsAreSortedByCodePointsAndFetchedAtTheEpoch)
     EXPECT_EQ(catalog.ttlMs, std::nullopt);
     EXPECT_EQ(catalog.supportsResources, std::nullopt);
     EXPECT_EQ(catalog.prompts, std::nullopt);
+}
+
+TEST(DeviceIntegrationCatalogs, EachKindListsItsOwnToolsSorted)
+{
+    using duzudevi::DeviceIntegrationKind;
+    const std::vector<std::pair<DeviceIntegrationKind, const std::vector<CatalogTool>*>> kinds{
+        {DeviceIntegrationKind::calendar, &CalendarIntegration::tools()},
+        {DeviceIntegrationKind::reminders, &RemindersIntegration::tools()},
+        {DeviceIntegrationKind::contacts, &ContactsIntegration::tools()},
+        {DeviceIntegrationKind::photos, &PhotosIntegration::tools()},
+        {DeviceIntegrationKind::maps, &MapsIntegration::tools()},
+    };
+    for (const auto& [kind, tools] : kinds) {
+        SCOPED_TRACE(duzudevi::DeviceIntegrationKinds::rawValue(kind).toStdString());
+        const duzudevi::IntegrationCatalog catalog = DeviceIntegrationCatalogs::catalog(kind);
+        QStringList expected = namesOf(*tools);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(namesOf(catalog.tools), expected);
+        EXPECT_EQ(catalog.fetchedAt.unixSeconds(), 0.0);
+    }
 }
 
 } // namespace
