@@ -38,7 +38,8 @@ public:
             const bool allowed = co_await m_held->future();
             co_return allowed;
         }
-        co_return m_allows;
+        const bool allows = m_allows;
+        co_return allows;
     }
 
     int timesAsked(DeviceIntegrationKind kind) const
