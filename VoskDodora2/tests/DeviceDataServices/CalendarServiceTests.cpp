@@ -16,11 +16,13 @@
 #include <ctime>
 #include <stdexcept>
 
-using namespace vosk;
+// A namespace of its own, as the other test files of this program may be
+// built in one batch with it.
+namespace vosk::calendar_service_tests {
+namespace {
+
 using duzudevi::Json;
 using testsupport::runTask;
-
-namespace {
 
 // Runs EDS calls of the test itself where the store runs its own.
 template<class Result>
@@ -38,7 +40,8 @@ void failOn(GError* error)
     }
 }
 
-// A local calendar of its own for each test, removed after it.
+// A local calendar of its own for each test. It stays until the private bus
+// ends: removing a source can stop the source registry for the tests after.
 QString makeCalendar(const QString& title)
 {
     return onWorker<QString>([title] {
@@ -54,17 +57,6 @@ QString makeCalendar(const QString& title)
         g_object_unref(source);
         failOn(error);
         return uid;
-    });
-}
-
-void removeCalendar(const QString& uid)
-{
-    onWorker<void>([uid] {
-        ESource* source = e_source_registry_ref_source(EdsWorker::shared().registry(), uid.toUtf8().constData());
-        if (!source)
-            return;
-        e_source_remove_sync(source, nullptr, nullptr);
-        g_object_unref(source);
     });
 }
 
@@ -108,11 +100,7 @@ protected:
         m_calendarUid = makeCalendar(m_calendarTitle);
     }
 
-    void TearDown() override
-    {
-        removeCalendar(m_calendarUid);
-        tzset();
-    }
+    void TearDown() override { tzset(); }
 
     CalendarIntegration integration() const
     {
@@ -146,6 +134,14 @@ protected:
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(file.readAll()).remove(QStringLiteral("\r\n ")).remove(QStringLiteral("\n "));
+    }
+
+    // The file once it holds the text: the backend writes it soon after a
+    // change, not at once.
+    QString storedTextWith(const QString& text) const
+    {
+        testsupport::waitUntil([&] { return storedText().contains(text); });
+        return storedText();
     }
 
     std::string id(const char* uid) const { return (m_calendarUid + "/" + uid).toStdString(); }
@@ -188,7 +184,7 @@ TEST_F(CalendarService, CreatesATimedEventInTheSystemZoneAndFindsItAgain)
                              {"url", "https://dentist.example/visit"}}));
     EXPECT_EQ(eventId.rfind(m_calendarUid.toStdString() + "/", 0), 0u);
 
-    const QString stored = storedText();
+    const QString stored = storedTextWith(QStringLiteral("BEGIN:VALARM"));
     EXPECT_TRUE(stored.contains(QStringLiteral("DTSTART;TZID=%1:20261012T150000").arg(berlin))) << stored.toStdString();
     EXPECT_TRUE(stored.contains(QStringLiteral("DTEND;TZID=%1:20261012T160000").arg(berlin)));
     EXPECT_TRUE(stored.contains(QStringLiteral("TRIGGER:-PT15M")));
@@ -209,7 +205,7 @@ TEST_F(CalendarService, KeepsAnAllDayEventAsDatesWithTheExclusiveEnd)
                                               {"calendar", m_calendarUid}})["created"];
     EXPECT_EQ(trip["end"], "2026-10-22");
 
-    const QString stored = storedText();
+    const QString stored = storedTextWith(QStringLiteral("SUMMARY:Trip"));
     EXPECT_TRUE(stored.contains("DTSTART;VALUE=DATE:20261013\r\nDTEND;VALUE=DATE:20261014")) << stored.toStdString();
     EXPECT_TRUE(stored.contains("DTSTART;VALUE=DATE:20261020\r\nDTEND;VALUE=DATE:20261023"));
 
@@ -247,12 +243,32 @@ TEST_F(CalendarService, UpdatesAndClearsFieldsOfAOneOffEvent)
                              {"calendar", m_calendarTitle.toStdString()},
                              {"calendar_id", m_calendarUid.toStdString()},
                              {"notes", "Bring the plans"}}));
-    EXPECT_FALSE(storedText().contains("\r\nLOCATION:"));
+    EXPECT_FALSE(storedTextWith(QStringLiteral("SUMMARY:Long lunch")).contains("\r\nLOCATION:"));
 
     const Json allDay = answer("update_event", {{"id", created["id"]}, {"all_day", true}})["updated"];
     EXPECT_EQ(allDay["start"], "2026-10-14");
     EXPECT_EQ(allDay["end"], "2026-10-14");
-    EXPECT_TRUE(storedText().contains("DTSTART;VALUE=DATE:20261014\r\nDTEND;VALUE=DATE:20261015"));
+    EXPECT_TRUE(storedTextWith(QStringLiteral("VALUE=DATE:20261014")).contains("DTSTART;VALUE=DATE:20261014\r\nDTEND;VALUE=DATE:20261015"));
+}
+
+TEST_F(CalendarService, MovesAOneOffEventToAnotherCalendarButNotARecurringOne)
+{
+    const QString otherUid = makeCalendar(QStringLiteral("Other of ") + m_calendarTitle);
+    const Json created = answer("create_event", {{"title", "Review"}, {"start", "2026-10-16T10:00:00"}, {"calendar", m_calendarUid}})["created"];
+    const Json moved = answer("update_event", {{"id", created["id"]}, {"calendar", otherUid}})["updated"];
+    EXPECT_EQ(moved["calendar_id"], otherUid.toStdString());
+    EXPECT_EQ(moved["start"], "2026-10-16T10:00:00+02:00");
+    EXPECT_EQ(findAll(), Json::array());
+    const Json there = answer("find_events", {{"start", "2026-10-16"}, {"end", "2026-10-16"}, {"calendar", otherUid}})["events"];
+    EXPECT_EQ(there, Json::array({moved}));
+
+    storeEvent(m_calendarUid, weeklyStandUp());
+    EXPECT_EQ(call("update_event", {{"id", id("stand-up")},
+                                    {"occurrence_start", "2026-10-12T15:00:00+02:00"},
+                                    {"calendar", otherUid}})
+                  .message,
+              "Stand-up recurs, and only a one-off event can move to another calendar.");
+    EXPECT_EQ(findAll().size(), 4u);
 }
 
 TEST_F(CalendarService, DeletesAOneOffEventWithoutAnOccurrence)
@@ -260,7 +276,7 @@ TEST_F(CalendarService, DeletesAOneOffEventWithoutAnOccurrence)
     const Json created = answer("create_event", {{"title", "Call"}, {"start", "2026-10-15T09:00:00"}, {"calendar", m_calendarUid}})["created"];
     EXPECT_EQ(answer("delete_event", {{"id", created["id"]}}), Json({{"deleted", created["id"]}, {"span", "this"}}));
     EXPECT_EQ(findAll(), Json::array());
-    EXPECT_FALSE(storedText().contains("Call"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !storedText().contains("SUMMARY:Call"); }));
     const PackToolOutcome again = call("delete_event", {{"id", created["id"]}});
     EXPECT_EQ(again.message.toStdString(),
               "No event has the id " + created["id"].get<std::string>() + ". Find it again with find_events.");
@@ -285,16 +301,21 @@ TEST_F(CalendarService, ChangesOneOccurrenceAloneAndLeavesTheOthers)
     storeEvent(m_calendarUid, weeklyStandUp());
     const Json updated = answer("update_event", {{"id", id("stand-up")},
                                                  {"occurrence_start", "2026-10-19T15:00:00+02:00"},
-                                                 {"title", "Long stand-up"},
-                                                 {"end", "2026-10-19T17:00:00+02:00"}})["updated"];
-    EXPECT_EQ(updated["title"], "Long stand-up");
-    EXPECT_EQ(updated["end"], "2026-10-19T17:00:00+02:00");
+                                                 {"title", "Late stand-up"},
+                                                 {"start", "2026-10-19T16:00:00+02:00"},
+                                                 {"end", "2026-10-19T17:30:00+02:00"}})["updated"];
+    EXPECT_EQ(updated["title"], "Late stand-up");
+    EXPECT_EQ(updated["start"], "2026-10-19T16:00:00+02:00");
+    EXPECT_EQ(updated["end"], "2026-10-19T17:30:00+02:00");
+    // Listed once, where it moved to.
     const Json found = findAll();
     ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0]["title"], "Stand-up");
-    EXPECT_EQ(found[1]["title"], "Long stand-up");
+    EXPECT_EQ(found[1]["title"], "Late stand-up");
+    EXPECT_EQ(found[1]["start"], "2026-10-19T16:00:00+02:00");
+    EXPECT_EQ(found[1]["occurrence_start"], "2026-10-19T16:00:00+02:00");
     EXPECT_EQ(found[2]["title"], "Stand-up");
-    EXPECT_TRUE(storedText().contains(QStringLiteral("RECURRENCE-ID;TZID=%1:20261019T150000").arg(berlin)));
+    EXPECT_TRUE(storedTextWith(QStringLiteral("RECURRENCE-ID")).contains(QStringLiteral("RECURRENCE-ID;TZID=%1:20261019T150000").arg(berlin)));
 }
 
 TEST_F(CalendarService, ChangesAnOccurrenceAndEveryLaterOne)
@@ -328,7 +349,8 @@ TEST_F(CalendarService, DeletesOneOccurrenceOrItAndTheLaterOnes)
 TEST_F(CalendarService, RefusesARecurringEventWithoutAnOccurrenceThatStartsThen)
 {
     storeEvent(m_calendarUid, weeklyStandUp());
-    const QString before = storedText();
+    const Json before = findAll();
+    ASSERT_EQ(before.size(), 4u);
     EXPECT_EQ(call("delete_event", {{"id", id("stand-up")}, {"span", "future"}}).message,
               "Stand-up recurs: give occurrence_start, as find_events gave it, to say which occurrence.");
     const PackToolOutcome missed = call("delete_event", {{"id", id("stand-up")},
@@ -337,8 +359,10 @@ TEST_F(CalendarService, RefusesARecurringEventWithoutAnOccurrenceThatStartsThen)
     EXPECT_FALSE(missed.success);
     EXPECT_EQ(missed.message,
               "No occurrence of Stand-up starts at 2026-10-26T14:00:00+01:00. Find it again with find_events.");
-    EXPECT_EQ(storedText(), before);
-    EXPECT_EQ(findAll().size(), 4u);
+    EXPECT_EQ(findAll(), before);
+    const QString stored = storedTextWith(QStringLiteral("SUMMARY:Stand-up"));
+    EXPECT_TRUE(stored.contains("COUNT=4")) << stored.toStdString();
+    EXPECT_FALSE(stored.contains("EXDATE") || stored.contains("UNTIL=2026"));
 }
 
 TEST_F(CalendarService, RefusesNewEventsInACalendarThatTakesNone)
@@ -361,3 +385,4 @@ TEST_F(CalendarService, AnAccessRequestOpensTheCalendarsAndTheTaskLists)
 }
 
 } // namespace
+} // namespace vosk::calendar_service_tests

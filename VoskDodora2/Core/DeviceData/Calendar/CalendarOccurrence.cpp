@@ -103,6 +103,76 @@ GObjectRef<ICalTime> impliedEnd(ICalComponent* component, ICalTime* start)
     return end;
 }
 
+bool recurs(ICalComponent* component)
+{
+    return hasProperty(component, I_CAL_RRULE_PROPERTY) || hasProperty(component, I_CAL_RDATE_PROPERTY)
+        || hasProperty(component, I_CAL_RECURRENCEID_PROPERTY);
+}
+
+// The records of a series' occurrences in a range, from libecal's
+// expansion of its main component; an occurrence changed alone is listed as
+// it was changed, in place of the one it stands for.
+struct SeriesLister {
+    ECalClient* client;
+    ICalComponent* series;
+    const CalendarRecord* calendar;
+    duzudevi::Date start;
+    duzudevi::Date end;
+    QList<CalendarOccurrence>* occurrences;
+    // The starts (as stored, in Unix seconds) that the changed ones replace.
+    QSet<qint64> replacedStarts;
+
+    void listChangedOnes(const QString& uid);
+    void expand(duzudevi::Date wideStart, duzudevi::Date wideEnd);
+};
+
+void SeriesLister::listChangedOnes(const QString& uid)
+{
+    GSList* stored = nullptr;
+    if (!e_cal_client_get_objects_for_uid_sync(client, uid.toUtf8().constData(), &stored, nullptr, nullptr))
+        return;
+    for (GSList* item = stored; item; item = item->next) {
+        ICalComponent* component = e_cal_component_get_icalcomponent(E_CAL_COMPONENT(item->data));
+        GObjectRef<ICalTime> replaced = CalendarTimes::stored(client, component, I_CAL_RECURRENCEID_PROPERTY);
+        if (!replaced)
+            continue;
+        replacedStarts.insert(qint64(CalendarTimes::moment(replaced.get()).unixSeconds()));
+        CalendarOccurrence changed = CalendarOccurrence::ofEvent(client, component, *calendar);
+        if (overlaps(changed.record, start, end)) {
+            changed.component = {};
+            occurrences->append(std::move(changed));
+        }
+    }
+    g_slist_free_full(stored, g_object_unref);
+}
+
+gboolean listOccurrence(ICalComponent*, ICalTime* start, ICalTime* end, gpointer data, GCancellable*, GError**)
+{
+    auto* lister = static_cast<SeriesLister*>(data);
+    CalendarOccurrence occurrence;
+    occurrence.record = CalendarOccurrence::recordOf(lister->series, start, end, *lister->calendar);
+    if (lister->replacedStarts.contains(qint64(occurrence.record.start.unixSeconds())))
+        return TRUE;
+    if (!overlaps(occurrence.record, lister->start, lister->end))
+        return TRUE;
+    occurrence.uid = QString::fromUtf8(i_cal_component_get_uid(lister->series));
+    lister->occurrences->append(std::move(occurrence));
+    return TRUE;
+}
+
+void SeriesLister::expand(duzudevi::Date wideStart, duzudevi::Date wideEnd)
+{
+    GObjectRef<ICalTime> from(i_cal_time_new_from_timet_with_zone(time_t(std::floor(wideStart.unixSeconds())), 0,
+                                                                 i_cal_timezone_get_utc_timezone()));
+    GObjectRef<ICalTime> to(i_cal_time_new_from_timet_with_zone(time_t(std::ceil(wideEnd.unixSeconds())), 0,
+                                                               i_cal_timezone_get_utc_timezone()));
+    GError* error = nullptr;
+    if (!e_cal_recur_generate_instances_sync(series, from.get(), to.get(), listOccurrence, this,
+                                             e_cal_client_tzlookup_cb, client, CalendarTimes::systemZone(), nullptr,
+                                             &error))
+        throwCalendarServiceError(error);
+}
+
 } // namespace
 
 CalendarOccurrence CalendarOccurrence::ofEvent(ECalClient* client, ICalComponent* component,
@@ -142,13 +212,12 @@ EventRecord CalendarOccurrence::recordOf(ICalComponent* component, ICalTime* sta
     record.location = nonEmptyText(i_cal_component_get_location(component));
     record.notes = nonEmptyText(i_cal_component_get_description(component));
     record.url = linkOf(component);
-    record.recurs = hasProperty(component, I_CAL_RRULE_PROPERTY) || hasProperty(component, I_CAL_RDATE_PROPERTY)
-        || hasProperty(component, I_CAL_RECURRENCEID_PROPERTY);
+    record.recurs = recurs(component);
     return record;
 }
 
 QList<CalendarOccurrence> CalendarOccurrence::inRange(CalendarSession& session, const CalendarRecord& calendar,
-                                                      duzudevi::Date start, duzudevi::Date end)
+                                                      duzudevi::Date start, duzudevi::Date end, Components kept)
 {
     ECalClient* client = session.client(calendar.id);
     QList<CalendarOccurrence> occurrences;
@@ -174,6 +243,21 @@ QList<CalendarOccurrence> CalendarOccurrence::inRange(CalendarSession& session, 
         if (expanded.contains(uid))
             continue;
         expanded.insert(uid);
+        if (kept == Components::left) {
+            if (!recurs(component)) {
+                CalendarOccurrence event = ofEvent(client, component, calendar);
+                event.component = {};
+                if (overlaps(event.record, start, end))
+                    occurrences.append(std::move(event));
+                continue;
+            }
+            SeriesLister lister{client, component, &calendar, start, end, &occurrences, {}};
+            lister.listChangedOnes(uid);
+            // An occurrence changed alone has been listed; only a series expands.
+            if (!hasProperty(component, I_CAL_RECURRENCEID_PROPERTY))
+                lister.expand(wideStart, wideEnd);
+            continue;
+        }
         e_cal_client_generate_instances_for_object_sync(client, component, rangeStart, rangeEnd, nullptr,
                                                         collectOccurrence, &collector);
     }

@@ -20,11 +20,19 @@ struct CalendarOccurrence {
     // The iCalendar uid of the event.
     QString uid;
 
+    // Whether the occurrences of a range come with their components (to be
+    // changed, as the service's client library makes them), or with their
+    // records alone (to be listed, which libecal's recurrence expansion
+    // gives without a copy of the event for each occurrence).
+    enum class Components { kept, left };
+
     // Every event and occurrence of the calendar overlapping [start, end).
-    // The service is asked only by that time range; its own expansion
-    // resolves the recurrences and the occurrences changed alone.
+    // The service is asked only by that time range; libecal's expansion
+    // resolves the recurrences, and the occurrences changed alone replace
+    // the ones they stand for.
     static QList<CalendarOccurrence> inRange(CalendarSession& session, const CalendarRecord& calendar,
-                                             duzudevi::Date start, duzudevi::Date end);
+                                             duzudevi::Date start, duzudevi::Date end,
+                                             Components components = Components::kept);
 
     // A one-off event as it is stored, its times read in the zones the
     // calendar keeps.

@@ -325,7 +325,9 @@ QList<EventRecord> eventsJob(Date start, Date end, const std::optional<QStringLi
     for (const CalendarRecord& calendar : session.records()) {
         if (calendarIDs && !calendarIDs->contains(calendar.id))
             continue;
-        for (const CalendarOccurrence& occurrence : CalendarOccurrence::inRange(session, calendar, start, end))
+        const QList<CalendarOccurrence> occurrences =
+            CalendarOccurrence::inRange(session, calendar, start, end, CalendarOccurrence::Components::left);
+        for (const CalendarOccurrence& occurrence : occurrences)
             events.append(occurrence.record);
     }
     return events;
@@ -354,12 +356,10 @@ EventKitStore& EventKitStore::shared()
 QCoro::Task<bool> EventKitStore::requestAccess(EventKitEntityType type)
 {
     std::function<bool()> job = [type] { return accessJob(type); };
-    QString failure;
     QString detail;
     try {
         co_return co_await EdsWorker::shared().run<bool>(std::move(job));
     } catch (const std::exception& error) {
-        failure = duzudevi::UserFacingError::descriptionOf(error);
         detail = IntegrationFailureReason::errorDetail(error);
     }
     duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning,
