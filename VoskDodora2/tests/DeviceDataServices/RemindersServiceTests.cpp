@@ -29,7 +29,7 @@ template<class Result>
 Result withList(const QString& listID, std::function<Result(ECalClient*)> job)
 {
     std::function<Result()> onWorker = [listID, job] {
-        GObjectPointer<ESource> source = TaskLists::source(EdsWorker::shared().registry(), listID);
+        GObjectRef<ESource> source = TaskLists::source(EdsWorker::shared().registry(), listID);
         if (!source)
             throw std::runtime_error("no such list");
         return job(TaskLists::connect(source.get()).get());
@@ -78,7 +78,7 @@ QString localTaskList(const QString& name)
         return found->second;
     std::function<QString()> job = [name] {
         GError* error = nullptr;
-        GObjectPointer<ESource> source = adoptGObject(e_source_new(nullptr, nullptr, &error));
+        GObjectRef<ESource> source = adoptGObject(e_source_new(nullptr, nullptr, &error));
         e_source_set_parent(source.get(), "local-stub");
         e_source_set_display_name(source.get(), name.toUtf8().constData());
         auto* extension = static_cast<ESourceBackend*>(e_source_get_extension(source.get(), E_SOURCE_EXTENSION_TASK_LIST));
@@ -103,7 +103,7 @@ void addRaw(const QString& listID, const char* iCalendar)
 {
     const QByteArray text(iCalendar);
     withList<bool>(listID, [text](ECalClient* client) {
-        GObjectPointer<ICalComponent> todo = adoptGObject(i_cal_component_new_from_string(text.constData()));
+        GObjectRef<ICalComponent> todo = adoptGObject(i_cal_component_new_from_string(text.constData()));
         GError* error = nullptr;
         if (!todo || !e_cal_client_create_object_sync(client, todo.get(), E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr, &error)) {
             const std::string message = error ? error->message : "not read";

@@ -2,7 +2,7 @@
 
 #include "Core/DeviceData/Calendar/CalendarRecord.h"
 #include "Core/DeviceData/Calendar/EventRecord.h"
-#include "Core/DeviceData/Calendar/GObjectRef.h"
+#include "Core/DeviceData/GObjectRef.h"
 #include "Foundation/Date.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/DeviceData/Calendar/CalendarRecord.h"
-#include "Core/DeviceData/Calendar/GObjectRef.h"
+#include "Core/DeviceData/GObjectRef.h"
 
 #include <QList>
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/DeviceData/Calendar/GObjectRef.h"
+#include "Core/DeviceData/GObjectRef.h"
 #include "Foundation/Date.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 
 #include "Core/DeviceData/Calendar/EventChanges.h"
 #include "Core/DeviceData/Calendar/EventRecord.h"
-#include "Core/DeviceData/Calendar/GObjectRef.h"
+#include "Core/DeviceData/GObjectRef.h"
 
 #include <QList>
 

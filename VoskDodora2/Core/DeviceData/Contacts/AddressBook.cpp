@@ -100,7 +100,7 @@ EBookClient* AddressBook::client()
     EClient* connected = e_book_client_connect_sync(m_source.get(), doNotWaitForConnection, nullptr, &error);
     if (!connected)
         throwError(error);
-    m_client.reset(E_BOOK_CLIENT(connected));
+    m_client = adoptGObject(E_BOOK_CLIENT(connected));
     return m_client.get();
 }
 

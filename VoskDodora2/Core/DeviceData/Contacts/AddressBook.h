@@ -2,6 +2,7 @@
 
 #include "Core/DeviceData/Contacts/ContactRecord.h"
 #include "Core/DeviceData/EdsHeaders.h"
+#include "Core/DeviceData/GObjectRef.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,10 +13,7 @@
 
 namespace vosk {
 
-struct GObjectRelease {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using OwnedContact = std::unique_ptr<EContact, GObjectRelease>;
+using OwnedContact = GObjectRef<EContact>;
 
 // One address book of the source registry, connected on first use, for the
 // length of one store operation. Only on the Evolution Data Server thread.
@@ -48,8 +46,8 @@ private:
     explicit AddressBook(ESource* source);
     EBookClient* client();
 
-    std::unique_ptr<ESource, GObjectRelease> m_source;
-    std::unique_ptr<EBookClient, GObjectRelease> m_client;
+    GObjectRef<ESource> m_source;
+    GObjectRef<EBookClient> m_client;
 };
 
 } // namespace vosk

@@ -3,7 +3,7 @@
 #include "Core/DeviceData/DeviceToolError.h"
 #include "Core/DeviceData/EdsHeaders.h"
 #include "Core/DeviceData/EdsWorker.h"
-#include "Core/DeviceData/Reminders/GObjectPointer.h"
+#include "Core/DeviceData/GObjectRef.h"
 #include "Core/DeviceData/Reminders/ReminderComponent.h"
 #include "Core/DeviceData/Reminders/TaskListError.h"
 #include "Core/DeviceData/Reminders/TaskLists.h"
@@ -20,13 +20,13 @@ namespace {
 constexpr const char* everyComponent = "#t";
 
 struct OpenList {
-    GObjectPointer<ESource> source;
-    GObjectPointer<ECalClient> client;
+    GObjectRef<ESource> source;
+    GObjectRef<ECalClient> client;
     QString id;
     QString title;
 };
 
-OpenList open(GObjectPointer<ESource> source)
+OpenList open(GObjectRef<ESource> source)
 {
     OpenList list;
     list.client = TaskLists::connect(source.get());
@@ -39,7 +39,7 @@ OpenList open(GObjectPointer<ESource> source)
 // A reminder found by its id, in a list that may change it.
 struct ChangeableReminder {
     OpenList list;
-    GObjectPointer<ICalComponent> todo;
+    GObjectRef<ICalComponent> todo;
 };
 
 [[noreturn]] void throwRefusal(GError* error)
@@ -55,7 +55,7 @@ ChangeableReminder changeableReminder(const QString& id)
     const qsizetype slash = id.indexOf('/');
     if (slash <= 0 || slash == id.size() - 1)
         throw notFound;
-    GObjectPointer<ESource> source = TaskLists::source(EdsWorker::shared().registry(), id.left(slash));
+    GObjectRef<ESource> source = TaskLists::source(EdsWorker::shared().registry(), id.left(slash));
     if (!source)
         throw notFound;
     ChangeableReminder reminder{open(std::move(source)), nullptr};
@@ -80,7 +80,7 @@ ReminderRecord savedRecord(const OpenList& list, const QString& uid)
     const QByteArray utf8 = uid.toUtf8();
     if (!e_cal_client_get_object_sync(list.client.get(), utf8.constData(), nullptr, &todo, nullptr, &error))
         throwRefusal(error);
-    GObjectPointer<ICalComponent> saved = adoptGObject(todo);
+    GObjectRef<ICalComponent> saved = adoptGObject(todo);
     return ReminderComponent::record(saved.get(), list.client.get(), list.id, list.title);
 }
 
@@ -142,11 +142,11 @@ std::vector<ReminderRecord> matching(const OpenList& list, const std::optional<d
 std::vector<ReminderListRecord> listsJob()
 {
     ESourceRegistry* registry = EdsWorker::shared().registry();
-    GObjectPointer<ESource> defaultSource = TaskLists::defaultSource(registry);
+    GObjectRef<ESource> defaultSource = TaskLists::defaultSource(registry);
     const QString defaultUid = defaultSource ? TaskLists::uidOf(defaultSource.get()) : QString();
     std::vector<ReminderListRecord> lists;
-    for (const GObjectPointer<ESource>& source : TaskLists::enabledSources(registry)) {
-        GObjectPointer<ECalClient> client;
+    for (const GObjectRef<ESource>& source : TaskLists::enabledSources(registry)) {
+        GObjectRef<ECalClient> client;
         try {
             client = TaskLists::connect(source.get());
         } catch (const TaskListError&) {
@@ -167,7 +167,7 @@ std::vector<ReminderRecord> remindersJob(const std::optional<QStringList>& listI
                                          const std::optional<duzudevi::Date>& to, bool completed)
 {
     std::vector<ReminderRecord> found;
-    for (GObjectPointer<ESource>& source : TaskLists::enabledSources(EdsWorker::shared().registry())) {
+    for (GObjectRef<ESource>& source : TaskLists::enabledSources(EdsWorker::shared().registry())) {
         if (listIDs && !listIDs->contains(TaskLists::uidOf(source.get())))
             continue;
         try {
@@ -182,13 +182,13 @@ std::vector<ReminderRecord> remindersJob(const std::optional<QStringList>& listI
 ReminderRecord createJob(const ReminderChanges& changes, const QTimeZone& timeZone)
 {
     ESourceRegistry* registry = EdsWorker::shared().registry();
-    GObjectPointer<ESource> source = changes.listID ? TaskLists::source(registry, *changes.listID) : nullptr;
+    GObjectRef<ESource> source = changes.listID ? TaskLists::source(registry, *changes.listID) : nullptr;
     if (!source)
         source = TaskLists::defaultSource(registry);
     if (!source)
         throw DeviceToolError(QStringLiteral("There is no reminder list to add to."));
     const OpenList list = open(std::move(source));
-    GObjectPointer<ICalComponent> todo = ReminderComponent::make();
+    GObjectRef<ICalComponent> todo = ReminderComponent::make();
     ReminderComponent::apply(todo.get(), changes, timeZone);
     add(list, todo.get());
     return savedRecord(list, ReminderComponent::uidOf(todo.get()));
@@ -199,7 +199,7 @@ ReminderRecord updateJob(const QString& id, const ReminderChanges& changes, cons
     ChangeableReminder reminder = changeableReminder(id);
     ReminderComponent::apply(reminder.todo.get(), changes, timeZone);
     const QString uid = ReminderComponent::uidOf(reminder.todo.get());
-    GObjectPointer<ESource> target
+    GObjectRef<ESource> target
         = changes.listID ? TaskLists::source(EdsWorker::shared().registry(), *changes.listID) : nullptr;
     if (!target || TaskLists::uidOf(target.get()) == reminder.list.id) {
         modify(reminder.list, reminder.todo.get());

@@ -9,14 +9,14 @@ namespace vosk::ReminderComponent {
 
 namespace {
 
-GObjectPointer<ICalProperty> firstProperty(ICalComponent* todo, ICalPropertyKind kind)
+GObjectRef<ICalProperty> firstProperty(ICalComponent* todo, ICalPropertyKind kind)
 {
     return adoptGObject(i_cal_component_get_first_property(todo, kind));
 }
 
 void removeProperties(ICalComponent* todo, ICalPropertyKind kind)
 {
-    while (GObjectPointer<ICalProperty> property = firstProperty(todo, kind))
+    while (GObjectRef<ICalProperty> property = firstProperty(todo, kind))
         i_cal_component_remove_property(todo, property.get());
 }
 
@@ -34,7 +34,7 @@ std::optional<QString> nonEmptyText(const gchar* text)
     return QString::fromUtf8(text);
 }
 
-GObjectPointer<ICalTime> utcTime(duzudevi::Date moment)
+GObjectRef<ICalTime> utcTime(duzudevi::Date moment)
 {
     const auto seconds = time_t(std::floor(moment.unixSeconds()));
     return adoptGObject(i_cal_time_new_from_timet_with_zone(seconds, FALSE, i_cal_timezone_get_utc_timezone()));
@@ -69,7 +69,7 @@ std::optional<duzudevi::Date> timedMoment(ICalTime* time, ICalProperty* property
 {
     if (i_cal_time_is_utc(time))
         return momentOf(time);
-    GObjectPointer<ICalParameter> tzidParameter
+    GObjectRef<ICalParameter> tzidParameter
         = adoptGObject(i_cal_property_get_first_parameter(property, I_CAL_TZID_PARAMETER));
     const gchar* tzid = tzidParameter ? i_cal_parameter_get_tzid(tzidParameter.get()) : nullptr;
     if (!tzid || !*tzid)
@@ -85,7 +85,7 @@ std::optional<duzudevi::Date> timedMoment(ICalTime* time, ICalProperty* property
 
 void removeAlarms(ICalComponent* todo)
 {
-    while (GObjectPointer<ICalComponent> alarm
+    while (GObjectRef<ICalComponent> alarm
            = adoptGObject(i_cal_component_get_first_component(todo, I_CAL_VALARM_COMPONENT)))
         i_cal_component_remove_component(todo, alarm.get());
 }
@@ -94,7 +94,7 @@ void addAlarm(ICalComponent* todo, duzudevi::Date moment)
 {
     ICalComponent* alarm = i_cal_component_new_valarm();
     i_cal_component_take_property(alarm, i_cal_property_new_action(I_CAL_ACTION_DISPLAY));
-    GObjectPointer<ICalTrigger> trigger = adoptGObject(i_cal_trigger_new_from_int(0));
+    GObjectRef<ICalTrigger> trigger = adoptGObject(i_cal_trigger_new_from_int(0));
     i_cal_trigger_set_time(trigger.get(), utcTime(moment).get());
     i_cal_component_take_property(alarm, i_cal_property_new_trigger(trigger.get()));
     const gchar* summary = i_cal_component_get_summary(todo);
@@ -105,7 +105,7 @@ void addAlarm(ICalComponent* todo, duzudevi::Date moment)
 void writeDue(ICalComponent* todo, const DeviceDates::Parsed& due, const QTimeZone& timeZone)
 {
     const QDateTime local = due.date.toDateTime().toTimeZone(timeZone);
-    GObjectPointer<ICalTime> time = adoptGObject(due.isDay ? i_cal_time_new_null_date() : i_cal_time_new_null_time());
+    GObjectRef<ICalTime> time = adoptGObject(due.isDay ? i_cal_time_new_null_date() : i_cal_time_new_null_time());
     i_cal_time_set_date(time.get(), local.date().year(), local.date().month(), local.date().day());
     if (due.isDay) {
         replaceProperty(todo, I_CAL_DUE_PROPERTY, i_cal_property_new_due(time.get()));
@@ -142,9 +142,9 @@ std::optional<QString> linkOf(const std::optional<QString>& text)
 
 } // namespace
 
-GObjectPointer<ICalComponent> make()
+GObjectRef<ICalComponent> make()
 {
-    GObjectPointer<ICalComponent> todo = adoptGObject(i_cal_component_new_vtodo());
+    GObjectRef<ICalComponent> todo = adoptGObject(i_cal_component_new_vtodo());
     gchar* uid = e_util_generate_uid();
     i_cal_component_set_uid(todo.get(), uid);
     g_free(uid);
@@ -164,10 +164,10 @@ bool isWholeReminder(ICalComponent* todo)
 
 std::optional<std::pair<duzudevi::Date, bool>> dueDate(ICalComponent* todo, ECalClient* client)
 {
-    GObjectPointer<ICalProperty> property = firstProperty(todo, I_CAL_DUE_PROPERTY);
+    GObjectRef<ICalProperty> property = firstProperty(todo, I_CAL_DUE_PROPERTY);
     if (!property)
         return std::nullopt;
-    GObjectPointer<ICalTime> time = adoptGObject(i_cal_property_get_due(property.get()));
+    GObjectRef<ICalTime> time = adoptGObject(i_cal_property_get_due(property.get()));
     if (!time || i_cal_time_is_null_time(time.get()))
         return std::nullopt;
     if (i_cal_time_is_date(time.get()))
@@ -189,14 +189,14 @@ ReminderRecord record(ICalComponent* todo, ECalClient* client, const QString& li
         reminder.due = due->first;
         reminder.dueIsDay = due->second;
     }
-    GObjectPointer<ICalProperty> completed = firstProperty(todo, I_CAL_COMPLETED_PROPERTY);
+    GObjectRef<ICalProperty> completed = firstProperty(todo, I_CAL_COMPLETED_PROPERTY);
     if (completed)
         reminder.completed = momentOf(adoptGObject(i_cal_property_get_completed(completed.get())).get());
     reminder.isCompleted = completed || i_cal_component_get_status(todo) == I_CAL_STATUS_COMPLETED;
-    if (GObjectPointer<ICalProperty> priority = firstProperty(todo, I_CAL_PRIORITY_PROPERTY))
+    if (GObjectRef<ICalProperty> priority = firstProperty(todo, I_CAL_PRIORITY_PROPERTY))
         reminder.priority = i_cal_property_get_priority(priority.get());
     reminder.notes = nonEmptyText(i_cal_component_get_description(todo));
-    if (GObjectPointer<ICalProperty> url = firstProperty(todo, I_CAL_URL_PROPERTY))
+    if (GObjectRef<ICalProperty> url = firstProperty(todo, I_CAL_URL_PROPERTY))
         reminder.url = nonEmptyText(i_cal_property_get_url(url.get()));
     return reminder;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/DeviceData/EdsHeaders.h"
-#include "Core/DeviceData/Reminders/GObjectPointer.h"
+#include "Core/DeviceData/GObjectRef.h"
 #include "Core/DeviceData/Reminders/ReminderChanges.h"
 #include "Core/DeviceData/Reminders/ReminderRecord.h"
 #include "Foundation/Date.h"
@@ -19,7 +19,7 @@ namespace vosk::ReminderComponent {
 // inside jobs on the EDS worker thread.
 
 // A new VTODO with a fresh uid, stamped now.
-GObjectPointer<ICalComponent> make();
+GObjectRef<ICalComponent> make();
 QString uidOf(ICalComponent* todo);
 // A single occurrence split off a repeating task carries a RECURRENCE-ID; the
 // tools deal in whole reminders only.

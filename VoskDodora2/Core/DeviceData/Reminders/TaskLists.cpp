@@ -16,9 +16,9 @@ constexpr guint32 connectSeconds = 3;
 
 // The clients opened so far, by source uid: each list is opened once and
 // kept for the rest of the process, as the registry is.
-std::map<QString, GObjectPointer<ECalClient>>& openClients()
+std::map<QString, GObjectRef<ECalClient>>& openClients()
 {
-    static auto* clients = new std::map<QString, GObjectPointer<ECalClient>>;
+    static auto* clients = new std::map<QString, GObjectRef<ECalClient>>;
     return *clients;
 }
 
@@ -33,41 +33,41 @@ QString accountTitle(ESourceRegistry* registry, ESource* source)
     const gchar* parentUid = e_source_get_parent(source);
     if (!parentUid || !*parentUid)
         return {};
-    GObjectPointer<ESource> parent = adoptGObject(e_source_registry_ref_source(registry, parentUid));
+    GObjectRef<ESource> parent = adoptGObject(e_source_registry_ref_source(registry, parentUid));
     return parent ? titleOf(parent.get()) : QString();
 }
 
 } // namespace
 
-std::vector<GObjectPointer<ESource>> enabledSources(ESourceRegistry* registry)
+std::vector<GObjectRef<ESource>> enabledSources(ESourceRegistry* registry)
 {
     GList* listed = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_TASK_LIST);
-    std::vector<GObjectPointer<ESource>> sources;
+    std::vector<GObjectRef<ESource>> sources;
     for (GList* item = listed; item; item = item->next)
         sources.push_back(adoptGObject(static_cast<ESource*>(item->data)));
     g_list_free(listed);
     return sources;
 }
 
-GObjectPointer<ESource> source(ESourceRegistry* registry, const QString& uid)
+GObjectRef<ESource> source(ESourceRegistry* registry, const QString& uid)
 {
-    GObjectPointer<ESource> found = adoptGObject(e_source_registry_ref_source(registry, uid.toUtf8().constData()));
+    GObjectRef<ESource> found = adoptGObject(e_source_registry_ref_source(registry, uid.toUtf8().constData()));
     if (found && !isTaskList(found.get()))
         found.reset();
     return found;
 }
 
-GObjectPointer<ESource> defaultSource(ESourceRegistry* registry)
+GObjectRef<ESource> defaultSource(ESourceRegistry* registry)
 {
-    GObjectPointer<ESource> found = adoptGObject(e_source_registry_ref_default_task_list(registry));
+    GObjectRef<ESource> found = adoptGObject(e_source_registry_ref_default_task_list(registry));
     if (found && !isTaskList(found.get()))
         found.reset();
     return found;
 }
 
-GObjectPointer<ECalClient> connect(ESource* source)
+GObjectRef<ECalClient> connect(ESource* source)
 {
-    std::map<QString, GObjectPointer<ECalClient>>& clients = openClients();
+    std::map<QString, GObjectRef<ECalClient>>& clients = openClients();
     auto found = clients.find(uidOf(source));
     if (found == clients.end()) {
         GError* error = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/DeviceData/EdsHeaders.h"
-#include "Core/DeviceData/Reminders/GObjectPointer.h"
+#include "Core/DeviceData/GObjectRef.h"
 #include "Core/DeviceData/Reminders/ReminderListRecord.h"
 
 #include <QString>
@@ -14,14 +14,14 @@ namespace vosk::TaskLists {
 // Only inside jobs on the EDS worker thread.
 
 // Every enabled task list, in the registry's order.
-std::vector<GObjectPointer<ESource>> enabledSources(ESourceRegistry* registry);
+std::vector<GObjectRef<ESource>> enabledSources(ESourceRegistry* registry);
 // The enabled task list with that uid; empty when there is none.
-GObjectPointer<ESource> source(ESourceRegistry* registry, const QString& uid);
+GObjectRef<ESource> source(ESourceRegistry* registry, const QString& uid);
 // Where new reminders go; empty when there is no such list.
-GObjectPointer<ESource> defaultSource(ESourceRegistry* registry);
+GObjectRef<ESource> defaultSource(ESourceRegistry* registry);
 // A client of the list, opened on first use and kept; throws TaskListError
 // when it cannot be opened.
-GObjectPointer<ECalClient> connect(ESource* source);
+GObjectRef<ECalClient> connect(ESource* source);
 // The list as the tools report it; the client tells whether it is writable.
 ReminderListRecord record(ESourceRegistry* registry, ESource* source, ECalClient* client, const QString& defaultUid);
 

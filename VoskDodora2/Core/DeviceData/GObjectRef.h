@@ -2,16 +2,19 @@
 
 #include "Core/DeviceData/EdsHeaders.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace vosk {
 
 // Holds one reference to a GObject (an EDS client or source, a libical-glib
 // value) and drops it when it goes; for calls that hand over a reference.
+// Only on the EDS worker thread.
 template<class Object>
 class GObjectRef {
 public:
     GObjectRef() = default;
+    GObjectRef(std::nullptr_t) { }
     // Takes over a reference the caller owns (may be null).
     explicit GObjectRef(Object* adopted) : m_object(adopted) { }
     ~GObjectRef() { reset(); }
@@ -37,14 +40,23 @@ public:
         return &m_object;
     }
 
-private:
+    // Drops the reference now.
     void reset()
     {
         if (m_object)
             g_object_unref(std::exchange(m_object, nullptr));
     }
 
+private:
+
     Object* m_object = nullptr;
 };
+
+// Takes over the reference a call handed over (may be null).
+template<class Object>
+GObjectRef<Object> adoptGObject(Object* object)
+{
+    return GObjectRef<Object>(object);
+}
 
 } // namespace vosk
