@@ -3,7 +3,9 @@
 // the picture reader), a rescan when nothing changed (each file's modification
 // time and size only) and the find tool with limit 50 after the scan. Then one
 // 25-photo thumbnail grid through the thumbnail_grid tool, for 12-megapixel
-// JPEGs and for 12-megapixel HEICs. The anchors, in the same run: Exiv2 alone
+// JPEGs, for 12-megapixel HEICs as our own encoder writes them (the picture
+// alone) and for HEICs as phone cameras write them (with a 320-pixel
+// thumbnail beside the picture). The anchors, in the same run: Exiv2 alone
 // reading the same 10,000 files' metadata (what the scan adds to the reading),
 // and the same 25 photos decoded whole, once each, without the library.
 
@@ -13,6 +15,7 @@
 #include "Core/DeviceData/Photos/PhotosIntegration.h"
 #include "Core/DeviceData/Photos/PhotosStore.h"
 #include "Core/DeviceData/Photos/SystemPhotosStore.h"
+#include "AgentRunner/HEIFObjects.h"
 
 #include "RunTask.h"
 
@@ -31,6 +34,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -162,15 +166,13 @@ const FixtureLibrary& scannedLibrary()
     return library;
 }
 
-// 25 camera-sized photos of one format, each a different picture.
+// 25 camera-sized photos of one format, each a different picture; the grid
+// reads no metadata but the orientation, so they carry none.
 FixtureLibrary gridLibrary(const char* suffix, QByteArray (*encode)(const QImage&))
 {
     FixtureLibrary made;
-    for (int number = 0; number < gridCount; ++number) {
-        const QString path = numbered(made.pictures(), number, suffix);
-        writeBytes(path, encode(scene(cameraWidth, cameraHeight, number)));
-        writeExif(path, takenAt(number), 48.85, 2.29);
-    }
+    for (int number = 0; number < gridCount; ++number)
+        writeBytes(numbered(made.pictures(), number, suffix), encode(scene(cameraWidth, cameraHeight, number)));
     return made;
 }
 
@@ -182,6 +184,57 @@ QByteArray heicBytes(const QImage& picture)
     return *bytes;
 }
 
+void mustSucceed(const heif_error& error)
+{
+    if (error.code != heif_error_Ok)
+        std::abort();
+}
+
+heif_error appendTo(heif_context*, const void* data, size_t size, void* bytes)
+{
+    static_cast<QByteArray*>(bytes)->append(static_cast<const char*>(data), qsizetype(size));
+    return {heif_error_Ok, heif_suberror_Unspecified, "Success"};
+}
+
+// The picture's pixels in libheif's interleaved RGB layout.
+duzudevi::HEIFObjects::Image heifPicture(const QImage& picture)
+{
+    const QImage source = picture.convertToFormat(QImage::Format_RGB888);
+    heif_image* created = nullptr;
+    mustSucceed(heif_image_create(source.width(), source.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                                  &created));
+    duzudevi::HEIFObjects::Image image(created);
+    mustSucceed(heif_image_add_plane(image.get(), heif_channel_interleaved, source.width(), source.height(), 8));
+    int stride = 0;
+    uint8_t* pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(pixels + qsizetype(y) * stride, source.constScanLine(y), size_t(source.width()) * 3);
+    return image;
+}
+
+// As a phone camera writes its HEIC: the picture and a thumbnail of it that
+// fits 320 pixels.
+QByteArray cameraHeicBytes(const QImage& picture)
+{
+    const duzudevi::HEIFObjects::Context context(heif_context_alloc());
+    heif_encoder* found = nullptr;
+    mustSucceed(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &found));
+    const std::unique_ptr<heif_encoder, duzudevi::HEIFObjects::Releaser<heif_encoder_release>> encoder(found);
+    mustSucceed(heif_encoder_set_lossy_quality(encoder.get(), 80));
+    const duzudevi::HEIFObjects::Image image = heifPicture(picture);
+    heif_image_handle* primary = nullptr;
+    mustSucceed(heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &primary));
+    const duzudevi::HEIFObjects::ImageHandle primaryHandle(primary);
+    heif_image_handle* thumbnail = nullptr;
+    mustSucceed(heif_context_encode_thumbnail(context.get(), image.get(), primary, encoder.get(), nullptr, 320,
+                                              &thumbnail));
+    heif_image_handle_release(thumbnail);
+    QByteArray bytes;
+    heif_writer writer {1, appendTo};
+    mustSucceed(heif_context_write(context.get(), &writer, &bytes));
+    return bytes;
+}
+
 const FixtureLibrary& jpegGridLibrary()
 {
     static const FixtureLibrary library = gridLibrary("jpg", jpegBytes);
@@ -191,6 +244,12 @@ const FixtureLibrary& jpegGridLibrary()
 const FixtureLibrary& heicGridLibrary()
 {
     static const FixtureLibrary library = gridLibrary("heic", heicBytes);
+    return library;
+}
+
+const FixtureLibrary& cameraHeicGridLibrary()
+{
+    static const FixtureLibrary library = gridLibrary("heic", cameraHeicBytes);
     return library;
 }
 
@@ -283,6 +342,7 @@ void thumbnailGrid(benchmark::State& state, const FixtureLibrary& library)
 
 void jpegGrid(benchmark::State& state) { thumbnailGrid(state, jpegGridLibrary()); }
 void heicGrid(benchmark::State& state) { thumbnailGrid(state, heicGridLibrary()); }
+void cameraHeicGrid(benchmark::State& state) { thumbnailGrid(state, cameraHeicGridLibrary()); }
 
 // The 25 files decoded whole, without scaling, by the reader the library uses.
 void wholeDecodeAnchor(benchmark::State& state, const FixtureLibrary& library)
@@ -308,10 +368,11 @@ BENCHMARK(firstScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1
 BENCHMARK(rescanWithoutChanges)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(findFiftyTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(exiv2MetadataAnchor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(jpegGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(jpegGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(jpegWholeDecodeAnchor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(heicGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(heicGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(heicWholeDecodeAnchor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(cameraHeicGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv)
 {
