@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace duzudevi::HEIFImage {
 
@@ -122,13 +124,30 @@ std::optional<QImage> decodedRGB(const heif_image_handle* handle)
     return copied(image.get(), hasAlpha);
 }
 
-std::optional<QImage> decodedPrimary(heif_context* context, qint64 maxDecodedBytes)
+// The bytes outlive the context, so libheif may read them where they are.
+HEIFObjects::Context readContext(const QByteArray& bytes)
+{
+    initialiseLibheif();
+    HEIFObjects::Context context(heif_context_alloc());
+    if (!context
+        || failed(heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()),
+                                                             nullptr)))
+        return nullptr;
+    return context;
+}
+
+HEIFObjects::ImageHandle primaryHandle(heif_context* context)
 {
     heif_image_handle* primary = nullptr;
     if (failed(heif_context_get_primary_image_handle(context, &primary)))
-        return std::nullopt;
-    const HEIFObjects::ImageHandle handle(primary);
-    if (!acceptedSize(handle.get(), maxDecodedBytes))
+        return nullptr;
+    return HEIFObjects::ImageHandle(primary);
+}
+
+std::optional<QImage> decodedPrimary(heif_context* context, qint64 maxDecodedBytes)
+{
+    const HEIFObjects::ImageHandle handle = primaryHandle(context);
+    if (!handle || !acceptedSize(handle.get(), maxDecodedBytes))
         return std::nullopt;
     // A grid or overlay takes its canvas size from its own data, which may
     // claim more than the picture does; libheif refuses a side at or past
@@ -136,6 +155,47 @@ std::optional<QImage> decodedPrimary(heif_context* context, qint64 maxDecodedByt
     // before it is cropped to the shown size, so the limit leaves room for that.
     heif_context_set_maximum_image_size_limit(context, longestClaimedSide(handle.get()) + largestCodingBlock);
     return decodedRGB(handle.get());
+}
+
+int longerSide(const heif_image_handle* handle)
+{
+    return std::max(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+}
+
+// Whether the thumbnail has the primary's shape, each side within the pixel
+// and a half that rounding and coding may take.
+bool sameShape(const heif_image_handle* thumbnail, const heif_image_handle* primary)
+{
+    const int primaryWidth = heif_image_handle_get_width(primary);
+    const int primaryHeight = heif_image_handle_get_height(primary);
+    const int width = heif_image_handle_get_width(thumbnail);
+    const int height = heif_image_handle_get_height(thumbnail);
+    if (primaryWidth < 1 || primaryHeight < 1 || width < 1 || height < 1)
+        return false;
+    const double scale = double(longerSide(thumbnail)) / longerSide(primary);
+    return std::abs(primaryWidth * scale - width) <= 1.5 && std::abs(primaryHeight * scale - height) <= 1.5;
+}
+
+// The primary's smallest thumbnail of the shape and size asked, if any.
+HEIFObjects::ImageHandle fittingThumbnail(const heif_image_handle* primary, int leastLongerSide)
+{
+    const int count = heif_image_handle_get_number_of_thumbnails(primary);
+    if (count < 1)
+        return nullptr;
+    std::vector<heif_item_id> ids(static_cast<size_t>(count));
+    heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
+    HEIFObjects::ImageHandle chosen;
+    for (const heif_item_id id : ids) {
+        heif_image_handle* found = nullptr;
+        if (heif_image_handle_get_thumbnail(primary, id, &found).code != heif_error_Ok)
+            continue;
+        HEIFObjects::ImageHandle thumbnail(found);
+        if (longerSide(thumbnail.get()) < leastLongerSide || !sameShape(thumbnail.get(), primary))
+            continue;
+        if (!chosen || longerSide(thumbnail.get()) < longerSide(chosen.get()))
+            chosen = std::move(thumbnail);
+    }
+    return chosen;
 }
 
 } // namespace
@@ -150,15 +210,24 @@ bool recognises(QByteArrayView bytes)
 
 std::optional<QImage> decode(const QByteArray& bytes, qint64 maxDecodedBytes)
 {
-    initialiseLibheif();
-    const HEIFObjects::Context context(heif_context_alloc());
+    const HEIFObjects::Context context = readContext(bytes);
     if (!context)
         return std::nullopt;
-    // The bytes outlive the context, so libheif may read them where they are.
-    if (failed(heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()),
-                                                          nullptr)))
-        return std::nullopt;
     return decodedPrimary(context.get(), maxDecodedBytes);
+}
+
+std::optional<QImage> decodeThumbnail(const QByteArray& bytes, int leastLongerSide, qint64 maxDecodedBytes)
+{
+    const HEIFObjects::Context context = readContext(bytes);
+    if (!context)
+        return std::nullopt;
+    const HEIFObjects::ImageHandle primary = primaryHandle(context.get());
+    if (!primary)
+        return std::nullopt;
+    const HEIFObjects::ImageHandle thumbnail = fittingThumbnail(primary.get(), leastLongerSide);
+    if (!thumbnail || !acceptedSize(thumbnail.get(), maxDecodedBytes))
+        return std::nullopt;
+    return decodedRGB(thumbnail.get());
 }
 
 } // namespace duzudevi::HEIFImage

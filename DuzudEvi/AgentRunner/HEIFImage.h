@@ -23,5 +23,12 @@ bool recognises(QByteArrayView bytes);
 // checked before anything is decoded.
 std::optional<QImage> decode(const QByteArray& bytes, qint64 maxDecodedBytes);
 
+// The smallest thumbnail the file keeps of its primary picture whose longer
+// side is at least leastLongerSide, upright, as decode gives it: cameras
+// store one, and it decodes in a fraction of the primary's time. Nothing when
+// there is none that large, or when a thumbnail's shape is not the primary's
+// (one left unrotated would show the photo sideways).
+std::optional<QImage> decodeThumbnail(const QByteArray& bytes, int leastLongerSide, qint64 maxDecodedBytes);
+
 } // namespace HEIFImage
 } // namespace duzudevi

@@ -47,6 +47,14 @@ std::optional<QByteArray> readOpened(int descriptor, qint64 length)
     return bytes;
 }
 
+// As QFileInfo tells it, so that an index written before stays valid, but
+// without the local-time conversion it makes on the way, which costs more
+// than the file's status itself when a rescan looks at thousands of files.
+qint64 modifiedMilliseconds(const struct stat& status)
+{
+    return qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
+}
+
 } // namespace
 
 std::optional<PhotoMediaType> mediaTypeOfPath(const QString& path)
@@ -87,12 +95,12 @@ std::vector<FoundFile> walk(const QStringList& realFolders)
         // NoSymLinks leaves linked files out.
         QDirIterator files(folder, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (files.hasNext()) {
-            files.next();
-            const QFileInfo info = files.fileInfo();
-            const std::optional<PhotoMediaType> type = mediaTypeOfPath(info.fileName());
-            if (!type)
+            const QString path = files.next();
+            const std::optional<PhotoMediaType> type = mediaTypeOfPath(path);
+            struct stat status {};
+            if (!type || ::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
                 continue;
-            found.push_back({info.filePath(), *type, info.size(), info.lastModified().toMSecsSinceEpoch()});
+            found.push_back({path, *type, qint64(status.st_size), modifiedMilliseconds(status)});
         }
     }
     return found;

@@ -46,8 +46,29 @@ std::optional<QSize> heicUprightSize(const QByteArray& data)
     return QSize(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
 }
 
+// A camera's thumbnail when one is large enough, so that a small picture
+// does not decode all of a large one; scaled to the primary's fitted size.
+std::optional<QImage> readHeicThumbnail(const QByteArray& data, int longestSide)
+{
+    const std::optional<QSize> primary = heicUprightSize(data);
+    if (!primary)
+        return std::nullopt;
+    const QSize size = fitted(*primary, longestSide);
+    const std::optional<QImage> thumbnail
+        = HEIFImage::decodeThumbnail(data, std::max(size.width(), size.height()), largestDecodedBytes);
+    if (!thumbnail || thumbnail->isNull())
+        return std::nullopt;
+    if (thumbnail->size() == size)
+        return thumbnail;
+    return thumbnail->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 std::optional<QImage> readHeic(const QByteArray& data, std::optional<int> longestSide)
 {
+    if (longestSide) {
+        if (std::optional<QImage> thumbnail = readHeicThumbnail(data, *longestSide))
+            return thumbnail;
+    }
     std::optional<QImage> picture = HEIFImage::decode(data, largestDecodedBytes);
     if (!picture || picture->isNull())
         return std::nullopt;

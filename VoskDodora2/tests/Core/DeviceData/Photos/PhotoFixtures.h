@@ -169,33 +169,88 @@ inline QByteArray exifBlock(const Metadata& metadata)
     return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
 }
 
+// A HEIC file being written: HEVC at quality 90, each picture with the rotation.
+class HeicWriter {
+public:
+    explicit HeicWriter(heif_orientation orientation)
+        : m_context(heif_context_alloc())
+        , m_options(heif_encoding_options_alloc())
+    {
+        heif_encoder* found = nullptr;
+        if (heiftesting::succeeded(heif_context_get_encoder_for_format(m_context.get(), heif_compression_HEVC, &found)))
+            m_encoder.reset(found);
+        m_options->image_orientation = orientation;
+        if (m_encoder)
+            heiftesting::succeeded(heif_encoder_set_lossy_quality(m_encoder.get(), 90));
+    }
+
+    // The primary picture; none when it could not be encoded.
+    duzudevi::HEIFObjects::ImageHandle addPrimary(const QImage& picture)
+    {
+        const duzudevi::HEIFObjects::Image image = heiftesting::heifPicture(picture);
+        heif_image_handle* encoded = nullptr;
+        if (!m_encoder || !image
+            || !heiftesting::succeeded(
+                heif_context_encode_image(m_context.get(), image.get(), m_encoder.get(), m_options.get(), &encoded)))
+            return nullptr;
+        return duzudevi::HEIFObjects::ImageHandle(encoded);
+    }
+
+    // A thumbnail of the primary, drawn from source (which a camera would
+    // take from the primary itself) scaled into a square of side pixels.
+    bool addThumbnail(const heif_image_handle* primary, const QImage& source, int side)
+    {
+        const duzudevi::HEIFObjects::Image image = heiftesting::heifPicture(source);
+        heif_image_handle* thumbnail = nullptr;
+        const bool added = m_encoder && image
+            && heiftesting::succeeded(heif_context_encode_thumbnail(m_context.get(), image.get(), primary, m_encoder.get(),
+                                                                    m_options.get(), side, &thumbnail));
+        heif_image_handle_release(thumbnail);
+        return added && thumbnail != nullptr;
+    }
+
+    bool addExif(const heif_image_handle* primary, const QByteArray& exif)
+    {
+        return heiftesting::succeeded(
+            heif_context_add_exif_metadata(m_context.get(), primary, exif.constData(), int(exif.size())));
+    }
+
+    QByteArray bytes() const
+    {
+        QByteArray written;
+        heif_writer writer {1, heiftesting::appendTo};
+        if (!heiftesting::succeeded(heif_context_write(m_context.get(), &writer, &written)))
+            return {};
+        return written;
+    }
+
+private:
+    duzudevi::HEIFObjects::Context m_context;
+    heiftesting::EncodingOptions m_options;
+    heiftesting::Encoder m_encoder;
+};
+
 // HEIC bytes of the picture with the metadata's EXIF block and the rotation.
 inline QByteArray heicWithExif(const QImage& picture, const Metadata& metadata,
                                heif_orientation orientation = heif_orientation_normal)
 {
-    using namespace duzudevi;
-    const HEIFObjects::Context context(heif_context_alloc());
-    heif_encoder* found = nullptr;
-    if (!heiftesting::succeeded(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &found)))
+    HeicWriter writer(orientation);
+    const duzudevi::HEIFObjects::ImageHandle primary = writer.addPrimary(picture);
+    if (!primary || !writer.addExif(primary.get(), exifBlock(metadata)))
         return {};
-    const heiftesting::Encoder encoder(found);
-    const HEIFObjects::Image image = heiftesting::heifPicture(picture);
-    const heiftesting::EncodingOptions options(heif_encoding_options_alloc());
-    options->image_orientation = orientation;
-    heif_image_handle* encodedHandle = nullptr;
-    if (!image || !heiftesting::succeeded(heif_encoder_set_lossy_quality(encoder.get(), 90))
-        || !heiftesting::succeeded(
-            heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &encodedHandle)))
+    return writer.bytes();
+}
+
+// HEIC bytes of the picture with a thumbnail of thumbnailSide pixels drawn
+// from thumbnailSource, both with the rotation.
+inline QByteArray heicWithThumbnail(const QImage& picture, const QImage& thumbnailSource, int thumbnailSide,
+                                    heif_orientation orientation = heif_orientation_normal)
+{
+    HeicWriter writer(orientation);
+    const duzudevi::HEIFObjects::ImageHandle primary = writer.addPrimary(picture);
+    if (!primary || !writer.addThumbnail(primary.get(), thumbnailSource, thumbnailSide))
         return {};
-    const HEIFObjects::ImageHandle handle(encodedHandle);
-    const QByteArray exif = exifBlock(metadata);
-    if (!heiftesting::succeeded(heif_context_add_exif_metadata(context.get(), handle.get(), exif.constData(), int(exif.size()))))
-        return {};
-    QByteArray bytes;
-    heif_writer writer {1, heiftesting::appendTo};
-    if (!heiftesting::succeeded(heif_context_write(context.get(), &writer, &bytes)))
-        return {};
-    return bytes;
+    return writer.bytes();
 }
 
 // Whether a HEIC file holds any metadata block (EXIF, XMP or other).
