@@ -30,7 +30,10 @@ bool fail(const QString& message)
 bool writeFile(const QString& path, const QByteArray& contents)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+    // A text that fits Qt's buffer reaches the disk only in commit(), which
+    // would rename a cut-short file into place without saying so.
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.flush()
+        || !file.commit())
         return fail(QStringLiteral("cannot write %1").arg(path));
     return true;
 }
