@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AgentRunner/DeferredToolGroup.h"
+#include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "AgentRunner/ToolLoading.h"
 #include "Core/ChatLookup/ToolCallContext.h"
 #include "Foundation/CancellationToken.h"
@@ -20,11 +21,6 @@
 // integration is on in any project, "add_integration" is not offered, and a
 // call of an integration tool answers "Unknown tool <name>.".
 namespace vosk::IntegrationTools {
-
-// One integration that is on in a chat's project.
-struct Entry {
-    QString slug;
-};
 
 // "search_integration_tools", "call_integration_tool", "read_integration_output", "add_integration".
 const QSet<QString>& metaToolNames();
