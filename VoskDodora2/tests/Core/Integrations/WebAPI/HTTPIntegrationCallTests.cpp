@@ -2,6 +2,8 @@
 #include "InMemoryKeychainBackend.h"
 #include "RunTask.h"
 
+#include "Core/Integrations/WebAPI/RenewableCredentials.h"
+
 #include "Core/Integrations/WebAPI/HTTPIntegrationCall.h"
 #include "Foundation/HttpClient.h"
 #include "Integrations/IntegrationSecretStore.h"
@@ -61,34 +63,15 @@ public:
     int changes = 0;
 };
 
-// Signs in with a bearer token that one refresh may renew.
-class RenewableCredentials final : public MCPCredentials {
-public:
-    explicit RenewableCredentials(bool canRenew)
-        : m_canRenew(canRenew)
-    {
-    }
-
-    QCoro::Task<MCPHeaderFields> headers() override
-    {
-        MCPHeaderFields fields{{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token}};
-        co_return fields;
-    }
-    QCoro::Task<bool> refresh(std::optional<MCPAuthChallenge> challenge) override
-    {
-        challenges.push_back(challenge);
-        if (m_canRenew)
-            token = QStringLiteral("renewed");
-        const bool renewed = m_canRenew;
-        co_return renewed;
-    }
-
-    QString token = QStringLiteral("first");
-    std::vector<std::optional<MCPAuthChallenge>> challenges;
-
-private:
-    bool m_canRenew;
-};
+// A bearer token that one refresh may renew.
+std::shared_ptr<RenewableCredentials> bearerCredentials(bool canRenew)
+{
+    const auto bearer = [](const char* token) {
+        return MCPHeaderFields{{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token}};
+    };
+    return std::make_shared<RenewableCredentials>(bearer("first"),
+                                                  canRenew ? std::optional(bearer("renewed")) : std::nullopt);
+}
 
 struct Recorded {
     QString reason;
@@ -268,7 +251,7 @@ TEST_F(HTTPIntegrationCall, A401ThatRenewsTheSignInIsSentOnceMore)
         else
             responder->respond(401, {}, {{"WWW-Authenticate", R"(Bearer error="invalid_token", scope="read")"}});
     });
-    const auto credentials = std::make_shared<RenewableCredentials>(true);
+    const auto credentials = bearerCredentials(true);
 
     const PackToolOutcome outcome = call(webRequestTool(), JSONValue::object({{"path", "/me"}}),
                                          api(MCPAuth::oauth({})), credentials);
@@ -287,7 +270,7 @@ TEST_F(HTTPIntegrationCall, A401ThatRenewsTheSignInIsSentOnceMore)
 TEST_F(HTTPIntegrationCall, ASecond401IsNeverRenewed)
 {
     answer(*server, "GET", "/v1/me", 401, {});
-    const auto credentials = std::make_shared<RenewableCredentials>(true);
+    const auto credentials = bearerCredentials(true);
     const PackToolOutcome outcome = call(webRequestTool(), JSONValue::object({{"path", "/me"}}),
                                          api(MCPAuth::oauth({})), credentials);
     EXPECT_EQ(outcome, PackToolOutcome::failure("Billing needs the user to sign in again. Tell them to sign in from "
@@ -332,7 +315,7 @@ TEST_F(HTTPIntegrationCall, RefusedCredentialsAskThePersonThroughTheBar)
             headers.append({"WWW-Authenticate", sample.challenge});
         answer(*server, "GET", "/v1/me", sample.status, "refused", headers);
         const std::shared_ptr<MCPCredentials> credentials =
-            sample.auth.oauthConfiguration() ? std::make_shared<RenewableCredentials>(sample.canRenew) : nullptr;
+            sample.auth.oauthConfiguration() ? bearerCredentials(sample.canRenew) : nullptr;
         const PackToolOutcome outcome =
             call(webRequestTool(), JSONValue::object({{"path", "/me"}}), api(sample.auth), credentials);
         EXPECT_EQ(outcome, PackToolOutcome::failure(sample.message)) << sample.name;
@@ -350,7 +333,7 @@ TEST_F(HTTPIntegrationCall, RefusalsOfAnAPIWithoutSignInOrWithoutTheScopeChallen
     EXPECT_TRUE(open.message.endsWith("HTTP 401\ncontent-length: 4\ncontent-type: text/plain\n\nwho?"))
         << open.message.toStdString();
     const PackToolOutcome closed = call(webRequestTool(), JSONValue::object({{"path", "/closed"}}),
-                                        api(MCPAuth::oauth({})), std::make_shared<RenewableCredentials>(true));
+                                        api(MCPAuth::oauth({})), bearerCredentials(true));
     EXPECT_TRUE(closed.message.endsWith("\n\nno"));
     EXPECT_EQ(recorded, (std::vector<Recorded>{{"tool_error", "HTTP 401"}, {"tool_error", "HTTP 403"}}));
     EXPECT_EQ(publishedState(), IntegrationState::ready());
