@@ -15,8 +15,9 @@ namespace {
 bool countsAsText(const QString& contentType)
 {
     static const QStringList textualWords{
-        QStringLiteral("json"), QStringLiteral("xml"),  QStringLiteral("javascript"), QStringLiteral("x-www-form-urlencoded"),
-        QStringLiteral("yaml"), QStringLiteral("csv"), QStringLiteral("graphql"),
+        QStringLiteral("json"), QStringLiteral("xml"), QStringLiteral("javascript"),
+        QStringLiteral("x-www-form-urlencoded"), QStringLiteral("yaml"), QStringLiteral("csv"),
+        QStringLiteral("graphql"),
     };
     return contentType.isEmpty() || contentType.startsWith(QLatin1String("text/"))
         || std::any_of(textualWords.begin(), textualWords.end(),

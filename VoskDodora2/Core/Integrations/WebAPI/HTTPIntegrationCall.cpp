@@ -161,7 +161,8 @@ PackToolOutcome judged(const Prepared& prepared, const Answer& answer, const Cal
 bool mayHaveTakenEffect(const std::exception& error, const Prepared& prepared)
 {
     const auto* mcp = dynamic_cast<const MCPError*>(&error);
-    const bool afterSending = mcp && (mcp->kind() == MCPError::Kind::timedOut || mcp->kind() == MCPError::Kind::network);
+    const bool afterSending =
+        mcp && (mcp->kind() == MCPError::Kind::timedOut || mcp->kind() == MCPError::Kind::network);
     return afterSending && !duzudevi::HTTPIntegrations::readOnlyMethods().contains(prepared.method);
 }
 
@@ -177,8 +178,8 @@ PackToolOutcome transportFailure(std::exception_ptr failure, const Prepared& pre
                        duzudevi::integrationErrorDetail(error));
         const QString description = duzudevi::UserFacingError::descriptionOf(error);
         setting.publish(IntegrationState::unreachable(description));
-        QString message = prepared.method + u' ' + prepared.url.toString(QUrl::FullyEncoded) + QStringLiteral(" failed: ")
-                        + description;
+        QString message = prepared.method + u' ' + prepared.url.toString(QUrl::FullyEncoded)
+                        + QStringLiteral(" failed: ") + description;
         if (mayHaveTakenEffect(error, prepared))
             message += QStringLiteral(" It may or may not have taken effect; check before sending it again.");
         return PackToolOutcome::failure(message);
@@ -199,7 +200,8 @@ QCoro::Task<PackToolOutcome> send(duzudevi::CatalogTool tool, duzudevi::JSONValu
     try {
         prepared = duzudevi::HTTPIntegrations::prepare(tool, arguments, setting.api);
     } catch (const duzudevi::HTTPRequestError& error) {
-        setting.record(IntegrationFailureReason::reason(error, setting.usesKey()), duzudevi::integrationErrorDetail(error));
+        setting.record(IntegrationFailureReason::reason(error, setting.usesKey()),
+                       duzudevi::integrationErrorDetail(error));
         co_return PackToolOutcome::failure(error.message());
     }
     if (!credentials)
