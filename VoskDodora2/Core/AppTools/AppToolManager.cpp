@@ -102,17 +102,19 @@ QCoro::Task<> awaitReport(QFuture<void> recorded)
 
 } // namespace
 
-AppToolManager::AppToolManager(std::shared_ptr<duzudevi::IncrementalToolManagerProtocol> base)
+AppToolManager::AppToolManager(std::shared_ptr<duzudevi::IncrementalToolManagerProtocol> base,
+                               std::shared_ptr<IntegrationServices> integrations)
     : m_base(std::move(base))
+    , m_integrations(std::move(integrations))
 {
 }
 
 AppToolManager::~AppToolManager() = default;
 
 std::shared_ptr<AppToolManager> AppToolManager::installInSharedRunner(
-    std::shared_ptr<duzudevi::IncrementalToolManagerProtocol> base)
+    std::shared_ptr<duzudevi::IncrementalToolManagerProtocol> base, std::shared_ptr<IntegrationServices> integrations)
 {
-    auto manager = std::make_shared<AppToolManager>(std::move(base));
+    auto manager = std::make_shared<AppToolManager>(std::move(base), std::move(integrations));
     duzudevi::AgentRunner::shared().configure(manager);
     return manager;
 }
@@ -321,7 +323,7 @@ QCoro::Task<ToolExecutionResult> AppToolManager::runAppCall(AgentTool call, Agen
         m_runningHostTools.insert(call.invocationID, cancellation);
     }
     const QString invocationID = call.invocationID;
-    ToolExecutionResult result = co_await runAppTool(std::move(call), std::move(scope), cancellation);
+    ToolExecutionResult result = co_await runAppTool(std::move(call), std::move(scope), cancellation, m_integrations);
     {
         const std::scoped_lock guard(m_runningLock);
         m_runningHostTools.remove(invocationID);

@@ -53,7 +53,8 @@ PackToolOutcome searchAndLoad(const duzudevi::AgentTool& call, const std::vector
 }
 
 QCoro::Task<PackToolOutcome> callIntegrationTool(duzudevi::AgentTool call, duzudevi::AgentScope,
-                                                 std::optional<ToolCallContext>, duzudevi::CancellationToken)
+                                                 std::optional<ToolCallContext>, std::shared_ptr<IntegrationServices>,
+                                                 QString, duzudevi::CancellationToken)
 {
     co_return PackToolOutcome::unknownTool(call.name);
 }
