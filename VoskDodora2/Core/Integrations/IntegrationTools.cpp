@@ -1,5 +1,7 @@
 #include "Core/Integrations/IntegrationTools.h"
 
+#include "Core/Integrations/Calls/ReadIntegrationOutput.h"
+
 namespace vosk::IntegrationTools {
 
 const QSet<QString>& metaToolNames()
@@ -57,9 +59,9 @@ QCoro::Task<PackToolOutcome> callIntegrationTool(duzudevi::AgentTool call, duzud
     co_return PackToolOutcome::unknownTool(call.name);
 }
 
-PackToolOutcome readOutput(const duzudevi::AgentTool& call, const std::optional<QString>&)
+PackToolOutcome readOutput(const duzudevi::AgentTool& call, const std::optional<QString>& threadID)
 {
-    return PackToolOutcome::unknownTool(call.name);
+    return readOutput(call.parameters, threadID);
 }
 
 QCoro::Task<PackToolOutcome> addIntegration(duzudevi::AgentTool call, duzudevi::AgentScope,
