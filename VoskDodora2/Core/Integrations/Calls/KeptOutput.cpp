@@ -76,7 +76,8 @@ bool isInvalidOutputID(const QString& id)
     return !std::all_of(codePoints.begin(), codePoints.end(), [](uint codePoint) { return isIDCharacter(codePoint); });
 }
 
-QString keepOutput(const QString& text, const QString& chatID, const std::optional<QString>& chatsFolder)
+QString keepOutput(const QString& text, const QString& chatID, const std::optional<QString>& chatsFolder,
+                   OutputIDSource drawID)
 {
     const std::optional<QString> folder = outputDirectory(chatID, chatsFolder);
     if (!folder)
@@ -84,7 +85,7 @@ QString keepOutput(const QString& text, const QString& chatID, const std::option
     if (const std::error_code error = duzudevi::PrivateStorage::makeFolder(*folder))
         throw KeptOutputError(QString::fromStdString(error.message()));
     for (int draw = 0; draw < idDraws; ++draw) {
-        const QString id = newOutputID();
+        const QString id = drawID();
         const QString path = keptOutputPath(*folder, id);
         if (isOutputPathTaken(path))
             continue;
