@@ -1,11 +1,11 @@
 #include "Core/Integrations/Calls/KeptOutput.h"
 
-#include "Core/Integrations/Calls/CharacterCount.h"
 #include "Core/Integrations/Calls/KeptOutputError.h"
 #include "Core/Integrations/Calls/PluralWord.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/PrivateStorage.h"
 #include "Storage/StateFile.h"
+#include "Text/CharacterLimit.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -101,7 +101,7 @@ QString keptOutputMessage(const QString& id, const QString& text, const QString&
     const QLocale locale;
     // Pieces between newlines, so a final newline counts one more (empty) line.
     const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
-    return subject + QStringLiteral(" returned ") + locale.toString(qint64(characterCount(text)))
+    return subject + QStringLiteral(" returned ") + locale.toString(qint64(duzudevi::characterCount(text)))
         + QStringLiteral(" characters in ") + locale.toString(qint64(lines)) + QLatin1Char(' ')
         + pluralWord(QStringLiteral("line"), lines)
         + QStringLiteral(", too many for the context, so the result is kept as output ") + id + QStringLiteral(". ")

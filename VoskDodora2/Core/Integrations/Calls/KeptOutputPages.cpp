@@ -1,7 +1,7 @@
 #include "Core/Integrations/Calls/KeptOutputPages.h"
 
-#include "Core/Integrations/Calls/CharacterCount.h"
 #include "Core/Integrations/Calls/PluralWord.h"
+#include "Text/CharacterLimit.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -54,7 +54,7 @@ struct NumberedPage {
     {
         int cut = 0;
         const QString numbered = numberedLine(line, number, cut);
-        const qsizetype size = characterCount(numbered);
+        const qsizetype size = duzudevi::characterCount(numbered);
         if (lines > 0 && size > keptPageCharacterLimit - characters)
             return false;
         text += numbered;
@@ -100,16 +100,11 @@ KeptLineTest keptLineTest(const QString& pattern)
 
 QString numberedLine(QStringView line, qint64 number, int& cutLines)
 {
-    QString shown;
-    const qsizetype kept = characterPrefixLength(line, keptLineCharacterLimit);
-    if (kept < line.size()) {
-        const qsizetype cut = characterCount(line) - keptLineCharacterLimit;
-        shown = line.first(kept).toString() + QStringLiteral(" \u2026 [") + QString::number(cut)
-            + QStringLiteral(" more characters]");
+    const QString whole = line.toString();
+    const bool cut = duzudevi::hasMoreCharactersThan(whole, keptLineCharacterLimit);
+    if (cut)
         ++cutLines;
-    } else {
-        shown = line.toString();
-    }
+    const QString shown = cut ? duzudevi::limitedToCharacters(whole, keptLineCharacterLimit) : whole;
     return QString::number(number) + QStringLiteral(" | ") + shown + QLatin1Char('\n');
 }
 
