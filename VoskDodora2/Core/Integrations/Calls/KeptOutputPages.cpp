@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringMatcher>
 
 #include <functional>
 #include <vector>
@@ -86,14 +87,22 @@ qint64 pageSize(std::optional<qint64> limit, qint64 lineCount)
 
 using KeptLineTest = std::function<bool(QStringView)>;
 
-KeptLineTest keptLineTest(const QString& pattern)
+// Lines of a text that is valid UTF-16 as a whole are matched without PCRE2
+// checking each line again.
+KeptLineTest keptLineTest(const QString& pattern, bool validText)
 {
     QRegularExpression expression(matchLimitPrefix + pattern, QRegularExpression::CaseInsensitiveOption
                                                                   | QRegularExpression::UseUnicodePropertiesOption);
-    if (!expression.isValid())
-        return [pattern](QStringView line) { return line.contains(pattern, Qt::CaseInsensitive); };
+    if (!expression.isValid()) {
+        const QStringMatcher matcher(pattern, Qt::CaseInsensitive);
+        return [matcher](QStringView line) { return matcher.indexIn(line) >= 0; };
+    }
     expression.optimize();
-    return [expression](QStringView line) { return expression.match(line).hasMatch(); };
+    const QRegularExpression::MatchOptions options
+        = validText ? QRegularExpression::DontCheckSubjectStringMatchOption : QRegularExpression::NoMatchOption;
+    return [expression, options](QStringView line) {
+        return expression.match(line, 0, QRegularExpression::NormalMatch, options).hasMatch();
+    };
 }
 
 } // namespace
@@ -150,7 +159,7 @@ PackToolOutcome findLines(const QString& text, const QString& id, const QString&
 {
     const std::vector<QStringView> lines = keptTextLines(text);
     const qint64 start = startLine(offset);
-    const KeptLineTest matches = keptLineTest(pattern);
+    const KeptLineTest matches = keptLineTest(pattern, text.isValidUtf16());
 
     NumberedPage page;
     qint64 unshown = 0;

@@ -136,6 +136,9 @@ TEST_F(KeptOutputPagesTest, FindingLinesByPattern)
     EXPECT_EQ(findLines(QString::fromUtf8("\u00C9T\u00C9\n"), pagedID, QString::fromUtf8("\u00E9t\u00E9"), std::nullopt).message,
               "Lines of output " + pagedID + QString::fromUtf8(" matching \u00E9t\u00E9 (1):\n1 | \u00C9T\u00C9"))
         << "case folds beyond ASCII";
+    EXPECT_EQ(findLines(QString::fromUtf8("[\u00E9t\u00E9]\n"), pagedID, QString::fromUtf8("[\u00C9T"), std::nullopt).message,
+              "Lines of output " + pagedID + QString::fromUtf8(" matching [\u00C9T (1):\n1 | [\u00E9t\u00E9]"))
+        << "plain text too";
 }
 
 TEST_F(KeptOutputPagesTest, MatchesBeyondThePageAreCountedFromTheFirstNotShown)
