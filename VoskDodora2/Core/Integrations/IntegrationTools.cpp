@@ -3,6 +3,7 @@
 #include "Core/Integrations/AgentTools/IntegrationsBlock.h"
 #include "Core/Integrations/AgentTools/MetaToolDefinitions.h"
 #include "Core/Integrations/AppIntegrationStore.h"
+#include "Core/Integrations/Calls/ReadIntegrationOutput.h"
 
 namespace vosk::IntegrationTools {
 
@@ -59,9 +60,9 @@ QCoro::Task<PackToolOutcome> callIntegrationTool(duzudevi::AgentTool call, duzud
     co_return PackToolOutcome::unknownTool(call.name);
 }
 
-PackToolOutcome readOutput(const duzudevi::AgentTool& call, const std::optional<QString>&)
+PackToolOutcome readOutput(const duzudevi::AgentTool& call, const std::optional<QString>& threadID)
 {
-    return PackToolOutcome::unknownTool(call.name);
+    return readOutput(call.parameters, threadID);
 }
 
 QCoro::Task<PackToolOutcome> addIntegration(duzudevi::AgentTool call, duzudevi::AgentScope,
