@@ -120,11 +120,13 @@ TEST(IntegrationApproval, ArgumentsReadSortedOneLineEachValueAsJSON)
     const QString body = QString(2500, u'x');
     const QString shown = IntegrationTools::shownArgumentsText(JSONValue::object({{"body", body}}));
     EXPECT_EQ(shown, QStringLiteral("body: ") + QString(1994, u'x') + u'…');
-    const QString flags = QString::fromUtf8("🇫🇷").repeated(1100);
+    const QString flags = QString::fromUtf8("🇫🇷").repeated(2100);
     EXPECT_EQ(IntegrationTools::shownArgumentsText(JSONValue::object({{"f", flags}})),
               QStringLiteral("f: ") + flags.left(1997 * 4) + u'…')
         << "a flag is one character, never cut in half";
-    EXPECT_EQ(IntegrationTools::shownArgumentsText(JSONValue::object({{"a", "short"}})), QStringLiteral("a: short"));
+    const QString fewFlags = flags.left(1500 * 4);
+    EXPECT_EQ(IntegrationTools::shownArgumentsText(JSONValue::object({{"f", fewFlags}})), QStringLiteral("f: ") + fewFlags)
+        << "counted as characters, not as UTF-16 units";
 }
 
 // Asking through the app's real access-request store, over real chats.
