@@ -40,8 +40,8 @@ PackToolOutcome searchAndLoad(const duzudevi::Json& input, const std::vector<Ent
 // name ignoring case).
 std::variant<std::vector<Entry>, SearchRefusal> selectEntries(const duzudevi::Json& input,
                                                               const std::vector<Entry>& entries);
-// The "limit" argument: 5 when absent, else between 1 and searchLimitCap.
-qint64 searchLimit(const duzudevi::Json& input);
+// The "limit" argument: the default when absent, else between 1 and searchLimitCap.
+qint64 searchLimit(const duzudevi::Json& input, qint64 defaultLimit);
 // Builds the index over the entries' tools and maps the found documents back.
 std::vector<ToolHit> findTools(const QString& query, const std::vector<Entry>& entries, qint64 limit);
 
