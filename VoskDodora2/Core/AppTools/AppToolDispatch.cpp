@@ -53,7 +53,8 @@ AgentTool asIntegrationCall(const AgentTool& call)
     return rewritten;
 }
 
-QCoro::Task<PackToolOutcome> runIntegrationTool(AgentTool call, AgentScope scope, CancellationToken cancellation)
+QCoro::Task<PackToolOutcome> runIntegrationTool(AgentTool call, AgentScope scope, CancellationToken cancellation,
+                                                std::shared_ptr<IntegrationServices> integrations)
 {
     const std::optional<ToolCallContext> context = ToolCallThreads::context(call.invocationID);
     if (call.name == u"search_integration_tools")
@@ -62,6 +63,8 @@ QCoro::Task<PackToolOutcome> runIntegrationTool(AgentTool call, AgentScope scope
         co_return IntegrationTools::searchAndLoad(call, IntegrationTools::entries(scope));
     if (call.name == u"call_integration_tool")
         co_return co_await IntegrationTools::callIntegrationTool(std::move(call), std::move(scope), context,
+                                                                 std::move(integrations),
+                                                                 QStringLiteral("search_integration_tools"),
                                                                  std::move(cancellation));
     if (call.name == u"read_integration_output") {
         const std::optional<QString> threadID = context ? std::optional(context->threadID) : std::nullopt;
@@ -72,6 +75,7 @@ QCoro::Task<PackToolOutcome> runIntegrationTool(AgentTool call, AgentScope scope
                                                             std::move(cancellation));
     AgentTool rewritten = asIntegrationCall(call);
     co_return co_await IntegrationTools::callIntegrationTool(std::move(rewritten), std::move(scope), context,
+                                                             std::move(integrations), QStringLiteral("tool_search"),
                                                              std::move(cancellation));
 }
 
@@ -81,12 +85,14 @@ struct OwnerAnswer {
     bool recordsEvent = false;
 };
 
-QCoro::Task<OwnerAnswer> runWithOwner(AgentTool call, AgentScope scope, CancellationToken cancellation)
+QCoro::Task<OwnerAnswer> runWithOwner(AgentTool call, AgentScope scope, CancellationToken cancellation,
+                                      std::shared_ptr<IntegrationServices> integrations)
 {
     OwnerAnswer answer;
     if (IntegrationTools::metaToolNames().contains(call.name) || call.name == u"tool_search"
         || call.name.contains(QStringLiteral("__"))) {
-        answer.outcome = co_await runIntegrationTool(std::move(call), std::move(scope), std::move(cancellation));
+        answer.outcome = co_await runIntegrationTool(std::move(call), std::move(scope), std::move(cancellation),
+                                                     std::move(integrations));
     } else if (AppToolManager::sharedToolNames().contains(call.name)) {
         answer.outcome = co_await SharedTools::run(std::move(call), std::move(scope), std::move(cancellation));
         answer.recordsEvent = true;
@@ -137,12 +143,13 @@ void AppToolManager::logToolRun(const AgentTool& call, const PackToolOutcome& ou
 }
 
 QCoro::Task<ToolExecutionResult> AppToolManager::runAppTool(AgentTool call, AgentScope scope,
-                                                            CancellationToken cancellation)
+                                                            CancellationToken cancellation,
+                                                            std::shared_ptr<IntegrationServices> integrations)
 {
     const Clock::time_point start = Clock::now();
     OwnerAnswer answer;
     try {
-        answer = co_await runWithOwner(call, std::move(scope), cancellation);
+        answer = co_await runWithOwner(call, std::move(scope), cancellation, std::move(integrations));
     } catch (const std::exception& error) {
         // A tool that fails in a way it did not word itself still answers the model.
         answer.outcome = PackToolOutcome::failure(duzudevi::UserFacingError::descriptionOf(error));

@@ -2,6 +2,7 @@
 
 #include "AgentLoop/ToolManagerProtocol.h"
 #include "Foundation/CancellationToken.h"
+#include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "Core/Packs/PackOutput.h"
 #include "Core/Packs/PackToolOutcome.h"
 #include "VidivToolManager/BatchThreads.h"
@@ -17,6 +18,8 @@
 
 namespace vosk {
 
+class IntegrationServices;
+
 // The application's tool side of every agent request: the agent library's
 // own tools (through the wrapped manager) plus the tools of the capability
 // packs, the shared tools, the sub-agents and the integrations, and the
@@ -27,14 +30,17 @@ namespace vosk {
 // thread.
 class AppToolManager final : public duzudevi::IncrementalToolManagerProtocol {
 public:
-    explicit AppToolManager(std::shared_ptr<duzudevi::IncrementalToolManagerProtocol> base);
+    // Without integration services no integration tool can be called.
+    explicit AppToolManager(std::shared_ptr<duzudevi::IncrementalToolManagerProtocol> base,
+                            std::shared_ptr<IntegrationServices> integrations = nullptr);
     ~AppToolManager() override;
 
     // Launch makes the process's one manager over the library's tool engine
     // and installs it in the shared agent runner, through which every agent
     // request of the app reaches its tools.
     static std::shared_ptr<AppToolManager> installInSharedRunner(
-        std::shared_ptr<duzudevi::IncrementalToolManagerProtocol> base);
+        std::shared_ptr<duzudevi::IncrementalToolManagerProtocol> base,
+        std::shared_ptr<IntegrationServices> integrations = nullptr);
 
     // Whether the app, not the agent library, runs a tool of this name.
     static bool isAppTool(const QString& name);
@@ -47,7 +53,8 @@ public:
 
     // Runs one app call to its end; every failure is a result with success false.
     static QCoro::Task<duzudevi::ToolExecutionResult> runAppTool(duzudevi::AgentTool call, duzudevi::AgentScope scope,
-                                                                 duzudevi::CancellationToken cancellation);
+                                                                 duzudevi::CancellationToken cancellation,
+                                                                 std::shared_ptr<IntegrationServices> integrations = nullptr);
 
     // Sends "app_tool_completed" for one run from the main thread, without
     // waiting: "tool", "success", "latency_ms", "cancelled", then the
@@ -78,8 +85,12 @@ private:
         std::vector<duzudevi::DeferredToolGroup> deferred;
     };
 
-    static PackOutput packOutput(const duzudevi::AgentScope& scope, duzudevi::ToolLoading loading);
-    static std::vector<duzudevi::DeferredToolGroup> integrationGroups(const duzudevi::AgentScope& scope,
+    // The integrations on in the scope's project, from the services' store;
+    // none without services, whose tools no call could reach.
+    std::vector<IntegrationTools::Entry> integrationEntries(const duzudevi::AgentScope& scope) const;
+    static PackOutput packOutput(const duzudevi::AgentScope& scope, duzudevi::ToolLoading loading,
+                                 const std::vector<IntegrationTools::Entry>& entries);
+    static std::vector<duzudevi::DeferredToolGroup> integrationGroups(const std::vector<IntegrationTools::Entry>& entries,
                                                                       duzudevi::ToolLoading loading);
     std::optional<CachedOutput> cachedOutput() const;
 
@@ -95,6 +106,7 @@ private:
     void forgetCancellations(const std::vector<duzudevi::AgentTool>& tools);
 
     std::shared_ptr<duzudevi::IncrementalToolManagerProtocol> m_base;
+    const std::shared_ptr<IntegrationServices> m_integrations;
 
     mutable std::mutex m_outputLock;
     std::optional<CachedOutput> m_lastOutput;

@@ -2,37 +2,36 @@
 
 #include "Core/Integrations/AgentTools/IntegrationActionLine.h"
 #include "Core/Integrations/AgentTools/IntegrationToolSearch.h"
+#include "Core/Integrations/AgentTools/IntegrationsBlock.h"
+#include "Core/Integrations/AgentTools/MetaToolDefinitions.h"
 #include "Core/Integrations/AppIntegrationStore.h"
 
 namespace vosk::IntegrationTools {
 
 const QSet<QString>& metaToolNames()
 {
-    static const QSet<QString> names{
-        QStringLiteral("search_integration_tools"), QStringLiteral("call_integration_tool"),
-        QStringLiteral("read_integration_output"), QStringLiteral("add_integration"),
-    };
+    static const QSet<QString> names{searchToolName, callToolName, readOutputToolName, addIntegrationToolName};
     return names;
 }
 
-std::vector<Entry> entries(const duzudevi::AgentScope&)
+std::vector<Entry> entries(const duzudevi::AgentScope& scope)
 {
-    return {};
+    return entries(scope.root(), AppIntegrationStore::shared());
 }
 
-std::vector<duzudevi::DeferredToolGroup> deferredGroups(const std::vector<Entry>&)
+std::vector<duzudevi::DeferredToolGroup> deferredGroups(const std::vector<Entry>& entries)
 {
-    return {};
+    return deferredToolGroups(entries);
 }
 
-std::vector<duzudevi::Json> definitions(duzudevi::ToolLoading)
+std::vector<duzudevi::Json> definitions(duzudevi::ToolLoading loading)
 {
-    return {};
+    return metaToolDefinitions(loading);
 }
 
-QString instructions(const std::vector<Entry>&, duzudevi::ToolLoading)
+QString instructions(const std::vector<Entry>& entries, duzudevi::ToolLoading loading)
 {
-    return {};
+    return integrationsBlock(entries, loading);
 }
 
 std::optional<duzudevi::Json> addIntegrationDefinition()
@@ -56,7 +55,8 @@ PackToolOutcome searchAndLoad(const duzudevi::AgentTool& call, const std::vector
 }
 
 QCoro::Task<PackToolOutcome> callIntegrationTool(duzudevi::AgentTool call, duzudevi::AgentScope,
-                                                 std::optional<ToolCallContext>, duzudevi::CancellationToken)
+                                                 std::optional<ToolCallContext>, std::shared_ptr<IntegrationServices>,
+                                                 QString, duzudevi::CancellationToken)
 {
     co_return PackToolOutcome::unknownTool(call.name);
 }

@@ -2,6 +2,7 @@
 
 #include "AgentRunner/DeferredToolGroup.h"
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
+#include "Core/Integrations/Calls/IntegrationServices.h"
 #include "AgentRunner/ToolLoading.h"
 #include "Core/ChatLookup/ToolCallContext.h"
 #include "Foundation/CancellationToken.h"
@@ -13,13 +14,14 @@
 #include <QCoroTask>
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
-// The agent's side of the integrations: searching, calling and adding them.
-// The integration registry is not part of the application yet: no
-// integration is on in any project, "add_integration" is not offered, and a
-// call of an integration tool answers "Unknown tool <name>.".
+// The agent's side of the integrations: searching, calling and adding them,
+// as the app's tool dispatch reaches them. Each function hands on to its own
+// folder: AgentTools/ (entries, definitions, search, status lines), Calls/
+// (calling a tool, results, kept output) and Offers/ (approvals, offers).
 namespace vosk::IntegrationTools {
 
 // "search_integration_tools", "call_integration_tool", "read_integration_output", "add_integration".
@@ -35,9 +37,13 @@ std::optional<QString> actionLine(const duzudevi::AgentTool& call, bool complete
 
 PackToolOutcome search(const duzudevi::AgentTool& call, const std::vector<Entry>& entries);
 PackToolOutcome searchAndLoad(const duzudevi::AgentTool& call, const std::vector<Entry>& entries);
+// From any thread; the call runs on the GUI thread. Without services no
+// integration tool is known. searchToolName: "search_integration_tools" for
+// call_integration_tool, "tool_search" for a direct call.
 QCoro::Task<PackToolOutcome> callIntegrationTool(duzudevi::AgentTool call, duzudevi::AgentScope scope,
                                                  std::optional<ToolCallContext> context,
-                                                 duzudevi::CancellationToken cancellation);
+                                                 std::shared_ptr<IntegrationServices> services,
+                                                 QString searchToolName, duzudevi::CancellationToken cancellation);
 PackToolOutcome readOutput(const duzudevi::AgentTool& call, const std::optional<QString>& threadID);
 QCoro::Task<PackToolOutcome> addIntegration(duzudevi::AgentTool call, duzudevi::AgentScope scope,
                                             std::optional<ToolCallContext> context,

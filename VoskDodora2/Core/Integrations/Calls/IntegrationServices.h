@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Core/Integrations/Calls/DeviceToolRunner.h"
+
+#include <memory>
+
+namespace duzudevi {
+class HttpClient;
+class IntegrationStateSink;
+class IntegrationStore;
+class MCPConnections;
+} // namespace duzudevi
+
+namespace vosk {
+
+class IntegrationQuestionStore;
+
+// What the agent's integration calls run on: the app's integration store,
+// the one client of all integration traffic, the live MCP sessions over it,
+// where the integrations' states go, and how this computer's data tools run.
+// Made once where the app makes its services and handed to the tool
+// dispatch; lives on the GUI thread, where every call of it runs.
+class IntegrationServices {
+public:
+    // Over the store, with a new shared session, an in-memory state sink and
+    // the system's device tools.
+    explicit IntegrationServices(duzudevi::IntegrationStore& store);
+    // With the given client, sink and device tools (tests).
+    IntegrationServices(duzudevi::IntegrationStore& store, std::unique_ptr<duzudevi::HttpClient> session,
+                        std::shared_ptr<duzudevi::IntegrationStateSink> states, DeviceToolRunner devices);
+    ~IntegrationServices();
+
+    IntegrationServices(const IntegrationServices&) = delete;
+    IntegrationServices& operator=(const IntegrationServices&) = delete;
+
+    duzudevi::IntegrationStore& store() const { return m_store; }
+    duzudevi::HttpClient& session() const { return *m_session; }
+    duzudevi::MCPConnections& connections() const { return *m_connections; }
+    duzudevi::IntegrationStateSink& states() const { return *m_states; }
+    const DeviceToolRunner& devices() const { return m_devices; }
+
+    // Where a server's questions wait for the person; none until the store
+    // is set, and then a question is declined at once.
+    IntegrationQuestionStore* questions() const { return m_questions; }
+    void setQuestions(IntegrationQuestionStore* questions) { m_questions = questions; }
+
+private:
+    duzudevi::IntegrationStore& m_store;
+    std::unique_ptr<duzudevi::HttpClient> m_session;
+    std::shared_ptr<duzudevi::IntegrationStateSink> m_states;
+    std::unique_ptr<duzudevi::MCPConnections> m_connections;
+    DeviceToolRunner m_devices;
+    IntegrationQuestionStore* m_questions = nullptr;
+};
+
+} // namespace vosk
