@@ -149,6 +149,12 @@ enum class AnalyticsEvent {
     browserScreenshotTaken,
     browserComposerSwitched,
     integrationAddStarted,
+    integrationOfferShown,
+    integrationOfferAccepted,
+    integrationOfferDeclined,
+    integrationQuestionShown,
+    integrationQuestionAnswered,
+    integrationQuestionCancelled,
     integrationAdded,
     integrationAddFailed,
 };
