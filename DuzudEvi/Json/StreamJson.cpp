@@ -37,7 +37,9 @@ std::string_view stringOrEmpty(const Json& parent, std::string_view key)
 
 void appendToString(Json& target, std::string_view key, std::string_view piece)
 {
-    Json& value = target[std::string(key)];
+    // Looked up by the view: a key made for every piece cost more than the lookup.
+    const auto member = target.find(key);
+    Json& value = member != target.end() ? *member : target[std::string(key)];
     if (!value.is_string())
         value = std::string();
     value.get_ref<std::string&>().append(piece);

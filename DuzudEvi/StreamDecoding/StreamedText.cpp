@@ -1,19 +1,28 @@
 #include "StreamDecoding/StreamedText.h"
 
 #include <QByteArrayView>
+#include <algorithm>
+#include <cstdint>
 
 namespace duzudevi {
 
 namespace {
 
 // The UTF-16 units of valid UTF-8: one per character, two for a character
-// of four bytes.
+// of four bytes. Each block is counted into one byte, which the compiler
+// does sixteen bytes at a time; a byte adds two at most.
 qsizetype utf16Length(std::string_view utf8)
 {
+    constexpr size_t blockBytes = 127;
     qsizetype units = 0;
-    for (const char byte : utf8) {
-        const auto value = static_cast<unsigned char>(byte);
-        units += qsizetype((value & 0xC0) != 0x80) + qsizetype(value >= 0xF0);
+    for (size_t start = 0; start < utf8.size(); start += blockBytes) {
+        const size_t end = std::min(utf8.size(), start + blockBytes);
+        uint8_t blockUnits = 0;
+        for (size_t index = start; index < end; ++index) {
+            const auto value = static_cast<unsigned char>(utf8[index]);
+            blockUnits += uint8_t((value & 0xC0) != 0x80) + uint8_t(value >= 0xF0);
+        }
+        units += blockUnits;
     }
     return units;
 }
