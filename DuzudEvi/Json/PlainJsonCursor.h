@@ -103,7 +103,7 @@ public:
         if (m_hasGivenUp)
             return std::nullopt;
         switch (peek()) {
-        case '"': return string();
+        case '"': return stringAtQuote();
         case '{': return container(Kind::object);
         case '[': return container(Kind::array);
         case 't':
@@ -266,6 +266,11 @@ private:
             giveUp();
             return std::nullopt;
         }
+        return stringAtQuote();
+    }
+    // The string whose opening quote is at the cursor.
+    [[gnu::always_inline]] std::optional<Value> stringAtQuote()
+    {
         const char* start = m_position + 1;
         bool hasEscapes = false;
         const char* closingQuote = endOfString(start, hasEscapes);
@@ -296,6 +301,8 @@ private:
     }
 
     std::optional<Value> number();
+    // The number from start to end, the cursor moved past it.
+    Value passedNumber(const char* start, const char* end);
     std::optional<Value> literal();
     std::optional<Value> container(Kind kind);
     // Past a byte inside a string that is not its closing quote: an escape,
