@@ -212,8 +212,6 @@ private:
     }
     static SixteenBytes needsACloserLook(SixteenBytes chunk) { return (chunk == '"') | (chunk == '\\') | (chunk < ' '); }
 
-    // Compact JSON has no blanks between tokens: one comparison tells a
-    // byte above a space, as nearly every byte the cursor stops at is.
     [[gnu::always_inline]] void skipBlanks()
     {
         while (m_position < m_end && static_cast<unsigned char>(*m_position) <= ' ' && isBlank(*m_position))
@@ -224,9 +222,13 @@ private:
         m_hasGivenUp = true;
         return false;
     }
-    // The byte at the cursor after blanks, or 0 at the end.
+    // The byte at the cursor after blanks, or 0 at the end. Compact JSON has
+    // no blanks between tokens: one comparison tells a byte above a space,
+    // as nearly every byte the cursor stops at is.
     [[gnu::always_inline]] char peek()
     {
+        if (m_position < m_end && static_cast<unsigned char>(*m_position) > ' ')
+            return *m_position;
         skipBlanks();
         return m_position < m_end ? *m_position : '\0';
     }
