@@ -188,7 +188,7 @@ private:
     // The place, among the next sixteen bytes of the text, of the first that
     // ends a run of plain text: a quote, a backslash, a control character or
     // a byte of a multi-byte character (negative as a signed byte, so below a
-    // space too); at most the bytes left, the end of the text counting as one.
+    // space too); 16 when none does. Near the end, the end counts as one.
     [[gnu::always_inline]] int firstByteNeedingACloserLook(const char* bytes) const
     {
         const qsizetype available = m_end - bytes;
