@@ -22,4 +22,20 @@ int firstMarkedByte(const SixteenByteMask& marked)
     return 16;
 }
 
+// The same among the bytes from place `from` on (0 to 15).
+template<class SixteenByteMask>
+int firstMarkedByteFrom(const SixteenByteMask& marked, int from)
+{
+    static_assert(sizeof(SixteenByteMask) == 16, "a mask of sixteen bytes");
+    uint64_t halves[2];
+    std::memcpy(halves, &marked, sizeof halves);
+    if (from < 8) {
+        if (const uint64_t low = halves[0] >> (8 * from))
+            return from + std::countr_zero(low) / 8;
+        return halves[1] ? 8 + std::countr_zero(halves[1]) / 8 : 16;
+    }
+    const uint64_t high = halves[1] >> (8 * (from - 8));
+    return high ? from + std::countr_zero(high) / 8 : 16;
+}
+
 } // namespace duzudevi

@@ -116,6 +116,14 @@ std::string_view PlainJsonCursor::Value::decoded(std::string& scratch) const
     return scratch;
 }
 
+// Inline, as the library is built position-independent: GCC would not
+// inline a member it might see bound to another definition.
+inline PlainJsonCursor::Value PlainJsonCursor::passedNumber(const char* start, const char* end)
+{
+    m_position = end;
+    return Value{Kind::number, std::string_view(start, size_t(end - start))};
+}
+
 std::optional<PlainJsonCursor::Value> PlainJsonCursor::number()
 {
     const char* start = m_position;
@@ -126,6 +134,15 @@ std::optional<PlainJsonCursor::Value> PlainJsonCursor::number()
     while (position < m_end && isDigit(*position))
         ++position;
     const qsizetype integerDigits = position - integerStart;
+    const bool hasLeadingZero = integerDigits > 1 && *integerStart == '0';
+    if (integerDigits == 0 || hasLeadingZero) {
+        giveUp();
+        return std::nullopt;
+    }
+    // Most numbers of an event are small integers, which end here.
+    const bool endsHere = position == m_end || (*position != '.' && *position != 'e' && *position != 'E');
+    if (endsHere && integerDigits <= mostPlainDigits)
+        return passedNumber(start, position);
     qsizetype fractionDigits = 0;
     bool hasPoint = false;
     if (position < m_end && *position == '.') {
@@ -135,15 +152,12 @@ std::optional<PlainJsonCursor::Value> PlainJsonCursor::number()
             ++position;
         fractionDigits = position - fractionStart;
     }
-    const bool hasLeadingZero = integerDigits > 1 && *integerStart == '0';
     const bool hasExponent = position < m_end && (*position == 'e' || *position == 'E');
-    if (integerDigits == 0 || (hasPoint && fractionDigits == 0) || integerDigits + fractionDigits > mostPlainDigits
-        || hasLeadingZero || hasExponent) {
+    if ((hasPoint && fractionDigits == 0) || integerDigits + fractionDigits > mostPlainDigits || hasExponent) {
         giveUp();
         return std::nullopt;
     }
-    m_position = position;
-    return Value{Kind::number, std::string_view(start, size_t(position - start))};
+    return passedNumber(start, position);
 }
 
 std::optional<PlainJsonCursor::Value> PlainJsonCursor::literal()

@@ -36,7 +36,7 @@ public:
         bool isNull() const { return kind == Kind::literal && text.front() == 'n'; }
         bool isString() const { return kind == Kind::string; }
         // Whether the value is this string, written without escapes.
-        bool isPlainString(std::string_view expected) const
+        [[gnu::always_inline]] bool isPlainString(std::string_view expected) const
         {
             return isString() && !hasEscapes && isSameText(text, expected);
         }
@@ -65,7 +65,8 @@ public:
     using DecodingSpace = std::array<std::string, 4>;
 
     explicit PlainJsonCursor(std::string_view text)
-        : m_position(text.data())
+        : m_begin(text.data())
+        , m_position(text.data())
         , m_end(text.data() + text.size())
     {
     }
@@ -79,7 +80,7 @@ public:
     // The key of the object's next member, with the cursor on its value;
     // none at the object's end or once the cursor gave up. A key with escapes
     // makes it give up.
-    std::optional<std::string_view> nextKey()
+    [[gnu::always_inline]] std::optional<std::string_view> nextKey()
     {
         if (m_hasGivenUp || leaves('}'))
             return std::nullopt;
@@ -102,7 +103,7 @@ public:
         if (m_hasGivenUp)
             return std::nullopt;
         switch (peek()) {
-        case '"': return string();
+        case '"': return stringAtQuote();
         case '{': return container(Kind::object);
         case '[': return container(Kind::array);
         case 't':
@@ -130,30 +131,23 @@ public:
     }
     bool hasGivenUp() const { return m_hasGivenUp; }
 
-    // Whether a key is the one expected: most keys differ in length or first
-    // letter, which costs less to see than a comparison of their bytes. Keys
-    // are short, so the bytes are compared here rather than by a call.
-    static bool isKey(std::string_view key, std::string_view expected)
+    // Whether a key is the one expected: most keys differ in length, which
+    // costs less to see than a comparison of their bytes, and the bytes of
+    // the others are compared a word at a time.
+    [[gnu::always_inline]] static bool isKey(std::string_view key, std::string_view expected)
     {
-        if (key.size() != expected.size())
-            return false;
-        for (size_t index = 0; index < key.size(); ++index) {
-            if (key[index] != expected[index])
-                return false;
-        }
-        return true;
+        return isSameText(key, expected);
     }
 
-    // Whether two texts are the same, compared eight or four bytes at a time:
-    // for the values an event's kind is told by, longer than keys. The last
-    // word overlaps the one before where the length is no multiple of it.
-    static bool isSameText(std::string_view text, std::string_view expected)
+    // Whether two texts are the same, compared eight or four bytes at a time.
+    // The last word overlaps the one before where the length is no multiple of it.
+    [[gnu::always_inline]] static bool isSameText(std::string_view text, std::string_view expected)
     {
         const size_t size = text.size();
         if (size != expected.size())
             return false;
         if (size < 4)
-            return isKey(text, expected);
+            return hasSameBytes(text.data(), expected.data(), size);
         const char* left = text.data();
         const char* right = expected.data();
         if (size < 8)
@@ -167,6 +161,15 @@ public:
 
 private:
     static constexpr int deepestNesting = 32;
+
+    static bool hasSameBytes(const char* left, const char* right, size_t size)
+    {
+        for (size_t index = 0; index < size; ++index) {
+            if (left[index] != right[index])
+                return false;
+        }
+        return true;
+    }
 
     template<class Word>
     static Word word(const char* bytes)
@@ -185,21 +188,33 @@ private:
     // The place, among the next sixteen bytes of the text, of the first that
     // ends a run of plain text: a quote, a backslash, a control character or
     // a byte of a multi-byte character (negative as a signed byte, so below a
-    // space too); 16 when none does. Past the end of the text a zero byte,
-    // a control character, stands in.
-    static int firstByteNeedingACloserLook(const char* bytes, qsizetype available)
+    // space too); 16 when none does. Near the end, the end counts as one.
+    [[gnu::always_inline]] int firstByteNeedingACloserLook(const char* bytes) const
     {
-        SixteenBytes chunk{};
-        if (available >= qsizetype(sizeof chunk))
+        const qsizetype available = m_end - bytes;
+        SixteenBytes chunk;
+        if (available >= qsizetype(sizeof chunk)) {
             std::memcpy(&chunk, bytes, sizeof chunk);
-        else
-            std::memcpy(&chunk, bytes, size_t(available));
-        return firstMarkedByte((chunk == '"') | (chunk == '\\') | (chunk < ' '));
+            return firstMarkedByte(needsACloserLook(chunk));
+        }
+        // Near the end the last sixteen bytes of the text are tested, those
+        // before the cursor passed over: a copy of the few bytes left would
+        // cost a call.
+        const int passed = int(qsizetype(sizeof chunk) - available);
+        if (bytes - passed >= m_begin) {
+            std::memcpy(&chunk, bytes - passed, sizeof chunk);
+            return firstMarkedByteFrom(needsACloserLook(chunk), passed) - passed;
+        }
+        // A zero byte, a control character, stands in past the end.
+        chunk = SixteenBytes{};
+        std::memcpy(&chunk, bytes, size_t(available));
+        return firstMarkedByte(needsACloserLook(chunk));
     }
+    static SixteenBytes needsACloserLook(SixteenBytes chunk) { return (chunk == '"') | (chunk == '\\') | (chunk < ' '); }
 
-    void skipBlanks()
+    [[gnu::always_inline]] void skipBlanks()
     {
-        while (m_position < m_end && isBlank(*m_position))
+        while (m_position < m_end && static_cast<unsigned char>(*m_position) <= ' ' && isBlank(*m_position))
             ++m_position;
     }
     bool giveUp()
@@ -207,13 +222,17 @@ private:
         m_hasGivenUp = true;
         return false;
     }
-    // The byte at the cursor after blanks, or 0 at the end.
-    char peek()
+    // The byte at the cursor after blanks, or 0 at the end. Compact JSON has
+    // no blanks between tokens: one comparison tells a byte above a space,
+    // as nearly every byte the cursor stops at is.
+    [[gnu::always_inline]] char peek()
     {
+        if (m_position < m_end && static_cast<unsigned char>(*m_position) > ' ')
+            return *m_position;
         skipBlanks();
         return m_position < m_end ? *m_position : '\0';
     }
-    bool enter(char opening)
+    [[gnu::always_inline]] bool enter(char opening)
     {
         if (m_hasGivenUp || peek() != opening || m_depth == deepestNesting)
             return giveUp();
@@ -223,7 +242,7 @@ private:
         return true;
     }
     // Whether the container entered last ends here, which it then leaves.
-    bool leaves(char closing)
+    [[gnu::always_inline]] bool leaves(char closing)
     {
         const char next = peek();
         const bool isFirst = std::exchange(m_isAtFirstItem, false);
@@ -243,12 +262,17 @@ private:
         return false;
     }
 
-    std::optional<Value> string()
+    [[gnu::always_inline]] std::optional<Value> string()
     {
         if (peek() != '"') {
             giveUp();
             return std::nullopt;
         }
+        return stringAtQuote();
+    }
+    // The string whose opening quote is at the cursor.
+    [[gnu::always_inline]] std::optional<Value> stringAtQuote()
+    {
         const char* start = m_position + 1;
         bool hasEscapes = false;
         const char* closingQuote = endOfString(start, hasEscapes);
@@ -260,10 +284,10 @@ private:
         return Value{Kind::string, std::string_view(start, size_t(closingQuote - start)), hasEscapes};
     }
     // The closing quote of the string whose opening quote was just passed; null when it is not plain.
-    const char* endOfString(const char* position, bool& hasEscapes) const
+    [[gnu::always_inline]] const char* endOfString(const char* position, bool& hasEscapes) const
     {
         while (position < m_end) {
-            const int place = firstByteNeedingACloserLook(position, m_end - position);
+            const int place = firstByteNeedingACloserLook(position);
             position += place;
             if (place == 16)
                 continue;
@@ -279,6 +303,8 @@ private:
     }
 
     std::optional<Value> number();
+    // The number from start to end, the cursor moved past it.
+    Value passedNumber(const char* start, const char* end);
     std::optional<Value> literal();
     std::optional<Value> container(Kind kind);
     // Past a byte inside a string that is not its closing quote: an escape,
@@ -287,6 +313,7 @@ private:
     const char* afterEscape(const char* position) const;
     const char* afterCharacter(const char* position) const;
 
+    const char* m_begin;
     const char* m_position;
     const char* m_end;
     int m_depth = 0;

@@ -35,12 +35,14 @@ std::string_view stringOrEmpty(const Json& parent, std::string_view key)
     return value ? std::string_view(*value) : std::string_view();
 }
 
-void appendToString(Json& target, std::string_view key, std::string_view piece)
+std::string& stringMember(Json& target, std::string_view key)
 {
-    Json& value = target[std::string(key)];
+    // Looked up by the view: a key made for every lookup cost more than the lookup.
+    const auto member = target.find(key);
+    Json& value = member != target.end() ? *member : target[std::string(key)];
     if (!value.is_string())
         value = std::string();
-    value.get_ref<std::string&>().append(piece);
+    return value.get_ref<std::string&>();
 }
 
 std::optional<QString> partialStringValue(std::string_view key, std::string_view argumentText)

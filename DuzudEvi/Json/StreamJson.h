@@ -21,8 +21,8 @@ const std::string* string(const Json& parent, std::string_view key);
 // The member's text, empty when it is absent or not a string.
 std::string_view stringOrEmpty(const Json& parent, std::string_view key);
 
-// Appends to a string member, made empty first when it is absent or not a string.
-void appendToString(Json& target, std::string_view key, std::string_view piece);
+// A string member, made empty first when it is absent or not a string.
+std::string& stringMember(Json& target, std::string_view key);
 
 // The value of a string argument inside argument text that is still
 // streaming, once its closing quote has arrived, escapes resolved.

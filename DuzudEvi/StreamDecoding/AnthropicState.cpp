@@ -39,6 +39,18 @@ void logUnreadableArguments(qint64 index, const Json& block, const std::string& 
                           {QStringLiteral("json_prefix"), StreamJson::toQString(argumentText).left(loggedArgumentPrefixLength)}});
 }
 
+// The block member a piece of text, thinking or a signature is appended to.
+std::string_view pieceKey(AnthropicState::PieceKind kind)
+{
+    switch (kind) {
+    case AnthropicState::PieceKind::text: return "text";
+    case AnthropicState::PieceKind::thinking: return "thinking";
+    case AnthropicState::PieceKind::signature:
+    case AnthropicState::PieceKind::toolArguments: break;
+    }
+    return "signature";
+}
+
 } // namespace
 
 AnthropicState::AnthropicState()
@@ -49,6 +61,7 @@ AnthropicState::AnthropicState()
 
 void AnthropicState::applyMessageStart(const StreamEventValue& message)
 {
+    m_lastPieceText = PieceTarget();
     message.copyMembers(m_root, messageStartMembers);
     if (const std::optional<StreamEventValue> usage = message.object("usage"))
         usage->copyNonNullMembers(m_usage);
@@ -63,6 +76,7 @@ void AnthropicState::applyMessageStart(const StreamEventValue& message)
 
 void AnthropicState::startBlock(const StreamEventValue& block, qint64 index)
 {
+    m_lastPieceText = PieceTarget();
     m_blocks[index] = block.toJson();
     if (block.stringOrEmpty("type") == "tool_use") {
         m_partialToolJSON[index].clear();
@@ -96,28 +110,36 @@ AnthropicState::Delta AnthropicState::applyPiece(qint64 index, PieceKind kind, s
         return {std::nullopt, true};
     }
 
-    Json& block = m_blocks[index];
-    if (!block.is_object())
-        block = Json::object();
+    pieceText(index, kind).append(piece);
     switch (kind) {
     case PieceKind::text:
-        if (!block.contains("type"))
-            block["type"] = "text";
-        StreamJson::appendToString(block, "text", piece);
         return {ProviderTextDelta::response(piece)};
     case PieceKind::thinking:
-        StreamJson::appendToString(block, "thinking", piece);
         return {ProviderTextDelta::thinking(piece)};
     case PieceKind::signature:
     case PieceKind::toolArguments:
         break;
     }
-    StreamJson::appendToString(block, "signature", piece);
     return {};
+}
+
+std::string& AnthropicState::pieceText(qint64 index, PieceKind kind)
+{
+    if (m_lastPieceText.text && m_lastPieceText.index == index && m_lastPieceText.kind == kind)
+        return *m_lastPieceText.text;
+    Json& block = m_blocks[index];
+    if (!block.is_object())
+        block = Json::object();
+    if (kind == PieceKind::text && !block.contains("type"))
+        block["type"] = "text";
+    std::string& text = StreamJson::stringMember(block, pieceKey(kind));
+    m_lastPieceText = PieceTarget(index, kind, &text);
+    return text;
 }
 
 void AnthropicState::finishBlock(qint64 index)
 {
+    m_lastPieceText = PieceTarget();
     if (const auto stream = m_toolStreams.find(index); stream != m_toolStreams.end())
         stream->second.isComplete = true;
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace duzudevi {
 
@@ -45,11 +46,52 @@ public:
     Json assembledMessage() const;
 
 private:
+    // The text a piece of text, thinking or a signature goes to, made when absent.
+    std::string& pieceText(qint64 index, PieceKind kind);
+
+    // Where the last such piece went: most pieces follow one of their block
+    // and kind. Every change to the blocks but a piece's forgets it. A copy
+    // forgets it too, since its blocks are others; a move takes it along
+    // with the blocks, whose nodes stay where they are.
+    struct PieceTarget {
+        qint64 index = 0;
+        PieceKind kind = PieceKind::text;
+        std::string* text = nullptr;
+
+        PieceTarget() = default;
+        PieceTarget(qint64 index, PieceKind kind, std::string* text)
+            : index(index)
+            , kind(kind)
+            , text(text)
+        {
+        }
+        PieceTarget(const PieceTarget&) {}
+        PieceTarget(PieceTarget&& other) noexcept
+            : index(other.index)
+            , kind(other.kind)
+            , text(std::exchange(other.text, nullptr))
+        {
+        }
+        PieceTarget& operator=(const PieceTarget&)
+        {
+            text = nullptr;
+            return *this;
+        }
+        PieceTarget& operator=(PieceTarget&& other) noexcept
+        {
+            index = other.index;
+            kind = other.kind;
+            text = std::exchange(other.text, nullptr);
+            return *this;
+        }
+    };
+
     Json m_root;
     std::map<qint64, Json> m_blocks;
     std::map<qint64, std::string> m_partialToolJSON;
     Json m_usage;
     std::map<qint64, ToolStream> m_toolStreams;
+    PieceTarget m_lastPieceText;
 };
 
 } // namespace duzudevi

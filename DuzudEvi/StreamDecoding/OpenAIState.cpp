@@ -8,6 +8,13 @@ namespace duzudevi {
 
 namespace {
 
+// Whether a member is written as an earlier chunk wrote it: compared in
+// place, since every chunk repeats the same few.
+bool isKeptText(const std::optional<std::string>& kept, std::string_view text)
+{
+    return kept && PlainJsonCursor::isSameText(*kept, text);
+}
+
 // An element of a content array gives its text unless it is typed as something else.
 std::string_view contentPartText(const StreamEventValue& part)
 {
@@ -109,7 +116,7 @@ std::optional<OpenAIState::TextDeltas> OpenAIState::applyDeltaChunk(const ChatCo
     // A null member never replaces an earlier value, and a repeat changes nothing.
     const auto isChange = [&](size_t position) {
         const std::optional<PlainJsonCursor::Value>& member = chunk.keptMembers[position];
-        return member && !member->isNull() && m_keptMemberTexts[position] != member->text;
+        return member && !member->isNull() && !isKeptText(m_keptMemberTexts[position], member->text);
     };
     bool hasChanges = false;
     for (size_t position = 0; position < chunk.keptMembers.size(); ++position)
@@ -127,7 +134,7 @@ bool OpenAIState::applyKeptMembers(const ChatCompletionDeltaChunk& chunk)
     std::string scratch;
     for (size_t position = 0; position < changedMembers.size(); ++position) {
         const std::optional<PlainJsonCursor::Value>& member = chunk.keptMembers[position];
-        if (!member || member->isNull() || m_keptMemberTexts[position] == member->text)
+        if (!member || member->isNull() || isKeptText(m_keptMemberTexts[position], member->text))
             continue;
         changedMembers[position] = plainMemberValue(*member, scratch);
         if (!changedMembers[position])

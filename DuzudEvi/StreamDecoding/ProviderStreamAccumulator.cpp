@@ -26,6 +26,17 @@ QString streamErrorMessage(const StreamEventValue& event)
     return QStringLiteral("The AI provider reported a streaming error.");
 }
 
+// The data without the spacing around it (tab to carriage return, and
+// space, as trimmed() has it); trimmed() is called only when there is some,
+// as in few events.
+QByteArrayView withoutSurroundingSpacing(QByteArrayView data)
+{
+    const auto isSpacing = [](char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); };
+    if (!data.isEmpty() && !isSpacing(data.front()) && !isSpacing(data.back()))
+        return data;
+    return data.trimmed();
+}
+
 } // namespace
 
 ProviderStreamAccumulator::ProviderStreamAccumulator(AIProviderRequestFormat format)
@@ -35,7 +46,7 @@ ProviderStreamAccumulator::ProviderStreamAccumulator(AIProviderRequestFormat for
 
 ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consume(QByteArrayView data)
 {
-    const QByteArrayView text = data.trimmed();
+    const QByteArrayView text = withoutSurroundingSpacing(data);
     if (text.isEmpty())
         return {};
     if (text == "[DONE]") {
@@ -73,17 +84,17 @@ std::optional<ProviderStreamAccumulator::Kinds> ProviderStreamAccumulator::consu
     switch (m_format) {
     case AIProviderRequestFormat::anthropicMessages:
         if (const std::optional<AnthropicBlockDelta> delta = AnthropicBlockDelta::read(json, m_decodingSpace))
-            return addBlockDelta(delta->index, m_anthropic.applyPiece(delta->index, delta->kind, delta->piece));
+            return addBlockDelta(delta->index, m_anthropic.applyPiece(delta->index, delta->kind, delta->piece), Reader::plain);
         break;
     case AIProviderRequestFormat::openAIChatCompletions:
         if (const std::optional<ChatCompletionDeltaChunk> chunk = ChatCompletionDeltaChunk::read(json, m_decodingSpace)) {
             if (const std::optional<OpenAIState::TextDeltas> deltas = m_openAI.applyDeltaChunk(*chunk))
-                return addTextDeltas(*deltas);
+                return addTextDeltas(*deltas, Reader::plain);
         }
         break;
     case AIProviderRequestFormat::openAIResponses:
         if (const std::optional<ResponsesDeltaEvent> delta = ResponsesDeltaEvent::read(json, m_decodingSpace))
-            return addResponsesOutcome(m_responses.applyDelta(*delta));
+            return addResponsesOutcome(m_responses.applyDelta(*delta), Reader::plain);
         break;
     }
     return std::nullopt;
@@ -98,7 +109,7 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeAnthropic(con
     Kinds kinds;
     if (type == "content_block_delta") {
         if (const std::optional<StreamEventValue> delta = StreamEventValue::objectOf(deltaMember); index && delta)
-            return addBlockDelta(*index, m_anthropic.applyDelta(*delta, *index));
+            return addBlockDelta(*index, m_anthropic.applyDelta(*delta, *index), Reader::full);
     } else if (type == "message_start") {
         if (const std::optional<StreamEventValue> message = event.object("message"))
             m_anthropic.applyMessageStart(*message);
@@ -128,7 +139,7 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeChatCompletio
     const auto [error, type] = chunk.members<2>({"error", "type"});
     if (error || StreamEventValue::textOf(type) == "error")
         throw ProviderStreamError::provider(streamErrorMessage(chunk));
-    return addTextDeltas(m_openAI.applyChunk(chunk));
+    return addTextDeltas(m_openAI.applyChunk(chunk), Reader::full);
 }
 
 ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeResponses(const StreamEventValue& event)
@@ -138,40 +149,43 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeResponses(con
         return {};
     if (*type == "error")
         throw ProviderStreamError::provider(streamErrorMessage(event));
-    return addResponsesOutcome(m_responses.apply(*type, event));
+    return addResponsesOutcome(m_responses.apply(*type, event), Reader::full);
 }
 
-ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::addBlockDelta(qint64 index, const AnthropicState::Delta& change)
+ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::addBlockDelta(qint64 index, const AnthropicState::Delta& change,
+                                                                          Reader reader)
 {
     Kinds kinds;
     if (change.text)
-        addText(*change.text, false, kinds);
+        addText(*change.text, false, reader, kinds);
     else if (change.isToolArgumentPiece)
         setToolProgress(m_anthropic.toolProgress(index), kinds);
     return kinds;
 }
 
-ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::addTextDeltas(const OpenAIState::TextDeltas& deltas)
+ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::addTextDeltas(const OpenAIState::TextDeltas& deltas, Reader reader)
 {
     Kinds kinds;
     for (const ProviderTextDelta& delta : deltas)
-        addText(delta, false, kinds);
+        addText(delta, false, reader, kinds);
     return kinds;
 }
 
-ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::addResponsesOutcome(OpenAIResponsesState::Outcome outcome)
+ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::addResponsesOutcome(OpenAIResponsesState::Outcome outcome,
+                                                                                Reader reader)
 {
     if (outcome.isTerminal)
         m_isComplete = true;
     Kinds kinds;
     if (outcome.textDelta)
-        addText(*outcome.textDelta, outcome.startsNewSection, kinds);
+        addText(*outcome.textDelta, outcome.startsNewSection, reader, kinds);
     if (outcome.toolProgress)
         setToolProgress(std::move(outcome.toolProgress), kinds);
     return kinds;
 }
 
-void ProviderStreamAccumulator::addText(const ProviderTextDelta& delta, bool startsNewSection, Kinds& kinds)
+void ProviderStreamAccumulator::addText(const ProviderTextDelta& delta, bool startsNewSection, Reader reader,
+                                        Kinds& kinds)
 {
     if (delta.text.empty())
         return;
@@ -179,7 +193,10 @@ void ProviderStreamAccumulator::addText(const ProviderTextDelta& delta, bool sta
     StreamedText& text = isThinking ? m_thinkingText : m_visibleText;
     if (startsNewSection && !text.isEmpty())
         text.append("\n\n");
-    text.append(delta.text);
+    if (reader == Reader::plain)
+        text.appendCheckedUtf8(delta.text);
+    else
+        text.append(delta.text);
     kinds.push_back(isThinking ? AgentStreamUpdateKind::thinking : AgentStreamUpdateKind::response);
 }
 

@@ -61,14 +61,19 @@ private:
     // The frequent events, read without a tree; none for an event the full reader must take.
     std::optional<Kinds> consumeDeltaEvent(QByteArrayView text);
     Kinds consumeAnthropic(const StreamEventValue& event);
-    Kinds addBlockDelta(qint64 index, const AnthropicState::Delta& change);
-    Kinds addTextDeltas(const OpenAIState::TextDeltas& deltas);
-    Kinds addResponsesOutcome(OpenAIResponsesState::Outcome outcome);
+    // Whether an event's texts were read by the plain reader, which checked
+    // that they are UTF-8, or by the full reader, whose texts are checked
+    // again as they are added.
+    enum class Reader { plain, full };
+
+    Kinds addBlockDelta(qint64 index, const AnthropicState::Delta& change, Reader reader);
+    Kinds addTextDeltas(const OpenAIState::TextDeltas& deltas, Reader reader);
+    Kinds addResponsesOutcome(OpenAIResponsesState::Outcome outcome, Reader reader);
     Kinds consumeChatCompletions(const StreamEventValue& chunk);
     Kinds consumeResponses(const StreamEventValue& event);
 
     // Appends a streamed piece to its text, separated from earlier text when it starts a new section.
-    void addText(const ProviderTextDelta& delta, bool startsNewSection, Kinds& kinds);
+    void addText(const ProviderTextDelta& delta, bool startsNewSection, Reader reader, Kinds& kinds);
     void setToolProgress(std::optional<AgentToolStreamProgress> progress, Kinds& kinds);
 
     AIProviderRequestFormat m_format;

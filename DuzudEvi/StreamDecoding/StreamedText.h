@@ -12,6 +12,8 @@ namespace duzudevi {
 class StreamedText {
 public:
     void append(std::string_view utf8);
+    // The same for text the caller has checked is UTF-8.
+    void appendCheckedUtf8(std::string_view utf8);
 
     bool isEmpty() const { return m_size == 0; }
     // The length in UTF-16 units, as text() has it.

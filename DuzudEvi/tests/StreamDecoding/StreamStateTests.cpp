@@ -1,8 +1,11 @@
+#include "StreamDecoding/AnthropicState.h"
 #include "StreamDecoding/ProviderStreamAccumulator.h"
 #include "StreamDecoding/ProviderStreamError.h"
 #include "StreamDecoding/StreamTesting.h"
 
 #include "CapturingLogger.h"
+#include "Json/StreamEventParser.h"
+#include "Json/StreamEventValue.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +260,31 @@ TEST(StreamStates, AnthropicBlocksKeepWhatTheyStartedWith)
     EXPECT_EQ(events.front().field(QStringLiteral("block_index")), QStringLiteral("3"));
     EXPECT_EQ(events.front().field(QStringLiteral("tool_name")), QStringLiteral("write_file"));
     EXPECT_EQ(events.front().field(QStringLiteral("json_prefix")), QStringLiteral("{\"file_path\":\"a.txt\",\"content\":\"abc"));
+}
+
+// Pieces go to the text of their own block and kind, also after a block
+// started again at the same index, and a copy or a moved state writes only
+// its own blocks.
+TEST(StreamStates, AnthropicPiecesGoToTheirOwnBlock)
+{
+    using PieceKind = AnthropicState::PieceKind;
+    const auto contentOf = [](const AnthropicState& state) { return state.assembledMessage()["content"]; };
+    AnthropicState state;
+    state.applyPiece(0, PieceKind::text, "Old");
+    AnthropicState copy = state;
+    state.applyPiece(0, PieceKind::text, " text");
+    state.applyPiece(0, PieceKind::thinking, "hm");
+    state.applyPiece(0, PieceKind::text, "!");
+    state.applyPiece(1, PieceKind::signature, "sig");
+    copy.applyPiece(0, PieceKind::text, " copy");
+    EXPECT_EQ(contentOf(state), json(R"([{"type":"text","text":"Old text!","thinking":"hm"},{"signature":"sig"}])"));
+    EXPECT_EQ(contentOf(copy), json(R"([{"type":"text","text":"Old copy"}])"));
+
+    state.startBlock(StreamEventParser::parse(R"({"type":"text","text":"New"})"), 0);
+    state.applyPiece(0, PieceKind::text, " start");
+    AnthropicState moved = std::move(state);
+    moved.applyPiece(0, PieceKind::text, ".");
+    EXPECT_EQ(contentOf(moved), json(R"([{"type":"text","text":"New start."},{"signature":"sig"}])"));
 }
 
 TEST(StreamStates, AnthropicPathsAreLookedForOnlyInTheFirstArgumentBytes)
