@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace duzudevi::HEIFImage {
@@ -74,24 +74,35 @@ QImage::Format qtFormat(heif_image* image, bool hasAlpha)
     return heif_image_is_premultiplied_alpha(image) ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
 }
 
-// libheif's rows may be padded past the picture's width.
-std::optional<QImage> copied(heif_image* image, bool hasAlpha)
+void releaseImage(void* image)
+{
+    heif_image_release(static_cast<heif_image*>(image));
+}
+
+// The decoded pixels where libheif left them, the picture owning them: a
+// camera's picture is tens of megabytes, not worth copying. libheif's rows,
+// which may be padded past the picture's width, are aligned as QImage needs
+// them; a copy is made only if they were not.
+std::optional<QImage> pictureOf(HEIFObjects::Image image, bool hasAlpha)
 {
     const int bytesPerPixel = hasAlpha ? 4 : 3;
-    const int width = heif_image_get_width(image, heif_channel_interleaved);
-    const int height = heif_image_get_height(image, heif_channel_interleaved);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
     int stride = 0;
-    const uint8_t* pixels = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+    uint8_t* pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
     if (!pixels || width < 1 || height < 1 || stride < width * bytesPerPixel
-        || heif_image_get_bits_per_pixel(image, heif_channel_interleaved) != bytesPerPixel * 8)
+        || heif_image_get_bits_per_pixel(image.get(), heif_channel_interleaved) != bytesPerPixel * 8)
         return std::nullopt;
 
-    QImage copy(width, height, qtFormat(image, hasAlpha));
-    if (copy.isNull())
+    const QImage::Format format = qtFormat(image.get(), hasAlpha);
+    const bool aligned = reinterpret_cast<quintptr>(pixels) % 4 == 0 && stride % 4 == 0;
+    QImage picture = aligned ? QImage(pixels, width, height, stride, format, releaseImage, image.get())
+                             : QImage(pixels, width, height, stride, format).copy();
+    if (picture.isNull())
         return std::nullopt;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(copy.scanLine(y), pixels + qsizetype(y) * stride, size_t(width) * size_t(bytesPerPixel));
-    return copy;
+    if (aligned)
+        image.release();
+    return picture;
 }
 
 // Reported when refused: the picture is never decoded then.
@@ -118,10 +129,10 @@ std::optional<QImage> decodedRGB(const heif_image_handle* handle)
     const heif_error error = heif_decode_image(handle, &decoded, heif_colorspace_RGB,
                                                hasAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
                                                options.get());
-    const HEIFObjects::Image image(decoded);
+    HEIFObjects::Image image(decoded);
     if (failed(error) || !image)
         return std::nullopt;
-    return copied(image.get(), hasAlpha);
+    return pictureOf(std::move(image), hasAlpha);
 }
 
 // The bytes outlive the context, so libheif may read them where they are.
