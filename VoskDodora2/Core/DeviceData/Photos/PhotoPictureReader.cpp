@@ -1,5 +1,7 @@
 #include "Core/DeviceData/Photos/PhotoPictureReader.h"
 
+#include "Core/DeviceData/Photos/PhotoScaling.h"
+
 #include "AgentRunner/HEIFImage.h"
 #include "AgentRunner/HEIFObjects.h"
 
@@ -60,7 +62,7 @@ std::optional<QImage> readHeicThumbnail(const QByteArray& data, int longestSide)
         return std::nullopt;
     if (thumbnail->size() == size)
         return thumbnail;
-    return thumbnail->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return PhotoScaling::scaledSmoothly(*thumbnail, size);
 }
 
 std::optional<QImage> readHeic(const QByteArray& data, std::optional<int> longestSide)
@@ -75,7 +77,7 @@ std::optional<QImage> readHeic(const QByteArray& data, std::optional<int> longes
     const QSize size = fitted(picture->size(), longestSide);
     if (size == picture->size())
         return picture;
-    return picture->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return PhotoScaling::scaledSmoothly(*picture, size);
 }
 
 std::optional<QImage> readWithQt(const QByteArray& data, std::optional<int> longestSide)
