@@ -1,12 +1,13 @@
 #include "AgentRunner/HEIFImage.h"
 
 #include "AgentRunner/HEIFObjects.h"
+#include "AgentRunner/PictureAveraging.h"
 #include "Configuration/Vidiv.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace duzudevi::HEIFImage {
@@ -74,24 +75,35 @@ QImage::Format qtFormat(heif_image* image, bool hasAlpha)
     return heif_image_is_premultiplied_alpha(image) ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
 }
 
-// libheif's rows may be padded past the picture's width.
-std::optional<QImage> copied(heif_image* image, bool hasAlpha)
+void releaseImage(void* image)
+{
+    heif_image_release(static_cast<heif_image*>(image));
+}
+
+// The decoded pixels where libheif left them, the picture owning them: a
+// camera's picture is tens of megabytes, not worth copying. libheif's rows,
+// which may be padded past the picture's width, are aligned as QImage needs
+// them; a copy is made only if they were not.
+std::optional<QImage> pictureOf(HEIFObjects::Image image, bool hasAlpha)
 {
     const int bytesPerPixel = hasAlpha ? 4 : 3;
-    const int width = heif_image_get_width(image, heif_channel_interleaved);
-    const int height = heif_image_get_height(image, heif_channel_interleaved);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
     int stride = 0;
-    const uint8_t* pixels = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+    uint8_t* pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
     if (!pixels || width < 1 || height < 1 || stride < width * bytesPerPixel
-        || heif_image_get_bits_per_pixel(image, heif_channel_interleaved) != bytesPerPixel * 8)
+        || heif_image_get_bits_per_pixel(image.get(), heif_channel_interleaved) != bytesPerPixel * 8)
         return std::nullopt;
 
-    QImage copy(width, height, qtFormat(image, hasAlpha));
-    if (copy.isNull())
+    const QImage::Format format = qtFormat(image.get(), hasAlpha);
+    const bool aligned = reinterpret_cast<quintptr>(pixels) % 4 == 0 && stride % 4 == 0;
+    QImage picture = aligned ? QImage(pixels, width, height, stride, format, releaseImage, image.get())
+                             : QImage(pixels, width, height, stride, format).copy();
+    if (picture.isNull())
         return std::nullopt;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(copy.scanLine(y), pixels + qsizetype(y) * stride, size_t(width) * size_t(bytesPerPixel));
-    return copy;
+    if (aligned)
+        image.release();
+    return picture;
 }
 
 // Reported when refused: the picture is never decoded then.
@@ -107,21 +119,65 @@ bool acceptedSize(const heif_image_handle* handle, qint64 maxDecodedBytes)
 }
 
 // With libheif's default transformations, which turn the picture upright.
+HEIFObjects::Image decodedAs(const heif_image_handle* handle, heif_colorspace colorspace, heif_chroma chroma)
+{
+    const HEIFObjects::DecodingOptions options(heif_decoding_options_alloc());
+    if (!options)
+        return nullptr;
+    options->convert_hdr_to_8bit = 1;
+    heif_image* decoded = nullptr;
+    const heif_error error = heif_decode_image(handle, &decoded, colorspace, chroma, options.get());
+    HEIFObjects::Image image(decoded);
+    if (failed(error))
+        return nullptr;
+    return image;
+}
+
 std::optional<QImage> decodedRGB(const heif_image_handle* handle)
 {
     const bool hasAlpha = heif_image_handle_has_alpha_channel(handle);
-    const HEIFObjects::DecodingOptions options(heif_decoding_options_alloc());
-    if (!options)
+    HEIFObjects::Image image
+        = decodedAs(handle, heif_colorspace_RGB, hasAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+    if (!image)
         return std::nullopt;
-    options->convert_hdr_to_8bit = 1;
-    heif_image* decoded = nullptr;
-    const heif_error error = heif_decode_image(handle, &decoded, heif_colorspace_RGB,
-                                               hasAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                                               options.get());
-    const HEIFObjects::Image image(decoded);
-    if (failed(error) || !image)
+    return pictureOf(std::move(image), hasAlpha);
+}
+
+constexpr std::array<heif_channel, 3> rgbPlanes{heif_channel_R, heif_channel_G, heif_channel_B};
+
+// The rows of the red, green and blue planes, when each is 8-bit and of the
+// picture's size.
+std::optional<PictureAveraging::ChannelRows> planeRows(const heif_image* image, QSize size)
+{
+    PictureAveraging::ChannelRows rows;
+    for (size_t channel = 0; channel < rgbPlanes.size(); ++channel) {
+        const heif_channel plane = rgbPlanes[channel];
+        int stride = 0;
+        const uint8_t* first = heif_image_get_plane_readonly(image, plane, &stride);
+        if (!first || heif_image_get_bits_per_pixel(image, plane) != 8 || heif_image_get_width(image, plane) != size.width()
+            || heif_image_get_height(image, plane) != size.height() || stride < size.width())
+            return std::nullopt;
+        rows.first[channel] = first;
+        rows.bytesPerLine[channel] = stride;
+    }
+    return rows;
+}
+
+// Planar RGB is what libheif makes of the codec's YCbCr on the way to
+// interleaved pixels, so asking for it spares the second conversion.
+std::optional<QImage> decodedReduced(const heif_image_handle* handle, int reduction)
+{
+    const HEIFObjects::Image image = decodedAs(handle, heif_colorspace_RGB, heif_chroma_444);
+    if (!image)
         return std::nullopt;
-    return copied(image.get(), hasAlpha);
+    const QSize size(heif_image_get_width(image.get(), heif_channel_R), heif_image_get_height(image.get(), heif_channel_R));
+    const std::optional<PictureAveraging::ChannelRows> rows = planeRows(image.get(), size);
+    if (!rows || size.width() < reduction || size.height() < reduction)
+        return std::nullopt;
+    QImage reduced = PictureAveraging::averaged(*rows, size, QSize(size.width() / reduction, size.height() / reduction));
+    if (reduced.isNull())
+        return std::nullopt;
+    return reduced;
 }
 
 // The bytes outlive the context, so libheif may read them where they are.
@@ -144,17 +200,19 @@ HEIFObjects::ImageHandle primaryHandle(heif_context* context)
     return HEIFObjects::ImageHandle(primary);
 }
 
-std::optional<QImage> decodedPrimary(heif_context* context, qint64 maxDecodedBytes)
+// The primary's handle when its size is accepted, libheif then told to
+// refuse anything larger.
+HEIFObjects::ImageHandle acceptedPrimary(heif_context* context, qint64 maxDecodedBytes)
 {
-    const HEIFObjects::ImageHandle handle = primaryHandle(context);
+    HEIFObjects::ImageHandle handle = primaryHandle(context);
     if (!handle || !acceptedSize(handle.get(), maxDecodedBytes))
-        return std::nullopt;
+        return nullptr;
     // A grid or overlay takes its canvas size from its own data, which may
     // claim more than the picture does; libheif refuses a side at or past
     // this limit. The coded picture itself is padded to whole coding blocks
     // before it is cropped to the shown size, so the limit leaves room for that.
     heif_context_set_maximum_image_size_limit(context, longestClaimedSide(handle.get()) + largestCodingBlock);
-    return decodedRGB(handle.get());
+    return handle;
 }
 
 int longerSide(const heif_image_handle* handle)
@@ -213,7 +271,23 @@ std::optional<QImage> decode(const QByteArray& bytes, qint64 maxDecodedBytes)
     const HEIFObjects::Context context = readContext(bytes);
     if (!context)
         return std::nullopt;
-    return decodedPrimary(context.get(), maxDecodedBytes);
+    const HEIFObjects::ImageHandle handle = acceptedPrimary(context.get(), maxDecodedBytes);
+    if (!handle)
+        return std::nullopt;
+    return decodedRGB(handle.get());
+}
+
+std::optional<QImage> decodeReduced(const QByteArray& bytes, int reduction, qint64 maxDecodedBytes)
+{
+    if (reduction < 2)
+        return std::nullopt;
+    const HEIFObjects::Context context = readContext(bytes);
+    if (!context)
+        return std::nullopt;
+    const HEIFObjects::ImageHandle handle = acceptedPrimary(context.get(), maxDecodedBytes);
+    if (!handle || heif_image_handle_has_alpha_channel(handle.get()))
+        return std::nullopt;
+    return decodedReduced(handle.get(), reduction);
 }
 
 std::optional<QImage> decodeThumbnail(const QByteArray& bytes, int leastLongerSide, qint64 maxDecodedBytes)

@@ -23,6 +23,15 @@ bool recognises(QByteArrayView bytes);
 // checked before anything is decoded.
 std::optional<QImage> decode(const QByteArray& bytes, qint64 maxDecodedBytes);
 
+// The primary picture upright in 8-bit RGB, each side a reduction-th of its
+// own (rounded down), every pixel the average of the part of the picture it
+// covers. It is averaged straight from libheif's planes, before the
+// conversion to interleaved pixels that decode makes, which for a camera's
+// picture costs a tenth of a second and tens of megabytes. Nothing when the
+// bytes do not decode, past maxDecodedBytes, for a reduction below 2, and for
+// a picture with an alpha channel, which only decode keeps.
+std::optional<QImage> decodeReduced(const QByteArray& bytes, int reduction, qint64 maxDecodedBytes);
+
 // The smallest thumbnail the file keeps of its primary picture whose longer
 // side is at least leastLongerSide, upright, as decode gives it: cameras
 // store one, and it decodes in a fraction of the primary's time. Nothing when

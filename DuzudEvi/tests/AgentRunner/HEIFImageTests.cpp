@@ -133,6 +133,43 @@ TEST_F(HEIFPicture, IsPreparedUprightWithItsColoursInPlace)
     }
 }
 
+// Averaged from libheif's planes, upright as decode gives it, its sides
+// divided by the reduction.
+TEST_F(HEIFPicture, IsDecodedReducedUprightWithItsColoursInPlace)
+{
+    struct Case {
+        heif_orientation orientation;
+        int reduction;
+        QSize reducedSize;
+        Quadrants displayed;
+    };
+    const std::array cases{
+        Case{heif_orientation_normal, 4, {50, 37}, stored},
+        Case{heif_orientation_rotate_90_cw, 3, {50, 66}, {blue, red, yellow, green}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << int(test.orientation));
+        const QByteArray bytes = heic(quadrantPicture(200, 150), test.orientation);
+
+        const std::optional<QImage> reduced = HEIFImage::decodeReduced(bytes, test.reduction, 200 * 150 * 4);
+
+        ASSERT_TRUE(reduced);
+        EXPECT_EQ(reduced->size(), test.reducedSize);
+        expectQuadrants(*reduced, test.displayed);
+    }
+}
+
+TEST_F(HEIFPicture, IsNotDecodedReducedWithTransparencyByTooLittleOrPastTheLimit)
+{
+    const QByteArray bytes = heic(quadrantPicture(64, 48));
+    const qint64 pictureBytes = 64 * 48 * HEIFImage::bytesPerDecodedPixel;
+    EXPECT_TRUE(HEIFImage::decodeReduced(bytes, 2, pictureBytes));
+    EXPECT_FALSE(HEIFImage::decodeReduced(bytes, 1, pictureBytes));
+    EXPECT_FALSE(HEIFImage::decodeReduced(bytes, 2, pictureBytes - 1));
+    EXPECT_FALSE(HEIFImage::decodeReduced(heic(quadrantPicture(64, 48, QImage::Format_RGBA8888)), 2, pictureBytes))
+        << "only decode keeps an alpha channel";
+}
+
 TEST_F(HEIFPicture, KeepsItsTransparencyAsPNG)
 {
     QImage translucent = quadrantPicture(64, 48, QImage::Format_RGBA8888);

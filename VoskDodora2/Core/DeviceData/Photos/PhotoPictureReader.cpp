@@ -1,5 +1,7 @@
 #include "Core/DeviceData/Photos/PhotoPictureReader.h"
 
+#include "Core/DeviceData/Photos/PhotoScaling.h"
+
 #include "AgentRunner/HEIFImage.h"
 #include "AgentRunner/HEIFObjects.h"
 
@@ -48,26 +50,46 @@ std::optional<QSize> heicUprightSize(const QByteArray& data)
 
 // A camera's thumbnail when one is large enough, so that a small picture
 // does not decode all of a large one; scaled to the primary's fitted size.
-std::optional<QImage> readHeicThumbnail(const QByteArray& data, int longestSide)
+std::optional<QImage> readHeicThumbnail(const QByteArray& data, QSize size)
 {
-    const std::optional<QSize> primary = heicUprightSize(data);
-    if (!primary)
-        return std::nullopt;
-    const QSize size = fitted(*primary, longestSide);
     const std::optional<QImage> thumbnail
         = HEIFImage::decodeThumbnail(data, std::max(size.width(), size.height()), largestDecodedBytes);
     if (!thumbnail || thumbnail->isNull())
         return std::nullopt;
     if (thumbnail->size() == size)
         return thumbnail;
-    return thumbnail->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return PhotoScaling::scaledSmoothly(*thumbnail, size);
+}
+
+// The whole picture averaged down as it is decoded, when it is many times
+// the size asked.
+std::optional<QImage> readHeicReduced(const QByteArray& data, QSize primary, QSize size)
+{
+    const std::optional<int> reduction = PhotoScaling::reductionFor(primary, size);
+    if (!reduction)
+        return std::nullopt;
+    const std::optional<QImage> reduced = HEIFImage::decodeReduced(data, *reduction, largestDecodedBytes);
+    if (!reduced)
+        return std::nullopt;
+    return reduced->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+std::optional<QImage> readSmallHeic(const QByteArray& data, int longestSide)
+{
+    const std::optional<QSize> primary = heicUprightSize(data);
+    if (!primary)
+        return std::nullopt;
+    const QSize size = fitted(*primary, longestSide);
+    if (std::optional<QImage> thumbnail = readHeicThumbnail(data, size))
+        return thumbnail;
+    return readHeicReduced(data, *primary, size);
 }
 
 std::optional<QImage> readHeic(const QByteArray& data, std::optional<int> longestSide)
 {
     if (longestSide) {
-        if (std::optional<QImage> thumbnail = readHeicThumbnail(data, *longestSide))
-            return thumbnail;
+        if (std::optional<QImage> small = readSmallHeic(data, *longestSide))
+            return small;
     }
     std::optional<QImage> picture = HEIFImage::decode(data, largestDecodedBytes);
     if (!picture || picture->isNull())
@@ -75,7 +97,7 @@ std::optional<QImage> readHeic(const QByteArray& data, std::optional<int> longes
     const QSize size = fitted(picture->size(), longestSide);
     if (size == picture->size())
         return picture;
-    return picture->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return PhotoScaling::scaledSmoothly(*picture, size);
 }
 
 std::optional<QImage> readWithQt(const QByteArray& data, std::optional<int> longestSide)

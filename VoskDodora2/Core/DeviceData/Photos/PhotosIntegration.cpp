@@ -312,11 +312,13 @@ QCoro::Task<PackToolOutcome> PhotosIntegration::thumbnailGrid(Json arguments) co
     for (int start = 0; start < int(records.size()); start += PhotoGridLayout::mostCells) {
         const int count = std::min(PhotoGridLayout::mostCells, int(records.size()) - start);
         const PhotoGridLayout layout = PhotoGridLayout::forCount(count);
-        std::vector<std::optional<QImage>> pictures;
+        QStringList chunkIds;
+        for (int index = start; index < start + count; ++index)
+            chunkIds.append(records[size_t(index)].id);
+        const std::vector<std::optional<QImage>> pictures = co_await store->thumbnails(chunkIds, layout.side);
         for (int index = start; index < start + count; ++index) {
-            std::optional<QImage> picture = co_await store->thumbnail(records[size_t(index)].id, layout.side);
-            photos.push_back(records[size_t(index)].json(dates, index + 1, !picture.has_value()));
-            pictures.push_back(std::move(picture));
+            const bool shown = pictures[size_t(index - start)].has_value();
+            photos.push_back(records[size_t(index)].json(dates, index + 1, !shown));
         }
         attachments.push_back(ToolAttachment::image(PhotoGridPicture::draw(pictures, start + 1, layout),
                                                     gridCaption(start + 1, count)));

@@ -32,9 +32,11 @@ public:
     // photo (a video, a removed file, nothing) is left out; an id given twice
     // gives its record twice.
     virtual QCoro::Task<std::vector<PhotoRecord>> photos(QStringList ids) = 0;
-    // The photo upright, scaled to fit side x side pixels; none when the id
-    // names no photo or the file cannot be read.
-    virtual QCoro::Task<std::optional<QImage>> thumbnail(QString id, int side) = 0;
+    // The photos upright, each scaled to fit side x side pixels, one for
+    // every id in the order of the ids; none for an id that names no photo or
+    // whose file cannot be read. A grid's photos are asked for together so
+    // that they can be decoded at once.
+    virtual QCoro::Task<std::vector<std::optional<QImage>>> thumbnails(QStringList ids, int side) = 0;
     // The photo file's bytes and its record. Throws for a video's id, an id
     // that names nothing, or a file that cannot be read.
     virtual QCoro::Task<PhotoImage> image(QString id) = 0;

@@ -5,7 +5,7 @@
 #include "Core/DeviceData/DeviceToolError.h"
 #include "Core/DeviceData/Photos/PhotoLibraryFiles.h"
 #include "Core/DeviceData/Photos/PhotoLibraryIndex.h"
-#include "Core/DeviceData/Photos/PhotoPictureReader.h"
+#include "Core/DeviceData/Photos/PhotoThumbnails.h"
 #include "Foundation/Paths.h"
 #include "Foundation/SerialQueue.h"
 #include "VidivToolManager/ToolFileWrites.h"
@@ -161,14 +161,16 @@ QCoro::Task<std::vector<PhotoRecord>> SystemPhotosStore::photos(QStringList ids)
     co_return co_await m_worker->run(std::move(collect));
 }
 
-QCoro::Task<std::optional<QImage>> SystemPhotosStore::thumbnail(QString id, int side)
+QCoro::Task<std::vector<std::optional<QImage>>> SystemPhotosStore::thumbnails(QStringList ids, int side)
 {
-    auto draw = [index = m_index, id, side]() -> std::optional<QImage> {
-        const PhotoLibraryEntry* entry = index->entry(id);
-        if (!entry || entry->asset.mediaType != PhotoMediaType::photo || !entry->readable)
-            return std::nullopt;
-        const std::optional<QByteArray> bytes = PhotoLibraryFiles::read(entry->asset.path, index->realFolders());
-        return bytes ? PhotoPictureReader::readUpright(*bytes, side) : std::nullopt;
+    auto draw = [index = m_index, ids, side] {
+        std::vector<std::optional<PhotoAsset>> photos;
+        for (const QString& id : ids) {
+            const PhotoLibraryEntry* entry = index->entry(id);
+            const bool shown = entry && entry->asset.mediaType == PhotoMediaType::photo && entry->readable;
+            photos.push_back(shown ? std::optional<PhotoAsset>(entry->asset) : std::nullopt);
+        }
+        return PhotoThumbnails::read(photos, index->realFolders(), side);
     };
     co_return co_await m_worker->run(std::move(draw));
 }

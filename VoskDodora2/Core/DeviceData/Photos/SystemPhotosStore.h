@@ -51,7 +51,9 @@ public:
 
     QCoro::Task<std::vector<PhotoAsset>> fetchAssets(PhotoQuery query, PhotoMediaType mediaType) override;
     QCoro::Task<std::vector<PhotoRecord>> photos(QStringList ids) override;
-    QCoro::Task<std::optional<QImage>> thumbnail(QString id, int side) override;
+    // Decodes several photos at once, as many as the processors and a bound
+    // on the memory the decoding holds allow.
+    QCoro::Task<std::vector<std::optional<QImage>>> thumbnails(QStringList ids, int side) override;
     QCoro::Task<PhotoImage> image(QString id) override;
     QCoro::Task<PhotoAsset> asset(QString id, PhotoMediaType mediaType) override;
     QCoro::Task<QString> playable(PhotoAsset video) override;

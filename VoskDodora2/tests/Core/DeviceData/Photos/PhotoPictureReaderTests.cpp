@@ -40,6 +40,8 @@ TEST(PhotoPictureReader, ReadsASmallHeicFromItsThumbnailWhenOneFits)
         {"thumbnail larger than asked", heif_orientation_normal, landscape, 100, 80, QSize(80, 60), true},
         {"thumbnail exactly as large", heif_orientation_normal, landscape, 100, 100, QSize(100, 75), true},
         {"thumbnail too small", heif_orientation_normal, landscape, 100, 200, QSize(200, 150), false},
+        {"thumbnail too small, the picture averaged down", heif_orientation_normal, landscape, 40, 80, QSize(80, 60), false},
+        {"rotated, the picture averaged down", heif_orientation_rotate_90_cw, landscape, 40, 80, QSize(60, 80), false},
         {"whole picture asked", heif_orientation_normal, landscape, 100, std::nullopt, QSize(400, 300), false},
         {"thumbnail of another shape", heif_orientation_normal, QSize(300, 400), 100, 80, QSize(80, 60), false},
         {"both rotated", heif_orientation_rotate_90_cw, landscape, 100, 80, QSize(60, 80), true},

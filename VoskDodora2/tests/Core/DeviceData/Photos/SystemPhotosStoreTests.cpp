@@ -104,24 +104,29 @@ TEST_F(PhotoLibraryScanTest, ListsThePhotosNewestFirstWithTheirDatesPlacesSizesA
     EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 5);
 }
 
-TEST_F(PhotoLibraryScanTest, GivesAThumbnailUprightButNoneForAFileItCannotRead)
+TEST_F(PhotoLibraryScanTest, GivesThumbnailsUprightInTheOrderAskedButNoneForWhatItCannotRead)
 {
     const std::shared_ptr<SystemPhotosStore> store = makeStore();
     const std::vector<PhotoAsset> photos = find(*store, all());
-
-    const std::optional<QImage> sideways = run(store->thumbnail(named(photos, QStringLiteral("sideways.jpg")).id, 100));
-    ASSERT_TRUE(sideways);
-    EXPECT_EQ(sideways->size(), QSize(75, 100));
-    EXPECT_TRUE(photofixtures::near(photofixtures::quadrantColours(*sideways)[0], photofixtures::blue));
-    const std::optional<QImage> phone = run(store->thumbnail(named(photos, QStringLiteral("phone.heic")).id, 80));
-    ASSERT_TRUE(phone);
-    EXPECT_EQ(phone->size(), QSize(80, 60));
-
     const PhotoAsset& broken = named(photos, QStringLiteral("broken.jpg"));
     EXPECT_EQ(QSize(broken.width, broken.height), QSize(0, 0));
-    EXPECT_FALSE(run(store->thumbnail(broken.id, 100)));
-    EXPECT_FALSE(run(store->thumbnail(QStringLiteral("no-such-id"), 100)));
-    EXPECT_FALSE(run(store->thumbnail(find(*store, all(), PhotoMediaType::video)[0].id, 100)));
+    const QStringList ids {named(photos, QStringLiteral("sideways.jpg")).id, broken.id, QStringLiteral("no-such-id"),
+                           named(photos, QStringLiteral("phone.heic")).id,
+                           find(*store, all(), PhotoMediaType::video)[0].id, named(photos, QStringLiteral("plain.jpg")).id};
+
+    const std::vector<std::optional<QImage>> thumbnails = run(store->thumbnails(ids, 100));
+
+    ASSERT_EQ(thumbnails.size(), 6u);
+    ASSERT_TRUE(thumbnails[0]);
+    EXPECT_EQ(thumbnails[0]->size(), QSize(75, 100));
+    EXPECT_TRUE(photofixtures::near(photofixtures::quadrantColours(*thumbnails[0])[0], photofixtures::blue));
+    EXPECT_FALSE(thumbnails[1]) << "a file that is no picture";
+    EXPECT_FALSE(thumbnails[2]) << "an id that names nothing";
+    ASSERT_TRUE(thumbnails[3]);
+    EXPECT_EQ(thumbnails[3]->size(), QSize(100, 75));
+    EXPECT_FALSE(thumbnails[4]) << "a video";
+    ASSERT_TRUE(thumbnails[5]) << "never enlarged";
+    EXPECT_EQ(thumbnails[5]->size(), QSize(64, 64));
     EXPECT_EQ(failureOf(store->image(broken.id)), QStringLiteral("The photo could not be read."));
 }
 
@@ -268,7 +273,8 @@ TEST_F(PhotoLibraryScanTest, ReadsNothingThroughLinksOrOutsideTheFolders)
     const PhotoAsset& plain = named(photos, QStringLiteral("plain.jpg"));
     QFile::remove(plain.path);
     ASSERT_TRUE(QFile::link(outside + QStringLiteral("/secret.jpg"), plain.path));
-    EXPECT_FALSE(run(store->thumbnail(plain.id, 50)));
+    const QStringList linked {plain.id};
+    EXPECT_FALSE(run(store->thumbnails(linked, 50)).front());
 
     // A folder the person no longer allows is not searched.
     folders.folders = QStringList {videos};
