@@ -37,6 +37,9 @@ struct Entry {
     static std::optional<Entry> make(const duzudevi::Integration& integration, duzudevi::IntegrationStore& store);
     // The integration's one-line description, untrimmed; none when it has none.
     std::optional<QString> summary() const;
+    // The summary trimmed of blanks and line breaks at both ends; none when
+    // that leaves nothing.
+    std::optional<QString> shownSummary() const;
 };
 
 // The tool and its integration that an agent-facing name stands for.
