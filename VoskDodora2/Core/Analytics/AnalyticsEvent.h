@@ -151,6 +151,8 @@ enum class AnalyticsEvent {
     integrationAddStarted,
     integrationAdded,
     integrationAddFailed,
+    integrationToolCalled,
+    integrationAppShown,
 };
 
 QString wireName(AnalyticsEvent event);
