@@ -291,6 +291,18 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("browser_composer_switched");
     case AnalyticsEvent::integrationAddStarted:
         return QStringLiteral("integration_add_started");
+    case AnalyticsEvent::integrationOfferShown:
+        return QStringLiteral("integration_offer_shown");
+    case AnalyticsEvent::integrationOfferAccepted:
+        return QStringLiteral("integration_offer_accepted");
+    case AnalyticsEvent::integrationOfferDeclined:
+        return QStringLiteral("integration_offer_declined");
+    case AnalyticsEvent::integrationQuestionShown:
+        return QStringLiteral("integration_question_shown");
+    case AnalyticsEvent::integrationQuestionAnswered:
+        return QStringLiteral("integration_question_answered");
+    case AnalyticsEvent::integrationQuestionCancelled:
+        return QStringLiteral("integration_question_cancelled");
     case AnalyticsEvent::integrationAdded:
         return QStringLiteral("integration_added");
     case AnalyticsEvent::integrationAddFailed:

@@ -8,7 +8,7 @@
 #include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"
 #include "Foundation/TaskLauncher.h"
-#include "Core/Integrations/IntegrationOfferStore.h"
+#include "Core/Integrations/Offers/IntegrationOfferStore.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Notifications/NotificationPermission.h"
 #include "Core/Rating/ReviewPromptTriggers.h"

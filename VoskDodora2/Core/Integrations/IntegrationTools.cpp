@@ -2,6 +2,8 @@
 
 #include "Core/Backend/OnMainThread.h"
 #include "Core/Integrations/Calls/IntegrationToolCall.h"
+#include "Core/Integrations/Offers/AddIntegration.h"
+#include "Core/Integrations/Offers/IntegrationOfferStore.h"
 
 namespace vosk::IntegrationTools {
 
@@ -36,7 +38,10 @@ QString instructions(const std::vector<Entry>&, duzudevi::ToolLoading)
 
 std::optional<duzudevi::Json> addIntegrationDefinition()
 {
-    return std::nullopt;
+    // An offer nobody could see is never made, so the tool is not offered.
+    if (!IntegrationOfferStore::shared().hasPresenter())
+        return std::nullopt;
+    return addIntegrationTool();
 }
 
 std::optional<QString> actionLine(const duzudevi::AgentTool&, bool)
@@ -76,10 +81,15 @@ PackToolOutcome readOutput(const duzudevi::AgentTool& call, const std::optional<
     return PackToolOutcome::unknownTool(call.name);
 }
 
-QCoro::Task<PackToolOutcome> addIntegration(duzudevi::AgentTool call, duzudevi::AgentScope,
-                                            std::optional<ToolCallContext>, duzudevi::CancellationToken)
+QCoro::Task<PackToolOutcome> addIntegration(duzudevi::AgentTool call, duzudevi::AgentScope scope,
+                                            std::optional<ToolCallContext> context,
+                                            duzudevi::CancellationToken cancellation)
 {
-    co_return PackToolOutcome::unknownTool(call.name);
+    if (!IntegrationOfferStore::shared().hasPresenter())
+        co_return PackToolOutcome::unknownTool(call.name);
+    QCoro::Task<PackToolOutcome> offering =
+        offerIntegration(std::move(call.parameters), std::move(context), scope.root(), std::move(cancellation));
+    co_return co_await std::move(offering);
 }
 
 } // namespace vosk::IntegrationTools

@@ -29,14 +29,22 @@ uchar urgencyLevel(NotificationUrgency urgency)
     return 1;
 }
 
-QDBusMessage notifyCall(const LocalNotification& notification, uint replacesID)
+// A server that renders markup in bodies would read outside text (an
+// address, a server's message) as markup, links and images included.
+QString bodyText(const QString& body, bool rendersMarkup)
+{
+    const QString excerpt = NotificationExcerpt::of(body);
+    return rendersMarkup ? excerpt.toHtmlEscaped() : excerpt;
+}
+
+QDBusMessage notifyCall(const LocalNotification& notification, uint replacesID, bool rendersMarkup)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(DesktopNotificationCenter::serviceName, notificationsPath,
                                                        notificationsInterface, QStringLiteral("Notify"));
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(urgencyLevel(notification.urgency))},
                             {QStringLiteral("desktop-entry"), OpenURLChannel::applicationID}};
     call << QStringLiteral("Tarnwick") << replacesID << OpenURLChannel::applicationID << notification.title
-         << NotificationExcerpt::of(notification.body)
+         << bodyText(notification.body, rendersMarkup)
          << QStringList{DesktopNotificationCenter::defaultAction, QStringLiteral("Open")} << hints << -1;
     return call;
 }
@@ -61,7 +69,7 @@ void DesktopNotificationCenter::setTapHandler(TapHandler handler)
 bool DesktopNotificationCenter::post(const LocalNotification& notification)
 {
     const uint replacesID = m_idsByIdentifier.value(notification.identifier, 0);
-    const QDBusReply<uint> reply = m_bus.call(notifyCall(notification, replacesID));
+    const QDBusReply<uint> reply = m_bus.call(notifyCall(notification, replacesID, rendersBodyMarkup()));
     if (!reply.isValid()) {
         duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning, QStringLiteral("Desktop refused a notification"),
                                        {{QStringLiteral("action"), QStringLiteral("post_notification")},
@@ -119,6 +127,19 @@ int DesktopNotificationCenter::badgeCount() const
 bool DesktopNotificationCenter::isPostingAllowed() const
 {
     return m_bus.isConnected() && m_bus.interface() && m_bus.interface()->isServiceRegistered(serviceName);
+}
+
+bool DesktopNotificationCenter::rendersBodyMarkup()
+{
+    if (!m_rendersBodyMarkup) {
+        const QDBusReply<QStringList> reply = m_bus.call(QDBusMessage::createMethodCall(
+            serviceName, notificationsPath, notificationsInterface, QStringLiteral("GetCapabilities")));
+        // Asked again on the next post while the service gives no answer.
+        if (!reply.isValid())
+            return false;
+        m_rendersBodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+    }
+    return *m_rendersBodyMarkup;
 }
 
 bool DesktopNotificationCenter::isFromService(const QDBusMessage& message) const

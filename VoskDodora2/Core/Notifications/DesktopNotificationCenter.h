@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace vosk {
 
@@ -47,6 +48,8 @@ private:
         QVariantMap userInfo;
     };
 
+    // Whether the service reads bodies as markup; asked once it answers.
+    bool rendersBodyMarkup();
     // Only the service's owner speaks for it; anyone on the bus can send a signal.
     bool isFromService(const QDBusMessage& message) const;
     void forget(uint id);
@@ -56,6 +59,7 @@ private:
     QHash<QString, uint> m_idsByIdentifier;
     QHash<uint, Posted> m_posted;
     int m_badgeCount = 0;
+    std::optional<bool> m_rendersBodyMarkup;
 };
 
 } // namespace vosk

@@ -37,6 +37,8 @@ public:
 
     QList<Notified> notified;
     QList<uint> closed;
+    // What GetCapabilities answers; "body-markup" makes clients escape bodies.
+    QStringList capabilities;
 
     // What a click on the notification sends.
     void click(uint id, const QString& action = QStringLiteral("default")) { sendFrom(m_bus, id, action); }
@@ -49,6 +51,7 @@ public slots:
                 const QStringList& actions, const QVariantMap& hints, int expireTimeout);
 
     void CloseNotification(uint id) { closed.append(id); }
+    QStringList GetCapabilities() { return capabilities; }
 
 private:
     QDBusConnection m_bus;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Integrations/Offers/IntegrationQuestion.h"
+#include "Core/Integrations/Offers/AnswerWait.h"
 #include "Foundation/BootClock.h"
 #include "Foundation/CancellationToken.h"
 #include "Foundation/CrossThreadHandle.h"
@@ -10,12 +10,12 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
 #include <QVariantMap>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -39,9 +39,21 @@ class IntegrationQuestionStore : public QObject {
     Q_OBJECT
 
 public:
-    using Question = IntegrationQuestion;
+    // A question of one server for the person: a form to fill in, or a page to open.
+    struct Question {
+        QUuid id;
+        // The chat whose agent called the tool.
+        QString chatID;
+        QString integrationID;
+        QString integrationName;
+        duzudevi::MCPElicitation elicitation;
+        // Whether the person opened the page of a url question.
+        bool isPageOpened = false;
+
+        bool operator==(const Question&) const = default;
+    };
     using Response = duzudevi::MCPElicitationResponse;
-    using Sleep = std::function<QCoro::Task<>(std::chrono::milliseconds, duzudevi::CancellationToken)>;
+    using Sleep = AnswerWait::Sleep;
     // The asking integration's analytics properties; none when it is not stored.
     using IntegrationProperties = std::function<std::optional<QVariantMap>(const QString& integrationID)>;
 
@@ -75,7 +87,8 @@ public:
     // while none lives) every question is declined at once, since nobody
     // would see it.
     void setPresenter(QObject* presenter);
-    bool hasPresenter() const;
+    // Any thread.
+    bool hasPresenter() const { return m_presented; }
 
     // Queues the question and waits until it ends; never fails. A url
     // question whose address is not https is declined at once. Cancelling the
@@ -116,7 +129,8 @@ private:
 
     Services m_services;
     duzudevi::CrossThreadHandle<IntegrationQuestionStore> m_handle;
-    QPointer<QObject> m_presenter;
+    QMetaObject::Connection m_presenterGone;
+    std::atomic<bool> m_presented = false;
     std::map<QString, std::vector<Question>> m_queues;
     std::map<QUuid, Waiter> m_waiting;
     std::map<QUuid, duzudevi::CancellationToken> m_timeouts;

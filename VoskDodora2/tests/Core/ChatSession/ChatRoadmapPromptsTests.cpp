@@ -1,7 +1,7 @@
 #include "Core/ChatSession/ChatTurnFixture.h"
 #include "Core/ChatSession/SignedInHostedModels.h"
 
-#include "Core/Integrations/IntegrationOfferStore.h"
+#include "Core/Integrations/Offers/IntegrationOfferStore.h"
 #include "Core/Projects/ProjectRoadmapModel.h"
 #include "Core/Projects/RoadmapTranscript.h"
 #include "Core/Roadmap/RoadmapPrompts.h"

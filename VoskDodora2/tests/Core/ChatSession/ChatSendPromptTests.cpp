@@ -3,7 +3,7 @@
 
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/ChatAttachments/ChatAttachmentCopies.h"
-#include "Core/Integrations/IntegrationOfferStore.h"
+#include "Core/Integrations/Offers/IntegrationOfferStore.h"
 
 #include "ScopedEnvironmentVariable.h"
 

@@ -1,7 +1,7 @@
 #include "Core/ChatSession/ChatTurnFixture.h"
 
 #include "Core/ChatSession/ChatSteers.h"
-#include "Core/Integrations/IntegrationOfferStore.h"
+#include "Core/Integrations/Offers/IntegrationOfferStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,170 @@
+#include "Core/Integrations/Offers/IntegrationApproval.h"
+
+#include "Core/AccessRequests/AccessRequestStore.h"
+#include "Core/Integrations/AppIntegrationStore.h"
+#include "Core/Integrations/IntegrationApprovals.h"
+#include "Configuration/Vidiv.h"
+#include "Foundation/UserFacingError.h"
+#include "Integrations/IntegrationStore.h"
+
+#include <QStringList>
+#include <QTextBoundaryFinder>
+
+namespace vosk::IntegrationTools {
+
+namespace {
+
+const QString requestToolName = QStringLiteral("request");
+
+// The generic "request" tool of a web API, as opposed to one of its operations.
+bool isRequestTool(const Entry& entry, const duzudevi::CatalogTool& tool)
+{
+    return entry.integration.kind.httpAPI() && !tool.http && tool.name == requestToolName;
+}
+
+// The "method" argument upper-cased; "GET" when there is none or it is no text.
+QString requestMethod(const duzudevi::JSONValue& arguments)
+{
+    const std::optional<duzudevi::JSONValue> method = arguments["method"];
+    const std::optional<QString> text = method ? method->stringValue() : std::nullopt;
+    return text ? text->toUpper() : QStringLiteral("GET");
+}
+
+QString memberText(const duzudevi::JSONValue& value)
+{
+    if (const std::optional<QString> text = value.stringValue())
+        return QString(*text).replace(u'\n', u' ');
+    return value.jsonString();
+}
+
+// The text cut after `length` characters as a person counts them, "…" added.
+QString cutToCharacters(const QString& text, qsizetype length)
+{
+    // A character is at least one UTF-16 unit, so a short text is never cut.
+    if (text.size() <= length)
+        return text;
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    qsizetype counted = 0;
+    while (boundaries.toNextBoundary() != -1) {
+        if (++counted == length && boundaries.position() < text.size())
+            return text.left(boundaries.position()) + u'…';
+    }
+    return text;
+}
+
+PackToolOutcome refusal(QString message)
+{
+    return PackToolOutcome::failure(std::move(message));
+}
+
+// The person's Always Allow: the key joins the integration's standing
+// grants, for every chat and project. A failure is logged; this call still goes ahead.
+void setAlwaysAllowed(duzudevi::IntegrationStore& store, const QString& key, const QString& title,
+                      const QString& integrationID)
+{
+    try {
+        store.withLock([&](duzudevi::IntegrationStore::Locked& locked) {
+            locked.update(integrationID, [&](duzudevi::Integration& integration) {
+                if (!integration.alwaysAllowed)
+                    integration.alwaysAllowed.emplace();
+                (*integration.alwaysAllowed)[key] = title;
+            });
+        });
+        duzudevi::IntegrationStore::notifyChange();
+    } catch (const std::exception& error) {
+        duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning,
+                                       QStringLiteral("An integration tool allowed always could not be stored"),
+                                       {{QStringLiteral("action"), QStringLiteral("set_always_allowed")},
+                                        {QStringLiteral("integration"), integrationID},
+                                        {QStringLiteral("error"), duzudevi::UserFacingError::descriptionOf(error)}});
+    }
+}
+
+} // namespace
+
+ApprovalServices ApprovalServices::application()
+{
+    return {&AccessRequestStore::shared(), &IntegrationApprovals::shared(), &AppIntegrationStore::shared()};
+}
+
+bool needsApproval(const Entry& entry, const duzudevi::CatalogTool& tool, const duzudevi::JSONValue& arguments)
+{
+    if (!entry.integration.asksBeforeChanges)
+        return false;
+    if (tool.annotations && tool.annotations->readOnlyHint == true)
+        return false;
+    if (!entry.integration.kind.httpAPI() || tool.http || tool.name != requestToolName)
+        return true;
+    static const QStringList safeMethods{QStringLiteral("GET"), QStringLiteral("HEAD"), QStringLiteral("OPTIONS")};
+    return !safeMethods.contains(requestMethod(arguments));
+}
+
+ApprovalSummary approvalSummary(const QString& name, const duzudevi::CatalogTool& tool, const Entry& entry,
+                                const duzudevi::JSONValue& arguments)
+{
+    if (!isRequestTool(entry, tool))
+        return {name, tool.displayTitle()};
+    const QString method = requestMethod(arguments);
+    return {name + u' ' + method, QStringLiteral("Send ") + method + QStringLiteral(" requests")};
+}
+
+QString argumentsText(const duzudevi::JSONValue& arguments)
+{
+    const duzudevi::JSONValue::Object* members = arguments.objectValue();
+    if (!members || members->empty())
+        return QStringLiteral("With no arguments.");
+    QStringList parts;
+    // The map keeps its keys in ascending order.
+    for (const auto& [key, value] : *members)
+        parts.append(key + QStringLiteral(": ") + memberText(value));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString shownArgumentsText(const duzudevi::JSONValue& arguments)
+{
+    return cutToCharacters(argumentsText(arguments), shownArgumentsLength);
+}
+
+QCoro::Task<std::optional<PackToolOutcome>> askApproval(QString chatID, QString key, QString title, Entry entry,
+                                                        duzudevi::JSONValue arguments,
+                                                        duzudevi::CancellationToken cancellation,
+                                                        ApprovalServices services)
+{
+    const duzudevi::Integration& integration = entry.integration;
+    if (integration.alwaysAllowed && integration.alwaysAllowed->contains(key))
+        co_return std::nullopt;
+    if (services.approvals->isAllowed(key, chatID))
+        co_return std::nullopt;
+
+    const AccessRequestTarget target{
+        AccessRequestTarget::IntegrationTool{integration.id, integration.name, key, title, shownArgumentsText(arguments)}};
+    QCoro::Task<AccessRequestAnswer> asking = services.accessRequests->ask(chatID, target, false, cancellation);
+    const AccessRequestAnswer answer = co_await std::move(asking);
+
+    const QString label = integration.name + QStringLiteral("'s ") + title;
+    switch (answer) {
+    case AccessRequestAnswer::allowed:
+        services.approvals->allow(key, chatID);
+        co_return std::nullopt;
+    case AccessRequestAnswer::allowedAlways:
+        setAlwaysAllowed(*services.store, key, title, integration.id);
+        co_return std::nullopt;
+    case AccessRequestAnswer::declined:
+        co_return refusal(QStringLiteral("The user did not allow ") + label
+                          + QStringLiteral(". Do not call it again unless they ask you to."));
+    case AccessRequestAnswer::unanswered:
+        co_return refusal(QStringLiteral("The user did not answer whether to allow ") + label
+                          + QStringLiteral(" within ten minutes, so it did not run."));
+    case AccessRequestAnswer::withdrawn:
+        co_return refusal(QStringLiteral("Stopped."));
+    case AccessRequestAnswer::busy:
+        co_return refusal(QStringLiteral(
+            "The user is already being asked something in this chat; call it again once that is answered."));
+    case AccessRequestAnswer::declinedBefore:
+        co_return refusal(QStringLiteral("The user turned ") + label
+                          + QStringLiteral(" down earlier; it is not asked again until they next write in the chat."));
+    }
+    co_return refusal(QStringLiteral("Stopped."));
+}
+
+} // namespace vosk::IntegrationTools
