@@ -2,6 +2,7 @@
 
 #include "Core/Backend/OnMainThread.h"
 #include "Core/Integrations/Calls/IntegrationToolCall.h"
+#include "Core/Integrations/Calls/ReadIntegrationOutput.h"
 #include "Core/Integrations/Offers/AddIntegration.h"
 #include "Core/Integrations/Offers/IntegrationOfferStore.h"
 
@@ -76,9 +77,9 @@ QCoro::Task<PackToolOutcome> callIntegrationTool(duzudevi::AgentTool call, duzud
     co_return co_await onMainThreadAwaiting(std::move(run), QStringLiteral("call_integration_tool"));
 }
 
-PackToolOutcome readOutput(const duzudevi::AgentTool& call, const std::optional<QString>&)
+PackToolOutcome readOutput(const duzudevi::AgentTool& call, const std::optional<QString>& threadID)
 {
-    return PackToolOutcome::unknownTool(call.name);
+    return readOutput(call.parameters, threadID);
 }
 
 QCoro::Task<PackToolOutcome> addIntegration(duzudevi::AgentTool call, duzudevi::AgentScope scope,
