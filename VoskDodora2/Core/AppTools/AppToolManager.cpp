@@ -2,6 +2,7 @@
 
 #include "AgentRunner/AgentRunner.h"
 #include "Core/ApiKeys/ApiKeyTools.h"
+#include "Core/Integrations/AgentTools/MetaToolDefinitions.h"
 #include "Core/Integrations/IntegrationTools.h"
 #include "Core/Packs/CapabilityPack.h"
 #include "Core/Packs/SharedTool.h"
@@ -26,11 +27,9 @@ using duzudevi::Json;
 using duzudevi::ToolExecutionResult;
 using duzudevi::ToolLoading;
 
-const QString toolSearchName = QStringLiteral("tool_search");
-
 bool isIntegrationTool(const QString& name)
 {
-    return IntegrationTools::metaToolNames().contains(name) || name == toolSearchName
+    return IntegrationTools::metaToolNames().contains(name) || name == IntegrationTools::loadingSearchName
         || name.contains(QStringLiteral("__"));
 }
 

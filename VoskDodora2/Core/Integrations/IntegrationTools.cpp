@@ -1,6 +1,9 @@
 #include "Core/Integrations/IntegrationTools.h"
 
 #include "Core/Backend/OnMainThread.h"
+#include "Core/Integrations/AgentTools/IntegrationsBlock.h"
+#include "Core/Integrations/AgentTools/MetaToolDefinitions.h"
+#include "Core/Integrations/AppIntegrationStore.h"
 #include "Core/Integrations/Calls/IntegrationToolCall.h"
 #include "Core/Integrations/Calls/ReadIntegrationOutput.h"
 #include "Core/Integrations/Offers/AddIntegration.h"
@@ -10,31 +13,28 @@ namespace vosk::IntegrationTools {
 
 const QSet<QString>& metaToolNames()
 {
-    static const QSet<QString> names{
-        QStringLiteral("search_integration_tools"), QStringLiteral("call_integration_tool"),
-        QStringLiteral("read_integration_output"), QStringLiteral("add_integration"),
-    };
+    static const QSet<QString> names{searchToolName, callToolName, readOutputToolName, addIntegrationToolName};
     return names;
 }
 
-std::vector<Entry> entries(const duzudevi::AgentScope&)
+std::vector<Entry> entries(const duzudevi::AgentScope& scope)
 {
-    return {};
+    return entries(scope.root(), AppIntegrationStore::shared());
 }
 
-std::vector<duzudevi::DeferredToolGroup> deferredGroups(const std::vector<Entry>&)
+std::vector<duzudevi::DeferredToolGroup> deferredGroups(const std::vector<Entry>& entries)
 {
-    return {};
+    return deferredToolGroups(entries);
 }
 
-std::vector<duzudevi::Json> definitions(duzudevi::ToolLoading)
+std::vector<duzudevi::Json> definitions(duzudevi::ToolLoading loading)
 {
-    return {};
+    return metaToolDefinitions(loading);
 }
 
-QString instructions(const std::vector<Entry>&, duzudevi::ToolLoading)
+QString instructions(const std::vector<Entry>& entries, duzudevi::ToolLoading loading)
 {
-    return {};
+    return integrationsBlock(entries, loading);
 }
 
 std::optional<duzudevi::Json> addIntegrationDefinition()
