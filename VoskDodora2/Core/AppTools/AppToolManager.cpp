@@ -3,6 +3,7 @@
 #include "AgentRunner/AgentRunner.h"
 #include "Core/ApiKeys/ApiKeyTools.h"
 #include "Core/Integrations/AgentTools/MetaToolDefinitions.h"
+#include "Core/Integrations/Calls/IntegrationServices.h"
 #include "Core/Integrations/IntegrationTools.h"
 #include "Core/Packs/CapabilityPack.h"
 #include "Core/Packs/SharedTool.h"
@@ -151,12 +152,19 @@ std::vector<Json> AppToolManager::mergeDefinitions(const std::vector<Json>& app,
     return merged;
 }
 
-PackOutput AppToolManager::packOutput(const AgentScope& scope, ToolLoading loading)
+std::vector<IntegrationTools::Entry> AppToolManager::integrationEntries(const AgentScope& scope) const
+{
+    if (!m_integrations)
+        return {};
+    return IntegrationTools::entries(scope.root(), m_integrations->store());
+}
+
+PackOutput AppToolManager::packOutput(const AgentScope& scope, ToolLoading loading,
+                                      const std::vector<IntegrationTools::Entry>& entries)
 {
     PackOutput output = CapabilityPack::combinedOutput(ProjectProbe::make(scope));
     if (std::optional<Json> addIntegration = IntegrationTools::addIntegrationDefinition())
         output.tools.push_back(std::move(*addIntegration));
-    const std::vector<IntegrationTools::Entry> entries = IntegrationTools::entries(scope);
     if (!entries.empty()) {
         for (Json& definition : IntegrationTools::definitions(loading))
             output.tools.push_back(std::move(definition));
@@ -165,11 +173,12 @@ PackOutput AppToolManager::packOutput(const AgentScope& scope, ToolLoading loadi
     return output;
 }
 
-std::vector<duzudevi::DeferredToolGroup> AppToolManager::integrationGroups(const AgentScope& scope, ToolLoading loading)
+std::vector<duzudevi::DeferredToolGroup> AppToolManager::integrationGroups(
+    const std::vector<IntegrationTools::Entry>& entries, ToolLoading loading)
 {
     if (loading == ToolLoading::upFront)
         return {};
-    return IntegrationTools::deferredGroups(IntegrationTools::entries(scope));
+    return IntegrationTools::deferredGroups(entries);
 }
 
 std::optional<AppToolManager::CachedOutput> AppToolManager::cachedOutput() const
@@ -180,7 +189,9 @@ std::optional<AppToolManager::CachedOutput> AppToolManager::cachedOutput() const
 
 std::vector<Json> AppToolManager::toolDefinitions()
 {
-    return mergeDefinitions(packOutput(AgentScope::none(), ToolLoading::upFront).tools, duzudevi::VidivToolDefinitions::all());
+    const AgentScope none = AgentScope::none();
+    return mergeDefinitions(packOutput(none, ToolLoading::upFront, integrationEntries(none)).tools,
+                            duzudevi::VidivToolDefinitions::all());
 }
 
 std::vector<Json> AppToolManager::toolDefinitions(const AgentScope& scope)
@@ -190,7 +201,8 @@ std::vector<Json> AppToolManager::toolDefinitions(const AgentScope& scope)
 
 std::vector<Json> AppToolManager::toolDefinitions(const AgentScope& scope, ToolLoading loading)
 {
-    CachedOutput computed{scope, loading, packOutput(scope, loading), integrationGroups(scope, loading)};
+    const std::vector<IntegrationTools::Entry> entries = integrationEntries(scope);
+    CachedOutput computed{scope, loading, packOutput(scope, loading, entries), integrationGroups(entries, loading)};
     std::vector<Json> appTools = computed.output.tools;
     {
         const std::scoped_lock guard(m_outputLock);
@@ -204,7 +216,7 @@ std::vector<duzudevi::DeferredToolGroup> AppToolManager::deferredToolGroups(cons
     const std::optional<CachedOutput> cached = cachedOutput();
     if (cached && cached->scope == scope && cached->loading == ToolLoading::onDemand)
         return cached->deferred;
-    return integrationGroups(scope, ToolLoading::onDemand);
+    return integrationGroups(integrationEntries(scope), ToolLoading::onDemand);
 }
 
 QString AppToolManager::systemPrompt(const AgentScope& scope)
@@ -216,7 +228,9 @@ QString AppToolManager::systemPrompt(const AgentScope& scope, ToolLoading loadin
 {
     const std::optional<CachedOutput> cached = cachedOutput();
     const PackOutput output =
-        cached && cached->scope == scope && cached->loading == loading ? cached->output : packOutput(scope, loading);
+        cached && cached->scope == scope && cached->loading == loading
+        ? cached->output
+        : packOutput(scope, loading, integrationEntries(scope));
     QStringList sections{HostedPrompts::currentText(PromptBlock::general)};
     sections += output.promptSections;
     sections.removeIf([](const QString& section) { return section.trimmed().isEmpty(); });

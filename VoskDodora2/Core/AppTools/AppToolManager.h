@@ -2,6 +2,7 @@
 
 #include "AgentLoop/ToolManagerProtocol.h"
 #include "Foundation/CancellationToken.h"
+#include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "Core/Packs/PackOutput.h"
 #include "Core/Packs/PackToolOutcome.h"
 #include "VidivToolManager/BatchThreads.h"
@@ -84,8 +85,12 @@ private:
         std::vector<duzudevi::DeferredToolGroup> deferred;
     };
 
-    static PackOutput packOutput(const duzudevi::AgentScope& scope, duzudevi::ToolLoading loading);
-    static std::vector<duzudevi::DeferredToolGroup> integrationGroups(const duzudevi::AgentScope& scope,
+    // The integrations on in the scope's project, from the services' store;
+    // none without services, whose tools no call could reach.
+    std::vector<IntegrationTools::Entry> integrationEntries(const duzudevi::AgentScope& scope) const;
+    static PackOutput packOutput(const duzudevi::AgentScope& scope, duzudevi::ToolLoading loading,
+                                 const std::vector<IntegrationTools::Entry>& entries);
+    static std::vector<duzudevi::DeferredToolGroup> integrationGroups(const std::vector<IntegrationTools::Entry>& entries,
                                                                       duzudevi::ToolLoading loading);
     std::optional<CachedOutput> cachedOutput() const;
 

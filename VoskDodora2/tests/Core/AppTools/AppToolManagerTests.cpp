@@ -1,4 +1,10 @@
 #include "Core/AppTools/AppToolManager.h"
+#include "Core/Integrations/AppIntegrationStore.h"
+#include "Core/Integrations/Calls/IntegrationServices.h"
+
+#include "Integrations/IntegrationStore.h"
+#include "Integrations/ProjectIntegrationSwitches.h"
+#include "Storage/ProjectStateStore.h"
 
 #include "RunTask.h"
 #include "Support/PromptResources.h"
@@ -219,6 +225,67 @@ TEST_F(AppToolManagerTest, TheEventSaysWhetherTheRunWasCancelledAndTakesTheOutco
     EXPECT_EQ(events[1].properties,
               (QVariantMap{{"tool", "set_haptic"}, {"success", true}, {"latency_ms", 2}, {"cancelled", false},
                            {"repo_count", 2}}));
+}
+
+QStringList toolNames(const std::vector<Json>& definitions)
+{
+    QStringList names;
+    for (const Json& definition : definitions)
+        names.append(QString::fromStdString(definition.at("name").get<std::string>()));
+    return names;
+}
+
+TEST_F(AppToolManagerTest, TheIntegrationMetaToolsAndTheirBlockComeOnlyWithAnIntegrationOnInTheProject)
+{
+    prompts.write("integrations", "INTEGRATIONS listed:");
+    prompts.write("integrations_deferred", "INTEGRATIONS loaded:");
+    duzudevi::IntegrationStore store(AppIntegrationStore::setupIn(environment.temp.filePath("app/ZRIntegrations")));
+    AppToolManager withIntegrations(base, std::make_shared<IntegrationServices>(store));
+    // The names the integrations add to the app's tool list.
+    const auto added = [&](duzudevi::ToolLoading loading) {
+        QStringList names = toolNames(withIntegrations.toolDefinitions(scope, loading));
+        for (const QString& name : toolNames(manager->toolDefinitions(scope, loading)))
+            names.removeOne(name);
+        return names;
+    };
+    EXPECT_TRUE(added(duzudevi::ToolLoading::upFront).isEmpty());
+    EXPECT_TRUE(added(duzudevi::ToolLoading::onDemand).isEmpty());
+    EXPECT_TRUE(withIntegrations.deferredToolGroups(scope).empty());
+    EXPECT_FALSE(withIntegrations.systemPrompt(scope).contains("INTEGRATIONS"));
+
+    duzudevi::Integration tracker;
+    tracker.id = "id-tracker";
+    tracker.slug = "tracker";
+    tracker.name = "Tracker";
+    tracker.kind = duzudevi::IntegrationKind::mcp({QUrl("https://mcp.example.com/"), duzudevi::MCPAuth::none()});
+    duzudevi::IntegrationCatalog catalog;
+    duzudevi::CatalogTool create;
+    create.name = "create_issue";
+    create.inputSchema = duzudevi::JSONValue::object({{"type", "object"}});
+    catalog.tools = {create};
+    store.add(tracker, catalog, std::nullopt);
+
+    EXPECT_EQ(added(duzudevi::ToolLoading::upFront),
+              (QStringList{"search_integration_tools", "call_integration_tool", "read_integration_output"}));
+    EXPECT_EQ(added(duzudevi::ToolLoading::onDemand), (QStringList{"tool_search", "read_integration_output"}));
+    const std::vector<duzudevi::DeferredToolGroup> groups = withIntegrations.deferredToolGroups(scope);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].name, "tracker");
+    EXPECT_EQ(toolNames(groups[0].tools), QStringList{"tracker__create_issue"});
+    const QString entryLines = "\n\n- Tracker (id tracker)\n  Tools: create_issue";
+    EXPECT_TRUE(withIntegrations.systemPrompt(scope, duzudevi::ToolLoading::upFront).endsWith("INTEGRATIONS listed:" + entryLines));
+    EXPECT_TRUE(withIntegrations.systemPrompt(scope, duzudevi::ToolLoading::onDemand).endsWith("INTEGRATIONS loaded:" + entryLines));
+    EXPECT_FALSE(manager->systemPrompt(scope).contains("INTEGRATIONS")) << "a manager without services shows none";
+
+    const QString stateFolder = duzudevi::ProjectStateStore::stateDirectory(*scope.root());
+    {
+        const duzudevi::ProjectIntegrationSwitches::Lock lock(stateFolder);
+        duzudevi::ProjectIntegrationSwitches::set(stateFolder, {tracker.id}, duzudevi::ProjectIntegrationSwitches::Switch::off,
+                                                  tracker.id);
+    }
+    EXPECT_TRUE(added(duzudevi::ToolLoading::onDemand).isEmpty());
+    EXPECT_TRUE(withIntegrations.deferredToolGroups(scope).empty());
+    EXPECT_FALSE(withIntegrations.systemPrompt(scope, duzudevi::ToolLoading::onDemand).contains("INTEGRATIONS"));
 }
 
 } // namespace
