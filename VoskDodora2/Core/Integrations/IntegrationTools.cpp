@@ -1,6 +1,8 @@
 #include "Core/Integrations/IntegrationTools.h"
 
 #include "Core/Backend/OnMainThread.h"
+#include "Core/Integrations/AgentTools/IntegrationActionLine.h"
+#include "Core/Integrations/AgentTools/IntegrationToolSearch.h"
 #include "Core/Integrations/AgentTools/IntegrationsBlock.h"
 #include "Core/Integrations/AgentTools/MetaToolDefinitions.h"
 #include "Core/Integrations/AppIntegrationStore.h"
@@ -45,19 +47,19 @@ std::optional<duzudevi::Json> addIntegrationDefinition()
     return addIntegrationTool();
 }
 
-std::optional<QString> actionLine(const duzudevi::AgentTool&, bool)
+std::optional<QString> actionLine(const duzudevi::AgentTool& call, bool completed)
 {
-    return std::nullopt;
+    return actionLine(call, completed, AppIntegrationStore::shared());
 }
 
-PackToolOutcome search(const duzudevi::AgentTool& call, const std::vector<Entry>&)
+PackToolOutcome search(const duzudevi::AgentTool& call, const std::vector<Entry>& entries)
 {
-    return PackToolOutcome::unknownTool(call.name);
+    return search(call.parameters, entries);
 }
 
-PackToolOutcome searchAndLoad(const duzudevi::AgentTool& call, const std::vector<Entry>&)
+PackToolOutcome searchAndLoad(const duzudevi::AgentTool& call, const std::vector<Entry>& entries)
 {
-    return PackToolOutcome::unknownTool(call.name);
+    return searchAndLoad(call.parameters, entries);
 }
 
 QCoro::Task<PackToolOutcome> callIntegrationTool(duzudevi::AgentTool call, duzudevi::AgentScope scope,
