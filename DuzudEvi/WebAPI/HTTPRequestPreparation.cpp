@@ -64,12 +64,13 @@ bool breaksHeader(QChar character)
 void checkHeader(const QString& name, const QString& value)
 {
     if (name.isEmpty() || !std::all_of(name.begin(), name.end(), isTokenCharacter)) {
-        throw HTTPRequestError::badArgument(
-            name + QStringLiteral(" is not a header name: a header's name holds only letters, digits and !#$%&'*+-.^_`|~."));
+        throw HTTPRequestError::badArgument(name + QStringLiteral(" is not a header name: a header's name holds only "
+                                                                  "letters, digits and !#$%&'*+-.^_`|~."));
     }
     if (std::any_of(value.begin(), value.end(), breaksHeader)) {
         throw HTTPRequestError::badArgument(QStringLiteral("The value of the header ") + name
-                                            + QStringLiteral(" holds a line break or a NUL character, which no header may carry."));
+                                            + QStringLiteral(" holds a line break or a NUL character, which no "
+                                                             "header may carry."));
     }
 }
 
@@ -117,8 +118,8 @@ QString requestMethod(const JSONValue::Object& arguments)
     const std::optional<QString> text = given ? given->stringValue() : std::nullopt;
     const QString name = text ? text->toUpper() : QStringLiteral("GET");
     if (!methods().contains(name)) {
-        throw HTTPRequestError::badArgument(QStringLiteral("method must be one of ") + methods().join(QStringLiteral(", "))
-                                            + u'.');
+        throw HTTPRequestError::badArgument(QStringLiteral("method must be one of ")
+                                            + methods().join(QStringLiteral(", ")) + u'.');
     }
     return name;
 }
@@ -198,8 +199,8 @@ void applyParameter(OperationParts& parts, const HTTPOperation::Parameter& param
                     const HTTPAPI& api)
 {
     if (parameter.location == QLatin1String("path")) {
-        const QString text = QString::fromLatin1(QUrl::toPercentEncoding(parameterText(value), pathSegmentCharacters()));
-        parts.path.replace(u'{' + parameter.name + u'}', text);
+        const QByteArray text = QUrl::toPercentEncoding(parameterText(value), pathSegmentCharacters());
+        parts.path.replace(u'{' + parameter.name + u'}', QString::fromLatin1(text));
     } else if (parameter.location == QLatin1String("query")) {
         appendQueryItems(parts.query, parameter.name, value);
     } else if (parameter.location == QLatin1String("header")) {
