@@ -68,6 +68,23 @@ TEST_F(DesktopNotificationCenterTest, PostsThroughTheServiceAndReplacesUnderTheS
     EXPECT_EQ(service->notified[2].replacesID, 41u) << "the same identifier replaces the shown notification";
 }
 
+TEST_F(DesktopNotificationCenterTest, AServerThatRendersMarkupGetsOutsideTextEscaped)
+{
+    LocalNotification fromOutside = notification(QStringLiteral("tarnwick.question.a"), QStringLiteral("a"));
+    fromOutside.body = QStringLiteral("<a href=\"https://evil.example\">Sign in</a> & <img src=x>");
+    ASSERT_TRUE(center->post(fromOutside));
+    ASSERT_EQ(service->notified.size(), 1);
+    EXPECT_EQ(service->notified[0].body, fromOutside.body) << "a server of plain text shows it as it is";
+
+    // A new center asks the server what it renders.
+    service->capabilities = {QStringLiteral("body"), QStringLiteral("body-markup")};
+    DesktopNotificationCenter another(bus.connect(QStringLiteral("app2")));
+    ASSERT_TRUE(another.post(fromOutside));
+    ASSERT_EQ(service->notified.size(), 2);
+    EXPECT_EQ(service->notified[1].body,
+              QStringLiteral("&lt;a href=&quot;https://evil.example&quot;&gt;Sign in&lt;/a&gt; &amp; &lt;img src=x&gt;"));
+}
+
 TEST_F(DesktopNotificationCenterTest, RemovingClosesOnlyTheNotificationsWeStillShow)
 {
     center->post(notification(QStringLiteral("tarnwick.foreground.1"), QStringLiteral("a")));
