@@ -10,7 +10,9 @@ namespace duzudevi {
 QString limitedToCharacters(const QString& line, qsizetype limit);
 
 // Cuts by characters as a person counts them (grapheme clusters), never
-// inside one. Each counts only as far as the cut needs, so long texts stay cheap.
+// inside one. Each counts only as far as the cut needs, and a text of code
+// units below U+0300 (where each unit is a character) only by its length, so
+// long texts stay cheap.
 
 // The text's first `count` characters; the whole text when it holds no more.
 QString firstCharacters(const QString& text, qsizetype count);

@@ -13,8 +13,8 @@ using duzudevi::MCPError;
 
 // -32601 is "method not found", -32602 "invalid params": both are how servers
 // say they do not know a tool.
-constexpr qint64 methodNotFoundCode = -32601;
-constexpr qint64 invalidParamsCode = -32602;
+constexpr qint64 rpcMethodNotFoundCode = -32601;
+constexpr qint64 rpcInvalidParamsCode = -32602;
 
 // The health a failure means for the integration; none when it says nothing
 // about the integration (an rpc failure, a question the app cannot answer).
@@ -48,7 +48,7 @@ bool mayResendSafely(const duzudevi::CatalogTool& tool)
 
 bool saysToolIsUnknown(const MCPError& error, const duzudevi::CatalogTool& tool)
 {
-    if (error.rpcCode() != methodNotFoundCode && error.rpcCode() != invalidParamsCode)
+    if (error.rpcCode() != rpcMethodNotFoundCode && error.rpcCode() != rpcInvalidParamsCode)
         return false;
     const QString& message = error.text();
     return message.contains(tool.name, Qt::CaseInsensitive) || message.contains(u"not found", Qt::CaseInsensitive)
@@ -77,15 +77,18 @@ QString refusalMessage(const MCPError& error, const IntegrationState& refusal, c
                          "try again.");
 }
 
-QString rpcMessage(const MCPError& error, const QString& iname, const QString& title)
+QString failedSentence(const QString& iname, const QString& title, const QString& detail)
 {
-    const QString detail
-        = error.text().isEmpty() ? QStringLiteral("error ") + QString::number(error.rpcCode()) : error.text();
     return iname + QStringLiteral("'s ") + title + QStringLiteral(" failed: ") + detail;
 }
 
+QString rpcDetail(const MCPError& error)
+{
+    return error.text().isEmpty() ? QStringLiteral("error ") + QString::number(error.rpcCode()) : error.text();
+}
+
 QString failureMessage(const MCPError& error, const std::optional<IntegrationState>& state, const Entry& entry,
-                const duzudevi::CatalogTool& tool)
+                       const duzudevi::CatalogTool& tool)
 {
     const QString& iname = entry.integration.name;
     const QString title = tool.displayTitle();
@@ -98,12 +101,12 @@ QString failureMessage(const MCPError& error, const std::optional<IntegrationSta
             + QStringLiteral(" asked for something Tarnwick does not give servers (a model's answer, or the "
                              "project's folders), so it did not finish.");
     case MCPError::Kind::rpc:
-        return rpcMessage(error, iname, title);
+        return failedSentence(iname, title, rpcDetail(error));
     case MCPError::Kind::streamEnded: {
-        const QString failed = iname + QStringLiteral("'s ") + title + QStringLiteral(" failed: ") + error.errorDescription();
         if (mayResendSafely(tool))
-            return failed;
-        return failed + QStringLiteral(" It may or may not have run; check before calling it again.");
+            return failedSentence(iname, title, error.errorDescription());
+        return failedSentence(iname, title, error.errorDescription())
+            + QStringLiteral(" It may or may not have run; check before calling it again.");
     }
     case MCPError::Kind::invalidURL:
     case MCPError::Kind::http:
@@ -113,7 +116,7 @@ QString failureMessage(const MCPError& error, const std::optional<IntegrationSta
     case MCPError::Kind::network:
         break;
     }
-    return iname + QStringLiteral("'s ") + title + QStringLiteral(" failed: ") + error.errorDescription();
+    return failedSentence(iname, title, error.errorDescription());
 }
 
 // Whether the server's tool list, read again, no longer has the tool. A

@@ -1,11 +1,11 @@
 #include "Core/Integrations/Calls/KeptOutput.h"
 
-#include "Core/Integrations/Calls/CharacterCount.h"
 #include "Core/Integrations/Calls/KeptOutputError.h"
 #include "Core/Integrations/Calls/PluralWord.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/PrivateStorage.h"
 #include "Storage/StateFile.h"
+#include "Text/CharacterLimit.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -76,7 +76,8 @@ bool isInvalidOutputID(const QString& id)
     return !std::all_of(codePoints.begin(), codePoints.end(), [](uint codePoint) { return isIDCharacter(codePoint); });
 }
 
-QString keepOutput(const QString& text, const QString& chatID, const std::optional<QString>& chatsFolder)
+QString keepOutput(const QString& text, const QString& chatID, const std::optional<QString>& chatsFolder,
+                   OutputIDSource drawID)
 {
     const std::optional<QString> folder = outputDirectory(chatID, chatsFolder);
     if (!folder)
@@ -84,7 +85,7 @@ QString keepOutput(const QString& text, const QString& chatID, const std::option
     if (const std::error_code error = duzudevi::PrivateStorage::makeFolder(*folder))
         throw KeptOutputError(QString::fromStdString(error.message()));
     for (int draw = 0; draw < idDraws; ++draw) {
-        const QString id = newOutputID();
+        const QString id = drawID();
         const QString path = keptOutputPath(*folder, id);
         if (isOutputPathTaken(path))
             continue;
@@ -100,7 +101,7 @@ QString keptOutputMessage(const QString& id, const QString& text, const QString&
     const QLocale locale;
     // Pieces between newlines, so a final newline counts one more (empty) line.
     const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
-    return subject + QStringLiteral(" returned ") + locale.toString(qint64(characterCount(text)))
+    return subject + QStringLiteral(" returned ") + locale.toString(qint64(duzudevi::characterCount(text)))
         + QStringLiteral(" characters in ") + locale.toString(qint64(lines)) + QLatin1Char(' ')
         + pluralWord(QStringLiteral("line"), lines)
         + QStringLiteral(", too many for the context, so the result is kept as output ") + id + QStringLiteral(". ")

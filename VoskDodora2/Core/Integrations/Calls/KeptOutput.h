@@ -19,10 +19,14 @@ QString newOutputID();
 // Empty, or holding anything but Unicode letters, marks, numbers and "-".
 bool isInvalidOutputID(const QString& id);
 
+// Where new output ids come from; newOutputID unless a test names another.
+using OutputIDSource = QString (*)();
+
 // Writes the text as UTF-8 to a new file, atomically, making the folder as
 // needed, and returns its id; an id whose file exists already is drawn
 // again. Throws KeptOutputError with the file system's reason.
-QString keepOutput(const QString& text, const QString& chatID, const std::optional<QString>& chatsFolder = std::nullopt);
+QString keepOutput(const QString& text, const QString& chatID, const std::optional<QString>& chatsFolder = std::nullopt,
+                   OutputIDSource drawID = &newOutputID);
 
 // What the agent gets instead of the kept text: its size and how to read it.
 // subject names what produced it ("Notes's Search Notes").

@@ -1,10 +1,11 @@
 #include "Core/Integrations/Calls/KeptOutputPages.h"
 
-#include "Core/Integrations/Calls/CharacterCount.h"
 #include "Core/Integrations/Calls/PluralWord.h"
+#include "Text/CharacterLimit.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringMatcher>
 
 #include <functional>
 #include <vector>
@@ -54,7 +55,7 @@ struct NumberedPage {
     {
         int cut = 0;
         const QString numbered = numberedLine(line, number, cut);
-        const qsizetype size = characterCount(numbered);
+        const qsizetype size = duzudevi::characterCount(numbered);
         if (lines > 0 && size > keptPageCharacterLimit - characters)
             return false;
         text += numbered;
@@ -86,30 +87,33 @@ qint64 pageSize(std::optional<qint64> limit, qint64 lineCount)
 
 using KeptLineTest = std::function<bool(QStringView)>;
 
-KeptLineTest keptLineTest(const QString& pattern)
+// Lines of a text that is valid UTF-16 as a whole are matched without PCRE2
+// checking each line again.
+KeptLineTest keptLineTest(const QString& pattern, bool validText)
 {
     QRegularExpression expression(matchLimitPrefix + pattern, QRegularExpression::CaseInsensitiveOption
                                                                   | QRegularExpression::UseUnicodePropertiesOption);
-    if (!expression.isValid())
-        return [pattern](QStringView line) { return line.contains(pattern, Qt::CaseInsensitive); };
+    if (!expression.isValid()) {
+        const QStringMatcher matcher(pattern, Qt::CaseInsensitive);
+        return [matcher](QStringView line) { return matcher.indexIn(line) >= 0; };
+    }
     expression.optimize();
-    return [expression](QStringView line) { return expression.match(line).hasMatch(); };
+    const QRegularExpression::MatchOptions options
+        = validText ? QRegularExpression::DontCheckSubjectStringMatchOption : QRegularExpression::NoMatchOption;
+    return [expression, options](QStringView line) {
+        return expression.match(line, 0, QRegularExpression::NormalMatch, options).hasMatch();
+    };
 }
 
 } // namespace
 
 QString numberedLine(QStringView line, qint64 number, int& cutLines)
 {
-    QString shown;
-    const qsizetype kept = characterPrefixLength(line, keptLineCharacterLimit);
-    if (kept < line.size()) {
-        const qsizetype cut = characterCount(line) - keptLineCharacterLimit;
-        shown = line.first(kept).toString() + QStringLiteral(" \u2026 [") + QString::number(cut)
-            + QStringLiteral(" more characters]");
+    const QString whole = line.toString();
+    const bool cut = duzudevi::hasMoreCharactersThan(whole, keptLineCharacterLimit);
+    if (cut)
         ++cutLines;
-    } else {
-        shown = line.toString();
-    }
+    const QString shown = cut ? duzudevi::limitedToCharacters(whole, keptLineCharacterLimit) : whole;
     return QString::number(number) + QStringLiteral(" | ") + shown + QLatin1Char('\n');
 }
 
@@ -155,7 +159,7 @@ PackToolOutcome findLines(const QString& text, const QString& id, const QString&
 {
     const std::vector<QStringView> lines = keptTextLines(text);
     const qint64 start = startLine(offset);
-    const KeptLineTest matches = keptLineTest(pattern);
+    const KeptLineTest matches = keptLineTest(pattern, text.isValidUtf16());
 
     NumberedPage page;
     qint64 unshown = 0;
