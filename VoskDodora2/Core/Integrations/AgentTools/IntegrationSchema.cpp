@@ -1,202 +1,382 @@
 #include "Core/Integrations/AgentTools/IntegrationSchema.h"
 
+#include <QHash>
+
 #include <array>
+#include <string>
 
 namespace vosk::IntegrationTools {
 
 namespace {
 
+using duzudevi::Json;
 using duzudevi::JSONValue;
-using Object = JSONValue::Object;
-using Array = JSONValue::Array;
 
-const std::array<QString, 3> combinators{QStringLiteral("anyOf"), QStringLiteral("oneOf"), QStringLiteral("allOf")};
-const std::array<QString, 2> definitionKeys{QStringLiteral("$defs"), QStringLiteral("definitions")};
+// The members of a source schema that normalisation reads, found in one pass
+// over its members rather than by a lookup per keyword.
+struct SourceKeywords {
+    const JSONValue* reference = nullptr;
+    const JSONValue* description = nullptr;
+    const JSONValue* enumeration = nullptr;
+    const JSONValue* constant = nullptr;
+    const JSONValue* properties = nullptr;
+    const JSONValue* required = nullptr;
+    const JSONValue* additionalProperties = nullptr;
+    const JSONValue* items = nullptr;
+    const JSONValue* prefixItems = nullptr;
+    const JSONValue* minItems = nullptr;
+    const JSONValue* type = nullptr;
+    std::array<const JSONValue*, 3> alternatives{};
+    std::array<const JSONValue*, 2> definitions{};
+    bool hasFormat = false;
+    bool hasNumericBound = false;
+};
 
-const JSONValue* member(const Object& object, const QString& key)
+enum class Keyword {
+    reference, description, enumeration, constant, properties, required, additionalProperties, items, prefixItems,
+    minItems, type, anyOf, oneOf, allOf, defs, definitions, format, numericBound,
+};
+
+std::optional<Keyword> keywordNamed(const QString& key)
 {
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &found->second;
+    static const QHash<QString, Keyword> keywords{
+        {QStringLiteral("$ref"), Keyword::reference},
+        {QStringLiteral("description"), Keyword::description},
+        {QStringLiteral("enum"), Keyword::enumeration},
+        {QStringLiteral("const"), Keyword::constant},
+        {QStringLiteral("properties"), Keyword::properties},
+        {QStringLiteral("required"), Keyword::required},
+        {QStringLiteral("additionalProperties"), Keyword::additionalProperties},
+        {QStringLiteral("items"), Keyword::items},
+        {QStringLiteral("prefixItems"), Keyword::prefixItems},
+        {QStringLiteral("minItems"), Keyword::minItems},
+        {QStringLiteral("type"), Keyword::type},
+        {QStringLiteral("anyOf"), Keyword::anyOf},
+        {QStringLiteral("oneOf"), Keyword::oneOf},
+        {QStringLiteral("allOf"), Keyword::allOf},
+        {QStringLiteral("$defs"), Keyword::defs},
+        {QStringLiteral("definitions"), Keyword::definitions},
+        {QStringLiteral("format"), Keyword::format},
+        {QStringLiteral("minimum"), Keyword::numericBound},
+        {QStringLiteral("maximum"), Keyword::numericBound},
+        {QStringLiteral("exclusiveMinimum"), Keyword::numericBound},
+        {QStringLiteral("exclusiveMaximum"), Keyword::numericBound},
+        {QStringLiteral("multipleOf"), Keyword::numericBound},
+    };
+    const auto found = keywords.constFind(key);
+    return found == keywords.constEnd() ? std::nullopt : std::optional(*found);
 }
 
-bool hasAny(const Object& object, std::initializer_list<QString> keys)
+void note(SourceKeywords& found, Keyword keyword, const JSONValue* value)
 {
-    for (const QString& key : keys) {
-        if (object.contains(key))
-            return true;
+    switch (keyword) {
+    case Keyword::reference: found.reference = value; break;
+    case Keyword::description: found.description = value; break;
+    case Keyword::enumeration: found.enumeration = value; break;
+    case Keyword::constant: found.constant = value; break;
+    case Keyword::properties: found.properties = value; break;
+    case Keyword::required: found.required = value; break;
+    case Keyword::additionalProperties: found.additionalProperties = value; break;
+    case Keyword::items: found.items = value; break;
+    case Keyword::prefixItems: found.prefixItems = value; break;
+    case Keyword::minItems: found.minItems = value; break;
+    case Keyword::type: found.type = value; break;
+    case Keyword::anyOf: found.alternatives[0] = value; break;
+    case Keyword::oneOf: found.alternatives[1] = value; break;
+    case Keyword::allOf: found.alternatives[2] = value; break;
+    case Keyword::defs: found.definitions[0] = value; break;
+    case Keyword::definitions: found.definitions[1] = value; break;
+    case Keyword::format: found.hasFormat = true; break;
+    case Keyword::numericBound: found.hasNumericBound = true; break;
     }
-    return false;
 }
 
-Object normalizedMembers(const Object& members)
+SourceKeywords keywordsOf(const JSONValue::Object& source)
 {
-    Object normalized;
+    SourceKeywords found;
+    for (const auto& [key, value] : source) {
+        if (const std::optional<Keyword> keyword = keywordNamed(key))
+            note(found, *keyword, &value);
+    }
+    return found;
+}
+
+// The keys a normalised schema may hold, in the key type of one kind of tree.
+template<class Key>
+struct OutputKeys {
+    Key reference, description, enumeration, properties, required, additionalProperties, items, minItems, type;
+    std::array<Key, 3> alternatives;
+    std::array<Key, 2> definitions;
+};
+
+// A normalised schema is built either as a typed tree, or straight as plain
+// JSON for the model's tool list, which spares converting a typed tree after.
+struct TypedTree {
+    using Value = JSONValue;
+    using Object = JSONValue::Object;
+    using Array = JSONValue::Array;
+    using Key = QString;
+    static Key key(const QString& text) { return text; }
+    static Value copy(const JSONValue& value) { return value; }
+    static Value text(const QString& text) { return JSONValue(text); }
+    static Value integer(qint64 number) { return JSONValue(number); }
+    static Value object(Object members) { return JSONValue(std::move(members)); }
+    static Value array(Array elements) { return JSONValue(std::move(elements)); }
+};
+
+struct PlainTree {
+    using Value = Json;
+    using Object = Json::object_t;
+    using Array = Json::array_t;
+    using Key = std::string;
+    static Key key(const QString& text) { return text.toStdString(); }
+    static Value copy(const JSONValue& value) { return value.toJson(); }
+    static Value text(const QString& text) { return Json(text.toStdString()); }
+    static Value integer(qint64 number) { return Json(number); }
+    static Value object(Object members) { return Json(std::move(members)); }
+    static Value array(Array elements) { return Json(std::move(elements)); }
+};
+
+template<class Tree>
+const OutputKeys<typename Tree::Key>& keysOf()
+{
+    static const OutputKeys<typename Tree::Key> keys{
+        Tree::key(QStringLiteral("$ref")),
+        Tree::key(QStringLiteral("description")),
+        Tree::key(QStringLiteral("enum")),
+        Tree::key(QStringLiteral("properties")),
+        Tree::key(QStringLiteral("required")),
+        Tree::key(QStringLiteral("additionalProperties")),
+        Tree::key(QStringLiteral("items")),
+        Tree::key(QStringLiteral("minItems")),
+        Tree::key(QStringLiteral("type")),
+        {Tree::key(QStringLiteral("anyOf")), Tree::key(QStringLiteral("oneOf")), Tree::key(QStringLiteral("allOf"))},
+        {Tree::key(QStringLiteral("$defs")), Tree::key(QStringLiteral("definitions"))},
+    };
+    return keys;
+}
+
+template<class Tree>
+bool isUntypedKey(const typename Tree::Key& key)
+{
+    const OutputKeys<typename Tree::Key>& keys = keysOf<Tree>();
+    return key == keys.description || key == keys.definitions[0] || key == keys.definitions[1];
+}
+
+template<class Tree>
+typename Tree::Object untypedRemainder(const typename Tree::Object& normalized)
+{
+    typename Tree::Object remainder;
+    for (const auto& [key, value] : normalized) {
+        if (isUntypedKey<Tree>(key))
+            remainder.emplace_hint(remainder.end(), key, value);
+    }
+    return remainder;
+}
+
+template<class Tree>
+typename Tree::Value normalized(const JSONValue& schema);
+
+template<class Tree>
+typename Tree::Object normalizedMembers(const JSONValue::Object& members)
+{
+    typename Tree::Object normalizedOnes;
     for (const auto& [key, value] : members)
-        normalized.emplace_hint(normalized.end(), key, normalizeSchema(value));
-    return normalized;
+        normalizedOnes.emplace_hint(normalizedOnes.end(), Tree::key(key), normalized<Tree>(value));
+    return normalizedOnes;
 }
 
-Array normalizedElements(const Array& elements)
+template<class Tree>
+typename Tree::Array normalizedElements(const JSONValue::Array& elements)
 {
-    Array normalized;
-    normalized.reserve(elements.size());
+    typename Tree::Array normalizedOnes;
+    normalizedOnes.reserve(elements.size());
     for (const JSONValue& element : elements)
-        normalized.push_back(normalizeSchema(element));
-    return normalized;
+        normalizedOnes.push_back(normalized<Tree>(element));
+    return normalizedOnes;
 }
 
 // An array of item schemas as the single schema every item must fit.
-JSONValue itemsFromArray(const Array& elements)
+template<class Tree>
+typename Tree::Value itemsFromArray(const JSONValue::Array& elements)
 {
     if (elements.empty())
-        return JSONValue(Object{});
+        return Tree::object({});
     if (elements.size() == 1)
-        return normalizeSchema(elements.front());
-    return JSONValue(Object{{QStringLiteral("anyOf"), JSONValue(normalizedElements(elements))}});
+        return normalized<Tree>(elements.front());
+    typename Tree::Object alternatives;
+    alternatives.emplace(keysOf<Tree>().alternatives[0], Tree::array(normalizedElements<Tree>(elements)));
+    return Tree::object(std::move(alternatives));
 }
 
-void copyReference(const Object& source, Object& target)
+const JSONValue::Array* nonEmptyArray(const JSONValue* value)
 {
-    const JSONValue* reference = member(source, QStringLiteral("$ref"));
-    if (!reference)
-        return;
-    if (const std::optional<QString> text = reference->stringValue(); text && text->startsWith(u'#'))
-        target.emplace(QStringLiteral("$ref"), *reference);
+    const JSONValue::Array* elements = value ? value->arrayValue() : nullptr;
+    return elements && !elements->empty() ? elements : nullptr;
 }
 
-void copyEnumeration(const Object& source, Object& target)
+template<class Tree>
+void copyReferenceAndDescription(const SourceKeywords& source, typename Tree::Object& target)
 {
-    if (const JSONValue* values = member(source, QStringLiteral("enum"))) {
-        if (const Array* elements = values->arrayValue(); elements && !elements->empty()) {
-            target.emplace(QStringLiteral("enum"), *values);
-            return;
-        }
+    if (source.reference) {
+        if (const std::optional<QString> text = source.reference->stringValue(); text && text->startsWith(u'#'))
+            target.emplace(keysOf<Tree>().reference, Tree::copy(*source.reference));
     }
-    if (const JSONValue* constant = member(source, QStringLiteral("const")))
-        target.emplace(QStringLiteral("enum"), JSONValue(Array{*constant}));
+    if (source.description && source.description->stringValue())
+        target.emplace(keysOf<Tree>().description, Tree::copy(*source.description));
 }
 
-void copyObjectKeywords(const Object& source, Object& target)
+template<class Tree>
+void copyEnumeration(const SourceKeywords& source, typename Tree::Object& target)
 {
-    if (const JSONValue* properties = member(source, QStringLiteral("properties"))) {
-        if (const Object* members = properties->objectValue())
-            target.emplace(QStringLiteral("properties"), JSONValue(normalizedMembers(*members)));
+    if (nonEmptyArray(source.enumeration)) {
+        target.emplace(keysOf<Tree>().enumeration, Tree::copy(*source.enumeration));
+    } else if (source.constant) {
+        typename Tree::Array single;
+        single.push_back(Tree::copy(*source.constant));
+        target.emplace(keysOf<Tree>().enumeration, Tree::array(std::move(single)));
     }
-    if (const JSONValue* required = member(source, QStringLiteral("required")); required && required->arrayValue()) {
-        Array names;
-        for (const JSONValue& name : *required->arrayValue()) {
+}
+
+template<class Tree>
+void copyObjectKeywords(const SourceKeywords& source, typename Tree::Object& target)
+{
+    if (source.properties) {
+        if (const JSONValue::Object* members = source.properties->objectValue())
+            target.emplace(keysOf<Tree>().properties, Tree::object(normalizedMembers<Tree>(*members)));
+    }
+    if (source.required && source.required->arrayValue()) {
+        typename Tree::Array names;
+        for (const JSONValue& name : *source.required->arrayValue()) {
             if (name.kind() == JSONValue::Kind::string)
-                names.push_back(name);
+                names.push_back(Tree::copy(name));
         }
         if (!names.empty())
-            target.emplace(QStringLiteral("required"), JSONValue(std::move(names)));
+            target.emplace(keysOf<Tree>().required, Tree::array(std::move(names)));
     }
-    if (const JSONValue* additional = member(source, QStringLiteral("additionalProperties"))) {
+    if (const JSONValue* additional = source.additionalProperties) {
         if (additional->objectValue())
-            target.emplace(QStringLiteral("additionalProperties"), normalizeSchema(*additional));
+            target.emplace(keysOf<Tree>().additionalProperties, normalized<Tree>(*additional));
         else if (additional->boolValue())
-            target.emplace(QStringLiteral("additionalProperties"), *additional);
+            target.emplace(keysOf<Tree>().additionalProperties, Tree::copy(*additional));
     }
 }
 
-void copyArrayKeywords(const Object& source, Object& target)
+template<class Tree>
+void copyArrayKeywords(const SourceKeywords& source, typename Tree::Object& target)
 {
-    if (const JSONValue* items = member(source, QStringLiteral("items"))) {
-        const Array* elements = items->arrayValue();
-        target.emplace(QStringLiteral("items"), elements ? itemsFromArray(*elements) : normalizeSchema(*items));
-    } else if (const JSONValue* prefix = member(source, QStringLiteral("prefixItems"))) {
-        if (const Array* elements = prefix->arrayValue(); elements && !elements->empty())
-            target.emplace(QStringLiteral("items"), itemsFromArray(*elements));
+    if (source.items) {
+        const JSONValue::Array* elements = source.items->arrayValue();
+        target.emplace(keysOf<Tree>().items, elements ? itemsFromArray<Tree>(*elements) : normalized<Tree>(*source.items));
+    } else if (const JSONValue::Array* prefix = nonEmptyArray(source.prefixItems)) {
+        target.emplace(keysOf<Tree>().items, itemsFromArray<Tree>(*prefix));
     }
-    if (const JSONValue* minimum = member(source, QStringLiteral("minItems"))) {
-        if (const std::optional<qint64> count = minimum->intValue(); count && *count >= 0)
-            target.emplace(QStringLiteral("minItems"), JSONValue(*count));
+    if (source.minItems) {
+        if (const std::optional<qint64> count = source.minItems->intValue(); count && *count >= 0)
+            target.emplace(keysOf<Tree>().minItems, Tree::integer(*count));
     }
 }
 
-void copyCombinatorsAndDefinitions(const Object& source, Object& target)
+// Whether any combinator stayed.
+template<class Tree>
+bool copyCombinatorsAndDefinitions(const SourceKeywords& source, typename Tree::Object& target)
 {
-    for (const QString& key : combinators) {
-        if (const JSONValue* alternatives = member(source, key)) {
-            if (const Array* elements = alternatives->arrayValue(); elements && !elements->empty())
-                target.emplace(key, JSONValue(normalizedElements(*elements)));
+    const OutputKeys<typename Tree::Key>& keys = keysOf<Tree>();
+    bool combined = false;
+    for (size_t index = 0; index < keys.alternatives.size(); ++index) {
+        if (const JSONValue::Array* elements = nonEmptyArray(source.alternatives[index])) {
+            target.emplace(keys.alternatives[index], Tree::array(normalizedElements<Tree>(*elements)));
+            combined = true;
         }
     }
-    for (const QString& key : definitionKeys) {
-        if (const JSONValue* definitions = member(source, key)) {
-            if (const Object* members = definitions->objectValue())
-                target.emplace(key, JSONValue(normalizedMembers(*members)));
+    for (size_t index = 0; index < keys.definitions.size(); ++index) {
+        if (const JSONValue* definitions = source.definitions[index]) {
+            if (const JSONValue::Object* members = definitions->objectValue())
+                target.emplace(keys.definitions[index], Tree::object(normalizedMembers<Tree>(*members)));
         }
     }
+    return combined;
 }
 
 // The one type a schema without a usable "type" implies, if any.
-std::optional<QString> inferredTypeName(const Object& source, const Object& normalized)
+std::optional<QString> inferredTypeName(const SourceKeywords& source, bool hasEnumeration)
 {
-    if (hasAny(source, {QStringLiteral("properties"), QStringLiteral("required"), QStringLiteral("additionalProperties")}))
+    if (source.properties || source.required || source.additionalProperties)
         return QStringLiteral("object");
-    if (hasAny(source, {QStringLiteral("items"), QStringLiteral("prefixItems")}))
+    if (source.items || source.prefixItems)
         return QStringLiteral("array");
-    if (normalized.contains(QStringLiteral("enum")) || source.contains(QStringLiteral("format")))
+    if (hasEnumeration || source.hasFormat)
         return QStringLiteral("string");
-    if (hasAny(source, {QStringLiteral("minimum"), QStringLiteral("maximum"), QStringLiteral("exclusiveMinimum"),
-                        QStringLiteral("exclusiveMaximum"), QStringLiteral("multipleOf")}))
+    if (source.hasNumericBound)
         return QStringLiteral("number");
     return std::nullopt;
 }
 
-void setTypes(const QStringList& names, Object& target)
+template<class Tree>
+void setTypes(const QStringList& names, typename Tree::Object& target)
 {
+    const OutputKeys<typename Tree::Key>& keys = keysOf<Tree>();
     if (names.size() == 1) {
-        target.insert_or_assign(QStringLiteral("type"), JSONValue(names.front()));
+        target.insert_or_assign(keys.type, Tree::text(names.front()));
     } else {
-        Array elements;
+        typename Tree::Array elements;
         for (const QString& name : names)
-            elements.emplace_back(name);
-        target.insert_or_assign(QStringLiteral("type"), JSONValue(std::move(elements)));
+            elements.push_back(Tree::text(name));
+        target.insert_or_assign(keys.type, Tree::array(std::move(elements)));
     }
     if (names.contains(QStringLiteral("object")))
-        target.try_emplace(QStringLiteral("properties"), JSONValue(Object{}));
-    if (names.contains(QStringLiteral("array")))
-        target.try_emplace(QStringLiteral("items"), JSONValue(Object{{QStringLiteral("type"), JSONValue("string")}}));
+        target.try_emplace(keys.properties, Tree::object({}));
+    if (names.contains(QStringLiteral("array"))) {
+        typename Tree::Object stringItems;
+        stringItems.emplace(keys.type, Tree::text(QStringLiteral("string")));
+        target.try_emplace(keys.items, Tree::object(std::move(stringItems)));
+    }
 }
 
-JSONValue normalizeObject(const Object& source)
+template<class Tree>
+typename Tree::Value normalizedObject(const JSONValue::Object& members)
 {
-    Object normalized;
-    copyReference(source, normalized);
-    if (const JSONValue* description = member(source, QStringLiteral("description")); description && description->stringValue())
-        normalized.emplace(QStringLiteral("description"), *description);
-    copyEnumeration(source, normalized);
-    copyObjectKeywords(source, normalized);
-    copyArrayKeywords(source, normalized);
-    copyCombinatorsAndDefinitions(source, normalized);
+    const SourceKeywords source = keywordsOf(members);
+    typename Tree::Object normalizedOne;
+    copyReferenceAndDescription<Tree>(source, normalizedOne);
+    copyEnumeration<Tree>(source, normalizedOne);
+    copyObjectKeywords<Tree>(source, normalizedOne);
+    copyArrayKeywords<Tree>(source, normalizedOne);
+    const bool combined = copyCombinatorsAndDefinitions<Tree>(source, normalizedOne);
 
-    const JSONValue* type = member(source, QStringLiteral("type"));
-    QStringList names = schemaTypeNames(type ? std::optional<JSONValue>(*type) : std::nullopt);
+    QStringList names = schemaTypeNames(source.type ? std::optional<JSONValue>(*source.type) : std::nullopt);
     if (names.isEmpty()) {
-        if (hasAny(normalized, {QStringLiteral("$ref"), combinators[0], combinators[1], combinators[2]}))
-            return JSONValue(std::move(normalized));
-        const std::optional<QString> inferred = inferredTypeName(source, normalized);
+        if (combined || normalizedOne.contains(keysOf<Tree>().reference))
+            return Tree::object(std::move(normalizedOne));
+        const std::optional<QString> inferred =
+            inferredTypeName(source, normalizedOne.contains(keysOf<Tree>().enumeration));
         if (!inferred)
-            return JSONValue(untypedSchemaRemainder(normalized));
+            return Tree::object(untypedRemainder<Tree>(normalizedOne));
         names.append(*inferred);
     }
-    setTypes(names, normalized);
-    return JSONValue(std::move(normalized));
+    setTypes<Tree>(names, normalizedOne);
+    return Tree::object(std::move(normalizedOne));
+}
+
+template<class Tree>
+typename Tree::Value normalized(const JSONValue& schema)
+{
+    const JSONValue::Object* members = schema.objectValue();
+    return members ? normalizedObject<Tree>(*members) : Tree::object({});
 }
 
 // Every alternative's properties not named yet join the collection, first schema kept.
-void collectAlternativeProperties(const JSONValue& alternatives, Object& properties)
+void collectAlternativeProperties(const Json& alternatives, Json::object_t& properties)
 {
-    const Array* elements = alternatives.arrayValue();
-    if (!elements)
+    if (!alternatives.is_array())
         return;
-    for (const JSONValue& element : *elements) {
-        const std::optional<JSONValue> members = element[QStringLiteral("properties")];
-        if (!members || !members->objectValue())
+    for (const Json& element : alternatives) {
+        if (!element.is_object())
             continue;
-        for (const auto& [name, schema] : *members->objectValue())
+        const auto members = element.find("properties");
+        if (members == element.end() || !members->is_object())
+            continue;
+        for (const auto& [name, schema] : members->get_ref<const Json::object_t&>())
             properties.try_emplace(name, schema);
     }
 }
@@ -222,7 +402,7 @@ QStringList schemaTypeNames(const std::optional<JSONValue>& type)
     };
     if (!type)
         return names;
-    if (const Array* elements = type->arrayValue()) {
+    if (const JSONValue::Array* elements = type->arrayValue()) {
         for (const JSONValue& element : *elements)
             take(element);
     } else {
@@ -233,44 +413,38 @@ QStringList schemaTypeNames(const std::optional<JSONValue>& type)
 
 bool isUntypedSchemaKey(const QString& key)
 {
-    return key == QLatin1String("description") || key == QLatin1String("$defs") || key == QLatin1String("definitions");
+    return isUntypedKey<TypedTree>(key);
 }
 
 JSONValue::Object untypedSchemaRemainder(const JSONValue::Object& normalized)
 {
-    Object remainder;
-    for (const auto& [key, value] : normalized) {
-        if (isUntypedSchemaKey(key))
-            remainder.emplace_hint(remainder.end(), key, value);
-    }
-    return remainder;
+    return untypedRemainder<TypedTree>(normalized);
 }
 
 JSONValue normalizeSchema(const JSONValue& schema)
 {
-    const Object* source = schema.objectValue();
-    return source ? normalizeObject(*source) : JSONValue(Object{});
+    return normalized<TypedTree>(schema);
 }
 
-duzudevi::Json modelInputSchema(const JSONValue& inputSchema)
+Json modelInputSchema(const JSONValue& inputSchema)
 {
-    const JSONValue normalized = normalizeSchema(inputSchema);
-    Object top = *normalized.objectValue();
-    Object properties;
-    if (const JSONValue* own = member(top, QStringLiteral("properties")); own && own->objectValue())
-        properties = *own->objectValue();
-    for (const QString& key : combinators) {
+    Json schema = normalized<PlainTree>(inputSchema);
+    Json::object_t& top = schema.get_ref<Json::object_t&>();
+    Json::object_t properties;
+    if (const auto own = top.find("properties"); own != top.end() && own->second.is_object())
+        properties = own->second.get_ref<const Json::object_t&>();
+    for (const char* key : {"anyOf", "oneOf", "allOf"}) {
         const auto found = top.find(key);
         if (found == top.end())
             continue;
         collectAlternativeProperties(found->second, properties);
         top.erase(found);
     }
-    top.insert_or_assign(QStringLiteral("type"), JSONValue("object"));
-    top.insert_or_assign(QStringLiteral("properties"), JSONValue(std::move(properties)));
+    top.insert_or_assign("type", Json("object"));
+    top.insert_or_assign("properties", Json(std::move(properties)));
     for (const char* key : {"items", "minItems", "enum", "$ref"})
-        top.erase(QString::fromLatin1(key));
-    return JSONValue(std::move(top)).toJson();
+        top.erase(key);
+    return schema;
 }
 
 } // namespace vosk::IntegrationTools

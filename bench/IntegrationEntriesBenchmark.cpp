@@ -1,0 +1,154 @@
+// How fast the agent's view of the connected integrations is made, as it is
+// for every tool list: the entries of 20 integrations of 100 tools each from
+// a store whose catalogs are cached (goal under 5 ms), and the model's input
+// schemas of 2,000 tools of about 5 KB each (goal under 50 ms). The anchor,
+// measured in the same run: converting the same schemas to plain JSON values
+// unchanged.
+
+#include "Core/Integrations/AgentTools/IntegrationEntry.h"
+#include "Core/Integrations/AgentTools/IntegrationSchema.h"
+
+#include "Integrations/IntegrationStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace duzudevi;
+
+constexpr int integrationCount = 20;
+constexpr int toolsPerIntegration = 100;
+constexpr int schemaToolCount = 2000;
+
+JSONValue stringProperty(int index)
+{
+    return JSONValue::object({
+        {QStringLiteral("type"), "string"},
+        {QStringLiteral("description"), QStringLiteral("The %1th field of the request, as the service names it. ").arg(index).repeated(2)},
+        {QStringLiteral("maxLength"), 200},
+        {QStringLiteral("format"), "uri"},
+    });
+}
+
+// About 5 KB once written: twenty properties with long descriptions, an
+// enumeration, a nested object, an array of them and alternatives.
+JSONValue largeSchema(int seed)
+{
+    JSONValue::Object properties;
+    for (int index = 0; index < 20; ++index)
+        properties.emplace(QStringLiteral("field_%1_%2").arg(seed % 13).arg(index), stringProperty(index));
+    properties.emplace(QStringLiteral("state"), JSONValue::object({
+                                                    {QStringLiteral("enum"), JSONValue::array({"open", "closed", "merged"})},
+                                                    {QStringLiteral("description"), "Which issues."},
+                                                }));
+    const JSONValue nested = JSONValue::object({
+        {QStringLiteral("type"), "object"},
+        {QStringLiteral("properties"), JSONValue::object({{QStringLiteral("name"), stringProperty(1)},
+                                                          {QStringLiteral("count"), JSONValue::object({{QStringLiteral("type"), "integer"},
+                                                                                                       {QStringLiteral("minimum"), 0}})}})},
+        {QStringLiteral("required"), JSONValue::array({"name"})},
+    });
+    properties.emplace(QStringLiteral("owner"), nested);
+    properties.emplace(QStringLiteral("labels"), JSONValue::object({{QStringLiteral("type"), "array"},
+                                                                    {QStringLiteral("items"), nested},
+                                                                    {QStringLiteral("minItems"), 1}}));
+    return JSONValue::object({
+        {QStringLiteral("type"), "object"},
+        {QStringLiteral("$schema"), "https://json-schema.org/draft/2020-12/schema"},
+        {QStringLiteral("properties"), JSONValue(std::move(properties))},
+        {QStringLiteral("required"), JSONValue::array({"state"})},
+        {QStringLiteral("anyOf"), JSONValue::array({JSONValue::object({{QStringLiteral("properties"),
+                                                                        JSONValue::object({{QStringLiteral("extra"), stringProperty(99)}})}}),
+                                                    JSONValue::object({{QStringLiteral("required"), JSONValue::array({"owner"})}})})},
+        {QStringLiteral("additionalProperties"), false},
+    });
+}
+
+CatalogTool toolOf(const QString& name, int seed, bool largeSchemas)
+{
+    CatalogTool tool;
+    tool.name = name;
+    tool.description = QStringLiteral("Does thing number %1 of the service.").arg(seed);
+    tool.inputSchema = largeSchemas ? largeSchema(seed)
+                                    : JSONValue::object({{QStringLiteral("type"), "object"},
+                                                         {QStringLiteral("properties"), JSONValue::object({{QStringLiteral("id"), stringProperty(0)}})}});
+    tool.annotations = ToolAnnotations{{}, seed % 2 == 0, {}, {}, {}};
+    return tool;
+}
+
+// A store of 20 servers of 100 tools each, every catalog read once.
+struct FilledStore {
+    QTemporaryDir root;
+    IntegrationStore store{IntegrationStoreSetup{root.filePath(QStringLiteral("ZRIntegrations")),
+                                                 [](const QString&) { return std::optional<QString>(); }, {}}};
+
+    FilledStore()
+    {
+        for (int integration = 0; integration < integrationCount; ++integration) {
+            Integration made;
+            made.id = QStringLiteral("6F1C2B3A-0000-4000-8000-%1").arg(integration, 12, 10, QLatin1Char('0'));
+            made.slug = QStringLiteral("service_%1").arg(integrationCount - integration);
+            made.name = QStringLiteral("Service %1").arg(integration);
+            made.kind = IntegrationKind::mcp({QUrl(QStringLiteral("https://mcp.example.com/") + made.slug), MCPAuth::none()});
+            IntegrationCatalog catalog;
+            catalog.fetchedAt = Date::fromUnixSeconds(1772360430);
+            catalog.supportsResources = integration % 4 == 0;
+            for (int index = 0; index < toolsPerIntegration; ++index)
+                catalog.tools.push_back(toolOf(QStringLiteral("tool_%1_%2").arg(index % 9).arg(index), index, false));
+            store.add(made, catalog, std::nullopt);
+        }
+        for (const Integration& integration : store.integrationsOn(std::nullopt))
+            store.catalog(integration);
+    }
+};
+
+void entriesOfTwentyIntegrations(benchmark::State& state)
+{
+    FilledStore filled;
+    for (auto _ : state) {
+        std::vector<vosk::IntegrationTools::Entry> entries = vosk::IntegrationTools::entries(std::nullopt, filled.store);
+        if (entries.size() != integrationCount)
+            state.SkipWithError("the entries are missing");
+        benchmark::DoNotOptimize(entries);
+    }
+}
+BENCHMARK(entriesOfTwentyIntegrations)->Unit(benchmark::kMillisecond);
+
+std::vector<JSONValue> largeSchemas()
+{
+    std::vector<JSONValue> schemas;
+    for (int index = 0; index < schemaToolCount; ++index)
+        schemas.push_back(largeSchema(index));
+    return schemas;
+}
+
+void modelSchemasOfTwoThousandTools(benchmark::State& state)
+{
+    const std::vector<JSONValue> schemas = largeSchemas();
+    for (auto _ : state) {
+        for (const JSONValue& schema : schemas) {
+            Json forModel = vosk::IntegrationTools::modelInputSchema(schema);
+            benchmark::DoNotOptimize(forModel);
+        }
+    }
+    state.counters["schemaBytes"] = double(schemas.front().jsonString().toUtf8().size());
+}
+BENCHMARK(modelSchemasOfTwoThousandTools)->Unit(benchmark::kMillisecond);
+
+void modelSchemasAnchorPlainConversion(benchmark::State& state)
+{
+    const std::vector<JSONValue> schemas = largeSchemas();
+    for (auto _ : state) {
+        for (const JSONValue& schema : schemas) {
+            Json plain = schema.toJson();
+            benchmark::DoNotOptimize(plain);
+        }
+    }
+}
+BENCHMARK(modelSchemasAnchorPlainConversion)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
