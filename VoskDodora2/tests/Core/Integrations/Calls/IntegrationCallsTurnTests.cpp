@@ -159,6 +159,14 @@ TEST_F(IntegrationCallsTurnTest, TheAgentFindsAndCallsTheServersToolsAndReadsALo
         EXPECT_EQ(event.properties.value("kind"), "mcp_server");
     }
     EXPECT_EQ(states->state(everything.id), duzudevi::IntegrationState::ready());
+
+    // The call's status line names the integration it reached.
+    duzudevi::AgentTool direct;
+    direct.name = echo;
+    direct.parameters = {{"message", "hello"}};
+    const std::optional<QString> line = manager->statusText(direct, true);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->contains("Everything")) << line->toStdString();
 }
 
 TEST_F(IntegrationCallsTurnTest, TheResourceToolsListAndReadTheServersResources)
