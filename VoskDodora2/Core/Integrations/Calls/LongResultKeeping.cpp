@@ -3,6 +3,7 @@
 #include "Configuration/Vidiv.h"
 #include "Core/Integrations/Calls/CharacterCount.h"
 #include "Core/Integrations/Calls/KeptOutput.h"
+#include "Text/CharacterLimit.h"
 #include "Foundation/UserFacingError.h"
 
 namespace vosk::IntegrationTools {
@@ -23,7 +24,7 @@ PackToolOutcome keptAsideWhenLong(PackToolOutcome outcome, const std::optional<T
         duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning,
                                        QStringLiteral("A big integration result could not be kept aside"),
                                        {{QStringLiteral("action"), QStringLiteral("keep_integration_output")},
-                                        {QStringLiteral("characters"), qint64(characterCount(outcome.message))},
+                                        {QStringLiteral("characters"), qint64(duzudevi::characterCount(outcome.message))},
                                         {QStringLiteral("error"), duzudevi::UserFacingError::descriptionOf(error)}});
         return outcome;
     }

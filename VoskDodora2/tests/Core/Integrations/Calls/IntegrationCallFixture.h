@@ -51,7 +51,8 @@ protected:
     QCoro::Task<PackToolOutcome> answerDeviceTool(QString toolName, duzudevi::Json arguments)
     {
         deviceCalls.append(toolName + " " + QString::fromStdString(arguments.dump()));
-        co_return deviceAnswer;
+        PackToolOutcome answer = deviceAnswer;
+        co_return answer;
     }
 
     // The "integration_tool_called" events sent so far, once the event loop delivered them.

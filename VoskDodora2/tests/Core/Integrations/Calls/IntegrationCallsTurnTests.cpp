@@ -57,7 +57,7 @@ protected:
     }
 
     // The agent-facing name of one of the server's tools.
-    QString named(const QString& tool) const
+    QString named(const QString& tool)
     {
         for (const IntegrationTools::Entry& entry : IntegrationTools::entries(std::nullopt, store))
             if (entry.integration.id == everything.id && entry.names.contains(tool))

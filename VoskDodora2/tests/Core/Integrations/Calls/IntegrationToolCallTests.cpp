@@ -186,7 +186,7 @@ TEST_F(IntegrationToolCallTest, FailuresBeforeDispatchAreThePartsTextsAndSendNoE
          "tools cannot be used here."},
         {"arguments that do not fit", {{"tool", "notes__create_note"}, {"arguments", {{"title", 3}}}},
          "tool_search", std::nullopt, true,
-         "The arguments do not fit notes__create_note's input schema:\n- title must be a string, not a number.\nIts "
+         "The arguments do not fit notes__create_note's input schema:\n- title must be a string, not an integer.\nIts "
          "schema: "
              + schema},
         {"arguments as text that is not an object", {{"tool", "notes__create_note"}, {"arguments", "[1]"}},
@@ -200,7 +200,8 @@ TEST_F(IntegrationToolCallTest, FailuresBeforeDispatchAreThePartsTextsAndSendNoE
     };
     for (const Case& each : cases) {
         const PackToolOutcome outcome = call(each.parameters, each.inChat, each.searchToolName, each.projectFolder);
-        EXPECT_EQ(outcome, PackToolOutcome::failure(each.expected)) << each.what << "\n" << outcome.message.toStdString();
+        EXPECT_EQ(outcome.message.toStdString(), each.expected.toStdString()) << each.what;
+        EXPECT_EQ(outcome, PackToolOutcome::failure(each.expected)) << each.what;
     }
     EXPECT_TRUE(toolEvents().isEmpty());
 }
