@@ -3,8 +3,8 @@
 #include "Configuration/Vidiv.h"
 #include "Core/Integrations/Calls/CharacterCount.h"
 #include "Core/Integrations/Calls/KeptOutput.h"
-#include "Text/CharacterLimit.h"
 #include "Foundation/UserFacingError.h"
+#include "Text/CharacterLimit.h"
 
 namespace vosk::IntegrationTools {
 

@@ -66,6 +66,13 @@ protected:
         return tool;
     }
 
+    // The agent's next call of a service's tool, through the meta-tool.
+    void scriptIntegrationCall(const QString& callID, const QString& tool, const Json& arguments)
+    {
+        scriptCall(callID, QStringLiteral("call_integration_tool"),
+                   {{"tool", tool.toStdString()}, {"arguments", arguments}});
+    }
+
     // The agent's next call, its arguments made from what the model was sent last.
     void scriptComputedCall(const QString& callID, const QString& tool, std::function<Json(const Json& body)> arguments)
     {
@@ -116,25 +123,24 @@ TEST_F(IntegrationCallsTurnTest, TheAgentFindsAndCallsTheServersToolsAndReadsALo
     const QString echo = named(QStringLiteral("echo"));
     const QString longMessage = QString(60000, u'a');
     scriptCall(QStringLiteral("toolu_search"), QStringLiteral("search_integration_tools"), {{"query", "echo"}});
-    scriptCall(QStringLiteral("toolu_echo"), QStringLiteral("call_integration_tool"),
-               {{"tool", echo.toStdString()}, {"arguments", {{"message", "hello"}}}});
-    scriptCall(QStringLiteral("toolu_image"), named(QStringLiteral("get-tiny-image")), Json::object());
-    scriptCall(QStringLiteral("toolu_weather"), named(QStringLiteral("get-structured-content")),
-               {{"location", "Chicago"}});
-    scriptCall(QStringLiteral("toolu_links"), named(QStringLiteral("get-resource-links")), {{"count", 2}});
-    scriptCall(QStringLiteral("toolu_long"), echo, {{"message", longMessage.toStdString()}});
+    scriptIntegrationCall(QStringLiteral("toolu_echo"), echo, {{"message", "hello"}});
+    scriptIntegrationCall(QStringLiteral("toolu_image"), named(QStringLiteral("get-tiny-image")), Json::object());
+    scriptIntegrationCall(QStringLiteral("toolu_weather"), named(QStringLiteral("get-structured-content")),
+                          {{"location", "Chicago"}});
+    scriptIntegrationCall(QStringLiteral("toolu_links"), named(QStringLiteral("get-resource-links")), {{"count", 2}});
+    scriptIntegrationCall(QStringLiteral("toolu_long"), echo, {{"message", longMessage.toStdString()}});
     QString id;
     scriptComputedCall(QStringLiteral("toolu_lines"), QStringLiteral("read_integration_output"), [&id](const Json& body) {
         id = keptID(body);
         return Json{{"id", id.toStdString()}, {"limit", 1}};
     });
     scriptComputedCall(QStringLiteral("toolu_find"), QStringLiteral("read_integration_output"),
-                  [&id](const Json&) { return Json{{"id", id.toStdString()}, {"pattern", "ECHO: a"}}; });
-    scriptCall(QStringLiteral("toolu_direct_unknown"), QStringLiteral("everything__no_such_tool"), Json::object());
+                       [&id](const Json&) { return Json{{"id", id.toStdString()}, {"pattern", "ECHO: a"}}; });
+    scriptIntegrationCall(QStringLiteral("toolu_unknown"), QStringLiteral("everything__no_such_tool"), Json::object());
     runTurn();
 
     const QStringList results = resultTexts();
-    ASSERT_EQ(results.size(), 10) << results.join("\n---\n").toStdString();
+    ASSERT_EQ(results.size(), 9) << results.join("\n---\n").toStdString();
     EXPECT_TRUE(results[0].contains(echo)) << results[0].toStdString();
     EXPECT_TRUE(results[1].contains("Echo: hello")) << results[1].toStdString();
     EXPECT_TRUE(results[2].contains("Here's the image you requested:")) << results[2].toStdString();
@@ -144,12 +150,10 @@ TEST_F(IntegrationCallsTurnTest, TheAgentFindsAndCallsTheServersToolsAndReadsALo
     EXPECT_FALSE(results[5].contains(longMessage)) << "the long result went aside";
     EXPECT_TRUE(results[6].contains("Echo: aaaa")) << results[6].left(300).toStdString();
     EXPECT_TRUE(results[7].contains("Echo: aaaa")) << results[7].left(300).toStdString();
-    EXPECT_TRUE(results[8].contains("No integration tool is named everything__no_such_tool. Find it with tool_search."))
+    EXPECT_TRUE(results[8].contains(
+        "No integration tool is named everything__no_such_tool. Find it with search_integration_tools."))
         << results[8].toStdString();
 
-    // The picture reached the model as a picture.
-    const Json imageResult = lastToolResult(bodies()[3]);
-    EXPECT_TRUE(imageResult.dump().find("\"image\"") != std::string::npos) << imageResult.dump().substr(0, 400);
     // Read-only tools ran unasked; one event per dispatched call.
     EXPECT_FALSE(AccessRequestStore::shared().request(chat->id()));
     ASSERT_TRUE(testsupport::waitUntil([&] { return toolEvents().size() == 5; }));
@@ -169,63 +173,121 @@ TEST_F(IntegrationCallsTurnTest, TheAgentFindsAndCallsTheServersToolsAndReadsALo
     EXPECT_TRUE(line->contains("Everything")) << line->toStdString();
 }
 
+// The loaded form: the model loads the tools with "tool_search" and then
+// calls one by its own name, which the dispatch hands on with its whole input.
+TEST_F(IntegrationCallsTurnTest, ALoadedToolIsCalledByItsOwnName)
+{
+    const QString echo = named(QStringLiteral("echo"));
+    duzudevi::AgentTool search;
+    search.name = QStringLiteral("tool_search");
+    search.toolUseId = QStringLiteral("toolu_search");
+    search.parameters = {{"query", "echo"}};
+    const duzudevi::ToolExecutionResult loaded =
+        testsupport::runTask(AppToolManager::runAppTool(search, duzudevi::AgentScope(), {}, services));
+    EXPECT_TRUE(loaded.loadedToolNames.contains(echo)) << loaded.message.toStdString();
+
+    duzudevi::AgentTool direct;
+    direct.name = echo;
+    direct.toolUseId = QStringLiteral("toolu_echo");
+    direct.parameters = {{"message", "straight"}};
+    const duzudevi::ToolExecutionResult called =
+        testsupport::runTask(AppToolManager::runAppTool(direct, duzudevi::AgentScope(), {}, services));
+    EXPECT_TRUE(called.success);
+    EXPECT_EQ(called.message, "Echo: straight");
+
+    // A picture goes to the model as an attachment.
+    direct.name = named(QStringLiteral("get-tiny-image"));
+    direct.parameters = Json::object();
+    const duzudevi::ToolExecutionResult picture =
+        testsupport::runTask(AppToolManager::runAppTool(direct, duzudevi::AgentScope(), {}, services));
+    EXPECT_TRUE(picture.message.contains("Here's the image you requested:")) << picture.message.toStdString();
+    EXPECT_EQ(picture.attachments.size(), 1u);
+
+    direct.name = QStringLiteral("everything__no_such_tool");
+    const duzudevi::ToolExecutionResult unknown =
+        testsupport::runTask(AppToolManager::runAppTool(direct, duzudevi::AgentScope(), {}, services));
+    EXPECT_EQ(unknown.message, "No integration tool is named everything__no_such_tool. Find it with tool_search.");
+}
+
 TEST_F(IntegrationCallsTurnTest, TheResourceToolsListAndReadTheServersResources)
 {
-    scriptCall(QStringLiteral("toolu_list"), named(QStringLiteral("mcp_list_resources")), Json::object());
-    scriptComputedCall(QStringLiteral("toolu_read"), named(QStringLiteral("mcp_read_resource")), [](const Json& body) {
-        const Json listing = duzudevi::JsonText::parse(QByteArray::fromStdString(resultText(lastToolResult(body))));
-        return Json{{"uri", listing["resources"][0]["uri"]}};
+    scriptIntegrationCall(QStringLiteral("toolu_list"), named(QStringLiteral("mcp_list_resources")), Json::object());
+    const QString read = named(QStringLiteral("mcp_read_resource"));
+    scriptComputedCall(QStringLiteral("toolu_read"), QStringLiteral("call_integration_tool"), [read](const Json& body) {
+        const std::string text = resultText(lastToolResult(body));
+        const Json listing = duzudevi::JsonText::parse(QByteArray::fromStdString(text.substr(text.find('{'))));
+        return Json{{"tool", read.toStdString()}, {"arguments", {{"uri", listing["resources"][0]["uri"]}}}};
     });
-    scriptCall(QStringLiteral("toolu_read_none"), named(QStringLiteral("mcp_read_resource")), {{"uri", ""}});
+    scriptIntegrationCall(QStringLiteral("toolu_read_none"), read, {{"uri", ""}});
     runTurn();
 
     const QStringList results = resultTexts();
     ASSERT_EQ(results.size(), 3) << results.join("\n---\n").toStdString();
-    const Json listing = duzudevi::JsonText::parse(results[0].toUtf8());
+    const Json listing = duzudevi::JsonText::parse(results[0].mid(results[0].indexOf(u'{')).toUtf8());
     ASSERT_TRUE(listing["resources"].is_array()) << results[0].toStdString();
     EXPECT_FALSE(listing["resources"].empty());
     const QString uri = QString::fromStdString(listing["resources"][0]["uri"].get<std::string>());
-    EXPECT_TRUE(results[1].startsWith("Resource " + uri)) << results[1].left(300).toStdString();
+    EXPECT_TRUE(results[1].startsWith("SUCCESS: Resource " + uri)) << results[1].left(300).toStdString();
     EXPECT_TRUE(results[2].endsWith("uri is required: the resource's URI.")) << results[2].toStdString();
 }
 
 TEST_F(IntegrationCallsTurnTest, ACallThatChangesThingsReachesTheServerOnlyOnceThePersonAllowsIt)
 {
-    const QString toggle = named(QStringLiteral("toggle-simulated-logging"));
-    for (const char* callID : {"toolu_refused", "toolu_allowed", "toolu_always", "toolu_granted"})
-        scriptCall(QString::fromLatin1(callID), toggle, Json::object());
+    const QString logging = named(QStringLiteral("toggle-simulated-logging"));
+    const QString updates = named(QStringLiteral("toggle-subscriber-updates"));
+    const auto answerNextQuestion = [&](const std::function<void()>& answer) {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return AccessRequestStore::shared().request(chat->id()).has_value(); }))
+            << resultTexts().join("\n---\n").toStdString();
+        answer();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !AccessRequestStore::shared().request(chat->id()); }));
+    };
+
+    // Allow covers the chat; Don't Allow keeps the call from the server.
+    scriptIntegrationCall(QStringLiteral("toolu_allowed"), logging, Json::object());
+    scriptIntegrationCall(QStringLiteral("toolu_allowed_again"), logging, Json::object());
+    scriptIntegrationCall(QStringLiteral("toolu_refused"), updates, Json::object());
     scriptText(QStringLiteral("Done."));
     startTurn(QStringLiteral("Toggle the logging"));
-
-    for (const bool allow : {false, true}) {
-        ASSERT_TRUE(testsupport::waitUntil([&] { return AccessRequestStore::shared().request(chat->id()).has_value(); }));
-        AccessRequestStore::shared().answer(chat->id(), allow);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !AccessRequestStore::shared().request(chat->id()); }));
-    }
-    ASSERT_TRUE(testsupport::waitUntil([&] { return AccessRequestStore::shared().request(chat->id()).has_value(); }));
-    AccessRequestStore::shared().answerAlways(chat->id());
+    answerNextQuestion([&] { AccessRequestStore::shared().answer(chat->id(), true); });
+    answerNextQuestion([&] { AccessRequestStore::shared().answer(chat->id(), false); });
     ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
+    const QStringList firstTurn = resultTexts();
 
+    // Written to again, the chat's agent may ask once more; Always covers every chat.
+    AccessRequestStore::shared().forgetDeclinedTargets(chat->id());
+    scriptIntegrationCall(QStringLiteral("toolu_always"), updates, Json::object());
+    scriptIntegrationCall(QStringLiteral("toolu_granted"), updates, Json::object());
+    scriptText(QStringLiteral("Done."));
+    startTurn(QStringLiteral("Now the updates"));
+    answerNextQuestion([&] { AccessRequestStore::shared().answerAlways(chat->id()); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
     const QStringList results = resultTexts();
-    ASSERT_EQ(results.size(), 4) << results.join("\n---\n").toStdString();
-    EXPECT_FALSE(results[0].contains("simulated")) << results[0].toStdString();
-    // The refused call never reached the server: the first allowed one starts the logging.
-    EXPECT_TRUE(results[1].contains("Started simulated")) << results[1].toStdString();
-    EXPECT_TRUE(results[2].contains("Stopped simulated")) << results[2].toStdString();
-    // Always Allow lets the next call through unasked.
-    EXPECT_TRUE(results[3].contains("Started simulated")) << results[3].toStdString();
+
+    ASSERT_EQ(firstTurn.size(), 3) << firstTurn.join("\n---\n").toStdString();
+    EXPECT_TRUE(firstTurn[0].contains("Started simulated, random-leveled logging")) << firstTurn[0].toStdString();
+    EXPECT_TRUE(firstTurn[1].contains("Stopped simulated logging")) << firstTurn[1].toStdString();
+    EXPECT_TRUE(firstTurn[2].contains("The user did not allow")) << firstTurn[2].toStdString();
+    ASSERT_GE(results.size(), 2);
+    // The refused call never reached the server: the first allowed one starts the updates.
+    EXPECT_TRUE(results[results.size() - 2].contains("Started simulated resource updated"))
+        << results.join("\n---\n").toStdString();
+    EXPECT_TRUE(results.last().contains("Stopped simulated resource updates")) << results.last().toStdString();
 
     QFile approvals(chatsFolder() + "/" + chat->id() + "/integration-approvals.json");
     ASSERT_TRUE(approvals.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(approvals.readAll().contains(toggle.toUtf8()));
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return toolEvents().size() == 3; }));
+    const QByteArray stored = approvals.readAll();
+    EXPECT_TRUE(stored.contains(logging.toUtf8())) << stored.toStdString();
+    const std::optional<duzudevi::Integration> granted = store.integration(everything.id);
+    ASSERT_TRUE(granted && granted->alwaysAllowed);
+    EXPECT_TRUE(granted->alwaysAllowed->contains(updates));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return toolEvents().size() == 4; }));
     EXPECT_EQ(toolEvents()[0].properties.value("read_only"), false);
 }
 
 TEST_F(IntegrationCallsTurnTest, AServersQuestionWaitsInTheQuestionStoreUntilThePersonAnswers)
 {
-    scriptCall(QStringLiteral("toolu_ask"), named(QStringLiteral("trigger-elicitation-request")), Json::object());
+    scriptIntegrationCall(QStringLiteral("toolu_ask"), named(QStringLiteral("trigger-elicitation-request")),
+                          Json::object());
     scriptText(QStringLiteral("Done."));
     startTurn(QStringLiteral("Ask me something"));
 
@@ -252,7 +314,8 @@ TEST_F(IntegrationCallsTurnTest, AServersQuestionWaitsInTheQuestionStoreUntilThe
 
 TEST_F(IntegrationCallsTurnTest, AQuestionIsWithdrawnWhenTheChatStops)
 {
-    scriptCall(QStringLiteral("toolu_ask"), named(QStringLiteral("trigger-elicitation-request")), Json::object());
+    scriptIntegrationCall(QStringLiteral("toolu_ask"), named(QStringLiteral("trigger-elicitation-request")),
+                          Json::object());
     scriptText(QStringLiteral("Done."));
     startTurn(QStringLiteral("Ask me something"));
 
