@@ -3,7 +3,8 @@
 // one such call alone in the same run. The reference server from npm streams
 // progress for the tool's whole second. The goal: the ten finish in about
 // the time of one (the "ratio" counter near 1), since the calls of one
-// connection interleave rather than queue.
+// connection interleave rather than queue. Six at once show the HTTP/1.1
+// client's own limit of six connections to one host.
 
 #include "NodeMcpServer.h"
 #include "RunTask.h"
@@ -109,14 +110,17 @@ void BM_TenConcurrentStreamingCalls(benchmark::State& state)
 {
     ConnectedServer& server = connected();
     double one = 0;
+    double six = 0;
     double ten = 0;
     for (auto _ : state) {
         one = secondsForCalls(server, 1);
+        six = secondsForCalls(server, 6);
         ten = secondsForCalls(server, 10);
-        if (one < 0 || ten < 0)
+        if (one < 0 || six < 0 || ten < 0)
             state.SkipWithError("a streaming call failed");
     }
     state.counters["one_s"] = one;
+    state.counters["six_s"] = six;
     state.counters["ten_s"] = ten;
     state.counters["ratio"] = one > 0 ? ten / one : 0;
 }
