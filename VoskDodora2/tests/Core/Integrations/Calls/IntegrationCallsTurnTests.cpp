@@ -209,6 +209,24 @@ TEST_F(IntegrationCallsTurnTest, ALoadedToolIsCalledByItsOwnName)
     EXPECT_EQ(unknown.message, "No integration tool is named everything__no_such_tool. Find it with tool_search.");
 }
 
+TEST_F(IntegrationCallsTurnTest, TheServersProgressReplacesTheCallsLineInTheChat)
+{
+    scriptIntegrationCall(QStringLiteral("toolu_long_running"), named(QStringLiteral("trigger-long-running-operation")),
+                          {{"duration", 2}, {"steps", 4}});
+    scriptText(QStringLiteral("Done."));
+    startTurn(QStringLiteral("Run the long operation"));
+
+    QStringList seen;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (const ToolActionLine& line : model->activity().progressLog())
+            if (line.text.startsWith(QStringLiteral("Everything: ")) && !seen.contains(line.text))
+                seen.append(line.text);
+        return seen.size() >= 2 || !model->isProcessing();
+    }));
+    EXPECT_GE(seen.size(), 2) << seen.join(" | ").toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
+}
+
 TEST_F(IntegrationCallsTurnTest, TheResourceToolsListAndReadTheServersResources)
 {
     scriptIntegrationCall(QStringLiteral("toolu_list"), named(QStringLiteral("mcp_list_resources")), Json::object());
