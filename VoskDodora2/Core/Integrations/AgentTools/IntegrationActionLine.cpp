@@ -3,6 +3,7 @@
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "Core/Integrations/AgentTools/IntegrationVerbs.h"
 #include "Core/Integrations/AgentTools/MetaToolDefinitions.h"
+#include "Core/Integrations/Offers/AddIntegration.h"
 #include "Core/Shell/ShellToolArguments.h"
 #include "Integrations/IntegrationStore.h"
 
@@ -58,6 +59,8 @@ std::optional<QString> actionLine(const duzudevi::AgentTool& call, bool finished
         return line(finished, QStringLiteral("Read an integration's output"),
                     QStringLiteral("Reading an integration's output"));
     }
+    if (call.name == addIntegrationToolName)
+        return addIntegrationLine(call.parameters, finished);
     if (call.name.contains(u"__"))
         return toolLine(call.name, finished, store);
     return std::nullopt;

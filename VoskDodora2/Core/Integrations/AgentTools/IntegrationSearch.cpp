@@ -4,7 +4,12 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <utility>
 
 namespace vosk {
 
@@ -19,22 +24,17 @@ struct Character {
     qsizetype length = 0;
 };
 
+// Every ASCII character is a cluster of its own (CR LF aside, which is white
+// space either way).
 bool isAscii(const QString& text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// Every ASCII character is a cluster of its own (CR LF aside, which is white
-// space either way), so the boundary finder is needed only beyond ASCII.
 std::vector<Character> charactersOf(const QString& text)
 {
     std::vector<Character> characters;
     characters.reserve(size_t(text.size()));
-    if (isAscii(text)) {
-        for (qsizetype index = 0; index < text.size(); ++index)
-            characters.push_back({index, 1});
-        return characters;
-    }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
@@ -83,22 +83,33 @@ Case caseOf(const QString& text, Character character)
     return cased && lower == cluster ? Case::lower : Case::none;
 }
 
-// Plurals folded once: "entries" → "entry", "events" → "event"; "status",
-// "class" and "has" stay. characterCount counts clusters, not code units.
-QString folded(QString token, qsizetype characterCount)
+// Plurals folded once, in place: "entries" → "entry", "events" → "event";
+// "status", "class" and "has" stay. characterCount counts clusters, not code
+// units.
+void fold(std::u16string& token, qsizetype characterCount)
 {
-    if (characterCount > 4 && token.endsWith(u"ies")) {
-        token.chop(3);
-        token.append(u'y');
-    } else if (characterCount >= 4 && token.endsWith(u's') && !token.endsWith(u"ss") && !token.endsWith(u"us")) {
-        token.chop(1);
+    const size_t length = token.size();
+    if (length < 3 || characterCount < 4 || token[length - 1] != u's')
+        return;
+    if (characterCount > 4 && token[length - 2] == u'e' && token[length - 3] == u'i') {
+        token.resize(length - 3);
+        token.push_back(u'y');
+    } else if (token[length - 2] != u's' && token[length - 2] != u'u') {
+        token.pop_back();
     }
-    return token;
 }
 
+QStringView viewOf(const std::u16string& token)
+{
+    return QStringView(token.data(), qsizetype(token.size()));
+}
+
+// Collects the characters of a token beyond ASCII and hands the token on
+// lowercased and folded.
+template<class TakeToken>
 class TokenCollector {
 public:
-    explicit TokenCollector(QStringList& tokens) : m_tokens(tokens) { }
+    TokenCollector(std::u16string& scratch, TakeToken& takeToken) : m_scratch(scratch), m_takeToken(takeToken) { }
 
     void append(QStringView cluster)
     {
@@ -110,20 +121,25 @@ public:
     {
         if (m_characterCount == 0)
             return;
-        m_tokens.append(folded(m_current.toLower(), m_characterCount));
+        const QString lower = m_current.toLower();
+        m_scratch.assign(reinterpret_cast<const char16_t*>(lower.constData()), size_t(lower.size()));
+        fold(m_scratch, m_characterCount);
+        m_takeToken(viewOf(m_scratch));
         m_current.clear();
         m_characterCount = 0;
     }
 
 private:
-    QStringList& m_tokens;
+    std::u16string& m_scratch;
+    TakeToken& m_takeToken;
     QString m_current;
     qsizetype m_characterCount = 0;
 };
 
-void appendTokens(const QString& text, QStringList& tokens)
+template<class TakeToken>
+void tokenizeAnyText(const QString& text, std::u16string& scratch, TakeToken& takeToken)
 {
-    TokenCollector collector(tokens);
+    TokenCollector<TakeToken> collector(scratch, takeToken);
     Case previousCase = Case::none;
     bool previousIsNumber = false;
     for (const Character character : charactersOf(text)) {
@@ -144,6 +160,107 @@ void appendTokens(const QString& text, QStringList& tokens)
     collector.finish();
 }
 
+enum class AsciiClass : quint8 { other, lower, upper, digit };
+
+// One look-up per character on the fast path.
+constexpr std::array<AsciiClass, 128> asciiClasses = [] {
+    std::array<AsciiClass, 128> classes{};
+    for (char16_t character = u'a'; character <= u'z'; ++character)
+        classes[character] = AsciiClass::lower;
+    for (char16_t character = u'A'; character <= u'Z'; ++character)
+        classes[character] = AsciiClass::upper;
+    for (char16_t character = u'0'; character <= u'9'; ++character)
+        classes[character] = AsciiClass::digit;
+    return classes;
+}();
+
+// The same rules for text of ASCII alone, where a character is one code unit
+// and the Unicode tables are not needed: most tools' texts. The token is
+// made in the scratch buffer, which keeps its capacity from token to token.
+template<class TakeToken>
+void tokenizeAsciiText(const QString& text, std::u16string& scratch, TakeToken& takeToken)
+{
+    const char16_t* characters = reinterpret_cast<const char16_t*>(text.constData());
+    const auto takeTokenAt = [&](qsizetype start, qsizetype end) {
+        if (end <= start)
+            return;
+        scratch.resize(size_t(end - start));
+        for (qsizetype index = start; index < end; ++index) {
+            const char16_t character = characters[index];
+            scratch[size_t(index - start)] = character >= u'A' && character <= u'Z' ? char16_t(character + 32) : character;
+        }
+        fold(scratch, end - start);
+        takeToken(viewOf(scratch));
+    };
+    qsizetype start = 0;
+    AsciiClass previous = AsciiClass::other;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const AsciiClass current = asciiClasses[characters[index]];
+        if (current == AsciiClass::other) {
+            takeTokenAt(start, index);
+            start = index + 1;
+        } else if (current == AsciiClass::upper && (previous == AsciiClass::lower || previous == AsciiClass::digit)) {
+            takeTokenAt(start, index);
+            start = index;
+        }
+        previous = current;
+    }
+    takeTokenAt(start, text.size());
+}
+
+// Hands each token of the text, lowercased and folded, to takeToken.
+template<class TakeToken>
+void tokenizeInto(const QString& text, std::u16string& scratch, TakeToken takeToken)
+{
+    if (isAscii(text))
+        tokenizeAsciiText(text, scratch, takeToken);
+    else
+        tokenizeAnyText(text, scratch, takeToken);
+}
+
+// The members of a schema object that are indexed, found in one pass: a
+// schema is walked for every tool of every search.
+struct SchemaMembers {
+    const duzudevi::JSONValue* description = nullptr;
+    const duzudevi::JSONValue* properties = nullptr;
+    const duzudevi::JSONValue* items = nullptr;
+};
+
+SchemaMembers membersOf(const duzudevi::JSONValue::Object& object)
+{
+    static const QString descriptionKey = QStringLiteral("description");
+    static const QString propertiesKey = QStringLiteral("properties");
+    static const QString itemsKey = QStringLiteral("items");
+    SchemaMembers members;
+    for (const auto& [key, member] : object) {
+        if (key == descriptionKey)
+            members.description = &member;
+        else if (key == propertiesKey)
+            members.properties = &member;
+        else if (key == itemsKey)
+            members.items = &member;
+    }
+    return members;
+}
+
+void appendPropertyWords(const duzudevi::JSONValue* properties, QStringList& words)
+{
+    if (!properties || !properties->objectValue())
+        return;
+    for (const auto& [key, property] : *properties->objectValue()) {
+        words.append(key);
+        const duzudevi::JSONValue::Object* object = property.objectValue();
+        if (!object)
+            continue;
+        const SchemaMembers members = membersOf(*object);
+        if (members.description && members.description->kind() == duzudevi::JSONValue::Kind::string)
+            words.append(*members.description->stringValue());
+        appendPropertyWords(members.properties, words);
+        if (members.items)
+            IntegrationSearch::schemaWords(*members.items, words);
+    }
+}
+
 bool isSplitCharacter(QChar character)
 {
     return character.isSpace() || character == u',';
@@ -152,40 +269,134 @@ bool isSplitCharacter(QChar character)
 } // namespace
 
 IntegrationSearch::IntegrationSearch(std::vector<Document> documents)
-    : m_documents(std::move(documents))
 {
-    m_termFrequencies.reserve(m_documents.size());
-    qsizetype totalLength = 0;
-    for (const Document& document : m_documents) {
-        QHash<QString, int> counts;
-        counts.reserve(document.tokens.size());
+    m_documents.reserve(documents.size());
+    m_termCounts.reserve(documents.size());
+    for (Document& document : documents) {
+        std::vector<TermCount> counts;
         for (const QString& token : document.tokens)
-            ++counts[token];
-        for (auto term = counts.cbegin(); term != counts.cend(); ++term)
-            ++m_documentFrequencies[term.key()];
-        m_termFrequencies.push_back(std::move(counts));
-        totalLength += document.tokens.size();
+            count(intern(token), counts);
+        addDocument(std::move(document), std::move(counts));
     }
-    if (!m_documents.empty())
-        m_averageLength = double(totalLength) / double(m_documents.size());
+    finishAdding();
+}
+
+int IntegrationSearch::intern(QStringView token)
+{
+    const qsizetype known = m_terms.size();
+    const int number = m_terms.intern(token);
+    if (m_terms.size() > known) {
+        m_documentFrequencies.push_back(0);
+        m_counting.lastDocument.push_back(SIZE_MAX);
+        m_counting.place.push_back(0);
+    }
+    return number;
+}
+
+void IntegrationSearch::count(int term, std::vector<TermCount>& counts)
+{
+    const size_t document = m_documents.size();
+    if (m_counting.lastDocument[size_t(term)] == document) {
+        ++counts[m_counting.place[size_t(term)]].count;
+        return;
+    }
+    m_counting.lastDocument[size_t(term)] = document;
+    m_counting.place[size_t(term)] = counts.size();
+    counts.push_back({term, 1});
+    ++m_documentFrequencies[size_t(term)];
+}
+
+void IntegrationSearch::addDocument(Document document, std::vector<TermCount> counts)
+{
+    m_totalLength += document.tokens.size();
+    m_documents.push_back(std::move(document));
+    m_termCounts.push_back(std::move(counts));
+}
+
+void IntegrationSearch::finishAdding()
+{
+    m_counting = {};
+    m_averageLength = m_documents.empty() ? 0 : double(m_totalLength) / double(m_documents.size());
+}
+
+void IntegrationSearch::Builder::add(QString name, QString serverName, QString integrationSlug, const QStringList& texts)
+{
+    Document document{std::move(name), std::move(serverName), std::move(integrationSlug), {}};
+    // About one token for every five characters or more.
+    document.tokens.reserve(std::accumulate(texts.cbegin(), texts.cend(), qsizetype(0),
+                                            [](qsizetype sum, const QString& text) { return sum + text.size(); })
+                            / 4);
+    std::vector<TermCount> counts;
+    counts.reserve(size_t(document.tokens.capacity()));
+    const auto indexToken = [&](QStringView token) {
+        const int term = m_index.intern(token);
+        document.tokens.append(m_index.m_terms.text(term));
+        m_index.count(term, counts);
+    };
+    for (const QString& text : texts)
+        tokenizeInto(text, m_scratch, indexToken);
+    m_index.addDocument(std::move(document), std::move(counts));
+}
+
+IntegrationSearch IntegrationSearch::Builder::finish()
+{
+    m_index.finishAdding();
+    return std::move(m_index);
+}
+
+int IntegrationSearch::termFrequency(qsizetype documentIndex, const QString& token) const
+{
+    const int number = m_terms.find(token);
+    for (const TermCount& count : m_termCounts[size_t(documentIndex)]) {
+        if (count.term == number)
+            return count.count;
+    }
+    return 0;
+}
+
+int IntegrationSearch::documentFrequency(const QString& token) const
+{
+    const int number = m_terms.find(token);
+    return number < 0 ? 0 : m_documentFrequencies[size_t(number)];
+}
+
+std::vector<int> IntegrationSearch::querySlots(const QSet<QString>& terms, qsizetype& slotCount) const
+{
+    std::vector<int> termSlots(m_documentFrequencies.size(), 0);
+    slotCount = 0;
+    for (const QString& term : terms) {
+        if (const int number = m_terms.find(term); number >= 0)
+            termSlots[size_t(number)] = int(++slotCount);
+    }
+    return termSlots;
 }
 
 double IntegrationSearch::score(qsizetype documentIndex, const QSet<QString>& queryTerms) const
 {
-    const QHash<QString, int>& frequencies = m_termFrequencies[size_t(documentIndex)];
+    qsizetype slotCount = 0;
+    const std::vector<int> termSlots = querySlots(queryTerms, slotCount);
+    std::vector<double> parts(size_t(slotCount), 0);
+    return scoreOfSlots(documentIndex, termSlots, parts);
+}
+
+// Each term's part is summed in the query's order, whatever the order of
+// the document's tokens, so that equal documents score exactly equal.
+double IntegrationSearch::scoreOfSlots(qsizetype documentIndex, const std::vector<int>& termSlots,
+                                       std::vector<double>& parts) const
+{
     const double documentCount = double(m_documents.size());
     const double length = double(m_documents[size_t(documentIndex)].tokens.size());
     const double saturation = m_averageLength > 0 ? k1 * (1 - b + b * length / m_averageLength) : k1;
-    double total = 0;
-    for (const QString& term : queryTerms) {
-        const int frequency = frequencies.value(term);
-        if (frequency == 0)
+    std::fill(parts.begin(), parts.end(), 0.0);
+    for (const TermCount& count : m_termCounts[size_t(documentIndex)]) {
+        const int slot = termSlots[size_t(count.term)];
+        if (slot == 0)
             continue;
-        const double documentFrequency = m_documentFrequencies.value(term);
+        const double documentFrequency = m_documentFrequencies[size_t(count.term)];
         const double idf = std::log(1 + (documentCount - documentFrequency + 0.5) / (documentFrequency + 0.5));
-        total += idf * frequency * (k1 + 1) / (frequency + saturation);
+        parts[size_t(slot - 1)] = idf * count.count * (k1 + 1) / (count.count + saturation);
     }
-    return total;
+    return std::accumulate(parts.begin(), parts.end(), 0.0);
 }
 
 std::vector<IntegrationSearch::Document> IntegrationSearch::search(const QString& query, qsizetype limit) const
@@ -205,11 +416,13 @@ std::vector<IntegrationSearch::Document> IntegrationSearch::search(const QString
     const size_t count = size_t(std::max<qsizetype>(limit, qsizetype(found.size())));
 
     const QStringList queryTokens = tokenize(trimmed);
-    const QSet<QString> queryTerms(queryTokens.cbegin(), queryTokens.cend());
+    qsizetype slotCount = 0;
+    const std::vector<int> termSlots = querySlots(QSet<QString>(queryTokens.cbegin(), queryTokens.cend()), slotCount);
+    std::vector<double> parts(size_t(slotCount), 0);
     std::vector<std::pair<double, size_t>> scored;
-    if (!queryTerms.isEmpty()) {
+    if (slotCount > 0) {
         for (size_t index = 0; index < m_documents.size(); ++index) {
-            const double value = score(qsizetype(index), queryTerms);
+            const double value = scoreOfSlots(qsizetype(index), termSlots, parts);
             if (value > 0)
                 scored.emplace_back(value, index);
         }
@@ -236,7 +449,8 @@ std::vector<IntegrationSearch::Document> IntegrationSearch::search(const QString
 QStringList IntegrationSearch::tokenize(const QString& text)
 {
     QStringList tokens;
-    appendTokens(text, tokens);
+    std::u16string scratch;
+    tokenizeInto(text, scratch, [&](QStringView token) { tokens.append(token.toString()); });
     return tokens;
 }
 
@@ -256,21 +470,8 @@ QStringList IntegrationSearch::splitNames(const QString& text)
 
 void IntegrationSearch::schemaWords(const duzudevi::JSONValue& schema, QStringList& words)
 {
-    const std::optional<duzudevi::JSONValue> properties = schema[QStringLiteral("properties")];
-    if (!properties || !properties->objectValue())
-        return;
-    for (const auto& [key, property] : *properties->objectValue()) {
-        words.append(key);
-        if (!property.objectValue())
-            continue;
-        if (const std::optional<duzudevi::JSONValue> description = property[QStringLiteral("description")]) {
-            if (const std::optional<QString> text = description->stringValue())
-                words.append(*text);
-        }
-        schemaWords(property, words);
-        if (const std::optional<duzudevi::JSONValue> items = property[QStringLiteral("items")])
-            schemaWords(*items, words);
-    }
+    if (const duzudevi::JSONValue::Object* object = schema.objectValue())
+        appendPropertyWords(membersOf(*object).properties, words);
 }
 
 } // namespace vosk

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "Core/Integrations/AgentTools/SearchTermTable.h"
 #include "Values/JSONValue.h"
 
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace vosk {
@@ -28,6 +31,8 @@ public:
         bool operator==(const Document&) const = default;
     };
 
+    class Builder;
+
     explicit IntegrationSearch(std::vector<Document> documents);
 
     // Exact names first (the whole query, or any of its pieces split at white
@@ -39,8 +44,11 @@ public:
     double score(qsizetype documentIndex, const QSet<QString>& queryTerms) const;
 
     const std::vector<Document>& documents() const { return m_documents; }
-    const std::vector<QHash<QString, int>>& termFrequencies() const { return m_termFrequencies; }
-    const QHash<QString, int>& documentFrequencies() const { return m_documentFrequencies; }
+    // How often the token occurs in the document's tokens.
+    int termFrequency(qsizetype documentIndex, const QString& token) const;
+    // How many documents hold the token at least once.
+    int documentFrequency(const QString& token) const;
+    // The mean number of tokens of a document; 0 without documents.
     double averageLength() const { return m_averageLength; }
 
     // Runs of letters and numbers, split where a lower-case letter or a
@@ -54,10 +62,54 @@ public:
     static void schemaWords(const duzudevi::JSONValue& schema, QStringList& words);
 
 private:
+    // A document's count of one term, by the term's number.
+    struct TermCount {
+        int term = 0;
+        int count = 0;
+    };
+
+    // While documents are added: by term, the last document that held it and
+    // the place of its count among that document's counts.
+    struct Counting {
+        std::vector<size_t> lastDocument;
+        std::vector<size_t> place;
+    };
+
+    // Interns the token, growing the per-term tables for a new one.
+    int intern(QStringView token);
+    // Counts a term of the document about to be added.
+    void count(int term, std::vector<TermCount>& counts);
+    void addDocument(Document document, std::vector<TermCount> counts);
+    void finishAdding();
+
+    // By term number: 0 for a term not asked for, else its place among the
+    // query's terms plus 1.
+    std::vector<int> querySlots(const QSet<QString>& terms, qsizetype& slotCount) const;
+    double scoreOfSlots(qsizetype documentIndex, const std::vector<int>& termSlots, std::vector<double>& parts) const;
+
     std::vector<Document> m_documents;
-    std::vector<QHash<QString, int>> m_termFrequencies;
-    QHash<QString, int> m_documentFrequencies;
+    SearchTermTable m_terms;
+    // Per document, in the order the terms first occur there.
+    std::vector<std::vector<TermCount>> m_termCounts;
+    // By term.
+    std::vector<int> m_documentFrequencies;
+    Counting m_counting;
+    qsizetype m_totalLength = 0;
     double m_averageLength = 0;
+};
+
+// Makes the documents from their texts while it indexes them: the index of
+// documents holding the tokens of those texts, with each token hashed once
+// and equal tokens sharing one string.
+class IntegrationSearch::Builder {
+public:
+    void add(QString name, QString serverName, QString integrationSlug, const QStringList& texts);
+    IntegrationSearch finish();
+
+private:
+    IntegrationSearch m_index{std::vector<Document>()};
+    // Where each token is lowercased and folded before it is looked up.
+    std::u16string m_scratch;
 };
 
 } // namespace vosk

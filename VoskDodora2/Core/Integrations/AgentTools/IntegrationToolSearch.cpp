@@ -25,20 +25,16 @@ QString integrationsSentence(const std::vector<Entry>& entries)
     return QStringLiteral("Integrations: ") + integrationList(entries) + u'.';
 }
 
-IntegrationSearch::Document documentOf(const QString& agentFacingName, const duzudevi::CatalogTool& tool,
-                                       const Entry& entry)
+// The texts of a tool that are indexed, in order; tokenising each on its own
+// gives the tokens of the texts joined by spaces.
+QStringList textsOf(const QString& agentFacingName, const duzudevi::CatalogTool& tool)
 {
-    IntegrationSearch::Document document{agentFacingName, tool.name, entry.integration.slug, {}};
-    QStringList words{agentFacingName, tool.name};
-    words.append(tool.title.value_or(QString()));
-    words.append(tool.annotations && tool.annotations->title ? *tool.annotations->title : QString());
-    words.append(tool.description.value_or(QString()));
-    IntegrationSearch::schemaWords(tool.inputSchema, words);
-    // Tokenising each piece on its own gives the tokens of the pieces joined
-    // by spaces, and keeps the pure-ASCII pieces on the fast path.
-    for (const QString& word : words)
-        document.tokens.append(IntegrationSearch::tokenize(word));
-    return document;
+    QStringList texts{agentFacingName, tool.name};
+    texts.append(tool.title.value_or(QString()));
+    texts.append(tool.annotations && tool.annotations->title ? *tool.annotations->title : QString());
+    texts.append(tool.description.value_or(QString()));
+    IntegrationSearch::schemaWords(tool.inputSchema, texts);
+    return texts;
 }
 
 } // namespace
@@ -74,18 +70,18 @@ qint64 searchLimit(const duzudevi::Json& input, qint64 defaultLimit)
 
 std::vector<ToolHit> findTools(const QString& query, const std::vector<Entry>& entries, qint64 limit)
 {
-    std::vector<IntegrationSearch::Document> documents;
+    IntegrationSearch::Builder documents;
     QHash<QString, ToolHit> hitsByName;
     for (const Entry& entry : entries) {
         for (const duzudevi::CatalogTool& tool : entry.tools) {
             const auto name = entry.names.find(tool.name);
             if (name == entry.names.end())
                 continue;
-            documents.push_back(documentOf(name->second, tool, entry));
+            documents.add(name->second, tool.name, entry.integration.slug, textsOf(name->second, tool));
             hitsByName.insert(name->second, ToolHit{name->second, &entry, &tool});
         }
     }
-    const IntegrationSearch index(std::move(documents));
+    const IntegrationSearch index = documents.finish();
     std::vector<ToolHit> hits;
     for (const IntegrationSearch::Document& document : index.search(query, limit))
         hits.push_back(hitsByName.value(document.name));

@@ -2,6 +2,7 @@
 
 #include "Core/Application/AppNotifications.h"
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
+#include "Core/Integrations/AgentTools/MetaToolDefinitions.h"
 #include "Core/Integrations/AppIntegrationStore.h"
 #include "Core/Integrations/Offers/IntegrationAddress.h"
 #include "Core/Integrations/Offers/IntegrationOfferStore.h"
@@ -283,7 +284,7 @@ Json addIntegrationTool()
                           "it as a bearer token. The user fills in their values."}}},
     };
     return {
-        {"name", "add_integration"},
+        {"name", addIntegrationToolName},
         {"description",
          "Add an integration to Tarnwick, which gives you its tools in this chat and the user's others: a remote MCP "
          "server, by its URL; a web API you call with HTTP requests, by its base URL and its OpenAPI document if it "

@@ -124,6 +124,7 @@ QCoro::Task<IntegrationOfferOutcome> IntegrationOfferStore::ask(Offer offer, duz
         });
     };
     const duzudevi::CancellationRegistration registration(cancellation, std::move(withdrawOnCancel));
+    // Nothing of the store is touched after the wait: it may be gone by then.
     const Outcome outcome = co_await answered;
     co_return outcome;
 }

@@ -140,6 +140,7 @@ QCoro::Task<duzudevi::MCPElicitationResponse> IntegrationQuestionStore::ask(QStr
         });
     };
     const duzudevi::CancellationRegistration registration(cancellation, std::move(withdrawOnCancel));
+    // Nothing of the store is touched after the wait: it may be gone by then.
     const Response response = co_await answered;
     co_return response;
 }

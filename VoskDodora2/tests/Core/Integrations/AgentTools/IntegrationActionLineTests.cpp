@@ -71,6 +71,7 @@ TEST_F(IntegrationActionLine, LinesOfTheMetaToolsAndTheServicesTools)
         {"tracker__create_issue", Json::object(), "Tracker: Creating issue...", "Tracker: Created issue"},
         {"tracker__issue_details", Json::object(), "Tracker: Issue details...", "Tracker: Issue details"},
         {"gone__create_issue", Json::object(), "Calling gone__create_issue...", "Called gone__create_issue"},
+        {"add_integration", Json{{"name", "Acme"}}, "Asking to add Acme...", "Asked to add Acme"},
         {"write_file", Json{{"query", "x"}}, "<none>", "<none>"},
     };
     for (const LineCase& test : cases) {

@@ -44,10 +44,11 @@ TEST(IntegrationSearch, TokenizesByLettersCaseChangesAndPlurals)
         {"...,;!", {}},
         {"", {}},
         // Accents written as combining marks stay inside their letter's character.
-        {QString::fromUtf8("nai\xcc\x88ve cafe\xcc\x81s"), {QString::fromUtf8("nai\xcc\x88ve"), QString::fromUtf8("cafe\xcc\x81")}},
-        {QString::fromUtf8("Stra\xc3\x9f" "e \xc3\x9cBER"), {QString::fromUtf8("stra\xc3\x9f" "e"), QString::fromUtf8("\xc3\xbc" "ber")}},
-        {QString::fromUtf8("\xf0\x9f\x98\x80" "emoji\xf0\x9f\x98\x80" "end"), {"emoji", "end"}},
-        {QString::fromUtf8("\xe0\xa5\xa7\xe0\xa5\xa8" "x"), {QString::fromUtf8("\xe0\xa5\xa7\xe0\xa5\xa8" "x")}},
+        {"nai\u0308ve cafe\u0301s", {"nai\u0308ve", "cafe\u0301"}},
+        {"Stra\u00dfe \u00dcBER", {"stra\u00dfe", "\u00fcber"}},
+        {"\U0001F600emoji\U0001F600end", {"emoji", "end"}},
+        // Numbers of any script.
+        {"\u0967\u0968x", {"\u0967\u0968x"}},
     };
     for (const TokenCase& test : cases) {
         SCOPED_TRACE(test.text.toStdString());
@@ -96,11 +97,50 @@ TEST(IntegrationSearch, SchemaWordsAreKeysDescriptionsNestedPropertiesAndItems)
 TEST(IntegrationSearch, IndexCountsTermsPerDocumentAndDocumentsPerTerm)
 {
     const IntegrationSearch index({document("a", "x y"), document("b", "y y z")});
-    EXPECT_EQ(index.termFrequencies()[0], (QHash<QString, int>{{"x", 1}, {"y", 1}}));
-    EXPECT_EQ(index.termFrequencies()[1], (QHash<QString, int>{{"y", 2}, {"z", 1}}));
-    EXPECT_EQ(index.documentFrequencies(), (QHash<QString, int>{{"x", 1}, {"y", 2}, {"z", 1}}));
+    struct CountCase {
+        QString token;
+        int inFirst;
+        int inSecond;
+        int documents;
+    };
+    const std::vector<CountCase> cases{{"x", 1, 0, 1}, {"y", 1, 2, 2}, {"z", 0, 1, 1}, {"w", 0, 0, 0}};
+    for (const CountCase& test : cases) {
+        SCOPED_TRACE(test.token.toStdString());
+        EXPECT_EQ(index.termFrequency(0, test.token), test.inFirst);
+        EXPECT_EQ(index.termFrequency(1, test.token), test.inSecond);
+        EXPECT_EQ(index.documentFrequency(test.token), test.documents);
+    }
     EXPECT_DOUBLE_EQ(index.averageLength(), 2.5);
     EXPECT_DOUBLE_EQ(IntegrationSearch({}).averageLength(), 0);
+}
+
+// The builder tokenises while it indexes; it must give the index of the
+// documents made from the same texts, also past the term table's first size.
+TEST(IntegrationSearch, TheBuilderIndexesAsTheDocumentsWould)
+{
+    std::vector<Document> documents;
+    IntegrationSearch::Builder builder;
+    for (int index = 0; index < 300; ++index) {
+        const QStringList texts{QStringLiteral("t__tool%1").arg(index), QStringLiteral("listEvents word%1 word%2").arg(index).arg(index / 2),
+                                QStringLiteral("Caf\u00e9 entries, entries")};
+        QStringList tokens;
+        for (const QString& text : texts)
+            tokens.append(IntegrationSearch::tokenize(text));
+        documents.push_back({texts[0], texts[0], QStringLiteral("t"), tokens});
+        builder.add(texts[0], texts[0], QStringLiteral("t"), texts);
+    }
+    const IntegrationSearch built = builder.finish();
+    const IntegrationSearch made(documents);
+    EXPECT_EQ(built.documents(), made.documents());
+    EXPECT_DOUBLE_EQ(built.averageLength(), made.averageLength());
+    for (const QString token : {"entry", "word7", "word150", "caf\u00e9", "tool299", "missing"}) {
+        SCOPED_TRACE(token.toStdString());
+        EXPECT_EQ(built.documentFrequency(token), made.documentFrequency(token));
+        EXPECT_EQ(built.termFrequency(14, token), made.termFrequency(14, token));
+    }
+    EXPECT_EQ(built.termFrequency(14, QStringLiteral("entry")), 2);
+    EXPECT_EQ(built.documentFrequency(QStringLiteral("word7")), 3);
+    EXPECT_EQ(namesOf(built.search(QStringLiteral("word150"), 5)), namesOf(made.search(QStringLiteral("word150"), 5)));
 }
 
 TEST(IntegrationSearch, ScoresWithBM25)

@@ -1,6 +1,7 @@
 #include "Core/Integrations/Offers/AddIntegration.h"
 
 #include "Core/Integrations/AppIntegrationStore.h"
+#include "Core/Integrations/IntegrationTools.h"
 #include "Core/Integrations/Offers/IntegrationOfferStore.h"
 #include "Integrations/IntegrationStore.h"
 #include "Integrations/ProjectIntegrationSwitches.h"
@@ -285,6 +286,36 @@ TEST_F(AddIntegrationTest, ACallOfNoChatOffersNothing)
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->message, "The chat that made this call could not be found, so nothing could be offered.");
     EXPECT_TRUE(offers->offers().empty());
+}
+
+} // namespace
+} // namespace vosk::add_integration_tests
+
+namespace vosk::add_integration_tests {
+namespace {
+
+// The tool list offers add_integration only while a screen can show the offer.
+TEST_F(AddIntegrationTest, TheToolIsOfferedOnlyWhileAScreenShowsOffers)
+{
+    auto shared = std::make_unique<IntegrationOfferStore>(IntegrationOfferStore::Services{
+        &sessions, &appState, &notifications, ChatLookup::project, offerSleeps.function(), clock.source()});
+    IntegrationOfferStore* store = shared.get();
+    IntegrationOfferStore::setSharedForTesting(std::move(shared));
+    // The shared store goes before the fixture's chats and clocks it works with.
+    const std::unique_ptr<void, void (*)(void*)> restore(store, [](void*) {
+        IntegrationOfferStore::setSharedForTesting(nullptr);
+    });
+    EXPECT_EQ(IntegrationTools::addIntegrationDefinition(), std::nullopt);
+
+    store->setPresenter(&presenter);
+    const std::optional<Json> definition = IntegrationTools::addIntegrationDefinition();
+    ASSERT_TRUE(definition.has_value());
+    EXPECT_EQ(*definition, IntegrationTools::addIntegrationTool());
+    EXPECT_EQ(definition->at("name"), "add_integration");
+    const Json& schema = definition->at("input_schema");
+    EXPECT_EQ(schema.at("required"), Json::array({"kind"}));
+    EXPECT_EQ(schema.at("additionalProperties"), false);
+    EXPECT_EQ(schema.at("properties").at("kind").at("enum"), Json::array({"mcp_server", "http_api", "device"}));
 }
 
 } // namespace
