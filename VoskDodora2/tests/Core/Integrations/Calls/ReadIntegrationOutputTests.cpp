@@ -1,8 +1,12 @@
 #include "Core/Integrations/Calls/ReadIntegrationOutput.h"
 
 #include "Core/Integrations/Calls/KeptOutput.h"
+#include "Core/Integrations/IntegrationTools.h"
 
+#include "Support/ScopedProjectsEnvironment.h"
 #include "TemporaryFolder.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -63,4 +67,19 @@ TEST_F(ReadIntegrationOutputTest, AnythingButThisChatsOutputIsNoOutput)
               PackToolOutcome::failure("This chat has no output " + id + "."));
     EXPECT_EQ(read({{"id", "../secret"}}, chat), PackToolOutcome::failure("This chat has no output ../secret."));
     EXPECT_EQ(read({{"id", "out-1.txt"}}, chat), PackToolOutcome::failure("This chat has no output out-1.txt."));
+}
+
+TEST(ReadIntegrationOutput, TheToolReadsTheCurrentChatsFolder)
+{
+    vosk::tests::ScopedProjectsEnvironment environment;
+    const QString id = vosk::IntegrationTools::keepOutput(QStringLiteral("kept\n"), QStringLiteral("chat-9"));
+    EXPECT_TRUE(QFile::exists(environment.temp.filePath("app/ZRChats/chat-9/integration-output/" + id + ".txt")));
+
+    duzudevi::AgentTool call;
+    call.name = QStringLiteral("read_integration_output");
+    call.parameters = {{"id", id.toStdString()}};
+    EXPECT_EQ(vosk::IntegrationTools::readOutput(call, QStringLiteral("chat-9")),
+              PackToolOutcome::plain(true, "Output " + id + " (1 line):\n1 | kept"));
+    EXPECT_EQ(vosk::IntegrationTools::readOutput(call, std::nullopt),
+              PackToolOutcome::failure("This chat has no output " + id + "."));
 }
