@@ -18,6 +18,8 @@
 #include "Core/Backend/VoskProxy.h"
 #include "Core/Models/HostedModels.h"
 #include "Core/Models/ProviderChoice.h"
+#include "Core/Integrations/AppIntegrationStore.h"
+#include "Core/Integrations/Calls/IntegrationServices.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"
 #include "Core/Notifications/DesktopNotificationCenter.h"
 #include "Core/Notifications/LogindSleepInhibitor.h"
@@ -83,7 +85,9 @@ void standardInstallTools()
 {
     auto approvals = std::make_shared<OutsideWriteApprovals>(std::make_shared<AccessRequestFolderWriteAsker>());
     auto base = std::make_shared<duzudevi::VidivToolManager>(std::make_shared<SimpleLogger>(), approvals);
-    duzudevi::AgentRunner::shared().configure(std::make_shared<AppToolManager>(base));
+    // The integration calls' sessions and states live as long as the tool manager.
+    auto integrations = std::make_shared<IntegrationServices>(AppIntegrationStore::shared());
+    duzudevi::AgentRunner::shared().configure(std::make_shared<AppToolManager>(base, std::move(integrations)));
     // Git and the GitHub client read the signed-in account's token through it.
     duzudevi::GitHubAuth::install();
     installBrowser();

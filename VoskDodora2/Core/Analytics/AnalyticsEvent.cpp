@@ -307,6 +307,10 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("integration_added");
     case AnalyticsEvent::integrationAddFailed:
         return QStringLiteral("integration_add_failed");
+    case AnalyticsEvent::integrationToolCalled:
+        return QStringLiteral("integration_tool_called");
+    case AnalyticsEvent::integrationAppShown:
+        return QStringLiteral("integration_app_shown");
     }
     return {};
 }

@@ -157,6 +157,8 @@ enum class AnalyticsEvent {
     integrationQuestionCancelled,
     integrationAdded,
     integrationAddFailed,
+    integrationToolCalled,
+    integrationAppShown,
 };
 
 QString wireName(AnalyticsEvent event);

@@ -53,14 +53,23 @@ AgentTool asIntegrationCall(const AgentTool& call)
     return rewritten;
 }
 
+// The searches see what the calls can reach: the services' integrations.
+std::vector<IntegrationTools::Entry> searchedEntries(const AgentScope& scope,
+                                                     const std::shared_ptr<IntegrationServices>& integrations)
+{
+    if (!integrations)
+        return {};
+    return IntegrationTools::entries(scope.root(), integrations->store());
+}
+
 QCoro::Task<PackToolOutcome> runIntegrationTool(AgentTool call, AgentScope scope, CancellationToken cancellation,
                                                 std::shared_ptr<IntegrationServices> integrations)
 {
     const std::optional<ToolCallContext> context = ToolCallThreads::context(call.invocationID);
     if (call.name == u"search_integration_tools")
-        co_return IntegrationTools::search(call, IntegrationTools::entries(scope));
+        co_return IntegrationTools::search(call, searchedEntries(scope, integrations));
     if (call.name == u"tool_search")
-        co_return IntegrationTools::searchAndLoad(call, IntegrationTools::entries(scope));
+        co_return IntegrationTools::searchAndLoad(call, searchedEntries(scope, integrations));
     if (call.name == u"call_integration_tool")
         co_return co_await IntegrationTools::callIntegrationTool(std::move(call), std::move(scope), context,
                                                                  std::move(integrations),

@@ -2,6 +2,7 @@
 
 #include "AgentRunner/AgentRunner.h"
 #include "Core/ApiKeys/ApiKeyTools.h"
+#include "Core/Integrations/AgentTools/IntegrationActionLine.h"
 #include "Core/Integrations/AgentTools/MetaToolDefinitions.h"
 #include "Core/Integrations/Calls/IntegrationServices.h"
 #include "Core/Integrations/IntegrationTools.h"
@@ -239,6 +240,9 @@ QString AppToolManager::systemPrompt(const AgentScope& scope, ToolLoading loadin
 
 std::optional<QString> AppToolManager::statusText(const AgentTool& tool, bool completed)
 {
+    // A call's line names the integration the call reaches.
+    if (isIntegrationTool(tool.name) && m_integrations)
+        return IntegrationTools::actionLine(tool, completed, m_integrations->store());
     if (isIntegrationTool(tool.name))
         return IntegrationTools::actionLine(tool, completed);
     if (sharedToolNames().contains(tool.name))

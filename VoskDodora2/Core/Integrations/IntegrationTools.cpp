@@ -1,10 +1,12 @@
 #include "Core/Integrations/IntegrationTools.h"
 
+#include "Core/Backend/OnMainThread.h"
 #include "Core/Integrations/AgentTools/IntegrationActionLine.h"
 #include "Core/Integrations/AgentTools/IntegrationToolSearch.h"
 #include "Core/Integrations/AgentTools/IntegrationsBlock.h"
 #include "Core/Integrations/AgentTools/MetaToolDefinitions.h"
 #include "Core/Integrations/AppIntegrationStore.h"
+#include "Core/Integrations/Calls/IntegrationToolCall.h"
 #include "Core/Integrations/Calls/ReadIntegrationOutput.h"
 #include "Core/Integrations/Offers/AddIntegration.h"
 #include "Core/Integrations/Offers/IntegrationOfferStore.h"
@@ -60,11 +62,21 @@ PackToolOutcome searchAndLoad(const duzudevi::AgentTool& call, const std::vector
     return searchAndLoad(call.parameters, entries);
 }
 
-QCoro::Task<PackToolOutcome> callIntegrationTool(duzudevi::AgentTool call, duzudevi::AgentScope,
-                                                 std::optional<ToolCallContext>, std::shared_ptr<IntegrationServices>,
-                                                 QString, duzudevi::CancellationToken)
+QCoro::Task<PackToolOutcome> callIntegrationTool(duzudevi::AgentTool call, duzudevi::AgentScope scope,
+                                                 std::optional<ToolCallContext> context,
+                                                 std::shared_ptr<IntegrationServices> services,
+                                                 QString searchToolName, duzudevi::CancellationToken cancellation)
 {
-    co_return PackToolOutcome::unknownTool(call.name);
+    if (!services)
+        co_return PackToolOutcome::unknownTool(call.name);
+    // The connections, the stores and the person's questions live on the GUI thread.
+    std::function<QCoro::Task<PackToolOutcome>()> run = [call = std::move(call), scope = std::move(scope),
+                                                         context = std::move(context), services = std::move(services),
+                                                         searchToolName = std::move(searchToolName),
+                                                         cancellation = std::move(cancellation)] {
+        return runIntegrationToolCall(call, scope, context, services, std::nullopt, searchToolName, cancellation);
+    };
+    co_return co_await onMainThreadAwaiting(std::move(run), QStringLiteral("call_integration_tool"));
 }
 
 PackToolOutcome readOutput(const duzudevi::AgentTool& call, const std::optional<QString>& threadID)

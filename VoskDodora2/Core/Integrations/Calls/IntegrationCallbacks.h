@@ -2,26 +2,23 @@
 
 #include "Core/ChatLookup/ToolCallContext.h"
 #include "Conversation/ToolViewReference.h"
+#include "Foundation/CancellationToken.h"
 #include "Integrations/Integration.h"
 #include "MCP/MCPConnection.h"
 #include "MCP/MCPMessageHandlers.h"
 
 #include <QString>
 
-namespace vosk {
-class IntegrationServices;
-}
-
 // The chat-side handlers an integration call hands to the MCP client or
 // keeps for itself: a server's questions, its progress and a tool's page
 // belong to the chat the call came from.
 namespace vosk::IntegrationTools {
 
-// Puts a server's question to the person through the question store, in
-// the chat the person sees, and gives the answer back unchanged. Declines at
-// once when no question store is set. Runs its wait on the GUI thread.
+// Puts a server's question to the person through the shared question
+// store, in the chat the person sees, and gives the answer back unchanged;
+// the call's cancellation withdraws it. GUI thread.
 duzudevi::MCPElicitationHandler questionHandler(ToolCallContext context, duzudevi::Integration integration,
-                                                const IntegrationServices& services);
+                                                duzudevi::CancellationToken cancellation);
 
 // Shows the prefix and each progress text as the call's line in its chat;
 // returns at once. A call the tool dispatch no longer knows, or a chat the

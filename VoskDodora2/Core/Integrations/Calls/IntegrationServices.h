@@ -13,8 +13,6 @@ class MCPConnections;
 
 namespace vosk {
 
-class IntegrationQuestionStore;
-
 // What the agent's integration calls run on: the app's integration store,
 // the one client of all integration traffic, the live MCP sessions over it,
 // where the integrations' states go, and how this computer's data tools run.
@@ -38,11 +36,7 @@ public:
     duzudevi::MCPConnections& connections() const { return *m_connections; }
     duzudevi::IntegrationStateSink& states() const { return *m_states; }
     const DeviceToolRunner& devices() const { return m_devices; }
-
-    // Where a server's questions wait for the person; none until the store
-    // is set, and then a question is declined at once.
-    IntegrationQuestionStore* questions() const { return m_questions; }
-    void setQuestions(IntegrationQuestionStore* questions) { m_questions = questions; }
+    std::shared_ptr<duzudevi::IntegrationStateSink> statesHandle() const { return m_states; }
 
 private:
     duzudevi::IntegrationStore& m_store;
@@ -50,7 +44,6 @@ private:
     std::shared_ptr<duzudevi::IntegrationStateSink> m_states;
     std::unique_ptr<duzudevi::MCPConnections> m_connections;
     DeviceToolRunner m_devices;
-    IntegrationQuestionStore* m_questions = nullptr;
 };
 
 } // namespace vosk
