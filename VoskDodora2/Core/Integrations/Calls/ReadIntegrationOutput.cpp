@@ -1,21 +1,11 @@
 #include "Core/Integrations/Calls/ReadIntegrationOutput.h"
 
+#include "Core/Integrations/AgentTools/IntegerArgument.h"
 #include "Core/Integrations/Calls/KeptOutput.h"
 #include "Core/Integrations/Calls/KeptOutputPages.h"
 #include "Core/Shell/ShellToolArguments.h"
-#include "VidivToolManager/VidivToolManager.h"
 
 namespace vosk::IntegrationTools {
-
-namespace {
-
-std::optional<qint64> pageArgument(const duzudevi::Json& input, const char* key)
-{
-    const duzudevi::Json* value = ShellSessions::argument(input, key);
-    return value ? duzudevi::VidivToolManager::integerArgument(*value) : std::nullopt;
-}
-
-} // namespace
 
 PackToolOutcome readOutput(const duzudevi::Json& input, const std::optional<QString>& chatID,
                            const std::optional<QString>& chatsFolder)
@@ -28,8 +18,8 @@ PackToolOutcome readOutput(const duzudevi::Json& input, const std::optional<QStr
     if (!text)
         return PackToolOutcome::failure(QStringLiteral("This chat has no output ") + *id + QLatin1Char('.'));
     if (const std::optional<QString> pattern = ShellSessions::trimmedStringArgument(input, "pattern"))
-        return findLines(*text, *id, *pattern, pageArgument(input, "offset"));
-    return readLines(*text, *id, pageArgument(input, "offset"), pageArgument(input, "limit"));
+        return findLines(*text, *id, *pattern, integerArgument(input, "offset"));
+    return readLines(*text, *id, integerArgument(input, "offset"), integerArgument(input, "limit"));
 }
 
 } // namespace vosk::IntegrationTools
