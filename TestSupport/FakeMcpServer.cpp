@@ -4,8 +4,6 @@
 
 #include <QSslServer>
 
-#include <stdexcept>
-
 namespace testsupport {
 
 namespace {
@@ -36,13 +34,8 @@ std::optional<FakeMcpServer::Call> callOf(const HttpRequest& request)
 
 std::unique_ptr<FakeMcpServer> FakeMcpServer::start()
 {
-    const SelfSignedCertificate made = SelfSignedCertificate::make(
-        QStringLiteral("127.0.0.1"), {QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
-    if (!made.unavailableReason.isEmpty())
-        throw std::runtime_error(made.unavailableReason.toStdString());
-    auto listener = std::make_unique<QSslServer>();
-    listener->setSslConfiguration(made.serverConfiguration());
-    return std::unique_ptr<FakeMcpServer>(new FakeMcpServer(std::move(listener), made.certificate));
+    const SelfSignedCertificate made = SelfSignedCertificate::forLoopback();
+    return std::unique_ptr<FakeMcpServer>(new FakeMcpServer(made.listener(), made.certificate));
 }
 
 FakeMcpServer::FakeMcpServer(std::unique_ptr<QTcpServer> listener, QSslCertificate certificate)

@@ -74,10 +74,7 @@ NodeMcpServer::~NodeMcpServer()
 
 void NodeMcpServer::launch(Package package)
 {
-    const SelfSignedCertificate made = SelfSignedCertificate::make(
-        QStringLiteral("127.0.0.1"), {QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")});
-    if (!made.unavailableReason.isEmpty())
-        throw std::runtime_error(made.unavailableReason.toStdString());
+    const SelfSignedCertificate made = SelfSignedCertificate::forLoopback();
     m_certificate = made.certificate;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TARNWICK_TLS_CERT"),

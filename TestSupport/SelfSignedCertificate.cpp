@@ -8,7 +8,25 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include <stdexcept>
+
 namespace testsupport {
+
+std::unique_ptr<QSslServer> SelfSignedCertificate::listener() const
+{
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(serverConfiguration());
+    return server;
+}
+
+SelfSignedCertificate SelfSignedCertificate::forLoopback()
+{
+    SelfSignedCertificate made = make(QStringLiteral("127.0.0.1"), {QStringLiteral("localhost")},
+                                      {QStringLiteral("127.0.0.1")});
+    if (!made.unavailableReason.isEmpty())
+        throw std::runtime_error(made.unavailableReason.toStdString());
+    return made;
+}
 
 QSslConfiguration SelfSignedCertificate::serverConfiguration() const
 {

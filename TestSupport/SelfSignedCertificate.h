@@ -3,8 +3,11 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QSslServer>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace testsupport {
 
@@ -19,8 +22,13 @@ struct SelfSignedCertificate {
     // TLS settings for a server that presents this certificate.
     QSslConfiguration serverConfiguration() const;
 
+    // A TLS listener, not yet listening, that presents this certificate.
+    std::unique_ptr<QSslServer> listener() const;
+
     static SelfSignedCertificate make(const QString& commonName, const QStringList& dnsNames = {},
                                       const QStringList& ipAddresses = {});
+    // For a server on 127.0.0.1, also named localhost; throws when none can be made.
+    static SelfSignedCertificate forLoopback();
 };
 
 // Trusts a certificate as an authority in every TLS connection made while

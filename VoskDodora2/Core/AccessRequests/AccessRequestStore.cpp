@@ -36,18 +36,6 @@ QString notificationIdentifier(const QString& chatID)
     return AccessRequestStore::notificationPrefix + chatID;
 }
 
-// Ends once the sleep ends; whether it ran its whole length.
-QCoro::Task<bool> sleptThrough(AccessRequestStore::Sleep sleep, std::chrono::milliseconds duration,
-                               duzudevi::CancellationToken cancellation)
-{
-    try {
-        co_await sleep(duration, cancellation);
-    } catch (const duzudevi::CancelledError&) {
-        co_return false;
-    }
-    co_return true;
-}
-
 } // namespace
 
 AccessRequestStore::Services AccessRequestStore::Services::application()
@@ -230,7 +218,7 @@ void AccessRequestStore::startTimer(const Request& request)
     std::function<QCoro::Task<>()> wait = [store = QPointer<AccessRequestStore>(this), sleep = m_services.sleep,
                                            timer, requestID = request.id,
                                            chatID = request.chatID]() -> QCoro::Task<> {
-        QCoro::Task<bool> sleeping = sleptThrough(sleep, answerWait, timer);
+        QCoro::Task<bool> sleeping = AnswerWait::sleptThrough(sleep, answerWait, timer);
         const bool elapsed = co_await std::move(sleeping);
         if (elapsed && store)
             store->finish(requestID, chatID, Answer::unanswered);

@@ -3,6 +3,7 @@
 #include "Core/AccessRequests/AccessRequest.h"
 #include "Core/AccessRequests/AccessRequestAnswer.h"
 #include "Core/AccessRequests/AccessRequestTarget.h"
+#include "Core/AccessRequests/AnswerWait.h"
 #include "Core/Analytics/AnalyticsEvent.h"
 #include "Foundation/CancellationToken.h"
 #include "Foundation/CrossThreadHandle.h"
@@ -49,7 +50,7 @@ public:
     using AnswerError = AccessRequestAnswerError;
     // Waits on the boot clock, so time the machine slept counts; a cancelled
     // token ends the wait with CancelledError.
-    using Sleep = std::function<QCoro::Task<>(std::chrono::milliseconds, duzudevi::CancellationToken)>;
+    using Sleep = AnswerWait::Sleep;
     using ProjectOfChat = std::function<std::shared_ptr<duzudevi::ProjectModel>(const QString& chatID)>;
 
     static constexpr std::chrono::milliseconds answerWait = std::chrono::minutes(10);

@@ -36,6 +36,17 @@ std::optional<QString> nonBlankTrimmed(const std::optional<QString>& text)
     return trimmed;
 }
 
+duzudevi::Json groupTool(const QString& agentFacingName, const CatalogTool& tool, const Entry& entry)
+{
+    return duzudevi::Json{
+        {"name", agentFacingName},
+        {"description", deferredToolDescription(tool, entry)},
+        {"input_schema", modelInputSchema(tool.inputSchema)},
+    };
+}
+
+} // namespace
+
 QString deviceSummary(DeviceIntegrationKind kind)
 {
     switch (kind) {
@@ -53,17 +64,6 @@ QString deviceSummary(DeviceIntegrationKind kind)
     }
     return {};
 }
-
-duzudevi::Json groupTool(const QString& agentFacingName, const CatalogTool& tool, const Entry& entry)
-{
-    return duzudevi::Json{
-        {"name", agentFacingName},
-        {"description", deferredToolDescription(tool, entry)},
-        {"input_schema", modelInputSchema(tool.inputSchema)},
-    };
-}
-
-} // namespace
 
 std::optional<Entry> Entry::make(const Integration& integration, duzudevi::IntegrationStore& store)
 {

@@ -2,6 +2,7 @@
 
 #include "AgentRunner/DeferredToolGroup.h"
 #include "Integrations/CatalogTool.h"
+#include "Integrations/DeviceIntegrationKind.h"
 #include "Integrations/Integration.h"
 #include "Integrations/IntegrationCatalog.h"
 
@@ -47,6 +48,9 @@ struct ResolvedTool {
     duzudevi::Integration integration;
     duzudevi::CatalogTool tool;
 };
+
+// The one-line description of one of this computer's data kinds.
+QString deviceSummary(duzudevi::DeviceIntegrationKind kind);
 
 // The entries of the integrations that are on in the project, sorted by slug.
 std::vector<Entry> entries(const std::optional<QString>& projectFolder, duzudevi::IntegrationStore& store,

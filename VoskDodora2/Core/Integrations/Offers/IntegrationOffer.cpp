@@ -1,5 +1,7 @@
 #include "Core/Integrations/Offers/IntegrationOffer.h"
 
+#include "Core/Integrations/AgentTools/IntegrationEntry.h"
+
 #include <QUrl>
 
 namespace vosk {
@@ -8,24 +10,6 @@ namespace {
 
 using duzudevi::DeviceIntegrationKind;
 namespace Kinds = duzudevi::DeviceIntegrationKinds;
-
-QString deviceNotificationBody(DeviceIntegrationKind kind)
-{
-    switch (kind) {
-    case DeviceIntegrationKind::calendar:
-        return QStringLiteral("Find your events, and add, change or delete them.");
-    case DeviceIntegrationKind::reminders:
-        return QStringLiteral("Find your reminders, and add, change or complete them.");
-    case DeviceIntegrationKind::contacts:
-        return QStringLiteral("Find your contacts, and add or change them.");
-    case DeviceIntegrationKind::photos:
-        return QStringLiteral(
-            "Find your photos and videos, look at them and copy them into projects, and save pictures to your library.");
-    case DeviceIntegrationKind::maps:
-        return QStringLiteral("Find where you are, search for places and get directions.");
-    }
-    return {};
-}
 
 std::optional<QString> hostOf(const QString& address)
 {
@@ -98,7 +82,7 @@ QString IntegrationOffer::notificationTitle() const
 QString IntegrationOffer::notificationBody() const
 {
     if (const std::optional<DeviceIntegrationKind> device = deviceKind())
-        return deviceNotificationBody(*device);
+        return IntegrationTools::deviceSummary(*device);
     if (!url.isEmpty())
         return url;
     if (!documentURL.isEmpty())

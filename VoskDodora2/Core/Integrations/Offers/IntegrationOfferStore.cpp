@@ -1,6 +1,6 @@
 #include "Core/Integrations/Offers/IntegrationOfferStore.h"
 
-#include "Core/Integrations/Offers/AnswerWait.h"
+#include "Core/AccessRequests/AnswerWait.h"
 #include "Core/Application/AppState.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/Chats/ChatSessionStore.h"

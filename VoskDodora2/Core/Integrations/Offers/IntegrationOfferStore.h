@@ -2,7 +2,7 @@
 
 #include "Core/Integrations/Offers/IntegrationOffer.h"
 #include "Core/Integrations/Offers/IntegrationOfferOutcome.h"
-#include "Core/Integrations/Offers/AnswerWait.h"
+#include "Core/AccessRequests/AnswerWait.h"
 #include "Foundation/BootClock.h"
 #include "Foundation/CancellationToken.h"
 #include "Foundation/CrossThreadHandle.h"

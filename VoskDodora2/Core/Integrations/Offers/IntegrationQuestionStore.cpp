@@ -1,6 +1,6 @@
 #include "Core/Integrations/Offers/IntegrationQuestionStore.h"
 
-#include "Core/Integrations/Offers/AnswerWait.h"
+#include "Core/AccessRequests/AnswerWait.h"
 #include "Core/Application/AppState.h"
 #include "Core/Chats/ChatSessionStore.h"
 #include "Core/Integrations/AppIntegrationStore.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Integrations/Offers/AnswerWait.h"
+#include "Core/AccessRequests/AnswerWait.h"
 #include "Foundation/BootClock.h"
 #include "Foundation/CancellationToken.h"
 #include "Foundation/CrossThreadHandle.h"

@@ -1,4 +1,4 @@
-#include "Core/Integrations/Offers/AnswerWait.h"
+#include "Core/AccessRequests/AnswerWait.h"
 
 namespace vosk::AnswerWait {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <functional>
 
-// The ten minutes an offer or a question waits for the person.
+// The ten minutes a request, an offer or a question waits for the person.
 namespace vosk::AnswerWait {
 
 // Waits on the boot clock, so time the machine slept counts; a cancelled
