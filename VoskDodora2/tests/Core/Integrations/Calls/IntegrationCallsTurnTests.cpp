@@ -12,6 +12,7 @@
 
 #include "NodeMcpServer.h"
 #include "SelfSignedCertificate.h"
+#include "Support/ManualSleeps.h"
 
 #include "Core/Integrations/Calls/IntegrationCallFixture.h"
 
@@ -346,6 +347,40 @@ TEST_F(IntegrationCallsTurnTest, AQuestionIsWithdrawnWhenTheChatStops)
     model->pause(Reason::manuallyPaused, QStringLiteral("Paused."));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !questions.question(chat->id()); }));
     ASSERT_TRUE(testsupport::waitUntil([] { return duzudevi::AgentRunner::shared().activeTraceIDs().isEmpty(); }));
+}
+
+TEST_F(IntegrationCallsTurnTest, AnUnansweredQuestionTimesOutAndTheServerHearsItCancelled)
+{
+    testing::ManualSleeps sleeps;
+    // The store waits on these sleeps, so it goes before they do.
+    struct SharedStoreReset {
+        ~SharedStoreReset() { IntegrationQuestionStore::setSharedForTesting(nullptr); }
+    } reset;
+    IntegrationQuestionStore::Services timed = IntegrationQuestionStore::Services::application();
+    timed.sleep = sleeps.function();
+    IntegrationQuestionStore::setSharedForTesting(std::make_unique<IntegrationQuestionStore>(timed));
+    IntegrationQuestionStore& questions = IntegrationQuestionStore::shared();
+    questions.setPresenter(&questionScreen);
+    scriptIntegrationCall(QStringLiteral("toolu_ask"), named(QStringLiteral("trigger-elicitation-request")),
+                          Json::object());
+    scriptText(QStringLiteral("Done."));
+    startTurn(QStringLiteral("Ask me something"));
+
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        if (AccessRequestStore::shared().request(chat->id()))
+            AccessRequestStore::shared().answer(chat->id(), true);
+        return questions.question(chat->id()).has_value();
+    }));
+    ASSERT_FALSE(sleeps.sleeps().empty());
+    const std::size_t questionWait = sleeps.sleeps().size() - 1;
+    EXPECT_EQ(sleeps.sleeps()[questionWait].duration, std::chrono::minutes(10));
+    sleeps.runOut(questionWait);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
+
+    const QStringList results = resultTexts();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(results[0].contains("User cancelled the elicitation dialog")) << results[0].toStdString();
+    EXPECT_FALSE(questions.question(chat->id()));
 }
 
 } // namespace
