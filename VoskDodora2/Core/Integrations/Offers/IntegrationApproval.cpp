@@ -6,9 +6,9 @@
 #include "Configuration/Vidiv.h"
 #include "Foundation/UserFacingError.h"
 #include "Integrations/IntegrationStore.h"
+#include "Text/CharacterLimit.h"
 
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 namespace vosk::IntegrationTools {
 
@@ -40,16 +40,9 @@ QString memberText(const duzudevi::JSONValue& value)
 // The text cut after `length` characters as a person counts them, "…" added.
 QString cutToCharacters(const QString& text, qsizetype length)
 {
-    // A character is at least one UTF-16 unit, so a short text is never cut.
-    if (text.size() <= length)
+    if (!duzudevi::hasMoreCharactersThan(text, length))
         return text;
-    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
-    qsizetype counted = 0;
-    while (boundaries.toNextBoundary() != -1) {
-        if (++counted == length && boundaries.position() < text.size())
-            return text.left(boundaries.position()) + u'…';
-    }
-    return text;
+    return duzudevi::firstCharacters(text, length) + u'…';
 }
 
 PackToolOutcome refusal(QString message)
