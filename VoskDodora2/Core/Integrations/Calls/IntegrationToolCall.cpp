@@ -12,6 +12,7 @@
 #include "Core/Integrations/WebAPI/HTTPIntegrationCall.h"
 #include "Core/Shell/ShellToolArguments.h"
 #include "Integrations/MCPConnections.h"
+#include "Json/JsonText.h"
 
 #include <chrono>
 
@@ -151,10 +152,9 @@ JSONValue callArguments(const duzudevi::Json& parameters)
     if (raw == parameters.end() || raw->is_null())
         return JSONValue(JSONValue::Object());
     if (raw->is_string()) {
-        const QByteArray text = QByteArray::fromStdString(raw->get<std::string>());
-        const duzudevi::Json decoded = duzudevi::Json::parse(text.toStdString(), nullptr, false);
-        if (!decoded.is_discarded() && decoded.is_object())
-            return JSONValue::fromAny(decoded);
+        const std::string& text = raw->get_ref<const std::string&>();
+        if (const std::optional<duzudevi::Json> decoded = duzudevi::JsonText::parseObject(text))
+            return JSONValue::fromAny(*decoded);
     }
     return JSONValue::fromAny(*raw);
 }

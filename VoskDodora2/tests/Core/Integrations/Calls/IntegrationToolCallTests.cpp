@@ -93,6 +93,7 @@ struct ArgumentsCase {
 TEST(IntegrationCallArguments, ObjectsGivenAsTextAreReadAndNothingCountsAsAnEmptyObject)
 {
     const JSONValue empty{JSONValue::Object()};
+    const std::string tooDeep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     const std::vector<ArgumentsCase> cases{
         {"missing", Json::object(), empty},
         {"null", {{"arguments", nullptr}}, empty},
@@ -103,6 +104,8 @@ TEST(IntegrationCallArguments, ObjectsGivenAsTextAreReadAndNothingCountsAsAnEmpt
         {"text holding a number", {{"arguments", "12"}}, JSONValue(QStringLiteral("12"))},
         {"text that is not JSON", {{"arguments", "milk, eggs"}}, JSONValue(QStringLiteral("milk, eggs"))},
         {"a number", {{"arguments", 7}}, JSONValue(7)},
+        // Deeper than any reader of ours goes: a string, never a tree too deep to copy.
+        {"text nesting too deep", {{"arguments", tooDeep}}, JSONValue(QString::fromStdString(tooDeep))},
     };
     for (const ArgumentsCase& each : cases)
         EXPECT_EQ(callArguments(each.parameters), each.expected) << each.what;
