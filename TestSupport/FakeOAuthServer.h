@@ -24,7 +24,8 @@ namespace testsupport {
 // (RFC 9728), authorization-server metadata (RFC 8414), dynamic client
 // registration (RFC 7591), an authorization page that consents at once and
 // redirects to the redirect_uri, a token endpoint that checks the client,
-// the redirect and the PKCE S256 verifier and rotates refresh tokens, and
+// the redirect, the PKCE S256 verifier and the "resource" of the grant and
+// rotates refresh tokens, and
 // revocation (RFC 7009). Every request is recorded (LoopbackHttpServer's
 // requests(), forms() below). A test's own route() for one of its paths
 // replaces the fake's answer there. Clients trust its certificate with

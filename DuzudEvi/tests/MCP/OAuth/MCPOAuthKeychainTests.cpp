@@ -11,10 +11,10 @@ using testsupport::InMemoryKeychainBackend;
 
 namespace {
 
-const QString account = QStringLiteral("oauth.integration-1");
-
 class MCPOAuthKeychainTest : public ::testing::Test {
 protected:
+    static inline const QString account = QStringLiteral("oauth.integration-1");
+
     ~MCPOAuthKeychainTest() override { KeychainManager::shared().setBackend(previous); }
 
     QString storedText(const QString& name) const
@@ -27,7 +27,7 @@ protected:
     std::shared_ptr<KeychainBackend> previous = KeychainManager::shared().setBackend(keychain);
 };
 
-OAuthTokens fullTokens()
+OAuthTokens keptTokensOfEveryField()
 {
     OAuthTokens tokens;
     tokens.accessToken = QStringLiteral("access-1");
@@ -45,7 +45,7 @@ OAuthTokens fullTokens()
     return tokens;
 }
 
-OAuthClientRegistration dynamicRegistration()
+OAuthClientRegistration keptDynamicRegistration()
 {
     return {QStringLiteral("client-7"), std::nullopt, QStringLiteral("none"), QStringLiteral("tarnwick://mcp-oauth"),
             QStringLiteral("https://auth.example.com"), OAuthClientRegistration::Method::dynamic};
@@ -55,7 +55,7 @@ OAuthClientRegistration dynamicRegistration()
 
 TEST_F(MCPOAuthKeychainTest, TokensAreKeptAsPrettySortedJsonAndReadBackEqual)
 {
-    ASSERT_TRUE(MCPOAuth::storeTokens(fullTokens(), account));
+    ASSERT_TRUE(MCPOAuth::storeTokens(keptTokensOfEveryField(), account));
 
     EXPECT_EQ(storedText(account), R"({
   "accessToken": "access-1",
@@ -78,12 +78,12 @@ TEST_F(MCPOAuthKeychainTest, TokensAreKeptAsPrettySortedJsonAndReadBackEqual)
               KeychainProtection::afterFirstUnlockThisDeviceOnly);
     const StoredRecord<OAuthTokens> read = MCPOAuth::storedOAuthTokens(account);
     EXPECT_EQ(read.status, StoredRecord<OAuthTokens>::Status::found);
-    EXPECT_EQ(read.record, fullTokens());
+    EXPECT_EQ(read.record, keptTokensOfEveryField());
 }
 
 TEST_F(MCPOAuthKeychainTest, AbsentOptionalsLeaveTheirKeysOutAndReadBackAbsent)
 {
-    OAuthTokens tokens = fullTokens();
+    OAuthTokens tokens = keptTokensOfEveryField();
     tokens.refreshToken.reset();
     tokens.expiresAt.reset();
     tokens.clientSecret.reset();
@@ -102,7 +102,7 @@ TEST_F(MCPOAuthKeychainTest, RegistrationsKeepTheirMethodByName)
 {
     for (const auto method : {OAuthClientRegistration::Method::entered, OAuthClientRegistration::Method::metadataDocument,
                               OAuthClientRegistration::Method::dynamic}) {
-        OAuthClientRegistration registration = dynamicRegistration();
+        OAuthClientRegistration registration = keptDynamicRegistration();
         registration.method = method;
         const QString name = MCPOAuth::registrationAccount(registration.issuer);
 
@@ -123,7 +123,7 @@ TEST_F(MCPOAuthKeychainTest, RegistrationsKeepTheirMethodByName)
 
 TEST_F(MCPOAuthKeychainTest, StoringNoneDeletesTheItem)
 {
-    ASSERT_TRUE(MCPOAuth::storeTokens(fullTokens(), account));
+    ASSERT_TRUE(MCPOAuth::storeTokens(keptTokensOfEveryField(), account));
 
     EXPECT_TRUE(MCPOAuth::storeTokens(std::nullopt, account));
     EXPECT_TRUE(MCPOAuth::storeTokens(std::nullopt, account));
@@ -179,6 +179,6 @@ TEST_F(MCPOAuthKeychainTest, AFailedSaveIsReportedAsFalse)
 {
     keychain->failNext(InMemoryKeychainBackend::Operation::update, KeychainStatus::failure(1, QStringLiteral("locked")));
 
-    EXPECT_FALSE(MCPOAuth::storeTokens(fullTokens(), account));
+    EXPECT_FALSE(MCPOAuth::storeTokens(keptTokensOfEveryField(), account));
     EXPECT_EQ(keychain->itemCount(), 0);
 }

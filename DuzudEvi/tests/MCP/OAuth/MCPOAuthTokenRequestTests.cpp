@@ -11,10 +11,10 @@ using testsupport::FakeOAuthServer;
 
 namespace {
 
-const QString resource = QStringLiteral("https://mcp.example.com/mcp");
-
 class MCPOAuthTokenRequestTest : public OAuthServerTest {
 protected:
+    static inline const QString resource = QStringLiteral("https://mcp.example.com/mcp");
+
     QUrl tokenEndpoint() const { return server->url(FakeOAuthServer::tokenPath); }
 
     JSONValue request(MCPOAuth::Form form, OAuthClientCredentials credentials)
