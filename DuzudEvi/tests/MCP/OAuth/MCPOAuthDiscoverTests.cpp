@@ -1,13 +1,13 @@
 #include "Foundation/CancellationToken.h"
-#include "Foundation/HttpClient.h"
 #include "MCP/OAuth/MCPOAuthDiscover.h"
 #include "MCP/OAuth/MCPOAuthError.h"
 #include "MCP/OAuth/MCPOAuthProtectedResource.h"
 
+#include "OAuthServerTest.h"
+
 #include "FakeOAuthServer.h"
 #include "RunTask.h"
 #include "ScopedMCPOAuthSettings.h"
-#include "SelfSignedCertificate.h"
 
 #include <gtest/gtest.h>
 
@@ -19,39 +19,40 @@ namespace {
 
 // One authorization server that is also the MCP server (at "/mcp"), trusted
 // by the client while the test runs.
-class MCPOAuthDiscover : public ::testing::Test {
+class MCPOAuthDiscover : public OAuthServerTest {
 protected:
-    MCPOAuthDiscover()
-        : oauth(FakeOAuthServer::start())
-        , trust(oauth->certificate())
+    void SetUp() override
     {
+        OAuthServerTest::SetUp();
+        if (IsSkipped())
+            return;
         FakeOAuthServer::ResourceMetadata resource;
         resource.resource = serverURL().toString();
         resource.scopesSupported = QStringList{QStringLiteral("files.read")};
-        oauth->setResourceMetadata(resource);
+        server->setResourceMetadata(resource);
     }
 
-    QUrl serverURL() const { return oauth->url(QStringLiteral("/mcp")); }
+    QUrl serverURL() const { return server->url(QStringLiteral("/mcp")); }
 
     MCPAuthChallenge challenge(std::optional<QStringList> scopes = std::nullopt) const
     {
         MCPAuthChallenge challenged;
-        challenged.resourceMetadata = oauth->resourceMetadataURL();
+        challenged.resourceMetadata = server->resourceMetadataURL();
         challenged.scopes = std::move(scopes);
         return challenged;
     }
 
-    MCPOAuthDiscovery discover(std::optional<MCPAuthChallenge> challenged, QUrl server = {})
+    MCPOAuthDiscovery discover(std::optional<MCPAuthChallenge> challenged, QUrl at = {})
     {
         return testsupport::runTask(
-            MCPOAuth::discover(server.isEmpty() ? serverURL() : server, std::move(challenged), &client));
+            MCPOAuth::discover(at.isEmpty() ? serverURL() : at, std::move(challenged), &client));
     }
 
     // The error discovery ends with; fails the test when it succeeds.
-    MCPOAuthError discoveryError(std::optional<MCPAuthChallenge> challenged, QUrl server = {})
+    MCPOAuthError discoveryError(std::optional<MCPAuthChallenge> challenged, QUrl at = {})
     {
         try {
-            discover(std::move(challenged), std::move(server));
+            discover(std::move(challenged), std::move(at));
         } catch (const MCPOAuthError& error) {
             return error;
         }
@@ -62,19 +63,15 @@ protected:
     QStringList requestedPaths() const
     {
         QStringList paths;
-        for (const testsupport::HttpRequest& request : oauth->requests())
+        for (const testsupport::HttpRequest& request : server->requests())
             paths.append(request.path);
         return paths;
     }
-
-    std::unique_ptr<FakeOAuthServer> oauth;
-    testsupport::ScopedCertificateTrust trust;
-    HttpClient client;
 };
 
-void answerJson(FakeOAuthServer& server, const QString& path, QByteArray body)
+void answerJson(FakeOAuthServer& fake, const QString& path, QByteArray body)
 {
-    server.route("GET", path, [body](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+    fake.route("GET", path, [body](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
         responder->respondJson(200, body);
     });
 }
@@ -87,20 +84,20 @@ TEST_F(MCPOAuthDiscover, AChallengeLeadsToTheResourceItsServerAndTheScopesItName
 
     ASSERT_TRUE(found.resource);
     EXPECT_EQ(found.resource->resource, serverURL().toString());
-    EXPECT_EQ(found.resource->authorizationServers, QStringList{oauth->issuer()});
+    EXPECT_EQ(found.resource->authorizationServers, QStringList{server->issuer()});
     EXPECT_EQ(found.resource->scopesSupported, QStringList{QStringLiteral("files.read")});
-    EXPECT_EQ(found.server.issuer, oauth->issuer());
-    EXPECT_EQ(found.server.authorizationEndpoint, oauth->url(FakeOAuthServer::authorizationPath));
-    EXPECT_EQ(found.server.tokenEndpoint, oauth->url(FakeOAuthServer::tokenPath));
-    EXPECT_EQ(found.server.registrationEndpoint, oauth->url(FakeOAuthServer::registrationPath));
-    EXPECT_EQ(found.server.revocationEndpoint, oauth->url(FakeOAuthServer::revocationPath));
+    EXPECT_EQ(found.server.issuer, server->issuer());
+    EXPECT_EQ(found.server.authorizationEndpoint, server->url(FakeOAuthServer::authorizationPath));
+    EXPECT_EQ(found.server.tokenEndpoint, server->url(FakeOAuthServer::tokenPath));
+    EXPECT_EQ(found.server.registrationEndpoint, server->url(FakeOAuthServer::registrationPath));
+    EXPECT_EQ(found.server.revocationEndpoint, server->url(FakeOAuthServer::revocationPath));
     EXPECT_EQ(found.server.codeChallengeMethodsSupported, QStringList{QStringLiteral("S256")});
     EXPECT_TRUE(found.server.authorizationResponseIssParameterSupported);
     EXPECT_FALSE(found.server.clientIDMetadataDocumentSupported);
     EXPECT_EQ(found.resourceIndicator, serverURL().toString());
     EXPECT_EQ(found.challengedScopes, QStringList{QStringLiteral("files.write")});
     EXPECT_EQ(requestedPaths(), (QStringList{QStringLiteral("/resource-metadata"), FakeOAuthServer::wellKnownServerPath}));
-    for (const testsupport::HttpRequest& request : oauth->requests()) {
+    for (const testsupport::HttpRequest& request : server->requests()) {
         EXPECT_EQ(request.header("accept"), "application/json");
         EXPECT_TRUE(request.header("authorization").isEmpty());
     }
@@ -111,7 +108,7 @@ TEST_F(MCPOAuthDiscover, WithoutAChallengeTheRootDocumentFollowsAMissingPathInse
     const MCPOAuthDiscovery found = discover(std::nullopt);
 
     ASSERT_TRUE(found.resource);
-    EXPECT_EQ(found.server.issuer, oauth->issuer());
+    EXPECT_EQ(found.server.issuer, server->issuer());
     EXPECT_EQ(found.challengedScopes, std::nullopt);
     EXPECT_EQ(requestedPaths(), (QStringList{FakeOAuthServer::wellKnownResourcePath + QStringLiteral("/mcp"),
                                              FakeOAuthServer::wellKnownResourcePath, FakeOAuthServer::wellKnownServerPath}));
@@ -129,16 +126,16 @@ TEST_F(MCPOAuthDiscover, AChallengeAddressThatIsNotHttpsIsPassedOver)
 
 TEST_F(MCPOAuthDiscover, WithoutAResourceDocumentTheServersOwnOriginIsTheIssuer)
 {
-    oauth->route("GET", FakeOAuthServer::wellKnownResourcePath,
+    server->route("GET", FakeOAuthServer::wellKnownResourcePath,
                  [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
                      responder->respond(500, "down");
                  });
 
-    const MCPOAuthDiscovery found = discover(std::nullopt, oauth->url(QStringLiteral("/MCP/#top")));
+    const MCPOAuthDiscovery found = discover(std::nullopt, server->url(QStringLiteral("/MCP/#top")));
 
     EXPECT_EQ(found.resource, std::nullopt);
-    EXPECT_EQ(found.server.issuer, oauth->issuer());
-    EXPECT_EQ(found.resourceIndicator, oauth->url(QStringLiteral("/MCP")).toString());
+    EXPECT_EQ(found.server.issuer, server->issuer());
+    EXPECT_EQ(found.resourceIndicator, server->url(QStringLiteral("/MCP")).toString());
 }
 
 TEST_F(MCPOAuthDiscover, AnIssuerWithAPathIsFoundThroughOpenIDConnectDiscovery)
@@ -146,11 +143,11 @@ TEST_F(MCPOAuthDiscover, AnIssuerWithAPathIsFoundThroughOpenIDConnectDiscovery)
     FakeOAuthServer::ServerMetadata metadata;
     metadata.issuerPath = QStringLiteral("/tenant");
     metadata.asOpenIDConfiguration = true;
-    oauth->setServerMetadata(metadata);
+    server->setServerMetadata(metadata);
 
     const MCPOAuthDiscovery found = discover(challenge());
 
-    EXPECT_EQ(found.server.issuer, oauth->issuer());
+    EXPECT_EQ(found.server.issuer, server->issuer());
     EXPECT_EQ(requestedPaths(), (QStringList{QStringLiteral("/resource-metadata"),
                                              FakeOAuthServer::wellKnownServerPath + QStringLiteral("/tenant"),
                                              FakeOAuthServer::wellKnownOpenIDPath + QStringLiteral("/tenant")}));
@@ -158,30 +155,30 @@ TEST_F(MCPOAuthDiscover, AnIssuerWithAPathIsFoundThroughOpenIDConnectDiscovery)
 
 TEST_F(MCPOAuthDiscover, AnHttpRegistrationEndpointIsLeftOutAndTheRestKept)
 {
-    answerJson(*oauth, FakeOAuthServer::wellKnownServerPath,
+    answerJson(*server, FakeOAuthServer::wellKnownServerPath,
                QStringLiteral(R"({"issuer": "%1", "authorization_endpoint": "HTTPS://127.0.0.1/a",
                    "token_endpoint": "https://127.0.0.1/t", "registration_endpoint": "http://127.0.0.1/r",
                    "revocation_endpoint": 7, "code_challenge_methods_supported": ["S256", 1, "plain"],
                    "scopes_supported": [], "token_endpoint_auth_methods_supported": "none",
                    "client_id_metadata_document_supported": "yes",
                    "authorization_response_iss_parameter_supported": true})")
-                   .arg(oauth->issuer())
+                   .arg(server->issuer())
                    .toUtf8());
 
-    const AuthorizationServerMetadata server = discover(challenge()).server;
+    const AuthorizationServerMetadata found = discover(challenge()).server;
 
-    EXPECT_EQ(server.registrationEndpoint, std::nullopt);
-    EXPECT_EQ(server.revocationEndpoint, std::nullopt);
-    EXPECT_EQ(server.codeChallengeMethodsSupported, (QStringList{QStringLiteral("S256"), QStringLiteral("plain")}));
-    EXPECT_EQ(server.scopesSupported, QStringList());
-    EXPECT_EQ(server.tokenEndpointAuthMethodsSupported, std::nullopt);
-    EXPECT_FALSE(server.clientIDMetadataDocumentSupported);
-    EXPECT_TRUE(server.authorizationResponseIssParameterSupported);
+    EXPECT_EQ(found.registrationEndpoint, std::nullopt);
+    EXPECT_EQ(found.revocationEndpoint, std::nullopt);
+    EXPECT_EQ(found.codeChallengeMethodsSupported, (QStringList{QStringLiteral("S256"), QStringLiteral("plain")}));
+    EXPECT_EQ(found.scopesSupported, QStringList());
+    EXPECT_EQ(found.tokenEndpointAuthMethodsSupported, std::nullopt);
+    EXPECT_FALSE(found.clientIDMetadataDocumentSupported);
+    EXPECT_TRUE(found.authorizationResponseIssParameterSupported);
 }
 
 TEST_F(MCPOAuthDiscover, UntrustworthyOrMissingSignInDetailsEndDiscoveryWithTheirReason)
 {
-    const QString serverMetadataURL = oauth->url(FakeOAuthServer::wellKnownServerPath).toString();
+    const QString serverMetadataURL = server->url(FakeOAuthServer::wellKnownServerPath).toString();
     const auto withResource = [&](std::optional<QString> resource, std::optional<QStringList> servers) {
         FakeOAuthServer::ResourceMetadata metadata;
         metadata.resource = std::move(resource);
@@ -199,15 +196,15 @@ TEST_F(MCPOAuthDiscover, UntrustworthyOrMissingSignInDetailsEndDiscoveryWithThei
         FakeOAuthServer::ServerMetadata server;
         QString message;
     } cases[] = {
-        {"resource for another server", withResource(oauth->url(QStringLiteral("/other")).toString(), std::nullopt), {},
+        {"resource for another server", withResource(server->url(QStringLiteral("/other")).toString(), std::nullopt), {},
          QStringLiteral("The server's sign-in details could not be trusted: it is for ")
-             + oauth->url(QStringLiteral("/other")).toString() + QStringLiteral(", not ") + serverURL().toString()
+             + server->url(QStringLiteral("/other")).toString() + QStringLiteral(", not ") + serverURL().toString()
              + QStringLiteral(".")},
         {"no authorization server", withResource(std::nullopt, QStringList{}), {},
          QStringLiteral("The server's sign-in details could not be trusted: it names no authorization server.")},
         {"document for another issuer",
          withResource(std::nullopt, std::nullopt),
-         withServer([&](FakeOAuthServer::ServerMetadata& m) { m.documentIssuer = oauth->issuer() + QStringLiteral("/"); }),
+         withServer([&](FakeOAuthServer::ServerMetadata& m) { m.documentIssuer = server->issuer() + QStringLiteral("/"); }),
          QStringLiteral("The server's sign-in details could not be trusted: the document at ") + serverMetadataURL
              + QStringLiteral(" is for another issuer.")},
         {"no S256", withResource(std::nullopt, std::nullopt),
@@ -216,13 +213,13 @@ TEST_F(MCPOAuthDiscover, UntrustworthyOrMissingSignInDetailsEndDiscoveryWithThei
         {"no challenge methods", withResource(std::nullopt, std::nullopt),
          withServer([](FakeOAuthServer::ServerMetadata& m) { m.codeChallengeMethods.reset(); }),
          QStringLiteral("The server's sign-in does not support PKCE, which MCP requires.")},
-        {"first server has no document", withResource(std::nullopt, QStringList{QStringLiteral("http://127.0.0.1:1"), oauth->issuer()}),
+        {"first server has no document", withResource(std::nullopt, QStringList{QStringLiteral("http://127.0.0.1:1"), server->issuer()}),
          {}, QStringLiteral("The server does not say how to sign in to it.")},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
-        oauth->setResourceMetadata(each.resource);
-        oauth->setServerMetadata(each.server);
+        server->setResourceMetadata(each.resource);
+        server->setServerMetadata(each.server);
         EXPECT_EQ(QString(discoveryError(challenge()).message()), each.message);
     }
 }
@@ -233,7 +230,7 @@ TEST_F(MCPOAuthDiscover, EndpointsThatAreNotHttpsAreUntrusted)
         "token_endpoint": "%2", "code_challenge_methods_supported": ["S256"]})");
     for (const QString& tokenEndpoint : {QStringLiteral("http://127.0.0.1/t"), QStringLiteral("ht tps://x"), QString()}) {
         SCOPED_TRACE(tokenEndpoint.toStdString());
-        answerJson(*oauth, FakeOAuthServer::wellKnownServerPath, document.arg(oauth->issuer(), tokenEndpoint).toUtf8());
+        answerJson(*server, FakeOAuthServer::wellKnownServerPath, document.arg(server->issuer(), tokenEndpoint).toUtf8());
         EXPECT_EQ(discoveryError(challenge()).message(),
                   QStringLiteral("The server's sign-in details could not be trusted: its endpoints are missing or not https."));
     }
@@ -241,29 +238,29 @@ TEST_F(MCPOAuthDiscover, EndpointsThatAreNotHttpsAreUntrusted)
 
 TEST_F(MCPOAuthDiscover, AServerThatCannotBeReachedOrIsPlainHttpOffersNoSignIn)
 {
-    for (const QUrl& server : {QUrl(QStringLiteral("https://127.0.0.1:1/mcp")), QUrl(QStringLiteral("http://127.0.0.1:1/mcp")),
+    for (const QUrl& unreachable : {QUrl(QStringLiteral("https://127.0.0.1:1/mcp")), QUrl(QStringLiteral("http://127.0.0.1:1/mcp")),
                                QUrl(QStringLiteral("/mcp"))}) {
-        SCOPED_TRACE(server.toString().toStdString());
-        EXPECT_EQ(discoveryError(std::nullopt, server).kind(), MCPOAuthError::Kind::noMetadata);
+        SCOPED_TRACE(unreachable.toString().toStdString());
+        EXPECT_EQ(discoveryError(std::nullopt, unreachable).kind(), MCPOAuthError::Kind::noMetadata);
     }
 }
 
 TEST_F(MCPOAuthDiscover, AMetadataRedirectIsFollowedOnlyToHttps)
 {
     const auto redirectTo = [&](QUrl target) {
-        oauth->route("GET", QStringLiteral("/moved"),
+        server->route("GET", QStringLiteral("/moved"),
                      [target](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
                          responder->respond(307, {}, {{"Location", target.toString().toUtf8()}});
                      });
     };
     MCPAuthChallenge moved = challenge();
-    moved.resourceMetadata = oauth->url(QStringLiteral("/moved"));
+    moved.resourceMetadata = server->url(QStringLiteral("/moved"));
 
-    redirectTo(oauth->resourceMetadataURL());
+    redirectTo(server->resourceMetadataURL());
     EXPECT_EQ(discover(moved).resource->resource, serverURL().toString());
 
-    oauth->clearRequests();
-    QUrl plain = oauth->resourceMetadataURL();
+    server->clearRequests();
+    QUrl plain = server->resourceMetadataURL();
     plain.setScheme(QStringLiteral("http"));
     redirectTo(plain);
     discover(moved);
@@ -276,15 +273,15 @@ TEST_F(MCPOAuthDiscover, ASilentServerEndsAtTheDeadlinesOrAtOnceOnCancel)
     MCPOAuthSettings shortLimits;
     shortLimits.requestTimeout = std::chrono::milliseconds(200);
     const testsupport::ScopedMCPOAuthSettings settings(shortLimits);
-    oauth->setSilent(true);
+    server->setSilent(true);
 
     EXPECT_EQ(discoveryError(challenge()).kind(), MCPOAuthError::Kind::noMetadata);
-    EXPECT_EQ(oauth->requests().size(), 5) << "every candidate was asked once";
+    EXPECT_EQ(server->requests().size(), 5) << "every candidate was asked once";
 
-    oauth->clearRequests();
+    server->clearRequests();
     const testsupport::ScopedMCPOAuthSettings longLimits(MCPOAuthSettings{});
     const CancellationToken cancellation;
-    QObject::connect(oauth.get(), &testsupport::LoopbackHttpServer::requestReceived, [&] { cancellation.cancel(); });
+    QObject::connect(server.get(), &testsupport::LoopbackHttpServer::requestReceived, [&] { cancellation.cancel(); });
     EXPECT_THROW(testsupport::runTask(MCPOAuth::discover(serverURL(), challenge(), &client, cancellation)), CancelledError);
-    EXPECT_EQ(oauth->requests().size(), 1) << "no candidate after the cancelled one";
+    EXPECT_EQ(server->requests().size(), 1) << "no candidate after the cancelled one";
 }

@@ -1,11 +1,11 @@
-#include "Foundation/HttpClient.h"
 #include "Foundation/HttpError.h"
 #include "Json/JsonText.h"
 #include "MCP/OAuth/MCPOAuthDynamicRegistration.h"
 
+#include "OAuthServerTest.h"
+
 #include "FakeOAuthServer.h"
 #include "RunTask.h"
-#include "SelfSignedCertificate.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +14,23 @@ using testsupport::FakeOAuthServer;
 
 namespace {
 
-class MCPOAuthDynamicRegistration : public ::testing::Test {
+class MCPOAuthDynamicRegistration : public OAuthServerTest {
 protected:
-    MCPOAuthDynamicRegistration()
-        : oauth(FakeOAuthServer::start())
-        , trust(oauth->certificate())
+    void SetUp() override
     {
-        server.issuer = oauth->issuer();
-        server.authorizationEndpoint = oauth->url(FakeOAuthServer::authorizationPath);
-        server.tokenEndpoint = oauth->url(FakeOAuthServer::tokenPath);
-        server.registrationEndpoint = oauth->url(FakeOAuthServer::registrationPath);
+        OAuthServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        metadata.issuer = server->issuer();
+        metadata.authorizationEndpoint = server->url(FakeOAuthServer::authorizationPath);
+        metadata.tokenEndpoint = server->url(FakeOAuthServer::tokenPath);
+        metadata.registrationEndpoint = server->url(FakeOAuthServer::registrationPath);
     }
 
     OAuthClientRegistration registerClient(OAuthRedirect redirect = OAuthRedirect::customScheme())
     {
         return testsupport::runTask(
-            MCPOAuth::registerClient(*server.registrationEndpoint, server, oauth->issuer(), redirect, &client));
+            MCPOAuth::registerClient(*metadata.registrationEndpoint, metadata, server->issuer(), redirect, &client));
     }
 
     // The refusal the registration ends with; fails the test when it succeeds.
@@ -46,27 +47,24 @@ protected:
 
     void answerRegistration(int status, QByteArray body, testsupport::HttpResponder::Headers headers = {})
     {
-        oauth->route("POST", FakeOAuthServer::registrationPath,
+        server->route("POST", FakeOAuthServer::registrationPath,
                      [=](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
                          responder->respond(status, body, headers);
                      });
     }
 
-    std::unique_ptr<FakeOAuthServer> oauth;
-    testsupport::ScopedCertificateTrust trust;
-    HttpClient client;
-    AuthorizationServerMetadata server;
+    AuthorizationServerMetadata metadata;
 };
 
 } // namespace
 
 TEST_F(MCPOAuthDynamicRegistration, RegistersANativeClientForTheRedirectWithTheAskedAuthentication)
 {
-    server.tokenEndpointAuthMethodsSupported = QStringList{QStringLiteral("client_secret_basic"), QStringLiteral("client_secret_post")};
+    metadata.tokenEndpointAuthMethodsSupported = QStringList{QStringLiteral("client_secret_basic"), QStringLiteral("client_secret_post")};
 
     const OAuthClientRegistration registration = registerClient(OAuthRedirect::loopback(42813));
 
-    const QList<testsupport::HttpRequest> sent = oauth->requests(FakeOAuthServer::registrationPath);
+    const QList<testsupport::HttpRequest> sent = server->requests(FakeOAuthServer::registrationPath);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].header("content-type"), "application/json");
@@ -76,13 +74,13 @@ TEST_F(MCPOAuthDynamicRegistration, RegistersANativeClientForTheRedirectWithTheA
               R"("redirect_uris":["http://localhost:42813/callback"],"response_types":["code"],)"
               R"("token_endpoint_auth_method":"client_secret_post"})");
 
-    const std::optional<FakeOAuthServer::Client> known = oauth->client(registration.clientID);
+    const std::optional<FakeOAuthServer::Client> known = server->client(registration.clientID);
     ASSERT_TRUE(known);
     EXPECT_EQ(registration.clientSecret, known->clientSecret);
     EXPECT_TRUE(registration.clientSecret);
     EXPECT_EQ(registration.tokenEndpointAuthMethod, QStringLiteral("client_secret_post"));
     EXPECT_EQ(registration.redirectURI, QStringLiteral("http://localhost:42813/callback"));
-    EXPECT_EQ(registration.issuer, oauth->issuer());
+    EXPECT_EQ(registration.issuer, server->issuer());
     EXPECT_EQ(registration.method, OAuthClientRegistration::Method::dynamic);
 }
 
@@ -128,15 +126,15 @@ TEST_F(MCPOAuthDynamicRegistration, EveryOtherAnswerIsARefusalInTheServersWordsO
 
 TEST_F(MCPOAuthDynamicRegistration, ARedirectIsNotFollowedSoTheRequestGoesNowhereElse)
 {
-    answerRegistration(307, {}, {{"Location", oauth->url(QStringLiteral("/elsewhere")).toString().toUtf8()}});
+    answerRegistration(307, {}, {{"Location", server->url(QStringLiteral("/elsewhere")).toString().toUtf8()}});
 
     EXPECT_EQ(refusal().error(), QStringLiteral("HTTP 307"));
-    EXPECT_TRUE(oauth->requests(QStringLiteral("/elsewhere")).isEmpty());
+    EXPECT_TRUE(server->requests(QStringLiteral("/elsewhere")).isEmpty());
 }
 
 TEST_F(MCPOAuthDynamicRegistration, AnUnreachableEndpointThrowsTheTransportError)
 {
-    server.registrationEndpoint = QUrl(QStringLiteral("https://127.0.0.1:1/register"));
+    metadata.registrationEndpoint = QUrl(QStringLiteral("https://127.0.0.1:1/register"));
 
     EXPECT_THROW(registerClient(), HttpError);
 }
