@@ -1,9 +1,12 @@
 #include "Integrations/IntegrationSecretStore.h"
+#include "Integrations/IntegrationStateSink.h"
+#include "Integrations/MCPConnections.h"
 #include "MCP/OAuth/MCPOAuthCredentials.h"
 #include "MCP/OAuth/MCPOAuthKeychain.h"
 #include "MCP/OAuth/MCPTokenRefresher.h"
 
 #include "CapturingLogger.h"
+#include "FakeMcpServer.h"
 #include "SignInAtFakeOAuthServer.h"
 
 #include <QTcpServer>
@@ -234,4 +237,48 @@ TEST_F(MCPTokenRefresherTest, CredentialsSignNothingOnceTheRefresherIsGone)
     gone.reset();
     EXPECT_EQ(runTask(orphan.headers()), MCPHeaderFields{});
     EXPECT_FALSE(runTask(orphan.refresh(std::nullopt)));
+}
+
+TEST_F(MCPTokenRefresherTest, TheAppsConnectionsSignInAgainWithARefreshAfterTheServerRejectsTheToken)
+{
+    std::unique_ptr<testsupport::FakeMcpServer> mcp = testsupport::FakeMcpServer::start();
+    const testsupport::ScopedCertificateTrust mcpTrust(mcp->certificate());
+    const FakeOAuthServer* issuer = server.get();
+    // Answers only requests signed with the fake authorization server's live tokens.
+    const auto signedOnly = [issuer](nlohmann::json result) {
+        return [issuer, result](const testsupport::FakeMcpServer::Call& call,
+                                std::shared_ptr<testsupport::HttpResponder> responder) {
+            if (!issuer->acceptsAuthorization(call.http.header("authorization"))) {
+                responder->respond(401, {}, {{"WWW-Authenticate", issuer->challenge()}});
+                return;
+            }
+            testsupport::FakeMcpServer::answerJson(*responder, testsupport::FakeMcpServer::result(*call.id, result),
+                                                   {{"mcp-session-id", "session-1"}});
+        };
+    };
+    mcp->onMethod("server/discover", [](const testsupport::FakeMcpServer::Call& call, auto responder) {
+        testsupport::FakeMcpServer::answerJson(*responder,
+                                               testsupport::FakeMcpServer::error(*call.id, -32601, "Method not found"));
+    });
+    mcp->onMethod("initialize", signedOnly({{"protocolVersion", "2025-11-25"}, {"serverInfo", {{"name", "notes"}}}}));
+    mcp->onMethod("tools/list",
+                  signedOnly({{"tools", {{{"name", "read_note"}, {"inputSchema", {{"type", "object"}}}}}}}));
+
+    signedIn();
+    server->invalidateAccessTokens();
+    const qsizetype before = tokenRequests();
+    Integration integration;
+    integration.id = integrationID;
+    integration.slug = QStringLiteral("notes");
+    integration.name = QStringLiteral("Notes");
+    integration.kind = IntegrationKind::mcp({mcp->url(), MCPAuth::oauth(MCPOAuthConfiguration{})});
+    MCPConnections connections(client, std::shared_ptr<IntegrationStateSink>());
+    connections.signOAuthWith(&refresher);
+
+    const IntegrationCatalog catalog
+        = runTask(MCPConnections::fetchCatalog(connections.connection(integration, std::nullopt)));
+    ASSERT_EQ(catalog.tools.size(), 1u);
+    EXPECT_EQ(catalog.tools.front().name, "read_note");
+    EXPECT_EQ(tokenRequests(), before + 1);
+    EXPECT_TRUE(server->acceptsAuthorization(mcp->calls("tools/list").last().http.header("authorization")));
 }
