@@ -159,6 +159,9 @@ enum class AnalyticsEvent {
     integrationAddFailed,
     integrationToolCalled,
     integrationAppShown,
+    integrationSignInStarted,
+    integrationSignInSucceeded,
+    integrationSignInFailed,
 };
 
 QString wireName(AnalyticsEvent event);
