@@ -162,6 +162,11 @@ enum class AnalyticsEvent {
     integrationSignInStarted,
     integrationSignInSucceeded,
     integrationSignInFailed,
+    integrationSignInNeeded,
+    integrationKeyRefused,
+    integrationKeyEntered,
+    integrationSwitched,
+    integrationRemoved,
 };
 
 QString wireName(AnalyticsEvent event);
