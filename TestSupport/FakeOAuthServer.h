@@ -24,7 +24,8 @@ namespace testsupport {
 // (RFC 9728), authorization-server metadata (RFC 8414), dynamic client
 // registration (RFC 7591), an authorization page that consents at once and
 // redirects to the redirect_uri, a token endpoint that checks the client,
-// the redirect and the PKCE S256 verifier and rotates refresh tokens, and
+// the redirect, the PKCE S256 verifier and the "resource" of the grant and
+// rotates refresh tokens, and
 // revocation (RFC 7009). Every request is recorded (LoopbackHttpServer's
 // requests(), forms() below). A test's own route() for one of its paths
 // replaces the fake's answer there. Clients trust its certificate with
@@ -47,16 +48,16 @@ public:
     struct ServerMetadata {
         // The issuer's path after the origin ("" or, say, "/tenant"); the
         // document is served at the well-known name followed by it.
-        QString issuerPath;
+        QString issuerPath{};
         // Serve the document as OpenID Connect discovery (the well-known name
         // followed by the issuer path) instead of RFC 8414.
         bool asOpenIDConfiguration = false;
         // Written as "issuer" in place of issuer(): a document for another issuer.
-        std::optional<QString> documentIssuer;
+        std::optional<QString> documentIssuer{};
         // "code_challenge_methods_supported"; none leaves the member out.
         std::optional<QStringList> codeChallengeMethods = QStringList{QStringLiteral("S256")};
-        std::optional<QStringList> scopesSupported;
-        std::optional<QStringList> tokenEndpointAuthMethods;
+        std::optional<QStringList> scopesSupported{};
+        std::optional<QStringList> tokenEndpointAuthMethods{};
         bool issParameterSupported = true;
         bool clientIDMetadataDocumentSupported = false;
         bool offersRegistration = true;
@@ -66,21 +67,21 @@ public:
     // What the protected-resource metadata document says.
     struct ResourceMetadata {
         // "resource"; none leaves the member out.
-        std::optional<QString> resource;
+        std::optional<QString> resource{};
         // "authorization_servers"; none lists issuer() alone.
-        std::optional<QStringList> authorizationServers;
-        std::optional<QStringList> scopesSupported;
+        std::optional<QStringList> authorizationServers{};
+        std::optional<QStringList> scopesSupported{};
     };
 
     // A client the server knows, registered dynamically or added by the test.
     struct Client {
-        QString clientID;
-        std::optional<QString> clientSecret;
+        QString clientID{};
+        std::optional<QString> clientSecret{};
         // "none", "client_secret_basic" or "client_secret_post": how it must
         // authenticate at the token and revocation endpoints.
         QString tokenEndpointAuthMethod = QStringLiteral("none");
         // A loopback "http://localhost:<port>/callback" admits any port (RFC 8252).
-        QStringList redirectURIs;
+        QStringList redirectURIs{};
     };
 
     // Throws std::runtime_error when no certificate can be made.

@@ -90,6 +90,19 @@ std::variant<ItemListPointer, KeychainStatus> findItems(const Utf8Item& item, Se
     return items;
 }
 
+// A lookup that finds no secret also finds none in a collection that stayed
+// locked (no prompt could unlock it); only an item that is not there at all
+// is missing.
+KeychainStatus missingOrLocked(const Utf8Item& item)
+{
+    auto found = findItems(item, SECRET_SEARCH_ALL);
+    if (auto* failure = std::get_if<KeychainStatus>(&found))
+        return *failure;
+    if (std::get<ItemListPointer>(found) == nullptr)
+        return KeychainStatus::itemNotFound();
+    return KeychainStatus::failure(SECRET_ERROR_IS_LOCKED, QStringLiteral("The keychain is locked."));
+}
+
 KeychainStatus replaceContents(SecretItem* found, const Utf8Item& item, const KeychainItemAttributes& attributes)
 {
     GError* error = nullptr;
@@ -118,7 +131,7 @@ KeychainReadResult SecretServiceKeychainBackend::read(const KeychainItemQuery& q
     if (error != nullptr)
         return {failureFrom(error), std::nullopt};
     if (!value)
-        return {KeychainStatus::itemNotFound(), std::nullopt};
+        return {missingOrLocked(item), std::nullopt};
 
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);

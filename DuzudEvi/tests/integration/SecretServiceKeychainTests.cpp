@@ -66,6 +66,25 @@ protected:
         return protections;
     }
 
+    // Locks the login keyring through the Secret Service. Nothing here can
+    // unlock it again (no prompt can be shown), so the test that calls this
+    // runs in a process of its own.
+    static void lockLoginKeyring()
+    {
+        GError* error = nullptr;
+        SecretService* secrets = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+        ASSERT_NE(secrets, nullptr) << error->message;
+        SecretCollection* login = secret_collection_for_alias_sync(secrets, SECRET_COLLECTION_DEFAULT,
+                                                                   SECRET_COLLECTION_NONE, nullptr, &error);
+        ASSERT_NE(login, nullptr) << error->message;
+        GList* objects = g_list_append(nullptr, login);
+        const gint lockedCount = secret_service_lock_sync(secrets, objects, nullptr, nullptr, &error);
+        g_list_free(objects);
+        g_object_unref(login);
+        g_object_unref(secrets);
+        ASSERT_EQ(lockedCount, 1) << (error != nullptr ? error->message : "");
+    }
+
     // Writes bytes into the item as another program could.
     void storeForeignBytes(const QByteArray& bytes) const
     {
@@ -146,4 +165,14 @@ TEST_F(SecretServiceKeychainTest, BytesThatAreNotUtf8RetrieveAsNothing)
     EXPECT_EQ(events[0].fields.value("os_status").toInt(), 0);
     EXPECT_EQ(events[0].field("action"), "keychain_retrieve");
     manager.deleteItem(service, key);
+}
+
+TEST_F(SecretServiceKeychainTest, ALockedKeychainIsAFailureNotAMissingItem)
+{
+    ASSERT_TRUE(manager.save(service, key, "token", true));
+    lockLoginKeyring();
+
+    EXPECT_EQ(manager.lookup(service, key).outcome, KeychainLookup::Outcome::failed);
+    EXPECT_EQ(manager.lookup(service, "never-saved").outcome, KeychainLookup::Outcome::noSuchItem);
+    EXPECT_EQ(manager.retrieve(service, key), std::nullopt);
 }
