@@ -3,9 +3,14 @@
 #include "Core/Integrations/Calls/CharacterCount.h"
 #include "Core/Integrations/Calls/KeptOutput.h"
 #include "Integrations/ProjectIntegrationSwitches.h"
+#include "Keychain/KeychainManager.h"
+#include "MCP/OAuth/MCPTokenRefresher.h"
 #include "Storage/ProjectStateStore.h"
 
 #include "Core/Integrations/Calls/IntegrationCallFixture.h"
+
+#include "FakeWebAPIServer.h"
+#include "InMemoryKeychainBackend.h"
 
 // A namespace of its own: the tests compile in batches with other files.
 namespace vosk::testing::integration_tool_call_tests {
@@ -207,6 +212,37 @@ TEST_F(IntegrationToolCallTest, FailuresBeforeDispatchAreThePartsTextsAndSendNoE
         EXPECT_EQ(outcome, PackToolOutcome::failure(each.expected)) << each.what;
     }
     EXPECT_TRUE(toolEvents().isEmpty());
+}
+
+TEST_F(IntegrationToolCallTest, AWebAPIThatSignsInSendsItsKeptTokenAsABearer)
+{
+    struct ScopedKeychain {
+        ~ScopedKeychain() { duzudevi::KeychainManager::shared().setBackend(previous); }
+        std::shared_ptr<duzudevi::KeychainBackend> previous;
+    } const inMemory{duzudevi::KeychainManager::shared().setBackend(
+        std::make_shared<testsupport::InMemoryKeychainBackend>())};
+    const std::unique_ptr<testsupport::FakeWebAPIServer> api = testsupport::FakeWebAPIServer::start();
+    api->route("GET", "/v1/me",
+               [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+                   responder->respond(200, R"({"name":"Ada"})", {{"Content-Type", "application/json"}});
+               });
+    Integration integration = webAPI();
+    integration.kind = duzudevi::IntegrationKind::http(
+        duzudevi::HTTPAPI{api->url("/v1"), duzudevi::MCPAuth::oauth(duzudevi::MCPOAuthConfiguration{}), std::nullopt});
+    IntegrationCatalog catalog;
+    catalog.tools = {toolWith(QStringLiteral("request"), std::nullopt)};
+    catalog.fetchedAt = duzudevi::Date::fromUnixSeconds(1772360430);
+    store.add(integration, catalog, std::nullopt);
+    duzudevi::OAuthTokens tokens;
+    tokens.accessToken = QStringLiteral("kept-token");
+    tokens.tokenEndpoint = QUrl(QStringLiteral("https://auth.example.com/token"));
+    ASSERT_TRUE(services->tokenRefresher().keep(integration.id, tokens));
+
+    const PackToolOutcome outcome = call({{"tool", "notes__request"}, {"arguments", {{"path", "/me"}}}});
+
+    ASSERT_TRUE(outcome.success) << outcome.message.toStdString();
+    ASSERT_EQ(api->requests().size(), 1);
+    EXPECT_EQ(api->requests().first().header("authorization"), "Bearer kept-token");
 }
 
 TEST_F(IntegrationToolCallTest, ADeviceToolRunsOnlyWithAccessAndEachDispatchedCallIsRecorded)
