@@ -38,13 +38,12 @@ HttpRequest metadataRequest(const QUrl& candidate)
 
 QCoro::Task<std::optional<JSONValue>> fetchObject(QUrl candidate, HttpClient* client, CancellationToken cancellation)
 {
-    cancellation.throwIfCancelled();
     HttpRequest request = metadataRequest(candidate);
     HttpResponse response;
+    // A cancellation is no HttpError: it passes through and ends the discovery.
     try {
         response = co_await client->send(std::move(request), cancellation);
     } catch (const HttpError&) {
-        cancellation.throwIfCancelled();
         co_return std::nullopt;
     }
     if (!response.isSuccess())

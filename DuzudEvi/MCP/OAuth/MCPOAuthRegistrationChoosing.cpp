@@ -37,7 +37,8 @@ std::optional<QUrl> clientMetadataDocumentURL()
     if (!address || isBlank(*address))
         return std::nullopt;
     const QUrl url(*address, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https"))
+    // Qt lower-cases the scheme it parses, so the written one is checked too.
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || !address->startsWith(QLatin1String("https:")))
         return std::nullopt;
     const QString path = url.path();
     if (path.isEmpty() || path == QLatin1String("/"))
