@@ -159,6 +159,14 @@ enum class AnalyticsEvent {
     integrationAddFailed,
     integrationToolCalled,
     integrationAppShown,
+    integrationSignInStarted,
+    integrationSignInSucceeded,
+    integrationSignInFailed,
+    integrationSignInNeeded,
+    integrationKeyRefused,
+    integrationKeyEntered,
+    integrationSwitched,
+    integrationRemoved,
 };
 
 QString wireName(AnalyticsEvent event);
