@@ -149,6 +149,24 @@ void modelSchemasAnchorPlainConversion(benchmark::State& state)
 }
 BENCHMARK(modelSchemasAnchorPlainConversion)->Unit(benchmark::kMillisecond);
 
+// A second anchor: the same schemas already normalised, only copied (and the
+// copies freed), the least a tool list costs while its definitions are JSON
+// trees, even with the normalised schemas kept from one list to the next.
+void modelSchemasAnchorCopyOfNormalised(benchmark::State& state)
+{
+    std::vector<Json> made;
+    for (const JSONValue& schema : largeSchemas())
+        made.push_back(vosk::IntegrationTools::modelInputSchema(schema));
+    for (auto _ : state) {
+        for (const Json& schema : made) {
+            Json copy = schema;
+            benchmark::DoNotOptimize(copy);
+        }
+    }
+    state.counters["normalisedBytes"] = double(made.front().dump().size());
+}
+BENCHMARK(modelSchemasAnchorCopyOfNormalised)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

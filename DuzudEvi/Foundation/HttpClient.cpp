@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <utility>
 
 namespace duzudevi {
 
@@ -31,13 +32,25 @@ HttpClient::~HttpClient()
 
 void HttpClient::refuseCookies()
 {
-    // The network manager takes the jar over.
-    m_network.setCookieJar(new RefusingCookieJar);
+    m_networks.setCookieJar(std::make_unique<RefusingCookieJar>());
 }
 
 HttpExchange* HttpClient::start(HttpRequest request)
 {
-    return new HttpExchange(std::move(request), m_network, this);
+    const QUrl url = request.url;
+    QNetworkAccessManager& network = m_networks.take(url);
+    auto* exchange = new HttpExchange(std::move(request), network, this);
+    // Its connection is free once it ended, though its owner may keep it a
+    // while; whichever comes first of its end and its deletion releases it.
+    auto released = std::make_shared<bool>(false);
+    const auto release = [this, &network, url, released] {
+        if (std::exchange(*released, true))
+            return;
+        m_networks.release(network, url);
+    };
+    connect(exchange, &HttpExchange::finished, this, release);
+    connect(exchange, &QObject::destroyed, this, release);
+    return exchange;
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, CancellationToken cancellation)
@@ -71,7 +84,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, CancellationToke
 
 bool HttpClient::goesThroughProxy() const
 {
-    QNetworkProxy proxy = m_network.proxy();
+    QNetworkProxy proxy = m_networks.first().proxy();
     if (proxy.type() == QNetworkProxy::DefaultProxy)
         proxy = QNetworkProxy::applicationProxy();
     return proxy.type() != QNetworkProxy::NoProxy && proxy.type() != QNetworkProxy::DefaultProxy;

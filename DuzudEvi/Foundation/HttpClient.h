@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Foundation/CancellationToken.h"
+#include "Foundation/HttpAccessManagers.h"
 #include "Foundation/HttpExchange.h"
 #include "Foundation/HttpRequest.h"
 #include "Foundation/HttpResponse.h"
 
 #include <QCoroTask>
-#include <QNetworkAccessManager>
 #include <QObject>
 
 namespace duzudevi {
@@ -19,8 +19,10 @@ namespace duzudevi {
 // cut to scheme, host and path (HttpExchange). Callers check with
 // HttpAddress::mayCarryCredentials before they put a secret in a request.
 //
-// A client holds one connection pool. It and its exchanges live on the
-// thread that made it; destroying it ends the exchanges still running.
+// A client is one session: one cookie jar, one set of settings, one pool of
+// connections, however many exchanges run at once (HttpAccessManagers). It
+// and its exchanges live on the thread that made it; destroying it ends the
+// exchanges still running.
 class HttpClient : public QObject {
     Q_OBJECT
 
@@ -46,7 +48,7 @@ public:
     void refuseCookies();
 
 private:
-    QNetworkAccessManager m_network;
+    HttpAccessManagers m_networks;
 };
 
 } // namespace duzudevi

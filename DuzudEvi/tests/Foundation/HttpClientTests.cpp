@@ -12,7 +12,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace duzudevi;
 using namespace std::chrono_literals;
@@ -505,4 +508,62 @@ TEST_F(HttpClientOverLoopback, TheServerNameTravelsInTheTlsGreeting)
 
     EXPECT_TRUE(waitUntil([&] { return greeting.contains("greeting.fetch.test"); }));
     delete exchange;
+}
+
+// Qt opens at most six HTTP/1.1 connections to a host per access manager and
+// a stream holds its connection to the end: more streams than that at once
+// must still all be under way together, as one session with one cookie jar.
+TEST_F(HttpClientOverLoopback, TenStreamsToOneServerRunTogetherAsOneSession)
+{
+    constexpr int streamCount = 10;
+    server.route("GET", "/login", [](const testsupport::HttpRequest&, Responder responder) {
+        responder->respond(200, "in", {{"Set-Cookie", "session=abc; Path=/"}});
+    });
+    std::vector<Responder> open;
+    server.route("GET", "/stream", [&](const testsupport::HttpRequest&, Responder responder) {
+        responder->beginStream(200, {{"Content-Type", "text/event-stream"}});
+        responder->sendChunk("event: first\n\n");
+        open.push_back(responder);
+    });
+    struct SessionCase {
+        const char* label;
+        bool refusesCookies;
+        QByteArray cookie;
+    };
+    for (const SessionCase& each : {SessionCase{"keeps cookies", false, "session=abc"}, SessionCase{"refuses them", true, {}}}) {
+        SCOPED_TRACE(each.label);
+        open.clear();
+        server.clearRequests();
+        HttpClient session;
+        if (each.refusesCookies)
+            session.refuseCookies();
+        runTask(session.send(request("/login")));
+
+        std::vector<std::unique_ptr<HttpExchange>> exchanges;
+        std::vector<QByteArray> bodies(streamCount);
+        for (int index = 0; index < streamCount; ++index) {
+            exchanges.emplace_back(session.start(request("/stream")));
+            QObject::connect(exchanges.back().get(), &HttpExchange::bodyReceived,
+                             [&bodies, index](const QByteArray& chunk) { bodies[size_t(index)] += chunk; });
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            return std::all_of(bodies.begin(), bodies.end(), [](const QByteArray& body) { return !body.isEmpty(); });
+        }));
+        EXPECT_EQ(open.size(), size_t(streamCount));
+        EXPECT_TRUE(std::none_of(exchanges.begin(), exchanges.end(), [](const auto& exchange) { return exchange->isFinished(); }));
+
+        for (const Responder& responder : open) {
+            responder->sendChunk("event: last\n\n");
+            responder->endStream();
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            return std::all_of(exchanges.begin(), exchanges.end(), [](const auto& exchange) { return exchange->isFinished(); });
+        }));
+        for (int index = 0; index < streamCount; ++index) {
+            EXPECT_FALSE(exchanges[size_t(index)]->failure());
+            EXPECT_EQ(bodies[size_t(index)], "event: first\n\nevent: last\n\n");
+        }
+        for (const testsupport::HttpRequest& sent : server.requests("/stream"))
+            EXPECT_EQ(sent.header("cookie"), each.cookie);
+    }
 }

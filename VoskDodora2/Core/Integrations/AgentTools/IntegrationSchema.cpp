@@ -1,7 +1,8 @@
 #include "Core/Integrations/AgentTools/IntegrationSchema.h"
 
-#include <QHash>
+#include "Text/AsciiText.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -11,6 +12,75 @@ namespace {
 
 using duzudevi::Json;
 using duzudevi::JSONValue;
+
+enum class SchemaType : quint8 { string, number, integer, boolean, object, array, null };
+
+constexpr size_t schemaTypeCount = 7;
+
+// By SchemaType.
+const std::array<QString, schemaTypeCount>& typeNames()
+{
+    static const std::array<QString, schemaTypeCount> names{
+        QStringLiteral("string"), QStringLiteral("number"), QStringLiteral("integer"), QStringLiteral("boolean"),
+        QStringLiteral("object"), QStringLiteral("array"),  QStringLiteral("null"),
+    };
+    return names;
+}
+
+const QString& nameOf(SchemaType type)
+{
+    return typeNames()[size_t(type)];
+}
+
+std::optional<SchemaType> schemaTypeNamed(const QString& name)
+{
+    const std::array<QString, schemaTypeCount>& names = typeNames();
+    const auto found = std::find(names.cbegin(), names.cend(), name);
+    return found == names.cend() ? std::nullopt : std::optional(SchemaType(found - names.cbegin()));
+}
+
+// The valid types of a "type" value, each once in the order first seen; a
+// list of its own rather than of strings, for every schema of every tool list.
+class SchemaTypes {
+public:
+    static SchemaTypes of(const JSONValue* type)
+    {
+        SchemaTypes types;
+        if (!type)
+            return types;
+        if (const JSONValue::Array* elements = type->arrayValue()) {
+            for (const JSONValue& element : *elements)
+                types.take(element);
+        } else {
+            types.take(*type);
+        }
+        return types;
+    }
+
+    void add(SchemaType type)
+    {
+        if (!holds(type))
+            m_types[m_count++] = type;
+    }
+    bool holds(SchemaType type) const { return std::find(begin(), end(), type) != end(); }
+    bool empty() const { return m_count == 0; }
+    size_t size() const { return m_count; }
+    SchemaType front() const { return m_types[0]; }
+    const SchemaType* begin() const { return m_types.data(); }
+    const SchemaType* end() const { return m_types.data() + m_count; }
+
+private:
+    void take(const JSONValue& value)
+    {
+        if (const std::optional<QString> name = value.stringValue()) {
+            if (const std::optional<SchemaType> type = schemaTypeNamed(*name))
+                add(*type);
+        }
+    }
+
+    std::array<SchemaType, schemaTypeCount> m_types{};
+    size_t m_count = 0;
+};
 
 // The members of a source schema that normalisation reads, found in one pass
 // over its members rather than by a lookup per keyword.
@@ -37,34 +107,45 @@ enum class Keyword {
     minItems, type, anyOf, oneOf, allOf, defs, definitions, format, numericBound,
 };
 
-std::optional<Keyword> keywordNamed(const QString& key)
+struct NamedKeyword {
+    QStringView name;
+    Keyword keyword;
+};
+
+constexpr std::array<NamedKeyword, 22> namedKeywords{{
+    {u"$ref", Keyword::reference},
+    {u"description", Keyword::description},
+    {u"enum", Keyword::enumeration},
+    {u"const", Keyword::constant},
+    {u"properties", Keyword::properties},
+    {u"required", Keyword::required},
+    {u"additionalProperties", Keyword::additionalProperties},
+    {u"items", Keyword::items},
+    {u"prefixItems", Keyword::prefixItems},
+    {u"minItems", Keyword::minItems},
+    {u"type", Keyword::type},
+    {u"anyOf", Keyword::anyOf},
+    {u"oneOf", Keyword::oneOf},
+    {u"allOf", Keyword::allOf},
+    {u"$defs", Keyword::defs},
+    {u"definitions", Keyword::definitions},
+    {u"format", Keyword::format},
+    {u"minimum", Keyword::numericBound},
+    {u"maximum", Keyword::numericBound},
+    {u"exclusiveMinimum", Keyword::numericBound},
+    {u"exclusiveMaximum", Keyword::numericBound},
+    {u"multipleOf", Keyword::numericBound},
+}};
+
+// A schema's keys are few and short: comparing lengths first rules out
+// nearly every keyword without hashing the key.
+std::optional<Keyword> keywordNamed(QStringView key)
 {
-    static const QHash<QString, Keyword> keywords{
-        {QStringLiteral("$ref"), Keyword::reference},
-        {QStringLiteral("description"), Keyword::description},
-        {QStringLiteral("enum"), Keyword::enumeration},
-        {QStringLiteral("const"), Keyword::constant},
-        {QStringLiteral("properties"), Keyword::properties},
-        {QStringLiteral("required"), Keyword::required},
-        {QStringLiteral("additionalProperties"), Keyword::additionalProperties},
-        {QStringLiteral("items"), Keyword::items},
-        {QStringLiteral("prefixItems"), Keyword::prefixItems},
-        {QStringLiteral("minItems"), Keyword::minItems},
-        {QStringLiteral("type"), Keyword::type},
-        {QStringLiteral("anyOf"), Keyword::anyOf},
-        {QStringLiteral("oneOf"), Keyword::oneOf},
-        {QStringLiteral("allOf"), Keyword::allOf},
-        {QStringLiteral("$defs"), Keyword::defs},
-        {QStringLiteral("definitions"), Keyword::definitions},
-        {QStringLiteral("format"), Keyword::format},
-        {QStringLiteral("minimum"), Keyword::numericBound},
-        {QStringLiteral("maximum"), Keyword::numericBound},
-        {QStringLiteral("exclusiveMinimum"), Keyword::numericBound},
-        {QStringLiteral("exclusiveMaximum"), Keyword::numericBound},
-        {QStringLiteral("multipleOf"), Keyword::numericBound},
-    };
-    const auto found = keywords.constFind(key);
-    return found == keywords.constEnd() ? std::nullopt : std::optional(*found);
+    for (const NamedKeyword& named : namedKeywords) {
+        if (named.name.size() == key.size() && named.name == key)
+            return named.keyword;
+    }
+    return std::nullopt;
 }
 
 void note(SourceKeywords& found, Keyword keyword, const JSONValue* value)
@@ -129,9 +210,14 @@ struct PlainTree {
     using Object = Json::object_t;
     using Array = Json::array_t;
     using Key = std::string;
-    static Key key(const QString& text) { return text.toStdString(); }
-    static Value copy(const JSONValue& value) { return value.toJson(); }
-    static Value text(const QString& text) { return Json(text.toStdString()); }
+    static Key key(const QString& text) { return duzudevi::utf8String(text); }
+    static Value copy(const JSONValue& value)
+    {
+        if (const std::optional<QString> text = value.stringValue())
+            return Json(duzudevi::utf8String(*text));
+        return value.toJson();
+    }
+    static Value text(const QString& text) { return Json(duzudevi::utf8String(text)); }
     static Value integer(qint64 number) { return Json(number); }
     static Value object(Object members) { return Json(std::move(members)); }
     static Value array(Array elements) { return Json(std::move(elements)); }
@@ -299,36 +385,36 @@ bool copyCombinatorsAndDefinitions(const SourceKeywords& source, typename Tree::
 }
 
 // The one type a schema without a usable "type" implies, if any.
-std::optional<QString> inferredTypeName(const SourceKeywords& source, bool hasEnumeration)
+std::optional<SchemaType> inferredType(const SourceKeywords& source, bool hasEnumeration)
 {
     if (source.properties || source.required || source.additionalProperties)
-        return QStringLiteral("object");
+        return SchemaType::object;
     if (source.items || source.prefixItems)
-        return QStringLiteral("array");
+        return SchemaType::array;
     if (hasEnumeration || source.hasFormat)
-        return QStringLiteral("string");
+        return SchemaType::string;
     if (source.hasNumericBound)
-        return QStringLiteral("number");
+        return SchemaType::number;
     return std::nullopt;
 }
 
 template<class Tree>
-void setTypes(const QStringList& names, typename Tree::Object& target)
+void setTypes(const SchemaTypes& types, typename Tree::Object& target)
 {
     const OutputKeys<typename Tree::Key>& keys = keysOf<Tree>();
-    if (names.size() == 1) {
-        target.insert_or_assign(keys.type, Tree::text(names.front()));
+    if (types.size() == 1) {
+        target.insert_or_assign(keys.type, Tree::text(nameOf(types.front())));
     } else {
         typename Tree::Array elements;
-        for (const QString& name : names)
-            elements.push_back(Tree::text(name));
+        for (const SchemaType type : types)
+            elements.push_back(Tree::text(nameOf(type)));
         target.insert_or_assign(keys.type, Tree::array(std::move(elements)));
     }
-    if (names.contains(QStringLiteral("object")))
+    if (types.holds(SchemaType::object))
         target.try_emplace(keys.properties, Tree::object({}));
-    if (names.contains(QStringLiteral("array"))) {
+    if (types.holds(SchemaType::array)) {
         typename Tree::Object stringItems;
-        stringItems.emplace(keys.type, Tree::text(QStringLiteral("string")));
+        stringItems.emplace(keys.type, Tree::text(nameOf(SchemaType::string)));
         target.try_emplace(keys.items, Tree::object(std::move(stringItems)));
     }
 }
@@ -344,17 +430,17 @@ typename Tree::Value normalizedObject(const JSONValue::Object& members)
     copyArrayKeywords<Tree>(source, normalizedOne);
     const bool combined = copyCombinatorsAndDefinitions<Tree>(source, normalizedOne);
 
-    QStringList names = schemaTypeNames(source.type ? std::optional<JSONValue>(*source.type) : std::nullopt);
-    if (names.isEmpty()) {
+    SchemaTypes types = SchemaTypes::of(source.type);
+    if (types.empty()) {
         if (combined || normalizedOne.contains(keysOf<Tree>().reference))
             return Tree::object(std::move(normalizedOne));
-        const std::optional<QString> inferred =
-            inferredTypeName(source, normalizedOne.contains(keysOf<Tree>().enumeration));
+        const std::optional<SchemaType> inferred =
+            inferredType(source, normalizedOne.contains(keysOf<Tree>().enumeration));
         if (!inferred)
             return Tree::object(untypedRemainder<Tree>(normalizedOne));
-        names.append(*inferred);
+        types.add(*inferred);
     }
-    setTypes<Tree>(names, normalizedOne);
+    setTypes<Tree>(types, normalizedOne);
     return Tree::object(std::move(normalizedOne));
 }
 
@@ -385,29 +471,15 @@ void collectAlternativeProperties(const Json& alternatives, Json::object_t& prop
 
 const QSet<QString>& jsonSchemaTypeNames()
 {
-    static const QSet<QString> names{
-        QStringLiteral("string"), QStringLiteral("number"), QStringLiteral("integer"), QStringLiteral("boolean"),
-        QStringLiteral("object"), QStringLiteral("array"),  QStringLiteral("null"),
-    };
+    static const QSet<QString> names(typeNames().cbegin(), typeNames().cend());
     return names;
 }
 
 QStringList schemaTypeNames(const std::optional<JSONValue>& type)
 {
     QStringList names;
-    const auto take = [&names](const JSONValue& value) {
-        const std::optional<QString> name = value.stringValue();
-        if (name && jsonSchemaTypeNames().contains(*name) && !names.contains(*name))
-            names.append(*name);
-    };
-    if (!type)
-        return names;
-    if (const JSONValue::Array* elements = type->arrayValue()) {
-        for (const JSONValue& element : *elements)
-            take(element);
-    } else {
-        take(*type);
-    }
+    for (const SchemaType each : SchemaTypes::of(type ? &*type : nullptr))
+        names.append(nameOf(each));
     return names;
 }
 
@@ -431,8 +503,9 @@ Json modelInputSchema(const JSONValue& inputSchema)
     Json schema = normalized<PlainTree>(inputSchema);
     Json::object_t& top = schema.get_ref<Json::object_t&>();
     Json::object_t properties;
+    // Taken over, not copied: "properties" is set anew below.
     if (const auto own = top.find("properties"); own != top.end() && own->second.is_object())
-        properties = own->second.get_ref<const Json::object_t&>();
+        properties = std::move(own->second.get_ref<Json::object_t&>());
     for (const char* key : {"anyOf", "oneOf", "allOf"}) {
         const auto found = top.find(key);
         if (found == top.end())

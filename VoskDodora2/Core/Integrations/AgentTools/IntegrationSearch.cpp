@@ -1,5 +1,7 @@
 #include "Core/Integrations/AgentTools/IntegrationSearch.h"
 
+#include "Text/AsciiText.h"
+
 #include <QChar>
 #include <QTextBoundaryFinder>
 
@@ -23,13 +25,6 @@ struct Character {
     qsizetype start = 0;
     qsizetype length = 0;
 };
-
-// Every ASCII character is a cluster of its own (CR LF aside, which is white
-// space either way).
-bool isAscii(const QString& text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-}
 
 std::vector<Character> charactersOf(const QString& text)
 {
@@ -85,23 +80,18 @@ Case caseOf(const QString& text, Character character)
 
 // Plurals folded once, in place: "entries" → "entry", "events" → "event";
 // "status", "class" and "has" stay. characterCount counts clusters, not code
-// units.
-void fold(std::u16string& token, qsizetype characterCount)
+// units. Returns the token's length after folding.
+size_t folded(char16_t* token, size_t length, qsizetype characterCount)
 {
-    const size_t length = token.size();
     if (length < 3 || characterCount < 4 || token[length - 1] != u's')
-        return;
+        return length;
     if (characterCount > 4 && token[length - 2] == u'e' && token[length - 3] == u'i') {
-        token.resize(length - 3);
-        token.push_back(u'y');
-    } else if (token[length - 2] != u's' && token[length - 2] != u'u') {
-        token.pop_back();
+        token[length - 3] = u'y';
+        return length - 2;
     }
-}
-
-QStringView viewOf(const std::u16string& token)
-{
-    return QStringView(token.data(), qsizetype(token.size()));
+    if (token[length - 2] != u's' && token[length - 2] != u'u')
+        return length - 1;
+    return length;
 }
 
 // Collects the characters of a token beyond ASCII and hands the token on
@@ -122,9 +112,8 @@ public:
         if (m_characterCount == 0)
             return;
         const QString lower = m_current.toLower();
-        m_scratch.assign(reinterpret_cast<const char16_t*>(lower.constData()), size_t(lower.size()));
-        fold(m_scratch, m_characterCount);
-        m_takeToken(viewOf(m_scratch));
+        m_scratch.assign(QStringView(lower).utf16(), size_t(lower.size()));
+        m_takeToken(QStringView(m_scratch.data(), qsizetype(folded(m_scratch.data(), m_scratch.size(), m_characterCount))));
         m_current.clear();
         m_characterCount = 0;
     }
@@ -175,44 +164,46 @@ constexpr std::array<AsciiClass, 128> asciiClasses = [] {
 }();
 
 // The same rules for text of ASCII alone, where a character is one code unit
-// and the Unicode tables are not needed: most tools' texts. The token is
-// made in the scratch buffer, which keeps its capacity from token to token.
+// and the Unicode tables are not needed: most tools' texts. One pass looks
+// each character up once and writes the token lowercased into the scratch
+// buffer, which keeps its capacity from text to text.
 template<class TakeToken>
 void tokenizeAsciiText(const QString& text, std::u16string& scratch, TakeToken& takeToken)
 {
-    const char16_t* characters = reinterpret_cast<const char16_t*>(text.constData());
-    const auto takeTokenAt = [&](qsizetype start, qsizetype end) {
-        if (end <= start)
+    const char16_t* characters = QStringView(text).utf16();
+    if (scratch.size() < size_t(text.size()))
+        scratch.resize(size_t(text.size()));
+    char16_t* token = scratch.data();
+    size_t length = 0;
+    const auto finishToken = [&] {
+        if (length == 0)
             return;
-        scratch.resize(size_t(end - start));
-        for (qsizetype index = start; index < end; ++index) {
-            const char16_t character = characters[index];
-            scratch[size_t(index - start)] = character >= u'A' && character <= u'Z' ? char16_t(character + 32) : character;
-        }
-        fold(scratch, end - start);
-        takeToken(viewOf(scratch));
+        takeToken(QStringView(token, qsizetype(folded(token, length, qsizetype(length)))));
+        length = 0;
     };
-    qsizetype start = 0;
     AsciiClass previous = AsciiClass::other;
     for (qsizetype index = 0; index < text.size(); ++index) {
-        const AsciiClass current = asciiClasses[characters[index]];
+        const char16_t character = characters[index];
+        const AsciiClass current = asciiClasses[character];
         if (current == AsciiClass::other) {
-            takeTokenAt(start, index);
-            start = index + 1;
-        } else if (current == AsciiClass::upper && (previous == AsciiClass::lower || previous == AsciiClass::digit)) {
-            takeTokenAt(start, index);
-            start = index;
+            finishToken();
+        } else {
+            if (current == AsciiClass::upper && (previous == AsciiClass::lower || previous == AsciiClass::digit))
+                finishToken();
+            token[length++] = current == AsciiClass::upper ? char16_t(character + (u'a' - u'A')) : character;
         }
         previous = current;
     }
-    takeTokenAt(start, text.size());
+    finishToken();
 }
 
 // Hands each token of the text, lowercased and folded, to takeToken.
 template<class TakeToken>
 void tokenizeInto(const QString& text, std::u16string& scratch, TakeToken takeToken)
 {
-    if (isAscii(text))
+    // Every ASCII character is a cluster of its own (CR LF aside, which is
+    // white space either way).
+    if (duzudevi::isAscii(text))
         tokenizeAsciiText(text, scratch, takeToken);
     else
         tokenizeAnyText(text, scratch, takeToken);
@@ -287,8 +278,7 @@ int IntegrationSearch::intern(QStringView token)
     const int number = m_terms.intern(token);
     if (m_terms.size() > known) {
         m_documentFrequencies.push_back(0);
-        m_counting.lastDocument.push_back(SIZE_MAX);
-        m_counting.place.push_back(0);
+        m_lastCounts.push_back({});
     }
     return number;
 }
@@ -296,12 +286,12 @@ int IntegrationSearch::intern(QStringView token)
 void IntegrationSearch::count(int term, std::vector<TermCount>& counts)
 {
     const size_t document = m_documents.size();
-    if (m_counting.lastDocument[size_t(term)] == document) {
-        ++counts[m_counting.place[size_t(term)]].count;
+    LastCount& last = m_lastCounts[size_t(term)];
+    if (last.document == document) {
+        ++counts[last.place].count;
         return;
     }
-    m_counting.lastDocument[size_t(term)] = document;
-    m_counting.place[size_t(term)] = counts.size();
+    last = {document, counts.size()};
     counts.push_back({term, 1});
     ++m_documentFrequencies[size_t(term)];
 }
@@ -315,27 +305,32 @@ void IntegrationSearch::addDocument(Document document, std::vector<TermCount> co
 
 void IntegrationSearch::finishAdding()
 {
-    m_counting = {};
+    m_lastCounts = {};
     m_averageLength = m_documents.empty() ? 0 : double(m_totalLength) / double(m_documents.size());
+}
+
+void IntegrationSearch::Builder::reserve(size_t documentCount)
+{
+    m_index.m_documents.reserve(documentCount);
+    m_index.m_termCounts.reserve(documentCount);
 }
 
 void IntegrationSearch::Builder::add(QString name, QString serverName, QString integrationSlug, const QStringList& texts)
 {
-    Document document{std::move(name), std::move(serverName), std::move(integrationSlug), {}};
-    // About one token for every five characters or more.
-    document.tokens.reserve(std::accumulate(texts.cbegin(), texts.cend(), qsizetype(0),
-                                            [](qsizetype sum, const QString& text) { return sum + text.size(); })
-                            / 4);
-    std::vector<TermCount> counts;
-    counts.reserve(size_t(document.tokens.capacity()));
-    const auto indexToken = [&](QStringView token) {
+    m_documentTerms.clear();
+    m_documentCounts.clear();
+    const auto indexToken = [this](QStringView token) {
         const int term = m_index.intern(token);
-        document.tokens.append(m_index.m_terms.text(term));
-        m_index.count(term, counts);
+        m_documentTerms.push_back(term);
+        m_index.count(term, m_documentCounts);
     };
     for (const QString& text : texts)
         tokenizeInto(text, m_scratch, indexToken);
-    m_index.addDocument(std::move(document), std::move(counts));
+    // The scratch lists grow once for all documents; each document keeps
+    // lists of its own exact size.
+    Document document{std::move(name), std::move(serverName), std::move(integrationSlug),
+                      m_index.m_terms.texts(m_documentTerms)};
+    m_index.addDocument(std::move(document), std::vector<TermCount>(m_documentCounts.cbegin(), m_documentCounts.cend()));
 }
 
 IntegrationSearch IntegrationSearch::Builder::finish()

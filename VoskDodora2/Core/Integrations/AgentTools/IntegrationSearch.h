@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,11 +69,11 @@ private:
         int count = 0;
     };
 
-    // While documents are added: by term, the last document that held it and
+    // While documents are added, by term: the last document that held it and
     // the place of its count among that document's counts.
-    struct Counting {
-        std::vector<size_t> lastDocument;
-        std::vector<size_t> place;
+    struct LastCount {
+        size_t document = SIZE_MAX;
+        size_t place = 0;
     };
 
     // Interns the token, growing the per-term tables for a new one.
@@ -93,7 +94,7 @@ private:
     std::vector<std::vector<TermCount>> m_termCounts;
     // By term.
     std::vector<int> m_documentFrequencies;
-    Counting m_counting;
+    std::vector<LastCount> m_lastCounts;
     qsizetype m_totalLength = 0;
     double m_averageLength = 0;
 };
@@ -103,6 +104,8 @@ private:
 // and equal tokens sharing one string.
 class IntegrationSearch::Builder {
 public:
+    // Room for that many documents, when their number is known.
+    void reserve(size_t documentCount);
     void add(QString name, QString serverName, QString integrationSlug, const QStringList& texts);
     IntegrationSearch finish();
 
@@ -110,6 +113,9 @@ private:
     IntegrationSearch m_index{std::vector<Document>()};
     // Where each token is lowercased and folded before it is looked up.
     std::u16string m_scratch;
+    // The term numbers and counts of the document being added.
+    std::vector<int> m_documentTerms;
+    std::vector<TermCount> m_documentCounts;
 };
 
 } // namespace vosk

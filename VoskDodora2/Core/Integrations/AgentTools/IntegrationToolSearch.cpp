@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <numeric>
 
 namespace vosk::IntegrationTools {
 
@@ -71,6 +72,8 @@ qint64 searchLimit(const duzudevi::Json& input, qint64 defaultLimit)
 std::vector<ToolHit> findTools(const QString& query, const std::vector<Entry>& entries, qint64 limit)
 {
     IntegrationSearch::Builder documents;
+    documents.reserve(std::accumulate(entries.begin(), entries.end(), size_t(0),
+                                      [](size_t sum, const Entry& entry) { return sum + entry.tools.size(); }));
     QHash<QString, ToolHit> hitsByName;
     for (const Entry& entry : entries) {
         for (const duzudevi::CatalogTool& tool : entry.tools) {

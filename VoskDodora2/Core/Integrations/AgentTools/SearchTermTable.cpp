@@ -1,29 +1,54 @@
 #include "Core/Integrations/AgentTools/SearchTermTable.h"
 
+#include <cstring>
+
 namespace vosk {
 
 namespace {
 
 constexpr size_t initialSlotCount = 1024;
 
-// 64-bit FNV-1a over the UTF-16 code units.
-quint64 hashOf(QStringView token)
+// Four UTF-16 code units at a time: most tokens take two or three steps.
+// count is what is left of the token from units on, at least one.
+quint64 wordAt(const char16_t* units, size_t count)
 {
-    quint64 hash = 14695981039346656037ULL;
-    for (const QChar character : token) {
-        hash ^= character.unicode();
-        hash *= 1099511628211ULL;
+    quint64 word = 0;
+    if (count >= 4) {
+        std::memcpy(&word, units, sizeof(word));
+        return word;
     }
-    return hash;
+    word = units[0];
+    if (count > 1)
+        word |= quint64(units[1]) << 16;
+    if (count > 2)
+        word |= quint64(units[2]) << 32;
+    return word;
 }
 
-// Tokens are short: a loop beats a call to memcmp.
+constexpr quint64 mixer = 0x9E3779B97F4A7C15ULL;
+
+// A multiplicative hash over words of the token, its length mixed in; the
+// last steps carry the high bits down to the low ones the table's mask keeps.
+quint64 hashOf(QStringView token)
+{
+    const char16_t* units = token.utf16();
+    const size_t count = size_t(token.size());
+    quint64 hash = count * mixer;
+    for (size_t offset = 0; offset < count; offset += 4)
+        hash = (hash ^ wordAt(units + offset, count - offset)) * mixer;
+    hash ^= hash >> 32;
+    hash *= mixer;
+    return hash ^ (hash >> 29);
+}
+
+// Tokens are short: words compared in a loop beat a call to memcmp.
 bool sameText(QStringView left, QStringView right)
 {
-    if (left.size() != right.size())
+    const size_t count = size_t(left.size());
+    if (count != size_t(right.size()))
         return false;
-    for (qsizetype index = 0; index < left.size(); ++index) {
-        if (left[index] != right[index])
+    for (size_t offset = 0; offset < count; offset += 4) {
+        if (wordAt(left.utf16() + offset, count - offset) != wordAt(right.utf16() + offset, count - offset))
             return false;
     }
     return true;
@@ -53,6 +78,17 @@ int SearchTermTable::find(QStringView token) const
     if (m_slots.empty())
         return -1;
     return m_slots[slotOf(token, hashOf(token))].number;
+}
+
+QStringList SearchTermTable::texts(const std::vector<int>& numbers) const
+{
+    // Sized at once and filled in place: a plain append costs several times
+    // as much for each of the thousands of tokens of a search.
+    QStringList made(qsizetype(numbers.size()));
+    QString* text = made.data();
+    for (const int number : numbers)
+        *text++ = m_texts[number];
+    return made;
 }
 
 size_t SearchTermTable::slotOf(QStringView token, quint64 hash) const

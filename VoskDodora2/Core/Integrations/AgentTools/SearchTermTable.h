@@ -20,6 +20,8 @@ public:
     int find(QStringView token) const;
     // The text of a number, shared with every list it is appended to.
     const QString& text(int number) const { return m_texts.at(number); }
+    // The texts of the numbers, in their order.
+    QStringList texts(const std::vector<int>& numbers) const;
     qsizetype size() const { return m_texts.size(); }
 
 private:
