@@ -311,6 +311,12 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("integration_tool_called");
     case AnalyticsEvent::integrationAppShown:
         return QStringLiteral("integration_app_shown");
+    case AnalyticsEvent::integrationSignInStarted:
+        return QStringLiteral("integration_sign_in_started");
+    case AnalyticsEvent::integrationSignInSucceeded:
+        return QStringLiteral("integration_sign_in_succeeded");
+    case AnalyticsEvent::integrationSignInFailed:
+        return QStringLiteral("integration_sign_in_failed");
     case AnalyticsEvent::integrationSignInNeeded:
         return QStringLiteral("integration_sign_in_needed");
     case AnalyticsEvent::integrationKeyRefused:
