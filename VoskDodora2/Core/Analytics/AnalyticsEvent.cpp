@@ -311,6 +311,16 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("integration_tool_called");
     case AnalyticsEvent::integrationAppShown:
         return QStringLiteral("integration_app_shown");
+    case AnalyticsEvent::integrationSignInNeeded:
+        return QStringLiteral("integration_sign_in_needed");
+    case AnalyticsEvent::integrationKeyRefused:
+        return QStringLiteral("integration_key_refused");
+    case AnalyticsEvent::integrationKeyEntered:
+        return QStringLiteral("integration_key_entered");
+    case AnalyticsEvent::integrationSwitched:
+        return QStringLiteral("integration_switched");
+    case AnalyticsEvent::integrationRemoved:
+        return QStringLiteral("integration_removed");
     }
     return {};
 }

@@ -159,6 +159,11 @@ enum class AnalyticsEvent {
     integrationAddFailed,
     integrationToolCalled,
     integrationAppShown,
+    integrationSignInNeeded,
+    integrationKeyRefused,
+    integrationKeyEntered,
+    integrationSwitched,
+    integrationRemoved,
 };
 
 QString wireName(AnalyticsEvent event);
