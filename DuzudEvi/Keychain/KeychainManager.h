@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Keychain/KeychainBackend.h"
+#include "Keychain/KeychainLookup.h"
 
 #include <QString>
 #include <memory>
@@ -22,6 +23,9 @@ public:
 
     // The stored string, or nothing when the item is missing or unreadable.
     std::optional<QString> retrieve(const QString& service, const QString& key) const;
+    // The same read, saying whether a missing value is a missing item or a
+    // failure (an unreadable item counts as a failure).
+    KeychainLookup lookup(const QString& service, const QString& key) const;
     // Adds or replaces the item; afterFirstUnlock chooses the protection.
     bool save(const QString& service, const QString& key, const QString& value, bool afterFirstUnlock) const;
     // True when the item is gone afterwards, also when it never existed.
