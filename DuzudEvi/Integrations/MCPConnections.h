@@ -24,6 +24,7 @@ class HttpClient;
 class IntegrationStateSink;
 class IntegrationStore;
 class MCPConnection;
+class MCPTokenRefresher;
 
 // The app's live MCP sessions: one connection per MCP integration, handed to
 // every user of it while its address and authentication stay the same, and
@@ -46,6 +47,10 @@ public:
     MCPConnections(HttpClient& session, std::shared_ptr<IntegrationStateSink> states, MCPTimeouts limits,
                    QObject* parent = nullptr);
     ~MCPConnections() override;
+
+    // From now on the connections it makes sign OAuth integrations with the
+    // refresher's tokens (unsigned before). The refresher outlives the pool.
+    void signOAuthWith(MCPTokenRefresher* refresher);
 
     // The connection of an MCP integration: the kept one while its server's
     // address and authentication are unchanged, else a new one, seeded with
@@ -96,6 +101,7 @@ private:
 
     HttpClient& m_session;
     const std::shared_ptr<IntegrationStateSink> m_states;
+    MCPTokenRefresher* m_tokenRefresher = nullptr;
     const MCPTimeouts m_limits;
     std::mutex m_lock;
     std::map<QString, Kept> m_connections;
