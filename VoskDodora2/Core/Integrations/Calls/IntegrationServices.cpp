@@ -4,6 +4,7 @@
 #include "Foundation/HttpClient.h"
 #include "Integrations/MCPConnections.h"
 #include "MCP/MCPSharedSession.h"
+#include "MCP/OAuth/MCPTokenRefresher.h"
 
 namespace vosk {
 
@@ -11,9 +12,11 @@ IntegrationServices::IntegrationServices(duzudevi::IntegrationStore& store)
     : m_store(store)
     , m_session(duzudevi::MCPSharedSession::make())
     , m_states(std::make_shared<MemoryIntegrationStateSink>())
+    , m_tokenRefresher(std::make_unique<duzudevi::MCPTokenRefresher>())
     , m_connections(std::make_unique<duzudevi::MCPConnections>(*m_session, m_states))
     , m_devices(DeviceToolRunner::system(*m_session))
 {
+    m_connections->signOAuthWith(m_tokenRefresher.get());
 }
 
 IntegrationServices::IntegrationServices(duzudevi::IntegrationStore& store,
@@ -23,9 +26,11 @@ IntegrationServices::IntegrationServices(duzudevi::IntegrationStore& store,
     : m_store(store)
     , m_session(std::move(session))
     , m_states(std::move(states))
+    , m_tokenRefresher(std::make_unique<duzudevi::MCPTokenRefresher>())
     , m_connections(std::make_unique<duzudevi::MCPConnections>(*m_session, m_states))
     , m_devices(std::move(devices))
 {
+    m_connections->signOAuthWith(m_tokenRefresher.get());
 }
 
 // The connections go before the client they send through.

@@ -9,6 +9,7 @@ class HttpClient;
 class IntegrationStateSink;
 class IntegrationStore;
 class MCPConnections;
+class MCPTokenRefresher;
 } // namespace duzudevi
 
 namespace vosk {
@@ -34,6 +35,9 @@ public:
     duzudevi::IntegrationStore& store() const { return m_store; }
     duzudevi::HttpClient& session() const { return *m_session; }
     duzudevi::MCPConnections& connections() const { return *m_connections; }
+    // The one keeper of the integrations' OAuth tokens: sign-ins keep theirs
+    // through it, and forgetting a sign-in or removing an integration tells it.
+    duzudevi::MCPTokenRefresher& tokenRefresher() const { return *m_tokenRefresher; }
     duzudevi::IntegrationStateSink& states() const { return *m_states; }
     const DeviceToolRunner& devices() const { return m_devices; }
     std::shared_ptr<duzudevi::IntegrationStateSink> statesHandle() const { return m_states; }
@@ -42,6 +46,7 @@ private:
     duzudevi::IntegrationStore& m_store;
     std::unique_ptr<duzudevi::HttpClient> m_session;
     std::shared_ptr<duzudevi::IntegrationStateSink> m_states;
+    std::unique_ptr<duzudevi::MCPTokenRefresher> m_tokenRefresher;
     std::unique_ptr<duzudevi::MCPConnections> m_connections;
     DeviceToolRunner m_devices;
 };
