@@ -130,6 +130,8 @@ QCoro::Task<std::optional<Integration>> IntegrationsModel::authorize(CustomMCPSe
         forgetSignIn(id);
         if (failure)
             std::rethrow_exception(failure);
+        // A sign-in given up through the token is a cancellation, not the person's Cancel.
+        cancellation.throwIfCancelled();
         co_return std::nullopt;
     }
 
@@ -177,8 +179,10 @@ QCoro::Task<bool> IntegrationsModel::signIn(Integration integration, std::shared
         = co_await MCPOAuth::signIn(integration.id, discovery, knownScopes, enteredClientID, enteredScopes,
                                     webSession, signInServices, cancellation);
     ModelLifetime::throwIfGone(self);
-    if (!configuration)
+    if (!configuration) {
+        cancellation.throwIfCancelled();
         co_return false;
+    }
 
     const QString id = integration.id;
     m_services.store->withLock([&id, &configuration](duzudevi::IntegrationStore::Locked& locked) {
