@@ -47,16 +47,16 @@ public:
     struct ServerMetadata {
         // The issuer's path after the origin ("" or, say, "/tenant"); the
         // document is served at the well-known name followed by it.
-        QString issuerPath;
+        QString issuerPath{};
         // Serve the document as OpenID Connect discovery (the well-known name
         // followed by the issuer path) instead of RFC 8414.
         bool asOpenIDConfiguration = false;
         // Written as "issuer" in place of issuer(): a document for another issuer.
-        std::optional<QString> documentIssuer;
+        std::optional<QString> documentIssuer{};
         // "code_challenge_methods_supported"; none leaves the member out.
         std::optional<QStringList> codeChallengeMethods = QStringList{QStringLiteral("S256")};
-        std::optional<QStringList> scopesSupported;
-        std::optional<QStringList> tokenEndpointAuthMethods;
+        std::optional<QStringList> scopesSupported{};
+        std::optional<QStringList> tokenEndpointAuthMethods{};
         bool issParameterSupported = true;
         bool clientIDMetadataDocumentSupported = false;
         bool offersRegistration = true;
@@ -66,21 +66,21 @@ public:
     // What the protected-resource metadata document says.
     struct ResourceMetadata {
         // "resource"; none leaves the member out.
-        std::optional<QString> resource;
+        std::optional<QString> resource{};
         // "authorization_servers"; none lists issuer() alone.
-        std::optional<QStringList> authorizationServers;
-        std::optional<QStringList> scopesSupported;
+        std::optional<QStringList> authorizationServers{};
+        std::optional<QStringList> scopesSupported{};
     };
 
     // A client the server knows, registered dynamically or added by the test.
     struct Client {
-        QString clientID;
-        std::optional<QString> clientSecret;
+        QString clientID{};
+        std::optional<QString> clientSecret{};
         // "none", "client_secret_basic" or "client_secret_post": how it must
         // authenticate at the token and revocation endpoints.
         QString tokenEndpointAuthMethod = QStringLiteral("none");
         // A loopback "http://localhost:<port>/callback" admits any port (RFC 8252).
-        QStringList redirectURIs;
+        QStringList redirectURIs{};
     };
 
     // Throws std::runtime_error when no certificate can be made.

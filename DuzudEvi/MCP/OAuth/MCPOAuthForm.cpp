@@ -1,6 +1,5 @@
 #include "MCP/OAuth/MCPOAuthForm.h"
 
-#include <QStringEncoder>
 
 namespace duzudevi::MCPOAuth {
 
@@ -20,11 +19,19 @@ QString percentEscapes(const QByteArray& utf8)
     return escaped;
 }
 
+// False for text holding a surrogate without its partner.
 bool hasUtf8Form(const QString& text)
 {
-    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    (void)encoder.encode(text);
-    return !encoder.hasError();
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        if (text[index].isLowSurrogate())
+            return false;
+        if (text[index].isHighSurrogate()) {
+            if (index + 1 == text.size() || !text[index + 1].isLowSurrogate())
+                return false;
+            ++index;
+        }
+    }
+    return true;
 }
 
 } // namespace

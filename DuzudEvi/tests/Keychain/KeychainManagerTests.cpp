@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -108,6 +109,34 @@ TEST_F(KeychainManagerTest, DataThatIsNotUtf8RetrievesAsNothingWithStatusZero)
         EXPECT_EQ(events[0].level, VidivLogLevel::error);
         EXPECT_EQ(events[0].message, "Keychain item retrieval failed");
         EXPECT_EQ(events[0].fields, failureFields("keychain_retrieve", 0, "Unknown error"));
+    }
+}
+
+TEST_F(KeychainManagerTest, ALookupTellsAMissingItemFromAStoreThatCouldNotBeRead)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        KeychainLookup expected;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [] {}, {KeychainLookup::Outcome::noSuchItem, std::nullopt}},
+        {"found", [&] { store->putItem(service, key, "token"); }, {KeychainLookup::Outcome::found, QString("token")}},
+        {"locked",
+         [&] {
+             store->putItem(service, key, "token");
+             store->failNext(Operation::read, KeychainStatus::failure(2, "The collection is locked."));
+         },
+         {KeychainLookup::Outcome::failed, std::nullopt}},
+        {"not UTF-8", [&] { store->putItem(service, key, QByteArray("cut \xE2\x82")); },
+         {KeychainLookup::Outcome::failed, std::nullopt}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        store->remove({service, key});
+        test.arrange();
+
+        EXPECT_EQ(manager.lookup(service, key), test.expected);
     }
 }
 
