@@ -6,6 +6,9 @@
 #include "MCP/IntegrationCredentials.h"
 #include "Integrations/KeychainHeaderCredentials.h"
 #include "MCP/NoMCPCredentials.h"
+#include "MCP/OAuth/MCPOAuthCredentials.h"
+#include "MCP/OAuth/MCPTokenRefresher.h"
+#include "Foundation/HttpClient.h"
 #include "MCP/StaticMCPCredentials.h"
 
 #include <gtest/gtest.h>
@@ -84,4 +87,15 @@ TEST_F(IntegrationCredentials, TypedHeadersAreSentAsTypedAndNeverRenewed)
     StaticMCPCredentials credentials(typed);
     EXPECT_EQ(headersOf(credentials), typed);
     EXPECT_FALSE(testsupport::runTask(credentials.refresh(MCPAuthChallenge{})));
+}
+
+TEST_F(IntegrationCredentials, SignInsSignWithTheRefreshersTokensWhenOneIsHandedIn)
+{
+    MCPTokenRefresher refresher;
+    HttpClient session;
+    const std::shared_ptr<MCPCredentials> credentials = duzudevi::IntegrationCredentials::credentials(
+        serverIntegration(MCPAuth::oauth(MCPOAuthConfiguration{})), &refresher, &session);
+    const auto* signer = dynamic_cast<const MCPOAuthCredentials*>(credentials.get());
+    ASSERT_NE(signer, nullptr);
+    EXPECT_EQ(signer->integrationID(), QStringLiteral("5B1E0C2A-0000-4000-8000-000000000001"));
 }
