@@ -3,6 +3,7 @@
 #include "Foundation/CancellationToken.h"
 #include "Foundation/HttpError.h"
 #include "MCP/MCPError.h"
+#include "MCP/OAuth/MCPOAuthError.h"
 #include "OpenAPI/HTTPRequestError.h"
 #include "OpenAPI/OpenAPIReadError.h"
 
@@ -74,6 +75,9 @@ QString reason(const std::exception& error, bool usesKey)
         return QStringLiteral("cancelled");
     if (const auto* mcp = dynamic_cast<const MCPError*>(&error))
         return mcpReason(*mcp, usesKey);
+    // Its codes are the reasons: "registration_refused", "state_mismatch", ...
+    if (const auto* oauth = dynamic_cast<const duzudevi::MCPOAuthError*>(&error))
+        return oauth->code();
     if (const auto* request = dynamic_cast<const HTTPRequestError*>(&error))
         return requestReason(*request, usesKey);
     if (dynamic_cast<const OpenAPIReadError*>(&error))

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Core/Analytics/AnalyticsEvent.h"
+#include "Foundation/HttpClient.h"
 #include "Integrations/Integration.h"
+#include "MCP/OAuth/MCPTokenRefresher.h"
 
 #include <QPointer>
 #include <QString>
@@ -9,11 +11,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace duzudevi {
-class HttpClient;
-class MCPTokenRefresher;
-} // namespace duzudevi
 
 namespace vosk {
 
