@@ -1,5 +1,6 @@
 #include "Core/Integrations/Model/IntegrationsModel.h"
 
+#include "Core/Integrations/Model/EnteredOAuthClient.h"
 #include "Core/Integrations/Model/IntegrationConnectError.h"
 #include "Core/Integrations/Model/IntegrationOAuth.h"
 #include "Core/Integrations/Model/ModelLifetime.h"
@@ -93,18 +94,8 @@ QCoro::Task<std::optional<Integration>> IntegrationsModel::authorize(CustomMCPSe
         throw IntegrationConnectError::invalidAddress();
     const QString id = NewServerIntegration::newID();
 
-    std::optional<QString> enteredClientID;
-    std::optional<QStringList> enteredScopes;
-    if (const CustomMCPAuthentication::OAuthClient* client = request.authentication.oauthClientValue()) {
-        enteredClientID = client->id.trimmed();
-        if (!client->scopes.isEmpty())
-            enteredScopes = client->scopes;
-        // The sign-in goes on without it; the token request then sends none.
-        if (client->secret && !client->secret->isEmpty()) {
-            m_services.keychain->save(duzudevi::IntegrationSecretStore::service,
-                                      duzudevi::IntegrationSecretStore::clientSecretAccount(id), *client->secret, true);
-        }
-    }
+    const EnteredOAuthClient entered = EnteredOAuthClient::read(request.authentication);
+    entered.keepSecret(*m_services.keychain, id);
 
     QPointer<IntegrationsModel> self(this);
     const MCPOAuthSignInServices signInServices = modelSignInServices(*this, m_services);
@@ -113,7 +104,7 @@ QCoro::Task<std::optional<Integration>> IntegrationsModel::authorize(CustomMCPSe
     std::optional<ProbedServer> probed;
     std::exception_ptr failure;
     try {
-        configuration = co_await MCPOAuth::signIn(id, discovery, noKnownScopes, enteredClientID, enteredScopes,
+        configuration = co_await MCPOAuth::signIn(id, discovery, noKnownScopes, entered.clientID, entered.scopes,
                                                   webSession, signInServices, cancellation);
         ModelLifetime::throwIfGone(self);
         if (configuration) {
