@@ -92,7 +92,7 @@ public:
     // https://127.0.0.1:<port> followed by the issuer path.
     QString issuer() const;
 
-    void setServerMetadata(ServerMetadata metadata) { m_serverMetadata = std::move(metadata); }
+    void setServerMetadata(ServerMetadata metadata);
     const ServerMetadata& serverMetadata() const { return m_serverMetadata; }
     void setResourceMetadata(ResourceMetadata metadata) { m_resourceMetadata = std::move(metadata); }
 
@@ -117,7 +117,8 @@ public:
     // Dynamic registrations get a client secret unless they ask for "none".
     void addClient(Client client);
     std::optional<Client> client(const QString& clientID) const;
-    QList<Client> registeredClients() const { return m_registered; }
+    // The dynamically registered clients, in order.
+    QList<Client> registeredClients() const;
 
     // The authorization page redirects with this error (and description)
     // instead of a code; none: with a code again.
@@ -153,7 +154,7 @@ public:
     // stay good), as when a server rejects a token early.
     void invalidateAccessTokens();
     // The refresh tokens that would still be honoured.
-    QSet<QString> liveRefreshTokens() const { return m_liveRefreshTokens; }
+    QSet<QString> liveRefreshTokens() const;
     // Tokens that reached the revocation endpoint, in order.
     const QStringList& revokedTokens() const { return m_revokedTokens; }
 
@@ -176,6 +177,12 @@ private:
         QString resource;
         QString scope;
     };
+    // What one refresh token stands for.
+    struct RefreshGrant {
+        QString clientID;
+        QString scope;
+        QString resource;
+    };
     struct RegistrationRefusal {
         int status;
         QByteArray body;
@@ -188,9 +195,11 @@ private:
     };
 
     FakeOAuthServer(std::unique_ptr<QTcpServer> listener, QSslCertificate certificate);
-    void routeDocuments();
 
-    void answerServerMetadata(HttpResponder& responder) const;
+    QString serverMetadataPath() const;
+    QByteArray serverMetadataDocument() const;
+    void routeServerMetadata();
+
     void answerRegistration(const HttpRequest& request, HttpResponder& responder);
     void answerAuthorization(const HttpRequest& request, HttpResponder& responder);
     void answerToken(const HttpRequest& request, HttpResponder& responder);
@@ -201,16 +210,19 @@ private:
     bool admitsRedirect(const Client& client, const QString& redirectURI) const;
     void answerCodeGrant(const QHash<QString, QString>& form, const Client& client, HttpResponder& responder);
     void answerRefreshGrant(const QHash<QString, QString>& form, const Client& client, HttpResponder& responder);
-    void issueTokens(const QString& clientID, const QString& scope, HttpResponder& responder);
+    QString newRefreshToken(const RefreshGrant& grant);
+    // A new access token of the refresh token's grant, answered with the
+    // refresh token when it is new.
+    void issueTokens(const QString& refreshToken, bool answersRefreshToken, HttpResponder& responder);
 
     QSslCertificate m_certificate;
     ServerMetadata m_serverMetadata;
     ResourceMetadata m_resourceMetadata;
     QString m_resourceMetadataPath = QStringLiteral("/resource-metadata");
-    QString m_routedServerMetadataPath;
 
     std::optional<RegistrationRefusal> m_registrationRefusal;
-    QList<Client> m_registered;
+    QHash<QString, Client> m_clients; // by client id
+    QStringList m_registeredClientIDs;
 
     std::optional<QString> m_authorizationError;
     std::optional<QString> m_authorizationErrorDescription;
@@ -225,10 +237,8 @@ private:
     std::deque<TokenAnswer> m_tokenAnswers;
     int m_revocationStatus = 200;
 
-    QSet<QString> m_liveAccessTokens;
-    QSet<QString> m_liveRefreshTokens;
-    QHash<QString, QString> m_refreshTokenClients; // refresh token to client id
-    QHash<QString, QString> m_refreshTokenScopes;
+    QHash<QString, RefreshGrant> m_refreshGrants; // the live refresh tokens
+    QHash<QString, QString> m_accessTokenGrants; // live access token to its refresh token
     QStringList m_revokedTokens;
     int m_issued = 0;
     bool m_silent = false;

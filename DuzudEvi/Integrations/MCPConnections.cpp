@@ -117,6 +117,11 @@ MCPConnections::MCPConnections(HttpClient& session, std::shared_ptr<IntegrationS
 
 MCPConnections::~MCPConnections() = default;
 
+void MCPConnections::signOAuthWith(MCPTokenRefresher* refresher)
+{
+    m_tokenRefresher = refresher;
+}
+
 std::shared_ptr<MCPConnection> MCPConnections::connection(const Integration& integration,
                                                           const std::optional<IntegrationCatalog>& storedCatalog)
 {
@@ -131,7 +136,9 @@ std::shared_ptr<MCPConnection> MCPConnections::connection(const Integration& int
     if (kept != m_connections.end() && kept->second.server == *server)
         return kept->second.connection;
     std::optional<MCPConnectionInfo> startingProtocol = storedCatalog ? storedCatalog->connection : std::nullopt;
-    auto made = std::make_shared<MCPConnection>(server->url, IntegrationCredentials::credentials(integration), m_session,
+    std::shared_ptr<MCPCredentials> credentials
+        = IntegrationCredentials::credentials(integration, m_tokenRefresher, &m_session);
+    auto made = std::make_shared<MCPConnection>(server->url, std::move(credentials), m_session,
                                                 m_limits, std::move(startingProtocol));
     // Whoever still holds the replaced one finishes with it; then its
     // session ends on the server too.
@@ -229,7 +236,8 @@ QCoro::Task<IntegrationCatalog> MCPConnections::refreshWebAPI(Integration integr
         if (api.documentURL) {
             MCPHeaderFields headers;
             if (WebAPIDocumentDownload::sameOrigin(*api.documentURL, api.baseURL)) {
-                const std::shared_ptr<MCPCredentials> credentials = IntegrationCredentials::credentials(integration);
+                const std::shared_ptr<MCPCredentials> credentials
+                    = IntegrationCredentials::credentials(integration, m_tokenRefresher, &m_session);
                 headers = co_await credentials->headers();
                 throwIfGone(self);
             }

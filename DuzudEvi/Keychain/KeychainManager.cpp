@@ -65,17 +65,22 @@ KeychainManager& KeychainManager::shared()
 
 std::optional<QString> KeychainManager::retrieve(const QString& service, const QString& key) const
 {
+    return lookup(service, key).value;
+}
+
+KeychainLookup KeychainManager::lookup(const QString& service, const QString& key) const
+{
     const KeychainItemQuery query{service, key};
     const KeychainReadResult result = backend()->read(query);
     if (result.status.kind == KeychainStatus::Kind::itemNotFound)
-        return std::nullopt;
+        return {KeychainLookup::Outcome::noSuchItem, std::nullopt};
 
     if (result.status.kind == KeychainStatus::Kind::ok && result.data) {
         if (std::optional<QString> text = utf8Text(*result.data))
-            return text;
+            return {KeychainLookup::Outcome::found, std::move(text)};
     }
     logError("Keychain item retrieval failed", statusFields("keychain_retrieve", query, result.status));
-    return std::nullopt;
+    return {KeychainLookup::Outcome::failed, std::nullopt};
 }
 
 bool KeychainManager::save(const QString& service, const QString& key, const QString& value,

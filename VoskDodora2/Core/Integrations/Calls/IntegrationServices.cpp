@@ -8,6 +8,7 @@
 #include "Integrations/MCPConnections.h"
 #include "Keychain/KeychainManager.h"
 #include "MCP/MCPSharedSession.h"
+#include "MCP/OAuth/MCPTokenRefresher.h"
 
 namespace vosk {
 
@@ -39,12 +40,15 @@ IntegrationServices::IntegrationServices(duzudevi::IntegrationStore& store,
     : m_store(store)
     , m_session(std::move(session))
     , m_states(std::make_shared<IntegrationsModelStateSink>())
+    , m_tokenRefresher(std::make_unique<duzudevi::MCPTokenRefresher>())
     , m_connections(std::make_unique<duzudevi::MCPConnections>(*m_session, m_states))
     , m_devices(std::move(devices))
 {
+    m_connections->signOAuthWith(m_tokenRefresher.get());
     modelServices.store = &m_store;
     modelServices.connections = m_connections.get();
     modelServices.session = m_session.get();
+    modelServices.tokenRefresher = m_tokenRefresher.get();
     m_model = std::make_unique<IntegrationsModel>(std::move(modelServices));
     m_states->attach(m_model.get());
 }

@@ -10,6 +10,7 @@ class HttpClient;
 class IntegrationStateSink;
 class IntegrationStore;
 class MCPConnections;
+class MCPTokenRefresher;
 } // namespace duzudevi
 
 namespace vosk {
@@ -40,6 +41,9 @@ public:
     duzudevi::IntegrationStore& store() const { return m_store; }
     duzudevi::HttpClient& session() const { return *m_session; }
     duzudevi::MCPConnections& connections() const { return *m_connections; }
+    // The one keeper of the integrations' OAuth tokens: sign-ins keep theirs
+    // through it, and forgetting a sign-in or removing an integration tells it.
+    duzudevi::MCPTokenRefresher& tokenRefresher() const { return *m_tokenRefresher; }
     IntegrationsModel& model() const { return *m_model; }
     duzudevi::IntegrationStateSink& states() const;
     const DeviceToolRunner& devices() const { return m_devices; }
@@ -49,6 +53,7 @@ private:
     duzudevi::IntegrationStore& m_store;
     std::unique_ptr<duzudevi::HttpClient> m_session;
     std::shared_ptr<IntegrationsModelStateSink> m_states;
+    std::unique_ptr<duzudevi::MCPTokenRefresher> m_tokenRefresher;
     std::unique_ptr<duzudevi::MCPConnections> m_connections;
     std::unique_ptr<IntegrationsModel> m_model;
     DeviceToolRunner m_devices;

@@ -13,6 +13,7 @@
 #include "Core/Shell/ShellToolArguments.h"
 #include "Integrations/MCPConnections.h"
 #include "Json/JsonText.h"
+#include "MCP/IntegrationCredentials.h"
 
 #include <chrono>
 
@@ -97,8 +98,10 @@ QCoro::Task<PackToolOutcome> runDeviceTool(Dispatch dispatch, duzudevi::DeviceIn
 
 QCoro::Task<PackToolOutcome> runWebAPITool(Dispatch dispatch, duzudevi::HTTPAPI api)
 {
+    std::shared_ptr<duzudevi::MCPCredentials> credentials = duzudevi::IntegrationCredentials::credentials(
+        dispatch.entry.integration, &dispatch.services->tokenRefresher(), &dispatch.services->session());
     co_return co_await HTTPIntegrations::call(dispatch.tool, dispatch.arguments, dispatch.entry, std::move(api),
-                                              nullptr, &dispatch.services->session(),
+                                              std::move(credentials), &dispatch.services->session(),
                                               duzudevi::MCPConnections::timeouts, outcomeRecorder(dispatch.note),
                                               dispatch.services->statesHandle(), dispatch.cancellation);
 }

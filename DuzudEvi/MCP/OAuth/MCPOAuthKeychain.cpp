@@ -1,0 +1,73 @@
+#include "MCP/OAuth/MCPOAuthKeychain.h"
+
+#include "Integrations/IntegrationJson.h"
+#include "Integrations/IntegrationSecretStore.h"
+#include "Json/JsonDecodeError.h"
+#include "Json/JsonReader.h"
+#include "Json/JsonText.h"
+#include "Keychain/KeychainManager.h"
+
+namespace duzudevi::MCPOAuth {
+
+namespace {
+
+template<class Record>
+bool store(const std::optional<Record>& record, const QString& account)
+{
+    const KeychainManager& keychain = KeychainManager::shared();
+    if (!record)
+        return keychain.deleteItem(IntegrationSecretStore::service, account);
+    QByteArray text;
+    try {
+        text = IntegrationJson::encode(record->toJson());
+    } catch (const Json::exception&) {
+        // Text that is no valid UTF-8 has no JSON form.
+        return false;
+    }
+    return keychain.save(IntegrationSecretStore::service, account, QString::fromUtf8(text), true);
+}
+
+template<class Record>
+StoredRecord<Record> stored(const QString& account)
+{
+    using Status = typename StoredRecord<Record>::Status;
+    const KeychainLookup lookup = KeychainManager::shared().lookup(IntegrationSecretStore::service, account);
+    if (lookup.outcome == KeychainLookup::Outcome::noSuchItem)
+        return {Status::noSuchItem, std::nullopt};
+    if (lookup.outcome == KeychainLookup::Outcome::failed)
+        return {Status::keychainFailed, std::nullopt};
+    try {
+        return {Status::found, decodeJson<Record>(JsonText::parse(lookup.value->toUtf8()))};
+    } catch (const JsonDecodeError&) {
+        return {Status::undecodable, std::nullopt};
+    }
+}
+
+} // namespace
+
+QString registrationAccount(const QString& issuer)
+{
+    return QStringLiteral("client.") + issuer;
+}
+
+bool storeTokens(const std::optional<OAuthTokens>& tokens, const QString& account)
+{
+    return store(tokens, account);
+}
+
+bool storeRegistration(const std::optional<OAuthClientRegistration>& registration, const QString& account)
+{
+    return store(registration, account);
+}
+
+StoredRecord<OAuthTokens> storedOAuthTokens(const QString& account)
+{
+    return stored<OAuthTokens>(account);
+}
+
+StoredRecord<OAuthClientRegistration> storedClientRegistration(const QString& account)
+{
+    return stored<OAuthClientRegistration>(account);
+}
+
+} // namespace duzudevi::MCPOAuth
