@@ -14,6 +14,7 @@
 #include "Integrations/IntegrationState.h"
 #include "Integrations/MCPAuth.h"
 #include "MCP/OAuth/MCPOAuthDiscovery.h"
+#include "MCP/OAuth/OAuthTokens.h"
 #include "OpenAPI/OpenAPIDocument.h"
 
 #include <QCoroTask>
@@ -261,6 +262,10 @@ private:
     void applySignInReads(const std::vector<SignInRead>& reads);
     // The ids of the stored MCP servers and web APIs that sign in with OAuth.
     QStringList oauthIntegrationIDs() const;
+    // Reads again the tokens the keychain could not read before.
+    void retryUnknownSignIns();
+    // The integration's tokens as kept now, for revoking them.
+    std::optional<duzudevi::OAuthTokens> storedTokens(const QString& id) const;
     // Whole days from the integration's addition to now.
     qint64 daysSinceAdded(const duzudevi::Integration& integration) const;
     // Runs an update of one integration under the store's lock; false (and
