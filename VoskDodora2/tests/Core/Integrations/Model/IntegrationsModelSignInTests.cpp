@@ -345,8 +345,9 @@ TEST_F(SigningInAServer, SigningInAWebAPIAgainAsksForTheChallengedAndTheEarlierS
     const QList<testsupport::HttpRequest> pages = oauth->requests(FakeOAuthServer::authorizationPath);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages.first().query.queryItemValue(QStringLiteral("scope")), QStringLiteral("files.read mail.read"));
-    ASSERT_EQ(stored().size(), 1u);
-    const duzudevi::MCPOAuthConfiguration* configuration = stored().front().kind.httpAPI()->auth.oauthConfiguration();
+    const std::vector<Integration> afterwards = stored();
+    ASSERT_EQ(afterwards.size(), 1u);
+    const duzudevi::MCPOAuthConfiguration* configuration = afterwards.front().kind.httpAPI()->auth.oauthConfiguration();
     ASSERT_TRUE(configuration);
     EXPECT_EQ(configuration->issuer, oauth->issuer());
     EXPECT_TRUE(secret(IntegrationSecretStore::oauthAccount(webAPI.id)));
