@@ -55,9 +55,10 @@ bool isNoSignInMetadata(const std::exception_ptr& failure)
 // What a server that asked for authorization offers: a sign-in the app can
 // run, or (for automatic) a key when it names no sign-in or no way to get a
 // client without the person.
-QCoro::Task<CustomMCPConnectResult> connectSignInOffer(QUrl address, std::optional<duzudevi::MCPAuthChallenge> challenge,
-                                                bool isAutomatic, duzudevi::HttpClient* session,
-                                                duzudevi::CancellationToken cancellation)
+QCoro::Task<CustomMCPConnectResult> connectSignInOffer(QUrl address,
+                                                       std::optional<duzudevi::MCPAuthChallenge> challenge,
+                                                       bool isAutomatic, duzudevi::HttpClient* session,
+                                                       duzudevi::CancellationToken cancellation)
 {
     std::optional<MCPOAuthDiscovery> discovery;
     std::exception_ptr failure;

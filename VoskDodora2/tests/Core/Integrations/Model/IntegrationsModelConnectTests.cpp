@@ -194,8 +194,8 @@ TEST_F(ConnectingAServer, AnAdditionTheStoreRefusesTakesItsHeaderValuesAlong)
     speakLegacyWithOneTool(*server);
     vosk::IntegrationsModel& integrations = makeModel();
 
-    const CustomMCPServerRequest request{server->url(), std::nullopt,
-                                         CustomMCPAuthentication::headers({row(QStringLiteral("X-Team"), QStringLiteral("blue"))})};
+    const std::vector<MCPHeaderField> rows{row(QStringLiteral("X-Team"), QStringLiteral("blue"))};
+    const CustomMCPServerRequest request{server->url(), std::nullopt, CustomMCPAuthentication::headers(rows)};
     EXPECT_THROW(runTask(integrations.connect(request, {})), duzudevi::IntegrationStoreError);
 
     EXPECT_FALSE(server->calls(QStringLiteral("tools/list")).isEmpty());
@@ -211,13 +211,16 @@ TEST_F(ConnectingAServer, ACancelledAttemptEndsAsCancelledAndKeepsNothing)
     // The person gives up while the tools are being listed.
     duzudevi::CancellationToken cancellation;
     server->onMethod(QStringLiteral("tools/list"),
-                     [cancellation](const FakeMcpServer::Call& call, std::shared_ptr<testsupport::HttpResponder> responder) {
+                     [cancellation](const FakeMcpServer::Call& call,
+                                    std::shared_ptr<testsupport::HttpResponder> responder) {
                          cancellation.cancel();
-                         FakeMcpServer::answerJson(*responder, FakeMcpServer::result(*call.id, {{"tools", WireJson::array()}}));
+                         const WireJson listing = {{"tools", WireJson::array()}};
+                         FakeMcpServer::answerJson(*responder, FakeMcpServer::result(*call.id, listing));
                      });
     vosk::IntegrationsModel& integrations = makeModel();
 
-    const CustomMCPServerRequest request{server->url(), std::nullopt, CustomMCPAuthentication::apiKey(QStringLiteral("k"))};
+    const CustomMCPServerRequest request{server->url(), std::nullopt,
+                                         CustomMCPAuthentication::apiKey(QStringLiteral("k"))};
     EXPECT_THROW(runTask(integrations.connect(request, cancellation)), duzudevi::CancelledError);
 
     EXPECT_EQ(keychain->itemCount(), 0);

@@ -313,7 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnfinishedSignIn{"CatalogUnreadable", FollowingWebSession::Person::signsIn,
                          [](FakeOAuthServer&, FakeMcpServer& server) {
                              server.onMethod(QStringLiteral("tools/list"),
-                                             [](const FakeMcpServer::Call&, std::shared_ptr<testsupport::HttpResponder> responder) {
+                                             [](const FakeMcpServer::Call&,
+                                                std::shared_ptr<testsupport::HttpResponder> responder) {
                                                  responder->respond(500, "down");
                                              });
                          },
@@ -334,11 +335,12 @@ TEST_F(SigningInAServer, SigningInAWebAPIAgainAsksForTheChallengedAndTheEarlierS
     webAPI.id = QStringLiteral("API-1");
     webAPI.slug = QStringLiteral("files");
     webAPI.name = QStringLiteral("Files");
-    webAPI.kind = duzudevi::IntegrationKind::http({api->url(QStringLiteral("/v1")), duzudevi::MCPAuth::none(), std::nullopt});
+    webAPI.kind = duzudevi::IntegrationKind::http(
+        {api->url(QStringLiteral("/v1")), duzudevi::MCPAuth::none(), std::nullopt});
     store->add(webAPI, std::nullopt, std::nullopt);
     makeModel();
-    model->setState(IntegrationState::needsSignIn(QStringList{QStringLiteral("mail.read"), QStringLiteral("files.read")}),
-                    webAPI.id);
+    const QStringList earlierScopes{QStringLiteral("mail.read"), QStringLiteral("files.read")};
+    model->setState(IntegrationState::needsSignIn(earlierScopes), webAPI.id);
 
     EXPECT_TRUE(runTask(model->signIn(webAPI, std::make_shared<FollowingWebSession>(), {})));
 
