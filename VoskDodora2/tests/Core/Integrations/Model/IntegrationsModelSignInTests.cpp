@@ -128,6 +128,52 @@ INSTANTIATE_TEST_SUITE_P(Redirects, SigningInThroughEachRedirect,
                              return info.param == Redirect::customScheme ? "CustomScheme" : "Loopback";
                          });
 
+namespace {
+
+// A sign-in again that ends without the model touching the integration.
+struct UntouchedSignIn {
+    const char* name;
+    FollowingWebSession::Person person;
+    // The integration is removed while the page is open.
+    bool removedMeanwhile;
+    bool signedIn;
+};
+
+class SigningInAgainUntouched : public SigningInAServer, public ::testing::WithParamInterface<UntouchedSignIn> { };
+
+} // namespace
+
+TEST_P(SigningInAgainUntouched, KeepsTheStateAndReadsNoCatalog)
+{
+    const UntouchedSignIn& ending = GetParam();
+    makeModel();
+    const Integration integration = added();
+    const IntegrationState waiting = IntegrationState::needsSignIn(QStringList{QStringLiteral("tools.read")});
+    model->setState(waiting, integration.id);
+    const qsizetype listings = server->calls(QStringLiteral("tools/list")).size();
+    auto page = std::make_shared<FollowingWebSession>(ending.person);
+    if (ending.removedMeanwhile) {
+        duzudevi::IntegrationStore* integrations = store.get();
+        const QString id = integration.id;
+        page->onStart = [integrations, id] { integrations->remove(id); };
+    }
+
+    EXPECT_EQ(runTask(model->signIn(integration, page, {})), ending.signedIn);
+
+    EXPECT_EQ(model->state(integration.id), waiting);
+    EXPECT_EQ(server->calls(QStringLiteral("tools/list")).size(), listings);
+    EXPECT_EQ(stored().empty(), ending.removedMeanwhile);
+    if (!ending.removedMeanwhile) {
+        EXPECT_EQ(stored(), std::vector<Integration>{integration});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, SigningInAgainUntouched,
+    ::testing::Values(UntouchedSignIn{"PersonGivesUp", FollowingWebSession::Person::givesUp, false, false},
+                      UntouchedSignIn{"RemovedWhileThePageWasOpen", FollowingWebSession::Person::signsIn, true, true}),
+    [](const ::testing::TestParamInfo<UntouchedSignIn>& info) { return std::string(info.param.name); });
+
 TEST_F(SigningInAServer, ARefusedRefreshForgetsTheTokensAndAsksForASignIn)
 {
     makeModel();
