@@ -29,7 +29,7 @@ QString resourceHost(const duzudevi::MCPOAuthDiscovery& discovery)
     return QUrl(discovery.resourceIndicator).host();
 }
 
-QCoro::Task<std::optional<QUrl>> answerOf(const PendingAuthorization& pending, duzudevi::LoopbackCallbackServer* listener,
+QCoro::Task<std::optional<QUrl>> answerOf(PendingAuthorization pending, duzudevi::LoopbackCallbackServer* listener,
                                           std::shared_ptr<MCPOAuthWebSession> page,
                                           duzudevi::CancellationToken cancellation)
 {
