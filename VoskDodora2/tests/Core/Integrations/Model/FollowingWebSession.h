@@ -2,10 +2,9 @@
 
 #include "Core/Integrations/SignIn/MCPOAuthWebSession.h"
 #include "Core/SignIn/BrowserSignIn.h"
+#include "FollowingBrowser.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QUrl>
 
@@ -13,10 +12,10 @@
 
 namespace vosk::testing {
 
-// The person's browser and the sign-in's waiting window. Signing in, it
-// loads the page and follows the redirects as a browser does, down to a
-// loopback listener; a "tarnwick:" address it hands to the app the way the
-// desktop's link hand-off does. Giving up, it closes the waiting window.
+// The person's browser and the sign-in's waiting window. Signing in, the
+// browser loads the page and follows its redirects, and a "tarnwick:" link
+// goes to the app the way the desktop's link hand-off hands it on. Giving
+// up, the person closes the waiting window.
 class FollowingWebSession final : public MCPOAuthWebSession {
 public:
     enum class Person { signsIn, givesUp };
@@ -24,6 +23,7 @@ public:
     explicit FollowingWebSession(Person person = Person::signsIn)
         : m_person(person)
     {
+        m_browser.openLink = [](const QUrl& link) { BrowserSignIn::offer(link); };
     }
 
     bool start(const QUrl& page, EndHandler onEnd) override
@@ -31,44 +31,22 @@ public:
         ++starts;
         if (onStart)
             onStart();
-        if (m_person == Person::givesUp) {
-            QTimer::singleShot(0, &m_network, std::move(onEnd));
-            return true;
-        }
-        load(page, maximumHops);
+        if (m_person == Person::givesUp)
+            QTimer::singleShot(0, QCoreApplication::instance(), std::move(onEnd));
+        else
+            m_browser.opener()(page);
         return true;
     }
 
-    void cancel() override { ++cancels; }
+    void cancel() override { }
 
     int starts = 0;
-    int cancels = 0;
     // Runs as the page opens, before it loads.
     std::function<void()> onStart;
 
 private:
-    static constexpr int maximumHops = 10;
-
-    void load(const QUrl& url, int hopsLeft)
-    {
-        QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        QNetworkReply* reply = m_network.get(request);
-        QObject::connect(reply, &QNetworkReply::finished, &m_network, [this, reply, hopsLeft] {
-            reply->deleteLater();
-            const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-            if (location.isEmpty() || hopsLeft == 0)
-                return;
-            const QUrl next = reply->url().resolved(location);
-            if (next.scheme() == QStringLiteral("tarnwick"))
-                BrowserSignIn::offer(next);
-            else
-                load(next, hopsLeft - 1);
-        });
-    }
-
     Person m_person;
-    QNetworkAccessManager m_network;
+    testsupport::FollowingBrowser m_browser;
 };
 
 } // namespace vosk::testing
