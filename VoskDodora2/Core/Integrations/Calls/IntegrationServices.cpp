@@ -45,6 +45,12 @@ IntegrationServices::IntegrationServices(duzudevi::IntegrationStore& store,
     , m_devices(std::move(devices))
 {
     m_connections->signOAuthWith(m_tokenRefresher.get());
+    if (!modelServices.deviceAccess.current && m_devices.access) {
+        // The permissions the device tools go by.
+        modelServices.deviceAccess.current = m_devices.access;
+        modelServices.deviceAccess.request = [access = m_devices.access](duzudevi::DeviceIntegrationKind kind)
+            -> QCoro::Task<DeviceAccess> { co_return access(kind); };
+    }
     modelServices.store = &m_store;
     modelServices.connections = m_connections.get();
     modelServices.session = m_session.get();

@@ -162,7 +162,17 @@ protected:
     IntegrationApprovals approvals;
     duzudevi::IntegrationStore integrations{AppIntegrationStore::setupIn(environment.temp.filePath("app/ZRIntegrations"))};
     // Keeps an Always Allow as the integration's standing grant.
-    IntegrationsModel model{IntegrationsModelServices{.store = &integrations}};
+    IntegrationsModel model{modelServices()};
+
+private:
+    IntegrationsModelServices modelServices()
+    {
+        IntegrationsModelServices services;
+        services.store = &integrations;
+        services.capture = [](AnalyticsEvent, QVariantMap) {};
+        services.deviceAccess.current = [](duzudevi::DeviceIntegrationKind) { return DeviceAccess::denied; };
+        return services;
+    }
 };
 
 TEST_F(AskingApproval, AllowRemembersTheKeyInTheChatsFileAndTheCallGoesAhead)
