@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 #include <utility>
@@ -27,6 +28,16 @@ std::optional<QByteArray> value(const Fields& fields, const QByteArray& name)
     }
     return std::nullopt;
 }
+
+// Whether the text is a field name: one or more of RFC 9110's token
+// characters (letters, digits and !#$%&'*+-.^_`|~).
+bool isFieldName(const QString& name);
+// Whether the text can be sent as a field value: it holds no CR, LF or NUL,
+// which would end the field or start another.
+bool isFieldValue(const QString& value);
+// The one plain line that refuses a field someone typed or offered, or none
+// when it can be sent.
+std::optional<QString> refusal(const QString& name, const QString& value);
 
 } // namespace HttpHeaderList
 

@@ -22,7 +22,8 @@ bool carriesKeys(const HTTPAPI& api)
     return names && !names->isEmpty() && api.documentURL && sameOrigin(*api.documentURL, api.baseURL);
 }
 
-QCoro::Task<QByteArray> download(QUrl documentURL, MCPHeaderFields headers, HttpClient* client, MCPTimeouts limits)
+QCoro::Task<QByteArray> download(QUrl documentURL, MCPHeaderFields headers, HttpClient* client, MCPTimeouts limits,
+                                 CancellationToken cancellation)
 {
     HttpRequest request;
     request.url = documentURL;
@@ -34,6 +35,7 @@ QCoro::Task<QByteArray> download(QUrl documentURL, MCPHeaderFields headers, Http
     }
     const MCPHTTPRequest exchange = MCPHTTPRequest::start(request, *client, limits,
                                                           MCPRedirects::sameOrigin, credentialHeaders);
+    const CancellationRegistration cancelling(cancellation, exchange.cancel);
     std::optional<int> status;
     QByteArray body;
     while (true) {
@@ -45,6 +47,7 @@ QCoro::Task<QByteArray> download(QUrl documentURL, MCPHeaderFields headers, Http
         else
             body.append(event->data);
     }
+    cancellation.throwIfCancelled();
     if (!status || *status < 200 || *status > 299)
         throw HTTPRequestError::document(status.value_or(0));
     co_return body;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/CancellationToken.h"
 #include "MCP/MCPHeaderFields.h"
 #include "MCP/MCPTimeouts.h"
 
@@ -27,8 +28,10 @@ bool carriesKeys(const HTTPAPI& api);
 // only within its origin, under the given time limits, and gives the body.
 // A status outside 200 to 299, or an answer without a head, throws
 // HTTPRequestError::document; a failed exchange throws its MCPError or
-// CancelledError. The client must outlive the download.
-QCoro::Task<QByteArray> download(QUrl documentURL, MCPHeaderFields headers, HttpClient* client, MCPTimeouts limits);
+// CancelledError (also once the token is cancelled). The client must
+// outlive the download.
+QCoro::Task<QByteArray> download(QUrl documentURL, MCPHeaderFields headers, HttpClient* client, MCPTimeouts limits,
+                                 CancellationToken cancellation = {});
 
 } // namespace WebAPIDocumentDownload
 

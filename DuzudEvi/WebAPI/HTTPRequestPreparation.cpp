@@ -1,5 +1,6 @@
 #include "WebAPI/HTTPRequestPreparation.h"
 
+#include "Foundation/HttpHeaders.h"
 #include "OpenAPI/HTTPIntegrations.h"
 #include "OpenAPI/HTTPRequestError.h"
 #include "WebAPI/HTTPBodyEncoding.h"
@@ -46,32 +47,11 @@ bool isSignedHeader(const QString& name, const HTTPAPI& api)
     return refusedHeaders().contains(name.toLower()) || keyHeaderNames(api).contains(name, Qt::CaseInsensitive);
 }
 
-// RFC 9110's token characters.
-bool isTokenCharacter(QChar character)
-{
-    static const QString punctuation = QStringLiteral("!#$%&'*+-.^_`|~");
-    const char16_t code = character.unicode();
-    return (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z') || (code >= u'0' && code <= u'9')
-        || punctuation.contains(character);
-}
-
-bool breaksHeader(QChar character)
-{
-    return character == u'\r' || character == u'\n' || character == QChar(0);
-}
-
 // Outside text put into a header must not end it or start another.
 void checkHeader(const QString& name, const QString& value)
 {
-    if (name.isEmpty() || !std::all_of(name.begin(), name.end(), isTokenCharacter)) {
-        throw HTTPRequestError::badArgument(name + QStringLiteral(" is not a header name: a header's name holds only "
-                                                                  "letters, digits and !#$%&'*+-.^_`|~."));
-    }
-    if (std::any_of(value.begin(), value.end(), breaksHeader)) {
-        throw HTTPRequestError::badArgument(QStringLiteral("The value of the header ") + name
-                                            + QStringLiteral(" holds a line break or a NUL character, which no "
-                                                             "header may carry."));
-    }
+    if (const std::optional<QString> refusal = HttpHeaderList::refusal(name, value))
+        throw HTTPRequestError::badArgument(*refusal);
 }
 
 // Cookies are joined without encoding: a ";" or "," would add one of the caller's own.

@@ -20,6 +20,7 @@
 #include "Core/Models/ProviderChoice.h"
 #include "Core/Integrations/AppIntegrationStore.h"
 #include "Core/Integrations/Calls/IntegrationServices.h"
+#include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"
 #include "Core/Notifications/DesktopNotificationCenter.h"
 #include "Core/Notifications/LogindSleepInhibitor.h"
@@ -36,6 +37,7 @@
 #include "VidivToolManager/VidivToolManager.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDBusConnection>
 
 namespace vosk {
@@ -81,12 +83,25 @@ void installBrowser()
     BrowseTool::install(std::make_shared<ChatBrowseTool>(ChatBrowseTool::standardServices()));
 }
 
+// Each time the app becomes active the model reads the device permissions
+// again and refreshes stale catalogs, once no chat runs.
+void refreshIntegrationsOnActivation(IntegrationsModel& model)
+{
+    if (!qGuiApp)
+        return;
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &model, [&model](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            model.refreshOnActivation();
+    });
+}
+
 void standardInstallTools()
 {
     auto approvals = std::make_shared<OutsideWriteApprovals>(std::make_shared<AccessRequestFolderWriteAsker>());
     auto base = std::make_shared<duzudevi::VidivToolManager>(std::make_shared<SimpleLogger>(), approvals);
     // The integration calls' sessions and states live as long as the tool manager.
     auto integrations = std::make_shared<IntegrationServices>(AppIntegrationStore::shared());
+    refreshIntegrationsOnActivation(integrations->model());
     duzudevi::AgentRunner::shared().configure(std::make_shared<AppToolManager>(base, std::move(integrations)));
     // Git and the GitHub client read the signed-in account's token through it.
     duzudevi::GitHubAuth::install();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Integrations/Calls/DeviceToolRunner.h"
+#include "Core/Integrations/Model/IntegrationsModelServices.h"
 
 #include <memory>
 
@@ -14,19 +15,24 @@ class MCPTokenRefresher;
 
 namespace vosk {
 
-// What the agent's integration calls run on: the app's integration store,
-// the one client of all integration traffic, the live MCP sessions over it,
-// where the integrations' states go, and how this computer's data tools run.
-// Made once where the app makes its services and handed to the tool
-// dispatch; lives on the GUI thread, where every call of it runs.
+class IntegrationsModel;
+class IntegrationsModelStateSink;
+
+// What the agent's integration calls and the integration screens run on: the
+// app's integration store, the one client of all integration traffic, the
+// live MCP sessions over it, the integrations model (where the
+// integrations' states go), and how this computer's data tools run. Made once
+// where the app makes its services and handed to the tool dispatch; lives on
+// the GUI thread, where every call of it runs.
 class IntegrationServices {
 public:
-    // Over the store, with a new shared session, an in-memory state sink and
-    // the system's device tools.
+    // Over the store, with a new shared session, the app's keychain, chats
+    // and approvals, and the system's device tools.
     explicit IntegrationServices(duzudevi::IntegrationStore& store);
-    // With the given client, sink and device tools (tests).
+    // With the given client and device tools; the model takes the given
+    // services, its store, connections and session filled in (tests).
     IntegrationServices(duzudevi::IntegrationStore& store, std::unique_ptr<duzudevi::HttpClient> session,
-                        std::shared_ptr<duzudevi::IntegrationStateSink> states, DeviceToolRunner devices);
+                        DeviceToolRunner devices, IntegrationsModelServices modelServices = {});
     ~IntegrationServices();
 
     IntegrationServices(const IntegrationServices&) = delete;
@@ -38,16 +44,18 @@ public:
     // The one keeper of the integrations' OAuth tokens: sign-ins keep theirs
     // through it, and forgetting a sign-in or removing an integration tells it.
     duzudevi::MCPTokenRefresher& tokenRefresher() const { return *m_tokenRefresher; }
-    duzudevi::IntegrationStateSink& states() const { return *m_states; }
+    IntegrationsModel& model() const { return *m_model; }
+    duzudevi::IntegrationStateSink& states() const;
     const DeviceToolRunner& devices() const { return m_devices; }
-    std::shared_ptr<duzudevi::IntegrationStateSink> statesHandle() const { return m_states; }
+    std::shared_ptr<duzudevi::IntegrationStateSink> statesHandle() const;
 
 private:
     duzudevi::IntegrationStore& m_store;
     std::unique_ptr<duzudevi::HttpClient> m_session;
-    std::shared_ptr<duzudevi::IntegrationStateSink> m_states;
+    std::shared_ptr<IntegrationsModelStateSink> m_states;
     std::unique_ptr<duzudevi::MCPTokenRefresher> m_tokenRefresher;
     std::unique_ptr<duzudevi::MCPConnections> m_connections;
+    std::unique_ptr<IntegrationsModel> m_model;
     DeviceToolRunner m_devices;
 };
 

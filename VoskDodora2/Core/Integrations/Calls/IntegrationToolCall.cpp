@@ -206,8 +206,7 @@ QCoro::Task<PackToolOutcome> runIntegrationToolCall(duzudevi::AgentTool call, du
             co_return PackToolOutcome::failure(QStringLiteral(
                 "The chat that made this call could not be found, so the user could not be asked to allow it."));
         const ApprovalSummary summary = approvalSummary(*name, found.tool, *found.entry, arguments);
-        ApprovalServices approvals = ApprovalServices::application();
-        approvals.store = &services->store();
+        ApprovalServices approvals = ApprovalServices::application(services->model());
         std::optional<PackToolOutcome> refusal = co_await askApproval(
             context->chatThreadID, summary.key, summary.title, *found.entry, arguments, cancellation, approvals);
         if (refusal)

@@ -1,13 +1,9 @@
 #pragma once
 
 #include "Integrations/Integration.h"
+#include "MCP/OAuth/MCPOAuthDiscovery.h"
 
-#include <memory>
 #include <optional>
-
-namespace duzudevi {
-struct MCPOAuthDiscovery;
-}
 
 namespace vosk {
 
@@ -27,17 +23,19 @@ struct CustomMCPConnectResult {
     std::optional<duzudevi::Integration> integration;
     // needsSignIn: the protected resource, the authorization server, the
     // resource indicator and the scopes the server asked for.
-    std::shared_ptr<const duzudevi::MCPOAuthDiscovery> discovery;
+    std::optional<duzudevi::MCPOAuthDiscovery> discovery;
 
     static CustomMCPConnectResult connected(duzudevi::Integration integration)
     {
-        return {Kind::connected, std::move(integration), nullptr};
+        return {Kind::connected, std::move(integration), std::nullopt};
     }
-    static CustomMCPConnectResult needsSignIn(std::shared_ptr<const duzudevi::MCPOAuthDiscovery> discovery)
+    static CustomMCPConnectResult needsSignIn(duzudevi::MCPOAuthDiscovery discovery)
     {
         return {Kind::needsSignIn, std::nullopt, std::move(discovery)};
     }
-    static CustomMCPConnectResult needsKey() { return {Kind::needsKey, std::nullopt, nullptr}; }
+    static CustomMCPConnectResult needsKey() { return {Kind::needsKey, std::nullopt, std::nullopt}; }
+
+    bool operator==(const CustomMCPConnectResult&) const = default;
 };
 
 } // namespace vosk

@@ -6,12 +6,15 @@
 #include "Core/Integrations/Model/HTTPAPIRequest.h"
 #include "Core/Integrations/Model/IntegrationsModelServices.h"
 #include "Foundation/CancellationToken.h"
+#include "Foundation/PooledSerialQueue.h"
 #include "Integrations/DeviceIntegrationKind.h"
 #include "Integrations/HTTPAPI.h"
 #include "Integrations/Integration.h"
 #include "Integrations/IntegrationCatalog.h"
 #include "Integrations/IntegrationState.h"
 #include "Integrations/MCPAuth.h"
+#include "MCP/OAuth/MCPOAuthDiscovery.h"
+#include "MCP/OAuth/OAuthTokens.h"
 #include "OpenAPI/OpenAPIDocument.h"
 
 #include <QCoroTask>
@@ -30,7 +33,6 @@
 
 namespace duzudevi {
 class MCPCredentials;
-struct MCPOAuthDiscovery;
 } // namespace duzudevi
 
 namespace vosk {
@@ -228,6 +230,9 @@ signals:
     void statesChanged();
     void refreshingIDsChanged();
     void deviceAccessChanged();
+    // The start-up's keychain reads (or an activation's retry of those the
+    // keychain could not answer) have ended and their states are set.
+    void signInsRead();
 
 private:
     struct SignInRead;
@@ -251,9 +256,16 @@ private:
     void storeDidChange();
     void runningChatsDidChange(const QSet<QString>& runningChatIDs);
 
-    // The start-up's token reads, off the GUI thread.
-    QCoro::Task<> readSignIns();
+    // Reads, off the GUI thread, whether the OAuth integrations among the
+    // ids have tokens; marks those known to have none as needing sign-in.
+    QCoro::Task<> readSignIns(QStringList ids);
     void applySignInReads(const std::vector<SignInRead>& reads);
+    // The ids of the stored MCP servers and web APIs that sign in with OAuth.
+    QStringList oauthIntegrationIDs() const;
+    // Reads again the tokens the keychain could not read before.
+    void retryUnknownSignIns();
+    // The integration's tokens as kept now, for revoking them.
+    std::optional<duzudevi::OAuthTokens> storedTokens(const QString& id) const;
     // Whole days from the integration's addition to now.
     qint64 daysSinceAdded(const duzudevi::Integration& integration) const;
     // Runs an update of one integration under the store's lock; false (and
@@ -272,6 +284,12 @@ private:
     bool m_refreshWhenIdle = false;
     bool m_isRefreshingStale = false;
     bool m_hasReadSignIns = false;
+    // OAuth integrations whose tokens the keychain could not read (locked,
+    // or no Secret Service): their state stays unknown until a read answers.
+    QSet<QString> m_unknownSignIns;
+    bool m_isReadingSignIns = false;
+    // Keychain reads block, so they run here, one after another.
+    duzudevi::PooledSerialQueue m_keychainQueue;
 };
 
 } // namespace vosk

@@ -21,6 +21,7 @@ class MCPTokenRefresher;
 namespace vosk {
 
 class ChatSessionStore;
+class IntegrationApprovals;
 
 // What the integrations model works with, made once at launch and handed
 // in; each must outlive the model. Tests pass their own.
@@ -48,6 +49,8 @@ struct IntegrationsModelServices {
     duzudevi::MCPTokenRefresher* tokenRefresher = nullptr;
     // Whose running chats hold back the activation's catalog refresh.
     ChatSessionStore* chats = nullptr;
+    // The chats' tool approvals, which a removal drops for the integration's slug.
+    IntegrationApprovals* approvals = nullptr;
     std::function<duzudevi::Date()> now = duzudevi::Date::now;
     std::function<void(AnalyticsEvent, QVariantMap)> capture;
     DeviceAccessSource deviceAccess;

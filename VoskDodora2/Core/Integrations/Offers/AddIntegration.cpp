@@ -4,7 +4,7 @@
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "Core/Integrations/AgentTools/MetaToolDefinitions.h"
 #include "Core/Integrations/AppIntegrationStore.h"
-#include "Core/Integrations/Offers/IntegrationAddress.h"
+#include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Core/Integrations/Offers/IntegrationOfferStore.h"
 #include "Core/Shell/ShellToolArguments.h"
 #include "Configuration/Vidiv.h"
@@ -128,7 +128,7 @@ OfferOrRefusal mcpServerOffer(const Json& arguments, const QString& chatID, cons
 {
     IntegrationOffer offer = serviceOffer(arguments, chatID, IntegrationOffer::MCPServer{});
     if (const std::optional<QString> given = trimmedStringArgument(arguments, "url")) {
-        const std::optional<QUrl> url = IntegrationAddress::normalized(*given);
+        const std::optional<QUrl> url = IntegrationsModel::normalizedAddress(*given);
         if (!url)
             return OfferRefusal{QStringLiteral("url must be an https address: Tarnwick reaches MCP servers over "
                                                "https only, never one that runs as a local command.")};
@@ -148,7 +148,7 @@ OfferOrRefusal httpAPIOffer(const Json& arguments, const QString& chatID, const 
 {
     IntegrationOffer offer = serviceOffer(arguments, chatID, IntegrationOffer::HTTPAPI{});
     if (const std::optional<QString> given = trimmedStringArgument(arguments, "url")) {
-        const std::optional<QUrl> url = IntegrationAddress::normalized(*given);
+        const std::optional<QUrl> url = IntegrationsModel::normalizedAddress(*given);
         if (!url)
             return OfferRefusal{QStringLiteral("url must be an https address: Tarnwick calls APIs over https only.")};
         const auto sameAddress = [&url](const Integration& integration) {
@@ -160,7 +160,7 @@ OfferOrRefusal httpAPIOffer(const Json& arguments, const QString& chatID, const 
         offer.url = addressText(*url);
     }
     if (const std::optional<QString> given = trimmedStringArgument(arguments, "openapi_url")) {
-        const std::optional<QUrl> document = IntegrationAddress::normalized(*given);
+        const std::optional<QUrl> document = IntegrationsModel::normalizedAddress(*given);
         if (!document)
             return OfferRefusal{QStringLiteral("openapi_url must be an https address.")};
         offer.documentURL = addressText(*document);

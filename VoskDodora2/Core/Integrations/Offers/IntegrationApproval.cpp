@@ -1,11 +1,8 @@
 #include "Core/Integrations/Offers/IntegrationApproval.h"
 
 #include "Core/AccessRequests/AccessRequestStore.h"
-#include "Core/Integrations/AppIntegrationStore.h"
 #include "Core/Integrations/IntegrationApprovals.h"
-#include "Configuration/Vidiv.h"
-#include "Foundation/UserFacingError.h"
-#include "Integrations/IntegrationStore.h"
+#include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Text/CharacterLimit.h"
 
 #include <QStringList>
@@ -50,34 +47,11 @@ PackToolOutcome refusal(QString message)
     return PackToolOutcome::failure(std::move(message));
 }
 
-// The person's Always Allow: the key joins the integration's standing
-// grants, for every chat and project. A failure is logged; this call still goes ahead.
-void setAlwaysAllowed(duzudevi::IntegrationStore& store, const QString& key, const QString& title,
-                      const QString& integrationID)
-{
-    try {
-        store.withLock([&](duzudevi::IntegrationStore::Locked& locked) {
-            locked.update(integrationID, [&](duzudevi::Integration& integration) {
-                if (!integration.alwaysAllowed)
-                    integration.alwaysAllowed.emplace();
-                (*integration.alwaysAllowed)[key] = title;
-            });
-        });
-        duzudevi::IntegrationStore::notifyChange();
-    } catch (const std::exception& error) {
-        duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning,
-                                       QStringLiteral("An integration tool allowed always could not be stored"),
-                                       {{QStringLiteral("action"), QStringLiteral("set_always_allowed")},
-                                        {QStringLiteral("integration"), integrationID},
-                                        {QStringLiteral("error"), duzudevi::UserFacingError::descriptionOf(error)}});
-    }
-}
-
 } // namespace
 
-ApprovalServices ApprovalServices::application()
+ApprovalServices ApprovalServices::application(IntegrationsModel& integrations)
 {
-    return {&AccessRequestStore::shared(), &IntegrationApprovals::shared(), &AppIntegrationStore::shared()};
+    return {&AccessRequestStore::shared(), &IntegrationApprovals::shared(), &integrations};
 }
 
 bool needsApproval(const Entry& entry, const duzudevi::CatalogTool& tool, const duzudevi::JSONValue& arguments)
@@ -140,7 +114,9 @@ QCoro::Task<std::optional<PackToolOutcome>> askApproval(QString chatID, QString 
         services.approvals->allow(key, chatID);
         co_return std::nullopt;
     case AccessRequestAnswer::allowedAlways:
-        setAlwaysAllowed(*services.store, key, title, integration.id);
+        // The standing grant is for every chat and project; a failure is
+        // logged and this call still goes ahead.
+        services.integrations->setAlwaysAllowed(key, title, integration.id);
         co_return std::nullopt;
     case AccessRequestAnswer::declined:
         co_return refusal(QStringLiteral("The user did not allow ") + label

@@ -11,13 +11,10 @@
 
 #include <optional>
 
-namespace duzudevi {
-class IntegrationStore;
-}
-
 namespace vosk {
 class AccessRequestStore;
 class IntegrationApprovals;
+class IntegrationsModel;
 }
 
 // Whether a call of a connected service's tool waits for the person, and the
@@ -41,10 +38,10 @@ struct ApprovalServices {
     AccessRequestStore* accessRequests = nullptr;
     IntegrationApprovals* approvals = nullptr;
     // Receives an Always Allow as the integration's standing grant.
-    duzudevi::IntegrationStore* store = nullptr;
+    IntegrationsModel* integrations = nullptr;
 
-    // The application's shared stores.
-    static ApprovalServices application();
+    // The application's shared stores; the integrations model is the caller's.
+    static ApprovalServices application(IntegrationsModel& integrations);
 };
 
 // The arguments text shown in the access bar and its notification is cut
@@ -67,6 +64,6 @@ QString shownArgumentsText(const duzudevi::JSONValue& arguments);
 QCoro::Task<std::optional<PackToolOutcome>> askApproval(QString chatID, QString key, QString title, Entry entry,
                                                         duzudevi::JSONValue arguments,
                                                         duzudevi::CancellationToken cancellation,
-                                                        ApprovalServices services = ApprovalServices::application());
+                                                        ApprovalServices services);
 
 } // namespace vosk::IntegrationTools

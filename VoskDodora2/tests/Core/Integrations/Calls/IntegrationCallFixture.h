@@ -3,7 +3,7 @@
 #include "Core/Integrations/AppIntegrationStore.h"
 #include "Core/Integrations/Calls/IntegrationServices.h"
 #include "Core/Integrations/Calls/IntegrationToolCall.h"
-#include "Core/Integrations/Calls/MemoryIntegrationStateSink.h"
+#include "Core/Integrations/Model/IntegrationsModel.h"
 
 #include "Foundation/HttpClient.h"
 #include "Integrations/IntegrationStore.h"
@@ -24,8 +24,9 @@ protected:
                              duzudevi::AgentScope, duzudevi::CancellationToken) {
             return answerDeviceTool(toolName, std::move(arguments));
         };
-        services = std::make_shared<IntegrationServices>(store, std::make_unique<duzudevi::HttpClient>(), states,
+        services = std::make_shared<IntegrationServices>(store, std::make_unique<duzudevi::HttpClient>(),
                                                          std::move(devices));
+        states = &services->model();
     }
 
     // A call as the dispatcher hands it on, in the chat unless told otherwise.
@@ -63,8 +64,9 @@ protected:
     }
 
     duzudevi::IntegrationStore store{AppIntegrationStore::setupIn(environment.temp.filePath("ZRIntegrations"))};
-    std::shared_ptr<MemoryIntegrationStateSink> states = std::make_shared<MemoryIntegrationStateSink>();
     std::shared_ptr<IntegrationServices> services;
+    // Where the calls' states go.
+    IntegrationsModel* states = nullptr;
     DeviceAccess deviceAccess = DeviceAccess::allowed;
     PackToolOutcome deviceAnswer = PackToolOutcome::plain(true, QStringLiteral("{\"calendars\":[]}"));
     QStringList deviceCalls;

@@ -2,6 +2,7 @@
 
 #include "Core/Integrations/AppIntegrationStore.h"
 #include "Core/Integrations/IntegrationApprovals.h"
+#include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Integrations/IntegrationStore.h"
 
 #include "StoredIntegrations.h"
@@ -139,7 +140,7 @@ protected:
     std::shared_ptr<Result> ask(const QString& chatID, const Entry& entry, duzudevi::CancellationToken cancellation = {})
     {
         auto result = std::make_shared<Result>();
-        const IntegrationTools::ApprovalServices services{store.get(), &approvals, &integrations};
+        const IntegrationTools::ApprovalServices services{store.get(), &approvals, &model};
         keep(IntegrationTools::askApproval(chatID, QStringLiteral("tracker__create"), QStringLiteral("Create issue"),
                                            entry, JSONValue::object({{"title", "Broken"}}), cancellation, services),
              result);
@@ -160,6 +161,18 @@ protected:
 
     IntegrationApprovals approvals;
     duzudevi::IntegrationStore integrations{AppIntegrationStore::setupIn(environment.temp.filePath("app/ZRIntegrations"))};
+    // Keeps an Always Allow as the integration's standing grant.
+    IntegrationsModel model{modelServices()};
+
+private:
+    IntegrationsModelServices modelServices()
+    {
+        IntegrationsModelServices services;
+        services.store = &integrations;
+        services.capture = [](AnalyticsEvent, QVariantMap) {};
+        services.deviceAccess.current = [](duzudevi::DeviceIntegrationKind) { return DeviceAccess::denied; };
+        return services;
+    }
 };
 
 TEST_F(AskingApproval, AllowRemembersTheKeyInTheChatsFileAndTheCallGoesAhead)
