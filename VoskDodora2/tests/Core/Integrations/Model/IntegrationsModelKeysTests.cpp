@@ -103,7 +103,10 @@ TEST_F(KeysAndWebAPIs, AddsGitHubsPublishedDocumentWithTheKeyAndStoresItsCatalog
     ASSERT_EQ(result.kind, CustomMCPConnectResult::Kind::connected);
     const Integration& added = *result.integration;
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$").match(added.id).hasMatch());
-    EXPECT_EQ(added.name, "GitHub v3 REST API");
+    const duzudevi::OpenAPIDocument document
+        = duzudevi::OpenAPIDocument::read(published, api->url(documentPath), {"request"});
+    ASSERT_TRUE(document.title);
+    EXPECT_EQ(added.name.toStdString(), document.title->trimmed().toStdString());
     EXPECT_EQ(*added.kind.httpAPI(),
               (HTTPAPI{api->url("/api/v3"), MCPAuth::headers({"Authorization"}), api->url(documentPath)}));
     EXPECT_TRUE(added.isOn);
@@ -117,8 +120,6 @@ TEST_F(KeysAndWebAPIs, AddsGitHubsPublishedDocumentWithTheKeyAndStoresItsCatalog
     const QList<WebRequest> fetched = documentRequests(*api);
     ASSERT_EQ(fetched.size(), 1);
     EXPECT_EQ(fetched[0].header("accept"), "application/json");
-    const duzudevi::OpenAPIDocument document
-        = duzudevi::OpenAPIDocument::read(published, api->url(documentPath), {"request"});
     const std::optional<duzudevi::IntegrationCatalog> catalog = storedCatalog(added.id);
     ASSERT_TRUE(catalog);
     EXPECT_EQ(catalog->tools, duzudevi::OpenAPIDocument::catalog(document, added.name, api->url("/api/v3")).tools);
@@ -294,6 +295,7 @@ TEST_P(AutomaticAnswers, AnAPIEnteredWithoutCredentialsIsStoredOpenOrAsksForASig
 {
     const AutomaticAnswer& answer = GetParam();
     const std::unique_ptr<FakeOAuthServer> oauth = FakeOAuthServer::start();
+    const testsupport::ScopedCertificateTrust oauthTrust(oauth->certificate());
     FakeOAuthServer::ServerMetadata metadata;
     metadata.offersRegistration = answer.registersClients;
     oauth->setServerMetadata(metadata);
@@ -430,10 +432,12 @@ TEST_P(KeyReplacements, KeepsAllTheValuesOrNoneAndChecksThemAtOnce)
     EXPECT_EQ(events[0].properties.value("accepted"), QVariant(failure.isEmpty()));
     const bool savedEverything = replacement.failingUpdate == 0;
     EXPECT_EQ(documentRequests(*api).size(), savedEverything ? 1 : 0);
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
         EXPECT_EQ(model->state(integration.id), duzudevi::IntegrationState::ready());
-    if (!savedEverything)
+    }
+    if (!savedEverything) {
         EXPECT_EQ(events[0].properties.value("reason"), QVariant("key_not_saved"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -461,4 +465,23 @@ TEST_F(KeysAndWebAPIs, AReplacementWithAHeaderNameThatIsNoTokenIsRefusedBeforeAn
     EXPECT_EQ(failure, IntegrationConnectError::invalidHeaderName("X:Key").message());
     EXPECT_EQ(secret(IntegrationSecretStore::headerAccount(integration.id, "X-Key")), "old-key");
     EXPECT_TRUE(api->requests().isEmpty());
+}
+
+TEST_F(KeysAndWebAPIs, CancellingWhileTheDocumentIsAwaitedEndsTheAdditionAsCancelled)
+{
+    // The document never comes: only the cancellation can end the wait.
+    api->route("GET", documentPath, [](const WebRequest&, std::shared_ptr<HttpResponder>) { });
+    makeModel();
+    const duzudevi::CancellationToken cancellation;
+    QObject::connect(api.get(), &testsupport::LoopbackHttpServer::requestReceived, api.get(),
+                     [cancellation] { cancellation.cancel(); });
+
+    const QString failure = failureOf([&] {
+        runTask(model->connectHTTPAPI({api->url("/v1"), api->url(documentPath), std::nullopt, keyed("k")},
+                                      cancellation));
+    });
+
+    EXPECT_EQ(failure, duzudevi::CancelledError().message());
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(keychain->itemCount(), 0);
 }

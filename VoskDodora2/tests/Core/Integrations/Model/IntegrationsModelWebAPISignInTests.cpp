@@ -102,7 +102,7 @@ TEST_F(WebAPISignIn, SignsInThroughTheBrowserAndStoresTheAPIWithTheDocumentReadW
 namespace {
 
 // A sign-in that ends without an integration.
-struct UnfinishedSignIn {
+struct WebAPISignInEnding {
     const char* description;
     BrowsingWebSession::Person person;
     // The person's own client, with a secret, or a registration of the app's.
@@ -113,13 +113,13 @@ struct UnfinishedSignIn {
     QString failure;
 };
 
-class UnfinishedSignIns : public WebAPISignIn, public ::testing::WithParamInterface<UnfinishedSignIn> { };
+class WebAPISignInEndings : public WebAPISignIn, public ::testing::WithParamInterface<WebAPISignInEnding> { };
 
 } // namespace
 
-TEST_P(UnfinishedSignIns, LeaveNoTokenNoClientSecretAndNoIntegration)
+TEST_P(WebAPISignInEndings, LeaveNoTokenNoClientSecretAndNoIntegration)
 {
-    const UnfinishedSignIn& unfinished = GetParam();
+    const WebAPISignInEnding& unfinished = GetParam();
     documentTakesTokens = unfinished.documentTakesTokens;
     const HTTPAPIRequest entered
         = request(unfinished.entersClient
@@ -148,8 +148,8 @@ TEST_P(UnfinishedSignIns, LeaveNoTokenNoClientSecretAndNoIntegration)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Endings, UnfinishedSignIns,
-    ::testing::Values(UnfinishedSignIn{"GivenUpWithAnEnteredClient", BrowsingWebSession::Person::givesUp, true, true, ""},
-                      UnfinishedSignIn{"DocumentStillRefused", BrowsingWebSession::Person::signsIn, false, false,
+    Endings, WebAPISignInEndings,
+    ::testing::Values(WebAPISignInEnding{"GivenUpWithAnEnteredClient", BrowsingWebSession::Person::givesUp, true, true, ""},
+                      WebAPISignInEnding{"DocumentStillRefused", BrowsingWebSession::Person::signsIn, false, false,
                                        duzudevi::HTTPRequestError::document(401).message()}),
-    [](const ::testing::TestParamInfo<UnfinishedSignIn>& info) { return info.param.description; });
+    [](const ::testing::TestParamInfo<WebAPISignInEnding>& info) { return info.param.description; });
