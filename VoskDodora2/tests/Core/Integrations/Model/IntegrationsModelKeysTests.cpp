@@ -126,6 +126,27 @@ TEST_F(KeysAndWebAPIs, AddsGitHubsPublishedDocumentWithTheKeyAndStoresItsCatalog
     EXPECT_GT(catalog->tools.size(), 100u);
 }
 
+TEST_F(KeysAndWebAPIs, HeaderRowsAreKeptByTheirTrimmedNamesTheLaterWinningAndStoredSorted)
+{
+    serveDocument(*api, documentPath, smallDocument(std::nullopt));
+    makeModel();
+
+    const CustomMCPConnectResult result = connect(
+        {api->url("/v1"), api->url(documentPath), std::nullopt,
+         CustomMCPAuthentication::headers({headerRow(" X-B ", "early"), headerRow(" \t", "left out"),
+                                           headerRow("X-A", " spaced "), headerRow("X-B", "late")})});
+
+    ASSERT_EQ(result.kind, CustomMCPConnectResult::Kind::connected);
+    const QString& id = result.integration->id;
+    EXPECT_EQ(result.integration->kind.httpAPI()->auth, MCPAuth::headers({"X-A", "X-B"}));
+    EXPECT_EQ(secret(IntegrationSecretStore::headerAccount(id, "x-a")), " spaced ");
+    EXPECT_EQ(secret(IntegrationSecretStore::headerAccount(id, "x-b")), "late");
+    EXPECT_EQ(keychain->itemCount(), 2);
+    const QList<WebRequest> fetched = documentRequests(*api);
+    ASSERT_EQ(fetched.size(), 1);
+    EXPECT_EQ(fetched[0].header("x-b"), "late");
+}
+
 namespace {
 
 // Where the document lies and whether the entered base goes with it.
