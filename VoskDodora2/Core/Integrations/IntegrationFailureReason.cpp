@@ -1,5 +1,6 @@
 #include "Core/Integrations/IntegrationFailureReason.h"
 
+#include "Core/Integrations/Model/IntegrationConnectError.h"
 #include "Foundation/CancellationToken.h"
 #include "Foundation/HttpError.h"
 #include "MCP/MCPError.h"
@@ -82,6 +83,9 @@ QString reason(const std::exception& error, bool usesKey)
         return requestReason(*request, usesKey);
     if (dynamic_cast<const OpenAPIReadError*>(&error))
         return QStringLiteral("document_invalid");
+    // Its codes are the reasons: "already_added", "key_not_saved", ...
+    if (const auto* connect = dynamic_cast<const IntegrationConnectError*>(&error))
+        return connect->code();
     if (const auto* http = dynamic_cast<const HttpError*>(&error))
         return httpReason(*http);
     return QStringLiteral("other");

@@ -19,7 +19,8 @@ using duzudevi::KeychainLookup;
 // An item's account with what it held before the replacement (none: no item).
 using PreviousHeaderValue = std::pair<QString, std::optional<QString>>;
 
-void restorePreviousHeaderValues(const duzudevi::KeychainManager& keychain, const std::vector<PreviousHeaderValue>& previous)
+void restorePreviousHeaderValues(const duzudevi::KeychainManager& keychain,
+                                 const std::vector<PreviousHeaderValue>& previous)
 {
     // Backwards, so that names differing only in case, which share one item,
     // end with the value the first of them found.

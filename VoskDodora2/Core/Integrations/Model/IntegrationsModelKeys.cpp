@@ -55,12 +55,13 @@ std::optional<QUrl> validatedWebAPIAddress(const std::optional<QUrl>& url)
     return IntegrationsModel::validatedURL(*url);
 }
 
-void forgetNewWebAPIHeaderValues(const duzudevi::KeychainManager& keychain, const IntegrationsModel::HeaderValues& values,
-                        const QString& id)
+void forgetNewWebAPIHeaderValues(const duzudevi::KeychainManager& keychain,
+                                 const IntegrationsModel::HeaderValues& values, const QString& id)
 {
-    for (const auto& [name, value] : values)
+    for (const auto& entry : values) {
         keychain.deleteItem(duzudevi::IntegrationSecretStore::service,
-                            duzudevi::IntegrationSecretStore::headerAccount(id, name));
+                            duzudevi::IntegrationSecretStore::headerAccount(id, entry.first));
+    }
 }
 
 bool offersNoSignInMetadata(const MCPOAuthError& error)
@@ -154,7 +155,7 @@ QCoro::Task<CustomMCPConnectResult> IntegrationsModel::connectHTTPAPI(HTTPAPIReq
     const CustomMCPAuthentication authentication = request.authentication;
     const bool entersHeaders = authentication.sendsHeaders();
     // Checked before any request: a refused header name or value ends the attempt at once.
-    HeaderValues values = authentication.headerValues();
+    const HeaderValues values = authentication.headerValues();
     MCPAuth auth = entersHeaders ? authentication.storedAuth() : MCPAuth::none();
 
     const std::optional<QString> enteredName = request.name;

@@ -3,6 +3,7 @@
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/Integrations/IntegrationAnalytics.h"
 #include "Core/Integrations/IntegrationFailureReason.h"
+#include "Core/Integrations/Model/IntegrationConnectError.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/ScopedChatSessions.h"
 #include "Support/ScopedProjectsEnvironment.h"
@@ -190,6 +191,10 @@ TEST(IntegrationFailureReason, ReasonCodesAndDetailsOfEachFamily)
          false, "network", "URLError(1)"},
         {"a stopped exchange", [] { throw duzudevi::HttpError::ofKind(duzudevi::HttpError::Kind::cancelled); }, false,
          "cancelled", "URLError(5)"},
+        {"key not saved", [] { throw vosk::IntegrationConnectError::keyNotSaved(); }, true, "key_not_saved",
+         "key_not_saved"},
+        {"already added", [] { throw vosk::IntegrationConnectError::alreadyAdded("Shop"); }, false, "already_added",
+         "already_added"},
         {"anything else", [] { throw std::runtime_error("a message"); }, false, "other", "std::exception"},
     };
     for (const auto& item : cases) {
