@@ -214,6 +214,8 @@ public:
     // first failure deletes every one of the map's items and throws
     // IntegrationConnectError::keyNotSaved.
     void saveHeaderValues(const HeaderValues& values, const QString& id);
+    // Deletes the items saveHeaderValues keeps for the map's names.
+    void forgetHeaderValues(const HeaderValues& values, const QString& id);
     // Deletes the integration's tokens (also from the refresher's memory) and
     // its client secret; results are ignored.
     void forgetSignIn(const QString& id);

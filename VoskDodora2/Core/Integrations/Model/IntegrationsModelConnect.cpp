@@ -2,11 +2,9 @@
 
 #include "Core/Integrations/Model/IntegrationConnectError.h"
 #include "Core/Integrations/Model/ModelLifetime.h"
-#include "Core/Integrations/Model/NewServerIntegration.h"
+#include "Core/Integrations/Model/NewIntegration.h"
 #include "Core/Integrations/Model/ProbedServer.h"
-#include "Integrations/IntegrationSecretStore.h"
 #include "Integrations/IntegrationStore.h"
-#include "Keychain/KeychainManager.h"
 #include "MCP/MCPError.h"
 #include "MCP/NoMCPCredentials.h"
 #include "MCP/OAuth/MCPOAuthDiscover.h"
@@ -91,7 +89,7 @@ QCoro::Task<CustomMCPConnectResult> IntegrationsModel::connect(CustomMCPServerRe
     }
     const HeaderValues headerValues = request.authentication.headerValues();
     const duzudevi::MCPAuth auth = request.authentication.storedAuth();
-    const QString id = NewServerIntegration::newID();
+    const QString id = NewIntegration::newID();
 
     QPointer<IntegrationsModel> self(this);
     const std::shared_ptr<duzudevi::MCPCredentials> credentials = connectProbeCredentials(headerValues);
@@ -116,17 +114,14 @@ QCoro::Task<CustomMCPConnectResult> IntegrationsModel::connect(CustomMCPServerRe
         co_return offer;
     }
 
-    const duzudevi::Integration integration = NewServerIntegration::make(
-        id, probed->displayName(request.name, *address), *address, auth, *m_services.store, m_services.now());
+    const duzudevi::Integration integration = NewIntegration::make(id, probed->displayName(request.name, *address),
+                             duzudevi::IntegrationKind::mcp({*address, auth}), *m_services.store, m_services.now());
     saveHeaderValues(headerValues, id);
     try {
         m_services.store->add(integration, probed->catalog, probed->icon);
     } catch (...) {
         // The store refused: no stored integration has this id, so its secrets go too.
-        for (const auto& [name, value] : headerValues) {
-            m_services.keychain->deleteItem(duzudevi::IntegrationSecretStore::service,
-                                            duzudevi::IntegrationSecretStore::headerAccount(id, name));
-        }
+        forgetHeaderValues(headerValues, id);
         throw;
     }
     republish();

@@ -5,11 +5,11 @@
 #include "Core/Integrations/IntegrationFailureReason.h"
 #include "Core/Integrations/Model/HeaderValueReplacement.h"
 #include "Core/Integrations/Model/IntegrationConnectError.h"
-#include "Core/Integrations/Model/NewWebAPIIntegration.h"
+#include "Core/Integrations/Model/ModelLifetime.h"
+#include "Core/Integrations/Model/NewIntegration.h"
 #include "Core/Integrations/Model/WebAPIDocumentFetch.h"
 #include "Core/Integrations/Model/WebAPIName.h"
 #include "Integrations/IntegrationErrorDetail.h"
-#include "Integrations/IntegrationSecretStore.h"
 #include "Integrations/IntegrationStore.h"
 #include "Integrations/MCPConnections.h"
 #include "Integrations/WebAPIDocumentDownload.h"
@@ -23,7 +23,6 @@
 namespace vosk {
 
 using duzudevi::CancellationToken;
-using duzudevi::CancelledError;
 using duzudevi::HTTPAPI;
 using duzudevi::Integration;
 using duzudevi::MCPAuth;
@@ -31,13 +30,6 @@ using duzudevi::MCPOAuthError;
 using duzudevi::OpenAPIDocument;
 
 namespace {
-
-void throwIfWebAPIModelGone(const QPointer<IntegrationsModel>& model)
-{
-    // The model went while the operation waited: nothing is left to report to.
-    if (!model)
-        throw CancelledError();
-}
 
 // "accepted" false with the failure's reason code and detail.
 QVariantMap refusedKeyEntryProperties(QVariantMap properties, const std::exception& error)
@@ -53,15 +45,6 @@ std::optional<QUrl> validatedWebAPIAddress(const std::optional<QUrl>& url)
     if (!url)
         return std::nullopt;
     return IntegrationsModel::validatedURL(*url);
-}
-
-void forgetNewWebAPIHeaderValues(const duzudevi::KeychainManager& keychain,
-                                 const IntegrationsModel::HeaderValues& values, const QString& id)
-{
-    for (const auto& entry : values) {
-        keychain.deleteItem(duzudevi::IntegrationSecretStore::service,
-                            duzudevi::IntegrationSecretStore::headerAccount(id, entry.first));
-    }
 }
 
 bool offersNoSignInMetadata(const MCPOAuthError& error)
@@ -94,7 +77,7 @@ QCoro::Task<> IntegrationsModel::replaceKey(HeaderValues values, Integration int
     } catch (...) {
         failure = std::current_exception();
     }
-    throwIfWebAPIModelGone(self);
+    ModelLifetime::throwIfGone(self);
     if (failure) {
         setRefreshing(id, false);
         try {
@@ -129,11 +112,11 @@ IntegrationsModel::addHTTPAPI(HTTPAPIRequest request, MCPAuth auth, std::shared_
         duzudevi::MCPHeaderFields headers;
         if (credentials && enteredBase && duzudevi::WebAPIDocumentDownload::sameOrigin(*documentURL, *enteredBase)) {
             headers = co_await credentials->headers();
-            throwIfWebAPIModelGone(self);
+            ModelLifetime::throwIfGone(self);
         }
         document = co_await WebAPIDocumentFetch::fetch(*documentURL, std::move(headers), allowsSignIn,
                                                        m_services.session, cancellation);
-        throwIfWebAPIModelGone(self);
+        ModelLifetime::throwIfGone(self);
     }
 
     std::optional<QUrl> baseURL = enteredBase;
@@ -162,13 +145,13 @@ QCoro::Task<CustomMCPConnectResult> IntegrationsModel::connectHTTPAPI(HTTPAPIReq
     const PreparedHTTPAPI prepared
         = co_await addHTTPAPI(std::move(request), MCPAuth::none(), nullptr, !entersHeaders, cancellation);
     const QPointer<IntegrationsModel> self(this);
-    throwIfWebAPIModelGone(self);
+    ModelLifetime::throwIfGone(self);
     const QUrl baseURL = prepared.first.baseURL;
 
     if (!entersHeaders) {
         const OpenAPIDocument::SignInProbe probe
             = co_await OpenAPIDocument::signInChallenge(baseURL, m_services.session, cancellation);
-        throwIfWebAPIModelGone(self);
+        ModelLifetime::throwIfGone(self);
         cancellation.throwIfCancelled();
         const bool choseClient = authentication.oauthClientValue() != nullptr;
         // A 401 means the API is not open, whether or not it names a Bearer challenge.
@@ -183,7 +166,7 @@ QCoro::Task<CustomMCPConnectResult> IntegrationsModel::connectHTTPAPI(HTTPAPIReq
                 if (choseClient)
                     throw IntegrationConnectError::noOAuth();
             }
-            throwIfWebAPIModelGone(self);
+            ModelLifetime::throwIfGone(self);
             if (!discovery || (!choseClient && !canRegisterClient(*discovery)))
                 co_return CustomMCPConnectResult::needsKey();
             co_return CustomMCPConnectResult::needsSignIn(std::move(*discovery));
@@ -194,14 +177,15 @@ QCoro::Task<CustomMCPConnectResult> IntegrationsModel::connectHTTPAPI(HTTPAPIReq
     api.auth = std::move(auth);
     const QString name = WebAPIName::chosen(enteredName, prepared.second, api.baseURL);
     const Integration integration
-        = NewWebAPIIntegration::make(NewWebAPIIntegration::newID(), name, api, *m_services.store, m_services.now());
+        = NewIntegration::make(NewIntegration::newID(), name, duzudevi::IntegrationKind::http(api), *m_services.store,
+                               m_services.now());
     saveHeaderValues(values, integration.id);
     const duzudevi::IntegrationCatalog catalog = OpenAPIDocument::catalog(prepared.second, name, api.baseURL);
     try {
         m_services.store->add(integration, catalog, std::nullopt);
     } catch (...) {
         // Secrets of an id no stored integration has could never be seen or removed.
-        forgetNewWebAPIHeaderValues(*m_services.keychain, values, integration.id);
+        forgetHeaderValues(values, integration.id);
         throw;
     }
     republish();

@@ -5,7 +5,7 @@
 #include "Core/Integrations/Model/IntegrationOAuth.h"
 #include "Core/Integrations/Model/ModelLifetime.h"
 #include "Core/Integrations/Model/ModelSignInServices.h"
-#include "Core/Integrations/Model/NewServerIntegration.h"
+#include "Core/Integrations/Model/NewIntegration.h"
 #include "Core/Integrations/Model/ProbedServer.h"
 #include "Core/Integrations/SignIn/MCPOAuthSignIn.h"
 #include "Foundation/CancellableWait.h"
@@ -92,7 +92,7 @@ QCoro::Task<std::optional<Integration>> IntegrationsModel::authorize(CustomMCPSe
     const std::optional<QUrl> address = normalizedURL(request.url);
     if (!address)
         throw IntegrationConnectError::invalidAddress();
-    const QString id = NewServerIntegration::newID();
+    const QString id = NewIntegration::newID();
 
     const EnteredOAuthClient entered = EnteredOAuthClient::read(request.authentication);
     entered.keepSecret(*m_services.keychain, id);
@@ -127,8 +127,9 @@ QCoro::Task<std::optional<Integration>> IntegrationsModel::authorize(CustomMCPSe
     }
 
     const Integration integration
-        = NewServerIntegration::make(id, probed->displayName(request.name, *address), *address,
-                                     duzudevi::MCPAuth::oauth(*configuration), *m_services.store, m_services.now());
+        = NewIntegration::make(id, probed->displayName(request.name, *address),
+                               duzudevi::IntegrationKind::mcp({*address, duzudevi::MCPAuth::oauth(*configuration)}),
+                               *m_services.store, m_services.now());
     try {
         m_services.store->add(integration, probed->catalog, probed->icon);
     } catch (...) {

@@ -165,10 +165,15 @@ void IntegrationsModel::saveHeaderValues(const HeaderValues& values, const QStri
         if (keychain.save(IntegrationSecretStore::service, IntegrationSecretStore::headerAccount(id, name), value, true))
             continue;
         // All or nothing: no partial set of keys is left to sign with.
-        for (const auto& [saved, unused] : values)
-            keychain.deleteItem(IntegrationSecretStore::service, IntegrationSecretStore::headerAccount(id, saved));
+        forgetHeaderValues(values, id);
         throw IntegrationConnectError::keyNotSaved();
     }
+}
+
+void IntegrationsModel::forgetHeaderValues(const HeaderValues& values, const QString& id)
+{
+    for (const auto& [name, value] : values)
+        m_services.keychain->deleteItem(IntegrationSecretStore::service, IntegrationSecretStore::headerAccount(id, name));
 }
 
 void IntegrationsModel::forgetSignIn(const QString& id)

@@ -1,7 +1,8 @@
 #include "Core/Integrations/Model/IntegrationsModel.h"
 
 #include "Core/Integrations/Model/EnteredOAuthClient.h"
-#include "Core/Integrations/Model/NewWebAPIIntegration.h"
+#include "Core/Integrations/Model/ModelSignInServices.h"
+#include "Core/Integrations/Model/NewIntegration.h"
 #include "Core/Integrations/Model/WebAPIName.h"
 #include "Core/Integrations/SignIn/MCPOAuthSignIn.h"
 #include "Core/Integrations/SignIn/MCPOAuthSignInServices.h"
@@ -19,24 +20,6 @@ using duzudevi::Integration;
 using duzudevi::MCPAuth;
 using duzudevi::MCPOAuthConfiguration;
 
-namespace {
-
-// What the sign-in runs on: the model's session and token keeper, and the
-// model as the lookup that tells a reconnection from an addition.
-MCPOAuthSignInServices webAPISignInServices(IntegrationsModel* model, const IntegrationsModelServices& services)
-{
-    const QPointer<IntegrationsModel> lookup(model);
-    MCPOAuthSignInServices signIn;
-    signIn.session = services.session;
-    signIn.tokens = services.tokenRefresher;
-    signIn.integration = [lookup](const QString& id) -> std::optional<Integration> {
-        return lookup ? lookup->integration(id) : std::nullopt;
-    };
-    return signIn;
-}
-
-} // namespace
-
 QCoro::Task<std::optional<Integration>> IntegrationsModel::authorizeHTTPAPI(HTTPAPIRequest request,
                                                                            duzudevi::MCPOAuthDiscovery discovery,
                                                                            std::shared_ptr<MCPOAuthWebSession> webSession,
@@ -49,11 +32,11 @@ QCoro::Task<std::optional<Integration>> IntegrationsModel::authorizeHTTPAPI(HTTP
     if (!self)
         throw duzudevi::CancelledError();
 
-    const QString id = NewWebAPIIntegration::newID();
+    const QString id = NewIntegration::newID();
     const EnteredOAuthClient entered = EnteredOAuthClient::read(request.authentication);
     entered.keepSecret(*m_services.keychain, id);
 
-    const MCPOAuthSignInServices signInServices = webAPISignInServices(this, m_services);
+    const MCPOAuthSignInServices signInServices = modelSignInServices(*this, m_services);
     const QStringList noKnownScopes;
     std::optional<MCPOAuthConfiguration> configuration;
     std::optional<PreparedHTTPAPI> signedIn;
@@ -84,7 +67,8 @@ QCoro::Task<std::optional<Integration>> IntegrationsModel::authorizeHTTPAPI(HTTP
 
     const QString name = WebAPIName::chosen(enteredName, signedIn->second, signedIn->first.baseURL);
     const Integration integration
-        = NewWebAPIIntegration::make(id, name, signedIn->first, *m_services.store, m_services.now());
+        = NewIntegration::make(id, name, duzudevi::IntegrationKind::http(signedIn->first), *m_services.store,
+                               m_services.now());
     const duzudevi::IntegrationCatalog catalog
         = duzudevi::OpenAPIDocument::catalog(signedIn->second, name, signedIn->first.baseURL);
     try {

@@ -1,28 +1,28 @@
-#include "Core/Integrations/Model/NewWebAPIIntegration.h"
+#include "Core/Integrations/Model/NewIntegration.h"
 
 #include "Integrations/IntegrationStore.h"
 
 #include <QUuid>
 
-namespace vosk::NewWebAPIIntegration {
+namespace vosk::NewIntegration {
 
 QString newID()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-duzudevi::Integration make(const QString& id, const QString& name, const duzudevi::HTTPAPI& api,
+duzudevi::Integration make(const QString& id, const QString& name, duzudevi::IntegrationKind kind,
                            duzudevi::IntegrationStore& store, duzudevi::Date addedAt)
 {
     duzudevi::Integration integration;
     integration.id = id;
     integration.slug = store.newSlug(name);
     integration.name = name;
-    integration.kind = duzudevi::IntegrationKind::http(api);
+    integration.kind = std::move(kind);
     integration.addedAt = addedAt;
     integration.asksBeforeChanges = true;
     integration.isOn = true;
     return integration;
 }
 
-} // namespace vosk::NewWebAPIIntegration
+} // namespace vosk::NewIntegration
