@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -219,6 +220,15 @@ public:
     // Deletes the integration's tokens (also from the refresher's memory) and
     // its client secret; results are ignored.
     void forgetSignIn(const QString& id);
+    // A sign-in of a new integration that ended without one: nothing of the
+    // id stays. Rethrows the failure, if any; throws CancelledError when the
+    // token was cancelled (the person's Cancel returns normally).
+    void abandonNewSignIn(const QString& id, std::exception_ptr failure,
+                          const duzudevi::CancellationToken& cancellation);
+    // Stores a newly signed-in integration and marks it ready; when the store
+    // refuses, its sign-in is forgotten and the store's error thrown.
+    void storeSignedIn(const duzudevi::Integration& integration, const duzudevi::IntegrationCatalog& catalog,
+                       const std::optional<QByteArray>& icon);
 
 signals:
     // "IntegrationsModelSignInsDidChange": an integration began or stopped

@@ -118,11 +118,7 @@ QCoro::Task<std::optional<Integration>> IntegrationsModel::authorize(CustomMCPSe
     if (!self)
         throw duzudevi::CancelledError();
     if (failure || !configuration) {
-        forgetSignIn(id);
-        if (failure)
-            std::rethrow_exception(failure);
-        // A sign-in given up through the token is a cancellation, not the person's Cancel.
-        cancellation.throwIfCancelled();
+        abandonNewSignIn(id, failure, cancellation);
         co_return std::nullopt;
     }
 
@@ -130,14 +126,7 @@ QCoro::Task<std::optional<Integration>> IntegrationsModel::authorize(CustomMCPSe
         = NewIntegration::make(id, probed->displayName(request.name, *address),
                                duzudevi::IntegrationKind::mcp({*address, duzudevi::MCPAuth::oauth(*configuration)}),
                                *m_services.store, m_services.now());
-    try {
-        m_services.store->add(integration, probed->catalog, probed->icon);
-    } catch (...) {
-        forgetSignIn(id);
-        throw;
-    }
-    republish();
-    putState(id, duzudevi::IntegrationState::ready());
+    storeSignedIn(integration, probed->catalog, probed->icon);
     co_return integration;
 }
 

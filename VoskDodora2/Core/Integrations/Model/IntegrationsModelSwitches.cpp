@@ -170,6 +170,30 @@ void IntegrationsModel::saveHeaderValues(const HeaderValues& values, const QStri
     }
 }
 
+void IntegrationsModel::abandonNewSignIn(const QString& id, std::exception_ptr failure,
+                                         const duzudevi::CancellationToken& cancellation)
+{
+    forgetSignIn(id);
+    if (failure)
+        std::rethrow_exception(failure);
+    // A sign-in given up through the token is a cancellation, not the person's Cancel.
+    cancellation.throwIfCancelled();
+}
+
+void IntegrationsModel::storeSignedIn(const duzudevi::Integration& integration,
+                                      const duzudevi::IntegrationCatalog& catalog,
+                                      const std::optional<QByteArray>& icon)
+{
+    try {
+        m_services.store->add(integration, catalog, icon);
+    } catch (...) {
+        forgetSignIn(integration.id);
+        throw;
+    }
+    republish();
+    putState(integration.id, duzudevi::IntegrationState::ready());
+}
+
 void IntegrationsModel::forgetHeaderValues(const HeaderValues& values, const QString& id)
 {
     for (const auto& [name, value] : values)

@@ -59,9 +59,7 @@ QCoro::Task<std::optional<Integration>> IntegrationsModel::authorizeHTTPAPI(HTTP
     if (!self)
         throw duzudevi::CancelledError();
     if (failure || !configuration) {
-        forgetSignIn(id);
-        if (failure)
-            std::rethrow_exception(failure);
+        abandonNewSignIn(id, failure, cancellation);
         co_return std::nullopt;
     }
 
@@ -71,14 +69,7 @@ QCoro::Task<std::optional<Integration>> IntegrationsModel::authorizeHTTPAPI(HTTP
                                m_services.now());
     const duzudevi::IntegrationCatalog catalog
         = duzudevi::OpenAPIDocument::catalog(signedIn->second, name, signedIn->first.baseURL);
-    try {
-        m_services.store->add(integration, catalog, std::nullopt);
-    } catch (...) {
-        forgetSignIn(id);
-        throw;
-    }
-    republish();
-    putState(id, duzudevi::IntegrationState::ready());
+    storeSignedIn(integration, catalog, std::nullopt);
     co_return integration;
 }
 

@@ -33,6 +33,11 @@ using WireJson = nlohmann::json;
 // as the app makes them at launch.
 class ConnectingModel : public ::testing::Test {
 protected:
+    struct Event {
+        AnalyticsEvent event;
+        QVariantMap properties;
+    };
+
     ConnectingModel()
         : store(std::make_unique<duzudevi::IntegrationStore>(duzudevi::IntegrationStoreSetup{
             storeFolder, [](const QString&) { return std::optional<QString>(); },
@@ -59,7 +64,9 @@ protected:
         services.session = session.get();
         services.tokenRefresher = &tokens;
         services.chats = &chats;
-        services.capture = [](AnalyticsEvent, QVariantMap) { };
+        services.capture = [this](AnalyticsEvent event, QVariantMap properties) {
+            events.push_back({event, std::move(properties)});
+        };
         services.deviceAccess.current = [](duzudevi::DeviceIntegrationKind) { return DeviceAccess::notDetermined; };
         model = std::make_unique<IntegrationsModel>(std::move(services));
         states->attach(model.get());
@@ -74,6 +81,11 @@ protected:
     std::vector<duzudevi::Integration> stored() const
     {
         return store->withLock([](duzudevi::IntegrationStore::Locked& locked) { return locked.integrations(); });
+    }
+
+    std::optional<duzudevi::IntegrationCatalog> storedCatalog(const QString& id) const
+    {
+        return store->withLock([&id](duzudevi::IntegrationStore::Locked& locked) { return locked.readCatalog(id); });
     }
 
     static inline const QByteArray sessionID = QByteArrayLiteral("session-7");
@@ -146,6 +158,7 @@ protected:
     std::unique_ptr<duzudevi::IntegrationStore> store;
     std::unique_ptr<duzudevi::MCPConnections> connections;
     std::unique_ptr<IntegrationsModel> model;
+    std::vector<Event> events;
 
 private:
     std::shared_ptr<duzudevi::KeychainBackend> m_previousKeychain;

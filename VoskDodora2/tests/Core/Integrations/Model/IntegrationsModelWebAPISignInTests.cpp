@@ -1,4 +1,4 @@
-#include "BrowsingWebSession.h"
+#include "FollowingWebSession.h"
 #include "WebAPIModelFixture.h"
 
 #include "FakeOAuthServer.h"
@@ -13,7 +13,7 @@ using testsupport::runTask;
 using vosk::CustomMCPAuthentication;
 using vosk::CustomMCPConnectResult;
 using vosk::HTTPAPIRequest;
-using vosk::testing::BrowsingWebSession;
+using vosk::testing::FollowingWebSession;
 using SignInRequest = testsupport::HttpRequest;
 
 namespace {
@@ -53,10 +53,10 @@ protected:
         return *answer.discovery;
     }
 
-    std::optional<Integration> authorize(const HTTPAPIRequest& entered, BrowsingWebSession::Person person)
+    std::optional<Integration> authorize(const HTTPAPIRequest& entered, FollowingWebSession::Person person)
     {
         const duzudevi::MCPOAuthDiscovery discovery = discovered(entered);
-        return runTask(model->authorizeHTTPAPI(entered, discovery, std::make_shared<BrowsingWebSession>(person), {}));
+        return runTask(model->authorizeHTTPAPI(entered, discovery, std::make_shared<FollowingWebSession>(person), {}));
     }
 
     // Keychain items beside the client registration kept for the issuer
@@ -77,7 +77,7 @@ protected:
 
 TEST_F(WebAPISignIn, SignsInThroughTheBrowserAndStoresTheAPIWithTheDocumentReadWithTheNewTokens)
 {
-    const std::optional<Integration> added = authorize(request(), BrowsingWebSession::Person::signsIn);
+    const std::optional<Integration> added = authorize(request(), FollowingWebSession::Person::signsIn);
 
     ASSERT_TRUE(added);
     EXPECT_EQ(added->name, "Signed Items");
@@ -104,7 +104,7 @@ namespace {
 // A sign-in that ends without an integration.
 struct WebAPISignInEnding {
     const char* description;
-    BrowsingWebSession::Person person;
+    FollowingWebSession::Person person;
     // The person's own client, with a secret, or a registration of the app's.
     bool entersClient;
     // Whether the document loads with the new tokens.
@@ -126,7 +126,7 @@ TEST_P(WebAPISignInEndings, LeaveNoTokenNoClientSecretAndNoIntegration)
                       ? CustomMCPAuthentication::oauthClient(QStringLiteral(" own-client "), QStringLiteral(" s3cret "), {})
                       : CustomMCPAuthentication::automatic());
     const duzudevi::MCPOAuthDiscovery discovery = discovered(entered);
-    const auto session = std::make_shared<BrowsingWebSession>(unfinished.person);
+    const auto session = std::make_shared<FollowingWebSession>(unfinished.person);
     std::optional<qsizetype> itemsWhileSigningIn;
     session->onStart = [&] { itemsWhileSigningIn = itemsOfIntegrations(); };
 
@@ -149,7 +149,7 @@ TEST_P(WebAPISignInEndings, LeaveNoTokenNoClientSecretAndNoIntegration)
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, WebAPISignInEndings,
-    ::testing::Values(WebAPISignInEnding{"GivenUpWithAnEnteredClient", BrowsingWebSession::Person::givesUp, true, true, ""},
-                      WebAPISignInEnding{"DocumentStillRefused", BrowsingWebSession::Person::signsIn, false, false,
+    ::testing::Values(WebAPISignInEnding{"GivenUpWithAnEnteredClient", FollowingWebSession::Person::givesUp, true, true, ""},
+                      WebAPISignInEnding{"DocumentStillRefused", FollowingWebSession::Person::signsIn, false, false,
                                        duzudevi::HTTPRequestError::document(401).message()}),
     [](const ::testing::TestParamInfo<WebAPISignInEnding>& info) { return info.param.description; });
