@@ -167,6 +167,7 @@ enum class AnalyticsEvent {
     integrationKeyEntered,
     integrationSwitched,
     integrationRemoved,
+    integrationPromptInserted,
 };
 
 QString wireName(AnalyticsEvent event);
