@@ -12,7 +12,7 @@
 namespace vosk {
 namespace {
 
-bool clipboardHasText()
+bool clipboardHoldsText()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasText();
@@ -75,7 +75,7 @@ bool IntegrationAddressField::showsPaste(const QString& text, bool clipboardHasT
 void IntegrationAddressField::paste()
 {
     // The clipboard may have lost its text since the button showed.
-    const QString pasted = clipboardHasText() ? QGuiApplication::clipboard()->text() : QString();
+    const QString pasted = clipboardHoldsText() ? QGuiApplication::clipboard()->text() : QString();
     m_lineEdit->setText(pasted);
     updatePasteVisibility();
     emit textEdited(pasted);
@@ -83,7 +83,7 @@ void IntegrationAddressField::paste()
 
 void IntegrationAddressField::updatePasteVisibility()
 {
-    m_pasteButton->setVisible(showsPaste(m_lineEdit->text(), clipboardHasText()));
+    m_pasteButton->setVisible(showsPaste(m_lineEdit->text(), clipboardHoldsText()));
 }
 
 } // namespace vosk

@@ -13,7 +13,7 @@ namespace {
 
 // Spaces and tabs only: a name holding a line break is not blank, and the
 // request's header check refuses it later with its own sentence.
-bool isBlankName(const QString& name)
+bool isBlankHeaderName(const QString& name)
 {
     return std::all_of(name.begin(), name.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
 }
@@ -58,7 +58,7 @@ CustomMCPAuthentication IntegrationHeaderFields::authentication(const QString& a
     const QString key = apiKey.trimmed();
     std::vector<MCPHeaderField> named;
     std::copy_if(headers.begin(), headers.end(), std::back_inserter(named),
-                 [](const MCPHeaderField& row) { return !isBlankName(row.name); });
+                 [](const MCPHeaderField& row) { return !isBlankHeaderName(row.name); });
     if (!named.empty()) {
         if (!key.isEmpty())
             named.insert(named.begin(),

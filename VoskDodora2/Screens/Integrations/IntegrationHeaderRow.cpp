@@ -9,7 +9,7 @@
 namespace vosk {
 namespace {
 
-QLineEdit* makeField(const QString& title, QWidget* parent)
+QLineEdit* makeHeaderRowField(const QString& title, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
     field->setPlaceholderText(title);
@@ -23,8 +23,8 @@ QLineEdit* makeField(const QString& title, QWidget* parent)
 IntegrationHeaderRow::IntegrationHeaderRow(const MCPHeaderField& field, QWidget* parent)
     : QWidget(parent)
     , m_id(field.id)
-    , m_nameField(makeField(tr("Header"), this))
-    , m_valueField(makeField(tr("Value"), this))
+    , m_nameField(makeHeaderRowField(tr("Header"), this))
+    , m_valueField(makeHeaderRowField(tr("Value"), this))
     , m_removeButton(new QPushButton(tr("Remove"), this))
 {
     m_valueField->setEchoMode(QLineEdit::Password);

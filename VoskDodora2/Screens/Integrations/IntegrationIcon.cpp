@@ -1,7 +1,6 @@
 #include "Screens/Integrations/IntegrationIcon.h"
 
 #include "Core/Integrations/Model/IntegrationsModel.h"
-#include "Integrations/IntegrationNames.h"
 #include "Integrations/IntegrationStore.h"
 #include "Views/Controls/AccessibilityHidden.h"
 #include "Views/Style/ContinuousRoundedRect.h"
@@ -74,14 +73,14 @@ private:
     QCache<QString, QImage> m_images;
 };
 
-std::optional<DeviceIntegrationKind> deviceKind(const IntegrationIcon::Source& source)
+std::optional<DeviceIntegrationKind> iconDeviceKind(const IntegrationIcon::Source& source)
 {
     if (const auto* kind = std::get_if<DeviceIntegrationKind>(&source))
         return *kind;
     return duzudevi::DeviceIntegrationKinds::fromRawValue(std::get<QString>(source));
 }
 
-int scaled(int size, double factor)
+int scaledSide(int size, double factor)
 {
     return static_cast<int>(std::lround(size * factor));
 }
@@ -102,19 +101,19 @@ IntegrationIcon::IntegrationIcon(Source source, int size, const IntegrationsMode
 
 IntegrationIcon::Drawing IntegrationIcon::drawing(const Source& source, int size, const IntegrationsModel* model)
 {
-    if (const auto kind = deviceKind(source))
-        return {Drawing::Kind::symbol, deviceSymbol(*kind), scaled(size, 0.55), {}};
+    if (const auto kind = iconDeviceKind(source))
+        return {Drawing::Kind::symbol, deviceSymbol(*kind), scaledSide(size, 0.55), {}};
     const QString& id = std::get<QString>(source);
     if (model) {
         if (auto image = storedImage(id, model->store()))
             return {Drawing::Kind::image, {}, 0, std::move(*image)};
     }
-    return {Drawing::Kind::tile, symbolName(source, model), scaled(size, 0.45), {}};
+    return {Drawing::Kind::tile, symbolName(source, model), scaledSide(size, 0.45), {}};
 }
 
 QString IntegrationIcon::symbolName(const Source& source, const IntegrationsModel* model)
 {
-    if (const auto kind = deviceKind(source))
+    if (const auto kind = iconDeviceKind(source))
         return deviceSymbol(*kind);
     const auto integration = model ? model->integration(std::get<QString>(source)) : std::nullopt;
     if (integration && integration->kind.httpAPI())
@@ -124,10 +123,10 @@ QString IntegrationIcon::symbolName(const Source& source, const IntegrationsMode
 
 std::optional<QImage> IntegrationIcon::storedImage(const QString& integrationID, const duzudevi::IntegrationStore* store)
 {
-    if (!store || !store->directory())
+    const std::optional<QString> folder = store ? store->integrationFolder(integrationID) : std::nullopt;
+    if (!folder)
         return std::nullopt;
-    const QString folder = duzudevi::IntegrationNames::fileSafeName(integrationID, true);
-    const QString path = QDir(*store->directory()).filePath(folder + u'/' + duzudevi::IntegrationStore::iconFileName);
+    const QString path = QDir(*folder).filePath(duzudevi::IntegrationStore::iconFileName);
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     auto& cache = IconImageCache::shared();

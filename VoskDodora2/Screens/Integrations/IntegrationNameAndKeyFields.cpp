@@ -7,7 +7,7 @@
 namespace vosk {
 namespace {
 
-QLineEdit* makeField(const QString& title, QWidget* parent)
+QLineEdit* makeNameOrKeyField(const QString& title, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
     field->setAlignment(Qt::AlignRight);
@@ -19,8 +19,8 @@ QLineEdit* makeField(const QString& title, QWidget* parent)
 
 IntegrationNameAndKeyFields::IntegrationNameAndKeyFields(QWidget* parent)
     : QWidget(parent)
-    , m_nameField(makeField(tr("Name"), this))
-    , m_keyField(makeField(tr("API Key"), this))
+    , m_nameField(makeNameOrKeyField(tr("Name"), this))
+    , m_keyField(makeNameOrKeyField(tr("API Key"), this))
 {
     m_nameField->setPlaceholderText(tr("Optional"));
     m_keyField->setEchoMode(QLineEdit::Password);
