@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Integrations/IntegrationAddAttempt.h"
 #include "Integrations/DeviceIntegrationKind.h"
 
 #include <QCoroTask>
@@ -16,9 +17,10 @@ namespace vosk {
 class IntegrationsModel;
 class NavigationStack;
 class ProminentButton;
+class ProminentButtonSpinner;
 
 // Turns on one of this computer's data sources: three rows on what the
-// agent may do with it, a note that our access settings ask next, then
+// agent may do with it, a note that our own consent dialog asks next, then
 // "Continue" or "Not Now". Once on, the sheet moves on to the projects step;
 // when it is not turned on, the sheet closes. Window-modal; while the
 // turn-on asks, it cannot be closed.
@@ -42,8 +44,9 @@ public:
     void reject() override;
 
 private:
-    static QCoro::Task<> ask(QPointer<DeviceIntegrationSheet> sheet, IntegrationsModel* model,
-                             duzudevi::DeviceIntegrationKind kind);
+    // Held weakly: the model outlives the sheet, which may close first.
+    static QCoro::Task<> ask(QPointer<DeviceIntegrationSheet> sheet, QPointer<IntegrationsModel> model,
+                             duzudevi::DeviceIntegrationKind kind, IntegrationAddAttempt attempt);
     QWidget* makeRoot();
     void setAsking(bool asking);
     void turnedOn(const QString& integrationID);
@@ -53,6 +56,7 @@ private:
     ProjectsStep m_projectsStep;
     NavigationStack* m_stack = nullptr;
     ProminentButton* m_continue = nullptr;
+    ProminentButtonSpinner* m_spinner = nullptr;
     QPushButton* m_notNow = nullptr;
     bool m_isAsking = false;
 };

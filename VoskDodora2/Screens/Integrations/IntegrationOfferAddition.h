@@ -4,6 +4,7 @@
 #include "Core/Integrations/Model/CustomMCPServerRequest.h"
 #include "Core/Integrations/Model/HTTPAPIRequest.h"
 #include "Core/Integrations/Offers/IntegrationOffer.h"
+#include "Integrations/Integration.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -68,17 +69,28 @@ signals:
     void ended(const QUuid& offerID, const vosk::IntegrationOfferAddition::End& end);
 
 private:
-    using Self = QPointer<IntegrationOfferAddition>;
+    // What a run touches, each held weakly: the store and model outlive the
+    // addition, whose report to the bar is dropped once it is gone.
+    struct Run {
+        QPointer<IntegrationOfferAddition> addition;
+        QPointer<IntegrationsModel> model;
+        QPointer<IntegrationOfferStore> store;
+        Request request;
+        IntegrationAddAttempt attempt;
+    };
 
-    // Each holds the addition weakly: the store and model outlive it, the
-    // bar's answer is dropped once it is gone.
-    static QCoro::Task<> runRemote(Self self, Request request, IntegrationAddAttempt attempt,
-                                   std::shared_ptr<MCPOAuthWebSession> webSession);
-    static QCoro::Task<> runDevice(Self self, Request request, IntegrationAddAttempt attempt);
-    QCoro::Task<std::optional<duzudevi::Integration>> connectStep(Request request, IntegrationAddAttempt attempt,
-                                                                  std::shared_ptr<MCPOAuthWebSession> webSession);
-    End failure(const Request& request, const IntegrationAddAttempt& attempt, const std::exception& error);
-    void report(const QUuid& offerID, End end);
+    // The connect step's answer: the integration, or how the bar goes on without one.
+    struct Step {
+        std::optional<duzudevi::Integration> integration;
+        End::Kind otherwise = End::Kind::unchanged;
+    };
+
+    static QCoro::Task<> runRemote(Run run, std::shared_ptr<MCPOAuthWebSession> webSession);
+    static QCoro::Task<> runDevice(Run run, duzudevi::DeviceIntegrationKind kind);
+    static QCoro::Task<Step> connectStep(Run run, std::shared_ptr<MCPOAuthWebSession> webSession);
+    static End failure(const Run& run, const std::exception& error);
+    // Answers the bar, when the addition is still there.
+    static void report(const Run& run, End end);
 
     IntegrationsModel& m_model;
     IntegrationOfferStore& m_store;

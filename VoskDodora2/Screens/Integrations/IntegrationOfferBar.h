@@ -11,14 +11,15 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace vosk {
 
 class IntegrationOfferAddition;
 class IntegrationOfferStore;
 class MCPOAuthWebSession;
+class GlassCapsuleButton;
 class ProminentButton;
+class ProminentButtonSpinner;
 
 // The bar above a chat's composer that answers the agent's offer to add an
 // integration: what would be added (a device's text, or a small form
@@ -63,8 +64,9 @@ private:
     QLineEdit* m_name = nullptr;
     QLineEdit* m_apiKey = nullptr;
     std::vector<QLineEdit*> m_headerFields;
-    QPushButton* m_notNow = nullptr;
+    GlassCapsuleButton* m_notNow = nullptr;
     ProminentButton* m_addButton = nullptr;
+    ProminentButtonSpinner* m_spinner = nullptr;
 };
 
 } // namespace vosk

@@ -58,8 +58,6 @@ struct IntegrationOfferBarState {
 
     // "The agent can ... What it reads goes to <provider>."
     static QString deviceText(duzudevi::DeviceIntegrationKind kind, duzudevi::AIProvider provider);
-    // "OpenAI", "Free Models" or "Premium Models".
-    static QString providerName(duzudevi::AIProvider provider);
     // "api_key", "headers", "oauth_client" or "none".
     static QString credentialsName(const CustomMCPAuthentication& authentication);
 };
