@@ -16,16 +16,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vosk {
 namespace {
 
-constexpr int barMaximumWidth = 680;
-constexpr int iconSide = 20;
+constexpr int signInBarMaximumWidth = 680;
+constexpr int signInBarIconSide = 20;
 
-IntegrationIcon::Source iconSource(const duzudevi::Integration& integration)
+IntegrationIcon::Source signInBarIconSource(const duzudevi::Integration& integration)
 {
     if (const auto kind = integration.kind.deviceKind())
         return *kind;
@@ -40,13 +41,13 @@ IntegrationSignInBar::IntegrationSignInBar(duzudevi::Integration integration, In
     , m_integration(std::move(integration))
     , m_model(model)
     , m_sheet(std::make_shared<WebSignInSheet>(std::move(openBrowser)))
-    , m_icon(new IntegrationIcon(iconSource(m_integration), iconSide, model, this))
+    , m_icon(new IntegrationIcon(signInBarIconSource(m_integration), signInBarIconSide, model, this))
     , m_text(plainLabel(QString(), TextStyle::Subheadline, this))
     , m_button(new QPushButton(this))
     , m_spinner(new SmallProgressIndicator(this))
     , m_error(plainLabel(QString(), TextStyle::Subheadline, this))
 {
-    setMaximumWidth(barMaximumWidth);
+    setMaximumWidth(signInBarMaximumWidth);
     m_text->setWordWrap(false);
     QFont buttonFont = TextStyles::font(TextStyle::Subheadline);
     buttonFont.setWeight(QFont::DemiBold);
