@@ -144,6 +144,14 @@ void IntegrationOfferStore::renewTimeout(const Offer& offer)
         startTimeout(m_offers.at(offer.chatID));
 }
 
+void IntegrationOfferStore::stopTimeout(const Offer& offer)
+{
+    if (const auto timer = m_timeouts.find(offer.id); timer != m_timeouts.end()) {
+        timer->second.cancel();
+        m_timeouts.erase(timer);
+    }
+}
+
 std::optional<IntegrationOffer> IntegrationOfferStore::currentOffer(const QString& chatID) const
 {
     const auto found = m_offers.find(chatID);

@@ -88,6 +88,8 @@ public:
     void finish(const Offer& offer, Outcome outcome);
     // Gives the chat's open offer, when it is this one, a full ten minutes from now.
     void renewTimeout(const Offer& offer);
+    // Stops the offer's ten minutes while the bar adds it; renewTimeout starts them again.
+    void stopTimeout(const Offer& offer);
 
     // The open offer of each chat.
     const std::map<QString, Offer>& offers() const { return m_offers; }
