@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Screens/Integrations/IntegrationProjectsStepState.h"
+
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -12,7 +14,6 @@
 
 class QCheckBox;
 class QLabel;
-class QVBoxLayout;
 
 namespace duzudevi {
 class ProjectModel;
@@ -21,10 +22,10 @@ class ProjectsManager;
 
 namespace vosk {
 
+class InsetGroupedSection;
 class IntegrationsModel;
 class ProjectIconStore;
-class VoskToolbarIconButton;
-struct IntegrationProjectsStepState;
+class PageActionButton;
 
 // The last page of adding an integration, pushed by the adding sheet on its
 // own stack: the integration just added and one switch per project, each
@@ -48,7 +49,7 @@ public:
     const QSet<QString>& offProjectIDs() const { return m_offProjectIDs; }
     IntegrationProjectsStepState state() const;
 
-    VoskToolbarIconButton* doneButton() const { return m_done; }
+    PageActionButton* doneButton() const { return m_done; }
     // The switch of the project; null for a project without one.
     QCheckBox* projectSwitch(const QString& projectID) const;
     // The projects' switches in the order shown.
@@ -67,7 +68,8 @@ private:
     std::vector<std::shared_ptr<duzudevi::ProjectModel>> orderedProjects() const;
     std::shared_ptr<duzudevi::ProjectModel> project(const QString& projectID) const;
     void redraw();
-    void rebuildSwitches(const IntegrationProjectsStepState& state);
+    void updateSwitches(const std::vector<IntegrationProjectsStepState::Row>& rows);
+    void rebuildSwitches(const std::vector<IntegrationProjectsStepState::Row>& rows);
 
     QString m_integrationID;
     std::function<void()> m_onDone;
@@ -77,18 +79,19 @@ private:
     std::optional<QString> m_metaFolder;
     QSet<QString> m_offProjectIDs;
 
-    VoskToolbarIconButton* m_done;
+    PageActionButton* m_done;
     QWidget* m_content;
-    QWidget* m_integrationRow;
+    InsetGroupedSection* m_integrationSection;
     QLabel* m_name;
     QLabel* m_subtitle;
-    QWidget* m_iconSlot;
-    QWidget* m_projectsSection;
     QLabel* m_sectionHeader;
+    InsetGroupedSection* m_everyChatSection;
     QLabel* m_everyChatLine;
-    QVBoxLayout* m_switchRows;
-    // The rows as last built, by project id, to reuse on redraw.
+    InsetGroupedSection* m_switchSection;
+    // The switches as last built, by project id in the order shown, and
+    // their rows' name labels, so a redraw of the same projects reuses them.
     std::vector<std::pair<QString, QCheckBox*>> m_switches;
+    QList<QLabel*> m_switchNames;
 };
 
 } // namespace vosk
