@@ -34,8 +34,6 @@ struct CustomMCPServerForm {
     std::optional<QString> addressFooter() const;
     // "This server needs an API key." while a key is needed.
     std::optional<QString> keyFooter() const;
-    // "Connecting" while a connect runs, else "Connect".
-    QString connectAccessibleName() const;
 
     // The request of a connect: the normalized address, a name unless it
     // is blank (as typed otherwise), and what the key and rows make.

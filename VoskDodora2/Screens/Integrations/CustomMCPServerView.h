@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Integrations/IntegrationAddAttempt.h"
 #include "Foundation/CancellationToken.h"
 #include "Screens/Integrations/CustomMCPServerForm.h"
 
@@ -23,7 +24,7 @@ class IntegrationHeaderFields;
 class IntegrationNameAndKeyFields;
 class IntegrationsModel;
 class MCPOAuthWebSession;
-class VoskToolbarIconButton;
+class PageActionButton;
 class WebSignInSheet;
 
 // The form that connects a remote MCP server by its https address, with an
@@ -54,7 +55,7 @@ public:
     IntegrationAddressField* addressField() const { return m_address; }
     IntegrationNameAndKeyFields* nameAndKeyFields() const { return m_nameAndKey; }
     IntegrationHeaderFields* headerFields() const { return m_headers; }
-    VoskToolbarIconButton* connectButton() const { return m_connect; }
+    PageActionButton* connectButton() const { return m_connect; }
     QLabel* addressFooter() const { return m_addressFooter; }
     QLabel* keyFooter() const { return m_keyFooter; }
     QLabel* errorLine() const { return m_error; }
@@ -68,9 +69,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    static QCoro::Task<> runConnect(QPointer<CustomMCPServerView> self, CustomMCPServerRequest request,
-                                    duzudevi::CancellationToken cancellation);
-    void takeFields();
+    // Steps through the connect and its sign-in; the analytics of the
+    // attempt end even when the form is gone first.
+    static QCoro::Task<> runConnect(QPointer<CustomMCPServerView> self, IntegrationsModel* model,
+                                    std::shared_ptr<MCPOAuthWebSession> webSession, CustomMCPServerRequest request,
+                                    IntegrationAddAttempt attempt, duzudevi::CancellationToken cancellation);
+    void connected(const duzudevi::Integration& integration);
+    void askForKey();
     void redraw();
     void setConnecting(bool isConnecting);
     void cancelConnect();
@@ -81,6 +86,7 @@ private:
     std::shared_ptr<MCPOAuthWebSession> m_webSession;
     CustomMCPServerForm m_form;
     std::optional<duzudevi::CancellationToken> m_connectCancellation;
+    bool m_hasAppeared = false;
 
     IntegrationAddressField* m_address;
     QLabel* m_addressFooter;
@@ -88,7 +94,7 @@ private:
     QLabel* m_keyFooter;
     IntegrationHeaderFields* m_headers;
     QLabel* m_error;
-    VoskToolbarIconButton* m_connect;
+    PageActionButton* m_connect;
 };
 
 } // namespace vosk
