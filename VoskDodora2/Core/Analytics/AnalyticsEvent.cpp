@@ -329,6 +329,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("integration_removed");
     case AnalyticsEvent::integrationPromptInserted:
         return QStringLiteral("integration_prompt_inserted");
+    case AnalyticsEvent::integrationProjectSwitched:
+        return QStringLiteral("integration_project_switched");
     }
     return {};
 }

@@ -168,6 +168,7 @@ enum class AnalyticsEvent {
     integrationSwitched,
     integrationRemoved,
     integrationPromptInserted,
+    integrationProjectSwitched,
 };
 
 QString wireName(AnalyticsEvent event);
