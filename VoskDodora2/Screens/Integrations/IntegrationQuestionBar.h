@@ -10,7 +10,7 @@
 #include <functional>
 
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 
 namespace vosk {
 
@@ -28,14 +28,17 @@ public:
     const IntegrationQuestionStore::Question& question() const { return m_question; }
     const IntegrationQuestionBarState& state() const { return m_state; }
 
-    QPushButton* secondaryButton() const { return m_secondary; }
-    QPushButton* primaryButton() const { return m_primary; }
+    QAbstractButton* secondaryButton() const { return m_secondary; }
+    QAbstractButton* primaryButton() const { return m_primary; }
     QLabel* headlineLabel() const { return m_headline; }
     QLabel* detailLabel() const { return m_detail; }
 
     // The buttons' actions.
     void primaryAction();
     void finish(IntegrationQuestionStore::Response::Action action);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void follow(const QString& chatID);
@@ -48,8 +51,8 @@ private:
     IntegrationQuestionBarState m_state;
     QLabel* m_headline = nullptr;
     QLabel* m_detail = nullptr;
-    QPushButton* m_secondary = nullptr;
-    QPushButton* m_primary = nullptr;
+    QAbstractButton* m_secondary = nullptr;
+    QAbstractButton* m_primary = nullptr;
 };
 
 } // namespace vosk

@@ -14,10 +14,13 @@
 
 class QKeyEvent;
 class QLabel;
+class QAbstractButton;
 class QPushButton;
 class QVBoxLayout;
 
 namespace vosk {
+
+class FailureLine;
 
 // The sheet that shows a server's form question: one section per field,
 // Send checks the answers and ends the question with them, Decline ends it
@@ -70,7 +73,7 @@ private:
     QPushButton* m_send = nullptr;
     QPushButton* m_decline = nullptr;
     QLabel* m_problemLabel = nullptr;
-    QWidget* m_problemSection = nullptr;
+    FailureLine* m_problemSection = nullptr;
     std::map<QString, QWidget*> m_controls;
 };
 
