@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <QList>
+
 #include <optional>
 
 class QLabel;
@@ -15,6 +17,7 @@ class QVBoxLayout;
 
 namespace vosk {
 
+class GitHubAvatarLoader;
 class GitHubRepositoryBrowser;
 class SharedGitHubBrowser;
 class WebSignInSheet;
@@ -39,7 +42,7 @@ public:
     };
 
     GitHubIntegrationPage(SharedGitHubBrowser& browser, Actions actions = Actions::application(),
-                          QWidget* parent = nullptr);
+                          GitHubAvatarLoader* avatars = nullptr, QWidget* parent = nullptr);
 
     const GitHubIntegrationPageState& state() const { return m_state; }
     GitHubIntegrationPageState::Inputs inputs() const;
@@ -56,8 +59,10 @@ public:
     // Asks first; signOutConfirmed() does it.
     void confirmSignOut();
     void signOutConfirmed();
-    // Reloads while the sign-in holds (the Refresh button and F5).
+    // Reloads while the sign-in holds (the Refresh button and F5); ends at once otherwise.
     QCoro::Task<> refresh();
+    // The repository section's Try Again.
+    void tryAgain();
 
 signals:
     // An owner row was chosen: show that owner's repositories.
@@ -72,7 +77,11 @@ private:
     void loadIfValid();
     void rebuildRepositories();
 
+    void followBrowser();
+
     QPointer<SharedGitHubBrowser> m_browser;
+    QPointer<GitHubAvatarLoader> m_avatars;
+    QList<QMetaObject::Connection> m_browserConnections;
     Actions m_actions;
     bool m_isSigningIn = false;
     std::optional<QString> m_signInError;
