@@ -106,7 +106,13 @@ GitHubIntegrationPage::GitHubIntegrationPage(SharedGitHubBrowser& browser, Actio
     heading->setText(QStringLiteral("REPOSITORIES"));
     heading->setAccessibleName(QStringLiteral("Repositories"));
     setTextColor(heading, standardColor(StandardColor::secondary, palette()));
-    section->addWidget(heading);
+    auto* refreshButton = new QPushButton(QStringLiteral("Refresh"), m_repositories);
+    refreshButton->setToolTip(QStringLiteral("Refresh (F5)"));
+    connect(refreshButton, &QPushButton::clicked, this, &GitHubIntegrationPage::tryAgain);
+    auto* headingRow = new QHBoxLayout;
+    headingRow->addWidget(heading, 1);
+    headingRow->addWidget(refreshButton);
+    section->addLayout(headingRow);
     m_repositoryRows = new QVBoxLayout;
     section->addLayout(m_repositoryRows);
 
@@ -215,9 +221,7 @@ void GitHubIntegrationPage::rebuildRepositories()
     }
     if (!browser->hasLoaded()) {
         if (!browser->failure())
-            addText(browser->loadedCount() > 0
-                        ? QStringLiteral("Loading repositories… %1").arg(browser->loadedCount())
-                        : QStringLiteral("Loading repositories…"));
+            m_repositoryRows->addWidget(makeLoadingCard(browser->loadedCount()));
         return;
     }
     for (const GitHubOwnerSummary& owner : browser->owners()) {
@@ -227,6 +231,25 @@ void GitHubIntegrationPage::rebuildRepositories()
     }
     if (browser->owners().empty())
         addText(QStringLiteral("No repositories yet."));
+}
+
+QWidget* GitHubIntegrationPage::makeLoadingCard(qsizetype loadedCount)
+{
+    auto* card = new QWidget(m_repositories);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    auto* text = gitHubPageLabel(TextStyle::Body, card);
+    text->setText(QStringLiteral("Loading repositories…"));
+    setTextColor(text, standardColor(StandardColor::secondary, palette()));
+    row->addWidget(text, 1);
+    if (loadedCount >= 1) {
+        auto* count = gitHubPageLabel(TextStyle::Subheadline, card);
+        count->setText(QString::number(loadedCount));
+        count->setAccessibleName(QString::number(loadedCount) + QStringLiteral(" so far"));
+        row->addWidget(count);
+    }
+    return card;
 }
 
 void GitHubIntegrationPage::signIn()

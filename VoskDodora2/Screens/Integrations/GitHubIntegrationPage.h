@@ -76,6 +76,7 @@ private:
     void update();
     void loadIfValid();
     void rebuildRepositories();
+    QWidget* makeLoadingCard(qsizetype loadedCount);
 
     void followBrowser();
 
