@@ -8,6 +8,8 @@
 #include "Core/Workspace/WorkspaceColumns.h"
 #include "Core/Workspace/WorkspaceRoadmap.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Core/Integrations/Offers/IntegrationQuestionStore.h"
+#include "Screens/Integrations/IntegrationQuestionWiring.h"
 #include "Screens/SignIn/WebSignInSheet.h"
 #include "Screens/Transcript/ComposerAccessoryStack.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
@@ -125,7 +127,10 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
     WorkspaceRoadmap& roadmap = WorkspaceRoadmapSurface::of(workspace).roadmap();
     sources.hasRoadmapToShow = [&roadmap] { return roadmap.hasRoadmapToShow(); };
     sources.roadmap = &WorkspaceRoadmapSurface::of(workspace).model();
+    IntegrationQuestionStore& questions = IntegrationQuestionStore::shared();
+    sources.integrationQuestionID = IntegrationQuestionWiring::questionID(viewModel.threadID(), questions);
     Hooks hooks;
+    hooks.answerQuestion = IntegrationQuestionWiring::answer(viewModel.threadID(), questions, &workspace);
     hooks.showChangesColumn = [shown] {
         if (shown)
             WorkspaceRoadmapSurface::of(*shown).columns().showChangesColumn();
@@ -137,7 +142,9 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
     WorkspaceBarStack::Views views;
     views.gitHubSignInSheet = gitHubSheet;
     views.roadmapStatusBar = [&roadmap]() -> QWidget* { return WorkspaceRoadmapViews::makeStatusBar(roadmap); };
+    views.integrationQuestionBar = IntegrationQuestionWiring::bar(viewModel.threadID(), questions);
     WorkspaceBarStack* bars = make(viewModel, workspace.state(), std::move(sources), std::move(hooks), std::move(views));
+    IntegrationQuestionWiring::follow(*bars, viewModel.threadID(), questions);
     gitHubSheet->setParent(bars);
     return bars->stack();
 }
