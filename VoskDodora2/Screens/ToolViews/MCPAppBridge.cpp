@@ -29,6 +29,9 @@ using duzudevi::JSONValue;
 // A tool call of the page waiting for the person; the first answer counts.
 struct MCPAppBridge::WaitingCall {
     MCPAppApproval approval;
+    JSONValue id;
+    // The page was answered already, as its view went.
+    bool answered = false;
     std::shared_ptr<duzudevi::FirstOutcome<bool>> answer = std::make_shared<duzudevi::FirstOutcome<bool>>();
 };
 
@@ -112,8 +115,7 @@ MCPAppBridge::MCPAppBridge(Services services, QObject* parent)
 
 MCPAppBridge::~MCPAppBridge()
 {
-    for (const std::shared_ptr<WaitingCall>& call : m_waiting)
-        call->answer->settle(false);
+    declineWaitingCalls();
 }
 
 QString MCPAppBridge::localeTag(const QLocale& locale)
@@ -280,6 +282,7 @@ void MCPAppBridge::sendToolResultIfReady()
 
 void MCPAppBridge::tearDown()
 {
+    declineWaitingCalls();
     const qint64 number = m_nextHostRequestID++;
     send(JSONValue::object(
         {{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
@@ -318,11 +321,11 @@ QCoro::Task<> MCPAppBridge::callTool(JSONValue id, JSONValue params)
     if (IntegrationTools::needsApproval(*entry, tool, arguments)
         && !(m_services.approvals && m_services.approvals->isAllowed(agentName, chatID))) {
         MCPAppApproval approval{entry->integration.name, tool.displayTitle(), IntegrationTools::argumentsText(arguments)};
-        QCoro::Task<bool> asking = askPerson(std::move(approval));
-        const bool allowed = co_await std::move(asking);
-        if (!self)
+        QCoro::Task<std::optional<bool>> asking = askPerson(std::move(approval), id);
+        const std::optional<bool> allowed = co_await std::move(asking);
+        if (!self || !allowed)
             co_return;
-        if (!allowed) {
+        if (!*allowed) {
             answerError(id, serverError, notAllowed);
             co_return;
         }
@@ -372,19 +375,37 @@ QCoro::Task<> MCPAppBridge::readResource(JSONValue id, JSONValue params)
 }
 
 // One question shows at a time; a later call waits behind the shown one.
-QCoro::Task<bool> MCPAppBridge::askPerson(MCPAppApproval approval)
+// None when the call was answered meanwhile without the person.
+QCoro::Task<std::optional<bool>> MCPAppBridge::askPerson(MCPAppApproval approval, JSONValue id)
 {
     auto call = std::make_shared<WaitingCall>();
     call->approval = std::move(approval);
+    call->id = std::move(id);
     const QFuture<bool> answered = call->answer->future();
     m_waiting.push_back(call);
     if (m_waiting.size() == 1)
         showNextQuestion();
-    call.reset();
+    bool allowed = false;
     try {
-        co_return co_await answered;
+        allowed = co_await answered;
     } catch (const duzudevi::AbandonedError&) {
-        co_return false;
+    }
+    if (call->answered)
+        co_return std::nullopt;
+    co_return allowed;
+}
+
+void MCPAppBridge::declineWaitingCalls()
+{
+    const std::deque<std::shared_ptr<WaitingCall>> waiting = std::exchange(m_waiting, {});
+    for (const std::shared_ptr<WaitingCall>& call : waiting) {
+        call->answered = true;
+        answerError(call->id, serverError, notAllowed);
+        call->answer->settle(false);
+    }
+    if (m_pendingApproval) {
+        m_pendingApproval.reset();
+        emit pendingApprovalChanged();
     }
 }
 

@@ -63,7 +63,8 @@ public:
     };
 
     explicit MCPAppBridge(Services services, QObject* parent = nullptr);
-    // Answers every call still waiting for the person as not allowed.
+    // Answers every call still waiting for the person as not allowed, while
+    // the page can still hear it.
     ~MCPAppBridge() override;
 
     // One message of the page, as JSON text; anything malformed is dropped.
@@ -71,7 +72,8 @@ public:
     // Tells an initialised page the call's result or end, once, when the
     // record says the call is over.
     void sendToolResultIfReady();
-    // Asks the page to let go of its resources; each teardown has its own id.
+    // Answers the calls waiting for the person as not allowed, then asks the
+    // page to let go of its resources; each teardown has its own id.
     void tearDown();
     // The person's answer to the waiting tool call.
     void answerApproval(bool allowed);
@@ -109,8 +111,9 @@ private:
     void takeSize(const duzudevi::JSONValue& params);
     QCoro::Task<> callTool(duzudevi::JSONValue id, duzudevi::JSONValue params);
     QCoro::Task<> readResource(duzudevi::JSONValue id, duzudevi::JSONValue params);
-    QCoro::Task<bool> askPerson(MCPAppApproval approval);
+    QCoro::Task<std::optional<bool>> askPerson(MCPAppApproval approval, duzudevi::JSONValue id);
     void showNextQuestion();
+    void declineWaitingCalls();
 
     void answer(const duzudevi::JSONValue& id, duzudevi::JSONValue result);
     void answerError(const duzudevi::JSONValue& id, int code, const QString& message);

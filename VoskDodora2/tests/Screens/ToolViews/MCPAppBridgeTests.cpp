@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace vosk::testing {
+// A namespace of its own: the tests compile in batches with other files.
+namespace vosk::testing::mcp_app_bridge_tests {
 namespace {
 
 using duzudevi::Json;
@@ -300,4 +301,4 @@ TEST_F(MCPAppBridgeTest, TheDeliveredLiteralCarriesAnyText)
     EXPECT_EQ(only()["id"], "</script>\u2028\"'");
 }
 
-} // namespace vosk::testing
+} // namespace vosk::testing::mcp_app_bridge_tests
