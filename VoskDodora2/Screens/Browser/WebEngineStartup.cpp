@@ -1,5 +1,7 @@
 #include "Screens/Browser/WebEngineStartup.h"
 
+#include "Screens/ToolViews/MCPAppSchemeHandler.h"
+
 #include <QCoreApplication>
 
 namespace vosk::WebEngineStartup {
@@ -7,6 +9,7 @@ namespace vosk::WebEngineStartup {
 void prepare()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    MCPAppSchemeHandler::registerScheme();
 }
 
 } // namespace vosk::WebEngineStartup

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the web engine needs before the application object is made: its
-// OpenGL contexts shared with the application's. Called first in main.
+// OpenGL contexts shared with the application's, and the tool views' own scheme. Called first in main.
 namespace vosk::WebEngineStartup {
 
 void prepare();

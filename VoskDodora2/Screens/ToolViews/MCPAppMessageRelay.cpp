@@ -1,0 +1,19 @@
+#include "Screens/ToolViews/MCPAppMessageRelay.h"
+
+#include "Screens/ToolViews/MCPAppBridge.h"
+
+namespace vosk {
+
+MCPAppMessageRelay::MCPAppMessageRelay(MCPAppBridge* bridge, QObject* parent)
+    : QObject(parent)
+    , m_bridge(bridge)
+{
+}
+
+void MCPAppMessageRelay::postMessage(const QString& message)
+{
+    if (m_bridge)
+        m_bridge->receive(message);
+}
+
+} // namespace vosk

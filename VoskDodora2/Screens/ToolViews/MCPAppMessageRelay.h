@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace vosk {
+
+class MCPAppBridge;
+
+// What the host page's channel exposes as "mcpApp": one slot that hands a
+// message of the tool's page to the bridge while it still exists. Kept this
+// small because a channel offers every public slot of its objects.
+class MCPAppMessageRelay final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit MCPAppMessageRelay(MCPAppBridge* bridge, QObject* parent = nullptr);
+
+    // Stops forwarding; later messages are dropped.
+    void detach() { m_bridge.clear(); }
+
+public slots:
+    void postMessage(const QString& message);
+
+private:
+    QPointer<MCPAppBridge> m_bridge;
+};
+
+} // namespace vosk
