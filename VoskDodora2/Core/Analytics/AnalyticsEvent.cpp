@@ -327,6 +327,8 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("integration_switched");
     case AnalyticsEvent::integrationRemoved:
         return QStringLiteral("integration_removed");
+    case AnalyticsEvent::integrationProjectSwitched:
+        return QStringLiteral("integration_project_switched");
     }
     return {};
 }

@@ -167,6 +167,7 @@ enum class AnalyticsEvent {
     integrationKeyEntered,
     integrationSwitched,
     integrationRemoved,
+    integrationProjectSwitched,
 };
 
 QString wireName(AnalyticsEvent event);
