@@ -54,7 +54,7 @@ std::optional<QString> AccessRequestIcon::tileSymbol(const AccessRequestTarget& 
 QWidget* AccessRequestIcon::makePicture(const AccessRequestTarget& target, ProjectIconStore& icons)
 {
     if (const auto* integration = std::get_if<Target::IntegrationTool>(&target.value))
-        return new IntegrationIcon(integration->integrationID, side, this);
+        return new IntegrationIcon(integration->integrationID, side, nullptr, this);
     if (const auto* project = std::get_if<Target::Project>(&target.value)) {
         m_project = listedProject(project->id);
         if (m_project)

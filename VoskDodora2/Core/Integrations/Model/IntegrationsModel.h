@@ -82,6 +82,8 @@ public:
     const std::map<duzudevi::DeviceIntegrationKind, DeviceAccess>& deviceAccesses() const { return m_deviceAccess; }
     // Whether the start-up's keychain reads have ended (they run off the GUI thread).
     bool hasReadSignIns() const { return m_hasReadSignIns; }
+    // The store the model mirrors (for the integrations' own files).
+    duzudevi::IntegrationStore* store() const { return m_services.store; }
 
     // MARK: - Reading
 
