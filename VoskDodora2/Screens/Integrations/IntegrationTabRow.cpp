@@ -1,6 +1,7 @@
 #include "Screens/Integrations/IntegrationTabRow.h"
 
 #include "Screens/Integrations/IntegrationIcon.h"
+#include "Screens/Integrations/IntegrationRowChevron.h"
 #include "Screens/Integrations/IntegrationsTabLabels.h"
 #include "Views/Style/PlainText.h"
 #include "Views/Style/TextColor.h"
@@ -33,17 +34,19 @@ StandardColor colorOf(IntegrationsTabState::Tone tone)
 
 } // namespace
 
-IntegrationTabRow::IntegrationTabRow(const IntegrationsTabState::IntegrationRow& row, QWidget* parent)
+IntegrationTabRow::IntegrationTabRow(const IntegrationsTabState::IntegrationRow& row, const IntegrationsModel& model,
+                                     QWidget* parent)
     : IntegrationsTabButton(parent)
     , m_integration(row.integration)
     , m_name(integrationsTabLine(QString()))
     , m_status(integrationsTabLine(QString()))
 {
-    addContent(new IntegrationIcon(IntegrationIcon::Source(row.integration.id), rowIconSize));
+    addContent(new IntegrationIcon(IntegrationIcon::Source(row.integration.id), rowIconSize, &model));
     m_name->setMinimumWidth(0);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addContent(m_name, 1);
     addContent(m_status);
+    addContent(new IntegrationRowChevron);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &IntegrationTabRow::showMenu);
     show(row);

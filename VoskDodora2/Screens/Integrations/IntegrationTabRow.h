@@ -7,13 +7,17 @@ class QLabel;
 
 namespace vosk {
 
+class IntegrationsModel;
+
 // One MCP server or web API in the Integrations tab: its icon, name and
 // status; "Remove" in its context menu.
 class IntegrationTabRow final : public IntegrationsTabButton {
     Q_OBJECT
 
 public:
-    explicit IntegrationTabRow(const IntegrationsTabState::IntegrationRow& row, QWidget* parent = nullptr);
+    // The model gives the icon its stored image.
+    IntegrationTabRow(const IntegrationsTabState::IntegrationRow& row, const IntegrationsModel& model,
+                      QWidget* parent = nullptr);
 
     void show(const IntegrationsTabState::IntegrationRow& row);
     const duzudevi::Integration& integration() const { return m_integration; }

@@ -3,6 +3,7 @@
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Core/Repositories/GitHubSignInState.h"
 #include "Screens/Integrations/DeviceTabRow.h"
+#include "Screens/Integrations/IntegrationRowChevron.h"
 #include "Screens/Integrations/IntegrationTabRow.h"
 #include "Screens/Integrations/IntegrationsTabBanner.h"
 #include "Screens/Integrations/IntegrationsTabButton.h"
@@ -143,6 +144,7 @@ void IntegrationsTabView::build()
     m_gitHubSubtitle->setFont(TextStyles::font(TextStyle::Subheadline));
     setTextColor(m_gitHubSubtitle, standardColor(StandardColor::secondary, palette()));
     m_gitHubRow->addContent(m_gitHubSubtitle);
+    m_gitHubRow->addContent(new IntegrationRowChevron);
     connect(m_gitHubRow, &QAbstractButton::clicked, this, [this] {
         if (m_actions.onOpenGitHub)
             m_actions.onOpenGitHub();
@@ -244,7 +246,7 @@ void IntegrationsTabView::redrawIntegrations(const std::vector<IntegrationsTabSt
         if (widget) {
             widget->show(row);
         } else {
-            widget = new IntegrationTabRow(row);
+            widget = new IntegrationTabRow(row, m_model);
             connect(widget, &QAbstractButton::clicked, this, [this, widget] {
                 if (m_actions.onOpenServer)
                     m_actions.onOpenServer(widget->integration());

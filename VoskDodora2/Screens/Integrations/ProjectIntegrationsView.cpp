@@ -30,7 +30,7 @@ namespace {
 constexpr int switchIconSize = 30;
 constexpr int switchRowSpacing = 12;
 
-QWidget* switchRow(const ProjectIntegrationsView::Row& row, QCheckBox* toggle)
+QWidget* switchRow(const ProjectIntegrationsView::Row& row, QCheckBox* toggle, const IntegrationsModel& model)
 {
     auto* widget = new QWidget;
     auto* name = new QLabel(row.integration.name);
@@ -42,7 +42,7 @@ QWidget* switchRow(const ProjectIntegrationsView::Row& row, QCheckBox* toggle)
     auto* layout = new QHBoxLayout(widget);
     layout->setContentsMargins(16, 8, 16, 8);
     layout->setSpacing(switchRowSpacing);
-    layout->addWidget(new IntegrationIcon(IntegrationIcon::Source(row.integration.id), switchIconSize), 0,
+    layout->addWidget(new IntegrationIcon(IntegrationIcon::Source(row.integration.id), switchIconSize, &model), 0,
                       Qt::AlignVCenter);
     layout->addWidget(name, 1, Qt::AlignVCenter);
     layout->addWidget(toggle);
@@ -185,7 +185,7 @@ void ProjectIntegrationsView::redraw()
         toggle->setProperty("integrationID", row.integration.id);
         connect(toggle, &QCheckBox::clicked, this,
                 [this, integration = row.integration](bool isOn) { flip(integration, isOn); });
-        widgets.append(switchRow(row, toggle));
+        widgets.append(switchRow(row, toggle, m_model));
     }
     m_section->setRows(widgets);
 }
