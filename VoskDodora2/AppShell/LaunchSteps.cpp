@@ -102,6 +102,8 @@ void standardInstallTools()
     // The integration calls' sessions and states live as long as the tool manager.
     auto integrations = std::make_shared<IntegrationServices>(AppIntegrationStore::shared());
     refreshIntegrationsOnActivation(integrations->model());
+    // The tool manager keeps them for the process's life; the screens reach the model through them.
+    IntegrationServices::setLaunched(integrations.get());
     duzudevi::AgentRunner::shared().configure(std::make_shared<AppToolManager>(base, std::move(integrations)));
     // Git and the GitHub client read the signed-in account's token through it.
     duzudevi::GitHubAuth::install();

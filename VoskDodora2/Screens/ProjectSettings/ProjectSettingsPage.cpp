@@ -1,5 +1,9 @@
 #include "Screens/ProjectSettings/ProjectSettingsPage.h"
 
+#include "Core/Integrations/Calls/IntegrationServices.h"
+#include "Core/Integrations/Model/IntegrationsModel.h"
+#include "Screens/Integrations/ProjectIntegrationsView.h"
+
 #include "Core/ApiKeys/APIKeysState.h"
 #include "Core/ProjectSettings/ProjectSettingsState.h"
 #include "Core/Projects/ProjectIconStore.h"
@@ -90,9 +94,11 @@ ProjectSettingsPage::ProjectSettingsPage(std::shared_ptr<duzudevi::ProjectModel>
     // The rows that come and go belong to their sections from the start.
     m_workspace->setRows({m_addFolder});
     m_repoTypeSection->setRows({m_repoType});
-    // Their pages belong to parts of the application not in this build.
+    // The keys' page belongs to a part of the application not in this build;
+    // the integrations' page needs the app's integrations, made at launch.
     m_apiKeys->setEnabled(false);
-    m_integrations->setEnabled(false);
+    m_integrations->setEnabled(IntegrationServices::launched() != nullptr);
+    connect(m_integrations, &QAbstractButton::clicked, this, &ProjectSettingsPage::openIntegrations);
 
     connect(m_artifacts, &QAbstractButton::clicked, this, &ProjectSettingsPage::artifactsRequested);
     if (!m_state) {
@@ -258,6 +264,14 @@ void ProjectSettingsPage::openAddFolder()
 {
     if (NavigationStack* stack = NavigationStack::of(this))
         stack->push(new AddFolderView(m_project, *m_projects, m_services.chooseFolder));
+}
+
+void ProjectSettingsPage::openIntegrations()
+{
+    NavigationStack* stack = NavigationStack::of(this);
+    IntegrationServices* integrations = IntegrationServices::launched();
+    if (stack && integrations)
+        stack->push(new ProjectIntegrationsView(*m_project, integrations->model()));
 }
 
 void ProjectSettingsPage::openRepoType()

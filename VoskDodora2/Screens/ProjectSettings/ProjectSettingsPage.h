@@ -40,8 +40,8 @@ struct ProjectSettingsPageServices {
 // its Always Allowed grants, the "Use Without Asking" switch, its repository
 // type, a website section per web-app repository, the roadmap switch where
 // a roadmap applies, and the rows for API keys, artifacts and integrations.
-// API keys and integrations have no pages in this build: their rows are
-// disabled, the keys' row still counts the keys left to enter. What it shows
+// API keys have no page in this build: their row is disabled and still
+// counts the keys left to enter; integrations have theirs once launch made them. What it shows
 // is read on coming on screen and again whenever a store it shows announces
 // a change. Without a projects manager (a sheet opened only on an artifact)
 // it shows the header and the artifacts' row alone. Main thread.
@@ -92,6 +92,7 @@ private:
     void refreshKeys();
     void openAddFolder();
     void openRepoType();
+    void openIntegrations();
 
     std::shared_ptr<duzudevi::ProjectModel> m_project;
     duzudevi::ProjectsManager* m_projects;

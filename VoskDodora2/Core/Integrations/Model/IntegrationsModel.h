@@ -139,6 +139,8 @@ public:
     // Try Again for an unreadable list: moves the file aside when it still
     // cannot be read.
     void setAsideUnreadable();
+    // The person closed the notice that the list was set aside.
+    void closeSetAsideNotice() { setDidSetAsideIntegrations(false); }
 
     // MARK: - Connecting an MCP server
 
