@@ -146,7 +146,12 @@ void IntegrationOfferStore::renewTimeout(const Offer& offer)
 
 void IntegrationOfferStore::stopTimeout(const Offer& offer)
 {
-    if (const auto timer = m_timeouts.find(offer.id); timer != m_timeouts.end()) {
+    stopTimer(offer.id);
+}
+
+void IntegrationOfferStore::stopTimer(const QUuid& offerID)
+{
+    if (const auto timer = m_timeouts.find(offerID); timer != m_timeouts.end()) {
         timer->second.cancel();
         m_timeouts.erase(timer);
     }
@@ -218,10 +223,7 @@ void IntegrationOfferStore::resolve(const QUuid& offerID, const QString& chatID,
         return;
     const Waiter waiter = waiting->second;
     m_waiting.erase(waiting);
-    if (const auto timer = m_timeouts.find(offerID); timer != m_timeouts.end()) {
-        timer->second.cancel();
-        m_timeouts.erase(timer);
-    }
+    stopTimer(offerID);
     if (isOpen(chatID, offerID)) {
         trackOutcome(outcome, m_offers.at(chatID));
         m_offers.erase(chatID);

@@ -113,6 +113,7 @@ private:
 
     void open(const Offer& offer, Waiter waiter);
     void startTimeout(const Offer& offer);
+    void stopTimer(const QUuid& offerID);
     void resolve(const QUuid& offerID, const QString& chatID, Outcome outcome);
     void trackOutcome(const Outcome& outcome, const Offer& offer);
     bool isOpen(const QString& chatID, const QUuid& offerID) const;

@@ -68,8 +68,13 @@ protected:
     {
         QPushButton* button = addButton(bar);
         ASSERT_TRUE(button->isEnabled());
+        ASSERT_FALSE(sleeps.sleeps().empty());
+        const std::size_t offerWait = sleeps.sleeps().size() - 1;
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_TRUE(bar.state().isAdding);
+        // An offer being added cannot time out.
+        EXPECT_TRUE(sleeps.isCancelled(offerWait));
+        EXPECT_FALSE(bar.findChild<QAbstractButton*>(QStringLiteral("offerNotNow"))->isEnabled());
         EXPECT_EQ(button->accessibleName(), "Adding");
         EXPECT_FALSE(bar.findChild<QLineEdit*>()->isEnabled());
         ASSERT_TRUE(testsupport::waitUntil([&bar] { return !bar.state().isAdding; }));
