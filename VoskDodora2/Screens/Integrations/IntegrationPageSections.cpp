@@ -13,21 +13,8 @@ namespace vosk::IntegrationPageSections {
 
 IntegrationIcon::Source iconSource(std::optional<duzudevi::DeviceIntegrationKind> deviceKind, const QString& id)
 {
-    if (!deviceKind)
-        return id;
-    // The screens keep their own list of device kinds.
-    switch (*deviceKind) {
-    case duzudevi::DeviceIntegrationKind::calendar:
-        return DeviceIntegrationKind::calendar;
-    case duzudevi::DeviceIntegrationKind::reminders:
-        return DeviceIntegrationKind::reminders;
-    case duzudevi::DeviceIntegrationKind::contacts:
-        return DeviceIntegrationKind::contacts;
-    case duzudevi::DeviceIntegrationKind::photos:
-        return DeviceIntegrationKind::photos;
-    case duzudevi::DeviceIntegrationKind::maps:
-        return DeviceIntegrationKind::maps;
-    }
+    if (deviceKind)
+        return *deviceKind;
     return id;
 }
 

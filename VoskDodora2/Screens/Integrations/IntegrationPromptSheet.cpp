@@ -96,7 +96,7 @@ IntegrationPromptSheet::IntegrationPromptSheet(duzudevi::Integration integration
         QWidget* heading = IntegrationPageSections::row(content);
     auto* headingLayout = static_cast<QHBoxLayout*>(heading->layout());
     headingLayout->setSpacing(12);
-    headingLayout->addWidget(new IntegrationIcon(IntegrationPageSections::iconSource(m_integration.kind.deviceKind(), m_integration.id), 36, heading), 0, Qt::AlignTop);
+    headingLayout->addWidget(new IntegrationIcon(IntegrationPageSections::iconSource(m_integration.kind.deviceKind(), m_integration.id), 36, nullptr, heading), 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(3);
     QLabel* title = plainLabel(m_prompt.displayTitle(), TextStyle::Headline, heading);

@@ -64,7 +64,7 @@ IntegrationQuestionBar::IntegrationQuestionBar(IntegrationQuestionStore::Questio
     texts->addWidget(m_detail);
     auto* top = new QHBoxLayout;
     top->setSpacing(barRowSpacing);
-    top->addWidget(new IntegrationIcon(m_question.integrationID, barIconSize, this), 0, Qt::AlignTop);
+    top->addWidget(new IntegrationIcon(m_question.integrationID, barIconSize, nullptr, this), 0, Qt::AlignTop);
     top->addLayout(texts, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(barButtonSpacing);

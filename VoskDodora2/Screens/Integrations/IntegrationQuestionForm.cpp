@@ -142,7 +142,7 @@ void IntegrationQuestionForm::build()
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(formRowSpacing);
-    headerRow->addWidget(new IntegrationIcon(m_question.integrationID, formIconSize, header), 0, Qt::AlignTop);
+    headerRow->addWidget(new IntegrationIcon(m_question.integrationID, formIconSize, nullptr, header), 0, Qt::AlignTop);
     auto* headerTexts = new QVBoxLayout;
     headerTexts->setSpacing(formTextSpacing);
     auto* asks = formLabel(m_question.integrationName + QStringLiteral(" asks"), TextStyle::Subheadline, false, header);

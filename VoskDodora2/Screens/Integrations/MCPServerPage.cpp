@@ -286,7 +286,7 @@ QWidget* MCPServerPage::makeHeader(const MCPServerPageState& shown, QWidget* par
     auto* layout = new QHBoxLayout(card);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(14);
-    layout->addWidget(new IntegrationIcon(IntegrationPageSections::iconSource(shown.deviceKind, shown.integrationID), 56, card), 0, Qt::AlignVCenter);
+    layout->addWidget(new IntegrationIcon(IntegrationPageSections::iconSource(shown.deviceKind, shown.integrationID), 56, m_model.data(), card), 0, Qt::AlignVCenter);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(3);
     QLabel* name = plainLabel(shown.name, TextStyle::Title3, card);
