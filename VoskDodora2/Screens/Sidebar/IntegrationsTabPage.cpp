@@ -1,10 +1,5 @@
 #include "Screens/Sidebar/IntegrationsTabPage.h"
 
-#include "Core/DeviceData/DeviceConsentAnswers.h"
-#include "Core/Integrations/Calls/IntegrationServices.h"
-#include "Core/Integrations/Model/IntegrationsModel.h"
-#include "Screens/DeviceData/DeviceConsentDialog.h"
-#include "Screens/Integrations/IntegrationsTabView.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Screens/Sidebar/HideSidebarButton.h"
@@ -14,32 +9,6 @@
 #include <QVBoxLayout>
 
 namespace vosk {
-
-namespace {
-
-// The app's one integrations model, made at launch with the tool manager;
-// none before launch made it.
-IntegrationsModel* launchedIntegrationsModel()
-{
-    IntegrationServices* services = IntegrationServices::launched();
-    return services ? &services->model() : nullptr;
-}
-
-// Our own device-access settings for a refused kind: the consent question
-// again, whose answer the model reads at once.
-void askDeviceAccessAgain(IntegrationsModel& model, duzudevi::DeviceIntegrationKind kind, QWidget* parent)
-{
-    auto* dialog = new DeviceConsentDialog(kind, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    QObject::connect(dialog, &QDialog::finished, &model, [&model, kind](int result) {
-        DeviceConsentAnswers().setAllowed(kind, result == QDialog::Accepted);
-        model.refreshDeviceAccess();
-    });
-    dialog->open();
-}
-
-} // namespace
 
 IntegrationsTabPage::IntegrationsTabPage(QWidget* parent)
     : QWidget(parent)
@@ -53,15 +22,9 @@ IntegrationsTabPage::IntegrationsTabPage(QWidget* parent)
     m_notice->setAlignment(Qt::AlignCenter);
     m_notice->setEnabled(false);
     auto* rootLayout = new QVBoxLayout(root);
-    if (IntegrationsModel* model = launchedIntegrationsModel()) {
-        m_notice->hide();
-        rootLayout->setContentsMargins(0, 0, 0, 0);
-        rootLayout->addWidget(new IntegrationsTabView(*model, tabActions(*model)));
-    } else {
-        rootLayout->addStretch(1);
-        rootLayout->addWidget(m_notice);
-        rootLayout->addStretch(1);
-    }
+    rootLayout->addStretch(1);
+    rootLayout->addWidget(m_notice);
+    rootLayout->addStretch(1);
     NavigationItem::of(root)->setTitle(tr("Integrations"));
 
     m_stack = new NavigationStack(root, this);
@@ -71,19 +34,6 @@ IntegrationsTabPage::IntegrationsTabPage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
-}
-
-IntegrationsTabActions IntegrationsTabPage::tabActions(IntegrationsModel& model)
-{
-    IntegrationsTabActions actions;
-    actions.onOpenServer = [this](const duzudevi::Integration& integration) {
-        m_stack->push(ThreadsRouteValues::value(IntegrationsServerRoute{integration.id}));
-    };
-    actions.onOpenGitHub = [this] { m_stack->push(ThreadsRouteValues::value(IntegrationsGitHubRoute{})); };
-    actions.onOpenDeviceSettings = [this, &model](duzudevi::DeviceIntegrationKind kind) {
-        askDeviceAccessAgain(model, kind, this);
-    };
-    return actions;
 }
 
 std::vector<IntegrationsRoute> IntegrationsTabPage::integrationsPath() const

@@ -11,16 +11,14 @@ class QLabel;
 
 namespace vosk {
 
-class IntegrationsModel;
 class NavigationStack;
 class VoskToolbarIconButton;
-struct IntegrationsTabActions;
 
-// The sidebar's Integrations tab: a stack titled "Integrations" whose root
-// lists the integrations of the app's model and whose pages are the connected
-// servers and GitHub. Before launch has made the model the root says the
-// integrations are not available. In a wide window its leading item hides
-// the threads column.
+// The sidebar's Integrations tab: a stack titled "Integrations" whose pages
+// are the connected servers and GitHub. The integration screens are not part
+// of this version, so the root page says so and nothing is pushed from it;
+// the stack still keeps its path of integration routes. In a wide window its
+// leading item hides the threads column.
 class IntegrationsTabPage final : public QWidget {
     Q_OBJECT
 
@@ -38,8 +36,6 @@ public:
     QLabel* notice() const { return m_notice; }
 
 private:
-    IntegrationsTabActions tabActions(IntegrationsModel& model);
-
     QLabel* m_notice;
     NavigationStack* m_stack;
 };
