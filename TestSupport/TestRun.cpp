@@ -1,7 +1,9 @@
 #include "TestRun.h"
 
+#include "MCP/OAuth/MCPOAuthSettings.h"
 #include "Settings/UserDefaults.h"
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,6 +24,22 @@ public:
     }
 };
 
+// Sign-ins listen on fixed loopback ports. Test programs run side by side, so
+// each takes a pair the system has just handed out instead of the product's.
+class LoopbackPortsOfThisRun : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        QTcpServer first;
+        QTcpServer second;
+        if (!first.listen(QHostAddress::LocalHost) || !second.listen(QHostAddress::LocalHost))
+            return;
+        duzudevi::MCPOAuthSettings settings = duzudevi::MCPOAuth::settings();
+        settings.loopbackPorts = {first.serverPort(), second.serverPort()};
+        duzudevi::MCPOAuth::setSettings(settings);
+    }
+};
+
 } // namespace
 
 int runAllTests(int& argc, char** argv)
@@ -31,6 +49,7 @@ int runAllTests(int& argc, char** argv)
         qputenv(duzudevi::UserDefaults::pathVariable, settingsFolder.filePath("Tarnwick.json").toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ShardChoiceNotInherited);
+    ::testing::AddGlobalTestEnvironment(new LoopbackPortsOfThisRun);
     return RUN_ALL_TESTS();
 }
 

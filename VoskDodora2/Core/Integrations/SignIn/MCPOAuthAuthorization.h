@@ -8,7 +8,6 @@
 #include "MCP/OAuth/MCPOAuthDiscovery.h"
 
 #include <QCoroTask>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,9 +16,6 @@
 
 namespace vosk::MCPOAuth {
 
-// The fixed ports of a loopback redirect, in the order they are tried; a
-// client metadata document admits only these.
-inline const QList<quint16> loopbackPorts{42813, 42814};
 inline const QString loopbackCallbackPath = QStringLiteral("/callback");
 
 // One sign-in of an integration at the discovered authorization server: the

@@ -6,6 +6,7 @@
 #include "MCP/OAuth/MCPOAuthError.h"
 #include "MCP/OAuth/MCPOAuthKeychain.h"
 #include "MCP/OAuth/MCPOAuthRegistrationChoosing.h"
+#include "MCP/OAuth/MCPOAuthSettings.h"
 
 namespace vosk {
 
@@ -19,10 +20,14 @@ using duzudevi::MCPOAuthRegistrationRefusal;
 using duzudevi::OAuthClientRegistration;
 using duzudevi::OAuthRedirect;
 
+const QList<quint16> anyPort{0};
+
 // A second registration may take any free port: the server registers the
 // port it is given.
-const QList<quint16> retryPorts{42813, 42814, 0};
-const QList<quint16> anyPort{0};
+QList<quint16> retryPorts()
+{
+    return duzudevi::MCPOAuth::settings().loopbackPorts + anyPort;
+}
 
 OAuthRedirect loopbackOf(const LoopbackCallbackServer& listener)
 {
@@ -45,7 +50,7 @@ QCoro::Task<OAuthClientRegistration> registerAndKeep(QUrl endpoint, Authorizatio
 
 MCPOAuthSignInClient metadataDocumentClient(const QString& clientID, const AuthorizationServerMetadata& server)
 {
-    std::unique_ptr<LoopbackCallbackServer> listener = MCPOAuthSignInClient::listen(MCPOAuth::loopbackPorts);
+    std::unique_ptr<LoopbackCallbackServer> listener = MCPOAuthSignInClient::listen(duzudevi::MCPOAuth::settings().loopbackPorts);
     const OAuthRedirect redirect = loopbackOf(*listener);
     OAuthClientRegistration registration{clientID,           std::nullopt,  QStringLiteral("none"),
                                          redirect.uri(),     server.issuer, OAuthClientRegistration::Method::metadataDocument};
@@ -103,7 +108,7 @@ QCoro::Task<MCPOAuthSignInClient> dynamicClient(QUrl endpoint, AuthorizationServ
     }
     if (!duzudevi::MCPOAuth::concernsRedirect(*refusal))
         throw MCPOAuthError::registrationRefused(refusal->message());
-    co_return co_await registeredWithListener(endpoint, server, retryPorts, session, cancellation);
+    co_return co_await registeredWithListener(endpoint, server, retryPorts(), session, cancellation);
 }
 
 } // namespace

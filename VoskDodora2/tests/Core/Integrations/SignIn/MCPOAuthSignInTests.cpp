@@ -92,6 +92,26 @@ std::unique_ptr<QTcpServer> takePort(quint16 port)
     return taken;
 }
 
+// The loopback ports of this run (each test program has its own pair, so that
+// programs running side by side do not take each other's).
+QList<quint16> fixedPorts()
+{
+    return duzudevi::MCPOAuth::settings().loopbackPorts;
+}
+
+QString loopbackRedirect(quint16 port)
+{
+    return QStringLiteral("http://localhost:%1/callback").arg(port);
+}
+
+// These settings with a client metadata document at address.
+void useMetadataDocument(const QString& address)
+{
+    duzudevi::MCPOAuthSettings settings = duzudevi::MCPOAuth::settings();
+    settings.clientMetadataDocumentAddress = address;
+    duzudevi::MCPOAuth::setSettings(settings);
+}
+
 bool isFree(quint16 port)
 {
     QTcpServer probe;
@@ -294,7 +314,7 @@ TEST_F(MCPOAuthSignInTest, SignsInThroughTheLoopbackRedirectWhenTheSchemeIsRefus
     ASSERT_TRUE(configuration);
     ASSERT_EQ(page->pages.size(), 1);
     const quint16 port = redirectPort(page->pages[0]);
-    const QString redirectURI = QStringLiteral("http://localhost:%1/callback").arg(port);
+    const QString redirectURI = loopbackRedirect(port);
     EXPECT_EQ(queryValue(page->pages[0], QStringLiteral("redirect_uri")), redirectURI);
     EXPECT_EQ(oauth->requests(FakeOAuthServer::registrationPath).size(), 2);
     EXPECT_EQ(keptRegistration()->redirectURI, redirectURI);
@@ -342,13 +362,13 @@ TEST_F(MCPOAuthSignInTest, TheMetadataDocumentListensOnAFixedPortAndRegistersNot
 {
     acceptMetadataDocuments();
     const QString document = QStringLiteral("https://tarnwick.example/oauth/client.json");
-    duzudevi::MCPOAuth::setSettings({document});
-    oauth->addClient({document, std::nullopt, QStringLiteral("none"), {QStringLiteral("http://localhost:42813/callback")}});
+    useMetadataDocument(document);
+    oauth->addClient({document, std::nullopt, QStringLiteral("none"), {loopbackRedirect(fixedPorts().value(0))}});
 
     const std::optional<MCPOAuthConfiguration> configuration = testsupport::runTask(signIn(discoverFromChallenge()));
 
     ASSERT_TRUE(configuration);
-    EXPECT_TRUE(vosk::MCPOAuth::loopbackPorts.contains(redirectPort(page->pages.value(0))));
+    EXPECT_TRUE(fixedPorts().contains(redirectPort(page->pages.value(0))));
     EXPECT_EQ(queryValue(page->pages.value(0), QStringLiteral("client_id")), document);
     EXPECT_TRUE(oauth->requests(FakeOAuthServer::registrationPath).isEmpty());
     EXPECT_FALSE(keptRegistration());
@@ -359,9 +379,9 @@ TEST_F(MCPOAuthSignInTest, TheMetadataDocumentListensOnAFixedPortAndRegistersNot
 TEST_F(MCPOAuthSignInTest, TheMetadataDocumentTriesNoOtherPortThanTheFixedOnes)
 {
     acceptMetadataDocuments();
-    duzudevi::MCPOAuth::setSettings({QStringLiteral("https://tarnwick.example/oauth/client.json")});
-    const std::unique_ptr<QTcpServer> first = takePort(42813);
-    const std::unique_ptr<QTcpServer> second = takePort(42814);
+    useMetadataDocument(QStringLiteral("https://tarnwick.example/oauth/client.json"));
+    const std::unique_ptr<QTcpServer> first = takePort(fixedPorts().value(0));
+    const std::unique_ptr<QTcpServer> second = takePort(fixedPorts().value(1));
     const MCPOAuthDiscovery discovery = discoverFromChallenge();
 
     try {
@@ -377,14 +397,14 @@ TEST_F(MCPOAuthSignInTest, TheMetadataDocumentTriesNoOtherPortThanTheFixedOnes)
 TEST_F(MCPOAuthSignInTest, ARefusedSchemeWhileTheFixedPortsAreTakenRegistersAFreePort)
 {
     refuseTheCustomScheme();
-    const std::unique_ptr<QTcpServer> first = takePort(42813);
-    const std::unique_ptr<QTcpServer> second = takePort(42814);
+    const std::unique_ptr<QTcpServer> first = takePort(fixedPorts().value(0));
+    const std::unique_ptr<QTcpServer> second = takePort(fixedPorts().value(1));
 
     ASSERT_TRUE(testsupport::runTask(signIn(discoverFromChallenge())));
 
     const quint16 port = redirectPort(page->pages.value(0));
-    EXPECT_FALSE(vosk::MCPOAuth::loopbackPorts.contains(port));
-    EXPECT_EQ(keptRegistration()->redirectURI, QStringLiteral("http://localhost:%1/callback").arg(port));
+    EXPECT_FALSE(fixedPorts().contains(port));
+    EXPECT_EQ(keptRegistration()->redirectURI, loopbackRedirect(port));
 }
 
 TEST_F(MCPOAuthSignInTest, AKeptRegistrationIsUsedAgainOnItsOwnRedirect)
@@ -399,16 +419,16 @@ TEST_F(MCPOAuthSignInTest, AKeptRegistrationIsUsedAgainOnItsOwnRedirect)
 
 TEST_F(MCPOAuthSignInTest, AKeptLoopbackRegistrationWhosePortIsTakenIsReplacedOnAFreePort)
 {
-    keepRegistration(QStringLiteral("http://localhost:42814/callback"));
-    const std::unique_ptr<QTcpServer> taken = takePort(42814);
+    keepRegistration(loopbackRedirect(fixedPorts().value(1)));
+    const std::unique_ptr<QTcpServer> taken = takePort(fixedPorts().value(1));
 
     ASSERT_TRUE(testsupport::runTask(signIn(discoverFromChallenge())));
 
     const quint16 port = redirectPort(page->pages.value(0));
-    EXPECT_FALSE(vosk::MCPOAuth::loopbackPorts.contains(port)) << "42813 is not tried";
+    EXPECT_FALSE(fixedPorts().contains(port)) << "the first fixed port is not tried";
     ASSERT_EQ(oauth->requests(FakeOAuthServer::registrationPath).size(), 1);
     EXPECT_NE(keptRegistration()->clientID, QStringLiteral("kept-client"));
-    EXPECT_EQ(keptRegistration()->redirectURI, QStringLiteral("http://localhost:%1/callback").arg(port));
+    EXPECT_EQ(keptRegistration()->redirectURI, loopbackRedirect(port));
 }
 
 struct GivingUp {
