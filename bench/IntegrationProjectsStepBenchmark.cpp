@@ -1,8 +1,9 @@
 // The projects step after adding an integration, shown for 1,000 projects:
 // the step is made, sorted by last edit, reads every project's switch file
 // (every tenth project has the integration switched off in its file) and
-// draws its 1,000 switch rows, each with its project's icon. Timed from
-// making the step to the end of its first shown turn of the event loop.
+// draws the switch rows near the viewport, each with its project's icon.
+// Timed from making the step to the end of its first shown turn of the event
+// loop, and one more read of the switch files.
 
 #include "Configuration/Vidiv.h"
 #include "Core/Integrations/AppIntegrationStore.h"
@@ -99,22 +100,44 @@ void showProjectsStep(benchmark::State& state)
 {
     ThousandProjects filled;
     double readMs = 0;
+    double rowWidgets = 0;
     for (auto _ : state) {
         vosk::IntegrationProjectsStep step(integrationID, {}, QPointer(filled.projects.get()), *filled.model,
                                            vosk::ProjectIconStore::shared());
         step.resize(700, 900);
         step.show();
         QApplication::processEvents();
-        if (step.projectSwitches().size() != projectCount || step.offProjectIDs().size() != projectCount / 10)
+        if (step.state().rows.size() != std::size_t(projectCount) || step.offProjectIDs().size() != projectCount / 10)
             state.SkipWithError("the step does not show the projects as stored");
+        rowWidgets += double(step.projectSwitches().size());
         // The switch files alone, as a second showing reads them again.
         const Clock::time_point start = Clock::now();
         step.reload();
         readMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
     state.counters["read_ms"] = benchmark::Counter(readMs, benchmark::Counter::kAvgIterations);
+    state.counters["row_widgets"] = benchmark::Counter(rowWidgets, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(showProjectsStep)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The anchor: the same step for a person without projects (its one line in
+// place of the switches), made and shown the same way.
+void showProjectsStepWithoutProjectsAnchor(benchmark::State& state)
+{
+    ThousandProjects filled;
+    filled.projects->setProjects({});
+    for (auto _ : state) {
+        vosk::IntegrationProjectsStep step(integrationID, {}, QPointer(filled.projects.get()), *filled.model,
+                                           vosk::ProjectIconStore::shared());
+        step.resize(700, 900);
+        step.show();
+        QApplication::processEvents();
+        if (!step.state().everyChatLine)
+            state.SkipWithError("the step shows projects");
+        step.reload();
+    }
+}
+BENCHMARK(showProjectsStepWithoutProjectsAnchor)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -94,9 +94,10 @@ QSet<QString> offIDs(const std::optional<QString>& projectFolder, const std::opt
     } catch (const InvalidStateFolderNameError&) {
         return {};
     }
-    // A writer that holds the lock file past the wait is not waited for: the
-    // file is replaced whole, so it reads as before or as after the change.
-    const Lock lock(stateFolder);
+    // Only the process lock: writers replace the file whole, so a read reads
+    // it as before or as after a change, and the lock file's creation (synced
+    // to disk) would cost a reader of many projects a millisecond each.
+    const std::lock_guard lock(processLock());
     return readOff(stateFolder);
 }
 

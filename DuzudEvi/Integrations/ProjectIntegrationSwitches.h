@@ -24,8 +24,7 @@ QString filePath(const QString& stateFolder);
 // The switches' lock for one state folder, held while it lives: one lock
 // for the whole process, then the lock file beside the switches file for
 // other processes. A writer takes it around its read, change and atomic
-// write, as a reader takes it around its read, so a reader never meets a
-// change half made. Not recursive.
+// write, so no change of another writer is lost. Not recursive.
 class Lock {
 public:
     explicit Lock(const QString& stateFolder);
@@ -48,7 +47,8 @@ private:
 QSet<QString> readOff(const QString& stateFolder);
 
 // The ids switched off for the project whose folder is given, read under
-// the lock; none without a project folder. The state folders lie under the
+// the process lock alone (the file is only ever replaced whole); none
+// without a project folder. The state folders lie under the
 // given meta folder, or the configured one without.
 QSet<QString> offIDs(const std::optional<QString>& projectFolder,
                      const std::optional<QString>& metaFolder = std::nullopt);

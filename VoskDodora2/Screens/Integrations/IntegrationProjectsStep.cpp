@@ -6,11 +6,12 @@
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Screens/Integrations/IntegrationIcon.h"
 #include "Screens/Integrations/IntegrationProjectsStepState.h"
+#include "Screens/Integrations/IntegrationProjectsStepSwitchList.h"
+#include "Screens/Integrations/IntegrationProjectsStepSwitchRow.h"
 #include "Screens/Projects/PageActionButton.h"
 #include "Views/Controls/InsetGroupedSection.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/PlainLabel.h"
-#include "Views/Controls/ProjectIcon/ProjectIcon.h"
 #include "Views/Style/TextStyles.h"
 
 #include "Configuration/Vidiv.h"
@@ -20,7 +21,6 @@
 #include "Projects/ProjectsManager.h"
 #include "Storage/ProjectStateStore.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -35,8 +35,6 @@ constexpr int sectionSpacing = 20;
 constexpr int rowInsetX = 16;
 constexpr int rowInsetY = 8;
 constexpr int integrationIconSize = 48;
-constexpr int projectIconSize = 30;
-constexpr int projectIconCornerRadius = 7;
 
 QLabel* headerLabel(QWidget* parent)
 {
@@ -99,7 +97,12 @@ IntegrationProjectsStep::IntegrationProjectsStep(QString integrationID, std::fun
     m_everyChatLine->setContentsMargins(rowInsetX, rowInsetY, rowInsetX, rowInsetY);
     m_everyChatSection = new InsetGroupedSection(rowInsetX, m_content);
     m_everyChatSection->setRows({m_everyChatLine});
-    m_switchSection = new InsetGroupedSection(rowInsetX + projectIconSize + 12, m_content);
+    // The list draws the hairlines between its rows itself.
+    m_switchSection = new InsetGroupedSection(IntegrationProjectsStepSwitchRow::separatorInset, m_content);
+    m_switchList = new IntegrationProjectsStepSwitchList(scroll, m_icons);
+    m_switchSection->setRows({m_switchList});
+    connect(m_switchList, &IntegrationProjectsStepSwitchList::switchFlipped, this,
+            &IntegrationProjectsStep::setProjectOn);
 
     auto* layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
@@ -130,26 +133,26 @@ IntegrationProjectsStep::~IntegrationProjectsStep() = default;
 
 IntegrationProjectsStepState IntegrationProjectsStep::state() const
 {
+    return stateOf(orderedProjects());
+}
+
+IntegrationProjectsStepState
+IntegrationProjectsStep::stateOf(const std::vector<std::shared_ptr<duzudevi::ProjectModel>>& ordered) const
+{
     const std::optional<duzudevi::Integration> integration = m_model.integration(m_integrationID);
     const std::optional<duzudevi::IntegrationCatalog> catalog
         = integration ? m_model.catalog(*integration) : std::nullopt;
-    return IntegrationProjectsStepState::make(integration, catalog, orderedProjects(), m_offProjectIDs);
+    return IntegrationProjectsStepState::make(integration, catalog, ordered, m_offProjectIDs);
 }
 
 QCheckBox* IntegrationProjectsStep::projectSwitch(const QString& projectID) const
 {
-    for (const auto& [id, toggle] : m_switches)
-        if (id == projectID)
-            return toggle;
-    return nullptr;
+    return m_switchList->projectSwitch(projectID);
 }
 
 QList<QCheckBox*> IntegrationProjectsStep::projectSwitches() const
 {
-    QList<QCheckBox*> toggles;
-    for (const auto& entry : m_switches)
-        toggles.append(entry.second);
-    return toggles;
+    return m_switchList->switches();
 }
 
 void IntegrationProjectsStep::reload()
@@ -233,7 +236,8 @@ std::shared_ptr<duzudevi::ProjectModel> IntegrationProjectsStep::project(const Q
 
 void IntegrationProjectsStep::redraw()
 {
-    const IntegrationProjectsStepState state = this->state();
+    std::vector<std::shared_ptr<duzudevi::ProjectModel>> ordered = orderedProjects();
+    IntegrationProjectsStepState state = stateOf(ordered);
     m_integrationSection->setVisible(state.hasIntegration);
     m_name->setText(state.name);
     m_subtitle->setText(state.subtitle);
@@ -243,49 +247,11 @@ void IntegrationProjectsStep::redraw()
     m_sectionHeader->setVisible(showsSwitches);
     m_sectionHeader->setText(state.sectionHeader);
     m_switchSection->setVisible(showsSwitches);
-    updateSwitches(showsSwitches ? state.rows : std::vector<IntegrationProjectsStepState::Row>{});
-}
-
-void IntegrationProjectsStep::updateSwitches(const std::vector<IntegrationProjectsStepState::Row>& rows)
-{
-    const bool sameRows = rows.size() == m_switches.size()
-        && std::equal(rows.begin(), rows.end(), m_switches.begin(),
-                      [](const auto& row, const auto& entry) { return row.projectID == entry.first; });
-    if (!sameRows)
-        rebuildSwitches(rows);
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        QCheckBox* toggle = m_switches[index].second;
-        toggle->setChecked(rows[index].isOn);
-        toggle->setAccessibleName(rows[index].name);
-        m_switchNames[index]->setText(rows[index].name);
+    if (!showsSwitches) {
+        state.rows.clear();
+        ordered.clear();
     }
-}
-
-void IntegrationProjectsStep::rebuildSwitches(const std::vector<IntegrationProjectsStepState::Row>& rows)
-{
-    m_switches.clear();
-    m_switchNames.clear();
-    QList<QWidget*> widgets;
-    for (const IntegrationProjectsStepState::Row& row : rows) {
-        auto* widget = new QWidget;
-        auto* layout = new QHBoxLayout(widget);
-        layout->setContentsMargins(rowInsetX, rowInsetY, rowInsetX, rowInsetY);
-        layout->setSpacing(12);
-        layout->addWidget(new ProjectIcon(project(row.projectID).get(), projectIconSize, projectIconCornerRadius,
-                                          false, m_icons, widget));
-        QLabel* name = plainLabel(row.name, TextStyle::Body, widget);
-        name->setWordWrap(false);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        layout->addWidget(name, 1);
-        auto* toggle = new QCheckBox(widget);
-        layout->addWidget(toggle);
-        const QString projectID = row.projectID;
-        connect(toggle, &QCheckBox::clicked, this, [this, projectID](bool isOn) { setProjectOn(projectID, isOn); });
-        m_switches.emplace_back(row.projectID, toggle);
-        m_switchNames.append(name);
-        widgets.append(widget);
-    }
-    m_switchSection->setRows(widgets);
+    m_switchList->setRows(std::move(state.rows), std::move(ordered));
 }
 
 } // namespace vosk

@@ -23,6 +23,7 @@ class ProjectsManager;
 namespace vosk {
 
 class InsetGroupedSection;
+class IntegrationProjectsStepSwitchList;
 class IntegrationsModel;
 class ProjectIconStore;
 class PageActionButton;
@@ -32,7 +33,7 @@ class PageActionButton;
 // saved to the project's "integrations.json" the moment it is flipped. Done
 // only ends the flow; the page has no back control. The switched-off
 // projects are read again each time the page is shown and after a failed
-// save. GUI thread only.
+// save. Only the rows near the viewport have widgets. GUI thread only.
 class IntegrationProjectsStep final : public QWidget {
     Q_OBJECT
 
@@ -50,10 +51,12 @@ public:
     IntegrationProjectsStepState state() const;
 
     PageActionButton* doneButton() const { return m_done; }
-    // The switch of the project; null for a project without one.
+    // The switch of the project; null for a project without one or whose
+    // row is far from the viewport.
     QCheckBox* projectSwitch(const QString& projectID) const;
-    // The projects' switches in the order shown.
+    // The switches of the rows near the viewport, in the order shown.
     QList<QCheckBox*> projectSwitches() const;
+    IntegrationProjectsStepSwitchList* switchList() const { return m_switchList; }
 
     // Reads the switched-off projects from disk and redraws.
     void reload();
@@ -67,9 +70,8 @@ protected:
 private:
     std::vector<std::shared_ptr<duzudevi::ProjectModel>> orderedProjects() const;
     std::shared_ptr<duzudevi::ProjectModel> project(const QString& projectID) const;
+    IntegrationProjectsStepState stateOf(const std::vector<std::shared_ptr<duzudevi::ProjectModel>>& ordered) const;
     void redraw();
-    void updateSwitches(const std::vector<IntegrationProjectsStepState::Row>& rows);
-    void rebuildSwitches(const std::vector<IntegrationProjectsStepState::Row>& rows);
 
     QString m_integrationID;
     std::function<void()> m_onDone;
@@ -88,10 +90,7 @@ private:
     InsetGroupedSection* m_everyChatSection;
     QLabel* m_everyChatLine;
     InsetGroupedSection* m_switchSection;
-    // The switches as last built, by project id in the order shown, and
-    // their rows' name labels, so a redraw of the same projects reuses them.
-    std::vector<std::pair<QString, QCheckBox*>> m_switches;
-    QList<QLabel*> m_switchNames;
+    IntegrationProjectsStepSwitchList* m_switchList;
 };
 
 } // namespace vosk

@@ -12,9 +12,12 @@
 #include "Storage/ProjectStateStore.h"
 #include "Support/SettingsProjects.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -248,6 +251,43 @@ TEST_F(IntegrationProjectsStepTest, APathlessProjectAndAFailedSaveShowWhatIsStor
     EXPECT_EQ(logged[0].field(QStringLiteral("integration_id")), notes.id);
     EXPECT_FALSE(logged[0].field(QStringLiteral("error")).isEmpty());
     EXPECT_TRUE(switchedEvents().isEmpty());
+}
+
+TEST_F(IntegrationProjectsStepTest, OnlyRowsNearTheViewportHaveSwitchesAndAScrolledRowSavesItsOwnProject)
+{
+    constexpr int projectCount = 80;
+    for (int index = 0; index < projectCount; ++index)
+        projects.makeProject(QStringLiteral("Many %1").arg(index, 2, 10, QChar(u'0')));
+    projects.load();
+    const auto step = makeStep(notes.id);
+    step->resize(500, 400);
+    QApplication::processEvents();
+    const std::vector<IntegrationProjectsStepState::Row> rows = step->state().rows;
+    ASSERT_EQ(rows.size(), std::size_t(projectCount + 2));
+    const int built = int(step->projectSwitches().size());
+    EXPECT_GT(built, 0);
+    EXPECT_LT(built, projectCount / 2) << "no widget for rows far below the viewport";
+    EXPECT_EQ(step->projectSwitches().first(), step->projectSwitch(rows.front().projectID));
+    EXPECT_EQ(step->projectSwitch(rows.back().projectID), nullptr);
+
+    auto* scroll = step->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_EQ(step->projectSwitch(rows.front().projectID), nullptr) << "the first row's widget was taken up again";
+    QCheckBox* last = step->projectSwitch(rows.back().projectID);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->accessibleName(), rows.back().name);
+    EXPECT_LT(step->findChildren<QCheckBox*>().size(), projectCount / 2) << "the widgets are reused, not made anew";
+
+    QTest::mouseClick(last, Qt::LeftButton);
+    const std::shared_ptr<ProjectModel> lastProject = projects.named(rows.back().name);
+    EXPECT_EQ(storedOff(*lastProject), QSet<QString>{notes.id});
+    EXPECT_EQ(step->offProjectIDs(), QSet<QString>{lastProject->id()});
+    EXPECT_EQ(step->projectSwitch(rows.back().projectID), last) << "the pressed switch stays with its project";
+    EXPECT_FALSE(last->isChecked());
+
+    scroll->verticalScrollBar()->setValue(0);
+    EXPECT_EQ(shown(*step), QList<bool>(built, true)) << "rows bound again show their own projects";
 }
 
 TEST_F(IntegrationProjectsStepTest, NoProjectsOrAnUnknownIdShowTheirOwnContent)
