@@ -1,9 +1,7 @@
 #include "Screens/Integrations/IntegrationProjectsStep.h"
 
-#include "Core/Analytics/ProductAnalyticsManager.h"
-#include "Core/Application/AppNotifications.h"
-#include "Core/Integrations/IntegrationAnalytics.h"
 #include "Core/Integrations/Model/IntegrationsModel.h"
+#include "Core/Integrations/ProjectIntegrationSwitchSave.h"
 #include "Screens/Integrations/IntegrationIcon.h"
 #include "Screens/Integrations/IntegrationProjectsStepState.h"
 #include "Screens/Integrations/IntegrationProjectsStepSwitchList.h"
@@ -14,12 +12,9 @@
 #include "Views/Controls/PlainLabel.h"
 #include "Views/Style/TextStyles.h"
 
-#include "Configuration/Vidiv.h"
-#include "Foundation/UserFacingError.h"
 #include "Integrations/ProjectIntegrationSwitches.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
-#include "Storage/ProjectStateStore.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -177,38 +172,17 @@ void IntegrationProjectsStep::setProjectOn(const QString& projectID, bool isOn)
         redraw();
         return;
     }
-    QSet<QString> knownIDs;
-    for (const duzudevi::Integration& integration : m_model.integrations())
-        knownIDs.insert(integration.id);
-    try {
-        const QString stateFolder = duzudevi::ProjectStateStore::stateDirectory(*folder, m_metaFolder);
-        const duzudevi::ProjectIntegrationSwitches::Lock lock(stateFolder);
-        duzudevi::ProjectIntegrationSwitches::set(stateFolder, knownIDs,
-                                                  isOn ? duzudevi::ProjectIntegrationSwitches::Switch::on
-                                                       : duzudevi::ProjectIntegrationSwitches::Switch::off,
-                                                  m_integrationID);
-    } catch (const std::exception& error) {
-        duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error,
-                                       QStringLiteral("A project's integration switch could not be saved"),
-                                       {{QStringLiteral("action"), QStringLiteral("switch_project_integration")},
-                                        {QStringLiteral("project_id"), projectID},
-                                        {QStringLiteral("integration_id"), m_integrationID},
-                                        {QStringLiteral("error"), duzudevi::UserFacingError::descriptionOf(error)}});
+    if (!ProjectIntegrationSwitchSave::save(*project, *folder, m_model, m_integrationID, isOn, m_metaFolder)) {
         reload();
         return;
     }
-    AppNotifications::shared().postProjectIntegrationSwitchesDidChange(*folder);
     if (isOn)
         m_offProjectIDs.remove(projectID);
     else
         m_offProjectIDs.insert(projectID);
     redraw();
-    if (const std::optional<duzudevi::Integration> integration = m_model.integration(m_integrationID)) {
-        QVariantMap properties = IntegrationAnalytics::analyticsProperties(*integration);
-        properties.insert(QStringLiteral("is_on"), isOn);
-        properties.insert(QStringLiteral("source"), QStringLiteral("added_step"));
-        ProductAnalyticsManager::captureProject(AnalyticsEvent::integrationProjectSwitched, *project, properties);
-    }
+    if (const std::optional<duzudevi::Integration> integration = m_model.integration(m_integrationID))
+        ProjectIntegrationSwitchSave::report(*integration, *project, isOn, QStringLiteral("added_step"));
 }
 
 void IntegrationProjectsStep::showEvent(QShowEvent* event)

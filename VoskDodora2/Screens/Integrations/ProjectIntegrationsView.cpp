@@ -1,20 +1,16 @@
 #include "Screens/Integrations/ProjectIntegrationsView.h"
 
-#include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/Application/AppNotifications.h"
-#include "Core/Integrations/IntegrationAnalytics.h"
 #include "Core/Integrations/Model/IntegrationsModel.h"
+#include "Core/Integrations/ProjectIntegrationSwitchSave.h"
 #include "Screens/Integrations/IntegrationIcon.h"
 #include "Views/Controls/ContentUnavailableView.h"
 #include "Views/Controls/InsetGroupedSection.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Style/TextStyles.h"
 
-#include "Configuration/Vidiv.h"
-#include "Foundation/UserFacingError.h"
 #include "Integrations/ProjectIntegrationSwitches.h"
 #include "Projects/ProjectModel.h"
-#include "Storage/ProjectStateStore.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -135,32 +131,12 @@ void ProjectIntegrationsView::flip(const duzudevi::Integration& integration, boo
         m_offIDs.remove(integration.id);
     else
         m_offIDs.insert(integration.id);
-    QSet<QString> knownIDs;
-    for (const duzudevi::Integration& each : m_model.integrations())
-        knownIDs.insert(each.id);
-    try {
-        const QString stateFolder = duzudevi::ProjectStateStore::stateDirectory(*folder);
-        const duzudevi::ProjectIntegrationSwitches::Lock lock(stateFolder);
-        duzudevi::ProjectIntegrationSwitches::set(stateFolder, knownIDs,
-                                                  isOn ? duzudevi::ProjectIntegrationSwitches::Switch::on
-                                                       : duzudevi::ProjectIntegrationSwitches::Switch::off,
-                                                  integration.id);
-    } catch (const std::exception& error) {
-        duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error,
-                                       QStringLiteral("A project's integration switch could not be saved"),
-                                       {{QStringLiteral("action"), QStringLiteral("switch_project_integration")},
-                                        {QStringLiteral("project_id"), m_project.id()},
-                                        {QStringLiteral("integration_id"), integration.id},
-                                        {QStringLiteral("error"), duzudevi::UserFacingError::descriptionOf(error)}});
+    if (!ProjectIntegrationSwitchSave::save(m_project, *folder, m_model, integration.id, isOn)) {
         m_offIDs = duzudevi::ProjectIntegrationSwitches::offIDs(folder);
         redraw();
         return;
     }
-    AppNotifications::shared().postProjectIntegrationSwitchesDidChange(*folder);
-    QVariantMap properties = IntegrationAnalytics::analyticsProperties(integration);
-    properties.insert(QStringLiteral("is_on"), isOn);
-    properties.insert(QStringLiteral("source"), QStringLiteral("project_details"));
-    ProductAnalyticsManager::captureProject(AnalyticsEvent::integrationProjectSwitched, m_project, properties);
+    ProjectIntegrationSwitchSave::report(integration, m_project, isOn, QStringLiteral("project_details"));
     redraw();
 }
 
