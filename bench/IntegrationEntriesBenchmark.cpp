@@ -1,12 +1,14 @@
 // How fast the agent's view of the connected integrations is made, as it is
 // for every tool list: the entries of 20 integrations of 100 tools each from
 // a store whose catalogs are cached (goal under 5 ms), and the model's input
-// schemas of 2,000 tools of about 5 KB each (goal under 50 ms). The anchor,
-// measured in the same run: converting the same schemas to plain JSON values
-// unchanged.
+// schemas of 2,000 tools of about 5 KB each (goal under 50 ms), normalised
+// and taken from the cache that keeps them per catalog; the whole groups of
+// those tools with the cache filled and empty. The anchor, measured in the
+// same run: converting the same schemas to plain JSON values unchanged.
 
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "Core/Integrations/AgentTools/IntegrationSchema.h"
+#include "Core/Integrations/AgentTools/IntegrationSchemaCache.h"
 
 #include "Integrations/IntegrationStore.h"
 
@@ -84,7 +86,7 @@ struct FilledStore {
     IntegrationStore store{IntegrationStoreSetup{root.filePath(QStringLiteral("ZRIntegrations")),
                                                  [](const QString&) { return std::optional<QString>(); }, {}}};
 
-    FilledStore()
+    explicit FilledStore(bool largeSchemas = false)
     {
         for (int integration = 0; integration < integrationCount; ++integration) {
             Integration made;
@@ -96,7 +98,8 @@ struct FilledStore {
             catalog.fetchedAt = Date::fromUnixSeconds(1772360430);
             catalog.supportsResources = integration % 4 == 0;
             for (int index = 0; index < toolsPerIntegration; ++index)
-                catalog.tools.push_back(toolOf(QStringLiteral("tool_%1_%2").arg(index % 9).arg(index), index, false));
+                catalog.tools.push_back(
+                    toolOf(QStringLiteral("tool_%1_%2").arg(index % 9).arg(index), index, largeSchemas));
             store.add(made, catalog, std::nullopt);
         }
         for (const Integration& integration : store.integrationsOn(std::nullopt))
@@ -136,6 +139,64 @@ void modelSchemasOfTwoThousandTools(benchmark::State& state)
     state.counters["schemaBytes"] = double(schemas.front().jsonString().toUtf8().size());
 }
 BENCHMARK(modelSchemasOfTwoThousandTools)->Unit(benchmark::kMillisecond);
+
+// The tool list's groups of the same 2,000 tools (20 integrations of 100,
+// with the large schemas), made as every tool list makes them: entries from
+// the store, then the groups with their schemas from a cache that an earlier
+// list filled, as it is from the second tool list of the app on.
+void toolListGroupsOfTwoThousandTools(benchmark::State& state)
+{
+    FilledStore filled(true);
+    vosk::IntegrationTools::IntegrationSchemaCache schemas;
+    vosk::IntegrationTools::deferredToolGroups(vosk::IntegrationTools::entries(std::nullopt, filled.store), schemas);
+    const int normalisedAtFirst = schemas.normalisedCount();
+    std::size_t tools = 0;
+    for (auto _ : state) {
+        std::vector<DeferredToolGroup> groups
+            = vosk::IntegrationTools::deferredToolGroups(vosk::IntegrationTools::entries(std::nullopt, filled.store), schemas);
+        tools = 0;
+        for (const DeferredToolGroup& group : groups)
+            tools += group.tools.size();
+        benchmark::DoNotOptimize(groups);
+    }
+    if (tools < std::size_t(schemaToolCount) || schemas.normalisedCount() != normalisedAtFirst)
+        state.SkipWithError("the groups lack tools or normalised their schemas again");
+    state.counters["tools"] = double(tools);
+}
+BENCHMARK(toolListGroupsOfTwoThousandTools)->Unit(benchmark::kMillisecond);
+
+// The same groups with a cache that has seen no list yet, made afresh each
+// time: every schema normalised, as every tool list did before the cache.
+void toolListGroupsOfTwoThousandToolsColdCache(benchmark::State& state)
+{
+    FilledStore filled(true);
+    for (auto _ : state) {
+        vosk::IntegrationTools::IntegrationSchemaCache schemas;
+        std::vector<DeferredToolGroup> groups
+            = vosk::IntegrationTools::deferredToolGroups(vosk::IntegrationTools::entries(std::nullopt, filled.store), schemas);
+        benchmark::DoNotOptimize(groups);
+    }
+}
+BENCHMARK(toolListGroupsOfTwoThousandToolsColdCache)->Unit(benchmark::kMillisecond);
+
+// What the schemas alone cost a tool list with the cache filled: each looked
+// up for its catalog and its tree copied out (and freed), as a group takes it.
+void modelSchemasFromTheCache(benchmark::State& state)
+{
+    FilledStore filled(true);
+    const std::vector<vosk::IntegrationTools::Entry> entries = vosk::IntegrationTools::entries(std::nullopt, filled.store);
+    vosk::IntegrationTools::IntegrationSchemaCache schemas;
+    vosk::IntegrationTools::deferredToolGroups(entries, schemas);
+    for (auto _ : state) {
+        for (const vosk::IntegrationTools::Entry& entry : entries) {
+            for (const std::shared_ptr<const Json>& schema : schemas.modelInputSchemas(entry.integration.id, entry.tools)) {
+                Json copy = *schema;
+                benchmark::DoNotOptimize(copy);
+            }
+        }
+    }
+}
+BENCHMARK(modelSchemasFromTheCache)->Unit(benchmark::kMillisecond);
 
 void modelSchemasAnchorPlainConversion(benchmark::State& state)
 {

@@ -179,7 +179,7 @@ std::vector<duzudevi::DeferredToolGroup> AppToolManager::integrationGroups(
 {
     if (loading == ToolLoading::upFront)
         return {};
-    return IntegrationTools::deferredGroups(entries);
+    return IntegrationTools::deferredGroups(entries, m_schemas);
 }
 
 std::optional<AppToolManager::CachedOutput> AppToolManager::cachedOutput() const

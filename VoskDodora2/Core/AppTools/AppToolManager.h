@@ -3,6 +3,7 @@
 #include "AgentLoop/ToolManagerProtocol.h"
 #include "Foundation/CancellationToken.h"
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
+#include "Core/Integrations/AgentTools/IntegrationSchemaCache.h"
 #include "Core/Packs/PackOutput.h"
 #include "Core/Packs/PackToolOutcome.h"
 #include "VidivToolManager/BatchThreads.h"
@@ -90,8 +91,8 @@ private:
     std::vector<IntegrationTools::Entry> integrationEntries(const duzudevi::AgentScope& scope) const;
     static PackOutput packOutput(const duzudevi::AgentScope& scope, duzudevi::ToolLoading loading,
                                  const std::vector<IntegrationTools::Entry>& entries);
-    static std::vector<duzudevi::DeferredToolGroup> integrationGroups(const std::vector<IntegrationTools::Entry>& entries,
-                                                                      duzudevi::ToolLoading loading);
+    std::vector<duzudevi::DeferredToolGroup> integrationGroups(const std::vector<IntegrationTools::Entry>& entries,
+                                                               duzudevi::ToolLoading loading);
     std::optional<CachedOutput> cachedOutput() const;
 
     QCoro::Task<> runBatch(std::vector<duzudevi::AgentTool> tools, duzudevi::AgentScope scope,
@@ -107,6 +108,8 @@ private:
 
     std::shared_ptr<duzudevi::IncrementalToolManagerProtocol> m_base;
     const std::shared_ptr<IntegrationServices> m_integrations;
+    // The integrations' input schemas as the model sees them, kept from one tool list to the next.
+    IntegrationTools::IntegrationSchemaCache m_schemas;
 
     mutable std::mutex m_outputLock;
     std::optional<CachedOutput> m_lastOutput;

@@ -24,9 +24,10 @@ std::vector<Entry> entries(const duzudevi::AgentScope& scope)
     return entries(scope.root(), AppIntegrationStore::shared());
 }
 
-std::vector<duzudevi::DeferredToolGroup> deferredGroups(const std::vector<Entry>& entries)
+std::vector<duzudevi::DeferredToolGroup> deferredGroups(const std::vector<Entry>& entries,
+                                                       IntegrationSchemaCache& schemas)
 {
-    return deferredToolGroups(entries);
+    return deferredToolGroups(entries, schemas);
 }
 
 std::vector<duzudevi::Json> definitions(duzudevi::ToolLoading loading)

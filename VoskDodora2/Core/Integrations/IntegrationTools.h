@@ -28,7 +28,8 @@ namespace vosk::IntegrationTools {
 const QSet<QString>& metaToolNames();
 
 std::vector<Entry> entries(const duzudevi::AgentScope& scope);
-std::vector<duzudevi::DeferredToolGroup> deferredGroups(const std::vector<Entry>& entries);
+std::vector<duzudevi::DeferredToolGroup> deferredGroups(const std::vector<Entry>& entries,
+                                                       IntegrationSchemaCache& schemas);
 std::vector<duzudevi::Json> definitions(duzudevi::ToolLoading loading);
 QString instructions(const std::vector<Entry>& entries, duzudevi::ToolLoading loading);
 // The definition of "add_integration", once offered.

@@ -1,6 +1,6 @@
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
 
-#include "Core/Integrations/AgentTools/IntegrationSchema.h"
+#include "Core/Integrations/AgentTools/IntegrationSchemaCache.h"
 #include "Core/Integrations/AgentTools/ResourceToolDefinitions.h"
 #include "Integrations/IntegrationNames.h"
 #include "Integrations/IntegrationStore.h"
@@ -36,12 +36,13 @@ std::optional<QString> nonBlankTrimmed(const std::optional<QString>& text)
     return trimmed;
 }
 
-duzudevi::Json groupTool(const QString& agentFacingName, const CatalogTool& tool, const Entry& entry)
+duzudevi::Json groupTool(const QString& agentFacingName, const CatalogTool& tool, const Entry& entry,
+                         const duzudevi::Json& inputSchema)
 {
     return duzudevi::Json{
         {"name", agentFacingName},
         {"description", deferredToolDescription(tool, entry)},
-        {"input_schema", modelInputSchema(tool.inputSchema)},
+        {"input_schema", inputSchema},
     };
 }
 
@@ -149,25 +150,30 @@ bool isReadOnly(const CatalogTool& tool)
     return tool.annotations && tool.annotations->readOnlyHint.value_or(false);
 }
 
-std::vector<duzudevi::DeferredToolGroup> deferredToolGroups(const std::vector<Entry>& entries)
+std::vector<duzudevi::DeferredToolGroup> deferredToolGroups(const std::vector<Entry>& entries,
+                                                            IntegrationSchemaCache& schemas)
 {
     std::vector<duzudevi::DeferredToolGroup> groups;
     groups.reserve(entries.size());
     for (const Entry& entry : entries)
-        groups.push_back(deferredToolGroup(entry));
+        groups.push_back(deferredToolGroup(entry, schemas));
     return groups;
 }
 
-duzudevi::DeferredToolGroup deferredToolGroup(const Entry& entry)
+duzudevi::DeferredToolGroup deferredToolGroup(const Entry& entry, IntegrationSchemaCache& schemas)
 {
     duzudevi::DeferredToolGroup group;
     group.name = entry.integration.slug;
     group.description = entry.integration.name;
     if (const std::optional<QString> summary = entry.shownSummary())
         group.description += QStringLiteral(": ") + *summary;
-    for (const CatalogTool& tool : entry.tools) {
+    const std::vector<std::shared_ptr<const duzudevi::Json>> inputSchemas
+        = schemas.modelInputSchemas(entry.integration.id, entry.tools);
+    group.tools.reserve(entry.tools.size());
+    for (std::size_t index = 0; index < entry.tools.size(); ++index) {
+        const CatalogTool& tool = entry.tools[index];
         if (const auto named = entry.names.find(tool.name); named != entry.names.end())
-            group.tools.push_back(groupTool(named->second, tool, entry));
+            group.tools.push_back(groupTool(named->second, tool, entry, *inputSchemas[index]));
     }
     return group;
 }

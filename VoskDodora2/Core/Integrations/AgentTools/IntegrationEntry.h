@@ -19,6 +19,8 @@ class IntegrationStore;
 
 namespace vosk::IntegrationTools {
 
+class IntegrationSchemaCache;
+
 // One integration that is on in a chat's project, as the agent sees it.
 // Computed afresh from the store whenever it is needed; never stored.
 struct Entry {
@@ -65,8 +67,10 @@ std::optional<ResolvedTool> resolve(const QString& agentFacingName, duzudevi::In
 // Only a present readOnlyHint of true counts.
 bool isReadOnly(const duzudevi::CatalogTool& tool);
 
-std::vector<duzudevi::DeferredToolGroup> deferredToolGroups(const std::vector<Entry>& entries);
-duzudevi::DeferredToolGroup deferredToolGroup(const Entry& entry);
+// The tools' input schemas come normalised from the cache.
+std::vector<duzudevi::DeferredToolGroup> deferredToolGroups(const std::vector<Entry>& entries,
+                                                            IntegrationSchemaCache& schemas);
+duzudevi::DeferredToolGroup deferredToolGroup(const Entry& entry, IntegrationSchemaCache& schemas);
 QString deferredToolDescription(const duzudevi::CatalogTool& tool, const Entry& entry);
 
 } // namespace vosk::IntegrationTools

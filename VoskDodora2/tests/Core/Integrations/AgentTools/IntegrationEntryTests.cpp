@@ -1,4 +1,5 @@
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
+#include "Core/Integrations/AgentTools/IntegrationSchemaCache.h"
 
 #include "Core/Integrations/AgentTools/ResourceToolDefinitions.h"
 #include "Core/Integrations/AppIntegrationStore.h"
@@ -243,7 +244,8 @@ TEST_F(IntegrationEntryTest, SummariesAndGroupDescriptionsFollowTheKind)
         SCOPED_TRACE(each.groupDescription.toStdString());
         const Entry entry{each.integration, each.catalog, {}, {}, {}};
         EXPECT_EQ(entry.summary(), each.summary);
-        EXPECT_EQ(IntegrationTools::deferredToolGroup(entry).description, each.groupDescription);
+        IntegrationTools::IntegrationSchemaCache schemas;
+        EXPECT_EQ(IntegrationTools::deferredToolGroup(entry, schemas).description, each.groupDescription);
     }
     // Every device kind has its sentence, and the store gives each its catalog.
     for (const duzudevi::DeviceIntegrationKind kind : duzudevi::DeviceIntegrationKinds::all()) {
@@ -270,7 +272,8 @@ TEST_F(IntegrationEntryTest, AGroupOffersEachToolUnderItsAgentFacingNameWithANor
     const Entry entry = stored(mcpIntegration(QStringLiteral("tracker"), QStringLiteral("Tracker")),
                                catalogOf({list, create, falselyHinted}));
 
-    const duzudevi::DeferredToolGroup group = IntegrationTools::deferredToolGroup(entry);
+    IntegrationTools::IntegrationSchemaCache schemas;
+    const duzudevi::DeferredToolGroup group = IntegrationTools::deferredToolGroup(entry, schemas);
     EXPECT_EQ(group.name, QStringLiteral("tracker"));
     ASSERT_EQ(group.tools.size(), 3u);
     EXPECT_EQ(group.tools[0], (Json{{"name", "tracker__create_issue"},
@@ -279,7 +282,42 @@ TEST_F(IntegrationEntryTest, AGroupOffersEachToolUnderItsAgentFacingNameWithANor
     EXPECT_EQ(group.tools[1]["name"], "tracker__list_issues");
     EXPECT_EQ(group.tools[1]["description"], "Tracker: List issues (only reads).");
     EXPECT_EQ(group.tools[2]["description"], "Tracker: Move issue.");
-    EXPECT_EQ(IntegrationTools::deferredToolGroups({entry, entry}), (std::vector{group, group}));
+    EXPECT_EQ(IntegrationTools::deferredToolGroups({entry, entry}, schemas), (std::vector{group, group}));
+    EXPECT_EQ(schemas.normalisedCount(), 3) << "each schema is normalised once";
+}
+
+TEST_F(IntegrationEntryTest, GroupsNormaliseASchemaAgainOnlyWhenTheStoredCatalogChanged)
+{
+    const Integration tracker = mcpIntegration(QStringLiteral("tracker"), QStringLiteral("Tracker"));
+    CatalogTool create = tool(QStringLiteral("create_issue"));
+    create.inputSchema = JSONValue::object({{QStringLiteral("type"), "object"},
+                                            {QStringLiteral("properties"),
+                                             JSONValue::object({{QStringLiteral("title"),
+                                                                 JSONValue::object({{QStringLiteral("type"), "string"}})}})}});
+    const CatalogTool list = tool(QStringLiteral("list_issues"));
+    const Entry first = stored(tracker, catalogOf({create, list}));
+    IntegrationTools::IntegrationSchemaCache schemas;
+    const duzudevi::DeferredToolGroup before = IntegrationTools::deferredToolGroup(first, schemas);
+    EXPECT_EQ(before.tools[0]["input_schema"]["properties"]["title"], (Json{{"type", "string"}}));
+    // Every tool list makes its entries afresh from the store.
+    EXPECT_EQ(IntegrationTools::deferredToolGroup(*Entry::make(tracker, store), schemas), before);
+    EXPECT_EQ(schemas.normalisedCount(), 2);
+
+    CatalogTool changed = create;
+    changed.inputSchema = JSONValue::object({{QStringLiteral("type"), "object"},
+                                             {QStringLiteral("properties"),
+                                              JSONValue::object({{QStringLiteral("body"),
+                                                                  JSONValue::object({{QStringLiteral("type"), "string"}})}})}});
+    ASSERT_TRUE(store.updateCatalog(catalogOf({changed}), tracker.id));
+    const duzudevi::DeferredToolGroup after = IntegrationTools::deferredToolGroup(*Entry::make(tracker, store), schemas);
+    ASSERT_EQ(after.tools.size(), 1u);
+    EXPECT_EQ(after.tools[0]["input_schema"]["properties"], (Json{{"body", {{"type", "string"}}}}));
+    EXPECT_EQ(schemas.normalisedCount(), 3);
+
+    // The tool that left the catalog left the cache with it.
+    ASSERT_TRUE(store.updateCatalog(catalogOf({changed, tool(QStringLiteral("list_issues"))}), tracker.id));
+    IntegrationTools::deferredToolGroup(*Entry::make(tracker, store), schemas);
+    EXPECT_EQ(schemas.normalisedCount(), 4);
 }
 
 } // namespace
