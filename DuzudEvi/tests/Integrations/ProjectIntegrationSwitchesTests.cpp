@@ -101,8 +101,8 @@ TEST_F(ProjectIntegrationSwitchesTest, ReadsUnderTheLockFileBesideTheSwitchesAnd
     // Another writer finds the lock free once the read is done.
     QLockFile writer(QDir(stateFolder()).filePath(Switches::lockFileName));
     EXPECT_TRUE(writer.tryLock(0));
-    // A writer that keeps the lock past the wait never switches anything on:
-    // the file is replaced whole, so it reads as it was.
+    // A read does not wait for a writer that keeps the lock file: the file is
+    // replaced whole, so it reads as it was.
     EXPECT_EQ(offIDs(), QSet<QString>{QStringLiteral("i-linear")});
 }
 
