@@ -45,7 +45,6 @@ public:
     QCheckBox* projectSwitch(const QString& projectID) const;
     // The switches of the rows that have widgets, in the order shown.
     QList<QCheckBox*> switches() const;
-    int rowHeight() const { return m_rowHeight; }
 
     QSize sizeHint() const override;
 
