@@ -280,6 +280,12 @@ void MCPAppBridge::sendToolResultIfReady()
                JSONValue::object({{QStringLiteral("reason"), QStringLiteral("The call was stopped.")}}));
 }
 
+void MCPAppBridge::startPage()
+{
+    m_isInitialized = false;
+    m_hasSentResult = false;
+}
+
 void MCPAppBridge::tearDown()
 {
     declineWaitingCalls();
