@@ -37,7 +37,7 @@ struct NotesIntegration {
                              const bool isPage = uri == pageAddress.toStdString();
                              Json item{{"uri", uri},
                                        {"mimeType", isPage ? "text/html;profile=mcp-app" : "text/plain"},
-                                       {"text", isPage ? "<!doctype html><p>notes</p>" : "plain"}};
+                                       {"text", isPage ? pageHTML : "plain"}};
                              testsupport::FakeMcpServer::answerJson(
                                  *responder, testsupport::FakeMcpServer::result(*call.id, {{"contents", {item}}}));
                          });
@@ -73,6 +73,9 @@ struct NotesIntegration {
         made.annotations = hints;
         return made;
     }
+
+    // The page the server serves.
+    std::string pageHTML = "<!doctype html><p>notes</p>";
 
     QString chatsRoot() const { return folder.filePath(QStringLiteral("ZRChats")); }
 
