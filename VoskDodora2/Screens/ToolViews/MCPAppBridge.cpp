@@ -207,7 +207,8 @@ JSONValue MCPAppBridge::initializeResult() const
         {QStringLiteral("containerDimensions"), JSONValue::object({{QStringLiteral("width"), m_width}})},
         {QStringLiteral("locale"), m_services.environment.locale},
         {QStringLiteral("timeZone"), m_services.environment.timeZone},
-        {QStringLiteral("platform"), QStringLiteral("dodora")},
+        // One of the values MCP Apps defines; pages built on its SDK refuse any other.
+        {QStringLiteral("platform"), QStringLiteral("desktop")},
         {QStringLiteral("userAgent"), QStringLiteral("Tarnwick/") + version},
         {QStringLiteral("deviceCapabilities"),
          JSONValue::object({{QStringLiteral("touch"), true}, {QStringLiteral("hover"), false}})},
@@ -278,6 +279,12 @@ void MCPAppBridge::sendToolResultIfReady()
     else
         notify(QStringLiteral("ui/notifications/tool-cancelled"),
                JSONValue::object({{QStringLiteral("reason"), QStringLiteral("The call was stopped.")}}));
+}
+
+void MCPAppBridge::startPage()
+{
+    m_isInitialized = false;
+    m_hasSentResult = false;
 }
 
 void MCPAppBridge::tearDown()

@@ -78,6 +78,10 @@ public:
     // The person's answer to the waiting tool call.
     void answerApproval(bool allowed);
 
+    // A new page takes over (a web view made again): it hears the call's
+    // input and result once more after it initialises.
+    void startPage();
+
     void setScriptSink(ScriptSink sink) { m_sink = std::move(sink); }
     void setRecord(std::optional<duzudevi::ToolViewRecord> record) { m_record = std::move(record); }
     void setChatID(QString chatID) { m_chatID = std::move(chatID); }

@@ -105,6 +105,7 @@ MCPAppWebView::MCPAppWebView(duzudevi::MCPApps::Page page, duzudevi::ToolViewRec
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_view);
 
+    bridge.startPage();
     const QPointer<QWebEnginePage> target(enginePage);
     bridge.setScriptSink([target](const QString& script) {
         if (target)

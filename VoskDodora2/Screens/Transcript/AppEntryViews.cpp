@@ -69,7 +69,7 @@ QWidget* AppEntryViews::handoffRow(const duzudevi::ChatHandoffReference& referen
 
 QWidget* AppEntryViews::toolViewRow(const duzudevi::ToolViewReference& reference, const QString& chatID, QWidget* parent)
 {
-    return new ToolViewRow(reference, chatID, parent);
+    return new ToolViewRow(reference, chatID, ToolViewRow::Environment::application(), parent);
 }
 
 // The entry is where the roadmap opened for its milestone zooms out of.

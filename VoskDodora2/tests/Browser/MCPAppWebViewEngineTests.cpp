@@ -6,6 +6,8 @@
 
 #include "RunTask.h"
 
+#include <QWebEngineView>
+
 #include <gtest/gtest.h>
 
 // A namespace of its own: the tests compile in batches with other files.
@@ -66,10 +68,83 @@ TEST(MCPAppWebView, APageInitialisesHearsItsCallOnceAndReachesOnlyWhatItDeclared
     view->show();
 
     ASSERT_TRUE(testsupport::waitUntil([&] { return !draft.text().isEmpty(); }));
-    EXPECT_EQ(draft.text().toStdString(), "platform:dodora input:{\"q\":\"a\"} result:done refused csp:connect-src");
+    EXPECT_EQ(draft.text().toStdString(), "platform:desktop input:{\"q\":\"a\"} result:done refused csp:connect-src");
     EXPECT_TRUE(bridge.isInitialized());
     EXPECT_TRUE(bridge.hasSentResult());
 
+}
+
+} // namespace vosk::testing::mcp_app_web_view_engine_tests
+
+namespace vosk::testing::mcp_app_web_view_engine_tests {
+namespace {
+
+// Keeps a value in every store a page might reach, tries to leave through
+// the top window and a new window, reports what it found in the stores from
+// before and that it still stands, and then tries to move its own frame.
+const char* const leavingPageHTML = R"HTML(<!DOCTYPE html><html><body><script>
+function tell(text) {
+  parent.postMessage({jsonrpc: "2.0", id: 7, method: "ui/message", params: {content: {type: "text", text: text}}}, "*");
+}
+function tryStore(name, use) {
+  try { return name + ":" + (use() || "empty"); } catch (error) { return name + ":refused"; }
+}
+const found = [
+  tryStore("local", () => { const old = localStorage.getItem("k"); localStorage.setItem("k", "kept"); return old; }),
+  tryStore("session", () => { const old = sessionStorage.getItem("k"); sessionStorage.setItem("k", "kept"); return old; }),
+  tryStore("cookie", () => { const old = document.cookie; document.cookie = "k=kept"; return old; }),
+];
+try { window.top.location.href = "https://example.com/top"; } catch (error) {}
+try { window.open("https://example.com/popup"); } catch (error) {}
+setTimeout(() => {
+  tell(found.join(" ") + " standing");
+  setTimeout(() => { window.location.href = "https://example.com/frame"; }, 100);
+}, 500);
+</script></body></html>)HTML";
+
+struct LeavingView {
+    explicit LeavingView(QString chatID)
+        : bridge(MCPAppBridge::Services{SystemLinkOpener([this](const QUrl& address) { opened.append(address); }),
+                                        [this](const QString&) { return &draft; }})
+    {
+        duzudevi::MCPApps::Page page;
+        page.html = QString::fromUtf8(leavingPageHTML);
+        duzudevi::ToolViewRecord record;
+        record.viewID = QStringLiteral("view-") + chatID;
+        view = std::make_unique<MCPAppWebView>(page, record, chatID, bridge);
+        view->resize(300, 200);
+        view->show();
+    }
+
+    ComposerDraft draft;
+    QList<QUrl> opened;
+    MCPAppBridge bridge;
+    std::unique_ptr<MCPAppWebView> view;
+};
+
+} // namespace
+
+TEST(MCPAppWebView, TwoViewsShareNoStorageAndAScriptedNavigationOpensNothing)
+{
+    LeavingView first(QStringLiteral("chat-1"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !first.draft.text().isEmpty(); }));
+    LeavingView second(QStringLiteral("chat-2"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !second.draft.text().isEmpty(); }));
+
+    // Time for the frames' own moves, which must open nothing either.
+    EXPECT_FALSE(testsupport::waitUntil([&] { return !first.opened.isEmpty() || !second.opened.isEmpty(); },
+                                        std::chrono::seconds(2)));
+    for (const LeavingView* view : {&first, &second}) {
+        const QString report = view->draft.text();
+        EXPECT_TRUE(report.endsWith(QStringLiteral(" standing"))) << report.toStdString();
+        for (const char* store : {"local:", "session:", "cookie:"}) {
+            const bool keptNothing = report.contains(QLatin1String(store) + QStringLiteral("refused"))
+                                     || report.contains(QLatin1String(store) + QStringLiteral("empty"));
+            EXPECT_TRUE(keptNothing) << store << " in " << report.toStdString();
+        }
+        EXPECT_TRUE(view->opened.isEmpty()) << "a script opened " << view->opened.front().toString().toStdString();
+        EXPECT_EQ(view->view->engineView()->url(), MCPAppWebView::hostPageURL());
+    }
 }
 
 } // namespace vosk::testing::mcp_app_web_view_engine_tests

@@ -149,7 +149,7 @@ TEST_F(MCPAppBridgeTest, InitializeDescribesTheHostAndTheView)
           {"containerDimensions", {{"width", 412.0}}},
           {"locale", "de-CH"},
           {"timeZone", "Europe/Zurich"},
-          {"platform", "dodora"},
+          {"platform", "desktop"},
           {"userAgent", "Tarnwick/2.3"},
           {"deviceCapabilities", {{"touch", true}, {"hover", false}}},
           {"styles", {{"variables", {{"--color-background-primary", "#1c1c1e"}, {"--color-text-primary", "#f2f2f7"},
