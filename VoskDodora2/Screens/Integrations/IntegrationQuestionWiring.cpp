@@ -3,7 +3,7 @@
 #include "Core/Integrations/Offers/IntegrationQuestionStore.h"
 #include "Screens/Integrations/IntegrationQuestionBar.h"
 #include "Screens/Integrations/IntegrationQuestionForm.h"
-#include "Screens/Integrations/IntegrationQuestionPresence.h"
+#include "Screens/Integrations/IntegrationPresence.h"
 #include "Screens/Workspace/WorkspaceBarStack.h"
 
 #include <QPointer>
@@ -60,7 +60,7 @@ std::function<void(const QString&)> answer(QString chatID, IntegrationQuestionSt
 
 void follow(WorkspaceBarStack& bars, QString chatID, IntegrationQuestionStore& store)
 {
-    new IntegrationQuestionPresence(store, &bars);
+    new IntegrationPresence(store, &bars);
     const auto current = questionID(chatID, store);
     QObject::connect(&store, &IntegrationQuestionStore::queuesChanged, &bars,
                      [&bars, chatID, current](const QString& changed) {

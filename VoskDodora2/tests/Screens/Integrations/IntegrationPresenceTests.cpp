@@ -1,17 +1,17 @@
-#include "Screens/Integrations/IntegrationQuestionPresence.h"
+#include "Screens/Integrations/IntegrationPresence.h"
 
 #include "Screens/Integrations/IntegrationQuestionFixture.h"
 
 // A namespace of its own: the tests compile in batches with other files.
-namespace vosk::integration_question_presence_tests {
+namespace vosk::integration_presence_tests {
 namespace {
 
-class IntegrationQuestionPresenceTest : public testing::IntegrationQuestionFixture { };
+class IntegrationPresenceTest : public testing::IntegrationQuestionFixture { };
 
-TEST_F(IntegrationQuestionPresenceTest, QuestionsAreShownUntilTheLastPresenceGoes)
+TEST_F(IntegrationPresenceTest, QuestionsAreShownUntilTheLastPresenceGoes)
 {
-    auto first = std::make_unique<IntegrationQuestionPresence>(*store);
-    auto second = std::make_unique<IntegrationQuestionPresence>(*store);
+    auto first = std::make_unique<IntegrationPresence>(*store);
+    auto second = std::make_unique<IntegrationPresence>(*store);
     second.reset();
     EXPECT_TRUE(store->hasPresenter());
     const auto asking = ask(form("", R"({"type":"object"})"));
@@ -24,4 +24,4 @@ TEST_F(IntegrationQuestionPresenceTest, QuestionsAreShownUntilTheLastPresenceGoe
 }
 
 } // namespace
-} // namespace vosk::integration_question_presence_tests
+} // namespace vosk::integration_presence_tests
