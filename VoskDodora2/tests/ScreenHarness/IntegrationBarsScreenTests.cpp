@@ -19,6 +19,7 @@
 #include "Screens/Integrations/IntegrationQuestionBar.h"
 #include "Screens/Integrations/IntegrationQuestionForm.h"
 #include "Screens/Transcript/AccessoryBarSlot.h"
+#include "Support/ManualSleeps.h"
 #include "Views/Controls/ProminentButton.h"
 
 #include "Core/Integrations/Model/ConnectingModel.h"
@@ -506,6 +507,45 @@ TEST_F(IntegrationBarsScreenTest, AURLQuestionOpensItsPageInTheBrowser)
     click(bar->primaryButton());
     ASSERT_TRUE(turnEnded(screen)) << "the finished question never reached the server's tool";
     EXPECT_TRUE(isGone<IntegrationQuestionBar>(screen));
+}
+
+TEST_F(IntegrationBarsScreenTest, AnUnansweredQuestionTimesOutAndItsBarCloses)
+{
+    // The questions' ten minutes run out when the test says so.
+    testing::ManualSleeps sleeps;
+    struct SharedQuestionsReset {
+        ~SharedQuestionsReset() { IntegrationQuestionStore::setSharedForTesting(nullptr); }
+    } reset;
+    IntegrationQuestionStore::Services timed = IntegrationQuestionStore::Services::application();
+    timed.sleep = sleeps.function();
+    IntegrationQuestionStore::setSharedForTesting(std::make_unique<IntegrationQuestionStore>(timed));
+
+    ChatScreen* screen = startNewChat(orchard);
+    ASSERT_TRUE(screen);
+    IntegrationsModel* model = modelOf(screen);
+    ASSERT_TRUE(model);
+    if (!addedServer(*model)) {
+        screen = chatWithServerAdded(QStringLiteral("Thanks"));
+        ASSERT_TRUE(screen && turnEnded(screen));
+    }
+    const std::optional<duzudevi::Integration> added = addedServer(*model);
+    ASSERT_TRUE(added);
+    scriptIntegrationCall(toolNamed(*added, QStringLiteral("trigger-elicitation-request")));
+    send(screen, QStringLiteral("Ask me for my name"));
+    allowWhenAsked(screen);
+
+    IntegrationQuestionBar* bar = shownBar<IntegrationQuestionBar>(screen);
+    ASSERT_TRUE(bar);
+    ASSERT_FALSE(sleeps.sleeps().empty());
+    const std::size_t questionWait = sleeps.sleeps().size() - 1;
+    ASSERT_EQ(sleeps.sleeps()[questionWait].duration, std::chrono::minutes(10));
+    sleeps.runOut(questionWait);
+
+    EXPECT_TRUE(isGone<IntegrationQuestionBar>(screen)) << "the timed-out question's bar stays";
+    ASSERT_TRUE(turnEnded(screen)) << "the timed-out question never reached the server's tool";
+    const QByteArray result = agentRequests().back().body;
+    EXPECT_TRUE(result.contains("User cancelled the elicitation dialog")) << result.toStdString();
+    EXPECT_FALSE(IntegrationQuestionStore::shared().question(screen->viewModel().threadID()));
 }
 
 TEST_F(IntegrationBarsScreenTest, AKeyTheServerRefusesKeepsTheKeySheetWithItsRedLine)
