@@ -3,7 +3,7 @@
 #include "Core/Integrations/Offers/IntegrationOfferStore.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Screens/Integrations/IntegrationPresence.h"
-#include "Screens/Workspace/WorkspaceBarStack.h"
+#include "Screens/Workspace/WorkspaceBarFollowing.h"
 
 #include <QPointer>
 
@@ -35,15 +35,8 @@ std::function<QWidget*(const QString&)> bar(QString chatID, IntegrationOfferBar:
 void follow(WorkspaceBarStack& bars, QString chatID, IntegrationOfferStore& store)
 {
     new IntegrationPresence(store, &bars);
-    const auto current = offerID(chatID, store);
-    QObject::connect(&store, &IntegrationOfferStore::offersChanged, &bars,
-                     [&bars, chatID, current](const QString& changed) {
-                         if (changed != chatID)
-                             return;
-                         WorkspaceBarStack::Inputs inputs = bars.inputs();
-                         inputs.integrationOfferID = current();
-                         bars.setInputs(std::move(inputs));
-                     });
+    WorkspaceBarFollowing::followChat(bars, store, &IntegrationOfferStore::offersChanged, chatID,
+                                      &WorkspaceBarStack::Inputs::integrationOfferID, offerID(chatID, store));
 }
 
 } // namespace vosk::IntegrationOfferWiring

@@ -4,7 +4,7 @@
 #include "Screens/Integrations/IntegrationQuestionBar.h"
 #include "Screens/Integrations/IntegrationQuestionForm.h"
 #include "Screens/Integrations/IntegrationPresence.h"
-#include "Screens/Workspace/WorkspaceBarStack.h"
+#include "Screens/Workspace/WorkspaceBarFollowing.h"
 
 #include <QPointer>
 
@@ -61,15 +61,8 @@ std::function<void(const QString&)> answer(QString chatID, IntegrationQuestionSt
 void follow(WorkspaceBarStack& bars, QString chatID, IntegrationQuestionStore& store)
 {
     new IntegrationPresence(store, &bars);
-    const auto current = questionID(chatID, store);
-    QObject::connect(&store, &IntegrationQuestionStore::queuesChanged, &bars,
-                     [&bars, chatID, current](const QString& changed) {
-                         if (changed != chatID)
-                             return;
-                         WorkspaceBarStack::Inputs inputs = bars.inputs();
-                         inputs.integrationQuestionID = current();
-                         bars.setInputs(std::move(inputs));
-                     });
+    WorkspaceBarFollowing::followChat(bars, store, &IntegrationQuestionStore::queuesChanged, chatID,
+                                      &WorkspaceBarStack::Inputs::integrationQuestionID, questionID(chatID, store));
 }
 
 } // namespace vosk::IntegrationQuestionWiring
