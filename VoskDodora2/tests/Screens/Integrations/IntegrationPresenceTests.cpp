@@ -2,6 +2,8 @@
 
 #include "Screens/Integrations/IntegrationQuestionFixture.h"
 
+#include "Core/Integrations/Offers/IntegrationOfferStore.h"
+
 // A namespace of its own: the tests compile in batches with other files.
 namespace vosk::integration_presence_tests {
 namespace {
@@ -21,6 +23,22 @@ TEST_F(IntegrationPresenceTest, QuestionsAreShownUntilTheLastPresenceGoes)
     const auto unseen = ask(form("", R"({"type":"object"})"));
     ASSERT_TRUE(unseen->response);
     EXPECT_EQ(unseen->response->action, duzudevi::MCPElicitationResponse::Action::decline);
+}
+
+TEST(IntegrationPresenceOfOffers, OffersAreShownUntilTheLastPresenceGoesAndAPresenceMayOutliveItsStore)
+{
+    auto offers = std::make_unique<IntegrationOfferStore>(IntegrationOfferStore::Services::application());
+    auto first = std::make_unique<IntegrationPresence>(*offers);
+    auto second = std::make_unique<IntegrationPresence>(*offers);
+    first.reset();
+    EXPECT_TRUE(offers->hasPresenter()) << "the newer presence still shows offers";
+    second.reset();
+    EXPECT_FALSE(offers->hasPresenter());
+
+    auto outliving = std::make_unique<IntegrationPresence>(*offers);
+    EXPECT_TRUE(offers->hasPresenter());
+    offers.reset();
+    outliving.reset();
 }
 
 } // namespace
