@@ -95,7 +95,7 @@ void refreshIntegrationsOnActivation(IntegrationsModel& model)
     });
 }
 
-void standardInstallTools()
+IntegrationServices* standardInstallTools()
 {
     auto approvals = std::make_shared<OutsideWriteApprovals>(std::make_shared<AccessRequestFolderWriteAsker>());
     auto base = std::make_shared<duzudevi::VidivToolManager>(std::make_shared<SimpleLogger>(), approvals);
@@ -104,10 +104,12 @@ void standardInstallTools()
     refreshIntegrationsOnActivation(integrations->model());
     // The tool manager keeps them for the process's life; the screens reach the model through them.
     IntegrationServices::setLaunched(integrations.get());
+    IntegrationServices* forScreens = integrations.get();
     duzudevi::AgentRunner::shared().configure(std::make_shared<AppToolManager>(base, std::move(integrations)));
     // Git and the GitHub client read the signed-in account's token through it.
     duzudevi::GitHubAuth::install();
     installBrowser();
+    return forScreens;
 }
 
 // Its answer is read from the proxy again when a request needs it.

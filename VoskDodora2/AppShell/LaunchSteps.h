@@ -7,6 +7,8 @@
 
 namespace vosk {
 
+class IntegrationServices;
+
 // The folders the agent library is configured with.
 struct LibraryFolders {
     QString app;
@@ -35,7 +37,8 @@ struct LaunchSteps {
     std::function<bool()> isProtectedDataAvailable;
     // Whether an earlier app's sign-in was adopted.
     std::function<bool()> adoptLegacySignIn;
-    std::function<void()> installTools;
+    // Gives the integration services it made for the screens; none where a test records the step.
+    std::function<IntegrationServices*()> installTools;
     std::function<void()> loadUpdatePlugin;
     std::function<void()> registerDefaultProvider;
     std::function<void()> startHostedModels;

@@ -13,12 +13,23 @@
 
 namespace vosk {
 
+namespace {
+
+ProjectListViewServices servicesWith(IntegrationServices* integrations)
+{
+    ProjectListViewServices services;
+    services.chatEnvironment.integrations = integrations;
+    return services;
+}
+
+} // namespace
+
 SceneWindow::SceneWindow(duzudevi::ProjectsManager& projects, const QString& sceneID, std::optional<ChatWindow> chatWindow,
-                         AppCommands::Hooks commandHooks)
+                         AppCommands::Hooks commandHooks, IntegrationServices* integrations)
     : m_sceneID(WindowScenes::shared().attach(this, sceneID.isEmpty() ? std::nullopt : std::optional(sceneID)))
     , m_commands(new AppCommands(menuBar(), MacUpdates::shared(), std::move(commandHooks)))
     , m_sizing(new WindowSizing(this))
-    , m_home(new ProjectListView(projects, std::move(chatWindow), m_sceneID, this))
+    , m_home(new ProjectListView(projects, std::move(chatWindow), m_sceneID, this, servicesWith(integrations)))
 {
     setWindowTitle(QStringLiteral("Tarnwick"));
     setCentralWidget(m_home);

@@ -14,6 +14,7 @@ class ProjectsManager;
 
 namespace vosk {
 
+class IntegrationServices;
 class ProjectListView;
 class WindowSizing;
 
@@ -26,8 +27,9 @@ class SceneWindow : public QMainWindow, public HostWindow {
 
 public:
     // A scene id that is empty or taken by another window gives a new one.
+    // Its screens reach the integrations through the services, when there are any.
     SceneWindow(duzudevi::ProjectsManager& projects, const QString& sceneID, std::optional<ChatWindow> chatWindow,
-                AppCommands::Hooks commandHooks);
+                AppCommands::Hooks commandHooks, IntegrationServices* integrations = nullptr);
 
     const QString& sceneID() const override { return m_sceneID; }
     // What the window is for: the chat it shows, if it was opened for one.

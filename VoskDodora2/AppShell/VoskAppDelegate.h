@@ -29,9 +29,12 @@ public:
     void waitForProtectedData();
     void protectedDataBecameAvailable();
     bool isWaitingForProtectedData() const { return m_protectedDataObserver.has_value(); }
+    // The integration services the launch made for the windows; none before it or where a test made none.
+    IntegrationServices* integrations() const { return m_integrations; }
 
 private:
     LaunchSteps m_steps;
+    IntegrationServices* m_integrations = nullptr;
     std::optional<QMetaObject::Connection> m_protectedDataObserver;
 };
 

@@ -91,9 +91,13 @@ QCoro::Task<PackToolOutcome> addIntegration(duzudevi::AgentTool call, duzudevi::
 {
     if (!IntegrationOfferStore::shared().hasPresenter())
         co_return PackToolOutcome::unknownTool(call.name);
-    QCoro::Task<PackToolOutcome> offering =
-        offerIntegration(std::move(call.parameters), std::move(context), scope.root(), std::move(cancellation));
-    co_return co_await std::move(offering);
+    // The offer store, the chats and the offer bar live on the GUI thread; tools run on the agent's.
+    std::function<QCoro::Task<PackToolOutcome>()> offering = [parameters = std::move(call.parameters),
+                                                             context = std::move(context), root = scope.root(),
+                                                             cancellation = std::move(cancellation)] {
+        return offerIntegration(parameters, context, root, cancellation);
+    };
+    co_return co_await onMainThreadAwaiting(std::move(offering), QStringLiteral("add_integration"));
 }
 
 } // namespace vosk::IntegrationTools

@@ -31,6 +31,7 @@ namespace vosk {
 class AgentActivityView;
 class AgentLoadingPlayback;
 class AppState;
+class IntegrationServices;
 class ChatBubbleView;
 class ChatViewModel;
 class FrameTicker;
@@ -96,6 +97,8 @@ public:
         DeferredWork::Schedule schedule;
         std::function<double()> uptime;
         AppState* appState = nullptr;
+        // The integration services the shell made; none where nothing made them.
+        IntegrationServices* integrations = nullptr;
     };
 
     static constexpr int columnPadding = 16;

@@ -3,8 +3,8 @@
 #include "Core/Integrations/Offers/IntegrationQuestionStore.h"
 #include "Screens/Integrations/IntegrationQuestionBar.h"
 #include "Screens/Integrations/IntegrationQuestionForm.h"
-#include "Screens/Integrations/IntegrationQuestionPresence.h"
-#include "Screens/Workspace/WorkspaceBarStack.h"
+#include "Screens/Integrations/IntegrationPresence.h"
+#include "Screens/Workspace/WorkspaceBarFollowing.h"
 
 #include <QPointer>
 
@@ -60,16 +60,9 @@ std::function<void(const QString&)> answer(QString chatID, IntegrationQuestionSt
 
 void follow(WorkspaceBarStack& bars, QString chatID, IntegrationQuestionStore& store)
 {
-    new IntegrationQuestionPresence(store, &bars);
-    const auto current = questionID(chatID, store);
-    QObject::connect(&store, &IntegrationQuestionStore::queuesChanged, &bars,
-                     [&bars, chatID, current](const QString& changed) {
-                         if (changed != chatID)
-                             return;
-                         WorkspaceBarStack::Inputs inputs = bars.inputs();
-                         inputs.integrationQuestionID = current();
-                         bars.setInputs(std::move(inputs));
-                     });
+    new IntegrationPresence(store, &bars);
+    WorkspaceBarFollowing::followChat(bars, store, &IntegrationQuestionStore::queuesChanged, chatID,
+                                      &WorkspaceBarStack::Inputs::integrationQuestionID, questionID(chatID, store));
 }
 
 } // namespace vosk::IntegrationQuestionWiring

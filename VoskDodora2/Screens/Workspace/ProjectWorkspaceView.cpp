@@ -70,6 +70,7 @@ ProjectWorkspaceView::ProjectWorkspaceView(duzudevi::ProjectsManager& projects, 
 {
     const WorkspaceStart start = startOf(*inputs.chat, *m_viewModel);
     m_state = new WorkspaceState(std::move(inputs), start, this);
+    m_integrations = chatEnvironment.integrations;
     buildMainContent(std::move(chatEnvironment));
 
     m_divider = new ColumnDivider({WorkspaceLayout::leastColumnWidth, {}, true}, QString(), this);

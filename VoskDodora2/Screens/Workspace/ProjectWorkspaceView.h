@@ -26,6 +26,7 @@ class ChatScreen;
 class ChatViewModel;
 class ColumnDivider;
 class FullScreenSidebarButton;
+class IntegrationServices;
 class NavigationStack;
 class ProjectBranchState;
 class UncommittedChangesState;
@@ -57,6 +58,8 @@ public:
     ProjectBranchState& branchState() const { return *m_branchState; }
     UncommittedChangesState& changesState() const { return *m_changesState; }
     APIKeysState& keysState() const { return *m_keysState; }
+    // What the integration bars and sheets work on; none where the shell made no services.
+    IntegrationServices* integrations() const { return m_integrations; }
 
     WorkspaceChatColumn* chatColumn() const { return m_chatColumn; }
     // The chat side as laid out: its own stack, else the chat column.
@@ -137,6 +140,7 @@ private:
     ProjectBranchState* m_branchState;
     UncommittedChangesState* m_changesState;
     APIKeysState* m_keysState;
+    IntegrationServices* m_integrations = nullptr;
     WorkspaceChatColumn* m_chatColumn = nullptr;
     QWidget* m_ownPage = nullptr;
     NavigationStack* m_stack = nullptr;

@@ -1,11 +1,13 @@
 #include "Screens/Workspace/WorkspaceAttachmentMenu.h"
 
+#include "Core/Integrations/Calls/IntegrationServices.h"
 #include "Core/Workspace/WorkspaceAttachmentSources.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatScreen.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspaceAttachmentPresenter.h"
+#include "Screens/Workspace/WorkspaceIntegrationPrompts.h"
 #include "Screens/Workspace/WorkspaceProjectMenu.h"
 
 #include <QPointer>
@@ -31,9 +33,13 @@ void attach(ProjectWorkspaceView& workspace)
     auto* sources = new WorkspaceAttachmentSources(state, *workspace.chatViewModel(), &workspace);
     auto* presenter = new WorkspaceAttachmentPresenter(state, *sources, &workspace);
     ChatScreen* screen = workspace.chatScreen();
-    // Nothing lists the connected integrations yet, so the menu has no
-    // project section.
-    screen->setAttachmentMenu(presenter->menuActions(), WorkspaceProjectMenu::content({}, {}));
+    // Without integration services the menu has no project section.
+    IntegrationServices* integrations = workspace.integrations();
+    screen->setAttachmentMenu(presenter->menuActions(),
+                              integrations ? WorkspaceProjectMenu::content(
+                                  WorkspaceIntegrationPrompts::candidates(integrations->model(), state),
+                                  WorkspaceIntegrationPrompts::choose(workspace))
+                                           : WorkspaceProjectMenu::content({}, {}));
     presenter->setZoomSource([screen = QPointer<ChatScreen>(screen)]() -> QWidget* {
         return screen && screen->inputBar() ? screen->inputBar()->leadingControl() : nullptr;
     });

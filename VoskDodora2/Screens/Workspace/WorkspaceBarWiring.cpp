@@ -8,15 +8,22 @@
 #include "Core/Workspace/WorkspaceColumns.h"
 #include "Core/Workspace/WorkspaceRoadmap.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Core/Integrations/Calls/IntegrationServices.h"
+#include "Core/Integrations/Offers/IntegrationOfferStore.h"
 #include "Core/Integrations/Offers/IntegrationQuestionStore.h"
+#include "Screens/Integrations/IntegrationOfferAddition.h"
+#include "Screens/Integrations/IntegrationOfferWiring.h"
 #include "Screens/Integrations/IntegrationQuestionWiring.h"
+#include "Screens/Integrations/IntegrationSignInWiring.h"
 #include "Screens/SignIn/WebSignInSheet.h"
+#include "Screens/SignIn/WebSignInSheetSession.h"
 #include "Screens/Transcript/ComposerAccessoryStack.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspaceCommands.h"
 #include "Screens/Workspace/WorkspaceComposerHeightLimit.h"
 #include "Screens/Workspace/WorkspaceRoadmapSurface.h"
 #include "Screens/Workspace/WorkspaceRoadmapViews.h"
+#include "Screens/Workspace/WorkspaceSheets.h"
 // The presenter hands out its commit sheet, which it names only.
 #include "Screens/Repositories/CommitChangesSheet.h"
 #include "Screens/Repositories/UncommittedChangesBarPresenter.h"
@@ -29,6 +36,32 @@ template <class Value>
 Value ask(const std::function<Value()>& source, Value fallback = {})
 {
     return source ? source() : fallback;
+}
+
+// The sign-in bar, whose Enter Key opens the integration's key sheet, and
+// the offer bar, whose adds run in one addition of the workspace's.
+void addIntegrationBars(ProjectWorkspaceView& workspace, const QString& chatID, IntegrationsModel& model,
+                        Sources& sources, Hooks& hooks, WorkspaceBarStack::Views& views)
+{
+    sources.integrationNeedingSignIn = IntegrationSignInWiring::integrationNeedingSignIn(model, workspace.state());
+    views.integrationSignInBar = IntegrationSignInWiring::bar(model);
+    QPointer<ProjectWorkspaceView> shown(&workspace);
+    hooks.enterIntegrationKey = [shown](const WorkspaceIntegration& integration) {
+        if (!shown)
+            return;
+        if (auto* sheets = shown->findChild<WorkspaceSheets*>(QString(), Qt::FindDirectChildrenOnly))
+            sheets->items().setIntegrationEnteringKey(IntegrationKeyRequest{integration.id});
+    };
+    IntegrationOfferStore& offers = IntegrationOfferStore::shared();
+    sources.integrationOfferID = IntegrationOfferWiring::offerID(chatID, offers);
+    // Adds outlive the bar and its sign-in page: both belong to the workspace.
+    auto* addition = new IntegrationOfferAddition(model, offers, &workspace);
+    QPointer<WebSignInSheet> signInSheet(new WebSignInSheet(duzudevi::systemBrowserOpener(), addition));
+    IntegrationOfferBar::Services services;
+    services.store = &offers;
+    services.addition = addition;
+    services.webSession = [signInSheet] { return std::make_shared<WebSignInSheetSession>(signInSheet); };
+    views.integrationOfferBar = IntegrationOfferWiring::bar(chatID, std::move(services));
 }
 
 } // namespace
@@ -143,8 +176,15 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
     views.gitHubSignInSheet = gitHubSheet;
     views.roadmapStatusBar = [&roadmap]() -> QWidget* { return WorkspaceRoadmapViews::makeStatusBar(roadmap); };
     views.integrationQuestionBar = IntegrationQuestionWiring::bar(viewModel.threadID(), questions);
-    WorkspaceBarStack* bars = make(viewModel, workspace.state(), std::move(sources), std::move(hooks), std::move(views));
+    IntegrationServices* integrations = workspace.integrations();
+    if (integrations)
+        addIntegrationBars(workspace, viewModel.threadID(), integrations->model(), sources, hooks, views);
+    WorkspaceBarStack* bars = make(viewModel, workspace.state(), sources, std::move(hooks), std::move(views));
     IntegrationQuestionWiring::follow(*bars, viewModel.threadID(), questions);
+    if (integrations) {
+        IntegrationOfferWiring::follow(*bars, viewModel.threadID(), IntegrationOfferStore::shared());
+        IntegrationSignInWiring::follow(*bars, integrations->model(), sources.integrationNeedingSignIn);
+    }
     gitHubSheet->setParent(bars);
     return bars->stack();
 }

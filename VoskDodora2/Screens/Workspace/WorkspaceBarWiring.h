@@ -33,7 +33,7 @@ struct Sources {
     std::function<bool()> hasRoadmapToShow = {};
     // Whose roadmap the status bar follows.
     QPointer<ProjectRoadmapModel> roadmap = {};
-    // The integrations that are built later answer these.
+    // The chat's install link and, over the integration services, its sign-in, question and offer.
     std::function<std::optional<WorkspaceIntegration>()> integrationNeedingSignIn = {};
     std::function<std::optional<QString>()> installLinkID = {};
     std::function<std::optional<QString>()> integrationQuestionID = {};
@@ -72,7 +72,8 @@ WorkspaceBarStack* make(ChatViewModel& viewModel, WorkspaceState& state, Sources
 // The workspace's piece: the chat's bar stack over the workspace's state and
 // stores, with a GitHub sign-in sheet of its own. Committing beside the
 // chat closes a shown runtime ("dismissed") and the roadmap column and
-// opens the changes column.
+// opens the changes column. With the workspace's integration services, the
+// sign-in bar's Enter Key opens the key sheet and the offer bar adds.
 ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatViewModel& viewModel);
 
 } // namespace WorkspaceBarWiring

@@ -11,8 +11,10 @@
 #include "Core/Workspace/WorkspaceStoreRefresh.h"
 #include "Screens/Accounts/AccountsSheet.h"
 #include "Screens/ApiKeys/APIKeysSheet.h"
+#include "Core/Integrations/Calls/IntegrationServices.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatScreen.h"
+#include "Screens/Integrations/IntegrationKeySheet.h"
 #include "Screens/ModelPicker/ModelPickerMenu.h"
 #include "Screens/Premium/ManagePremiumSheet.h"
 #include "Screens/ProjectSettings/ProjectSettingsSheet.h"
@@ -20,6 +22,7 @@
 #include "Screens/Repositories/CommitChangesSheet.h"
 #include "Screens/Workspace/EmptyWorkspaceSheet.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Screens/Workspace/WorkspaceIntegrationPrompts.h"
 #include "Screens/Workspace/WorkspaceZoomSources.h"
 #include "Views/Animation/WindowZoomOverlay.h"
 #include "Views/Animation/ZoomSource.h"
@@ -45,20 +48,25 @@ std::optional<QString> identityOf(const std::optional<Item>& item, Identity iden
 
 } // namespace
 
-WorkspaceSheets::Makers WorkspaceSheets::Makers::app()
+WorkspaceSheets::Makers WorkspaceSheets::Makers::app(IntegrationServices* integrations)
 {
     Makers makers;
     makers.questionForm = [](const IntegrationQuestion&, QWidget* window) {
         return new EmptyWorkspaceSheet(QStringLiteral("Question"), window);
     };
-    makers.promptSheet = [](const IntegrationPromptChoice&, TextHandler, QWidget* window) {
-        return new EmptyWorkspaceSheet(QStringLiteral("Prompt"), window);
+    makers.promptSheet = [integrations](const IntegrationPromptChoice& choice, TextHandler onInsert,
+                                        QWidget* window) -> QDialog* {
+        if (!integrations)
+            return new EmptyWorkspaceSheet(QStringLiteral("Prompt"), window);
+        return WorkspaceIntegrationPrompts::sheet(*integrations, choice, std::move(onInsert), window);
     };
     makers.keysSheet = [](APIKeysState& keys, std::function<void()> onClose, QWidget* window) {
         return new APIKeysSheet(keys, std::move(onClose), window);
     };
-    makers.keySheet = [](const IntegrationKeyRequest&, QWidget* window) {
-        return new EmptyWorkspaceSheet(QStringLiteral("Key"), window);
+    makers.keySheet = [integrations](const IntegrationKeyRequest& request, QWidget* window) -> QDialog* {
+        if (!integrations)
+            return new EmptyWorkspaceSheet(QStringLiteral("Key"), window);
+        return new IntegrationKeySheet(request.integrationID, &integrations->model(), window);
     };
     makers.accountsSheet = [](QWidget* window) { return new AccountsSheet(accountsEntryPoint, window); };
     makers.planSheet = [](QWidget* window) { return new ManagePremiumSheet(window); };
@@ -117,7 +125,7 @@ WorkspaceSheets* WorkspaceSheets::attach(ProjectWorkspaceView& workspace)
         parts.openPreviewPage = [&workspace, openPreviewPage](const PendingPreviewOpen& open) {
             openPreviewPage(workspace, open);
         };
-    auto* sheets = new WorkspaceSheets(std::move(parts), Makers::app(), &workspace);
+    auto* sheets = new WorkspaceSheets(std::move(parts), Makers::app(workspace.integrations()), &workspace);
     if (ChatScreen* screen = workspace.chatScreen())
         screen->inputBar()->modelPickerMenu()->setManagePremium(sheets->managePremiumAction());
     return sheets;
@@ -179,8 +187,14 @@ void WorkspaceSheets::bind()
             return identityOf(m_items.choosingPrompt(), [](const IntegrationPromptChoice& choice) { return choice.integration.id + QLatin1Char('\n') + choice.prompt.name; });
         },
         [this] {
+            // The fetch hands its text on after the sheet closed, maybe after the workspace went.
+            QPointer<WorkspaceSheets> sheets(this);
             return m_makers.promptSheet(*m_items.choosingPrompt(),
-                                        [this](const QString& text) { insertIntoComposer(text); }, window());
+                                        [sheets](const QString& text) {
+                                            if (sheets)
+                                                sheets->insertIntoComposer(text);
+                                        },
+                                        window());
         },
         [this] { m_items.setChoosingPrompt(std::nullopt); }, {}, {}, {}};
     binding(Sheet::apiKeys) = {

@@ -22,6 +22,7 @@ namespace vosk {
 
 class APIKeysState;
 class ChatViewModel;
+class IntegrationServices;
 class ProjectBranchState;
 class ProjectWorkspaceView;
 class UncommittedChangesState;
@@ -54,8 +55,8 @@ public:
     // Hands a text the sheet wrote back to the chat.
     using TextHandler = std::function<void(const QString& text)>;
 
-    // What each sheet is made of; the sheets of the integrations and the
-    // preview are empty until their screens are there.
+    // What each sheet is made of; the preview's sheet and the question form
+    // (which the question bar opens itself) are empty.
     struct Makers {
         std::function<QDialog*(const IntegrationQuestion& question, QWidget* window)> questionForm;
         std::function<QDialog*(const IntegrationPromptChoice& choice, TextHandler onInsert, QWidget* window)> promptSheet;
@@ -74,7 +75,8 @@ public:
         std::function<QDialog*(UncommittedChangesState& changes, std::function<void()> onCommitted, QWidget* window)>
             commitSheet;
 
-        static Makers app();
+        // Without integration services the integrations' sheets are empty.
+        static Makers app(IntegrationServices* integrations = nullptr);
     };
 
     // What the sheets work on: the workspace's own.
