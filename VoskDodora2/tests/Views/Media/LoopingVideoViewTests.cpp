@@ -164,20 +164,25 @@ TEST(LoopingVideoViewTests, PlaybackThatBreaksOffAfterItsFirstFramesStartsAgainA
     ASSERT_TRUE(QTest::qWaitFor([&] { return stage.player()->hasFrame() && player->position() > 0; }, hangGuardMilliseconds));
 
     // What the player reports when its video sink gave up on a busy GUI thread.
+    // A loaded machine can make the real sink give up too: those breaks count
+    // against the same restarts, so the test counts every break it sees.
+    QSignalSpy breaks(player, &QMediaPlayer::errorOccurred);
     const auto breakOff = [&] {
         player->stop();
         emit player->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Internal data stream error."));
         QCoreApplication::processEvents();
     };
-    for (int restart = 0; restart < LoopingVideoPlayerView::restartsAfterBreaks; ++restart) {
+    for (int ours = 0; ours <= LoopingVideoPlayerView::restartsAfterBreaks; ++ours) {
         breakOff();
+        if (player->playbackState() == QMediaPlayer::StoppedState)
+            break;
         EXPECT_EQ(player->source(), redThenBlueClip());
-        EXPECT_EQ(player->playbackState(), QMediaPlayer::PlayingState) << "restart " << restart;
         ASSERT_TRUE(QTest::qWaitFor([&] { return player->position() > 0; }, hangGuardMilliseconds))
-            << "the video did not go on after restart " << restart;
+            << "the video did not go on after break " << breaks.count();
     }
-    breakOff();
     EXPECT_EQ(player->playbackState(), QMediaPlayer::StoppedState) << "a video that keeps breaking is given up";
+    EXPECT_EQ(breaks.count(), LoopingVideoPlayerView::restartsAfterBreaks + 1)
+        << "it is given up only after its restarts are used";
 }
 
 TEST(LoopingVideoViewTests, AFileThatCannotBePlayedLeavesTheViewTransparent)
