@@ -3,9 +3,12 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vosk {
+
+class IntegrationServices;
 
 // The folders the agent library is configured with.
 struct LibraryFolders {
@@ -35,7 +38,8 @@ struct LaunchSteps {
     std::function<bool()> isProtectedDataAvailable;
     // Whether an earlier app's sign-in was adopted.
     std::function<bool()> adoptLegacySignIn;
-    std::function<void()> installTools;
+    // Gives the integration services it made for the tools, which the windows show too.
+    std::function<std::shared_ptr<IntegrationServices>()> installTools;
     std::function<void()> loadUpdatePlugin;
     std::function<void()> registerDefaultProvider;
     std::function<void()> startHostedModels;

@@ -14,6 +14,7 @@ class ProjectsManager;
 
 namespace vosk {
 
+class IntegrationServices;
 class ProjectListView;
 class WindowSizing;
 
@@ -26,8 +27,9 @@ class SceneWindow : public QMainWindow, public HostWindow {
 
 public:
     // A scene id that is empty or taken by another window gives a new one.
+    // integrations: the app's, shown in the window's screens; none shows none.
     SceneWindow(duzudevi::ProjectsManager& projects, const QString& sceneID, std::optional<ChatWindow> chatWindow,
-                AppCommands::Hooks commandHooks);
+                AppCommands::Hooks commandHooks, IntegrationServices* integrations = nullptr);
 
     const QString& sceneID() const override { return m_sceneID; }
     // What the window is for: the chat it shows, if it was opened for one.
@@ -35,6 +37,7 @@ public:
     ProjectListView* home() const { return m_home; }
     AppCommands* commands() const { return m_commands; }
     WindowMenuCommands* menuCommands() const override { return m_commands; }
+    IntegrationServices* integrations() const override { return m_integrations; }
     WindowSizing* sizing() const { return m_sizing; }
 
 signals:
@@ -50,6 +53,7 @@ private:
     void placeOnItsScreen();
 
     QString m_sceneID;
+    IntegrationServices* m_integrations;
     AppCommands* m_commands;
     WindowSizing* m_sizing;
     ProjectListView* m_home;

@@ -39,7 +39,7 @@ bool VoskAppDelegate::launch(LaunchSteps steps)
         m_steps.adoptLegacySignIn();
     else
         waitForProtectedData();
-    m_steps.installTools();
+    m_integrations = m_steps.installTools();
     m_steps.loadUpdatePlugin();
     m_steps.registerDefaultProvider();
     m_steps.startHostedModels();

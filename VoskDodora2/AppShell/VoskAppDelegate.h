@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
 namespace vosk {
@@ -29,9 +30,12 @@ public:
     void waitForProtectedData();
     void protectedDataBecameAvailable();
     bool isWaitingForProtectedData() const { return m_protectedDataObserver.has_value(); }
+    // The integration services the tools run on; none before launch installed them.
+    IntegrationServices* integrations() const { return m_integrations.get(); }
 
 private:
     LaunchSteps m_steps;
+    std::shared_ptr<IntegrationServices> m_integrations;
     std::optional<QMetaObject::Connection> m_protectedDataObserver;
 };
 

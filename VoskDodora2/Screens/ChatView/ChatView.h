@@ -34,6 +34,7 @@ class AppState;
 class ChatBubbleView;
 class ChatViewModel;
 class FrameTicker;
+class IntegrationServices;
 class MorphingIdeas;
 class ProjectRoadmapModel;
 class ScrollColumnWidth;
@@ -96,6 +97,9 @@ public:
         DeferredWork::Schedule schedule;
         std::function<double()> uptime;
         AppState* appState = nullptr;
+        // The app's integrations (model, store, sessions); none where the
+        // window was made without them.
+        IntegrationServices* integrations = nullptr;
     };
 
     static constexpr int columnPadding = 16;

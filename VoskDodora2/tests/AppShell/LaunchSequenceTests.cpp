@@ -50,7 +50,10 @@ struct RecordingLaunch {
             calls.append(QStringLiteral("adopt_legacy_sign_in"));
             return adoptionSucceeds;
         };
-        steps.installTools = record("tools");
+        steps.installTools = [this]() -> std::shared_ptr<vosk::IntegrationServices> {
+            calls.append(QStringLiteral("tools"));
+            return nullptr;
+        };
         steps.loadUpdatePlugin = record("update_plugin");
         steps.registerDefaultProvider = record("default_provider");
         steps.startHostedModels = record("hosted_models");
