@@ -7,6 +7,7 @@
 #include "Core/Repositories/GitHubSignInState.h"
 #include "Core/Repositories/SharedGitHubBrowser.h"
 #include "Screens/Repositories/GitHubMark.h"
+#include "Screens/Repositories/GitHubOrganizationAccessFooter.h"
 #include "Screens/Repositories/GitHubOwnerRow.h"
 #include "Screens/SignIn/WebSignInSheet.h"
 #include "Views/Controls/ProminentButton.h"
@@ -231,6 +232,7 @@ void GitHubIntegrationPage::rebuildRepositories()
     }
     if (browser->owners().empty())
         addText(QStringLiteral("No repositories yet."));
+    m_repositoryRows->addWidget(new GitHubOrganizationAccessFooter(m_actions.opener, m_repositories));
 }
 
 QWidget* GitHubIntegrationPage::makeLoadingCard(qsizetype loadedCount)
