@@ -10,6 +10,7 @@
 #include "Screens/Repositories/GitHubOrganizationAccessFooter.h"
 #include "Screens/Repositories/GitHubOwnerRow.h"
 #include "Screens/SignIn/WebSignInSheet.h"
+#include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/ProminentButton.h"
 #include "Views/Style/TextColor.h"
 #include "Views/Style/TextStyles.h"
@@ -68,6 +69,7 @@ GitHubIntegrationPage::GitHubIntegrationPage(SharedGitHubBrowser& browser, Actio
 {
     setObjectName(QStringLiteral("GitHubIntegrationPage"));
     setWindowTitle(QStringLiteral("GitHub"));
+    NavigationItem::of(this)->setTitle(QStringLiteral("GitHub"));
     m_title = gitHubPageLabel(TextStyle::Title3, this);
     QFont titleFont = m_title->font();
     titleFont.setWeight(QFont::DemiBold);
