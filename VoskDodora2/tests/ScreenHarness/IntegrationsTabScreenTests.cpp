@@ -3,7 +3,10 @@
 
 #include "Core/Application/AppDirectories.h"
 #include "Screens/Integrations/AddMCPServerSheet.h"
+#include "Screens/DeviceData/DeviceConsentDialog.h"
 #include "Screens/Integrations/CustomMCPServerView.h"
+#include "Screens/Integrations/DeviceIntegrationSheet.h"
+#include "Screens/Integrations/GitHubIntegrationPage.h"
 #include "Screens/Integrations/IntegrationAddressField.h"
 #include "Screens/Integrations/IntegrationNameAndKeyFields.h"
 #include "Screens/Integrations/IntegrationProjectsStep.h"
@@ -183,6 +186,45 @@ TEST_F(IntegrationsTabScreenTest, APersonAddsTheServerWithAKeyAndLooksAfterItUnt
     ASSERT_TRUE(waitUntil([&] { return tab->integrationRow(id) == nullptr; }));
     EXPECT_TRUE(waitUntil([&] { return tab->isVisible(); })) << "the page closed once removed";
     EXPECT_EQ(keptHeader(id, QStringLiteral("authorization")), std::nullopt);
+}
+
+TEST_F(IntegrationsTabScreenTest, GitHubOpensItsPageAndThisComputersDataItsSheetOrOurAccessQuestion)
+{
+    IntegrationsTabView* tab = openTab();
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->gitHubRow()->accessibleName(), QStringLiteral("GitHub, not signed in"));
+    click(tab->gitHubRow());
+    auto* gitHub = waitFor<GitHubIntegrationPage>();
+    ASSERT_TRUE(gitHub);
+    EXPECT_EQ(NavigationItem::of(gitHub)->title(), QStringLiteral("GitHub"));
+    EXPECT_EQ(gitHub->statusLabel()->text(), QStringLiteral("Not Signed In"));
+    NavigationStack::of(gitHub)->pop();
+    ASSERT_TRUE(waitUntil([&] { return tab->isVisible(); }));
+
+    // Photos can be asked for here: its switch presents the sheet, whose
+    // Not Now leaves the switch off.
+    QCheckBox* photos = tab->deviceSwitch(duzudevi::DeviceIntegrationKind::photos);
+    ASSERT_TRUE(photos && photos->isVisible());
+    press(photos, Qt::Key_Space);
+    auto* sheet = waitFor<DeviceIntegrationSheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->kind(), duzudevi::DeviceIntegrationKind::photos);
+    auto* notNow = sheet->findChild<QPushButton*>(QStringLiteral("deviceSheetNotNow"));
+    ASSERT_TRUE(notNow);
+    click(notNow);
+    ASSERT_TRUE(waitUntil([&] { return find<DeviceIntegrationSheet>() == nullptr; }));
+    EXPECT_FALSE(photos->isChecked());
+
+    // A kind this computer refused offers our own access question instead.
+    QAbstractButton* openSettings = tab->openSettingsButton(duzudevi::DeviceIntegrationKind::calendar);
+    ASSERT_TRUE(openSettings);
+    if (!openSettings->isVisible())
+        GTEST_SKIP() << "the calendar service answers here, so its access is not refused";
+    click(openSettings);
+    auto* question = waitFor<DeviceConsentDialog>();
+    ASSERT_TRUE(question);
+    click(question->refuseButton());
+    EXPECT_TRUE(waitUntil([&] { return find<DeviceConsentDialog>() == nullptr; }));
 }
 
 } // namespace
