@@ -5,6 +5,7 @@
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Core/Projects/AddProjectRoute.h"
 #include "Core/Projects/ProjectIconStore.h"
+#include "Core/Repositories/GitHubAvatarLoader.h"
 #include "Core/Repositories/SharedGitHubBrowser.h"
 #include "Screens/DeviceData/DeviceConsentDialog.h"
 #include "Screens/Integrations/AddMCPServerSheet.h"
@@ -32,6 +33,7 @@ IntegrationsTabPage::IntegrationsTabPage(IntegrationServices* integrations,
     , m_integrations(integrations)
     , m_projects(std::move(projects))
     , m_gitHub(new SharedGitHubBrowser(this))
+    , m_avatars(new GitHubAvatarLoader(this))
 {
     QWidget* root = makeRoot();
     NavigationItem::of(root)->setTitle(tr("Integrations"));
@@ -98,7 +100,7 @@ QWidget* IntegrationsTabPage::makeServerPage(const QString& integrationID)
 
 QWidget* IntegrationsTabPage::makeGitHubPage()
 {
-    auto* page = new GitHubIntegrationPage(*m_gitHub);
+    auto* page = new GitHubIntegrationPage(*m_gitHub, GitHubIntegrationPage::Actions::application(), m_avatars);
     connect(page, &GitHubIntegrationPage::ownerChosen, this, &IntegrationsTabPage::openOwnerRepositories);
     return page;
 }

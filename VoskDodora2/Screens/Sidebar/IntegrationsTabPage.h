@@ -17,6 +17,7 @@ enum class DeviceIntegrationKind;
 
 namespace vosk {
 
+class GitHubAvatarLoader;
 class IntegrationServices;
 class IntegrationsTabView;
 class NavigationStack;
@@ -65,6 +66,7 @@ private:
     IntegrationServices* m_integrations;
     QPointer<duzudevi::ProjectsManager> m_projects;
     SharedGitHubBrowser* m_gitHub;
+    GitHubAvatarLoader* m_avatars;
     IntegrationsTabView* m_tab = nullptr;
     QLabel* m_notice = nullptr;
     NavigationStack* m_stack = nullptr;
