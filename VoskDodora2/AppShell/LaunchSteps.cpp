@@ -95,18 +95,20 @@ void refreshIntegrationsOnActivation(IntegrationsModel& model)
     });
 }
 
-std::shared_ptr<IntegrationServices> standardInstallTools()
+IntegrationServices* standardInstallTools()
 {
     auto approvals = std::make_shared<OutsideWriteApprovals>(std::make_shared<AccessRequestFolderWriteAsker>());
     auto base = std::make_shared<duzudevi::VidivToolManager>(std::make_shared<SimpleLogger>(), approvals);
     // The integration calls' sessions and states live as long as the tool manager.
     auto integrations = std::make_shared<IntegrationServices>(AppIntegrationStore::shared());
     refreshIntegrationsOnActivation(integrations->model());
-    duzudevi::AgentRunner::shared().configure(std::make_shared<AppToolManager>(base, integrations));
+    // The tool manager keeps them for the process's life; the screens reach the model through them.
+    IntegrationServices* forScreens = integrations.get();
+    duzudevi::AgentRunner::shared().configure(std::make_shared<AppToolManager>(base, std::move(integrations)));
     // Git and the GitHub client read the signed-in account's token through it.
     duzudevi::GitHubAuth::install();
     installBrowser();
-    return integrations;
+    return forScreens;
 }
 
 // Its answer is read from the proxy again when a request needs it.

@@ -3,7 +3,6 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace vosk {
@@ -38,8 +37,8 @@ struct LaunchSteps {
     std::function<bool()> isProtectedDataAvailable;
     // Whether an earlier app's sign-in was adopted.
     std::function<bool()> adoptLegacySignIn;
-    // Gives the integration services it made for the tools, which the windows show too.
-    std::function<std::shared_ptr<IntegrationServices>()> installTools;
+    // Gives the integration services it made for the screens; none where a test records the step.
+    std::function<IntegrationServices*()> installTools;
     std::function<void()> loadUpdatePlugin;
     std::function<void()> registerDefaultProvider;
     std::function<void()> startHostedModels;

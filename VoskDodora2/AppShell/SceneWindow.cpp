@@ -15,9 +15,9 @@ namespace vosk {
 
 namespace {
 
-ProjectListView::Services homeServices(IntegrationServices* integrations)
+ProjectListViewServices servicesWith(IntegrationServices* integrations)
 {
-    ProjectListView::Services services;
+    ProjectListViewServices services;
     services.chatEnvironment.integrations = integrations;
     return services;
 }
@@ -30,7 +30,7 @@ SceneWindow::SceneWindow(duzudevi::ProjectsManager& projects, const QString& sce
     , m_integrations(integrations)
     , m_commands(new AppCommands(menuBar(), MacUpdates::shared(), std::move(commandHooks)))
     , m_sizing(new WindowSizing(this))
-    , m_home(new ProjectListView(projects, std::move(chatWindow), m_sceneID, this, homeServices(integrations)))
+    , m_home(new ProjectListView(projects, std::move(chatWindow), m_sceneID, this, servicesWith(integrations)))
 {
     setWindowTitle(QStringLiteral("Tarnwick"));
     setCentralWidget(m_home);

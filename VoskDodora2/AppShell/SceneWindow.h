@@ -27,7 +27,7 @@ class SceneWindow : public QMainWindow, public HostWindow {
 
 public:
     // A scene id that is empty or taken by another window gives a new one.
-    // integrations: the app's, shown in the window's screens; none shows none.
+    // Its screens reach the integrations through the services, when there are any.
     SceneWindow(duzudevi::ProjectsManager& projects, const QString& sceneID, std::optional<ChatWindow> chatWindow,
                 AppCommands::Hooks commandHooks, IntegrationServices* integrations = nullptr);
 

@@ -5,7 +5,6 @@
 #include <QMetaObject>
 #include <QObject>
 
-#include <memory>
 #include <optional>
 
 namespace vosk {
@@ -30,12 +29,12 @@ public:
     void waitForProtectedData();
     void protectedDataBecameAvailable();
     bool isWaitingForProtectedData() const { return m_protectedDataObserver.has_value(); }
-    // The integration services the tools run on; none before launch installed them.
-    IntegrationServices* integrations() const { return m_integrations.get(); }
+    // The integration services the launch made for the windows; none before it or where a test made none.
+    IntegrationServices* integrations() const { return m_integrations; }
 
 private:
     LaunchSteps m_steps;
-    std::shared_ptr<IntegrationServices> m_integrations;
+    IntegrationServices* m_integrations = nullptr;
     std::optional<QMetaObject::Connection> m_protectedDataObserver;
 };
 

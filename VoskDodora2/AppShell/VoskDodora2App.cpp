@@ -171,7 +171,8 @@ SceneWindow* VoskDodora2App::openWindow(const OpenWindows::Window& stored)
 {
     auto hooks = AppCommands::applicationHooks([this] { openWindow({}); });
     auto& window = m_windows.emplace_back(
-        std::make_unique<SceneWindow>(projectsManager(), stored.sceneID, stored.chatWindow, std::move(hooks), m_delegate.integrations()));
+        std::make_unique<SceneWindow>(projectsManager(), stored.sceneID, stored.chatWindow, std::move(hooks),
+                                     m_delegate.integrations()));
     SceneWindow* shown = window.get();
     QObject::connect(shown, &SceneWindow::closed, shown, [this, shown] { windowClosed(shown); });
     QObject::connect(shown, &SceneWindow::newWindowRequested, shown,

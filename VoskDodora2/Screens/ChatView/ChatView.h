@@ -31,10 +31,10 @@ namespace vosk {
 class AgentActivityView;
 class AgentLoadingPlayback;
 class AppState;
+class IntegrationServices;
 class ChatBubbleView;
 class ChatViewModel;
 class FrameTicker;
-class IntegrationServices;
 class MorphingIdeas;
 class ProjectRoadmapModel;
 class ScrollColumnWidth;
@@ -97,8 +97,7 @@ public:
         DeferredWork::Schedule schedule;
         std::function<double()> uptime;
         AppState* appState = nullptr;
-        // The app's integrations (model, store, sessions); none where the
-        // window was made without them.
+        // The integration services the shell made; none where nothing made them.
         IntegrationServices* integrations = nullptr;
     };
 

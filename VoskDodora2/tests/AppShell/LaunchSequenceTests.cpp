@@ -50,8 +50,8 @@ struct RecordingLaunch {
             calls.append(QStringLiteral("adopt_legacy_sign_in"));
             return adoptionSucceeds;
         };
-        steps.installTools = [this]() -> std::shared_ptr<vosk::IntegrationServices> {
-            calls.append(QStringLiteral("tools"));
+        steps.installTools = [tools = record("tools")] {
+            tools();
             return nullptr;
         };
         steps.loadUpdatePlugin = record("update_plugin");
