@@ -19,6 +19,7 @@
 #include "Screens/Projects/ProjectFilePicker.h"
 #include "Screens/Sidebar/HideSidebarButton.h"
 #include "Screens/Sidebar/ThreadsRouteValues.h"
+#include "Views/Animation/WindowZoomOverlay.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 
@@ -112,6 +113,9 @@ void IntegrationsTabPage::presentAddServerSheet()
     auto* sheet = new AddMCPServerSheet(m_integrations->model(), m_projects, ProjectIconStore::shared(), nullptr, window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
+    // The sheet grows out of the tab's add button.
+    if (m_tab)
+        WindowZoomOverlay::zoomFrom(sheet, m_tab->addButton());
 }
 
 void IntegrationsTabPage::presentDeviceSheet(duzudevi::DeviceIntegrationKind kind)
