@@ -103,7 +103,6 @@ IntegrationServices* standardInstallTools()
     auto integrations = std::make_shared<IntegrationServices>(AppIntegrationStore::shared());
     refreshIntegrationsOnActivation(integrations->model());
     // The tool manager keeps them for the process's life; the screens reach the model through them.
-    IntegrationServices::setLaunched(integrations.get());
     IntegrationServices* forScreens = integrations.get();
     duzudevi::AgentRunner::shared().configure(std::make_shared<AppToolManager>(base, std::move(integrations)));
     // Git and the GitHub client read the signed-in account's token through it.

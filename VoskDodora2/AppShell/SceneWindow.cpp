@@ -27,6 +27,7 @@ ProjectListViewServices servicesWith(IntegrationServices* integrations)
 SceneWindow::SceneWindow(duzudevi::ProjectsManager& projects, const QString& sceneID, std::optional<ChatWindow> chatWindow,
                          AppCommands::Hooks commandHooks, IntegrationServices* integrations)
     : m_sceneID(WindowScenes::shared().attach(this, sceneID.isEmpty() ? std::nullopt : std::optional(sceneID)))
+    , m_integrations(integrations)
     , m_commands(new AppCommands(menuBar(), MacUpdates::shared(), std::move(commandHooks)))
     , m_sizing(new WindowSizing(this))
     , m_home(new ProjectListView(projects, std::move(chatWindow), m_sceneID, this, servicesWith(integrations)))

@@ -37,6 +37,7 @@ public:
     ProjectListView* home() const { return m_home; }
     AppCommands* commands() const { return m_commands; }
     WindowMenuCommands* menuCommands() const override { return m_commands; }
+    IntegrationServices* integrations() const override { return m_integrations; }
     WindowSizing* sizing() const { return m_sizing; }
 
 signals:
@@ -52,6 +53,7 @@ private:
     void placeOnItsScreen();
 
     QString m_sceneID;
+    IntegrationServices* m_integrations;
     AppCommands* m_commands;
     WindowSizing* m_sizing;
     ProjectListView* m_home;

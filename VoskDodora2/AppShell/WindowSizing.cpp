@@ -5,6 +5,7 @@
 #include "Settings/UserDefaults.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QScreen>
 
 namespace vosk {
@@ -142,6 +143,13 @@ void WindowSizing::resize(bool sizedBefore, const QRect& target, std::function<v
         return;
     }
     m_window->setGeometry(target);
+    // A window not shown yet hears of its new size only once it is shown,
+    // after its children: they would come on screen laid out for the size
+    // it had before.
+    if (QLayout* layout = m_window->layout(); layout && !m_window->isVisible()) {
+        layout->invalidate();
+        layout->activate();
+    }
     arrival();
 }
 

@@ -82,8 +82,10 @@ ChatView::ChatView(ChatViewModel* viewModel, Options options, Environment enviro
     , m_content(new StackedHintWidget)
     , m_rowsLayout(new QVBoxLayout)
 {
-    if (!m_environment.entryViews)
-        m_environment.entryViews = &AppEntryViews::shared();
+    if (!m_environment.entryViews) {
+        m_ownEntryViews = std::make_unique<AppEntryViews>(m_environment.integrations);
+        m_environment.entryViews = m_ownEntryViews.get();
+    }
     if (!m_environment.ticker)
         m_environment.ticker = &FrameTicker::shared();
     if (!m_environment.clock)

@@ -30,6 +30,7 @@ namespace vosk {
 
 class AgentActivityView;
 class AgentLoadingPlayback;
+class AppEntryViews;
 class AppState;
 class IntegrationServices;
 class ChatBubbleView;
@@ -211,6 +212,8 @@ private:
     std::shared_ptr<duzudevi::ChatModel> m_chat;
     Options m_options;
     Environment m_environment;
+    // The app's own entry views, over this chat's integrations, when none were given.
+    std::unique_ptr<AppEntryViews> m_ownEntryViews;
     Flight m_flight;
     TranscriptFlightState m_flightState;
 

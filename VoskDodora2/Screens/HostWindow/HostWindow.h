@@ -8,6 +8,7 @@ class QWidget;
 
 namespace vosk {
 
+class IntegrationServices;
 class WindowMenuCommands;
 
 // The application window a screen stands in, as the app shell makes it: the
@@ -23,6 +24,9 @@ public:
     virtual const QString& sceneID() const = 0;
     // None while the window has no menu bar.
     virtual WindowMenuCommands* menuCommands() const = 0;
+    // The app's integrations that the window's screens and sheets show;
+    // none for a window made without them.
+    virtual IntegrationServices* integrations() const { return nullptr; }
 
 protected:
     ~HostWindow() = default;

@@ -7,8 +7,10 @@
 #include "Core/Repositories/GitHubSignInState.h"
 #include "Core/Repositories/SharedGitHubBrowser.h"
 #include "Screens/Repositories/GitHubMark.h"
+#include "Screens/Repositories/GitHubOrganizationAccessFooter.h"
 #include "Screens/Repositories/GitHubOwnerRow.h"
 #include "Screens/SignIn/WebSignInSheet.h"
+#include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/ProminentButton.h"
 #include "Views/Style/TextColor.h"
 #include "Views/Style/TextStyles.h"
@@ -67,6 +69,7 @@ GitHubIntegrationPage::GitHubIntegrationPage(SharedGitHubBrowser& browser, Actio
 {
     setObjectName(QStringLiteral("GitHubIntegrationPage"));
     setWindowTitle(QStringLiteral("GitHub"));
+    NavigationItem::of(this)->setTitle(QStringLiteral("GitHub"));
     m_title = gitHubPageLabel(TextStyle::Title3, this);
     QFont titleFont = m_title->font();
     titleFont.setWeight(QFont::DemiBold);
@@ -231,6 +234,7 @@ void GitHubIntegrationPage::rebuildRepositories()
     }
     if (browser->owners().empty())
         addText(QStringLiteral("No repositories yet."));
+    m_repositoryRows->addWidget(new GitHubOrganizationAccessFooter(m_actions.opener, m_repositories));
 }
 
 QWidget* GitHubIntegrationPage::makeLoadingCard(qsizetype loadedCount)

@@ -2,6 +2,8 @@
 
 #include "Screens/Integrations/GitHubIntegrationPageState.h"
 
+#include "Views/Markdown/SystemLinkOpener.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
@@ -37,6 +39,8 @@ public:
         std::function<QCoro::Task<std::optional<QString>>(WebSignInSheet* sheet)> signIn;
         std::function<void()> signOut;
         std::function<bool()> isConfigured;
+        // Where the organization-access link opens.
+        SystemLinkOpener opener;
 
         static Actions application();
     };

@@ -2,6 +2,7 @@
 
 #include "Core/Integrations/Calls/IntegrationServices.h"
 #include "Core/Integrations/Model/IntegrationsModel.h"
+#include "Screens/HostWindow/HostWindow.h"
 #include "Screens/Integrations/ProjectIntegrationsView.h"
 
 #include "Core/ApiKeys/APIKeysState.h"
@@ -60,6 +61,15 @@ SettingsRow* pageRow(const QString& title)
 
 } // namespace
 
+ProjectSettingsPageServices ProjectSettingsPageServices::inWindowOf(const QWidget* widget)
+{
+    ProjectSettingsPageServices services;
+    const HostWindow* host = HostWindow::holding(widget);
+    if (IntegrationServices* integrations = host ? host->integrations() : nullptr)
+        services.integrations = &integrations->model();
+    return services;
+}
+
 ProjectSettingsPage::ProjectSettingsPage(std::shared_ptr<duzudevi::ProjectModel> project,
                                          duzudevi::ProjectsManager* projects, Services services, QWidget* parent)
     : QWidget(parent)
@@ -95,9 +105,9 @@ ProjectSettingsPage::ProjectSettingsPage(std::shared_ptr<duzudevi::ProjectModel>
     m_workspace->setRows({m_addFolder});
     m_repoTypeSection->setRows({m_repoType});
     // The keys' page belongs to a part of the application not in this build;
-    // the integrations' page needs the app's integrations, made at launch.
+    // the integrations' page needs the app's integrations.
     m_apiKeys->setEnabled(false);
-    m_integrations->setEnabled(IntegrationServices::launched() != nullptr);
+    m_integrations->setEnabled(m_services.integrations != nullptr);
     connect(m_integrations, &QAbstractButton::clicked, this, &ProjectSettingsPage::openIntegrations);
 
     connect(m_artifacts, &QAbstractButton::clicked, this, &ProjectSettingsPage::artifactsRequested);
@@ -269,9 +279,8 @@ void ProjectSettingsPage::openAddFolder()
 void ProjectSettingsPage::openIntegrations()
 {
     NavigationStack* stack = NavigationStack::of(this);
-    IntegrationServices* integrations = IntegrationServices::launched();
-    if (stack && integrations)
-        stack->push(new ProjectIntegrationsView(*m_project, integrations->model()));
+    if (stack && m_services.integrations)
+        stack->push(new ProjectIntegrationsView(*m_project, *m_services.integrations));
 }
 
 void ProjectSettingsPage::openRepoType()

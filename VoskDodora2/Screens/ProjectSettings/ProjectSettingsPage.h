@@ -18,6 +18,7 @@ class ProjectsManager;
 namespace vosk {
 
 class APIKeysState;
+class IntegrationsModel;
 class AlwaysAllowedRow;
 class ProjectSettingsState;
 class SettingsList;
@@ -33,6 +34,11 @@ struct ProjectSettingsPageServices {
     WebsiteSection::OpenPublishSheet openPublishSheet = WebsiteSection::publishSheet();
     // Where a publish failure's fix goes; none offers no fix.
     WebsiteSection::AskAgent askAgent;
+    // The app's integrations; none leaves the "Integrations" row disabled.
+    IntegrationsModel* integrations = nullptr;
+
+    // The application's, with the integrations of the window that holds the widget.
+    static ProjectSettingsPageServices inWindowOf(const QWidget* widget);
 };
 
 // The root page of a project's settings: the project's icon and name, the
@@ -41,7 +47,7 @@ struct ProjectSettingsPageServices {
 // type, a website section per web-app repository, the roadmap switch where
 // a roadmap applies, and the rows for API keys, artifacts and integrations.
 // API keys have no page in this build: their row is disabled and still
-// counts the keys left to enter; integrations have theirs once launch made them. What it shows
+// counts the keys left to enter; integrations have theirs when the services hold the app's. What it shows
 // is read on coming on screen and again whenever a store it shows announces
 // a change. Without a projects manager (a sheet opened only on an artifact)
 // it shows the header and the artifacts' row alone. Main thread.

@@ -1,5 +1,6 @@
 #include "Screens/Repositories/GitHubOwnerRow.h"
 
+#include "Core/Repositories/GitHubAvatarLoader.h"
 #include "Screens/Repositories/GitHubAvatar.h"
 #include "Views/Style/HierarchicalColor.h"
 #include "Views/Style/TextStyles.h"

@@ -55,7 +55,7 @@ ThreadsColumn::ThreadsColumn(duzudevi::ProjectsManager& projects, WindowNavigati
     , m_threadsRoot(new QWidget)
     , m_threadsRootLayout(new QVBoxLayout(m_threadsRoot))
     , m_threadsStack(new NavigationStack(m_threadsRoot))
-    , m_integrations(new IntegrationsTabPage)
+    , m_integrations(new IntegrationsTabPage(m_chatEnvironment.integrations, &projects))
     , m_badge(new QLabel)
     , m_floatingBar(nullptr)
     , m_newChatSlot(nullptr)

@@ -44,10 +44,10 @@ MCPAppBridge::Services bridgeServicesOf(const ToolViewRow::Environment& environm
 
 } // namespace
 
-ToolViewRow::Environment ToolViewRow::Environment::application()
+ToolViewRow::Environment ToolViewRow::Environment::application(IntegrationServices* integrations)
 {
     Environment environment;
-    environment.integrations = IntegrationServices::launched();
+    environment.integrations = integrations;
     environment.engineRefusal = WebEngineAvailability::refusal();
     return environment;
 }

@@ -53,8 +53,8 @@ public:
         // None: the application's own, over the integrations.
         std::optional<MCPAppBridge::Services> bridge;
 
-        // The launched integrations and this process's engine check.
-        static Environment application();
+        // The given integrations and this process's engine check.
+        static Environment application(IntegrationServices* integrations);
     };
 
     // The sentence shown instead of a page where the engine may not run.

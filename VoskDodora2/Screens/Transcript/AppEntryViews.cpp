@@ -14,12 +14,6 @@
 
 namespace vosk {
 
-AppEntryViews& AppEntryViews::shared()
-{
-    static AppEntryViews views;
-    return views;
-}
-
 QString AppEntryViews::storedDocumentDisplayName(const QString& storedName) const
 {
     return AttachmentNames::storedDocumentDisplayName(storedName);
@@ -69,7 +63,7 @@ QWidget* AppEntryViews::handoffRow(const duzudevi::ChatHandoffReference& referen
 
 QWidget* AppEntryViews::toolViewRow(const duzudevi::ToolViewReference& reference, const QString& chatID, QWidget* parent)
 {
-    return new ToolViewRow(reference, chatID, ToolViewRow::Environment::application(), parent);
+    return new ToolViewRow(reference, chatID, ToolViewRow::Environment::application(m_integrations), parent);
 }
 
 // The entry is where the roadmap opened for its milestone zooms out of.

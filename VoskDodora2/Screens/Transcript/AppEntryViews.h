@@ -4,13 +4,20 @@
 
 namespace vosk {
 
+class IntegrationServices;
+
 // The application's own views for what a transcript entry places: chips and
 // thumbnails, the loading bottle, the run, hand-off and tool view rows, and
 // the roadmap cards. This build has no ad network, so no answer shows an ad
 // row.
 class AppEntryViews final : public TranscriptEntryViews {
 public:
-    static AppEntryViews& shared();
+    // Tool view rows read their pages through the integrations; none: every
+    // view reads as removed.
+    explicit AppEntryViews(IntegrationServices* integrations = nullptr)
+        : m_integrations(integrations)
+    {
+    }
 
     QString storedDocumentDisplayName(const QString& storedName) const override;
     QString abbreviatedFileName(const QString& name, int maximumBaseLength) const override;
@@ -26,6 +33,9 @@ public:
     QWidget* roadmapStartCard(const RoadmapTranscript::Start& start, ProjectRoadmapModel* roadmap, const QList<QImage>& mockups,
                               std::function<void()> onOpen, QWidget* parent) override;
     QWidget* roadmapChangeCard(const RoadmapChangeSummary& summary, std::function<void()> onOpen, QWidget* parent) override;
+
+private:
+    IntegrationServices* m_integrations;
 };
 
 } // namespace vosk

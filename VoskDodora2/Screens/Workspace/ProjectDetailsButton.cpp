@@ -41,7 +41,8 @@ void ProjectDetailsButton::openSheet()
 {
     if (m_sheet)
         return;
-    m_sheet = new ProjectSettingsSheet(m_project, {}, {}, window(), nullptr, ArtifactsView::Services::app(), &m_projects);
+    m_sheet = new ProjectSettingsSheet(m_project, {}, {}, window(), nullptr, ArtifactsView::Services::app(), &m_projects,
+                                       ProjectSettingsPage::Services::inWindowOf(this));
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     // Gone for the button once closed, though deleted only later.
     connect(m_sheet, &QDialog::finished, this, [this] { m_sheet = nullptr; });

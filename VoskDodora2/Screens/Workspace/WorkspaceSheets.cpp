@@ -81,7 +81,9 @@ WorkspaceSheets::Makers WorkspaceSheets::Makers::app(IntegrationServices* integr
                                 QWidget* window) -> QDialog* {
         if (!project)
             return new EmptyWorkspaceSheet(QStringLiteral("Project Details"), window);
-        return new ProjectSettingsSheet(std::move(project), std::move(onAskAgent), {}, window);
+        return new ProjectSettingsSheet(std::move(project), std::move(onAskAgent), {}, window, nullptr,
+                                        ArtifactsView::Services::app(), nullptr,
+                                        ProjectSettingsPage::Services::inWindowOf(window));
     };
     makers.commitSheet = [](UncommittedChangesState& changes, std::function<void()> onCommitted, QWidget* window) {
         // The workspace owns the changes and closes the sheet before it goes.

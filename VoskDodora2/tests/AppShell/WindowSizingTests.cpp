@@ -4,6 +4,7 @@
 #include "ScopedUserDefaults.h"
 
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -155,6 +156,36 @@ TEST_F(WindowSizingTest, FullScreenPutsTheResizeOffButNotTheCallback)
     stepTo(320);
     EXPECT_EQ(m_window.size(), QSize(420, 600));
     EXPECT_EQ(m_resized, 1);
+}
+
+// A child that notes the width it has as it comes on screen.
+class ShownWidthProbe final : public QWidget {
+public:
+    int shownWidth = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        shownWidth = width();
+    }
+};
+
+TEST(WindowSizingFirstShow, ChildrenComeOnScreenLaidOutForTheWorkspaceSize)
+{
+    testsupport::ScopedUserDefaults defaults;
+    QWidget window;
+    auto* probe = new ShownWidthProbe;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(probe);
+    window.resize(640, 480);
+    new WindowSizing(&window);
+
+    window.show();
+
+    ASSERT_GT(window.width(), 640) << "sized for the workspace";
+    EXPECT_EQ(probe->shownWidth, window.width()) << "shown at the size the window had before it was sized";
 }
 
 } // namespace

@@ -73,18 +73,4 @@ std::shared_ptr<duzudevi::IntegrationStateSink> IntegrationServices::statesHandl
     return m_states;
 }
 
-namespace {
-IntegrationServices* launchedServices = nullptr;
-} // namespace
-
-IntegrationServices* IntegrationServices::launched()
-{
-    return launchedServices;
-}
-
-void IntegrationServices::setLaunched(IntegrationServices* services)
-{
-    launchedServices = services;
-}
-
 } // namespace vosk

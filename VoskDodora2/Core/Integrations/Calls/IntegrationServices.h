@@ -49,10 +49,6 @@ public:
     const DeviceToolRunner& devices() const { return m_devices; }
     std::shared_ptr<duzudevi::IntegrationStateSink> statesHandle() const;
 
-    // The services launch made for the app's screens; none before (or without) a launch.
-    static IntegrationServices* launched();
-    static void setLaunched(IntegrationServices* services);
-
 private:
     duzudevi::IntegrationStore& m_store;
     std::unique_ptr<duzudevi::HttpClient> m_session;

@@ -1,9 +1,12 @@
 #include "Screens/ProjectSettings/ProjectSettingsPage.h"
 
+#include "Core/Integrations/AppIntegrationStore.h"
+#include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Core/ProjectSettings/ProjectSettingsState.h"
 #include "Core/ProjectSettings/WorkspaceFolders.h"
 #include "Core/ProjectTools/ProjectUseSwitch.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
+#include "Screens/Integrations/ProjectIntegrationsView.h"
 #include "Screens/ProjectSettings/AddFolderView.h"
 #include "Screens/ProjectSettings/FolderRepoTypesView.h"
 #include "Screens/ProjectSettings/RepoTypeView.h"
@@ -23,6 +26,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -38,7 +42,7 @@ protected:
     }
 
     // The settings of "Garden" on screen, as the root of a stack.
-    ProjectSettingsPage& open()
+    ProjectSettingsPage& open(IntegrationsModel* integrations = nullptr)
     {
         if (!projects.manager)
             projects.load();
@@ -48,6 +52,7 @@ protected:
             chosen(nextChosenFolder);
         };
         services.openLink = [this](const QUrl& url) { opened.append(url); };
+        services.integrations = integrations;
         page = new ProjectSettingsPage(garden, projects.manager.get(), services);
         stack = std::make_unique<NavigationStack>(page);
         stack->resize(600, 900);
@@ -206,6 +211,23 @@ TEST_F(ProjectSettingsPageTests, PagesOfPartsNotInThisBuildAreDisabledAndOptiona
     EXPECT_FALSE(shows(settings.roadmapSection()));
     EXPECT_FALSE(shows(settings.alwaysAllowedSection()));
     EXPECT_EQ(settings.nameLabel()->text(), QStringLiteral("Garden"));
+}
+
+TEST_F(ProjectSettingsPageTests, TheIntegrationsRowOpensTheProjectsSwitchesOfTheIntegrationsItWasGiven)
+{
+    QTemporaryDir folder;
+    duzudevi::IntegrationStore store{AppIntegrationStore::setupIn(folder.filePath(QStringLiteral("ZRIntegrations")))};
+    IntegrationsModelServices services;
+    services.store = &store;
+    services.capture = [](AnalyticsEvent, QVariantMap) {};
+    services.deviceAccess.current = [](duzudevi::DeviceIntegrationKind) { return DeviceAccess::denied; };
+    IntegrationsModel integrations(services);
+
+    ProjectSettingsPage& settings = open(&integrations);
+    ASSERT_TRUE(settings.integrationsRow()->isEnabled());
+    settings.integrationsRow()->click();
+    EXPECT_TRUE(qobject_cast<ProjectIntegrationsView*>(stack->topPage()));
+    stack->pop();
 }
 
 } // namespace

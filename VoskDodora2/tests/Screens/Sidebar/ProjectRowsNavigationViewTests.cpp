@@ -706,17 +706,22 @@ TEST_F(ProjectRowsNavigationViewTest, TheMenuCommandsOfferTheColumnToggleOnlyInA
     EXPECT_TRUE(navigation.openedProject()) << "New Chat of the menu is the sidebar's";
 }
 
-TEST_F(ProjectRowsNavigationViewTest, TheIntegrationsTabSaysItsScreensAreNotInThisVersion)
+TEST_F(ProjectRowsNavigationViewTest, WithoutTheAppsIntegrationsTheTabSaysSoAndOpensOnlyGitHub)
 {
     open(narrowWindow);
     column().tabs()->setCurrentIndex(1);
     EXPECT_EQ(navigation.selectedTab(), HomeTab::integrations);
     IntegrationsTabPage* page = column().integrationsPage();
     EXPECT_EQ(page->stack()->title(), QStringLiteral("Integrations"));
+    ASSERT_NE(page->notice(), nullptr);
     EXPECT_FALSE(page->notice()->isEnabled());
+    EXPECT_EQ(page->tab(), nullptr);
     EXPECT_TRUE(column().plainTabBar()->isVisible()) << "narrow: the plain bar on the integrations pages";
+    page->setIntegrationsPath({IntegrationsServerRoute{QStringLiteral("server-1")}});
+    EXPECT_TRUE(page->integrationsPath().empty()) << "no server page without the integrations";
     page->setIntegrationsPath({IntegrationsGitHubRoute{}});
-    EXPECT_TRUE(page->integrationsPath().empty()) << "no page for screens this version lacks";
+    EXPECT_EQ(page->integrationsPath(), std::vector<IntegrationsRoute>{IntegrationsGitHubRoute{}});
+    page->setIntegrationsPath({});
 
     resizeWindow(wideWindow);
     EXPECT_FALSE(column().plainTabBar()->isVisible());

@@ -32,7 +32,7 @@ namespace vosk::testing {
 TEST(AppEntryViewsTest, EntriesPlaceTheAppsOwnChipsThumbnailsAndBottle)
 {
     PinnedFont font;
-    AppEntryViews& views = AppEntryViews::shared();
+    AppEntryViews views;
     QWidget parent;
 
     auto* chip = qobject_cast<DocumentChipView*>(views.documentChip(QStringLiteral("Plan.md"), 2, &parent));
@@ -89,7 +89,7 @@ protected:
         inputs.roadmapStart = std::move(start);
         inputs.roadmapChange = change;
         inputs.onOpenRoadmap = [this](const std::optional<QString>& itemID) { opened.push_back(itemID); };
-        auto* view = new ChatBubbleView(std::move(inputs), AppEntryViews::shared(), &window);
+        auto* view = new ChatBubbleView(std::move(inputs), views, &window);
         window.layout()->addWidget(view);
         window.show();
         view->show();
@@ -102,6 +102,7 @@ protected:
     QTemporaryDir folder;
     std::shared_ptr<duzudevi::ChatStateStore> store;
     std::unique_ptr<duzudevi::ChatModel> chat;
+    AppEntryViews views;
     QWidget window;
     std::vector<std::optional<QString>> opened;
 };

@@ -173,7 +173,8 @@ TEST_F(UserPromptBubbleTest, ThumbnailsHangIntoTheBubbleOnlyWhenThereIsText)
 TEST_F(UserPromptBubbleTest, AHiddenBubbleIsInvisibleButKeepsItsPlaceAndReportsItsFrame)
 {
     // Thumbnails that draw their images.
-    maker = &AppEntryViews::shared();
+    AppEntryViews appViews;
+    maker = &appViews;
     std::vector<QRectF> frames;
     UserPromptBubble* bubble = place(QStringLiteral("Make the header blue"), {solidImage(Qt::red)}, {}, 760,
                                      [&](const QRectF& frame) { frames.push_back(frame); });
