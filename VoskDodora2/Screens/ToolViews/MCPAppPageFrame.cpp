@@ -106,13 +106,8 @@ void MCPAppPageFrame::followHeight()
         applyHeight(height);
         return;
     }
-    auto* animation = new SpringAnimation(springResponse, springDampingFraction, this);
-    animation->setStartValue(double(this->height()));
-    animation->setEndValue(double(height));
-    connect(animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { applyHeight(int(std::lround(value.toDouble()))); });
-    m_animation = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    m_animation = SpringAnimation::startInPixels(this, this->height(), height, springResponse, springDampingFraction,
+                                                 [this](int step) { applyHeight(step); });
 }
 
 void MCPAppPageFrame::applyHeight(int height)

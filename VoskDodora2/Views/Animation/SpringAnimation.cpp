@@ -20,6 +20,18 @@ int SpringAnimation::settlingMilliseconds(double response, double dampingFractio
     return static_cast<int>(std::ceil(Motion::springSettlingSeconds(response, dampingFraction) * 1000));
 }
 
+SpringAnimation* SpringAnimation::startInPixels(QObject* owner, int from, int to, double response,
+                                                double dampingFraction, std::function<void(int)> apply)
+{
+    auto* animation = new SpringAnimation(response, dampingFraction, owner);
+    animation->setStartValue(double(from));
+    animation->setEndValue(double(to));
+    QObject::connect(animation, &QVariantAnimation::valueChanged, owner,
+                     [apply = std::move(apply)](const QVariant& value) { apply(int(std::lround(value.toDouble()))); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    return animation;
+}
+
 // The animation's own progress runs evenly through its duration; the spring
 // turns it into the distance covered.
 QVariant SpringAnimation::interpolated(const QVariant& from, const QVariant& to, qreal linearProgress) const

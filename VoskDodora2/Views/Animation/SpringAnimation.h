@@ -2,6 +2,8 @@
 
 #include <QVariantAnimation>
 
+#include <functional>
+
 namespace vosk {
 
 // A value that moves like a damped spring released towards its end value:
@@ -16,6 +18,11 @@ public:
 
     // How long such a spring takes to settle within a thousandth, in ms.
     static int settlingMilliseconds(double response, double dampingFraction);
+
+    // A started spring from one whole-pixel value to another, owned by owner,
+    // handing apply each step rounded to a pixel; it deletes itself when it stops.
+    static SpringAnimation* startInPixels(QObject* owner, int from, int to, double response, double dampingFraction,
+                                          std::function<void(int)> apply);
 
 protected:
     QVariant interpolated(const QVariant& from, const QVariant& to, qreal progress) const override;

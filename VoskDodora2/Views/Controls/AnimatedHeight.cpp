@@ -6,7 +6,6 @@
 #include <QEvent>
 
 #include <algorithm>
-#include <cmath>
 
 namespace vosk {
 
@@ -41,13 +40,8 @@ void AnimatedHeight::setTargetHeight(int height, bool animated)
         applyHeight(height);
         return;
     }
-    auto* animation = new SpringAnimation(m_response, m_dampingFraction, this);
-    animation->setStartValue(double(this->height()));
-    animation->setEndValue(double(height));
-    connect(animation, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant& value) { applyHeight(int(std::lround(value.toDouble()))); });
-    m_animation = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    m_animation = SpringAnimation::startInPixels(this, this->height(), height, m_response, m_dampingFraction,
+                                                 [this](int step) { applyHeight(step); });
 }
 
 QSize AnimatedHeight::sizeHint() const

@@ -125,12 +125,7 @@ protected:
             << "Allow is not drawn filled";
     }
 
-    static QList<testsupport::HttpRequest> agentRequests()
-    {
-        QList<testsupport::HttpRequest> rounds = app().modelRequests();
-        rounds.removeIf([](const testsupport::HttpRequest& request) { return !AgentRoundAnswers::isAgentRound(request); });
-        return rounds;
-    }
+    static QList<testsupport::HttpRequest> agentRequests() { return AgentRoundAnswers::agentRounds(app().modelRequests()); }
 
     // Whether the turn ended having handed its tool's result to the model.
     static bool turnEnded(ChatScreen* screen)

@@ -20,6 +20,12 @@ class AgentRoundAnswers {
 public:
     // The agent's rounds offer the model its tools; the one-shot asks do not.
     static bool isAgentRound(const testsupport::HttpRequest& request) { return request.body.contains("\"tools\""); }
+    // Of requests to the model, the agent's rounds, in order.
+    static QList<testsupport::HttpRequest> agentRounds(QList<testsupport::HttpRequest> requests)
+    {
+        requests.removeIf([](const testsupport::HttpRequest& request) { return !isAgentRound(request); });
+        return requests;
+    }
     // Model text that ends the agent's turn with this answer.
     static QString finalAnswer(const QString& text) { return QStringLiteral("<quiverbox_final>%1</quiverbox_final>").arg(text); }
 

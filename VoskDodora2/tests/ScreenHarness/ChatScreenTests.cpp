@@ -177,12 +177,7 @@ protected:
     static duzudevi::AIProviderRequestFormat format() { return app().requestFormat(); }
     static QString finalAnswer(const QString& text) { return AgentRoundAnswers::finalAnswer(text); }
     static bool isAgentRound(const testsupport::HttpRequest& request) { return AgentRoundAnswers::isAgentRound(request); }
-    static QList<testsupport::HttpRequest> agentRequests()
-    {
-        QList<testsupport::HttpRequest> rounds = app().modelRequests();
-        rounds.removeIf([](const testsupport::HttpRequest& request) { return !isAgentRound(request); });
-        return rounds;
-    }
+    static QList<testsupport::HttpRequest> agentRequests() { return AgentRoundAnswers::agentRounds(app().modelRequests()); }
 
 private:
     static AgentRoundAnswers& agentAnswers()

@@ -159,12 +159,7 @@ protected:
             << "the bar's title is not drawn";
     }
 
-    static QList<testsupport::HttpRequest> agentRequests()
-    {
-        QList<testsupport::HttpRequest> rounds = app().modelRequests();
-        rounds.removeIf([](const testsupport::HttpRequest& request) { return !AgentRoundAnswers::isAgentRound(request); });
-        return rounds;
-    }
+    static QList<testsupport::HttpRequest> agentRequests() { return AgentRoundAnswers::agentRounds(app().modelRequests()); }
 
     static bool turnEnded(ChatScreen* screen)
     {

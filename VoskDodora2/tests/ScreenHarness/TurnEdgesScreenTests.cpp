@@ -101,12 +101,7 @@ protected:
         return answers;
     }
 
-    static QList<testsupport::HttpRequest> agentRequests()
-    {
-        QList<testsupport::HttpRequest> rounds = app().modelRequests();
-        rounds.removeIf([](const testsupport::HttpRequest& request) { return !AgentRoundAnswers::isAgentRound(request); });
-        return rounds;
-    }
+    static QList<testsupport::HttpRequest> agentRequests() { return AgentRoundAnswers::agentRounds(app().modelRequests()); }
 
 private:
     static void collectAnswers(const QVariant& value, QStringList& answers)

@@ -135,9 +135,7 @@ inline QStringList recordedEvents(const testing::RecordingAnalyticsClient& analy
 inline QList<testsupport::HttpRequest> agentRounds(
     const testsupport::FakeModelServer& server, duzudevi::AIProviderRequestFormat format)
 {
-    QList<testsupport::HttpRequest> rounds = server.requests(testsupport::FakeModelServer::route(format));
-    rounds.removeIf([](const testsupport::HttpRequest& request) { return !AgentRoundAnswers::isAgentRound(request); });
-    return rounds;
+    return AgentRoundAnswers::agentRounds(server.requests(testsupport::FakeModelServer::route(format)));
 }
 
 // Sends the prompt from the chat's composer and waits for the turn to end;

@@ -122,8 +122,7 @@ protected:
 
     static QByteArray lastAgentRound()
     {
-        QList<testsupport::HttpRequest> rounds = app().modelRequests();
-        rounds.removeIf([](const testsupport::HttpRequest& request) { return !AgentRoundAnswers::isAgentRound(request); });
+        const QList<testsupport::HttpRequest> rounds = AgentRoundAnswers::agentRounds(app().modelRequests());
         return rounds.isEmpty() ? QByteArray() : rounds.back().body;
     }
 
