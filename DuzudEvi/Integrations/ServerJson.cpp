@@ -16,6 +16,12 @@ std::optional<bool> boolean(const JSONValue& object, const QString& key)
     return member ? member->boolValue() : std::nullopt;
 }
 
+std::optional<qint64> integer(const JSONValue& object, const QString& key)
+{
+    const std::optional<JSONValue> member = object[key];
+    return member ? member->intValue() : std::nullopt;
+}
+
 bool isBlank(const QString& text)
 {
     return trimmedOfSpacesAndTabs(text).isEmpty();

@@ -14,6 +14,7 @@ namespace ServerJson {
 
 std::optional<QString> string(const JSONValue& object, const QString& key);
 std::optional<bool> boolean(const JSONValue& object, const QString& key);
+std::optional<qint64> integer(const JSONValue& object, const QString& key);
 
 // Whether a text is blank: empty once spaces and tabs are trimmed (line
 // breaks count as content).

@@ -1,6 +1,7 @@
 #include "Core/Integrations/Questions/ElicitationField.h"
 
 #include "Integrations/IntegrationCatalog.h"
+#include "Integrations/ServerJson.h"
 
 #include <algorithm>
 
@@ -9,18 +10,6 @@ namespace vosk {
 using duzudevi::JSONValue;
 
 namespace {
-
-std::optional<QString> stringMember(const JSONValue& value, const QString& key)
-{
-    const std::optional<JSONValue> member = value[key];
-    return member ? member->stringValue() : std::nullopt;
-}
-
-std::optional<qint64> integerMember(const JSONValue& value, const QString& key)
-{
-    const std::optional<JSONValue> member = value[key];
-    return member ? member->intValue() : std::nullopt;
-}
 
 // Integers and doubles alike; any other kind is no bound.
 std::optional<double> boundMember(const JSONValue& value, const QString& key)
@@ -61,8 +50,8 @@ std::optional<std::vector<ElicitationField::Option>> constOptions(const JSONValu
     std::vector<ElicitationField::Option> options;
     if (const JSONValue::Array* members = alternatives.arrayValue()) {
         for (const JSONValue& member : *members) {
-            if (const std::optional<QString> value = stringMember(member, QStringLiteral("const")))
-                options.push_back({*value, stringMember(member, QStringLiteral("title")).value_or(*value)});
+            if (const std::optional<QString> value = duzudevi::ServerJson::string(member, QStringLiteral("const")))
+                options.push_back({*value, duzudevi::ServerJson::string(member, QStringLiteral("title")).value_or(*value)});
         }
     }
     if (options.empty())
@@ -93,23 +82,23 @@ std::optional<std::vector<ElicitationField::Option>> ElicitationField::options(c
 
 std::optional<ElicitationField> ElicitationField::parse(const QString& name, const JSONValue& property, bool isRequired)
 {
-    const std::optional<QString> type = stringMember(property, QStringLiteral("type"));
+    const std::optional<QString> type = duzudevi::ServerJson::string(property, QStringLiteral("type"));
     if (!type)
         return std::nullopt;
     ElicitationField field;
     field.id = name;
-    field.title = stringMember(property, QStringLiteral("title"))
+    field.title = duzudevi::ServerJson::string(property, QStringLiteral("title"))
                       .value_or(duzudevi::IntegrationCatalog::readableName(name));
-    field.description = stringMember(property, QStringLiteral("description"));
+    field.description = duzudevi::ServerJson::string(property, QStringLiteral("description"));
     field.isRequired = isRequired;
     field.defaultValue = property[QStringLiteral("default")];
     if (*type == u"string") {
         if (std::optional<std::vector<Option>> choices = options(property))
             field.kind = Choice{std::move(*choices)};
         else
-            field.kind = Text{stringMember(property, QStringLiteral("format")),
-                              integerMember(property, QStringLiteral("minLength")),
-                              integerMember(property, QStringLiteral("maxLength"))};
+            field.kind = Text{duzudevi::ServerJson::string(property, QStringLiteral("format")),
+                              duzudevi::ServerJson::integer(property, QStringLiteral("minLength")),
+                              duzudevi::ServerJson::integer(property, QStringLiteral("maxLength"))};
     } else if (*type == u"number" || *type == u"integer") {
         field.kind = Number{*type == u"integer", boundMember(property, QStringLiteral("minimum")),
                             boundMember(property, QStringLiteral("maximum"))};
@@ -120,8 +109,8 @@ std::optional<ElicitationField> ElicitationField::parse(const QString& name, con
         std::optional<std::vector<Option>> choices = items ? options(*items) : std::nullopt;
         if (!choices)
             return std::nullopt;
-        field.kind = MultipleChoice{std::move(*choices), integerMember(property, QStringLiteral("minItems")),
-                                    integerMember(property, QStringLiteral("maxItems"))};
+        field.kind = MultipleChoice{std::move(*choices), duzudevi::ServerJson::integer(property, QStringLiteral("minItems")),
+                                    duzudevi::ServerJson::integer(property, QStringLiteral("maxItems"))};
     } else {
         return std::nullopt;
     }
