@@ -1,6 +1,7 @@
 #include "Core/DeviceData/Calendar/CalendarSession.h"
 
 #include "Core/DeviceData/Calendar/CalendarServiceError.h"
+#include "Core/DeviceData/EdsClientConnection.h"
 
 #include <QHash>
 
@@ -89,7 +90,7 @@ ECalClient* CalendarSession::client(const QString& uid)
     GObjectRef<ECalClient>& open = openClients()[clientKey(m_type, uid)];
     if (!open) {
         GError* error = nullptr;
-        EClient* client = e_cal_client_connect_sync(calendar.source.get(), m_type, connectWithoutWaiting, nullptr, &error);
+        EClient* client = connectCalendarClient(calendar.source.get(), m_type, connectWithoutWaiting, &error);
         if (!client)
             throwCalendarServiceError(error);
         open = GObjectRef<ECalClient>(E_CAL_CLIENT(client));

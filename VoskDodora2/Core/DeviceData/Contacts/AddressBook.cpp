@@ -1,6 +1,7 @@
 #include "Core/DeviceData/Contacts/AddressBook.h"
 
 #include "Core/DeviceData/Contacts/AddressBookError.h"
+#include "Core/DeviceData/EdsClientConnection.h"
 #include "Core/DeviceData/EdsWorker.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ EBookClient* AddressBook::client()
     if (m_client)
         return m_client.get();
     GError* error = nullptr;
-    EClient* connected = e_book_client_connect_sync(m_source.get(), doNotWaitForConnection, nullptr, &error);
+    EClient* connected = connectBookClient(m_source.get(), doNotWaitForConnection, &error);
     if (!connected)
         throwError(error);
     m_client = adoptGObject(E_BOOK_CLIENT(connected));

@@ -1,6 +1,7 @@
 #include "Core/DeviceData/Reminders/TaskLists.h"
 
 #include "Core/DeviceData/Reminders/TaskListError.h"
+#include "Core/DeviceData/EdsClientConnection.h"
 
 #include <map>
 
@@ -72,7 +73,7 @@ GObjectRef<ECalClient> connect(ESource* source)
     if (found == clients.end()) {
         GError* error = nullptr;
         EClient* client
-            = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS, connectSeconds, nullptr, &error);
+            = connectCalendarClient(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS, connectSeconds, &error);
         if (!client) {
             const QString description
                 = error ? QString::fromUtf8(error->message) : titleOf(source) + " could not be opened.";
