@@ -16,6 +16,12 @@ PublishModels::~PublishModels()
     qDeleteAll(m_models);
 }
 
+void PublishModels::forgetAllForTesting()
+{
+    qDeleteAll(m_models);
+    m_models.clear();
+}
+
 QString PublishModels::registryKey(const ScopedRepository& repository)
 {
     return duzudevi::Paths::standardized(repository.owner) + u'|' + repository.ownerKey;

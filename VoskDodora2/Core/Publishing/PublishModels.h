@@ -23,6 +23,10 @@ public:
     // key inside that owner: repositories equal in both share one model.
     static QString registryKey(const ScopedRepository& repository);
 
+    // Each test starts with no models: a model kept from an earlier test's
+    // project would still follow the account and read that project's files.
+    void forgetAllForTesting();
+
     PublishModels() = default;
     PublishModels(const PublishModels&) = delete;
     PublishModels& operator=(const PublishModels&) = delete;
