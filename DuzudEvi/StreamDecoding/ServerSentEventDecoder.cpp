@@ -1,6 +1,6 @@
 #include "StreamDecoding/ServerSentEventDecoder.h"
 
-#include "StreamDecoding/LineBreakSearch.h"
+#include "StreamDecoding/LineBreakScanner.h"
 #include "StreamDecoding/ProviderStreamError.h"
 
 #include <QString>
@@ -68,6 +68,7 @@ void ServerSentEventDecoder::push(QByteArrayView chunk)
         throw ProviderStreamError::tooLarge();
     m_chunk = chunk;
     m_chunkPosition = 0;
+    m_lineBreaks = LineBreakScanner(chunk.data(), chunk.data() + chunk.size());
 }
 
 std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextEvent()
@@ -97,6 +98,7 @@ std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::finish()
     m_isUnfinishedEventHandedOut = false;
     m_chunk = QByteArrayView();
     m_chunkPosition = 0;
+    m_lineBreaks = LineBreakScanner();
     return events;
 }
 
@@ -152,8 +154,8 @@ inline std::optional<ServerSentEventDecoder::Boundary> ServerSentEventDecoder::n
 {
     const char* const begin = m_chunk.data();
     const char* const end = begin + m_chunk.size();
-    for (const char* lineBreak = begin + m_chunkPosition;; ++lineBreak) {
-        lineBreak = LineBreakSearch::firstLineBreak(lineBreak, end, begin);
+    while (true) {
+        const char* lineBreak = m_lineBreaks.next();
         if (lineBreak == end)
             return std::nullopt;
         const qsizetype position = lineBreak - begin;
@@ -200,17 +202,21 @@ inline bool ServerSentEventDecoder::readBlock(QByteArrayView block)
 // For an event with a CR, or with more lines than were noted.
 inline bool ServerSentEventDecoder::readLinesFoundAgain(QByteArrayView block)
 {
-    const char* const begin = block.data();
-    const char* const end = begin + block.size();
-    for (const char* lineStart = begin; lineStart < end;) {
-        const char* lineEnd = LineBreakSearch::firstLineBreak(lineStart, end, begin);
+    const char* const end = block.data() + block.size();
+    LineBreakScanner lineBreaks(block.data(), end);
+    const char* lineStart = block.data();
+    while (true) {
+        const char* lineEnd = lineBreaks.next();
         addField(QByteArrayView(lineStart, lineEnd - lineStart));
         if (lineEnd == end)
-            break;
-        const bool isCarriageReturnLineFeed = *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n';
-        lineStart = lineEnd + (isCarriageReturnLineFeed ? 2 : 1);
+            return m_hasData;
+        lineStart = lineEnd + 1;
+        // The LF of a CR LF ends no second line.
+        if (*lineEnd == '\r' && lineStart < end && *lineStart == '\n') {
+            ++lineStart;
+            lineBreaks.next();
+        }
     }
-    return m_hasData;
 }
 
 inline bool ServerSentEventDecoder::readLinesAtNotedEnds(QByteArrayView block)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StreamDecoding/LineBreakScanner.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <array>
@@ -112,6 +114,8 @@ private:
     QByteArrayView m_chunk;
     qsizetype m_chunkPosition = 0;
     std::string m_unfinishedEvent;
+    // The line breaks of the chunk not yet passed.
+    LineBreakScanner m_lineBreaks;
     // The event handed out last lies in m_unfinishedEvent, dropped on the next call.
     bool m_isUnfinishedEventHandedOut = false;
 
