@@ -46,23 +46,25 @@ bool isLowSurrogate(int unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-void appendUtf8(std::string& text, uint32_t codePoint)
+// Writes a code point as UTF-8 at `out`; past the bytes written.
+char* writtenUtf8(char* out, uint32_t codePoint)
 {
     if (codePoint < 0x80) {
-        text.push_back(char(codePoint));
+        *out++ = char(codePoint);
     } else if (codePoint < 0x800) {
-        text.push_back(char(0xC0 | (codePoint >> 6)));
-        text.push_back(char(0x80 | (codePoint & 0x3F)));
+        *out++ = char(0xC0 | (codePoint >> 6));
+        *out++ = char(0x80 | (codePoint & 0x3F));
     } else if (codePoint < 0x10000) {
-        text.push_back(char(0xE0 | (codePoint >> 12)));
-        text.push_back(char(0x80 | ((codePoint >> 6) & 0x3F)));
-        text.push_back(char(0x80 | (codePoint & 0x3F)));
+        *out++ = char(0xE0 | (codePoint >> 12));
+        *out++ = char(0x80 | ((codePoint >> 6) & 0x3F));
+        *out++ = char(0x80 | (codePoint & 0x3F));
     } else {
-        text.push_back(char(0xF0 | (codePoint >> 18)));
-        text.push_back(char(0x80 | ((codePoint >> 12) & 0x3F)));
-        text.push_back(char(0x80 | ((codePoint >> 6) & 0x3F)));
-        text.push_back(char(0x80 | (codePoint & 0x3F)));
+        *out++ = char(0xF0 | (codePoint >> 18));
+        *out++ = char(0x80 | ((codePoint >> 12) & 0x3F));
+        *out++ = char(0x80 | ((codePoint >> 6) & 0x3F));
+        *out++ = char(0x80 | (codePoint & 0x3F));
     }
+    return out;
 }
 
 char unescaped(char escape)
@@ -77,20 +79,26 @@ char unescaped(char escape)
     }
 }
 
-// The characters of a plain string's bytes, which the cursor checked.
-void appendDecoded(std::string& text, std::string_view escaped)
+// The characters of a plain string's bytes, which the cursor checked,
+// written into text. No escape is shorter than what it stands for (six
+// bytes make at most three, twelve at most four), so the text is sized to
+// the escaped bytes once and cut to what was written.
+void decodeInto(std::string& text, std::string_view escaped)
 {
+    text.resize(escaped.size());
+    char* out = text.data();
     const char* position = escaped.data();
     const char* const end = position + escaped.size();
     while (position < end) {
         const void* backslash = std::memchr(position, '\\', size_t(end - position));
         const char* runEnd = backslash ? static_cast<const char*>(backslash) : end;
-        text.append(position, size_t(runEnd - position));
+        std::memcpy(out, position, size_t(runEnd - position));
+        out += runEnd - position;
         if (runEnd == end)
-            return;
+            break;
         position = runEnd + 1;
         if (*position != 'u') {
-            text.push_back(unescaped(*position));
+            *out++ = unescaped(*position);
             ++position;
             continue;
         }
@@ -101,8 +109,9 @@ void appendDecoded(std::string& text, std::string_view escaped)
             codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
             position += 6;
         }
-        appendUtf8(text, codePoint);
+        out = writtenUtf8(out, codePoint);
     }
+    text.resize(size_t(out - text.data()));
 }
 
 } // namespace
@@ -111,8 +120,7 @@ std::string_view PlainJsonCursor::Value::decoded(std::string& scratch) const
 {
     if (kind != Kind::string || !hasEscapes)
         return text;
-    scratch.clear();
-    appendDecoded(scratch, text);
+    decodeInto(scratch, text);
     return scratch;
 }
 

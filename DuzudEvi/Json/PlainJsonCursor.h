@@ -113,6 +113,21 @@ public:
         }
     }
     bool skipValue() { return value().has_value(); }
+    // Whether the value at the cursor is this string, which has no bytes
+    // that need escaping, written without escapes; passed when it is, else
+    // left for the caller to read. A known value is compared in place
+    // instead of scanned for its closing quote.
+    [[gnu::always_inline]] bool passesPlainString(std::string_view expected)
+    {
+        if (m_hasGivenUp || peek() != '"')
+            return false;
+        const size_t size = expected.size();
+        if (size_t(m_end - m_position) < size + 2 || m_position[size + 1] != '"'
+            || !isSameText(std::string_view(m_position + 1, size), expected))
+            return false;
+        m_position += size + 2;
+        return true;
+    }
     // Reads the value at the cursor into slot, and gives up when slot holds
     // one already: of a member met twice the full reader takes the last.
     bool readOnce(std::optional<Value>& slot)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace duzudevi {
 
@@ -23,11 +24,22 @@ constexpr std::array<PieceField, 4> pieceFields{{
     {"input_json_delta", "partial_json", PieceKind::toolArguments},
 }};
 
+// The field of a delta's type, passed at the cursor; none for a type that
+// adds no piece, which is the full reader's.
+const PieceField* passedDeltaType(PlainJsonCursor& cursor)
+{
+    for (const PieceField& candidate : pieceFields) {
+        if (cursor.passesPlainString(candidate.deltaType))
+            return &candidate;
+    }
+    return nullptr;
+}
+
 // The delta object: its type, and the piece under the key of that type. A
 // delta carries one piece; one with pieces under two keys is the full reader's.
 std::optional<AnthropicBlockDelta> readDeltaObject(PlainJsonCursor& cursor, std::string& scratch)
 {
-    std::optional<Value> type;
+    const PieceField* typeField = nullptr;
     std::optional<Value> piece;
     const PieceField* pieceField = nullptr;
     if (!cursor.enterObject())
@@ -37,7 +49,7 @@ std::optional<AnthropicBlockDelta> readDeltaObject(PlainJsonCursor& cursor, std:
                                         [&](const PieceField& candidate) { return PlainJsonCursor::isKey(*key, candidate.key); });
         bool isRead;
         if (PlainJsonCursor::isKey(*key, "type")) {
-            isRead = cursor.readOnce(type);
+            isRead = !typeField && (typeField = passedDeltaType(cursor)) != nullptr;
         } else if (field != pieceFields.end()) {
             isRead = !pieceField && cursor.readOnce(piece);
             pieceField = &*field;
@@ -47,21 +59,16 @@ std::optional<AnthropicBlockDelta> readDeltaObject(PlainJsonCursor& cursor, std:
         if (!isRead)
             return std::nullopt;
     }
-    if (cursor.hasGivenUp() || !type)
+    if (cursor.hasGivenUp() || !typeField)
         return std::nullopt;
-    for (const PieceField& candidate : pieceFields) {
-        if (!type->isPlainString(candidate.deltaType))
-            continue;
-        // A missing piece is an empty one, as for the full reader; one of
-        // another type, or under another key, is left to it.
-        if (pieceField && (pieceField != &candidate || !piece->isString()))
-            return std::nullopt;
-        AnthropicBlockDelta delta;
-        delta.kind = candidate.kind;
-        delta.piece = piece ? piece->decoded(scratch) : std::string_view();
-        return delta;
-    }
-    return std::nullopt;
+    // A missing piece is an empty one, as for the full reader; one of
+    // another type, or under another key, is left to it.
+    if (pieceField && (pieceField != typeField || !piece->isString()))
+        return std::nullopt;
+    AnthropicBlockDelta delta;
+    delta.kind = typeField->kind;
+    delta.piece = piece ? piece->decoded(scratch) : std::string_view();
+    return delta;
 }
 
 } // namespace
@@ -69,7 +76,7 @@ std::optional<AnthropicBlockDelta> readDeltaObject(PlainJsonCursor& cursor, std:
 std::optional<AnthropicBlockDelta> AnthropicBlockDelta::read(std::string_view text, PlainJsonCursor::DecodingSpace& space)
 {
     PlainJsonCursor cursor(text);
-    std::optional<Value> type;
+    bool hasType = false;
     std::optional<Value> index;
     std::optional<AnthropicBlockDelta> delta;
     if (!cursor.enterObject())
@@ -77,7 +84,7 @@ std::optional<AnthropicBlockDelta> AnthropicBlockDelta::read(std::string_view te
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         bool isRead;
         if (PlainJsonCursor::isKey(*key, "type"))
-            isRead = cursor.readOnce(type) && type->isPlainString("content_block_delta");
+            isRead = !std::exchange(hasType, true) && cursor.passesPlainString("content_block_delta");
         else if (PlainJsonCursor::isKey(*key, "index"))
             isRead = cursor.readOnce(index);
         else if (PlainJsonCursor::isKey(*key, "delta"))
@@ -88,7 +95,7 @@ std::optional<AnthropicBlockDelta> AnthropicBlockDelta::read(std::string_view te
             return std::nullopt;
     }
     const std::optional<qint64> blockIndex = index ? index->integer() : std::nullopt;
-    if (!type || !blockIndex || !delta || !cursor.isAtEnd())
+    if (!hasType || !blockIndex || !delta || !cursor.isAtEnd())
         return std::nullopt;
     delta->index = *blockIndex;
     return delta;
