@@ -126,13 +126,16 @@ std::string_view PlainJsonCursor::Value::decoded(std::string& scratch) const
 
 // Inline, as the library is built position-independent: GCC would not
 // inline a member it might see bound to another definition.
-inline PlainJsonCursor::Value PlainJsonCursor::passedNumber(const char* start, const char* end)
+inline bool PlainJsonCursor::passNumber(const char* start, const char* end, Value& out)
 {
     m_position = end;
-    return Value{Kind::number, std::string_view(start, size_t(end - start))};
+    out.kind = Kind::number;
+    out.text = std::string_view(start, size_t(end - start));
+    out.hasEscapes = false;
+    return true;
 }
 
-std::optional<PlainJsonCursor::Value> PlainJsonCursor::number()
+bool PlainJsonCursor::readNumber(Value& out)
 {
     const char* start = m_position;
     const char* position = start;
@@ -143,14 +146,12 @@ std::optional<PlainJsonCursor::Value> PlainJsonCursor::number()
         ++position;
     const qsizetype integerDigits = position - integerStart;
     const bool hasLeadingZero = integerDigits > 1 && *integerStart == '0';
-    if (integerDigits == 0 || hasLeadingZero) {
-        giveUp();
-        return std::nullopt;
-    }
+    if (integerDigits == 0 || hasLeadingZero)
+        return giveUp();
     // Most numbers of an event are small integers, which end here.
     const bool endsHere = position == m_end || (*position != '.' && *position != 'e' && *position != 'E');
     if (endsHere && integerDigits <= mostPlainDigits)
-        return passedNumber(start, position);
+        return passNumber(start, position, out);
     qsizetype fractionDigits = 0;
     bool hasPoint = false;
     if (position < m_end && *position == '.') {
@@ -161,27 +162,26 @@ std::optional<PlainJsonCursor::Value> PlainJsonCursor::number()
         fractionDigits = position - fractionStart;
     }
     const bool hasExponent = position < m_end && (*position == 'e' || *position == 'E');
-    if ((hasPoint && fractionDigits == 0) || integerDigits + fractionDigits > mostPlainDigits || hasExponent) {
-        giveUp();
-        return std::nullopt;
-    }
-    return passedNumber(start, position);
+    if ((hasPoint && fractionDigits == 0) || integerDigits + fractionDigits > mostPlainDigits || hasExponent)
+        return giveUp();
+    return passNumber(start, position, out);
 }
 
-std::optional<PlainJsonCursor::Value> PlainJsonCursor::literal()
+bool PlainJsonCursor::readLiteral(Value& out)
 {
     for (const std::string_view word : {std::string_view("true"), std::string_view("false"), std::string_view("null")}) {
         if (size_t(m_end - m_position) >= word.size() && std::memcmp(m_position, word.data(), word.size()) == 0) {
-            const Value value{Kind::literal, std::string_view(m_position, word.size())};
+            out.kind = Kind::literal;
+            out.text = std::string_view(m_position, word.size());
+            out.hasEscapes = false;
             m_position += word.size();
-            return value;
+            return true;
         }
     }
-    giveUp();
-    return std::nullopt;
+    return giveUp();
 }
 
-std::optional<PlainJsonCursor::Value> PlainJsonCursor::container(Kind kind)
+bool PlainJsonCursor::readContainer(Kind kind, Value& out)
 {
     const char* start = m_position;
     const int depth = m_depth;
@@ -195,8 +195,11 @@ std::optional<PlainJsonCursor::Value> PlainJsonCursor::container(Kind kind)
             skipValue();
     }
     if (m_hasGivenUp || m_depth != depth)
-        return std::nullopt;
-    return Value{kind, std::string_view(start, size_t(m_position - start))};
+        return false;
+    out.kind = kind;
+    out.text = std::string_view(start, size_t(m_position - start));
+    out.hasEscapes = false;
+    return true;
 }
 
 const char* PlainJsonCursor::afterOtherByte(const char* position, bool& hasEscapes) const

@@ -37,13 +37,13 @@ const PieceField* passedDeltaType(PlainJsonCursor& cursor)
 
 // The delta object: its type, and the piece under the key of that type. A
 // delta carries one piece; one with pieces under two keys is the full reader's.
-std::optional<AnthropicBlockDelta> readDeltaObject(PlainJsonCursor& cursor, std::string& scratch)
+bool readDeltaObject(PlainJsonCursor& cursor, std::string& scratch, AnthropicBlockDelta& delta)
 {
     const PieceField* typeField = nullptr;
     std::optional<Value> piece;
     const PieceField* pieceField = nullptr;
     if (!cursor.enterObject())
-        return std::nullopt;
+        return false;
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         const auto field = std::find_if(pieceFields.begin(), pieceFields.end(),
                                         [&](const PieceField& candidate) { return PlainJsonCursor::isKey(*key, candidate.key); });
@@ -57,30 +57,27 @@ std::optional<AnthropicBlockDelta> readDeltaObject(PlainJsonCursor& cursor, std:
             isRead = cursor.skipValue();
         }
         if (!isRead)
-            return std::nullopt;
+            return false;
     }
     if (cursor.hasGivenUp() || !typeField)
-        return std::nullopt;
+        return false;
     // A missing piece is an empty one, as for the full reader; one of
     // another type, or under another key, is left to it.
     if (pieceField && (pieceField != typeField || !piece->isString()))
-        return std::nullopt;
-    AnthropicBlockDelta delta;
+        return false;
     delta.kind = typeField->kind;
     delta.piece = piece ? piece->decoded(scratch) : std::string_view();
-    return delta;
+    return true;
 }
 
-} // namespace
-
-std::optional<AnthropicBlockDelta> AnthropicBlockDelta::read(std::string_view text, PlainJsonCursor::DecodingSpace& space)
+bool readBlockDelta(std::string_view text, PlainJsonCursor::DecodingSpace& space, AnthropicBlockDelta& delta)
 {
     PlainJsonCursor cursor(text);
     bool hasType = false;
     std::optional<Value> index;
-    std::optional<AnthropicBlockDelta> delta;
+    bool hasDelta = false;
     if (!cursor.enterObject())
-        return std::nullopt;
+        return false;
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         bool isRead;
         if (PlainJsonCursor::isKey(*key, "type"))
@@ -88,16 +85,28 @@ std::optional<AnthropicBlockDelta> AnthropicBlockDelta::read(std::string_view te
         else if (PlainJsonCursor::isKey(*key, "index"))
             isRead = cursor.readOnce(index);
         else if (PlainJsonCursor::isKey(*key, "delta"))
-            isRead = !delta && (delta = readDeltaObject(cursor, space[0])).has_value();
+            isRead = !std::exchange(hasDelta, true) && readDeltaObject(cursor, space[0], delta);
         else
             isRead = cursor.skipValue();
         if (!isRead)
-            return std::nullopt;
+            return false;
     }
     const std::optional<qint64> blockIndex = index ? index->integer() : std::nullopt;
-    if (!hasType || !blockIndex || !delta || !cursor.isAtEnd())
-        return std::nullopt;
-    delta->index = *blockIndex;
+    if (!hasType || !blockIndex || !hasDelta || !cursor.isAtEnd())
+        return false;
+    delta.index = *blockIndex;
+    return true;
+}
+
+} // namespace
+
+std::optional<AnthropicBlockDelta> AnthropicBlockDelta::read(std::string_view text, PlainJsonCursor::DecodingSpace& space)
+{
+    // Filled where the caller keeps it: a delta built here and then copied
+    // out stalls the processor while the copy waits for the stores.
+    std::optional<AnthropicBlockDelta> delta(std::in_place);
+    if (!readBlockDelta(text, space, *delta))
+        delta.reset();
     return delta;
 }
 

@@ -39,8 +39,11 @@ std::optional<ResponsesDeltaEvent::Kind> ResponsesDeltaEvent::kindOf(std::string
     return std::nullopt;
 }
 
-std::optional<ResponsesDeltaEvent> ResponsesDeltaEvent::read(std::string_view text, PlainJsonCursor::DecodingSpace& space)
+namespace {
+
+bool readDeltaEvent(std::string_view text, PlainJsonCursor::DecodingSpace& space, ResponsesDeltaEvent& event)
 {
+    using Kind = ResponsesDeltaEvent::Kind;
     PlainJsonCursor cursor(text);
     std::optional<Kind> kind;
     bool hasType = false;
@@ -49,7 +52,7 @@ std::optional<ResponsesDeltaEvent> ResponsesDeltaEvent::read(std::string_view te
     std::optional<Value> contentIndexMember;
     std::optional<Value> delta;
     if (!cursor.enterObject())
-        return std::nullopt;
+        return false;
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         bool isRead;
         if (PlainJsonCursor::isKey(*key, "type"))
@@ -65,20 +68,31 @@ std::optional<ResponsesDeltaEvent> ResponsesDeltaEvent::read(std::string_view te
         else
             isRead = cursor.skipValue();
         if (!isRead)
-            return std::nullopt;
+            return false;
     }
     std::optional<qint64> outputIndex;
     std::optional<qint64> summaryIndex;
     std::optional<qint64> contentIndex;
     if (!kind || !cursor.isAtEnd() || !readIndex(outputIndexMember, outputIndex)
         || !readIndex(summaryIndexMember, summaryIndex) || !readIndex(contentIndexMember, contentIndex))
-        return std::nullopt;
-    ResponsesDeltaEvent event;
+        return false;
     event.kind = *kind;
     event.outputIndex = outputIndex.value_or(0);
     event.partIndex = summaryIndex ? *summaryIndex : contentIndex.value_or(0);
     // A missing piece is an empty one, as for the full reader.
     event.piece = delta ? delta->decoded(space[0]) : std::string_view();
+    return true;
+}
+
+} // namespace
+
+std::optional<ResponsesDeltaEvent> ResponsesDeltaEvent::read(std::string_view text, PlainJsonCursor::DecodingSpace& space)
+{
+    // Filled where the caller keeps it: an event built here and then copied
+    // out stalls the processor while the copy waits for the stores.
+    std::optional<ResponsesDeltaEvent> event(std::in_place);
+    if (!readDeltaEvent(text, space, *event))
+        event.reset();
     return event;
 }
 
