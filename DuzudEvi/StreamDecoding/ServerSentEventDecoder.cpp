@@ -73,11 +73,12 @@ void ServerSentEventDecoder::push(QByteArrayView chunk)
 
 std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextEvent()
 {
-    if (std::optional<EventView> event = nextCompleteEvent())
-        return event;
-    if (qsizetype(m_unfinishedEvent.size()) > m_limits.maximumEventBytes)
+    // One object returned on every path, built where the caller keeps it: an
+    // event copied out right after it was stored stalls the processor.
+    std::optional<EventView> event = nextCompleteEvent();
+    if (!event && qsizetype(m_unfinishedEvent.size()) > m_limits.maximumEventBytes)
         throw ProviderStreamError::tooLarge();
-    return std::nullopt;
+    return event;
 }
 
 std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::drainEvents()
@@ -93,7 +94,7 @@ std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::finish()
     std::vector<Event> events = drainEvents();
     // What is left needs no blank line after it; a line end it stops at ends its last line.
     if (!m_unfinishedEvent.empty() && readBlock(viewOf(m_unfinishedEvent)))
-        events.push_back(copied(currentEvent()));
+        events.push_back(copied(*currentEvent()));
     m_unfinishedEvent.clear();
     m_isUnfinishedEventHandedOut = false;
     m_chunk = QByteArrayView();
@@ -266,9 +267,12 @@ inline void ServerSentEventDecoder::startNextEvent()
     m_name.reset();
 }
 
-inline ServerSentEventDecoder::EventView ServerSentEventDecoder::currentEvent() const
+inline std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::currentEvent() const
 {
-    return EventView{m_name, m_data};
+    std::optional<EventView> event(std::in_place);
+    event->name = m_name;
+    event->data = m_data;
+    return event;
 }
 
 ServerSentEventDecoder::Event ServerSentEventDecoder::copied(const EventView& view)

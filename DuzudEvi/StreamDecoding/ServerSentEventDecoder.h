@@ -103,7 +103,7 @@ private:
     void addField(QByteArrayView line);
     void addData(QByteArrayView value);
     void startNextEvent();
-    EventView currentEvent() const;
+    std::optional<EventView> currentEvent() const;
     static Event copied(const EventView& view);
 
     Limits m_limits;
