@@ -46,23 +46,25 @@ bool isLowSurrogate(int unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-void appendUtf8(std::string& text, uint32_t codePoint)
+// Writes a code point as UTF-8 at `out`; past the bytes written.
+char* writtenUtf8(char* out, uint32_t codePoint)
 {
     if (codePoint < 0x80) {
-        text.push_back(char(codePoint));
+        *out++ = char(codePoint);
     } else if (codePoint < 0x800) {
-        text.push_back(char(0xC0 | (codePoint >> 6)));
-        text.push_back(char(0x80 | (codePoint & 0x3F)));
+        *out++ = char(0xC0 | (codePoint >> 6));
+        *out++ = char(0x80 | (codePoint & 0x3F));
     } else if (codePoint < 0x10000) {
-        text.push_back(char(0xE0 | (codePoint >> 12)));
-        text.push_back(char(0x80 | ((codePoint >> 6) & 0x3F)));
-        text.push_back(char(0x80 | (codePoint & 0x3F)));
+        *out++ = char(0xE0 | (codePoint >> 12));
+        *out++ = char(0x80 | ((codePoint >> 6) & 0x3F));
+        *out++ = char(0x80 | (codePoint & 0x3F));
     } else {
-        text.push_back(char(0xF0 | (codePoint >> 18)));
-        text.push_back(char(0x80 | ((codePoint >> 12) & 0x3F)));
-        text.push_back(char(0x80 | ((codePoint >> 6) & 0x3F)));
-        text.push_back(char(0x80 | (codePoint & 0x3F)));
+        *out++ = char(0xF0 | (codePoint >> 18));
+        *out++ = char(0x80 | ((codePoint >> 12) & 0x3F));
+        *out++ = char(0x80 | ((codePoint >> 6) & 0x3F));
+        *out++ = char(0x80 | (codePoint & 0x3F));
     }
+    return out;
 }
 
 char unescaped(char escape)
@@ -77,20 +79,26 @@ char unescaped(char escape)
     }
 }
 
-// The characters of a plain string's bytes, which the cursor checked.
-void appendDecoded(std::string& text, std::string_view escaped)
+// The characters of a plain string's bytes, which the cursor checked,
+// written into text. No escape is shorter than what it stands for (six
+// bytes make at most three, twelve at most four), so the text is sized to
+// the escaped bytes once and cut to what was written.
+void decodeInto(std::string& text, std::string_view escaped)
 {
+    text.resize(escaped.size());
+    char* out = text.data();
     const char* position = escaped.data();
     const char* const end = position + escaped.size();
     while (position < end) {
         const void* backslash = std::memchr(position, '\\', size_t(end - position));
         const char* runEnd = backslash ? static_cast<const char*>(backslash) : end;
-        text.append(position, size_t(runEnd - position));
+        std::memcpy(out, position, size_t(runEnd - position));
+        out += runEnd - position;
         if (runEnd == end)
-            return;
+            break;
         position = runEnd + 1;
         if (*position != 'u') {
-            text.push_back(unescaped(*position));
+            *out++ = unescaped(*position);
             ++position;
             continue;
         }
@@ -101,8 +109,9 @@ void appendDecoded(std::string& text, std::string_view escaped)
             codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
             position += 6;
         }
-        appendUtf8(text, codePoint);
+        out = writtenUtf8(out, codePoint);
     }
+    text.resize(size_t(out - text.data()));
 }
 
 } // namespace
@@ -111,20 +120,22 @@ std::string_view PlainJsonCursor::Value::decoded(std::string& scratch) const
 {
     if (kind != Kind::string || !hasEscapes)
         return text;
-    scratch.clear();
-    appendDecoded(scratch, text);
+    decodeInto(scratch, text);
     return scratch;
 }
 
 // Inline, as the library is built position-independent: GCC would not
 // inline a member it might see bound to another definition.
-inline PlainJsonCursor::Value PlainJsonCursor::passedNumber(const char* start, const char* end)
+inline bool PlainJsonCursor::passNumber(const char* start, const char* end, Value& out)
 {
     m_position = end;
-    return Value{Kind::number, std::string_view(start, size_t(end - start))};
+    out.kind = Kind::number;
+    out.text = std::string_view(start, size_t(end - start));
+    out.hasEscapes = false;
+    return true;
 }
 
-std::optional<PlainJsonCursor::Value> PlainJsonCursor::number()
+bool PlainJsonCursor::readNumber(Value& out)
 {
     const char* start = m_position;
     const char* position = start;
@@ -135,14 +146,12 @@ std::optional<PlainJsonCursor::Value> PlainJsonCursor::number()
         ++position;
     const qsizetype integerDigits = position - integerStart;
     const bool hasLeadingZero = integerDigits > 1 && *integerStart == '0';
-    if (integerDigits == 0 || hasLeadingZero) {
-        giveUp();
-        return std::nullopt;
-    }
+    if (integerDigits == 0 || hasLeadingZero)
+        return giveUp();
     // Most numbers of an event are small integers, which end here.
     const bool endsHere = position == m_end || (*position != '.' && *position != 'e' && *position != 'E');
     if (endsHere && integerDigits <= mostPlainDigits)
-        return passedNumber(start, position);
+        return passNumber(start, position, out);
     qsizetype fractionDigits = 0;
     bool hasPoint = false;
     if (position < m_end && *position == '.') {
@@ -153,27 +162,26 @@ std::optional<PlainJsonCursor::Value> PlainJsonCursor::number()
         fractionDigits = position - fractionStart;
     }
     const bool hasExponent = position < m_end && (*position == 'e' || *position == 'E');
-    if ((hasPoint && fractionDigits == 0) || integerDigits + fractionDigits > mostPlainDigits || hasExponent) {
-        giveUp();
-        return std::nullopt;
-    }
-    return passedNumber(start, position);
+    if ((hasPoint && fractionDigits == 0) || integerDigits + fractionDigits > mostPlainDigits || hasExponent)
+        return giveUp();
+    return passNumber(start, position, out);
 }
 
-std::optional<PlainJsonCursor::Value> PlainJsonCursor::literal()
+bool PlainJsonCursor::readLiteral(Value& out)
 {
     for (const std::string_view word : {std::string_view("true"), std::string_view("false"), std::string_view("null")}) {
         if (size_t(m_end - m_position) >= word.size() && std::memcmp(m_position, word.data(), word.size()) == 0) {
-            const Value value{Kind::literal, std::string_view(m_position, word.size())};
+            out.kind = Kind::literal;
+            out.text = std::string_view(m_position, word.size());
+            out.hasEscapes = false;
             m_position += word.size();
-            return value;
+            return true;
         }
     }
-    giveUp();
-    return std::nullopt;
+    return giveUp();
 }
 
-std::optional<PlainJsonCursor::Value> PlainJsonCursor::container(Kind kind)
+bool PlainJsonCursor::readContainer(Kind kind, Value& out)
 {
     const char* start = m_position;
     const int depth = m_depth;
@@ -187,8 +195,11 @@ std::optional<PlainJsonCursor::Value> PlainJsonCursor::container(Kind kind)
             skipValue();
     }
     if (m_hasGivenUp || m_depth != depth)
-        return std::nullopt;
-    return Value{kind, std::string_view(start, size_t(m_position - start))};
+        return false;
+    out.kind = kind;
+    out.text = std::string_view(start, size_t(m_position - start));
+    out.hasEscapes = false;
+    return true;
 }
 
 const char* PlainJsonCursor::afterOtherByte(const char* position, bool& hasEscapes) const

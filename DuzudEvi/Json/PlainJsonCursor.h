@@ -84,13 +84,26 @@ public:
     {
         if (m_hasGivenUp || leaves('}'))
             return std::nullopt;
-        const std::optional<Value> key = string();
-        if (!key || key->hasEscapes || peek() != ':') {
+        // Read from pointers, not through a Value: a value stored and then
+        // copied whole stalls the processor while the copy waits for the stores.
+        if (peek() != '"') {
+            giveUp();
+            return std::nullopt;
+        }
+        bool hasEscapes = false;
+        const char* const start = m_position + 1;
+        const char* const closingQuote = endOfString(start, hasEscapes);
+        if (!closingQuote || hasEscapes) {
+            giveUp();
+            return std::nullopt;
+        }
+        m_position = closingQuote + 1;
+        if (peek() != ':') {
             giveUp();
             return std::nullopt;
         }
         ++m_position;
-        return key->text;
+        return std::string_view(start, size_t(closingQuote - start));
     }
     // Steps into the array that comes next.
     bool enterArray() { return enter('['); }
@@ -100,27 +113,42 @@ public:
     // The value at the cursor, an object or array checked and passed whole.
     std::optional<Value> value()
     {
-        if (m_hasGivenUp)
-            return std::nullopt;
-        switch (peek()) {
-        case '"': return stringAtQuote();
-        case '{': return container(Kind::object);
-        case '[': return container(Kind::array);
-        case 't':
-        case 'f':
-        case 'n': return literal();
-        default: return number();
-        }
+        std::optional<Value> result(std::in_place);
+        if (!read(*result))
+            result.reset();
+        return result;
     }
-    bool skipValue() { return value().has_value(); }
+    bool skipValue()
+    {
+        Value passed;
+        return read(passed);
+    }
+    // Whether the value at the cursor is this string, which has no bytes
+    // that need escaping, written without escapes; passed when it is, else
+    // left for the caller to read. A known value is compared in place
+    // instead of scanned for its closing quote.
+    [[gnu::always_inline]] bool passesPlainString(std::string_view expected)
+    {
+        if (m_hasGivenUp || peek() != '"')
+            return false;
+        const size_t size = expected.size();
+        if (size_t(m_end - m_position) < size + 2 || m_position[size + 1] != '"'
+            || !isSameText(std::string_view(m_position + 1, size), expected))
+            return false;
+        m_position += size + 2;
+        return true;
+    }
     // Reads the value at the cursor into slot, and gives up when slot holds
     // one already: of a member met twice the full reader takes the last.
     bool readOnce(std::optional<Value>& slot)
     {
         if (slot)
             return giveUp();
-        slot = value();
-        return slot.has_value();
+        // Read into the slot where it lies: see nextKey.
+        if (read(slot.emplace()))
+            return true;
+        slot.reset();
+        return false;
     }
 
     // Whether the whole text was read, nothing after the value but blanks.
@@ -262,26 +290,34 @@ private:
         return false;
     }
 
-    [[gnu::always_inline]] std::optional<Value> string()
+    // The value at the cursor into `out`; false when there is none to read.
+    bool read(Value& out)
     {
-        if (peek() != '"') {
-            giveUp();
-            return std::nullopt;
+        if (m_hasGivenUp)
+            return false;
+        switch (peek()) {
+        case '"': return readStringAtQuote(out);
+        case '{': return readContainer(Kind::object, out);
+        case '[': return readContainer(Kind::array, out);
+        case 't':
+        case 'f':
+        case 'n': return readLiteral(out);
+        default: return readNumber(out);
         }
-        return stringAtQuote();
     }
     // The string whose opening quote is at the cursor.
-    [[gnu::always_inline]] std::optional<Value> stringAtQuote()
+    [[gnu::always_inline]] bool readStringAtQuote(Value& out)
     {
         const char* start = m_position + 1;
         bool hasEscapes = false;
         const char* closingQuote = endOfString(start, hasEscapes);
-        if (!closingQuote) {
-            giveUp();
-            return std::nullopt;
-        }
+        if (!closingQuote)
+            return giveUp();
         m_position = closingQuote + 1;
-        return Value{Kind::string, std::string_view(start, size_t(closingQuote - start)), hasEscapes};
+        out.kind = Kind::string;
+        out.text = std::string_view(start, size_t(closingQuote - start));
+        out.hasEscapes = hasEscapes;
+        return true;
     }
     // The closing quote of the string whose opening quote was just passed; null when it is not plain.
     [[gnu::always_inline]] const char* endOfString(const char* position, bool& hasEscapes) const
@@ -302,11 +338,11 @@ private:
         return nullptr;
     }
 
-    std::optional<Value> number();
+    bool readNumber(Value& out);
     // The number from start to end, the cursor moved past it.
-    Value passedNumber(const char* start, const char* end);
-    std::optional<Value> literal();
-    std::optional<Value> container(Kind kind);
+    bool passNumber(const char* start, const char* end, Value& out);
+    bool readLiteral(Value& out);
+    bool readContainer(Kind kind, Value& out);
     // Past a byte inside a string that is not its closing quote: an escape,
     // a character of several bytes, one plain byte; null when it is not plain.
     const char* afterOtherByte(const char* position, bool& hasEscapes) const;

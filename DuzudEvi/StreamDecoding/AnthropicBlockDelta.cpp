@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace duzudevi {
 
@@ -23,21 +24,32 @@ constexpr std::array<PieceField, 4> pieceFields{{
     {"input_json_delta", "partial_json", PieceKind::toolArguments},
 }};
 
+// The field of a delta's type, passed at the cursor; none for a type that
+// adds no piece, which is the full reader's.
+const PieceField* passedDeltaType(PlainJsonCursor& cursor)
+{
+    for (const PieceField& candidate : pieceFields) {
+        if (cursor.passesPlainString(candidate.deltaType))
+            return &candidate;
+    }
+    return nullptr;
+}
+
 // The delta object: its type, and the piece under the key of that type. A
 // delta carries one piece; one with pieces under two keys is the full reader's.
-std::optional<AnthropicBlockDelta> readDeltaObject(PlainJsonCursor& cursor, std::string& scratch)
+bool readDeltaObject(PlainJsonCursor& cursor, std::string& scratch, AnthropicBlockDelta& delta)
 {
-    std::optional<Value> type;
+    const PieceField* typeField = nullptr;
     std::optional<Value> piece;
     const PieceField* pieceField = nullptr;
     if (!cursor.enterObject())
-        return std::nullopt;
+        return false;
     while (const std::optional<std::string_view> key = cursor.nextKey()) {
         const auto field = std::find_if(pieceFields.begin(), pieceFields.end(),
                                         [&](const PieceField& candidate) { return PlainJsonCursor::isKey(*key, candidate.key); });
         bool isRead;
         if (PlainJsonCursor::isKey(*key, "type")) {
-            isRead = cursor.readOnce(type);
+            isRead = !typeField && (typeField = passedDeltaType(cursor)) != nullptr;
         } else if (field != pieceFields.end()) {
             isRead = !pieceField && cursor.readOnce(piece);
             pieceField = &*field;
@@ -45,52 +57,56 @@ std::optional<AnthropicBlockDelta> readDeltaObject(PlainJsonCursor& cursor, std:
             isRead = cursor.skipValue();
         }
         if (!isRead)
-            return std::nullopt;
+            return false;
     }
-    if (cursor.hasGivenUp() || !type)
-        return std::nullopt;
-    for (const PieceField& candidate : pieceFields) {
-        if (!type->isPlainString(candidate.deltaType))
-            continue;
-        // A missing piece is an empty one, as for the full reader; one of
-        // another type, or under another key, is left to it.
-        if (pieceField && (pieceField != &candidate || !piece->isString()))
-            return std::nullopt;
-        AnthropicBlockDelta delta;
-        delta.kind = candidate.kind;
-        delta.piece = piece ? piece->decoded(scratch) : std::string_view();
-        return delta;
+    if (cursor.hasGivenUp() || !typeField)
+        return false;
+    // A missing piece is an empty one, as for the full reader; one of
+    // another type, or under another key, is left to it.
+    if (pieceField && (pieceField != typeField || !piece->isString()))
+        return false;
+    delta.kind = typeField->kind;
+    delta.piece = piece ? piece->decoded(scratch) : std::string_view();
+    return true;
+}
+
+bool readBlockDelta(std::string_view text, PlainJsonCursor::DecodingSpace& space, AnthropicBlockDelta& delta)
+{
+    PlainJsonCursor cursor(text);
+    bool hasType = false;
+    std::optional<Value> index;
+    bool hasDelta = false;
+    if (!cursor.enterObject())
+        return false;
+    while (const std::optional<std::string_view> key = cursor.nextKey()) {
+        bool isRead;
+        if (PlainJsonCursor::isKey(*key, "type"))
+            isRead = !std::exchange(hasType, true) && cursor.passesPlainString("content_block_delta");
+        else if (PlainJsonCursor::isKey(*key, "index"))
+            isRead = cursor.readOnce(index);
+        else if (PlainJsonCursor::isKey(*key, "delta"))
+            isRead = !std::exchange(hasDelta, true) && readDeltaObject(cursor, space[0], delta);
+        else
+            isRead = cursor.skipValue();
+        if (!isRead)
+            return false;
     }
-    return std::nullopt;
+    const std::optional<qint64> blockIndex = index ? index->integer() : std::nullopt;
+    if (!hasType || !blockIndex || !hasDelta || !cursor.isAtEnd())
+        return false;
+    delta.index = *blockIndex;
+    return true;
 }
 
 } // namespace
 
 std::optional<AnthropicBlockDelta> AnthropicBlockDelta::read(std::string_view text, PlainJsonCursor::DecodingSpace& space)
 {
-    PlainJsonCursor cursor(text);
-    std::optional<Value> type;
-    std::optional<Value> index;
-    std::optional<AnthropicBlockDelta> delta;
-    if (!cursor.enterObject())
-        return std::nullopt;
-    while (const std::optional<std::string_view> key = cursor.nextKey()) {
-        bool isRead;
-        if (PlainJsonCursor::isKey(*key, "type"))
-            isRead = cursor.readOnce(type) && type->isPlainString("content_block_delta");
-        else if (PlainJsonCursor::isKey(*key, "index"))
-            isRead = cursor.readOnce(index);
-        else if (PlainJsonCursor::isKey(*key, "delta"))
-            isRead = !delta && (delta = readDeltaObject(cursor, space[0])).has_value();
-        else
-            isRead = cursor.skipValue();
-        if (!isRead)
-            return std::nullopt;
-    }
-    const std::optional<qint64> blockIndex = index ? index->integer() : std::nullopt;
-    if (!type || !blockIndex || !delta || !cursor.isAtEnd())
-        return std::nullopt;
-    delta->index = *blockIndex;
+    // Filled where the caller keeps it: a delta built here and then copied
+    // out stalls the processor while the copy waits for the stores.
+    std::optional<AnthropicBlockDelta> delta(std::in_place);
+    if (!readBlockDelta(text, space, *delta))
+        delta.reset();
     return delta;
 }
 

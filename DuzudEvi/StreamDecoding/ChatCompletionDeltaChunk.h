@@ -12,6 +12,10 @@ namespace duzudevi {
 // members every chunk repeats, as they were written, and the text of the
 // first choice's delta. Most chunks of a stream are one.
 struct ChatCompletionDeltaChunk {
+    // Leaves the members to their own initializers: zeroing the whole chunk
+    // first, as value-initialization would, costs a block fill per chunk.
+    ChatCompletionDeltaChunk() {}
+
     // The top-level members the assembled completion keeps.
     static constexpr std::array<std::string_view, 7> keptMemberNames{
         "id", "object", "created", "model", "provider", "system_fingerprint", "usage"};

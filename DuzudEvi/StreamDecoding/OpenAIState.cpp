@@ -108,12 +108,17 @@ OpenAIState::TextDeltas OpenAIState::applyChunk(const StreamEventValue& chunk)
     }
     if (toolCalls && toolCalls->isArray())
         applyToolCalls(*toolCalls);
-    return appendTexts(content, reasoning, reasoningContent);
+    TextDeltas deltas;
+    appendTexts(content, reasoning, reasoningContent, deltas);
+    return deltas;
 }
 
 std::optional<OpenAIState::TextDeltas> OpenAIState::applyDeltaChunk(const ChatCompletionDeltaChunk& chunk)
 {
     // A null member never replaces an earlier value, and a repeat changes nothing.
+    // One object returned on every path, filled where the caller keeps it:
+    // deltas copied out right after they were stored stall the processor.
+    std::optional<TextDeltas> deltas;
     const auto isChange = [&](size_t position) {
         const std::optional<PlainJsonCursor::Value>& member = chunk.keptMembers[position];
         return member && !member->isNull() && !isKeptText(m_keptMemberTexts[position], member->text);
@@ -122,10 +127,11 @@ std::optional<OpenAIState::TextDeltas> OpenAIState::applyDeltaChunk(const ChatCo
     for (size_t position = 0; position < chunk.keptMembers.size(); ++position)
         hasChanges = hasChanges || isChange(position);
     if (hasChanges && !applyKeptMembers(chunk))
-        return std::nullopt;
+        return deltas;
     if (chunk.role)
         m_role = *chunk.role;
-    return appendTexts(chunk.content, chunk.reasoning, chunk.reasoningContent);
+    appendTexts(chunk.content, chunk.reasoning, chunk.reasoningContent, deltas.emplace());
+    return deltas;
 }
 
 bool OpenAIState::applyKeptMembers(const ChatCompletionDeltaChunk& chunk)
@@ -149,19 +155,17 @@ bool OpenAIState::applyKeptMembers(const ChatCompletionDeltaChunk& chunk)
     return true;
 }
 
-OpenAIState::TextDeltas OpenAIState::appendTexts(std::string_view content, std::string_view reasoning,
-                                                 std::string_view reasoningContent)
+void OpenAIState::appendTexts(std::string_view content, std::string_view reasoning, std::string_view reasoningContent,
+                              TextDeltas& deltas)
 {
     m_content.append(content);
     m_reasoning.append(reasoning);
     m_reasoningContent.append(reasoningContent);
-    TextDeltas deltas;
     const std::string_view thinking = reasoning.empty() ? reasoningContent : reasoning;
     if (!thinking.empty())
         deltas.push_back(ProviderTextDelta::thinking(thinking));
     if (!content.empty())
         deltas.push_back(ProviderTextDelta::response(content));
-    return deltas;
 }
 
 void OpenAIState::applyToolCalls(const StreamEventValue& toolCalls)

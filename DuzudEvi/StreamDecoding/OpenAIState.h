@@ -42,7 +42,8 @@ private:
     void applyToolCalls(const StreamEventValue& toolCalls);
     // The kept members a chunk changed; false, with nothing changed, for one only the full reader takes.
     bool applyKeptMembers(const ChatCompletionDeltaChunk& chunk);
-    TextDeltas appendTexts(std::string_view content, std::string_view reasoning, std::string_view reasoningContent);
+    void appendTexts(std::string_view content, std::string_view reasoning, std::string_view reasoningContent,
+                     TextDeltas& deltas);
 
     Json m_root;
     std::string m_role = "assistant";

@@ -53,8 +53,10 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consume(QByteArrayVi
         m_isComplete = true;
         return {};
     }
-    if (std::optional<Kinds> kinds = consumeDeltaEvent(text))
-        return *kinds;
+    // Filled in place: a list handed back through the readers would be copied at each step.
+    Kinds kinds;
+    if (consumeDeltaEvent(text, kinds))
+        return kinds;
     const StreamEventValue event = StreamEventParser::parse(text);
     // Only an object or an array may stand at the top of an event's JSON, and only an object is an event.
     if (event.isArray())
@@ -73,31 +75,37 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consume(QByteArrayVi
     return {};
 }
 
-std::optional<ProviderStreamAccumulator::Kinds> ProviderStreamAccumulator::consumeDeltaEvent(QByteArrayView text)
+bool ProviderStreamAccumulator::consumeDeltaEvent(QByteArrayView text, Kinds& kinds)
 {
     // Deltas are short; the long events (a finished item, the final
     // response) are the full reader's, which would read them again.
     constexpr qsizetype longestDeltaEvent = 4096;
     if (text.size() > longestDeltaEvent)
-        return std::nullopt;
+        return false;
     const std::string_view json(text.data(), size_t(text.size()));
     switch (m_format) {
     case AIProviderRequestFormat::anthropicMessages:
-        if (const std::optional<AnthropicBlockDelta> delta = AnthropicBlockDelta::read(json, m_decodingSpace))
-            return addBlockDelta(delta->index, m_anthropic.applyPiece(delta->index, delta->kind, delta->piece), Reader::plain);
+        if (const std::optional<AnthropicBlockDelta> delta = AnthropicBlockDelta::read(json, m_decodingSpace)) {
+            addBlockDelta(delta->index, m_anthropic.applyPiece(delta->index, delta->kind, delta->piece), Reader::plain, kinds);
+            return true;
+        }
         break;
     case AIProviderRequestFormat::openAIChatCompletions:
         if (const std::optional<ChatCompletionDeltaChunk> chunk = ChatCompletionDeltaChunk::read(json, m_decodingSpace)) {
-            if (const std::optional<OpenAIState::TextDeltas> deltas = m_openAI.applyDeltaChunk(*chunk))
-                return addTextDeltas(*deltas, Reader::plain);
+            if (const std::optional<OpenAIState::TextDeltas> deltas = m_openAI.applyDeltaChunk(*chunk)) {
+                addTextDeltas(*deltas, Reader::plain, kinds);
+                return true;
+            }
         }
         break;
     case AIProviderRequestFormat::openAIResponses:
-        if (const std::optional<ResponsesDeltaEvent> delta = ResponsesDeltaEvent::read(json, m_decodingSpace))
-            return addResponsesOutcome(m_responses.applyDelta(*delta), Reader::plain);
+        if (const std::optional<ResponsesDeltaEvent> delta = ResponsesDeltaEvent::read(json, m_decodingSpace)) {
+            addResponsesOutcome(m_responses.applyDelta(*delta), Reader::plain, kinds);
+            return true;
+        }
         break;
     }
-    return std::nullopt;
+    return false;
 }
 
 ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeAnthropic(const StreamEventValue& event)
@@ -109,7 +117,7 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeAnthropic(con
     Kinds kinds;
     if (type == "content_block_delta") {
         if (const std::optional<StreamEventValue> delta = StreamEventValue::objectOf(deltaMember); index && delta)
-            return addBlockDelta(*index, m_anthropic.applyDelta(*delta, *index), Reader::full);
+            addBlockDelta(*index, m_anthropic.applyDelta(*delta, *index), Reader::full, kinds);
     } else if (type == "message_start") {
         if (const std::optional<StreamEventValue> message = event.object("message"))
             m_anthropic.applyMessageStart(*message);
@@ -139,7 +147,9 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeChatCompletio
     const auto [error, type] = chunk.members<2>({"error", "type"});
     if (error || StreamEventValue::textOf(type) == "error")
         throw ProviderStreamError::provider(streamErrorMessage(chunk));
-    return addTextDeltas(m_openAI.applyChunk(chunk), Reader::full);
+    Kinds kinds;
+    addTextDeltas(m_openAI.applyChunk(chunk), Reader::full, kinds);
+    return kinds;
 }
 
 ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeResponses(const StreamEventValue& event)
@@ -149,39 +159,33 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeResponses(con
         return {};
     if (*type == "error")
         throw ProviderStreamError::provider(streamErrorMessage(event));
-    return addResponsesOutcome(m_responses.apply(*type, event), Reader::full);
+    Kinds kinds;
+    addResponsesOutcome(m_responses.apply(*type, event), Reader::full, kinds);
+    return kinds;
 }
 
-ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::addBlockDelta(qint64 index, const AnthropicState::Delta& change,
-                                                                          Reader reader)
+void ProviderStreamAccumulator::addBlockDelta(qint64 index, const AnthropicState::Delta& change, Reader reader, Kinds& kinds)
 {
-    Kinds kinds;
     if (change.text)
         addText(*change.text, false, reader, kinds);
     else if (change.isToolArgumentPiece)
         setToolProgress(m_anthropic.toolProgress(index), kinds);
-    return kinds;
 }
 
-ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::addTextDeltas(const OpenAIState::TextDeltas& deltas, Reader reader)
+void ProviderStreamAccumulator::addTextDeltas(const OpenAIState::TextDeltas& deltas, Reader reader, Kinds& kinds)
 {
-    Kinds kinds;
     for (const ProviderTextDelta& delta : deltas)
         addText(delta, false, reader, kinds);
-    return kinds;
 }
 
-ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::addResponsesOutcome(OpenAIResponsesState::Outcome outcome,
-                                                                                Reader reader)
+void ProviderStreamAccumulator::addResponsesOutcome(OpenAIResponsesState::Outcome outcome, Reader reader, Kinds& kinds)
 {
     if (outcome.isTerminal)
         m_isComplete = true;
-    Kinds kinds;
     if (outcome.textDelta)
         addText(*outcome.textDelta, outcome.startsNewSection, reader, kinds);
     if (outcome.toolProgress)
         setToolProgress(std::move(outcome.toolProgress), kinds);
-    return kinds;
 }
 
 void ProviderStreamAccumulator::addText(const ProviderTextDelta& delta, bool startsNewSection, Reader reader,

@@ -58,17 +58,18 @@ public:
     const std::optional<AgentToolStreamProgress>& toolProgress() const { return m_toolProgress; }
 
 private:
-    // The frequent events, read without a tree; none for an event the full reader must take.
-    std::optional<Kinds> consumeDeltaEvent(QByteArrayView text);
+    // The frequent events, read without a tree, their kinds added to `kinds`;
+    // false for an event the full reader must take.
+    bool consumeDeltaEvent(QByteArrayView text, Kinds& kinds);
     Kinds consumeAnthropic(const StreamEventValue& event);
     // Whether an event's texts were read by the plain reader, which checked
     // that they are UTF-8, or by the full reader, whose texts are checked
     // again as they are added.
     enum class Reader { plain, full };
 
-    Kinds addBlockDelta(qint64 index, const AnthropicState::Delta& change, Reader reader);
-    Kinds addTextDeltas(const OpenAIState::TextDeltas& deltas, Reader reader);
-    Kinds addResponsesOutcome(OpenAIResponsesState::Outcome outcome, Reader reader);
+    void addBlockDelta(qint64 index, const AnthropicState::Delta& change, Reader reader, Kinds& kinds);
+    void addTextDeltas(const OpenAIState::TextDeltas& deltas, Reader reader, Kinds& kinds);
+    void addResponsesOutcome(OpenAIResponsesState::Outcome outcome, Reader reader, Kinds& kinds);
     Kinds consumeChatCompletions(const StreamEventValue& chunk);
     Kinds consumeResponses(const StreamEventValue& event);
 

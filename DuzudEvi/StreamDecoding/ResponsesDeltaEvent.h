@@ -2,7 +2,9 @@
 
 #include "Json/PlainJsonCursor.h"
 
+#include <array>
 #include <optional>
+#include <utility>
 #include <string_view>
 
 namespace duzudevi {
@@ -18,6 +20,14 @@ struct ResponsesDeltaEvent {
     qint64 partIndex = 0;
     // Valid while the event's text and the decoding space stay unchanged.
     std::string_view piece;
+
+    // The event types that add a piece, the frequent first.
+    static constexpr std::array<std::pair<std::string_view, Kind>, 4> deltaTypes{{
+        {"response.output_text.delta", Kind::replyText},
+        {"response.reasoning_summary_text.delta", Kind::reasoningText},
+        {"response.reasoning_text.delta", Kind::reasoningText},
+        {"response.function_call_arguments.delta", Kind::toolArguments},
+    }};
 
     // The kind of piece an event of this type adds; none for other events.
     static std::optional<Kind> kindOf(std::string_view type);

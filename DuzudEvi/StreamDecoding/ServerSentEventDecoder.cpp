@@ -1,5 +1,6 @@
 #include "StreamDecoding/ServerSentEventDecoder.h"
 
+#include "StreamDecoding/LineBreakScanner.h"
 #include "StreamDecoding/ProviderStreamError.h"
 
 #include <QString>
@@ -67,18 +68,17 @@ void ServerSentEventDecoder::push(QByteArrayView chunk)
         throw ProviderStreamError::tooLarge();
     m_chunk = chunk;
     m_chunkPosition = 0;
-    m_eventStartInChunk = 0;
-    // Most streams end their lines with LF alone; their lines are then found by one search each.
-    m_chunkHasCarriageReturn = std::memchr(chunk.data(), '\r', size_t(chunk.size())) != nullptr;
+    m_lineBreaks = LineBreakScanner(chunk.data(), chunk.data() + chunk.size());
 }
 
 std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextEvent()
 {
-    if (std::optional<EventView> event = nextCompleteEvent())
-        return event;
-    if (m_eventBytesBeforeChunk > m_limits.maximumEventBytes)
+    // One object returned on every path, built where the caller keeps it: an
+    // event copied out right after it was stored stalls the processor.
+    std::optional<EventView> event = nextCompleteEvent();
+    if (!event && qsizetype(m_unfinishedEvent.size()) > m_limits.maximumEventBytes)
         throw ProviderStreamError::tooLarge();
-    return std::nullopt;
+    return event;
 }
 
 std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::drainEvents()
@@ -92,18 +92,14 @@ std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::drainEvents()
 std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::finish()
 {
     std::vector<Event> events = drainEvents();
-    if (!m_unfinishedLine.empty()) {
-        // A CR kept for the byte after it ends the last line all the same.
-        if (m_unfinishedLine.back() == '\r')
-            m_unfinishedLine.pop_back();
-        addLine(Line{viewOf(m_unfinishedLine), LineEnd::none, true});
-        m_unfinishedLine.clear();
-    }
-    if (m_hasData)
-        events.push_back(copied(currentEvent()));
+    // What is left needs no blank line after it; a line end it stops at ends its last line.
+    if (!m_unfinishedEvent.empty() && readBlock(viewOf(m_unfinishedEvent)))
+        events.push_back(copied(*currentEvent()));
+    m_unfinishedEvent.clear();
+    m_isUnfinishedEventHandedOut = false;
     m_chunk = QByteArrayView();
     m_chunkPosition = 0;
-    startNextEvent();
+    m_lineBreaks = LineBreakScanner();
     return events;
 }
 
@@ -118,164 +114,165 @@ std::optional<ServerSentEventDecoder::Event> ServerSentEventDecoder::parseEvent(
     return std::move(events.back());
 }
 
-// The helpers below run for every line and are declared inline: the library
+// The helpers below run for every event and are declared inline: the library
 // is built position-independent, and GCC then inlines no other function of
 // the class, since a call to it might be bound to another definition.
 inline std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextCompleteEvent()
 {
-    if (m_isEventHandedOut)
-        startNextEvent();
-    while (const std::optional<Line> line = nextLine()) {
-        const bool isEnd = endsEvent(*line);
-        if (!isEnd) {
-            addLine(*line);
-            m_previousLineEnd = line->end;
+    if (std::exchange(m_isUnfinishedEventHandedOut, false))
+        m_unfinishedEvent.clear();
+    while (const std::optional<Boundary> boundary = nextBoundary()) {
+        const qsizetype start = m_chunkPosition;
+        m_chunkPosition = boundary->end;
+        QByteArrayView block;
+        if (m_unfinishedEvent.empty()) {
+            block = m_chunk.sliced(start, boundary->end - boundary->length - start);
+        } else {
+            m_unfinishedEvent.append(m_chunk.data() + start, size_t(boundary->end - start));
+            block = QByteArrayView(m_unfinishedEvent.data(), qsizetype(m_unfinishedEvent.size()) - boundary->length);
         }
-        if (line->isKept)
-            m_unfinishedLine.clear();
-        if (!isEnd)
-            continue;
-        if (m_hasData) {
-            m_isEventHandedOut = true;
+        const bool hasData = readBlock(block);
+        if (!m_unfinishedEvent.empty()) {
+            if (hasData) {
+                m_isUnfinishedEventHandedOut = true;
+                return currentEvent();
+            }
+            m_unfinishedEvent.clear();
+        }
+        if (hasData)
             return currentEvent();
-        }
-        startNextEvent();
     }
-    keepUnfinishedEvent();
+    // The chunk is read: what it holds of the unfinished event is copied before the caller's bytes go.
+    m_unfinishedEvent.append(m_chunk.data() + m_chunkPosition, size_t(m_chunk.size() - m_chunkPosition));
+    m_chunkPosition = m_chunk.size();
     return std::nullopt;
 }
 
-// The next whole line of the chunk, joined to the part an earlier chunk
-// left; none once the chunk is read, its unfinished line kept.
-inline std::optional<ServerSentEventDecoder::Line> ServerSentEventDecoder::nextLine()
+// An event ends at an LF after an LF, or after CR LF CR; both bytes before
+// it belong to the event, which may have started in an earlier chunk. The
+// other line breaks on the way are noted for reading the event's lines.
+inline std::optional<ServerSentEventDecoder::Boundary> ServerSentEventDecoder::nextBoundary()
 {
-    const qsizetype start = m_chunkPosition;
-    const qsizetype size = m_chunk.size();
-    if (start == size)
-        return std::nullopt;
-    const char* from = m_chunk.data() + start;
-    if (!m_unfinishedLine.empty() && m_unfinishedLine.back() == '\r') {
-        m_unfinishedLine.pop_back();
-        const bool lineFeedFollows = *from == '\n';
-        m_chunkPosition += lineFeedFollows ? 1 : 0;
-        return Line{viewOf(m_unfinishedLine), lineFeedFollows ? LineEnd::carriageReturnLineFeed : LineEnd::carriageReturn,
-                    true};
+    const char* const begin = m_chunk.data();
+    const char* const end = begin + m_chunk.size();
+    while (true) {
+        const char* lineBreak = m_lineBreaks.next();
+        if (lineBreak == end)
+            return std::nullopt;
+        const qsizetype position = lineBreak - begin;
+        if (*lineBreak == '\r') {
+            m_isLineSearchNeeded = true;
+            continue;
+        }
+        const char before = eventByteBefore(position, 1);
+        if (before == '\n')
+            return Boundary{position + 1, 2};
+        if (before == '\r' && eventByteBefore(position, 2) == '\n' && eventByteBefore(position, 3) == '\r')
+            return Boundary{position + 1, 4};
+        noteLineBreak(position);
     }
-    const size_t length = size_t(size - start);
-    const void* lineFeed = std::memchr(from, '\n', length);
-    const size_t beforeLineFeed = lineFeed ? size_t(static_cast<const char*>(lineFeed) - from) : length;
-    const void* carriageReturn = m_chunkHasCarriageReturn ? std::memchr(from, '\r', beforeLineFeed) : nullptr;
-    // Without a line end, or with a CR last, whose LF may come next, the line goes on in the next chunk.
-    const qsizetype end = start + qsizetype(carriageReturn ? static_cast<const char*>(carriageReturn) - from : beforeLineFeed);
-    if (end == size || (carriageReturn && end + 1 == size)) {
-        m_unfinishedLine.append(from, length);
-        m_chunkPosition = size;
-        return std::nullopt;
-    }
-    LineEnd lineEnd = LineEnd::lineFeed;
-    if (carriageReturn)
-        lineEnd = m_chunk[end + 1] == '\n' ? LineEnd::carriageReturnLineFeed : LineEnd::carriageReturn;
-    m_chunkPosition = end + (lineEnd == LineEnd::carriageReturnLineFeed ? 2 : 1);
-    const QByteArrayView text(from, end - start);
-    if (m_unfinishedLine.empty())
-        return Line{text, lineEnd, false};
-    m_unfinishedLine.append(text.data(), size_t(text.size()));
-    return Line{viewOf(m_unfinishedLine), lineEnd, true};
 }
 
-// A blank line ends the event when it makes an LF LF or a CR LF CR LF with
-// the end of the line before it.
-inline bool ServerSentEventDecoder::endsEvent(const Line& line) const
+inline void ServerSentEventDecoder::noteLineBreak(qsizetype position)
 {
-    if (!line.text.isEmpty())
-        return false;
-    if (line.end == LineEnd::lineFeed)
-        return m_previousLineEnd == LineEnd::lineFeed || m_previousLineEnd == LineEnd::carriageReturnLineFeed;
-    return line.end == LineEnd::carriageReturnLineFeed && m_previousLineEnd == LineEnd::carriageReturnLineFeed;
+    if (m_notedLineEndsUsed == notedLineEndCount) {
+        m_isLineSearchNeeded = true;
+        return;
+    }
+    m_notedLineEnds[size_t(m_notedLineEndsUsed++)] = qsizetype(m_unfinishedEvent.size()) + position - m_chunkPosition;
 }
 
-inline void ServerSentEventDecoder::addLine(const Line& line)
+inline char ServerSentEventDecoder::eventByteBefore(qsizetype position, qsizetype distance) const
+{
+    const qsizetype place = position - distance;
+    if (place >= m_chunkPosition)
+        return m_chunk[place];
+    // Before the chunk: only an event that started in an earlier one has bytes there.
+    const qsizetype keptPlace = qsizetype(m_unfinishedEvent.size()) + place;
+    return m_chunkPosition == 0 && keptPlace >= 0 ? m_unfinishedEvent[size_t(keptPlace)] : '\0';
+}
+
+inline bool ServerSentEventDecoder::readBlock(QByteArrayView block)
+{
+    startNextEvent();
+    const bool hasData = std::exchange(m_isLineSearchNeeded, false) ? readLinesFoundAgain(block) : readLinesAtNotedEnds(block);
+    m_notedLineEndsUsed = 0;
+    return hasData;
+}
+
+// For an event with a CR, or with more lines than were noted.
+inline bool ServerSentEventDecoder::readLinesFoundAgain(QByteArrayView block)
+{
+    const char* const end = block.data() + block.size();
+    LineBreakScanner lineBreaks(block.data(), end);
+    const char* lineStart = block.data();
+    while (true) {
+        const char* lineEnd = lineBreaks.next();
+        addField(QByteArrayView(lineStart, lineEnd - lineStart));
+        if (lineEnd == end)
+            return m_hasData;
+        lineStart = lineEnd + 1;
+        // The LF of a CR LF ends no second line.
+        if (*lineEnd == '\r' && lineStart < end && *lineStart == '\n') {
+            ++lineStart;
+            lineBreaks.next();
+        }
+    }
+}
+
+inline bool ServerSentEventDecoder::readLinesAtNotedEnds(QByteArrayView block)
+{
+    qsizetype lineStart = 0;
+    for (int place = 0; place < m_notedLineEndsUsed && m_notedLineEnds[size_t(place)] < block.size(); ++place) {
+        const qsizetype lineEnd = m_notedLineEnds[size_t(place)];
+        addField(block.sliced(lineStart, lineEnd - lineStart));
+        lineStart = lineEnd + 1;
+    }
+    addField(block.sliced(lineStart));
+    return m_hasData;
+}
+
+inline void ServerSentEventDecoder::addField(QByteArrayView line)
 {
     static constexpr QByteArrayView eventField("event:");
     static constexpr QByteArrayView dataField("data:");
-    if (startsWithField(line.text, dataField))
-        addData(fieldValue(line.text, dataField.size()), line.isKept);
-    else if (startsWithField(line.text, eventField))
-        setName(fieldValue(line.text, eventField.size()), line.isKept);
+    if (startsWithField(line, dataField))
+        addData(fieldValue(line, dataField.size()));
+    else if (startsWithField(line, eventField))
+        m_name = fieldValue(line, eventField.size());
     // Comments (":"), "id:" and "retry:" lines, bare field names and blank lines say nothing here.
 }
 
-inline void ServerSentEventDecoder::addData(QByteArrayView value, bool isKept)
+inline void ServerSentEventDecoder::addData(QByteArrayView value)
 {
     if (!m_hasData) {
         m_hasData = true;
-        m_isDataInChunk = !isKept;
-        if (!isKept) {
-            m_data = value;
-            return;
-        }
-        // The kept line becomes the data's buffer instead of being copied into it.
-        const qsizetype offset = value.data() - m_unfinishedLine.data();
-        std::swap(m_dataBuffer, m_unfinishedLine);
-        m_data = QByteArrayView(m_dataBuffer.data() + offset, value.size());
+        m_data = value;
         return;
     }
     if (!m_isDataJoined) {
         m_joinedData.assign(m_data.data(), size_t(m_data.size()));
         m_isDataJoined = true;
-        m_isDataInChunk = false;
     }
     m_joinedData.push_back('\n');
     m_joinedData.append(value.data(), size_t(value.size()));
     m_data = viewOf(m_joinedData);
 }
 
-inline void ServerSentEventDecoder::setName(QByteArrayView value, bool isKept)
-{
-    m_isNameInChunk = !isKept;
-    if (!isKept) {
-        m_name = value;
-        return;
-    }
-    m_nameBuffer.assign(value.data(), size_t(value.size()));
-    m_name = viewOf(m_nameBuffer);
-}
-
-// The chunk is read: what the unfinished event holds of it is copied before
-// the caller's bytes go.
-inline void ServerSentEventDecoder::keepUnfinishedEvent()
-{
-    if (m_hasData && m_isDataInChunk) {
-        m_dataBuffer.assign(m_data.data(), size_t(m_data.size()));
-        m_data = viewOf(m_dataBuffer);
-        m_isDataInChunk = false;
-    }
-    if (m_name && m_isNameInChunk) {
-        m_nameBuffer.assign(m_name->data(), size_t(m_name->size()));
-        m_name = viewOf(m_nameBuffer);
-        m_isNameInChunk = false;
-    }
-    m_eventBytesBeforeChunk += m_chunk.size() - m_eventStartInChunk;
-    m_eventStartInChunk = m_chunk.size();
-}
-
 inline void ServerSentEventDecoder::startNextEvent()
 {
-    m_isEventHandedOut = false;
-    m_eventStartInChunk = m_chunkPosition;
-    m_eventBytesBeforeChunk = 0;
-    m_previousLineEnd = LineEnd::none;
     m_hasData = false;
     m_data = QByteArrayView();
-    m_isDataInChunk = false;
     m_isDataJoined = false;
     m_name.reset();
-    m_isNameInChunk = false;
 }
 
-inline ServerSentEventDecoder::EventView ServerSentEventDecoder::currentEvent() const
+inline std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::currentEvent() const
 {
-    return EventView{m_name, m_data};
+    std::optional<EventView> event(std::in_place);
+    event->name = m_name;
+    event->data = m_data;
+    return event;
 }
 
 ServerSentEventDecoder::Event ServerSentEventDecoder::copied(const EventView& view)

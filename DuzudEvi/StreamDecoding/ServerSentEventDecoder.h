@@ -1,7 +1,10 @@
 #pragma once
 
+#include "StreamDecoding/LineBreakScanner.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,11 +16,12 @@ namespace duzudevi {
 //
 // Events hand out the bytes as they came (UTF-8), for the JSON parser to read
 // without a round trip through UTF-16; a character split between chunks
-// arrives whole. Each chunk is read once, line by line, where the caller holds
-// it: only the unfinished line and the unfinished event's values are kept
-// across chunks. Both an unfinished event and the whole body are capped: a
-// stream that never ends an event, or never ends, fails instead of filling
-// memory.
+// arrives whole. Each chunk is read where the caller holds it, in one search
+// for the blank lines that end events: an event that lies in the chunk is
+// handed out as views of it, and only the bytes of the event that the chunk
+// leaves unfinished are kept for the next. Both an unfinished event and the
+// whole body are capped: a stream that never ends an event, or never ends,
+// fails instead of filling memory.
 //
 // An event ends at the first LF LF or CR LF CR LF; inside it, a line ends at
 // CR, LF or CR LF, and blank lines say nothing.
@@ -78,54 +82,58 @@ public:
     static BodyKind looksLikeEventStream(QByteArrayView bodyStart);
 
 private:
-    // How a line ended; none for the first line of an event, which has no line before it.
-    enum class LineEnd { none, lineFeed, carriageReturnLineFeed, carriageReturn };
-
-    struct Line {
-        QByteArrayView text;
-        LineEnd end = LineEnd::none;
-        // Whether the text lies in m_unfinishedLine rather than in the chunk.
-        bool isKept = false;
+    // Where the blank line that ends the event being read ends in the chunk,
+    // and how many bytes the ending takes; none when the chunk holds no end.
+    struct Boundary {
+        qsizetype end = 0;
+        qsizetype length = 0;
     };
 
     std::optional<EventView> nextCompleteEvent();
-    std::optional<Line> nextLine();
-    bool endsEvent(const Line& line) const;
-    void addLine(const Line& line);
-    void addData(QByteArrayView value, bool isKept);
-    void setName(QByteArrayView value, bool isKept);
-    void keepUnfinishedEvent();
+    std::optional<Boundary> nextBoundary();
+    void noteLineBreak(qsizetype position);
+    // The byte `distance` places before the one at `position` in the chunk,
+    // in the event being read (its earlier bytes kept from earlier chunks);
+    // 0 before the event's start.
+    char eventByteBefore(qsizetype position, qsizetype distance) const;
+    // Reads the fields of one event's lines; whether it has data.
+    bool readBlock(QByteArrayView block);
+    bool readLinesAtNotedEnds(QByteArrayView block);
+    bool readLinesFoundAgain(QByteArrayView block);
+    void addField(QByteArrayView line);
+    void addData(QByteArrayView value);
     void startNextEvent();
-    EventView currentEvent() const;
+    std::optional<EventView> currentEvent() const;
     static Event copied(const EventView& view);
 
     Limits m_limits;
     qint64 m_bodyBytes = 0;
 
-    // The chunk pushed last, read up to m_chunkPosition.
+    // The chunk pushed last; the event being read starts at m_chunkPosition,
+    // or in an earlier chunk when m_unfinishedEvent holds its first bytes.
     QByteArrayView m_chunk;
     qsizetype m_chunkPosition = 0;
-    bool m_chunkHasCarriageReturn = false;
-    // A line that a chunk ended before its end, with a CR that ended it when
-    // the chunk ended before the byte that tells whether an LF follows.
-    std::string m_unfinishedLine;
+    std::string m_unfinishedEvent;
+    // The line breaks of the chunk not yet passed.
+    LineBreakScanner m_lineBreaks;
+    // The event handed out last lies in m_unfinishedEvent, dropped on the next call.
+    bool m_isUnfinishedEventHandedOut = false;
 
-    // The event being read: where it started in the chunk (0 when it started
-    // in an earlier one), and its bytes in earlier chunks.
-    qsizetype m_eventStartInChunk = 0;
-    qsizetype m_eventBytesBeforeChunk = 0;
-    LineEnd m_previousLineEnd = LineEnd::none;
+    // The line feeds the search for the event's end passed, as places in
+    // the event: when the event has no CR they are its line ends, and its
+    // lines need no second search.
+    static constexpr int notedLineEndCount = 8;
+    std::array<qsizetype, notedLineEndCount> m_notedLineEnds{};
+    int m_notedLineEndsUsed = 0;
+    bool m_isLineSearchNeeded = false;
+
+    // The fields of the event handed out: views of its block, or of
+    // m_joinedData for the data of several lines.
     bool m_hasData = false;
-    bool m_isEventHandedOut = false;
-    // Views of the chunk while the event lies in it, else of the buffers below.
     QByteArrayView m_data;
     std::optional<QByteArrayView> m_name;
-    bool m_isDataInChunk = false;
-    bool m_isNameInChunk = false;
-    std::string m_dataBuffer;
     std::string m_joinedData;
     bool m_isDataJoined = false;
-    std::string m_nameBuffer;
 };
 
 } // namespace duzudevi
