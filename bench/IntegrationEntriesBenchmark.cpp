@@ -10,6 +10,7 @@
 #include "Core/Integrations/AgentTools/IntegrationSchema.h"
 #include "Core/Integrations/AgentTools/IntegrationSchemaCache.h"
 
+#include "AgentRunner/DeferredTools.h"
 #include "Integrations/IntegrationStore.h"
 
 #include <benchmark/benchmark.h>
@@ -178,6 +179,26 @@ void toolListGroupsOfTwoThousandToolsColdCache(benchmark::State& state)
     }
 }
 BENCHMARK(toolListGroupsOfTwoThousandToolsColdCache)->Unit(benchmark::kMillisecond);
+
+// What the groups cost a request in the Messages format, which lists every
+// deferred tool: the 2,000 definitions of a tool list with the cache filled,
+// sorted by name and each written out with "defer_loading".
+void messagesToolsOfTwoThousandTools(benchmark::State& state)
+{
+    FilledStore filled(true);
+    vosk::IntegrationTools::IntegrationSchemaCache schemas;
+    const std::vector<DeferredToolGroup> groups
+        = vosk::IntegrationTools::deferredToolGroups(vosk::IntegrationTools::entries(std::nullopt, filled.store), schemas);
+    std::size_t tools = 0;
+    for (auto _ : state) {
+        std::vector<Json> definitions = DeferredTools::messagesTools({}, groups, {});
+        tools = definitions.size();
+        benchmark::DoNotOptimize(definitions);
+    }
+    if (tools < std::size_t(schemaToolCount))
+        state.SkipWithError("the request lacks tools");
+}
+BENCHMARK(messagesToolsOfTwoThousandTools)->Unit(benchmark::kMillisecond);
 
 // What the schemas alone cost a tool list with the cache filled: each looked
 // up for its catalog and its tree copied out (and freed), as a group takes it.
