@@ -12,6 +12,7 @@
 
 #include "AgentRunner/DeferredTools.h"
 #include "Integrations/IntegrationStore.h"
+#include "Json/JsonText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -133,11 +134,12 @@ void modelSchemasOfTwoThousandTools(benchmark::State& state)
     const std::vector<JSONValue> schemas = largeSchemas();
     for (auto _ : state) {
         for (const JSONValue& schema : schemas) {
-            Json forModel = vosk::IntegrationTools::modelInputSchema(schema);
+            QByteArray forModel = vosk::IntegrationTools::modelInputSchema(schema);
             benchmark::DoNotOptimize(forModel);
         }
     }
     state.counters["schemaBytes"] = double(schemas.front().jsonString().toUtf8().size());
+    state.counters["normalisedBytes"] = double(vosk::IntegrationTools::modelInputSchema(schemas.front()).size());
 }
 BENCHMARK(modelSchemasOfTwoThousandTools)->Unit(benchmark::kMillisecond);
 
@@ -201,7 +203,7 @@ void messagesToolsOfTwoThousandTools(benchmark::State& state)
 BENCHMARK(messagesToolsOfTwoThousandTools)->Unit(benchmark::kMillisecond);
 
 // What the schemas alone cost a tool list with the cache filled: each looked
-// up for its catalog and its tree copied out (and freed), as a group takes it.
+// up for its catalog and handed out, its text shared, as a group takes it.
 void modelSchemasFromTheCache(benchmark::State& state)
 {
     FilledStore filled(true);
@@ -210,10 +212,8 @@ void modelSchemasFromTheCache(benchmark::State& state)
     vosk::IntegrationTools::deferredToolGroups(entries, schemas);
     for (auto _ : state) {
         for (const vosk::IntegrationTools::Entry& entry : entries) {
-            for (const std::shared_ptr<const Json>& schema : schemas.modelInputSchemas(entry.integration.id, entry.tools)) {
-                Json copy = *schema;
-                benchmark::DoNotOptimize(copy);
-            }
+            std::vector<QByteArray> shared = schemas.modelInputSchemas(entry.integration.id, entry.tools);
+            benchmark::DoNotOptimize(shared);
         }
     }
 }
@@ -238,7 +238,7 @@ void modelSchemasAnchorCopyOfNormalised(benchmark::State& state)
 {
     std::vector<Json> made;
     for (const JSONValue& schema : largeSchemas())
-        made.push_back(vosk::IntegrationTools::modelInputSchema(schema));
+        made.push_back(JsonText::parse(vosk::IntegrationTools::modelInputSchema(schema)));
     for (auto _ : state) {
         for (const Json& schema : made) {
             Json copy = schema;

@@ -1,21 +1,21 @@
 #pragma once
 
 #include "Integrations/CatalogTool.h"
-#include "Json/Json.h"
 #include "Values/JSONValue.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
 #include <map>
-#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace vosk::IntegrationTools {
 
 // The model's input schemas of each integration's tools, normalised once per
-// catalog rather than for every tool list. Each is kept with the stored
+// catalog rather than for every tool list, as compact JSON text that every
+// list shares. Each is kept with the stored
 // schema it was made from; the store hands out one shared tree per schema
 // until it reads a changed catalog, so a tool whose schema is another tree
 // is normalised again, and the integration's schemas are replaced as a whole
@@ -23,8 +23,7 @@ namespace vosk::IntegrationTools {
 class IntegrationSchemaCache {
 public:
     // The model's input schemas of the integration's tools, in the order given.
-    std::vector<std::shared_ptr<const duzudevi::Json>>
-    modelInputSchemas(const QString& integrationID, const std::vector<duzudevi::CatalogTool>& tools);
+    std::vector<QByteArray> modelInputSchemas(const QString& integrationID, const std::vector<duzudevi::CatalogTool>& tools);
 
     // How many schemas were normalised so far (not taken from the cache).
     int normalisedCount() const;
@@ -32,7 +31,7 @@ public:
 private:
     struct Kept {
         duzudevi::JSONValue source;
-        std::shared_ptr<const duzudevi::Json> forModel;
+        QByteArray forModel;
     };
     // One catalog's schemas by tool name.
     using CatalogSchemas = std::map<QString, Kept>;
