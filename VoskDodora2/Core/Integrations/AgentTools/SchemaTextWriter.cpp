@@ -1,20 +1,15 @@
 #include "Core/Integrations/AgentTools/SchemaTextWriter.h"
 
-#include "Text/AsciiText.h"
-
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace vosk::IntegrationTools {
 
 namespace {
 
 using duzudevi::JSONValue;
-
-bool needsEscape(char16_t unit)
-{
-    return unit < 0x20 || unit == u'"' || unit == u'\\';
-}
 
 void appendEscaped(std::string& text, char byte)
 {
@@ -39,30 +34,48 @@ void appendEscaped(std::string& text, char byte)
     text += hexDigits[byte & 0xF];
 }
 
-// ASCII text narrowed in place and tested in the same pass; the rare text
-// that holds a character to escape is written again a byte at a time.
-void appendAscii(std::string& text, QStringView ascii)
+// Whether a text holds a unit that narrowing alone would not write as JSON
+// does: one past ASCII, a control character, a quote or a backslash. One
+// pass without a branch, which the compiler vectorizes.
+bool needsMoreThanNarrowing(const char16_t* units, size_t size)
 {
-    const size_t start = text.size();
-    const size_t size = size_t(ascii.size());
-    text.resize(start + size);
-    char* target = text.data() + start;
-    const char16_t* units = ascii.utf16();
-    bool plain = true;
+    unsigned marked = 0;
     for (size_t index = 0; index < size; ++index) {
-        target[index] = char(units[index]);
-        plain &= !needsEscape(units[index]);
+        const char16_t unit = units[index];
+        marked |= unsigned(unit >= 0x80) | unsigned(unit < 0x20) | unsigned(unit == u'"') | unsigned(unit == u'\\');
     }
-    if (plain)
-        return;
-    text.resize(start);
-    for (size_t index = 0; index < size; ++index)
-        appendEscaped(text, char(units[index]));
+    return marked != 0;
 }
 
-void appendUtf8(std::string& text, QStringView other)
+// ASCII narrowed sixteen units at a time through a block of its own, which
+// the compiler vectorizes (the string's bytes could otherwise alias the text).
+void appendNarrowed(std::string& text, const char16_t* units, size_t size)
 {
-    const QByteArray bytes = other.toUtf8();
+    constexpr size_t blockSize = 16;
+    const size_t start = text.size();
+    text.resize(start + size);
+    size_t position = 0;
+    for (; position + blockSize <= size; position += blockSize) {
+        std::array<char, blockSize> block;
+        for (size_t index = 0; index < blockSize; ++index)
+            block[index] = char(units[position + index]);
+        std::memcpy(text.data() + start + position, block.data(), blockSize);
+    }
+    for (; position < size; ++position)
+        text[start + position] = char(units[position]);
+}
+
+// The text's bytes as JSON writes them inside quotes: nearly every text is
+// ASCII with nothing to escape, and is only narrowed.
+void appendTextBytes(std::string& text, QStringView source)
+{
+    const char16_t* units = source.utf16();
+    const size_t size = size_t(source.size());
+    if (!needsMoreThanNarrowing(units, size)) {
+        appendNarrowed(text, units, size);
+        return;
+    }
+    const QByteArray bytes = source.toUtf8();
     for (const char byte : bytes)
         appendEscaped(text, byte);
 }
@@ -175,10 +188,7 @@ void SchemaTextWriter::separate()
 void SchemaTextWriter::quoted(QStringView text)
 {
     m_text += '"';
-    if (duzudevi::isAscii(text))
-        appendAscii(m_text, text);
-    else
-        appendUtf8(m_text, text);
+    appendTextBytes(m_text, text);
     m_text += '"';
 }
 
