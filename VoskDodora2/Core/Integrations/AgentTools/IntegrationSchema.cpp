@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,40 +116,50 @@ struct NamedKeyword {
     Keyword keyword;
 };
 
-constexpr std::array<NamedKeyword, 22> namedKeywords{{
-    {u"$ref", Keyword::reference},
-    {u"description", Keyword::description},
-    {u"enum", Keyword::enumeration},
-    {u"const", Keyword::constant},
-    {u"properties", Keyword::properties},
-    {u"required", Keyword::required},
-    {u"additionalProperties", Keyword::additionalProperties},
-    {u"items", Keyword::items},
-    {u"prefixItems", Keyword::prefixItems},
-    {u"minItems", Keyword::minItems},
-    {u"type", Keyword::type},
-    {u"anyOf", Keyword::anyOf},
-    {u"oneOf", Keyword::oneOf},
-    {u"allOf", Keyword::allOf},
-    {u"$defs", Keyword::defs},
-    {u"definitions", Keyword::definitions},
-    {u"format", Keyword::format},
-    {u"minimum", Keyword::numericBound},
-    {u"maximum", Keyword::numericBound},
-    {u"exclusiveMinimum", Keyword::numericBound},
-    {u"exclusiveMaximum", Keyword::numericBound},
-    {u"multipleOf", Keyword::numericBound},
-}};
+using NamedKeywords = std::initializer_list<NamedKeyword>;
 
-// A schema's keys are few and short: comparing lengths first rules out
-// nearly every keyword without hashing the key.
-std::optional<Keyword> keywordNamed(QStringView key)
+// The one of the keywords that is the key; the first unit is compared
+// before the whole text, since most keys are a property's name.
+std::optional<Keyword> keywordAmong(QStringView key, NamedKeywords keywords)
 {
-    for (const NamedKeyword& named : namedKeywords) {
-        if (named.name.size() == key.size() && named.name == key)
+    for (const NamedKeyword& named : keywords) {
+        if (named.name.front() == key.front() && named.name == key)
             return named.keyword;
     }
     return std::nullopt;
+}
+
+// Every member of every stored schema is looked up: by length first, which
+// leaves at most six keywords to compare and rules out most keys at once.
+std::optional<Keyword> keywordNamed(QStringView key)
+{
+    switch (key.size()) {
+    case 4:
+        return keywordAmong(key, {{u"$ref", Keyword::reference}, {u"enum", Keyword::enumeration},
+                                  {u"type", Keyword::type}});
+    case 5:
+        return keywordAmong(key, {{u"const", Keyword::constant}, {u"items", Keyword::items},
+                                  {u"anyOf", Keyword::anyOf}, {u"oneOf", Keyword::oneOf},
+                                  {u"allOf", Keyword::allOf}, {u"$defs", Keyword::defs}});
+    case 6:
+        return keywordAmong(key, {{u"format", Keyword::format}});
+    case 7:
+        return keywordAmong(key, {{u"minimum", Keyword::numericBound}, {u"maximum", Keyword::numericBound}});
+    case 8:
+        return keywordAmong(key, {{u"required", Keyword::required}, {u"minItems", Keyword::minItems}});
+    case 10:
+        return keywordAmong(key, {{u"properties", Keyword::properties}, {u"multipleOf", Keyword::numericBound}});
+    case 11:
+        return keywordAmong(key, {{u"description", Keyword::description}, {u"prefixItems", Keyword::prefixItems},
+                                  {u"definitions", Keyword::definitions}});
+    case 16:
+        return keywordAmong(key, {{u"exclusiveMinimum", Keyword::numericBound},
+                                  {u"exclusiveMaximum", Keyword::numericBound}});
+    case 20:
+        return keywordAmong(key, {{u"additionalProperties", Keyword::additionalProperties}});
+    default:
+        return std::nullopt;
+    }
 }
 
 void note(SourceKeywords& found, Keyword keyword, const JSONValue* value)
@@ -523,20 +534,18 @@ QStringList schemaTypeNames(const std::optional<JSONValue>& type)
 
 JSONValue normalizeSchema(const JSONValue& schema)
 {
-    std::string text;
-    SchemaTextWriter out(text);
+    SchemaTextWriter out;
     writeSchema(out, schema);
-    return JSONValue::fromAny(duzudevi::JsonText::parse(QByteArrayView(text), duzudevi::DeferredToolDefinition::inputSchemaTextMaxDepth));
+    return JSONValue::fromAny(duzudevi::JsonText::parse(out.text(), duzudevi::DeferredToolDefinition::inputSchemaTextMaxDepth));
 }
 
 QByteArray modelInputSchema(const JSONValue& inputSchema)
 {
     // Reused, and grown only to the largest schema: a tool list writes thousands in a row.
-    thread_local std::string text;
-    text.clear();
-    SchemaTextWriter out(text);
+    thread_local SchemaTextWriter out;
+    out.clear();
     writeModelSchema(out, inputSchema);
-    return QByteArray(text.data(), qsizetype(text.size()));
+    return out.text();
 }
 
 } // namespace vosk::IntegrationTools

@@ -1,5 +1,6 @@
 #include "Core/Integrations/AgentTools/SchemaTextWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -7,121 +8,33 @@
 
 namespace vosk::IntegrationTools {
 
-namespace {
-
 using duzudevi::JSONValue;
-
-void appendEscaped(std::string& text, char byte)
-{
-    static constexpr char hexDigits[] = "0123456789abcdef";
-    switch (byte) {
-    case '"': text += "\\\""; return;
-    case '\\': text += "\\\\"; return;
-    case '\b': text += "\\b"; return;
-    case '\f': text += "\\f"; return;
-    case '\n': text += "\\n"; return;
-    case '\r': text += "\\r"; return;
-    case '\t': text += "\\t"; return;
-    default:
-        break;
-    }
-    if (static_cast<unsigned char>(byte) >= 0x20) {
-        text += byte;
-        return;
-    }
-    text += "\\u00";
-    text += hexDigits[byte >> 4];
-    text += hexDigits[byte & 0xF];
-}
-
-// Whether a text holds a unit that narrowing alone would not write as JSON
-// does: one past ASCII, a control character, a quote or a backslash. One
-// pass without a branch, which the compiler vectorizes.
-bool needsMoreThanNarrowing(const char16_t* units, size_t size)
-{
-    unsigned marked = 0;
-    for (size_t index = 0; index < size; ++index) {
-        const char16_t unit = units[index];
-        marked |= unsigned(unit >= 0x80) | unsigned(unit < 0x20) | unsigned(unit == u'"') | unsigned(unit == u'\\');
-    }
-    return marked != 0;
-}
-
-// ASCII narrowed sixteen units at a time through a block of its own, which
-// the compiler vectorizes (the string's bytes could otherwise alias the text).
-void appendNarrowed(std::string& text, const char16_t* units, size_t size)
-{
-    constexpr size_t blockSize = 16;
-    const size_t start = text.size();
-    text.resize(start + size);
-    size_t position = 0;
-    for (; position + blockSize <= size; position += blockSize) {
-        std::array<char, blockSize> block;
-        for (size_t index = 0; index < blockSize; ++index)
-            block[index] = char(units[position + index]);
-        std::memcpy(text.data() + start + position, block.data(), blockSize);
-    }
-    for (; position < size; ++position)
-        text[start + position] = char(units[position]);
-}
-
-// The text's bytes as JSON writes them inside quotes: nearly every text is
-// ASCII with nothing to escape, and is only narrowed.
-void appendTextBytes(std::string& text, QStringView source)
-{
-    const char16_t* units = source.utf16();
-    const size_t size = size_t(source.size());
-    if (!needsMoreThanNarrowing(units, size)) {
-        appendNarrowed(text, units, size);
-        return;
-    }
-    const QByteArray bytes = source.toUtf8();
-    for (const char byte : bytes)
-        appendEscaped(text, byte);
-}
-
-} // namespace
-
-SchemaTextWriter::SchemaTextWriter(std::string& text)
-    : m_text(text)
-{
-}
 
 void SchemaTextWriter::beginObject()
 {
     separate();
-    m_text += '{';
-}
-
-void SchemaTextWriter::endObject()
-{
-    m_text += '}';
+    put('{');
 }
 
 void SchemaTextWriter::beginArray()
 {
     separate();
-    m_text += '[';
-}
-
-void SchemaTextWriter::endArray()
-{
-    m_text += ']';
+    put('[');
 }
 
 void SchemaTextWriter::key(std::string_view plainKey)
 {
     separate();
-    m_text += '"';
-    m_text += plainKey;
-    m_text += "\":";
+    put('"');
+    put(plainKey);
+    put("\":");
 }
 
 void SchemaTextWriter::key(QStringView text)
 {
     separate();
     quoted(text);
-    m_text += ':';
+    put(':');
 }
 
 void SchemaTextWriter::string(QStringView text)
@@ -135,7 +48,7 @@ void SchemaTextWriter::integer(qint64 number)
     separate();
     char digits[24];
     const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
-    m_text.append(digits, written.ptr);
+    put(std::string_view(digits, size_t(written.ptr - digits)));
 }
 
 void SchemaTextWriter::value(const JSONValue& value)
@@ -143,11 +56,11 @@ void SchemaTextWriter::value(const JSONValue& value)
     switch (value.kind()) {
     case JSONValue::Kind::null:
         separate();
-        m_text += "null";
+        put("null");
         return;
     case JSONValue::Kind::boolean:
         separate();
-        m_text += *value.boolValue() ? "true" : "false";
+        put(*value.boolValue() ? "true" : "false");
         return;
     case JSONValue::Kind::integer:
         integer(*value.intValue());
@@ -178,18 +91,92 @@ void SchemaTextWriter::value(const JSONValue& value)
 // Every value follows "{", "[" or ":" directly, or else a comma.
 void SchemaTextWriter::separate()
 {
-    if (m_text.empty())
+    if (m_size == 0)
         return;
-    const char last = m_text.back();
+    const char last = m_bytes[m_size - 1];
     if (last != '{' && last != '[' && last != ':')
-        m_text += ',';
+        put(',');
 }
 
+// Nearly every text is ASCII with nothing to escape, and is only narrowed;
+// any other is written as UTF-8 a byte at a time.
 void SchemaTextWriter::quoted(QStringView text)
 {
-    m_text += '"';
-    appendTextBytes(m_text, text);
-    m_text += '"';
+    put('"');
+    if (!putNarrowedIfPlain(text)) {
+        const QByteArray bytes = text.toUtf8();
+        for (const char byte : bytes)
+            escaped(byte);
+    }
+    put('"');
+}
+
+namespace {
+
+// Whether a text holds a unit that narrowing alone would not write as JSON
+// does: one past ASCII, a control character, a quote or a backslash. One
+// pass without a branch, which the compiler vectorizes.
+bool needsMoreThanNarrowing(const char16_t* units, size_t size)
+{
+    unsigned marked = 0;
+    for (size_t index = 0; index < size; ++index) {
+        const char16_t unit = units[index];
+        marked |= unsigned(unit >= 0x80) | unsigned(unit < 0x20) | unsigned(unit == u'"') | unsigned(unit == u'\\');
+    }
+    return marked != 0;
+}
+
+} // namespace
+
+// Sixteen units at a time through a block of its own, which the compiler
+// vectorizes (the buffer's bytes could otherwise alias the text).
+bool SchemaTextWriter::putNarrowedIfPlain(QStringView text)
+{
+    constexpr size_t blockSize = 16;
+    const size_t size = size_t(text.size());
+    const char16_t* units = text.utf16();
+    if (needsMoreThanNarrowing(units, size))
+        return false;
+    char* target = room(size);
+    size_t position = 0;
+    for (; position + blockSize <= size; position += blockSize) {
+        std::array<char, blockSize> block;
+        for (size_t index = 0; index < blockSize; ++index)
+            block[index] = char(units[position + index]);
+        std::memcpy(target + position, block.data(), blockSize);
+    }
+    for (; position < size; ++position)
+        target[position] = char(units[position]);
+    m_size += size;
+    return true;
+}
+
+void SchemaTextWriter::escaped(char byte)
+{
+    static constexpr char hexDigits[] = "0123456789abcdef";
+    switch (byte) {
+    case '"': put("\\\""); return;
+    case '\\': put("\\\\"); return;
+    case '\b': put("\\b"); return;
+    case '\f': put("\\f"); return;
+    case '\n': put("\\n"); return;
+    case '\r': put("\\r"); return;
+    case '\t': put("\\t"); return;
+    default:
+        break;
+    }
+    if (static_cast<unsigned char>(byte) >= 0x20) {
+        put(byte);
+        return;
+    }
+    put("\\u00");
+    put(hexDigits[byte >> 4]);
+    put(hexDigits[byte & 0xF]);
+}
+
+void SchemaTextWriter::grow(size_t more)
+{
+    m_bytes.resize(std::max(m_size + more, 2 * m_bytes.size()));
 }
 
 // The shortest text that reads back as the same double, with ".0" where
@@ -198,15 +185,15 @@ void SchemaTextWriter::floatingPoint(double number)
 {
     separate();
     if (!std::isfinite(number)) {
-        m_text += "null";
+        put("null");
         return;
     }
     char digits[32];
     const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
     const std::string_view text(digits, size_t(written.ptr - digits));
-    m_text += text;
+    put(text);
     if (text.find_first_of(".e") == std::string_view::npos)
-        m_text += ".0";
+        put(".0");
 }
 
 } // namespace vosk::IntegrationTools

@@ -30,6 +30,8 @@ TEST(IntegrationSchema, NormalisationKeepsTheSubsetAndInfersTypes)
         {"type names once, valid only", R"({"type":["string","null","string","Object",3]})", R"({"type":["string","null"]})"},
         {"bounds only serve the type", R"({"type":"integer","minimum":1,"maximum":9,"format":"int32"})", R"({"type":"integer"})"},
         {"minimum alone means number", R"({"minimum":0})", R"({"type":"number"})"},
+        {"every bound means number", R"({"multipleOf":2,"definitions":{"a":{"exclusiveMinimum":0},"b":{"exclusiveMaximum":1}}})",
+         R"({"type":"number","definitions":{"a":{"type":"number"},"b":{"type":"number"}}})"},
         {"const becomes enum", R"({"const":{"a":1}})", R"({"enum":[{"a":1}],"type":"string"})"},
         {"enum of numbers is still string", R"({"enum":[1,2]})", R"({"enum":[1,2],"type":"string"})"},
         {"an enum wins over const", R"({"enum":["a"],"const":"b"})", R"({"enum":["a"],"type":"string"})"},

@@ -13,11 +13,11 @@ namespace {
 
 using duzudevi::JSONValue;
 
-std::string written(const JSONValue& value)
+QByteArray written(const JSONValue& value)
 {
-    std::string text;
-    IntegrationTools::SchemaTextWriter(text).value(value);
-    return text;
+    IntegrationTools::SchemaTextWriter out;
+    out.value(value);
+    return out.text();
 }
 
 TEST(SchemaTextWriter, ValuesReadBackAsTheSameKindAndValue)
@@ -45,9 +45,9 @@ TEST(SchemaTextWriter, ValuesReadBackAsTheSameKindAndValue)
                            {QStringLiteral("list"), JSONValue::array({JSONValue::object({}), 3})}}),
     };
     for (const JSONValue& value : values) {
-        const std::string text = written(value);
-        SCOPED_TRACE(text);
-        const JSONValue readBack = JSONValue::fromAny(duzudevi::JsonText::parse(QByteArrayView(text)));
+        const QByteArray text = written(value);
+        SCOPED_TRACE(text.toStdString());
+        const JSONValue readBack = JSONValue::fromAny(duzudevi::JsonText::parse(text));
         EXPECT_EQ(readBack, value);
         EXPECT_EQ(readBack.kind(), value.kind());
     }
@@ -62,8 +62,7 @@ TEST(SchemaTextWriter, WritesCompactTextAsNlohmannDoes)
     // JSON has no such numbers; nlohmann writes them as null too.
     EXPECT_EQ(written(JSONValue::array({std::numeric_limits<double>::infinity(), std::nan("")})), "[null,null]");
 
-    std::string text;
-    IntegrationTools::SchemaTextWriter out(text);
+    IntegrationTools::SchemaTextWriter out;
     out.beginObject();
     out.key("type");
     out.string(QStringLiteral("object"));
@@ -76,7 +75,14 @@ TEST(SchemaTextWriter, WritesCompactTextAsNlohmannDoes)
     out.integer(4);
     out.endArray();
     out.endObject();
-    EXPECT_EQ(text, R"({"type":"object","min \"items\"":-3,"items":[{},4]})");
+    EXPECT_EQ(out.text(), R"({"type":"object","min \"items\"":-3,"items":[{},4]})");
+
+    // A writer starts again from nothing, however long its last text was.
+    out.clear();
+    out.value(QString(100, u'x'));
+    out.clear();
+    out.integer(1);
+    EXPECT_EQ(out.text(), "1");
 }
 
 } // namespace
