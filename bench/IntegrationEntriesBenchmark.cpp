@@ -3,8 +3,9 @@
 // a store whose catalogs are cached (goal under 5 ms), and the model's input
 // schemas of 2,000 tools of about 5 KB each (goal under 50 ms), normalised
 // and taken from the cache that keeps them per catalog; the whole groups of
-// those tools with the cache filled and empty. The anchor, measured in the
-// same run: converting the same schemas to plain JSON values unchanged.
+// those tools with the cache filled and empty, and the list of them a
+// request in the Messages format sends. The anchor, measured in the same
+// run: converting the same schemas to plain JSON values unchanged.
 
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "Core/Integrations/AgentTools/IntegrationSchema.h"
@@ -232,7 +233,7 @@ void modelSchemasAnchorPlainConversion(benchmark::State& state)
 BENCHMARK(modelSchemasAnchorPlainConversion)->Unit(benchmark::kMillisecond);
 
 // A second anchor: the same schemas already normalised, only copied (and the
-// copies freed), the least a tool list costs while its definitions are JSON
+// copies freed), the least a tool list cost while its definitions were JSON
 // trees, even with the normalised schemas kept from one list to the next.
 void modelSchemasAnchorCopyOfNormalised(benchmark::State& state)
 {

@@ -22,25 +22,23 @@ enum class SchemaType : quint8 { string, number, integer, boolean, object, array
 constexpr size_t schemaTypeCount = 7;
 
 // By SchemaType.
-const std::array<QString, schemaTypeCount>& typeNames()
+constexpr std::array<QStringView, schemaTypeCount> typeNames{
+    u"string", u"number", u"integer", u"boolean", u"object", u"array", u"null",
+};
+
+QStringView nameOf(SchemaType type)
 {
-    static const std::array<QString, schemaTypeCount> names{
-        QStringLiteral("string"), QStringLiteral("number"), QStringLiteral("integer"), QStringLiteral("boolean"),
-        QStringLiteral("object"), QStringLiteral("array"),  QStringLiteral("null"),
-    };
-    return names;
+    return typeNames[size_t(type)];
 }
 
-const QString& nameOf(SchemaType type)
+// The type of every schema of every tool is looked up: the first unit is
+// compared before the whole text.
+std::optional<SchemaType> schemaTypeNamed(QStringView name)
 {
-    return typeNames()[size_t(type)];
-}
-
-std::optional<SchemaType> schemaTypeNamed(const QString& name)
-{
-    const std::array<QString, schemaTypeCount>& names = typeNames();
-    const auto found = std::find(names.cbegin(), names.cend(), name);
-    return found == names.cend() ? std::nullopt : std::optional(SchemaType(found - names.cbegin()));
+    const auto found = std::find_if(typeNames.cbegin(), typeNames.cend(), [name](QStringView typeName) {
+        return !name.isEmpty() && typeName.front() == name.front() && typeName == name;
+    });
+    return found == typeNames.cend() ? std::nullopt : std::optional(SchemaType(found - typeNames.cbegin()));
 }
 
 // The valid types of a "type" value, each once in the order first seen; a
@@ -520,7 +518,12 @@ void writeModelSchema(SchemaTextWriter& out, const JSONValue& inputSchema)
 
 const QSet<QString>& jsonSchemaTypeNames()
 {
-    static const QSet<QString> names(typeNames().cbegin(), typeNames().cend());
+    static const QSet<QString> names = [] {
+        QSet<QString> made;
+        for (const QStringView name : typeNames)
+            made.insert(name.toString());
+        return made;
+    }();
     return names;
 }
 
@@ -528,7 +531,7 @@ QStringList schemaTypeNames(const std::optional<JSONValue>& type)
 {
     QStringList names;
     for (const SchemaType each : SchemaTypes::of(type ? &*type : nullptr))
-        names.append(nameOf(each));
+        names.append(nameOf(each).toString());
     return names;
 }
 
