@@ -213,7 +213,7 @@ void modelSchemasFromTheCache(benchmark::State& state)
     vosk::IntegrationTools::deferredToolGroups(entries, schemas);
     for (auto _ : state) {
         for (const vosk::IntegrationTools::Entry& entry : entries) {
-            std::vector<QByteArray> shared = schemas.modelInputSchemas(entry.integration.id, entry.tools);
+            auto shared = schemas.modelInputSchemas(entry.integration.id, entry.tools);
             benchmark::DoNotOptimize(shared);
         }
     }

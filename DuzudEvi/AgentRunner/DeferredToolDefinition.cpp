@@ -1,7 +1,5 @@
 #include "AgentRunner/DeferredToolDefinition.h"
 
-#include "Json/JsonDecodeError.h"
-
 #include <string>
 
 namespace duzudevi {
@@ -18,18 +16,6 @@ std::optional<QString> textNameOf(const Json& definition)
     return QString::fromStdString(name->get_ref<const std::string&>());
 }
 
-Json schemaFromText(const QByteArray& text, int maxDepth)
-{
-    try {
-        Json schema = JsonText::parse(text, maxDepth);
-        if (schema.is_object())
-            return schema;
-    } catch (const JsonDecodeError&) {
-    } catch (const Json::exception&) {
-    }
-    return Json{{"type", "object"}, {"properties", Json::object()}};
-}
-
 } // namespace
 
 DeferredToolDefinition::DeferredToolDefinition(Json definition)
@@ -37,9 +23,10 @@ DeferredToolDefinition::DeferredToolDefinition(Json definition)
 {
 }
 
-DeferredToolDefinition::DeferredToolDefinition(QString name, QString description, QByteArray inputSchemaText)
+DeferredToolDefinition::DeferredToolDefinition(QString name, QString description,
+                                               std::shared_ptr<const WrittenInputSchema> inputSchema)
     : m_contents(std::make_shared<const Contents>(
-          Contents{std::move(name), Written{std::move(description), std::move(inputSchemaText)}}))
+          Contents{std::move(name), Written{std::move(description), std::move(inputSchema)}}))
 {
 }
 
@@ -51,7 +38,7 @@ Json DeferredToolDefinition::json() const
     return Json{
         {"name", *m_contents->name},
         {"description", written.description},
-        {"input_schema", schemaFromText(written.inputSchemaText, inputSchemaTextMaxDepth)},
+        {"input_schema", written.inputSchema->tree()},
     };
 }
 

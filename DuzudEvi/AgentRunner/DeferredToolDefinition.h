@@ -1,9 +1,8 @@
 #pragma once
 
+#include "AgentRunner/WrittenInputSchema.h"
 #include "Json/Json.h"
-#include "Json/JsonText.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -19,16 +18,10 @@ namespace duzudevi {
 // through "tool_search", so the text is read only for a tool that is sent.
 class DeferredToolDefinition {
 public:
-    // How deep an input schema's text may nest: normalising a stored schema
-    // nests it at most half as deep again (an array of item schemas becomes
-    // an "anyOf"). A deeper text offers the tool without arguments, as a
-    // dictionary whose schema is no object does.
-    static constexpr int inputSchemaTextMaxDepth = 2 * JsonText::defaultMaxDepth;
-
     // The agent loop's dictionary, kept as it is.
     DeferredToolDefinition(Json definition);
-    // With the input schema as JSON text of an object.
-    DeferredToolDefinition(QString name, QString description, QByteArray inputSchemaText);
+    // With the input schema as written text, shared with other tool lists.
+    DeferredToolDefinition(QString name, QString description, std::shared_ptr<const WrittenInputSchema> inputSchema);
 
     // Its text name; none when the dictionary's "name" is no text.
     const std::optional<QString>& name() const { return m_contents->name; }
@@ -41,7 +34,7 @@ public:
 private:
     struct Written {
         QString description;
-        QByteArray inputSchemaText;
+        std::shared_ptr<const WrittenInputSchema> inputSchema;
     };
     struct Contents {
         std::optional<QString> name;

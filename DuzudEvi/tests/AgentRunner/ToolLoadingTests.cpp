@@ -197,11 +197,15 @@ TEST(DeferredTools, ToolSearchOutputGroupsLoadedToolsIntoNamespaces)
 
 namespace {
 
+std::shared_ptr<const WrittenInputSchema> written(const QByteArray& text)
+{
+    return std::make_shared<const WrittenInputSchema>(text);
+}
+
 // The tool() dictionaries as the app keeps them: name, description and the schema's text.
 DeferredToolDefinition writtenTool(const QString& name, const QString& description = QStringLiteral("Does things."))
 {
-    return DeferredToolDefinition(name, description,
-                                  QByteArray(R"({"properties":{"q":{"type":"string"}},"type":"object"})"));
+    return DeferredToolDefinition(name, description, written(R"({"properties":{"q":{"type":"string"}},"type":"object"})"));
 }
 
 QByteArray nestedText(int depth)
@@ -221,12 +225,12 @@ TEST(DeferredTools, ADefinitionKeptAsTextReadsAsItsDictionary)
 
     // A text that is no readable object offers the tool without arguments.
     const Json emptySchema = {{"type", "object"}, {"properties", Json::object()}};
-    const int limit = DeferredToolDefinition::inputSchemaTextMaxDepth;
+    const int limit = WrittenInputSchema::maxDepth;
     for (const QByteArray& text : {QByteArray("not json"), QByteArray("[1]"), nestedText(limit)}) {
         SCOPED_TRACE(text.left(40).toStdString());
-        EXPECT_EQ(DeferredToolDefinition("t", "d", text).json()["input_schema"], emptySchema);
+        EXPECT_EQ(DeferredToolDefinition("t", "d", written(text)).json()["input_schema"], emptySchema);
     }
-    EXPECT_EQ(DeferredToolDefinition("t", "d", nestedText(limit - 1)).json()["input_schema"],
+    EXPECT_EQ(DeferredToolDefinition("t", "d", written(nestedText(limit - 1))).json()["input_schema"],
               Json::parse(nestedText(limit - 1).toStdString()));
 }
 

@@ -157,7 +157,8 @@ duzudevi::DeferredToolGroup deferredToolGroup(const Entry& entry, IntegrationSch
     group.description = entry.integration.name;
     if (const std::optional<QString> summary = entry.shownSummary())
         group.description += QStringLiteral(": ") + *summary;
-    const std::vector<QByteArray> inputSchemas = schemas.modelInputSchemas(entry.integration.id, entry.tools);
+    const std::vector<std::shared_ptr<const duzudevi::WrittenInputSchema>> inputSchemas
+        = schemas.modelInputSchemas(entry.integration.id, entry.tools);
     group.tools.reserve(entry.tools.size());
     for (std::size_t index = 0; index < entry.tools.size(); ++index) {
         const CatalogTool& tool = entry.tools[index];

@@ -1,6 +1,6 @@
 #include "Core/Integrations/AgentTools/IntegrationSchema.h"
 
-#include "AgentRunner/DeferredToolDefinition.h"
+#include "AgentRunner/WrittenInputSchema.h"
 #include "Core/Integrations/AgentTools/SchemaTextWriter.h"
 #include "Json/JsonText.h"
 
@@ -539,7 +539,7 @@ JSONValue normalizeSchema(const JSONValue& schema)
 {
     SchemaTextWriter out;
     writeSchema(out, schema);
-    return JSONValue::fromAny(duzudevi::JsonText::parse(out.text(), duzudevi::DeferredToolDefinition::inputSchemaTextMaxDepth));
+    return JSONValue::fromAny(duzudevi::JsonText::parse(out.text(), duzudevi::WrittenInputSchema::maxDepth));
 }
 
 QByteArray modelInputSchema(const JSONValue& inputSchema)

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "AgentRunner/WrittenInputSchema.h"
 #include "Integrations/CatalogTool.h"
 #include "Values/JSONValue.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -23,7 +24,8 @@ namespace vosk::IntegrationTools {
 class IntegrationSchemaCache {
 public:
     // The model's input schemas of the integration's tools, in the order given.
-    std::vector<QByteArray> modelInputSchemas(const QString& integrationID, const std::vector<duzudevi::CatalogTool>& tools);
+    std::vector<std::shared_ptr<const duzudevi::WrittenInputSchema>>
+    modelInputSchemas(const QString& integrationID, const std::vector<duzudevi::CatalogTool>& tools);
 
     // How many schemas were normalised so far (not taken from the cache).
     int normalisedCount() const;
@@ -31,7 +33,7 @@ public:
 private:
     struct Kept {
         duzudevi::JSONValue source;
-        QByteArray forModel;
+        std::shared_ptr<const duzudevi::WrittenInputSchema> forModel;
     };
     // One catalog's schemas by tool name.
     using CatalogSchemas = std::map<QString, Kept>;
