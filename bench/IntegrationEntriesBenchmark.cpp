@@ -3,14 +3,17 @@
 // a store whose catalogs are cached (goal under 5 ms), and the model's input
 // schemas of 2,000 tools of about 5 KB each (goal under 50 ms), normalised
 // and taken from the cache that keeps them per catalog; the whole groups of
-// those tools with the cache filled and empty. The anchor, measured in the
-// same run: converting the same schemas to plain JSON values unchanged.
+// those tools with the cache filled and empty, and the list of them a
+// request in the Messages format sends. The anchor, measured in the same
+// run: converting the same schemas to plain JSON values unchanged.
 
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "Core/Integrations/AgentTools/IntegrationSchema.h"
 #include "Core/Integrations/AgentTools/IntegrationSchemaCache.h"
 
+#include "AgentRunner/DeferredTools.h"
 #include "Integrations/IntegrationStore.h"
+#include "Json/JsonText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,11 +135,12 @@ void modelSchemasOfTwoThousandTools(benchmark::State& state)
     const std::vector<JSONValue> schemas = largeSchemas();
     for (auto _ : state) {
         for (const JSONValue& schema : schemas) {
-            Json forModel = vosk::IntegrationTools::modelInputSchema(schema);
+            QByteArray forModel = vosk::IntegrationTools::modelInputSchema(schema);
             benchmark::DoNotOptimize(forModel);
         }
     }
     state.counters["schemaBytes"] = double(schemas.front().jsonString().toUtf8().size());
+    state.counters["normalisedBytes"] = double(vosk::IntegrationTools::modelInputSchema(schemas.front()).size());
 }
 BENCHMARK(modelSchemasOfTwoThousandTools)->Unit(benchmark::kMillisecond);
 
@@ -179,8 +183,28 @@ void toolListGroupsOfTwoThousandToolsColdCache(benchmark::State& state)
 }
 BENCHMARK(toolListGroupsOfTwoThousandToolsColdCache)->Unit(benchmark::kMillisecond);
 
+// What the groups cost a request in the Messages format, which lists every
+// deferred tool: the 2,000 definitions of a tool list with the cache filled,
+// sorted by name and each written out with "defer_loading".
+void messagesToolsOfTwoThousandTools(benchmark::State& state)
+{
+    FilledStore filled(true);
+    vosk::IntegrationTools::IntegrationSchemaCache schemas;
+    const std::vector<DeferredToolGroup> groups
+        = vosk::IntegrationTools::deferredToolGroups(vosk::IntegrationTools::entries(std::nullopt, filled.store), schemas);
+    std::size_t tools = 0;
+    for (auto _ : state) {
+        std::vector<Json> definitions = DeferredTools::messagesTools({}, groups, {});
+        tools = definitions.size();
+        benchmark::DoNotOptimize(definitions);
+    }
+    if (tools < std::size_t(schemaToolCount))
+        state.SkipWithError("the request lacks tools");
+}
+BENCHMARK(messagesToolsOfTwoThousandTools)->Unit(benchmark::kMillisecond);
+
 // What the schemas alone cost a tool list with the cache filled: each looked
-// up for its catalog and its tree copied out (and freed), as a group takes it.
+// up for its catalog and handed out, its text shared, as a group takes it.
 void modelSchemasFromTheCache(benchmark::State& state)
 {
     FilledStore filled(true);
@@ -189,10 +213,8 @@ void modelSchemasFromTheCache(benchmark::State& state)
     vosk::IntegrationTools::deferredToolGroups(entries, schemas);
     for (auto _ : state) {
         for (const vosk::IntegrationTools::Entry& entry : entries) {
-            for (const std::shared_ptr<const Json>& schema : schemas.modelInputSchemas(entry.integration.id, entry.tools)) {
-                Json copy = *schema;
-                benchmark::DoNotOptimize(copy);
-            }
+            auto shared = schemas.modelInputSchemas(entry.integration.id, entry.tools);
+            benchmark::DoNotOptimize(shared);
         }
     }
 }
@@ -211,13 +233,13 @@ void modelSchemasAnchorPlainConversion(benchmark::State& state)
 BENCHMARK(modelSchemasAnchorPlainConversion)->Unit(benchmark::kMillisecond);
 
 // A second anchor: the same schemas already normalised, only copied (and the
-// copies freed), the least a tool list costs while its definitions are JSON
+// copies freed), the least a tool list cost while its definitions were JSON
 // trees, even with the normalised schemas kept from one list to the next.
 void modelSchemasAnchorCopyOfNormalised(benchmark::State& state)
 {
     std::vector<Json> made;
     for (const JSONValue& schema : largeSchemas())
-        made.push_back(vosk::IntegrationTools::modelInputSchema(schema));
+        made.push_back(JsonText::parse(vosk::IntegrationTools::modelInputSchema(schema)));
     for (auto _ : state) {
         for (const Json& schema : made) {
             Json copy = schema;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Json/Json.h"
+#include "AgentRunner/DeferredToolDefinition.h"
 
 #include <QString>
 #include <vector>
@@ -12,8 +12,7 @@ namespace duzudevi {
 struct DeferredToolGroup {
     QString name;
     QString description;
-    // Tool definitions: "name", "description" and "input_schema" each.
-    std::vector<Json> tools;
+    std::vector<DeferredToolDefinition> tools;
 
     bool operator==(const DeferredToolGroup&) const = default;
 };

@@ -66,16 +66,32 @@ bool isToolSearchItem(const Json& block)
 }
 
 // The first tool of that name in the first group that offers one.
-std::optional<std::pair<const DeferredToolGroup*, const Json*>> findTool(const QString& name,
-                                                                         const std::vector<DeferredToolGroup>& groups)
+std::optional<std::pair<const DeferredToolGroup*, const DeferredToolDefinition*>>
+findTool(const QString& name, const std::vector<DeferredToolGroup>& groups)
 {
     for (const DeferredToolGroup& group : groups) {
-        for (const Json& tool : group.tools) {
-            if (textName(tool) == name)
+        for (const DeferredToolDefinition& tool : group.tools) {
+            if (tool.name() == name)
                 return std::pair{&group, &tool};
         }
     }
     return std::nullopt;
+}
+
+// The deferred tools of all groups, sorted by name as sortByName sorts definitions.
+std::vector<const DeferredToolDefinition*> deferredToolsByName(const std::vector<DeferredToolGroup>& groups)
+{
+    std::vector<std::pair<std::string, const DeferredToolDefinition*>> keyed;
+    for (const DeferredToolGroup& group : groups) {
+        for (const DeferredToolDefinition& tool : group.tools)
+            keyed.emplace_back(tool.name() ? tool.name()->toStdString() : std::string(), &tool);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const DeferredToolDefinition*> sorted;
+    sorted.reserve(keyed.size());
+    for (const auto& [key, tool] : keyed)
+        sorted.push_back(tool);
+    return sorted;
 }
 
 Json loadedFunctionEntry(const QString& name, const Json& tool)
@@ -107,9 +123,9 @@ QSet<QString> deferredToolNames(const std::vector<DeferredToolGroup>& groups)
 {
     QSet<QString> names;
     for (const DeferredToolGroup& group : groups) {
-        for (const Json& tool : group.tools) {
-            if (std::optional<QString> name = textName(tool))
-                names.insert(*name);
+        for (const DeferredToolDefinition& tool : group.tools) {
+            if (tool.name())
+                names.insert(*tool.name());
         }
     }
     return names;
@@ -123,9 +139,8 @@ std::vector<DeferredToolGroup> limitGroups(const std::vector<DeferredToolGroup>&
     std::vector<DeferredToolGroup> limited;
     for (const DeferredToolGroup& group : groups) {
         DeferredToolGroup kept{group.name, group.description, {}};
-        for (const Json& tool : group.tools) {
-            const std::optional<QString> name = textName(tool);
-            if (name && allowedNames->contains(*name))
+        for (const DeferredToolDefinition& tool : group.tools) {
+            if (tool.name() && allowedNames->contains(*tool.name()))
                 kept.tools.push_back(tool);
         }
         if (!kept.tools.empty())
@@ -169,14 +184,11 @@ std::vector<Json> messagesTools(const std::vector<Json>& upFrontDefinitions,
             usedNames.insert(*name);
     }
 
-    std::vector<Json> deferred;
-    for (const DeferredToolGroup& group : groups)
-        deferred.insert(deferred.end(), group.tools.begin(), group.tools.end());
-    sortByName(deferred);
-    for (Json& tool : deferred) {
-        const std::optional<QString> name = textName(tool);
+    for (const DeferredToolDefinition* deferred : deferredToolsByName(groups)) {
+        const std::optional<QString>& name = deferred->name();
         if (!name || usedNames.contains(*name))
             continue;
+        Json tool = deferred->json();
         tool.erase("cache_control");
         tool["defer_loading"] = true;
         tools.push_back(std::move(tool));
@@ -274,7 +286,7 @@ Json toolSearchOutput(const QString& callID, const QStringList& names, const std
             namespaceNames.append(group->name);
             index = namespaceNames.size() - 1;
         }
-        namespaces[size_t(index)]["tools"].push_back(loadedFunctionEntry(name, *tool));
+        namespaces[size_t(index)]["tools"].push_back(loadedFunctionEntry(name, tool->json()));
     }
     return Json{
         {"type", "tool_search_output"},

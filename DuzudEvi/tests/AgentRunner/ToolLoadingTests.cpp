@@ -24,6 +24,14 @@ QStringList namesOf(const std::vector<Json>& definitions)
     return names;
 }
 
+QStringList namesOf(const std::vector<DeferredToolDefinition>& definitions)
+{
+    std::vector<Json> dictionaries;
+    for (const DeferredToolDefinition& definition : definitions)
+        dictionaries.push_back(definition.json());
+    return namesOf(dictionaries);
+}
+
 Json toolResultMessage(const Json& blockContent)
 {
     const Json block = {{"type", "tool_result"}, {"tool_use_id", "t1"}, {"content", blockContent}};
@@ -185,4 +193,63 @@ TEST(DeferredTools, ToolSearchOutputGroupsLoadedToolsIntoNamespaces)
     const Json nothingLoaded = DeferredTools::toolSearchOutput("", {}, groups);
     EXPECT_EQ(nothingLoaded["tools"], Json::array());
     EXPECT_EQ(nothingLoaded["call_id"], "");
+}
+
+namespace {
+
+std::shared_ptr<const WrittenInputSchema> written(const QByteArray& text)
+{
+    return std::make_shared<const WrittenInputSchema>(text);
+}
+
+// The tool() dictionaries as the app keeps them: name, description and the schema's text.
+DeferredToolDefinition writtenTool(const QString& name, const QString& description = QStringLiteral("Does things."))
+{
+    return DeferredToolDefinition(name, description, written(R"({"properties":{"q":{"type":"string"}},"type":"object"})"));
+}
+
+QByteArray nestedText(int depth)
+{
+    return QByteArray(R"({"p":)").repeated(depth) + "{}" + QByteArray(depth, '}');
+}
+
+} // namespace
+
+TEST(DeferredTools, ADefinitionKeptAsTextReadsAsItsDictionary)
+{
+    EXPECT_EQ(writtenTool("alpha_tool", "first").json(), tool("alpha_tool", "first"));
+    EXPECT_EQ(writtenTool("alpha_tool", "first"), DeferredToolDefinition(tool("alpha_tool", "first")));
+    EXPECT_NE(writtenTool("alpha_tool", "first"), DeferredToolDefinition(tool("alpha_tool", "second")));
+    EXPECT_EQ(writtenTool("alpha_tool").name(), "alpha_tool");
+    EXPECT_EQ(DeferredToolDefinition(Json{{"name", 5}}).name(), std::nullopt);
+
+    // A text that is no readable object offers the tool without arguments.
+    const Json emptySchema = {{"type", "object"}, {"properties", Json::object()}};
+    const int limit = WrittenInputSchema::maxDepth;
+    for (const QByteArray& text : {QByteArray("not json"), QByteArray("[1]"), nestedText(limit)}) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        EXPECT_EQ(DeferredToolDefinition("t", "d", written(text)).json()["input_schema"], emptySchema);
+    }
+    EXPECT_EQ(DeferredToolDefinition("t", "d", written(nestedText(limit - 1))).json()["input_schema"],
+              Json::parse(nestedText(limit - 1).toStdString()));
+}
+
+TEST(DeferredTools, DefinitionsKeptAsTextReachTheModelAsDictionariesDo)
+{
+    const std::vector<DeferredToolGroup> dictionaries = {
+        {"one", "", {tool("zeta_tool"), tool("alpha_tool", "first")}},
+        {"two", "Two", {tool("alpha_tool", "second"), tool("beta_tool")}},
+    };
+    const std::vector<DeferredToolGroup> written = {
+        {"one", "", {writtenTool("zeta_tool"), writtenTool("alpha_tool", "first")}},
+        {"two", "Two", {writtenTool("alpha_tool", "second"), writtenTool("beta_tool")}},
+    };
+    const QStringList referenced = {"gone_tool"};
+    EXPECT_EQ(DeferredTools::messagesTools({tool("read_file")}, written, referenced),
+              DeferredTools::messagesTools({tool("read_file")}, dictionaries, referenced));
+    const QStringList loaded = {"beta_tool", "alpha_tool", "zeta_tool"};
+    EXPECT_EQ(DeferredTools::toolSearchOutput("call_1", loaded, written),
+              DeferredTools::toolSearchOutput("call_1", loaded, dictionaries));
+    EXPECT_EQ(DeferredTools::limitGroups(written, QSet<QString>{"beta_tool"}),
+              DeferredTools::limitGroups(dictionaries, QSet<QString>{"beta_tool"}));
 }

@@ -36,16 +36,6 @@ std::optional<QString> nonBlankTrimmed(const std::optional<QString>& text)
     return trimmed;
 }
 
-duzudevi::Json groupTool(const QString& agentFacingName, const CatalogTool& tool, const Entry& entry,
-                         const duzudevi::Json& inputSchema)
-{
-    return duzudevi::Json{
-        {"name", agentFacingName},
-        {"description", deferredToolDescription(tool, entry)},
-        {"input_schema", inputSchema},
-    };
-}
-
 } // namespace
 
 QString deviceSummary(DeviceIntegrationKind kind)
@@ -167,13 +157,13 @@ duzudevi::DeferredToolGroup deferredToolGroup(const Entry& entry, IntegrationSch
     group.description = entry.integration.name;
     if (const std::optional<QString> summary = entry.shownSummary())
         group.description += QStringLiteral(": ") + *summary;
-    const std::vector<std::shared_ptr<const duzudevi::Json>> inputSchemas
+    const std::vector<std::shared_ptr<const duzudevi::WrittenInputSchema>> inputSchemas
         = schemas.modelInputSchemas(entry.integration.id, entry.tools);
     group.tools.reserve(entry.tools.size());
     for (std::size_t index = 0; index < entry.tools.size(); ++index) {
         const CatalogTool& tool = entry.tools[index];
         if (const auto named = entry.names.find(tool.name); named != entry.names.end())
-            group.tools.push_back(groupTool(named->second, tool, entry, *inputSchemas[index]));
+            group.tools.emplace_back(named->second, deferredToolDescription(tool, entry), inputSchemas[index]);
     }
     return group;
 }

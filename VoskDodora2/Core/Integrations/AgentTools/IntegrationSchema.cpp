@@ -1,16 +1,20 @@
 #include "Core/Integrations/AgentTools/IntegrationSchema.h"
 
-#include "Text/AsciiText.h"
+#include "AgentRunner/WrittenInputSchema.h"
+#include "Core/Integrations/AgentTools/SchemaTextWriter.h"
+#include "Json/JsonText.h"
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vosk::IntegrationTools {
 
 namespace {
 
-using duzudevi::Json;
 using duzudevi::JSONValue;
 
 enum class SchemaType : quint8 { string, number, integer, boolean, object, array, null };
@@ -18,25 +22,23 @@ enum class SchemaType : quint8 { string, number, integer, boolean, object, array
 constexpr size_t schemaTypeCount = 7;
 
 // By SchemaType.
-const std::array<QString, schemaTypeCount>& typeNames()
+constexpr std::array<QStringView, schemaTypeCount> typeNames{
+    u"string", u"number", u"integer", u"boolean", u"object", u"array", u"null",
+};
+
+QStringView nameOf(SchemaType type)
 {
-    static const std::array<QString, schemaTypeCount> names{
-        QStringLiteral("string"), QStringLiteral("number"), QStringLiteral("integer"), QStringLiteral("boolean"),
-        QStringLiteral("object"), QStringLiteral("array"),  QStringLiteral("null"),
-    };
-    return names;
+    return typeNames[size_t(type)];
 }
 
-const QString& nameOf(SchemaType type)
+// The type of every schema of every tool is looked up: the first unit is
+// compared before the whole text.
+std::optional<SchemaType> schemaTypeNamed(QStringView name)
 {
-    return typeNames()[size_t(type)];
-}
-
-std::optional<SchemaType> schemaTypeNamed(const QString& name)
-{
-    const std::array<QString, schemaTypeCount>& names = typeNames();
-    const auto found = std::find(names.cbegin(), names.cend(), name);
-    return found == names.cend() ? std::nullopt : std::optional(SchemaType(found - names.cbegin()));
+    const auto found = std::find_if(typeNames.cbegin(), typeNames.cend(), [name](QStringView typeName) {
+        return !name.isEmpty() && typeName.front() == name.front() && typeName == name;
+    });
+    return found == typeNames.cend() ? std::nullopt : std::optional(SchemaType(found - typeNames.cbegin()));
 }
 
 // The valid types of a "type" value, each once in the order first seen; a
@@ -112,40 +114,50 @@ struct NamedKeyword {
     Keyword keyword;
 };
 
-constexpr std::array<NamedKeyword, 22> namedKeywords{{
-    {u"$ref", Keyword::reference},
-    {u"description", Keyword::description},
-    {u"enum", Keyword::enumeration},
-    {u"const", Keyword::constant},
-    {u"properties", Keyword::properties},
-    {u"required", Keyword::required},
-    {u"additionalProperties", Keyword::additionalProperties},
-    {u"items", Keyword::items},
-    {u"prefixItems", Keyword::prefixItems},
-    {u"minItems", Keyword::minItems},
-    {u"type", Keyword::type},
-    {u"anyOf", Keyword::anyOf},
-    {u"oneOf", Keyword::oneOf},
-    {u"allOf", Keyword::allOf},
-    {u"$defs", Keyword::defs},
-    {u"definitions", Keyword::definitions},
-    {u"format", Keyword::format},
-    {u"minimum", Keyword::numericBound},
-    {u"maximum", Keyword::numericBound},
-    {u"exclusiveMinimum", Keyword::numericBound},
-    {u"exclusiveMaximum", Keyword::numericBound},
-    {u"multipleOf", Keyword::numericBound},
-}};
+using NamedKeywords = std::initializer_list<NamedKeyword>;
 
-// A schema's keys are few and short: comparing lengths first rules out
-// nearly every keyword without hashing the key.
-std::optional<Keyword> keywordNamed(QStringView key)
+// The one of the keywords that is the key; the first unit is compared
+// before the whole text, since most keys are a property's name.
+std::optional<Keyword> keywordAmong(QStringView key, NamedKeywords keywords)
 {
-    for (const NamedKeyword& named : namedKeywords) {
-        if (named.name.size() == key.size() && named.name == key)
+    for (const NamedKeyword& named : keywords) {
+        if (named.name.front() == key.front() && named.name == key)
             return named.keyword;
     }
     return std::nullopt;
+}
+
+// Every member of every stored schema is looked up: by length first, which
+// leaves at most six keywords to compare and rules out most keys at once.
+std::optional<Keyword> keywordNamed(QStringView key)
+{
+    switch (key.size()) {
+    case 4:
+        return keywordAmong(key, {{u"$ref", Keyword::reference}, {u"enum", Keyword::enumeration},
+                                  {u"type", Keyword::type}});
+    case 5:
+        return keywordAmong(key, {{u"const", Keyword::constant}, {u"items", Keyword::items},
+                                  {u"anyOf", Keyword::anyOf}, {u"oneOf", Keyword::oneOf},
+                                  {u"allOf", Keyword::allOf}, {u"$defs", Keyword::defs}});
+    case 6:
+        return keywordAmong(key, {{u"format", Keyword::format}});
+    case 7:
+        return keywordAmong(key, {{u"minimum", Keyword::numericBound}, {u"maximum", Keyword::numericBound}});
+    case 8:
+        return keywordAmong(key, {{u"required", Keyword::required}, {u"minItems", Keyword::minItems}});
+    case 10:
+        return keywordAmong(key, {{u"properties", Keyword::properties}, {u"multipleOf", Keyword::numericBound}});
+    case 11:
+        return keywordAmong(key, {{u"description", Keyword::description}, {u"prefixItems", Keyword::prefixItems},
+                                  {u"definitions", Keyword::definitions}});
+    case 16:
+        return keywordAmong(key, {{u"exclusiveMinimum", Keyword::numericBound},
+                                  {u"exclusiveMaximum", Keyword::numericBound}});
+    case 20:
+        return keywordAmong(key, {{u"additionalProperties", Keyword::additionalProperties}});
+    default:
+        return std::nullopt;
+    }
 }
 
 void note(SourceKeywords& found, Keyword keyword, const JSONValue* value)
@@ -182,206 +194,28 @@ SourceKeywords keywordsOf(const JSONValue::Object& source)
     return found;
 }
 
-// The keys a normalised schema may hold, in the key type of one kind of tree.
-template<class Key>
-struct OutputKeys {
-    Key reference, description, enumeration, properties, required, additionalProperties, items, minItems, type;
-    std::array<Key, 3> alternatives;
-    std::array<Key, 2> definitions;
-};
-
-// A normalised schema is built either as a typed tree, or straight as plain
-// JSON for the model's tool list, which spares converting a typed tree after.
-struct TypedTree {
-    using Value = JSONValue;
-    using Object = JSONValue::Object;
-    using Array = JSONValue::Array;
-    using Key = QString;
-    static Key key(const QString& text) { return text; }
-    static Value copy(const JSONValue& value) { return value; }
-    static Value text(const QString& text) { return JSONValue(text); }
-    static Value integer(qint64 number) { return JSONValue(number); }
-    static Value object(Object members) { return JSONValue(std::move(members)); }
-    static Value array(Array elements) { return JSONValue(std::move(elements)); }
-};
-
-struct PlainTree {
-    using Value = Json;
-    using Object = Json::object_t;
-    using Array = Json::array_t;
-    using Key = std::string;
-    static Key key(const QString& text) { return duzudevi::utf8String(text); }
-    static Value copy(const JSONValue& value)
-    {
-        if (const std::optional<QString> text = value.stringValue())
-            return Json(duzudevi::utf8String(*text));
-        return value.toJson();
-    }
-    static Value text(const QString& text) { return Json(duzudevi::utf8String(text)); }
-    static Value integer(qint64 number) { return Json(number); }
-    static Value object(Object members) { return Json(std::move(members)); }
-    static Value array(Array elements) { return Json(std::move(elements)); }
-};
-
-template<class Tree>
-const OutputKeys<typename Tree::Key>& keysOf()
-{
-    static const OutputKeys<typename Tree::Key> keys{
-        Tree::key(QStringLiteral("$ref")),
-        Tree::key(QStringLiteral("description")),
-        Tree::key(QStringLiteral("enum")),
-        Tree::key(QStringLiteral("properties")),
-        Tree::key(QStringLiteral("required")),
-        Tree::key(QStringLiteral("additionalProperties")),
-        Tree::key(QStringLiteral("items")),
-        Tree::key(QStringLiteral("minItems")),
-        Tree::key(QStringLiteral("type")),
-        {Tree::key(QStringLiteral("anyOf")), Tree::key(QStringLiteral("oneOf")), Tree::key(QStringLiteral("allOf"))},
-        {Tree::key(QStringLiteral("$defs")), Tree::key(QStringLiteral("definitions"))},
-    };
-    return keys;
-}
-
-template<class Tree>
-bool isUntypedKey(const typename Tree::Key& key)
-{
-    const OutputKeys<typename Tree::Key>& keys = keysOf<Tree>();
-    return key == keys.description || key == keys.definitions[0] || key == keys.definitions[1];
-}
-
-template<class Tree>
-typename Tree::Object untypedRemainder(const typename Tree::Object& normalized)
-{
-    typename Tree::Object remainder;
-    for (const auto& [key, value] : normalized) {
-        if (isUntypedKey<Tree>(key))
-            remainder.emplace_hint(remainder.end(), key, value);
-    }
-    return remainder;
-}
-
-template<class Tree>
-typename Tree::Value normalized(const JSONValue& schema);
-
-template<class Tree>
-typename Tree::Object normalizedMembers(const JSONValue::Object& members)
-{
-    typename Tree::Object normalizedOnes;
-    for (const auto& [key, value] : members)
-        normalizedOnes.emplace_hint(normalizedOnes.end(), Tree::key(key), normalized<Tree>(value));
-    return normalizedOnes;
-}
-
-template<class Tree>
-typename Tree::Array normalizedElements(const JSONValue::Array& elements)
-{
-    typename Tree::Array normalizedOnes;
-    normalizedOnes.reserve(elements.size());
-    for (const JSONValue& element : elements)
-        normalizedOnes.push_back(normalized<Tree>(element));
-    return normalizedOnes;
-}
-
-// An array of item schemas as the single schema every item must fit.
-template<class Tree>
-typename Tree::Value itemsFromArray(const JSONValue::Array& elements)
-{
-    if (elements.empty())
-        return Tree::object({});
-    if (elements.size() == 1)
-        return normalized<Tree>(elements.front());
-    typename Tree::Object alternatives;
-    alternatives.emplace(keysOf<Tree>().alternatives[0], Tree::array(normalizedElements<Tree>(elements)));
-    return Tree::object(std::move(alternatives));
-}
-
 const JSONValue::Array* nonEmptyArray(const JSONValue* value)
 {
     const JSONValue::Array* elements = value ? value->arrayValue() : nullptr;
     return elements && !elements->empty() ? elements : nullptr;
 }
 
-template<class Tree>
-void copyReferenceAndDescription(const SourceKeywords& source, typename Tree::Object& target)
+bool isLocalReference(const JSONValue* reference)
 {
-    if (source.reference) {
-        if (const std::optional<QString> text = source.reference->stringValue(); text && text->startsWith(u'#'))
-            target.emplace(keysOf<Tree>().reference, Tree::copy(*source.reference));
-    }
-    if (source.description && source.description->stringValue())
-        target.emplace(keysOf<Tree>().description, Tree::copy(*source.description));
+    if (!reference)
+        return false;
+    const std::optional<QString> text = reference->stringValue();
+    return text && text->startsWith(u'#');
 }
 
-template<class Tree>
-void copyEnumeration(const SourceKeywords& source, typename Tree::Object& target)
+bool isText(const JSONValue* value)
 {
-    if (nonEmptyArray(source.enumeration)) {
-        target.emplace(keysOf<Tree>().enumeration, Tree::copy(*source.enumeration));
-    } else if (source.constant) {
-        typename Tree::Array single;
-        single.push_back(Tree::copy(*source.constant));
-        target.emplace(keysOf<Tree>().enumeration, Tree::array(std::move(single)));
-    }
+    return value && value->kind() == JSONValue::Kind::string;
 }
 
-template<class Tree>
-void copyObjectKeywords(const SourceKeywords& source, typename Tree::Object& target)
+bool hasAlternatives(const SourceKeywords& source)
 {
-    if (source.properties) {
-        if (const JSONValue::Object* members = source.properties->objectValue())
-            target.emplace(keysOf<Tree>().properties, Tree::object(normalizedMembers<Tree>(*members)));
-    }
-    if (source.required && source.required->arrayValue()) {
-        typename Tree::Array names;
-        for (const JSONValue& name : *source.required->arrayValue()) {
-            if (name.kind() == JSONValue::Kind::string)
-                names.push_back(Tree::copy(name));
-        }
-        if (!names.empty())
-            target.emplace(keysOf<Tree>().required, Tree::array(std::move(names)));
-    }
-    if (const JSONValue* additional = source.additionalProperties) {
-        if (additional->objectValue())
-            target.emplace(keysOf<Tree>().additionalProperties, normalized<Tree>(*additional));
-        else if (additional->boolValue())
-            target.emplace(keysOf<Tree>().additionalProperties, Tree::copy(*additional));
-    }
-}
-
-template<class Tree>
-void copyArrayKeywords(const SourceKeywords& source, typename Tree::Object& target)
-{
-    if (source.items) {
-        const JSONValue::Array* elements = source.items->arrayValue();
-        target.emplace(keysOf<Tree>().items, elements ? itemsFromArray<Tree>(*elements) : normalized<Tree>(*source.items));
-    } else if (const JSONValue::Array* prefix = nonEmptyArray(source.prefixItems)) {
-        target.emplace(keysOf<Tree>().items, itemsFromArray<Tree>(*prefix));
-    }
-    if (source.minItems) {
-        if (const std::optional<qint64> count = source.minItems->intValue(); count && *count >= 0)
-            target.emplace(keysOf<Tree>().minItems, Tree::integer(*count));
-    }
-}
-
-// Whether any combinator stayed.
-template<class Tree>
-bool copyCombinatorsAndDefinitions(const SourceKeywords& source, typename Tree::Object& target)
-{
-    const OutputKeys<typename Tree::Key>& keys = keysOf<Tree>();
-    bool combined = false;
-    for (size_t index = 0; index < keys.alternatives.size(); ++index) {
-        if (const JSONValue::Array* elements = nonEmptyArray(source.alternatives[index])) {
-            target.emplace(keys.alternatives[index], Tree::array(normalizedElements<Tree>(*elements)));
-            combined = true;
-        }
-    }
-    for (size_t index = 0; index < keys.definitions.size(); ++index) {
-        if (const JSONValue* definitions = source.definitions[index]) {
-            if (const JSONValue::Object* members = definitions->objectValue())
-                target.emplace(keys.definitions[index], Tree::object(normalizedMembers<Tree>(*members)));
-        }
-    }
-    return combined;
+    return std::any_of(source.alternatives.begin(), source.alternatives.end(), nonEmptyArray);
 }
 
 // The one type a schema without a usable "type" implies, if any.
@@ -398,80 +232,298 @@ std::optional<SchemaType> inferredType(const SourceKeywords& source, bool hasEnu
     return std::nullopt;
 }
 
-template<class Tree>
-void setTypes(const SchemaTypes& types, typename Tree::Object& target)
+constexpr std::array<std::string_view, 3> alternativeKeys{"anyOf", "oneOf", "allOf"};
+constexpr std::array<std::string_view, 2> definitionKeys{"$defs", "definitions"};
+
+// A normalised schema is written as text straight from the stored one, its
+// keys decided before any is written, since text cannot take a key back.
+void writeSchema(SchemaTextWriter& out, const JSONValue& schema);
+
+void writeNormalizedMembers(SchemaTextWriter& out, const JSONValue::Object& members)
 {
-    const OutputKeys<typename Tree::Key>& keys = keysOf<Tree>();
-    if (types.size() == 1) {
-        target.insert_or_assign(keys.type, Tree::text(nameOf(types.front())));
-    } else {
-        typename Tree::Array elements;
-        for (const SchemaType type : types)
-            elements.push_back(Tree::text(nameOf(type)));
-        target.insert_or_assign(keys.type, Tree::array(std::move(elements)));
+    out.beginObject();
+    for (const auto& [key, value] : members) {
+        out.key(key);
+        writeSchema(out, value);
     }
-    if (types.holds(SchemaType::object))
-        target.try_emplace(keys.properties, Tree::object({}));
-    if (types.holds(SchemaType::array)) {
-        typename Tree::Object stringItems;
-        stringItems.emplace(keys.type, Tree::text(nameOf(SchemaType::string)));
-        target.try_emplace(keys.items, Tree::object(std::move(stringItems)));
+    out.endObject();
+}
+
+void writeNormalizedElements(SchemaTextWriter& out, const JSONValue::Array& elements)
+{
+    out.beginArray();
+    for (const JSONValue& element : elements)
+        writeSchema(out, element);
+    out.endArray();
+}
+
+// An array of item schemas as the single schema every item must fit.
+void writeItemsFromArray(SchemaTextWriter& out, const JSONValue::Array& elements)
+{
+    if (elements.size() == 1) {
+        writeSchema(out, elements.front());
+        return;
+    }
+    out.beginObject();
+    if (!elements.empty()) {
+        out.key("anyOf");
+        writeNormalizedElements(out, elements);
+    }
+    out.endObject();
+}
+
+void writeDescription(SchemaTextWriter& out, const SourceKeywords& source)
+{
+    if (isText(source.description)) {
+        out.key("description");
+        out.value(*source.description);
     }
 }
 
-template<class Tree>
-typename Tree::Value normalizedObject(const JSONValue::Object& members)
+void writeEnumeration(SchemaTextWriter& out, const SourceKeywords& source)
+{
+    if (nonEmptyArray(source.enumeration)) {
+        out.key("enum");
+        out.value(*source.enumeration);
+    } else if (source.constant) {
+        out.key("enum");
+        out.beginArray();
+        out.value(*source.constant);
+        out.endArray();
+    }
+}
+
+void writeRequired(SchemaTextWriter& out, const SourceKeywords& source)
+{
+    const JSONValue::Array* names = source.required ? source.required->arrayValue() : nullptr;
+    if (!names || std::none_of(names->begin(), names->end(), [](const JSONValue& name) { return isText(&name); }))
+        return;
+    out.key("required");
+    out.beginArray();
+    for (const JSONValue& name : *names) {
+        if (isText(&name))
+            out.value(name);
+    }
+    out.endArray();
+}
+
+void writeAdditionalProperties(SchemaTextWriter& out, const SourceKeywords& source)
+{
+    const JSONValue* additional = source.additionalProperties;
+    if (additional && additional->objectValue()) {
+        out.key("additionalProperties");
+        writeSchema(out, *additional);
+    } else if (additional && additional->boolValue()) {
+        out.key("additionalProperties");
+        out.value(*additional);
+    }
+}
+
+// Whether "properties" was written.
+bool writeObjectKeywords(SchemaTextWriter& out, const SourceKeywords& source)
+{
+    const JSONValue::Object* properties = source.properties ? source.properties->objectValue() : nullptr;
+    if (properties) {
+        out.key("properties");
+        writeNormalizedMembers(out, *properties);
+    }
+    writeRequired(out, source);
+    writeAdditionalProperties(out, source);
+    return properties;
+}
+
+// Whether "items" was written.
+bool writeArrayKeywords(SchemaTextWriter& out, const SourceKeywords& source)
+{
+    bool wroteItems = false;
+    if (source.items) {
+        out.key("items");
+        if (const JSONValue::Array* elements = source.items->arrayValue())
+            writeItemsFromArray(out, *elements);
+        else
+            writeSchema(out, *source.items);
+        wroteItems = true;
+    } else if (const JSONValue::Array* prefix = nonEmptyArray(source.prefixItems)) {
+        out.key("items");
+        writeItemsFromArray(out, *prefix);
+        wroteItems = true;
+    }
+    if (source.minItems) {
+        if (const std::optional<qint64> count = source.minItems->intValue(); count && *count >= 0) {
+            out.key("minItems");
+            out.integer(*count);
+        }
+    }
+    return wroteItems;
+}
+
+void writeCombinators(SchemaTextWriter& out, const SourceKeywords& source)
+{
+    for (size_t index = 0; index < alternativeKeys.size(); ++index) {
+        if (const JSONValue::Array* elements = nonEmptyArray(source.alternatives[index])) {
+            out.key(alternativeKeys[index]);
+            writeNormalizedElements(out, *elements);
+        }
+    }
+}
+
+void writeDefinitions(SchemaTextWriter& out, const SourceKeywords& source)
+{
+    for (size_t index = 0; index < definitionKeys.size(); ++index) {
+        const JSONValue* definitions = source.definitions[index];
+        if (const JSONValue::Object* members = definitions ? definitions->objectValue() : nullptr) {
+            out.key(definitionKeys[index]);
+            writeNormalizedMembers(out, *members);
+        }
+    }
+}
+
+void writeTypes(SchemaTextWriter& out, const SchemaTypes& types, bool wroteProperties, bool wroteItems)
+{
+    out.key("type");
+    if (types.size() == 1) {
+        out.string(nameOf(types.front()));
+    } else {
+        out.beginArray();
+        for (const SchemaType type : types)
+            out.string(nameOf(type));
+        out.endArray();
+    }
+    if (types.holds(SchemaType::object) && !wroteProperties) {
+        out.key("properties");
+        out.beginObject();
+        out.endObject();
+    }
+    if (types.holds(SchemaType::array) && !wroteItems) {
+        out.key("items");
+        out.beginObject();
+        out.key("type");
+        out.string(nameOf(SchemaType::string));
+        out.endObject();
+    }
+}
+
+void writeNormalizedObject(SchemaTextWriter& out, const JSONValue::Object& members)
 {
     const SourceKeywords source = keywordsOf(members);
-    typename Tree::Object normalizedOne;
-    copyReferenceAndDescription<Tree>(source, normalizedOne);
-    copyEnumeration<Tree>(source, normalizedOne);
-    copyObjectKeywords<Tree>(source, normalizedOne);
-    copyArrayKeywords<Tree>(source, normalizedOne);
-    const bool combined = copyCombinatorsAndDefinitions<Tree>(source, normalizedOne);
-
+    const bool hasReference = isLocalReference(source.reference);
     SchemaTypes types = SchemaTypes::of(source.type);
-    if (types.empty()) {
-        if (combined || normalizedOne.contains(keysOf<Tree>().reference))
-            return Tree::object(std::move(normalizedOne));
-        const std::optional<SchemaType> inferred =
-            inferredType(source, normalizedOne.contains(keysOf<Tree>().enumeration));
-        if (!inferred)
-            return Tree::object(untypedRemainder<Tree>(normalizedOne));
+    out.beginObject();
+    if (types.empty() && !hasAlternatives(source) && !hasReference) {
+        const bool hasEnumeration = nonEmptyArray(source.enumeration) || source.constant;
+        const std::optional<SchemaType> inferred = inferredType(source, hasEnumeration);
+        if (!inferred) {
+            // What a schema that gives no type keeps.
+            writeDescription(out, source);
+            writeDefinitions(out, source);
+            out.endObject();
+            return;
+        }
         types.add(*inferred);
     }
-    setTypes<Tree>(types, normalizedOne);
-    return Tree::object(std::move(normalizedOne));
-}
-
-template<class Tree>
-typename Tree::Value normalized(const JSONValue& schema)
-{
-    const JSONValue::Object* members = schema.objectValue();
-    return members ? normalizedObject<Tree>(*members) : Tree::object({});
-}
-
-// Every alternative's properties not named yet join the collection, first schema kept.
-void collectAlternativeProperties(const Json& alternatives, Json::object_t& properties)
-{
-    if (!alternatives.is_array())
-        return;
-    for (const Json& element : alternatives) {
-        if (!element.is_object())
-            continue;
-        const auto members = element.find("properties");
-        if (members == element.end() || !members->is_object())
-            continue;
-        for (const auto& [name, schema] : members->get_ref<const Json::object_t&>())
-            properties.try_emplace(name, schema);
+    if (hasReference) {
+        out.key("$ref");
+        out.value(*source.reference);
     }
+    writeDescription(out, source);
+    writeEnumeration(out, source);
+    const bool wroteProperties = writeObjectKeywords(out, source);
+    const bool wroteItems = writeArrayKeywords(out, source);
+    writeCombinators(out, source);
+    writeDefinitions(out, source);
+    if (!types.empty())
+        writeTypes(out, types, wroteProperties, wroteItems);
+    out.endObject();
+}
+
+void writeSchema(SchemaTextWriter& out, const JSONValue& schema)
+{
+    if (const JSONValue::Object* members = schema.objectValue()) {
+        writeNormalizedObject(out, *members);
+        return;
+    }
+    out.beginObject();
+    out.endObject();
+}
+
+// The members of a schema's "properties" object; none when it has none.
+const JSONValue::Object* propertiesOf(const JSONValue& schema)
+{
+    static const QString propertiesKey = QStringLiteral("properties");
+    const JSONValue::Object* members = schema.objectValue();
+    if (!members)
+        return nullptr;
+    const auto found = members->find(propertiesKey);
+    return found == members->end() ? nullptr : found->second.objectValue();
+}
+
+// The top's own properties, then those of its alternatives not named yet,
+// the first schema of a name kept.
+void writeJoinedProperties(SchemaTextWriter& out, const SourceKeywords& source)
+{
+    const JSONValue::Object* own = source.properties ? source.properties->objectValue() : nullptr;
+    std::vector<const QString*> joined;
+    const auto isNamed = [own, &joined](const QString& name) {
+        return (own && own->contains(name))
+            || std::any_of(joined.begin(), joined.end(), [&name](const QString* other) { return *other == name; });
+    };
+    out.beginObject();
+    if (own) {
+        for (const auto& [name, schema] : *own) {
+            out.key(name);
+            writeSchema(out, schema);
+        }
+    }
+    for (const JSONValue* alternatives : source.alternatives) {
+        const JSONValue::Array* elements = nonEmptyArray(alternatives);
+        if (!elements)
+            continue;
+        for (const JSONValue& element : *elements) {
+            const JSONValue::Object* properties = propertiesOf(element);
+            if (!properties)
+                continue;
+            for (const auto& [name, schema] : *properties) {
+                if (isNamed(name))
+                    continue;
+                joined.push_back(&name);
+                out.key(name);
+                writeSchema(out, schema);
+            }
+        }
+    }
+    out.endObject();
+}
+
+// The whole input schema as the model is shown it: the normalised schema
+// as an object, the properties of its alternatives joined into its own in
+// place of the alternatives, and what serves only another type ("items",
+// "minItems", "enum", "$ref") left out.
+void writeModelSchema(SchemaTextWriter& out, const JSONValue& inputSchema)
+{
+    const JSONValue::Object* members = inputSchema.objectValue();
+    const SourceKeywords source = members ? keywordsOf(*members) : SourceKeywords();
+    out.beginObject();
+    writeDescription(out, source);
+    out.key("properties");
+    writeJoinedProperties(out, source);
+    writeRequired(out, source);
+    writeAdditionalProperties(out, source);
+    writeDefinitions(out, source);
+    out.key("type");
+    out.string(nameOf(SchemaType::object));
+    out.endObject();
 }
 
 } // namespace
 
 const QSet<QString>& jsonSchemaTypeNames()
 {
-    static const QSet<QString> names(typeNames().cbegin(), typeNames().cend());
+    static const QSet<QString> names = [] {
+        QSet<QString> made;
+        for (const QStringView name : typeNames)
+            made.insert(name.toString());
+        return made;
+    }();
     return names;
 }
 
@@ -479,45 +531,24 @@ QStringList schemaTypeNames(const std::optional<JSONValue>& type)
 {
     QStringList names;
     for (const SchemaType each : SchemaTypes::of(type ? &*type : nullptr))
-        names.append(nameOf(each));
+        names.append(nameOf(each).toString());
     return names;
-}
-
-bool isUntypedSchemaKey(const QString& key)
-{
-    return isUntypedKey<TypedTree>(key);
-}
-
-JSONValue::Object untypedSchemaRemainder(const JSONValue::Object& normalized)
-{
-    return untypedRemainder<TypedTree>(normalized);
 }
 
 JSONValue normalizeSchema(const JSONValue& schema)
 {
-    return normalized<TypedTree>(schema);
+    SchemaTextWriter out;
+    writeSchema(out, schema);
+    return JSONValue::fromAny(duzudevi::JsonText::parse(out.text(), duzudevi::WrittenInputSchema::maxDepth));
 }
 
-Json modelInputSchema(const JSONValue& inputSchema)
+QByteArray modelInputSchema(const JSONValue& inputSchema)
 {
-    Json schema = normalized<PlainTree>(inputSchema);
-    Json::object_t& top = schema.get_ref<Json::object_t&>();
-    Json::object_t properties;
-    // Taken over, not copied: "properties" is set anew below.
-    if (const auto own = top.find("properties"); own != top.end() && own->second.is_object())
-        properties = std::move(own->second.get_ref<Json::object_t&>());
-    for (const char* key : {"anyOf", "oneOf", "allOf"}) {
-        const auto found = top.find(key);
-        if (found == top.end())
-            continue;
-        collectAlternativeProperties(found->second, properties);
-        top.erase(found);
-    }
-    top.insert_or_assign("type", Json("object"));
-    top.insert_or_assign("properties", Json(std::move(properties)));
-    for (const char* key : {"items", "minItems", "enum", "$ref"})
-        top.erase(key);
-    return schema;
+    // Reused, and grown only to the largest schema: a tool list writes thousands in a row.
+    thread_local SchemaTextWriter out;
+    out.clear();
+    writeModelSchema(out, inputSchema);
+    return out.text();
 }
 
 } // namespace vosk::IntegrationTools

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Json/Json.h"
 #include "Values/JSONValue.h"
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -22,15 +22,12 @@ const QSet<QString>& jsonSchemaTypeNames();
 // nested schemas.
 duzudevi::JSONValue normalizeSchema(const duzudevi::JSONValue& schema);
 
-// A tool's whole input schema for the model: normalised, an object schema at
-// the top, the properties of its alternatives joined into its own.
-duzudevi::Json modelInputSchema(const duzudevi::JSONValue& inputSchema);
+// A tool's whole input schema for the model, as compact JSON text: normalised,
+// an object schema at the top, the properties of its alternatives joined into
+// its own. Written straight from the stored schema, without a tree between.
+QByteArray modelInputSchema(const duzudevi::JSONValue& inputSchema);
 
 // The valid type names of a "type" value, each once in the order first seen.
 QStringList schemaTypeNames(const std::optional<duzudevi::JSONValue>& type);
-
-// What a normalised schema without a type keeps: "description", "$defs", "definitions".
-bool isUntypedSchemaKey(const QString& key);
-duzudevi::JSONValue::Object untypedSchemaRemainder(const duzudevi::JSONValue::Object& normalized);
 
 } // namespace vosk::IntegrationTools

@@ -4,10 +4,10 @@
 
 namespace vosk::IntegrationTools {
 
-std::vector<std::shared_ptr<const duzudevi::Json>>
+std::vector<std::shared_ptr<const duzudevi::WrittenInputSchema>>
 IntegrationSchemaCache::modelInputSchemas(const QString& integrationID, const std::vector<duzudevi::CatalogTool>& tools)
 {
-    std::vector<std::shared_ptr<const duzudevi::Json>> schemas;
+    std::vector<std::shared_ptr<const duzudevi::WrittenInputSchema>> schemas;
     schemas.reserve(tools.size());
     const std::scoped_lock guard(m_lock);
     CatalogSchemas kept = m_catalogs.take(integrationID);
@@ -20,7 +20,7 @@ IntegrationSchemaCache::modelInputSchemas(const QString& integrationID, const st
             kept.erase(found);
             continue;
         }
-        auto forModel = std::make_shared<const duzudevi::Json>(modelInputSchema(tool.inputSchema));
+        auto forModel = std::make_shared<const duzudevi::WrittenInputSchema>(modelInputSchema(tool.inputSchema));
         ++m_normalisedCount;
         schemas.push_back(forModel);
         current.insert_or_assign(tool.name, Kept{tool.inputSchema, std::move(forModel)});

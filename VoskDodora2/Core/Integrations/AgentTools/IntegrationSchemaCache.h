@@ -1,7 +1,7 @@
 #pragma once
 
+#include "AgentRunner/WrittenInputSchema.h"
 #include "Integrations/CatalogTool.h"
-#include "Json/Json.h"
 #include "Values/JSONValue.h"
 
 #include <QHash>
@@ -15,7 +15,8 @@
 namespace vosk::IntegrationTools {
 
 // The model's input schemas of each integration's tools, normalised once per
-// catalog rather than for every tool list. Each is kept with the stored
+// catalog rather than for every tool list, as compact JSON text that every
+// list shares. Each is kept with the stored
 // schema it was made from; the store hands out one shared tree per schema
 // until it reads a changed catalog, so a tool whose schema is another tree
 // is normalised again, and the integration's schemas are replaced as a whole
@@ -23,7 +24,7 @@ namespace vosk::IntegrationTools {
 class IntegrationSchemaCache {
 public:
     // The model's input schemas of the integration's tools, in the order given.
-    std::vector<std::shared_ptr<const duzudevi::Json>>
+    std::vector<std::shared_ptr<const duzudevi::WrittenInputSchema>>
     modelInputSchemas(const QString& integrationID, const std::vector<duzudevi::CatalogTool>& tools);
 
     // How many schemas were normalised so far (not taken from the cache).
@@ -32,7 +33,7 @@ public:
 private:
     struct Kept {
         duzudevi::JSONValue source;
-        std::shared_ptr<const duzudevi::Json> forModel;
+        std::shared_ptr<const duzudevi::WrittenInputSchema> forModel;
     };
     // One catalog's schemas by tool name.
     using CatalogSchemas = std::map<QString, Kept>;

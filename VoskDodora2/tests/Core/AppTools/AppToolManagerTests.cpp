@@ -235,6 +235,14 @@ QStringList toolNames(const std::vector<Json>& definitions)
     return names;
 }
 
+QStringList toolNames(const std::vector<duzudevi::DeferredToolDefinition>& definitions)
+{
+    std::vector<Json> dictionaries;
+    for (const duzudevi::DeferredToolDefinition& definition : definitions)
+        dictionaries.push_back(definition.json());
+    return toolNames(dictionaries);
+}
+
 TEST_F(AppToolManagerTest, TheIntegrationMetaToolsAndTheirBlockComeOnlyWithAnIntegrationOnInTheProject)
 {
     prompts.write("integrations", "INTEGRATIONS listed:");

@@ -276,12 +276,12 @@ TEST_F(IntegrationEntryTest, AGroupOffersEachToolUnderItsAgentFacingNameWithANor
     const duzudevi::DeferredToolGroup group = IntegrationTools::deferredToolGroup(entry, schemas);
     EXPECT_EQ(group.name, QStringLiteral("tracker"));
     ASSERT_EQ(group.tools.size(), 3u);
-    EXPECT_EQ(group.tools[0], (Json{{"name", "tracker__create_issue"},
+    EXPECT_EQ(group.tools[0].json(), (Json{{"name", "tracker__create_issue"},
                                     {"description", "Tracker: New issue.\n\nOpens an issue."},
                                     {"input_schema", {{"type", "object"}, {"properties", Json::object()}}}}));
-    EXPECT_EQ(group.tools[1]["name"], "tracker__list_issues");
-    EXPECT_EQ(group.tools[1]["description"], "Tracker: List issues (only reads).");
-    EXPECT_EQ(group.tools[2]["description"], "Tracker: Move issue.");
+    EXPECT_EQ(group.tools[1].json()["name"], "tracker__list_issues");
+    EXPECT_EQ(group.tools[1].json()["description"], "Tracker: List issues (only reads).");
+    EXPECT_EQ(group.tools[2].json()["description"], "Tracker: Move issue.");
     EXPECT_EQ(IntegrationTools::deferredToolGroups({entry, entry}, schemas), (std::vector{group, group}));
     EXPECT_EQ(schemas.normalisedCount(), 3) << "each schema is normalised once";
 }
@@ -298,7 +298,7 @@ TEST_F(IntegrationEntryTest, GroupsNormaliseASchemaAgainOnlyWhenTheStoredCatalog
     const Entry first = stored(tracker, catalogOf({create, list}));
     IntegrationTools::IntegrationSchemaCache schemas;
     const duzudevi::DeferredToolGroup before = IntegrationTools::deferredToolGroup(first, schemas);
-    EXPECT_EQ(before.tools[0]["input_schema"]["properties"]["title"], (Json{{"type", "string"}}));
+    EXPECT_EQ(before.tools[0].json()["input_schema"]["properties"]["title"], (Json{{"type", "string"}}));
     // Every tool list makes its entries afresh from the store.
     EXPECT_EQ(IntegrationTools::deferredToolGroup(*Entry::make(tracker, store), schemas), before);
     EXPECT_EQ(schemas.normalisedCount(), 2);
@@ -311,7 +311,7 @@ TEST_F(IntegrationEntryTest, GroupsNormaliseASchemaAgainOnlyWhenTheStoredCatalog
     ASSERT_TRUE(store.updateCatalog(catalogOf({changed}), tracker.id));
     const duzudevi::DeferredToolGroup after = IntegrationTools::deferredToolGroup(*Entry::make(tracker, store), schemas);
     ASSERT_EQ(after.tools.size(), 1u);
-    EXPECT_EQ(after.tools[0]["input_schema"]["properties"], (Json{{"body", {{"type", "string"}}}}));
+    EXPECT_EQ(after.tools[0].json()["input_schema"]["properties"], (Json{{"body", {{"type", "string"}}}}));
     EXPECT_EQ(schemas.normalisedCount(), 3);
 
     // The tool that left the catalog left the cache with it.

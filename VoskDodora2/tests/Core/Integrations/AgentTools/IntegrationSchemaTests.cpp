@@ -30,6 +30,8 @@ TEST(IntegrationSchema, NormalisationKeepsTheSubsetAndInfersTypes)
         {"type names once, valid only", R"({"type":["string","null","string","Object",3]})", R"({"type":["string","null"]})"},
         {"bounds only serve the type", R"({"type":"integer","minimum":1,"maximum":9,"format":"int32"})", R"({"type":"integer"})"},
         {"minimum alone means number", R"({"minimum":0})", R"({"type":"number"})"},
+        {"every bound means number", R"({"multipleOf":2,"definitions":{"a":{"exclusiveMinimum":0},"b":{"exclusiveMaximum":1}}})",
+         R"({"type":"number","definitions":{"a":{"type":"number"},"b":{"type":"number"}}})"},
         {"const becomes enum", R"({"const":{"a":1}})", R"({"enum":[{"a":1}],"type":"string"})"},
         {"enum of numbers is still string", R"({"enum":[1,2]})", R"({"enum":[1,2],"type":"string"})"},
         {"an enum wins over const", R"({"enum":["a"],"const":"b"})", R"({"enum":["a"],"type":"string"})"},
@@ -82,10 +84,24 @@ TEST(IntegrationSchema, TheModelsSchemaIsAlwaysAnObjectWithTheAlternativesProper
         {"enum and ref go", R"({"$ref":"#/x","enum":[1],"description":"d","$defs":{"x":{"type":"string"}}})",
          R"({"type":"object","properties":{},"description":"d","$defs":{"x":{"type":"string"}}})"},
         {"not a schema", R"(null)", R"({"type":"object","properties":{}})"},
+        {"a top without a type keeps what an untyped schema keeps",
+         R"({"minItems":2,"description":"d","$defs":{"x":true},"title":"T"})",
+         R"({"type":"object","properties":{},"description":"d","$defs":{"x":{}}})"},
+        {"object keywords stay under any type",
+         R"({"type":["array","object"],"items":{"type":"string"},"required":["a",2],"additionalProperties":false,
+             "allOf":[{"properties":{"a":{"const":1}}},{"properties":{"a":{"type":"null"}}}]})",
+         R"({"type":"object","required":["a"],"additionalProperties":false,
+             "properties":{"a":{"enum":[1],"type":"string"}}})"},
+        {"names and texts are escaped",
+         R"({"properties":{"na\u00efve \"q\"":{"type":"string","description":"line\nbreak \u2603 \ud83d\ude00"}},
+             "additionalProperties":{"type":"number","minimum":1.5}})",
+         R"({"type":"object","additionalProperties":{"type":"number"},
+             "properties":{"na\u00efve \"q\"":{"type":"string","description":"line\nbreak \u2603 \ud83d\ude00"}}})"},
     };
     for (const SchemaCase& each : cases) {
         SCOPED_TRACE(each.label);
-        EXPECT_EQ(IntegrationTools::modelInputSchema(schema(each.source)), Json::parse(each.normalized));
+        EXPECT_EQ(duzudevi::JsonText::parse(IntegrationTools::modelInputSchema(schema(each.source))),
+                  Json::parse(each.normalized));
     }
 }
 
