@@ -101,6 +101,21 @@ QSize AgentLoadingView::sizeHint() const
 void AgentLoadingView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // A frame painted alone lays on what lies beneath the bottle itself; any
+    // other paint comes over the widgets beneath painted anew, which it reads
+    // again.
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+        m_backdrop.draw(painter);
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        // Moved in the window since the frame was asked for (its column
+        // scrolled): the next frame comes over the widgets beneath again.
+        if (!m_backdrop.fits(*this, movingRect())) {
+            m_backdrop.forget();
+            update(movingRect());
+        }
+    } else if (event->region().contains(movingRect()) && m_backdrop.capture(painter, *this, movingRect())) {
+        m_framesOverBackdrop = 0;
+    }
     const QColor ink = palette().color(QPalette::WindowText);
     const QRectF bottle = bottleRect();
     painter.save();
@@ -119,13 +134,64 @@ void AgentLoadingView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
         updateGeometry();
+    // What lies beneath may look different now.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange
+        || event->type() == QEvent::ParentChange)
+        forgetBackdrop();
     QWidget::changeEvent(event);
+}
+
+void AgentLoadingView::moveEvent(QMoveEvent* event)
+{
+    forgetBackdrop();
+    QWidget::moveEvent(event);
+}
+
+void AgentLoadingView::resizeEvent(QResizeEvent* event)
+{
+    forgetBackdrop();
+    QWidget::resizeEvent(event);
+}
+
+void AgentLoadingView::showEvent(QShowEvent* event)
+{
+    forgetBackdrop();
+    QWidget::showEvent(event);
+}
+
+void AgentLoadingView::hideEvent(QHideEvent* event)
+{
+    forgetBackdrop();
+    QWidget::hideEvent(event);
+}
+
+void AgentLoadingView::forgetBackdrop()
+{
+    m_backdrop.forget();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+bool AgentLoadingView::framePaintsAlone() const
+{
+    // Only when the moving part is the whole widget: a paint asked for by
+    // anyone else in the same frame covers no more than the backdrop. Once a
+    // second a frame comes over its ancestors again, for changes beneath
+    // that no event tells of.
+    constexpr int framesPerBackdrop = 60;
+    return movingRect() == rect() && m_framesOverBackdrop < framesPerBackdrop && m_backdrop.fits(*this, movingRect());
 }
 
 void AgentLoadingView::showFrameAt(Date date)
 {
     m_date = date;
     reconsider();
+    // Painted alone, a frame draws the bottle and its steam only; Qt would
+    // otherwise paint every widget from the window down to it first.
+    const bool alone = framePaintsAlone();
+    if (alone)
+        ++m_framesOverBackdrop;
+    setAttribute(Qt::WA_OpaquePaintEvent, alone);
     update(movingRect());
 }
 
