@@ -109,11 +109,11 @@ void AgentLoadingView::paintEvent(QPaintEvent* event)
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         // Moved in the window since the frame was asked for (its column
         // scrolled): the next frame comes over the widgets beneath again.
-        if (!m_backdrop.fits(*this, movingRect())) {
+        if (!m_backdrop.fits(*this, rect())) {
             m_backdrop.forget();
             update(movingRect());
         }
-    } else if (event->region().contains(movingRect()) && m_backdrop.capture(painter, *this, movingRect())) {
+    } else if (event->region().contains(rect()) && m_backdrop.capture(painter, *this, rect())) {
         m_framesOverBackdrop = 0;
     }
     const QColor ink = palette().color(QPalette::WindowText);
@@ -174,25 +174,33 @@ void AgentLoadingView::forgetBackdrop()
 
 bool AgentLoadingView::framePaintsAlone() const
 {
-    // Only when the moving part is the whole widget: a paint asked for by
-    // anyone else in the same frame covers no more than the backdrop. Once a
-    // second a frame comes over its ancestors again, for changes beneath
-    // that no event tells of.
+    // Once a second a frame comes over the widgets beneath again, for
+    // changes beneath that no event tells of.
     constexpr int framesPerBackdrop = 60;
-    return movingRect() == rect() && m_framesOverBackdrop < framesPerBackdrop && m_backdrop.fits(*this, movingRect());
+    return m_framesOverBackdrop < framesPerBackdrop && m_backdrop.fits(*this, rect());
 }
 
 void AgentLoadingView::showFrameAt(Date date)
 {
     m_date = date;
     reconsider();
-    // Painted alone, a frame draws the bottle and its steam only; Qt would
-    // otherwise paint every widget from the window down to it first.
+    // Painted alone, a frame draws the bottle and its steam over the kept
+    // backdrop; Qt would otherwise paint every widget from the window down
+    // to it first.
     const bool alone = framePaintsAlone();
+    setAttribute(Qt::WA_OpaquePaintEvent, alone);
+    const QPoint inWindow = mapTo(window(), QPoint());
+    const bool stayedPut = inWindow == m_lastFrameInWindow;
+    m_lastFrameInWindow = inWindow;
     if (alone)
         ++m_framesOverBackdrop;
-    setAttribute(Qt::WA_OpaquePaintEvent, alone);
-    update(movingRect());
+    // Without one, a frame of a bottle that stayed where it was draws all of
+    // the widget once, to read what lies beneath; one that moves at every
+    // frame (a scrolling transcript) draws only what moves.
+    if (alone || !stayedPut)
+        update(movingRect());
+    else
+        update();
 }
 
 void AgentLoadingView::reconsider()

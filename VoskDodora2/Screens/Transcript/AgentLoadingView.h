@@ -78,10 +78,11 @@ private:
     duzudevi::Date m_date;
     FrameTicker::Subscription m_frames;
     HotNoltBottlePainter m_bottle;
-    // What the widgets under the bottle drew beneath it, and the frames
-    // painted over it since it was read.
+    // What the widgets under the view drew beneath it, the frames painted
+    // over it since it was read, and where the last frame stood in the window.
     PaintedBackdrop m_backdrop;
     int m_framesOverBackdrop = 0;
+    QPoint m_lastFrameInWindow;
 };
 
 } // namespace vosk
