@@ -3,6 +3,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
+#include <algorithm>
+
 namespace vosk {
 
 namespace {
@@ -28,13 +30,31 @@ void TranscriptScrollBar::sliderChange(SliderChange change)
     const Look look = currentLook();
     if (look == m_drawn)
         return;
-    // Along its length the groove looks the same everywhere: a slider that
-    // moved or changed its length changes only where it was and where it is,
-    // with the outline a style draws just outside it.
-    if (look.atMinimum == m_drawn.atMinimum && look.atMaximum == m_drawn.atMaximum && !m_drawn.slider.isEmpty())
-        update(look.slider.united(m_drawn.slider).adjusted(-outlineReach, -outlineReach, outlineReach, outlineReach));
+    if (look.atMinimum == m_drawn.atMinimum && look.atMaximum == m_drawn.atMaximum && !m_drawn.slider.isEmpty()
+        && !look.slider.isEmpty())
+        update(changedArea(m_drawn.slider, look.slider, orientation(), rect()));
     else
         QScrollBar::sliderChange(change);
+}
+
+QRegion TranscriptScrollBar::changedArea(QRect drawn, QRect slider, Qt::Orientation orientation, QRect bar)
+{
+    // Along its length the groove looks the same everywhere, and so does the
+    // slider away from its ends: a slider that moved or changed its length
+    // changes only between where each end was and where it is, with the
+    // outline a style draws just outside them. Drawing the whole span between
+    // (hundreds of rows at every step of a streamed answer) had Qt hand the
+    // fills to its painting threads and wait for them.
+    const bool vertical = orientation == Qt::Vertical;
+    const auto startOf = [vertical](QRect r) { return vertical ? r.top() : r.left(); };
+    const auto endOf = [vertical](QRect r) { return vertical ? r.bottom() : r.right(); };
+    const auto band = [&](int from, int to) {
+        const int first = std::min(from, to) - outlineReach;
+        const int last = std::max(from, to) + outlineReach;
+        return vertical ? QRect(bar.left(), first, bar.width(), last - first + 1)
+                        : QRect(first, bar.top(), last - first + 1, bar.height());
+    };
+    return (QRegion(band(startOf(drawn), startOf(slider))) + band(endOf(drawn), endOf(slider))).intersected(bar);
 }
 
 void TranscriptScrollBar::paintEvent(QPaintEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QRegion>
 #include <QScrollBar>
 
 namespace vosk {
@@ -9,12 +10,17 @@ namespace vosk {
 // every step, while its slider mostly keeps its pixels (in a long chat it
 // moves by a fraction of a pixel): the bar draws again only when its slider,
 // or the end it stands at, would look different from its last drawing, and
-// a slider that only moved draws again where it was and where it is.
+// a slider that moved or changed its length draws again only around its
+// ends, between where each was and where it is.
 class TranscriptScrollBar final : public QScrollBar {
     Q_OBJECT
 
 public:
     explicit TranscriptScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+    // What a bar of that orientation and rect draws again when its slider
+    // goes from `drawn` to `slider`.
+    static QRegion changedArea(QRect drawn, QRect slider, Qt::Orientation orientation, QRect bar);
 
 protected:
     void sliderChange(SliderChange change) override;

@@ -101,6 +101,21 @@ QSize AgentLoadingView::sizeHint() const
 void AgentLoadingView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // A frame painted alone lays on what lies beneath the bottle itself; any
+    // other paint comes over the widgets beneath painted anew, which it reads
+    // again.
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+        m_backdrop.draw(painter);
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        // Moved in the window since the frame was asked for (its column
+        // scrolled): the next frame comes over the widgets beneath again.
+        if (!m_backdrop.fits(*this, rect())) {
+            m_backdrop.forget();
+            update(movingRect());
+        }
+    } else if (event->region().contains(rect()) && m_backdrop.capture(painter, *this, rect())) {
+        m_framesOverBackdrop = 0;
+    }
     const QColor ink = palette().color(QPalette::WindowText);
     const QRectF bottle = bottleRect();
     painter.save();
@@ -119,14 +134,73 @@ void AgentLoadingView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
         updateGeometry();
+    // What lies beneath may look different now.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange
+        || event->type() == QEvent::ParentChange)
+        forgetBackdrop();
     QWidget::changeEvent(event);
+}
+
+void AgentLoadingView::moveEvent(QMoveEvent* event)
+{
+    forgetBackdrop();
+    QWidget::moveEvent(event);
+}
+
+void AgentLoadingView::resizeEvent(QResizeEvent* event)
+{
+    forgetBackdrop();
+    QWidget::resizeEvent(event);
+}
+
+void AgentLoadingView::showEvent(QShowEvent* event)
+{
+    forgetBackdrop();
+    QWidget::showEvent(event);
+}
+
+void AgentLoadingView::hideEvent(QHideEvent* event)
+{
+    forgetBackdrop();
+    QWidget::hideEvent(event);
+}
+
+void AgentLoadingView::forgetBackdrop()
+{
+    m_backdrop.forget();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+bool AgentLoadingView::framePaintsAlone() const
+{
+    // Once a second a frame comes over the widgets beneath again, for
+    // changes beneath that no event tells of.
+    constexpr int framesPerBackdrop = 60;
+    return m_framesOverBackdrop < framesPerBackdrop && m_backdrop.fits(*this, rect());
 }
 
 void AgentLoadingView::showFrameAt(Date date)
 {
     m_date = date;
     reconsider();
-    update(movingRect());
+    // Painted alone, a frame draws the bottle and its steam over the kept
+    // backdrop; Qt would otherwise paint every widget from the window down
+    // to it first.
+    const bool alone = framePaintsAlone();
+    setAttribute(Qt::WA_OpaquePaintEvent, alone);
+    const QPoint inWindow = mapTo(window(), QPoint());
+    const bool stayedPut = inWindow == m_lastFrameInWindow;
+    m_lastFrameInWindow = inWindow;
+    if (alone)
+        ++m_framesOverBackdrop;
+    // Without one, a frame of a bottle that stayed where it was draws all of
+    // the widget once, to read what lies beneath; one that moves at every
+    // frame (a scrolling transcript) draws only what moves.
+    if (alone || !stayedPut)
+        update(movingRect());
+    else
+        update();
 }
 
 void AgentLoadingView::reconsider()

@@ -4,6 +4,7 @@
 #include "Foundation/Date.h"
 #include "Screens/Transcript/AgentLoadingPlayback.h"
 #include "Screens/Transcript/HotNoltBottlePainter.h"
+#include "Screens/Transcript/PaintedBackdrop.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -52,6 +53,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void showFrameAt(duzudevi::Date date);
@@ -61,6 +66,10 @@ private:
     // What a new frame of the ticker draws again: the bottle and the steam
     // above it, not the text after them.
     QRect movingRect() const;
+    // Whether the next frame may be painted alone, over the backdrop kept
+    // for it, rather than over its ancestors painted anew.
+    bool framePaintsAlone() const;
+    void forgetBackdrop();
 
     QPointer<AgentLoadingPlayback> m_playback;
     std::optional<double> m_workedDuration;
@@ -69,6 +78,11 @@ private:
     duzudevi::Date m_date;
     FrameTicker::Subscription m_frames;
     HotNoltBottlePainter m_bottle;
+    // What the widgets under the view drew beneath it, the frames painted
+    // over it since it was read, and where the last frame stood in the window.
+    PaintedBackdrop m_backdrop;
+    int m_framesOverBackdrop = 0;
+    QPoint m_lastFrameInWindow;
 };
 
 } // namespace vosk

@@ -61,6 +61,55 @@ TEST(TranscriptScrollBarTests, AGrowingRangeDrawsTheBarAgainOnlyAroundTheSliderA
     EXPECT_TRUE(shown.onScreen() == shown.drawnAnew());
 }
 
+TEST(TranscriptScrollBarTests, AStreamedAnswerDrawsTheBarAgainOnlyAroundTheSlidersEnds)
+{
+    ShownBar shown;
+    // The answer grows below a transcript that stays where it is: the
+    // slider shortens and creeps up, a few pixels at each end a step.
+    for (int maximum = 10'100; maximum <= 10'600; maximum += 100) {
+        if (maximum == 10'300)
+            shown.paints.painted = {};
+        shown.bar->setRange(0, maximum);
+        shown.waitForPaint();
+    }
+    int paintedRows = 0;
+    for (const QRect& rect : shown.paints.painted)
+        paintedRows += rect.height();
+    EXPECT_GT(paintedRows, 0);
+    EXPECT_LT(paintedRows, 60) << "the slider's two ends, not the span between them";
+    EXPECT_TRUE(shown.onScreen() == shown.drawnAnew());
+}
+
+TEST(TranscriptScrollBarTests, TheChangedAreaSpansEachEndFromWhereItWasToWhereItIs)
+{
+    struct Case {
+        const char* name;
+        Qt::Orientation orientation;
+        QRect drawn;
+        QRect slider;
+        QRegion expected;
+    };
+    const QRect vertical(0, 0, 14, 500);
+    const QRect horizontal(0, 0, 500, 14);
+    const Case cases[] = {
+        {"shortened at its bottom", Qt::Vertical, QRect(0, 100, 14, 200), QRect(0, 100, 14, 190),
+         QRegion(QRect(0, 98, 14, 5)) + QRect(0, 287, 14, 15)},
+        {"moved down", Qt::Vertical, QRect(0, 100, 14, 200), QRect(0, 105, 14, 200),
+         QRegion(QRect(0, 98, 14, 10)) + QRect(0, 297, 14, 10)},
+        {"moved past its own length", Qt::Vertical, QRect(0, 100, 14, 50), QRect(0, 300, 14, 50),
+         QRegion(QRect(0, 98, 14, 254))},
+        {"at the bar's end, cut to the bar", Qt::Vertical, QRect(0, 0, 14, 200), QRect(0, 0, 14, 210),
+         QRegion(QRect(0, 0, 14, 3)) + QRect(0, 197, 14, 15)},
+        {"horizontal, lengthened at its left", Qt::Horizontal, QRect(100, 0, 200, 14), QRect(90, 0, 210, 14),
+         QRegion(QRect(88, 0, 15, 14)) + QRect(297, 0, 5, 14)},
+    };
+    for (const Case& each : cases) {
+        const QRect bar = each.orientation == Qt::Vertical ? vertical : horizontal;
+        EXPECT_EQ(TranscriptScrollBar::changedArea(each.drawn, each.slider, each.orientation, bar), each.expected)
+            << each.name;
+    }
+}
+
 TEST(TranscriptScrollBarTests, ReachingAnEndOrTurningDrawsTheWholeBar)
 {
     ShownBar shown;

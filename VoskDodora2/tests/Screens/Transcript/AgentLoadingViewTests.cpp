@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +297,62 @@ TEST_F(AgentLoadingViewTest, AFrameDrawsTheBottleAndItsSteamButNotTheWorkedTime)
     EXPECT_TRUE(areas.painted.contains(QRect(0, 0, int(bottle.right() + 16 / 4), view->height())));
     const int textLeft = int(std::ceil(bottle.right())) + AgentLoadingView::spacing;
     EXPECT_FALSE(areas.painted.intersects(QRect(textLeft, 0, view->width() - textLeft, view->height())));
+}
+
+namespace {
+
+// A widget that draws squares of two colours beneath its children.
+class CheckeredBackground : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        constexpr int side = 4;
+        QPainter painter(this);
+        for (int y = 0; y < height(); y += side) {
+            for (int x = 0; x < width(); x += side)
+                painter.fillRect(x, y, side, side, (x + y) / side % 2 ? QColor(40, 120, 200) : QColor(230, 200, 60));
+        }
+    }
+};
+
+QImage shownPixels(QWidget& window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST_F(AgentLoadingViewTest, FramesPaintTheBottleAloneOverWhatLiesBeneathIt)
+{
+    CheckeredBackground window;
+    auto* view = new AgentLoadingView(&playback, std::nullopt, 16, ticker, &window);
+    view->move(5, 3);
+    view->resize(view->sizeHint());
+    window.resize(40, 40);
+    window.show();
+    playback.start(clockNow());
+    PaintedAreas beneath;
+    window.installEventFilter(&beneath);
+    PaintedAreas bottle;
+    view->installEventFilter(&bottle);
+    const auto nextFrames = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            const int before = bottle.paints;
+            animationClock.advance(20ms);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return bottle.paints > before; }, 5000)) << "frame " << frame;
+        }
+    };
+    // The first frame comes over the background painted anew.
+    nextFrames(1);
+    beneath.paints = 0;
+    nextFrames(5);
+    EXPECT_EQ(beneath.paints, 0) << "the background is not painted again for the bottle's frames";
+    EXPECT_TRUE(shownPixels(window) == window.grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+    // Moved over other squares, it reads what lies beneath it there.
+    view->move(20, 16);
+    nextFrames(5);
+    EXPECT_TRUE(shownPixels(window) == window.grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(AgentLoadingViewTest, ACancelledSettleStopsTickingOnceCalm)
