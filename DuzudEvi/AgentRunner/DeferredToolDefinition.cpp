@@ -1,25 +1,12 @@
 #include "AgentRunner/DeferredToolDefinition.h"
 
-#include <string>
+#include "Json/UntypedJson.h"
 
 namespace duzudevi {
 
-namespace {
-
-std::optional<QString> textNameOf(const Json& definition)
-{
-    if (!definition.is_object())
-        return std::nullopt;
-    const auto name = definition.find("name");
-    if (name == definition.end() || !name->is_string())
-        return std::nullopt;
-    return QString::fromStdString(name->get_ref<const std::string&>());
-}
-
-} // namespace
-
 DeferredToolDefinition::DeferredToolDefinition(Json definition)
-    : m_contents(std::make_shared<const Contents>(Contents{textNameOf(definition), std::move(definition)}))
+    : m_contents(std::make_shared<const Contents>(
+          Contents{UntypedJson::stringMember(definition, "name"), std::move(definition)}))
 {
 }
 

@@ -1,5 +1,7 @@
 #include "AgentRunner/DeferredTools.h"
 
+#include "Json/UntypedJson.h"
+
 #include <algorithm>
 #include <string>
 
@@ -17,13 +19,6 @@ QString textOf(const Json& value)
 bool hasText(const Json& object, const char* key)
 {
     return object.is_object() && object.contains(key) && object[key].is_string();
-}
-
-std::optional<QString> textName(const Json& definition)
-{
-    if (!hasText(definition, "name"))
-        return std::nullopt;
-    return textOf(definition["name"]);
 }
 
 // The UTF-8 bytes sort in code-point order, unlike UTF-16 text.
@@ -180,7 +175,7 @@ std::vector<Json> messagesTools(const std::vector<Json>& upFrontDefinitions,
     std::vector<Json> tools = upFrontDefinitions;
     QSet<QString> usedNames;
     for (const Json& definition : upFrontDefinitions) {
-        if (std::optional<QString> name = textName(definition))
+        if (std::optional<QString> name = UntypedJson::stringMember(definition, "name"))
             usedNames.insert(*name);
     }
 

@@ -1,5 +1,7 @@
 #include "Agents/AgentProfile.h"
 
+#include "Json/UntypedJson.h"
+
 #include <algorithm>
 
 namespace duzudevi {
@@ -8,16 +10,6 @@ namespace {
 
 // The provider's prompt-cache marker on a tool definition.
 constexpr const char* cacheControlKey = "cache_control";
-
-std::optional<QString> toolName(const Json& definition)
-{
-    if (!definition.is_object())
-        return std::nullopt;
-    const auto name = definition.find("name");
-    if (name == definition.end() || !name->is_string())
-        return std::nullopt;
-    return QString::fromStdString(name->get_ref<const std::string&>());
-}
 
 bool carriesCacheMarker(const Json& definition)
 {
@@ -54,7 +46,7 @@ QSet<QString> AgentProfile::runToolNames() const
 {
     QSet<QString> names;
     for (const Json& definition : m_runTools) {
-        if (std::optional<QString> name = toolName(definition))
+        if (std::optional<QString> name = UntypedJson::stringMember(definition, "name"))
             names.insert(*name);
     }
     return names;
@@ -73,7 +65,7 @@ AgentProfile::ToolDefinitions AgentProfile::applied(const ToolDefinitions& hostT
             offered.push_back(definition);
             continue;
         }
-        const std::optional<QString> name = toolName(definition);
+        const std::optional<QString> name = UntypedJson::stringMember(definition, "name");
         if (name && m_allowedToolNames->contains(*name))
             offered.push_back(definition);
     }
