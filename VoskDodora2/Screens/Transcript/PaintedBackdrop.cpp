@@ -57,8 +57,12 @@ bool PaintedBackdrop::capture(QPainter& painter, const QWidget& widget, QRect pa
 
 bool PaintedBackdrop::fits(const QWidget& widget, QRect part) const
 {
-    return !m_pixels.isNull() && part == m_part && widget.mapTo(widget.window(), part.topLeft()) == m_inWindow
-        && widget.backingStore() && widget.backingStore()->paintDevice()->devicePixelRatio() == m_pixels.devicePixelRatio();
+    if (m_pixels.isNull() || part != m_part || widget.mapTo(widget.window(), part.topLeft()) != m_inWindow)
+        return false;
+    // A window's backing store has no paint device until it is first painted, nor after it was hidden.
+    QBackingStore* store = widget.backingStore();
+    const QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    return device && device->devicePixelRatio() == m_pixels.devicePixelRatio();
 }
 
 void PaintedBackdrop::draw(QPainter& painter) const
