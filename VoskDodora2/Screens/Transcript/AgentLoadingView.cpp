@@ -134,36 +134,28 @@ void AgentLoadingView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
         updateGeometry();
-    // What lies beneath may look different now.
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange
-        || event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange
-        || event->type() == QEvent::ParentChange)
-        forgetBackdrop();
     QWidget::changeEvent(event);
 }
 
-void AgentLoadingView::moveEvent(QMoveEvent* event)
+bool AgentLoadingView::event(QEvent* event)
 {
-    forgetBackdrop();
-    QWidget::moveEvent(event);
-}
-
-void AgentLoadingView::resizeEvent(QResizeEvent* event)
-{
-    forgetBackdrop();
-    QWidget::resizeEvent(event);
-}
-
-void AgentLoadingView::showEvent(QShowEvent* event)
-{
-    forgetBackdrop();
-    QWidget::showEvent(event);
-}
-
-void AgentLoadingView::hideEvent(QHideEvent* event)
-{
-    forgetBackdrop();
-    QWidget::hideEvent(event);
+    // Where the view stands, or what lies beneath it, may look different now.
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::ActivationChange:
+    case QEvent::EnabledChange:
+    case QEvent::ParentChange:
+        forgetBackdrop();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 void AgentLoadingView::forgetBackdrop()
