@@ -41,6 +41,7 @@ class ProjectRoadmapModel;
 class ScrollColumnWidth;
 class TranscriptEntryViews;
 class TranscriptErrorBanner;
+class TranscriptLayoutBatch;
 class TranscriptScrollController;
 struct TranscriptLiveBand;
 
@@ -175,7 +176,7 @@ private:
     void processingChanged();
     void startTurnTask();
     void placeRows(const ChatTranscriptSnapshot& snapshot);
-    void syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype index);
+    void syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype index, TranscriptLayoutBatch& batch);
     QWidget* buildEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype index, EntryRow& row);
     QWidget* buildFormCardRow(const ChatTranscriptSnapshot& snapshot, const duzudevi::ConversationEntry& entry,
                               qsizetype index);
@@ -191,6 +192,8 @@ private:
     bool canPark(const EntryRow& row, qsizetype index) const;
     void park(EntryRow& row);
     QWidget* makeBlank(const QString& marker, int height);
+    // The width the rows are laid out at; 0 before the column was laid out.
+    int rowWidth() const;
     // The mean height of the rows that have their widgets.
     int meanRowHeight() const;
     // The row's widgets in place of its blank.
@@ -237,6 +240,7 @@ private:
     QWidget* m_transcript = nullptr;
     QScrollArea* m_area;
     QWidget* m_content;
+    QVBoxLayout* m_column;
     QVBoxLayout* m_rowsLayout;
     ScrollColumnWidth* m_columnWidth;
     std::unique_ptr<TranscriptScrollController> m_scroll;
