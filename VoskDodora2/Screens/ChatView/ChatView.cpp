@@ -1020,7 +1020,12 @@ QWidget* ChatView::makeBlank(const QString& marker, int height)
 
 int ChatView::rowWidth() const
 {
-    return m_rowsLayout->geometry().width();
+    // Read from the column, not from the rows' layout: a layout waiting for
+    // its next pass has forgotten its geometry.
+    if (!m_content->isVisible())
+        return 0;
+    const QMargins margins = m_column->contentsMargins();
+    return std::max(0, m_content->contentsRect().width() - margins.left() - margins.right());
 }
 
 int ChatView::meanRowHeight() const

@@ -192,7 +192,7 @@ private:
     bool canPark(const EntryRow& row, qsizetype index) const;
     void park(EntryRow& row);
     QWidget* makeBlank(const QString& marker, int height);
-    // The width the rows are laid out at; 0 before the column was laid out.
+    // The width the rows are laid out at; 0 while the column is not shown.
     int rowWidth() const;
     // The mean height of the rows that have their widgets.
     int meanRowHeight() const;
