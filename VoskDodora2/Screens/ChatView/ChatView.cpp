@@ -1087,6 +1087,9 @@ void ChatView::rowHeightChanged(qsizetype index, int height)
 void ChatView::loadOlderMessages()
 {
     const qsizetype anchor = m_paging.loadOlder(m_count);
+    // The earliest entry shown stays in view: a chat that has just opened
+    // no longer settles at its end.
+    m_scroll->endSettleRun();
     // Which rows are near is asked again once the entry is back at the top,
     // not at the place the new rows pushed it to.
     m_olderAnchorPending = true;

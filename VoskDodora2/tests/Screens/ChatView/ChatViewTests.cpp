@@ -69,7 +69,8 @@ protected:
         }
     }
 
-    ChatView& open(ChatView::Options options = {})
+    // Shown, and left until the chat has settled at its end unless told.
+    ChatView& open(ChatView::Options options = {}, std::chrono::milliseconds settling = 2s)
     {
         ChatView::Environment environment;
         environment.entryViews = &entryViews;
@@ -81,7 +82,7 @@ protected:
         view = std::make_unique<ChatView>(model.get(), std::move(options), environment);
         view->resize(600, 500);
         view->show();
-        time.advance(2s);
+        time.advance(settling);
         return *view;
     }
 
@@ -146,6 +147,21 @@ TEST_F(ChatViewTests, ALongChatOpensAtItsEndWithTheLastTenEntriesAndPagesBackKee
     time.advance(1ms);
     EXPECT_EQ(entryIndexes(), range(0, 25));
     EXPECT_EQ(kinds(), (std::vector{Kind::endedTurnNote, Kind::bottom}));
+}
+
+TEST_F(ChatViewTests, APressWhileTheOpenedChatSettlesAtItsEndKeepsTheEarliestShownEntryAtTheTop)
+{
+    fill(25);
+    open({}, 1ms);
+    ASSERT_TRUE(view->scrollController()->isSettlingAtEnd());
+    view->loadOlderMessages();
+    time.advance(1ms);
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    ASSERT_LT(bar->value(), bar->maximum());
+
+    time.advance(2s);
+    EXPECT_FALSE(view->scrollController()->isSettlingAtEnd());
+    EXPECT_EQ(bar->value(), view->rowWidget(TranscriptMarkers::entry(15))->y());
 }
 
 TEST_F(ChatViewTests, AnAppendedEntryAddsOneRowAndAChangedEntryRebuildsOnlyItsRow)
