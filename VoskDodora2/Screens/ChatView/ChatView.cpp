@@ -45,6 +45,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <utility>
 
 namespace vosk {
 
@@ -122,6 +123,9 @@ ChatView::ChatView(ChatViewModel* viewModel, Options options, Environment enviro
     // The ideas of an empty chat cover the transcript's viewport as it
     // grows, shrinks or gives room to its scroll bar.
     m_area->viewport()->installEventFilter(this);
+    // Each frame that draws the transcript draws its column: a scrolled
+    // viewport only moves what it showed and draws what comes in.
+    m_content->installEventFilter(this);
     m_columnWidth = new ScrollColumnWidth(m_area);
     setBottomContentInset(m_options.bottomContentInset);
 
@@ -910,9 +914,28 @@ void ChatView::scheduleNearbyRows()
     if (m_nearbyRowsScheduled)
         return;
     m_nearbyRowsScheduled = true;
-    // After the next frame, so that the frame does not wait for rows off screen.
-    DeferredWork::runAfter(this, m_environment.schedule, nearbyRowInterval, [this] {
+    // Only for a transcript that stands still: one that draws frames makes
+    // its rows after them.
+    const quint64 frames = m_framesDrawn;
+    DeferredWork::runAfter(this, m_environment.schedule, nearbyRowInterval, [this, frames] {
         m_nearbyRowsScheduled = false;
+        if (m_framesDrawn == frames)
+            updateLiveRows(true);
+        else if (m_nearbyRowsWaiting)
+            scheduleNearbyRows();
+    });
+}
+
+void ChatView::frameDrawn()
+{
+    ++m_framesDrawn;
+    if (std::exchange(m_madeNearbyRowSinceFrame, false) || !m_nearbyRowsWaiting || m_nearbyRowAfterFrame)
+        return;
+    m_nearbyRowAfterFrame = true;
+    // Work posted while a frame is drawn runs once it is done, before the
+    // next input: scrolled or paged, the next frame does not wait for it.
+    DeferredWork::runAfter(this, m_environment.schedule, std::chrono::milliseconds(0), [this] {
+        m_nearbyRowAfterFrame = false;
         updateLiveRows(true);
     });
 }
@@ -949,11 +972,13 @@ void ChatView::updateLiveRows(bool makesNearbyRow)
         const qsizetype nearest = nearestTo(nearby, band);
         waking.push_back(nearest);
         nearby.erase(std::find(nearby.begin(), nearby.end(), nearest));
+        m_madeNearbyRowSinceFrame = true;
     }
     if (!waking.empty())
         wakeKeepingShownRow(waking);
     m_updatingLiveRows = false;
-    if (!nearby.empty())
+    m_nearbyRowsWaiting = !nearby.empty();
+    if (m_nearbyRowsWaiting)
         scheduleNearbyRows();
 }
 
@@ -1128,6 +1153,8 @@ ChatBubbleView* ChatView::bubbleAt(qsizetype entryIndex) const
 
 bool ChatView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_content && event->type() == QEvent::Paint)
+        frameDrawn();
     if (watched == m_area->viewport()) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
             placeIdeas();

@@ -109,8 +109,9 @@ public:
     static constexpr int formCardMaximumWidth = 560;
     static constexpr int formSpacing = 10;
     static constexpr int ideasFadeMilliseconds = 300;
-    // How long after a frame the next row near the viewport is made.
-    static constexpr std::chrono::milliseconds nearbyRowInterval{16};
+    // While the transcript draws frames, a row near the viewport is made
+    // after each; drawing none for this long, it makes the next one anyway.
+    static constexpr std::chrono::milliseconds nearbyRowInterval{32};
 
     ChatView(ChatViewModel* viewModel, Options options, Environment environment, QWidget* parent = nullptr);
     ChatView(ChatViewModel* viewModel, Options options, QWidget* parent = nullptr);
@@ -182,9 +183,11 @@ private:
                               qsizetype index);
     void followStream(EntryRow& row, qsizetype index);
     // Rows near the viewport get their widgets, rows far from it give them
-    // up: those on screen at once, the others one a frame.
+    // up: those on screen at once, the others one after each drawn frame,
+    // in the time before the next, so that no frame waits for them.
     void scheduleLiveRows();
     void scheduleNearbyRows();
+    void frameDrawn();
     void updateLiveRows(bool makesNearbyRow);
     void wakeKeepingShownRow(const std::vector<qsizetype>& waking);
     // Of the rows, the one nearest to the viewport.
@@ -251,6 +254,13 @@ private:
     std::map<qsizetype, EntryRow> m_entryRows;
     bool m_liveRowsScheduled = false;
     bool m_nearbyRowsScheduled = false;
+    // Rows near the viewport are still blanks.
+    bool m_nearbyRowsWaiting = false;
+    bool m_nearbyRowAfterFrame = false;
+    // A frame drawn after a row near the viewport was made is that row's
+    // own: the next row waits for the frame after it.
+    bool m_madeNearbyRowSinceFrame = false;
+    quint64 m_framesDrawn = 0;
     // While older entries are added: their rows start as blanks of this
     // height and get their widgets when they come near the viewport.
     std::optional<int> m_olderRowsBlankHeight;
