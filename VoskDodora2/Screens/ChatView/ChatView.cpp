@@ -932,9 +932,10 @@ void ChatView::frameDrawn()
     if (std::exchange(m_madeNearbyRowSinceFrame, false) || !m_nearbyRowsWaiting || m_nearbyRowAfterFrame)
         return;
     m_nearbyRowAfterFrame = true;
-    // Work posted while a frame is drawn runs once it is done, before the
-    // next input: scrolled or paged, the next frame does not wait for it.
-    DeferredWork::runAfter(this, m_environment.schedule, std::chrono::milliseconds(0), [this] {
+    // A moment after the frame, before the next input: scrolled or paged,
+    // the next frame does not wait for it. Work posted at once could still
+    // run among the events of the frame being drawn.
+    DeferredWork::runAfter(this, m_environment.schedule, afterFrameDelay, [this] {
         m_nearbyRowAfterFrame = false;
         updateLiveRows(true);
     });

@@ -112,6 +112,7 @@ public:
     // While the transcript draws frames, a row near the viewport is made
     // after each; drawing none for this long, it makes the next one anyway.
     static constexpr std::chrono::milliseconds nearbyRowInterval{32};
+    static constexpr std::chrono::milliseconds afterFrameDelay{1};
 
     ChatView(ChatViewModel* viewModel, Options options, Environment environment, QWidget* parent = nullptr);
     ChatView(ChatViewModel* viewModel, Options options, QWidget* parent = nullptr);

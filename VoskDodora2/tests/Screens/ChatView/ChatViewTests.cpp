@@ -763,7 +763,7 @@ TEST_F(LongChatViewTests, RowsNearTheViewportAreMadeAfterADrawnFrameNotWithinItA
         ASSERT_TRUE(QTest::qWaitFor([&] { return columnPaints.paints > paints; }, 2000));
     }
     EXPECT_EQ(rowsWithWidgets(), before) << "the frames do not wait for rows off screen";
-    time.advance(0ms);
+    time.advance(ChatView::afterFrameDelay);
     EXPECT_EQ(rowsWithWidgets(), before + 1);
 
     time.advance(1s);
