@@ -95,5 +95,18 @@ TEST(TranscriptLayoutBatchTests, ABatchNotAskedToHoldOrInsideAnotherLeavesThePas
     EXPECT_EQ(column.layout->passes, 1);
 }
 
+TEST(TranscriptLayoutBatchTests, ARowDeletedWhileTheBatchHoldsIsNotLaidOut)
+{
+    Column column(4);
+    {
+        TranscriptLayoutBatch batch(column.layout);
+        batch.hold();
+        column.showRows();
+        delete column.rows[1];
+    }
+    EXPECT_EQ(column.layout->count(), 3);
+    EXPECT_GT(column.rows[2]->y(), column.rows[0]->geometry().bottom());
+}
+
 } // namespace
 } // namespace vosk::testing
