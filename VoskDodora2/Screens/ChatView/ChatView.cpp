@@ -10,6 +10,7 @@
 #include "Screens/ChatView/EndedTurnNote.h"
 #include "Screens/ChatView/TranscriptLiveBand.h"
 #include "Screens/ChatView/TranscriptErrorBanner.h"
+#include "Screens/ChatView/TranscriptLayoutBatch.h"
 #include "Screens/ChatView/TranscriptRowLayout.h"
 #include "Screens/ChatView/TranscriptScrollBar.h"
 #include "Screens/ChatView/TranscriptScrollController.h"
@@ -44,6 +45,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <utility>
 
 namespace vosk {
 
@@ -80,6 +82,7 @@ ChatView::ChatView(ChatViewModel* viewModel, Options options, Environment enviro
     , m_layout(new QVBoxLayout(this))
     , m_area(new QScrollArea(this))
     , m_content(new StackedHintWidget)
+    , m_column(new QVBoxLayout(m_content))
     , m_rowsLayout(new QVBoxLayout)
 {
     if (!m_environment.entryViews) {
@@ -103,24 +106,26 @@ ChatView::ChatView(ChatViewModel* viewModel, Options options, Environment enviro
     // The rows stack from the top: a taller column keeps its pixels, so that
     // a growing answer draws only what it adds.
     m_content->setAttribute(Qt::WA_StaticContents);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(columnPadding, columnPadding, columnPadding, 0);
-    column->setSpacing(0);
+    m_column->setContentsMargins(columnPadding, columnPadding, columnPadding, 0);
+    m_column->setSpacing(0);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(rowSpacing);
-    column->addLayout(m_rowsLayout);
+    m_column->addLayout(m_rowsLayout);
     auto* bottom = new QWidget(m_content);
     bottom->setObjectName(TranscriptMarkers::bottom);
     bottom->setFixedHeight(bottomSpacerHeight);
-    column->addWidget(bottom);
+    m_column->addWidget(bottom);
     m_fixedRows[Kind::bottom] = bottom;
     // The rows sit at the top of a short transcript.
-    column->addStretch(1);
+    m_column->addStretch(1);
     m_area->setWidget(m_content);
     m_area->viewport()->setAutoFillBackground(false);
     // The ideas of an empty chat cover the transcript's viewport as it
     // grows, shrinks or gives room to its scroll bar.
     m_area->viewport()->installEventFilter(this);
+    // Each frame that draws the transcript draws its column: a scrolled
+    // viewport only moves what it showed and draws what comes in.
+    m_content->installEventFilter(this);
     m_columnWidth = new ScrollColumnWidth(m_area);
     setBottomContentInset(m_options.bottomContentInset);
 
@@ -491,6 +496,8 @@ void ChatView::placeRows(const ChatTranscriptSnapshot& snapshot)
     std::vector<TranscriptRow> rows = snapshot.rows();
     const qsizetype first = snapshot.firstDisplayedIndex();
     const qsizetype end = snapshot.displayedEnd();
+    // Rows shown anew are laid out together, once.
+    TranscriptLayoutBatch batch(m_column);
     for (auto it = m_entryRows.begin(); it != m_entryRows.end();) {
         if (it->first < first || it->first >= end) {
             disconnect(it->second.stream);
@@ -501,7 +508,7 @@ void ChatView::placeRows(const ChatTranscriptSnapshot& snapshot)
         }
     }
     for (qsizetype index = first; index < end; ++index)
-        syncEntryRow(snapshot, index);
+        syncEntryRow(snapshot, index, batch);
 
     // The rows that are not shown now go; the others keep their widgets.
     for (auto it = m_fixedRows.begin(); it != m_fixedRows.end();) {
@@ -534,6 +541,7 @@ void ChatView::placeRows(const ChatTranscriptSnapshot& snapshot)
         QWidget* widget = row.kind == Kind::entry ? m_entryRows.at(row.entryIndex).widget : fixedRow(row.kind);
         QLayoutItem* item = m_rowsLayout->itemAt(position);
         if (!item || item->widget() != widget) {
+            batch.hold();
             m_rowsLayout->removeWidget(widget);
             m_rowsLayout->insertWidget(position, widget);
             widget->show();
@@ -546,7 +554,7 @@ void ChatView::placeRows(const ChatTranscriptSnapshot& snapshot)
     syncWaitingSteers(snapshot);
 }
 
-void ChatView::syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype index)
+void ChatView::syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype index, TranscriptLayoutBatch& batch)
 {
     const ConversationEntry entry = snapshot.entryAt(index);
     const bool isProvisional = index >= snapshot.count();
@@ -612,6 +620,7 @@ void ChatView::syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype in
         EntryRow rebuilt;
         buildEntryRow(snapshot, index, rebuilt);
         if (position >= 0) {
+            batch.hold();
             m_rowsLayout->insertWidget(position, rebuilt.widget);
             rebuilt.widget->show();
         }
@@ -640,6 +649,10 @@ QWidget* ChatView::buildEntryRow(const ChatTranscriptSnapshot& snapshot, qsizety
     widget->setObjectName(TranscriptMarkers::entry(index));
     widget->setAttribute(Qt::WA_StaticContents, row.isStreamed);
     widget->setProperty(entryIndexProperty, QVariant::fromValue(index));
+    // At the width it will get: its text is laid out at the width its
+    // layout is first given, when the row is shown.
+    if (const int width = rowWidth(); width > 0)
+        widget->resize(width, widget->height());
     // The streamed answer changes at every step and tells its layout only
     // of a new height at its own width: its row is measured afresh.
     QVBoxLayout* layout = row.isStreamed ? new QVBoxLayout(widget) : new TranscriptRowLayout(widget);
@@ -901,9 +914,29 @@ void ChatView::scheduleNearbyRows()
     if (m_nearbyRowsScheduled)
         return;
     m_nearbyRowsScheduled = true;
-    // After the next frame, so that the frame does not wait for rows off screen.
-    DeferredWork::runAfter(this, m_environment.schedule, nearbyRowInterval, [this] {
+    // Only for a transcript that stands still: one that draws frames makes
+    // its rows after them.
+    const quint64 frames = m_framesDrawn;
+    DeferredWork::runAfter(this, m_environment.schedule, nearbyRowInterval, [this, frames] {
         m_nearbyRowsScheduled = false;
+        if (m_framesDrawn == frames)
+            updateLiveRows(true);
+        else if (m_nearbyRowsWaiting)
+            scheduleNearbyRows();
+    });
+}
+
+void ChatView::frameDrawn()
+{
+    ++m_framesDrawn;
+    if (std::exchange(m_madeNearbyRowSinceFrame, false) || !m_nearbyRowsWaiting || m_nearbyRowAfterFrame)
+        return;
+    m_nearbyRowAfterFrame = true;
+    // A moment after the frame, before the next input: scrolled or paged,
+    // the next frame does not wait for it. Work posted at once could still
+    // run among the events of the frame being drawn.
+    DeferredWork::runAfter(this, m_environment.schedule, afterFrameDelay, [this] {
+        m_nearbyRowAfterFrame = false;
         updateLiveRows(true);
     });
 }
@@ -929,18 +962,24 @@ void ChatView::updateLiveRows(bool makesNearbyRow)
         else if (!row.isParked && band.parks(place.y(), place.height()) && canPark(row, index))
             parking.push_back(index);
     }
-    for (const qsizetype index : parking)
-        park(m_entryRows.at(index));
+    {
+        TranscriptLayoutBatch batch(m_column);
+        batch.hold();
+        for (const qsizetype index : parking)
+            park(m_entryRows.at(index));
+    }
     // Rows off screen are made one at a time, between frames.
     if (makesNearbyRow && !nearby.empty()) {
         const qsizetype nearest = nearestTo(nearby, band);
         waking.push_back(nearest);
         nearby.erase(std::find(nearby.begin(), nearby.end(), nearest));
+        m_madeNearbyRowSinceFrame = true;
     }
     if (!waking.empty())
         wakeKeepingShownRow(waking);
     m_updatingLiveRows = false;
-    if (!nearby.empty())
+    m_nearbyRowsWaiting = !nearby.empty();
+    if (m_nearbyRowsWaiting)
         scheduleNearbyRows();
 }
 
@@ -970,11 +1009,15 @@ void ChatView::wakeKeepingShownRow(const std::vector<qsizetype>& waking)
         if (keptAt >= 0)
             break;
     }
-    const ChatTranscriptSnapshot snapshot = this->snapshot();
-    for (const qsizetype index : waking) {
-        const auto found = m_entryRows.find(index);
-        if (found != m_entryRows.end() && found->second.isParked)
-            wake(snapshot, index);
+    {
+        TranscriptLayoutBatch batch(m_column);
+        batch.hold();
+        const ChatTranscriptSnapshot snapshot = this->snapshot();
+        for (const qsizetype index : waking) {
+            const auto found = m_entryRows.find(index);
+            if (found != m_entryRows.end() && found->second.isParked)
+                wake(snapshot, index);
+        }
     }
     const auto keptRow = kept ? m_entryRows.find(*kept) : m_entryRows.end();
     if (keptRow == m_entryRows.end())
@@ -999,6 +1042,16 @@ QWidget* ChatView::makeBlank(const QString& marker, int height)
     blank->setObjectName(marker);
     blank->setFixedHeight(height);
     return blank;
+}
+
+int ChatView::rowWidth() const
+{
+    // Read from the column, not from the rows' layout: a layout waiting for
+    // its next pass has forgotten its geometry.
+    if (!m_content->isVisible())
+        return 0;
+    const QMargins margins = m_column->contentsMargins();
+    return std::max(0, m_content->contentsRect().width() - margins.left() - margins.right());
 }
 
 int ChatView::meanRowHeight() const
@@ -1060,6 +1113,9 @@ void ChatView::rowHeightChanged(qsizetype index, int height)
 void ChatView::loadOlderMessages()
 {
     const qsizetype anchor = m_paging.loadOlder(m_count);
+    // The earliest entry shown stays in view: a chat that has just opened
+    // no longer settles at its end.
+    m_scroll->endSettleRun();
     // Which rows are near is asked again once the entry is back at the top,
     // not at the place the new rows pushed it to.
     m_olderAnchorPending = true;
@@ -1098,6 +1154,8 @@ ChatBubbleView* ChatView::bubbleAt(qsizetype entryIndex) const
 
 bool ChatView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_content && event->type() == QEvent::Paint)
+        frameDrawn();
     if (watched == m_area->viewport()) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
             placeIdeas();

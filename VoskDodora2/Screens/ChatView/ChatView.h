@@ -41,6 +41,7 @@ class ProjectRoadmapModel;
 class ScrollColumnWidth;
 class TranscriptEntryViews;
 class TranscriptErrorBanner;
+class TranscriptLayoutBatch;
 class TranscriptScrollController;
 struct TranscriptLiveBand;
 
@@ -108,8 +109,10 @@ public:
     static constexpr int formCardMaximumWidth = 560;
     static constexpr int formSpacing = 10;
     static constexpr int ideasFadeMilliseconds = 300;
-    // How long after a frame the next row near the viewport is made.
-    static constexpr std::chrono::milliseconds nearbyRowInterval{16};
+    // While the transcript draws frames, a row near the viewport is made
+    // after each; drawing none for this long, it makes the next one anyway.
+    static constexpr std::chrono::milliseconds nearbyRowInterval{32};
+    static constexpr std::chrono::milliseconds afterFrameDelay{1};
 
     ChatView(ChatViewModel* viewModel, Options options, Environment environment, QWidget* parent = nullptr);
     ChatView(ChatViewModel* viewModel, Options options, QWidget* parent = nullptr);
@@ -175,15 +178,17 @@ private:
     void processingChanged();
     void startTurnTask();
     void placeRows(const ChatTranscriptSnapshot& snapshot);
-    void syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype index);
+    void syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype index, TranscriptLayoutBatch& batch);
     QWidget* buildEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype index, EntryRow& row);
     QWidget* buildFormCardRow(const ChatTranscriptSnapshot& snapshot, const duzudevi::ConversationEntry& entry,
                               qsizetype index);
     void followStream(EntryRow& row, qsizetype index);
     // Rows near the viewport get their widgets, rows far from it give them
-    // up: those on screen at once, the others one a frame.
+    // up: those on screen at once, the others one after each drawn frame,
+    // in the time before the next, so that no frame waits for them.
     void scheduleLiveRows();
     void scheduleNearbyRows();
+    void frameDrawn();
     void updateLiveRows(bool makesNearbyRow);
     void wakeKeepingShownRow(const std::vector<qsizetype>& waking);
     // Of the rows, the one nearest to the viewport.
@@ -191,6 +196,8 @@ private:
     bool canPark(const EntryRow& row, qsizetype index) const;
     void park(EntryRow& row);
     QWidget* makeBlank(const QString& marker, int height);
+    // The width the rows are laid out at; 0 while the column is not shown.
+    int rowWidth() const;
     // The mean height of the rows that have their widgets.
     int meanRowHeight() const;
     // The row's widgets in place of its blank.
@@ -237,6 +244,7 @@ private:
     QWidget* m_transcript = nullptr;
     QScrollArea* m_area;
     QWidget* m_content;
+    QVBoxLayout* m_column;
     QVBoxLayout* m_rowsLayout;
     ScrollColumnWidth* m_columnWidth;
     std::unique_ptr<TranscriptScrollController> m_scroll;
@@ -247,6 +255,13 @@ private:
     std::map<qsizetype, EntryRow> m_entryRows;
     bool m_liveRowsScheduled = false;
     bool m_nearbyRowsScheduled = false;
+    // Rows near the viewport are still blanks.
+    bool m_nearbyRowsWaiting = false;
+    bool m_nearbyRowAfterFrame = false;
+    // A frame drawn after a row near the viewport was made is that row's
+    // own: the next row waits for the frame after it.
+    bool m_madeNearbyRowSinceFrame = false;
+    quint64 m_framesDrawn = 0;
     // While older entries are added: their rows start as blanks of this
     // height and get their widgets when they come near the viewport.
     std::optional<int> m_olderRowsBlankHeight;

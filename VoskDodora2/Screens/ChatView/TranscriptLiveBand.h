@@ -7,8 +7,8 @@ namespace vosk {
 // two viewports' heights away give theirs up, and the rows between
 // stay as they are, so that scrolling to and fro does not make and drop the
 // same row again and again. Rows on screen are made at once, the others
-// near it one at a time, so that no frame waits for more than one. Positions are in the transcript's content, in
-// pixels.
+// near it one at a time, after the frames, so that no frame waits for
+// them. Positions are in the transcript's content, in pixels.
 struct TranscriptLiveBand {
     static constexpr double wakingViewports = 0.5;
     static constexpr double parkingViewports = 2;

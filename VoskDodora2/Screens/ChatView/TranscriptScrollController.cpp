@@ -282,6 +282,11 @@ void TranscriptScrollController::requestSettle()
     settleAtEnd();
 }
 
+void TranscriptScrollController::endSettleRun()
+{
+    setSettling(false);
+}
+
 void TranscriptScrollController::settleAtEnd()
 {
     const quint64 run = ++m_settleRun;

@@ -89,6 +89,9 @@ public:
     void setChatID(const QString& chatID);
     // A new settle run, as for a newly opened chat.
     void requestSettle();
+    // Ends a settle run: the person chose another place to read, as when
+    // they take over the scrolling.
+    void endSettleRun();
     // The person may not scroll (a locked transcript, a hidden bubble).
     void setUserScrollLocked(bool locked);
 

@@ -102,7 +102,11 @@ void ChatBubbleView::build()
 
     if (m_content) {
         layout()->addWidget(m_content);
-        m_content->show();
+        // A bubble not shown yet shows its content with itself, once it has
+        // its width: shown now, the content would lay its text out at the
+        // width a new widget starts with.
+        if (isVisible())
+            m_content->show();
     }
     // An entry that draws nothing takes no room, nor the spacing around it.
     const bool empty = m_content == nullptr;

@@ -144,7 +144,10 @@ UserPromptBubble::UserPromptBubble(QString text, QList<QImage> attachmentImages,
             m_selectableText->setFont(TextStyles::font(TextStyle::Body));
             new SelectionFocusRingRemover(m_selectableText);
         }
-        m_bubble->setInvisible(m_hidden);
+        // Its parts start visible; shown one by one now, each would take
+        // the size of its own hint before the bubble places it.
+        if (m_hidden)
+            m_bubble->setInvisible(true);
         m_reporter = new FrameInWindowReporter(
             m_bubble, [this] { return QRectF(m_bubble->rect()); }, std::move(onPromptBubbleFrameChange));
     }

@@ -4,6 +4,7 @@
 #include "Core/Application/AppState.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Screens/ChatView/TranscriptErrorBanner.h"
+#include "Screens/ChatView/TranscriptLiveBand.h"
 #include "Screens/ChatView/TranscriptScrollController.h"
 #include "Conversation/ChatModel.h"
 #include "Views/Decorations/MorphingIdeas.h"
@@ -14,6 +15,7 @@
 #include "Screens/Transcript/ColumnWidth.h"
 #include "Screens/Transcript/FormCardView.h"
 #include "Screens/Transcript/FormContinueButton.h"
+#include "Screens/Transcript/SelectableMarkdownText.h"
 #include "Screens/Transcript/SteerBubble.h"
 #include "Screens/Transcript/UserPromptBubble.h"
 
@@ -69,7 +71,8 @@ protected:
         }
     }
 
-    ChatView& open(ChatView::Options options = {})
+    // Shown, and left until the chat has settled at its end unless told.
+    ChatView& open(ChatView::Options options = {}, std::chrono::milliseconds settling = 2s)
     {
         ChatView::Environment environment;
         environment.entryViews = &entryViews;
@@ -81,7 +84,7 @@ protected:
         view = std::make_unique<ChatView>(model.get(), std::move(options), environment);
         view->resize(600, 500);
         view->show();
-        time.advance(2s);
+        time.advance(settling);
         return *view;
     }
 
@@ -146,6 +149,21 @@ TEST_F(ChatViewTests, ALongChatOpensAtItsEndWithTheLastTenEntriesAndPagesBackKee
     time.advance(1ms);
     EXPECT_EQ(entryIndexes(), range(0, 25));
     EXPECT_EQ(kinds(), (std::vector{Kind::endedTurnNote, Kind::bottom}));
+}
+
+TEST_F(ChatViewTests, APressWhileTheOpenedChatSettlesAtItsEndKeepsTheEarliestShownEntryAtTheTop)
+{
+    fill(25);
+    open({}, 1ms);
+    ASSERT_TRUE(view->scrollController()->isSettlingAtEnd());
+    view->loadOlderMessages();
+    time.advance(1ms);
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    ASSERT_LT(bar->value(), bar->maximum());
+
+    time.advance(2s);
+    EXPECT_FALSE(view->scrollController()->isSettlingAtEnd());
+    EXPECT_EQ(bar->value(), view->rowWidget(TranscriptMarkers::entry(15))->y());
 }
 
 TEST_F(ChatViewTests, AnAppendedEntryAddsOneRowAndAChangedEntryRebuildsOnlyItsRow)
@@ -694,6 +712,68 @@ TEST_F(LongChatViewTests, AnEntryThatChangesWhileItsRowIsFarIsShownChangedWhenTh
     auto* completed = view->rowWidget(TranscriptMarkers::entry(0))->findChild<FormCardView*>();
     ASSERT_TRUE(completed) << "the row has its widgets again";
     EXPECT_TRUE(completed->isCompleted());
+}
+
+// Records the widths each answer's text is given.
+class AnswerWidths : public QObject {
+public:
+    std::map<const QObject*, std::vector<int>> widths;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && qobject_cast<SelectableMarkdownText*>(watched))
+            widths[watched].push_back(static_cast<QResizeEvent*>(event)->size().width());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(LongChatViewTests, ARowMadeForItsBlankGivesItsAnswerOnlyTheWidthItKeeps)
+{
+    openAllRows();
+    AnswerWidths answers;
+    qApp->installEventFilter(&answers);
+    scrollTo(0);
+    time.advance(1s);
+    qApp->removeEventFilter(&answers);
+    int made = 0;
+    for (qsizetype index = 0; index < entries; ++index) {
+        ChatBubbleView* bubble = view->bubbleAt(index);
+        if (!bubble || !bubble->responseView() || !answers.widths.count(bubble->responseView()->markdown()))
+            continue;
+        const SelectableMarkdownText* text = bubble->responseView()->markdown();
+        for (const int width : answers.widths.at(text))
+            EXPECT_EQ(width, text->width()) << "entry " << index;
+        ++made;
+    }
+    EXPECT_GE(made, 2);
+}
+
+TEST_F(LongChatViewTests, RowsNearTheViewportAreMadeAfterADrawnFrameNotWithinItAndInTimeWhenNoneIsDrawn)
+{
+    openAllRows();
+    QWidget* column = view->scrollArea()->widget();
+    PaintedAreas columnPaints;
+    column->installEventFilter(&columnPaints);
+    const int before = rowsWithWidgets();
+    // The frame after a row was made is that row's own: two frames make one.
+    for (int frame = 0; frame < 2; ++frame) {
+        const int paints = columnPaints.paints;
+        column->update();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return columnPaints.paints > paints; }, 2000));
+    }
+    EXPECT_EQ(rowsWithWidgets(), before) << "the frames do not wait for rows off screen";
+    time.advance(ChatView::afterFrameDelay);
+    EXPECT_EQ(rowsWithWidgets(), before + 1);
+
+    time.advance(1s);
+    const TranscriptLiveBand band{double(bar->value()), double(view->scrollArea()->viewport()->height())};
+    for (qsizetype index = 0; index < entries; ++index) {
+        const QWidget* row = view->rowWidget(TranscriptMarkers::entry(index));
+        if (band.wakes(row->y(), row->height())) {
+            EXPECT_TRUE(view->bubbleAt(index)) << "entry " << index;
+        }
+    }
 }
 
 TEST_F(LongChatViewTests, TheStreamedAnswerKeepsItsWidgetsWhileThePersonReadsFarAbove)
