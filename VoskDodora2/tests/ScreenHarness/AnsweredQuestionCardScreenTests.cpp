@@ -6,8 +6,10 @@
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatScreen.h"
+#include "Screens/ChatView/ChatView.h"
 #include "Screens/ChatView/ImagePasteTextView.h"
 #include "Views/Controls/ProminentButton.h"
+#include "Screens/Transcript/AgentLoadingPlayback.h"
 #include "Screens/Transcript/CardChoiceRow.h"
 #include "Screens/Transcript/FormCardView.h"
 #include "Screens/Transcript/FormContinueButton.h"
@@ -51,7 +53,9 @@ protected:
     static void scriptText(const QString& text) { answers().pushText(app().requestFormat(), AgentRoundAnswers::finalAnswer(text)); }
 
     // A question card with the title, raised in a new chat and answered
-    // with its first option; none when it does not show as answered.
+    // with its first option, once the turn's loading bottle has settled (it
+    // then leaves the answer before the card, whose row grows shorter);
+    // none when it does not show as answered.
     FormCardView* answeredCard(const QString& title)
     {
         scriptToolCall(QStringLiteral(R"({"questions": [{"question": "%1", "options": ["Celadon green", "Tenmoku brown"]}]})").arg(title).toUtf8());
@@ -76,7 +80,7 @@ protected:
         const bool answered = waitUntil([&] {
             card = find<FormCardView>();
             return card && card->isCompleted() && card->responseLabel() && !screen->viewModel().isProcessing()
-                && card->opacity() == FormCardView::completedOpacity;
+                && card->opacity() == FormCardView::completedOpacity && screen->chatView()->loadingPlayback()->isFinished();
         });
         return answered ? card : nullptr;
     }

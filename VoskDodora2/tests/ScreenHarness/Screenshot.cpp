@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -17,9 +18,14 @@ Screenshot::Screenshot(QImage image, const QWidget* window)
 
 Screenshot Screenshot::of(const QWidget* widget)
 {
-    const QWidget* window = widget->window();
+    QWidget* window = widget->window();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    // What those events moved or changed is drawn in the window's next frame,
+    // which Qt times a few milliseconds on: drawn now, the pixels read match
+    // the widgets' places. Only what is waiting to be drawn is drawn.
+    QEvent frame(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window, &frame);
     QImage image = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     return Screenshot(std::move(image), window);
 }
