@@ -1,6 +1,5 @@
 #include "StreamDecoding/ProviderStreamAccumulator.h"
 
-#include "StreamDecoding/AnthropicBlockDelta.h"
 #include "StreamDecoding/ChatCompletionDeltaChunk.h"
 #include "StreamDecoding/ProviderStreamError.h"
 #include "StreamDecoding/ResponsesDeltaEvent.h"
@@ -85,7 +84,7 @@ bool ProviderStreamAccumulator::consumeDeltaEvent(QByteArrayView text, Kinds& ki
     const std::string_view json(text.data(), size_t(text.size()));
     switch (m_format) {
     case AIProviderRequestFormat::anthropicMessages:
-        if (const std::optional<AnthropicBlockDelta> delta = AnthropicBlockDelta::read(json, m_decodingSpace)) {
+        if (const std::optional<AnthropicBlockDelta> delta = AnthropicBlockDelta::read(json, m_decodingSpace, m_repeatedBlockDelta)) {
             addBlockDelta(delta->index, m_anthropic.applyPiece(delta->index, delta->kind, delta->piece), Reader::plain, kinds);
             return true;
         }

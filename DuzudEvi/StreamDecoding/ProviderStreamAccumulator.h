@@ -2,6 +2,7 @@
 
 #include "StreamDecoding/AgentStreamUpdateKind.h"
 #include "StreamDecoding/AgentToolStreamProgress.h"
+#include "StreamDecoding/AnthropicBlockDelta.h"
 #include "StreamDecoding/AnthropicState.h"
 #include "StreamDecoding/OpenAIResponsesState.h"
 #include "StreamDecoding/OpenAIState.h"
@@ -84,6 +85,7 @@ private:
     StreamedText m_thinkingText;
     StreamedText m_visibleText;
     PlainJsonCursor::DecodingSpace m_decodingSpace;
+    AnthropicBlockDelta::Repeated m_repeatedBlockDelta;
     bool m_isComplete = false;
     std::optional<AgentToolStreamProgress> m_toolProgress;
 };
