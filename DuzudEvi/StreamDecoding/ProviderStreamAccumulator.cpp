@@ -90,7 +90,7 @@ bool ProviderStreamAccumulator::consumeDeltaEvent(QByteArrayView text, Kinds& ki
         }
         break;
     case AIProviderRequestFormat::openAIChatCompletions:
-        if (const std::optional<ChatCompletionDeltaChunk> chunk = ChatCompletionDeltaChunk::read(json, m_decodingSpace)) {
+        if (const std::optional<ChatCompletionDeltaChunk> chunk = ChatCompletionDeltaChunk::read(json, m_decodingSpace, m_repeatedChatCompletionChunk)) {
             if (const std::optional<OpenAIState::TextDeltas> deltas = m_openAI.applyDeltaChunk(*chunk)) {
                 addTextDeltas(*deltas, Reader::plain, kinds);
                 return true;

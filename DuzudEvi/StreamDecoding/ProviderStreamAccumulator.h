@@ -6,6 +6,7 @@
 #include "StreamDecoding/AnthropicState.h"
 #include "StreamDecoding/OpenAIResponsesState.h"
 #include "StreamDecoding/OpenAIState.h"
+#include "StreamDecoding/RepeatedChatCompletionChunk.h"
 #include "StreamDecoding/StreamedText.h"
 #include "Json/PlainJsonCursor.h"
 #include "ChatGPTAuth/AIProviderRequestFormat.h"
@@ -86,6 +87,7 @@ private:
     StreamedText m_visibleText;
     PlainJsonCursor::DecodingSpace m_decodingSpace;
     AnthropicBlockDelta::Repeated m_repeatedBlockDelta;
+    RepeatedChatCompletionChunk m_repeatedChatCompletionChunk;
     bool m_isComplete = false;
     std::optional<AgentToolStreamProgress> m_toolProgress;
 };

@@ -15,9 +15,24 @@ namespace duzudevi {
 // comparison of a few words; reading the members costs many times that.
 class RepeatedPieceLayout {
 public:
+    // Where a view of the remembered text lies outside its piece: so many
+    // bytes into the bytes before the piece, or into those after it. Places,
+    // not views, so that a copy of the layout holds its own.
+    struct Place {
+        bool isAfterPiece = false;
+        size_t offset = 0;
+        size_t size = 0;
+    };
+
     // Remembers the bytes of text before and after piece, a string value's
     // bytes between its quotes that lie in text.
     void remember(std::string_view text, std::string_view piece);
+    // Takes no text for the remembered one.
+    void forget();
+
+    // The place of a view of the text last remembered, none for a view that
+    // is not in it or overlaps its piece; a view of nothing is an empty one.
+    std::optional<Place> placeOf(std::string_view view, std::string_view text) const;
 
     // The piece of text when the bytes before and after it are the ones
     // remembered and it is a plain string; none otherwise.
@@ -34,6 +49,13 @@ public:
         if (piece && piece->text.data() + piece->text.size() != text.data() + text.size() - m_after.size())
             piece.reset();
         return piece;
+    }
+
+    // The view at a place of a text that pieceOf took.
+    [[gnu::always_inline]] std::string_view viewAt(Place place, std::string_view text) const
+    {
+        const size_t start = place.isAfterPiece ? text.size() - m_after.size() + place.offset : place.offset;
+        return std::string_view(text.data() + start, place.size);
     }
 
 private:
