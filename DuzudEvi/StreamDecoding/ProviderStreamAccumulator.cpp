@@ -2,7 +2,6 @@
 
 #include "StreamDecoding/ChatCompletionDeltaChunk.h"
 #include "StreamDecoding/ProviderStreamError.h"
-#include "StreamDecoding/ResponsesDeltaEvent.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
 #include "Json/StreamEventParser.h"
@@ -98,7 +97,7 @@ bool ProviderStreamAccumulator::consumeDeltaEvent(QByteArrayView text, Kinds& ki
         }
         break;
     case AIProviderRequestFormat::openAIResponses:
-        if (const std::optional<ResponsesDeltaEvent> delta = ResponsesDeltaEvent::read(json, m_decodingSpace)) {
+        if (const std::optional<ResponsesDeltaEvent> delta = ResponsesDeltaEvent::read(json, m_decodingSpace, m_repeatedResponsesDelta)) {
             addResponsesOutcome(m_responses.applyDelta(*delta), Reader::plain, kinds);
             return true;
         }

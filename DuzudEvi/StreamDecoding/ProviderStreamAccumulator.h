@@ -7,6 +7,7 @@
 #include "StreamDecoding/OpenAIResponsesState.h"
 #include "StreamDecoding/OpenAIState.h"
 #include "StreamDecoding/RepeatedChatCompletionChunk.h"
+#include "StreamDecoding/ResponsesDeltaEvent.h"
 #include "StreamDecoding/StreamedText.h"
 #include "Json/PlainJsonCursor.h"
 #include "ChatGPTAuth/AIProviderRequestFormat.h"
@@ -88,6 +89,7 @@ private:
     PlainJsonCursor::DecodingSpace m_decodingSpace;
     AnthropicBlockDelta::Repeated m_repeatedBlockDelta;
     RepeatedChatCompletionChunk m_repeatedChatCompletionChunk;
+    ResponsesDeltaEvent::Repeated m_repeatedResponsesDelta;
     bool m_isComplete = false;
     std::optional<AgentToolStreamProgress> m_toolProgress;
 };

@@ -4,17 +4,27 @@
 
 namespace duzudevi {
 
-void RepeatedPieceLayout::remember(std::string_view text, std::string_view piece)
+void RepeatedPieceLayout::remember(std::string_view text, std::string_view piece, std::string_view passedNumber)
 {
     const size_t pieceStart = size_t(piece.data() - text.data());
     m_before.assign(text.substr(0, pieceStart));
     m_after.assign(text.substr(pieceStart + piece.size()));
+    m_passedNumberSize = 0;
+    const bool isDigitsOnly = !passedNumber.empty() && passedNumber.size() <= mostPassedDigits
+                              && passedNumber.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!isDigitsOnly)
+        return;
+    const size_t numberStart = size_t(passedNumber.data() - text.data());
+    m_isPassedNumberAfterPiece = numberStart > pieceStart;
+    m_passedNumberOffset = m_isPassedNumberAfterPiece ? numberStart - pieceStart - piece.size() : numberStart;
+    m_passedNumberSize = passedNumber.size();
 }
 
 void RepeatedPieceLayout::forget()
 {
     m_before.clear();
     m_after.clear();
+    m_passedNumberSize = 0;
 }
 
 std::optional<RepeatedPieceLayout::Place> RepeatedPieceLayout::placeOf(std::string_view view, std::string_view text) const
