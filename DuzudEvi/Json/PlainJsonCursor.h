@@ -118,6 +118,14 @@ public:
             result.reset();
         return result;
     }
+    // The string at the cursor, passed; none for any other value.
+    [[gnu::always_inline]] std::optional<Value> plainString()
+    {
+        std::optional<Value> result(std::in_place);
+        if (m_hasGivenUp || peek() != '"' || !readStringAtQuote(*result))
+            result.reset();
+        return result;
+    }
     bool skipValue()
     {
         Value passed;

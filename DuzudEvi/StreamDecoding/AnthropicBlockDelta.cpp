@@ -37,7 +37,7 @@ const PieceField* passedDeltaType(PlainJsonCursor& cursor)
 
 // The delta object: its type, and the piece under the key of that type. A
 // delta carries one piece; one with pieces under two keys is the full reader's.
-bool readDeltaObject(PlainJsonCursor& cursor, std::string& scratch, AnthropicBlockDelta& delta)
+bool readDeltaObject(PlainJsonCursor& cursor, std::string& scratch, AnthropicBlockDelta& delta, std::string_view& rawPiece)
 {
     const PieceField* typeField = nullptr;
     std::optional<Value> piece;
@@ -67,10 +67,13 @@ bool readDeltaObject(PlainJsonCursor& cursor, std::string& scratch, AnthropicBlo
         return false;
     delta.kind = typeField->kind;
     delta.piece = piece ? piece->decoded(scratch) : std::string_view();
+    rawPiece = piece ? piece->text : std::string_view();
     return true;
 }
 
-bool readBlockDelta(std::string_view text, PlainJsonCursor::DecodingSpace& space, AnthropicBlockDelta& delta)
+// The delta's members one by one; rawPiece is left on its piece's bytes as written, null when it has none.
+bool readBlockDelta(std::string_view text, PlainJsonCursor::DecodingSpace& space, AnthropicBlockDelta& delta,
+                    std::string_view& rawPiece)
 {
     PlainJsonCursor cursor(text);
     bool hasType = false;
@@ -85,7 +88,7 @@ bool readBlockDelta(std::string_view text, PlainJsonCursor::DecodingSpace& space
         else if (PlainJsonCursor::isKey(*key, "index"))
             isRead = cursor.readOnce(index);
         else if (PlainJsonCursor::isKey(*key, "delta"))
-            isRead = !std::exchange(hasDelta, true) && readDeltaObject(cursor, space[0], delta);
+            isRead = !std::exchange(hasDelta, true) && readDeltaObject(cursor, space[0], delta, rawPiece);
         else
             isRead = cursor.skipValue();
         if (!isRead)
@@ -98,15 +101,39 @@ bool readBlockDelta(std::string_view text, PlainJsonCursor::DecodingSpace& space
     return true;
 }
 
+// A delta laid out as the last one read member by member, which differs from it only in its piece.
+bool readRepeatedDelta(std::string_view text, std::string& scratch, const AnthropicBlockDelta::Repeated& repeated,
+                       AnthropicBlockDelta& delta)
+{
+    const std::optional<Value> piece = repeated.layout.pieceOf(text);
+    if (!piece)
+        return false;
+    delta.index = repeated.index;
+    delta.kind = repeated.kind;
+    delta.piece = piece->decoded(scratch);
+    return true;
+}
+
 } // namespace
 
-std::optional<AnthropicBlockDelta> AnthropicBlockDelta::read(std::string_view text, PlainJsonCursor::DecodingSpace& space)
+std::optional<AnthropicBlockDelta> AnthropicBlockDelta::read(std::string_view text, PlainJsonCursor::DecodingSpace& space,
+                                                             Repeated& repeated)
 {
     // Filled where the caller keeps it: a delta built here and then copied
     // out stalls the processor while the copy waits for the stores.
     std::optional<AnthropicBlockDelta> delta(std::in_place);
-    if (!readBlockDelta(text, space, *delta))
+    if (readRepeatedDelta(text, space[0], repeated, *delta))
+        return delta;
+    std::string_view rawPiece;
+    if (!readBlockDelta(text, space, *delta, rawPiece)) {
         delta.reset();
+        return delta;
+    }
+    if (rawPiece.data()) {
+        repeated.layout.remember(text, rawPiece);
+        repeated.index = delta->index;
+        repeated.kind = delta->kind;
+    }
     return delta;
 }
 

@@ -1,5 +1,7 @@
 #include "StreamDecoding/ChatCompletionDeltaChunk.h"
 
+#include "StreamDecoding/RepeatedChatCompletionChunk.h"
+
 namespace duzudevi {
 
 namespace {
@@ -120,10 +122,15 @@ bool readChunk(std::string_view text, PlainJsonCursor::DecodingSpace& space, Cha
 } // namespace
 
 std::optional<ChatCompletionDeltaChunk> ChatCompletionDeltaChunk::read(std::string_view text,
-                                                                       PlainJsonCursor::DecodingSpace& space)
+                                                                       PlainJsonCursor::DecodingSpace& space,
+                                                                       RepeatedChatCompletionChunk& repeated)
 {
     std::optional<ChatCompletionDeltaChunk> chunk(std::in_place);
-    if (!readChunk(text, space, *chunk))
+    if (repeated.read(text, space, *chunk))
+        return chunk;
+    if (readChunk(text, space, *chunk))
+        repeated.remember(text, *chunk);
+    else
         chunk.reset();
     return chunk;
 }

@@ -8,6 +8,8 @@
 
 namespace duzudevi {
 
+class RepeatedChatCompletionChunk;
+
 // A chat completion chunk of the common kind, read without a tree: the
 // members every chunk repeats, as they were written, and the text of the
 // first choice's delta. Most chunks of a stream are one.
@@ -32,7 +34,10 @@ struct ChatCompletionDeltaChunk {
     // calls, reasoning details, a finish reason, content parts) or whose
     // members are not all plain (a repeated member, a text that is no
     // string): the full reader takes those.
-    static std::optional<ChatCompletionDeltaChunk> read(std::string_view text, PlainJsonCursor::DecodingSpace& space);
+    // A chunk laid out as the one repeated remembers is read from its piece
+    // alone; one read member by member is remembered there.
+    static std::optional<ChatCompletionDeltaChunk> read(std::string_view text, PlainJsonCursor::DecodingSpace& space,
+                                                        RepeatedChatCompletionChunk& repeated);
 };
 
 } // namespace duzudevi

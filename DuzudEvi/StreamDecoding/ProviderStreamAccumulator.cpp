@@ -1,9 +1,7 @@
 #include "StreamDecoding/ProviderStreamAccumulator.h"
 
-#include "StreamDecoding/AnthropicBlockDelta.h"
 #include "StreamDecoding/ChatCompletionDeltaChunk.h"
 #include "StreamDecoding/ProviderStreamError.h"
-#include "StreamDecoding/ResponsesDeltaEvent.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
 #include "Json/StreamEventParser.h"
@@ -85,13 +83,13 @@ bool ProviderStreamAccumulator::consumeDeltaEvent(QByteArrayView text, Kinds& ki
     const std::string_view json(text.data(), size_t(text.size()));
     switch (m_format) {
     case AIProviderRequestFormat::anthropicMessages:
-        if (const std::optional<AnthropicBlockDelta> delta = AnthropicBlockDelta::read(json, m_decodingSpace)) {
+        if (const std::optional<AnthropicBlockDelta> delta = AnthropicBlockDelta::read(json, m_decodingSpace, m_repeatedBlockDelta)) {
             addBlockDelta(delta->index, m_anthropic.applyPiece(delta->index, delta->kind, delta->piece), Reader::plain, kinds);
             return true;
         }
         break;
     case AIProviderRequestFormat::openAIChatCompletions:
-        if (const std::optional<ChatCompletionDeltaChunk> chunk = ChatCompletionDeltaChunk::read(json, m_decodingSpace)) {
+        if (const std::optional<ChatCompletionDeltaChunk> chunk = ChatCompletionDeltaChunk::read(json, m_decodingSpace, m_repeatedChatCompletionChunk)) {
             if (const std::optional<OpenAIState::TextDeltas> deltas = m_openAI.applyDeltaChunk(*chunk)) {
                 addTextDeltas(*deltas, Reader::plain, kinds);
                 return true;
@@ -99,7 +97,7 @@ bool ProviderStreamAccumulator::consumeDeltaEvent(QByteArrayView text, Kinds& ki
         }
         break;
     case AIProviderRequestFormat::openAIResponses:
-        if (const std::optional<ResponsesDeltaEvent> delta = ResponsesDeltaEvent::read(json, m_decodingSpace)) {
+        if (const std::optional<ResponsesDeltaEvent> delta = ResponsesDeltaEvent::read(json, m_decodingSpace, m_repeatedResponsesDelta)) {
             addResponsesOutcome(m_responses.applyDelta(*delta), Reader::plain, kinds);
             return true;
         }

@@ -2,9 +2,12 @@
 
 #include "StreamDecoding/AgentStreamUpdateKind.h"
 #include "StreamDecoding/AgentToolStreamProgress.h"
+#include "StreamDecoding/AnthropicBlockDelta.h"
 #include "StreamDecoding/AnthropicState.h"
 #include "StreamDecoding/OpenAIResponsesState.h"
 #include "StreamDecoding/OpenAIState.h"
+#include "StreamDecoding/RepeatedChatCompletionChunk.h"
+#include "StreamDecoding/ResponsesDeltaEvent.h"
 #include "StreamDecoding/StreamedText.h"
 #include "Json/PlainJsonCursor.h"
 #include "ChatGPTAuth/AIProviderRequestFormat.h"
@@ -84,6 +87,9 @@ private:
     StreamedText m_thinkingText;
     StreamedText m_visibleText;
     PlainJsonCursor::DecodingSpace m_decodingSpace;
+    AnthropicBlockDelta::Repeated m_repeatedBlockDelta;
+    RepeatedChatCompletionChunk m_repeatedChatCompletionChunk;
+    ResponsesDeltaEvent::Repeated m_repeatedResponsesDelta;
     bool m_isComplete = false;
     std::optional<AgentToolStreamProgress> m_toolProgress;
 };

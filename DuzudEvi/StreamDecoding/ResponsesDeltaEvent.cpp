@@ -41,7 +41,20 @@ std::optional<ResponsesDeltaEvent::Kind> ResponsesDeltaEvent::kindOf(std::string
 
 namespace {
 
-bool readDeltaEvent(std::string_view text, PlainJsonCursor::DecodingSpace& space, ResponsesDeltaEvent& event)
+// A member nobody reads, passed; the first such number is noted in passedNumber.
+bool passUnreadMember(PlainJsonCursor& cursor, std::string_view& passedNumber)
+{
+    const std::optional<Value> value = cursor.value();
+    if (value && value->kind == PlainJsonCursor::Kind::number && !passedNumber.data())
+        passedNumber = value->text;
+    return value.has_value();
+}
+
+// The event's members one by one; rawPiece is left on its piece's bytes as
+// written (null when it has none), passedNumber on the first number of a
+// member nobody reads.
+bool readDeltaEvent(std::string_view text, PlainJsonCursor::DecodingSpace& space, ResponsesDeltaEvent& event,
+                    std::string_view& rawPiece, std::string_view& passedNumber)
 {
     using Kind = ResponsesDeltaEvent::Kind;
     PlainJsonCursor cursor(text);
@@ -66,7 +79,7 @@ bool readDeltaEvent(std::string_view text, PlainJsonCursor::DecodingSpace& space
         else if (PlainJsonCursor::isKey(*key, "delta"))
             isRead = cursor.readOnce(delta) && delta->isString();
         else
-            isRead = cursor.skipValue();
+            isRead = passUnreadMember(cursor, passedNumber);
         if (!isRead)
             return false;
     }
@@ -81,18 +94,46 @@ bool readDeltaEvent(std::string_view text, PlainJsonCursor::DecodingSpace& space
     event.partIndex = summaryIndex ? *summaryIndex : contentIndex.value_or(0);
     // A missing piece is an empty one, as for the full reader.
     event.piece = delta ? delta->decoded(space[0]) : std::string_view();
+    rawPiece = delta ? delta->text : std::string_view();
+    return true;
+}
+
+// An event laid out as the last one read member by member, which differs from it only in its piece.
+bool readRepeatedEvent(std::string_view text, std::string& scratch, const ResponsesDeltaEvent::Repeated& repeated,
+                       ResponsesDeltaEvent& event)
+{
+    const std::optional<Value> piece = repeated.layout.pieceOf(text);
+    if (!piece)
+        return false;
+    event.kind = repeated.kind;
+    event.outputIndex = repeated.outputIndex;
+    event.partIndex = repeated.partIndex;
+    event.piece = piece->decoded(scratch);
     return true;
 }
 
 } // namespace
 
-std::optional<ResponsesDeltaEvent> ResponsesDeltaEvent::read(std::string_view text, PlainJsonCursor::DecodingSpace& space)
+std::optional<ResponsesDeltaEvent> ResponsesDeltaEvent::read(std::string_view text, PlainJsonCursor::DecodingSpace& space,
+                                                             Repeated& repeated)
 {
     // Filled where the caller keeps it: an event built here and then copied
     // out stalls the processor while the copy waits for the stores.
     std::optional<ResponsesDeltaEvent> event(std::in_place);
-    if (!readDeltaEvent(text, space, *event))
+    if (readRepeatedEvent(text, space[0], repeated, *event))
+        return event;
+    std::string_view rawPiece;
+    std::string_view passedNumber;
+    if (!readDeltaEvent(text, space, *event, rawPiece, passedNumber)) {
         event.reset();
+        return event;
+    }
+    if (rawPiece.data()) {
+        repeated.layout.remember(text, rawPiece, passedNumber);
+        repeated.kind = event->kind;
+        repeated.outputIndex = event->outputIndex;
+        repeated.partIndex = event->partIndex;
+    }
     return event;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StreamDecoding/RepeatedPieceLayout.h"
 #include "Json/PlainJsonCursor.h"
 
 #include <array>
@@ -32,10 +33,20 @@ struct ResponsesDeltaEvent {
     // The kind of piece an event of this type adds; none for other events.
     static std::optional<Kind> kindOf(std::string_view type);
 
+    // The last event read member by member, for the next ones of its part,
+    // which differ from it only in their piece and sequence number.
+    struct Repeated {
+        RepeatedPieceLayout layout;
+        Kind kind = Kind::replyText;
+        qint64 outputIndex = 0;
+        qint64 partIndex = 0;
+    };
+
     // The event read without a tree. None for any other event, and for one
     // whose members are not all plain (a repeated member, an index as
     // digits, a piece that is no string): the full reader takes those.
-    static std::optional<ResponsesDeltaEvent> read(std::string_view text, PlainJsonCursor::DecodingSpace& space);
+    static std::optional<ResponsesDeltaEvent> read(std::string_view text, PlainJsonCursor::DecodingSpace& space,
+                                                   Repeated& repeated);
 };
 
 } // namespace duzudevi
