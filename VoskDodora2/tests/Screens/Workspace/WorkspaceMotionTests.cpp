@@ -16,6 +16,7 @@
 #include "ScopedUserDefaults.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -144,7 +145,8 @@ TEST_F(WorkspaceMotionTest, AColumnThatGoesLeavesAPictureThatSlidesOutWhileTheCh
 TEST_F(WorkspaceMotionTest, AnotherColumnInTheSamePlaceShowsThroughThePictureOfTheOneBeforeAsItFades)
 {
     openChanges();
-    QWidget* changes = workspace->sideColumnContent();
+    // The changes column is deleted when it goes, and the roadmap may be made where it lay.
+    const QPointer<QWidget> changes = workspace->sideColumnContent();
     state().setChangesColumnPresented(false);
     state().setRoadmapColumnPresented(true);
 
