@@ -458,15 +458,20 @@ QString joinedTextOf(const Characters& characters, qsizetype from, qsizetype to,
     return joined;
 }
 
-// The last "<" that is a character of its own.
-qsizetype lastWholeLessThan(const QString& text)
+// Where a tag the text ends inside would start: a "<" of its own, an optional
+// "/" and name characters up to the end. Only that tail is read, since a
+// partial tag can stand nowhere else; -1 when the text ends otherwise.
+qsizetype partialTagStart(const QString& text)
 {
-    for (qsizetype position = text.lastIndexOf(u'<'); position >= 0;
-         position = position > 0 ? text.lastIndexOf(u'<', position - 1) : -1) {
-        if (isWholeCharacterAt(text, position))
-            return position;
-    }
-    return -1;
+    qsizetype start = text.size();
+    while (start > 0 && isNameCharacter(text[start - 1]))
+        --start;
+    if (start > 0 && text[start - 1] == u'/')
+        --start;
+    const qsizetype lessThan = start - 1;
+    if (lessThan < 0 || text[lessThan] != u'<' || !isWholeCharacterAt(text, lessThan))
+        return -1;
+    return lessThan;
 }
 
 std::optional<QString> answerBetween(const QString& text, const Characters& characters,
@@ -569,7 +574,7 @@ std::optional<QString> enclosedAnswer(const QString& text, bool dropPartialTag)
 
 QString droppingPartialTag(const QString& text)
 {
-    const qsizetype cut = lastWholeLessThan(text);
+    const qsizetype cut = partialTagStart(text);
     if (cut < 0)
         return text;
     const QString tail = text.mid(cut);

@@ -30,7 +30,8 @@ AssistantResponseView::AssistantResponseView(const QString& text, QWidget* paren
 
 bool AssistantResponseView::drawsText(const QString& text)
 {
-    return !text.trimmed().isEmpty();
+    // A view trims without copying: a long answer is asked at every layout step.
+    return !QStringView(text).trimmed().isEmpty();
 }
 
 void AssistantResponseView::setText(const QString& text)

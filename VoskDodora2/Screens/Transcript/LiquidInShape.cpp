@@ -49,17 +49,24 @@ void LiquidInShape::draw(QPainter& painter, QSize area, const QPolygonF& surface
     const QImage& shape = coverage(area, ratio);
     LayerImage::reset(m_liquid, area, ratio);
     const QRgb ink = colour.rgba();
+    // Both layers have the area's pixels; their rows are walked by stride,
+    // as a frame's few columns would otherwise spend most of it asking the
+    // images for each row.
+    const int rows = shape.height();
+    const auto* coverageBits = reinterpret_cast<const QRgb*>(shape.constBits());
+    const qsizetype coverageStride = shape.bytesPerLine() / qsizetype(sizeof(QRgb));
+    auto* liquidBits = reinterpret_cast<QRgb*>(m_liquid.bits());
+    const qsizetype liquidStride = m_liquid.bytesPerLine() / qsizetype(sizeof(QRgb));
     qsizetype segment = 0;
     for (int column = 0; column < shape.width(); ++column) {
         const double level = surfaceAt(surface, (column + 0.5) / ratio, segment) * ratio;
-        for (int row = std::max(0, static_cast<int>(std::floor(level))); row < shape.height(); ++row) {
-            const int covered = qAlpha(reinterpret_cast<const QRgb*>(shape.constScanLine(row))[column]);
+        for (int row = std::max(0, static_cast<int>(std::floor(level))); row < rows; ++row) {
+            const int covered = qAlpha(coverageBits[row * coverageStride + column]);
             if (covered == 0)
                 continue;
             const double below = std::clamp(row + 1 - level, 0.0, 1.0);
             const int alpha = static_cast<int>(std::lround(qAlpha(ink) * below * covered / 255.0));
-            reinterpret_cast<QRgb*>(m_liquid.scanLine(row))[column] =
-                qPremultiply(qRgba(qRed(ink), qGreen(ink), qBlue(ink), alpha));
+            liquidBits[row * liquidStride + column] = qPremultiply(qRgba(qRed(ink), qGreen(ink), qBlue(ink), alpha));
         }
     }
     painter.drawImage(QPointF(0, 0), m_liquid);

@@ -2,6 +2,7 @@
 
 #include "Views/Markdown/MarkdownConfiguration.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -61,9 +62,17 @@ SelectableMarkdownText::~SelectableMarkdownText()
 
 void SelectableMarkdownText::setContent(const QString& content)
 {
+    // The accessible name shares the reading's text, which the reading would
+    // then copy whole to change it. While no assistive technology listens,
+    // nobody hears the name let go of for the reading's change.
+    const bool lettingGoOfName = !QAccessible::isActive();
+    if (lettingGoOfName)
+        setAccessibleName(QString());
     // The copies that measure other widths catch up when they are asked.
     if (m_document.setContent(content))
         contentChanged();
+    else if (lettingGoOfName)
+        setAccessibleName(m_document.reading().plainText());
 }
 
 QTextDocument* SelectableMarkdownText::measuringDocument(int width) const

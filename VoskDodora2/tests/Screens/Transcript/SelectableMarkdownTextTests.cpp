@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace vosk::testing {
 namespace {
@@ -205,6 +206,23 @@ TEST(SelectableMarkdownTextTests, GrowingTextRepaintsOnlyItsChangedLinesAndLooks
     const QImage drawnAnew = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(onScreen.size(), drawnAnew.size());
     EXPECT_TRUE(onScreen == drawnAnew);
+}
+
+TEST(SelectableMarkdownTextTests, ItsAccessibleNameIsThePlainTextAtEveryStepOfAGrowingAnswer)
+{
+    SelectableMarkdownText text;
+    text.setContent(QStringLiteral("Hello **world**"));
+    EXPECT_EQ(text.accessibleName(), QStringLiteral("Hello world"));
+    const QString answer = streamedAnswer(6);
+    // The same text again keeps its name; a shorter one (a new answer) names only itself.
+    const std::vector<qsizetype> lengths{40, 41, 41, answer.size() / 2, answer.size(), 12};
+    for (const qsizetype length : lengths) {
+        const QString shown = answer.left(length);
+        text.setContent(shown);
+        MarkdownDocument fresh;
+        fresh.setContent(shown);
+        EXPECT_EQ(text.accessibleName(), fresh.reading().plainText()) << length;
+    }
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using vosk::MarkdownDocument;
@@ -184,6 +186,51 @@ TEST_F(MarkdownDocumentTests, WithoutADetectorMarkdownLinksStayAndNothingIsDetec
     document.setContent(QStringLiteral("[a](https://example.com) example.org"));
     EXPECT_EQ(piecesOf(*document.document()),
               (std::vector<Piece>{link("a", "https://example.com"), plain(" example.org")}));
+}
+
+TEST_F(MarkdownDocumentTests, GrownTextIsRewrittenFromItsFirstCharacterThatReadsDifferently)
+{
+    struct Growth {
+        const char* name;
+        const char* before;
+        const char* after;
+        // Where the document's text changed, in characters.
+        int changedFrom;
+    };
+    const Growth growths[] = {
+        {"the last line grows", "First line.\nThe **bold** grows", "First line.\nThe **bold** grows longer", 26},
+        {"a new line starts", "First line.\nSecond", "First line.\nSecond\nThird", 18},
+        {"markup closes", "First line.\nan *open", "First line.\nan *open* one", 15},
+        {"an address grows", "First line.\nsee example.co", "First line.\nsee example.com", 16},
+    };
+    for (const Growth& growth : growths) {
+        MarkdownDocument document;
+        document.setForegroundColor(textColour);
+        document.setContent(QString::fromUtf8(growth.before));
+        // A document reports its changes once it has a layout, as a shown one does.
+        document.document()->documentLayout();
+        std::optional<int> changedFrom;
+        QObject::connect(document.document(), &QTextDocument::contentsChange, [&](int position, int, int) {
+            changedFrom = changedFrom ? std::min(*changedFrom, position) : position;
+        });
+        document.setContent(QString::fromUtf8(growth.after));
+        EXPECT_EQ(changedFrom, growth.changedFrom) << growth.name;
+        MarkdownDocument whole;
+        whole.setForegroundColor(textColour);
+        whole.setContent(QString::fromUtf8(growth.after));
+        EXPECT_EQ(piecesOf(*document.document()), piecesOf(*whole.document())) << growth.name;
+    }
+}
+
+TEST_F(MarkdownDocumentTests, TextThatGrowsAfterANewColourIsAllInTheNewColour)
+{
+    MarkdownDocument document;
+    document.setContent(QStringLiteral("a **b** example.co"));
+    document.setForegroundColor(textColour);
+    document.setContent(QStringLiteral("a **b** example.com and more"));
+    EXPECT_EQ(piecesOf(*document.document()),
+              (std::vector<Piece>{plain("a "), styled("strong", "b"), plain(" "), link("example.com", "https://example.com"),
+                                  plain(" and more")}));
 }
 
 } // namespace
