@@ -289,7 +289,12 @@ void BranchesSheet::updateRows()
 void BranchesSheet::fillRows(QVBoxLayout* layout, QList<BranchRow*> rows)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
+        // A tap on a row can start the action that refills the rows while
+        // Qt still delivers the tap to that row: it goes once delivered.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
     for (BranchRow* row : rows)

@@ -16,8 +16,8 @@
 
 #include <QLabel>
 #include <QMessageBox>
-#include <QScrollArea>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -152,7 +152,10 @@ TEST_F(BranchesSheetTest, TapsSwitchToALocalAndToARemoteBranch)
     loadState(folder);
     BranchesSheet* sheet = openSheet();
 
-    QTest::mouseClick(sheet->remoteRows()[0], Qt::LeftButton);
+    // The switch refills the rows while the tap is still delivered to the one tapped.
+    const QPointer<BranchRow> tapped = sheet->remoteRows()[0];
+    QTest::mouseClick(tapped, Qt::LeftButton);
+    ASSERT_TRUE(tapped) << "a row is deleted only once its tap is delivered";
     ASSERT_EQ(state.activity(), BranchActivity::switching("topic"));
     ASSERT_NE(sheet->remoteRows()[0]->switchSpinner(), nullptr);
     // A tap while an action runs does nothing.
