@@ -309,7 +309,9 @@ TEST_F(RuntimeCapturesTest, ASecondSendDuringACaptureIsRefusedAndKeepsTheDraftAn
     EXPECT_EQ(firstCalls, 0);
 
     held.answer(std::nullopt);
-    EXPECT_TRUE(waitUntil([&] { return !isCapturing(); }));
+    // The first send's answer comes after the capture ends; its callback
+    // holds this test's locals.
+    EXPECT_TRUE(waitUntil([&] { return !isCapturing() && firstCalls == 1; }));
 }
 
 TEST_F(RuntimeCapturesTest, AnAnnotatedSendThatWouldCarryASixthAttachmentIsRefused)
