@@ -35,7 +35,10 @@
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 #include "StreamDecoding/AgentStreamUpdate.h"
+#include "Screens/Transcript/AssistantResponseView.h"
 #include "Screens/Transcript/ChatBubbleView.h"
+#include "Screens/Transcript/SelectableMarkdownText.h"
+#include "Views/Markdown/MarkdownReading.h"
 
 #include "GeneratedHistory.h"
 #include "MarkdownAnswer.h"
@@ -247,6 +250,11 @@ void streamAnswer(benchmark::State& state)
 {
     const QString answer = markdownanswer::answer();
     const QString modelOutput = QStringLiteral("<quiverbox_final>");
+    const qsizetype answerPlainSize = [&] {
+        vosk::MarkdownReading reading;
+        reading.setContent(answer);
+        return reading.plainText().size();
+    }();
     const double charactersPerFrame = double(state.range(0)) / FrameClock::framesPerSecond;
     double cpu = 0;
     double feed = 0;
@@ -300,16 +308,23 @@ void streamAnswer(benchmark::State& state)
                     ++paintedFrames;
                 }
             }
-            // The last text, shown on the frame after it came.
-            clock.nextFrame();
-            opened->paint();
+            // The last text, shown on the frames after it came: lines out of
+            // sight are written a few times a second.
+            vosk::ChatBubbleView* streamed = opened->view->bubbleAt(streamedIndex);
+            const auto written = [&] {
+                const vosk::AssistantResponseView* response = streamed ? streamed->responseView() : nullptr;
+                return response && response->markdown()->markdownDocument()->characterCount() == answerPlainSize + 1;
+            };
+            for (int frame = 0; frame == 0 || (!written() && frame < FrameClock::framesPerSecond); ++frame) {
+                clock.nextFrame();
+                opened->paint();
+            }
             cpu += processSeconds() - before;
             frames += clock.frames();
             windowPaints += opened->windowEvents.paints - paintsBefore;
             otherRowsResized += rows.resized;
             unpainted += opened->unpainted;
-            vosk::ChatBubbleView* streamed = opened->view->bubbleAt(streamedIndex);
-            if (!streamed || streamed->inputs().entry.displayText() != answer) {
+            if (!streamed || streamed->inputs().entry.displayText() != answer || !written()) {
                 state.SkipWithError("the streamed row does not show the whole answer");
                 break;
             }

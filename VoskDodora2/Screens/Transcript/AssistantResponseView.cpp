@@ -24,6 +24,8 @@ AssistantResponseView::AssistantResponseView(const QString& text, QWidget* paren
     m_markdown->viewport()->setAttribute(Qt::WA_StaticContents);
     m_markdown->setFont(TextStyles::font(TextStyle::Body));
     new SelectionFocusRingRemover(m_markdown);
+    // The text is laid out by this view, not by a layout that would hear it grow.
+    connect(m_markdown, &SelectableMarkdownText::heldBackWritten, this, [this] { updateGeometry(); });
     applyColour();
     setText(text);
 }

@@ -2,17 +2,29 @@
 
 #include "Views/Markdown/MarkdownConfiguration.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace vosk {
+
+namespace {
+
+// How often growth out of sight is written: the scroll bar's slider is all it
+// moves, and each write lays the growing paragraph out again.
+constexpr std::chrono::milliseconds outOfSightWriteInterval{200};
+
+} // namespace
 
 SelectableMarkdownText::SelectableMarkdownText(QWidget* parent)
     : SelectableMarkdownText(SystemLinkOpener(), MarkdownConfiguration::accountWebHost(), parent)
@@ -47,6 +59,8 @@ SelectableMarkdownText::SelectableMarkdownText(SystemLinkOpener opener, QString 
     // layout asks its height at): laid out at the width a new view starts
     // with, or unwrapped, it would be laid out again at once.
     m_document.document()->setPageSize(QSizeF(0, 0));
+    m_heldBackWrite.setSingleShot(true);
+    connect(&m_heldBackWrite, &QTimer::timeout, this, &SelectableMarkdownText::writeHeldBack);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
         const MarkdownLinkHandler::Outcome outcome = m_handler.handle(link, OpenChatFileAction::around(this));
         emit linkTapped(link, outcome);
@@ -62,6 +76,59 @@ SelectableMarkdownText::~SelectableMarkdownText()
 
 void SelectableMarkdownText::setContent(const QString& content)
 {
+    if (const std::optional<int> top = hiddenChangeTop(content)) {
+        m_heldBackTop = m_heldBack ? qMin(m_heldBackTop, *top) : *top;
+        m_heldBack = content;
+        if (!m_heldBackWrite.isActive())
+            m_heldBackWrite.start(outOfSightWriteInterval);
+        return;
+    }
+    write(content);
+}
+
+void SelectableMarkdownText::writeHeldBack()
+{
+    if (!m_heldBack)
+        return;
+    write(QString(*m_heldBack));
+    emit heldBackWritten();
+}
+
+std::optional<int> SelectableMarkdownText::hiddenChangeTop(const QString& content) const
+{
+    const QString& written = m_document.content();
+    if (!isVisible() || !hasWidth() || written.isEmpty() || content.size() <= written.size() || !content.startsWith(written))
+        return std::nullopt;
+    const QTextDocument* document = m_document.document();
+    // Plain text and document agree character for character.
+    const QTextBlock changed = document->findBlock(int(m_document.reading().changeFrom(content)));
+    if (!changed.isValid())
+        return std::nullopt;
+    const int top = int(std::floor(document->documentLayout()->blockBoundingRect(changed).top()));
+    const auto [sightTop, sightBottom] = sightSpan();
+    if (sightTop >= sightBottom || top < sightBottom)
+        return std::nullopt;
+    return top;
+}
+
+std::pair<int, int> SelectableMarkdownText::sightSpan() const
+{
+    int top = std::numeric_limits<int>::min();
+    int bottom = height();
+    // Each ancestor clips what it holds; `y` is the text's top in its coordinates.
+    int y = 0;
+    for (const QWidget* widget = this; !widget->isWindow() && widget->parentWidget(); widget = widget->parentWidget()) {
+        y += widget->y();
+        top = qMax(top, -y);
+        bottom = qMin(bottom, widget->parentWidget()->height() - y);
+    }
+    return {top, bottom};
+}
+
+void SelectableMarkdownText::write(const QString& content)
+{
+    m_heldBack.reset();
+    m_heldBackWrite.stop();
     // The accessible name shares the reading's text, which the reading would
     // then copy whole to change it. While no assistive technology listens,
     // nobody hears the name let go of for the reading's change.
@@ -210,6 +277,14 @@ void SelectableMarkdownText::resizeEvent(QResizeEvent* event)
         updateGeometry();
     // Shown whole: the text never scrolls inside its own box.
     verticalScrollBar()->setValue(0);
+}
+
+void SelectableMarkdownText::paintEvent(QPaintEvent* event)
+{
+    // Held-back lines scrolled into sight are written right after this paint.
+    if (m_heldBack && event->rect().bottom() >= m_heldBackTop)
+        m_heldBackWrite.start(0);
+    QTextBrowser::paintEvent(event);
 }
 
 QVariant SelectableMarkdownText::loadResource(int, const QUrl&)

@@ -19,13 +19,10 @@ std::optional<qsizetype> MarkdownReading::setContent(const QString& content)
         return std::nullopt;
     const qsizetype sourceFrom = content.startsWith(m_content) ? m_resumeFrom : 0;
 
-    // Runs, text and links from the point of reading on go; runs never
-    // straddle the start of a line, where reading starts again.
-    const auto firstChanged = std::lower_bound(m_runs.begin(), m_runs.end(), sourceFrom,
-                                               [](const InlineMarkdown::Run& run, qsizetype at) { return run.sourceStart < at; });
-    const std::size_t keptRuns = std::size_t(firstChanged - m_runs.begin());
-    const qsizetype plainFrom = keptRuns < m_runs.size() ? m_runStarts[keptRuns] : m_plainText.size();
-    m_runs.erase(firstChanged, m_runs.end());
+    // Runs, text and links from the point of reading on go.
+    const std::size_t keptRuns = runsKeptFor(content);
+    const qsizetype plainFrom = plainStartOfRun(keptRuns);
+    m_runs.erase(m_runs.begin() + qsizetype(keptRuns), m_runs.end());
     m_runStarts.resize(keptRuns);
     m_plainText.truncate(plainFrom);
     m_links.erase(std::find_if(m_links.begin(), m_links.end(), [&](const Link& link) { return link.start + link.length > plainFrom; }),
@@ -49,6 +46,26 @@ std::optional<qsizetype> MarkdownReading::setContent(const QString& content)
         }
     }
     return plainFrom;
+}
+
+std::size_t MarkdownReading::runsKeptFor(const QString& content) const
+{
+    if (!content.startsWith(m_content))
+        return 0;
+    // Runs never straddle the start of a line, where reading starts again.
+    const auto firstChanged = std::lower_bound(m_runs.begin(), m_runs.end(), m_resumeFrom,
+                                               [](const InlineMarkdown::Run& run, qsizetype at) { return run.sourceStart < at; });
+    return std::size_t(firstChanged - m_runs.begin());
+}
+
+qsizetype MarkdownReading::changeFrom(const QString& content) const
+{
+    return plainStartOfRun(runsKeptFor(content));
+}
+
+qsizetype MarkdownReading::plainStartOfRun(std::size_t run) const
+{
+    return run < m_runs.size() ? m_runStarts[run] : m_plainText.size();
 }
 
 bool MarkdownReading::overlapsMarkdownLink(qsizetype start, qsizetype end) const

@@ -32,6 +32,9 @@ public:
     // Reads the content and gives the offset in the plain text from which
     // runs and links changed; none when the content is the same.
     std::optional<qsizetype> setContent(const QString& content);
+    // The offset in the plain text from which reading the content would
+    // change runs and links, without reading it.
+    qsizetype changeFrom(const QString& content) const;
 
     const QString& content() const { return m_content; }
     // The runs' texts one after the other: what is shown.
@@ -45,6 +48,10 @@ public:
     std::size_t runAt(qsizetype plainOffset) const;
 
 private:
+    // How many runs reading the content keeps; the rest are read again.
+    std::size_t runsKeptFor(const QString& content) const;
+    // Where the run starts in the plain text; its end past the last run.
+    qsizetype plainStartOfRun(std::size_t run) const;
     bool overlapsMarkdownLink(qsizetype start, qsizetype end) const;
 
     const LinkDetector* m_detector;

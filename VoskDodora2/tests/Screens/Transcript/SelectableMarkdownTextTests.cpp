@@ -1,6 +1,7 @@
 #include "Screens/Transcript/SelectableMarkdownText.h"
 
 #include "Views/Markdown/MarkdownDocument.h"
+#include "Views/Markdown/MarkdownReading.h"
 
 #include "Support/PaintedAreas.h"
 #include "Support/PinnedFont.h"
@@ -10,6 +11,7 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -28,6 +30,13 @@ QString streamedAnswer(int steps)
                                "[notes](https://example.com/%1).\n```cpp\nint value%1 = %1;\n```\n\n")
                     .arg(step);
     return text;
+}
+
+QString plainTextOf(const QString& content)
+{
+    MarkdownReading reading;
+    reading.setContent(content);
+    return reading.plainText();
 }
 
 // The same text laid out from scratch at a width.
@@ -51,7 +60,8 @@ TEST(SelectableMarkdownTextTests, MeasuringAGrowingAnswerAtOtherWidthsLeavesTheS
 {
     PinnedFont pinned;
     SelectableMarkdownText text;
-    text.resize(420, 300);
+    // Tall enough to show every step.
+    text.resize(420, 2000);
     text.show();
     QTextDocument* shown = const_cast<QTextDocument*>(text.markdownDocument());
     const qreal shownWidth = shown->textWidth();
@@ -206,6 +216,50 @@ TEST(SelectableMarkdownTextTests, GrowingTextRepaintsOnlyItsChangedLinesAndLooks
     const QImage drawnAnew = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(onScreen.size(), drawnAnew.size());
     EXPECT_TRUE(onScreen == drawnAnew);
+}
+
+TEST(SelectableMarkdownTextTests, GrowthOutOfSightBelowIsWrittenAFewTimesASecondAndAtOnceWhenItComesIntoSight)
+{
+    PinnedFont pinned;
+    // The window shows the text's top: its last lines lie below the window's edge.
+    QWidget window;
+    auto* text = new SelectableMarkdownText(&window);
+    const QString answer = streamedAnswer(4);
+    text->setContent(answer);
+    const int height = text->heightForWidth(420) + 4 * text->fontMetrics().height();
+    text->setGeometry(0, 0, 420, height);
+    window.resize(420, height / 2);
+    window.show();
+    QApplication::processEvents();
+    QSignalSpy heldBackWrites(text, &SelectableMarkdownText::heldBackWritten);
+    const auto shows = [&](const QString& content) { return text->markdownDocument()->toPlainText() == plainTextOf(content); };
+
+    const QString grown = answer + QStringLiteral("More **words**");
+    text->setContent(grown);
+    EXPECT_EQ(text->content(), grown);
+    EXPECT_TRUE(shows(answer)) << "held back while out of sight";
+    const QString grownAgain = grown + QStringLiteral(" and more");
+    text->setContent(grownAgain);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(grownAgain); }, 5000));
+    EXPECT_EQ(heldBackWrites.count(), 1);
+
+    // Shown whole, growth is written at once.
+    window.resize(420, height);
+    QApplication::processEvents();
+    const QString seen = grownAgain + QStringLiteral(", seen");
+    text->setContent(seen);
+    EXPECT_TRUE(shows(seen));
+
+    // Held back again, then scrolled into sight: written after the paint that shows the place.
+    window.resize(420, height / 2);
+    QApplication::processEvents();
+    const QString hidden = seen + QStringLiteral(" and hidden");
+    text->setContent(hidden);
+    ASSERT_TRUE(shows(seen));
+    text->move(0, -height / 2);
+    text->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_TRUE(shows(hidden));
 }
 
 TEST(SelectableMarkdownTextTests, ItsAccessibleNameIsThePlainTextAtEveryStepOfAGrowingAnswer)
