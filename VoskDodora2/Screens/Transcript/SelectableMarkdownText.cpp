@@ -77,11 +77,18 @@ SelectableMarkdownText::~SelectableMarkdownText()
 void SelectableMarkdownText::setContent(const QString& content)
 {
     if (const std::optional<int> top = hiddenChangeTop(content)) {
-        m_heldBackTop = m_heldBack ? qMin(m_heldBackTop, *top) : *top;
-        m_heldBack = content;
-        if (!m_heldBackWrite.isActive())
+        if (!m_heldBack) {
+            m_heldBackSince.start();
+            m_heldBackTop = *top;
+        }
+        m_heldBackTop = qMin(m_heldBackTop, *top);
+        // Written with the growth that comes once the interval passed, on the
+        // frame that brings it; a timer writes what came last when no more comes.
+        if (std::chrono::milliseconds(m_heldBackSince.elapsed()) < outOfSightWriteInterval) {
+            m_heldBack = content;
             m_heldBackWrite.start(outOfSightWriteInterval);
-        return;
+            return;
+        }
     }
     write(content);
 }

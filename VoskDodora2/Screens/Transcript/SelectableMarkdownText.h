@@ -4,6 +4,7 @@
 #include "Views/Markdown/MarkdownLinkHandler.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -83,6 +84,7 @@ private:
     // Content not yet written, whose change starts at `m_heldBackTop`.
     std::optional<QString> m_heldBack;
     int m_heldBackTop = 0;
+    QElapsedTimer m_heldBackSince;
     QTimer m_heldBackWrite;
 };
 

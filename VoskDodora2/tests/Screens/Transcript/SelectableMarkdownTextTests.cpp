@@ -238,15 +238,14 @@ TEST(SelectableMarkdownTextTests, GrowthOutOfSightBelowIsWrittenAFewTimesASecond
     text->setContent(grown);
     EXPECT_EQ(text->content(), grown);
     EXPECT_TRUE(shows(answer)) << "held back while out of sight";
-    const QString grownAgain = grown + QStringLiteral(" and more");
-    text->setContent(grownAgain);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(grownAgain); }, 5000));
+    // No more comes: what came last is written a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(grown); }, 5000));
     EXPECT_EQ(heldBackWrites.count(), 1);
 
     // Shown whole, growth is written at once.
     window.resize(420, height);
     QApplication::processEvents();
-    const QString seen = grownAgain + QStringLiteral(", seen");
+    const QString seen = grown + QStringLiteral(", seen");
     text->setContent(seen);
     EXPECT_TRUE(shows(seen));
 
