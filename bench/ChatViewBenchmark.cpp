@@ -8,8 +8,9 @@
 //   stream, on frames of a clock the benchmark moves (Qt's animations and the
 //   app's frame ticker run on it, 60 frames a second): the updates arrive at
 //   the model's rate (the argument, in characters a second), all those due
-//   by a frame are fed before it, and each frame that got one is waited for
-//   until the window painted; frames keep to the wall clock, so the
+//   by a frame are fed before it, each frame that got one is waited for
+//   until the window painted, and the run ends on the frame the row's text
+//   holds the whole answer; frames keep to the wall clock, so the
 //   screen's own timers fire between them as in the app (400 characters a
 //   second takes a minute a run). 400 characters a second is a usual model
 //   (about 100 tokens a second, an update every sixth frame), 2,400 one
@@ -315,10 +316,13 @@ void streamAnswer(benchmark::State& state)
                 const vosk::AssistantResponseView* response = streamed ? streamed->responseView() : nullptr;
                 return response && response->markdown()->markdownDocument()->characterCount() == answerPlainSize + 1;
             };
-            for (int frame = 0; frame == 0 || (!written() && frame < FrameClock::framesPerSecond); ++frame) {
+            // A deadline guards against a hang only.
+            QElapsedTimer tail;
+            tail.start();
+            do {
                 clock.nextFrame();
                 opened->paint();
-            }
+            } while (!written() && tail.elapsed() < 5000);
             cpu += processSeconds() - before;
             frames += clock.frames();
             windowPaints += opened->windowEvents.paints - paintsBefore;
