@@ -32,6 +32,13 @@ QString streamedAnswer(int steps)
     return text;
 }
 
+SelectableMarkdownText* textIn(QWidget& window, const QString& content)
+{
+    auto* text = new SelectableMarkdownText(&window);
+    text->setContent(content);
+    return text;
+}
+
 QString plainTextOf(const QString& content)
 {
     MarkdownReading reading;
@@ -153,9 +160,8 @@ TEST(SelectableMarkdownTextTests, TextAskedItsHeightBeforeItsWidthIsLaidOutAtTha
 {
     PinnedFont pinned;
     QWidget window;
-    auto* text = new SelectableMarkdownText(&window);
     const QString answer = streamedAnswer(3);
-    text->setContent(answer);
+    SelectableMarkdownText* text = textIn(window, answer);
     const FreshLayout fresh = freshLayout(answer, text->font(), 420);
     EXPECT_EQ(text->heightForWidth(420), fresh.height);
     const QTextDocument* shown = text->markdownDocument();
@@ -191,9 +197,8 @@ TEST(SelectableMarkdownTextTests, GrowingTextRepaintsOnlyItsChangedLinesAndLooks
 {
     PinnedFont pinned;
     QWidget window;
-    auto* text = new SelectableMarkdownText(&window);
     const QString answer = streamedAnswer(3) + QStringLiteral("Last words");
-    text->setContent(answer);
+    SelectableMarkdownText* text = textIn(window, answer);
     const int height = text->heightForWidth(420) + 3 * text->fontMetrics().height();
     window.resize(420, height);
     text->setGeometry(0, 0, 420, height);
@@ -223,9 +228,8 @@ TEST(SelectableMarkdownTextTests, GrowthOutOfSightBelowIsWrittenAFewTimesASecond
     PinnedFont pinned;
     // The window shows the text's top: its last lines lie below the window's edge.
     QWidget window;
-    auto* text = new SelectableMarkdownText(&window);
     const QString answer = streamedAnswer(4);
-    text->setContent(answer);
+    SelectableMarkdownText* text = textIn(window, answer);
     const int height = text->heightForWidth(420) + 4 * text->fontMetrics().height();
     text->setGeometry(0, 0, 420, height);
     window.resize(420, height / 2);
