@@ -405,12 +405,20 @@ TEST_F(PublishRunTests, WhileALongPollIsHeldTheRunWaitsInItsLastPhase)
             return;
         ++waits;
         const PublishPhase waiting = phase;
-        // Let the poll arrive and be held, then look before releasing it.
-        QTimer::singleShot(50ms, gate.get(), [this, gate, waiting, &waits] {
+        // Once the phase's poll arrived and is held, look before releasing it.
+        auto* arrival = new QTimer(gate.get());
+        arrival->setInterval(5ms);
+        QObject::connect(arrival, &QTimer::timeout, gate.get(), [this, gate, waiting, &waits, arrival] {
+            const qsizetype polls = backendRequests().filter(QStringLiteral("GET ")).size();
+            if (polls < waits)
+                return;
+            arrival->deleteLater();
+            arrival->stop();
             EXPECT_EQ(phases.back(), waiting);
-            EXPECT_EQ(backendRequests().filter(QStringLiteral("GET ")).size(), waits);
+            EXPECT_EQ(polls, waits);
             gate->release();
         });
+        arrival->start();
     };
     EXPECT_EQ(publish(), PublishPhase::ready(readyOf(1)));
     EXPECT_EQ(waits, 3);
