@@ -17,10 +17,10 @@ std::optional<qsizetype> MarkdownReading::setContent(const QString& content)
 {
     if (content == m_content)
         return std::nullopt;
-    const qsizetype sourceFrom = content.startsWith(m_content) ? m_resumeFrom : 0;
+    const qsizetype sourceFrom = readingStartFor(content);
 
     // Runs, text and links from the point of reading on go.
-    const std::size_t keptRuns = runsKeptFor(content);
+    const std::size_t keptRuns = runsBefore(sourceFrom);
     const qsizetype plainFrom = plainStartOfRun(keptRuns);
     m_runs.erase(m_runs.begin() + qsizetype(keptRuns), m_runs.end());
     m_runStarts.resize(keptRuns);
@@ -48,19 +48,22 @@ std::optional<qsizetype> MarkdownReading::setContent(const QString& content)
     return plainFrom;
 }
 
-std::size_t MarkdownReading::runsKeptFor(const QString& content) const
+qsizetype MarkdownReading::readingStartFor(const QString& content) const
 {
-    if (!content.startsWith(m_content))
-        return 0;
+    return content.startsWith(m_content) ? m_resumeFrom : 0;
+}
+
+std::size_t MarkdownReading::runsBefore(qsizetype sourceOffset) const
+{
     // Runs never straddle the start of a line, where reading starts again.
-    const auto firstChanged = std::lower_bound(m_runs.begin(), m_runs.end(), m_resumeFrom,
-                                               [](const InlineMarkdown::Run& run, qsizetype at) { return run.sourceStart < at; });
-    return std::size_t(firstChanged - m_runs.begin());
+    const auto first = std::lower_bound(m_runs.begin(), m_runs.end(), sourceOffset,
+                                        [](const InlineMarkdown::Run& run, qsizetype at) { return run.sourceStart < at; });
+    return std::size_t(first - m_runs.begin());
 }
 
 qsizetype MarkdownReading::changeFrom(const QString& content) const
 {
-    return plainStartOfRun(runsKeptFor(content));
+    return plainStartOfRun(runsBefore(readingStartFor(content)));
 }
 
 qsizetype MarkdownReading::plainStartOfRun(std::size_t run) const

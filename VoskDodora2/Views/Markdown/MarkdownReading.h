@@ -48,8 +48,11 @@ public:
     std::size_t runAt(qsizetype plainOffset) const;
 
 private:
-    // How many runs reading the content keeps; the rest are read again.
-    std::size_t runsKeptFor(const QString& content) const;
+    // Where in the source reading the content starts again: where reading
+    // could change when it only grew, else its start.
+    qsizetype readingStartFor(const QString& content) const;
+    // How many runs start before the offset in the source.
+    std::size_t runsBefore(qsizetype sourceOffset) const;
     // Where the run starts in the plain text; its end past the last run.
     qsizetype plainStartOfRun(std::size_t run) const;
     bool overlapsMarkdownLink(qsizetype start, qsizetype end) const;

@@ -412,8 +412,8 @@ TEST_F(PublishRunTests, WhileALongPollIsHeldTheRunWaitsInItsLastPhase)
             const qsizetype polls = backendRequests().filter(QStringLiteral("GET ")).size();
             if (polls < waits)
                 return;
-            arrival->deleteLater();
             arrival->stop();
+            arrival->deleteLater();
             EXPECT_EQ(phases.back(), waiting);
             EXPECT_EQ(polls, waits);
             gate->release();
