@@ -18,6 +18,10 @@
 //   Frames without an update cost what the screen does while it waits. The
 //   goal is 0.5 s of CPU or less for the whole answer, with no other row
 //   given a new size (`otherRowsResized`).
+// - `framesAlone`: the same frames with no window, `streamAnswer`'s anchor:
+//   the CPU this machine spends waking for them alone. `waitingFrames`: the
+//   same frames over the chat of a running turn before its answer comes,
+//   the loading bottle moving alone.
 // - `firstFrame`: from opening the chat (history read from disk) to the
 //   transcript's first painted frame; the goal is 100 ms or less.
 // - `scrollFrame`: one frame of scrolling by 60 pixels, painted, with the
@@ -350,6 +354,39 @@ void streamAnswer(benchmark::State& state)
     state.counters["unpainted"] = double(unpainted) / iterations;
 }
 
+// Moves a clock of frames by one frame an iteration; `minute_s` is the CPU
+// of a minute of such frames.
+void runFrames(benchmark::State& state)
+{
+    FrameClock clock;
+    const double before = processSeconds();
+    for (auto _ : state)
+        clock.nextFrame();
+    const double perFrame = (processSeconds() - before) / double(state.iterations());
+    state.counters["minute_s"] = perFrame * 60 * FrameClock::framesPerSecond;
+}
+
+// The anchor of `streamAnswer`: its frames with no window, what waking for
+// sixty frames a second costs this machine whatever the screen draws, the
+// floor under the minute that 400 characters a second take.
+void framesAlone(benchmark::State& state)
+{
+    runFrames(state);
+}
+
+// The chat of a running turn before its answer comes, over the same frames:
+// what the loading bottle costs while it moves alone.
+void waitingFrames(benchmark::State& state)
+{
+    OpenedChat opened;
+    opened.show();
+    opened.viewModel->setIsProcessing(true);
+    QApplication::processEvents();
+    const std::int64_t paintsBefore = opened.windowEvents.paints;
+    runFrames(state);
+    state.counters["windowPaints"] = double(opened.windowEvents.paints - paintsBefore) / double(state.iterations());
+}
+
 void firstFrame(benchmark::State& state)
 {
     storedChat();
@@ -441,6 +478,8 @@ void settledChat(benchmark::State& state)
 
 BENCHMARK(streamAnswer)->ArgName("charactersPerSecond")->Arg(400)->Arg(2400)->Arg(9600)->Iterations(3)
     ->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(framesAlone)->Iterations(600)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(waitingFrames)->Iterations(600)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(firstFrame)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(scrollFrame)->ArgName("loadOlder")->Arg(0)->Arg(19)->Iterations(200)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(settledChat)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
