@@ -4,9 +4,10 @@
 #include "Screens/Browser/BookmarkTile.h"
 #include "Screens/Browser/StartPageReveal.h"
 #include "Views/Animation/ReducedMotion.h"
+#include "Views/Style/TextColor.h"
 #include "Views/Style/TextStyles.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -47,7 +48,6 @@ BrowserStartPageView::BrowserStartPageView(BrowserBookmarkIcons& icons, FrameTic
     setWidgetResizable(true);
     m_heading->setTextFormat(Qt::PlainText);
     m_heading->setFont(headingFont());
-    m_heading->setGraphicsEffect(new QGraphicsOpacityEffect(m_heading));
     for (const BrowserBookmark& bookmark : m_bookmarks) {
         auto* tile = new BookmarkTile(bookmark, m_content);
         if (const std::optional<QImage> icon = m_icons.icon(bookmark.id()))
@@ -76,6 +76,13 @@ void BrowserStartPageView::resizeEvent(QResizeEvent* event)
     layOutGrid();
 }
 
+void BrowserStartPageView::changeEvent(QEvent* event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showHeadingOpacity(m_headingOpacity);
+}
+
 void BrowserStartPageView::showIcon(const QString& bookmarkID, bool fetched)
 {
     const std::optional<QImage> icon = m_icons.icon(bookmarkID);
@@ -89,11 +96,19 @@ void BrowserStartPageView::revealFrame(duzudevi::Date now)
 {
     const double seconds = m_revealStart ? now.secondsSince(*m_revealStart) : 0;
     const bool reducedMotion = ReducedMotion::shared().isOn();
-    static_cast<QGraphicsOpacityEffect*>(m_heading->graphicsEffect())->setOpacity(StartPageReveal::headingOpacity(seconds));
+    showHeadingOpacity(StartPageReveal::headingOpacity(seconds));
     for (std::size_t index = 0; index < m_tiles.size(); ++index)
         m_tiles[index]->setLook(StartPageReveal::tileLook(int(index), seconds, reducedMotion));
     if (m_revealStart && StartPageReveal::isSettled(int(m_tiles.size()), seconds, reducedMotion))
         m_frames = {};
+}
+
+void BrowserStartPageView::showHeadingOpacity(double opacity)
+{
+    m_headingOpacity = opacity;
+    QColor color = palette().color(QPalette::WindowText);
+    color.setAlphaF(float(color.alphaF() * opacity));
+    setTextColor(m_heading, color);
 }
 
 void BrowserStartPageView::layOutGrid()

@@ -38,17 +38,22 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void showIcon(const QString& bookmarkID, bool fetched);
     void revealFrame(duzudevi::Date now);
     void layOutGrid();
+    // The heading's text colour fades, not the heading: the page is shown
+    // inside parts that fade as a whole, and Qt cannot nest opacity effects.
+    void showHeadingOpacity(double opacity);
 
     BrowserBookmarkIcons& m_icons;
     FrameTicker& m_ticker;
     QList<BrowserBookmark> m_bookmarks;
     QWidget* m_content;
     QLabel* m_heading;
+    double m_headingOpacity = 0;
     std::vector<BookmarkTile*> m_tiles;
     std::optional<duzudevi::Date> m_revealStart;
     FrameTicker::Subscription m_frames;

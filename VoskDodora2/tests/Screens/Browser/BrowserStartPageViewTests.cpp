@@ -12,12 +12,16 @@
 #include "RunTask.h"
 #include "TemporaryFolder.h"
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace vosk;
 using namespace std::chrono_literals;
@@ -26,7 +30,19 @@ namespace {
 
 double shownHeadingOpacity(const BrowserStartPageView& page)
 {
-    return static_cast<QGraphicsOpacityEffect*>(page.heading()->graphicsEffect())->opacity();
+    return page.heading()->palette().color(QPalette::WindowText).alphaF();
+}
+
+// The darkest pixel of a part of a window, as the window last painted it.
+int darkestIn(QWidget& window, QRect part)
+{
+    const auto* painted = static_cast<const QImage*>(window.backingStore()->paintDevice());
+    int darkest = 255;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x)
+            darkest = std::min(darkest, qGray(painted->pixel(x, y)));
+    }
+    return darkest;
 }
 
 class BrowserStartPageViewTests : public ::testing::Test {
@@ -90,6 +106,37 @@ TEST_F(BrowserStartPageViewTests, TheTilesComeInOneAfterAnotherAndThenRest)
     EXPECT_EQ(shownHeadingOpacity(*page), 1);
     // A settled page takes no more frames.
     EXPECT_EQ(ticker.subscriberCount(), 0u);
+}
+
+TEST_F(BrowserStartPageViewTests, TheHeadingFadesInInsideAPartThatFadesAsAWhole)
+{
+    // As the browser shows it: in a slot with an opacity of its own, here
+    // fully opaque.
+    QWidget window;
+    window.resize(480, 600);
+    QPalette light = window.palette();
+    light.setColor(QPalette::Window, Qt::white);
+    light.setColor(QPalette::WindowText, Qt::black);
+    window.setPalette(light);
+    auto* slot = new QWidget(&window);
+    slot->setGeometry(window.rect());
+    auto* slotOpacity = new QGraphicsOpacityEffect(slot);
+    slotOpacity->setOpacity(1);
+    slot->setGraphicsEffect(slotOpacity);
+    auto* page = new BrowserStartPageView(icons, ticker, bookmarks, slot);
+    page->setGeometry(slot->rect());
+    window.show();
+    QApplication::processEvents();
+    // A frame of the reveal paints the heading alone.
+    animationClock.advance(16ms + 60ms);
+    const double midway = shownHeadingOpacity(*page);
+    ASSERT_GT(midway, 0.2);
+    ASSERT_LT(midway, 0.8);
+    QApplication::processEvents();
+    const QRect heading(page->heading()->mapTo(&window, QPoint()), page->heading()->size());
+    const int darkest = darkestIn(window, heading);
+    EXPECT_LT(darkest, 255 * (1 - midway / 2)) << "the heading is drawn at its opacity";
+    EXPECT_GT(darkest, 255 * (1 - midway) - 40);
 }
 
 TEST_F(BrowserStartPageViewTests, WithReducedMotionTheTilesOnlyFadeIn)
