@@ -17,19 +17,28 @@ double opacityOf(const QWidget* part)
     return effect ? effect->opacity() : 1.0;
 }
 
+// Fully opaque, the effect steps aside: Qt then draws the part as if it had
+// none, so that parts fading inside it still show (it cannot draw a fading
+// effect inside one that stands at full opacity). A spring may swing past 1.
+void showOpacity(QGraphicsOpacityEffect* effect, double opacity)
+{
+    effect->setOpacity(opacity);
+    effect->setEnabled(opacity < 1);
+}
+
 // A new effect from the opacity given to the end value; the old effect and
 // its animation go with it, so a fade that is overtaken never ends.
 QVariantAnimation* fade(QWidget* part, const Transition::Animation& timing, double from, double to, bool leaving)
 {
     auto* opacity = new QGraphicsOpacityEffect(part);
-    opacity->setOpacity(from);
+    showOpacity(opacity, from);
     opacity->setObjectName(leaving ? QString::fromLatin1(leavingName) : QString());
     part->setGraphicsEffect(opacity);
     QVariantAnimation* animation = timing(opacity);
     animation->setStartValue(from);
     animation->setEndValue(to);
     QObject::connect(animation, &QVariantAnimation::valueChanged, opacity,
-                     [opacity](const QVariant& value) { opacity->setOpacity(value.toDouble()); });
+                     [opacity](const QVariant& value) { showOpacity(opacity, value.toDouble()); });
     return animation;
 }
 

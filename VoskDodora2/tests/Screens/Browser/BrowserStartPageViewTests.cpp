@@ -6,6 +6,7 @@
 #include "Screens/Browser/BookmarkTile.h"
 #include "Support/ManualAnimationClock.h"
 #include "Support/SolidPng.h"
+#include "Support/WindowPixels.h"
 #include "Views/Animation/ReducedMotion.h"
 
 #include "LoopbackHttpServer.h"
@@ -13,15 +14,12 @@
 #include "TemporaryFolder.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 using namespace vosk;
 using namespace std::chrono_literals;
@@ -31,18 +29,6 @@ namespace {
 double shownHeadingOpacity(const BrowserStartPageView& page)
 {
     return page.heading()->palette().color(QPalette::WindowText).alphaF();
-}
-
-// The darkest pixel of a part of a window, as the window last painted it.
-int darkestIn(QWidget& window, QRect part)
-{
-    const auto* painted = static_cast<const QImage*>(window.backingStore()->paintDevice());
-    int darkest = 255;
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-        for (int x = part.left(); x <= part.right(); ++x)
-            darkest = std::min(darkest, qGray(painted->pixel(x, y)));
-    }
-    return darkest;
 }
 
 class BrowserStartPageViewTests : public ::testing::Test {
@@ -134,7 +120,7 @@ TEST_F(BrowserStartPageViewTests, TheHeadingFadesInInsideAPartThatFadesAsAWhole)
     ASSERT_LT(midway, 0.8);
     QApplication::processEvents();
     const QRect heading(page->heading()->mapTo(&window, QPoint()), page->heading()->size());
-    const int darkest = darkestIn(window, heading);
+    const int darkest = vosk::testing::darkestIn(window, heading);
     EXPECT_LT(darkest, 255 * (1 - midway / 2)) << "the heading is drawn at its opacity";
     EXPECT_GT(darkest, 255 * (1 - midway) - 40);
 }
