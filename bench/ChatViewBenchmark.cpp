@@ -354,9 +354,11 @@ void streamAnswer(benchmark::State& state)
     state.counters["unpainted"] = double(unpainted) / iterations;
 }
 
-// Moves a clock of frames by one frame an iteration; `minute_s` is the CPU
-// of a minute of such frames.
-void runFrames(benchmark::State& state)
+// The anchor of `streamAnswer`: its frames with no window, what waking for
+// sixty frames a second costs this machine whatever the screen draws, the
+// floor under the minute that 400 characters a second take. Each iteration
+// moves the clock by a frame; `minute_s` is the CPU of a minute of them.
+void framesAlone(benchmark::State& state)
 {
     FrameClock clock;
     const double before = processSeconds();
@@ -364,14 +366,6 @@ void runFrames(benchmark::State& state)
         clock.nextFrame();
     const double perFrame = (processSeconds() - before) / double(state.iterations());
     state.counters["minute_s"] = perFrame * 60 * FrameClock::framesPerSecond;
-}
-
-// The anchor of `streamAnswer`: its frames with no window, what waking for
-// sixty frames a second costs this machine whatever the screen draws, the
-// floor under the minute that 400 characters a second take.
-void framesAlone(benchmark::State& state)
-{
-    runFrames(state);
 }
 
 // The chat of a running turn before its answer comes, over the same frames:
@@ -383,7 +377,7 @@ void waitingFrames(benchmark::State& state)
     opened.viewModel->setIsProcessing(true);
     QApplication::processEvents();
     const std::int64_t paintsBefore = opened.windowEvents.paints;
-    runFrames(state);
+    framesAlone(state);
     state.counters["windowPaints"] = double(opened.windowEvents.paints - paintsBefore) / double(state.iterations());
 }
 
