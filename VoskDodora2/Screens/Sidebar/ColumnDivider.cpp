@@ -1,5 +1,7 @@
 #include "Screens/Sidebar/ColumnDivider.h"
 
+#include "Views/Controls/AccessibleFactoryTargets.h"
+
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
@@ -73,9 +75,9 @@ public:
     QVariant minimumStepSize() const override { return ColumnDividerDrag::adjustmentStep; }
 };
 
-QAccessibleInterface* accessibleDivider(const QString&, QObject* object)
+QAccessibleInterface* accessibleDivider(const QString& className, QObject* object)
 {
-    if (auto* divider = qobject_cast<ColumnDivider*>(object))
+    if (auto* divider = askedAboutClass<ColumnDivider>(className, object))
         return new ColumnDividerAccessible(divider);
     return nullptr;
 }

@@ -1,11 +1,17 @@
 #include "Views/Controls/AccessibilityHidden.h"
 
+#include "Views/Controls/AccessibleFactoryTargets.h"
+
 #include <QAccessibleWidget>
 
 namespace vosk {
 namespace {
 
-const char* const hiddenProperty = "tarnwickAccessibilityHidden";
+MarkedWidgets& hiddenWidgets()
+{
+    static MarkedWidgets marked;
+    return marked;
+}
 
 class HiddenAccessible final : public QAccessibleWidget {
 public:
@@ -29,8 +35,7 @@ public:
 
 QAccessibleInterface* hiddenAccessible(const QString&, QObject* object)
 {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (widget && widget->property(hiddenProperty).toBool())
+    if (QWidget* widget = hiddenWidgets().find(object))
         return new HiddenAccessible(widget);
     return nullptr;
 }
@@ -44,7 +49,7 @@ void hideFromAccessibility(QWidget* widget)
         return true;
     }();
     Q_UNUSED(factoryInstalled);
-    widget->setProperty(hiddenProperty, true);
+    hiddenWidgets().mark(widget);
     // An interface made before the mark is dropped, so the next one is made hidden.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
     if (made && !dynamic_cast<HiddenAccessible*>(made))

@@ -1,5 +1,7 @@
 #include "Views/Controls/AccessibleHeading.h"
 
+#include "Views/Controls/AccessibleFactoryTargets.h"
+
 #include <QAccessibleWidget>
 #include <QLabel>
 
@@ -7,7 +9,11 @@ namespace vosk {
 
 namespace {
 
-const char* const headingProperty = "tarnwickHeading";
+MarkedWidgets& headings()
+{
+    static MarkedWidgets marked;
+    return marked;
+}
 
 class HeadingAccessible final : public QAccessibleWidget {
 public:
@@ -34,8 +40,7 @@ public:
 
 QAccessibleInterface* accessibleHeading(const QString&, QObject* object)
 {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (widget && widget->property(headingProperty).toBool())
+    if (QWidget* widget = headings().find(object))
         return new HeadingAccessible(widget);
     return nullptr;
 }
@@ -49,7 +54,7 @@ void markAsHeading(QWidget* widget)
         return true;
     }();
     Q_UNUSED(factoryInstalled);
-    widget->setProperty(headingProperty, true);
+    headings().mark(widget);
     // A widget has its interface made as soon as its name or text is set; one
     // made before the mark is dropped, so the next is made as a heading.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);

@@ -1,5 +1,7 @@
 #include "Views/Controls/MacTabButton.h"
 
+#include "Views/Controls/AccessibleFactoryTargets.h"
+
 #include "Views/Style/NoltTint.h"
 #include "Views/Style/GlassPanel.h"
 #include "Views/Symbols/StandardColor.h"
@@ -62,9 +64,9 @@ public:
     }
 };
 
-QAccessibleInterface* accessibleTab(const QString&, QObject* object)
+QAccessibleInterface* accessibleTab(const QString& className, QObject* object)
 {
-    if (auto* button = qobject_cast<MacTabButton*>(object))
+    if (auto* button = askedAboutClass<MacTabButton>(className, object))
         return new MacTabButtonAccessible(button);
     return nullptr;
 }

@@ -1,12 +1,11 @@
 #include "Views/Decorations/MorphingIdeas.h"
 
 #include "Views/Animation/ReducedMotion.h"
+#include "Views/Controls/AccessibilityHidden.h"
 #include "Views/Decorations/MorphingIdea.h"
 #include "Views/Style/ColorScheme.h"
 #include "Views/Style/TextStyles.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -24,37 +23,6 @@ namespace Timing = MorphingIdeasTiming;
 // as a share of a line.
 constexpr double captionRollShare = 0.6;
 
-// The decoration says nothing a person needs: assistive technology is told
-// it is not there.
-class HiddenDecoration final : public QAccessibleWidget {
-public:
-    explicit HiddenDecoration(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) { }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State hidden = QAccessibleWidget::state();
-        hidden.invisible = true;
-        hidden.focusable = false;
-        return hidden;
-    }
-};
-
-QAccessibleInterface* hiddenDecorationFactory(const QString& className, QObject* object)
-{
-    if (object && object->isWidgetType() && className == QLatin1String(MorphingIdeas::staticMetaObject.className()))
-        return new HiddenDecoration(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
-void hideDecorationsFromAssistiveTechnology()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(hiddenDecorationFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 } // namespace
 
 MorphingIdeas::Layout MorphingIdeas::layoutFor(QSizeF view, double captionHeight)
@@ -70,7 +38,8 @@ MorphingIdeas::MorphingIdeas(QWidget* parent) : MorphingIdeas(FrameTicker::share
 
 MorphingIdeas::MorphingIdeas(FrameTicker& ticker, Date start, QWidget* parent) : QWidget(parent), m_start(start)
 {
-    hideDecorationsFromAssistiveTechnology();
+    // The decoration says nothing a person needs.
+    hideFromAccessibility(this);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     m_frames = ticker.subscribe(this, [this](Date date) { showFrameAt(date); });

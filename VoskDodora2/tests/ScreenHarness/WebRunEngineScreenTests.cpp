@@ -11,8 +11,11 @@
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
+#include <QAccessible>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QWebEngineView>
 
 namespace vosk::screens {
 namespace {
@@ -125,6 +128,40 @@ TEST_F(WebRunEngineScreenTest, RunningTheStaticSiteOpensItsPageInTheSideColumn)
     BrowserSessions::shared().endSession(chatID);
     EXPECT_TRUE(waitUntil([&] { return workspace->sideColumnContent() == nullptr; }))
         << "the column stays without a page";
+}
+
+// An assistive technology asks about whatever takes the focus, here the
+// page's own objects, some of whose classes carry no run-time type
+// information; asking must not reach into them as our own widgets.
+TEST_F(WebRunEngineScreenTest, AssistiveTechnologyAsksAboutTheFocusedPage)
+{
+    if (!BrowserSessions::shared().canMakeSessions())
+        GTEST_SKIP() << "no web engine runs for this user";
+    ASSERT_TRUE(openChatRow(chatID));
+    ProjectWorkspaceView* workspace = shownWorkspace();
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(runFromTheBar(workspace, QStringLiteral("site")));
+    QWebEngineView* view = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        WebPageSession* page = BrowserSessions::shared().session(chatID);
+        const QList<QWebEngineView*> views = workspace->findChildren<QWebEngineView*>();
+        view = views.isEmpty() ? nullptr : views.first();
+        return page && page->title() == u"Meadow paths" && view && view->isVisible();
+    })) << "the run's page did not show";
+
+    ASSERT_TRUE(activate(view));
+    view->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return view->hasFocus() || (view->focusProxy() && view->focusProxy()->hasFocus()); }))
+        << "the page did not take the focus";
+    QObject* focused = QGuiApplication::focusObject();
+    ASSERT_TRUE(focused);
+    EXPECT_NE(QAccessible::queryAccessibleInterface(focused), nullptr);
+    for (QObject* part : view->findChildren<QObject*>())
+        QAccessible::queryAccessibleInterface(part);
+    EXPECT_NE(QAccessible::queryAccessibleInterface(view), nullptr);
+
+    BrowserSessions::shared().endSession(chatID);
+    EXPECT_TRUE(waitUntil([&] { return workspace->sideColumnContent() == nullptr; }));
 }
 
 } // namespace
