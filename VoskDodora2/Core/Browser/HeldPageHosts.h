@@ -16,12 +16,13 @@ class QThread;
 
 namespace vosk {
 
-// The addresses the hosts of one held page resolve to, each host's first
-// answer pinned for the page's life, so that a name answering again
-// otherwise cannot turn what was refused into something allowed. The engine
-// asks about a request synchronously, so a lookup runs on a thread of its
-// own and is waited for only a bounded time; past it the request gets no
-// answer now and the lookup goes on for the host's next request. GUI thread.
+// The addresses the hosts of one held page resolve to. A host's first answer
+// stands for the page's life: a name that answers otherwise later cannot
+// turn a refused host into an allowed one, and a page's many requests to one
+// host cost one lookup. The engine asks about a request synchronously, so a
+// lookup runs on a thread of its own and is waited for only a bounded time;
+// past it the request gets no answer now and the lookup goes on for the
+// host's next request. GUI thread.
 class HeldPageHosts final {
 public:
     using Addresses = QList<QHostAddress>;

@@ -16,7 +16,8 @@ namespace vosk {
 // form): it gives each the page's user agent and, while the agent holds the
 // page, blocks those to this computer or a local or private network (to this
 // computer only from a page that is on it), judging each host by the
-// addresses the policy resolves it to. A load the browser itself asks
+// addresses the policy resolves it to (the engine then looks the name up
+// again itself, which no interceptor sees). A load the browser itself asks
 // for (an address, a step in the history, a reload) was checked by whoever
 // asked for it; its redirects are not.
 class WebPageRequestGuard final : public QWebEngineUrlRequestInterceptor {
