@@ -1,7 +1,10 @@
 #include "Core/Browser/HeldPageRequests.h"
 
 #include "Core/Browser/BrowseTool.h"
+#include "Core/Browser/HeldPageHosts.h"
 #include "VidivToolManager/VidivToolManager.h"
+
+#include <algorithm>
 
 namespace vosk::HeldPageRequests {
 
@@ -23,15 +26,30 @@ bool reachesAHost(const QUrl& url)
     return scheme == u"http" || scheme == u"https" || scheme == u"ws" || scheme == u"wss" || scheme == u"ftp";
 }
 
+// Whether the web tools' rule allows every address, loopback ones too when
+// the page is itself on this computer.
+bool allowsEach(const HeldPageHosts::Addresses& addresses, const duzudevi::WebAddressPolicy& policy, bool fromThisComputer)
+{
+    if (!fromThisComputer)
+        return policy.allowsEach(addresses);
+    return !addresses.isEmpty() && std::all_of(addresses.begin(), addresses.end(), [&policy](const QHostAddress& address) {
+        return address.isLoopback() || policy.mayConnectTo(address);
+    });
+}
+
 } // namespace
 
-bool isRefused(const QUrl& request, const QUrl& page)
+bool isRefused(const QUrl& request, const QUrl& page, HeldPageHosts& hosts)
 {
     if (!reachesAHost(request))
         return false;
+    const bool fromThisComputer = isOnThisComputer(page);
     if (isOnThisComputer(request))
-        return !isOnThisComputer(page);
-    return duzudevi::VidivToolManager::isPrivateURLHost(request);
+        return !fromThisComputer;
+    if (duzudevi::VidivToolManager::isPrivateURLHost(request))
+        return true;
+    const std::optional<HeldPageHosts::Addresses> addresses = hosts.addressesOf(request.host(QUrl::FullyEncoded));
+    return !addresses || !allowsEach(*addresses, hosts.policy(), fromThisComputer);
 }
 
 } // namespace vosk::HeldPageRequests

@@ -176,13 +176,13 @@ bool isOneColour(const QImage& image)
 
 } // namespace
 
-QtWebPageEngine::QtWebPageEngine()
+QtWebPageEngine::QtWebPageEngine(duzudevi::WebAddressPolicy addresses)
     : m_consoleMarker(QStringLiteral("tarnwick-console-") + QUuid::createUuid().toString(QUuid::Id128)
           + QLatin1Char(':'))
 {
     m_page = new BrowserWebPage(BrowserProfile::shared(), m_consoleMarker, this);
     m_page->setBackgroundColor(QGuiApplication::palette().color(QPalette::Base));
-    m_guard = new WebPageRequestGuard(*m_page);
+    m_guard = new WebPageRequestGuard(*m_page, std::move(addresses));
     m_page->setUrlRequestInterceptor(m_guard);
     m_results = new ScriptResultChannel(this);
     m_channel = new QWebChannel(this);

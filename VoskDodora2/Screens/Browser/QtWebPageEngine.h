@@ -2,6 +2,7 @@
 
 #include "Core/Browser/WebPageEngine.h"
 #include "Foundation/FirstOutcome.h"
+#include "VidivToolManager/WebAddressPolicy.h"
 
 #include <QHash>
 #include <QPointer>
@@ -21,11 +22,12 @@ class WebPageRequestGuard;
 // drawn in its own view in the never-mapped stage window until a host shows
 // it. Scripts with an answer run as async function bodies whose outcome
 // comes back over a web channel bound to the isolated world (scripts of the
-// page's own world report through the console capture's transport). GUI
-// thread.
+// page's own world report through the console capture's transport). While
+// the agent holds the page, its requests go only where the address policy
+// allows. GUI thread.
 class QtWebPageEngine final : public WebPageEngine {
 public:
-    QtWebPageEngine();
+    explicit QtWebPageEngine(duzudevi::WebAddressPolicy addresses = duzudevi::WebAddressPolicy::publicOnly());
     ~QtWebPageEngine() override;
 
     QUrl url() const override;

@@ -15,9 +15,10 @@ bool isSameAddress(const QUrl& one, const QUrl& other)
 
 } // namespace
 
-WebPageRequestGuard::WebPageRequestGuard(QWebEnginePage& page)
+WebPageRequestGuard::WebPageRequestGuard(QWebEnginePage& page, duzudevi::WebAddressPolicy addresses)
     : QWebEngineUrlRequestInterceptor(&page)
     , m_page(page)
+    , m_hosts(std::move(addresses))
 {
 }
 
@@ -51,7 +52,7 @@ void WebPageRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
     }
     if (!m_guarded || expected)
         return;
-    if (!HeldPageRequests::isRefused(info.requestUrl(), from))
+    if (!HeldPageRequests::isRefused(info.requestUrl(), from, m_hosts))
         return;
     info.block(true);
     if (mainFrame)

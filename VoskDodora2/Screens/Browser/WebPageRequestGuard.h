@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Browser/HeldPageHosts.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
@@ -13,12 +15,14 @@ namespace vosk {
 // Sees every request of one page (each redirect hop, subresource, frame and
 // form): it gives each the page's user agent and, while the agent holds the
 // page, blocks those to this computer or a local or private network (to this
-// computer only from a page that is on it). A load the browser itself asks
+// computer only from a page that is on it), judging each host by the
+// addresses the policy resolves it to (the engine then looks the name up
+// again itself, which no interceptor sees). A load the browser itself asks
 // for (an address, a step in the history, a reload) was checked by whoever
 // asked for it; its redirects are not.
 class WebPageRequestGuard final : public QWebEngineUrlRequestInterceptor {
 public:
-    explicit WebPageRequestGuard(QWebEnginePage& page);
+    WebPageRequestGuard(QWebEnginePage& page, duzudevi::WebAddressPolicy addresses);
 
     void setUserAgent(const QString& userAgent) { m_userAgent = userAgent.toUtf8(); }
     void setGuarded(bool guarded) { m_guarded = guarded; }
@@ -34,6 +38,7 @@ private:
     QUrl requestingPage(const QWebEngineUrlRequestInfo& info) const;
 
     QWebEnginePage& m_page;
+    HeldPageHosts m_hosts;
     QByteArray m_userAgent;
     bool m_guarded = false;
     // The main frame's latest request: where a redirect hop comes from.

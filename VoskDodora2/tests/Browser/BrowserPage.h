@@ -17,8 +17,15 @@ namespace vosk::testing {
 // server its fixture pages come from.
 struct BrowserPage {
     explicit BrowserPage(WebPageViewport viewport = WebPageViewport::desktop, bool landscape = false)
+        : BrowserPage(duzudevi::WebAddressPolicy::publicOnly(), viewport, landscape)
     {
-        auto made = std::make_unique<QtWebPageEngine>();
+    }
+
+    // Whose held requests go where the policy allows.
+    explicit BrowserPage(duzudevi::WebAddressPolicy addresses, WebPageViewport viewport = WebPageViewport::desktop,
+        bool landscape = false)
+    {
+        auto made = std::make_unique<QtWebPageEngine>(std::move(addresses));
         engine = made.get();
         session = std::make_unique<WebPageSession>(std::move(made), viewport, landscape);
     }

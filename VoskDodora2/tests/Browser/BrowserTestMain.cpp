@@ -18,8 +18,11 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Names under .test lead the engine to this computer, as names a
+    // server's owner bound to loopback would.
+    const QByteArray testFlags("--disable-gpu --host-resolver-rules=\"MAP *.test 127.0.0.1\"");
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? QByteArray("--disable-gpu") : flags + " --disable-gpu");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? testFlags : flags + " " + testFlags);
     vosk::WebEngineStartup::prepare();
     QApplication application(argc, argv);
     return testsupport::runAllTests(argc, argv);
