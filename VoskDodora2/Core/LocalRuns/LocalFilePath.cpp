@@ -1,5 +1,6 @@
 #include "Core/LocalRuns/LocalFilePath.h"
 
+#include "Core/Publishing/SiteEntryName.h"
 #include "Foundation/Paths.h"
 #include "Foundation/StrictPercentDecoding.h"
 
@@ -41,7 +42,7 @@ std::optional<Found> resolve(const QString& root, const QString& requestPath)
         return std::nullopt;
     const QStringList components = decoded->split(u'/', Qt::SkipEmptyParts);
     for (const QString& component : components) {
-        if (component.startsWith(u'.'))
+        if (!SiteEntryName::belongsToSite(component))
             return std::nullopt;
     }
     const QString standardRoot = duzudevi::Paths::standardized(root);
