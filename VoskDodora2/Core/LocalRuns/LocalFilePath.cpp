@@ -1,6 +1,5 @@
 #include "Core/LocalRuns/LocalFilePath.h"
 
-#include "Core/Publishing/SiteEntryName.h"
 #include "Foundation/Paths.h"
 #include "Foundation/StrictPercentDecoding.h"
 
@@ -42,7 +41,7 @@ std::optional<Found> resolve(const QString& root, const QString& requestPath)
         return std::nullopt;
     const QStringList components = decoded->split(u'/', Qt::SkipEmptyParts);
     for (const QString& component : components) {
-        if (!SiteEntryName::belongsToSite(component))
+        if (component.startsWith(u'.'))
             return std::nullopt;
     }
     const QString standardRoot = duzudevi::Paths::standardized(root);

@@ -21,9 +21,8 @@ using Found = std::variant<File, Redirect>;
 
 // What a request path (still percent-encoded, without its query) names
 // inside the served folder; none for a path that cannot be decoded, holds a
-// hidden or dot name other than ".well-known" (SiteEntryName), an encoded
-// "/" or NUL, or leads out of the folder, also through a link, and for what
-// does not exist.
+// hidden or dot name, an encoded "/" or NUL, or leads out of the folder,
+// also through a link, and for what does not exist.
 std::optional<Found> resolve(const QString& root, const QString& requestPath);
 
 } // namespace vosk::LocalFilePath

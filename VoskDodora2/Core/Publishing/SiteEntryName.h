@@ -2,9 +2,7 @@
 
 #include <QString>
 
-// Which names of a web app's folder belong to the site, for the app's own
-// file server and for publishing alike: what the local run shows is what a
-// published site serves.
+// Which names of a web app's folder belong to a published site.
 namespace vosk::SiteEntryName {
 
 // False for a hidden name (one that begins with "."), except ".well-known",

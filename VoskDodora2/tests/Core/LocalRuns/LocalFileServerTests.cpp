@@ -138,18 +138,6 @@ TEST_F(LocalFileServerTest, RefusesWhatItDoesNotServe)
     EXPECT_EQ(exchange("GET\r\n\r\n"), errorAnswer("400 Bad Request", "Bad request"));
 }
 
-TEST_F(LocalFileServerTest, ServesTheWellKnownFolderAndNoHiddenNameInside)
-{
-    write(site(".well-known/security.txt"), "Contact: mailto:a@example.com");
-    write(site(".well-known/.htpasswd"), "admin:secret");
-    write(site("docs/.npmrc"), "token");
-
-    EXPECT_EQ(get("/.well-known/security.txt"),
-              fileAnswer("200 OK", "text/plain; charset=utf-8", "Contact: mailto:a@example.com"));
-    for (const QByteArray target : {"/.well-known/.htpasswd", "/docs/.npmrc", "/.well-known/../.env"})
-        EXPECT_EQ(get(target), errorAnswer("404 Not Found", "Not found: " + target)) << target.constData();
-}
-
 TEST_F(LocalFileServerTest, ServesOnlyRequestsForThisComputersOwnNames)
 {
     const QByteArray port = QByteArray::number(server->port());
