@@ -28,7 +28,8 @@ struct Prepared {
 Prepared prepareAttachments(duzudevi::ChatModel& chat, const std::vector<ChatAttachment>& attachments);
 // What the agent receives for the saved names of a resumed request, typed as
 // the first send typed them: bytes that are a JPEG, PNG, GIF or WebP picture
-// go as an image, any other file as a document of attachmentMIMEType; a name whose file cannot be read is skipped.
+// go as an image, any other file as a document of attachmentMIMEType; a
+// name whose file cannot be read is skipped.
 std::vector<duzudevi::MessageAttachment> savedAttachments(const duzudevi::ChatModel& chat, const QStringList& fileNames);
 // The type a document attachment is sent as: "application/pdf" for a "pdf"
 // extension in any case, else "text/plain" (the document picker offers PDF
