@@ -110,11 +110,12 @@ void publishWithOneLargeFile(benchmark::State& state)
             state.SkipWithError("/proc/self/clear_refs cannot be written");
             break;
         }
+        const vosk::PublishSource source{site.path(), std::nullopt};
         const qint64 before = statusBytes("VmRSS");
         state.ResumeTiming();
 
         const vosk::PublishPhase end = testsupport::runTask(
-            vosk::runPublish(site.path(), projectID, std::nullopt, ignorePhase, std::make_shared<vosk::FingerprintBox>()),
+            vosk::runPublish(source, projectID, std::nullopt, ignorePhase, std::make_shared<vosk::FingerprintBox>()),
             10min);
 
         state.PauseTiming();

@@ -11,6 +11,20 @@ CommitHandle lookupCommitByID(git_repository* repository, const git_oid& id)
     });
 }
 
+CommitHandle presentParent(git_repository* repository, git_commit* commit, unsigned int index)
+{
+    const git_oid* id = git_commit_parent_id(commit, index);
+    if (id == nullptr)
+        return nullptr;
+    git_commit* parent = nullptr;
+    const int result = git_commit_lookup(&parent, repository, id);
+    CommitHandle owned(parent);
+    if (result == GIT_ENOTFOUND)
+        return nullptr;
+    check(result, parent, "commit_lookup");
+    return owned;
+}
+
 TreeHandle lookupTreeByID(git_repository* repository, const git_oid& id)
 {
     return takeHandle<TreeHandle>("tree_lookup", [repository, &id](git_tree** tree) {

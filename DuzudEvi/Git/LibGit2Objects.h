@@ -6,6 +6,10 @@ namespace duzudevi::LibGit2Repository {
 
 // The commit with the id ("commit_lookup").
 CommitHandle lookupCommitByID(git_repository* repository, const git_oid& id);
+// The commit's parent at the index, or none when the repository does not
+// hold it: a shallow clone's history ends at such a parent, as git's does at
+// the shallow boundary ("commit_lookup").
+CommitHandle presentParent(git_repository* repository, git_commit* commit, unsigned int index);
 // The tree with the id ("tree_lookup").
 TreeHandle lookupTreeByID(git_repository* repository, const git_oid& id);
 

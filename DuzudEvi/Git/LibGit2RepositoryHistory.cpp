@@ -10,20 +10,19 @@ namespace duzudevi::LibGit2Repository {
 
 namespace {
 
-// The first parent's tree; none for a root commit, which then compares with the empty tree.
-TreeHandle firstParentTree(git_commit* commit)
+// The first parent's tree; none for a root commit, or one whose parent lies
+// beyond a shallow clone's boundary, which then compares with the empty tree
+// as git does.
+TreeHandle firstParentTree(git_repository* repository, git_commit* commit)
 {
-    if (git_commit_parentcount(commit) == 0)
-        return nullptr;
-    const CommitHandle parent = takeHandle<CommitHandle>(
-        "commit_parent", [commit](git_commit** found) { return git_commit_parent(found, commit, 0); });
-    return commitTree(parent.get());
+    const CommitHandle parent = presentParent(repository, commit, 0);
+    return parent ? commitTree(parent.get()) : nullptr;
 }
 
 DiffHandle firstParentDiff(git_repository* repository, git_commit* commit, const git_strarray& pathspec)
 {
     const TreeHandle tree = commitTree(commit);
-    const TreeHandle parentTree = firstParentTree(commit);
+    const TreeHandle parentTree = firstParentTree(repository, commit);
     return diffBetweenTrees(repository, parentTree.get(), tree.get(), pathspec);
 }
 

@@ -62,7 +62,8 @@ void NewestFirstWalk::enqueueParents(git_commit* commit)
         if (id == nullptr || m_reached.contains(idKey(*id)))
             continue;
         m_reached.insert(idKey(*id));
-        enqueue(lookupCommitByID(m_repository, *id));
+        if (CommitHandle parent = presentParent(m_repository, commit, index))
+            enqueue(std::move(parent));
     }
 }
 

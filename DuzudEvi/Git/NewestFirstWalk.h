@@ -13,7 +13,9 @@ namespace duzudevi::LibGit2Repository {
 // The commits reachable from a start commit, newest committer time first,
 // as `git log` lists them: a commit is read only when its child is taken,
 // so the first page of a long history costs a page of reads, not the whole
-// history. Commits of the same time come in the order they were reached.
+// history. Commits of the same time come in the order they were reached. A
+// parent the repository does not hold (a shallow clone's boundary) ends that
+// line of history.
 class NewestFirstWalk {
 public:
     NewestFirstWalk(git_repository* repository, git_commit* start);

@@ -2,6 +2,8 @@
 #include "RunTask.h"
 #include "ScopedEnvironmentVariable.h"
 
+#include <QUrl>
+
 using namespace duzudevi;
 using gittesting::git;
 using gittesting::qs;
@@ -237,6 +239,28 @@ TEST_F(GitReadTools, LogListsCommitsNewestFirstWithinItsCount)
     EXPECT_EQ(answer("git_log", Json{{"path", "missing.txt"}}), qs("No commits changed missing.txt."));
     EXPECT_EQ(failure("git_log", Json{{"path", "../x"}}), qs("'../x' is outside the repository."));
     EXPECT_FALSE(failure("git_log", Json{{"revision", "no-such-branch"}}).isEmpty());
+}
+
+TEST_F(GitReadTools, AShallowCloneEndsItsHistoryWhereItsCommitsEnd)
+{
+    const QString origin = gittesting::repositoryWithCommit(folder, qs("origin"));
+    const QByteArray dates[] = {"2024-05-02T09:00:00+00:00", "2024-05-03T09:00:00+00:00", "2024-05-04T09:00:00+00:00"};
+    for (int index = 0; index < 3; ++index) {
+        folder.writeFile(qs("origin/notes-%1.txt").arg(index), QByteArray::number(index));
+        commitAllAt(origin, qs("Commit %1").arg(index + 2), dates[index]);
+    }
+    testsupport::runGit({qs("clone"), qs("-q"), qs("--depth"), qs("2"), QUrl::fromLocalFile(origin).toString(), root});
+    ASSERT_EQ(git(root, {qs("rev-parse"), qs("--is-shallow-repository")}).trimmed(), qs("true"));
+    const QString newest = shortSHA(qs("HEAD")) + qs(" 2024-05-04 Test Person  Commit 4");
+    const QString boundary = shortSHA(qs("HEAD~1")) + qs(" 2024-05-03 Test Person  Commit 3");
+
+    EXPECT_EQ(answer("git_log"), newest + qs("\n") + boundary);
+    // The boundary commit stands as a root, as git has it: every file it holds is new there.
+    EXPECT_EQ(git(root, {qs("log"), qs("--format=%h"), qs("--"), qs("README.md")}).trimmed(), shortSHA(qs("HEAD~1")));
+    EXPECT_EQ(answer("git_log", Json{{"path", "README.md"}}), boundary);
+    const QString shown = answer("git_show", Json{{"revision", "HEAD~1"}});
+    for (const char* file : {"README.md", "notes-0.txt", "notes-1.txt"})
+        EXPECT_TRUE(shown.contains(qs("+++ b/") + qs(file))) << file << "\n" << qPrintable(shown);
 }
 
 TEST_F(GitReadTools, ShowDatesACommitAtItsOwnOffset)

@@ -2,7 +2,7 @@
 
 #include "Core/ChatSession/ChatViewModel.h"
 
-#include <QFileInfo>
+#include <algorithm>
 
 namespace vosk::AttachmentImportRules {
 
@@ -15,13 +15,6 @@ std::size_t room(std::size_t pendingCount)
 QStringList keptPicks(const QStringList& picks, std::size_t pendingCount)
 {
     return picks.first(std::min<qsizetype>(picks.size(), qsizetype(room(pendingCount))));
-}
-
-QString mimeTypeOf(const QString& fileName)
-{
-    if (QFileInfo(fileName).suffix().toLower() == QStringLiteral("pdf"))
-        return QStringLiteral("application/pdf");
-    return QStringLiteral("text/plain");
 }
 
 } // namespace vosk::AttachmentImportRules

@@ -6,15 +6,12 @@
 #include <cstddef>
 
 // What the attachment menu's pickers hand to the chat: how many picks fit
-// beside the attachments already pending, and the type a picked document
-// is sent as.
+// beside the attachments already pending.
 namespace vosk::AttachmentImportRules {
 
 // How many more attachments the chat takes beside those pending.
 std::size_t room(std::size_t pendingCount);
 // The first picks that fit, in the picker's order.
 QStringList keptPicks(const QStringList& picks, std::size_t pendingCount);
-// "application/pdf" for a "pdf" extension in any case, else "text/plain".
-QString mimeTypeOf(const QString& fileName);
 
 } // namespace vosk::AttachmentImportRules

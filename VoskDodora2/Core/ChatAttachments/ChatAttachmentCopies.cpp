@@ -1,7 +1,7 @@
 #include "Core/ChatAttachments/ChatAttachmentCopies.h"
 
 #include "Core/Application/AppDirectories.h"
-#include "Core/ChatAttachments/AttachmentImportRules.h"
+#include "Core/ChatSession/AttachmentPreparation.h"
 
 #include "Foundation/UserFacingError.h"
 #include "Storage/DescriptorWrite.h"
@@ -166,7 +166,7 @@ ChatAttachment::Document importCopy(const QString& source, const std::atomic<boo
         ::unlinkat(copies.get(), QFile::encodeName(folderName).constData(), AT_REMOVEDIR);
         throw;
     }
-    return {copy, name, AttachmentImportRules::mimeTypeOf(name)};
+    return {copy, name, AttachmentPreparation::attachmentMIMEType(name)};
 }
 
 void removeCopy(const QString& path)

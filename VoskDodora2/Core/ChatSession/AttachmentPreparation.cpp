@@ -4,6 +4,7 @@
 #include "Conversation/ChatModel.h"
 
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QTextStream>
 
 namespace vosk::AttachmentPreparation {
@@ -15,6 +16,16 @@ using duzudevi::MessageAttachment;
 QString lowerCaseExtension(const QString& fileName)
 {
     return QFileInfo(fileName).suffix().toLower();
+}
+
+// By the bytes, not the name: the first send saved its pictures as JPEG and
+// its documents under their own names.
+bool isPicture(const QByteArray& bytes)
+{
+    static const QStringList pictureTypes{QStringLiteral("image/jpeg"), QStringLiteral("image/png"),
+                                          QStringLiteral("image/gif"), QStringLiteral("image/webp")};
+    const QMimeDatabase database;
+    return pictureTypes.contains(database.mimeTypeForData(bytes).name());
 }
 
 struct Saved {
@@ -64,23 +75,19 @@ std::vector<MessageAttachment> savedAttachments(const duzudevi::ChatModel& chat,
         std::optional<QByteArray> bytes = chat.attachmentData(fileName);
         if (!bytes)
             continue;
-        const QString extension = lowerCaseExtension(fileName);
-        if (extension == QStringLiteral("pdf") || extension == QStringLiteral("txt"))
-            attachments.push_back(MessageAttachment::document(std::move(*bytes), attachmentMIMEType(fileName)));
-        else
+        if (isPicture(*bytes))
             attachments.push_back(MessageAttachment::image(std::move(*bytes)));
+        else
+            attachments.push_back(MessageAttachment::document(std::move(*bytes), attachmentMIMEType(fileName)));
     }
     return attachments;
 }
 
 QString attachmentMIMEType(const QString& fileName)
 {
-    const QString extension = lowerCaseExtension(fileName);
-    if (extension == QStringLiteral("pdf"))
+    if (lowerCaseExtension(fileName) == QStringLiteral("pdf"))
         return QStringLiteral("application/pdf");
-    if (extension == QStringLiteral("txt"))
-        return QStringLiteral("text/plain");
-    return QStringLiteral("application/octet-stream");
+    return QStringLiteral("text/plain");
 }
 
 } // namespace vosk::AttachmentPreparation

@@ -26,10 +26,14 @@ struct Prepared {
 
 // Saves each attachment; one that fails is logged and left out, the rest go on.
 Prepared prepareAttachments(duzudevi::ChatModel& chat, const std::vector<ChatAttachment>& attachments);
-// What the agent receives for the saved names of a resumed request; a name
-// whose file cannot be read is skipped.
+// What the agent receives for the saved names of a resumed request, typed as
+// the first send typed them: bytes that are a JPEG, PNG, GIF or WebP picture
+// go as an image, any other file as a document of attachmentMIMEType; a
+// name whose file cannot be read is skipped.
 std::vector<duzudevi::MessageAttachment> savedAttachments(const duzudevi::ChatModel& chat, const QStringList& fileNames);
-// "application/pdf" for ".pdf", "text/plain" for ".txt", else "application/octet-stream".
+// The type a document attachment is sent as: "application/pdf" for a "pdf"
+// extension in any case, else "text/plain" (the document picker offers PDF
+// and text files).
 QString attachmentMIMEType(const QString& fileName);
 
 } // namespace vosk::AttachmentPreparation

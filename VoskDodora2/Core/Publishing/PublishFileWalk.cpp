@@ -2,6 +2,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Core/Publishing/PublishFileDigest.h"
+#include "Core/Publishing/SiteEntryName.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
 #include "Git/GitManager.h"
@@ -26,18 +27,14 @@ namespace fs = std::filesystem;
 const QString entryPageName = QStringLiteral("index.html");
 const QString containerEntryName = QStringLiteral("Dockerfile");
 
-bool isSecretFolder(const QString& name)
-{
-    static const std::vector<QString> names = {QStringLiteral(".ssh"), QStringLiteral(".aws"), QStringLiteral(".gnupg")};
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
+// Secrets whose names do not begin with "." (the hidden ones never belong
+// to a site): private keys, certificates' keys and Terraform state.
 bool isSecretFile(const QString& name)
 {
-    static const std::vector<QString> names
-        = {QStringLiteral(".npmrc"), QStringLiteral(".netrc"), QStringLiteral(".git-credentials")};
-    return std::find(names.begin(), names.end(), name) != names.end() || name.startsWith(QStringLiteral("id_"))
-        || name.endsWith(QStringLiteral(".pem")) || name.endsWith(QStringLiteral(".key"));
+    static const std::vector<QString> suffixes
+        = {QStringLiteral(".pem"), QStringLiteral(".key"), QStringLiteral(".tfstate"), QStringLiteral(".tfstate.backup")};
+    return name.startsWith(QStringLiteral("id_"))
+        || std::any_of(suffixes.begin(), suffixes.end(), [&name](const QString& suffix) { return name.endsWith(suffix); });
 }
 
 QString entryName(const fs::path& path)
@@ -204,14 +201,12 @@ std::vector<PublishFile> walk(const QString& root, const IgnoreTest* isIgnored)
 bool isLeftOutFolder(const QString& name)
 {
     const std::vector<QString>& skipped = PublishFile::skippedFolderNames();
-    return std::find(skipped.begin(), skipped.end(), name) != skipped.end() || isSecretFolder(name);
+    return std::find(skipped.begin(), skipped.end(), name) != skipped.end() || !SiteEntryName::belongsToSite(name);
 }
 
 bool isLeftOutFile(const QString& name)
 {
-    // The ".git" file of a linked worktree or a submodule names a folder of this computer.
-    return name == QStringLiteral(".git") || name == QStringLiteral(".DS_Store") || name == QStringLiteral(".env")
-        || name.startsWith(QStringLiteral(".env.")) || isSecretFile(name);
+    return !SiteEntryName::belongsToSite(name) || isSecretFile(name);
 }
 
 void sortByPath(std::vector<PublishFile>& files)

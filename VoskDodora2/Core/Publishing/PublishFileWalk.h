@@ -25,10 +25,13 @@ std::vector<PublishFile> collectNow(const QString& folder, std::optional<bool> i
 // PublishFilesError.
 std::vector<PublishFile> walk(const QString& root, const IgnoreTest* isIgnored);
 
-// Whether a folder of the name is left out with everything below it.
+// Whether a folder of the name is left out with everything below it: the
+// skipped folders and every hidden folder but ".well-known" (SiteEntryName).
 bool isLeftOutFolder(const QString& name);
-// Whether a file of the name is left out: settings of the environment and
-// well-known secrets (keys, credentials), at any depth.
+// Whether a file of the name is left out, at any depth: every hidden file
+// (".env", ".npmrc", ".htpasswd", ".git" of a linked worktree, which names a
+// folder of this computer) and the secrets named otherwise (private keys,
+// Terraform state).
 bool isLeftOutFile(const QString& name);
 
 // Ascending order of the paths' Unicode scalar values once canonically

@@ -137,9 +137,14 @@ void PublishModel::publish(bool reusesUnchangedPreview, bool goesLive, bool runs
     change(m_endsLive, goesLive, &PublishModel::endsLiveChanged);
     change(m_goLiveFailure, std::optional<PublishFailure>(), &PublishModel::goLiveFailureChanged);
 
-    PublishStart start{*m_repository, *accountID, reuseOffer(reusesUnchangedPreview), goesLive,
+    PublishStart start{*m_repository,
+                       PublishSource::of(*m_repository),
+                       *accountID,
+                       reuseOffer(reusesUnchangedPreview),
+                       goesLive,
                        runsInBackground ? std::optional(QUuid::createUuid()) : std::nullopt,
-                       duzudevi::CancellationToken(), m_services};
+                       duzudevi::CancellationToken(),
+                       m_services};
     // Registered before the work starts, so an end that comes at once finds the run.
     if (start.runID)
         beginBackgroundRun(*start.runID,
@@ -177,7 +182,7 @@ QCoro::Task<> PublishModel::runPublishTask(QPointer<PublishModel> model, Publish
         const PublishPhaseHandler onPhase = [model, goesLive = start.goesLive, runID = start.runID](PublishPhase phase) {
             return reportPhaseTo(model, std::move(phase), goesLive, runID);
         };
-        const PublishPhase last = co_await runPublish(start.repository.url, *projectID, start.previous, onPhase, box,
+        const PublishPhase last = co_await runPublish(start.source, *projectID, start.previous, onPhase, box,
                                                       start.cancellation);
         if (model && last.kind() == PublishPhase::Kind::ready) {
             std::optional<QString> fingerprint;

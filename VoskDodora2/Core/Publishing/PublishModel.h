@@ -2,6 +2,7 @@
 
 #include "Core/Publishing/PublishPreview.h"
 #include "Core/Publishing/PublishRun.h"
+#include "Core/Publishing/PublishSource.h"
 #include "Core/Publishing/PublishWire.h"
 #include "Core/Repositories/ScopedRepository.h"
 
@@ -133,6 +134,8 @@ private:
     // What a publish task carries from its start.
     struct PublishStart {
         ScopedRepository repository;
+        // Where the run reads the files, looked up when the run starts.
+        PublishSource source;
         QString accountID;
         // The stored preview offered for reuse.
         std::optional<PublishPrevious> previous;

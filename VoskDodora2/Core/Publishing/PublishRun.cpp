@@ -284,18 +284,20 @@ QCoro::Task<PublishPhase> publishedVersion(PublishRunContext run, std::vector<Pu
 
 } // namespace
 
-QCoro::Task<PublishPhase> runPublish(QString repository, QString projectID, std::optional<PublishPrevious> previous,
+QCoro::Task<PublishPhase> runPublish(PublishSource source, QString projectID, std::optional<PublishPrevious> previous,
                                      PublishPhaseHandler onPhase, std::shared_ptr<FingerprintBox> fingerprintBox,
                                      duzudevi::CancellationToken cancellation, duzudevi::BootClock::Source clock)
 {
     const PublishRunContext run{projectID, onPhase, cancellation, clock};
     co_await onPhase(PublishPhase::preparing());
-    const bool isContainer = QFileInfo::exists(repository + QStringLiteral("/Dockerfile"));
 
     std::optional<PublishPhase> end;
     std::vector<PublishFile> files;
+    bool isContainer = false;
     try {
-        files = co_await PublishFile::collect(repository, isContainer);
+        const QString folder = source.folderToRead();
+        isContainer = QFileInfo::exists(folder + QStringLiteral("/Dockerfile"));
+        files = co_await PublishFile::collect(folder, isContainer);
     } catch (const std::exception& failure) {
         end = PublishPhase::failed(runFailure(QStringLiteral("files"), duzudevi::UserFacingError::descriptionOf(failure)));
     }

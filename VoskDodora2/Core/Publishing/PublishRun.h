@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Publishing/PublishFile.h"
+#include "Core/Publishing/PublishSource.h"
 #include "Core/Publishing/PublishWire.h"
 #include "Foundation/BootClock.h"
 #include "Foundation/CancellationToken.h"
@@ -94,15 +95,16 @@ QString publishFingerprint(const std::vector<PublishFile>& files, bool isContain
 
 using PublishPhaseHandler = std::function<QCoro::Task<>(PublishPhase)>;
 
-// Publishes the web app in the repository folder as a new version of the
-// server project and waits for its build: collects the files off the main
-// thread, returns previous at once when the fingerprint is unchanged, else
+// Publishes the web app of the source as a new version of the server
+// project and waits for its build: collects the files of the source's folder
+// off the main thread (a project folder that now leads elsewhere than its
+// record fails the run with the code "files"), returns previous at once when the fingerprint is unchanged, else
 // creates a version, uploads what the backend asks for one file at a time,
 // starts the build (with one new version after a 409) and long-polls until
 // an end status or 960 s after waiting began. Reports every phase through
 // onPhase, awaiting each, and returns the last one; never throws. Does not
 // go live and stores nothing but the fingerprint in the box.
-QCoro::Task<PublishPhase> runPublish(QString repository, QString projectID, std::optional<PublishPrevious> previous,
+QCoro::Task<PublishPhase> runPublish(PublishSource source, QString projectID, std::optional<PublishPrevious> previous,
                                      PublishPhaseHandler onPhase, std::shared_ptr<FingerprintBox> fingerprintBox,
                                      duzudevi::CancellationToken cancellation = {},
                                      duzudevi::BootClock::Source clock = duzudevi::BootClock::now);

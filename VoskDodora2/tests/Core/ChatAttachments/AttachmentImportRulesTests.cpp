@@ -2,18 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 using namespace vosk;
 
 namespace {
-
-struct MimeCase {
-    const char* fileName;
-    const char* mimeType;
-};
-
-class AttachmentMimeTypeTest : public ::testing::TestWithParam<MimeCase> {};
 
 struct KeptCase {
     std::size_t pending;
@@ -24,22 +15,6 @@ struct KeptCase {
 class AttachmentPickCapTest : public ::testing::TestWithParam<KeptCase> {};
 
 } // namespace
-
-TEST_P(AttachmentMimeTypeTest, OnlyAPdfExtensionInAnyCaseIsAPdf)
-{
-    EXPECT_EQ(AttachmentImportRules::mimeTypeOf(QString::fromUtf8(GetParam().fileName)).toStdString(),
-              std::string(GetParam().mimeType));
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, AttachmentMimeTypeTest,
-                         ::testing::Values(MimeCase{"report.pdf", "application/pdf"},
-                                           MimeCase{"REPORT.PDF", "application/pdf"},
-                                           MimeCase{"Scan.Pdf", "application/pdf"},
-                                           MimeCase{"bundle.tar.pdf", "application/pdf"},
-                                           MimeCase{"notes.md", "text/plain"},
-                                           MimeCase{"Makefile", "text/plain"},
-                                           MimeCase{"report.pdf.txt", "text/plain"},
-                                           MimeCase{"pdf", "text/plain"}));
 
 TEST_P(AttachmentPickCapTest, KeepsTheFirstPicksThatFitBesideThePending)
 {

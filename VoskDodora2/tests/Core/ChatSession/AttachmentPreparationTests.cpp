@@ -6,9 +6,14 @@
 #include "CapturingLogger.h"
 #include "TemporaryFolder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
 
 namespace vosk::testing {
 namespace {
@@ -72,28 +77,96 @@ TEST_F(AttachmentPreparationTests, NoAttachmentsWriteNothing)
     EXPECT_FALSE(QDir(attachmentsFolder()).exists());
 }
 
-TEST_F(AttachmentPreparationTests, AResumedRequestGetsDocumentsForPdfAndTextAndImagesForEverythingElse)
+QByteArray pictureBytes(const char* format)
 {
-    for (const char* name : {"doc_1_notes.pdf", "doc_2_log.TXT", "image_3.jpg", "doc_4_data.csv", "doc_5_plain"})
-        folder.writeFile(QStringLiteral("chats/chat-1/attachments/") + name, QByteArray("bytes of ") + name);
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
 
-    EXPECT_EQ(Preparation::savedAttachments(
-                  *chat, {"doc_1_notes.pdf", "doc_2_log.TXT", "missing.pdf", "image_3.jpg", "doc_4_data.csv", "doc_5_plain"}),
-              (std::vector<MessageAttachment>{MessageAttachment::document("bytes of doc_1_notes.pdf", "application/pdf"),
-                                              MessageAttachment::document("bytes of doc_2_log.TXT", "text/plain"),
-                                              MessageAttachment::image("bytes of image_3.jpg"),
-                                              MessageAttachment::image("bytes of doc_4_data.csv"),
-                                              MessageAttachment::image("bytes of doc_5_plain")}));
+// A text file, or a picture made in the format when one is named.
+struct ResumedCase {
+    const char* fileName;
+    const char* text;
+    const char* pictureFormat;
+    // Absent for an image.
+    std::optional<QString> documentType;
+};
+
+void PrintTo(const ResumedCase& given, std::ostream* out)
+{
+    *out << given.fileName;
+}
+
+class ResumedAttachmentTests : public AttachmentPreparationTests,
+                               public ::testing::WithParamInterface<ResumedCase> {};
+
+TEST_P(ResumedAttachmentTests, AResumedAttachmentIsTypedByItsBytesAsTheFirstSendTypedIt)
+{
+    const ResumedCase& given = GetParam();
+    const QByteArray bytes = given.pictureFormat ? pictureBytes(given.pictureFormat) : QByteArray(given.text);
+    ASSERT_FALSE(bytes.isEmpty());
+    folder.writeFile(QStringLiteral("chats/chat-1/attachments/") + given.fileName, bytes);
+
+    const MessageAttachment expected = given.documentType ? MessageAttachment::document(bytes, *given.documentType)
+                                                          : MessageAttachment::image(bytes);
+    EXPECT_EQ(Preparation::savedAttachments(*chat, {given.fileName}), std::vector<MessageAttachment>{expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ResumedAttachmentTests,
+    ::testing::Values(ResumedCase{"doc_1_notes.md", "# Notes\n\n- one\n", nullptr, QStringLiteral("text/plain")},
+                      ResumedCase{"doc_2_data.csv", "a,b\n1,2\n", nullptr, QStringLiteral("text/plain")},
+                      ResumedCase{"doc_3_build.log", "error: it failed\n", nullptr, QStringLiteral("text/plain")},
+                      ResumedCase{"doc_4_package.json", "{\"name\": \"kiosk\"}", nullptr, QStringLiteral("text/plain")},
+                      ResumedCase{"doc_5_log.TXT", "plain text", nullptr, QStringLiteral("text/plain")},
+                      ResumedCase{"doc_6_plain.", "no extension", nullptr, QStringLiteral("text/plain")},
+                      ResumedCase{"doc_7_notes.PDF", "%PDF-1.4 notes", nullptr, QStringLiteral("application/pdf")},
+                      ResumedCase{"doc_8_shot.png", nullptr, "PNG", std::nullopt},
+                      ResumedCase{"image_9.jpg", nullptr, "JPEG", std::nullopt}));
+
+TEST_F(AttachmentPreparationTests, AResumedRequestSendsWhatTheFirstSendSentAndSkipsWhatIsGone)
+{
+    const QString notes = folder.writeFile("outside/notes.md", "# Notes");
+    const QString table = folder.writeFile("outside/table.csv", "a,b");
+    const Preparation::Prepared prepared = Preparation::prepareAttachments(
+        *chat, {ChatAttachment::image(picture()),
+                ChatAttachment::document(notes, "notes.md", Preparation::attachmentMIMEType("notes.md")),
+                ChatAttachment::document(table, "table.csv", Preparation::attachmentMIMEType("table.csv"))});
+    ASSERT_EQ(prepared.fileNames.size(), 3);
+
+    EXPECT_EQ(Preparation::savedAttachments(*chat, QStringList{"missing.pdf"} + prepared.fileNames),
+              prepared.messageAttachments);
     EXPECT_TRUE(logger->events().isEmpty()) << "a missing file is skipped silently";
 }
 
-TEST_F(AttachmentPreparationTests, TheMIMETypeFollowsTheExtensionInAnyCase)
+struct TypeCase {
+    const char* fileName;
+    const char* mimeType;
+};
+
+class AttachmentMIMETypeTests : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(AttachmentMIMETypeTests, OnlyAPdfExtensionInAnyCaseIsAPdf)
 {
-    EXPECT_EQ(Preparation::attachmentMIMEType("a.PDF"), QStringLiteral("application/pdf"));
-    EXPECT_EQ(Preparation::attachmentMIMEType("a.txt"), QStringLiteral("text/plain"));
-    EXPECT_EQ(Preparation::attachmentMIMEType("a.md"), QStringLiteral("application/octet-stream"));
-    EXPECT_EQ(Preparation::attachmentMIMEType("pdf"), QStringLiteral("application/octet-stream"));
+    EXPECT_EQ(Preparation::attachmentMIMEType(QString::fromUtf8(GetParam().fileName)).toStdString(),
+              std::string(GetParam().mimeType));
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, AttachmentMIMETypeTests,
+                         ::testing::Values(TypeCase{"report.pdf", "application/pdf"},
+                                           TypeCase{"REPORT.PDF", "application/pdf"},
+                                           TypeCase{"Scan.Pdf", "application/pdf"},
+                                           TypeCase{"bundle.tar.pdf", "application/pdf"},
+                                           TypeCase{"a.txt", "text/plain"},
+                                           TypeCase{"notes.md", "text/plain"},
+                                           TypeCase{"Makefile", "text/plain"},
+                                           TypeCase{"report.pdf.txt", "text/plain"},
+                                           TypeCase{"pdf", "text/plain"}));
 
 } // namespace
 } // namespace vosk::testing

@@ -104,17 +104,24 @@ TEST_F(PublishFileTests, LeftOutNamesAreNeverCollectedAtAnyDepth)
          {"index.html", "app.js", "node_modules/lib/x.js", "src/node_modules/y.js", ".DS_Store", ".build/cache.bin",
           "DerivedData/Build/a.o", "deep/.tarnwick/state.json"},
          "app.js, index.html"},
-        {"environment settings, but not names that only look alike",
+        {"environment settings and every other hidden name, but not names that only look alike",
          {"index.html", ".env", "api/.env.local", ".env.production", ".envrc", "config.env", ".gitignore",
-          "docs/.DS_Store", "env.js"},
-         ".envrc, .gitignore, config.env, env.js, index.html"},
+          "docs/.DS_Store", "env.js", ".github/workflows/ci.yml", "app/.vscode/settings.json"},
+         "config.env, env.js, index.html"},
+        {"the well-known folder at any depth, without hidden names inside",
+         {"index.html", ".well-known/security.txt", "docs/.well-known/assetlinks.json", ".well-known/.htpasswd",
+          ".well-known/.git/config", ".well-knownish/a.txt"},
+         ".well-known/security.txt, docs/.well-known/assetlinks.json, index.html"},
         {"well-known secrets",
          {"index.html", ".ssh/id_rsa.pub", ".aws/credentials", "home/.gnupg/pubring.kbx", "cert.pem", "tls/server.key",
-          "id_ed25519", "deploy/id_rsa", ".npmrc", "app/.netrc", ".git-credentials"},
+          "id_ed25519", "deploy/id_rsa", ".npmrc", "app/.netrc", ".git-credentials", ".pypirc", ".docker/config.json",
+          ".kube/config", ".config/gh/hosts.yml", "admin/.htpasswd", ".bash_history", "terraform.tfstate",
+          "infra/terraform.tfstate.backup"},
          "index.html"},
         {"names that hold a secret's name inside are kept",
-         {"index.html", "keys.js", "monkey.js", "pem.txt", "video_id_list.json", "my.npmrc.example", ".ssh.txt"},
-         ".ssh.txt, index.html, keys.js, monkey.js, my.npmrc.example, pem.txt, video_id_list.json"},
+         {"index.html", "keys.js", "monkey.js", "pem.txt", "video_id_list.json", "my.npmrc.example", "terraform.tf",
+          "tfstate.md"},
+         "index.html, keys.js, monkey.js, my.npmrc.example, pem.txt, terraform.tf, tfstate.md, video_id_list.json"},
         {"byte order for ASCII", {"index.html", "a.js", "B.js", "a/b.js", "a-b.js", "_x.js"},
          "B.js, _x.js, a-b.js, a.js, a/b.js, index.html"},
         // UTF-16 order would put the emoji (a surrogate pair) before U+FF61 and
@@ -243,7 +250,7 @@ TEST_F(PublishFileTests, ARepositoryLeavesOutWhatGitIgnores)
     write(QStringLiteral("build/out.js"));
     write(QStringLiteral("private.txt"));
     write(QStringLiteral("src/app.js"));
-    EXPECT_EQ(outcome(), QStringLiteral(".gitignore, index.html, keep.log, src/app.js"));
+    EXPECT_EQ(outcome(), QStringLiteral("index.html, keep.log, src/app.js"));
 
     write(QStringLiteral(".gitignore"), "index.html\n");
     EXPECT_EQ(outcome(), QStringLiteral("failed: ") + PublishFilesError::noIndex().message());
@@ -255,13 +262,13 @@ TEST_F(PublishFileTests, IgnoreFilesCountOnlyInARepositoryThatGitCanOpen)
     write(QStringLiteral("index.html"));
     write(QStringLiteral("debug.log"));
     testsupport::ScopedCapturingLogger logger;
-    EXPECT_EQ(outcome(), QStringLiteral(".gitignore, debug.log, index.html"));
+    EXPECT_EQ(outcome(), QStringLiteral("debug.log, index.html"));
     EXPECT_TRUE(logger->eventsWithAction(QStringLiteral("publish_files")).isEmpty());
 
     // A ".git" that no repository stands behind; it names a folder of this
     // computer, so it is not published either.
     write(QStringLiteral(".git"), "gitdir: /nowhere\n");
-    EXPECT_EQ(outcome(), QStringLiteral(".gitignore, debug.log, index.html"));
+    EXPECT_EQ(outcome(), QStringLiteral("debug.log, index.html"));
     const QList<testsupport::CapturedEvent> warnings = logger->eventsWithAction(QStringLiteral("publish_files"));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0].level, duzudevi::VidivLogLevel::warning);

@@ -2,10 +2,13 @@
 
 #include "Core/Backend/VoskAPIError.h"
 #include "Foundation/HttpError.h"
+#include "Foundation/Paths.h"
+#include "Json/JsonText.h"
 #include "Support/PublishingBackendFixture.h"
 #include "TemporaryFolder.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -72,7 +75,21 @@ protected:
             return recordPhase(into, reaction, std::move(phase));
         };
         duzudevi::BootClock::Source clock = [this] { return now; };
-        return runTask(runPublish(site.path(), projectID, std::move(previous), handler, box, cancellation, clock));
+        return runTask(runPublish(source, projectID, std::move(previous), handler, box, cancellation, clock));
+    }
+
+    // The paths the version was created with: what the backend was told to publish.
+    QStringList announcedPaths() const
+    {
+        QStringList paths;
+        for (const testsupport::HttpRequest& request : publishing.requests()) {
+            if (request.method != "POST" || request.path != QStringLiteral("/projects/p1/versions"))
+                continue;
+            const duzudevi::Json created = duzudevi::JsonText::parse(request.body);
+            for (const duzudevi::Json& file : created.at("files"))
+                paths.append(QString::fromStdString(file.at("path").get<std::string>()));
+        }
+        return paths;
     }
 
     // The backend's requests and the storage's uploads, in the order each heard them.
@@ -102,6 +119,8 @@ protected:
     }
 
     testsupport::TemporaryFolder site;
+    // The site is a project's folder, recorded where it led at the start.
+    PublishSource source{site.path(), duzudevi::FolderResolution::current(site.path())};
     const QString projectID = publishing.addProject(QStringLiteral("Kiosk"));
     std::shared_ptr<FingerprintBox> box = std::make_shared<FingerprintBox>();
     duzudevi::CancellationToken cancellation;
@@ -292,6 +311,70 @@ TEST_F(PublishRunTests, AFileChangedOrSwappedForALinkAfterCollectionIsNotSent)
         EXPECT_TRUE(backendRequests().filter(QStringLiteral("/build")).isEmpty()) << testCase.name;
         QFile::remove(site.filePath(QStringLiteral("style.css")));
     }
+}
+
+TEST_F(PublishRunTests, NoHiddenEntryButWellKnownAndNoNamedSecretIsSentAtAnyDepth)
+{
+    const char* leftOut[] = {".pypirc", ".docker/config.json", ".kube/config", ".config/gh/hosts.yml", ".envrc",
+                             ".htpasswd", ".bash_history", ".gitignore", ".github/workflows/ci.yml",
+                             "terraform.tfstate", "infra/terraform.tfstate.backup", "infra/prod.tfstate",
+                             "app/.pypirc", "app/.docker/config.json", "admin/.htpasswd", "deep/er/.kube/config",
+                             ".well-known/.htpasswd", ".well-known/id_rsa", ".well-known/state.tfstate",
+                             "deep/.well-known/.env", "deploy/id_ed25519", "tls/server.key", "cert.pem"};
+    for (const char* path : leftOut)
+        site.writeFile(QString::fromUtf8(path), QByteArray("secret of ") + path);
+    site.writeFile(QStringLiteral(".well-known/security.txt"), "Contact: mailto:a@example.com");
+    site.writeFile(QStringLiteral("docs/.well-known/assetlinks.json"), "[]");
+    site.writeFile(QStringLiteral("terraform.tf"), "terraform {}");
+
+    ASSERT_EQ(publish().kind(), PublishPhase::Kind::ready);
+
+    EXPECT_EQ(announcedPaths(), (QStringList{".well-known/security.txt", "app.js", "docs/.well-known/assetlinks.json",
+                                             "index.html", "style.css", "terraform.tf", "vendor/app.js"}));
+    for (const FakeSiteStorage::Upload& upload : storage.uploads())
+        EXPECT_FALSE(upload.body.startsWith("secret of ")) << upload.body.constData();
+    EXPECT_EQ(storage.uploads().size(), 6);
+}
+
+TEST_F(PublishRunTests, AProjectFolderReplacedByALinkPublishesNothingOfTheLinksTarget)
+{
+    testsupport::TemporaryFolder places;
+    const QString project = places.makeFolder(QStringLiteral("Kiosk"));
+    places.writeFile(QStringLiteral("Kiosk/index.html"), siteIndexPage);
+    places.writeFile(QStringLiteral("Kiosk/web/index.html"), siteIndexPage);
+    const std::optional<duzudevi::FolderResolution> record = duzudevi::FolderResolution::current(project);
+    ASSERT_TRUE(record);
+    // Something with write access to the folder's parent swaps the folder for a link to another.
+    places.writeFile(QStringLiteral("home/index.html"), "<h1>home</h1>");
+    places.writeFile(QStringLiteral("home/web/index.html"), "<h1>home</h1>");
+    places.writeFile(QStringLiteral("home/notes.txt"), "private notes");
+    ASSERT_TRUE(QDir(places.path()).rename(QStringLiteral("Kiosk"), QStringLiteral("Kiosk-moved")));
+    ASSERT_TRUE(QFile::link(places.filePath(QStringLiteral("home")), project));
+
+    for (const QString& repository : {project, project + QStringLiteral("/web")}) {
+        source = PublishSource{repository, record};
+        const PublishPhase end = publish();
+
+        const QString refusal = duzudevi::FolderResolution::changeSentence(
+            record->path, *duzudevi::Paths::canonical(places.filePath(QStringLiteral("home"))), record->canonical);
+        EXPECT_EQ(end, PublishPhase::failed(failureOf("files", refusal))) << repository.toStdString();
+        EXPECT_TRUE(publishing.requests().isEmpty()) << repository.toStdString();
+        EXPECT_TRUE(storage.uploads().isEmpty()) << repository.toStdString();
+    }
+}
+
+TEST_F(PublishRunTests, AProjectAddedThroughALinkIsPublishedWhileTheLinkLeadsWhereItDid)
+{
+    testsupport::TemporaryFolder places;
+    const QString real = places.makeFolder(QStringLiteral("Real"));
+    places.writeFile(QStringLiteral("Real/web/index.html"), siteIndexPage);
+    // A project added through a link keeps working while the link leads where it did.
+    const QString linked = places.filePath(QStringLiteral("Linked"));
+    ASSERT_TRUE(QFile::link(real, linked));
+    source = PublishSource{linked + QStringLiteral("/web"), duzudevi::FolderResolution::current(linked)};
+
+    ASSERT_EQ(publish().kind(), PublishPhase::Kind::ready);
+    EXPECT_EQ(announcedPaths(), QStringList{"index.html"});
 }
 
 TEST_F(PublishRunTests, ASlotForContentTheAppDoesNotHaveEndsTheRunBeforeAnyUpload)

@@ -9,6 +9,7 @@
 #include "Core/Repositories/HeldRepositoryGit.h"
 
 #include <QSignalSpy>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,24 @@ TEST_F(ProjectCommitsStateTest, CommitsAreTheBranchsNewestFirstAsGitHasThem)
     EXPECT_EQ(state.commits()[0].message, "Subject line\n\nBody text.");
     EXPECT_EQ(state.commits()[0].authorName, "Test Person");
     EXPECT_EQ(state.commits()[0].shortSHA, git(folder, {"rev-parse", "--short=7", "HEAD"}));
+}
+
+TEST_F(ProjectCommitsStateTest, AShallowCloneListsTheCommitsItHasAndEndsThere)
+{
+    const QString origin = repositoryWithCommits("origin", 5);
+    const QString folder = environment.temp.filePath("work/app");
+    git(environment.temp.path(), {"clone", "-q", "--depth", "2", QUrl::fromLocalFile(origin).toString(), folder});
+    ASSERT_EQ(git(folder, {"rev-parse", "--is-shallow-repository"}), "true");
+
+    ProjectCommitsState state;
+    state.setProjectURL(folder);
+    runTask(state.load(ProjectCommitsState::pageSize));
+
+    EXPECT_EQ(state.errorMessage(), std::nullopt);
+    EXPECT_EQ(shasOf(state), git(folder, {"log", "--format=%H"}).split('\n'));
+    ASSERT_EQ(state.commits().size(), 2u);
+    EXPECT_EQ(state.commits()[1].message, "Commit 4");
+    EXPECT_FALSE(state.hasMore());
 }
 
 TEST_F(ProjectCommitsStateTest, LoadMoreReadsFromTheTopSoNewCommitsComeFirstWithoutRepeats)
