@@ -179,7 +179,8 @@ struct DetailOf {
     QString operator()(const Target::RunCommand& target) const
     {
         const QString note = commandNote(target.command, commandBySummary);
-        return QStringLiteral("This starts the app, from ") + target.source + u'.' + note
+        const QString page = target.page.isEmpty() ? QString() : QStringLiteral(" Its page: ") + target.page + u'.';
+        return QStringLiteral("This starts the app, from ") + target.source + u'.' + page + note
             + (note.isEmpty() ? QString() : QStringLiteral(".")) + outsideTheSandbox
             + QStringLiteral(" Tarnwick asks again if the command changes.");
     }

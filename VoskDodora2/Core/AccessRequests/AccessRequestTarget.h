@@ -75,10 +75,13 @@ struct AccessRequestTarget {
         QString reason;
         bool operator==(const Network&) const = default;
     };
-    // Start an app with a run command; `source` names where it came from.
+    // Start an app with a run command; `source` names where it came from,
+    // `page` the address its launch file names for the app's page (empty
+    // when it names none).
     struct RunCommand {
         QString command;
         QString source;
+        QString page;
         bool operator==(const RunCommand&) const = default;
     };
     // Create a project in a chosen folder; `separate` when a new chat there takes over.

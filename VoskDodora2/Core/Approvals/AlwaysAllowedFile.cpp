@@ -25,6 +25,15 @@ std::optional<QStringList> stringList(const Json& object, const char* key)
     return texts;
 }
 
+// Absent and null are an empty list: files written before the list was.
+std::optional<QStringList> optionalStringList(const Json& object, const char* key)
+{
+    const auto list = object.find(key);
+    if (list == object.end() || list->is_null())
+        return QStringList();
+    return stringList(object, key);
+}
+
 // Absent and null mean no network grant; anything but a boolean is damage.
 std::optional<bool> networkFlag(const Json& object)
 {
@@ -56,8 +65,9 @@ std::optional<QList<Grant>> decode(const QByteArray& bytes)
     const Json& top = *parsed;
     const std::optional<QStringList> folders = stringList(top, "folders");
     const std::optional<QStringList> commands = stringList(top, "commands");
+    const std::optional<QStringList> runCommands = optionalStringList(top, "runCommands");
     const std::optional<bool> network = networkFlag(top);
-    if (!folders || !commands || !network)
+    if (!folders || !commands || !runCommands || !network)
         return std::nullopt;
     QList<Grant> grants;
     if (*network)
@@ -66,6 +76,8 @@ std::optional<QList<Grant>> decode(const QByteArray& bytes)
         grants.append(Grant::folder(folder));
     for (const QString& command : *commands)
         grants.append(Grant::command(command));
+    for (const QString& command : *runCommands)
+        grants.append(Grant::runCommand(command));
     return grants;
 }
 
@@ -74,6 +86,8 @@ QByteArray encode(const QList<Grant>& grants)
     Json file = Json::object();
     file["folders"] = stringArray(grants, Grant::Kind::folder);
     file["commands"] = stringArray(grants, Grant::Kind::command);
+    if (const Json runCommands = stringArray(grants, Grant::Kind::runCommand); !runCommands.empty())
+        file["runCommands"] = runCommands;
     if (grants.contains(Grant::network()))
         file["network"] = true;
     return duzudevi::JsonText::pretty(file);

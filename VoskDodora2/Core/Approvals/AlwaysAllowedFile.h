@@ -8,13 +8,16 @@
 #include <optional>
 
 // The content of "always-allowed.json": {"folders": [...], "commands": [...],
-// "network": true}. Both lists are required; "network" is optional and
-// written only when the network is granted.
+// "runCommands": [...], "network": true}. The first two lists are required;
+// "runCommands" (the launch commands allowed to start apps, apart from the
+// commands bash may run outside the sandbox) and "network" are optional and
+// written only when there is such a grant, so files stay as they were.
 namespace vosk::AlwaysAllowedFile {
 
-// The grants, network first, then folders and commands in file order; none
-// for text that is not such an object (a list missing or holding anything
-// but strings, "network" neither a boolean nor null).
+// The grants, network first, then folders, commands and run commands in
+// file order; none for text that is not such an object (a required list
+// missing, a list holding anything but strings, "runCommands" neither a list
+// nor null, "network" neither a boolean nor null).
 std::optional<QList<MacApprovals::Grant>> decode(const QByteArray& bytes);
 // Pretty-printed with sorted keys.
 QByteArray encode(const QList<MacApprovals::Grant>& grants);

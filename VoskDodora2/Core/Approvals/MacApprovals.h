@@ -23,7 +23,8 @@ bool isAllowed(const Grant& grant, const QString& chatID);
 void allowAlways(const Grant& grant, const QString& chatID);
 
 // The standing grants of a project folder, or of chats outside projects
-// with none: network first, then folders and commands in file order. A
+// with none: network first, then folders, commands and run commands in file
+// order. A
 // missing, unreadable or undecodable file has none.
 QList<Grant> load(const std::optional<QString>& projectFolder);
 // Writes the grants and announces "MacApprovals.didChange", also when the

@@ -7,6 +7,7 @@ namespace {
 const QString networkApproval = QStringLiteral("network");
 const QString folderPrefix = QStringLiteral("folder:");
 const QString commandPrefix = QStringLiteral("command:");
+const QString runCommandPrefix = QStringLiteral("run:");
 
 } // namespace
 
@@ -18,6 +19,8 @@ std::optional<Grant> Grant::fromApproval(const QString& approval)
         return folder(approval.mid(folderPrefix.size()));
     if (approval.startsWith(commandPrefix))
         return command(approval.mid(commandPrefix.size()));
+    if (approval.startsWith(runCommandPrefix))
+        return runCommand(approval.mid(runCommandPrefix.size()));
     return std::nullopt;
 }
 
@@ -28,6 +31,8 @@ QString Grant::approval() const
         return folderPrefix + payload;
     case Kind::command:
         return commandPrefix + payload;
+    case Kind::runCommand:
+        return runCommandPrefix + payload;
     case Kind::network:
         break;
     }

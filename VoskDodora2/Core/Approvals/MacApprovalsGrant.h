@@ -10,7 +10,7 @@ namespace vosk::MacApprovals {
 // One permission beyond a chat's own folders. Equal by kind and payload as
 // plain text: two spellings of one folder are two grants.
 struct Grant {
-    enum class Kind { folder, command, network };
+    enum class Kind { folder, command, network, runCommand };
 
     Kind kind = Kind::network;
     // The folder's path or the command's exact text; empty for network.
@@ -22,10 +22,13 @@ struct Grant {
     static Grant command(QString text) { return {Kind::command, std::move(text)}; }
     // The chat's commands may reach the network.
     static Grant network() { return {Kind::network, {}}; }
+    // This exact launch command may start the app, in the sandbox as runs
+    // are: never leave for bash to run it outside.
+    static Grant runCommand(QString text) { return {Kind::runCommand, std::move(text)}; }
 
     // The grant a per-chat approval string stands for: "network", "folder:"
-    // and a path, "command:" and a command; none for the registry's other
-    // approvals.
+    // and a path, "command:" and a command, "run:" and a launch command;
+    // none for the registry's other approvals.
     static std::optional<Grant> fromApproval(const QString& approval);
     // The per-chat approval string of the grant.
     QString approval() const;

@@ -236,7 +236,7 @@ private:
             throw Malformed{};
         m_at += digits.size();
         if (match.capturedLength(1) == 0 && match.capturedLength(2) == 0)
-            return negative ? -digits.toLongLong() : digits.toLongLong();
+            return integer(digits, 10, negative);
         return negative ? -digits.toDouble() : digits.toDouble();
     }
 
@@ -246,11 +246,35 @@ private:
         const qsizetype start = m_at;
         while (QStringView(u"0123456789abcdefABCDEF").contains(peek()) && !peek().isNull())
             ++m_at;
-        bool ok = false;
-        const qint64 value = m_text.mid(start, m_at - start).toLongLong(&ok, 16);
-        if (!ok)
+        if (m_at == start)
             throw Malformed{};
+        return integer(m_text.mid(start, m_at - start), 16, negative);
+    }
+
+    // Digits as JSON readers take them: a whole number within 64 bits stays
+    // exact (signed, or unsigned past the signed range), a larger one is the
+    // nearest double, never zero or a wrapped value.
+    static Json integer(QStringView digits, int base, bool negative)
+    {
+        bool fits = false;
+        const quint64 magnitude = digits.toULongLong(&fits, base);
+        if (fits && !negative)
+            return magnitude <= quint64(std::numeric_limits<qint64>::max()) ? Json(qint64(magnitude)) : Json(magnitude);
+        constexpr quint64 signedLimit = quint64(std::numeric_limits<qint64>::max()) + 1;
+        if (fits && magnitude <= signedLimit)
+            return qint64(0 - magnitude);
+        const double value = approximated(digits, base);
         return negative ? -value : value;
+    }
+
+    static double approximated(QStringView digits, int base)
+    {
+        if (base == 10)
+            return digits.toDouble();
+        double value = 0;
+        for (const QChar digit : digits)
+            value = value * base + QStringView(u"0123456789abcdef").indexOf(digit.toLower());
+        return value;
     }
 
     QStringView m_text;

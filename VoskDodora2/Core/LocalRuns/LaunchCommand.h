@@ -16,7 +16,7 @@ std::optional<LaunchSource> launchSourceFromPath(const QString& path);
 
 // How to start a repository's web app or game: one shell command line run
 // from a folder, with extra environment variables, and the port and page
-// address its launch file declares.
+// address its launch file declares; the page only at this computer's names.
 struct LaunchCommand {
     QString command;
     QString directory;

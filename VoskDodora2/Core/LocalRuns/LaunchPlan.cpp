@@ -2,6 +2,7 @@
 
 #include "Core/LocalRuns/CodexEnvironment.h"
 #include "Core/LocalRuns/Json5Text.h"
+#include "Core/LocalRuns/RunPageAddress.h"
 #include "Core/Shell/ShellQuoting.h"
 #include "Foundation/Paths.h"
 #include "Json/JsonDecodeError.h"
@@ -47,13 +48,14 @@ QString directoryFor(const std::optional<QString>& cwd, const QString& root)
     return duzudevi::Paths::standardized(root + u'/' + *cwd);
 }
 
+// The agent writes launch files without asking, so a page elsewhere than
+// this computer is dropped, not loaded.
 std::optional<QUrl> pageAddress(const std::optional<QString>& text)
 {
     if (!text)
         return std::nullopt;
     const QUrl url(*text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https"))
+    if (!RunPageAddress::isThisComputers(url))
         return std::nullopt;
     return url;
 }
@@ -190,6 +192,8 @@ QMap<QString, QString> LaunchPlan::environmentValue(const Json& value)
             environment.insert(name, QString::fromStdString(entry.get_ref<const std::string&>()));
         else if (entry.is_boolean())
             environment.insert(name, entry.get<bool>() ? QStringLiteral("1") : QStringLiteral("0"));
+        else if (entry.is_number_unsigned())
+            environment.insert(name, QString::number(entry.get<quint64>()));
         else if (entry.is_number_integer())
             environment.insert(name, QString::number(entry.get<qint64>()));
         else if (entry.is_number_float())

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QUrl>
 
 namespace vosk::LocalFilePath {
 namespace {
@@ -32,6 +33,16 @@ bool staysInside(const QString& canonicalRoot, const QString& path)
     return !canonical.isEmpty() && duzudevi::Paths::contains(canonicalRoot, canonical);
 }
 
+// The folder's own path on this server, each name encoded again: the path
+// as received may begin "//" or "/\", which a browser reads as another host.
+QString folderLocation(const QStringList& components)
+{
+    QString location;
+    for (const QString& component : components)
+        location += u'/' + QString::fromLatin1(QUrl::toPercentEncoding(component, "!$&'()*+,;=:@"));
+    return location + u'/';
+}
+
 } // namespace
 
 std::optional<Found> resolve(const QString& root, const QString& requestPath)
@@ -54,7 +65,7 @@ std::optional<Found> resolve(const QString& root, const QString& requestPath)
         return std::nullopt;
     if (item.isDir()) {
         if (!decoded->endsWith(u'/'))
-            return Redirect{requestPath + u'/'};
+            return Redirect{folderLocation(components)};
         const QString index = path + QStringLiteral("/index.html");
         const QFileInfo indexFile(index);
         if (!indexFile.isFile() || !staysInside(canonicalRoot, index))

@@ -12,7 +12,8 @@ struct File {
     QString path;
     bool operator==(const File&) const = default;
 };
-// Where to send the browser instead: a folder asked for without its "/".
+// Where to send the browser instead: a folder asked for without its "/",
+// by its own path on this server with one leading "/".
 struct Redirect {
     QString location;
     bool operator==(const Redirect&) const = default;

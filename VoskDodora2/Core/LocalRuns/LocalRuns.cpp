@@ -6,6 +6,7 @@
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/LocalRuns/LaunchPlan.h"
 #include "Core/LocalRuns/RunLaunch.h"
+#include "Core/LocalRuns/RunPageAddress.h"
 #include "Core/Shell/ShellSessions.h"
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/Paths.h"
@@ -173,9 +174,13 @@ QCoro::Task<RunOutcome> LocalRuns::servePlainFiles(ScopedRepository repository, 
 QCoro::Task<RunOutcome> LocalRuns::startAllowedCommand(LaunchCommand command, ScopedRepository repository, QString key,
                                                        QString chatID, bool fromAgent)
 {
-    const MacApprovals::Grant grant = MacApprovals::Grant::command(command.command.trimmed());
+    // Kept apart from bash's commands: allowing a run that starts in the
+    // sandbox never lets bash run the same text outside it.
+    const MacApprovals::Grant grant = MacApprovals::Grant::runCommand(command.command.trimmed());
     if (!MacApprovals::isAllowed(grant, chatID)) {
-        const AccessRequestTarget target{AccessRequestTarget::RunCommand{command.command, launchSourcePath(command.source)}};
+        const QString page = command.url ? command.url->toString() : QString();
+        const AccessRequestTarget target{
+            AccessRequestTarget::RunCommand{command.command, launchSourcePath(command.source), page}};
         const duzudevi::CancellationToken uncancelled;
         const AccessRequestAnswer answer = co_await AccessRequestStore::shared().ask(chatID, target, !fromAgent, uncancelled);
         if (!isAllowedToGoAhead(answer)) {
@@ -361,6 +366,9 @@ void LocalRuns::notePageHidden(const QString& chatID)
 
 void LocalRuns::setOpenRequest(std::optional<RunOpenRequest> request)
 {
+    // Only a page of this computer opens in the chat's browser.
+    if (request && !RunPageAddress::isThisComputers(request->url))
+        return;
     if (m_openRequest == request)
         return;
     m_openRequest = std::move(request);

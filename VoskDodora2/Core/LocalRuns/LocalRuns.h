@@ -78,7 +78,8 @@ public:
     void notePageHidden(const QString& chatID);
 
     // Which page a chat's workspace is to show, set when the agent brought
-    // up the repository the chat waits for.
+    // up the repository the chat waits for; a page not of this computer is
+    // never set.
     const std::optional<RunOpenRequest>& openRequest() const { return m_openRequest; }
     void setOpenRequest(std::optional<RunOpenRequest> request);
     // Chat id to run key: the repository whose page the chat shows as soon

@@ -8,6 +8,7 @@
 #include "Core/LocalRuns/LaunchCommand.h"
 #include "Core/LocalRuns/LocalIOSRuns.h"
 #include "Core/LocalRuns/LocalRuns.h"
+#include "Core/LocalRuns/RunPageAddress.h"
 #include "Core/Packs/ToolFailure.h"
 #include "Core/Repositories/ScopedRepository.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
@@ -50,6 +51,11 @@ PackToolOutcome failedWithReason(const QString& message, const char* reason)
 bool restartArgument(const Json& parameters)
 {
     return boolArgument(ShellSessions::argument(parameters, "restart"));
+}
+
+QString notLoaded(const QString& address, const QString& why)
+{
+    return QStringLiteral("The app is up, but ") + address + QStringLiteral(" was not loaded in a hidden page: ") + why;
 }
 
 QString printedParagraph(const QString& output, bool sinceLastCheck)
@@ -241,19 +247,19 @@ QString RunAppTool::needsCommandMessage(const QString& name)
 
 std::variant<QUrl, QString> RunAppTool::pageURL(const QUrl& runURL, const std::optional<QString>& path)
 {
-    if (!path)
-        return runURL;
-    const QUrl named(*path);
-    if (!named.isValid())
-        return runURL;
-    if (named.isRelative())
-        return runURL.resolved(named);
-    // A full address is loaded only where the browser may go.
-    const BrowseTool::CheckedURL checked = BrowseTool::validatedURL(*path);
-    if (const auto* refusal = std::get_if<ToolFailure>(&checked)) {
-        return QStringLiteral("The app is up, but ") + *path + QStringLiteral(" was not loaded in a hidden page: ")
-            + refusal->message();
+    const QUrl named = path ? QUrl(*path) : QUrl();
+    if (!named.isValid() || (named.isRelative() && named.authority().isEmpty())) {
+        // The run's own page is this computer's: checked again before it loads.
+        if (!RunPageAddress::isThisComputers(runURL))
+            return notLoaded(runURL.toString(), QStringLiteral("it is not an address of this computer."));
+        return named.isValid() ? runURL.resolved(named) : runURL;
     }
+    // A full address, or one naming a host of its own ("//host/page"), is
+    // loaded only where the browser may go.
+    const QString address = named.isRelative() ? runURL.resolved(named).toString() : *path;
+    const BrowseTool::CheckedURL checked = BrowseTool::validatedURL(address);
+    if (const auto* refusal = std::get_if<ToolFailure>(&checked))
+        return notLoaded(*path, refusal->message());
     return std::get<QUrl>(checked);
 }
 

@@ -64,7 +64,8 @@ public:
     static QString upMessage(const RunUp& up, const QString& name);
     static QString needsCommandMessage(const QString& name);
     // The page a call's "path" names on the run, or the refusal of a full
-    // address the browser may not open.
+    // address the browser may not open, or of a run's address that is not
+    // this computer's.
     static std::variant<QUrl, QString> pageURL(const QUrl& runURL, const std::optional<QString>& path);
     QCoro::Task<PageCheck> checkPage(QUrl page, ToolCallContext context, duzudevi::CancellationToken cancellation);
 

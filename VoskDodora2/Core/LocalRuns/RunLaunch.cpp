@@ -1,6 +1,7 @@
 #include "Core/LocalRuns/RunLaunch.h"
 
 #include "Core/LocalRuns/PortProbes.h"
+#include "Core/LocalRuns/RunPageAddress.h"
 #include "Core/LocalRuns/RunReadiness.h"
 #include "Core/Shell/CommandEnvironment.h"
 #include "Core/Shell/CommandLine.h"
@@ -31,9 +32,11 @@ QString noFreePortReason(quint16 declared)
         + QString::number(PortProbes::lastSearchedPort(declared));
 }
 
+// The launch file's page only where this run serves it: checked again here,
+// since the address is what the hidden page and the chat's browser load.
 QUrl addressOf(const PortChoice& choice, quint16 listening)
 {
-    if (choice.port && choice.url && listening == *choice.port)
+    if (choice.port && choice.url && listening == *choice.port && RunPageAddress::isServedOn(*choice.url, listening))
         return *choice.url;
     return QUrl(QStringLiteral("http://localhost:") + QString::number(listening) + u'/');
 }

@@ -4,6 +4,7 @@
 #include "Core/Browser/WebPageSession.h"
 #include "Core/Browser/WebViewPlacement.h"
 #include "Core/LocalRuns/LocalRuns.h"
+#include "Core/LocalRuns/RunPageAddress.h"
 #include "Core/Browser/PreviewPageOpening.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/LoggedPageAddress.h"
@@ -83,6 +84,9 @@ QCoro::Task<> WorkspaceWebRuns::runAndShow(WebRunTarget target)
 
 void WorkspaceWebRuns::showRunPage(const WebRunTarget& target, const RunUp& up)
 {
+    // A run's page is this computer's; anything else never opens here.
+    if (!RunPageAddress::isThisComputers(up.url))
+        return;
     showWebPage(target.type);
     WebPageSession* page = m_services.browsers->openSession(chatContext(m_state.chatID()));
     if (!page)

@@ -54,6 +54,9 @@ AlwaysAllowedRow::Presentation AlwaysAllowedRow::presentationOf(const Grant& gra
     case Grant::Kind::command:
         return {QStringLiteral("terminal"), tr("Run Outside the Sandbox"), grant.payload,
                 Presentation::DetailFont::monospacedFootnote, 2, Qt::ElideRight};
+    case Grant::Kind::runCommand:
+        return {QStringLiteral("terminal"), tr("Start the App"), grant.payload,
+                Presentation::DetailFont::monospacedFootnote, 2, Qt::ElideRight};
     case Grant::Kind::network:
         break;
     }

@@ -90,7 +90,7 @@ protected:
         return {Target::Repository{QStringLiteral("https://github.com/acme/tool.git"), QStringLiteral("github.com/acme/tool"),
                                    true, {CloneDestination::IntoProject{false}}}};
     }
-    static Target runCommand() { return {Target::RunCommand{QStringLiteral("npm start"), QStringLiteral("package.json")}}; }
+    static Target runCommand() { return {Target::RunCommand{QStringLiteral("npm start"), QStringLiteral("package.json"), QString()}}; }
 
     tests::ScopedProjectsEnvironment environment;
     ScopedRecordingAnalytics analytics;

@@ -122,6 +122,7 @@ TEST_F(MacApprovalsTest, AChatsOwnApprovalsHoldForThatChatOnly)
     IntegrationApprovals::shared().allow("command:npm test", "chat-a");
     IntegrationApprovals::shared().allow("network", "chat-a");
     IntegrationApprovals::shared().allow("integration:weather", "chat-a");
+    IntegrationApprovals::shared().allow("run:npm start", "chat-a");
 
     const struct {
         Grant grant;
@@ -136,6 +137,12 @@ TEST_F(MacApprovalsTest, AChatsOwnApprovalsHoldForThatChatOnly)
         {Grant::command("npm  test"), "chat-a", false},
         {Grant::command("npm test "), "chat-a", false},
         {Grant::command("integration:weather"), "chat-a", false},
+        {Grant::runCommand("npm start"), "chat-a", true},
+        // Leave to start an app in the sandbox is no leave to run it outside.
+        {Grant::command("npm start"), "chat-a", false},
+        // Leave to run it outside covers starting it inside.
+        {Grant::runCommand("npm test"), "chat-a", true},
+        {Grant::runCommand("npm test"), "chat-b", false},
         {Grant::network(), "chat-a", true},
         {Grant::network(), "chat-b", false},
     };
@@ -186,6 +193,11 @@ TEST_F(MacApprovalsTest, OnlyAFileWithBothListsOfTextsGivesGrants)
          {Grant::network(), Grant::folder("/a"), Grant::folder("/b"), Grant::command("c")}},
         {R"({"commands": ["c"], "folders": [], "network": false})", {Grant::command("c")}},
         {R"({"commands": [], "folders": ["/a"], "network": null, "later": 1})", {Grant::folder("/a")}},
+        {R"({"folders": [], "commands": ["c"], "runCommands": ["r", "c"]})",
+         {Grant::command("c"), Grant::runCommand("r"), Grant::runCommand("c")}},
+        {R"({"folders": [], "commands": ["c"], "runCommands": null})", {Grant::command("c")}},
+        {R"({"folders": [], "commands": ["c"], "runCommands": "r"})", {}},
+        {R"({"folders": [], "commands": ["c"], "runCommands": [1]})", {}},
         {R"({"folders": ["/a"], "network": true})", {}},
         {R"({"commands": ["c"]})", {}},
         {R"({"folders": ["/a", 2], "commands": []})", {}},
@@ -213,6 +225,17 @@ TEST_F(MacApprovalsTest, SavingDropsAFalseNetworkAndRemovingWritesEvenWhenNothin
     MacApprovals::remove(Grant::folder("/a"), project);
     EXPECT_EQ(MacApprovals::load(project), QList<Grant>{Grant::folder("/a/")});
     EXPECT_EQ(changes.count(), 3);
+}
+
+TEST_F(MacApprovalsTest, RunCommandsAreWrittenInAListOfTheirOwnOnlyWhenThereAreAny)
+{
+    MacApprovals::allowAlways(Grant::command("make"), "chat-a");
+    EXPECT_EQ(read(projectFile()), "{\n  \"commands\": [\n    \"make\"\n  ],\n  \"folders\": []\n}");
+    MacApprovals::allowAlways(Grant::runCommand("npm start"), "chat-a");
+    EXPECT_EQ(read(projectFile()), "{\n  \"commands\": [\n    \"make\"\n  ],\n  \"folders\": [],\n  \"runCommands\": [\n"
+                                   "    \"npm start\"\n  ]\n}");
+    EXPECT_EQ(MacApprovals::load(project), (QList<Grant>{Grant::command("make"), Grant::runCommand("npm start")}));
+    EXPECT_EQ(Grant::fromApproval(Grant::runCommand("npm start").approval()), Grant::runCommand("npm start"));
 }
 
 TEST_F(MacApprovalsTest, WithoutAMetadataRootNothingIsReadOrWritten)

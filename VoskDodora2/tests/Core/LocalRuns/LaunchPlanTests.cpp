@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vosk {
 namespace {
 
@@ -63,6 +65,36 @@ two', $key_1: "\u00e9\x41\n", nested: {deep: [null, true, false]},
     EXPECT_FALSE(Json5Text::parse(QByteArray(300, '[') + QByteArray(300, ']')));
 }
 
+TEST(Json5Text, ReadsIntegersBeyondSixtyFourBitsAsDoublesNeverAsZero)
+{
+    const struct {
+        const char* text;
+        Json value;
+    } cases[] = {
+        {"9223372036854775807", Json(std::numeric_limits<qint64>::max())},
+        {"-9223372036854775808", Json(std::numeric_limits<qint64>::min())},
+        {"12345678901234567890", Json(quint64(12345678901234567890ULL))},
+        {"18446744073709551615", Json(std::numeric_limits<quint64>::max())},
+        {"99999999999999999999", Json(1e20)},
+        {"-99999999999999999999", Json(-1e20)},
+        {"-9223372036854775809", Json(-9223372036854775809.0)},
+        {"-0", Json(0)},
+        {"+7", Json(7)},
+        {"0x10", Json(16)},
+        {"-0x10", Json(-16)},
+        {"0xFFFFFFFFFFFFFFFF", Json(std::numeric_limits<quint64>::max())},
+        {"-0x8000000000000000", Json(std::numeric_limits<qint64>::min())},
+        {"0x10000000000000000", Json(18446744073709551616.0)},
+    };
+    for (const auto& row : cases) {
+        const std::optional<Json> read = Json5Text::parse(row.text);
+        ASSERT_TRUE(read) << row.text;
+        EXPECT_EQ(read->type(), row.value.type()) << row.text;
+        EXPECT_EQ(*read, row.value) << row.text;
+    }
+    EXPECT_FALSE(Json5Text::parse("0x"));
+}
+
 TEST(ShellQuoting, LeavesPlainWordsBareAndQuotesTheRest)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -107,6 +139,43 @@ TEST_F(LaunchPlanTest, PassesOverLaunchFilesThatGiveNothing)
     const std::optional<LaunchCommand> command = detectedCommand();
     ASSERT_TRUE(command);
     EXPECT_EQ(*command, (LaunchCommand{"node server.js", root() + "/api", {}, std::nullopt, std::nullopt, LaunchSource::claude}));
+}
+
+TEST_F(LaunchPlanTest, LongNumbersReachTheEnvironmentAndThePortAsWritten)
+{
+    write(".tarnwick/launch.json", R"({configurations: [{program: "a.js", port: 3000.0,
+        env: {LONG: 12345678901234567890, HUGE: 99999999999999999999, BELOW: -12345678901234567890, ZERO: -0}}]})");
+    const std::optional<LaunchCommand> command = detectedCommand();
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->environment, (QMap<QString, QString>{{"LONG", "12345678901234567890"}, {"HUGE", "1e+20"},
+                                                             {"BELOW", "-12345678901234567000"}, {"ZERO", "0"}}));
+    EXPECT_EQ(command->port, quint16(3000));
+    EXPECT_EQ(LaunchPlan::portValue(Json(quint64(18446744073709551615ULL))), std::nullopt);
+}
+
+TEST_F(LaunchPlanTest, KeepsOnlyAPageAddressOfThisComputer)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"HTTP://localhost:3000/", true},
+        {"https://127.0.0.1:8443/app", true},
+        {"http://127.1.2.3:3000/", true},
+        {"http://[::1]:3000/", true},
+        {"http://app.localhost:3000/", true},
+        {"http://example.com:3000/", false},
+        {"https://localhost.example.com/", false},
+        {"http://localhost@example.com/", false},
+        {"http://me@localhost:3000/", false},
+        {"http://192.168.1.10:3000/", false},
+        {"http://0.0.0.0:3000/", false},
+        {"file:///etc/passwd", false},
+        {"localhost:3000", false},
+    };
+    for (const auto& [url, kept] : cases) {
+        write(".tarnwick/launch.json", QByteArray(R"({"configurations": [{"program": "a.js", "url": ")") + url + "\"}]}");
+        const std::optional<LaunchCommand> command = detectedCommand();
+        ASSERT_TRUE(command) << url;
+        EXPECT_EQ(command->url, kept ? std::optional(QUrl(QString::fromUtf8(url))) : std::nullopt) << url;
+    }
 }
 
 TEST(LaunchPlan, ReadsPortsOnlyInTheirRange)

@@ -105,6 +105,27 @@ TEST_F(LocalFileServerTest, ServesFilesFoldersAndRedirectsWithExactHeads)
               fileAnswer("200 OK", "text/javascript; charset=utf-8", "let a = 1;").chopped(10));
 }
 
+TEST_F(LocalFileServerTest, RedirectsAFolderOnlyToItsOwnPathOnThisServer)
+{
+    write(site("example.com/index.html"), "a folder named like a host");
+    write(site("\\example.com/index.html"), "a folder named with a backslash");
+    write(site("a b/index.html"), "spaced");
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"//example.com", "/example.com/"},
+        {"///example.com?to=elsewhere", "/example.com/"},
+        {"//docs", "/docs/"},
+        {"/\\example.com", "/%5Cexample.com/"},
+        {"/%5Cexample.com", "/%5Cexample.com/"},
+        {"/a%20b", "/a%20b/"},
+    };
+    for (const auto& [target, location] : cases) {
+        EXPECT_EQ(get(target), "HTTP/1.1 301 Moved Permanently\r\nConnection: close\r\nContent-Length: 0\r\nLocation: "
+                                   + location + "\r\n\r\n")
+            << target.constData();
+    }
+    EXPECT_EQ(get("//example.com/"), fileAnswer("200 OK", "text/html; charset=utf-8", "a folder named like a host"));
+}
+
 TEST_F(LocalFileServerTest, ServesOneByteRangeAndIgnoresOthers)
 {
     const QByteArray bytes = thousandBytes();

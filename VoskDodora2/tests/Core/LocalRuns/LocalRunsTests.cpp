@@ -298,11 +298,11 @@ TEST_F(LocalRunsTest, personAnswersTheQuestionAndAnAllowedCommandIsAllowedAlways
     const quint16 port = unusedPorts().first;
     const QString command = launchFile(site, QStringLiteral("python3"),
                                        {QStringLiteral("serve.py"), QStringLiteral("--port"), QString::number(port)}, port);
-    const MacApprovals::Grant grant = MacApprovals::Grant::command(command);
+    const MacApprovals::Grant grant = MacApprovals::Grant::runCommand(command);
 
     const Outcome declined = begin(site, gardenChat, true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
-    EXPECT_EQ(question(gardenChat), (Target{Target::RunCommand{command, QStringLiteral(".tarnwick/launch.json")}}));
+    EXPECT_EQ(question(gardenChat), (Target{Target::RunCommand{command, QStringLiteral(".tarnwick/launch.json"), QString()}}));
     shared->answer(gardenChat, false);
     finished(declined);
     ASSERT_TRUE(declined->value);
@@ -336,6 +336,51 @@ TEST_F(LocalRunsTest, personAnswersTheQuestionAndAnAllowedCommandIsAllowedAlways
     MacApprovals::allowAlways(MacApprovals::Grant::command(otherCommand), gardenChat);
     EXPECT_EQ(up(run(other, gardenChat, true)).url, localhost(otherPort));
     EXPECT_EQ(question(gardenChat), std::nullopt);
+}
+
+TEST_F(LocalRunsTest, allowingARunLeavesBashToAskBeforeRunningTheSameTextOutsideTheSandbox)
+{
+    const ScopedRepository site = repository(QStringLiteral("site"));
+    write(site, QStringLiteral("serve.py"), serveScript);
+    const quint16 port = unusedPorts().first;
+    const QString page = QStringLiteral("http://localhost:%1/app").arg(port);
+    const QString command = launchFile(site, QStringLiteral("python3"),
+                                       {QStringLiteral("serve.py"), QStringLiteral("--port"), QString::number(port)}, port,
+                                       {{QStringLiteral("url"), page}});
+
+    // The question names the page the run opens.
+    const Outcome started = begin(site, gardenChat, true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
+    EXPECT_EQ(question(gardenChat), (Target{Target::RunCommand{command, QStringLiteral(".tarnwick/launch.json"), page}}));
+    shared->answer(gardenChat, true);
+    finished(started);
+    ASSERT_TRUE(started->value);
+    EXPECT_EQ(up(*started->value).url, QUrl(page));
+
+    duzudevi::AgentTool bash;
+    bash.name = QStringLiteral("bash");
+    bash.parameters = {{"command", command.toStdString()}, {"unconfined", true}, {"reason", "Starts the server"}};
+    bash.invocationID = QStringLiteral("call-bash");
+    const std::shared_ptr<TaskOutcome<PackToolOutcome>> outside =
+        startTask(ShellSessions::execute(bash, gardenChat, ChatLookup::scope(gardenChat), {}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return outside->finished || question(gardenChat).has_value(); }));
+    EXPECT_EQ(question(gardenChat), (Target{Target::Command{command, QStringLiteral("Starts the server")}}));
+    shared->answer(gardenChat, false);
+    finished(outside);
+    ASSERT_TRUE(outside->value);
+    EXPECT_FALSE(outside->value->success);
+    EXPECT_FALSE(MacApprovals::isAllowed(MacApprovals::Grant::command(command), gardenChat));
+    EXPECT_TRUE(MacApprovals::isAllowed(MacApprovals::Grant::runCommand(command), gardenChat));
+}
+
+TEST_F(LocalRunsTest, aRequestToOpenAPageElsewhereIsNeverSet)
+{
+    runs.setOpenRequest(RunOpenRequest{QUuid::createUuid(), gardenChat, QUrl(QStringLiteral("https://example.com/")),
+                                       RepoType::webApp});
+    EXPECT_EQ(runs.openRequest(), std::nullopt);
+    const RunOpenRequest local{QUuid::createUuid(), gardenChat, QUrl(QStringLiteral("http://localhost:3000/")), RepoType::game};
+    runs.setOpenRequest(local);
+    EXPECT_EQ(runs.openRequest(), local);
 }
 
 TEST_F(LocalRunsTest, repositoryWithNothingToRunNeedsACommandAndRecordsNothing)

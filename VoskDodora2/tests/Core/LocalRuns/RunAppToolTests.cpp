@@ -231,6 +231,72 @@ TEST_F(RunAppToolTest, commandRunIsReportedWithWhatItPrintedAndRestartedOnlyWhen
     EXPECT_TRUE(runs.waitingToOpen().empty());
 }
 
+TEST_F(RunAppToolTest, aLaunchFilesPageElsewhereIsNeitherLoadedNorOpened)
+{
+    const ScopedRepository site = tagged(QStringLiteral("site"), RepoType::webApp);
+    write(site, QStringLiteral("serve.py"), serveScript);
+    const quint16 port = unusedPorts().first;
+    const QString number = QString::number(port);
+    const QUrl ownPage(QStringLiteral("http://127.0.0.1:") + number + QStringLiteral("/app"));
+    const struct {
+        QString url;
+        QUrl page;
+    } cases[] = {
+        {QStringLiteral("http://example.com:") + number + u'/', localhost(port)},
+        // This computer's, but not where the run serves.
+        {QStringLiteral("http://127.0.0.1:1/"), localhost(port)},
+        {ownPage.toString(), ownPage},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.url.toStdString());
+        const QString command = launchFile(site, QStringLiteral("python3"), {QStringLiteral("serve.py"), QStringLiteral("--port"), number},
+                                           port, {{QStringLiteral("url"), row.url}});
+        MacApprovals::allowAlways(MacApprovals::Grant::command(command), gardenChat);
+        runs.setWaitingToOpen(gardenChat, site.url);
+        const PackToolOutcome outcome = call({{"repository", "site"}, {"restart", true}});
+        EXPECT_TRUE(outcome.success) << outcome.message.toStdString();
+        ASSERT_FALSE(loaded.isEmpty());
+        EXPECT_EQ(loaded.last(), row.page);
+        ASSERT_TRUE(runs.openRequest());
+        EXPECT_EQ(runs.openRequest()->url, row.page);
+        runs.setOpenRequest(std::nullopt);
+    }
+
+    // A path that names a host of its own goes only where the browser may.
+    const qsizetype loads = loaded.size();
+    const PackToolOutcome elsewhere = call({{"repository", "site"}, {"path", "//192.168.1.1/admin"}});
+    EXPECT_TRUE(elsewhere.message.endsWith(
+        QStringLiteral("\n\nThe app is up, but //192.168.1.1/admin was not loaded in a hidden page: 192.168.1.1 is a local or "
+                       "private network address, which the browser refuses.")))
+        << elsewhere.message.toStdString();
+    EXPECT_EQ(loaded.size(), loads);
+}
+
+TEST(RunAppTool, loadsOnlyTheRunsOwnPagesOfThisComputerOrWhereTheBrowserMayGo)
+{
+    const QUrl run(QStringLiteral("http://localhost:3000/"));
+    const QUrl elsewhere(QStringLiteral("http://example.com:3000/"));
+    const QString notThisComputers =
+        QStringLiteral("The app is up, but http://example.com:3000/ was not loaded in a hidden page: it is not an address of "
+                       "this computer.");
+    const struct {
+        QUrl run;
+        std::optional<QString> path;
+        std::variant<QUrl, QString> page;
+    } cases[] = {
+        {run, std::nullopt, run},
+        {run, QStringLiteral("/about"), QUrl(QStringLiteral("http://localhost:3000/about"))},
+        {run, QStringLiteral("https://example.org/docs"), QUrl(QStringLiteral("https://example.org/docs"))},
+        {run, QStringLiteral("//example.org/docs"), QUrl(QStringLiteral("https://example.org/docs"))},
+        {elsewhere, std::nullopt, notThisComputers},
+        {elsewhere, QStringLiteral("/about"), notThisComputers},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.run.toString().toStdString() + " " + row.path.value_or(QStringLiteral("none")).toStdString());
+        EXPECT_EQ(RunAppTool::pageURL(row.run, row.path), row.page);
+    }
+}
+
 TEST_F(RunAppToolTest, cancelledCallStopsTheStartAndAnswersStopped)
 {
     const ScopedRepository site = tagged(QStringLiteral("site"), RepoType::webApp);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 namespace vosk::workspace_web_runs_tests {
 namespace {
 
@@ -109,6 +111,17 @@ TEST_F(WorkspaceWebRunsTest, ARunThatIsUpOpensItsPageInTheChatsBrowserAndBringsI
     EXPECT_EQ(opened(), 1);
     EXPECT_EQ(state->runtimeOpenedAt(), now);
     EXPECT_TRUE(prompts.isEmpty());
+}
+
+TEST_F(WorkspaceWebRunsTest, ARunUpAtAnAddressElsewhereOpensNothing)
+{
+    outcome = RunOutcome{RunUp{QUrl(QStringLiteral("https://example.com/")), QStringLiteral("vite"), false, false, {}}};
+    webRuns->startWebRun(target());
+    ASSERT_TRUE(waitUntil([&] { return !startedRuns.empty(); }));
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(page(), nullptr);
+    EXPECT_TRUE(loads().empty());
 }
 
 TEST_F(WorkspaceWebRunsTest, OpeningAPageOverAPresentedBrowserKeepsTheEarlierOpening)

@@ -203,14 +203,23 @@ std::vector<Row> rows()
           "Your chat wants its commands to use the network"},
          "network", kind("network"), true},
         {"run command",
-         {Target::RunCommand{"npm run dev", "the project's run configuration"}},
+         {Target::RunCommand{"npm run dev", "the project's run configuration", ""}},
          {"Run `npm run dev`?", "This starts the app, from the project's run configuration." + runEnding,
           "Garden wants to run npm run dev"},
          {"Run `npm run dev`?", "This starts the app, from the project's run configuration." + runEnding,
           "Your chat wants to run npm run dev"},
          "run:npm run dev", kind("run_command"), false},
+        {"run command with the page it opens",
+         {Target::RunCommand{"npm run dev", ".tarnwick/launch.json", "http://localhost:3000/app"}},
+         {"Run `npm run dev`?",
+          "This starts the app, from .tarnwick/launch.json. Its page: http://localhost:3000/app." + runEnding,
+          "Garden wants to run npm run dev"},
+         {"Run `npm run dev`?",
+          "This starts the app, from .tarnwick/launch.json. Its page: http://localhost:3000/app." + runEnding,
+          "Your chat wants to run npm run dev"},
+         "run:npm run dev", kind("run_command"), false},
         {"run command on two lines",
-         {Target::RunCommand{"npm ci\nnpm start", "package.json"}},
+         {Target::RunCommand{"npm ci\nnpm start", "package.json", ""}},
          {"Run `npm ci`?", "This starts the app, from package.json. The command: npm ci\nnpm start." + runEnding,
           "Garden wants to run npm ci"},
          {"Run `npm ci`?", "This starts the app, from package.json. The command: npm ci\nnpm start." + runEnding,
@@ -289,7 +298,7 @@ TEST(AccessRequestTextsTests, NoNotificationShowsMoreOfACommandThanItsSummary)
     const QString secret = QStringLiteral("Bearer-0123456789abcdef");
     const Target targets[] = {
         {Target::Command{"echo start\ncurl -H 'Authorization: " + secret + "' https://x", "Checks."}},
-        {Target::RunCommand{"npm ci\nAPI_TOKEN=" + secret + " npm start", "package.json"}},
+        {Target::RunCommand{"npm ci\nAPI_TOKEN=" + secret + " npm start", "package.json", ""}},
     };
     for (const Target& target : targets) {
         const AccessRequest request{QUuid::createUuid(), duzudevi::Date::now(), "chat-1", target, std::nullopt};

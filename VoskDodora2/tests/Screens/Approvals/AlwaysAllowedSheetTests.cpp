@@ -49,6 +49,8 @@ TEST(AlwaysAllowedRowRules, EachKindOfGrantHasItsSymbolTitleAndSecondLine)
         {"a command, as granted", Grant::command("make  test ~/x"),
          {"terminal", "Run Outside the Sandbox", "make  test ~/x", Presentation::DetailFont::monospacedFootnote, 2,
           Qt::ElideRight}},
+        {"a launch command, apart from bash's", Grant::runCommand("npm run dev"),
+         {"terminal", "Start the App", "npm run dev", Presentation::DetailFont::monospacedFootnote, 2, Qt::ElideRight}},
         {"the network", Grant::network(),
          {"network", "Use the Network", "Every command, still changing files only in the chat's folders",
           Presentation::DetailFont::footnote, 0, Qt::ElideNone}},
