@@ -7,6 +7,7 @@
 #include "Core/Chats/ChatSessionStore.h"
 #include "Core/GameModels/GameModelLibrary.h"
 #include "Core/Packs/ToolFailure.h"
+#include "Core/Projects/InterruptedProjectChanges.h"
 #include "Core/Publishing/PublishProjectStore.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 
@@ -455,6 +456,12 @@ TEST(ProjectToFolderConversionTest, AFailedMovePutsTheContentBackOrSaysWhereItIs
         EXPECT_EQ(logs[0].message, "A project could not be put back after failing to become a folder");
         EXPECT_EQ(logs[0].field("project_id"), world.shop->id());
         EXPECT_EQ(logs[0].field("error"), world.injectedFailures.at(1));
+
+        // The next launch finds the record of the change and puts the content back.
+        InterruptedProjectChanges::finish();
+        EXPECT_EQ(entriesOf(world.outerFolder), QStringList{"Shop"});
+        EXPECT_EQ(entriesOf(world.shopFolder), (QStringList{".git", "README.md", "docs"}));
+        EXPECT_TRUE(RunConfigurationStore::configuration(".", world.shopFolder));
     }
 }
 
