@@ -55,10 +55,24 @@ struct ConversionPlaces {
     QString inner;
 };
 
+// The project's name cut, at a whole character, to what leaves room in one
+// name of 255 bytes for the dot, the dash and the id of the hidden folder.
+QString hiddenNameStart(QString name)
+{
+    constexpr qsizetype longestNameBytes = 255;
+    constexpr qsizetype dotDashAndID = 2 + 36;
+    while (name.toUtf8().size() > longestNameBytes - dotDashAndID) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    return name;
+}
+
 ConversionPlaces conversionPlaces(const duzudevi::ProjectModel& project, const QString& projectFolder)
 {
-    const QString hiddenName
-        = u'.' + project.name() + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString hiddenName = u'.' + hiddenNameStart(project.name()) + u'-'
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     return {project.name(), projectFolder,
         duzudevi::Paths::appending(duzudevi::Paths::parent(projectFolder), hiddenName),
         duzudevi::Paths::appending(projectFolder, project.name())};

@@ -482,6 +482,32 @@ TEST(ProjectToFolderConversionTest, AClaimOnTheProjectHoldsTheMovesUntilItIsGive
     EXPECT_EQ(finished(outcome)->value, std::optional<QString>("Shop")) << outcome->errorText();
 }
 
+// The hidden folder the content passes through takes the project's name
+// with an id: cut short, so that a name of the longest a folder may have
+// still passes.
+TEST(ProjectToFolderConversionTest, AProjectOfTheLongestNameBecomesAFolderToo)
+{
+    tests::ScopedProjectsEnvironment environment{true};
+    tests::ScopedChatSessions sessions{environment.temp.filePath("app/ZRChats")};
+    const auto locations = std::make_shared<duzudevi::ProjectLocations>();
+    duzudevi::ProjectLocations::setSharedForTesting(locations);
+    // 125 characters of two bytes, one of one and an emoji of four, whose two halves go together when it is cut.
+    const QString name = QString(125, QChar(0x00e9)) + QStringLiteral("a") + QString::fromUtf8("\xF0\x9F\x8C\xB3");
+    ASSERT_EQ(name.toUtf8().size(), 255);
+    const QString folder = environment.temp.makeFolder("work/" + name);
+    environment.temp.writeFile("work/" + name + "/README.md", "Long\n");
+    testsupport::runGit({"-C", folder, "init", "-q"});
+    duzudevi::ProjectsManager manager(true, duzudevi::StoreContext{locations, sessions.chats()});
+    const std::shared_ptr<duzudevi::ProjectModel> project = manager.addProject(folder);
+    ASSERT_TRUE(project);
+
+    const auto outcome = finished(startTask(convertProjectToFolder(project, "asking", {})));
+    EXPECT_EQ(outcome->value, std::optional<QString>(name)) << outcome->errorText();
+    EXPECT_EQ(readBytes(folder + "/" + name + "/README.md"), "Long\n");
+    EXPECT_EQ(entriesOf(environment.temp.filePath("work")), QStringList{name});
+    duzudevi::ProjectLocations::setSharedForTesting(nullptr);
+}
+
 TEST(ProjectToFolderConversionTest, AProjectThatIsAFolderOfRepositoriesIsLeftAlone)
 {
     ConversionWorld world;
