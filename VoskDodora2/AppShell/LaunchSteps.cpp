@@ -25,6 +25,7 @@
 #include "Core/Notifications/DesktopNotificationCenter.h"
 #include "Core/Notifications/LogindSleepInhibitor.h"
 #include "Core/Notifications/NotificationCenter.h"
+#include "Core/Projects/InterruptedProjectChanges.h"
 #include "Core/Projects/VoskDodora2Migration.h"
 #include "Core/Prompts/HostedPrompts.h"
 #include "Core/SignIn/GoogleSignInConfiguration.h"
@@ -147,6 +148,7 @@ LaunchSteps LaunchSteps::standard()
     steps.startCrashReporting = [] { CrashReporting::start(); };
     steps.configureGoogle = VoskAuth::configureGoogle;
     steps.configureLibrary = standardConfigureLibrary;
+    steps.finishProjectChanges = InterruptedProjectChanges::finish;
     steps.runMigration = standardRunMigration;
     steps.removeAttachmentCopies = ChatAttachmentCopies::removeAll;
     // A desktop session has no locked-device state: the keyring is open once the session runs.

@@ -30,6 +30,9 @@ struct LaunchSteps {
     std::function<void()> startCrashReporting;
     std::function<void()> configureGoogle;
     std::function<void(const LibraryFolders&)> configureLibrary;
+    // Completes or undoes the changes of project folders that the last run
+    // was stopped in, before anything reads projects.
+    std::function<void()> finishProjectChanges;
     // Converts what an earlier app left behind, before anything reads projects.
     std::function<void()> runMigration;
     // Removes the private copies of picked documents that the last run left.

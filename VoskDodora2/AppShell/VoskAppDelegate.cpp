@@ -33,6 +33,7 @@ bool VoskAppDelegate::launch(LaunchSteps steps)
         return false;
     }
     m_steps.configureLibrary(*folders);
+    m_steps.finishProjectChanges();
     m_steps.runMigration();
     m_steps.removeAttachmentCopies();
     if (m_steps.isProtectedDataAvailable())

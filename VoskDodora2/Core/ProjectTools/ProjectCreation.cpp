@@ -3,9 +3,9 @@
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Conversation/ChatModel.h"
 #include "Core/Probes/ProjectProbe.h"
-#include "Core/ProjectTools/FolderNameCheck.h"
 #include "Core/ProjectTools/ProjectReach.h"
 #include "Core/ProjectTools/ProjectTools.h"
+#include "Core/Projects/FolderNameRule.h"
 #include "Core/Projects/IntakeError.h"
 #include "Core/Projects/ProjectIntake.h"
 #include "Projects/ProjectModel.h"
@@ -33,7 +33,7 @@ std::variant<CreationRequest, QString> creationRequest(const duzudevi::Json& inp
     const std::optional<QString> name = ShellSessions::trimmedStringArgument(input, "name");
     if (!name)
         return QStringLiteral("name is required: what the user would call it.");
-    if (const std::optional<QString> refusal = folderNameRefusal(*name))
+    if (const std::optional<QString> refusal = ProjectIntake::folderNameRefusal(*name))
         return *refusal;
     request.name = *name;
     if (const std::optional<QString> given = ShellSessions::trimmedStringArgument(input, "template")) {

@@ -4,10 +4,10 @@
 #include "Core/Approvals/AbbreviatingHome.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Foundation/Paths.h"
-#include "Core/ProjectTools/FolderNameCheck.h"
 #include "Core/ProjectTools/ProjectReach.h"
 #include "Core/ProjectTools/ProjectTools.h"
 #include "Core/Projects/GitFailureTexts.h"
+#include "Core/Projects/FolderNameRule.h"
 #include "Core/Projects/IntakeError.h"
 #include "Core/Projects/ProjectClones.h"
 #include "Projects/ProjectModel.h"
@@ -199,7 +199,7 @@ QCoro::Task<PackToolOutcome> cloneRepository(duzudevi::Json input, QString chatI
     call.address = *address;
     call.name = ShellSessions::trimmedStringArgument(input, "name");
     const QString folderName = call.name.value_or(remote->name);
-    if (const std::optional<QString> refusal = folderNameRefusal(folderName))
+    if (const std::optional<QString> refusal = ProjectIntake::folderNameRefusal(folderName))
         co_return PackToolOutcome::failure(*refusal);
     call.display = cloneDisplay(remote->url);
     const bool isGitHub = isGitHubAddress(remote->url);

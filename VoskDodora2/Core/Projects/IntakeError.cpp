@@ -28,6 +28,12 @@ QString messageFor(IntakeError::Kind kind, const QString& detail)
         return QStringLiteral("Nothing was selected.");
     case IntakeError::Kind::invalidProjectName:
         return QStringLiteral("A project name can't start with a dot or contain / or :.");
+    case IntakeError::Kind::folderNameHasControlCharacter:
+        return QStringLiteral("The name holds a control character (such as a line break, a tab or a NUL byte), "
+                              "which a folder name cannot: choose a name without one.");
+    case IntakeError::Kind::folderNameTooLong:
+        return QStringLiteral("The name is too long for a folder: a folder name is at most 255 bytes in UTF-8. "
+                              "Choose a shorter name.");
     case IntakeError::Kind::folderNotAllowed:
         return QStringLiteral("\u201C%1\u201D can't be a project: it holds your other folders or the app's own "
                               "data. Choose a folder of your own.")
@@ -67,6 +73,10 @@ KindNames namesOf(IntakeError::Kind kind)
         return {QStringLiteral("nothing_selected"), other};
     case IntakeError::Kind::invalidProjectName:
         return {QStringLiteral("invalid_project_name"), QStringLiteral("invalid_name")};
+    case IntakeError::Kind::folderNameHasControlCharacter:
+        return {QStringLiteral("folder_name_has_control_character"), QStringLiteral("invalid_name")};
+    case IntakeError::Kind::folderNameTooLong:
+        return {QStringLiteral("folder_name_too_long"), QStringLiteral("invalid_name")};
     case IntakeError::Kind::folderNotAllowed:
         return {QStringLiteral("folder_not_allowed"), other};
     }

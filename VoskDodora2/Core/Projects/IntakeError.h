@@ -21,6 +21,9 @@ public:
         noProjectsDirectory,
         nothingSelected,
         invalidProjectName,
+        // The two faults a name can have that no folder name can.
+        folderNameHasControlCharacter,
+        folderNameTooLong,
         // "/", the home folder, and folders of the app's own data.
         folderNotAllowed,
     };

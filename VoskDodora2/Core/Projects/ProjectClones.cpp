@@ -1,5 +1,6 @@
 #include "Core/Projects/ProjectClones.h"
 
+#include "Core/Projects/FolderNameRule.h"
 #include "Core/Projects/IntakeError.h"
 #include "Core/Projects/ProjectFolderPolicy.h"
 #include "Core/Projects/ProjectIntake.h"
@@ -25,6 +26,15 @@ RemoteRepository readAddress(const QString& address)
     return *remote;
 }
 
+// The free name in the parent for the clone's folder; one that cannot name a folder is refused.
+QString cloneFolderName(const QString& wanted, bool isProject, const QString& parent)
+{
+    const QString name = availableName(wanted, isProject, parent);
+    if (const std::optional<IntakeError::Kind> fault = folderNameFault(name))
+        throw IntakeError(*fault);
+    return name;
+}
+
 } // namespace
 
 QCoro::Task<std::shared_ptr<duzudevi::ProjectModel>> cloneRepository(QString address, std::optional<QString> name,
@@ -34,18 +44,23 @@ QCoro::Task<std::shared_ptr<duzudevi::ProjectModel>> cloneRepository(QString add
     const std::optional<QString> destinationParent = parent ? parent : duzudevi::Vidiv::userProjectsDirectory();
     if (!destinationParent)
         throw IntakeError(IntakeError::Kind::noProjectsDirectory);
-    const QString folderName = availableName(name.value_or(remote.name), true, destinationParent);
+    const QString folderName = cloneFolderName(name.value_or(remote.name), true, *destinationParent);
     const QString destination
         = duzudevi::Paths::appending(duzudevi::Paths::standardized(*destinationParent), folderName);
     ProjectFolderPolicy::ensureAllowedAsProject(destination);
 
-    co_await performClone(remote, destination, false, requestedByAgent);
-
     CreationProperties properties = creationProperties(QStringLiteral("clone"), std::nullopt, requestedByAgent);
     properties.insert(QStringLiteral("host"), remote.url.host(QUrl::FullyEncoded).toLower());
-    if (!projects)
-        throw duzudevi::CancelledError();
-    co_return registerProject(folderName, destination, *projects, properties);
+    std::shared_ptr<duzudevi::ProjectModel> project;
+    // Listed while the clone's record stands, so that a launch after a kill lists what this did not.
+    std::function<void()> list = [&project, &projects, &folderName, &destination, &properties] {
+        if (!projects)
+            throw duzudevi::CancelledError();
+        project = registerProject(folderName, destination, *projects, properties);
+    };
+    QCoro::Task<void> cloning = performClone(remote, destination, false, requestedByAgent, {}, list);
+    co_await std::move(cloning);
+    co_return project;
 }
 
 QCoro::Task<QString> cloneIntoProject(
@@ -55,7 +70,7 @@ QCoro::Task<QString> cloneIntoProject(
     const std::optional<QString> projectFolder = project->url();
     if (!projectFolder)
         throw IntakeError(IntakeError::Kind::noProjectsDirectory);
-    const QString folderName = availableName(name.value_or(remote.name), false, projectFolder);
+    const QString folderName = cloneFolderName(name.value_or(remote.name), false, *projectFolder);
     const QString destination = duzudevi::Paths::appending(duzudevi::Paths::standardized(*projectFolder), folderName);
 
     co_await performClone(remote, destination, true, true);

@@ -5,6 +5,7 @@
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/CancellationToken.h"
 #include "Foundation/Paths.h"
+#include "Core/Projects/FolderNameRule.h"
 #include "Core/Projects/FolderTreeCopy.h"
 #include "Core/Projects/NewProjectsFolder.h"
 #include "Core/Projects/ProjectFolderPolicy.h"
@@ -151,6 +152,8 @@ NewFolder createFolder(const QString& name, const QString& parent, bool checkSta
     const QString trimmed = name.trimmed();
     if (!isValidName(trimmed))
         throw IntakeError(Kind::invalidProjectName);
+    if (const std::optional<Kind> fault = folderNameFault(trimmed))
+        throw IntakeError(*fault);
     const QString folder = duzudevi::Paths::appending(duzudevi::Paths::standardized(parent), trimmed);
     if (isNameTaken(trimmed, parent, checkStateFolders))
         throw IntakeError(Kind::projectNameTaken, trimmed);

@@ -48,7 +48,8 @@ CreationProperties creationProperties(
 
 // Makes the folder for a trimmed, valid name that no entry of the parent
 // takes (ignoring case), without making missing parents. Throws IntakeError
-// (invalidProjectName, projectNameTaken, folderNotAllowed) or FileSystemError.
+// (invalidProjectName, folderNameHasControlCharacter, folderNameTooLong,
+// projectNameTaken, folderNotAllowed) or FileSystemError.
 NewFolder createFolder(const QString& name, const QString& parent, bool checkStateFolders);
 bool isNameTaken(const QString& name, const QString& parent, bool checkStateFolders);
 // The name made fit for a folder and numbered (" 2", " 3", ...) until free in

@@ -8,6 +8,7 @@
 #include "Core/GameModels/GameModelLibrary.h"
 #include "Core/Packs/ToolFailure.h"
 #include "Core/Projects/AnalyticsErrorDetail.h"
+#include "Core/Projects/ProjectChangeJournal.h"
 #include "Core/Publishing/PublishProjectStore.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 
@@ -38,6 +39,12 @@ using duzudevi::UserFacingError;
 
 const QString rootRepositoryKey = QStringLiteral(".");
 
+// The steps the journal records, in their order; each state piece is a step of its own after these.
+const QString moveAsideStep = QStringLiteral("move_aside");
+const QString makeFolderStep = QStringLiteral("make_folder");
+const QString moveInsideStep = QStringLiteral("move_inside");
+const QString statePiecePrefix = QStringLiteral("state_");
+
 // Where the project's content is on its way into the new folder.
 struct ConversionPlaces {
     // The project's name, and the new folder's.
@@ -48,13 +55,43 @@ struct ConversionPlaces {
     QString inner;
 };
 
+// The project's name cut, at a whole character, to what leaves room in one
+// name of 255 bytes for the dot, the dash and the id of the hidden folder.
+QString hiddenNameStart(QString name)
+{
+    constexpr qsizetype longestNameBytes = 255;
+    constexpr qsizetype dotDashAndID = 2 + 36;
+    while (name.toUtf8().size() > longestNameBytes - dotDashAndID) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    return name;
+}
+
 ConversionPlaces conversionPlaces(const duzudevi::ProjectModel& project, const QString& projectFolder)
 {
-    const QString hiddenName
-        = u'.' + project.name() + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString hiddenName = u'.' + hiddenNameStart(project.name()) + u'-'
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     return {project.name(), projectFolder,
         duzudevi::Paths::appending(duzudevi::Paths::parent(projectFolder), hiddenName),
         duzudevi::Paths::appending(projectFolder, project.name())};
+}
+
+ConversionPlaces recordedPlaces(const ProjectChangeJournal::Record& record)
+{
+    return {record.name, record.folder, record.hiddenFolder, duzudevi::Paths::appending(record.folder, record.name)};
+}
+
+ProjectChangeJournal::Record conversionRecord(const ConversionPlaces& places)
+{
+    return {ProjectChangeJournal::Kind::folderConversion, moveAsideStep, places.projectFolder, places.temporary,
+        places.name, false};
+}
+
+duzudevi::LogFields projectFields(const duzudevi::ProjectModel& project)
+{
+    return {{QStringLiteral("project_id"), project.id()}};
 }
 
 qint64 wholeMilliseconds(std::chrono::nanoseconds duration)
@@ -71,12 +108,17 @@ void reportConversionFailure(const duzudevi::ProjectModel& project, const QStrin
     ProductAnalyticsManager::captureProject(AnalyticsEvent::projectFolderConversionFailed, project, properties);
 }
 
-void logConversion(duzudevi::VidivLogLevel level, const QString& message, const duzudevi::ProjectModel& project,
-    duzudevi::LogFields fields = {})
+// The fields name the project: its id, or at launch, when no model is made yet, its folder.
+void logConversion(duzudevi::VidivLogLevel level, const QString& message, duzudevi::LogFields fields)
 {
     fields.insert(QStringLiteral("action"), QStringLiteral("project_to_folder"));
-    fields.insert(QStringLiteral("project_id"), project.id());
     duzudevi::Vidiv::logger()->log(level, message, fields);
+}
+
+duzudevi::LogFields withField(duzudevi::LogFields fields, const QString& key, const QString& value)
+{
+    fields.insert(key, value);
+    return fields;
 }
 
 QString conversionFailureText(const QString& name, const std::exception& failure)
@@ -141,8 +183,8 @@ bool putContentBack(const duzudevi::ProjectModel& project, const ConversionPlace
         return true;
     } catch (const std::exception& failure) {
         logConversion(duzudevi::VidivLogLevel::error,
-            QStringLiteral("A project could not be put back after failing to become a folder"), project,
-            {{QStringLiteral("error"), UserFacingError::descriptionOf(failure)}});
+            QStringLiteral("A project could not be put back after failing to become a folder"),
+            withField(projectFields(project), QStringLiteral("error"), UserFacingError::descriptionOf(failure)));
         return false;
     }
 }
@@ -156,29 +198,40 @@ QString leftInHiddenFolderText(const QString& failureText, const QString& hidden
         + QStringLiteral("\".");
 }
 
-// Moves the content through the hidden folder into the new inner folder. On
-// failure, reports it and throws ToolFailure with the content back in the
-// project folder, unless moving it back failed as well.
-void moveContentInside(const duzudevi::ProjectModel& project, const ConversionPlaces& places,
+// Moves the content through the hidden folder into the new inner folder,
+// each step recorded before it is taken; gives the journal, to go on with.
+// On failure, reports it and throws ToolFailure with the content back in the
+// project folder, unless moving it back failed as well: the journal then
+// stays for the next launch to put it back.
+ProjectChangeJournal moveContentInside(const duzudevi::ProjectModel& project, const ConversionPlaces& places,
     const ProjectToFolderConversion::MoveItem& move, qint64 waitedMilliseconds)
 {
     const QString moveFailed = QStringLiteral("move_failed");
+    std::optional<ProjectChangeJournal> journal;
     try {
+        journal = ProjectChangeJournal::begin(conversionRecord(places));
         move(places.projectFolder, places.temporary);
     } catch (const std::exception& failure) {
+        if (journal)
+            journal->finish();
         reportConversionFailure(project, moveFailed, waitedMilliseconds, &failure);
         throw ToolFailure(conversionFailureText(places.name, failure));
     }
     try {
+        journal->record(makeFolderStep);
         // File protection classes have no counterpart here.
         makeFolderWithoutParents(places.projectFolder);
+        journal->record(moveInsideStep);
         move(places.temporary, places.inner);
     } catch (const std::exception& failure) {
         const bool contentIsBack = putContentBack(project, places, move);
+        if (contentIsBack)
+            journal->finish();
         reportConversionFailure(project, moveFailed, waitedMilliseconds, &failure);
         const QString text = conversionFailureText(places.name, failure);
         throw ToolFailure(contentIsBack ? text : leftInHiddenFolderText(text, places.temporary));
     }
+    return std::move(*journal);
 }
 
 void moveModelState(const ConversionPlaces& places, const ProjectToFolderConversion::MoveItem& move)
@@ -199,9 +252,11 @@ void movePublishEntries(const ConversionPlaces& places)
 }
 
 // Moves what is stored under the root repository's key to the new key, one
-// piece after another; a piece that fails is logged and stays behind.
-void carryStateOver(const duzudevi::ProjectModel& project, const ConversionPlaces& places,
-    const ProjectToFolderConversion::MoveItem& move)
+// piece after another, each recorded before it moves; a piece that fails is
+// logged and stays behind. A piece that already moved finds nothing under
+// the old key and writes nothing, so the next launch may carry them all again.
+void carryStateOver(const duzudevi::LogFields& project, const ConversionPlaces& places,
+    const ProjectToFolderConversion::MoveItem& move, ProjectChangeJournal& journal)
 {
     const QString& folder = places.projectFolder;
     const QString& name = places.name;
@@ -220,11 +275,13 @@ void carryStateOver(const duzudevi::ProjectModel& project, const ConversionPlace
     };
     for (const auto& [label, carry] : pieces) {
         try {
+            journal.record(statePiecePrefix + label);
             carry();
         } catch (const std::exception& failure) {
             logConversion(duzudevi::VidivLogLevel::error,
-                QStringLiteral("A project's state stayed behind when it became a folder"), project,
-                {{QStringLiteral("state"), label}, {QStringLiteral("error"), UserFacingError::descriptionOf(failure)}});
+                QStringLiteral("A project's state stayed behind when it became a folder"),
+                withField(withField(project, QStringLiteral("state"), label), QStringLiteral("error"),
+                    UserFacingError::descriptionOf(failure)));
         }
     }
 }
@@ -263,19 +320,49 @@ QCoro::Task<std::optional<QString>> convertProjectToFolder(std::shared_ptr<duzud
         co_return std::nullopt;
 
     const ConversionPlaces places = conversionPlaces(*project, projectFolder);
-    moveContentInside(*project, places, conversion.move, waitedMilliseconds);
-    carryStateOver(*project, places, conversion.move);
+    ProjectChangeJournal journal = moveContentInside(*project, places, conversion.move, waitedMilliseconds);
+    carryStateOver(projectFields(*project), places, conversion.move, journal);
+    journal.finish();
     claim.release();
 
     QCoro::Task<> releasingMachine = ProjectBuildMachines::remove(projectFolder);
     co_await std::move(releasingMachine);
 
     project->refreshLayout();
-    logConversion(
-        duzudevi::VidivLogLevel::info, QStringLiteral("A project became a folder holding its repository"), *project);
+    logConversion(duzudevi::VidivLogLevel::info, QStringLiteral("A project became a folder holding its repository"),
+        projectFields(*project));
     ProductAnalyticsManager::captureProject(
         AnalyticsEvent::projectConvertedToFolder, *project, {{QStringLiteral("waited_ms"), waitedMilliseconds}});
     co_return places.name;
+}
+
+void finishInterruptedConversion(ProjectChangeJournal journal)
+{
+    const ProjectChangeJournal::Record& record = journal.current();
+    const ConversionPlaces places = recordedPlaces(record);
+    const duzudevi::LogFields folderFields{{QStringLiteral("path"), places.projectFolder}};
+    const ProjectToFolderConversion::MoveItem move = ProjectToFolderConversion().move;
+    if (duzudevi::Paths::existsWithoutFollowing(places.temporary)) {
+        // The content never reached its new folder: it goes back, its state still under the old key.
+        ::rmdir(QFile::encodeName(places.projectFolder).constData());
+        try {
+            move(places.temporary, places.projectFolder);
+        } catch (const std::exception& failure) {
+            // The record stays, so that the next launch tries again.
+            logConversion(duzudevi::VidivLogLevel::error,
+                QStringLiteral("An interrupted project could not be put back from its hidden folder"),
+                withField(folderFields, QStringLiteral("error"), UserFacingError::descriptionOf(failure)));
+            return;
+        }
+        logConversion(duzudevi::VidivLogLevel::info,
+            QStringLiteral("A project interrupted on its way into a folder was put back"), folderFields);
+    } else if (record.step == moveInsideStep || record.step.startsWith(statePiecePrefix)) {
+        // The content is in its new folder: its state follows it.
+        carryStateOver(folderFields, places, move, journal);
+        logConversion(duzudevi::VidivLogLevel::info,
+            QStringLiteral("A project interrupted on its way into a folder became one"), folderFields);
+    }
+    journal.finish();
 }
 
 void moveItemCreatingParent(

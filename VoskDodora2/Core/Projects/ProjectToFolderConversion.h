@@ -17,6 +17,8 @@ class ProjectModel;
 
 namespace vosk {
 
+class ProjectChangeJournal;
+
 // How a project that is itself one repository becomes a folder holding it:
 // what the conversion waits with and moves with. The application's own wait
 // on the boot clock and move without replacing; tests put in their own.
@@ -43,10 +45,18 @@ struct ProjectToFolderConversion {
 // (failing after the longest wait), then holds the project's tree claim from
 // the second layout check until the state has moved. A failed move puts the
 // content back. Gives the new folder's name, or none when the project is not
-// one repository or has no folder. Throws ToolFailure, or CancelledError when
+// one repository or has no folder. Each step is recorded in a
+// ProjectChangeJournal before it is taken. Throws ToolFailure, or CancelledError when
 // cancelled while waiting. Main thread; the caller holds no claim on the project.
 QCoro::Task<std::optional<QString>> convertProjectToFolder(std::shared_ptr<duzudevi::ProjectModel> project,
     QString askingChatID, duzudevi::CancellationToken cancellation, ProjectToFolderConversion conversion = {});
+
+// At launch, for the record of a conversion the last process did not live to
+// finish: content still in the hidden folder goes back to the project folder
+// (a conversion undone), content already in the new folder has its state
+// carried over to the new key (a conversion completed). The record goes,
+// unless the content could not be put back.
+void finishInterruptedConversion(ProjectChangeJournal journal);
 
 // Makes the destination's parent with any missing folders, then moves the
 // source there. Throws the first failure.

@@ -43,6 +43,7 @@ struct RecordingLaunch {
             calls.append(QStringLiteral("library"));
             configuredFolders = folders;
         };
+        steps.finishProjectChanges = record("project_changes");
         steps.runMigration = record("migration");
         steps.removeAttachmentCopies = record("attachment_copies");
         steps.isProtectedDataAvailable = [this] { return protectedDataAvailable; };
@@ -91,7 +92,7 @@ TEST_F(LaunchSequenceTest, RunsEveryStepOnceInItsFixedOrderWithTheFoldersMadeBef
     QCoreApplication::processEvents();
 
     EXPECT_EQ(launch.calls, (QStringList{"notification_center", "sleep_inhibitor", "crash_reporting", "google", "library",
-                                         "migration", "attachment_copies", "adopt_legacy_sign_in", "tools",
+                                         "project_changes", "migration", "attachment_copies", "adopt_legacy_sign_in", "tools",
                                          "update_plugin", "default_provider", "hosted_models", "hosted_prompts",
                                          "prepare_proxy", "premium_subscription", "allowance", "analytics", "identify"}));
     EXPECT_FALSE(delegate.isWaitingForProtectedData());

@@ -11,6 +11,8 @@
 
 #include "Core/ChatSession/ChatTurnFixture.h"
 
+#include <QDir>
+
 namespace vosk::testing {
 namespace {
 
@@ -83,6 +85,63 @@ TEST_F(ProjectToolsTurnTest, TheAgentListsTheProjectsAndReachesOneOnceThePersonA
     // The chat's project uses Orchard from now on, so its scope reaches it.
     EXPECT_EQ(project("Garden")->usedProjectIDs(), QStringList{project("Orchard")->id()});
     EXPECT_TRUE(ChatLookup::scope(chat->id()).usedFolders().contains(orchardFolder));
+    EXPECT_FALSE(AccessRequestStore::shared().request(chat->id()));
+}
+
+// As the agent's calls reach the tools through the app's tool manager, a
+// name no folder can have is refused with a sentence for the agent before
+// anything is made: a NUL byte, another control character (a line separator
+// and a direction mark among them), more than 255 bytes of UTF-8. 255 bytes
+// still make a name.
+TEST_F(ProjectToolsTurnTest, ANameNoFolderCanHaveIsRefusedWithASentenceForTheAgent)
+{
+    const std::string control = "The name holds a control character (such as a line break, a tab or a NUL byte), "
+                                "which a folder name cannot: choose a name without one.";
+    const std::string tooLong = "The name is too long for a folder: a folder name is at most 255 bytes in UTF-8. "
+                                "Choose a shorter name.";
+    std::string twoByteCharacters;
+    for (int count = 0; count < 127; ++count)
+        twoByteCharacters += "\u00e9";
+    const std::string longest = twoByteCharacters + "a";
+    const struct {
+        const char* tool;
+        Json arguments;
+        std::string refusal;
+    } refused[] = {
+        {"create_project", {{"name", std::string("Lathe\0x", 7)}, {"placement", "in_this_project"}}, control},
+        {"create_project", {{"name", "Lathe\x1b[2J"}, {"placement", "in_this_project"}}, control},
+        // A line separator splits the name as a line feed does; the direction
+        // mark shows "Lathe\u202Eexe." as "Lathe.exe".
+        {"create_project", {{"name", "Lathe\u2028Two"}, {"placement", "in_this_project"}}, control},
+        {"create_project", {{"name", "Lathe\u202Eexe."}, {"placement", "in_this_project"}}, control},
+        {"create_project", {{"name", twoByteCharacters + "\u00e9"}, {"placement", "in_this_project"}}, tooLong},
+        {"clone_repository", {{"url", "acme/tool"}, {"name", std::string("Lathe\0", 6)}}, control},
+        {"clone_repository", {{"url", "acme/tool"}, {"name", "Lathe\rTwo"}, {"placement", "in_this_project"}},
+         control},
+        {"clone_repository", {{"url", "acme/tool"}, {"name", longest + "b"}}, tooLong},
+    };
+    int callNumber = 0;
+    for (const auto& call : refused)
+        scriptCall(QStringLiteral("toolu_%1").arg(++callNumber), QString::fromLatin1(call.tool), call.arguments);
+    scriptCall(QStringLiteral("toolu_longest"), QStringLiteral("create_project"),
+               {{"name", longest}, {"placement", "in_this_project"}});
+    scriptText(QStringLiteral("Done."));
+    startTurn(QStringLiteral("Make the projects"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
+
+    const std::vector<Json> requests = bodies();
+    ASSERT_EQ(requests.size(), std::size(refused) + 2);
+    for (std::size_t index = 0; index < std::size(refused); ++index) {
+        SCOPED_TRACE(refused[index].arguments.dump());
+        const std::string result = resultText(lastToolResult(requests[index + 1]));
+        EXPECT_NE(result.find(refused[index].refusal), std::string::npos) << result;
+        EXPECT_EQ(result.rfind("SUCCESS", 0), std::string::npos) << result;
+    }
+    const std::string made = resultText(lastToolResult(requests.back()));
+    EXPECT_EQ(made.rfind("SUCCESS: Created " + longest + " inside Garden", 0), 0U) << made;
+    const QString garden = *project("Garden")->url();
+    EXPECT_EQ(QDir(garden).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QString::fromStdString(longest)});
     EXPECT_FALSE(AccessRequestStore::shared().request(chat->id()));
 }
 

@@ -12,6 +12,7 @@
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,11 @@
 using namespace vosk::ProjectIntake;
 
 namespace {
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 QByteArray readmeIn(const QString& folder)
 {
@@ -92,6 +98,51 @@ TEST_F(ProjectClonesTest, ACloneIntoAProjectIsNumberedInItsFolderAndListsNothing
     EXPECT_EQ(
         analytics.client().events(QStringLiteral("repository_clone_started")).value(0).properties.value("into_project"),
         true);
+}
+
+// The folder's name, given, taken from the address or numbered until free,
+// must be one a folder can have, as a project's or inside one.
+TEST_F(ProjectClonesTest, AFolderNameWithAControlCharacterOrTooLongIsRefusedBeforeAnythingIsCloned)
+{
+    const auto garden = projects->projectNamed(QStringLiteral("Garden"));
+    ASSERT_TRUE(garden && garden->url());
+    const QString longest(255, u'b');
+    ASSERT_TRUE(cloneAsProject(longest));
+    const QString userProjects = environment.temp.filePath(QStringLiteral("app/UserProjects"));
+    const QStringList before = folderEntries(userProjects);
+    struct Case {
+        QString name;
+        IntakeError::Kind kind;
+        // Only the projects folder holds the longest name already.
+        bool intoProjectToo = true;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Lathe") + QChar(u'\0'), IntakeError::Kind::folderNameHasControlCharacter},
+        {QStringLiteral("Lathe\tTwo"), IntakeError::Kind::folderNameHasControlCharacter},
+        {QString(256, u'a'), IntakeError::Kind::folderNameTooLong},
+        // Taken, so numbered " 2": 257 bytes.
+        {longest, IntakeError::Kind::folderNameTooLong, false},
+    };
+    for (const Case& refused : cases) {
+        SCOPED_TRACE(refused.name.toStdString());
+        try {
+            cloneAsProject(refused.name);
+            ADD_FAILURE() << "cloned as a project";
+        } catch (const IntakeError& error) {
+            EXPECT_EQ(error.kind(), refused.kind);
+        }
+        if (!refused.intoProjectToo)
+            continue;
+        try {
+            testsupport::runTask(cloneIntoProject(toolAddress(), refused.name, garden));
+            ADD_FAILURE() << "cloned into the project";
+        } catch (const IntakeError& error) {
+            EXPECT_EQ(error.kind(), refused.kind);
+        }
+    }
+    EXPECT_EQ(folderEntries(userProjects), before);
+    EXPECT_TRUE(folderEntries(*garden->url()).isEmpty());
+    EXPECT_EQ(analytics.client().events(QStringLiteral("repository_clone_started")).size(), 1);
 }
 
 TEST_F(ProjectClonesTest, AddressesThatCannotBeClonedAreRefusedBeforeAnythingIsMade)

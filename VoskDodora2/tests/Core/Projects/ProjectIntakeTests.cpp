@@ -97,6 +97,11 @@ TEST(ProjectIntakeErrors, EveryErrorHasItsText)
         {IntakeError(IntakeKind::noProjectsDirectory), "The projects folder could not be created."},
         {IntakeError(IntakeKind::nothingSelected), "Nothing was selected."},
         {IntakeError(IntakeKind::invalidProjectName), "A project name can't start with a dot or contain / or :."},
+        {IntakeError(IntakeKind::folderNameHasControlCharacter),
+            "The name holds a control character (such as a line break, a tab or a NUL byte), which a folder name "
+            "cannot: choose a name without one."},
+        {IntakeError(IntakeKind::folderNameTooLong),
+            "The name is too long for a folder: a folder name is at most 255 bytes in UTF-8. Choose a shorter name."},
         {IntakeError(IntakeKind::folderNotAllowed, "~"),
             "\u201C~\u201D can't be a project: it holds your other folders or the app's own data. Choose a folder of "
             "your own."},
@@ -118,6 +123,8 @@ TEST(ProjectIntakeErrors, EveryErrorHasItsCode)
         {IntakeKind::noProjectsDirectory, "no_projects_directory"},
         {IntakeKind::nothingSelected, "nothing_selected"},
         {IntakeKind::invalidProjectName, "invalid_project_name"},
+        {IntakeKind::folderNameHasControlCharacter, "folder_name_has_control_character"},
+        {IntakeKind::folderNameTooLong, "folder_name_too_long"},
         {IntakeKind::folderNotAllowed, "folder_not_allowed"},
     };
     for (const auto& [kind, code] : cases)
@@ -135,6 +142,8 @@ TEST(ProjectIntakeErrors, FailuresAreReportedWithTheirReasonAndShortDetail)
         {IntakeError(IntakeKind::projectNotFoundAfterAdding, "a"), "not_listed"},
         {IntakeError(IntakeKind::noProjectsDirectory), "no_projects_folder"},
         {IntakeError(IntakeKind::invalidProjectName), "invalid_name"},
+        {IntakeError(IntakeKind::folderNameHasControlCharacter), "invalid_name"},
+        {IntakeError(IntakeKind::folderNameTooLong), "invalid_name"},
         {IntakeError(IntakeKind::nothingSelected), "other"},
         {IntakeError(IntakeKind::sshURL), "other"},
         {IntakeError(IntakeKind::folderNotAllowed, "/"), "other"},
@@ -184,6 +193,15 @@ TEST_F(ProjectIntakeTest, CreateFolderTrimsAndRefusesBadOrTakenNames)
         {QStringLiteral(" my app "), IntakeKind::projectNameTaken, QStringLiteral("my app")},
         {QStringLiteral("notes"), IntakeKind::projectNameTaken, QStringLiteral("notes")},
         {QStringLiteral(".HIDDEN"), IntakeKind::invalidProjectName, {}},
+        // A NUL would cut the folder's name short, a line break split it.
+        {QStringLiteral("Lathe") + QChar(u'\0') + QStringLiteral("x"), IntakeKind::folderNameHasControlCharacter, {}},
+        {QStringLiteral("Lathe\nTwo"), IntakeKind::folderNameHasControlCharacter, {}},
+        {QStringLiteral("Lathe\u009b"), IntakeKind::folderNameHasControlCharacter, {}},
+        {QStringLiteral("Lathe\u2029Two"), IntakeKind::folderNameHasControlCharacter, {}},
+        {QStringLiteral("Lathe\u2067exe."), IntakeKind::folderNameHasControlCharacter, {}},
+        {QString(256, u'a'), IntakeKind::folderNameTooLong, {}},
+        // 128 characters of two bytes each.
+        {QString(128, QChar(0x00e9)), IntakeKind::folderNameTooLong, {}},
     };
     for (const Case& refusal : refusals) {
         const IntakeError error
@@ -192,6 +210,8 @@ TEST_F(ProjectIntakeTest, CreateFolderTrimsAndRefusesBadOrTakenNames)
         EXPECT_EQ(error.detail(), refusal.detail) << refusal.name.toStdString();
     }
     EXPECT_EQ(entriesOf(parent), (QStringList{".hidden", "MY APP", "Notes"})) << "a refused name makes nothing";
+    const QString longest = QString(127, QChar(0x00e9)) + QStringLiteral("a");
+    EXPECT_EQ(ProjectIntake::createFolder(longest, parent, true).name, longest) << "255 bytes still make a name";
 
     const auto missingParent = intakeFailureOf<duzudevi::FileSystemError>(
         [&] { ProjectIntake::createFolder(QStringLiteral("X"), parent + QStringLiteral("/missing"), true); });

@@ -7,6 +7,7 @@
 #include "Core/Chats/ChatSessionStore.h"
 #include "Core/GameModels/GameModelLibrary.h"
 #include "Core/Packs/ToolFailure.h"
+#include "Core/Projects/InterruptedProjectChanges.h"
 #include "Core/Publishing/PublishProjectStore.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 
@@ -455,6 +456,12 @@ TEST(ProjectToFolderConversionTest, AFailedMovePutsTheContentBackOrSaysWhereItIs
         EXPECT_EQ(logs[0].message, "A project could not be put back after failing to become a folder");
         EXPECT_EQ(logs[0].field("project_id"), world.shop->id());
         EXPECT_EQ(logs[0].field("error"), world.injectedFailures.at(1));
+
+        // The next launch finds the record of the change and puts the content back.
+        InterruptedProjectChanges::finish();
+        EXPECT_EQ(entriesOf(world.outerFolder), QStringList{"Shop"});
+        EXPECT_EQ(entriesOf(world.shopFolder), (QStringList{".git", "README.md", "docs"}));
+        EXPECT_TRUE(RunConfigurationStore::configuration(".", world.shopFolder));
     }
 }
 
@@ -473,6 +480,32 @@ TEST(ProjectToFolderConversionTest, AClaimOnTheProjectHoldsTheMovesUntilItIsGive
 
     other.release();
     EXPECT_EQ(finished(outcome)->value, std::optional<QString>("Shop")) << outcome->errorText();
+}
+
+// The hidden folder the content passes through takes the project's name
+// with an id: cut short, so that a name of the longest a folder may have
+// still passes.
+TEST(ProjectToFolderConversionTest, AProjectOfTheLongestNameBecomesAFolderToo)
+{
+    tests::ScopedProjectsEnvironment environment{true};
+    tests::ScopedChatSessions sessions{environment.temp.filePath("app/ZRChats")};
+    const auto locations = std::make_shared<duzudevi::ProjectLocations>();
+    duzudevi::ProjectLocations::setSharedForTesting(locations);
+    // 125 characters of two bytes, one of one and an emoji of four, whose two halves go together when it is cut.
+    const QString name = QString(125, QChar(0x00e9)) + QStringLiteral("a") + QString::fromUtf8("\xF0\x9F\x8C\xB3");
+    ASSERT_EQ(name.toUtf8().size(), 255);
+    const QString folder = environment.temp.makeFolder("work/" + name);
+    environment.temp.writeFile("work/" + name + "/README.md", "Long\n");
+    testsupport::runGit({"-C", folder, "init", "-q"});
+    duzudevi::ProjectsManager manager(true, duzudevi::StoreContext{locations, sessions.chats()});
+    const std::shared_ptr<duzudevi::ProjectModel> project = manager.addProject(folder);
+    ASSERT_TRUE(project);
+
+    const auto outcome = finished(startTask(convertProjectToFolder(project, "asking", {})));
+    EXPECT_EQ(outcome->value, std::optional<QString>(name)) << outcome->errorText();
+    EXPECT_EQ(readBytes(folder + "/" + name + "/README.md"), "Long\n");
+    EXPECT_EQ(entriesOf(environment.temp.filePath("work")), QStringList{name});
+    duzudevi::ProjectLocations::setSharedForTesting(nullptr);
 }
 
 TEST(ProjectToFolderConversionTest, AProjectThatIsAFolderOfRepositoriesIsLeftAlone)

@@ -1,0 +1,298 @@
+#include "Core/Projects/InterruptedProjectChanges.h"
+
+#include "Core/GameModels/GameModelLibrary.h"
+#include "Core/Projects/ProjectChangeJournal.h"
+#include "Core/RunConfiguration/RunConfigurationStore.h"
+
+#include "Projects/ProjectModel.h"
+#include "Projects/ProjectsManager.h"
+#include "Storage/ProjectLocations.h"
+
+#include "GitCommandLine.h"
+#include "ScopedHangGuard.h"
+#include "Support/ScopedChatSessions.h"
+#include "Support/ScopedProjectsEnvironment.h"
+#include "TestLocations.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <random>
+#include <thread>
+
+// Each change of project folders that takes several steps runs in a child
+// process that is killed (SIGKILL) at each step it records and at moments
+// spread over the change; the next launch, run here on what the child left
+// on disk, must find nothing lost and nothing half-made listed.
+
+namespace vosk::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A few dozen kills at random moments: enough to land between the steps and
+// inside the clone's transfer, few enough to keep the run short.
+constexpr int randomKills = 30;
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeContents(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Where the child is stopped: once the journal wrote the step (counted from
+// 1), or by this process after the pause that follows its "ready".
+struct Kill {
+    int atStep = 0;
+    std::optional<std::chrono::microseconds> after;
+};
+
+struct ChildRun {
+    bool killed = false;
+    // From "ready" to "done", for a run that was not stopped.
+    std::chrono::microseconds ranFor{0};
+};
+
+ChildRun runChild(const QString& mode, const QString& root, const Kill& kill)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(TARNWICK_PROJECT_CHANGE_CHILD), {mode, root, QString::number(kill.atStep)});
+    EXPECT_TRUE(child.waitForStarted());
+    while (!child.canReadLine() && child.state() == QProcess::Running)
+        child.waitForReadyRead(testsupport::hangLimitInMilliseconds);
+    EXPECT_TRUE(child.canReadLine() && child.readLine() == "ready\n") << "the child did not get ready";
+    QElapsedTimer running;
+    running.start();
+    if (kill.after) {
+        std::this_thread::sleep_for(*kill.after);
+        child.kill();
+    }
+    ChildRun run;
+    // The change ends with "done"; the process's own end comes after.
+    while (!child.canReadLine() && child.state() == QProcess::Running)
+        child.waitForReadyRead(testsupport::hangLimitInMilliseconds);
+    run.ranFor = std::chrono::microseconds(running.nsecsElapsed() / 1000);
+    child.waitForFinished(testsupport::hangLimitInMilliseconds);
+    EXPECT_EQ(child.state(), QProcess::NotRunning);
+    run.killed = child.exitStatus() == QProcess::CrashExit;
+    if (!run.killed) {
+        EXPECT_EQ(child.exitCode(), 0);
+        EXPECT_EQ(child.readAll(), "done\n");
+    }
+    return run;
+}
+
+// What the launch runs before it reads projects, on what is on disk now,
+// and the list the launch then loads.
+std::unique_ptr<duzudevi::ProjectsManager> launchAgain(const tests::ScopedChatSessions& sessions)
+{
+    duzudevi::ProjectLocations::setSharedForTesting(nullptr);
+    InterruptedProjectChanges::finish();
+    return std::make_unique<duzudevi::ProjectsManager>(
+        true, duzudevi::StoreContext{duzudevi::ProjectLocations::shared(), sessions.chats()});
+}
+
+// Uniform pauses up to the length of a whole run, the same at every run.
+std::vector<std::chrono::microseconds> randomPauses(std::chrono::microseconds wholeRun)
+{
+    std::mt19937 generator(20261229);
+    std::uniform_int_distribution<long long> pause(0, wholeRun.count());
+    std::vector<std::chrono::microseconds> pauses;
+    for (int kill = 0; kill < randomKills; ++kill)
+        pauses.emplace_back(pause(generator));
+    return pauses;
+}
+
+QString describe(const Kill& kill)
+{
+    return kill.after ? QStringLiteral("killed %1 us after ready").arg(kill.after->count())
+                      : QStringLiteral("killed at step %1").arg(kill.atStep);
+}
+
+// The project "Shop" at work/Shop: one git repository with a commit, an
+// uncommitted change and an untracked file, its repository type and model
+// state stored under the root key.
+class ConversionCrash {
+public:
+    ConversionCrash()
+    {
+        shopFolder = environment.temp.makeFolder("work/Shop");
+        environment.temp.writeFile("work/Shop/README.md", "Shop\n");
+        environment.temp.writeFile("work/Shop/docs/guide.md", "Guide\n");
+        testsupport::runGit({"-C", shopFolder, "init", "-q"});
+        testsupport::runGit({"-C", shopFolder, "add", "."});
+        testsupport::runGit(
+            {"-C", shopFolder, "-c", "user.name=Ada", "-c", "user.email=ada@example.com", "commit", "-qm", "First"});
+        environment.temp.writeFile("work/Shop/README.md", "Shop, changed\n");
+        environment.temp.writeFile("work/Shop/notes.txt", "Not yet added\n");
+        duzudevi::ProjectLocations::setSharedForTesting(nullptr);
+        {
+            duzudevi::ProjectsManager projects(
+                true, duzudevi::StoreContext{duzudevi::ProjectLocations::shared(), sessions.chats()});
+            projects.addProject(shopFolder);
+        }
+        RunConfigurationStore::setRepoType(RepoType::webApp, ".", shopFolder);
+        writeContents(GameModelLibrary::stateDirectory(shopFolder) + "/models.json", "{}");
+        duzudevi::ProjectLocations::setSharedForTesting(nullptr);
+    }
+
+    ~ConversionCrash() { duzudevi::ProjectLocations::setSharedForTesting(nullptr); }
+
+    ChildRun run(const Kill& kill) { return runChild("convert", environment.temp.path(), kill); }
+
+    // Whether the launch found the project turned into a folder; either way all of it is where the list says.
+    bool expectNothingLostAfterLaunch()
+    {
+        const std::unique_ptr<duzudevi::ProjectsManager> projects = launchAgain(sessions);
+        EXPECT_TRUE(ProjectChangeJournal::unfinished().empty());
+        EXPECT_EQ(namesIn(environment.temp.filePath("work")), QStringList{"Shop"}) << "something hidden was left";
+        if (projects->projects().size() != 1) {
+            ADD_FAILURE() << "listed " << projects->projects().size() << " projects";
+            return false;
+        }
+        const std::shared_ptr<duzudevi::ProjectModel> shop = projects->projects().front();
+        EXPECT_EQ(shop->path(), shopFolder);
+        const bool converted = !shop->layout().isRepository();
+        if (converted) {
+            EXPECT_EQ(shop->layout(), duzudevi::ProjectLayout::folder({"Shop"}));
+            EXPECT_EQ(namesIn(shopFolder), QStringList{"Shop"});
+        }
+        const QString repository = converted ? shopFolder + "/Shop" : shopFolder;
+        EXPECT_EQ(contentsOf(repository + "/README.md"), "Shop, changed\n");
+        EXPECT_EQ(contentsOf(repository + "/notes.txt"), "Not yet added\n");
+        EXPECT_EQ(contentsOf(repository + "/docs/guide.md"), "Guide\n");
+        EXPECT_EQ(testsupport::gitOutput({"-C", repository, "log", "--format=%s"}), "First\n");
+        EXPECT_EQ(testsupport::gitOutput({"-C", repository, "status", "--porcelain"}), " M README.md\n?? notes.txt\n");
+
+        const QString key = converted ? "Shop" : ".";
+        const std::optional<RepositoryRunConfiguration> configuration
+            = RunConfigurationStore::configuration(key, shopFolder);
+        EXPECT_TRUE(configuration && configuration->type == RepoType::webApp) << "no repository type under " << key.toStdString();
+        EXPECT_FALSE(RunConfigurationStore::configuration(converted ? "." : "Shop", shopFolder));
+        EXPECT_EQ(contentsOf(GameModelLibrary::stateDirectory(repository) + "/models.json"), "{}");
+        return converted;
+    }
+
+    tests::ScopedProjectsEnvironment environment{true};
+    tests::ScopedChatSessions sessions{environment.temp.filePath("app/ZRChats")};
+    QString shopFolder;
+};
+
+TEST(InterruptedProjectChangesTest, AConversionKilledAtAnyStepIsUndoneOrCompletedAtTheNextLaunch)
+{
+    // The steps it records: out of the way, the new folder, into it, then five pieces of state.
+    constexpr int recordedSteps = 8;
+    constexpr int lastStepBeforeTheContentIsInside = 3;
+    for (int step = 1; step <= recordedSteps + 1; ++step) {
+        SCOPED_TRACE(step);
+        ConversionCrash crash;
+        const bool killed = crash.run({step, std::nullopt}).killed;
+        EXPECT_EQ(killed, step <= recordedSteps);
+        EXPECT_EQ(crash.expectNothingLostAfterLaunch(), step > lastStepBeforeTheContentIsInside);
+    }
+}
+
+TEST(InterruptedProjectChangesTest, AConversionKilledAtRandomMomentsLosesNothing)
+{
+    std::chrono::microseconds wholeRun;
+    {
+        ConversionCrash crash;
+        wholeRun = crash.run({}).ranFor;
+        ASSERT_TRUE(crash.expectNothingLostAfterLaunch());
+    }
+    for (const std::chrono::microseconds pause : randomPauses(wholeRun)) {
+        const Kill kill{0, pause};
+        SCOPED_TRACE(describe(kill).toStdString());
+        ConversionCrash crash;
+        crash.run(kill);
+        crash.expectNothingLostAfterLaunch();
+    }
+}
+
+// A clone of "tool.git" into a new project in "clones", from a git host the child serves.
+class CloneCrash {
+public:
+    CloneCrash() { duzudevi::ProjectLocations::setSharedForTesting(nullptr); }
+    ~CloneCrash() { duzudevi::ProjectLocations::setSharedForTesting(nullptr); }
+
+    ChildRun run(const Kill& kill) { return runChild("clone", environment.temp.path(), kill); }
+
+    // Whether the launch found the clone listed; either way nothing half-made is left or listed.
+    bool expectNothingHalfMadeAfterLaunch()
+    {
+        const std::unique_ptr<duzudevi::ProjectsManager> projects = launchAgain(sessions);
+        EXPECT_TRUE(ProjectChangeJournal::unfinished().empty());
+        const QString clones = environment.temp.filePath("clones");
+        const QStringList left = namesIn(clones);
+        if (left.isEmpty()) {
+            EXPECT_TRUE(projects->projects().empty());
+            return false;
+        }
+        EXPECT_EQ(left, QStringList{"tool"}) << "a hidden clone was left";
+        const QString tool = clones + "/tool";
+        EXPECT_EQ(projects->projects().size(), 1U);
+        EXPECT_TRUE(projects->projectNamed("tool") && projects->projectNamed("tool")->path() == tool);
+        EXPECT_EQ(contentsOf(tool + "/README.md"), "served over https\n");
+        EXPECT_EQ(testsupport::gitOutput({"-C", tool, "log", "--format=%s"}), "Start\n");
+        EXPECT_EQ(testsupport::gitOutput({"-C", tool, "status", "--porcelain"}), "");
+        return true;
+    }
+
+    tests::ScopedProjectsEnvironment environment{true};
+    tests::ScopedChatSessions sessions{environment.temp.filePath("app/ZRChats")};
+};
+
+TEST(InterruptedProjectChangesTest, ACloneKilledAtAnyStepLeavesNothingAndTheNextCloneTakesTheName)
+{
+    // The steps it records: the clone into the hidden folder, and its rename into place.
+    constexpr int recordedSteps = 2;
+    for (int step = 1; step <= recordedSteps; ++step) {
+        SCOPED_TRACE(step);
+        CloneCrash crash;
+        EXPECT_TRUE(crash.run({step, std::nullopt}).killed);
+        EXPECT_FALSE(crash.expectNothingHalfMadeAfterLaunch());
+
+        EXPECT_FALSE(crash.run({}).killed);
+        EXPECT_TRUE(crash.expectNothingHalfMadeAfterLaunch()) << "the clone after the kill went elsewhere";
+    }
+}
+
+TEST(InterruptedProjectChangesTest, ACloneKilledAtRandomMomentsLeavesNothingHalfMade)
+{
+    std::chrono::microseconds wholeRun;
+    {
+        CloneCrash crash;
+        wholeRun = crash.run({}).ranFor;
+        ASSERT_TRUE(crash.expectNothingHalfMadeAfterLaunch());
+    }
+    for (const std::chrono::microseconds pause : randomPauses(wholeRun)) {
+        const Kill kill{0, pause};
+        SCOPED_TRACE(describe(kill).toStdString());
+        CloneCrash crash;
+        crash.run(kill);
+        crash.expectNothingHalfMadeAfterLaunch();
+    }
+}
+
+} // namespace
+} // namespace vosk::testing
