@@ -1,6 +1,7 @@
 #include "Core/Backend/VoskAuthSignIn.h"
 
 #include "Core/Application/AppNotifications.h"
+#include "Core/Backend/BackendConfiguration.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Backend/VoskAuthError.h"
 #include "Settings/UserDefaults.h"
@@ -66,6 +67,8 @@ std::optional<QString> deviceCheckToken()
 
 void requestSignIn()
 {
+    if (!VoskAPI::isConfigured())
+        return;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [] {
@@ -78,6 +81,12 @@ void requestSignIn()
             emit AppNotifications::shared().voskAuthDidChange();
         },
         Qt::QueuedConnection);
+}
+
+bool isSignInRequested()
+{
+    return VoskAPI::isConfigured() && !currentAccount()
+        && duzudevi::UserDefaults::shared()->boolean(signInRequestedKey).value_or(false);
 }
 
 } // namespace vosk::VoskAuth

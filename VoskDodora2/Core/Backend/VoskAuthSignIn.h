@@ -32,8 +32,12 @@ std::optional<QString> deviceCheckToken();
 
 // Asks the person to sign in, once until the next sign-in: sets the flag and
 // announces the change on the main thread. Nothing while someone is signed
-// in. Any thread.
+// in, nor in a build without the backend, where nobody can sign in. Any
+// thread.
 void requestSignIn();
+// Whether the app waits for a sign-in: asked, nobody signed in, and a
+// backend to sign in to (a flag left by a build that had one asks nothing).
+bool isSignInRequested();
 
 // Deletes the account on the backend, then erases all local work and ends
 // the session. A refusal changes nothing. Main thread.

@@ -19,11 +19,6 @@ const QString signInPrefix = QStringLiteral("tarnwick.signin.");
 const QString accountKey = QStringLiteral("vosk");
 const QString gitHubKey = QStringLiteral("github");
 
-bool isVoskSignInRequested()
-{
-    return !VoskAuth::currentAccount()
-        && duzudevi::UserDefaults::shared()->boolean(VoskAuth::signInRequestedKey).value_or(false);
-}
 
 // The one chat that runs, when exactly one does: the chat waiting for the sign-in.
 std::optional<QString> soleRunningChat()
@@ -51,7 +46,7 @@ void CompletionNotificationController::start()
     if (m_started)
         return;
     m_started = true;
-    m_voskSignInRequested = isVoskSignInRequested();
+    m_voskSignInRequested = VoskAuth::isSignInRequested();
     m_gitHubSignInRequested = duzudevi::GitHubAuth::signInRequested();
     auto& library = duzudevi::DuzudEviNotifications::shared();
     QObject::connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, m_observations.get(),
@@ -70,7 +65,7 @@ void CompletionNotificationController::stopForTesting()
 
 void CompletionNotificationController::syncSignInRequests()
 {
-    const bool voskRequested = isVoskSignInRequested();
+    const bool voskRequested = VoskAuth::isSignInRequested();
     const bool gitHubRequested = duzudevi::GitHubAuth::signInRequested();
     const std::optional<QString> chatID = soleRunningChat();
     if (voskRequested && !m_voskSignInRequested)

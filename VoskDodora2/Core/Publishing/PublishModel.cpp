@@ -2,6 +2,7 @@
 
 #include "Core/Application/AppNotifications.h"
 #include "Core/Backend/VoskAPIError.h"
+#include "Core/Backend/BackendConfiguration.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Backend/VoskAuthSignIn.h"
 #include "Core/ChatLookup/ChatLookup.h"
@@ -26,6 +27,8 @@ const QString notLiveText = QStringLiteral("The version didn't go live. Try agai
 const QString readingFilesText = QStringLiteral("Reading the files");
 const QString goingLiveText = QStringLiteral("Going live");
 const QString dash = QStringLiteral(" — ");
+// Sites are published through the account's backend, which a build may not name.
+const QString notInThisBuildText = QStringLiteral("Publishing is not available in this build.");
 
 std::optional<QString> signedInAccountID()
 {
@@ -46,6 +49,13 @@ PublishFailure PublishModel::madeFailure(QString code, QString message)
     failure.code = std::move(code);
     failure.message = std::move(message);
     return failure;
+}
+
+std::optional<PublishFailure> PublishModel::unavailableInThisBuild()
+{
+    if (VoskAPI::isConfigured())
+        return std::nullopt;
+    return madeFailure(QStringLiteral("not_configured"), notInThisBuildText);
 }
 
 void PublishModel::requestSignInWhenSignedOut(const std::exception& error)
@@ -126,6 +136,10 @@ void PublishModel::publish(bool reusesUnchangedPreview, bool goesLive, bool runs
     if (!m_repository || isPublishing())
         return;
     change(m_repositoryName, std::optional(displayName()), &PublishModel::repositoryNameChanged);
+    if (const std::optional<PublishFailure> unavailable = unavailableInThisBuild()) {
+        change(m_phase, std::optional(PublishPhase::failed(*unavailable)), &PublishModel::phaseChanged);
+        return;
+    }
     const std::optional<QString> accountID = signedInAccountID();
     if (!accountID) {
         VoskAuth::requestSignIn();
@@ -286,6 +300,10 @@ void PublishModel::goLive()
 {
     if (isPublishing() || !m_preview || m_preview->isLive || m_isGoingLive || !m_repository)
         return;
+    if (const std::optional<PublishFailure> unavailable = unavailableInThisBuild()) {
+        change(m_goLiveFailure, unavailable, &PublishModel::goLiveFailureChanged);
+        return;
+    }
     const std::optional<QString> accountID = signedInAccountID();
     if (!accountID) {
         VoskAuth::requestSignIn();

@@ -162,6 +162,8 @@ private:
 
     // A failure of the model's own: only the code and the message.
     static PublishFailure madeFailure(QString code, QString message);
+    // A build that names no backend cannot publish: said before anything starts.
+    static std::optional<PublishFailure> unavailableInThisBuild();
     // The backend has no session for the account: the person is asked to sign in.
     static void requestSignInWhenSignedOut(const std::exception& error);
 

@@ -186,10 +186,7 @@ void WorkspaceRefreshes::readGitHubSignIn()
 
 void WorkspaceRefreshes::readVoskSignIn()
 {
-    // A signed-in account needs no sign-in, whatever is still asked.
-    const bool requested
-        = duzudevi::UserDefaults::shared()->boolean(VoskAuth::signInRequestedKey).value_or(false);
-    m_state.setRequiresVoskSignIn(!VoskAuth::currentAccount() && requested);
+    m_state.setRequiresVoskSignIn(VoskAuth::isSignInRequested());
 }
 
 void WorkspaceRefreshes::readKeyboard()

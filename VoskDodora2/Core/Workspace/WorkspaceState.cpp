@@ -1,5 +1,6 @@
 #include "Core/Workspace/WorkspaceState.h"
 
+#include "Core/Backend/BackendConfiguration.h"
 #include "Core/Backend/VoskAuthSignIn.h"
 #include "Core/ChatLookup/ChatLookup.h"
 
@@ -44,7 +45,9 @@ WorkspaceState::WorkspaceState(WorkspaceInputs inputs, WorkspaceStart start, QOb
     m_isComposerRevealed = !start.chatHasHistory || (start.hasResumableRequest && !start.isProcessing);
     m_requiresGitHubSignIn = storedFlag(duzudevi::GitHubAuth::signInRequestedKey);
     m_isGitHubSignInExpired = storedFlag(duzudevi::GitHubAuth::requiresReauthenticationKey);
-    m_requiresVoskSignIn = !start.isVoskAccountSignedIn && storedFlag(VoskAuth::signInRequestedKey);
+    // Nobody can sign in to a build without the backend, whatever was asked.
+    m_requiresVoskSignIn
+        = !start.isVoskAccountSignedIn && VoskAPI::isConfigured() && storedFlag(VoskAuth::signInRequestedKey);
     if (const std::optional<ThreadScreens::Screen> screen = ThreadScreens::screen(m_chatID))
         restore(*screen);
     if (start.simulatorColumnTarget)

@@ -20,4 +20,12 @@ private:
     BackendConfiguration m_saved;
 };
 
+// The configuration in force, with the backend at this address (none when empty).
+inline BackendConfiguration withBackendAt(const QString& baseURL)
+{
+    BackendConfiguration configuration = backendConfiguration();
+    configuration.baseURLText = baseURL;
+    return configuration;
+}
+
 } // namespace vosk::testing

@@ -9,6 +9,7 @@
 #include "Keychain/KeychainManager.h"
 #include "Notifications/DuzudEviNotifications.h"
 
+#include "Support/ScopedBackendConfiguration.h"
 #include "Support/ChatsAndProjects.h"
 #include "Support/RecordingNotificationCenter.h"
 
@@ -44,6 +45,9 @@ protected:
         tests::closeChatsAndProjects(m_projects);
         duzudevi::KeychainManager::shared().setBackend(m_previousKeychain);
     }
+
+    // A sign-in is asked for only where there is a backend to sign in to.
+    ScopedBackendConfiguration backend{withBackendAt(QStringLiteral("https://backend.example"))};
 
     // Lets queued announcements arrive.
     static void settle() { testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(20)); }

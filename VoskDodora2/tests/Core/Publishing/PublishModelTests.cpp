@@ -3,15 +3,18 @@
 #include "Core/Application/AppNotifications.h"
 #include "Core/Application/AppState.h"
 #include "Core/Backend/VoskAuth.h"
+#include "Core/Backend/VoskAuthSignIn.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Core/Publishing/PublishModels.h"
 #include "Core/Publishing/PublishProjectStore.h"
 #include "Json/JsonText.h"
+#include "Settings/UserDefaults.h"
 
 #include "Support/RecordingNotificationCenter.h"
 #include "Support/ScopedProjectsEnvironment.h"
 #include "Support/PublishingBackendFixture.h"
+#include "Support/ScopedBackendConfiguration.h"
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
@@ -221,6 +224,31 @@ TEST_F(PublishModelTests, TheLinkAndPreviewFollowTheSignedInAccount)
     EXPECT_EQ(sentSince(0), QStringList{"DELETE /projects/p8/site"});
     EXPECT_FALSE(model->link());
     EXPECT_EQ(stored().links.at("Site"), (std::map<QString, QString>{{"7", "https://seven.example"}}));
+}
+
+// Nobody can sign in to a build that names no backend: publishing says so
+// before it starts, and no card asks for a sign-in, not even one a build
+// with a backend asked for before.
+TEST_F(PublishModelTests, ABuildWithoutTheBackendSaysPublishingIsNotAvailableAndAsksNoSignIn)
+{
+    VoskAuth::clearSession();
+    const ScopedBackendConfiguration withoutBackend(withBackendAt(QString()));
+    const auto model = makeModel();
+    const qsizetype before = sentCount();
+
+    model->publish(false, true, true);
+
+    ASSERT_TRUE(model->phase() && model->phase()->failure());
+    EXPECT_EQ(model->phase()->failure()->code, QStringLiteral("not_configured"));
+    EXPECT_EQ(model->phase()->failure()->message, QStringLiteral("Publishing is not available in this build."));
+    EXPECT_TRUE(tasks.isEmpty());
+    testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(30));
+    EXPECT_EQ(sentCount(), before) << "nothing reached a backend";
+    EXPECT_FALSE(duzudevi::UserDefaults::shared()->boolean(VoskAuth::signInRequestedKey).value_or(false));
+
+    duzudevi::UserDefaults::shared()->setValue(VoskAuth::signInRequestedKey, true);
+    EXPECT_FALSE(VoskAuth::isSignInRequested()) << "a flag left by another build asks nothing";
+    duzudevi::UserDefaults::shared()->remove(VoskAuth::signInRequestedKey);
 }
 
 TEST_F(PublishModelTests, UnpublishingCountsAGoneSiteAsOfflineAndKeepsTheSiteOnAFailure)

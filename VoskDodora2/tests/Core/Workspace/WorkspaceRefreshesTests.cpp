@@ -16,6 +16,7 @@
 
 #include "Core/ChatSession/ChatTurnFixture.h"
 #include "Core/Repositories/HeldRepositoryGit.h"
+#include "Support/ScopedBackendConfiguration.h"
 #include "GitCommandLine.h"
 #include "InMemoryKeychainBackend.h"
 
@@ -192,7 +193,11 @@ struct SignInCase {
     bool requiresVosk;
 };
 
-class WorkspaceSignInTest : public WorkspaceRefreshesTest, public ::testing::WithParamInterface<SignInCase> {};
+class WorkspaceSignInTest : public WorkspaceRefreshesTest, public ::testing::WithParamInterface<SignInCase> {
+protected:
+    // A sign-in is asked for only where there is a backend to sign in to.
+    ScopedBackendConfiguration backend{withBackendAt(QStringLiteral("https://backend.example"))};
+};
 
 TEST_P(WorkspaceSignInTest, TheFlagsAreReadAtShowingAndOnEachSignInChange)
 {

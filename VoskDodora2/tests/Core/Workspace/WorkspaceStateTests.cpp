@@ -3,6 +3,7 @@
 #include "Core/Backend/VoskAuthSignIn.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/Chats/ChatSessionStore.h"
+#include "Support/ScopedBackendConfiguration.h"
 #include "Support/ScopedChatSessions.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
@@ -26,6 +27,9 @@ using WorkspaceLayout::SideColumn;
 
 class WorkspaceStateTest : public ::testing::Test {
 protected:
+    // A sign-in is asked for only where there is a backend to sign in to.
+    testing::ScopedBackendConfiguration backend{testing::withBackendAt(QStringLiteral("https://backend.example"))};
+
     void TearDown() override
     {
         for (const QString& chatID : chatIDs)
