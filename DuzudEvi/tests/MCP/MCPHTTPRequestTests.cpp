@@ -6,7 +6,7 @@
 
 #include "CapturingLogger.h"
 #include "FakeMcpServer.h"
-#include "NameTableResolver.h"
+#include "PublicStandIn.h"
 #include "RunTask.h"
 #include "SelfSignedCertificate.h"
 
@@ -384,8 +384,7 @@ TEST_F(MCPHTTPRequestOverTls, ARefusedRedirectIsDeliveredAsTheAnswer)
 
 // A public server's redirect to this computer is refused before anything
 // is sent there; a server the person runs on this computer may still send
-// the client on to another of its own. The server on 127.0.0.1 stands for a
-// public one where the policy says so; every other address is judged as in use.
+// the client on to another of its own.
 TEST_F(MCPHTTPRequestOverTls, ARedirectGoesOnlyWhereTheServerItLeavesMayLead)
 {
     std::unique_ptr<FakeMcpServer> neighbour;
@@ -399,11 +398,6 @@ TEST_F(MCPHTTPRequestOverTls, ARedirectGoesOnlyWhereTheServerItLeavesMayLead)
     server->route("POST", "/inward", [inward](const testsupport::HttpRequest&, Responder responder) {
         FakeMcpServer::answerRedirect(*responder, 307, inward);
     });
-    const WebAddressPolicy firstServerIsPublic{
-        testsupport::nameTableResolver({}), [](const QHostAddress& address) {
-            return address == QHostAddress(QHostAddress::LocalHost)
-                || WebAddressPolicy::publicOnly().mayConnectTo(address);
-        }};
     struct Case {
         const char* name;
         std::optional<WebAddressPolicy> policy;
@@ -411,7 +405,7 @@ TEST_F(MCPHTTPRequestOverTls, ARedirectGoesOnlyWhereTheServerItLeavesMayLead)
         qsizetype neighbourPosts;
     };
     const std::vector<Case> cases = {
-        {"from a public server", firstServerIsPublic, 307, 0},
+        {"from a public server", testsupport::loopbackStandsForPublic(), 307, 0},
         {"from a server on this computer", std::nullopt, 200, 1},
     };
     for (const Case& test : cases) {
