@@ -35,11 +35,22 @@ std::optional<FakeMcpServer::Call> callOf(const HttpRequest& request)
 std::unique_ptr<FakeMcpServer> FakeMcpServer::start()
 {
     const SelfSignedCertificate made = SelfSignedCertificate::forLoopback();
-    return std::unique_ptr<FakeMcpServer>(new FakeMcpServer(made.listener(), made.certificate));
+    return std::unique_ptr<FakeMcpServer>(
+        new FakeMcpServer(made.listener(), QHostAddress(QHostAddress::LocalHost), made.certificate));
 }
 
-FakeMcpServer::FakeMcpServer(std::unique_ptr<QTcpServer> listener, QSslCertificate certificate)
-    : LoopbackHttpServer(std::move(listener))
+std::unique_ptr<FakeMcpServer> FakeMcpServer::startOn(const QHostAddress& address)
+{
+    const QString text = address.toString();
+    const SelfSignedCertificate made = SelfSignedCertificate::make(text, {}, {text});
+    if (!made.unavailableReason.isEmpty())
+        throw std::runtime_error(made.unavailableReason.toStdString());
+    return std::unique_ptr<FakeMcpServer>(new FakeMcpServer(made.listener(), address, made.certificate));
+}
+
+FakeMcpServer::FakeMcpServer(std::unique_ptr<QTcpServer> listener, const QHostAddress& address,
+                             QSslCertificate certificate)
+    : LoopbackHttpServer(std::move(listener), address)
     , m_certificate(std::move(certificate))
 {
     route("POST", mcpPath, [this](const HttpRequest& request, std::shared_ptr<HttpResponder> responder) {
@@ -55,7 +66,7 @@ FakeMcpServer::FakeMcpServer(std::unique_ptr<QTcpServer> listener, QSslCertifica
 
 QUrl FakeMcpServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port()).arg(path));
+    return QUrl(QStringLiteral("https://%1:%2%3").arg(address().toString()).arg(port()).arg(path));
 }
 
 void FakeMcpServer::onMethod(const QString& method, MethodScript script)

@@ -16,11 +16,11 @@
 
 namespace testsupport {
 
-// An MCP server of our own over TLS on 127.0.0.1, for what no real server
-// does: each JSON-RPC method posted to its MCP path is answered by a script
-// of the test's, as JSON or as a stream of server-sent events (slow, endless
-// or oversized ones included), and any path can redirect elsewhere. Every
-// request is recorded. A route of the test's for "POST /mcp" replaces the
+// An MCP server of our own over TLS on 127.0.0.1 (or another loopback
+// address), for what no real server does: each JSON-RPC method posted to its
+// MCP path is answered by a script of the test's, as JSON or as a stream of
+// server-sent events (slow, endless or oversized ones included), and any path
+// can redirect elsewhere. Every request is recorded. A route of the test's for "POST /mcp" replaces the
 // method scripts. Clients trust its certificate (made for this server)
 // with ScopedCertificateTrust. It runs on the thread that made it, which
 // must run an event loop.
@@ -43,9 +43,11 @@ public:
 
     // Throws std::runtime_error when no certificate can be made.
     static std::unique_ptr<FakeMcpServer> start();
+    // On another loopback address, with a certificate that names it.
+    static std::unique_ptr<FakeMcpServer> startOn(const QHostAddress& address);
 
     const QSslCertificate& certificate() const { return m_certificate; }
-    // https://127.0.0.1:<port><path>
+    // https://<address>:<port><path>
     QUrl url(const QString& path = mcpPath) const;
 
     // Answers a posted request or notification with this method. A request
@@ -77,7 +79,7 @@ public:
     static void answerRedirect(HttpResponder& responder, int status, const QUrl& target);
 
 private:
-    FakeMcpServer(std::unique_ptr<QTcpServer> listener, QSslCertificate certificate);
+    FakeMcpServer(std::unique_ptr<QTcpServer> listener, const QHostAddress& address, QSslCertificate certificate);
     void dispatchPost(const HttpRequest& request, std::shared_ptr<HttpResponder> responder);
 
     QSslCertificate m_certificate;

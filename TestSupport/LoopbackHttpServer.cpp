@@ -214,20 +214,27 @@ LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
 }
 
 LoopbackHttpServer::LoopbackHttpServer(quint16 port, QObject* parent)
-    : LoopbackHttpServer(std::make_unique<QTcpServer>(), port, parent)
+    : LoopbackHttpServer(std::make_unique<QTcpServer>(), QHostAddress(QHostAddress::LocalHost), port, parent)
 {
 }
 
 LoopbackHttpServer::LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, QObject* parent)
-    : LoopbackHttpServer(std::move(listener), 0, parent)
+    : LoopbackHttpServer(std::move(listener), QHostAddress(QHostAddress::LocalHost), 0, parent)
 {
 }
 
-LoopbackHttpServer::LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, quint16 port, QObject* parent)
+LoopbackHttpServer::LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, const QHostAddress& address,
+                                       QObject* parent)
+    : LoopbackHttpServer(std::move(listener), address, 0, parent)
+{
+}
+
+LoopbackHttpServer::LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, const QHostAddress& address,
+                                       quint16 port, QObject* parent)
     : QObject(parent)
     , m_server(std::move(listener))
 {
-    if (!m_server->listen(QHostAddress::LocalHost, port))
+    if (!m_server->listen(address, port))
         throw std::runtime_error("the loopback server could not listen");
     // A TLS listener offers a connection only once its handshake is done.
     connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &LoopbackHttpServer::acceptConnections);
@@ -238,6 +245,11 @@ LoopbackHttpServer::LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, qui
 
 LoopbackHttpServer::~LoopbackHttpServer() = default;
 
+QHostAddress LoopbackHttpServer::address() const
+{
+    return m_server->serverAddress();
+}
+
 quint16 LoopbackHttpServer::port() const
 {
     return m_server->serverPort();
@@ -245,7 +257,7 @@ quint16 LoopbackHttpServer::port() const
 
 QUrl LoopbackHttpServer::url(const QString& pathAndQuery) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery));
+    return QUrl(QStringLiteral("http://%1:%2%3").arg(address().toString()).arg(port()).arg(pathAndQuery));
 }
 
 void LoopbackHttpServer::route(const QByteArray& method, const QString& path, Handler handler)

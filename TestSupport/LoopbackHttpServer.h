@@ -76,8 +76,12 @@ public:
     // Speaks HTTP over the connections of the given listener (a QSslServer
     // for HTTPS), on a port of the system's choosing.
     explicit LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, QObject* parent = nullptr);
+    // The same on another loopback address (127.0.0.2, say), for a server
+    // that stands in for another machine.
+    LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, const QHostAddress& address, QObject* parent = nullptr);
     ~LoopbackHttpServer() override;
 
+    QHostAddress address() const;
     quint16 port() const;
     QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
 
@@ -96,7 +100,8 @@ protected:
     virtual void handle(const HttpRequest& request, std::shared_ptr<HttpResponder> responder);
 
 private:
-    LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, quint16 port, QObject* parent);
+    LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, const QHostAddress& address, quint16 port,
+                       QObject* parent);
     void acceptConnections();
     void readFrom(QTcpSocket* socket);
 

@@ -35,11 +35,16 @@ void HttpClient::refuseCookies()
     m_networks.setCookieJar(std::make_unique<RefusingCookieJar>());
 }
 
+void HttpClient::setAddressPolicy(WebAddressPolicy policy)
+{
+    m_addresses = std::move(policy);
+}
+
 HttpExchange* HttpClient::start(HttpRequest request)
 {
     const QUrl url = request.url;
     QNetworkAccessManager& network = m_networks.take(url);
-    auto* exchange = new HttpExchange(std::move(request), network, this);
+    auto* exchange = new HttpExchange(std::move(request), network, m_addresses, this);
     // Its connection is free once it ended, though its owner may keep it a
     // while; whichever comes first of its end and its deletion releases it.
     auto released = std::make_shared<bool>(false);

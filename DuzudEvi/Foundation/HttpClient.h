@@ -5,6 +5,7 @@
 #include "Foundation/HttpExchange.h"
 #include "Foundation/HttpRequest.h"
 #include "Foundation/HttpResponse.h"
+#include "VidivToolManager/WebAddressPolicy.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -18,6 +19,14 @@ namespace duzudevi {
 // deadlines, never ignores a TLS error, and logs a failure with its address
 // cut to scheme, host and path (HttpExchange). Callers check with
 // HttpAddress::mayCarryCredentials before they put a secret in a request.
+//
+// A request that follows its own redirect rule has the host of every hop
+// looked up by the client's address policy, and connects to one of the
+// addresses found. A redirect goes only where the policy allows it from the
+// host it leaves (WebAddressPolicy::allowsRedirect): a public server cannot
+// send a request, its body included, on to this machine, a private network
+// or a cloud machine's metadata service. A refused redirect is no failure:
+// its 3xx answer is the response, as for the redirect rule.
 //
 // A client is one session: one cookie jar, one set of settings, one pool of
 // connections, however many exchanges run at once (HttpAccessManagers). It
@@ -47,8 +56,13 @@ public:
     // From now on no cookie a server sets is kept or sent back.
     void refuseCookies();
 
+    // Judges the hops of later requests by this policy instead of the
+    // system's resolver and public addresses (tests name loopback servers).
+    void setAddressPolicy(WebAddressPolicy policy);
+
 private:
     HttpAccessManagers m_networks;
+    WebAddressPolicy m_addresses = WebAddressPolicy::publicOnly();
 };
 
 } // namespace duzudevi

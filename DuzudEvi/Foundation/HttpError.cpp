@@ -31,6 +31,13 @@ HttpError HttpError::transport(QNetworkReply::NetworkError networkError, const Q
     return HttpError(Kind::transport, description, QStringLiteral("network_error"), networkError);
 }
 
+bool HttpError::isUnopenedConnection() const
+{
+    return m_kind == Kind::transport
+        && (m_networkError == QNetworkReply::ConnectionRefusedError
+            || m_networkError == QNetworkReply::UnknownNetworkError);
+}
+
 HttpError& HttpError::withCertificateError(std::optional<int> error)
 {
     m_certificateError = error;

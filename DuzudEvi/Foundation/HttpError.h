@@ -23,6 +23,9 @@ public:
     Kind kind() const { return m_kind; }
     bool isTimeout() const { return m_kind == Kind::idleTimeout || m_kind == Kind::totalTimeout; }
     QNetworkReply::NetworkError networkError() const { return m_networkError; }
+    // No connection could be opened to the one address tried: the request
+    // never reached a server there, so another address of its host may be tried.
+    bool isUnopenedConnection() const;
 
     // The first certificate problem the TLS handshake met (a QSslError::SslError).
     std::optional<int> certificateError() const { return m_certificateError; }

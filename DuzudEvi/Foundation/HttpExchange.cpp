@@ -3,10 +3,13 @@
 #include "Configuration/Vidiv.h"
 #include "Foundation/HttpAddress.h"
 #include "Foundation/HttpRedirectHop.h"
+#include "Foundation/TaskLauncher.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslError>
+
+#include <utility>
 
 namespace duzudevi {
 
@@ -36,17 +39,24 @@ QNetworkReply* send(QNetworkAccessManager& network, const HttpRequest& request)
 
 } // namespace
 
-HttpExchange::HttpExchange(HttpRequest request, QNetworkAccessManager& network, QObject* parent)
+HttpExchange::HttpExchange(HttpRequest request, QNetworkAccessManager& network, WebAddressPolicy addresses,
+                           QObject* parent)
     : QObject(parent)
     , m_request(std::move(request))
     , m_hopRequest(m_request)
     , m_network(&network)
+    , m_addresses(std::move(addresses))
 {
     connect(&m_idleDeadline, &DeadlineTimer::expired, this, [this] { abortWith(HttpError::Kind::idleTimeout); });
     connect(&m_totalDeadline, &DeadlineTimer::expired, this, [this] { abortWith(HttpError::Kind::totalTimeout); });
     // A first-byte limit that runs out reads as the idle limit: nothing came.
     connect(&m_firstByteDeadline, &DeadlineTimer::expired, this, [this] { abortWith(HttpError::Kind::idleTimeout); });
-    sendCurrentRequest();
+    // The lookup may answer at once; its outcome still comes from the event
+    // loop, once the caller has connected to the signals.
+    if (checksAddresses())
+        QMetaObject::invokeMethod(this, [this] { startLookUp(m_hopRequest); }, Qt::QueuedConnection);
+    else
+        sendCurrentRequest();
     if (m_request.firstByteTimeout)
         m_firstByteDeadline.start(*m_request.firstByteTimeout);
     restartIdleDeadline();
@@ -82,9 +92,33 @@ bool HttpExchange::usedHttp2() const
 
 void HttpExchange::sendCurrentRequest()
 {
-    m_reply = send(*m_network, m_hopRequest);
+    const bool toAddress = m_addressIndex < m_hopAddresses.size();
+    m_reply = send(*m_network, toAddress ? m_hopRequest.sentTo(m_hopAddresses[m_addressIndex]) : m_hopRequest);
     m_reply->setParent(this);
     connectReply();
+}
+
+bool HttpExchange::sendToNextAddress()
+{
+    if (m_abortReason || m_response || !m_reply || m_addressIndex + 1 >= m_hopAddresses.size())
+        return false;
+    const std::optional<HttpError> failure = failureOfReply();
+    if (!failure || !failure->isUnopenedConnection())
+        return false;
+    dropReply();
+    ++m_addressIndex;
+    sendCurrentRequest();
+    return true;
+}
+
+// The current reply goes quietly: its answer is not wanted.
+void HttpExchange::dropReply()
+{
+    QNetworkReply* previous = m_reply;
+    m_reply = nullptr;
+    previous->disconnect(this);
+    previous->abort();
+    previous->deleteLater();
 }
 
 void HttpExchange::connectReply()
@@ -131,22 +165,81 @@ void HttpExchange::restartIdleDeadline()
 
 bool HttpExchange::followRedirect()
 {
+    if (m_redirectPending)
+        return true;
     const std::optional<int> status = statusOf(*m_reply);
-    if (!status || m_redirectCount >= HttpRedirectRule::maximumHops)
+    if (!status || m_response || m_redirectCount >= HttpRedirectRule::maximumHops)
         return false;
     std::optional<HttpRequest> hop
         = HttpRedirectHop::next(m_hopRequest, m_request.url, *status, m_reply->rawHeader("Location"));
     if (!hop)
         return false;
-    // The redirect's own body is not wanted; its reply goes quietly.
-    QNetworkReply* previous = m_reply;
-    previous->disconnect(this);
-    previous->abort();
-    previous->deleteLater();
-    m_hopRequest = std::move(*hop);
-    ++m_redirectCount;
-    sendCurrentRequest();
+    m_redirectPending = true;
+    startLookUp(std::move(*hop));
     return true;
+}
+
+void HttpExchange::startLookUp(HttpRequest hop)
+{
+    launchTask(this, QStringLiteral("http_request"), [this, hop] { return lookUpHop(hop); });
+}
+
+QCoro::Task<> HttpExchange::lookUpHop(HttpRequest hop)
+{
+    const QPointer<HttpExchange> self(this);
+    // The frame keeps its own resolver, whatever becomes of the exchange.
+    const WebAddressPolicy::Resolver resolve = m_addresses.resolve;
+    QList<QHostAddress> addresses;
+    std::optional<HttpError> failure;
+    try {
+        QCoro::Task<QList<QHostAddress>> lookup = resolve(hop.url.host(QUrl::FullyEncoded));
+        addresses = co_await std::move(lookup);
+    } catch (const HttpError& error) {
+        failure = error;
+    }
+    if (!self || m_finished)
+        co_return;
+    if (failure)
+        failLookup(*failure);
+    else
+        takeHop(std::move(hop), addresses);
+}
+
+void HttpExchange::takeHop(HttpRequest hop, const QList<QHostAddress>& addresses)
+{
+    if (m_redirectPending) {
+        m_redirectPending = false;
+        const bool redirectEnded = std::exchange(m_pendingReplyEnded, false);
+        if (!m_addresses.allowsRedirect(m_hopAddresses, addresses)) {
+            refuseRedirect(redirectEnded);
+            return;
+        }
+        dropReply();
+        ++m_redirectCount;
+    }
+    m_hopRequest = std::move(hop);
+    m_hopAddresses = addresses;
+    m_addressIndex = 0;
+    sendCurrentRequest();
+}
+
+// The redirect's own answer, held while its target was looked up, is the
+// response after all.
+void HttpExchange::refuseRedirect(bool redirectEnded)
+{
+    deliverResponseOnce();
+    receiveBody();
+    if (redirectEnded)
+        finish();
+}
+
+void HttpExchange::failLookup(const HttpError& failure)
+{
+    m_redirectPending = false;
+    m_lookupFailure = failure;
+    if (m_reply)
+        dropReply();
+    finish();
 }
 
 void HttpExchange::deliverResponseOnce()
@@ -160,7 +253,9 @@ void HttpExchange::deliverResponseOnce()
     response.status = *status;
     for (const auto& [name, value] : m_reply->rawHeaderPairs())
         response.headers.emplace_back(name, value);
-    response.url = m_reply->url();
+    // Qt follows no redirect of an exchange that checks its addresses, and
+    // the reply names the address it went to.
+    response.url = checksAddresses() ? m_hopRequest.url : m_reply->url();
     m_response = response;
     m_firstByteDeadline.stop();
     restartIdleDeadline();
@@ -169,7 +264,7 @@ void HttpExchange::deliverResponseOnce()
 
 void HttpExchange::receiveBody()
 {
-    if (m_finished || !m_reply || m_abortReason)
+    if (m_finished || !m_reply || m_abortReason || m_redirectPending)
         return;
     deliverResponseOnce();
     // Bytes without an HTTP status are no answer of ours; a receiver may
@@ -196,10 +291,14 @@ void HttpExchange::finish()
 {
     if (m_finished)
         return;
+    if (m_redirectPending && !m_abortReason) {
+        m_pendingReplyEnded = true;
+        return;
+    }
     // Whatever arrived with the end still belongs to the body; reading it
     // may pass the cap, or a receiver may cancel, and end the exchange.
     receiveBody();
-    if (m_finished)
+    if (m_finished || sendToNextAddress())
         return;
     m_finished = true;
     m_idleDeadline.stop();
@@ -215,17 +314,21 @@ void HttpExchange::finish()
 
 void HttpExchange::abortWith(HttpError::Kind reason)
 {
-    if (m_finished || !m_reply || m_abortReason)
+    if (m_finished || m_abortReason)
         return;
     m_abortReason = reason;
-    // Qt finishes the reply inside abort(), unless it already had.
-    m_reply->abort();
+    // Qt finishes the reply inside abort(), unless it already had; while a
+    // host is looked up there is none.
+    if (m_reply)
+        m_reply->abort();
     finish();
 }
 
 std::optional<HttpError> HttpExchange::failureOfReply() const
 {
     const QNetworkReply::NetworkError error = m_reply ? m_reply->error() : QNetworkReply::OperationCanceledError;
+    if (m_lookupFailure)
+        return m_lookupFailure;
     if (m_abortReason)
         return HttpError::ofKind(*m_abortReason, error).withCertificateError(m_firstCertificateError);
     if (m_reply && isHttpAnswer(*m_reply))

@@ -4,8 +4,12 @@
 #include "Foundation/HttpError.h"
 #include "Foundation/HttpRequest.h"
 #include "Foundation/HttpResponse.h"
+#include "VidivToolManager/WebAddressPolicy.h"
 
 #include <QByteArray>
+#include <QCoroTask>
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -22,6 +26,11 @@ namespace duzudevi {
 // never ignores a TLS error, and says how it goes as it goes. It ends once,
 // with finished(); nothing is said after that.
 //
+// When it follows its own redirect rule, it looks up the host of each hop
+// by the address policy, connects to one of the addresses found (the next
+// one when a connection cannot be opened), and takes a redirect only where
+// the policy allows it from the host the redirect comes from.
+//
 // Qt sends a request once more by itself, a POST included, when a kept-alive
 // connection closes before any byte of the answer arrived: a server may see
 // such a request twice.
@@ -32,8 +41,10 @@ class HttpExchange : public QObject {
     Q_OBJECT
 
 public:
-    // Sends at once; the signals come from the event loop.
-    HttpExchange(HttpRequest request, QNetworkAccessManager& network, QObject* parent = nullptr);
+    // Sends at once, or once the host is looked up; the signals come from
+    // the event loop.
+    HttpExchange(HttpRequest request, QNetworkAccessManager& network, WebAddressPolicy addresses,
+                 QObject* parent = nullptr);
     // Ends a request still running, without a word.
     ~HttpExchange() override;
 
@@ -71,10 +82,18 @@ signals:
     void finished();
 
 private:
+    bool checksAddresses() const { return m_request.redirectRule.has_value(); }
     void sendCurrentRequest();
+    bool sendToNextAddress();
+    void dropReply();
     void connectReply();
     void restartIdleDeadline();
     bool followRedirect();
+    void startLookUp(HttpRequest hop);
+    QCoro::Task<> lookUpHop(HttpRequest hop);
+    void takeHop(HttpRequest hop, const QList<QHostAddress>& addresses);
+    void refuseRedirect(bool redirectEnded);
+    void failLookup(const HttpError& failure);
     void deliverResponseOnce();
     void receiveBody();
     void finish();
@@ -83,9 +102,19 @@ private:
     void logFailure() const;
 
     HttpRequest m_request;
-    // The request of the current hop, when the exchange follows redirects itself.
+    // The request of the current hop, when the exchange follows redirects
+    // itself; its url names the host, whatever address it went to.
     HttpRequest m_hopRequest;
     QNetworkAccessManager* m_network = nullptr;
+    WebAddressPolicy m_addresses;
+    // What the current hop's host was looked up to, and the one in use.
+    QList<QHostAddress> m_hopAddresses;
+    qsizetype m_addressIndex = 0;
+    // A redirect's target is being looked up: its answer waits meanwhile,
+    // to become the response if the redirect is refused.
+    bool m_redirectPending = false;
+    bool m_pendingReplyEnded = false;
+    std::optional<HttpError> m_lookupFailure;
     QPointer<QNetworkReply> m_reply;
     DeadlineTimer m_idleDeadline;
     DeadlineTimer m_totalDeadline;

@@ -13,6 +13,17 @@ QByteArray hostHeader(const QString& serverName, const QUrl& url)
 
 } // namespace
 
+HttpRequest HttpRequest::sentTo(const QHostAddress& address) const
+{
+    HttpRequest sent = *this;
+    const QString host = url.host(QUrl::FullyEncoded);
+    if (QHostAddress(host).isNull()) {
+        sent.url.setHost(address.toString());
+        sent.serverName = host;
+    }
+    return sent;
+}
+
 QNetworkRequest HttpRequest::networkRequest() const
 {
     QNetworkRequest request(url);

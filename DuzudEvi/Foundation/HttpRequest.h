@@ -4,6 +4,7 @@
 #include "Foundation/HttpRedirectRule.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QNetworkRequest>
 #include <QUrl>
 
@@ -56,6 +57,11 @@ struct HttpRequest {
     bool usesCookies = true;
 
     void setHeader(const QByteArray& name, const QByteArray& value) { HttpHeaderList::set(headers, name, value); }
+
+    // The same request sent to an address its host was looked up to: the
+    // server keeps its name (serverName). A host written as an address is
+    // already the one to connect to.
+    HttpRequest sentTo(const QHostAddress& address) const;
 
     // Redirects stay within the origin (scheme, host and port), so headers
     // such as Authorization never reach another host and https never turns

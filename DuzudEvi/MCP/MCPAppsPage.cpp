@@ -1,8 +1,26 @@
 #include "MCP/MCPAppsPage.h"
 
+#include "VidivToolManager/VidivToolManager.h"
+#include "VidivToolManager/WrittenAddress.h"
+
 namespace duzudevi::MCPApps {
 
 namespace {
+
+// The host an origin text names, as written ("*.example.com" included).
+QString originHost(const QString& origin)
+{
+    return WrittenAddress::host(WrittenAddress::authority(origin));
+}
+
+QStringList reachable(QStringList origins, bool mayReachLocalHosts)
+{
+    origins.removeIf([mayReachLocalHosts](const QString& origin) {
+        const QString host = originHost(origin);
+        return VidivToolManager::isLinkLocalHost(host) || (!mayReachLocalHosts && VidivToolManager::isPrivateHost(host));
+    });
+    return origins;
+}
 
 // " " and the origins joined by spaces, or nothing without origins.
 QString sourcesAfter(const QStringList& origins)
@@ -16,6 +34,17 @@ QString sourcesOr(const QStringList& origins, const QString& fallback)
 }
 
 } // namespace
+
+Page Page::reachingFrom(const QUrl& server) const
+{
+    const bool serverIsLocal = VidivToolManager::isPrivateURLHost(server);
+    Page held = *this;
+    held.connectDomains = reachable(connectDomains, serverIsLocal);
+    held.resourceDomains = reachable(resourceDomains, serverIsLocal);
+    held.frameDomains = reachable(frameDomains, serverIsLocal);
+    held.baseURIDomains = reachable(baseURIDomains, serverIsLocal);
+    return held;
+}
 
 QString Page::contentSecurityPolicy() const
 {

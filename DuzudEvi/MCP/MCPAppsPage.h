@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -22,6 +23,13 @@ struct Page {
     // The Content-Security-Policy the page is shown under: nothing beyond
     // its own origin and the listed ones.
     QString contentSecurityPolicy() const;
+
+    // The page with its origins kept to where its server may lead, as the
+    // server's redirects are: the page of a server on the internet reaches
+    // nothing on this computer or a private network, the page of one the
+    // person runs there may, and no page reaches a link-local address (a
+    // cloud machine's metadata service). Hosts are judged by their text.
+    Page reachingFrom(const QUrl& server) const;
 };
 
 } // namespace duzudevi::MCPApps

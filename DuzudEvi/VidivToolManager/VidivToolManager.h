@@ -384,6 +384,9 @@ public:
     // Whether a parsed URL's host is private in its displayed form or in the
     // ASCII form the network uses (a full-width or IDN name may hide one).
     static bool isPrivateURLHost(const QUrl& url);
+    // Whether a host is written as a link-local address (169.254.0.0/16,
+    // fe80::/10), where a cloud machine's metadata service answers.
+    static bool isLinkLocalHost(const QString& host);
 
     // github_checks: checks, statuses and job logs
     // The word for a check run's state ("failed", "running", "passed", ...)

@@ -201,6 +201,11 @@ bool VidivToolManager::isPrivateAddress(const QHostAddress& address)
     return true;
 }
 
+bool VidivToolManager::isLinkLocalHost(const QString& host)
+{
+    return QHostAddress(trimmedOfBrackets(host)).isLinkLocal();
+}
+
 bool VidivToolManager::isPrivateURLHost(const QUrl& url)
 {
     return isPrivateHost(url.host(QUrl::PrettyDecoded)) || isPrivateHost(url.host(QUrl::FullyEncoded));

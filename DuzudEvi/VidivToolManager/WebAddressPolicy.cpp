@@ -33,11 +33,41 @@ bool isPublicAddress(const QHostAddress& address)
     return !VidivToolManager::isPrivateAddress(address);
 }
 
+// What a refused address belongs to.
+enum class LocalReach { thisMachine, linkLocal, privateNetwork };
+
+LocalReach localReachOf(const QHostAddress& address)
+{
+    if (address.isLoopback())
+        return LocalReach::thisMachine;
+    if (address.isLinkLocal())
+        return LocalReach::linkLocal;
+    return LocalReach::privateNetwork;
+}
+
 } // namespace
 
 bool WebAddressPolicy::allowsEach(const QList<QHostAddress>& addresses) const
 {
     return !addresses.isEmpty() && std::all_of(addresses.begin(), addresses.end(), mayConnectTo);
+}
+
+bool WebAddressPolicy::allowsRedirect(const QList<QHostAddress>& from, const QList<QHostAddress>& to) const
+{
+    const bool fromAllowed = allowsEach(from);
+    const auto sharesLocalReachWithFrom = [&](const QHostAddress& target) {
+        return std::any_of(from.begin(), from.end(), [&](const QHostAddress& source) {
+            return !mayConnectTo(source) && localReachOf(source) == localReachOf(target);
+        });
+    };
+    const auto mayGoTo = [&](const QHostAddress& target) {
+        if (localReachOf(target) == LocalReach::linkLocal)
+            return false;
+        if (mayConnectTo(target))
+            return true;
+        return !fromAllowed && sharesLocalReachWithFrom(target);
+    };
+    return !to.isEmpty() && std::all_of(to.begin(), to.end(), mayGoTo);
 }
 
 WebAddressPolicy WebAddressPolicy::publicOnly()

@@ -14,6 +14,10 @@ namespace duzudevi {
 // allowed, and the connection then goes to one of those checked addresses,
 // so that a public-looking name cannot lead to this machine or a private
 // network, nor turn private between the check and the connection.
+//
+// The integrations' exchanges go by the same policy on their redirects
+// (HttpClient): a server the person connected may itself be on this machine
+// or a private network, so only where a redirect leads is judged.
 struct WebAddressPolicy {
     // The addresses of a host name (an address written as the host gives
     // itself). Throws HttpError when the name cannot be looked up.
@@ -26,6 +30,15 @@ struct WebAddressPolicy {
     // Whether a connection may go to a host that resolved to these
     // addresses: there is at least one, and every one is allowed.
     bool allowsEach(const QList<QHostAddress>& addresses) const;
+
+    // Whether a redirect from a host that resolved to `from` may go on to a
+    // host that resolved to `to`. From an allowed host, only to allowed
+    // ones, as the web tools go. From a host on this machine or a private
+    // network, also to addresses of that same kind (a local server sending
+    // the client on to its neighbour), never from one kind to the other.
+    // Never to a link-local address, where cloud machines hand out their
+    // credentials.
+    bool allowsRedirect(const QList<QHostAddress>& from, const QList<QHostAddress>& to) const;
 
     // The system's resolver, and public addresses only.
     static WebAddressPolicy publicOnly();

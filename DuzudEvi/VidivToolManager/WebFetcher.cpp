@@ -38,15 +38,6 @@ std::optional<QUrl> redirectTargetOf(const HttpResponse& response)
     return response.url.resolved(QUrl(QString::fromUtf8(location->trimmed())));
 }
 
-// A connection that could not be opened to one address of several; the
-// request never reached a server there, so the next address may be tried.
-bool isUnopenedConnection(const HttpError& error)
-{
-    return error.kind() == HttpError::Kind::transport
-        && (error.networkError() == QNetworkReply::ConnectionRefusedError
-            || error.networkError() == QNetworkReply::UnknownNetworkError);
-}
-
 // What every request of one fetch is sent with.
 struct WebFetchSettings {
     QByteArray accept;
@@ -57,14 +48,9 @@ struct WebFetchSettings {
 
 HttpRequest requestToAddress(const QUrl& url, const QHostAddress& address, const WebFetchSettings& settings)
 {
-    HttpRequest request;
-    request.url = url;
-    // A host written as an address is already the address to connect to.
-    const QString host = url.host(QUrl::FullyEncoded);
-    if (QHostAddress(host).isNull()) {
-        request.url.setHost(address.toString());
-        request.serverName = host;
-    }
+    HttpRequest named;
+    named.url = url;
+    HttpRequest request = named.sentTo(address);
     request.setHeader("Accept", settings.accept);
     request.setHeader("User-Agent", WebFetcher::userAgent);
     request.idleTimeout = WebFetcher::idleTimeout;
@@ -128,7 +114,7 @@ QCoro::Task<WebFetchResult> exchangeWithAnyOf(HttpClient* client, QUrl url, QLis
         try {
             co_return co_await exchangeWith(client, request, url, settings.allowPartial);
         } catch (const HttpError& error) {
-            if (!isUnopenedConnection(error) || index + 1 == addresses.size())
+            if (!error.isUnopenedConnection() || index + 1 == addresses.size())
                 throw;
         }
     }

@@ -189,3 +189,40 @@ TEST(MCPAppsContentSecurityPolicy, DomainsJoinTheirDirectives)
                              "media-src 'self' data:; frame-src https://f.example https://g.example; "
                              "object-src 'none'; base-uri https://base.example"));
 }
+
+TEST(MCPAppsContentSecurityPolicy, APageReachesOnlyWhereItsServerMayLead)
+{
+    const QStringList declared = {
+        QStringLiteral("https://cdn.example.com"),      QStringLiteral("https://*.example.net"),
+        QStringLiteral("http://localhost:3000"),        QStringLiteral("ws://127.0.0.1:9000"),
+        QStringLiteral("https://router.lan"),           QStringLiteral("http://192.168.1.1"),
+        QStringLiteral("http://[::1]:8080"),            QStringLiteral("http://169.254.169.254"),
+        QStringLiteral("http://[fe80::1]"),
+    };
+    MCPApps::Page page;
+    page.connectDomains = declared;
+    page.resourceDomains = declared;
+    page.frameDomains = declared;
+    page.baseURIDomains = declared;
+    struct Case {
+        const char* server;
+        QStringList kept;
+    };
+    const std::vector<Case> cases = {
+        {"https://mcp.example.org/mcp", {declared[0], declared[1]}},
+        {"https://localhost:8443/mcp", declared.mid(0, 7)},
+        {"https://192.168.1.20/mcp", declared.mid(0, 7)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.server);
+        const MCPApps::Page held = page.reachingFrom(QUrl(QString::fromLatin1(test.server)));
+        EXPECT_EQ(held.connectDomains, test.kept);
+        EXPECT_EQ(held.resourceDomains, test.kept);
+        EXPECT_EQ(held.frameDomains, test.kept);
+        EXPECT_EQ(held.baseURIDomains, test.kept);
+        EXPECT_EQ(held.html, page.html);
+    }
+    EXPECT_FALSE(page.reachingFrom(QUrl(QStringLiteral("https://mcp.example.org/mcp")))
+                     .contentSecurityPolicy()
+                     .contains(QStringLiteral("localhost")));
+}

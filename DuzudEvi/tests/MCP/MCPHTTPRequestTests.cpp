@@ -6,6 +6,7 @@
 
 #include "CapturingLogger.h"
 #include "FakeMcpServer.h"
+#include "PublicStandIn.h"
 #include "RunTask.h"
 #include "SelfSignedCertificate.h"
 
@@ -377,6 +378,53 @@ TEST_F(MCPHTTPRequestOverTls, ARefusedRedirectIsDeliveredAsTheAnswer)
         if (test.status == 307) {
             EXPECT_EQ(reading.body(), "redirected");
             EXPECT_EQ(reading.events.front().headers.count("location"), 1U);
+        }
+    }
+}
+
+// A public server's redirect to this computer is refused before anything
+// is sent there; a server the person runs on this computer may still send
+// the client on to another of its own.
+TEST_F(MCPHTTPRequestOverTls, ARedirectGoesOnlyWhereTheServerItLeavesMayLead)
+{
+    std::unique_ptr<FakeMcpServer> neighbour;
+    try {
+        neighbour = FakeMcpServer::startOn(QHostAddress(QStringLiteral("127.0.0.2")));
+    } catch (const std::runtime_error& error) {
+        GTEST_SKIP() << error.what();
+    }
+    const testsupport::ScopedCertificateTrust neighbourTrust(neighbour->certificate());
+    const QUrl inward = neighbour->url();
+    server->route("POST", "/inward", [inward](const testsupport::HttpRequest&, Responder responder) {
+        FakeMcpServer::answerRedirect(*responder, 307, inward);
+    });
+    struct Case {
+        const char* name;
+        std::optional<WebAddressPolicy> policy;
+        int status;
+        qsizetype neighbourPosts;
+    };
+    const std::vector<Case> cases = {
+        {"from a public server", testsupport::loopbackStandsForPublic(), 307, 0},
+        {"from a server on this computer", std::nullopt, 200, 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        neighbour->clearRequests();
+        HttpClient judged;
+        if (test.policy)
+            judged.setAddressPolicy(*test.policy);
+
+        const Reading reading
+            = readAll(MCPHTTPRequest::start(post(server->url("/inward")), judged, {}, MCPRedirects::https, {}));
+
+        EXPECT_EQ(reading.failure, std::nullopt);
+        ASSERT_FALSE(reading.events.empty());
+        EXPECT_EQ(reading.events.front().status, test.status);
+        const QList<testsupport::HttpRequest> arrived = neighbour->requests(FakeMcpServer::mcpPath);
+        ASSERT_EQ(arrived.size(), test.neighbourPosts);
+        if (!arrived.isEmpty()) {
+            EXPECT_EQ(arrived.first().body, R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
         }
     }
 }

@@ -205,3 +205,45 @@ TEST(PublicAddresses, TheDefaultPolicyLooksNamesUpAndRefusesThisComputer)
     EXPECT_EQ(written, QList<QHostAddress>{QHostAddress(QStringLiteral("203.0.113.5"))});
     EXPECT_TRUE(policy.mayConnectTo(written.first()));
 }
+
+TEST(PublicAddresses, ARedirectKeepsToWhereItsServerMayLead)
+{
+    const WebAddressPolicy policy = WebAddressPolicy::publicOnly();
+    const auto addresses = [](std::initializer_list<const char*> texts) {
+        QList<QHostAddress> list;
+        for (const char* text : texts)
+            list.append(QHostAddress(QString::fromLatin1(text)));
+        return list;
+    };
+    struct Case {
+        QList<QHostAddress> from;
+        QList<QHostAddress> to;
+        bool follows;
+    };
+    const std::vector<Case> cases = {
+        {addresses({"93.184.216.34"}), addresses({"203.0.113.5"}), true},
+        {addresses({"93.184.216.34"}), addresses({"127.0.0.1"}), false},
+        {addresses({"93.184.216.34"}), addresses({"::1"}), false},
+        {addresses({"93.184.216.34"}), addresses({"192.168.1.1"}), false},
+        {addresses({"93.184.216.34"}), addresses({"203.0.113.5", "10.0.0.2"}), false},
+        {addresses({"93.184.216.34"}), addresses({"169.254.169.254"}), false},
+        {addresses({"93.184.216.34"}), {}, false},
+        // A server the person runs on this computer or their network.
+        {addresses({"127.0.0.1"}), addresses({"127.0.0.2"}), true},
+        {addresses({"127.0.0.1", "::1"}), addresses({"::1"}), true},
+        {addresses({"127.0.0.1"}), addresses({"203.0.113.5"}), true},
+        {addresses({"127.0.0.1"}), addresses({"192.168.1.1"}), false},
+        {addresses({"192.168.1.7"}), addresses({"10.0.0.2"}), true},
+        {addresses({"192.168.1.7"}), addresses({"127.0.0.1"}), false},
+        {addresses({"192.168.1.7"}), addresses({"::ffff:127.0.0.1"}), false},
+        // Link-local addresses, the metadata service among them, never.
+        {addresses({"127.0.0.1"}), addresses({"169.254.169.254"}), false},
+        {addresses({"169.254.1.1"}), addresses({"169.254.169.254"}), false},
+        {addresses({"fe80::1"}), addresses({"fe80::2"}), false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE((row.from.isEmpty() ? QString() : row.from.first().toString()).toStdString() + " -> "
+                     + (row.to.isEmpty() ? QString() : row.to.last().toString()).toStdString());
+        EXPECT_EQ(policy.allowsRedirect(row.from, row.to), row.follows);
+    }
+}

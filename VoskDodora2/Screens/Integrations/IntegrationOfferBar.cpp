@@ -84,6 +84,10 @@ IntegrationOfferBar::IntegrationOfferBar(IntegrationOffer offer, Services servic
         m_form = new QWidget(this);
         buildForm(m_form);
         column->addWidget(m_form);
+        m_localAddress = plainLabel(QString(), TextStyle::Footnote, this);
+        m_localAddress->setObjectName(QStringLiteral("offerLocalAddress"));
+        m_localAddress->setWordWrap(true);
+        column->addWidget(m_localAddress);
     }
 
     m_notice = plainLabel(QString(), TextStyle::Footnote, this);
@@ -253,6 +257,11 @@ void IntegrationOfferBar::render()
     QPalette palette = m_notice->palette();
     palette.setColor(QPalette::WindowText, m_state.errorMessage ? QColor(Qt::red) : this->palette().color(QPalette::PlaceholderText));
     m_notice->setPalette(palette);
+    if (m_localAddress) {
+        const std::optional<QString> local = m_state.localAddressNotice();
+        m_localAddress->setVisible(local.has_value());
+        m_localAddress->setText(local.value_or(QString()));
+    }
 
     m_notNow->setEnabled(!m_state.isAdding);
     m_addButton->setEnabled(!m_state.isAdding && m_state.canAdd());

@@ -58,6 +58,7 @@ private:
     IntegrationOfferBarState m_state;
     Services m_services;
     QLabel* m_notice = nullptr;
+    QLabel* m_localAddress = nullptr;
     QWidget* m_form = nullptr;
     QLineEdit* m_address = nullptr;
     QLineEdit* m_documentAddress = nullptr;

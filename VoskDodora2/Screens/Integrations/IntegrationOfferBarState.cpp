@@ -1,6 +1,7 @@
 #include "Screens/Integrations/IntegrationOfferBarState.h"
 
 #include "Core/Integrations/Model/IntegrationsModel.h"
+#include "VidivToolManager/VidivToolManager.h"
 
 namespace vosk {
 
@@ -101,6 +102,17 @@ std::optional<QString> IntegrationOfferBarState::notice() const
     }
     if (needsKey)
         return isWebAPI() ? QStringLiteral("This API needs an API key.") : QStringLiteral("This server needs an API key.");
+    return std::nullopt;
+}
+
+std::optional<QString> IntegrationOfferBarState::localAddressNotice() const
+{
+    for (const QString* entry : {&address, &documentAddress}) {
+        const std::optional<QUrl> url = normalizedEntry(*entry);
+        if (url && duzudevi::VidivToolManager::isPrivateURLHost(*url))
+            return url->host() + QStringLiteral(" is on this computer or a private network, not the internet. Add it "
+                                                "only if you know what runs there.");
+    }
     return std::nullopt;
 }
 

@@ -41,6 +41,10 @@ struct IntegrationOfferBarState {
     QString displayName() const;
     // A red failure, "Enter an https address.", the needs-a-key sentence, or none.
     std::optional<QString> notice() const;
+    // The sentence that names an address as typed that is on this computer
+    // or a private network, so that the person adds what the agent offered
+    // there knowingly; none for addresses on the internet.
+    std::optional<QString> localAddressNotice() const;
     bool keyIsEntered() const;
     bool canAdd() const;
     // The addresses are still the ones the agent offered.

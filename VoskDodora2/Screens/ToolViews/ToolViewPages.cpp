@@ -32,9 +32,12 @@ QCoro::Task<std::optional<duzudevi::MCPApps::Page>> load(IntegrationServices* se
     const std::shared_ptr<duzudevi::MCPConnection> connection = services->connections().connection(integration, catalog);
     QCoro::Task<duzudevi::JSONValue> reading = connection->readResourceResult(resourceURI, {});
     const duzudevi::JSONValue result = co_await std::move(reading);
-    const std::optional<duzudevi::MCPApps::Page> page = duzudevi::MCPApps::page(result, resourceURI);
-    if (page)
-        keptPages().insert_or_assign(key, *page);
+    std::optional<duzudevi::MCPApps::Page> page = duzudevi::MCPApps::page(result, resourceURI);
+    if (!page)
+        co_return page;
+    if (const duzudevi::MCPServer* server = integration.kind.mcpServer())
+        page = page->reachingFrom(server->url);
+    keptPages().insert_or_assign(key, *page);
     co_return page;
 }
 

@@ -379,6 +379,13 @@ TEST_F(IntegrationBarsScreenTest, TheAgentsOfferIsAnsweredInTheOfferBarAndAddsTh
     EXPECT_EQ(address->text(), server()->url().toString()) << "the form is not filled from the offer";
     EXPECT_TRUE(screen->viewModel().isProcessing()) << "the agent's call waits for the answer";
     expectDrawn(bar, title);
+    // The pinned server is on this computer: the card says so before it is added.
+    auto* local = bar->findChild<QLabel*>(QStringLiteral("offerLocalAddress"));
+    ASSERT_TRUE(local);
+    EXPECT_TRUE(local->isVisibleTo(bar)) << "the card does not name an address on this computer";
+    EXPECT_TRUE(local->text().startsWith(QStringLiteral("127.0.0.1 is on this computer or a private network")))
+        << local->text().toStdString();
+    expectDrawn(bar, local);
 
     auto* add = bar->findChild<QAbstractButton*>(QStringLiteral("offerAdd"));
     ASSERT_TRUE(add);

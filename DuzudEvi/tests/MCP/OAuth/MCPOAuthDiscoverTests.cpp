@@ -5,7 +5,9 @@
 
 #include "OAuthServerTest.h"
 
+#include "FakeMcpServer.h"
 #include "FakeOAuthServer.h"
+#include "PublicStandIn.h"
 #include "RunTask.h"
 #include "ScopedMCPOAuthSettings.h"
 
@@ -264,6 +266,38 @@ TEST_F(MCPOAuthDiscover, AMetadataRedirectIsFollowedOnlyToHttps)
     plain.setScheme(QStringLiteral("http"));
     redirectTo(plain);
     discover(moved);
+    EXPECT_EQ(requestedPaths().mid(0, 2),
+              (QStringList{QStringLiteral("/moved"), FakeOAuthServer::wellKnownResourcePath + QStringLiteral("/mcp")}));
+}
+
+// The metadata of a server on the internet never comes from this computer:
+// the redirect there is not taken, and discovery goes on at the well-known place.
+TEST_F(MCPOAuthDiscover, AMetadataRedirectFromAPublicServerDoesNotReachThisComputer)
+{
+    std::unique_ptr<testsupport::FakeMcpServer> neighbour;
+    try {
+        neighbour = testsupport::FakeMcpServer::startOn(QHostAddress(QStringLiteral("127.0.0.2")));
+    } catch (const std::runtime_error& error) {
+        GTEST_SKIP() << error.what();
+    }
+    const testsupport::ScopedCertificateTrust neighbourTrust(neighbour->certificate());
+    const QString resourcePath = server->resourceMetadataURL().path();
+    const QByteArray document = R"({"resource":"https://127.0.0.1/mcp","authorization_servers":["https://127.0.0.2"]})";
+    neighbour->route("GET", resourcePath,
+                     [document](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+                         responder->respond(200, document, {{"Content-Type", "application/json"}});
+                     });
+    const QUrl inward = neighbour->url(resourcePath);
+    server->route("GET", QStringLiteral("/moved"),
+                  [inward](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+                      responder->respond(307, {}, {{"Location", inward.toString().toUtf8()}});
+                  });
+    MCPAuthChallenge moved = challenge();
+    moved.resourceMetadata = server->url(QStringLiteral("/moved"));
+    client.setAddressPolicy(testsupport::loopbackStandsForPublic());
+
+    EXPECT_EQ(discover(moved).resource->resource, serverURL().toString());
+    EXPECT_TRUE(neighbour->requests().isEmpty());
     EXPECT_EQ(requestedPaths().mid(0, 2),
               (QStringList{QStringLiteral("/moved"), FakeOAuthServer::wellKnownResourcePath + QStringLiteral("/mcp")}));
 }

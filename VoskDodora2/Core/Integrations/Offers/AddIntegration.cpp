@@ -12,6 +12,7 @@
 #include "Integrations/IntegrationStore.h"
 #include "Integrations/ProjectIntegrationSwitches.h"
 #include "Storage/ProjectStateStore.h"
+#include "VidivToolManager/VidivToolManager.h"
 
 #include <QUrl>
 
@@ -96,6 +97,17 @@ OfferRefusal alreadyAdded(const Integration& existing, const std::vector<Integra
                              "user can switch Enabled on.")};
 }
 
+// No service of the person's answers at a link-local address; a cloud
+// machine's metadata service does, with the machine's own credentials.
+std::optional<OfferRefusal> linkLocalRefusal(const char* argument, const QUrl& url)
+{
+    if (!duzudevi::VidivToolManager::isLinkLocalHost(url.host()))
+        return std::nullopt;
+    return OfferRefusal{QString::fromLatin1(argument)
+                        + QStringLiteral(" is a link-local address, where a cloud machine's metadata service answers: "
+                                         "Tarnwick never adds one.")};
+}
+
 // The first stored integration of that address, as the predicate tells.
 template<class SameAddress>
 std::optional<OfferRefusal> existingRefusal(const StoredIntegrations& stored, const SameAddress& sameAddress,
@@ -138,6 +150,8 @@ OfferOrRefusal mcpServerOffer(const Json& arguments, const QString& chatID, cons
         };
         if (std::optional<OfferRefusal> refusal = existingRefusal(stored, sameAddress, onInProject))
             return *refusal;
+        if (std::optional<OfferRefusal> refusal = linkLocalRefusal("url", *url))
+            return *refusal;
         offer.url = addressText(*url);
     }
     return offer;
@@ -157,12 +171,16 @@ OfferOrRefusal httpAPIOffer(const Json& arguments, const QString& chatID, const 
         };
         if (std::optional<OfferRefusal> refusal = existingRefusal(stored, sameAddress, onInProject))
             return *refusal;
+        if (std::optional<OfferRefusal> refusal = linkLocalRefusal("url", *url))
+            return *refusal;
         offer.url = addressText(*url);
     }
     if (const std::optional<QString> given = trimmedStringArgument(arguments, "openapi_url")) {
         const std::optional<QUrl> document = IntegrationsModel::normalizedAddress(*given);
         if (!document)
             return OfferRefusal{QStringLiteral("openapi_url must be an https address.")};
+        if (std::optional<OfferRefusal> refusal = linkLocalRefusal("openapi_url", *document))
+            return *refusal;
         offer.documentURL = addressText(*document);
     }
     return offer;

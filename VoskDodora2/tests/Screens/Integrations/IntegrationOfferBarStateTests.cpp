@@ -172,3 +172,31 @@ TEST(IntegrationOfferBarState, DeviceOffersSayWhatTheAgentCanDoAndWhereTheDataGo
     state.isAdding = true;
     EXPECT_EQ(state.addButtonAccessibleName(), "Adding");
 }
+
+TEST(IntegrationOfferBarState, AnAddressOnThisComputerOrAPrivateNetworkIsNamedAsSuch)
+{
+    const QString named = QStringLiteral(" is on this computer or a private network, not the internet. Add it only if "
+                                         "you know what runs there.");
+    struct Case {
+        IntegrationOffer offer;
+        std::optional<QString> notice;
+    };
+    const std::vector<Case> cases{
+        {serverOffer(offered), std::nullopt},
+        {serverOffer(QStringLiteral("https://127.0.0.1:8443/mcp")), QStringLiteral("127.0.0.1") + named},
+        {serverOffer(QStringLiteral("https://LocalHost/mcp")), QStringLiteral("localhost") + named},
+        {serverOffer(QStringLiteral("https://nas.local/mcp")), QStringLiteral("nas.local") + named},
+        {apiOffer(QStringLiteral("https://api.example.com"), QStringLiteral("https://10.0.0.8/openapi.json")),
+         QStringLiteral("10.0.0.8") + named},
+        {apiOffer({}, {}), std::nullopt},
+        {serverOffer(QStringLiteral("http://192.168.1.1/mcp")), std::nullopt},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE((item.offer.url + u' ' + item.offer.documentURL).toStdString());
+        EXPECT_EQ(IntegrationOfferBarState::forOffer(item.offer).localAddressNotice(), item.notice);
+    }
+    // The address the person typed over the offered one is the one named.
+    IntegrationOfferBarState edited = IntegrationOfferBarState::forOffer(serverOffer(offered));
+    edited.address = QStringLiteral("https://[::1]:9000/mcp");
+    EXPECT_EQ(edited.localAddressNotice(), QStringLiteral("::1") + named);
+}

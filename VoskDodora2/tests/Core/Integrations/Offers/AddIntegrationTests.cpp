@@ -121,6 +121,14 @@ TEST_F(AddIntegrationTest, WhatCannotBeOfferedIsRefusedWithWhatToDoInstead)
         {"an api switched off for the project", {{"kind", "http_api"}, {"url", "https://api.example.com/v1"}},
          "Shop is already added, but switched off for this project in its Project Details → Integrations, where the "
          "user can switch it on."},
+        {"a server at the metadata service", {{"kind", "mcp_server"}, {"url", "https://169.254.169.254/mcp"}},
+         "url is a link-local address, where a cloud machine's metadata service answers: Tarnwick never adds one."},
+        {"an api at a link-local address", {{"kind", "http_api"}, {"url", "https://[fe80::1]/v1"}},
+         "url is a link-local address, where a cloud machine's metadata service answers: Tarnwick never adds one."},
+        {"a document at the metadata service",
+         {{"kind", "http_api"}, {"openapi_url", "https://169.254.169.254/latest/openapi.json"}},
+         "openapi_url is a link-local address, where a cloud machine's metadata service answers: Tarnwick never adds "
+         "one."},
         {"no device named", {{"kind", "device"}},
          "device is required with kind device: calendar, reminders, contacts, photos, maps."},
         {"an unknown device", {{"kind", "device"}, {"device", "watch"}},
