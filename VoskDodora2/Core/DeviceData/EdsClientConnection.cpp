@@ -1,8 +1,50 @@
 #include "Core/DeviceData/EdsClientConnection.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
 namespace vosk {
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// How long a source the services do not know yet is asked for again. Their
+// copy of the registry catches up within a moment even on a busy computer;
+// a source still unknown after this is not coming.
+constexpr std::chrono::milliseconds registrationWait = 10s;
+// The second ask goes at once, which is nearly always enough; later ones
+// wait longer each time, so a loaded service is not flooded with asks.
+constexpr std::chrono::milliseconds firstPause = 10ms;
+constexpr std::chrono::milliseconds longestPause = 250ms;
+
+// The refusal of a source the service's registry does not hold (yet).
+bool isUnknownSource(const GError* error)
+{
+    return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND);
+}
+
+EClient* connectOnceRegistered(const std::function<EClient*(GError**)>& connect, GError** error)
+{
+    const QDeadlineTimer deadline(registrationWait);
+    std::chrono::milliseconds pause = 0ms;
+    GError* refusal = nullptr;
+    for (;;) {
+        if (EClient* client = connect(&refusal))
+            return client;
+        if (!isUnknownSource(refusal) || deadline.hasExpired() || pause >= deadline.remainingTimeAsDuration())
+            break;
+        g_clear_error(&refusal);
+        QThread::msleep(static_cast<unsigned long>(pause.count()));
+        pause = std::clamp(pause * 2, firstPause, longestPause);
+    }
+    g_propagate_error(error, refusal);
+    return nullptr;
+}
 
 EClient* withCurrentProperties(EClient* client, GError** error)
 {
@@ -20,13 +62,18 @@ EClient* withCurrentProperties(EClient* client, GError** error)
 EClient* connectCalendarClient(ESource* source, ECalClientSourceType type, guint32 waitForConnectedSeconds,
                                GError** error)
 {
-    return withCurrentProperties(e_cal_client_connect_sync(source, type, waitForConnectedSeconds, nullptr, error),
-                                 error);
+    const auto connect = [=](GError** refusal) {
+        return e_cal_client_connect_sync(source, type, waitForConnectedSeconds, nullptr, refusal);
+    };
+    return withCurrentProperties(connectOnceRegistered(connect, error), error);
 }
 
 EClient* connectBookClient(ESource* source, guint32 waitForConnectedSeconds, GError** error)
 {
-    return withCurrentProperties(e_book_client_connect_sync(source, waitForConnectedSeconds, nullptr, error), error);
+    const auto connect = [=](GError** refusal) {
+        return e_book_client_connect_sync(source, waitForConnectedSeconds, nullptr, refusal);
+    };
+    return withCurrentProperties(connectOnceRegistered(connect, error), error);
 }
 
 } // namespace vosk
