@@ -1,5 +1,8 @@
 #include "Core/DeviceData/EdsClientConnection.h"
 
+#include "Configuration/Vidiv.h"
+#include "Logging/VidivLogger.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -28,7 +31,14 @@ bool isUnknownSource(const GError* error)
     return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND);
 }
 
-EClient* connectOnceRegistered(const std::function<EClient*(GError**)>& connect, GError** error)
+void logUnknownSource(duzudevi::VidivLogLevel level, const QString& message, ESource* source)
+{
+    duzudevi::Vidiv::logger()->log(level, message,
+                                   {{"action", "open_unregistered_source"},
+                                    {"source", QString::fromUtf8(e_source_get_uid(source))}});
+}
+
+EClient* connectOnceRegistered(ESource* source, const std::function<EClient*(GError**)>& connect, GError** error)
 {
     const QDeadlineTimer deadline(registrationWait);
     std::chrono::milliseconds pause = 0ms;
@@ -38,10 +48,16 @@ EClient* connectOnceRegistered(const std::function<EClient*(GError**)>& connect,
             return client;
         if (!isUnknownSource(refusal) || deadline.hasExpired() || pause >= deadline.remainingTimeAsDuration())
             break;
+        if (pause == 0ms)
+            logUnknownSource(duzudevi::VidivLogLevel::info,
+                             QStringLiteral("A data source is not known to its service yet; asking again"), source);
         g_clear_error(&refusal);
         QThread::msleep(static_cast<unsigned long>(pause.count()));
         pause = std::clamp(pause * 2, firstPause, longestPause);
     }
+    if (isUnknownSource(refusal))
+        logUnknownSource(duzudevi::VidivLogLevel::warning,
+                         QStringLiteral("A data source stayed unknown to its service"), source);
     g_propagate_error(error, refusal);
     return nullptr;
 }
@@ -65,7 +81,7 @@ EClient* connectCalendarClient(ESource* source, ECalClientSourceType type, guint
     const auto connect = [=](GError** refusal) {
         return e_cal_client_connect_sync(source, type, waitForConnectedSeconds, nullptr, refusal);
     };
-    return withCurrentProperties(connectOnceRegistered(connect, error), error);
+    return withCurrentProperties(connectOnceRegistered(source, connect, error), error);
 }
 
 EClient* connectBookClient(ESource* source, guint32 waitForConnectedSeconds, GError** error)
@@ -73,7 +89,7 @@ EClient* connectBookClient(ESource* source, guint32 waitForConnectedSeconds, GEr
     const auto connect = [=](GError** refusal) {
         return e_book_client_connect_sync(source, waitForConnectedSeconds, nullptr, refusal);
     };
-    return withCurrentProperties(connectOnceRegistered(connect, error), error);
+    return withCurrentProperties(connectOnceRegistered(source, connect, error), error);
 }
 
 } // namespace vosk
