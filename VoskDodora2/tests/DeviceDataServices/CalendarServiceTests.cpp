@@ -1,9 +1,11 @@
 #include "Core/DeviceData/Calendar/CalendarIntegration.h"
 #include "Core/DeviceData/Calendar/EventKitCalendarStore.h"
 #include "Core/DeviceData/Calendar/EventKitStore.h"
+#include "Core/DeviceData/EdsClientConnection.h"
 #include "Core/DeviceData/EdsHeaders.h"
 #include "Core/DeviceData/EdsWorker.h"
 
+#include "DeviceDataServices/LocalSources.h"
 #include "RunTask.h"
 #include "ScopedEnvironmentVariable.h"
 
@@ -44,20 +46,7 @@ void failOn(GError* error)
 // ends: removing a source can stop the source registry for the tests after.
 QString makeCalendar(const QString& title)
 {
-    return onWorker<QString>([title] {
-        GError* error = nullptr;
-        ESource* source = e_source_new(nullptr, nullptr, &error);
-        failOn(error);
-        e_source_set_display_name(source, title.toUtf8().constData());
-        e_source_set_parent(source, "local-stub");
-        e_source_backend_set_backend_name(E_SOURCE_BACKEND(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR)),
-                                          "local");
-        e_source_registry_commit_source_sync(EdsWorker::shared().registry(), source, nullptr, &error);
-        const QString uid = QString::fromUtf8(e_source_get_uid(source));
-        g_object_unref(source);
-        failOn(error);
-        return uid;
-    });
+    return testing::addLocalSource(title, E_SOURCE_EXTENSION_CALENDAR);
 }
 
 // Stores an iCalendar event as another program would: the tools cannot make
@@ -67,7 +56,7 @@ void storeEvent(const QString& calendarUid, const QByteArray& vevent)
     onWorker<void>([calendarUid, vevent] {
         ESource* source = e_source_registry_ref_source(EdsWorker::shared().registry(), calendarUid.toUtf8().constData());
         GError* error = nullptr;
-        EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error);
+        EClient* client = connectCalendarClient(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), &error);
         g_object_unref(source);
         failOn(error);
         ICalComponent* component = i_cal_component_new_from_string(vevent.constData());

@@ -5,6 +5,7 @@
 #include "Core/DeviceData/EdsHeaders.h"
 #include "Core/DeviceData/EdsWorker.h"
 
+#include "DeviceDataServices/LocalSources.h"
 #include "Json/JsonText.h"
 #include "RunTask.h"
 
@@ -30,34 +31,10 @@ Json parsed(const QString& text)
     return duzudevi::JsonText::parse(text.toUtf8());
 }
 
-[[noreturn]] void fail(GError* error)
-{
-    const std::string message = error ? error->message : "no reason given";
-    g_clear_error(&error);
-    throw std::runtime_error(message);
-}
-
 // A new local address book, as a person would add one.
 QString addAddressBook(const QString& name)
 {
-    std::function<QString()> job = [name] {
-        GError* error = nullptr;
-        ESource* source = e_source_new(nullptr, nullptr, &error);
-        if (!source)
-            fail(error);
-        e_source_set_display_name(source, name.toUtf8().constData());
-        e_source_set_parent(source, "local-stub");
-        auto* book = static_cast<ESourceBackend*>(e_source_get_extension(source, E_SOURCE_EXTENSION_ADDRESS_BOOK));
-        e_source_backend_set_backend_name(book, "local");
-        if (!e_source_registry_commit_source_sync(EdsWorker::shared().registry(), source, nullptr, &error)) {
-            g_object_unref(source);
-            fail(error);
-        }
-        const QString uid = QString::fromUtf8(e_source_get_uid(source));
-        g_object_unref(source);
-        return uid;
-    };
-    return runTask(EdsWorker::shared().run<QString>(std::move(job)));
+    return vosk::testing::addLocalSource(name, E_SOURCE_EXTENSION_ADDRESS_BOOK);
 }
 
 // The contact's vCard as the address book keeps it.

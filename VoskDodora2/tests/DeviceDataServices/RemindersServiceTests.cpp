@@ -5,6 +5,7 @@
 #include "Core/DeviceData/Reminders/RemindersIntegration.h"
 #include "Core/DeviceData/Reminders/TaskLists.h"
 
+#include "DeviceDataServices/LocalSources.h"
 #include "RunTask.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@ using duzudevi::Date;
 using duzudevi::Json;
 using namespace vosk;
 using testsupport::runTask;
+using vosk::testing::addLocalSource;
 
 namespace {
 
@@ -76,21 +78,7 @@ QString localTaskList(const QString& name)
     static std::map<QString, QString> made;
     if (const auto found = made.find(name); found != made.end())
         return found->second;
-    std::function<QString()> job = [name] {
-        GError* error = nullptr;
-        GObjectRef<ESource> source = adoptGObject(e_source_new(nullptr, nullptr, &error));
-        e_source_set_parent(source.get(), "local-stub");
-        e_source_set_display_name(source.get(), name.toUtf8().constData());
-        auto* extension = static_cast<ESourceBackend*>(e_source_get_extension(source.get(), E_SOURCE_EXTENSION_TASK_LIST));
-        e_source_backend_set_backend_name(extension, "local");
-        if (!e_source_registry_commit_source_sync(EdsWorker::shared().registry(), source.get(), nullptr, &error)) {
-            const std::string message = error ? error->message : "not committed";
-            g_clear_error(&error);
-            throw std::runtime_error(message);
-        }
-        return QString::fromUtf8(e_source_get_uid(source.get()));
-    };
-    return made[name] = runTask(EdsWorker::shared().run(std::move(job)));
+    return made[name] = addLocalSource(name, E_SOURCE_EXTENSION_TASK_LIST);
 }
 
 QString errandsListID()

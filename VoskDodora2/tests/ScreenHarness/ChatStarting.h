@@ -79,15 +79,20 @@ inline ChatScreen* startNewChat(const QString& projectName = {})
     return screen;
 }
 
+// The prompt typed into the chat's composer and sent with Return, as a person sends it.
+inline void sendFromComposer(ChatScreen* screen, const QString& prompt)
+{
+    type(screen->inputBar()->textView(), prompt);
+    press(screen->inputBar()->textView(), Qt::Key_Return);
+}
+
 // A new chat of the project, sent the prompt from its composer as a person
 // types it; none (and a failed test) when no chat came.
 inline ChatScreen* sendInNewChat(const QString& projectName, const QString& prompt)
 {
     ChatScreen* screen = startNewChat(projectName);
-    if (!screen)
-        return nullptr;
-    type(screen->inputBar()->textView(), prompt);
-    press(screen->inputBar()->textView(), Qt::Key_Return);
+    if (screen)
+        sendFromComposer(screen, prompt);
     return screen;
 }
 

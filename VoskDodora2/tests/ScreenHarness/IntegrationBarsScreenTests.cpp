@@ -1,5 +1,6 @@
 #include "ScreenHarness/AgentRoundAnswers.h"
 #include "ScreenHarness/ChatStarting.h"
+#include "ScreenHarness/ComposerBars.h"
 #include "ScreenHarness/ScreenTest.h"
 #include "ScreenHarness/SidebarEditing.h"
 
@@ -123,42 +124,6 @@ protected:
             .toUtf8();
     }
 
-    // The bar of the type above the chat's composer once its slot has brought it in; none (and a failed test) when it does not come.
-    template <class Bar>
-    static Bar* shownBar(ChatScreen* screen)
-    {
-        Bar* bar = nullptr;
-        const bool shown = waitUntil([&] {
-            bar = screen->findChild<Bar*>();
-            auto* slot = bar ? qobject_cast<AccessoryBarSlotBase*>(bar->parentWidget()) : nullptr;
-            // At rest: its slot's insertion has ended.
-            return bar && bar->isVisible() && bar->height() > 0
-                && (!slot || (slot->isBarVisible() && slot->barOpacity() == 1.0 && slot->slotHeight() == slot->naturalHeight()));
-        });
-        if (!shown)
-            ADD_FAILURE() << "no " << Bar::staticMetaObject.className() << " came above the composer";
-        return shown ? bar : nullptr;
-    }
-
-    template <class Bar>
-    static bool isGone(ChatScreen* screen)
-    {
-        return waitUntil([&] {
-            Bar* bar = screen->findChild<Bar*>();
-            return !bar || !bar->isVisible();
-        });
-    }
-
-    // The bar as the X server draws it: its title in text that stands out from the window.
-    static void expectDrawn(QWidget* bar, QLabel* title)
-    {
-        const Screenshot shot = Screenshot::of(bar);
-        const QColor background = bar->window()->palette().color(QPalette::Window);
-        const QRect area(title->mapTo(bar, QPoint(0, 0)), title->size());
-        EXPECT_GE(shot.count(bar, area, [&](QColor pixel) { return !Screenshot::isNear(pixel, background, 60); }), 30)
-            << "the bar's title is not drawn";
-    }
-
     static QList<testsupport::HttpRequest> agentRequests() { return AgentRoundAnswers::agentRounds(app().modelRequests()); }
 
     static bool turnEnded(ChatScreen* screen)
@@ -192,7 +157,7 @@ protected:
             return nullptr;
         if (!addedServer(*model)) {
             scriptToolCall(QStringLiteral("add_integration"), offerArguments());
-            send(screen, QStringLiteral("Connect the everything server"));
+            sendFromComposer(screen, QStringLiteral("Connect the everything server"));
             IntegrationOfferBar* bar = shownBar<IntegrationOfferBar>(screen);
             if (!bar)
                 return nullptr;
@@ -202,14 +167,8 @@ protected:
                 return nullptr;
             }
         }
-        send(screen, prompt);
+        sendFromComposer(screen, prompt);
         return screen;
-    }
-
-    static void send(ChatScreen* screen, const QString& prompt)
-    {
-        type(screen->inputBar()->textView(), prompt);
-        press(screen->inputBar()->textView(), Qt::Key_Return);
     }
 
     // The agent-facing name of one of the pinned server's tools.
@@ -282,7 +241,7 @@ protected:
                        QStringLiteral(R"({"kind": "mcp_server", "url": "%1", "name": "%2", "requires_api_key": %3})")
                            .arg(url.toString(), name, key ? QStringLiteral("true") : QStringLiteral("false"))
                            .toUtf8());
-        send(screen, QStringLiteral("Connect ") + name);
+        sendFromComposer(screen, QStringLiteral("Connect ") + name);
         IntegrationOfferBar* bar = shownBar<IntegrationOfferBar>(screen);
         if (!bar)
             return nullptr;
@@ -367,7 +326,7 @@ TEST_F(IntegrationBarsScreenTest, TheAgentsOfferIsAnsweredInTheOfferBarAndAddsTh
     ASSERT_TRUE(model);
     ASSERT_FALSE(addedServer(*model)) << "the server is added before the offer";
     scriptToolCall(QStringLiteral("add_integration"), offerArguments());
-    send(screen, QStringLiteral("Connect the everything server"));
+    sendFromComposer(screen, QStringLiteral("Connect the everything server"));
 
     IntegrationOfferBar* bar = shownBar<IntegrationOfferBar>(screen);
     ASSERT_TRUE(bar);
@@ -451,7 +410,7 @@ TEST_F(IntegrationBarsScreenTest, AFormQuestionOfTheServersToolIsAnsweredInTheBa
     const std::optional<duzudevi::Integration> added = addedServer(*model);
     ASSERT_TRUE(added);
     scriptIntegrationCall(toolNamed(*added, QStringLiteral("trigger-elicitation-request")));
-    send(screen, QStringLiteral("Ask me for my name"));
+    sendFromComposer(screen, QStringLiteral("Ask me for my name"));
     allowWhenAsked(screen);
 
     IntegrationQuestionBar* bar = shownBar<IntegrationQuestionBar>(screen);
@@ -491,7 +450,7 @@ TEST_F(IntegrationBarsScreenTest, AURLQuestionOpensItsPageInTheBrowser)
     const QUrl page(QStringLiteral("https://orchard.invalid/verify"));
     scriptIntegrationCall(toolNamed(*added, QStringLiteral("trigger-url-elicitation")),
                           QStringLiteral(R"({"url": "%1", "message": "Confirm the orchard"})").arg(page.toString()));
-    send(screen, QStringLiteral("Have me confirm the orchard"));
+    sendFromComposer(screen, QStringLiteral("Have me confirm the orchard"));
     allowWhenAsked(screen);
 
     IntegrationQuestionBar* bar = shownBar<IntegrationQuestionBar>(screen);
@@ -533,7 +492,7 @@ TEST_F(IntegrationBarsScreenTest, AnUnansweredQuestionTimesOutAndItsBarCloses)
     const std::optional<duzudevi::Integration> added = addedServer(*model);
     ASSERT_TRUE(added);
     scriptIntegrationCall(toolNamed(*added, QStringLiteral("trigger-elicitation-request")));
-    send(screen, QStringLiteral("Ask me for my name"));
+    sendFromComposer(screen, QStringLiteral("Ask me for my name"));
     allowWhenAsked(screen);
 
     IntegrationQuestionBar* bar = shownBar<IntegrationQuestionBar>(screen);
@@ -571,7 +530,7 @@ TEST_F(IntegrationBarsScreenTest, AKeyTheServerRefusesKeepsTheKeySheetWithItsRed
     // The server stops taking the key: the agent's next call of its tool is refused.
     *accepted = "Bearer sk-second";
     scriptIntegrationCall(toolNamed(*added, QStringLiteral("echo")));
-    send(screen, QStringLiteral("Echo something"));
+    sendFromComposer(screen, QStringLiteral("Echo something"));
     allowWhenAsked(screen);
     ASSERT_TRUE(turnEnded(screen));
     ASSERT_TRUE(waitUntil([&] { return model->state(added->id) == duzudevi::IntegrationState::keyRefused(); }))
