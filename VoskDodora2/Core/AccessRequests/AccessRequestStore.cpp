@@ -11,6 +11,7 @@
 
 #include <QCoroFuture>
 #include <QPointer>
+#include <QThread>
 
 #include <cmath>
 
@@ -80,6 +81,7 @@ void AccessRequestStore::setSharedForTesting(std::unique_ptr<AccessRequestStore>
 QCoro::Task<AccessRequestAnswer> AccessRequestStore::ask(QString chatID, Target target, bool outsideTurn,
                                                          duzudevi::CancellationToken cancellation, QUuid requestID)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     // An id already waiting belongs to another question: never two askers on one request.
     if (m_requests.contains(chatID) || m_waiting.contains(requestID))
         co_return Answer::busy;

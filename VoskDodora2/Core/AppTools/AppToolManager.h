@@ -28,7 +28,9 @@ class IntegrationServices;
 // run one after another in the model's order: each app call alone, each run
 // of consecutive library calls as one batch of the wrapped manager. One
 // instance serves the whole process; every operation may be called from any
-// thread.
+// thread. The calls run on a tool batch's thread: a tool that needs an object
+// of the GUI thread (the chats, the projects, the runs, the pages) hops there
+// with onMainThread or onMainThreadAwaiting, and those objects assert it.
 class AppToolManager final : public duzudevi::IncrementalToolManagerProtocol {
 public:
     // Without integration services no integration tool can be called.

@@ -9,7 +9,9 @@
 #include "Foundation/Date.h"
 #include "Foundation/EnumStrings.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QThread>
 
 namespace vosk {
 
@@ -182,6 +184,8 @@ QCoro::Task<bool> WebPageCapture::visit(QUrl url, duzudevi::CancellationToken ca
 QCoro::Task<WebPageCapture::Rendering> WebPageCapture::capture(Request request,
                                                                duzudevi::CancellationToken cancellation)
 {
+    // The hidden pages are the GUI thread's widgets.
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     std::unique_ptr<WebPageSession> made = m_makePage ? m_makePage(request.viewport, request.isLandscape) : nullptr;
     if (!made)
         throw WebPageFailure::loadFailed(QStringLiteral("The in-app browser is not available on this computer."));

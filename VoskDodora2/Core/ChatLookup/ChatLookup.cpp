@@ -20,10 +20,12 @@
 #include "Storage/ChatStore.h"
 #include "Core/Workspace/ThreadScreens.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 
 #include <mutex>
 
@@ -32,6 +34,13 @@ namespace vosk::ChatLookup {
 namespace {
 
 using duzudevi::ProjectModel;
+
+// The chat store and the projects manager live on the GUI thread: a tool
+// call on a tool batch's thread hops there before it asks.
+void assertOnMainThread()
+{
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+}
 
 QPointer<duzudevi::ProjectsManager>& heldManager()
 {
@@ -91,16 +100,19 @@ QStringList moveToTrash(const QStringList& folders)
 
 void setProjectsManager(duzudevi::ProjectsManager* manager)
 {
+    assertOnMainThread();
     heldManager() = manager;
 }
 
 duzudevi::ProjectsManager* projectsManager()
 {
+    assertOnMainThread();
     return heldManager().data();
 }
 
 duzudevi::AgentScope scope(const QString& threadID)
 {
+    assertOnMainThread();
     duzudevi::AgentScope base;
     if (duzudevi::ProjectsManager* manager = projectsManager()) {
         const std::optional<duzudevi::ChatThread> thread = duzudevi::ChatStore::shared().thread(threadID);
@@ -116,6 +128,7 @@ duzudevi::AgentScope scope(const QString& threadID)
 
 std::optional<QString> chatFolder(const QString& threadID)
 {
+    assertOnMainThread();
     const std::optional<duzudevi::ChatThread> thread = duzudevi::ChatStore::shared().thread(threadID);
     const QString id = thread && thread->parent ? thread->parent->threadID : threadID;
     const std::optional<QString> chats = duzudevi::Vidiv::chatsDirectory();
@@ -126,6 +139,7 @@ std::optional<QString> chatFolder(const QString& threadID)
 
 std::shared_ptr<ProjectModel> project(const QString& threadID)
 {
+    assertOnMainThread();
     const std::optional<duzudevi::ChatThread> thread = duzudevi::ChatStore::shared().thread(threadID);
     duzudevi::ProjectsManager* manager = projectsManager();
     if (!thread || !thread->projectID || !manager)
@@ -156,6 +170,7 @@ void setProjectFolderLookup(ProjectFolderLookup lookup)
 
 bool runningChatReaches(const std::optional<QString>& folder, const std::optional<QString>& excludingThreadID)
 {
+    assertOnMainThread();
     if (!folder)
         return false;
     const QString target = duzudevi::Paths::standardized(*folder);
@@ -173,6 +188,7 @@ bool runningChatReaches(const std::optional<QString>& folder, const std::optiona
 
 void removeProject(std::shared_ptr<ProjectModel> project)
 {
+    assertOnMainThread();
     const std::optional<QString> folder = folderOf(*project);
     SimulatorSessionStore::stopProjectSimulators(project->id(), folder);
     if (folder) {
@@ -187,6 +203,7 @@ void removeProject(std::shared_ptr<ProjectModel> project)
 
 void deleteChat(const QString& threadID)
 {
+    assertOnMainThread();
     BrowserSessions::shared().endSession(threadID);
     SimulatorSessionStore::stopChatSimulator(threadID);
     ShellSessions::endChatProcesses(threadID);
@@ -216,6 +233,7 @@ void queueSiteTakedowns(const duzudevi::ProjectsManager::ProjectList& projects)
 
 QCoro::Task<> eraseAllWork()
 {
+    assertOnMainThread();
     // The chats of deleted projects go with their projects, not through
     // deleteChat: their workspace layouts are forgotten by id at the end.
     QStringList chatIDs;

@@ -4,6 +4,8 @@
 #include "Conversation/ChatModel.h"
 #include "Storage/ChatStore.h"
 
+#include <QThread>
+
 namespace vosk {
 
 namespace {
@@ -50,6 +52,7 @@ void ChatSessionStore::pauseTurn(const QString& chatID, const QString& message) 
 
 std::shared_ptr<ChatViewModel> ChatSessionStore::viewModel(const QString& threadID)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (const auto kept = m_viewModels.find(threadID); kept != m_viewModels.end())
         return kept->second;
     const auto chat = duzudevi::ChatStore::shared().model(threadID);

@@ -15,6 +15,7 @@
 
 #include <QCoroFuture>
 #include <QPointer>
+#include <QThread>
 
 namespace vosk {
 
@@ -78,7 +79,13 @@ LocalRuns& LocalRuns::shared()
 {
     // Never destroyed: runs end with the application's processes.
     static LocalRuns* const registry = new LocalRuns();
+    registry->assertOnOwnThread();
     return *registry;
+}
+
+void LocalRuns::assertOnOwnThread() const
+{
+    Q_ASSERT(QThread::currentThread() == thread());
 }
 
 QString LocalRuns::runKey(const ScopedRepository& repository)
@@ -88,6 +95,7 @@ QString LocalRuns::runKey(const ScopedRepository& repository)
 
 QCoro::Task<RunOutcome> LocalRuns::start(ScopedRepository repository, QString chatID, bool fromAgent, bool restart)
 {
+    assertOnOwnThread();
     const QString key = runKey(repository);
     // Each press of Run begins without an old bar.
     if (!fromAgent)
@@ -281,6 +289,7 @@ void LocalRuns::stop(const ScopedRepository& repository)
 
 void LocalRuns::stopStarting(const QString& key)
 {
+    assertOnOwnThread();
     const auto found = m_entries.find(key);
     if (found != m_entries.end() && found->second->readiness)
         stopLater(key);
@@ -288,6 +297,7 @@ void LocalRuns::stopStarting(const QString& key)
 
 void LocalRuns::stopRunsInside(const QString& folder)
 {
+    assertOnOwnThread();
     const QString inside = duzudevi::Paths::standardized(folder);
     QStringList keys;
     for (const auto& [key, entry] : m_entries) {
@@ -335,6 +345,7 @@ void LocalRuns::endedByItself(const std::weak_ptr<RunEntry>& watched, const Shel
 
 std::optional<QUrl> LocalRuns::servedURL(const QString& key) const
 {
+    assertOnOwnThread();
     const auto found = m_entries.find(key);
     if (found == m_entries.end() || found->second->isStopping)
         return std::nullopt;
@@ -343,6 +354,7 @@ std::optional<QUrl> LocalRuns::servedURL(const QString& key) const
 
 void LocalRuns::notePageShown(const QUrl& page, const QString& chatID)
 {
+    assertOnOwnThread();
     if (page.port() < 0)
         return;
     for (const auto& [key, entry] : m_entries) {
@@ -355,6 +367,7 @@ void LocalRuns::notePageShown(const QUrl& page, const QString& chatID)
 
 void LocalRuns::notePageHidden(const QString& chatID)
 {
+    assertOnOwnThread();
     QStringList unwatched;
     for (const auto& [key, entry] : m_entries) {
         if (entry->pageChats.remove(chatID) && entry->pageChats.isEmpty())
@@ -366,6 +379,7 @@ void LocalRuns::notePageHidden(const QString& chatID)
 
 void LocalRuns::setOpenRequest(std::optional<RunOpenRequest> request)
 {
+    assertOnOwnThread();
     // Only a page of this computer opens in the chat's browser.
     if (request && !RunPageAddress::isThisComputers(request->url))
         return;
@@ -377,6 +391,7 @@ void LocalRuns::setOpenRequest(std::optional<RunOpenRequest> request)
 
 void LocalRuns::setWaitingToOpen(const QString& chatID, std::optional<QString> key)
 {
+    assertOnOwnThread();
     if (key)
         m_waitingToOpen.insert_or_assign(chatID, *key);
     else
@@ -402,6 +417,7 @@ void LocalRuns::send(AnalyticsEvent event, const RunEntry& entry, const QString&
 
 std::optional<RunBar> LocalRuns::bar(const QString& chatID) const
 {
+    assertOnOwnThread();
     const auto found = m_bars.find(chatID);
     if (found == m_bars.end())
         return std::nullopt;
@@ -410,6 +426,7 @@ std::optional<RunBar> LocalRuns::bar(const QString& chatID) const
 
 void LocalRuns::setBar(const QString& chatID, std::optional<RunBar> bar)
 {
+    assertOnOwnThread();
     if (bar)
         m_bars.insert_or_assign(chatID, std::move(*bar));
     else if (m_bars.erase(chatID) == 0)

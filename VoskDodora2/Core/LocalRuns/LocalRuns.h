@@ -104,6 +104,11 @@ signals:
 private:
     using Entry = std::shared_ptr<RunEntry>;
 
+    // The registry, the servers it owns and the chats it reads belong to the
+    // GUI thread; the agent's tool batches reach it through
+    // RunAppTool::runInApplication.
+    void assertOnOwnThread() const;
+
     QCoro::Task<std::optional<RunOutcome>> existingRun(QString key, QString chatID, bool fromAgent);
     QCoro::Task<RunOutcome> awaitStart(Entry entry, QString chatID, bool fromAgent);
     QCoro::Task<RunOutcome> servePlainFiles(ScopedRepository repository, QString key, QString chatID, bool fromAgent);

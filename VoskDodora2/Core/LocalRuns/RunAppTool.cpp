@@ -1,5 +1,6 @@
 #include "Core/LocalRuns/RunAppTool.h"
 
+#include "Core/Backend/OnMainThread.h"
 #include "Core/Browser/BrowseTool.h"
 #include "Core/Browser/WebPageCapture.h"
 #include "Core/ChatLookup/ToolCallThreads.h"
@@ -19,6 +20,7 @@
 #include "Foundation/UserFacingError.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 namespace vosk {
@@ -64,6 +66,14 @@ QString printedParagraph(const QString& output, bool sinceLastCheck)
         + QStringLiteral(":\n\n") + ShellSessions::trimmingTrailingLineBreaks(output);
 }
 
+// The tool lives in the coroutine's frame for the whole run.
+QCoro::Task<PackToolOutcome> runWithApplicationTool(duzudevi::AgentTool call, duzudevi::AgentScope scope,
+                                                    duzudevi::CancellationToken cancellation)
+{
+    RunAppTool tool = RunAppTool::application();
+    co_return co_await tool.run(std::move(call), std::move(scope), std::move(cancellation));
+}
+
 } // namespace
 
 RunAppTool::RunAppTool(LocalRuns& runs, PageLoader loadPage)
@@ -75,6 +85,16 @@ RunAppTool::RunAppTool(LocalRuns& runs, PageLoader loadPage)
 RunAppTool RunAppTool::application()
 {
     return RunAppTool(LocalRuns::shared(), capturedPage);
+}
+
+QCoro::Task<PackToolOutcome> RunAppTool::runInApplication(duzudevi::AgentTool call, duzudevi::AgentScope scope,
+                                                          duzudevi::CancellationToken cancellation)
+{
+    std::function<QCoro::Task<PackToolOutcome>()> work = [call = std::move(call), scope = std::move(scope),
+                                                          cancellation = std::move(cancellation)] {
+        return runWithApplicationTool(call, scope, cancellation);
+    };
+    co_return co_await onMainThreadAwaiting(std::move(work), QStringLiteral("run_app"));
 }
 
 QCoro::Task<RunAppTool::PageRendering> RunAppTool::capturedPage(QUrl page, ToolCallContext origin,
@@ -126,6 +146,7 @@ std::optional<Json> RunAppTool::definition(const QStringList& repositories)
 QCoro::Task<PackToolOutcome> RunAppTool::run(duzudevi::AgentTool call, duzudevi::AgentScope scope,
                                              duzudevi::CancellationToken cancellation)
 {
+    Q_ASSERT(QThread::currentThread() == m_runs->thread());
     const std::optional<ToolCallContext> context = ToolCallThreads::context(call.invocationID);
     if (!context)
         co_return PackToolOutcome::failure(QStringLiteral("The chat that made this call could not be found, so nothing was run."));

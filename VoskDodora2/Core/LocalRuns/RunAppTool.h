@@ -24,7 +24,8 @@ struct ScopedRepository;
 // The agent's "run_app": runs the web app, game or iOS app of a repository
 // the way the person's Run does, leaves it up, and checks a web run's page
 // in a page the person never sees. Never throws: every refusal and failure
-// is an outcome with success false. GUI thread.
+// is an outcome with success false. GUI thread, the registry's; the tool
+// batch's thread goes through runInApplication.
 class RunAppTool {
 public:
     // What a hidden load of the page showed.
@@ -54,6 +55,12 @@ public:
     // A hidden capture of the page at desktop size, for the call.
     static QCoro::Task<PageRendering> capturedPage(QUrl page, ToolCallContext origin,
                                                    duzudevi::CancellationToken cancellation);
+
+    // Runs the call with application() on the GUI thread, from any thread,
+    // and resumes the caller on its own: the registry, the chats and the
+    // hidden pages live there.
+    static QCoro::Task<PackToolOutcome> runInApplication(duzudevi::AgentTool call, duzudevi::AgentScope scope,
+                                                         duzudevi::CancellationToken cancellation);
 
     // None when no repository may be run.
     static std::optional<duzudevi::Json> definition(const QStringList& repositories);

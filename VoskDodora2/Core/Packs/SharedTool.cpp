@@ -80,10 +80,8 @@ QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope 
         const LoadSkillTool::Result loaded = LoadSkillTool::run(call.parameters, scope);
         co_return PackToolOutcome::plain(loaded.success, loaded.text);
     }
-    if (call.name == u"run_app") {
-        RunAppTool tool = RunAppTool::application();
-        co_return co_await tool.run(std::move(call), std::move(scope), std::move(cancellation));
-    }
+    if (call.name == u"run_app")
+        co_return co_await RunAppTool::runInApplication(std::move(call), std::move(scope), std::move(cancellation));
     if (ApiKeyTools::toolNames().contains(call.name))
         co_return co_await ApiKeyTools::execute(std::move(call), std::move(scope), std::move(cancellation));
     co_return GameHapticLibrary::run(call, scope);
