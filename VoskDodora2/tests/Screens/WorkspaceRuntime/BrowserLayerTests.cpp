@@ -185,6 +185,35 @@ TEST_F(BrowserLayerTest, DraggingTheTabWithTheMouseFarEnoughPresentsThePage)
     EXPECT_EQ(layer().layerView()->x(), 0);
 }
 
+TEST_F(BrowserLayerTest, TheChatKeepsTheTabsRoomAtItsBottomWhileTheTabIsPulledOrItsBubbleDragged)
+{
+    openWithPage();
+    const auto room = [&] {
+        return workspace->chatColumn()->chatScreen()->chatView()->scrollArea()->contentsMargins().bottom();
+    };
+    EXPECT_EQ(room(), 0) << "no room while the tab rests";
+    BrowserPullTab* tab = layer().pullTab();
+    ASSERT_TRUE(waitUntil([&] { return tab->columnRect().right() == workspaceWidth; }));
+    const QPoint start = tab->columnRect().center().toPoint();
+    QTest::mousePress(tab, Qt::LeftButton, {}, start);
+    for (int moved = 10; moved <= 60; moved += 10)
+        QTest::mouseMove(tab, start - QPoint(moved, 0), 30);
+    ASSERT_TRUE(state().isBrowserPulled());
+    EXPECT_EQ(room(), 20) << "the pulled tab's room";
+    QTest::mouseRelease(tab, Qt::LeftButton, {}, start - QPoint(60, 0), 30);
+    settle();
+    ASSERT_FALSE(state().isBrowserOverlayPresented()) << "60 points is short of a third of 384";
+    EXPECT_EQ(room(), 0) << "the tab rests again";
+
+    layer().dismissDrag().begin(false, {}, QPointF(390, 300), 300, 40, 0);
+    EXPECT_EQ(room(), 20) << "the bubble is dragged";
+    layer().dismissDrag().cancel();
+    EXPECT_EQ(room(), 0);
+
+    present();
+    EXPECT_EQ(room(), 20) << "the layer over a narrow chat keeps the tab's room";
+}
+
 TEST_F(BrowserLayerTest, APullPastItsThresholdPresentsThePageAndAShortOneSpringsBack)
 {
     struct Case {
