@@ -2,9 +2,9 @@
 
 #include "Screens/Repositories/GitHubRepositoryDetailText.h"
 
+#include "Support/ScopedProjectsEnvironment.h"
+
 #include <QAction>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -81,9 +81,11 @@ TEST_F(GitHubRepositoryDetailViewTest, TheRenamingNoteNamesTheFreeNameOnlyWhereI
 
 TEST_F(GitHubRepositoryDetailViewTest, TheNoteFollowsTheChosenFolderAndCloneWaitsForOne)
 {
-    QTemporaryDir taken;
-    QTemporaryDir free;
-    ASSERT_TRUE(QDir(taken.path()).mkdir(QStringLiteral("Tools"))) << "a name taken in another case";
+    vosk::tests::ScopedProjectsEnvironment environment;
+    const QString taken = environment.temp.makeFolder(QStringLiteral("Taken"));
+    const QString free = environment.temp.makeFolder(QStringLiteral("Free"));
+    // A name taken in another case.
+    environment.temp.makeFolder(QStringLiteral("Taken/Tools"));
     std::optional<QString> chosen;
     GitHubRepositoryDetailView view(repositoryAt(QStringLiteral("https://github.com/octo/tools")), recordingOpener());
     EXPECT_FALSE(view.cloneButton()->isEnabled()) << "no folder row yet";
@@ -98,13 +100,13 @@ TEST_F(GitHubRepositoryDetailViewTest, TheNoteFollowsTheChosenFolderAndCloneWait
     view.clone();
     EXPECT_TRUE(cloning.isEmpty());
 
-    chosen = taken.path();
+    chosen = taken;
     view.locationChanged();
     EXPECT_TRUE(view.cloneButton()->isEnabled());
     EXPECT_FALSE(view.renamingNoteLabel()->isHidden());
     EXPECT_EQ(view.renamingNoteLabel()->text(),
               QStringLiteral("A project named \u201Ctools\u201D already exists, so this clones into \u201Ctools 2\u201D."));
-    chosen = free.path();
+    chosen = free;
     view.locationChanged();
     EXPECT_TRUE(view.renamingNoteLabel()->isHidden()) << "the name is free there";
 }
