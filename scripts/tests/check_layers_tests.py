@@ -45,6 +45,52 @@ CASES = [
      {"tests/Views/Controls/ButtonTests.cpp": '#include "Support/PinnedFont.h"\n',
       "tests/Support/PinnedFont.h": '#include <QWidget>\n#include "Views/Style/Colours.h"\n'},
      []),
+    ("a Core file that names a screen in angle brackets fails",
+     {"Core/Projects/Store.cpp": "#include <QString>\n#include <Screens/Home/Home.h>\n"},
+     ['Core/Projects/Store.cpp:2: Core includes "Screens/Home/Home.h" of the higher layer Screens']),
+    ("an include that climbs out of its folder with ../ counts where it lands",
+     {"Core/Projects/Store.cpp": '#include "../../Screens/Home/Home.h"\n',
+      "Core/Projects/Model.cpp": '#  include "../Chats/Store.h"\n',
+      "Core/Chats/Store.h": "",
+      "Views/Controls/Button.cpp": '#include "../../AppShell/Router.h"\n',
+      "Screens/Home/Home.h": ""},
+     ['Core/Projects/Store.cpp:1: Core includes "../../Screens/Home/Home.h" of the higher layer Screens',
+      'Views/Controls/Button.cpp:1: Views includes "../../AppShell/Router.h" of the higher layer AppShell']),
+    ("a test that climbs with ../ out of its mirror counts where it lands",
+     {"tests/Core/Chats/StoreTests.cpp": '#include "../../../Screens/Home/Home.h"\n',
+      "Screens/Home/Home.h": ""},
+     ['tests/Core/Chats/StoreTests.cpp:1: Core includes "../../../Screens/Home/Home.h" of the higher layer Screens']),
+    ("a name beside the file is that file, not a layer's",
+     {"Core/Projects/Store.cpp": '#include "Screens/Home.h"\n',
+      "Core/Projects/Screens/Home.h": ""},
+     []),
+    ("a Core test reaches a screen-harness header of the app shell",
+     {"tests/Core/Chats/StoreTests.cpp": '#include "ScreenHarness/ScreenTest.h"\n',
+      "tests/ScreenHarness/ScreenTest.h": ""},
+     ['tests/Core/Chats/StoreTests.cpp:1: Core includes "ScreenHarness/ScreenTest.h" of the higher layer AppShell']),
+    ("each test folder that mirrors no layer holds the layer of its program",
+     {"tests/Browser/PageTests.cpp": '#include "Screens/Browser/Page.h"\n#include "AppShell/Router.h"\n',
+      "tests/DeviceDataServices/CalendarTests.cpp": '#include "Core/DeviceData/Eds.h"\n#include <QLabel>\n',
+      "tests/Plugins/Plugin.cpp": '#include "Core/Updates/UpdaterPlugin.h"\n#include "Views/Style/Colours.h"\n',
+      "tests/integration/KeyringTests.cpp": '#include "Core/ApiKeys/ApiKeyStore.h"\n#include <Screens/ApiKeys/Sheet.h>\n',
+      "tests/Launch/LaunchTests.cpp": '#include "AppShell/LaunchSteps.h"\n#include "App/Main.h"\n',
+      "tests/ScreenHarness/HomeScreenTests.cpp": '#include "AppShell/SceneWindow.h"\n#include "App/Main.h"\n',
+      "tests/shell-host/ShellHostMain.cpp": '#include "AppShell/LaunchSteps.h"\n#include "App/Main.h"\n',
+      "tests/CoreTestMain.cpp": '#include "Core/Chats/Store.h"\n#include "Views/Style/Colours.h"\n'},
+     ['tests/Browser/PageTests.cpp:2: Screens includes "AppShell/Router.h" of the higher layer AppShell',
+      "tests/DeviceDataServices/CalendarTests.cpp:2: a Core file includes the Qt Widgets header <QLabel>",
+      'tests/Plugins/Plugin.cpp:2: Core includes "Views/Style/Colours.h" of the higher layer Views',
+      'tests/integration/KeyringTests.cpp:2: Core includes "Screens/ApiKeys/Sheet.h" of the higher layer Screens',
+      'tests/Launch/LaunchTests.cpp:2: AppShell includes "App/Main.h" of the higher layer App',
+      'tests/ScreenHarness/HomeScreenTests.cpp:2: AppShell includes "App/Main.h" of the higher layer App',
+      'tests/shell-host/ShellHostMain.cpp:2: AppShell includes "App/Main.h" of the higher layer App',
+      'tests/CoreTestMain.cpp:2: Core includes "Views/Style/Colours.h" of the higher layer Views']),
+    ("a test folder of no known layer is itself a finding",
+     {"tests/Newcomer/NewTests.cpp": '#include "AppShell/Router.h"\n',
+      "tests/Newcomer/Other.h": "",
+      "tests/Fixtures/Data/sample.h": "",
+      "tests/Support/Fixture.h": ""},
+     ["tests/Newcomer/NewTests.cpp:1: the test folder tests/Newcomer has no layer in check-layers"]),
     ("a screen that includes the app shell fails",
      {"Screens/Home/Home.cpp": '#include "AppShell/Router.h"\n'},
      ['Screens/Home/Home.cpp:1: Screens includes "AppShell/Router.h" of the higher layer AppShell']),
@@ -75,6 +121,10 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(len(lines), len(expected), result.stdout)
                 for part in expected:
                     self.assertTrue(any(part in line for line in lines), f"{part!r} not in {result.stdout!r}")
+
+    def test_the_application_holds_its_layers(self):
+        result = subprocess.run([SCRIPT], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
 
 if __name__ == "__main__":

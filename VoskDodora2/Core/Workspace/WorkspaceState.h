@@ -146,6 +146,9 @@ public:
     void setBrowserPulled(bool value) { assign(m_isBrowserPulled, value); }
     bool isBrowserClosing() const { return m_isBrowserClosing; }
     void setBrowserClosing(bool value) { assign(m_isBrowserClosing, value); }
+    // The browser tab's drag to close holds its bubble.
+    bool isBrowserDismissDragging() const { return m_isBrowserDismissDragging; }
+    void setBrowserDismissDragging(bool value) { assign(m_isBrowserDismissDragging, value); }
     // A preview address to load once the browser layer rests.
     const std::optional<QUrl>& pendingPreviewLoad() const { return m_pendingPreviewLoad; }
     void setPendingPreviewLoad(std::optional<QUrl> value) { assign(m_pendingPreviewLoad, std::move(value)); }
@@ -345,6 +348,7 @@ private:
     bool m_isBrowserMoving = false;
     bool m_isBrowserPulled = false;
     bool m_isBrowserClosing = false;
+    bool m_isBrowserDismissDragging = false;
     std::optional<QUrl> m_pendingPreviewLoad;
     bool m_isEndingBrowserSession = false;
     std::optional<QUrl> m_browserPageURL;

@@ -106,7 +106,6 @@ ChatView::ChatView(ChatViewModel* viewModel, Options options, Environment enviro
     // The rows stack from the top: a taller column keeps its pixels, so that
     // a growing answer draws only what it adds.
     m_content->setAttribute(Qt::WA_StaticContents);
-    m_column->setContentsMargins(columnPadding, columnPadding, columnPadding, 0);
     m_column->setSpacing(0);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(rowSpacing);
@@ -332,7 +331,9 @@ void ChatView::setScrollLocked(bool locked)
 void ChatView::setBottomContentInset(double inset)
 {
     m_options.bottomContentInset = inset;
-    m_area->setContentsMargins(0, 0, 0, int(std::lround(std::max(0.0, inset))));
+    // Room under the column's end, which scrolls with it: the scroll area's
+    // own margins are its frame's, which the frame sets again.
+    m_column->setContentsMargins(columnPadding, columnPadding, columnPadding, int(std::lround(std::max(0.0, inset))));
 }
 
 ChatTranscriptSnapshot ChatView::snapshot() const

@@ -11,6 +11,7 @@
 #include "Core/Publishing/PublishModels.h"
 #include "Foundation/TaskLauncher.h"
 #include "Projects/ProjectModel.h"
+#include "Screens/ApiKeys/APIKeysList.h"
 #include "Screens/Approvals/AlwaysAllowedRow.h"
 #include "Screens/ProjectSettings/FolderRepoTypesView.h"
 #include "Screens/ProjectSettings/HeaderTitleLabel.h"
@@ -20,6 +21,7 @@
 #include "Screens/ProjectSettings/SettingsSection.h"
 #include "Screens/ProjectSettings/SettingsSwitchRow.h"
 #include "Screens/ProjectSettings/WorkspaceFolderRow.h"
+#include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/ProjectIcon/ProjectIcon.h"
 #include "Views/Style/PlainText.h"
@@ -104,9 +106,7 @@ ProjectSettingsPage::ProjectSettingsPage(std::shared_ptr<duzudevi::ProjectModel>
     // The rows that come and go belong to their sections from the start.
     m_workspace->setRows({m_addFolder});
     m_repoTypeSection->setRows({m_repoType});
-    // The keys' page belongs to a part of the application not in this build;
-    // the integrations' page needs the app's integrations.
-    m_apiKeys->setEnabled(false);
+    // The integrations' page needs the app's integrations.
     m_integrations->setEnabled(m_services.integrations != nullptr);
     connect(m_integrations, &QAbstractButton::clicked, this, &ProjectSettingsPage::openIntegrations);
 
@@ -117,6 +117,7 @@ ProjectSettingsPage::ProjectSettingsPage(std::shared_ptr<duzudevi::ProjectModel>
     }
     connect(m_addFolder, &QAbstractButton::clicked, this, &ProjectSettingsPage::openAddFolder);
     connect(m_repoType, &QAbstractButton::clicked, this, &ProjectSettingsPage::openRepoType);
+    connect(m_apiKeys, &QAbstractButton::clicked, this, &ProjectSettingsPage::openAPIKeys);
     connect(m_useWithoutAsking, &SettingsSwitchRow::flipped, m_state, &ProjectSettingsState::setUsedWithoutAsking);
     connect(m_roadmap, &SettingsSwitchRow::flipped, m_state, &ProjectSettingsState::setRoadmapOn);
     connect(m_state, &ProjectSettingsState::changed, this, &ProjectSettingsPage::refresh);
@@ -274,6 +275,19 @@ void ProjectSettingsPage::openAddFolder()
 {
     if (NavigationStack* stack = NavigationStack::of(this))
         stack->push(new AddFolderView(m_project, *m_projects, m_services.chooseFolder));
+}
+
+// The keys left to enter, on the page's own state, so that the row's count
+// follows what is saved there.
+void ProjectSettingsPage::openAPIKeys()
+{
+    NavigationStack* stack = NavigationStack::of(this);
+    if (!stack)
+        return;
+    auto* page = new QWidget;
+    SettingsList::holding(page)->setSections({new APIKeysList(*m_keys)});
+    NavigationItem::of(page)->setTitle(tr("API Keys"));
+    stack->push(page);
 }
 
 void ProjectSettingsPage::openIntegrations()

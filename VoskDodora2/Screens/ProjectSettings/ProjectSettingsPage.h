@@ -45,9 +45,9 @@ struct ProjectSettingsPageServices {
 // other projects' folders its chats also use (removable, and "Add Folder…"),
 // its Always Allowed grants, the "Use Without Asking" switch, its repository
 // type, a website section per web-app repository, the roadmap switch where
-// a roadmap applies, and the rows for API keys, artifacts and integrations.
-// API keys have no page in this build: their row is disabled and still
-// counts the keys left to enter; integrations have theirs when the services hold the app's. What it shows
+// a roadmap applies, and the rows for API keys (counting the keys left to
+// enter), artifacts and integrations. The API keys' row pushes the keys'
+// list; integrations have their page when the services hold the app's. What it shows
 // is read on coming on screen and again whenever a store it shows announces
 // a change. Without a projects manager (a sheet opened only on an artifact)
 // it shows the header and the artifacts' row alone. Main thread.
@@ -98,6 +98,7 @@ private:
     void refreshKeys();
     void openAddFolder();
     void openRepoType();
+    void openAPIKeys();
     void openIntegrations();
 
     std::shared_ptr<duzudevi::ProjectModel> m_project;

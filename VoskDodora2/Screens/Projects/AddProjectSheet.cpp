@@ -3,6 +3,7 @@
 
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/Projects/NewProjectKind.h"
+#include "Core/Projects/NewProjectsFolder.h"
 #include "Core/Repositories/GitHubAvatarLoader.h"
 #include "Core/Repositories/SharedGitHubBrowser.h"
 #include "Screens/Artifacts/ArtifactsSheet.h"
@@ -10,6 +11,7 @@
 #include "Screens/Projects/AddProjectPage.h"
 #include "Screens/Projects/CloneRepositoryView.h"
 #include "Screens/Projects/CreateProjectView.h"
+#include "Screens/Projects/NewProjectLocationSection.h"
 #include "Screens/Projects/PickedItemsAddition.h"
 #include "Screens/Repositories/GitHubBrowsingPages.h"
 #include "Screens/Repositories/GitHubOwnerRepositoriesView.h"
@@ -99,8 +101,8 @@ QWidget* AddProjectSheet::makeGitHubPage(const AddProjectRoute& route)
                                     .sheet = m_signIn,
                                     .avatars = m_avatars,
                                     .opener = SystemLinkOpener(),
-                                    .cloneRequested = [this](const GitHubRepository& repository) {
-                                        cloneFromGitHub(repository);
+                                    .cloneDestination = [this](GitHubRepositoryDetailView& page) {
+                                        return cloneDestination(page);
                                     }};
     switch (route.kind) {
     case RouteKind::gitHubOwner:
@@ -115,13 +117,15 @@ QWidget* AddProjectSheet::makeGitHubPage(const AddProjectRoute& route)
     return pages.ownersPage();
 }
 
-// The clone page with the repository's address filled in.
-void AddProjectSheet::cloneFromGitHub(const GitHubRepository& repository)
+GitHubCloneDestination AddProjectSheet::cloneDestination(GitHubRepositoryDetailView& page)
 {
-    auto* page = new CloneRepositoryView(m_projects, m_picker);
-    page->addressField()->setText(repository.cloneURL);
-    follow(page);
-    m_stack->push(page);
+    auto* row = new NewProjectLocationSection(NewProjectsFolder::newProjectsFolder(), m_picker);
+    connect(row, &NewProjectLocationSection::locationChosen, &page, &GitHubRepositoryDetailView::locationChanged);
+    connect(&page, &GitHubRepositoryDetailView::cloningChanged, this, &AddProjectSheet::updateBusy);
+    // What the app shows of the new project is the presenter's; the sheet only closes.
+    connect(&page, &GitHubRepositoryDetailView::cloned, this, &QDialog::accept);
+    return {row, [row] { return row->location(); }, [row](bool disabled) { row->setChoosingDisabled(disabled); },
+            m_projects};
 }
 
 QWidget* AddProjectSheet::makePage(const AddProjectRoute& route)
@@ -222,9 +226,12 @@ bool AddProjectSheet::isBusy() const
         return true;
     QList<QWidget*> pages = m_stack->pushedPages();
     pages.prepend(m_stack->root());
-    for (QWidget* page : pages)
-        if (const auto* addPage = qobject_cast<AddProjectPage*>(page); addPage && addPage->isBusy())
+    for (QWidget* page : pages) {
+        const auto* addPage = qobject_cast<AddProjectPage*>(page);
+        const auto* detail = qobject_cast<GitHubRepositoryDetailView*>(page);
+        if ((addPage && addPage->isBusy()) || (detail && detail->isCloning()))
             return true;
+    }
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Projects/AddProjectRoute.h"
 #include "Screens/Projects/ProjectFilePicker.h"
+#include "Screens/Repositories/GitHubCloneDestination.h"
 
 #include <QCoroTask>
 #include <QDialog>
@@ -20,6 +21,7 @@ namespace vosk {
 
 class AddProjectPage;
 class GitHubAvatarLoader;
+class GitHubRepositoryDetailView;
 class NavigationStack;
 class SharedGitHubBrowser;
 class VoskToolbarIconButton;
@@ -58,7 +60,9 @@ private:
     // repository), over the sheet's one repository browser.
     QWidget* makeGitHubPage(const AddProjectRoute& route);
     void follow(AddProjectPage* page);
-    void cloneFromGitHub(const GitHubRepository& repository);
+    // The folder row a repository's detail clones to, and the sheet
+    // following its clone as it follows a page's.
+    GitHubCloneDestination cloneDestination(GitHubRepositoryDetailView& page);
     void updateBusy();
     void followPath();
     void pickItemsToCopy(ProjectFilePicker::Selection selection);

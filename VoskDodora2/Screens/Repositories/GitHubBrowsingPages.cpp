@@ -42,8 +42,8 @@ GitHubOwnerRepositoriesView* GitHubBrowsingPages::ownerRepositories(const QStrin
 GitHubRepositoryDetailView* GitHubBrowsingPages::repositoryDetail(const GitHubRepository& repository) const
 {
     auto* page = new GitHubRepositoryDetailView(repository, opener);
-    if (cloneRequested)
-        QObject::connect(page, &GitHubRepositoryDetailView::cloneRequested, page, cloneRequested);
+    if (cloneDestination)
+        page->setCloneDestination(cloneDestination(*page));
     return page;
 }
 

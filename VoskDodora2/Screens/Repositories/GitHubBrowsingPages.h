@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Repositories/GitHubRepository.h"
+#include "Screens/Repositories/GitHubCloneDestination.h"
 
 #include "Views/Markdown/SystemLinkOpener.h"
 
@@ -20,16 +21,18 @@ class WebSignInSheet;
 // Makes the GitHub browsing pages of a flow from what the flow's host
 // keeps, each wired to push the next page onto the NavigationStack that
 // holds it: the owners page pushes an owner's repositories, which push a
-// repository's detail, whose "Clone" goes to the host. A host that names
-// its pages by route values connects the pages' signals itself instead.
+// repository's detail, which clones to the folder the host offers it. A
+// host that names its pages by route values connects the pages' signals
+// itself instead.
 struct GitHubBrowsingPages {
     SharedGitHubBrowser* browser = nullptr;
     // Where GitHub's sign-in page opens.
     WebSignInSheet* sheet = nullptr;
     GitHubAvatarLoader* avatars = nullptr;
     SystemLinkOpener opener;
-    // "Clone" on a repository's detail.
-    std::function<void(const GitHubRepository&)> cloneRequested;
+    // Where a repository's detail clones to; the host also follows the page's
+    // clone there. Without it the page offers no folder and cannot clone.
+    std::function<GitHubCloneDestination(GitHubRepositoryDetailView& page)> cloneDestination;
 
     GitHubOwnersPage* ownersPage() const;
     GitHubOwnerRepositoriesView* ownerRepositories(const QString& login) const;

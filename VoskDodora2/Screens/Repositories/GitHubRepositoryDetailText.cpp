@@ -18,6 +18,14 @@ Count countOf(const QString& symbol, qint64 count, const QString& one, const QSt
 
 } // namespace
 
+std::optional<QString> renamingNote(const QString& repositoryName, const QString& availableName)
+{
+    if (availableName == repositoryName)
+        return std::nullopt;
+    return QStringLiteral("A project named \u201C") + repositoryName + QStringLiteral("\u201D already exists, so this clones into \u201C")
+           + availableName + QStringLiteral("\u201D.");
+}
+
 std::optional<QString> statusMarks(const GitHubRepository& repository)
 {
     QStringList marks;

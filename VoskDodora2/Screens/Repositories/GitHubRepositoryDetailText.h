@@ -42,6 +42,11 @@ struct Row {
 // In the table's order, each only when the record has it ("Size" always).
 std::vector<Row> detailRows(const GitHubRepository& repository, duzudevi::Date now);
 
+// The note that the clone takes another name than the repository's, where
+// the name it would take (the one free in the chosen folder) differs; none
+// when the names are the same.
+std::optional<QString> renamingNote(const QString& repositoryName, const QString& availableName);
+
 // A size in kilobytes as a byte count; zero is spelled out.
 QString sizeText(qint64 kilobytes);
 

@@ -1,27 +1,39 @@
 #include "Screens/Repositories/GitHubRepositoryDetailView.h"
 
+#include "Core/Projects/ProjectClones.h"
+#include "Core/Projects/ProjectIntake.h"
 #include "Core/Repositories/GitHubPageLink.h"
 #include "Screens/Repositories/GitHubRepositoryDetailText.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/ProminentButton.h"
+#include "Views/Controls/ProminentButtonSpinner.h"
 #include "Views/Style/TextStyles.h"
 #include "Views/Symbols/StandardColor.h"
 #include "Views/Symbols/SystemSymbols.h"
 
+#include "Foundation/TaskLauncher.h"
+#include "Foundation/UserFacingError.h"
+#include "Projects/ProjectModel.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vosk {
 
 namespace {
+
+constexpr int spinnerGap = 6;
+constexpr int cloneButtonInset = 8;
 
 QLabel* detailLabel(const QString& text, TextStyle style, QWidget* parent, bool secondary = false)
 {
@@ -57,7 +69,10 @@ GitHubRepositoryDetailView::GitHubRepositoryDetailView(GitHubRepository reposito
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(18, 12, 18, 40);
     column->setSpacing(24);
-    column->addWidget(makeCard());
+    m_header = new QVBoxLayout;
+    m_header->setSpacing(10);
+    m_header->addWidget(makeCard());
+    column->addLayout(m_header);
     column->addWidget(makeDetails());
     if (m_repository.topics && !m_repository.topics->isEmpty())
         column->addWidget(makeTopics());
@@ -72,6 +87,104 @@ GitHubRepositoryDetailView::GitHubRepositoryDetailView(GitHubRepository reposito
     layout->addWidget(scroll);
 
     NavigationItem::of(this)->setTitle(QStringLiteral("Repository"));
+    updateCloneControls();
+}
+
+void GitHubRepositoryDetailView::setCloneDestination(GitHubCloneDestination destination)
+{
+    delete m_destination.row;
+    m_destination = std::move(destination);
+    if (m_destination.row) {
+        m_destination.row->setContentsMargins(4, 0, 4, 0);
+        m_header->addWidget(m_destination.row);
+    }
+    updateCloneControls();
+}
+
+void GitHubRepositoryDetailView::clone()
+{
+    const std::optional<QString> folder = location();
+    if (m_isCloning || !folder)
+        return;
+    setCloning(true);
+    m_failure->hide();
+    QPointer<GitHubRepositoryDetailView> self(this);
+    const QString address = m_repository.cloneURL;
+    const QString chosen = *folder;
+    const QPointer<duzudevi::ProjectsManager> projects = m_destination.projects;
+    // Not tied to the page: the clone runs to its end when the page goes first.
+    duzudevi::launchTask(QCoreApplication::instance(), QStringLiteral("clone_repository"),
+                         [self, address, chosen, projects] { return runClone(self, address, chosen, projects); });
+}
+
+QCoro::Task<> GitHubRepositoryDetailView::runClone(QPointer<GitHubRepositoryDetailView> self, QString address,
+                                                   QString location, QPointer<duzudevi::ProjectsManager> projects)
+{
+    std::shared_ptr<duzudevi::ProjectModel> project;
+    std::optional<QString> failure;
+    try {
+        project = co_await ProjectIntake::cloneRepository(address, std::nullopt, location, false, projects);
+    } catch (const std::exception& error) {
+        failure = duzudevi::UserFacingError::descriptionOf(error);
+    }
+    if (self)
+        self->finishClone(std::move(project), std::move(failure));
+}
+
+void GitHubRepositoryDetailView::finishClone(std::shared_ptr<duzudevi::ProjectModel> project,
+                                             std::optional<QString> failure)
+{
+    QPointer<GitHubRepositoryDetailView> self(this);
+    if (project) {
+        emit cloned(project);
+    } else {
+        m_failure->setText(failure.value_or(QString()));
+        m_failure->setVisible(failure.has_value());
+    }
+    if (self)
+        setCloning(false);
+}
+
+void GitHubRepositoryDetailView::setCloning(bool cloning)
+{
+    m_isCloning = cloning;
+    if (m_destination.setChoosingDisabled)
+        m_destination.setChoosingDisabled(cloning);
+    m_clone->setText(cloning ? QStringLiteral("Cloning…") : QStringLiteral("Clone"));
+    m_spinner->setVisible(cloning);
+    updateCloneControls();
+    emit cloningChanged(cloning);
+}
+
+std::optional<QString> GitHubRepositoryDetailView::location() const
+{
+    return m_destination.location ? m_destination.location() : std::nullopt;
+}
+
+void GitHubRepositoryDetailView::locationChanged()
+{
+    updateCloneControls();
+}
+
+void GitHubRepositoryDetailView::updateCloneControls()
+{
+    const std::optional<QString> folder = location();
+    const std::optional<QString> note = GitHubRepositoryDetailText::renamingNote(
+        m_repository.name, ProjectIntake::availableName(m_repository.name, true, folder));
+    m_note->setText(note.value_or(QString()));
+    m_note->setVisible(note.has_value());
+    m_clone->setEnabled(!m_isCloning && folder.has_value());
+    const QSize spinner = m_spinner->sizeHint();
+    m_spinner->move(cloneButtonInset, (m_clone->sizeHint().height() - spinner.height()) / 2);
+    m_clone->setMinimumWidth(m_clone->sizeHint().width() + (m_isCloning ? spinner.width() + spinnerGap : 0));
+}
+
+// Folders come and go while the page is away: the note is worked out again.
+void GitHubRepositoryDetailView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        updateCloneControls();
 }
 
 void GitHubRepositoryDetailView::openPage()
@@ -145,6 +258,15 @@ QWidget* GitHubRepositoryDetailView::makeCard()
     titleRow->addWidget(m_pageButton, 0, Qt::AlignTop);
     rows->addLayout(titleRow);
     rows->addWidget(makeCounts());
+    m_note = detailLabel(QString(), TextStyle::Footnote, card, true);
+    m_note->hide();
+    rows->addWidget(m_note);
+    m_failure = detailLabel(QString(), TextStyle::Footnote, card);
+    QPalette red = m_failure->palette();
+    red.setColor(QPalette::WindowText, standardColor(StandardColor::red, red));
+    m_failure->setPalette(red);
+    m_failure->hide();
+    rows->addWidget(m_failure);
     return card;
 }
 
@@ -171,7 +293,12 @@ QWidget* GitHubRepositoryDetailView::makeCounts()
     row->addStretch(1);
     row->addSpacing(8);
     m_clone = new ProminentButton(QStringLiteral("Clone"), line);
-    connect(m_clone, &QPushButton::clicked, this, [this] { emit cloneRequested(m_repository); });
+    QFont semibold = TextStyles::font(TextStyle::Subheadline);
+    semibold.setWeight(QFont::DemiBold);
+    m_clone->setFont(semibold);
+    m_spinner = new ProminentButtonSpinner(m_clone);
+    m_spinner->hide();
+    connect(m_clone, &QPushButton::clicked, this, &GitHubRepositoryDetailView::clone);
     row->addWidget(m_clone);
     return line;
 }

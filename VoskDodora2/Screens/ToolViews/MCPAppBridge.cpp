@@ -138,6 +138,18 @@ QString MCPAppBridge::decimalText(double value)
     return text;
 }
 
+bool MCPAppBridge::opensOutside(const QUrl& address)
+{
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+
+void MCPAppBridge::openClickedLink(const QUrl& address)
+{
+    if (opensOutside(address))
+        m_services.links.open(address);
+}
+
 void MCPAppBridge::receive(const QString& body)
 {
     const QByteArray text = body.toUtf8();
@@ -232,8 +244,7 @@ void MCPAppBridge::openLink(const JSONValue& params, const JSONValue& id)
 {
     const std::optional<QString> text = member(params, QStringLiteral("url")).stringValue();
     const QUrl address = text ? QUrl(*text, QUrl::StrictMode) : QUrl();
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+    if (!opensOutside(address)) {
         answerError(id, serverError, QStringLiteral("Invalid URL"));
         return;
     }

@@ -77,6 +77,9 @@ public:
     void tearDown();
     // The person's answer to the waiting tool call.
     void answerApproval(bool allowed);
+    // A link the person clicked in the page: opened outside the app when it
+    // is an http or https address, else dropped.
+    void openClickedLink(const QUrl& address);
 
     // A new page takes over (a web view made again): it hears the call's
     // input and result once more after it initialises.
@@ -99,6 +102,8 @@ public:
     static QString localeTag(const QLocale& locale);
     // A number as a script reads it, always with a fraction: 312 is "312.0".
     static QString decimalText(double value);
+    // Whether an address may be handed to the desktop: a valid http or https one.
+    static bool opensOutside(const QUrl& address);
 
 signals:
     void heightChanged();

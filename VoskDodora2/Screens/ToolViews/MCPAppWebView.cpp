@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -18,11 +19,13 @@ namespace vosk {
 namespace {
 
 // Runs in the app's own script world of the host page (main frame only):
-// passes the frame's messages to the relay and gives the app the two
-// functions it calls.
+// passes the frame's messages to the relay, and the person's link clicks
+// that the frame's probe reports with the view's token (%1), and gives the
+// app the two functions it calls.
 const char* const relayScript = R"JS(
 (function () {
   var relay = null;
+  var token = "%1";
   new QWebChannel(qt.webChannelTransport, function (channel) { relay = channel.objects.mcpApp; });
   function frameWindow() {
     var frame = document.getElementById("view");
@@ -30,7 +33,12 @@ const char* const relayScript = R"JS(
   }
   window.addEventListener("message", function (event) {
     if (!relay || event.source !== frameWindow()) return;
-    try { relay.postMessage(JSON.stringify(event.data)); } catch (error) {}
+    var data = event.data;
+    if (data && data.tarnwickLinkClick === token) {
+      if (typeof data.url === "string") relay.openClickedLink(data.url);
+      return;
+    }
+    try { relay.postMessage(JSON.stringify(data)); } catch (error) {}
   });
   window.__deliver = function (text) {
     var target = frameWindow();
@@ -43,6 +51,27 @@ const char* const relayScript = R"JS(
 })();
 )JS";
 
+// Runs in the app's own script world of the tool's frame, where the page's
+// scripts cannot reach it: the engine reports a script's navigation as a
+// clicked link, and the host's frame policy stops the frame's own navigation
+// before the page sees it, so the person's own clicks on http and https
+// links are taken here (the browser's trusted events) and handed to the host
+// page with the view's token (%1), which the page cannot know.
+const char* const linkClickScript = R"JS(
+(function () {
+  if (window === window.top || window.parent !== window.top) return;
+  var token = "%1";
+  window.addEventListener("click", function (event) {
+    if (!event.isTrusted || event.defaultPrevented || event.button !== 0) return;
+    var link = event.target instanceof Element ? event.target.closest("a[href], area[href]") : null;
+    if (!link || typeof link.href !== "string") return;
+    if (link.protocol !== "https:" && link.protocol !== "http:") return;
+    event.preventDefault();
+    window.parent.postMessage({tarnwickLinkClick: token, url: link.href}, "*");
+  });
+})();
+)JS";
+
 QString channelLibrary()
 {
     QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
@@ -50,19 +79,32 @@ QString channelLibrary()
     return QString::fromUtf8(file.readAll());
 }
 
-QWebEngineScript hostScript()
+QWebEngineScript hostScript(const QString& token)
 {
     QWebEngineScript script;
     script.setName(QStringLiteral("mcpapp-relay"));
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(channelLibrary() + QString::fromUtf8(relayScript));
+    script.setSourceCode(channelLibrary() + QString::fromUtf8(relayScript).arg(token));
+    return script;
+}
+
+QWebEngineScript frameScript(const QString& token)
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("mcpapp-link-clicks"));
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(QString::fromUtf8(linkClickScript).arg(token));
     return script;
 }
 
 QWebEngineProfile* privateProfile(duzudevi::MCPApps::Page page, QObject* parent)
 {
+    // A token of this view alone: only the app's own scripts know it.
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // No storage name: off the record, so nothing one view keeps reaches another.
     auto* profile = new QWebEngineProfile(parent);
     profile->installUrlSchemeHandler(MCPAppSchemeHandler::scheme, new MCPAppSchemeHandler(std::move(page), profile));
@@ -71,7 +113,8 @@ QWebEngineProfile* privateProfile(duzudevi::MCPApps::Page page, QObject* parent)
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    profile->scripts()->insert(hostScript());
+    profile->scripts()->insert(hostScript(token));
+    profile->scripts()->insert(frameScript(token));
     return profile;
 }
 

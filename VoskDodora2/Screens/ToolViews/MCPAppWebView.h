@@ -19,8 +19,9 @@ class MCPAppSchemeHandler;
 // One tool view's page in the chat: the host page of the app's own scheme in
 // an engine view of its own (an off-the-record profile, no windows), which
 // holds the tool's page in a sandboxed frame and relays its messages to the
-// bridge. Navigation stays on those two pages; a link the person clicks in
-// the page opens in the browser. Dismantling tears the page down first.
+// bridge. Navigation stays on those two pages; an http or https link the
+// person clicks in the page opens in the browser, while a script's move
+// opens nothing. Dismantling tears the page down first.
 class MCPAppWebView final : public QWidget {
     Q_OBJECT
 

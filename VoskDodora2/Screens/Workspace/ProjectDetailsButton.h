@@ -1,21 +1,19 @@
 #pragma once
 
-#include "Screens/ProjectSettings/ProjectSettingsSheet.h"
-
 #include <QAbstractButton>
-#include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace duzudevi {
 class ProjectModel;
-class ProjectsManager;
 } // namespace duzudevi
 
 namespace vosk {
 
-// The project's tile on a chat's bar, which opens the project's settings in
-// a sheet over the window. Its accessible name is the project's name
+// The project's tile on a chat's bar. A tap asks the workspace for the
+// project's settings, which it presents with the ways to reach its agent;
+// they zoom out of the tile. Its accessible name is the project's name
 // followed by " Project Details".
 class ProjectDetailsButton final : public QAbstractButton {
     Q_OBJECT
@@ -25,21 +23,15 @@ public:
     static constexpr int iconCornerRadius = 9;
     static constexpr int side = 44;
 
-    ProjectDetailsButton(std::shared_ptr<duzudevi::ProjectModel> project, duzudevi::ProjectsManager& projects,
+    ProjectDetailsButton(std::shared_ptr<duzudevi::ProjectModel> project, std::function<void()> onTap,
                          QWidget* parent = nullptr);
-
-    // The sheet while it is open.
-    ProjectSettingsSheet* sheet() const { return m_sheet; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void openSheet();
-
+    // The icon draws it.
     std::shared_ptr<duzudevi::ProjectModel> m_project;
-    duzudevi::ProjectsManager& m_projects;
-    QPointer<ProjectSettingsSheet> m_sheet;
 };
 
 } // namespace vosk

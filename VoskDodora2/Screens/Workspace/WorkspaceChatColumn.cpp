@@ -4,6 +4,7 @@
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
 #include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Workspace/BrowserTabClearance.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatScreen.h"
@@ -104,6 +105,15 @@ void WorkspaceChatColumn::update()
     m_screen->setVisible(!m_state.showsProjectPane());
     // The runtime drawn over the chat takes the scrolling gestures.
     m_screen->chatView()->setScrollLocked(m_state.runtimeCoversChat());
+    m_screen->chatView()->setBottomContentInset(BrowserTabClearance::of({
+        .isSimulatorFullScreenPresented = m_state.isSimulatorFullScreenPresented(),
+        .isBrowserClosing = m_state.isBrowserClosing(),
+        .isSideBySide = m_state.isSideBySide(),
+        .showSimulator = m_state.showSimulator(),
+        .isBrowserOverlayPresented = m_state.isBrowserOverlayPresented(),
+        .isBrowserPulled = m_state.isBrowserPulled(),
+        .isDismissDragging = m_state.isBrowserDismissDragging(),
+    }));
     placePanes();
 }
 

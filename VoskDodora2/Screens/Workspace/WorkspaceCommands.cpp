@@ -137,6 +137,7 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* content, WorkspaceT
     toolbarSteps.showSidebar = m_hooks.toggleThreadsColumn;
     toolbarSteps.closeNewChat = m_state.inputs().onCloseNewChat;
     toolbarSteps.openBrowser = m_hooks.showBrowser;
+    toolbarSteps.showProjectSettings = [this] { m_state.setProjectSettingsPresented(true); };
     toolbarSteps.runRepository = [this](const ScopedRepository& repository) { runRepository(repository); };
     toolbarSteps.addToFolder = [this](FolderAddition addition) { m_state.setFolderAddition(addition); };
     toolbarSteps.selectPane = [this](WorkspacePane pane) { m_state.setPane(pane); };
@@ -144,7 +145,7 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* content, WorkspaceT
     if (m_hooks.browserButton)
         toolbarSteps.browserButton = [make = m_hooks.browserButton, open = m_hooks.showBrowser] { return make(open); };
     toolbarSteps.searchField = m_hooks.searchField;
-    m_toolbar = new WorkspaceToolbar(view, std::move(page), m_projects, m_branchState, std::move(toolbarSteps), this);
+    m_toolbar = new WorkspaceToolbar(view, std::move(page), m_branchState, std::move(toolbarSteps), this);
     if (m_content)
         m_content->installEventFilter(this);
 

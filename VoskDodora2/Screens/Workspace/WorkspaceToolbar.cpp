@@ -2,7 +2,6 @@
 
 #include "Core/Repositories/ProjectBranchState.h"
 #include "Screens/FolderAdditions/FolderAdditionMenuItems.h"
-#include "Screens/ProjectSettings/ProjectSettingsSheet.h"
 #include "Screens/Repositories/BranchesSheet.h"
 #include "Screens/Repositories/ScopeRepositoryBranchesSheet.h"
 #include "Screens/Repositories/BranchButton.h"
@@ -49,11 +48,10 @@ void clearLayout(QHBoxLayout& layout)
 
 } // namespace
 
-WorkspaceToolbar::WorkspaceToolbar(QWidget* view, Page page, duzudevi::ProjectsManager& projects,
-                                   ProjectBranchState* branchState, Steps steps, QObject* parent)
+WorkspaceToolbar::WorkspaceToolbar(QWidget* view, Page page, ProjectBranchState* branchState, Steps steps,
+                                   QObject* parent)
     : QObject(parent)
     , m_page(std::move(page))
-    , m_projects(projects)
     , m_branchState(branchState)
     , m_steps(std::move(steps))
     , m_bottomBar(new QWidget(view))
@@ -172,7 +170,7 @@ QWidget* WorkspaceToolbar::control(WorkspaceToolbarItems::Item item)
         return spacer;
     }
     case Item::projectDetails:
-        return m_state.project ? new ProjectDetailsButton(m_state.project, m_projects) : nullptr;
+        return m_state.project ? new ProjectDetailsButton(m_state.project, m_steps.showProjectSettings) : nullptr;
     case Item::browser:
         return toolbarButton(tr("Browser"), QStringLiteral("globe"), false, m_steps.openBrowser);
     case Item::runButton:

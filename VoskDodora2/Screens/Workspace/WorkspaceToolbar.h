@@ -20,7 +20,6 @@ class QWidget;
 
 namespace duzudevi {
 class ProjectModel;
-class ProjectsManager;
 } // namespace duzudevi
 
 namespace vosk {
@@ -61,6 +60,8 @@ public:
         std::function<void()> showSidebar;
         std::function<void()> closeNewChat;
         std::function<void()> openBrowser;
+        // The project tile's tap: the workspace presents the project's settings.
+        std::function<void()> showProjectSettings;
         std::function<void(const ScopedRepository& repository)> runRepository;
         std::function<void(FolderAddition addition)> addToFolder;
         // The pane picker's choice.
@@ -80,8 +81,8 @@ public:
     // bar is the view's.
     using Page = std::function<QWidget*()>;
 
-    WorkspaceToolbar(QWidget* view, Page page, duzudevi::ProjectsManager& projects, ProjectBranchState* branchState,
-                     Steps steps, QObject* parent = nullptr);
+    WorkspaceToolbar(QWidget* view, Page page, ProjectBranchState* branchState, Steps steps,
+                     QObject* parent = nullptr);
 
     void update(const State& state);
     // What the runtime's controls or the Browser button show changed outside
@@ -110,7 +111,6 @@ private:
     Page m_page;
     // The page the controls were made for.
     QPointer<QWidget> m_builtFor;
-    duzudevi::ProjectsManager& m_projects;
     QPointer<ProjectBranchState> m_branchState;
     Steps m_steps;
     State m_state;

@@ -156,6 +156,10 @@ BrowserLayer::BrowserLayer(ProjectWorkspaceView& workspace, Frames frames)
     connect(&m_ending, &QTimer::timeout, this, &BrowserLayer::finishEnding);
     buildWidgets();
     connect(&m_state, &WorkspaceState::changed, this, &BrowserLayer::follow);
+    // The chat keeps room for the tab while its bubble is dragged.
+    connect(m_dismiss, &BrowserDismissDrag::phaseChanged, this, [this] {
+        m_state.setBrowserDismissDragging(m_dismiss->phase() == BrowserDismissDrag::Phase::dragging);
+    });
     // A drag moves the layer alone.
     connect(m_motion, &BrowserLayerMotion::offsetChanged, this, &BrowserLayer::placeLayer);
     connect(&BrowserSessions::shared(), &BrowserSessions::sessionsChanged, this, &BrowserLayer::followSessions);

@@ -4,6 +4,8 @@
 #include "Core/Repositories/GitHubAvatarLoader.h"
 #include "Core/Repositories/GitHubRepositoryJson.h"
 #include "Core/Repositories/SharedGitHubBrowser.h"
+#include "Screens/Projects/DialogFilePicker.h"
+#include "Screens/Projects/NewProjectLocationSection.h"
 #include "Screens/Repositories/GitHubAvatar.h"
 #include "Screens/Repositories/GitHubBrowsingPages.h"
 #include "Screens/Repositories/GitHubOwnerRepositoriesView.h"
@@ -14,7 +16,11 @@
 #include "Screens/SignIn/WebSignInSheet.h"
 #include "Views/Controls/NavigationStack.h"
 
+#include "FakeGitHttpsServer.h"
 #include "FakeGitHubOAuth.h"
+#include "GitCommandLine.h"
+#include "Projects/ProjectModel.h"
+#include "Projects/ProjectsManager.h"
 #include "FakeGitHubServer.h"
 
 #include "Git/GitManagerIdentity.h"
@@ -23,6 +29,7 @@
 #include "GitHubAuth/GitHubSignIn.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,8 +79,7 @@ protected:
                        server->url(QStringLiteral("/avatars/orchard-co"))),
             withAvatar(repositorytesting::repositoryJson(QStringLiteral("ada/notes"), 2),
                        server->url(QStringLiteral("/avatars/ada"))),
-            withAvatar(repositorytesting::repositoryJson(QStringLiteral("orchard-co/press"), 3, "Organization"),
-                       server->url(QStringLiteral("/avatars/orchard-co"))),
+            withAvatar(pressJson(), server->url(QStringLiteral("/avatars/orchard-co"))),
         };
         server->json("GET", QStringLiteral("/user/repos"), repositorytesting::listOf(repositories));
         // The launch does not install the GitHub sign-in as the GitHub client's
@@ -82,12 +88,14 @@ protected:
         duzudevi::GitManager::useGitHubCredentials(std::make_shared<duzudevi::GitHubCredentials>());
         duzudevi::GitHubAuth::rememberSignIn(QStringLiteral("gho_screen"), {.id = 9, .login = QStringLiteral("ada"), .name = {}});
 
+        clones = QDir::cleanPath(app().home().makeFolder(QStringLiteral("Clones")));
+        app().home().makeFolder(QStringLiteral("Clones/press"));
         GitHubBrowsingPages pages{.browser = &shared,
                                   .sheet = &signInSheet,
                                   .avatars = &avatars,
                                   .opener = SystemLinkOpener([this](const QUrl& link) { opened.append(link); }),
-                                  .cloneRequested = [this](const GitHubRepository& repository) {
-                                      cloneAsked.append(repository.fullName);
+                                  .cloneDestination = [this](GitHubRepositoryDetailView& page) {
+                                      return cloneDestination(page);
                                   }};
         sheet = new QDialog(find<SceneWindow>());
         sheet->setWindowModality(Qt::WindowModal);
@@ -99,6 +107,48 @@ protected:
         sheet->show();
     }
 
+    // The folder row of the add-project flow, at "Clones".
+    GitHubCloneDestination cloneDestination(GitHubRepositoryDetailView& page)
+    {
+        auto* row = new NewProjectLocationSection(clones, std::make_shared<DialogFilePicker>());
+        QObject::connect(&page, &GitHubRepositoryDetailView::cloned, &page,
+                         [this](std::shared_ptr<duzudevi::ProjectModel> project) { cloned.append(project->name()); });
+        return {row, [row] { return row->location(); }, [row](bool disabled) { row->setChoosingDisabled(disabled); },
+                &app().app().projectsManager()};
+    }
+
+    // "orchard-co/press", served by the git server where there is one.
+    duzudevi::Json pressJson() const
+    {
+        duzudevi::Json press = repositorytesting::repositoryJson(QStringLiteral("orchard-co/press"), 3, "Organization");
+        if (gitServer)
+            press["clone_url"] = gitServer->url(QStringLiteral("/press.git")).toString().toStdString();
+        return press;
+    }
+
+    // The repository's page as the person reaches it: the organisation, then
+    // its repository "press". None (and a failed test) when it does not come.
+    GitHubRepositoryDetailView* openPress()
+    {
+        auto* owners = qobject_cast<GitHubOwnersPage*>(stack->root());
+        if (!owners || !waitUntil([&] { return owners->ownerRows().size() == 2; })) {
+            ADD_FAILURE() << "the owners did not load";
+            return nullptr;
+        }
+        click(owners->ownerRows()[1]);
+        auto* list = qobject_cast<GitHubOwnerRepositoriesView*>(stack->topPage());
+        if (!list || !waitUntil([&] { return list->isVisible() && list->model()->rowCount() == 2; })) {
+            ADD_FAILURE() << "orchard-co's repositories did not show";
+            return nullptr;
+        }
+        type(list->searchField(), QStringLiteral("press"));
+        click(list->list()->viewport(), list->list()->visualRect(list->model()->index(0)).center());
+        auto* detail = qobject_cast<GitHubRepositoryDetailView*>(stack->topPage());
+        if (!detail || !waitUntil([&] { return detail->isVisible(); }))
+            ADD_FAILURE() << "press's page did not open";
+        return detail;
+    }
+
     void TearDown() override
     {
         ScreenTest::TearDown();
@@ -107,6 +157,8 @@ protected:
         duzudevi::GitManager::useGitHubCredentials(previousCredentials);
     }
 
+    std::unique_ptr<testsupport::FakeGitHttpsServer> gitServer =
+        testsupport::FakeGitHttpsServer::unavailableReason().isEmpty() ? testsupport::FakeGitHttpsServer::start() : nullptr;
     std::unique_ptr<testsupport::FakeGitHubServer> server = testsupport::FakeGitHubServer::start();
     // The GitHub client and a configured GitHub sign-in pointed at the fake.
     testsupport::ScopedGitHubSignInServer gitHub{*server};
@@ -117,7 +169,8 @@ protected:
     QPointer<QDialog> sheet;
     NavigationStack* stack = nullptr;
     QList<QUrl> opened;
-    QStringList cloneAsked;
+    QString clones;
+    QStringList cloned;
 };
 
 } // namespace
@@ -166,8 +219,6 @@ TEST_F(GitHubBrowsingScreenTest, BrowsesTheOwnersThenAnOwnersRepositoriesThenOne
     EXPECT_EQ(detail->nameLabel()->text(), "press");
     click(detail->pageButton());
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://github.com/orchard-co/press"))});
-    click(detail->cloneButton());
-    EXPECT_EQ(cloneAsked, QStringList{"orchard-co/press"});
 
     stack->pop();
     stack->pop();
@@ -180,6 +231,29 @@ TEST_F(GitHubBrowsingScreenTest, BrowsesTheOwnersThenAnOwnersRepositoriesThenOne
     EXPECT_TRUE(waitUntil([&] { return owners->signInButton()->isVisible(); }));
     EXPECT_TRUE(waitUntil([&] { return findButton(QStringLiteral("Sign Out")) == nullptr; }));
     EXPECT_TRUE(owners->ownerRows().isEmpty());
+}
+
+TEST_F(GitHubBrowsingScreenTest, ARepositorysPageClonesIntoTheFolderItShowsUnderTheFreeNameItNotes)
+{
+    if (!gitServer)
+        GTEST_SKIP() << testsupport::FakeGitHttpsServer::unavailableReason().toStdString();
+    gitServer->addRepository(QStringLiteral("press"), "printed over https\n");
+    GitHubRepositoryDetailView* detail = openPress();
+    ASSERT_TRUE(detail);
+    auto* row = qobject_cast<NewProjectLocationSection*>(detail->locationRow());
+    ASSERT_TRUE(row && row->isVisible()) << "the page shows the folder the clone goes to";
+    EXPECT_EQ(row->location(), clones);
+    ASSERT_TRUE(detail->renamingNoteLabel()->isVisible());
+    EXPECT_EQ(detail->renamingNoteLabel()->text(),
+              QStringLiteral("A project named \u201Cpress\u201D already exists, so this clones into \u201Cpress 2\u201D."));
+
+    click(detail->cloneButton());
+    EXPECT_TRUE(detail->isCloning());
+    ASSERT_TRUE(waitUntil([&] { return !detail->isCloning(); }));
+    ASSERT_EQ(cloned, QStringList{"press 2"}) << detail->failureLabel()->text().toStdString();
+    const QString clone = clones + QStringLiteral("/press 2");
+    EXPECT_EQ(testsupport::gitOutput({"-C", clone, "show", "HEAD:README.md"}), QStringLiteral("printed over https\n"));
+    EXPECT_TRUE(app().app().projectsManager().projectNamed(QStringLiteral("press 2")));
 }
 
 } // namespace vosk::screens

@@ -3,7 +3,19 @@
 #include "ScreenHarness/ScreenTest.h"
 #include "ScreenHarness/Screenshot.h"
 
+#include "Core/ApiKeys/ApiKeyKeyring.h"
+#include "Core/ApiKeys/ApiKeyStore.h"
+#include "Core/ChatSession/ChatViewModel.h"
 #include "Core/ProjectSettings/WorkspaceFolders.h"
+#include "Core/Publishing/PublishFailurePrompt.h"
+#include "Core/Workspace/WorkspaceState.h"
+#include "Screens/ApiKeys/APIKeyEntryRow.h"
+#include "Screens/ApiKeys/APIKeysList.h"
+#include "Screens/ChatView/ChatScreen.h"
+#include "Screens/Publishing/PublishFailureView.h"
+#include "Screens/Publishing/PublishSheet.h"
+#include "Screens/Publishing/SheetActionButton.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Screens/ProjectSettings/AddFolderView.h"
 #include "Screens/ProjectSettings/ProjectSettingsPage.h"
@@ -11,43 +23,45 @@
 #include "Screens/ProjectSettings/RepoTypeView.h"
 #include "Screens/ProjectSettings/SettingsRow.h"
 #include "Screens/ProjectSettings/SettingsSection.h"
+#include "Screens/ProjectSettings/WebsiteSection.h"
 #include "Screens/ProjectSettings/WorkspaceFolderRow.h"
 #include "Views/Animation/WindowZoomOverlay.h"
 #include "Views/Controls/NavigationStack.h"
+#include "Views/Controls/ProminentButton.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Views/Symbols/StandardColor.h"
 
+#include "ScreenHarness/AgentRoundAnswers.h"
+
+#include "Conversation/ChatModel.h"
+#include "Storage/ProjectStateStore.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 
 // A project's settings opened from its chat's project tile in the launched
-// window, on real files: its repository's type set on the chooser, and a
-// workspace folder added and removed.
+// window, on real files: its repository's type set on the chooser, a
+// workspace folder added and removed, a failed publish handed to the
+// workspace's agent, and an API key entered on the keys' page.
 namespace vosk::screens {
 namespace {
 
-// "Orchard", a repository, and "Seeds", a plain folder.
-class ProjectSettingsScreenTest : public ScreenTest<ProjectSettingsScreenTest> {
-public:
-    static ScreenSession::Options launchOptions()
-    {
-        return {.prepare = [](ScreenSession& session) {
-            git(session.makeProjectFolder("Orchard"), {"init", "-q", "-b", "main"});
-            session.makeProjectFolder("Seeds");
-        }};
-    }
-
+// What the fixtures share: a project's settings opened from its tile, their
+// pages, and their closing.
+template<class Fixture>
+class ProjectSettingsScreens : public ScreenTest<Fixture> {
 protected:
-    // Orchard's settings, opened as a person does: a new chat in Orchard,
-    // then the project's tile on the chat's bar. None (and a failed test)
-    // when they do not open.
-    static ProjectSettingsSheet* openSettings()
+    // A project's settings, opened as a person does: a new chat in the
+    // project, then the project's tile on the chat's bar. None (and a failed
+    // test) when they do not open.
+    static ProjectSettingsSheet* openSettings(const QString& projectName = QStringLiteral("Orchard"))
     {
-        if (!startNewChat(QStringLiteral("Orchard")))
+        if (!startNewChat(projectName))
             return nullptr;
         QAbstractButton* tile = nullptr;
-        if (!waitUntil([&] { return (tile = findButton(QStringLiteral("Orchard Project Details"))) != nullptr; })) {
+        if (!waitUntil([&] { return (tile = findButton(projectName + QStringLiteral(" Project Details"))) != nullptr; })) {
             ADD_FAILURE() << "the chat's bar has no project tile";
             return nullptr;
         }
@@ -73,6 +87,47 @@ protected:
         const QPointer<ProjectSettingsSheet> open(sheet);
         click(sheet->closeButton());
         EXPECT_TRUE(waitUntil([&] { return !open || !open->isVisible(); })) << "the sheet did not close";
+    }
+};
+
+// "Orchard", a repository, and "Seeds", a plain folder.
+class ProjectSettingsScreenTest : public ProjectSettingsScreens<ProjectSettingsScreenTest> {
+public:
+    static ScreenSession::Options launchOptions()
+    {
+        return {.prepare = [](ScreenSession& session) {
+            git(session.makeProjectFolder("Orchard"), {"init", "-q", "-b", "main"});
+            session.makeProjectFolder("Seeds");
+        }};
+    }
+};
+
+// What the settings hand on: "Pages", a repository with no page to publish,
+// and "Greenhouse", whose iOS app "App" has the key manager.
+class ProjectSettingsHandOffScreenTest : public ProjectSettingsScreens<ProjectSettingsHandOffScreenTest> {
+public:
+    static ScreenSession::Options launchOptions()
+    {
+        return {.prepare = [](ScreenSession& session) {
+            const QString pages = session.makeProjectFolder("Pages");
+            writeFile(pages + QStringLiteral("/notes.txt"), "no page here\n");
+            git(pages, {"init", "-q", "-b", "main"});
+            const QString app = QDir(session.makeProjectFolder("Greenhouse")).filePath(QStringLiteral("App"));
+            QDir(app).mkpath(QStringLiteral("App.xcodeproj"));
+            QDir(app).mkpath(QStringLiteral("App/Utils"));
+            writeFile(app + QStringLiteral("/App.xcodeproj/project.pbxproj"), "// the app\n");
+            writeFile(app + QStringLiteral("/App/Utils/ApiKeyManager.swift"), "struct ApiKeyManager {}\n");
+            writeFile(app + QStringLiteral("/App/ENCRYPTED_KEYS.plist"),
+                R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict/></plist>)");
+            git(app, {"init", "-q", "-b", "main"});
+            agentAnswers().answerOn(session.modelServer(), session.requestFormat());
+        }};
+    }
+
+    static AgentRoundAnswers& agentAnswers()
+    {
+        static AgentRoundAnswers answers;
+        return answers;
     }
 };
 
@@ -170,6 +225,86 @@ TEST_F(ProjectSettingsScreenTest, ChoosingTheProjectsOwnFolderKeepsThePageOpenWi
     const QColor red = standardColor(StandardColor::red, footer->palette());
     const Screenshot shot = Screenshot::of(footer);
     EXPECT_GT(shot.countNear(footer, footer->rect(), red, 40), 20) << shot.save("own-folder-footer").toStdString();
+    closeSheet(sheet);
+}
+
+TEST_F(ProjectSettingsHandOffScreenTest, TheTilesSettingsAreTheWorkspacesAndAPublishFailureThereHandsTheAgentItsFix)
+{
+    RunConfigurationStore::setRepoType(RepoType::webApp, QStringLiteral("."),
+                                       QDir(app().appFolder()).filePath(QStringLiteral("UserProjects/Pages")));
+    ProjectSettingsSheet* sheet = openSettings(QStringLiteral("Pages"));
+    ASSERT_TRUE(sheet);
+    ChatScreen* screen = shownChatScreen();
+    ProjectWorkspaceView* workspace = screen ? workspaceOf(screen) : nullptr;
+    ASSERT_TRUE(workspace);
+    EXPECT_TRUE(workspace->state().isProjectSettingsPresented()) << "the tile asks the workspace for its settings";
+    EXPECT_TRUE(sheet->canAskAgent()) << "the workspace's settings reach its agent";
+
+    ProjectSettingsPage* page = sheet->settingsPage();
+    ASSERT_TRUE(waitUntil([&] { return page->websiteSections().size() == 1 && page->websiteSections()[0]->publishRow(); }))
+        << "the web app has no website section";
+    click(page->websiteSections()[0]->publishRow());
+    auto* publish = waitFor<PublishSheet>();
+    ASSERT_TRUE(publish);
+    ASSERT_TRUE(publish->publishButton());
+    click(publish->publishButton());
+    ASSERT_TRUE(waitUntil([&] { return publish->failureView() && publish->failureView()->askAgentButton(); }))
+        << "the failed publish offers no fix by the agent";
+    const QString prompt = PublishFailurePrompt::agentPrompt(publish->failureView()->failure());
+    agentAnswers().pushText(app().requestFormat(), QStringLiteral("I will add an index page."));
+    const QPointer<ProjectSettingsSheet> settings(sheet);
+    click(publish->failureView()->askAgentButton());
+
+    EXPECT_TRUE(waitUntil([&] {
+        const auto& history = screen->viewModel().chat()->conversationHistory();
+        return std::any_of(history.begin(), history.end(),
+                           [&](const duzudevi::ConversationEntry& entry) { return entry.displayText() == prompt; });
+    })) << "the fix was not sent to the chat's agent";
+    EXPECT_TRUE(waitUntil([&] { return !settings || !settings->isVisible(); })) << "the settings close once they handed it over";
+    EXPECT_TRUE(waitUntil([&] { return !workspace->state().isProjectSettingsPresented(); }));
+}
+
+TEST_F(ProjectSettingsHandOffScreenTest, TheAPIKeysRowCountsTheKeysLeftAndOpensTheirPageWhereOneIsSaved)
+{
+    const QString folder = QDir(app().appFolder()).filePath(QStringLiteral("UserProjects/Greenhouse"));
+    RunConfigurationStore::setRepoType(RepoType::iOSApp, QStringLiteral("App"), folder);
+    {
+        const std::scoped_lock held(ApiKeyStore::stateFile.lock());
+        ApiKeyStore::registerEntry(folder, QStringLiteral("App"),
+            ApiKeyEntry{QStringLiteral("5EED0000-0000-4000-8000-0000000000E2"), QStringLiteral("SOIL_KEY"),
+                        QStringLiteral("Soil sensor"), QStringLiteral("Reads the moisture.")});
+    }
+    ApiKeyStore::announceChange(folder);
+
+    ProjectSettingsSheet* sheet = openSettings(QStringLiteral("Greenhouse"));
+    ASSERT_TRUE(sheet);
+    ProjectSettingsPage* page = sheet->settingsPage();
+    SettingsRow* keys = page->apiKeysRow();
+    ASSERT_TRUE(waitUntil([&] { return keys->isVisible() && keys->value() == QStringLiteral("1 to enter"); }))
+        << "the row reads " << keys->value().toStdString();
+    EXPECT_TRUE(keys->isEnabled());
+
+    click(keys);
+    APIKeysList* list = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget* top = sheet->stack()->topPage();
+        list = top ? top->findChild<APIKeysList*>() : nullptr;
+        return list && list->isVisible();
+    })) << "the row pushed no keys' page";
+    EXPECT_EQ(sheet->stack()->title(), QStringLiteral("API Keys"));
+    ASSERT_EQ(list->rows().size(), 1u);
+    type(list->rows().front()->valueField(), QStringLiteral("soil-77"));
+    click(list->rows().front()->saveButton());
+
+    const QString projectID = duzudevi::ProjectStateStore::forProjectFolder(folder).loadExistingMetadata()->id;
+    const QString account = ApiKeyKeyring::Item{projectID, QStringLiteral("App"), QStringLiteral("SOIL_KEY")}.account();
+    ASSERT_TRUE(waitUntil([&] { return app().keychain().item(ApiKeyKeyring::service, account).has_value(); }));
+    EXPECT_EQ(app().keychain().item(ApiKeyKeyring::service, account)->data, QByteArray("soil-77"));
+    EXPECT_TRUE(waitUntil([&] { return list->rows().empty() && list->emptyLabel()->isVisible(); }));
+
+    click(sheet->stack()->backButton());
+    EXPECT_TRUE(waitUntil([&] { return page->isVisible() && keys->value().isEmpty(); }))
+        << "the row still reads " << keys->value().toStdString();
     closeSheet(sheet);
 }
 

@@ -1,3 +1,4 @@
+#include "Screens/ApiKeys/APIKeysList.h"
 #include "Screens/ProjectSettings/ProjectSettingsPage.h"
 
 #include "Core/Integrations/AppIntegrationStore.h"
@@ -199,10 +200,10 @@ TEST_F(ProjectSettingsPageTests, AFolderOfRepositoriesListsEachWithItsType)
     EXPECT_EQ(folder->rows()[1]->value(), QStringLiteral("iOS App"));
 }
 
-TEST_F(ProjectSettingsPageTests, PagesOfPartsNotInThisBuildAreDisabledAndOptionalSectionsHidden)
+TEST_F(ProjectSettingsPageTests, WithoutTheAppsIntegrationsTheirRowIsDisabledAndOptionalSectionsHidden)
 {
     ProjectSettingsPage& settings = open();
-    EXPECT_FALSE(settings.apiKeysRow()->isEnabled());
+    EXPECT_TRUE(settings.apiKeysRow()->isEnabled()) << "the keys' page is the settings' own";
     EXPECT_FALSE(settings.integrationsRow()->isEnabled());
     EXPECT_TRUE(settings.artifactsEntry()->isEnabled());
     EXPECT_EQ(settings.apiKeysRow()->value(), QString());
@@ -211,6 +212,20 @@ TEST_F(ProjectSettingsPageTests, PagesOfPartsNotInThisBuildAreDisabledAndOptiona
     EXPECT_FALSE(shows(settings.roadmapSection()));
     EXPECT_FALSE(shows(settings.alwaysAllowedSection()));
     EXPECT_EQ(settings.nameLabel()->text(), QStringLiteral("Garden"));
+}
+
+TEST_F(ProjectSettingsPageTests, TheAPIKeysRowPushesTheKeysListOverThePagesOwnKeys)
+{
+    ProjectSettingsPage& settings = open();
+    settings.apiKeysRow()->click();
+    QWidget* page = stack->topPage();
+    ASSERT_NE(page, &settings) << "the row pushed nothing";
+    EXPECT_EQ(stack->title(), QStringLiteral("API Keys"));
+    auto* list = page->findChild<APIKeysList*>();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->rows().empty()) << "a folder without apps needs no keys";
+    EXPECT_FALSE(list->emptyLabel()->isHidden());
+    stack->pop();
 }
 
 TEST_F(ProjectSettingsPageTests, TheIntegrationsRowOpensTheProjectsSwitchesOfTheIntegrationsItWasGiven)

@@ -3,6 +3,7 @@
 #include "Screens/Projects/AddProjectSheet.h"
 #include "Screens/Projects/CloneRepositoryView.h"
 #include "Screens/Projects/CreateProjectView.h"
+#include "Screens/Projects/NewProjectLocationSection.h"
 #include "Screens/Projects/PageActionButton.h"
 #include "Screens/Repositories/GitHubOwnerRepositoriesView.h"
 #include "Screens/Repositories/GitHubOwnersPage.h"
@@ -103,7 +104,7 @@ TEST_F(AddProjectSheetTest, EveryRouteHasItsPage)
     EXPECT_TRUE(events(QStringLiteral("add_project_option_selected")).isEmpty());
 }
 
-TEST_F(AddProjectSheetTest, GitHubRoutesOpenTheGitHubPagesAndCloneFillsInTheAddress)
+TEST_F(AddProjectSheetTest, GitHubRoutesOpenTheGitHubPagesAndARepositorysPageClonesToItsOwnFolderRow)
 {
     AddProjectSheet owners(AddProjectRoute::plain(AddProjectRoute::Kind::gitHub), projects.get(), picker, nullptr);
     EXPECT_TRUE(qobject_cast<GitHubOwnersPage*>(owners.stack()->topPage()));
@@ -113,14 +114,38 @@ TEST_F(AddProjectSheetTest, GitHubRoutesOpenTheGitHubPagesAndCloneFillsInTheAddr
     GitHubRepository repository;
     repository.name = QStringLiteral("tool");
     repository.fullName = QStringLiteral("ada/tool");
-    repository.cloneURL = QStringLiteral("https://github.com/ada/tool.git");
-    AddProjectSheet detail(AddProjectRoute::gitHubRepositoryPage(repository), projects.get(), picker, nullptr);
-    auto* page = qobject_cast<GitHubRepositoryDetailView*>(detail.stack()->topPage());
+    // Nothing listens there: the clone fails at once.
+    repository.cloneURL = QStringLiteral("https://127.0.0.1:9/ada/tool.git");
+    const QString code = rememberedFolder(QStringLiteral("Code"));
+    environment.temp.makeFolder(QStringLiteral("Code/tool"));
+    AddProjectSheet* sheet = openSheet(AddProjectRoute::gitHubRepositoryPage(repository));
+    auto* page = qobject_cast<GitHubRepositoryDetailView*>(sheet->stack()->topPage());
     ASSERT_TRUE(page);
-    emit page->cloneRequested(repository);
-    auto* clone = qobject_cast<CloneRepositoryView*>(detail.stack()->topPage());
-    ASSERT_TRUE(clone) << "Clone opens the clone page on the sheet";
-    EXPECT_EQ(clone->addressField()->text(), repository.cloneURL);
+    auto* row = qobject_cast<NewProjectLocationSection*>(page->locationRow());
+    ASSERT_TRUE(row) << "the page shows the folder the clone goes to";
+    EXPECT_EQ(row->location(), code) << "the remembered folder";
+    EXPECT_EQ(page->renamingNoteLabel()->text(),
+              QStringLiteral("A project named \u201Ctool\u201D already exists, so this clones into \u201Ctool 2\u201D."));
+
+    const QString elsewhere = environment.temp.makeFolder(QStringLiteral("Elsewhere"));
+    QTest::mouseClick(row->chooseButton(), Qt::LeftButton);
+    ASSERT_TRUE(picker->isAsking());
+    picker->answer({elsewhere});
+    EXPECT_EQ(row->location(), elsewhere);
+    EXPECT_TRUE(page->renamingNoteLabel()->isHidden()) << "the name is free in the folder chosen now";
+
+    QTest::mouseClick(page->cloneButton(), Qt::LeftButton);
+    ASSERT_TRUE(page->isCloning());
+    EXPECT_TRUE(sheet->isBusy()) << "the sheet cannot be left while the clone runs";
+    EXPECT_FALSE(page->cloneButton()->isEnabled());
+    EXPECT_FALSE(row->chooseButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !page->isCloning(); }));
+    EXPECT_FALSE(page->failureLabel()->isHidden());
+    EXPECT_FALSE(page->failureLabel()->text().isEmpty());
+    EXPECT_TRUE(page->cloneButton()->isEnabled()) << "the person may try again";
+    EXPECT_TRUE(row->chooseButton()->isEnabled());
+    EXPECT_TRUE(sheet->isVisible()) << "a failure never leaves the page";
+    EXPECT_FALSE(sheet->isBusy());
 }
 
 TEST_F(AddProjectSheetTest, WhileAPageWorksTheSheetStaysAndClosesOnceTheProjectIsMade)

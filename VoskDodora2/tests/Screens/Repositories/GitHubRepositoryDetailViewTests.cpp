@@ -2,6 +2,8 @@
 
 #include "Screens/Repositories/GitHubRepositoryDetailText.h"
 
+#include "Support/ScopedProjectsEnvironment.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -70,16 +72,43 @@ TEST_F(GitHubRepositoryDetailViewTest, TheRepositoryPageOpensOnlyOnGitHubOverHtt
     }
 }
 
-TEST_F(GitHubRepositoryDetailViewTest, CloneHandsTheRepositoryToTheHost)
+TEST_F(GitHubRepositoryDetailViewTest, TheRenamingNoteNamesTheFreeNameOnlyWhereItDiffers)
 {
+    EXPECT_EQ(DetailText::renamingNote(QStringLiteral("tools"), QStringLiteral("tools")), std::nullopt);
+    EXPECT_EQ(DetailText::renamingNote(QStringLiteral("tools"), QStringLiteral("tools 2")),
+              QStringLiteral("A project named \u201Ctools\u201D already exists, so this clones into \u201Ctools 2\u201D."));
+}
+
+TEST_F(GitHubRepositoryDetailViewTest, TheNoteFollowsTheChosenFolderAndCloneWaitsForOne)
+{
+    vosk::tests::ScopedProjectsEnvironment environment;
+    const QString taken = environment.temp.makeFolder(QStringLiteral("Taken"));
+    const QString free = environment.temp.makeFolder(QStringLiteral("Free"));
+    // A name taken in another case.
+    environment.temp.makeFolder(QStringLiteral("Taken/Tools"));
+    std::optional<QString> chosen;
     GitHubRepositoryDetailView view(repositoryAt(QStringLiteral("https://github.com/octo/tools")), recordingOpener());
-    QSignalSpy requested(&view, &GitHubRepositoryDetailView::cloneRequested);
+    EXPECT_FALSE(view.cloneButton()->isEnabled()) << "no folder row yet";
+    QSignalSpy cloning(&view, &GitHubRepositoryDetailView::cloningChanged);
+    view.clone();
+    EXPECT_TRUE(cloning.isEmpty());
 
-    view.cloneButton()->click();
+    auto* row = new QWidget;
+    view.setCloneDestination({row, [&chosen] { return chosen; }, {}, nullptr});
+    EXPECT_EQ(view.locationRow(), row);
+    EXPECT_FALSE(view.cloneButton()->isEnabled()) << "no folder chosen";
+    view.clone();
+    EXPECT_TRUE(cloning.isEmpty());
 
-    ASSERT_EQ(requested.size(), 1);
-    EXPECT_EQ(requested[0][0].value<GitHubRepository>(), view.repository());
-    EXPECT_TRUE(opened.isEmpty());
+    chosen = taken;
+    view.locationChanged();
+    EXPECT_TRUE(view.cloneButton()->isEnabled());
+    EXPECT_FALSE(view.renamingNoteLabel()->isHidden());
+    EXPECT_EQ(view.renamingNoteLabel()->text(),
+              QStringLiteral("A project named \u201Ctools\u201D already exists, so this clones into \u201Ctools 2\u201D."));
+    chosen = free;
+    view.locationChanged();
+    EXPECT_TRUE(view.renamingNoteLabel()->isHidden()) << "the name is free there";
 }
 
 TEST_F(GitHubRepositoryDetailViewTest, MarksCountsAndTopicsFollowTheRecord)

@@ -196,6 +196,24 @@ TEST_F(MCPAppBridgeTest, OnlyHttpLinksOpen)
     }
 }
 
+TEST_F(MCPAppBridgeTest, ALinkThePersonClickedOpensOnlyOverHttp)
+{
+    const std::vector<std::pair<QString, bool>> cases{{"https://example.com/a", true},
+                                                      {"HTTP://example.com", true},
+                                                      {"tarnwick://project/1?action=run", false},
+                                                      {"file:///etc/passwd", false},
+                                                      {"javascript:alert(1)", false},
+                                                      {"mailto:a@example.com", false},
+                                                      {"", false}};
+    for (const auto& [text, opens] : cases) {
+        opened.clear();
+        const QUrl address(text, QUrl::StrictMode);
+        bridge.openClickedLink(address);
+        EXPECT_EQ(opened, opens ? QList<QUrl>{address} : QList<QUrl>{}) << text.toStdString();
+    }
+    EXPECT_TRUE(scripts.isEmpty()) << "a click is no message of the page";
+}
+
 TEST_F(MCPAppBridgeTest, MessagesGoIntoTheComposerUnsent)
 {
     struct Case {

@@ -1,6 +1,5 @@
 #include "Screens/Workspace/WorkspaceToolbar.h"
 
-#include "Screens/ProjectSettings/ProjectSettingsSheet.h"
 #include "Screens/Workspace/ProjectDetailsButton.h"
 #include "Screens/Workspace/WorkspaceLoneChatTitle.h"
 #include "Screens/Workspace/WorkspacePanePicker.h"
@@ -29,10 +28,11 @@ protected:
         steps.showSidebar = [this] { calls.append("sidebar"); };
         steps.closeNewChat = [this] { calls.append("close"); };
         steps.openBrowser = [this] { calls.append("browser"); };
+        steps.showProjectSettings = [this] { calls.append("settings"); };
         steps.runRepository = [this](const ScopedRepository& repository) { calls.append("run " + repository.key); };
         steps.addToFolder = [this](FolderAddition addition) { additions.push_back(addition); };
         steps.selectPane = [this](WorkspacePane pane) { chosenPanes.push_back(pane); };
-        toolbar = std::make_unique<WorkspaceToolbar>(&page, [this] { return &page; }, *projects, nullptr, std::move(steps));
+        toolbar = std::make_unique<WorkspaceToolbar>(&page, [this] { return &page; }, nullptr, std::move(steps));
     }
     ~WorkspaceToolbarTests() override
     {
@@ -105,7 +105,10 @@ TEST_F(WorkspaceToolbarTests, TheBarHoldsTheWayBackTheProjectAndTheBrowserWithAP
     run->click();
     trailingButton("Browser")->click();
     qobject_cast<VoskToolbarIconButton*>(item->leading().front())->click();
-    EXPECT_EQ(calls, (QStringList{"run web", "browser", "back"}));
+    auto* tile = qobject_cast<ProjectDetailsButton*>(item->leading().back());
+    ASSERT_TRUE(tile);
+    tile->click();
+    EXPECT_EQ(calls, (QStringList{"run web", "browser", "back", "settings"})) << "the tile asks the workspace";
     EXPECT_FALSE(toolbar->bottomBar()->isVisibleTo(&page)) << "no files bar on the chat pane";
 }
 

@@ -4,6 +4,7 @@
 
 #include "Screens/WorkspaceRuntime/BrowserLayer.h"
 
+#include "Core/Browser/BrowserDismissDrag.h"
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/Browser/WebPageSession.h"
 #include "Core/Chats/ChatSessionStore.h"
@@ -41,6 +42,8 @@
 #include "ScopedUserDefaults.h"
 
 #include <QCoreApplication>
+#include <QLayout>
+#include <QScrollArea>
 #include <QTest>
 #include <QThreadPool>
 
@@ -183,6 +186,36 @@ TEST_F(BrowserLayerTest, DraggingTheTabWithTheMouseFarEnoughPresentsThePage)
     settle();
     EXPECT_TRUE(state().isBrowserOverlayPresented()) << "200 points is past a third of 384";
     EXPECT_EQ(layer().layerView()->x(), 0);
+}
+
+TEST_F(BrowserLayerTest, TheChatKeepsTheTabsRoomAtItsBottomWhileTheTabIsPulledOrItsBubbleDragged)
+{
+    openWithPage();
+    // The chat follows the state's coalesced change.
+    const auto room = [&] {
+        return workspace->chatColumn()->chatScreen()->chatView()->scrollArea()->widget()->layout()->contentsMargins().bottom();
+    };
+    EXPECT_TRUE(waitUntil([&] { return room() == 0; })) << "no room while the tab rests";
+    BrowserPullTab* tab = layer().pullTab();
+    ASSERT_TRUE(waitUntil([&] { return tab->columnRect().right() == workspaceWidth; }));
+    const QPoint start = tab->columnRect().center().toPoint();
+    QTest::mousePress(tab, Qt::LeftButton, {}, start);
+    for (int moved = 10; moved <= 60; moved += 10)
+        QTest::mouseMove(tab, start - QPoint(moved, 0), 30);
+    ASSERT_TRUE(state().isBrowserPulled());
+    EXPECT_TRUE(waitUntil([&] { return room() == 20; })) << "the pulled tab's room";
+    QTest::mouseRelease(tab, Qt::LeftButton, {}, start - QPoint(60, 0), 30);
+    settle();
+    ASSERT_FALSE(state().isBrowserOverlayPresented()) << "60 points is short of a third of 384";
+    EXPECT_TRUE(waitUntil([&] { return room() == 0; })) << "the tab rests again";
+
+    layer().dismissDrag().begin(false, {}, QPointF(390, 300), 300, 40, 0);
+    EXPECT_TRUE(waitUntil([&] { return room() == 20; })) << "the bubble is dragged";
+    layer().dismissDrag().cancel();
+    EXPECT_TRUE(waitUntil([&] { return room() == 0; }));
+
+    present();
+    EXPECT_TRUE(waitUntil([&] { return room() == 20; })) << "the layer over a narrow chat keeps the tab's room";
 }
 
 TEST_F(BrowserLayerTest, APullPastItsThresholdPresentsThePageAndAShortOneSpringsBack)
