@@ -2,6 +2,7 @@
 
 #include "Core/ApiKeys/APIKeysState.h"
 #include "Core/Backend/VoskAuth.h"
+#include "Core/Browser/BrowserPlace.h"
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/Chats/ChatSessionStore.h"
@@ -43,7 +44,10 @@ WorkspaceStart startOf(const duzudevi::ChatModel& chat, const ChatViewModel& vie
     start.hasResumableRequest = chat.hasResumableChatRequest();
     start.isProcessing = viewModel.isProcessing();
     start.isVoskAccountSignedIn = VoskAuth::currentAccount().has_value();
-    start.chatHasBrowserPage = [](const QString& chatID) { return BrowserSessions::shared().session(chatID) != nullptr; };
+    // Where no engine may run, the browser's place stands in for the page and says why.
+    start.chatHasBrowserPage = [](const QString& chatID) {
+        return BrowserPlace::hasSomethingToShow(BrowserSessions::shared(), chatID);
+    };
     return start;
 }
 

@@ -1,6 +1,7 @@
 #include "Screens/Workspace/WorkspaceCommands.h"
 
 #include "Core/Application/EveryWindowMinimised.h"
+#include "Core/Browser/BrowserPlace.h"
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/Chats/ChatSessionStore.h"
@@ -212,7 +213,7 @@ void WorkspaceCommands::fillLeastHooks()
         m_hooks.setBrowserPresented = [this](bool shown, const QString&) { m_state.setBrowserOverlayPresented(shown); };
     if (!m_hooks.showBrowser) {
         m_hooks.showBrowser = [this] {
-            if (BrowserSessions::shared().show(m_state.chatID()))
+            if (BrowserPlace::open(BrowserSessions::shared(), m_state.chatID()))
                 m_hooks.setBrowserPresented(true, QStringLiteral("opened"));
         };
     }

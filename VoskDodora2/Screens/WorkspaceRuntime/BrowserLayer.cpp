@@ -2,6 +2,7 @@
 
 #include "Core/Browser/BrowserAnnotation.h"
 #include "Core/Browser/BrowserDismissDrag.h"
+#include "Core/Browser/BrowserPlace.h"
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/Browser/PreciseFrameDriver.h"
 #include "Core/Browser/WebEngineAvailability.h"
@@ -400,7 +401,7 @@ void BrowserLayer::showBrowser()
         presentation.hideSimulator();
         presentation.captureRuntimeClosed(QStringLiteral("dismissed"));
     }
-    if (BrowserSessions::shared().show(m_state.chatID()))
+    if (BrowserPlace::open(BrowserSessions::shared(), m_state.chatID()))
         presentation.setBrowserPresented(true, QStringLiteral("opened"));
 }
 
@@ -509,17 +510,41 @@ void BrowserLayer::follow()
     raiseWidgets();
 }
 
-// The layer shows over a narrow workspace's chat while the page is
-// presented or moving.
+// The layer shows over a narrow workspace's chat while the browser is
+// presented or moving: the page, or where no engine may run, why.
 void BrowserLayer::updateLayerPage()
 {
-    const bool shows = m_page && !m_state.isSideBySide()
-        && (m_state.isBrowserOverlayPresented() || m_state.isBrowserMoving());
-    if (!shows) {
+    const bool shows = !m_state.isSideBySide() && (m_state.isBrowserOverlayPresented() || m_state.isBrowserMoving());
+    const std::optional<QString> refusal = m_page ? std::nullopt : WebEngineAvailability::refusal();
+    if (!m_page || !shows)
         delete m_layerPage.data();
+    if (!refusal || !shows)
+        delete m_layerRefusal.data();
+    if (!shows || (!m_page && !refusal)) {
         m_layerView->hide();
         return;
     }
+    if (refusal)
+        showRefusalInLayer(*refusal);
+    else
+        showPageInLayer();
+    m_layerView->show();
+}
+
+void BrowserLayer::showRefusalInLayer(const QString& refusal)
+{
+    if (m_bottomBar)
+        m_bottomBar->hide();
+    if (m_layerRefusal)
+        return;
+    m_layerRefusal = makeRefusal(refusal, m_layerView);
+    m_layerRefusal->setGeometry(m_layerView->rect());
+    m_layerRefusal->show();
+    m_swipeEdge->raise();
+}
+
+void BrowserLayer::showPageInLayer()
+{
     if (!m_layerPage) {
         m_layerPage = new BrowserPagePanel(m_state, *m_annotation, *m_page, layerBottomPadding, m_layerView);
         m_layerPage->setGeometry(m_layerView->rect());
@@ -530,7 +555,6 @@ void BrowserLayer::updateLayerPage()
         m_bottomBar->show();
         m_bottomBar->place();
     }
-    m_layerView->show();
 }
 
 void BrowserLayer::placeLayer()
@@ -541,6 +565,8 @@ void BrowserLayer::placeLayer()
     m_layerView->setGeometry(int(std::lround(offset)), 0, room.width(), room.height());
     if (m_layerPage)
         m_layerPage->setGeometry(m_layerView->rect());
+    if (m_layerRefusal)
+        m_layerRefusal->setGeometry(m_layerView->rect());
     m_swipeEdge->setGeometry(0, 0, BrowserSwipeBackEdge::stripWidth, room.height());
     m_swipeEdge->setVisible(m_state.isBrowserOverlayPresented());
     m_pullTab->setGeometry(room);

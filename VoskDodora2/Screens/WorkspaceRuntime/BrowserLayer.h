@@ -121,6 +121,8 @@ private:
     void follow();
     void placeLayer();
     void updateLayerPage();
+    void showPageInLayer();
+    void showRefusalInLayer(const QString& refusal);
     void updatePullTab();
     void raiseWidgets();
     // Leaves the chat's composer uncovered while the bottom shows it.
@@ -152,6 +154,8 @@ private:
     QPointer<BrowserPageObserver> m_pageObserver;
     QPointer<QWidget> m_layerView;
     QPointer<BrowserPagePanel> m_layerPage;
+    // In place of the page where no engine may run.
+    QPointer<QWidget> m_layerRefusal;
     QPointer<BrowserBottomBar> m_bottomBar;
     // The composer whose moves the opening follows.
     QPointer<QWidget> m_watchedComposer;

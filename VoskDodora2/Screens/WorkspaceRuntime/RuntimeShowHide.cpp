@@ -1,5 +1,6 @@
 #include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
 
+#include "Core/Browser/BrowserPlace.h"
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/RuntimePresentation.h"
@@ -67,7 +68,7 @@ void install(WorkspacePieces& pieces)
         presentation(workspace).closeSimulatorColumn(reason);
     };
     pieces.runtime.showBrowser = [](ProjectWorkspaceView& workspace) {
-        if (BrowserSessions::shared().show(workspace.state().chatID()))
+        if (BrowserPlace::open(BrowserSessions::shared(), workspace.state().chatID()))
             presentation(workspace).setBrowserPresented(true, QStringLiteral("opened"));
     };
 }
