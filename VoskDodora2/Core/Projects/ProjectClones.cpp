@@ -9,6 +9,7 @@
 #include "Configuration/Vidiv.h"
 #include "Foundation/CancellationToken.h"
 #include "Foundation/Paths.h"
+#include "Foundation/UserFacingError.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 
@@ -77,6 +78,18 @@ QCoro::Task<QString> cloneIntoProject(
 
     project->refreshLayout();
     co_return destination;
+}
+
+QCoro::Task<PersonsClone> cloneForPerson(
+    QString address, std::optional<QString> parent, QPointer<duzudevi::ProjectsManager> projects)
+{
+    PersonsClone clone;
+    try {
+        clone.project = co_await cloneRepository(address, std::nullopt, parent, false, projects);
+    } catch (const std::exception& error) {
+        clone.failure = duzudevi::UserFacingError::descriptionOf(error);
+    }
+    co_return clone;
 }
 
 } // namespace vosk::ProjectIntake

@@ -24,6 +24,17 @@ namespace vosk::ProjectIntake {
 QCoro::Task<std::shared_ptr<duzudevi::ProjectModel>> cloneRepository(QString address, std::optional<QString> name,
     std::optional<QString> parent, bool requestedByAgent, QPointer<duzudevi::ProjectsManager> projects);
 
+// What a person's clone came to: the listed project, or the sentence of its
+// failure for the screen to show.
+struct PersonsClone {
+    std::shared_ptr<duzudevi::ProjectModel> project;
+    std::optional<QString> failure;
+};
+// cloneRepository for the person, named after the repository, with every
+// failure turned into its sentence.
+QCoro::Task<PersonsClone> cloneForPerson(
+    QString address, std::optional<QString> parent, QPointer<duzudevi::ProjectsManager> projects);
+
 // Clones a repository into a folder of the project, for the agent; the
 // project owns it, so nothing is listed. Gives the new folder. Throws as
 // cloneRepository does.

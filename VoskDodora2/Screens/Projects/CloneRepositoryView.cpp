@@ -16,7 +16,6 @@
 #include "Views/Style/TextStyles.h"
 
 #include "Foundation/TaskLauncher.h"
-#include "Foundation/UserFacingError.h"
 #include "GitHubAuth/GitHubAuth.h"
 #include "Notifications/DuzudEviNotifications.h"
 #include "Projects/ProjectModel.h"
@@ -151,15 +150,9 @@ void CloneRepositoryView::clone()
 QCoro::Task<> CloneRepositoryView::runClone(QPointer<CloneRepositoryView> self, QString address, QString location,
     QPointer<duzudevi::ProjectsManager> projects)
 {
-    std::shared_ptr<duzudevi::ProjectModel> project;
-    std::optional<QString> failure;
-    try {
-        project = co_await ProjectIntake::cloneRepository(address, std::nullopt, location, false, projects);
-    } catch (const std::exception& error) {
-        failure = duzudevi::UserFacingError::descriptionOf(error);
-    }
+    ProjectIntake::PersonsClone clone = co_await ProjectIntake::cloneForPerson(address, location, projects);
     if (self)
-        self->finish(std::move(project), std::move(failure));
+        self->finish(std::move(clone.project), std::move(clone.failure));
 }
 
 void CloneRepositoryView::finish(std::shared_ptr<duzudevi::ProjectModel> project, std::optional<QString> failure)

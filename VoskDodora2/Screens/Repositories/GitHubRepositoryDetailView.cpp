@@ -12,7 +12,6 @@
 #include "Views/Symbols/SystemSymbols.h"
 
 #include "Foundation/TaskLauncher.h"
-#include "Foundation/UserFacingError.h"
 #include "Projects/ProjectModel.h"
 
 #include <QAction>
@@ -120,15 +119,9 @@ void GitHubRepositoryDetailView::clone()
 QCoro::Task<> GitHubRepositoryDetailView::runClone(QPointer<GitHubRepositoryDetailView> self, QString address,
                                                    QString location, QPointer<duzudevi::ProjectsManager> projects)
 {
-    std::shared_ptr<duzudevi::ProjectModel> project;
-    std::optional<QString> failure;
-    try {
-        project = co_await ProjectIntake::cloneRepository(address, std::nullopt, location, false, projects);
-    } catch (const std::exception& error) {
-        failure = duzudevi::UserFacingError::descriptionOf(error);
-    }
+    ProjectIntake::PersonsClone clone = co_await ProjectIntake::cloneForPerson(address, location, projects);
     if (self)
-        self->finishClone(std::move(project), std::move(failure));
+        self->finishClone(std::move(clone.project), std::move(clone.failure));
 }
 
 void GitHubRepositoryDetailView::finishClone(std::shared_ptr<duzudevi::ProjectModel> project,
