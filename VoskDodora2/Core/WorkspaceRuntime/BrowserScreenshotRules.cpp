@@ -9,16 +9,16 @@ bool canAttach(bool isCapturing, bool isProcessing, std::size_t pendingAttachmen
     return !isCapturing && !isProcessing && pendingAttachments < mostAttachments;
 }
 
-QList<Attached> stillPending(const QList<Attached>& attached, const std::vector<qint64>& pendingImageKeys)
+std::vector<Attached> stillPending(const std::vector<Attached>& attached, const std::vector<qint64>& pendingImageKeys)
 {
-    QList<Attached> kept;
+    std::vector<Attached> kept;
     for (const Attached& picture : attached)
         if (std::find(pendingImageKeys.begin(), pendingImageKeys.end(), picture.imageKey) != pendingImageKeys.end())
-            kept.append(picture);
+            kept.push_back(picture);
     return kept;
 }
 
-PromptPicture promptPicture(const std::optional<QByteArray>& fingerprint, const QList<Attached>& stillPendingPictures,
+PromptPicture promptPicture(const std::optional<QByteArray>& fingerprint, const std::vector<Attached>& stillPendingPictures,
     std::size_t pendingAttachments)
 {
     if (fingerprint) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 
 #include <cstddef>
 #include <optional>
@@ -41,12 +40,12 @@ inline constexpr std::size_t mostAttachments = 5;
 bool canAttach(bool isCapturing, bool isProcessing, std::size_t pendingAttachments);
 
 // The attached pictures still among the pending images, in their order.
-QList<Attached> stillPending(const QList<Attached>& attached, const std::vector<qint64>& pendingImageKeys);
+std::vector<Attached> stillPending(const std::vector<Attached>& attached, const std::vector<qint64>& pendingImageKeys);
 
 // A picture of the page with that fingerprint, for a prompt that goes out
 // with the still pending pictures and that many pending attachments. A
 // picture without a fingerprint never counts as attached already.
-PromptPicture promptPicture(const std::optional<QByteArray>& fingerprint, const QList<Attached>& stillPendingPictures,
+PromptPicture promptPicture(const std::optional<QByteArray>& fingerprint, const std::vector<Attached>& stillPendingPictures,
     std::size_t pendingAttachments);
 
 } // namespace BrowserScreenshotRules

@@ -170,7 +170,7 @@ QCoro::Task<> RuntimeCaptures::attachTask(QPointer<WebPageSession> target)
     const std::vector<qint64> pending = pendingImageKeys();
     const bool attached = std::find(pending.begin(), pending.end(), screenshot->image.cacheKey()) != pending.end();
     if (attached)
-        m_browserScreenshots.append({screenshot->image.cacheKey(), screenshot->fingerprint});
+        m_browserScreenshots.push_back({screenshot->image.cacheKey(), screenshot->fingerprint});
     reportScreenshot(QStringLiteral("menu"), attached);
 }
 
@@ -336,7 +336,7 @@ QCoro::Task<> RuntimeCaptures::sendFromBrowserTask(QPointer<WebPageSession> targ
         send(std::nullopt, after);
         co_return;
     }
-    const QList<BrowserScreenshotRules::Attached> stillPending =
+    const std::vector<BrowserScreenshotRules::Attached> stillPending =
         BrowserScreenshotRules::stillPending(m_browserScreenshots, pendingImageKeys());
     const std::size_t pending = m_viewModel ? m_viewModel->pendingAttachments().size() : 0;
     const bool attaches = BrowserScreenshotRules::promptPicture(screenshot->fingerprint, stillPending, pending)

@@ -65,7 +65,7 @@ public:
 
     BrowserAnnotation& browserAnnotation() const { return *m_annotation; }
     // The page pictures attached from the browser, by the identity of their image.
-    const QList<BrowserScreenshotRules::Attached>& browserScreenshots() const { return m_browserScreenshots; }
+    const std::vector<BrowserScreenshotRules::Attached>& browserScreenshots() const { return m_browserScreenshots; }
     // Its flash, for the surfaces that draw it.
     CaptureFlashDriver& flash() const { return *m_flash; }
 
@@ -113,7 +113,7 @@ private:
     Services m_services;
     BrowserAnnotation* m_annotation;
     CaptureFlashDriver* m_flash;
-    QList<BrowserScreenshotRules::Attached> m_browserScreenshots;
+    std::vector<BrowserScreenshotRules::Attached> m_browserScreenshots;
 };
 
 } // namespace vosk

@@ -20,9 +20,9 @@ TEST(BrowserScreenshotRules, APictureNeedsNoCaptureNoTurnAndRoomForIt)
 
 TEST(BrowserScreenshotRules, PicturesRemovedFromTheComposerAreDroppedInOrder)
 {
-    const QList<Attached> attached{{1, QByteArray("a")}, {2, QByteArray("b")}, {3, std::nullopt}};
-    EXPECT_EQ(BrowserScreenshotRules::stillPending(attached, {3, 7, 1}), (QList<Attached>{attached[0], attached[2]}));
-    EXPECT_TRUE(BrowserScreenshotRules::stillPending(attached, {}).isEmpty());
+    const std::vector<Attached> attached{{1, QByteArray("a")}, {2, QByteArray("b")}, {3, std::nullopt}};
+    EXPECT_EQ(BrowserScreenshotRules::stillPending(attached, {3, 7, 1}), (std::vector<Attached>{attached[0], attached[2]}));
+    EXPECT_TRUE(BrowserScreenshotRules::stillPending(attached, {}).empty());
 }
 
 struct PictureCase {
@@ -37,7 +37,7 @@ class PromptPictures : public ::testing::TestWithParam<PictureCase> {};
 TEST_P(PromptPictures, TheSamePageIsNotAttachedTwiceAndNeverAsASixth)
 {
     // One still pending picture has no fingerprint: it never matches.
-    const QList<Attached> stillPending{{1, QByteArray("same")}, {2, std::nullopt}};
+    const std::vector<Attached> stillPending{{1, QByteArray("same")}, {2, std::nullopt}};
     EXPECT_EQ(BrowserScreenshotRules::promptPicture(GetParam().fingerprint, stillPending, GetParam().pendingAttachments),
         GetParam().expected);
 }

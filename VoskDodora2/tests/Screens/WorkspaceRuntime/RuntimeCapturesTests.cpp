@@ -237,7 +237,7 @@ TEST_F(RuntimeCapturesTest, FinishingAnAnnotationAttachesThePictureWithTheStroke
     EXPECT_EQ(attached.pixelColor(100, 30), paper);
     EXPECT_FALSE(state().isBrowserAnnotationMode());
     EXPECT_TRUE(captures->browserAnnotation().strokes().isEmpty());
-    EXPECT_TRUE(captures->browserScreenshots().isEmpty()) << "an annotated picture is not a page picture";
+    EXPECT_TRUE(captures->browserScreenshots().empty()) << "an annotated picture is not a page picture";
     EXPECT_EQ(eventsFrom("annotation").size(), 1u);
 }
 
