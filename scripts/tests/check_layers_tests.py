@@ -9,6 +9,31 @@ import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "check-layers")
 
+# The order of the features the cases below use, where a case gives no README of its own.
+ORDER = """# App
+
+## Feature order
+
+### Core
+| tier | features |
+|---|---|
+| 1 | `Chats`, `Updates`, `DeviceData`, `ApiKeys` |
+| 2 | `Projects` |
+
+### Views
+| tier | features |
+|---|---|
+| 1 | `Style` |
+| 2 | `Controls` |
+
+### Screens
+| tier | features |
+|---|---|
+| 1 | `Home`, `Sidebar`, `Browser`, `ApiKeys` |
+
+## After the order
+"""
+
 # (name, files of the application folder, expected findings as parts of lines; none: it passes)
 CASES = [
     ("includes that run downward pass",
@@ -94,6 +119,38 @@ CASES = [
     ("a screen that includes the app shell fails",
      {"Screens/Home/Home.cpp": '#include "AppShell/Router.h"\n'},
      ['Screens/Home/Home.cpp:1: Screens includes "AppShell/Router.h" of the higher layer AppShell']),
+    ("an include that runs against the features' order fails, naming both files, in every form",
+     {"Core/Chats/Store.cpp": '#include "Core/Projects/Model.h"\n#include <Core/Projects/Model.h>\n'
+                              '#include "../Projects/Model.h"\n#include "Core/Chats/Store.h"\n',
+      "Core/Chats/Store.h": "",
+      "Core/Projects/Model.h": '#include "Core/Chats/Store.h"\n',
+      "Views/Style/Colours.cpp": '#include "../Controls/Button.h"\n',
+      "Views/Controls/Button.h": '#include "Views/Style/Colours.h"\n',
+      "Views/Style/Colours.h": ""},
+     ["Core/Chats/Store.cpp:1: Core/Chats (tier 1) includes Core/Projects/Model.h of Core/Projects (tier 2), "
+      "which is not below it",
+      "Core/Chats/Store.cpp:2: Core/Chats (tier 1) includes Core/Projects/Model.h",
+      "Core/Chats/Store.cpp:3: Core/Chats (tier 1) includes Core/Projects/Model.h",
+      "Views/Style/Colours.cpp:1: Views/Style (tier 1) includes Views/Controls/Button.h of Views/Controls (tier 2)"]),
+    ("features of one tier do not include each other, and a test holds its feature's tier",
+     {"Screens/Home/Home.cpp": '#include "Screens/Sidebar/Row.h"\n',
+      "Screens/Sidebar/Row.h": "",
+      "tests/Core/Chats/StoreTests.cpp": '#include "Core/Projects/Model.h"\n#include "Core/Chats/Store.h"\n',
+      "tests/Core/Projects/ModelTests.cpp": '#include "Core/Chats/Store.h"\n',
+      "Core/Projects/Model.h": "",
+      "Core/Chats/Store.h": ""},
+     ["Screens/Home/Home.cpp:1: Screens/Home (tier 1) includes Screens/Sidebar/Row.h of Screens/Sidebar (tier 1)",
+      "tests/Core/Chats/StoreTests.cpp:1: Core/Chats (tier 1) includes Core/Projects/Model.h"]),
+    ("a feature the order does not name is a finding",
+     {"Core/Newcomer/Thing.h": "", "tests/Screens/Stranger/StrangerTests.cpp": ""},
+     ["Core/Newcomer:1: the feature Core/Newcomer has no tier in README.md",
+      "tests/Screens/Stranger:1: the feature Screens/Stranger has no tier in README.md"]),
+    ("an application without an order is a finding",
+     {"README.md": "# App\n"},
+     ['README.md:1: no "## Feature order" section']),
+    ("an order that names a feature twice or leaves a layer out is a finding",
+     {"README.md": "## Feature order\n### Core\n| 1 | `Chats` |\n| 2 | `Chats` |\n### Views\n| 1 | `Style` |\n"},
+     ["README.md:4: Core/Chats stands in two tiers", "README.md:1: the order gives no tiers for Screens"]),
 ]
 
 
@@ -104,7 +161,7 @@ class CheckLayersTest(unittest.TestCase):
             application = os.path.join(root, "VoskDodora2")
             os.makedirs(scripts)
             shutil.copy(SCRIPT, os.path.join(scripts, "check-layers"))
-            for path, text in files.items():
+            for path, text in {"README.md": ORDER, **files}.items():
                 full = os.path.join(application, path)
                 os.makedirs(os.path.dirname(full), exist_ok=True)
                 with open(full, "w") as source:
