@@ -8,7 +8,7 @@
 #include "Configuration/Vidiv.h"
 #include "Core/Integrations/AppIntegrationStore.h"
 #include "Core/Integrations/Model/IntegrationsModel.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Integrations/IntegrationStore.h"
 #include "Integrations/ProjectIntegrationSwitches.h"
 #include "Projects/ProjectModel.h"

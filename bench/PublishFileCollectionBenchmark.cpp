@@ -4,7 +4,7 @@
 // them with OpenSSL, one after another, on the benchmark's thread: what the
 // collection costs beyond that is the walk and its rules.
 
-#include "Core/Publishing/PublishFile.h"
+#include "Core/PublishFiles/PublishFile.h"
 
 #include "RunTask.h"
 

@@ -6,7 +6,7 @@
 
 #include "WidgetBenchmark.h"
 
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Screens/Roadmap/MarqueeText.h"
 #include "Screens/Roadmap/ProjectRoadmapView.h"
 #include "Screens/Roadmap/ReadMoreText.h"

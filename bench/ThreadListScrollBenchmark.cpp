@@ -12,7 +12,7 @@
 //   the viewport with the margin kept above and below it.
 
 #include "Screens/Home/HomeGreetingCover.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Screens/Sidebar/SidebarSettings.h"
 #include "Screens/Sidebar/SidebarState.h"
 #include "Screens/Sidebar/ThreadListView.h"

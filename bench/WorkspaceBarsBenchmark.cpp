@@ -18,7 +18,7 @@
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
-#include "Core/Models/ModelLimitSwitch.h"
+#include "Core/Accounts/ModelLimitSwitch.h"
 #include "Screens/ChatView/ChatScreen.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspacePieces.h"

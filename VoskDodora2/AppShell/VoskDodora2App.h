@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppShell/LaunchSteps.h"
-#include "Core/Application/OpenURLChannel.h"
+#include "Core/DeepLinks/OpenURLChannel.h"
 #include "AppShell/OpenWindows.h"
 #include "AppShell/VoskAppDelegate.h"
 

@@ -1,6 +1,6 @@
 #include "Core/AccessRequests/AccessRequest.h"
 
-#include "Core/Shell/ShellSessions.h"
+#include "Core/AccessRequests/CommandSummary.h"
 
 namespace vosk {
 
@@ -43,7 +43,7 @@ QString reasonSentence(const QString& reason)
 // Whether the command's summary leaves part of it unseen.
 bool summaryHidesPartOf(const QString& command)
 {
-    return containsLineBreak(command) || ShellSessions::commandSummary(command) != command.trimmed();
+    return containsLineBreak(command) || CommandSummary::of(command) != command.trimmed();
 }
 
 // " The command: " and the command, where the summary does not show all of
@@ -53,12 +53,12 @@ QString commandNote(const QString& command, bool bySummary)
     if (!summaryHidesPartOf(command))
         return {};
     return QStringLiteral(" The command: ")
-        + (bySummary ? ShellSessions::commandSummary(command) : command.trimmed());
+        + (bySummary ? CommandSummary::of(command) : command.trimmed());
 }
 
 QString quotedSummary(const QString& command)
 {
-    return u'`' + ShellSessions::commandSummary(command) + u'`';
+    return u'`' + CommandSummary::of(command) + u'`';
 }
 
 struct TitleOf {
@@ -248,7 +248,7 @@ struct NotificationTitleOf {
 
     QString wantsToRun(const QString& command) const
     {
-        return subject + QStringLiteral(" wants to run ") + ShellSessions::commandSummary(command);
+        return subject + QStringLiteral(" wants to run ") + CommandSummary::of(command);
     }
 };
 

@@ -3,7 +3,7 @@
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/Application/AppState.h"
 #include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/CancellableSleep.h"
 #include "Foundation/TaskLauncher.h"
 #include "Core/Notifications/CompletionNotificationController.h"
@@ -41,7 +41,7 @@ QString notificationIdentifier(const QString& chatID)
 
 AccessRequestStore::Services AccessRequestStore::Services::application()
 {
-    return {&ChatSessionStore::shared(), &AppState::shared(), &CompletionNotificationController::shared(),
+    return {&RunningChats::shared(), &AppState::shared(), &CompletionNotificationController::shared(),
             ChatLookup::project, duzudevi::sleepFor};
 }
 
@@ -50,7 +50,7 @@ AccessRequestStore::AccessRequestStore(Services services, QObject* parent)
     , m_services(std::move(services))
     , m_handle(this)
 {
-    connect(m_services.chatSessions, &ChatSessionStore::runningChatIDsChanged, this,
+    connect(m_services.chatSessions, &RunningChats::runningChatIDsChanged, this,
             &AccessRequestStore::withdrawRequestsOutsideTurns);
     connect(m_services.appState, &AppState::didEnterBackground, this, &AccessRequestStore::notifyAllAsking);
 }

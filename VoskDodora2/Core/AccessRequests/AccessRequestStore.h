@@ -28,7 +28,7 @@ class ProjectModel;
 namespace vosk {
 
 class AppState;
-class ChatSessionStore;
+class RunningChats;
 class CompletionNotificationController;
 
 // The questions the agent's tools put to the person before they reach
@@ -58,7 +58,7 @@ public:
 
     // What the store works with; each must outlive it.
     struct Services {
-        ChatSessionStore* chatSessions = nullptr;
+        RunningChats* chatSessions = nullptr;
         AppState* appState = nullptr;
         CompletionNotificationController* notifications = nullptr;
         ProjectOfChat projectOfChat;

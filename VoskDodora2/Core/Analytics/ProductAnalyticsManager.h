@@ -2,8 +2,8 @@
 
 #include "Core/Analytics/AnalyticsClient.h"
 #include "Core/Analytics/AnalyticsEvent.h"
-#include "Core/Backend/VoskAccount.h"
-#include "Core/Backend/VoskAuthProvider.h"
+#include "Core/Identity/VoskAccount.h"
+#include "Core/Identity/VoskAuthProvider.h"
 
 #include <QVariantMap>
 

@@ -10,7 +10,7 @@
 #include "Foundation/Paths.h"
 #include "Foundation/TaskLauncher.h"
 #include "Core/Probes/ProjectProbe.h"
-#include "Core/Projects/AnalyticsErrorDetail.h"
+#include "Core/Backend/AnalyticsErrorDetail.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 #include "Core/ApiKeys/ApiKeyKeyring.h"
 #include "Core/ApiKeys/XmlPropertyList.h"
 #include "Core/Application/AppNotifications.h"
-#include "Core/Approvals/UnreadableFile.h"
+#include "Core/UnreadableFiles/UnreadableFile.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"

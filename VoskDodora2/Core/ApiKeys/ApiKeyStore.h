@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/ApiKeys/ApiKeyEntry.h"
-#include "Core/Projects/ProjectStateFile.h"
+#include "Core/RunConfiguration/ProjectStateFile.h"
 #include "Foundation/UserFacingError.h"
 
 #include <QByteArray>

@@ -3,8 +3,8 @@
 #include "Core/ApiKeys/ApiKeyStore.h"
 #include "Core/ApiKeys/WebsiteKeys.h"
 #include "Foundation/Paths.h"
-#include "Core/Packs/CapabilityPack.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolArguments.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Core/Probes/ProjectProbe.h"
 #include "Core/Repositories/RepositoryProperty.h"
 #include "Core/Repositories/ScopedRepository.h"
@@ -164,13 +164,13 @@ QString webUsage(const ApiKeyEntry& entry)
 
 QCoro::Task<PackToolOutcome> setKey(duzudevi::AgentTool call, duzudevi::AgentScope scope)
 {
-    const std::optional<QString> keyName = CapabilityPack::stringArgument(call.parameters, "key_name");
+    const std::optional<QString> keyName = ToolArguments::text(call.parameters, "key_name");
     if (!keyName)
         co_return PackToolOutcome::failure(QStringLiteral("key_name is required."));
     if (!WebsiteKeys::isValidKeyName(*keyName))
         co_return PackToolOutcome::failure(QStringLiteral(
             "key_name must be uppercase letters, digits and underscores, as the code reads it (OPENAI_API_KEY)."));
-    const std::optional<QString> title = CapabilityPack::stringArgument(call.parameters, "title");
+    const std::optional<QString> title = ToolArguments::text(call.parameters, "title");
     if (!title)
         co_return PackToolOutcome::failure(QStringLiteral("title is required."));
     std::optional<Target> app;
@@ -186,7 +186,7 @@ QCoro::Task<PackToolOutcome> setKey(duzudevi::AgentTool call, duzudevi::AgentSco
     const bool alreadyRegistered = std::any_of(
         registered.begin(), registered.end(), [&keyName](const ApiKeyEntry& entry) { return entry.key == *keyName; });
     const ApiKeyEntry entry{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), *keyName, *title,
-        CapabilityPack::stringArgument(call.parameters, "description")};
+        ToolArguments::text(call.parameters, "description")};
     try {
         const std::scoped_lock held(ApiKeyStore::stateFile.lock());
         ApiKeyStore::registerEntry(app->probe.owner, app->probe.ownerKey, entry);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/CancellationToken.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Storage/AgentScope.h"
 #include "Tools/AgentTool.h"
 #include "Json/Json.h"

@@ -2,11 +2,11 @@
 
 #include "Core/Analytics/ChatAnalytics.h"
 #include "Foundation/UserFacingError.h"
-#include "Core/ChatLookup/ToolCallThreads.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
 #include "Core/Integrations/IntegrationTools.h"
 #include "Core/Packs/CapabilityPack.h"
 #include "Core/Packs/SharedTool.h"
-#include "Core/SubAgents/AgentRunCoordinator.h"
+#include "Core/SubAgentRuns/AgentRunCoordinator.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -10,7 +10,7 @@
 #include "Core/Packs/SharedTool.h"
 #include "Core/Probes/ProjectProbe.h"
 #include "Core/Prompts/HostedPrompts.h"
-#include "Core/SubAgents/AgentRunCoordinator.h"
+#include "Core/SubAgentRuns/AgentRunCoordinator.h"
 #include "Tools/VidivToolDefinitions.h"
 
 #include <QCoreApplication>

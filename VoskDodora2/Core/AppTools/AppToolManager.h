@@ -5,7 +5,7 @@
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "Core/Integrations/AgentTools/IntegrationSchemaCache.h"
 #include "Core/Packs/PackOutput.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "VidivToolManager/BatchThreads.h"
 
 #include <QCoroTask>

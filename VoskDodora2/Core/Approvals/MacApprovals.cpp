@@ -2,11 +2,11 @@
 
 #include "Core/Application/AppNotifications.h"
 #include "Core/Approvals/AlwaysAllowedFile.h"
-#include "Core/Approvals/UnreadableFileReplacement.h"
+#include "Core/UnreadableFiles/UnreadableFileReplacement.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
-#include "Core/Integrations/IntegrationApprovals.h"
+#include "Core/Approvals/IntegrationApprovals.h"
 #include "Storage/InvalidStateFolderNameError.h"
 #include "Storage/ProjectStateStore.h"
 #include "Storage/StateFile.h"

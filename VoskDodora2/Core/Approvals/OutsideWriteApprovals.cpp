@@ -3,9 +3,9 @@
 #include "Core/Approvals/AbbreviatingHome.h"
 #include "Core/Approvals/MacApprovals.h"
 #include "Core/Backend/OnMainThread.h"
-#include "Core/ChatLookup/ToolCallThreads.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
 #include "Foundation/Paths.h"
-#include "Core/Integrations/IntegrationApprovals.h"
+#include "Core/Approvals/IntegrationApprovals.h"
 #include "VidivToolManager/VidivToolManager.h"
 
 

@@ -7,7 +7,7 @@
 #include "Core/Backend/VoskTransport.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/HttpClient.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolFailure.h"
 
 namespace vosk::VoskAPI {
 

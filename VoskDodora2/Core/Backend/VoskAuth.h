@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Backend/VoskAccount.h"
+#include "Core/Identity/VoskAccount.h"
 #include "Core/Backend/VoskTokenResponse.h"
 #include "Json/Json.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Backend/VoskAccount.h"
-#include "Core/Backend/VoskAuthProvider.h"
+#include "Core/Identity/VoskAccount.h"
+#include "Core/Identity/VoskAuthProvider.h"
 
 #include <QCoroTask>
 #include <QString>

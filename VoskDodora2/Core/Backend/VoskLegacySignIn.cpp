@@ -1,7 +1,7 @@
 #include "Core/Backend/VoskLegacySignIn.h"
 
 #include "Core/Application/AppNotifications.h"
-#include "Core/Backend/VoskAccount.h"
+#include "Core/Identity/VoskAccount.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Backend/VoskSessionStore.h"
 #include "Core/Backend/VoskSharedRefresh.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Browser/BrowseAction.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Json/Json.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Core/ChatLookup/ToolCallContext.h"
-#include "Core/Packs/PackToolOutcome.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolCalls/ToolCallContext.h"
+#include "Core/ToolResults/PackToolOutcome.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Foundation/CancellationToken.h"
 #include "Tools/AgentTool.h"
 #include "Json/Json.h"

@@ -3,7 +3,7 @@
 #include "Core/Browser/RestartableDelay.h"
 #include "Core/Browser/WebPageState.h"
 #include "Core/Browser/WebPageViewport.h"
-#include "Core/ChatLookup/ToolCallContext.h"
+#include "Core/ToolCalls/ToolCallContext.h"
 
 #include <QHash>
 #include <QObject>

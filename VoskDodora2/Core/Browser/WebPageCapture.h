@@ -2,7 +2,7 @@
 
 #include "Core/Browser/WebPageMode.h"
 #include "Core/Browser/WebPageViewport.h"
-#include "Core/ChatLookup/ToolCallContext.h"
+#include "Core/ToolCalls/ToolCallContext.h"
 #include "Foundation/CancellationToken.h"
 
 #include <QByteArray>

@@ -6,7 +6,7 @@
 #include "Core/Browser/WebPageState.h"
 #include "Core/Browser/WebPageUserScript.h"
 #include "Core/Browser/WebPageViewport.h"
-#include "Core/ChatLookup/ToolCallContext.h"
+#include "Core/ToolCalls/ToolCallContext.h"
 #include "Foundation/BootClock.h"
 #include "Foundation/CancellationToken.h"
 #include "RuntimeLog/AppRuntimeLogBridge.h"

@@ -2,7 +2,7 @@
 
 #include "Core/Browser/WebPageFrame.h"
 #include "Core/Browser/WebPageViewport.h"
-#include "Core/ChatLookup/ToolCallContext.h"
+#include "Core/ToolCalls/ToolCallContext.h"
 
 #include <QString>
 #include <QUrl>

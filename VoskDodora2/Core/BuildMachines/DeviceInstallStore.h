@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/BuildMachines/DeviceInstallEntry.h"
-#include "Core/Projects/ProjectStateFile.h"
+#include "Core/RunConfiguration/ProjectStateFile.h"
 
 #include <QString>
 

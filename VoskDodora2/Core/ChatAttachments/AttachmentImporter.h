@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/ChatSession/ChatAttachment.h"
+#include "Core/ChatAttachments/ChatAttachment.h"
 
 #include "Foundation/CrossThreadHandle.h"
 

@@ -1,7 +1,7 @@
 #include "Core/ChatAttachments/ChatAttachmentCopies.h"
 
 #include "Core/Application/AppDirectories.h"
-#include "Core/ChatSession/AttachmentPreparation.h"
+#include "Core/ChatAttachments/AttachmentPreparation.h"
 
 #include "Foundation/UserFacingError.h"
 #include "Storage/DescriptorWrite.h"

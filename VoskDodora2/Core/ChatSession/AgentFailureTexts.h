@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Backend/VoskProxy.h"
+#include "Core/Models/VoskProxy.h"
 #include "ChatGPTAuth/AIProvider.h"
 #include "Errors/VidivError.h"
 

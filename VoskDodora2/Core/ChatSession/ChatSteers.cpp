@@ -1,6 +1,6 @@
 #include "Core/ChatSession/ChatSteers.h"
 
-#include "Core/Approvals/UnreadableFile.h"
+#include "Core/UnreadableFiles/UnreadableFile.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
 #include "Json/JsonDecodeError.h"

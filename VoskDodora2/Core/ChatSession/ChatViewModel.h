@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Analytics/AnalyticsEvent.h"
-#include "Core/Backend/VoskProxy.h"
+#include "Core/Models/VoskProxy.h"
 #include "ChatGPTAuth/ModelChoice.h"
 #include "Core/ChatSession/ChatResponseStream.h"
 #include "Core/ChatSession/ChatSteer.h"
@@ -21,7 +21,7 @@
 #include "Core/Prompts/HostedPromptSet.h"
 #include "Core/Roadmap/Roadmap.h"
 #include "Core/Roadmap/RoadmapItem.h"
-#include "Core/ChatSession/ChatAttachment.h"
+#include "Core/ChatAttachments/ChatAttachment.h"
 
 #include <QHash>
 #include <QObject>

@@ -6,13 +6,13 @@
 #include "Core/ChatSession/CompactionNotes.h"
 #include "Core/ChatSession/MarkdownPlainText.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
-#include "Core/Chats/BackgroundContinuationRequestRegistry.h"
-#include "Core/Chats/ChatSessionStore.h"
-#include "Core/ChatLookup/ToolCallThreads.h"
+#include "Core/ChatSession/BackgroundContinuationRequestRegistry.h"
+#include "Core/RunningChats/RunningChats.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"
 #include "Core/Models/ChatModelPicks.h"
-#include "Core/Models/ModelLimitSwitch.h"
+#include "Core/Accounts/ModelLimitSwitch.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Projects/ProjectModel.h"
@@ -185,8 +185,8 @@ void ChatViewModel::endTurn(TurnOutcome outcome)
     setLoopTime(idle);
     ToolCallThreads::removeThread(m_threadID);
     flushPendingHandoffs();
-    const bool wasRunning = ChatSessionStore::shared().isRunning(m_threadID);
-    ChatSessionStore::shared().setRunning(m_threadID, false);
+    const bool wasRunning = RunningChats::shared().isRunning(m_threadID);
+    RunningChats::shared().setRunning(m_threadID, false);
     if (wasRunning)
         UnreadChatsStore::shared().record(outcome, m_threadID);
 }

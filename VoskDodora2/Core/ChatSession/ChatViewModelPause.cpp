@@ -3,12 +3,12 @@
 #include "AgentRunner/AgentRunHandle.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
-#include "Core/Chats/BackgroundContinuationRequestRegistry.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/ChatSession/BackgroundContinuationRequestRegistry.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"
 #include "Core/Notifications/CompletionNotificationController.h"
+#include "Core/RunningChats/RunningChats.h"
 
 #include <cmath>
 
@@ -67,8 +67,8 @@ void ChatViewModel::pause(duzudevi::ResumableChatPauseReason reason, const QStri
     returnPendingSteers(QStringLiteral("paused"));
     flushPendingHandoffs();
 
-    const bool wasRunning = ChatSessionStore::shared().isRunning(m_threadID);
-    ChatSessionStore::shared().setRunning(m_threadID, false);
+    const bool wasRunning = RunningChats::shared().isRunning(m_threadID);
+    RunningChats::shared().setRunning(m_threadID, false);
     if (wasRunning)
         UnreadChatsStore::shared().record(TurnOutcome::paused, m_threadID);
     if (runID)

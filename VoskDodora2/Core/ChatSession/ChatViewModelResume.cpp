@@ -1,6 +1,6 @@
 #include "Core/ChatSession/ChatViewModel.h"
 
-#include "Core/ChatSession/AttachmentPreparation.h"
+#include "Core/ChatAttachments/AttachmentPreparation.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"

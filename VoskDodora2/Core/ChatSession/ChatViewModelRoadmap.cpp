@@ -2,7 +2,7 @@
 
 #include "Core/Probes/ProjectProbe.h"
 #include "Projects/ProjectModel.h"
-#include "Core/Projects/RoadmapTranscript.h"
+#include "Core/Roadmap/RoadmapTranscript.h"
 #include "Core/Roadmap/RoadmapChangeSummary.h"
 #include "Core/Roadmap/RoadmapStore.h"
 

@@ -1,7 +1,7 @@
 #include "Core/ChatSession/ChatViewModel.h"
 
 #include "Conversation/ChatModel.h"
-#include "Core/Projects/RoadmapTranscript.h"
+#include "Core/Roadmap/RoadmapTranscript.h"
 #include "Core/Roadmap/RoadmapPrompts.h"
 #include "Core/Roadmap/RoadmapStore.h"
 #include "Storage/ChatStore.h"

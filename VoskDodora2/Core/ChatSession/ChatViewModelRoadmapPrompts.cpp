@@ -1,13 +1,13 @@
 #include "Core/ChatSession/ChatViewModel.h"
 
-#include "Core/ChatSession/AttachmentPreparation.h"
+#include "Core/ChatAttachments/AttachmentPreparation.h"
 #include "Core/ChatSession/ChatTitleGenerator.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/ChatSession/ChatSessionStore.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"
 #include "Core/Models/ChatModelPicks.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
-#include "Core/Projects/RoadmapTranscript.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
+#include "Core/Roadmap/RoadmapTranscript.h"
 #include "Core/Roadmap/RoadmapPrompts.h"
 #include "Core/Roadmap/RoadmapStore.h"
 

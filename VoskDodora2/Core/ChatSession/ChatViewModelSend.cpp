@@ -3,7 +3,7 @@
 #include "Core/AccessRequests/AccessRequestStore.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/ChatAttachments/ChatAttachmentCopies.h"
-#include "Core/ChatSession/AttachmentPreparation.h"
+#include "Core/ChatAttachments/AttachmentPreparation.h"
 #include "Core/ChatSession/ChatTitleGenerator.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"

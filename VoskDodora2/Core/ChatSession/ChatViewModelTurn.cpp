@@ -4,10 +4,11 @@
 #include "AgentRunner/AgentRunner.h"
 #include "Core/ChatSession/GuiThreadWork.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
-#include "Core/Chats/BackgroundContinuationRequestRegistry.h"
+#include "Core/ChatSession/BackgroundContinuationRequestRegistry.h"
 #include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Chats/ChatSessionStore.h"
-#include "Core/ChatLookup/ToolCallThreads.h"
+#include "Core/ChatSession/ChatSessionStore.h"
+#include "Core/RunningChats/RunningChats.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
 #include "Configuration/Vidiv.h"
 #include "Conversation/ChatModel.h"
 #include "Core/Models/ChatModelPicks.h"
@@ -188,7 +189,7 @@ void ChatViewModel::beginTurnState(std::vector<ToolActionLine> restoredLines, co
     m_activity.setProgressLog(std::move(restoredLines));
     setTurnError(std::nullopt);
 
-    ChatSessionStore::shared().setRunning(m_threadID, true);
+    RunningChats::shared().setRunning(m_threadID, true);
     UnreadChatsStore::shared().clearPause(m_threadID);
     ChatAds::shared().forgetLatestReply(m_threadID);
     persistResumableState();

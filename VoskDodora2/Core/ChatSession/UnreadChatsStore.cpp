@@ -1,7 +1,7 @@
 #include "Core/ChatSession/UnreadChatsStore.h"
 
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Notifications/CompletionNotificationController.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Settings/UserDefaults.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
@@ -32,7 +32,7 @@ UnreadChatsStore::UnreadChatsStore(Services services, QObject* parent)
 UnreadChatsStore& UnreadChatsStore::shared()
 {
     // The chat store is looked up at each use, so a replaced one is never used.
-    static UnreadChatsStore store({&CompletionNotificationController::shared(), nullptr, &ChatSessionStore::shared()});
+    static UnreadChatsStore store({&CompletionNotificationController::shared(), nullptr, &RunningChats::shared()});
     return store;
 }
 

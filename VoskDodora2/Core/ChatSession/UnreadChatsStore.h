@@ -16,7 +16,7 @@ class ChatStore;
 
 namespace vosk {
 
-class ChatSessionStore;
+class RunningChats;
 class CompletionNotificationController;
 
 // Which chats ended a turn while nobody looked at them, and which hold a
@@ -36,7 +36,7 @@ public:
         CompletionNotificationController* notifications;
         // None: the shared chat store of the moment of each use.
         duzudevi::ChatStore* chats;
-        ChatSessionStore* sessions;
+        RunningChats* sessions;
     };
 
     // Reads the stored marks; touches neither the settings nor the badge.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/DeviceData/DeviceDates.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Foundation/Date.h"
 #include "Values/JSONValue.h"
 

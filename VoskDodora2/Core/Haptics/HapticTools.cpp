@@ -4,8 +4,8 @@
 #include "Core/Haptics/GameHapticLibrary.h"
 #include "Core/Haptics/HapticEffectValidation.h"
 #include "Core/Haptics/HapticsManifestText.h"
-#include "Core/Packs/CapabilityPack.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolArguments.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Core/Probes/ProjectProbe.h"
 #include "Core/Repositories/ScopedRepository.h"
 #include "Storage/StateFile.h"
@@ -105,7 +105,7 @@ PackToolOutcome changed(const QString& message, const QString& repository, const
 
 PackToolOutcome setHaptic(const Json& parameters, const QString& repository, const duzudevi::AgentScope& scope)
 {
-    const std::optional<QString> name = CapabilityPack::stringArgument(parameters, "name");
+    const std::optional<QString> name = ToolArguments::text(parameters, "name");
     if (!name)
         return PackToolOutcome::failure(QStringLiteral("name is required."));
     static const QRegularExpression usableName(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
@@ -126,7 +126,7 @@ PackToolOutcome setHaptic(const Json& parameters, const QString& repository, con
 
 PackToolOutcome removeHaptic(const Json& parameters, const QString& repository, const duzudevi::AgentScope& scope)
 {
-    const std::optional<QString> name = CapabilityPack::stringArgument(parameters, "name");
+    const std::optional<QString> name = ToolArguments::text(parameters, "name");
     if (!name)
         return PackToolOutcome::failure(QStringLiteral("name is required."));
     switch (remove(*name, repository)) {

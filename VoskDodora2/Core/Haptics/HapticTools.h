@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Json/Json.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Storage/AgentScope.h"
 #include "Tools/AgentTool.h"
 

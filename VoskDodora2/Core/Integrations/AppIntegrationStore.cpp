@@ -1,7 +1,7 @@
 #include "Core/Integrations/AppIntegrationStore.h"
 
 #include "Core/Application/AppDirectories.h"
-#include "Core/Approvals/UnreadableFile.h"
+#include "Core/UnreadableFiles/UnreadableFile.h"
 #include "Core/DeviceData/DeviceIntegrationCatalogs.h"
 
 namespace vosk::AppIntegrationStore {

@@ -4,10 +4,10 @@
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "Core/Integrations/Calls/IntegrationServices.h"
 #include "AgentRunner/ToolLoading.h"
-#include "Core/ChatLookup/ToolCallContext.h"
+#include "Core/ToolCalls/ToolCallContext.h"
 #include "Foundation/CancellationToken.h"
 #include "Json/Json.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Storage/AgentScope.h"
 #include "Tools/AgentTool.h"
 

@@ -1,13 +1,13 @@
 #include "Core/LocalRuns/LocalRuns.h"
 
 #include "Core/AccessRequests/AccessRequestStore.h"
+#include "Core/AccessRequests/CommandSummary.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/Approvals/MacApprovals.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/LocalRuns/LaunchPlan.h"
 #include "Core/LocalRuns/RunLaunch.h"
 #include "Core/LocalRuns/RunPageAddress.h"
-#include "Core/Shell/ShellSessions.h"
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/Paths.h"
 #include "Foundation/TaskLauncher.h"
@@ -38,7 +38,7 @@ QString sourceName(LaunchSource source)
 
 QString summaryInBackticks(const LaunchCommand& command)
 {
-    return u'`' + ShellSessions::commandSummary(command.command) + u'`';
+    return u'`' + CommandSummary::of(command.command) + u'`';
 }
 
 void captureForChat(AnalyticsEvent event, const QString& chatID, QVariantMap properties)
@@ -210,7 +210,7 @@ QCoro::Task<RunOutcome> LocalRuns::startCommand(LaunchCommand command, ScopedRep
     entry->key = key;
     entry->repositoryName = repository.displayName();
     entry->what = summaryInBackticks(command) + QStringLiteral(", from ") + launchSourcePath(command.source) + u',';
-    entry->command = ShellSessions::commandSummary(command.command);
+    entry->command = CommandSummary::of(command.command);
     entry->source = sourceName(command.source);
     entry->chatID = chatID;
     entry->readiness = std::make_shared<duzudevi::FirstOutcome<RunOutcome>>();

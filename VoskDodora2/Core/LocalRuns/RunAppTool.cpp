@@ -3,14 +3,13 @@
 #include "Core/Backend/OnMainThread.h"
 #include "Core/Browser/BrowseTool.h"
 #include "Core/Browser/WebPageCapture.h"
-#include "Core/ChatLookup/ToolCallThreads.h"
-#include "Core/ChatSession/ChatViewModel.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
 #include "Core/LocalRuns/LaunchCommand.h"
 #include "Core/LocalRuns/LocalIOSRuns.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/LocalRuns/RunPageAddress.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolCalls/ToolLineUpdates.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Core/Repositories/ScopedRepository.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Shell/ShellArguments.h"
@@ -38,8 +37,7 @@ void postLine(const QString& invocationID, const QString& text)
         const std::optional<ToolCallContext> context = ToolCallThreads::context(invocationID);
         if (!context)
             return;
-        if (const std::shared_ptr<ChatViewModel> model = ChatSessionStore::shared().viewModel(context->threadID))
-            model->updateToolLine(invocationID, text);
+        ToolLineUpdates::shared().post(context->threadID, invocationID, text);
     });
 }
 

@@ -4,7 +4,7 @@
 #include "Core/Backend/BackendAnswerDecoding.h"
 #include "Core/Backend/VoskAPI.h"
 #include "Core/Backend/VoskAuth.h"
-#include "Core/Backend/VoskProxy.h"
+#include "Core/Models/VoskProxy.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/TaskLauncher.h"

@@ -5,8 +5,8 @@
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Backend/VoskAuthSignIn.h"
 #include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Chats/ChatSessionStore.h"
 
+#include "Core/RunningChats/RunningChats.h"
 #include "GitHubAuth/GitHubAuth.h"
 #include "Notifications/DuzudEviNotifications.h"
 #include "Projects/ProjectModel.h"
@@ -23,7 +23,7 @@ const QString gitHubKey = QStringLiteral("github");
 // The one chat that runs, when exactly one does: the chat waiting for the sign-in.
 std::optional<QString> soleRunningChat()
 {
-    const QSet<QString>& running = ChatSessionStore::shared().runningChatIDs();
+    const QSet<QString>& running = RunningChats::shared().runningChatIDs();
     if (running.size() != 1)
         return std::nullopt;
     return *running.cbegin();

@@ -1,6 +1,6 @@
 #include "Core/Notifications/DesktopNotificationCenter.h"
 
-#include "Core/Application/OpenURLChannel.h"
+#include "Core/DeepLinks/OpenURLChannel.h"
 #include "Core/Notifications/NotificationExcerpt.h"
 
 #include "Configuration/Vidiv.h"

@@ -18,17 +18,4 @@ std::optional<QString> CapabilityPack::iconURL(const RepositoryProbe&) const
     return std::nullopt;
 }
 
-std::optional<QString> CapabilityPack::stringArgument(const duzudevi::Json& parameters, const char* key)
-{
-    if (!parameters.is_object())
-        return std::nullopt;
-    const auto found = parameters.find(key);
-    if (found == parameters.end() || !found->is_string())
-        return std::nullopt;
-    const QString text = QString::fromStdString(found->get<std::string>()).trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
-}
-
 } // namespace vosk

@@ -4,7 +4,7 @@
 #include "Json/Json.h"
 #include "Core/Packs/PackOutput.h"
 #include "Core/Packs/PackScope.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Core/RunConfiguration/RepoType.h"
 #include "Storage/AgentScope.h"
 #include "Core/SubAgents/AgentDefinition.h"
@@ -65,9 +65,6 @@ public:
     static const AgentDefinition* agentForRunTool(const QString& name);
     // Everything the packs that apply to the probe offer a chat.
     static PackOutput combinedOutput(const ProjectProbe& probe);
-
-    // An optional text argument: trimmed, and none when absent, blank or not a string.
-    static std::optional<QString> stringArgument(const duzudevi::Json& parameters, const char* key);
 };
 
 } // namespace vosk

@@ -4,7 +4,7 @@
 #include "Core/Haptics/HapticTools.h"
 #include "Core/LocalRuns/RunAppTool.h"
 #include "Core/Packs/SharedToolRequest.h"
-#include "Core/Skills/LoadSkillTool.h"
+#include "Core/Packs/LoadSkillTool.h"
 
 namespace vosk::SharedTools {
 

@@ -2,7 +2,7 @@
 
 #include "Foundation/CancellationToken.h"
 #include "Json/Json.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Core/Skills/Skill.h"
 #include "Storage/AgentScope.h"
 #include "Tools/AgentTool.h"

@@ -3,7 +3,7 @@
 #include "Core/Analytics/ChatAnalytics.h"
 #include "Core/Build/BuildLayout.h"
 #include "Core/BuildMachines/ProjectBuildMachines.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Core/Repositories/ScopedRepository.h"
 #include "Core/XcodeBuild/XcodeBuildArgumentsCheck.h"
 

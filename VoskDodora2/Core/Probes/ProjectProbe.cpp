@@ -1,7 +1,7 @@
 #include "Core/Probes/ProjectProbe.h"
 
 #include "Foundation/Paths.h"
-#include "Core/Roadmap/RoadmapSwitch.h"
+#include "Core/Probes/RoadmapSwitch.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Storage/ProjectLayout.h"
 

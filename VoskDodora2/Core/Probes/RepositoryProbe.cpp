@@ -2,7 +2,7 @@
 
 #include "Foundation/NaturalOrder.h"
 #include "Foundation/Paths.h"
-#include "Core/Publishing/PublishFile.h"
+#include "Core/PublishFiles/PublishFile.h"
 #include "Storage/ProjectLayout.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "Core/ProjectSettings/WorkspaceFolders.h"
 #include "Core/Probes/ProjectProbe.h"
 #include "Core/ProjectTools/ProjectUseSwitch.h"
-#include "Core/Roadmap/RoadmapSwitch.h"
+#include "Core/Probes/RoadmapSwitch.h"
 #include "Core/RunConfiguration/RepoTypeTitle.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Configuration/Vidiv.h"

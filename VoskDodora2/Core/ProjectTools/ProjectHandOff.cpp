@@ -1,7 +1,7 @@
 #include "Core/ProjectTools/ProjectHandOff.h"
 
 #include "Core/ChatSession/ChatViewModel.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/ChatSession/ChatSessionStore.h"
 #include "Conversation/ChatModel.h"
 #include "Foundation/CancellableSleep.h"
 #include "Foundation/TaskLauncher.h"

@@ -5,7 +5,7 @@
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Foundation/Paths.h"
 #include "Git/GitManager.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Core/ProjectTools/ProjectReach.h"
 #include "Core/Projects/NewProjectsFolder.h"
 #include "Projects/ProjectModel.h"

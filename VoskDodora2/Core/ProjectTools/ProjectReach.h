@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Foundation/CancellationToken.h"
 #include "Json/Json.h"
 

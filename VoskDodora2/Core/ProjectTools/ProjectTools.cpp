@@ -3,7 +3,7 @@
 #include "AgentRunner/ProjectContextManager.h"
 #include "Core/Backend/OnMainThread.h"
 #include "Foundation/BackgroundWork.h"
-#include "Core/ChatLookup/ToolCallThreads.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
 #include "Foundation/UserFacingError.h"
 #include "GitHub/GitHubRepository.h"
 #include "Core/ProjectTools/ProjectCreation.h"

@@ -3,7 +3,7 @@
 #include "Core/AccessRequests/AccessRequestAnswer.h"
 #include "Foundation/CancellationToken.h"
 #include "Json/Json.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Storage/AgentScope.h"
 #include "Tools/AgentTool.h"
 

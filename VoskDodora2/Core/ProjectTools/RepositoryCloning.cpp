@@ -6,7 +6,7 @@
 #include "Foundation/Paths.h"
 #include "Core/ProjectTools/ProjectReach.h"
 #include "Core/ProjectTools/ProjectTools.h"
-#include "Core/Projects/GitFailureTexts.h"
+#include "Core/Repositories/GitFailureTexts.h"
 #include "Core/Projects/FolderNameRule.h"
 #include "Core/Projects/IntakeError.h"
 #include "Core/Projects/ProjectClones.h"

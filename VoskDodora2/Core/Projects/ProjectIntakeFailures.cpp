@@ -2,7 +2,7 @@
 #include "Core/Projects/ProjectIntake.h"
 
 #include "Core/Analytics/ProductAnalyticsManager.h"
-#include "Core/Projects/AnalyticsErrorDetail.h"
+#include "Core/Backend/AnalyticsErrorDetail.h"
 #include "Storage/FileSystemError.h"
 
 namespace vosk::ProjectIntake {

@@ -6,8 +6,8 @@
 #include "Foundation/Paths.h"
 #include "Git/GitManagerChanges.h"
 #include "Git/GitManagerCreation.h"
-#include "Core/Packs/CapabilityPack.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
+#include "Core/Templates/ProjectTemplateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,10 +24,10 @@ void removeNewFolder(const QString& folder)
     QDir(folder).removeRecursively();
 }
 
+// The files the iOS app pack offers for a new project.
 std::optional<QList<TemplateFile>> packTemplate(const QString& projectName)
 {
-    const std::shared_ptr<const CapabilityPack> pack = CapabilityPack::packForRepoType(RepoType::iOSApp);
-    return pack ? pack->projectTemplate(projectName) : std::nullopt;
+    return ProjectTemplateFiles::writeIOSApp(projectName);
 }
 
 // Writes one file under the folder, making its parent folders; the failure's text when it cannot.

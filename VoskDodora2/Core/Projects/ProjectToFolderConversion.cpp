@@ -4,10 +4,10 @@
 #include "Core/ApiKeys/ApiKeyStore.h"
 #include "Core/BuildMachines/DeviceInstallStore.h"
 #include "Core/BuildMachines/ProjectBuildMachines.h"
-#include "Core/ChatLookup/ChatLookup.h"
 #include "Core/GameModels/GameModelLibrary.h"
-#include "Core/Packs/ToolFailure.h"
-#include "Core/Projects/AnalyticsErrorDetail.h"
+#include "Core/RunningChats/RunningChats.h"
+#include "Core/ToolResults/ToolFailure.h"
+#include "Core/Backend/AnalyticsErrorDetail.h"
 #include "Core/Projects/ProjectChangeJournal.h"
 #include "Core/Publishing/PublishProjectStore.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
@@ -146,7 +146,7 @@ QCoro::Task<std::chrono::nanoseconds> waitForOtherChats(std::shared_ptr<duzudevi
     ProjectToFolderConversion conversion)
 {
     const std::chrono::nanoseconds start = conversion.clock();
-    while (ChatLookup::runningChatReaches(projectFolder, askingChatID)) {
+    while (RunningChats::shared().runningChatReaches(projectFolder, askingChatID)) {
         const std::chrono::nanoseconds waited = conversion.clock() - start;
         if (waited >= conversion.longestWait) {
             reportConversionFailure(*project, QStringLiteral("timed_out"), wholeMilliseconds(waited));

@@ -3,8 +3,8 @@
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Foundation/BootClock.h"
 #include "Git/GitManagerCreation.h"
-#include "Core/Projects/AnalyticsErrorDetail.h"
-#include "Core/Projects/GitFailureTexts.h"
+#include "Core/Backend/AnalyticsErrorDetail.h"
+#include "Core/Repositories/GitFailureTexts.h"
 
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Projects/RoadmapTranscript.h"
+#include "Core/Roadmap/RoadmapTranscript.h"
 #include "Core/Projects/VoskDodora2LegacyEntry.h"
 #include "Core/Roadmap/Roadmap.h"
 

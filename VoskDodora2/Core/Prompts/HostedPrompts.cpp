@@ -4,8 +4,8 @@
 #include "Core/Backend/BackendConfiguration.h"
 #include "Core/Backend/VoskAPI.h"
 #include "Core/Backend/VoskAuth.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Configuration/Vidiv.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/Paths.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
@@ -156,7 +156,7 @@ void HostedPrompts::store(const HostedPromptSet& set)
 
 void HostedPrompts::apply(HostedPromptSet set)
 {
-    if (!ChatSessionStore::shared().runningChatIDs().isEmpty()) {
+    if (!RunningChats::shared().runningChatIDs().isEmpty()) {
         m_updates.pending = std::move(set);
     } else {
         m_updates.current = std::move(set);
@@ -164,7 +164,7 @@ void HostedPrompts::apply(HostedPromptSet set)
     }
     publishCurrent();
     if (m_updates.pending && !m_turnsObserver)
-        m_turnsObserver = connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this,
+        m_turnsObserver = connect(&RunningChats::shared(), &RunningChats::runningChatIDsChanged, this,
                                   [this](const QSet<QString>& running) {
                                       if (running.isEmpty())
                                           promoteWhenIdle();

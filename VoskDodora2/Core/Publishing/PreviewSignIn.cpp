@@ -4,7 +4,7 @@
 #include "Core/Backend/VoskAPI.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Projects/AnalyticsErrorDetail.h"
+#include "Core/Backend/AnalyticsErrorDetail.h"
 #include "Core/Publishing/PublishProjectStore.h"
 #include "Core/Publishing/PublishProjects.h"
 #include "Core/Publishing/PublishRoutes.h"

@@ -1,7 +1,7 @@
 #include "Core/Publishing/PublishRun.h"
 
 #include "Core/Backend/VoskAPIError.h"
-#include "Core/Publishing/PublishFileContent.h"
+#include "Core/PublishFiles/PublishFileContent.h"
 #include "Core/Publishing/PublishVersionRequests.h"
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/HttpError.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Publishing/PublishFile.h"
+#include "Core/PublishFiles/PublishFile.h"
 #include "Core/Publishing/PublishWire.h"
 #include "Foundation/CancellationToken.h"
 

@@ -3,7 +3,7 @@
 #include "Configuration/Vidiv.h"
 #include "Core/Backend/VoskAPIError.h"
 #include "Core/Backend/VoskAuth.h"
-#include "Core/Projects/AnalyticsErrorDetail.h"
+#include "Core/Backend/AnalyticsErrorDetail.h"
 #include "Core/Publishing/AccountSiteOperations.h"
 #include "Foundation/Paths.h"
 #include "Foundation/TaskLauncher.h"

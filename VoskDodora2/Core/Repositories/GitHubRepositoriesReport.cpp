@@ -2,7 +2,7 @@
 
 #include "Core/Analytics/AnalyticsProperties.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
-#include "Core/Projects/AnalyticsErrorDetail.h"
+#include "Core/Backend/AnalyticsErrorDetail.h"
 #include "Core/Repositories/GitHubBrowserError.h"
 
 #include "Foundation/HttpError.h"

@@ -3,8 +3,8 @@
 #include "Core/Analytics/AnalyticsEvent.h"
 #include "Core/Analytics/AnalyticsProperties.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
-#include "Core/Projects/AnalyticsErrorDetail.h"
-#include "Core/Projects/GitFailureTexts.h"
+#include "Core/Backend/AnalyticsErrorDetail.h"
+#include "Core/Repositories/GitFailureTexts.h"
 #include "Core/Repositories/ChangedValue.h"
 #include "Core/Repositories/PullConflictNote.h"
 

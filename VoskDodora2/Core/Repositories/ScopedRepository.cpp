@@ -2,7 +2,7 @@
 
 #include "Foundation/Paths.h"
 #include "Git/GitManager.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ScopeLayout.h"

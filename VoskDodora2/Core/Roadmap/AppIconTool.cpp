@@ -1,8 +1,8 @@
 #include "Core/Roadmap/AppIconTool.h"
 
 #include "Core/Application/AppNotifications.h"
-#include "Core/Packs/CapabilityPack.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolArguments.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Core/Probes/ProjectProbe.h"
 #include "Core/Repositories/RepositoryProperty.h"
 #include "Core/Roadmap/AppIconInstall.h"
@@ -28,7 +28,7 @@ const char* const appIconPromptDescription
 // The iOS app repository the call names, which must have an app folder beside its Xcode project.
 RepositoryProbe appRepositoryOf(const duzudevi::AgentTool& call, const duzudevi::AgentScope& scope)
 {
-    const std::optional<QString> key = CapabilityPack::stringArgument(call.parameters, "repository");
+    const std::optional<QString> key = ToolArguments::text(call.parameters, "repository");
     if (!key)
         throw ToolFailure(QStringLiteral("repository is required: the iOS app's repository."));
     for (const RepositoryProbe& repository : ProjectProbe::make(scope).repositories) {
@@ -61,7 +61,7 @@ QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope 
     try {
         repository = appRepositoryOf(call, scope);
         iconSet = iconSetOf(*repository.appFolder);
-        subject = CapabilityPack::stringArgument(call.parameters, "prompt").value_or(QString());
+        subject = ToolArguments::text(call.parameters, "prompt").value_or(QString());
         if (subject.isEmpty())
             throw ToolFailure(QStringLiteral("prompt is required: two or three sentences on what the app is."));
     } catch (const ToolFailure& refusal) {

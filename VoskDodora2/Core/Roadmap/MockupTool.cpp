@@ -1,9 +1,9 @@
 #include "Core/Roadmap/MockupTool.h"
 
 #include "Core/Analytics/ChatAnalytics.h"
-#include "Core/ChatLookup/ToolCallThreads.h"
-#include "Core/Packs/CapabilityPack.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
+#include "Core/ToolResults/ToolArguments.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Core/Roadmap/ImageService.h"
 #include "Core/Roadmap/ImageTools.h"
 #include "Core/Roadmap/RoadmapStore.h"
@@ -33,9 +33,9 @@ struct MockupRequest {
 
 MockupRequest mockupRequestOf(const Json& parameters)
 {
-    MockupRequest request{CapabilityPack::stringArgument(parameters, "item_id").value_or(QString()),
-                          CapabilityPack::stringArgument(parameters, "title").value_or(QString()),
-                          CapabilityPack::stringArgument(parameters, "brief")};
+    MockupRequest request{ToolArguments::text(parameters, "item_id").value_or(QString()),
+                          ToolArguments::text(parameters, "title").value_or(QString()),
+                          ToolArguments::text(parameters, "brief")};
     if (request.itemID.isEmpty() || request.title.isEmpty())
         throw ToolFailure(QStringLiteral("item_id and title are required: the ticket's id and the mockup's title."));
     return request;

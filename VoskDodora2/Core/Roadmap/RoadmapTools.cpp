@@ -1,12 +1,11 @@
 #include "Core/Roadmap/RoadmapTools.h"
 
-#include "Core/Packs/CapabilityPack.h"
-#include "Core/Packs/ToolFailure.h"
-#include "Core/ChatLookup/ToolCallThreads.h"
+#include "Core/ToolResults/ToolFailure.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
 #include "Core/Roadmap/RoadmapGlyphJobs.h"
 #include "Core/Roadmap/RoadmapPrompts.h"
 #include "Core/Roadmap/RoadmapStore.h"
-#include "Core/Roadmap/RoadmapSwitch.h"
+#include "Core/Probes/RoadmapSwitch.h"
 #include "Foundation/UserFacingError.h"
 
 namespace vosk::RoadmapTools {

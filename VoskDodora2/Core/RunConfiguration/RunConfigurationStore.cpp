@@ -1,7 +1,7 @@
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 
 #include "Core/Application/AppNotifications.h"
-#include "Core/Approvals/UnreadableFile.h"
+#include "Core/UnreadableFiles/UnreadableFile.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
 #include "Json/JsonDecodeError.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/CancellationToken.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Core/Shell/Confinement.h"
 #include "Core/Shell/ShellProcessEnding.h"
 #include "Storage/AgentScope.h"

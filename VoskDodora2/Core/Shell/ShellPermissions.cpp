@@ -1,10 +1,10 @@
 #include "Core/Shell/ShellPermissions.h"
 
 #include "Core/AccessRequests/AccessRequestStore.h"
+#include "Core/AccessRequests/CommandSummary.h"
 #include "Core/Approvals/MacApprovals.h"
 #include "Core/Backend/OnMainThread.h"
-#include "Core/Integrations/IntegrationApprovals.h"
-#include "Core/Shell/ShellSessions.h"
+#include "Core/Approvals/IntegrationApprovals.h"
 
 namespace vosk::ShellSessions {
 
@@ -68,7 +68,7 @@ QCoro::Task<std::optional<QString>> askUnconfined(QString command, QString reaso
         co_return std::nullopt;
     const AccessRequestTarget target{AccessRequestTarget::Command{trimmed, std::move(reason)}};
     const AccessRequestAnswer answer = co_await askThePerson(chatID, target, std::move(cancellation));
-    const QString subject = QStringLiteral("running `") + commandSummary(trimmed) + QStringLiteral("` outside the sandbox");
+    const QString subject = QStringLiteral("running `") + CommandSummary::of(trimmed) + QStringLiteral("` outside the sandbox");
     co_return co_await settle(answer, grant, std::move(chatID), subject);
 }
 

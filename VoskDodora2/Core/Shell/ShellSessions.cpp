@@ -1,6 +1,7 @@
 #include "Core/Shell/ShellSessions.h"
 
-#include "Core/ChatLookup/ToolCallThreads.h"
+#include "Core/AccessRequests/CommandSummary.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
 #include "Core/Shell/BackgroundCommands.h"
 #include "Core/Shell/ForegroundCommand.h"
 #include "Core/Shell/ShellArguments.h"
@@ -8,7 +9,6 @@
 #include "Core/Shell/ShellPermissions.h"
 #include "Core/Shell/ShellSessionRegistry.h"
 
-#include "Text/CharacterLimit.h"
 
 #include <QDir>
 
@@ -39,20 +39,6 @@ const QSet<QString>& shellToolNames()
 {
     static const QSet<QString> names{bashName, backgroundProcessName};
     return names;
-}
-
-QString commandSummary(const QString& command)
-{
-    constexpr qsizetype longestSummary = 60;
-    constexpr qsizetype keptWhenCut = 57;
-    const QString trimmed = command.trimmed();
-    QString firstLine = trimmed.left(trimmed.indexOf(u'\n'));
-    // A line ended by CR LF names the same command as one ended by LF.
-    if (firstLine.size() < trimmed.size() && firstLine.endsWith(u'\r'))
-        firstLine.chop(1);
-    if (!duzudevi::hasMoreCharactersThan(firstLine, longestSummary))
-        return firstLine;
-    return duzudevi::firstCharacters(firstLine, keptWhenCut) + QStringLiteral("…");
 }
 
 QCoro::Task<PackToolOutcome> runShellTool(duzudevi::AgentTool call, duzudevi::AgentScope scope,

@@ -2,7 +2,7 @@
 
 #include "Foundation/CancellationToken.h"
 #include "Json/Json.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Storage/AgentScope.h"
 #include "Tools/AgentTool.h"
 
@@ -20,10 +20,6 @@ const QSet<QString>& shellToolNames();
 duzudevi::Json bashDefinition();
 duzudevi::Json backgroundProcessDefinition();
 std::optional<QString> statusLine(const duzudevi::AgentTool& call, bool finished);
-// The command named in one line, for questions and progress lines: its first
-// line, trimmed of white space and line breaks, cut to 57 characters and "…"
-// when longer than 60 (characters as a person counts them).
-QString commandSummary(const QString& command);
 // Runs the call in the shell sessions of the chat that made it.
 QCoro::Task<PackToolOutcome> runShellTool(duzudevi::AgentTool call, duzudevi::AgentScope scope,
                                           duzudevi::CancellationToken cancellation);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Simulators/SimulatorPick.h"
-#include "Core/WorkspaceRuntime/SimulatorSessionControls.h"
+#include "Core/Simulators/SimulatorSessionControls.h"
 
 #include <QCoroTask>
 #include <QImage>

@@ -3,10 +3,10 @@
 #include "Foundation/CancellationToken.h"
 
 #include "Agents/AgentProfile.h"
-#include "Core/ChatLookup/ToolCallContext.h"
+#include "Core/ToolCalls/ToolCallContext.h"
 #include "Json/Json.h"
-#include "Core/Packs/PackToolOutcome.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/PackToolOutcome.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Core/Prompts/PromptBlock.h"
 #include "Tools/AgentTool.h"
 #include "Tools/ToolAttachment.h"

@@ -2,8 +2,8 @@
 
 #include "Core/Application/AppNotifications.h"
 #include "Core/Backend/VoskAuth.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Configuration/Vidiv.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/CancellableSleep.h"
 #include "Foundation/TaskLauncher.h"
 #include "Core/Models/StaffAccount.h"
@@ -32,7 +32,7 @@ MacUpdates::Environment MacUpdates::applicationEnvironment()
     environment.sleep = [](std::chrono::milliseconds duration, duzudevi::CancellationToken cancellation) {
         return duzudevi::sleepFor(duration, cancellation);
     };
-    environment.isBusy = [] { return !ChatSessionStore::shared().runningChatIDs().isEmpty(); };
+    environment.isBusy = [] { return !RunningChats::shared().runningChatIDs().isEmpty(); };
     return environment;
 }
 

@@ -4,8 +4,8 @@
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
-#include "Core/Packs/CapabilityPack.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolArguments.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Core/Probes/ProjectProbe.h"
 #include "Core/Repositories/RepositoryProperty.h"
 #include "Core/Repositories/ScopedRepository.h"
@@ -102,7 +102,7 @@ QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope 
     if (const auto* refusal = std::get_if<PackToolOutcome>(&website))
         co_return *refusal;
     const QString repository = std::get<ScopedRepository>(website).url;
-    const std::optional<QString> prompt = CapabilityPack::stringArgument(call.parameters, "prompt");
+    const std::optional<QString> prompt = ToolArguments::text(call.parameters, "prompt");
     if (!prompt)
         co_return PackToolOutcome::failure(QStringLiteral("prompt is required: two or three sentences on what the site is."));
 

@@ -1,6 +1,6 @@
 #include "Core/Workspace/RoadmapViewings.h"
 
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Core/Workspace/RoadmapEvents.h"
 #include "Core/Workspace/WorkspaceState.h"
 

@@ -1,7 +1,7 @@
 #include "Core/Workspace/WorkspaceAttachmentSources.h"
 
 #include "Core/ChatAttachments/AttachmentImporter.h"
-#include "Core/ChatAttachments/AttachmentImportRules.h"
+#include "Core/Workspace/AttachmentImportRules.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/Workspace/WorkspaceState.h"
 

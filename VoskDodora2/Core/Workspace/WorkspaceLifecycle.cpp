@@ -4,7 +4,7 @@
 #include "Core/ChatSession/LastOpenChatStore.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Core/Notifications/CompletionNotificationController.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Core/Simulators/SimulatorManager.h"
 #include "Core/Simulators/SimulatorSessionStore.h"
 #include "Core/Workspace/WorkspaceState.h"

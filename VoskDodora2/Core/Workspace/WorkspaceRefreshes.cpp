@@ -5,10 +5,10 @@
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Backend/VoskAuthSignIn.h"
 #include "Core/ChatSession/ChatViewModel.h"
-#include "Core/Chats/ChatSessionStore.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Core/Repositories/ProjectBranchState.h"
 #include "Core/Repositories/UncommittedChangesState.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Core/Workspace/ComposerAreaHeight.h"
 #include "Core/Workspace/RunnableRepositories.h"
 #include "Core/Workspace/WorkspaceStoreRefresh.h"
@@ -46,7 +46,7 @@ WorkspaceRefreshes::WorkspaceRefreshes(WorkspaceState& state, Sources sources, Q
     connect(m_sources.keyboard.get(), &KeyboardVisibility::visibleChanged, this, &WorkspaceRefreshes::readKeyboard);
     connect(m_sources.chat.get(), &ChatViewModel::agentRoundChanged, this, &WorkspaceRefreshes::refreshChanges);
     connect(m_sources.branch, &ProjectBranchState::headChanged, this, &WorkspaceRefreshes::refreshChanges);
-    connect(m_sources.sessions, &ChatSessionStore::runningChatIDsChanged, this, &WorkspaceRefreshes::runningChatsChanged);
+    connect(m_sources.sessions, &RunningChats::runningChatIDsChanged, this, &WorkspaceRefreshes::runningChatsChanged);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState applicationState) {
         if (applicationState == Qt::ApplicationActive)
             refreshBranch();

@@ -24,7 +24,7 @@ class ProjectsManager;
 namespace vosk {
 
 class APIKeysState;
-class ChatSessionStore;
+class RunningChats;
 class ChatViewModel;
 class ProjectBranchState;
 class UncommittedChangesState;
@@ -43,7 +43,7 @@ public:
     // The workspace's own stores, which live as long as the refreshes.
     struct Sources {
         duzudevi::ProjectsManager* projects = nullptr;
-        ChatSessionStore* sessions = nullptr;
+        RunningChats* sessions = nullptr;
         std::shared_ptr<ChatViewModel> chat;
         ProjectBranchState* branch = nullptr;
         UncommittedChangesState* changes = nullptr;

@@ -1,8 +1,8 @@
 #include "Core/Workspace/WorkspaceRoadmap.h"
 
 #include "Core/ChatSession/ChatViewModel.h"
-#include "Core/Chats/ChatSessionStore.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/ChatSession/ChatSessionStore.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Core/Workspace/RoadmapEvents.h"
 #include "Core/Workspace/RoadmapViewings.h"
 #include "Core/Workspace/WorkspaceColumns.h"

@@ -2,9 +2,9 @@
 
 #include "Core/Backend/BackendConfiguration.h"
 #include "Core/Backend/VoskAuthSignIn.h"
-#include "Core/ChatLookup/ChatLookup.h"
 
 #include "Conversation/ChatModel.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "GitHubAuth/GitHubAuth.h"
 #include "Projects/ProjectModel.h"
 #include "Settings/UserDefaults.h"
@@ -137,7 +137,7 @@ bool WorkspaceState::isBranchLocked() const
 {
     if (!m_inputs.project || m_inputs.project->path().isEmpty())
         return false;
-    return ChatLookup::runningChatReaches(m_inputs.project->path(), std::nullopt);
+    return RunningChats::shared().runningChatReaches(m_inputs.project->path(), std::nullopt);
 }
 
 WorkspaceLayout::SideColumn WorkspaceState::sideColumn() const

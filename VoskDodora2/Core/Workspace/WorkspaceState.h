@@ -6,7 +6,7 @@
 #include "Core/Repositories/ScopedRepository.h"
 #include "Core/Simulators/SimulatorSessionStore.h"
 #include "Core/Workspace/PendingWorkspaceAttachmentPicker.h"
-#include "Core/Workspace/SimulatorAnnotationStroke.h"
+#include "Core/Browser/SimulatorAnnotationStroke.h"
 #include "Core/Workspace/ThreadScreens.h"
 #include "Core/Workspace/WorkspaceAttachmentRoute.h"
 #include "Core/Workspace/WorkspaceInputs.h"

@@ -4,7 +4,7 @@
 #include "Core/Browser/WebPageSession.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/RuntimePresentation.h"
-#include "Core/WorkspaceRuntime/SimulatorSessionControls.h"
+#include "Core/Simulators/SimulatorSessionControls.h"
 
 #include "Foundation/TaskLauncher.h"
 

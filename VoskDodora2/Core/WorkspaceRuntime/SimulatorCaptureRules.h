@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Workspace/SimulatorAnnotationStroke.h"
+#include "Core/Browser/SimulatorAnnotationStroke.h"
 
 #include <QList>
 

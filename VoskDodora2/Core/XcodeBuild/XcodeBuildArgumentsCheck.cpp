@@ -3,8 +3,8 @@
 #include "Core/Build/XcodeContainer.h"
 #include "Foundation/BlankTrimming.h"
 #include "Foundation/Paths.h"
-#include "Core/Packs/CapabilityPack.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolArguments.h"
+#include "Core/ToolResults/ToolFailure.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -150,14 +150,14 @@ XcodeBuildArguments parseBuildArguments(const Json& parameters, const ScopedRepo
         throw ToolFailure(QStringLiteral("Give workspace or project, not both."));
     if (!arguments.workspace && !arguments.project)
         takeContainer(arguments, repository, layout);
-    arguments.scheme = CapabilityPack::stringArgument(parameters, "scheme");
-    arguments.configuration = CapabilityPack::stringArgument(parameters, "configuration");
+    arguments.scheme = ToolArguments::text(parameters, "scheme");
+    arguments.configuration = ToolArguments::text(parameters, "configuration");
     if (arguments.configuration && *arguments.configuration != u"Debug" && *arguments.configuration != u"Release")
         throw ToolFailure(QStringLiteral("configuration must be Debug or Release."));
     arguments.buildSettings = parseBuildSettings(member(parameters, "build_settings"));
     arguments.env = parseEnvironment(member(parameters, "env"));
-    arguments.artifactName = CapabilityPack::stringArgument(parameters, "artifact_name");
-    arguments.xcodeVersion = CapabilityPack::stringArgument(parameters, "xcode_version");
+    arguments.artifactName = ToolArguments::text(parameters, "artifact_name");
+    arguments.xcodeVersion = ToolArguments::text(parameters, "xcode_version");
     return arguments;
 }
 

@@ -9,7 +9,7 @@
 #include "Views/Controls/DepartingSnapshot.h"
 #include "Views/Controls/SmallProgressIndicator.h"
 #include "Views/Style/ColorScheme.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Views/Style/ContinuousRoundedRect.h"
 #include "Views/Style/GlassPanel.h"
 #include "Views/Style/TextColor.h"

@@ -2,7 +2,7 @@
 
 #include "ChatGPTAuth/AIProvider.h"
 #include "Core/Models/ModelLimit.h"
-#include "Core/Models/ModelLimitSwitch.h"
+#include "Core/Accounts/ModelLimitSwitch.h"
 
 #include <QString>
 

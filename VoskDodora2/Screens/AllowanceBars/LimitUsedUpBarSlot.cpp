@@ -6,7 +6,7 @@
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
-#include "Core/Models/ModelLimitSwitch.h"
+#include "Core/Accounts/ModelLimitSwitch.h"
 #include "Settings/UserDefaultsChanges.h"
 
 #include <QVBoxLayout>

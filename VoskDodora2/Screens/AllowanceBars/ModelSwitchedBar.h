@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Screens/AllowanceBars/AllowanceBarDrawing.h"
-#include "Core/Models/ModelLimitSwitch.h"
+#include "Core/Accounts/ModelLimitSwitch.h"
 
 #include <QRectF>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "Screens/Artifacts/ArtifactsView.h"
 
+#include "Core/RunningChats/RunningChats.h"
 #include "Screens/Artifacts/ArtifactRow.h"
 #include "Core/Artifacts/AppChatPlaces.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Views/Controls/ContentUnavailableView.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Screens/ProjectFiles/ProjectFileDetailView.h"
@@ -34,7 +34,7 @@ QLabel* plainLabel(const QString& text, TextStyle style, QWidget* parent)
 
 ArtifactsView::Services ArtifactsView::Services::app()
 {
-    return {{&duzudevi::ChatStore::shared(), appChatPlaces()}, &ChatSessionStore::shared()};
+    return {{&duzudevi::ChatStore::shared(), appChatPlaces()}, &RunningChats::shared()};
 }
 
 std::optional<QString> ArtifactsView::headerOf(const ArtifactSection& section, const ArtifactsModel::Filter& filter)
@@ -77,8 +77,8 @@ ArtifactsView::ArtifactsView(std::optional<QString> projectID, std::optional<Art
     connect(m_model, &ArtifactsModel::sectionsChanged, this, &ArtifactsView::showSections);
     connect(m_model, &ArtifactsModel::isLoadedChanged, this, &ArtifactsView::showEmptyState);
     // Every start or end of a turn, not the set as it is now.
-    if (ChatSessionStore* sessions = services.chatSessions)
-        connect(sessions, &ChatSessionStore::runningChatIDsChanged, m_model, &ArtifactsModel::scan);
+    if (RunningChats* sessions = services.chatSessions)
+        connect(sessions, &RunningChats::runningChatIDsChanged, m_model, &ArtifactsModel::scan);
 
     // The item asked for is pushed as soon as the host has put the view on its stack.
     if (m_openedItem)

@@ -15,7 +15,7 @@ class QVBoxLayout;
 namespace vosk {
 
 class ArtifactRow;
-class ChatSessionStore;
+class RunningChats;
 class NavigationStack;
 class ScrollColumnWidth;
 
@@ -30,7 +30,7 @@ class ArtifactsView final : public QWidget {
 public:
     struct Services {
         ArtifactsModel::Services model;
-        ChatSessionStore* chatSessions;
+        RunningChats* chatSessions;
 
         // The shared chat store and session store, chats placed by the chat lookup.
         static Services app();

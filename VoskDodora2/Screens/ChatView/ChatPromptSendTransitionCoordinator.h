@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Application/DeferredWork.h"
-#include "Core/ChatSession/ChatAttachment.h"
+#include "Core/ChatAttachments/ChatAttachment.h"
 
 #include <QObject>
 #include <QPointer>

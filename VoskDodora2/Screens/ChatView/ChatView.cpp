@@ -17,7 +17,7 @@
 #include "Conversation/ChatModel.h"
 #include "Views/Decorations/MorphingIdeas.h"
 #include "Foundation/TaskLauncher.h"
-#include "Core/Projects/RoadmapTranscript.h"
+#include "Core/Roadmap/RoadmapTranscript.h"
 #include "Screens/SteerFlight/FlightTargetSteerBubble.h"
 #include "Views/Style/TextStyles.h"
 #include "Screens/Transcript/AgentActivityView.h"

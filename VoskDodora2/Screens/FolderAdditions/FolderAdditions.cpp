@@ -6,7 +6,7 @@
 #include "Core/FolderAdditions/FolderAdditionFiles.h"
 #include "Screens/FolderAdditions/FolderItemNamePrompt.h"
 #include "Foundation/UserFacingError.h"
-#include "Core/Projects/AnalyticsErrorDetail.h"
+#include "Core/Backend/AnalyticsErrorDetail.h"
 
 #include <QFileDialog>
 #include <QImageReader>

@@ -1,13 +1,13 @@
 #include "Screens/Home/ProjectListView.h"
 
 #include "Core/Application/AppNotifications.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Core/Windows/AppWindows.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
 #include "Core/Windows/WindowChats.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Core/ChatSession/LastOpenChatStore.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Screens/Home/DarkPalette.h"
 #include "Screens/Home/HomeGreeting.h"
 #include "Screens/Home/LinkNotice.h"
@@ -250,7 +250,7 @@ void ProjectListView::followProjectLink(const ProjectDeepLink& link)
     };
     window.projectExists = [this](const QString& projectID) { return m_projects.project(projectID) != nullptr; };
     window.pathOpening = [](const QString& projectID) {
-        const InitialProjectChat::Stores stores{&duzudevi::ChatStore::shared(), &ChatSessionStore::shared(),
+        const InitialProjectChat::Stores stores{&duzudevi::ChatStore::shared(), &RunningChats::shared(),
             &UnreadChatsStore::shared(), &LastOpenChatStore::shared()};
         const std::optional<QString> chatID = InitialProjectChat::open(projectID, stores);
         return chatID ? ThreadsPath{ThreadsRoute{*chatID, false}} : ThreadsPath{};

@@ -1,10 +1,10 @@
 #include "Screens/ModelPicker/ModelMenuServices.h"
 
-#include "Core/Backend/VoskProxy.h"
+#include "Core/Models/VoskProxy.h"
 #include "Screens/ModelPicker/ChatGPTAccountState.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
-#include "Core/Models/ModelLimitSwitch.h"
+#include "Core/Accounts/ModelLimitSwitch.h"
 #include "Core/SignIn/ProviderSignIn.h"
 
 namespace vosk {

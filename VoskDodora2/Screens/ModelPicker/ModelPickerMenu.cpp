@@ -13,7 +13,7 @@
 #include "Screens/ModelPicker/ChatGPTAccountState.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
-#include "Core/Models/ModelLimitSwitch.h"
+#include "Core/Accounts/ModelLimitSwitch.h"
 #include "Settings/UserDefaults.h"
 #include "Settings/UserDefaultsChanges.h"
 

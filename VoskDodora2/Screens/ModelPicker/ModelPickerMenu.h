@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Backend/VoskAuthProvider.h"
+#include "Core/Identity/VoskAuthProvider.h"
 #include "ChatGPTAuth/ModelChoice.h"
 #include "Screens/ModelPicker/ManagePremiumAction.h"
 #include "Screens/ModelPicker/ModelMenuServices.h"

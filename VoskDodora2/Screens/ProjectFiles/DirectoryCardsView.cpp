@@ -1,6 +1,6 @@
 #include "Screens/ProjectFiles/DirectoryCardsView.h"
 
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Projects/ProjectModel.h"
 #include "Screens/ProjectFiles/DirectoryRowsModel.h"
 #include "Screens/ProjectFiles/ProjectFileCard.h"

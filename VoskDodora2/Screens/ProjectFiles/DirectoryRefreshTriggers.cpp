@@ -1,9 +1,9 @@
 #include "Screens/ProjectFiles/DirectoryRefreshTriggers.h"
 
 #include "Core/Application/AppNotifications.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/ProjectFiles/ProjectFileLocation.h"
 #include "Core/Repositories/ProjectBranchState.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Screens/Projects/FolderChangeWatcher.h"
 
 #include <QEvent>
@@ -28,7 +28,7 @@ DirectoryRefreshTriggers::DirectoryRefreshTriggers(QWidget* screen, Folder folde
     m_runningChats = runningChatCount();
     screen->installEventFilter(this);
     connect(branchState, &ProjectBranchState::headChanged, this, &DirectoryRefreshTriggers::headChanged);
-    connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this,
+    connect(&RunningChats::shared(), &RunningChats::runningChatIDsChanged, this,
             &DirectoryRefreshTriggers::runningChatsChanged);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
@@ -92,7 +92,7 @@ int DirectoryRefreshTriggers::runningChatCount() const
 {
     if (m_folder.projectID.isEmpty())
         return 0;
-    return int(ChatSessionStore::shared().runningChatIDs(std::optional<QString>(m_folder.projectID)).size());
+    return int(RunningChats::shared().runningChatIDs(std::optional<QString>(m_folder.projectID)).size());
 }
 
 } // namespace vosk

@@ -1,12 +1,11 @@
 #include "Screens/ProjectFiles/ProjectFileDirectoryView.h"
 
-#include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/ProjectFiles/FolderEntries.h"
 #include "Core/ProjectFiles/ProjectFileLocation.h"
 #include "Core/ProjectFiles/ProjectFilesSearchModel.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Core/Repositories/ProjectBranchState.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/Paths.h"
 #include "Foundation/TaskLauncher.h"
 #include "Screens/FolderAdditions/FolderAdditions.h"
@@ -118,7 +117,7 @@ ProjectFileDirectoryView::ProjectFileDirectoryView(Options options, QWidget* par
     connect(m_listing, &ProjectFolderListing::errorMessageChanged, this, &ProjectFileDirectoryView::showContent);
     connect(m_search, &ProjectFilesSearchModel::searchTextChanged, this, &ProjectFileDirectoryView::showContent);
     connect(m_branchState, &ProjectBranchState::headChanged, this, &ProjectFileDirectoryView::showLock);
-    connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this,
+    connect(&RunningChats::shared(), &RunningChats::runningChatIDsChanged, this,
             &ProjectFileDirectoryView::showLock);
     showContent();
 }
@@ -252,7 +251,7 @@ void ProjectFileDirectoryView::refreshBranch()
 void ProjectFileDirectoryView::showLock()
 {
     if (BranchButton* branch = m_bar->branchButton())
-        branch->setLocked(ChatLookup::runningChatReaches(m_options.directoryURL, std::nullopt));
+        branch->setLocked(RunningChats::shared().runningChatReaches(m_options.directoryURL, std::nullopt));
 }
 
 } // namespace vosk

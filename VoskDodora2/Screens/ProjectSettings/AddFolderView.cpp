@@ -1,7 +1,7 @@
 #include "Screens/ProjectSettings/AddFolderView.h"
 
 #include "Core/ProjectSettings/WorkspaceFolders.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Screens/ProjectSettings/SettingsList.h"
 #include "Screens/ProjectSettings/SettingsRow.h"
 #include "Screens/ProjectSettings/SettingsSection.h"

@@ -7,7 +7,7 @@
 
 #include "Core/ApiKeys/APIKeysState.h"
 #include "Core/ProjectSettings/ProjectSettingsState.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Core/Publishing/PublishModels.h"
 #include "Foundation/TaskLauncher.h"
 #include "Projects/ProjectModel.h"

@@ -1,7 +1,7 @@
 #include "Screens/ProjectSettings/WorkspaceFolderRow.h"
 
 #include "Core/Approvals/AbbreviatingHome.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Projects/ProjectModel.h"
 #include "Screens/ProjectSettings/SettingsRow.h"
 #include "Views/Controls/ProjectIcon/ProjectIcon.h"

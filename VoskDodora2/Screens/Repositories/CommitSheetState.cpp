@@ -1,14 +1,13 @@
 #include "Screens/Repositories/CommitSheetState.h"
 
+#include "Core/RunningChats/RunningChats.h"
 #include "Screens/Repositories/DiffSectionBuilding.h"
 
 #include "Core/Analytics/AnalyticsEvent.h"
 #include "Core/Analytics/AnalyticsProperties.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
-#include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Chats/ChatSessionStore.h"
-#include "Core/Projects/AnalyticsErrorDetail.h"
-#include "Core/Projects/GitFailureTexts.h"
+#include "Core/Backend/AnalyticsErrorDetail.h"
+#include "Core/Repositories/GitFailureTexts.h"
 
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
@@ -48,7 +47,7 @@ CommitSheetState::CommitSheetState(std::shared_ptr<UncommittedChangesState> chan
         m_changes->beginKeepingRefreshDiffs();
         connect(m_changes.get(), &UncommittedChangesState::didRefresh, this, &CommitSheetState::reloadInBackground);
     }
-    connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this, &CommitSheetState::checkRunningChats);
+    connect(&RunningChats::shared(), &RunningChats::runningChatIDsChanged, this, &CommitSheetState::checkRunningChats);
 }
 
 CommitSheetState::~CommitSheetState()
@@ -218,7 +217,7 @@ void CommitSheetState::storeList(std::vector<RepositoryDiffSection> repositories
 void CommitSheetState::checkRunningChats()
 {
     const RepositoryDiffSection* repository = selectedRepository();
-    const bool reaches = repository && ChatLookup::runningChatReaches(repository->url, std::nullopt);
+    const bool reaches = repository && RunningChats::shared().runningChatReaches(repository->url, std::nullopt);
     if (reaches == m_runningChatReachesSelection)
         return;
     m_runningChatReachesSelection = reaches;

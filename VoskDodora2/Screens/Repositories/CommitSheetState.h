@@ -5,6 +5,7 @@
 #include "Core/Repositories/RepositoryGit.h"
 #include "Core/Repositories/UncommittedChangesState.h"
 
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/CancellationToken.h"
 
 #include <QCoroTask>

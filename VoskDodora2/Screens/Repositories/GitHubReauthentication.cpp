@@ -2,7 +2,7 @@
 
 #include "Core/Analytics/AnalyticsProperties.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
-#include "Core/Projects/AnalyticsErrorDetail.h"
+#include "Core/Backend/AnalyticsErrorDetail.h"
 #include "Core/Repositories/GitHubSignInState.h"
 #include "Screens/SignIn/ShownSignInPage.h"
 #include "Core/SignIn/SignInPageError.h"

@@ -1,9 +1,8 @@
 #include "Screens/Repositories/ScopeBranchButton.h"
 
 #include "Core/Application/AppNotifications.h"
-#include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Screens/Repositories/BranchChipTexts.h"
 #include "Screens/Repositories/ScopeRepositoryBranchesSheet.h"
 #include "Views/Style/PlainText.h"
@@ -20,7 +19,7 @@ namespace {
 
 bool isReached(const ScopedRepository& repository)
 {
-    return ChatLookup::runningChatReaches(repository.url, std::nullopt);
+    return RunningChats::shared().runningChatReaches(repository.url, std::nullopt);
 }
 
 } // namespace
@@ -67,7 +66,7 @@ ScopeBranchButton::ScopeBranchButton(std::vector<ScopedRepository> repositories,
 {
     setAccessibleName(BranchChipTexts::pickerTitle());
     connect(this, &QToolButton::clicked, this, &ScopeBranchButton::openMenu);
-    connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this, &ScopeBranchButton::showChats);
+    connect(&RunningChats::shared(), &RunningChats::runningChatIDsChanged, this, &ScopeBranchButton::showChats);
     // Queued: the store announces a change on the writer's thread, and the
     // types are read again once the writer is done.
     connect(&AppNotifications::shared(), &AppNotifications::runConfigurationStoreDidChange, this,

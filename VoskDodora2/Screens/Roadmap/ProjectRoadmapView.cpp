@@ -1,6 +1,6 @@
 #include "Screens/Roadmap/ProjectRoadmapView.h"
 
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Screens/Roadmap/RoadmapCardColumn.h"
 #include "Screens/Roadmap/RoadmapItemEditorView.h"
 #include "Screens/Roadmap/RoadmapStepChicklet.h"

@@ -1,6 +1,6 @@
 #include "Screens/Roadmap/RoadmapItemEditorView.h"
 
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Foundation/UserFacingError.h"
 #include "Configuration/Vidiv.h"
 #include "Screens/Roadmap/RoadmapMockupStrip.h"

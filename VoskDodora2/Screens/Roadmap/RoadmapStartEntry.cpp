@@ -1,6 +1,6 @@
 #include "Screens/Roadmap/RoadmapStartEntry.h"
 
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Screens/Roadmap/RoadmapItemStartBubble.h"
 
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "Core/ChatSession/LastOpenChatStore.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/ChatSession/ChatSessionStore.h"
 #include "Conversation/ChatModel.h"
 #include "Storage/ChatStore.h"
 

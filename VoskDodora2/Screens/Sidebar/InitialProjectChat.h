@@ -11,7 +11,7 @@ class ChatStore;
 
 namespace vosk {
 
-class ChatSessionStore;
+class RunningChats;
 class LastOpenChatStore;
 class UnreadChatsStore;
 
@@ -43,7 +43,7 @@ public:
 
     struct Stores {
         duzudevi::ChatStore* chats;
-        ChatSessionStore* sessions;
+        RunningChats* sessions;
         UnreadChatsStore* unread;
         LastOpenChatStore* visits;
     };

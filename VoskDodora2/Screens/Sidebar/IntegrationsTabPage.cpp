@@ -4,7 +4,7 @@
 #include "Core/Integrations/Calls/IntegrationServices.h"
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Core/Projects/AddProjectRoute.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Core/Repositories/GitHubAvatarLoader.h"
 #include "Core/Repositories/SharedGitHubBrowser.h"
 #include "Screens/DeviceData/DeviceConsentDialog.h"

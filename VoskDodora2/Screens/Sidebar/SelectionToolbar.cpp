@@ -1,6 +1,6 @@
 #include "Screens/Sidebar/SelectionToolbar.h"
 
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Projects/ProjectsManager.h"
 #include "Screens/Sidebar/SidebarListing.h"
 #include "Screens/Sidebar/SidebarState.h"
@@ -65,7 +65,7 @@ SelectionToolbar::SelectionToolbar(SidebarState& state, duzudevi::ProjectsManage
     connect(&m_state, &SidebarState::projectIDsBeforeAddingChanged, this, &SelectionToolbar::update);
     connect(&projects, &duzudevi::ProjectsManager::projectsChanged, this, &SelectionToolbar::update);
     connect(&duzudevi::ChatStore::shared(), &duzudevi::ChatStore::threadsChanged, this, &SelectionToolbar::update);
-    connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this, &SelectionToolbar::update);
+    connect(&RunningChats::shared(), &RunningChats::runningChatIDsChanged, this, &SelectionToolbar::update);
     update();
 }
 

@@ -12,7 +12,7 @@
 #include "Screens/Home/HomeGreetingLayout.h"
 #include "Screens/Home/HomeGreetingView.h"
 #include "Views/Style/NoltTint.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Screens/Sidebar/NewProjectsReveal.h"
 #include "Screens/Sidebar/CollapsedThreadGroups.h"
 #include "Screens/Sidebar/HorizontalSizeClass.h"

@@ -1,8 +1,8 @@
 #include "Screens/Sidebar/SidebarRemovals.h"
 
 #include "Core/Analytics/ProductAnalyticsManager.h"
-#include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/RunningChats/RunningChats.h"
+#include "Core/WorkRemoval/WorkRemoval.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStore.h"
@@ -15,12 +15,12 @@ void removeProject(std::shared_ptr<duzudevi::ProjectModel> project, const QStrin
     const auto chatCount = qsizetype(duzudevi::ChatStore::shared().threadsWithContent(project->id()).size());
     ProductAnalyticsManager::captureProject(AnalyticsEvent::projectDeleted, *project,
         {{QStringLiteral("entry_point"), entryPoint}, {QStringLiteral("chat_count"), chatCount}});
-    ChatLookup::removeProject(std::move(project));
+    WorkRemoval::removeProject(std::move(project));
 }
 
 void deleteChat(const duzudevi::ChatThread& chat, const QString& entryPoint, const duzudevi::ProjectsManager* manager)
 {
-    if (ChatSessionStore::shared().isRunning(chat.id))
+    if (RunningChats::shared().isRunning(chat.id))
         return;
     const QVariantMap properties{{QStringLiteral("chat_id"), chat.id}, {QStringLiteral("entry_point"), entryPoint}};
     const std::shared_ptr<duzudevi::ProjectModel> project
@@ -29,7 +29,7 @@ void deleteChat(const duzudevi::ChatThread& chat, const QString& entryPoint, con
         ProductAnalyticsManager::captureProject(AnalyticsEvent::chatDeleted, *project, properties);
     else
         ProductAnalyticsManager::capture(AnalyticsEvent::chatDeleted, properties);
-    ChatLookup::deleteChat(chat.id);
+    WorkRemoval::deleteChat(chat.id);
 }
 
 } // namespace vosk::SidebarRemovals

@@ -1,10 +1,9 @@
 #include "Screens/Sidebar/ThreadListRowContents.h"
 
-#include "Core/ChatLookup/ChatLookup.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
-#include "Core/Chats/ChatSessionStore.h"
 
 #include "Conversation/ChatThread.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 
@@ -24,7 +23,7 @@ ThreadGroupHeaderContent header(
     content.repositoryCount = project.layout().isRepository() ? 0 : int(project.layout().repositories().size());
     content.chatCount = chatCount;
     content.isRunning = !context.sessions.runningChatIDs(project.id()).isEmpty();
-    content.isReachedByRunningChat = ChatLookup::runningChatReaches(project.url(), std::nullopt);
+    content.isReachedByRunningChat = RunningChats::shared().runningChatReaches(project.url(), std::nullopt);
     content.unreadCount = int(context.unread.unreadChats(project.id()).size());
     content.isExpanded = isExpanded;
     content.isSelecting = context.isSelecting;

@@ -16,7 +16,7 @@ class ProjectsManager;
 
 namespace vosk {
 
-class ChatSessionStore;
+class RunningChats;
 class UnreadChatsStore;
 
 // What the thread list's rows show, read from the shared stores when a row
@@ -25,7 +25,7 @@ namespace ThreadListRowContents {
 
 struct Context {
     const duzudevi::ProjectsManager& projects;
-    const ChatSessionStore& sessions;
+    const RunningChats& sessions;
     const UnreadChatsStore& unread;
     bool isSelecting = false;
     QSet<QString> selectedProjectIDs;

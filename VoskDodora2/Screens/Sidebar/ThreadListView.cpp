@@ -1,9 +1,8 @@
 #include "Screens/Sidebar/ThreadListView.h"
 
+#include "Core/RunningChats/RunningChats.h"
 #include "Views/Animation/ReducedMotion.h"
-#include "Core/ChatLookup/ChatLookup.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Screens/Home/HomeGreetingCover.h"
 #include "Views/Animation/Motion.h"
 #include "Screens/Sidebar/ChatListRow.h"
@@ -120,7 +119,7 @@ ThreadListView::ThreadListView(duzudevi::ProjectsManager& projects, WindowNaviga
     connect(&m_state, &SidebarState::projectIDsBeforeAddingChanged, this, &ThreadListView::rebuild);
     connect(&m_state, &SidebarState::selectionChanged, this, &ThreadListView::refreshRows);
     connect(&m_navigation, &WindowNavigation::threadsPathChanged, this, &ThreadListView::refreshRows);
-    connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this, &ThreadListView::refreshRows);
+    connect(&RunningChats::shared(), &RunningChats::runningChatIDsChanged, this, &ThreadListView::refreshRows);
     connect(&UnreadChatsStore::shared(), &UnreadChatsStore::unseenChatsChanged, this, &ThreadListView::refreshRows);
 
     rebuild();
@@ -323,7 +322,7 @@ void ThreadListView::apply(QWidget* row, const ThreadListEntry& entry)
     const bool isSelecting = m_state.isSelecting();
     const ThreadListRowContents::Context context{
         m_projects,
-        ChatSessionStore::shared(),
+        RunningChats::shared(),
         UnreadChatsStore::shared(),
         isSelecting,
         m_state.selectedProjectIDs(),
@@ -452,7 +451,7 @@ void ThreadListView::tapHeader(const QString& projectID)
     }
     const auto project = m_projects.project(projectID);
     // A project a running chat works in cannot be removed, so it is not ticked.
-    if (!project || ChatLookup::runningChatReaches(project->url(), std::nullopt))
+    if (!project || RunningChats::shared().runningChatReaches(project->url(), std::nullopt))
         return;
     m_state.setSelectedProjectIDs(withMemberToggled(m_state.selectedProjectIDs(), projectID));
 }
@@ -461,7 +460,7 @@ void ThreadListView::tapChat(const QString& chatID)
 {
     if (m_state.isSelecting()) {
         // A running chat cannot be removed, so it is not ticked.
-        if (!ChatSessionStore::shared().isRunning(chatID))
+        if (!RunningChats::shared().isRunning(chatID))
             m_state.setSelectedChatIDs(withMemberToggled(m_state.selectedChatIDs(), chatID));
         return;
     }

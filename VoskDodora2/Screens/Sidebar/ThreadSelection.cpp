@@ -1,7 +1,6 @@
 #include "Screens/Sidebar/ThreadSelection.h"
 
-#include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Projects/ProjectModel.h"
 #include "Screens/Sidebar/SidebarRemovals.h"
 #include "Screens/Sidebar/SidebarState.h"
@@ -23,7 +22,7 @@ bool reachedByRunningChat(const duzudevi::ProjectModel& project)
 {
     if (project.path().isEmpty())
         return false;
-    return ChatLookup::runningChatReaches(project.path(), std::nullopt);
+    return RunningChats::shared().runningChatReaches(project.path(), std::nullopt);
 }
 
 const QString selectEntryPoint = QStringLiteral("select");
@@ -73,7 +72,7 @@ bool canRemove(const duzudevi::ProjectsManager::ProjectList& projects, const std
     const bool projectReached = std::any_of(
         projects.begin(), projects.end(), [](const auto& project) { return reachedByRunningChat(*project); });
     const bool chatRunning = std::any_of(chats.begin(), chats.end(),
-        [](const duzudevi::ChatThread& chat) { return ChatSessionStore::shared().isRunning(chat.id); });
+        [](const duzudevi::ChatThread& chat) { return RunningChats::shared().isRunning(chat.id); });
     return !projectReached && !chatRunning;
 }
 

@@ -1,7 +1,7 @@
 #include "Screens/Sidebar/ThreadsColumn.h"
 
+#include "Core/RunningChats/RunningChats.h"
 #include "Views/Bridges/TabBarSearchTabAction.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Views/Controls/MacTabBar.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
@@ -39,7 +39,7 @@ constexpr int floatingNewChatSide = 48;
 
 int runningChatCount()
 {
-    return int(ChatSessionStore::shared().runningChatIDs().size());
+    return int(RunningChats::shared().runningChatIDs().size());
 }
 
 } // namespace
@@ -88,7 +88,7 @@ ThreadsColumn::ThreadsColumn(duzudevi::ProjectsManager& projects, WindowNavigati
     });
     connect(m_threadsStack, &NavigationStack::pathChanged, this, &ThreadsColumn::followStack);
     connect(&m_state, &SidebarState::selectionChanged, this, &ThreadsColumn::refreshBars);
-    connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this, &ThreadsColumn::refreshBadges);
+    connect(&RunningChats::shared(), &RunningChats::runningChatIDsChanged, this, &ThreadsColumn::refreshBadges);
     refreshBadges();
     followThreadsPath();
     refreshBars();

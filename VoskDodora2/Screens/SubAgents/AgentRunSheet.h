@@ -3,7 +3,7 @@
 #include "Conversation/AgentRunReference.h"
 #include "Foundation/CancellationToken.h"
 #include "Core/SubAgents/AgentRunTrace.h"
-#include "Core/SubAgents/RunSheet/AgentRunSheetRules.h"
+#include "Core/SubAgentRuns/RunSheet/AgentRunSheetRules.h"
 
 #include <QCoroTask>
 #include <QDialog>

@@ -2,10 +2,10 @@
 
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/ChatSession/ComposerDraft.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/ChatSession/ChatSessionStore.h"
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "Core/Integrations/Calls/IntegrationServices.h"
-#include "Core/Integrations/IntegrationApprovals.h"
+#include "Core/Approvals/IntegrationApprovals.h"
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Core/Integrations/Offers/IntegrationApproval.h"
 #include "Core/Integrations/ToolArgumentValidation.h"

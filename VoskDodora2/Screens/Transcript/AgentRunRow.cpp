@@ -9,7 +9,7 @@
 #include "Projects/ProjectModel.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
-#include "Core/SubAgents/AgentRunCoordinator.h"
+#include "Core/SubAgentRuns/AgentRunCoordinator.h"
 #include "Screens/SubAgents/AgentRunSheet.h"
 #include "Core/SubAgents/AgentRunSteps.h"
 #include "Core/SubAgents/AgentRunTraceUpdates.h"

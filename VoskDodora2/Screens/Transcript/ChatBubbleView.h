@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Conversation/ConversationEntry.h"
-#include "Core/Projects/RoadmapTranscript.h"
+#include "Core/Roadmap/RoadmapTranscript.h"
 #include "Core/Roadmap/RoadmapChangeSummary.h"
-#include "Core/ChatSession/ChatAttachment.h"
+#include "Core/ChatAttachments/ChatAttachment.h"
 #include "Screens/Transcript/StackedHintWidget.h"
 
 #include <QImage>

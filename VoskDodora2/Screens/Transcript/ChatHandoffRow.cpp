@@ -2,13 +2,13 @@
 
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Screens/HostWindow/HostWindow.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Configuration/DuzudEviConstants.h"
 #include "Views/Controls/ProjectIcon/ProjectIcon.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStore.h"
 #include "Views/Style/ContinuousRoundedRect.h"
@@ -57,7 +57,7 @@ protected:
 
 ChatHandoffRow::Services ChatHandoffRow::Services::application()
 {
-    return {&ChatSessionStore::shared(), &UnreadChatsStore::shared(), &DeepLinkRouter::shared(),
+    return {&RunningChats::shared(), &UnreadChatsStore::shared(), &DeepLinkRouter::shared(),
         &ProjectIconStore::shared(), [](const Mark& mark) -> QWidget* {
             if (mark.kind == Mark::Kind::running)
                 return new RunningChatIndicator;
@@ -106,7 +106,7 @@ ChatHandoffRow::ChatHandoffRow(duzudevi::ChatHandoffReference reference, Service
 
     connect(m_card, &QAbstractButton::clicked, this, &ChatHandoffRow::tap);
     connect(&duzudevi::ChatStore::shared(), &duzudevi::ChatStore::threadsChanged, this, &ChatHandoffRow::refresh);
-    connect(m_services.sessions, &ChatSessionStore::runningChatIDsChanged, this, &ChatHandoffRow::refresh);
+    connect(m_services.sessions, &RunningChats::runningChatIDsChanged, this, &ChatHandoffRow::refresh);
     connect(m_services.unreadChats, &UnreadChatsStore::unseenChatsChanged, this, &ChatHandoffRow::refresh);
     connect(m_services.unreadChats, &UnreadChatsStore::pausedChatsChanged, this, &ChatHandoffRow::refresh);
     if (duzudevi::ProjectsManager* projects = ChatLookup::projectsManager())

@@ -16,7 +16,7 @@ class ProjectModel;
 
 namespace vosk {
 
-class ChatSessionStore;
+class RunningChats;
 class DeepLinkRouter;
 class ProjectIconStore;
 class ThreadCardButton;
@@ -41,7 +41,7 @@ public:
     };
 
     struct Services {
-        ChatSessionStore* sessions;
+        RunningChats* sessions;
         UnreadChatsStore* unreadChats;
         DeepLinkRouter* router;
         ProjectIconStore* projectIcons;

@@ -4,7 +4,7 @@
 #include "Conversation/ChatHandoffReference.h"
 #include "Conversation/ToolViewReference.h"
 #include "Foundation/Date.h"
-#include "Core/Projects/RoadmapTranscript.h"
+#include "Core/Roadmap/RoadmapTranscript.h"
 #include "Core/Roadmap/RoadmapChangeSummary.h"
 
 #include <QImage>

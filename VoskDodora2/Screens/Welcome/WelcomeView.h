@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Backend/VoskAuthProvider.h"
+#include "Core/Identity/VoskAuthProvider.h"
 #include "Core/Backend/VoskAuthSignIn.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "Screens/Workspace/ProjectDetailsButton.h"
 
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Projects/ProjectModel.h"
 #include "Screens/Workspace/WorkspaceZoomSources.h"
 #include "Views/Animation/ZoomSource.h"

@@ -5,7 +5,7 @@
 #include "Core/Browser/BrowserPlace.h"
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/ChatSession/ChatViewModel.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/ChatSession/ChatSessionStore.h"
 #include "Core/Repositories/ProjectBranchState.h"
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Core/Workspace/WorkspaceState.h"

@@ -6,7 +6,7 @@
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
-#include "Core/Models/ModelLimitSwitch.h"
+#include "Core/Accounts/ModelLimitSwitch.h"
 #include "Core/Workspace/RunBarStopTarget.h"
 #include "Core/Workspace/WorkspaceBarConditions.h"
 #include "Screens/AccessRequests/AccessRequestBarSlot.h"

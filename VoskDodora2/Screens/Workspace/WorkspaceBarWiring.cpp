@@ -1,10 +1,10 @@
 #include "Screens/Workspace/WorkspaceBarWiring.h"
 
 #include "Core/ApiKeys/APIKeysState.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/LocalRuns/LocalIOSRuns.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Core/Repositories/UncommittedChangesState.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Core/Workspace/WorkspaceColumns.h"
 #include "Core/Workspace/WorkspaceRoadmap.h"
 #include "Core/Workspace/WorkspaceState.h"
@@ -140,7 +140,7 @@ WorkspaceBarStack* make(ChatViewModel& viewModel, WorkspaceState& state, Sources
     if (sources.keys)
         QObject::connect(sources.keys, &APIKeysState::appsChanged, bars, follow);
     if (sources.chatSessions)
-        QObject::connect(sources.chatSessions, &ChatSessionStore::runningChatIDsChanged, bars, follow);
+        QObject::connect(sources.chatSessions, &RunningChats::runningChatIDsChanged, bars, follow);
     if (sources.roadmap) {
         QObject::connect(sources.roadmap, &ProjectRoadmapModel::roadmapChanged, bars, follow);
         QObject::connect(sources.roadmap, &ProjectRoadmapModel::probeChanged, bars, follow);
@@ -155,7 +155,7 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
     sources.changes = &workspace.changesState();
     sources.keys = &workspace.keysState();
     // A chat starting or ending its turn locks or frees the project's branch.
-    sources.chatSessions = &ChatSessionStore::shared();
+    sources.chatSessions = &RunningChats::shared();
     QPointer<ProjectWorkspaceView> shown(&workspace);
     WorkspaceRoadmap& roadmap = WorkspaceRoadmapSurface::of(workspace).roadmap();
     sources.hasRoadmapToShow = [&roadmap] { return roadmap.hasRoadmapToShow(); };

@@ -2,7 +2,7 @@
 
 #include "Screens/Workspace/WorkspaceBarStack.h"
 
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 
 #include <QPointer>
 
@@ -12,7 +12,7 @@
 namespace vosk {
 
 class APIKeysState;
-class ChatSessionStore;
+class RunningChats;
 class ProjectWorkspaceView;
 class UncommittedChangesState;
 class WorkspaceState;
@@ -29,7 +29,7 @@ struct Sources {
     // Whether the agent works on the project's branch; none: the state's own test.
     std::function<bool()> isBranchLocked = {};
     // Whose running chats the branch lock follows.
-    QPointer<ChatSessionStore> chatSessions = {};
+    QPointer<RunningChats> chatSessions = {};
     std::function<bool()> hasRoadmapToShow = {};
     // Whose roadmap the status bar follows.
     QPointer<ProjectRoadmapModel> roadmap = {};

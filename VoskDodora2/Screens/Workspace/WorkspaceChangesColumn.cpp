@@ -1,10 +1,9 @@
 #include "Screens/Workspace/WorkspaceChangesColumn.h"
 
-#include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Repositories/ProjectBranchState.h"
 #include "Core/Repositories/RepositoryGit.h"
 #include "Core/Repositories/UncommittedChangesState.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Screens/Repositories/CommitChangesSheet.h"
 
 #include "Foundation/TaskLauncher.h"
@@ -48,12 +47,12 @@ WorkspaceChangesColumn::WorkspaceChangesColumn(Inputs inputs, std::shared_ptr<Re
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_commit);
-    connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this, &WorkspaceChangesColumn::updateLock);
+    connect(&RunningChats::shared(), &RunningChats::runningChatIDsChanged, this, &WorkspaceChangesColumn::updateLock);
 }
 
 bool WorkspaceChangesColumn::isLocked(const std::optional<QString>& projectFolder)
 {
-    return projectFolder && ChatLookup::runningChatReaches(projectFolder, std::nullopt);
+    return projectFolder && RunningChats::shared().runningChatReaches(projectFolder, std::nullopt);
 }
 
 QCoro::Task<> WorkspaceChangesColumn::refreshAfterCommit(QPointer<ProjectBranchState> branches,

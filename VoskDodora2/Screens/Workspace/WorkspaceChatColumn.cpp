@@ -1,9 +1,9 @@
 #include "Screens/Workspace/WorkspaceChatColumn.h"
 
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/ChatSession/ChatSessionStore.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Core/Workspace/BrowserTabClearance.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/ChatView/ChatInputBar.h"

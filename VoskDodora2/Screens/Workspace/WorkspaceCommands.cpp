@@ -4,11 +4,11 @@
 #include "Core/Browser/BrowserPlace.h"
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/ChatSession/ChatViewModel.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
 #include "Core/LocalRuns/LocalRuns.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Core/Repositories/ProjectBranchState.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Workspace/ComposerInsertion.h"
 #include "Core/Workspace/AfterWorkspaceSend.h"
@@ -183,7 +183,7 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* content, WorkspaceT
     connect(m_state.inputs().chat.get(), &duzudevi::ChatModel::threadChanged, this, &WorkspaceCommands::refreshToolbar);
     if (m_branchState)
         connect(m_branchState, &ProjectBranchState::headChanged, this, &WorkspaceCommands::refreshToolbar);
-    connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this,
+    connect(&RunningChats::shared(), &RunningChats::runningChatIDsChanged, this,
             &WorkspaceCommands::refreshToolbar);
     // Queued: a page changes as its window closes, when the bar must not be remade.
     const auto refreshRuntimeControls = [this, chatID](const QString& changed) {

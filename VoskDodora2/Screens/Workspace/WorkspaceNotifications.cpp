@@ -1,6 +1,6 @@
 #include "Screens/Workspace/WorkspaceNotifications.h"
 
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Core/Workspace/WorkspaceRefreshes.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatScreen.h"
@@ -17,7 +17,7 @@ WorkspaceNotifications::WorkspaceNotifications(ProjectWorkspaceView& workspace, 
 {
     WorkspaceRefreshes::Sources sources;
     sources.projects = &workspace.projects();
-    sources.sessions = &ChatSessionStore::shared();
+    sources.sessions = &RunningChats::shared();
     sources.chat = workspace.chatViewModel();
     sources.branch = &workspace.branchState();
     sources.changes = &workspace.changesState();

@@ -2,7 +2,7 @@
 
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Core/Workspace/RoadmapRunChoice.h"
 #include "Core/Workspace/RoadmapViewings.h"

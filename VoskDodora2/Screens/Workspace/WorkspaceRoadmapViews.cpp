@@ -1,8 +1,8 @@
 #include "Screens/Workspace/WorkspaceRoadmapViews.h"
 
 #include "Core/ChatSession/ChatViewModel.h"
-#include "Core/Chats/ChatSessionStore.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Core/Workspace/WorkspaceRoadmap.h"
 
 #include <QPointer>
@@ -61,7 +61,7 @@ RoadmapStatusBar* makeStatusBar(WorkspaceRoadmap& roadmap, QWidget* parent)
     QObject::connect(&chat, &ChatViewModel::workingRoadmapItemIDChanged, bar, follow);
     QObject::connect(&chat, &ChatViewModel::finishedRoadmapItemChanged, bar, follow);
     // Another chat taking or leaving the item in progress changes Start.
-    QObject::connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, bar, follow);
+    QObject::connect(&RunningChats::shared(), &RunningChats::runningChatIDsChanged, bar, follow);
     return bar;
 }
 

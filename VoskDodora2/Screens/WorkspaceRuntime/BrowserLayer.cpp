@@ -7,8 +7,8 @@
 #include "Core/Browser/PreciseFrameDriver.h"
 #include "Core/Browser/WebEngineAvailability.h"
 #include "Core/Browser/WebPageSession.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Haptics/SilentHaptics.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Core/SubAgents/AgentRunsStore.h"
 #include "Core/Workspace/WorkspaceAnalytics.h"
 #include "Core/Workspace/WorkspaceColumns.h"
@@ -164,7 +164,7 @@ BrowserLayer::BrowserLayer(ProjectWorkspaceView& workspace, Frames frames)
     // A drag moves the layer alone.
     connect(m_motion, &BrowserLayerMotion::offsetChanged, this, &BrowserLayer::placeLayer);
     connect(&BrowserSessions::shared(), &BrowserSessions::sessionsChanged, this, &BrowserLayer::followSessions);
-    connect(&ChatSessionStore::shared(), &ChatSessionStore::runningChatIDsChanged, this, &BrowserLayer::updatePullTab);
+    connect(&RunningChats::shared(), &RunningChats::runningChatIDsChanged, this, &BrowserLayer::updatePullTab);
     connect(&AgentRunsStore::shared(), &AgentRunsStore::runningChanged, this, &BrowserLayer::updatePullTab);
     m_chatColumn->installEventFilter(this);
     followSessions();
@@ -418,7 +418,7 @@ void BrowserLayer::openFromTab()
 bool BrowserLayer::isPageWorthKeeping() const
 {
     return BrowserSessionEnding::isWorthKeeping(
-        pageFacts(), {AgentRunsStore::shared().running(), ChatSessionStore::shared().runningChatIDs()});
+        pageFacts(), {AgentRunsStore::shared().running(), RunningChats::shared().runningChatIDs()});
 }
 
 BrowserSessionEnding::Inputs BrowserLayer::endingInputs(bool animated) const

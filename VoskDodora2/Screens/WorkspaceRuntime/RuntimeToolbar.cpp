@@ -3,7 +3,7 @@
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/RuntimeToolbarActions.h"
-#include "Core/WorkspaceRuntime/SimulatorSessionControls.h"
+#include "Core/Simulators/SimulatorSessionControls.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/WorkspaceRuntime/BrowserPublishControl.h"

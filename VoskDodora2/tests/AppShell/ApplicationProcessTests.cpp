@@ -1,5 +1,5 @@
 #include "AppShell/GraphicalSession.h"
-#include "Core/Application/OpenURLChannel.h"
+#include "Core/DeepLinks/OpenURLChannel.h"
 #include "AppShell/SessionBus.h"
 #include "TestLocations.h"
 

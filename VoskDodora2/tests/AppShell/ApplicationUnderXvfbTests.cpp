@@ -1,4 +1,4 @@
-#include "Core/Application/OpenURLChannel.h"
+#include "Core/DeepLinks/OpenURLChannel.h"
 #include "TestLocations.h"
 
 #include "RunTask.h"

@@ -1,4 +1,4 @@
-#include "Core/Application/OpenURLChannel.h"
+#include "Core/DeepLinks/OpenURLChannel.h"
 
 #include "RunTask.h"
 #include "TemporaryFolder.h"

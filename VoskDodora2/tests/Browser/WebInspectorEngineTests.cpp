@@ -2,7 +2,7 @@
 // shared runner against the fake model server, and its browse calls open and
 // look at a loopback page on the web engine.
 
-#include "Core/SubAgents/AgentRunCoordinator.h"
+#include "Core/SubAgentRuns/AgentRunCoordinator.h"
 
 #include "Core/AppTools/AppToolManager.h"
 #include "Core/Browser/BrowseTool.h"

@@ -6,7 +6,7 @@
 #include "Core/Application/AppResources.h"
 #include "Core/Application/ChatWindow.h"
 #include "AppShell/LaunchSteps.h"
-#include "Core/Application/OpenURLChannel.h"
+#include "Core/DeepLinks/OpenURLChannel.h"
 #include "AppShell/OpenWindows.h"
 #include "Core/WhatsNew/WhatsNew.h"
 #include "ScreenHarness/AgentRoundAnswers.h"

@@ -5,7 +5,7 @@
 #include "ScreenHarness/SidebarEditing.h"
 
 #include "Core/AccessRequests/AccessRequestStore.h"
-#include "Core/Application/OpenURLChannel.h"
+#include "Core/DeepLinks/OpenURLChannel.h"
 #include "Core/Integrations/Calls/IntegrationServices.h"
 #include "Core/Integrations/IntegrationTools.h"
 #include "Core/Integrations/Model/IntegrationsModel.h"

@@ -4,7 +4,7 @@
 #include "ScreenHarness/ScreenTest.h"
 
 #include "Core/ChatSession/ChatViewModel.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Screens/ChatView/ChatScreen.h"
 #include "Screens/Roadmap/ProjectRoadmapSheet.h"

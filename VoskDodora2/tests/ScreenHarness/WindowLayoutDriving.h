@@ -3,7 +3,7 @@
 #include "ScreenHarness/ScreenSession.h"
 #include "ScreenHarness/WidgetDriving.h"
 
-#include "Core/Application/OpenURLChannel.h"
+#include "Core/DeepLinks/OpenURLChannel.h"
 #include "Screens/Home/ProjectListView.h"
 #include "Screens/Sidebar/ChatDetailColumn.h"
 #include "Screens/Sidebar/ChatListRow.h"

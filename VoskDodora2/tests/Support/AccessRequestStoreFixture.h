@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Core/AccessRequests/AccessRequestStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Support/ChatsAndProjects.h"
 #include "Core/Application/AppState.h"
 #include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Conversation/ChatModel.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Projects/ProjectsManager.h"
@@ -98,7 +98,7 @@ protected:
     std::unique_ptr<duzudevi::ProjectsManager> projects;
     QString gardenChat;
     QString looseChat;
-    ChatSessionStore sessions;
+    RunningChats sessions;
     AppState appState{true};
     std::shared_ptr<RecordingNotificationCenter> desktop = std::make_shared<RecordingNotificationCenter>();
     CompletionNotificationController notifications{appState, desktop};

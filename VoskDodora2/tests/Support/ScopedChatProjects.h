@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Integrations/IntegrationApprovals.h"
+#include "Core/Approvals/IntegrationApprovals.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Chats/ChatSessionStore.h"
 
+#include "Core/RunningChats/RunningChats.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 #include "TemporaryFolder.h"
@@ -22,10 +22,10 @@ public:
     {
         duzudevi::ChatStore::setSharedForTesting(
             std::make_unique<duzudevi::ChatStore>([states = m_states] { return states; }));
-        ChatSessionStore::shared().setPauseTurn([this](const QString& threadID, const QString& message) {
+        RunningChats::shared().setPauseTurn([this](const QString& threadID, const QString& message) {
             paused.append(threadID + ": " + message);
             // A paused turn has ended.
-            ChatSessionStore::shared().setRunning(threadID, false);
+            RunningChats::shared().setRunning(threadID, false);
             if (onPause)
                 onPause();
         });
@@ -33,9 +33,9 @@ public:
 
     ~ScopedChatSessions()
     {
-        for (const QString& threadID : QSet<QString>(ChatSessionStore::shared().runningChatIDs()))
-            ChatSessionStore::shared().setRunning(threadID, false);
-        ChatSessionStore::shared().setPauseTurn(nullptr);
+        for (const QString& threadID : QSet<QString>(RunningChats::shared().runningChatIDs()))
+            RunningChats::shared().setRunning(threadID, false);
+        RunningChats::shared().setPauseTurn(nullptr);
         duzudevi::ChatStore::resetSharedForTesting();
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Configuration/Vidiv.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 
 #include "CapturingLogger.h"
 #include "ScopedHangGuard.h"

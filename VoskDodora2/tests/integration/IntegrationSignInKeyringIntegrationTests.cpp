@@ -2,10 +2,10 @@
 // program: a sign-in's tokens, kept the way a sign-in keeps them, must still
 // count as signed in to a model made afresh, as after a restart.
 
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Integrations/AppIntegrationStore.h"
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Core/Integrations/Model/IntegrationsModelStateSink.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/HttpClient.h"
 #include "Integrations/IntegrationStore.h"
 #include "Integrations/MCPConnections.h"
@@ -90,7 +90,7 @@ protected:
     duzudevi::HttpClient session;
     std::shared_ptr<IntegrationsModelStateSink> sink = std::make_shared<IntegrationsModelStateSink>();
     duzudevi::MCPConnections connections{session, sink};
-    ChatSessionStore chats;
+    RunningChats chats;
     duzudevi::MCPTokenRefresher tokens;
 
 private:

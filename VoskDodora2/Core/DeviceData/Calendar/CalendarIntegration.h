@@ -3,7 +3,7 @@
 #include "Core/DeviceData/Calendar/CalendarRecord.h"
 #include "Core/DeviceData/Calendar/CalendarStore.h"
 #include "Core/DeviceData/DeviceDates.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Foundation/Date.h"
 #include "Integrations/CatalogTool.h"
 #include "Json/Json.h"

@@ -4,7 +4,7 @@
 #include "Core/DeviceData/Contacts/ContactChanges.h"
 #include "Core/DeviceData/Contacts/ContactRecord.h"
 #include "Core/DeviceData/Contacts/ContactsStore.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Integrations/CatalogTool.h"
 #include "Json/Json.h"
 #include "Values/JSONValue.h"

@@ -4,7 +4,7 @@
 #include "Core/DeviceData/Reminders/ReminderListRecord.h"
 #include "Core/DeviceData/Reminders/ReminderRecord.h"
 #include "Core/DeviceData/Reminders/RemindersStore.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Foundation/Date.h"
 #include "Integrations/CatalogTool.h"
 #include "Json/Json.h"

@@ -2,9 +2,8 @@
 
 #include "Conversation/ChatModel.h"
 #include "Conversation/ConversationEntry.h"
-#include "Core/ChatLookup/ToolCallThreads.h"
-#include "Core/ChatSession/ChatViewModel.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
+#include "Core/ToolCalls/ToolLineUpdates.h"
 #include "Core/Integrations/IntegrationAnalytics.h"
 #include "Core/Integrations/Offers/IntegrationQuestionStore.h"
 #include "Foundation/Date.h"
@@ -26,8 +25,7 @@ QCoro::Task<duzudevi::MCPElicitationResponse> askInChat(QString chatID, duzudevi
 
 void updateLine(const QString& threadID, const QString& invocationID, const QString& text)
 {
-    if (const std::shared_ptr<ChatViewModel> viewModel = ChatSessionStore::shared().viewModel(threadID))
-        viewModel->updateToolLine(invocationID, text);
+    ToolLineUpdates::shared().post(threadID, invocationID, text);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/ChatLookup/ToolCallContext.h"
+#include "Core/ToolCalls/ToolCallContext.h"
 #include "Conversation/ToolViewReference.h"
 #include "Foundation/CancellationToken.h"
 #include "Integrations/Integration.h"

@@ -1,9 +1,9 @@
 #include "Core/Integrations/Calls/IntegrationServices.h"
 
-#include "Core/Chats/ChatSessionStore.h"
-#include "Core/Integrations/IntegrationApprovals.h"
+#include "Core/Approvals/IntegrationApprovals.h"
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Core/Integrations/Model/IntegrationsModelStateSink.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/HttpClient.h"
 #include "Integrations/MCPConnections.h"
 #include "Keychain/KeychainManager.h"
@@ -18,7 +18,7 @@ IntegrationsModelServices applicationModelServices()
 {
     IntegrationsModelServices services;
     services.keychain = &duzudevi::KeychainManager::shared();
-    services.chats = &ChatSessionStore::shared();
+    services.chats = &RunningChats::shared();
     services.approvals = &IntegrationApprovals::shared();
     services.deviceAccess = IntegrationsModelServices::DeviceAccessSource::system();
     return services;

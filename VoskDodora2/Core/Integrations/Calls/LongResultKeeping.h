@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/ChatLookup/ToolCallContext.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolCalls/ToolCallContext.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 
 #include <QString>
 

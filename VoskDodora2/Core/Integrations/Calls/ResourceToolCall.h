@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Core/ChatLookup/ToolCallContext.h"
+#include "Core/ToolCalls/ToolCallContext.h"
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "Core/Integrations/Calls/IntegrationOutcomeRecorder.h"
 #include "Core/Integrations/Calls/IntegrationServices.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Foundation/CancellationToken.h"
 #include "Integrations/CatalogTool.h"
 #include "MCP/MCPResourcesPage.h"

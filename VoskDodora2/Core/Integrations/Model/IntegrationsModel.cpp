@@ -1,9 +1,9 @@
 #include "Core/Integrations/Model/IntegrationsModel.h"
 
 #include "Core/Analytics/ProductAnalyticsManager.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Integrations/IntegrationAnalytics.h"
 #include "Core/Integrations/Model/IntegrationsModelLog.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/NaturalOrder.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
@@ -100,7 +100,7 @@ IntegrationsModel::IntegrationsModel(IntegrationsModelServices services, QObject
                      &duzudevi::DuzudEviNotifications::integrationStoreDidChange, this,
                      &IntegrationsModel::storeDidChange);
     if (m_services.chats)
-        QObject::connect(m_services.chats, &ChatSessionStore::runningChatIDsChanged, this,
+        QObject::connect(m_services.chats, &RunningChats::runningChatIDsChanged, this,
                          &IntegrationsModel::runningChatsDidChange);
 }
 

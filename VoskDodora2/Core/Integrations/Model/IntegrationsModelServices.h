@@ -20,7 +20,7 @@ class MCPTokenRefresher;
 
 namespace vosk {
 
-class ChatSessionStore;
+class RunningChats;
 class IntegrationApprovals;
 
 // What the integrations model works with, made once at launch and handed
@@ -48,7 +48,7 @@ struct IntegrationsModelServices {
     // model drops an integration's tokens there when it forgets a sign-in.
     duzudevi::MCPTokenRefresher* tokenRefresher = nullptr;
     // Whose running chats hold back the activation's catalog refresh.
-    ChatSessionStore* chats = nullptr;
+    RunningChats* chats = nullptr;
     // The chats' tool approvals, which a removal drops for the integration's slug.
     IntegrationApprovals* approvals = nullptr;
     std::function<duzudevi::Date()> now = duzudevi::Date::now;

@@ -3,11 +3,11 @@
 
 #include "Core/Integrations/Model/IntegrationsModel.h"
 
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Integrations/IntegrationAnalytics.h"
-#include "Core/Integrations/IntegrationApprovals.h"
+#include "Core/Approvals/IntegrationApprovals.h"
 #include "Core/Integrations/Model/IntegrationConnectError.h"
 #include "Core/Integrations/Model/IntegrationsModelLog.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
 #include "Integrations/IntegrationSecretStore.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Core/ChatLookup/ToolCallContext.h"
+#include "Core/ToolCalls/ToolCallContext.h"
 #include "Core/DeviceData/DeviceAccess.h"
 #include "Core/Integrations/Offers/IntegrationOffer.h"
 #include "Core/Integrations/Offers/IntegrationOfferOutcome.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Foundation/CancellationToken.h"
 #include "Integrations/DeviceIntegrationKind.h"
 #include "Json/Json.h"

@@ -3,9 +3,9 @@
 #include "Core/AccessRequests/AnswerWait.h"
 #include "Core/Application/AppState.h"
 #include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Integrations/IntegrationAnalytics.h"
 #include "Core/Notifications/CompletionNotificationController.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/CancellableSleep.h"
 #include "Foundation/TaskLauncher.h"
 #include "Projects/ProjectModel.h"
@@ -56,7 +56,7 @@ std::optional<QString> declineReason(IntegrationOfferOutcome::Kind kind)
 
 IntegrationOfferStore::Services IntegrationOfferStore::Services::application()
 {
-    return {&ChatSessionStore::shared(), &AppState::shared(), &CompletionNotificationController::shared(),
+    return {&RunningChats::shared(), &AppState::shared(), &CompletionNotificationController::shared(),
             ChatLookup::project, duzudevi::sleepFor, duzudevi::BootClock::now};
 }
 
@@ -65,7 +65,7 @@ IntegrationOfferStore::IntegrationOfferStore(Services services, QObject* parent)
     , m_services(std::move(services))
     , m_handle(this)
 {
-    connect(m_services.chatSessions, &ChatSessionStore::runningChatIDsChanged, this,
+    connect(m_services.chatSessions, &RunningChats::runningChatIDsChanged, this,
             &IntegrationOfferStore::runningChatsChanged);
     connect(m_services.appState, &AppState::didEnterBackground, this, &IntegrationOfferStore::enteredBackground);
 }

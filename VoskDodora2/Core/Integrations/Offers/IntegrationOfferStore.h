@@ -28,7 +28,7 @@ class ProjectModel;
 namespace vosk {
 
 class AppState;
-class ChatSessionStore;
+class RunningChats;
 class CompletionNotificationController;
 
 // The integrations the agent offers to add from a chat, each waiting for the
@@ -52,7 +52,7 @@ public:
 
     // What the store works with; each must outlive it.
     struct Services {
-        ChatSessionStore* chatSessions = nullptr;
+        RunningChats* chatSessions = nullptr;
         AppState* appState = nullptr;
         CompletionNotificationController* notifications = nullptr;
         ProjectOfChat projectOfChat;

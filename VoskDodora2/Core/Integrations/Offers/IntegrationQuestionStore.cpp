@@ -2,10 +2,10 @@
 
 #include "Core/AccessRequests/AnswerWait.h"
 #include "Core/Application/AppState.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Integrations/AppIntegrationStore.h"
 #include "Core/Integrations/IntegrationAnalytics.h"
 #include "Core/Notifications/CompletionNotificationController.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/CancellableSleep.h"
 #include "Foundation/TaskLauncher.h"
 #include "Integrations/IntegrationStore.h"
@@ -75,7 +75,7 @@ qint64 fieldCount(const duzudevi::JSONValue& schema)
 
 IntegrationQuestionStore::Services IntegrationQuestionStore::Services::application()
 {
-    return {&ChatSessionStore::shared(), &AppState::shared(), &CompletionNotificationController::shared(),
+    return {&RunningChats::shared(), &AppState::shared(), &CompletionNotificationController::shared(),
             duzudevi::sleepFor, duzudevi::BootClock::now, storedIntegrationProperties};
 }
 
@@ -84,7 +84,7 @@ IntegrationQuestionStore::IntegrationQuestionStore(Services services, QObject* p
     , m_services(std::move(services))
     , m_handle(this)
 {
-    connect(m_services.chatSessions, &ChatSessionStore::runningChatIDsChanged, this,
+    connect(m_services.chatSessions, &RunningChats::runningChatIDsChanged, this,
             &IntegrationQuestionStore::runningChatsChanged);
     connect(m_services.appState, &AppState::didEnterBackground, this, &IntegrationQuestionStore::enteredBackground);
 }

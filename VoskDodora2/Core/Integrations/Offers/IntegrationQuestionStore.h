@@ -26,7 +26,7 @@
 namespace vosk {
 
 class AppState;
-class ChatSessionStore;
+class RunningChats;
 class CompletionNotificationController;
 
 // The questions MCP servers put to the person while their tools run, one
@@ -65,7 +65,7 @@ public:
 
     // What the store works with; each must outlive it.
     struct Services {
-        ChatSessionStore* chatSessions = nullptr;
+        RunningChats* chatSessions = nullptr;
         AppState* appState = nullptr;
         CompletionNotificationController* notifications = nullptr;
         Sleep sleep;

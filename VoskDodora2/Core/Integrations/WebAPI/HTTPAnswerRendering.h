@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Integrations/WebAPI/HTTPIntegrationsAnswer.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "WebAPI/HTTPIntegrationsPrepared.h"
 
 #include <QByteArray>

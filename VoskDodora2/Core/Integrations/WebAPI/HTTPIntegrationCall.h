@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Foundation/CancellationToken.h"
 #include "Integrations/CatalogTool.h"
 #include "Integrations/HTTPAPI.h"

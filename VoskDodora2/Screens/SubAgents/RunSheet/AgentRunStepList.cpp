@@ -2,7 +2,7 @@
 
 #include "Views/Animation/PartFade.h"
 #include "Views/Controls/SettledLayouts.h"
-#include "Core/SubAgents/RunSheet/AgentRunSheetRules.h"
+#include "Core/SubAgentRuns/RunSheet/AgentRunSheetRules.h"
 
 #include <QEvent>
 #include <QScrollArea>

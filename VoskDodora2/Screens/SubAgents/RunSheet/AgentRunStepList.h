@@ -2,8 +2,8 @@
 
 #include "Core/SubAgents/AgentRunTrace.h"
 #include "Screens/SubAgents/RunSheet/AgentRunStepView.h"
-#include "Core/SubAgents/RunSheet/StepRowState.h"
-#include "Core/SubAgents/RunSheet/TraceImages.h"
+#include "Core/SubAgentRuns/RunSheet/StepRowState.h"
+#include "Core/SubAgentRuns/RunSheet/TraceImages.h"
 #include "Screens/Transcript/LogRowHeights.h"
 
 #include <QHash>

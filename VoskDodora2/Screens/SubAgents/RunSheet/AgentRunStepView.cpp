@@ -2,7 +2,7 @@
 
 #include "Views/Style/HierarchicalColor.h"
 #include "Views/Style/TextStyles.h"
-#include "Core/SubAgents/RunSheet/AgentRunSheetRules.h"
+#include "Core/SubAgentRuns/RunSheet/AgentRunSheetRules.h"
 #include "Screens/SubAgents/RunSheet/DisclosureStepView.h"
 #include "Screens/SubAgents/RunSheet/ToolStepView.h"
 #include "Views/Symbols/StandardColor.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/SubAgents/AgentRunTrace.h"
-#include "Core/SubAgents/RunSheet/StepRowState.h"
+#include "Core/SubAgentRuns/RunSheet/StepRowState.h"
 
 #include <QWidget>
 

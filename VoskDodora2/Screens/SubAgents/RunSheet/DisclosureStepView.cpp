@@ -2,7 +2,7 @@
 
 #include "Views/Animation/PartFade.h"
 #include "Views/Style/TextStyles.h"
-#include "Core/SubAgents/RunSheet/AgentRunSheetRules.h"
+#include "Core/SubAgentRuns/RunSheet/AgentRunSheetRules.h"
 #include "Screens/SubAgents/RunSheet/StepHeaderButton.h"
 #include "Views/Symbols/StandardColor.h"
 #include "Screens/Transcript/SelectableMarkdownText.h"

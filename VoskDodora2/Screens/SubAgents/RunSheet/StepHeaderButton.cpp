@@ -6,7 +6,7 @@
 #include "Views/Style/HierarchicalColor.h"
 #include "Views/Style/TextColor.h"
 #include "Views/Style/TextStyles.h"
-#include "Core/SubAgents/RunSheet/AgentRunSheetRules.h"
+#include "Core/SubAgentRuns/RunSheet/AgentRunSheetRules.h"
 #include "Views/Symbols/SystemSymbols.h"
 
 #include <QEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/SubAgents/AgentRunTrace.h"
-#include "Core/SubAgents/RunSheet/AgentRunSheetRules.h"
-#include "Core/SubAgents/RunSheet/StepRowState.h"
+#include "Core/SubAgentRuns/RunSheet/AgentRunSheetRules.h"
+#include "Core/SubAgentRuns/RunSheet/StepRowState.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "Views/Animation/Transition.h"
 #include "Views/Style/ContinuousRoundedRect.h"
 #include "Views/Style/HierarchicalColor.h"
-#include "Core/SubAgents/RunSheet/AgentRunSheetRules.h"
+#include "Core/SubAgentRuns/RunSheet/AgentRunSheetRules.h"
 
 #include <QEasingCurve>
 #include <QKeyEvent>

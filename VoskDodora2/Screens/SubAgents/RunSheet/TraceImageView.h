@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/SubAgents/RunSheet/TraceImages.h"
+#include "Core/SubAgentRuns/RunSheet/TraceImages.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "Core/Application/AppNotifications.h"
 #include "Views/Controls/ProjectIcon/ProjectIconLook.h"
 #include "Views/Controls/ProjectIcon/RepositoryArtwork.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Projects/ProjectModel.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Views/Style/ContinuousRoundedRect.h"

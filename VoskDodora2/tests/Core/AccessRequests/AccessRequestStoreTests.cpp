@@ -1,5 +1,6 @@
 #include "Support/AccessRequestStoreFixture.h"
 
+#include "Core/RunningChats/RunningChats.h"
 #include "RunTask.h"
 
 namespace vosk::testing {
@@ -361,12 +362,12 @@ TEST(AccessRequestSharedStoreTests, IsMadeOnFirstUseOverTheApplicationsRunningCh
     AccessRequestStore& store = AccessRequestStore::shared();
     EXPECT_EQ(&store, &AccessRequestStore::shared());
     const QString chatID = QStringLiteral("shared-store-chat");
-    ChatSessionStore::shared().setRunning(chatID, true);
+    RunningChats::shared().setRunning(chatID, true);
     QCoro::Task<AccessRequestAnswer> asking =
         store.ask(chatID, {AccessRequestTarget::Network{QStringLiteral("Fetches")}}, false, {});
     ASSERT_TRUE(store.request(chatID));
     EXPECT_EQ(store.request(chatID)->chatProjectName, std::nullopt) << "no projects to find it in";
-    ChatSessionStore::shared().setRunning(chatID, false);
+    RunningChats::shared().setRunning(chatID, false);
     EXPECT_EQ(testsupport::runTask(std::move(asking)), AccessRequestAnswer::withdrawn);
     AccessRequestStore::setSharedForTesting(nullptr);
 }

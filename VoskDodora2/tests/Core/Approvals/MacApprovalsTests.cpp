@@ -2,7 +2,7 @@
 #include "Core/Approvals/AbbreviatingHome.h"
 #include "Core/Approvals/MacApprovals.h"
 #include "Configuration/Vidiv.h"
-#include "Core/Integrations/IntegrationApprovals.h"
+#include "Core/Approvals/IntegrationApprovals.h"
 #include "Json/JsonText.h"
 
 #include "ScopedEnvironmentVariable.h"

@@ -1,5 +1,5 @@
 #include "Core/Backend/BackendConfiguration.h"
-#include "Core/Backend/VoskAccount.h"
+#include "Core/Identity/VoskAccount.h"
 #include "Core/Backend/VoskAuthError.h"
 #include "Json/JsonText.h"
 #include "Support/ScopedBackendConfiguration.h"

@@ -3,7 +3,7 @@
 #include "Core/Backend/VoskAuth.h"
 #include "Foundation/HttpError.h"
 #include "Support/VoskBackendFixture.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolFailure.h"
 
 #include <QTcpServer>
 

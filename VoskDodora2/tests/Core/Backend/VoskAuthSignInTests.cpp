@@ -3,7 +3,7 @@
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Backend/VoskAuthSignOut.h"
 #include "Core/Backend/VoskAuthSignIn.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Json/JsonText.h"
 #include "Support/ScopedChatSessions.h"
 #include "Support/VoskBackendFixture.h"
@@ -218,7 +218,7 @@ TEST_F(VoskAuthSignInTests, DeletingTheAccountStopsTheChatsAndEndsTheSession)
     defaults->setValue(ProductAnalyticsManager::promptCountKey(QStringLiteral("7")), 3);
     QStringList order;
     tests::ScopedChatSessions sessions;
-    ChatSessionStore::shared().setRunning(QStringLiteral("chat-1"), true);
+    RunningChats::shared().setRunning(QStringLiteral("chat-1"), true);
     sessions.onPause = [&] { order << (VoskAuth::currentAccount() ? "stopped while signed in" : "stopped late"); };
 
     runTask(VoskAuth::deleteAccount());
@@ -241,7 +241,7 @@ TEST_F(VoskAuthSignInTests, ARefusedDeletionChangesNothing)
 {
     signIn();
     tests::ScopedChatSessions sessions;
-    ChatSessionStore::shared().setRunning(QStringLiteral("chat-1"), true);
+    RunningChats::shared().setRunning(QStringLiteral("chat-1"), true);
     const QString detail(350, u'x');
     backend.enqueue("DELETE", "auth/me", 409, duzudevi::JsonText::compact(duzudevi::Json{{"detail", detail.toStdString()}}));
 

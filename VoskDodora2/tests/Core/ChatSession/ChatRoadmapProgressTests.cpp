@@ -1,10 +1,10 @@
 #include "Core/ChatSession/ChatViewModel.h"
 
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/ChatSession/ChatSessionStore.h"
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectsManager.h"
-#include "Core/Projects/RoadmapTranscript.h"
-#include "Core/Roadmap/RoadmapSwitch.h"
+#include "Core/Roadmap/RoadmapTranscript.h"
+#include "Core/Probes/RoadmapSwitch.h"
 
 #include "Support/ChatsAndProjects.h"
 #include "Support/RoadmapFiles.h"

@@ -2,12 +2,13 @@
 #include "Core/ChatSession/SignedInHostedModels.h"
 
 #include "Core/Integrations/Offers/IntegrationOfferStore.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
-#include "Core/Projects/RoadmapTranscript.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
+#include "Core/Roadmap/RoadmapTranscript.h"
 #include "Core/Roadmap/RoadmapPrompts.h"
 #include "Core/Roadmap/RoadmapStore.h"
-#include "Core/Roadmap/RoadmapSwitch.h"
+#include "Core/Probes/RoadmapSwitch.h"
 
+#include "Core/RunningChats/RunningChats.h"
 #include "Support/RoadmapFiles.h"
 #include "Support/RoadmapProjects.h"
 
@@ -275,7 +276,7 @@ TEST_F(ChatRoadmapPromptsTests, ATicketAnotherRunningChatWorksOnIsLeftAloneSilen
     const auto other = duzudevi::ChatStore::shared().createThread(chat->projectID(), QStringLiteral("Other"));
     const auto otherModel = ChatSessionStore::shared().makeViewModel(other);
     otherModel->setWorkingRoadmapItemID(QStringLiteral("t1"));
-    ChatSessionStore::shared().setRunning(other->id(), true);
+    RunningChats::shared().setRunning(other->id(), true);
 
     model->startRoadmapItem(ticket);
 
@@ -283,7 +284,7 @@ TEST_F(ChatRoadmapPromptsTests, ATicketAnotherRunningChatWorksOnIsLeftAloneSilen
     EXPECT_EQ(storedRoadmap().items[0].status, Status::pending);
     EXPECT_TRUE(submissions().isEmpty());
     EXPECT_TRUE(environment.logger->eventsWithAction(QStringLiteral("startRoadmapItem")).isEmpty());
-    ChatSessionStore::shared().setRunning(other->id(), false);
+    RunningChats::shared().setRunning(other->id(), false);
     ChatSessionStore::shared().forgetViewModel(other->id());
 }
 

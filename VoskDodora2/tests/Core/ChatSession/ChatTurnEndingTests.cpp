@@ -3,7 +3,7 @@
 #include "Core/Accounts/FreeSips.h"
 #include "Core/Ads/ChatAds.h"
 #include "Core/Models/HostedModels.h"
-#include "Core/Models/ModelLimitSwitch.h"
+#include "Core/Accounts/ModelLimitSwitch.h"
 #include "Support/HostedModelsTesting.h"
 
 namespace vosk::testing {

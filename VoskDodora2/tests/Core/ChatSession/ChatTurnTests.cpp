@@ -1,4 +1,5 @@
 #include "Core/ChatSession/ChatTurnFixture.h"
+#include "Core/RunningChats/RunningChats.h"
 
 namespace vosk::testing {
 namespace {
@@ -27,7 +28,7 @@ TEST_F(ChatTurnTests, AFinishedTurnEndsOnDiskAndTellsOnlyAPersonNotLookingAtTheC
         EXPECT_EQ(chat->conversationHistory().back().displayText(), QStringLiteral("The **roses** are planted."));
         EXPECT_FALSE(chat->resumableChatRequest());
         EXPECT_TRUE(testsupport::waitUntil([&] { return !QFile::exists(resumableFile()); }));
-        EXPECT_FALSE(ChatSessionStore::shared().isRunning(chat->id()));
+        EXPECT_FALSE(RunningChats::shared().isRunning(chat->id()));
         EXPECT_TRUE(AgentBackgroundTasks::shared().isEmpty());
 
         const auto finished = postedFor(QStringLiteral("tarnwick.completion."));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Backend/BackendConfiguration.h"
-#include "Core/Backend/VoskProxy.h"
+#include "Core/Models/VoskProxy.h"
 #include "Core/Backend/VoskSessionStore.h"
 #include "Core/Backend/VoskSharedRefresh.h"
 #include "Keychain/KeychainManager.h"

@@ -1,9 +1,9 @@
 #include "Core/ChatSession/UnreadChatsStore.h"
 
 #include "Core/Application/AppState.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Conversation/ChatModel.h"
 #include "Core/Notifications/CompletionNotificationController.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 
@@ -55,7 +55,7 @@ protected:
     AppState appState{true};
     std::shared_ptr<RecordingNotificationCenter> desktop = std::make_shared<RecordingNotificationCenter>();
     CompletionNotificationController notifications{appState, desktop};
-    ChatSessionStore sessions;
+    RunningChats sessions;
     QString gardenChat;
     QString otherGardenChat;
     QString looseChat;

@@ -1,4 +1,4 @@
-#include "Core/Approvals/UnreadableFile.h"
+#include "Core/UnreadableFiles/UnreadableFile.h"
 
 #include "Core/DeviceData/DeviceIntegrationCatalogs.h"
 #include "Core/Integrations/AppIntegrationStore.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/LocalRuns/LaunchPlan.h"
+#include "Core/AccessRequests/CommandSummary.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/LocalRuns/PortProbes.h"
-#include "Core/Shell/ShellSessions.h"
 
 #include "Core/Approvals/MacApprovals.h"
 #include "Support/AccessRequestStoreFixture.h"
@@ -183,7 +183,7 @@ protected:
     static QUrl localhost(quint16 port) { return QUrl(QStringLiteral("http://localhost:%1/").arg(port)); }
     static QString what(const QString& command)
     {
-        return u'`' + ShellSessions::commandSummary(command) + QStringLiteral("`, from .tarnwick/launch.json,");
+        return u'`' + CommandSummary::of(command) + QStringLiteral("`, from .tarnwick/launch.json,");
     }
 
     QString gardenFolder;

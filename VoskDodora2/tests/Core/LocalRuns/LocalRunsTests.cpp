@@ -1,4 +1,6 @@
+#include "Core/AccessRequests/CommandSummary.h"
 #include "Core/LocalRuns/LocalRunsFixture.h"
+#include "Core/Shell/ShellSessions.h"
 
 namespace vosk::testing {
 namespace {
@@ -148,7 +150,7 @@ TEST_F(LocalRunsTest, concurrentStartsShareOneProcessAndThePersonSeesItStarting)
     const Outcome person = begin(site, gardenChat, false);
     const Outcome agent = begin(site, gardenChat, true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return runs.bar(gardenChat).has_value(); }));
-    EXPECT_EQ(runs.bar(gardenChat)->phase, RunBar::Phase(RunBar::Starting{ShellSessions::commandSummary(command)}));
+    EXPECT_EQ(runs.bar(gardenChat)->phase, RunBar::Phase(RunBar::Starting{CommandSummary::of(command)}));
     finished(person);
     finished(agent);
     ASSERT_TRUE(person->value && agent->value);

@@ -1,7 +1,7 @@
 #include "Core/LocalRuns/LocalRunsFixture.h"
 #include "Core/LocalRuns/RunAppTool.h"
 
-#include "Core/ChatLookup/ToolCallThreads.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 
 #include <QProcess>

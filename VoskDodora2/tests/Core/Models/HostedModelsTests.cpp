@@ -1,4 +1,4 @@
-#include "Core/Backend/VoskProxy.h"
+#include "Core/Models/VoskProxy.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Core/Models/HostedModels.h"
 #include "Support/HostedModelsTesting.h"

@@ -1,10 +1,10 @@
 #include "Core/Application/AppNotifications.h"
 #include "Core/Application/AppState.h"
 #include "Core/Backend/VoskAuthSignIn.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 
 #include "Conversation/ChatModel.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "GitHubAuth/GitHubAuth.h"
 #include "Keychain/KeychainManager.h"
 #include "Notifications/DuzudEviNotifications.h"
@@ -40,7 +40,7 @@ protected:
 
     ~SignInNotificationTest() override
     {
-        ChatSessionStore::shared().setRunning(gardenChat, false);
+        RunningChats::shared().setRunning(gardenChat, false);
         QThreadPool::globalInstance()->waitForDone();
         tests::closeChatsAndProjects(m_projects);
         duzudevi::KeychainManager::shared().setBackend(m_previousKeychain);
@@ -79,7 +79,7 @@ TEST_F(SignInNotificationTest, TheAccountRequestIsAnnouncedOnceWithTheRunningCha
 {
     controller.start();
     controller.start();
-    ChatSessionStore::shared().setRunning(gardenChat, true);
+    RunningChats::shared().setRunning(gardenChat, true);
 
     accountRequested(true);
     accountRequested(true);

@@ -1,7 +1,7 @@
 #include "Core/Notifications/AgentBackgroundTasks.h"
 #include "Core/Notifications/LogindSleepInhibitor.h"
 
-#include "Core/ChatSession/ChatTurnFixture.h"
+#include "Core/Notifications/RecordingSleepInhibitor.h"
 #include "Support/FakeLogindManager.h"
 #include "Support/PrivateSessionBus.h"
 
@@ -15,25 +15,6 @@
 
 namespace vosk::testing {
 namespace {
-
-// Records what it was told, from whatever thread.
-class RecordingSleepInhibitor : public SleepInhibitor {
-public:
-    void setHeld(bool held) override
-    {
-        std::scoped_lock lock(m_lock);
-        m_calls.push_back(held);
-    }
-    std::vector<bool> calls() const
-    {
-        std::scoped_lock lock(m_lock);
-        return m_calls;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<bool> m_calls;
-};
 
 AgentBackgroundTasks::Run run(const QUuid& runID)
 {
@@ -147,21 +128,6 @@ TEST_F(LogindSleepInhibitorTest, WithoutLogindNothingIsHeldAndNothingFails)
     EXPECT_TRUE(testsupport::waitUntil([&] { return unavailableNotices() == 2; })) << "no bus at all";
     EXPECT_FALSE(nowhere.isHolding());
     QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
-}
-
-class ChatTurnSleepTest : public ChatTurnFixture {};
-
-TEST_F(ChatTurnSleepTest, AChatTurnKeepsTheSystemAwakeUntilItEnds)
-{
-    auto inhibitor = std::make_shared<RecordingSleepInhibitor>();
-    AgentBackgroundTasks::shared().setSleepInhibitor(inhibitor);
-    scriptText(QStringLiteral("The roses are planted."));
-    startTurn(QStringLiteral("Plant roses"));
-    EXPECT_EQ(inhibitor->calls(), std::vector<bool>{true});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isProcessing(); }));
-    EXPECT_EQ(inhibitor->calls(), (std::vector<bool>{true, false}));
-    AgentBackgroundTasks::shared().setSleepInhibitor(nullptr);
-    UnreadChatsStore::shared().markRead(chat->id());
 }
 
 } // namespace

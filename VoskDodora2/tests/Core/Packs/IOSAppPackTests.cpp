@@ -1,7 +1,7 @@
 #include "Core/Packs/IOSAppPack.h"
 #include "TestLocations.h"
 
-#include "Core/ChatLookup/ToolCallThreads.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
 #include "Core/Probes/ProjectProbe.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Support/PackOutputs.h"

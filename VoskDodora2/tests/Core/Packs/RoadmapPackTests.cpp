@@ -1,7 +1,7 @@
 #include "Core/Packs/RoadmapPack.h"
 
 #include "Core/Probes/ProjectProbe.h"
-#include "Core/Roadmap/RoadmapSwitch.h"
+#include "Core/Probes/RoadmapSwitch.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Support/PackOutputs.h"
 #include "Support/PromptResources.h"

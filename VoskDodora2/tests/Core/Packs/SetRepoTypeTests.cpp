@@ -1,4 +1,5 @@
 #include "Core/Packs/CapabilityPack.h"
+#include "Core/ToolResults/ToolArguments.h"
 #include "Core/Packs/FloorPack.h"
 #include "Core/Packs/SetRepoType.h"
 #include "Core/Probes/ProjectProbe.h"
@@ -152,9 +153,9 @@ TEST_F(SetRepoTypeTest, TheFloorPackHandsEveryOtherNameToTheProjectTools)
     EXPECT_EQ(outcome, PackToolOutcome::failure("The chat that made this call could not be found, so nothing was done."));
     EXPECT_EQ(CapabilityPack::packForTool("set_repo_type")->scope(), PackScope::always());
     EXPECT_EQ(CapabilityPack::packForRepoType(RepoType::webApp)->scope(), PackScope::forRepoType(RepoType::webApp));
-    EXPECT_EQ(CapabilityPack::stringArgument({{"a", "  word \n"}}, "a"), "word");
-    EXPECT_EQ(CapabilityPack::stringArgument({{"a", "   "}}, "a"), std::nullopt);
-    EXPECT_EQ(CapabilityPack::stringArgument({{"a", 4}}, "a"), std::nullopt);
+    EXPECT_EQ(ToolArguments::text({{"a", "  word \n"}}, "a"), "word");
+    EXPECT_EQ(ToolArguments::text({{"a", "   "}}, "a"), std::nullopt);
+    EXPECT_EQ(ToolArguments::text({{"a", 4}}, "a"), std::nullopt);
 }
 
 TEST_F(SetRepoTypeTest, ACombinedOutputWithoutTaggedRepositoriesIsTheFloorPacksAlone)

@@ -1,5 +1,5 @@
 #include "Core/Probes/ProjectProbe.h"
-#include "Core/Roadmap/RoadmapSwitch.h"
+#include "Core/Probes/RoadmapSwitch.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 
 #include "GitCommandLine.h"

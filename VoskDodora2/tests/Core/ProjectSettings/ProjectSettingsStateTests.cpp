@@ -2,7 +2,7 @@
 
 #include "Core/Approvals/MacApprovals.h"
 #include "Core/ProjectTools/ProjectUseSwitch.h"
-#include "Core/Roadmap/RoadmapSwitch.h"
+#include "Core/Probes/RoadmapSwitch.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Json/JsonText.h"
 #include "Support/RoadmapProjects.h"

@@ -1,7 +1,8 @@
 #include "Core/ProjectTools/ProjectCreation.h"
+#include "Core/ChatSession/ChatSessionStore.h"
 #include "Core/ProjectTools/ProjectTools.h"
 
-#include "Core/ChatLookup/ToolCallThreads.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
 #include "Conversation/ConversationEntry.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 

@@ -3,6 +3,7 @@
 #include "Core/ChatSession/ChatTitleGenerator.h"
 #include "Core/ChatSession/ChatTurnFixture.h"
 #include "Core/ChatSession/SignedInHostedModels.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Support/ManualSleeps.h"
 
 #include "FakeVoskBackend.h"
@@ -139,7 +140,7 @@ TEST_F(ProjectHandOffTests, ANewChatThatStartsTakesOverWithTheBriefAndTheCallers
               (std::vector<duzudevi::ChatHandoffReference>{{started, kitchen->id(), QStringLiteral("Kitchen")}}));
     ASSERT_EQ(sleeps.sleeps().size(), 1u);
     EXPECT_EQ(sleeps.sleeps()[0].duration, std::chrono::seconds(30));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !ChatSessionStore::shared().isRunning(started); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !RunningChats::shared().isRunning(started); }));
 
     // Only the title's answer renames the new chat.
     ASSERT_TRUE(testsupport::waitUntil([&] { return heldTitle != nullptr; }));

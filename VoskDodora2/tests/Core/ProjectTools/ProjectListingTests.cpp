@@ -1,6 +1,6 @@
 #include "Core/ProjectTools/ProjectTools.h"
 
-#include "Core/ChatLookup/ToolCallThreads.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
 #include "Conversation/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"

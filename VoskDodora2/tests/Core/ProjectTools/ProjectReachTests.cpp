@@ -1,6 +1,6 @@
 #include "Core/ProjectTools/ProjectReach.h"
 
-#include "Core/ChatLookup/ToolCallThreads.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
 #include "Core/ProjectTools/ProjectTools.h"
 #include "Core/ProjectTools/ProjectUseSwitch.h"
 #include "Projects/ProjectModel.h"

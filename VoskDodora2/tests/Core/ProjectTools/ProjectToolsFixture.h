@@ -2,11 +2,12 @@
 
 #include "Core/ProjectTools/ProjectHandOff.h"
 
+#include "Core/ChatSession/ChatSessionStore.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Conversation/ChatModel.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"
-#include "Core/Packs/PackToolOutcome.h"
+#include "Core/ToolResults/PackToolOutcome.h"
 #include "Core/Projects/NewProjectsFolder.h"
 #include "Conversation/ChatThread.h"
 

@@ -1,6 +1,6 @@
 #include "Core/ProjectTools/ProjectTools.h"
 
-#include "Core/ChatLookup/ToolCallThreads.h"
+#include "Core/ToolCalls/ToolCallThreads.h"
 
 #include "RunTask.h"
 #include "TemporaryFolder.h"

@@ -4,9 +4,9 @@
 #include "Core/Application/AppNotifications.h"
 #include "Core/BuildMachines/DeviceInstallStore.h"
 #include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/GameModels/GameModelLibrary.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/RunningChats/RunningChats.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Core/Projects/InterruptedProjectChanges.h"
 #include "Core/Publishing/PublishProjectStore.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
@@ -116,7 +116,7 @@ public:
     QString chatIn(const QString& projectName, bool running = true) const
     {
         const QString chat = sessions.chats().createThread(project(projectName)->id(), "Chat")->thread().id;
-        ChatSessionStore::shared().setRunning(chat, running);
+        RunningChats::shared().setRunning(chat, running);
         return chat;
     }
 
@@ -342,7 +342,7 @@ TEST(ProjectToFolderConversionTest, OnlyOtherRunningChatsWhoseFoldersHoldTheProj
         EXPECT_FALSE(outcome->finished);
         EXPECT_EQ(readBytes(world.shopFolder + "/README.md"), "Shop\n");
 
-        ChatSessionStore::shared().setRunning(holder, false);
+        RunningChats::shared().setRunning(holder, false);
         world.clock.advance(1200ms);
         world.sleeps.runOut(0);
         EXPECT_EQ(finished(outcome)->value, std::optional<QString>("Shop")) << outcome->errorText();

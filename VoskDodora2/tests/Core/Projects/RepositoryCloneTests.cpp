@@ -1,4 +1,4 @@
-#include "Core/Projects/GitFailureTexts.h"
+#include "Core/Repositories/GitFailureTexts.h"
 #include "Core/Projects/RemoteRepository.h"
 #include "Core/Projects/RepositoryClone.h"
 

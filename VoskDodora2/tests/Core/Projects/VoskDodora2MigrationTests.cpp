@@ -3,7 +3,7 @@
 #include "Core/ApiKeys/ApiKeyStore.h"
 #include "Core/ChatSession/ChatTitleGenerator.h"
 #include "Core/GameModels/GameModelLibrary.h"
-#include "Core/Projects/RoadmapTranscript.h"
+#include "Core/Roadmap/RoadmapTranscript.h"
 #include "Core/Projects/VoskDodora2LegacyConversation.h"
 #include "Core/Projects/VoskDodora2MigrationFiles.h"
 #include "Core/Roadmap/RoadmapStore.h"

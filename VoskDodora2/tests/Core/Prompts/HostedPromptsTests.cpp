@@ -1,7 +1,7 @@
 #include "Core/Prompts/HostedPrompts.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "TestLocations.h"
 
-#include "Core/Chats/ChatSessionStore.h"
 #include "Configuration/Vidiv.h"
 #include "Core/Prompts/PromptBlocks.h"
 #include "Support/PromptResources.h"
@@ -23,7 +23,7 @@ protected:
 
     ~HostedPromptsTest() override
     {
-        ChatSessionStore::shared().setRunning(QStringLiteral("chat-1"), false);
+        RunningChats::shared().setRunning(QStringLiteral("chat-1"), false);
         duzudevi::Vidiv::setAppDirectory(std::nullopt);
         // A set made without an app folder has nothing current, and says so to the shared snapshot.
         HostedPrompts cleared;
@@ -84,7 +84,7 @@ TEST_F(HostedPromptsTest, ASetFetchedWhileAChatRunsWaitsUntilNoChatRuns)
     prompts.refresh();
     ASSERT_TRUE(settle(prompts));
 
-    ChatSessionStore::shared().setRunning(QStringLiteral("chat-1"), true);
+    RunningChats::shared().setRunning(QStringLiteral("chat-1"), true);
     backend.publishPromptSet("s2", {{"shell", "Second."}});
     prompts.refresh();
     ASSERT_TRUE(settle(prompts));
@@ -100,10 +100,10 @@ TEST_F(HostedPromptsTest, ASetFetchedWhileAChatRunsWaitsUntilNoChatRuns)
     EXPECT_EQ(sentTags().last(), "\"s2\"");
     EXPECT_EQ(prompts.updates().pending->stamp, "s2");
 
-    ChatSessionStore::shared().setRunning(QStringLiteral("chat-2"), true);
-    ChatSessionStore::shared().setRunning(QStringLiteral("chat-1"), false);
+    RunningChats::shared().setRunning(QStringLiteral("chat-2"), true);
+    RunningChats::shared().setRunning(QStringLiteral("chat-1"), false);
     EXPECT_EQ(HostedPrompts::currentText(PromptBlock::shell), "First.");
-    ChatSessionStore::shared().setRunning(QStringLiteral("chat-2"), false);
+    RunningChats::shared().setRunning(QStringLiteral("chat-2"), false);
     EXPECT_EQ(prompts.updates().current->stamp, "s2");
     EXPECT_FALSE(prompts.updates().pending.has_value());
     EXPECT_EQ(HostedPrompts::currentText(PromptBlock::shell), "Second.");

@@ -2,7 +2,7 @@
 
 #include "Core/Backend/VoskAPIError.h"
 #include "Core/Backend/VoskAuth.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Foundation/CancellationToken.h"
 #include "Json/JsonText.h"
 

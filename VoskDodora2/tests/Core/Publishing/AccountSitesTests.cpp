@@ -3,7 +3,7 @@
 #include "Core/Backend/VoskAPIError.h"
 #include "Core/Backend/VoskAuth.h"
 
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Json/JsonText.h"
 
 #include "Support/ScopedProjectsEnvironment.h"

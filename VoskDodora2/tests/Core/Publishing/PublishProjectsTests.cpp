@@ -1,7 +1,7 @@
 #include "Core/Publishing/PublishProjects.h"
 
 #include "Core/Backend/VoskAPIError.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Core/Publishing/PublishProjectStore.h"
 #include "Json/JsonText.h"
 

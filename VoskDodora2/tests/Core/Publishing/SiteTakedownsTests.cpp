@@ -2,7 +2,7 @@
 
 #include "Core/Backend/VoskAPIError.h"
 #include "Core/Backend/VoskAuth.h"
-#include "Core/Projects/AnalyticsErrorDetail.h"
+#include "Core/Backend/AnalyticsErrorDetail.h"
 #include "Json/JsonText.h"
 
 #include "Support/ScopedProjectsEnvironment.h"

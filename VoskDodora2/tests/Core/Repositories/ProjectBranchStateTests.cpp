@@ -1,7 +1,7 @@
 #include "Core/Repositories/ProjectBranchState.h"
 
-#include "Core/Projects/AnalyticsErrorDetail.h"
-#include "Core/Projects/GitFailureTexts.h"
+#include "Core/Backend/AnalyticsErrorDetail.h"
+#include "Core/Repositories/GitFailureTexts.h"
 
 #include "Foundation/CancellationToken.h"
 #include "Foundation/UserFacingError.h"

@@ -1,4 +1,4 @@
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Projects/ProjectModel.h"
 #include "Core/Repositories/ScopedRepository.h"
 

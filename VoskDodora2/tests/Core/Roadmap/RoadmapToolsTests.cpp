@@ -2,7 +2,7 @@
 
 #include "Core/Roadmap/RoadmapGlyphJobs.h"
 #include "Core/Roadmap/RoadmapStore.h"
-#include "Core/Roadmap/RoadmapSwitch.h"
+#include "Core/Probes/RoadmapSwitch.h"
 #include "Support/FakeImageService.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/RoadmapFiles.h"

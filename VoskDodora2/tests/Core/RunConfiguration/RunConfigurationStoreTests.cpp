@@ -1,5 +1,5 @@
 #include "Core/Application/AppNotifications.h"
-#include "Core/Approvals/UnreadableFile.h"
+#include "Core/UnreadableFiles/UnreadableFile.h"
 #include "Json/JsonText.h"
 #include "Core/RunConfiguration/RunConfigurationError.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"

@@ -5,7 +5,7 @@
 #include "Core/Shell/ShellSessions.h"
 
 #include "Core/Approvals/MacApprovals.h"
-#include "Core/Integrations/IntegrationApprovals.h"
+#include "Core/Approvals/IntegrationApprovals.h"
 
 #include "Support/AccessRequestStoreFixture.h"
 #include "Support/TaskOutcome.h"

@@ -1,4 +1,3 @@
-#include "Core/Packs/CapabilityPack.h"
 #include "Core/Templates/ProjectTemplate.h"
 #include "Core/Templates/ProjectTemplateFiles.h"
 
@@ -308,13 +307,8 @@ TEST(ProjectTemplateFiles, BuildSettingsAreSortedWithTheirCounts)
                                      "\t\t\t\t\t\"@executable_path/Frameworks\",\n\t\t\t\t);"));
 }
 
-TEST(ProjectTemplateFiles, TheIOSAppPackOffersTheTemplateAndOtherPacksNone)
+TEST(ProjectTemplateFiles, TemplateNamesReadAsWritten)
 {
-    const auto iosApp = CapabilityPack::packForRepoType(RepoType::iOSApp);
-    ASSERT_TRUE(iosApp);
-    EXPECT_EQ(iosApp->projectTemplate(QStringLiteral("Notes")), writeIOSApp(QStringLiteral("Notes")));
-    EXPECT_EQ(
-        CapabilityPack::packForRepoType(RepoType::webApp)->projectTemplate(QStringLiteral("Notes")), std::nullopt);
     EXPECT_EQ(duzudevi::enumFromString<ProjectTemplate>(QStringLiteral("iOSApp")), ProjectTemplate::iOSApp);
     EXPECT_EQ(duzudevi::enumFromString<ProjectTemplate>(QStringLiteral("ios_app")), std::nullopt);
 }

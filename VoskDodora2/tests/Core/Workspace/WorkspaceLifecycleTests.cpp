@@ -2,7 +2,7 @@
 
 #include "Core/ChatSession/LastOpenChatStore.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Core/Simulators/SimulatorManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 

@@ -4,10 +4,11 @@
 #include "Core/Application/AppNotifications.h"
 #include "Core/Backend/VoskAuthSignIn.h"
 #include "Core/Backend/VoskSessionStore.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Core/Repositories/ProjectBranchState.h"
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Core/Workspace/WorkspaceState.h"
 
 #include "GitHubAuth/GitHubAuth.h"
@@ -76,7 +77,7 @@ protected:
         keyboard = fakeKeyboard.get();
         WorkspaceRefreshes::Sources sources;
         sources.projects = projects.get();
-        sources.sessions = &ChatSessionStore::shared();
+        sources.sessions = &RunningChats::shared();
         sources.chat = model;
         sources.branch = branch.get();
         sources.changes = changes.get();
@@ -152,8 +153,8 @@ TEST_F(WorkspaceRefreshesTest, ALoneChatLoadsNoFolderAndReachesNothing)
 
     // No project, no running chats of it: a chat stopping refreshes nothing.
     const qsizetype before = calls("branches");
-    ChatSessionStore::shared().setRunning(chat->id(), true);
-    ChatSessionStore::shared().setRunning(chat->id(), false);
+    RunningChats::shared().setRunning(chat->id(), true);
+    RunningChats::shared().setRunning(chat->id(), false);
     QCoreApplication::processEvents();
     EXPECT_EQ(calls("branches"), before);
 }
@@ -269,8 +270,8 @@ TEST_F(WorkspaceRefreshesTest, AgentWorkAChatStartingOrStoppingAndABranchSwitchE
     appear();
     const std::vector<std::pair<const char*, std::function<void()>>> triggers{
         {"agent round", [this] { model->setAgentRound(model->agentRound() + 1); }},
-        {"a chat starts", [this] { ChatSessionStore::shared().setRunning(chat->id(), true); }},
-        {"a chat stops", [this] { ChatSessionStore::shared().setRunning(chat->id(), false); }},
+        {"a chat starts", [this] { RunningChats::shared().setRunning(chat->id(), true); }},
+        {"a chat stops", [this] { RunningChats::shared().setRunning(chat->id(), false); }},
     };
     for (const auto& [name, trigger] : triggers) {
         SCOPED_TRACE(name);
@@ -308,11 +309,11 @@ TEST_F(WorkspaceRefreshesTest, TheBranchIsReadAgainOnActivationOfTheAppOrThisWin
     ASSERT_TRUE(testsupport::waitUntil([&] { return other.isActive(); }));
     ProjectRoadmapModel& roadmap = ProjectRoadmapModel::shared(garden);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !roadmap.isReloading(); }));
-    ChatSessionStore::shared().setRunning(chat->id(), true);
+    RunningChats::shared().setRunning(chat->id(), true);
     EXPECT_FALSE(roadmap.isReloading()) << "a chat starting leaves the roadmap";
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(testsupport::waitUntil([&] { return calls("branches") >= start + 2; }));
-    ChatSessionStore::shared().setRunning(chat->id(), false);
+    RunningChats::shared().setRunning(chat->id(), false);
     EXPECT_TRUE(roadmap.isReloading()) << "a chat stopping reads the roadmap again";
     EXPECT_TRUE(settlesAt("branches", start + 3))
         << "another window's activation and a chat starting read nothing; the app's activation and a chat stopping do";

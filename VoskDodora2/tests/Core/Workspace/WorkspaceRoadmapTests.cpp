@@ -1,8 +1,8 @@
 #include "Core/Workspace/WorkspaceRoadmap.h"
 
 #include "Core/ChatSession/ChatViewModel.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
-#include "Core/Roadmap/RoadmapSwitch.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
+#include "Core/Probes/RoadmapSwitch.h"
 #include "Core/Workspace/RoadmapViewings.h"
 #include "Core/Workspace/WorkspaceColumns.h"
 #include "Core/Workspace/WorkspaceState.h"

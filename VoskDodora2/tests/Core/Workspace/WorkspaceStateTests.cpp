@@ -2,7 +2,7 @@
 
 #include "Core/Backend/VoskAuthSignIn.h"
 #include "Core/ChatLookup/ChatLookup.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Support/ScopedBackendConfiguration.h"
 #include "Support/ScopedChatSessions.h"
 #include "Support/ScopedProjectsEnvironment.h"
@@ -383,16 +383,16 @@ TEST_F(WorkspaceBranchLockTest, TheBranchIsLockedWhileARunningChatReachesTheProj
     const WorkspaceState loneWorkspace(inputsOf(nullptr, newChat(std::nullopt)), {});
 
     EXPECT_FALSE(shopWorkspace.isBranchLocked()) << "nothing runs";
-    ChatSessionStore::shared().setRunning(libChat->id(), true);
+    RunningChats::shared().setRunning(libChat->id(), true);
     EXPECT_FALSE(shopWorkspace.isBranchLocked()) << "another project's chat runs";
-    ChatSessionStore::shared().setRunning(shopChat->id(), true);
+    RunningChats::shared().setRunning(shopChat->id(), true);
     EXPECT_TRUE(shopWorkspace.isBranchLocked()) << "its own chat runs";
     EXPECT_FALSE(loneWorkspace.isBranchLocked()) << "no project, no branch";
     manager->addUsedProject(*lib, *shop);
-    ChatSessionStore::shared().setRunning(shopChat->id(), false);
-    ChatSessionStore::shared().setRunning(libChat->id(), false);
+    RunningChats::shared().setRunning(shopChat->id(), false);
+    RunningChats::shared().setRunning(libChat->id(), false);
     const WorkspaceState libWorkspace(inputsOf(lib, libChat), {});
-    ChatSessionStore::shared().setRunning(shopChat->id(), true);
+    RunningChats::shared().setRunning(shopChat->id(), true);
     EXPECT_TRUE(libWorkspace.isBranchLocked()) << "a chat of a project that uses it runs";
 }
 

@@ -5,7 +5,7 @@
 #include "Core/Simulators/SimulatorManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/RuntimePresentation.h"
-#include "Core/WorkspaceRuntime/SimulatorSessionControls.h"
+#include "Core/Simulators/SimulatorSessionControls.h"
 #include "Support/FakeWebPageEngine.h"
 #include "Support/ScopedChatSessions.h"
 

@@ -1,5 +1,5 @@
 #include "GitCommandLine.h"
-#include "Core/Packs/ToolFailure.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Support/ScopedProjectsEnvironment.h"
 #include "Core/XcodeBuild/XcodeBuildArgumentsCheck.h"
 #include "Core/XcodeBuild/XcodeBuildDefinition.h"

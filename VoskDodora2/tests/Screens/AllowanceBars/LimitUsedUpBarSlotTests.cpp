@@ -7,7 +7,7 @@
 #include "Views/Controls/BorderedCapsuleButton.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
-#include "Core/Models/ModelLimitSwitch.h"
+#include "Core/Accounts/ModelLimitSwitch.h"
 #include "Support/HostedModelsTesting.h"
 #include "Support/PinnedFont.h"
 #include "Support/VirtualTime.h"

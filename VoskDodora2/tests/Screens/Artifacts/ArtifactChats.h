@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/DeepLinks/DeepLinkRouter.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Screens/Artifacts/ArtifactsView.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Conversation/ChatModel.h"
 #include "Foundation/Date.h"
 #include "Projects/ProjectsManager.h"
@@ -93,7 +93,7 @@ protected:
     tests::ScopedProjectsEnvironment environment;
     std::shared_ptr<duzudevi::ProjectLocations> locations = std::make_shared<duzudevi::ProjectLocations>();
     std::unique_ptr<duzudevi::ProjectsManager> projects;
-    ChatSessionStore sessions;
+    RunningChats sessions;
     DeepLinkRouter router;
     QStringList connectedScenes{QStringLiteral("front"), QStringLiteral("garden-window")};
     QString gardenID;

@@ -1,7 +1,7 @@
 #include "Screens/ChatFileLinks/ChatFileLinkNavigation.h"
 
+#include "Core/RunningChats/RunningChats.h"
 #include "Screens/Artifacts/ArtifactsSheet.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Screens/ProjectSettings/ProjectSettingsSheet.h"
 
 #include "Screens/ChatFileLinks/ChatFileSheet.h"
@@ -152,7 +152,7 @@ protected:
     testsupport::TemporaryFolder temp;
     QString chatID;
     std::shared_ptr<duzudevi::ProjectModel> project;
-    ChatSessionStore sessions;
+    RunningChats sessions;
     bool hasProject = true;
     bool outsideReachedOnce = false;
     int scopeCalls = 0;

@@ -14,7 +14,7 @@
 #include "Screens/ChatView/PausedActionButton.h"
 #include "Views/Controls/BorderedCapsuleButton.h"
 #include "Core/Models/HostedModels.h"
-#include "Core/Models/ModelLimitSwitch.h"
+#include "Core/Accounts/ModelLimitSwitch.h"
 #include "Screens/SteerFlight/FlightLabel.h"
 #include "Screens/SteerFlight/SteerSendFlight.h"
 #include "Support/HostedModelsTesting.h"

@@ -7,7 +7,7 @@
 #include "Core/Windows/WindowChats.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Backend/VoskSessionStore.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/ChatSession/ChatSessionStore.h"
 #include "Views/Controls/Wordmark.h"
 #include "Views/Style/ColorScheme.h"
 #include "Screens/Home/HomeGreeting.h"

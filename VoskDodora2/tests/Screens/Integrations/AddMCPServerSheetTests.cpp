@@ -7,7 +7,7 @@
 
 #include "Core/Integrations/Model/ConnectingModel.h"
 #include "Core/Integrations/Model/FollowingWebSession.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Screens/Projects/PageActionButton.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/ProminentButton.h"

@@ -3,7 +3,7 @@
 
 #include "Core/Application/AppNotifications.h"
 #include "Core/Integrations/Model/IntegrationsModelFixture.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Screens/Projects/PageActionButton.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/ProminentButton.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/Application/AppState.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Integrations/Offers/IntegrationQuestionStore.h"
 #include "Core/Notifications/CompletionNotificationController.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Json/JsonText.h"
 
 #include "Support/ManualBootClock.h"
@@ -73,7 +73,7 @@ protected:
     AppState appState{true};
     std::shared_ptr<RecordingNotificationCenter> desktop = std::make_shared<RecordingNotificationCenter>();
     CompletionNotificationController notifications{appState, desktop};
-    ChatSessionStore sessions;
+    RunningChats sessions;
     ManualSleeps sleeps;
     ManualBootClock clock;
     QObject presenter;

@@ -10,7 +10,7 @@
 #include "Screens/ModelPicker/ChatGPTAccountState.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
-#include "Core/Models/ModelLimitSwitch.h"
+#include "Core/Accounts/ModelLimitSwitch.h"
 #include "Screens/SignIn/SignInTesting.h"
 #include "Support/HostedModelsTesting.h"
 #include "Support/PinnedFont.h"

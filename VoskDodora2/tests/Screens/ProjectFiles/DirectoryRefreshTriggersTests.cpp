@@ -1,8 +1,8 @@
 #include "Screens/ProjectFiles/DirectoryRefreshTriggers.h"
 
 #include "Core/Application/AppNotifications.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Repositories/ProjectBranchState.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/TaskLauncher.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
@@ -35,8 +35,8 @@ protected:
     }
     ~DirectoryRefreshTriggersTest() override
     {
-        for (const QString& chat : ChatSessionStore::shared().runningChatIDs())
-            ChatSessionStore::shared().setRunning(chat, false);
+        for (const QString& chat : RunningChats::shared().runningChatIDs())
+            RunningChats::shared().setRunning(chat, false);
         screen.reset();
         duzudevi::ChatStore::resetSharedForTesting();
     }
@@ -68,16 +68,16 @@ TEST_F(DirectoryRefreshTriggersTest, FewerRunningChatsOfTheProjectReloadAndRefre
     const QString second = makeChat(QStringLiteral("garden"));
     const QString third = makeChat(QStringLiteral("garden"));
     const QString elsewhere = makeChat(QStringLiteral("orchard"));
-    ChatSessionStore::shared().setRunning(first, true);
-    ChatSessionStore::shared().setRunning(second, true);
-    ChatSessionStore::shared().setRunning(elsewhere, true);
+    RunningChats::shared().setRunning(first, true);
+    RunningChats::shared().setRunning(second, true);
+    RunningChats::shared().setRunning(elsewhere, true);
     attach(QStringLiteral("garden"), root);
 
-    ChatSessionStore::shared().setRunning(first, false);
+    RunningChats::shared().setRunning(first, false);
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(branchRefreshes, 1);
-    ChatSessionStore::shared().setRunning(third, true);
-    ChatSessionStore::shared().setRunning(elsewhere, false);
+    RunningChats::shared().setRunning(third, true);
+    RunningChats::shared().setRunning(elsewhere, false);
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(branchRefreshes, 1);
 }
@@ -85,9 +85,9 @@ TEST_F(DirectoryRefreshTriggersTest, FewerRunningChatsOfTheProjectReloadAndRefre
 TEST_F(DirectoryRefreshTriggersTest, AFolderOfNoProjectIsNeverReloadedByChats)
 {
     const QString loose = makeChat(std::nullopt);
-    ChatSessionStore::shared().setRunning(loose, true);
+    RunningChats::shared().setRunning(loose, true);
     attach(QString(), root);
-    ChatSessionStore::shared().setRunning(loose, false);
+    RunningChats::shared().setRunning(loose, false);
     EXPECT_EQ(reloads, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/ProjectFiles/FolderEntries.h"
 #include "Core/ProjectFiles/ProjectFilesSearchModel.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/Paths.h"
 #include "Projects/ProjectModel.h"
 #include "Screens/FolderAdditions/FolderAdditions.h"
@@ -21,7 +22,6 @@
 #include "Views/Controls/ContentUnavailableView.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Storage/ChatStore.h"
 #include "Support/ChatsAndProjects.h"
 #include "Support/PinnedFont.h"
@@ -425,9 +425,9 @@ TEST_F(ProjectFileDirectoryViewTest, TheBranchChipShowsInARepositoryAndLocksWhil
     ASSERT_TRUE(QTest::qWaitFor([&] { return branch->isVisible(); }, patience));
     EXPECT_EQ(view->branchState()->head()->name, "trunk");
     EXPECT_FALSE(branch->isLocked());
-    ChatSessionStore::shared().setRunning(chat, true);
+    RunningChats::shared().setRunning(chat, true);
     EXPECT_TRUE(branch->isLocked());
-    ChatSessionStore::shared().setRunning(chat, false);
+    RunningChats::shared().setRunning(chat, false);
     EXPECT_FALSE(branch->isLocked());
 
     stack.reset();

@@ -1,7 +1,7 @@
 #include "Screens/ProjectFiles/UsedFolderCard.h"
 #include "Screens/ProjectFiles/UsedFolderRowLabel.h"
 
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Projects/ProjectModel.h"
 #include "Screens/ProjectFiles/BranchLabel.h"
 #include "Screens/Repositories/MiddleElidedLabel.h"

@@ -1,8 +1,8 @@
 #include "Screens/Repositories/CommitSheetState.h"
 
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Repositories/RepositoryTesting.h"
 #include "Conversation/ChatModel.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/UserFacingError.h"
 #include "Projects/ProjectModel.h"
 #include "RunTask.h"
@@ -121,14 +121,14 @@ protected:
         projects = tests::openChatsAndGardenProject(environment, locations, true);
         const std::shared_ptr<duzudevi::ProjectModel> project = projects->addProject(folder);
         const QString chat = duzudevi::ChatStore::shared().createThread(project->id(), "Chat")->thread().id;
-        ChatSessionStore::shared().setRunning(chat, true);
+        RunningChats::shared().setRunning(chat, true);
         runningChat = chat;
     }
 
     void TearDown() override
     {
         if (!runningChat.isEmpty())
-            ChatSessionStore::shared().setRunning(runningChat, false);
+            RunningChats::shared().setRunning(runningChat, false);
     }
 
     std::shared_ptr<GatedRepositoryGit> gitLayer = std::make_shared<GatedRepositoryGit>();
@@ -289,7 +289,7 @@ TEST_F(CommitSheetStateTest, ARunningChatThatReachesTheRepositoryStopsTheCommitA
     EXPECT_TRUE(analytics.client().events(QStringLiteral("changes_committed")).isEmpty());
 
     // The agent finishes: the sheet may commit again.
-    ChatSessionStore::shared().setRunning(runningChat, false);
+    RunningChats::shared().setRunning(runningChat, false);
     EXPECT_FALSE(sheet->isLocked());
     EXPECT_TRUE(sheet->canCommit());
 }

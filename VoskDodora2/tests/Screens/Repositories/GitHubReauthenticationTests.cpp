@@ -4,7 +4,7 @@
 #include "Screens/SignIn/SignInTesting.h"
 #include "Support/RecordingAnalyticsClient.h"
 
-#include "Core/Application/OpenURLChannel.h"
+#include "Core/DeepLinks/OpenURLChannel.h"
 #include "Core/Repositories/GitHubSignInState.h"
 #include "Core/SignIn/SignInPageError.h"
 

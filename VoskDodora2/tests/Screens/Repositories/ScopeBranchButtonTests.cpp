@@ -1,8 +1,8 @@
 #include "Screens/Repositories/ScopeBranchButton.h"
 
 #include "Conversation/ChatModel.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Projects/ProjectModel.h"
 #include "Screens/Repositories/ScopeRepositoryBranchesSheet.h"
 
@@ -56,7 +56,7 @@ protected:
     ~ScopeBranchButtonTest() override
     {
         for (const QString& chat : runningChats)
-            ChatSessionStore::shared().setRunning(chat, false);
+            RunningChats::shared().setRunning(chat, false);
         tests::closeChatsAndProjects(projects);
     }
 
@@ -83,14 +83,14 @@ protected:
     QString startChat(const std::optional<QString>& projectID)
     {
         const QString chat = duzudevi::ChatStore::shared().createThread(projectID, "Chat")->thread().id;
-        ChatSessionStore::shared().setRunning(chat, true);
+        RunningChats::shared().setRunning(chat, true);
         runningChats.append(chat);
         return chat;
     }
     void stopChats()
     {
         for (const QString& chat : std::exchange(runningChats, {}))
-            ChatSessionStore::shared().setRunning(chat, false);
+            RunningChats::shared().setRunning(chat, false);
     }
 
     std::shared_ptr<duzudevi::ProjectLocations> locations = std::make_shared<duzudevi::ProjectLocations>();

@@ -1,6 +1,6 @@
 #include "Screens/Roadmap/ProjectRoadmapSheet.h"
 
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Screens/Roadmap/RoadmapZoomSource.h"
 #include "Support/ManualAnimationClock.h"
 #include "Support/RoadmapFiles.h"

@@ -1,6 +1,6 @@
 #include "Screens/Roadmap/RoadmapItemEditorView.h"
 
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Screens/Roadmap/RoadmapMockupStrip.h"
 #include "Support/RoadmapFiles.h"
 #include "Support/ScopedProjectsEnvironment.h"

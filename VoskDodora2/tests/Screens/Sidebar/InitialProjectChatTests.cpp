@@ -3,9 +3,9 @@
 #include "Core/Application/AppState.h"
 #include "Core/ChatSession/LastOpenChatStore.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Conversation/ChatModel.h"
 #include "Core/Notifications/CompletionNotificationController.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 
@@ -86,7 +86,7 @@ protected:
     AppState appState{true};
     std::shared_ptr<RecordingNotificationCenter> desktop = std::make_shared<RecordingNotificationCenter>();
     CompletionNotificationController notifications{appState, desktop};
-    ChatSessionStore sessions;
+    RunningChats sessions;
     // Made over the test's chat store, once it is installed.
     std::unique_ptr<UnreadChatsStore> unread;
     duzudevi::Date now = duzudevi::Date::fromSecondsSinceReference(800000000);

@@ -1,5 +1,6 @@
 #include "Screens/Sidebar/ProjectRowsNavigationView.h"
 
+#include "Core/RunningChats/RunningChats.h"
 #include "Screens/Accounts/AccountsSheet.h"
 #include "Core/Application/AppLinks.h"
 #include "Screens/Approvals/AlwaysAllowedSheet.h"
@@ -7,7 +8,7 @@
 #include "Core/ChatSession/LastOpenChatStore.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatScreen.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/ChatSession/ChatSessionStore.h"
 #include "Views/Controls/MacTabBar.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
@@ -99,8 +100,8 @@ protected:
         delete sidebar;
         for (const duzudevi::ChatThread& thread : duzudevi::ChatStore::shared().threads())
             ChatSessionStore::shared().forgetViewModel(thread.id);
-        for (const QString& chatID : QSet<QString>(ChatSessionStore::shared().runningChatIDs()))
-            ChatSessionStore::shared().setRunning(chatID, false);
+        for (const QString& chatID : QSet<QString>(RunningChats::shared().runningChatIDs()))
+            RunningChats::shared().setRunning(chatID, false);
         QThreadPool::globalInstance()->waitForDone();
         tests::closeChatsAndProjects(projects);
         duzudevi::KeychainManager::shared().setBackend(m_previousKeychain);
@@ -547,12 +548,12 @@ TEST_F(ProjectRowsNavigationViewTest, TheThreadsTabCountsRunningChats)
     EXPECT_TRUE(column().threadsBadge()->isHidden()) << "no badge for none";
     const QStringList running{chat(std::nullopt, "A"), chat(std::nullopt, "B"), chat(gardenID(), "C")};
     for (const QString& chatID : running)
-        ChatSessionStore::shared().setRunning(chatID, true);
+        RunningChats::shared().setRunning(chatID, true);
     EXPECT_EQ(column().threadsBadge()->text(), QStringLiteral("3"));
     EXPECT_EQ(column().floatingBar()->items().at(0).badge, 3);
     EXPECT_EQ(column().floatingBar()->items().at(1).badge, 0);
     for (const QString& chatID : running)
-        ChatSessionStore::shared().setRunning(chatID, false);
+        RunningChats::shared().setRunning(chatID, false);
     EXPECT_TRUE(column().threadsBadge()->isHidden());
     EXPECT_EQ(column().floatingBar()->items().at(0).badge, 0);
 }

@@ -1,6 +1,6 @@
 #include "Screens/Sidebar/SelectionToolbar.h"
 
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Screens/Sidebar/ThreadSelection.h"
 #include "SidebarStoresFixture.h"
 #include "Support/PinnedFont.h"
@@ -55,9 +55,9 @@ TEST_F(SelectionToolbarTest, DeleteFollowsTheRunningChatsAndAsksBeforeRemoving)
     EXPECT_TRUE(toolbar.titleLabel()->text().endsWith(" Selected"));
     EXPECT_TRUE(toolbar.deleteButton()->isEnabled());
 
-    ChatSessionStore::shared().setRunning(shopChat, true);
+    RunningChats::shared().setRunning(shopChat, true);
     EXPECT_FALSE(toolbar.deleteButton()->isEnabled()) << "a running chat reaches the project";
-    ChatSessionStore::shared().setRunning(shopChat, false);
+    RunningChats::shared().setRunning(shopChat, false);
     EXPECT_TRUE(toolbar.deleteButton()->isEnabled());
 
     toolbar.deleteButton()->click();

@@ -1,6 +1,6 @@
 #include "Screens/Sidebar/SidebarAlerts.h"
 
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Screens/Sidebar/RenameChatDialog.h"
 #include "Screens/Sidebar/ThreadSelection.h"
 #include "SidebarStoresFixture.h"
@@ -118,7 +118,7 @@ TEST_F(SidebarAlertsTest, DeleteChatRemovesItsFolderButNeverTheProjectsFilesNorA
     EXPECT_EQ(deleted[0].properties.value("entry_point"), "context_menu");
     EXPECT_EQ(deleted[0].properties.value("project_id"), shop->id());
 
-    ChatSessionStore::shared().setRunning(running, true);
+    RunningChats::shared().setRunning(running, true);
     state.setChatToDelete(running);
     press(alerts.deleteChatBox(), "Delete");
     EXPECT_EQ(state.chatToDelete(), std::nullopt) << "the alert closes";
@@ -198,14 +198,14 @@ TEST_F(SidebarAlertsTest, TheSelectionQuestionNamesWhatGoesAndDeleteRemovesIt)
     state.setDeleteSelectionConfirmationPresented(true);
     EXPECT_EQ(alerts.selectionBox()->text(), "Remove 1 Project and Delete 1 Chat?");
     // A chat that starts running while the question is open stops the removal.
-    ChatSessionStore::shared().setRunning(shopChat, true);
+    RunningChats::shared().setRunning(shopChat, true);
     press(alerts.selectionBox(), "Delete");
     EXPECT_NE(manager->project(shop->id()), nullptr);
     EXPECT_TRUE(exists(chatFolder(loose)));
     EXPECT_TRUE(state.isSelecting());
     EXPECT_FALSE(state.isDeleteSelectionConfirmationPresented());
 
-    ChatSessionStore::shared().setRunning(shopChat, false);
+    RunningChats::shared().setRunning(shopChat, false);
     state.setDeleteSelectionConfirmationPresented(true);
     press(alerts.selectionBox(), "Delete");
     EXPECT_EQ(manager->project(shop->id()), nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Screens/Home/HomeGreetingCover.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Screens/Sidebar/SidebarSettings.h"
 #include "Screens/Sidebar/SidebarState.h"
 #include "Screens/Sidebar/WindowNavigation.h"

@@ -1,6 +1,6 @@
 #include "Screens/Sidebar/ThreadGroupHeader.h"
 
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Projects/ProjectModel.h"
 #include "Screens/Sidebar/PlainButton.h"
 #include "Screens/Sidebar/UnreadChatsBadge.h"

@@ -1,6 +1,6 @@
 #include "Screens/Sidebar/ThreadListView.h"
 
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Screens/Sidebar/ChatListRow.h"
 #include "Screens/Sidebar/CollapsedThreadGroups.h"
 #include "Screens/Sidebar/PlainButton.h"
@@ -209,12 +209,12 @@ TEST_F(ThreadListViewTest, ClicksOpenChatsOrTickThemInSelectionMode)
     state.setSelectedProjectIDs({});
     tests::ScopedChatProjects placed;
     placed.place(chat, projects->project(garden)->path());
-    ChatSessionStore::shared().setRunning(chat, true);
+    RunningChats::shared().setRunning(chat, true);
     QTest::mouseClick(header->titleButton(), Qt::LeftButton);
     EXPECT_TRUE(state.selectedProjectIDs().isEmpty());
     QTest::mouseClick(chatRow, Qt::LeftButton);
     EXPECT_TRUE(state.selectedChatIDs().isEmpty()) << "a running chat cannot be ticked";
-    ChatSessionStore::shared().setRunning(chat, false);
+    RunningChats::shared().setRunning(chat, false);
 }
 
 TEST_F(ThreadListViewTest, RowMenusPutTheirQuestionsInTheSidebarState)

@@ -1,6 +1,6 @@
 #include "Screens/Sidebar/ThreadSelection.h"
 
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "SidebarStoresFixture.h"
 
 namespace vosk::testing {
@@ -106,10 +106,10 @@ TEST_F(ThreadSelectionTest, NothingTickedOrARunningChatInTheWayRefusesRemoval)
         for (const QString& id : c.chats)
             ThreadSelection::toggleChat(state, id);
         if (!c.running.isEmpty())
-            ChatSessionStore::shared().setRunning(c.running, true);
+            RunningChats::shared().setRunning(c.running, true);
         EXPECT_EQ(mayRemove(), c.mayRemove) << c.what;
         if (!c.running.isEmpty())
-            ChatSessionStore::shared().setRunning(c.running, false);
+            RunningChats::shared().setRunning(c.running, false);
     }
 }
 
@@ -167,7 +167,7 @@ TEST_F(ThreadSelectionTest, RemovalIsRefusedWhileAChatReachingAProjectRunsAndAll
     ThreadSelection::setSelecting(state, true);
     ThreadSelection::toggleProject(state, shop->id());
     ThreadSelection::toggleChat(state, loose);
-    ChatSessionStore::shared().setRunning(shopChat, true);
+    RunningChats::shared().setRunning(shopChat, true);
 
     ThreadSelection::removeSelection(state, listing(), manager.get());
     EXPECT_NE(manager->project(shop->id()), nullptr);
@@ -176,7 +176,7 @@ TEST_F(ThreadSelectionTest, RemovalIsRefusedWhileAChatReachingAProjectRunsAndAll
     EXPECT_EQ(state.selectedChatIDs(), QSet<QString>{loose});
     EXPECT_TRUE(analytics.client().events().isEmpty());
 
-    ChatSessionStore::shared().setRunning(shopChat, false);
+    RunningChats::shared().setRunning(shopChat, false);
     ThreadSelection::removeSelection(state, listing(), manager.get());
     EXPECT_EQ(manager->project(shop->id()), nullptr);
     EXPECT_FALSE(exists(chatFolder(loose)));

@@ -1,6 +1,6 @@
 #include "Core/SignIn/AppleWebSignIn.h"
 
-#include "Core/Application/OpenURLChannel.h"
+#include "Core/DeepLinks/OpenURLChannel.h"
 #include "Core/Backend/VoskAuthError.h"
 #include "Core/SignIn/BrowserSignIn.h"
 #include "Core/SignIn/BrowserSignInError.h"

@@ -2,7 +2,7 @@
 
 #include "FormFields.h"
 
-#include "Core/Application/OpenURLChannel.h"
+#include "Core/DeepLinks/OpenURLChannel.h"
 #include "Core/Backend/VoskAuthError.h"
 #include "GitHub/Pkce.h"
 #include "Core/SignIn/BrowserSignIn.h"

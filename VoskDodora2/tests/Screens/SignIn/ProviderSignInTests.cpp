@@ -1,7 +1,7 @@
 #include "Core/SignIn/ProviderSignIn.h"
 
 #include "Core/Analytics/AITrainingSharing.h"
-#include "Core/Application/OpenURLChannel.h"
+#include "Core/DeepLinks/OpenURLChannel.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Foundation/HttpError.h"
 #include "Json/JsonText.h"

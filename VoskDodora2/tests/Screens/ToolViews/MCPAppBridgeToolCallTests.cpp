@@ -2,7 +2,7 @@
 
 #include "Core/Integrations/AppIntegrationStore.h"
 #include "Core/Integrations/Calls/IntegrationServices.h"
-#include "Core/Integrations/IntegrationApprovals.h"
+#include "Core/Approvals/IntegrationApprovals.h"
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Foundation/HttpClient.h"
 #include "Integrations/IntegrationStore.h"

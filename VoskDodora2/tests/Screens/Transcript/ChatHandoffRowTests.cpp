@@ -3,10 +3,10 @@
 #include "Core/Application/AppState.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Conversation/ChatModel.h"
 #include "Core/Notifications/CompletionNotificationController.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectLocations.h"
@@ -107,7 +107,7 @@ protected:
     AppState appState {true};
     std::shared_ptr<RecordingNotificationCenter> desktop = std::make_shared<RecordingNotificationCenter>();
     CompletionNotificationController notifications {appState, desktop};
-    ChatSessionStore sessions;
+    RunningChats sessions;
     UnreadChatsStore unread {UnreadChatsStore::Services {&notifications, &duzudevi::ChatStore::shared(), &sessions}};
     ProjectIconStore icons;
     DeepLinkRouter router;

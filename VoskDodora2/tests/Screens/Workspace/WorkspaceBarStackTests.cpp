@@ -7,7 +7,7 @@
 #include "Core/LocalRuns/LocalRunsFixture.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
-#include "Core/Models/ModelLimitSwitch.h"
+#include "Core/Accounts/ModelLimitSwitch.h"
 #include "Screens/AccessRequests/AccessRequestBar.h"
 #include "Screens/AccessRequests/AccessRequestBarSlot.h"
 #include "Screens/AccessRequests/AccessRequestButtonRow.h"

@@ -3,13 +3,13 @@
 #include "Core/AccessRequests/AccessRequestStore.h"
 #include "Core/Accounts/FreeSips.h"
 #include "Core/ChatSession/ChatViewModel.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
-#include "Core/Models/ModelLimitSwitch.h"
+#include "Core/Accounts/ModelLimitSwitch.h"
 #include "Core/Repositories/RepositoryTesting.h"
 #include "Core/Repositories/UncommittedChangesState.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "RunTask.h"
 #include "Screens/Accounts/VoskSignInCard.h"
@@ -222,13 +222,13 @@ TEST_F(WorkspaceBarWiringTest, ARunningChatOfTheProjectLocksTheChangesBarUntilIt
     WorkspaceStart start;
     start.chatHasBrowserPage = [](const QString&) { return false; };
     state = std::make_unique<WorkspaceState>(std::move(inputs), std::move(start));
-    place({.chatSessions = &ChatSessionStore::shared()});
+    place({.chatSessions = &RunningChats::shared()});
     EXPECT_FALSE(bars->inputs().changes.isLocked);
 
-    ChatSessionStore::shared().setRunning(otherChat, true);
+    RunningChats::shared().setRunning(otherChat, true);
     settle();
     EXPECT_TRUE(bars->inputs().changes.isLocked) << "the other chat's turn reaches the project's folder";
-    ChatSessionStore::shared().setRunning(otherChat, false);
+    RunningChats::shared().setRunning(otherChat, false);
     settle();
     EXPECT_FALSE(bars->inputs().changes.isLocked);
 }

@@ -1,9 +1,9 @@
 #include "Screens/Workspace/WorkspaceChangesColumn.h"
 
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Repositories/ProjectBranchState.h"
 #include "Core/Repositories/RepositoryTesting.h"
 #include "Core/Repositories/UncommittedChangesState.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Screens/Repositories/CommitButton.h"
 #include "Screens/Repositories/CommitChangesSheet.h"
 #include "Screens/Repositories/CommitComposer.h"
@@ -29,7 +29,7 @@ protected:
     void TearDown() override
     {
         if (!runningChat.isEmpty())
-            ChatSessionStore::shared().setRunning(runningChat, false);
+            RunningChats::shared().setRunning(runningChat, false);
         if (projects)
             tests::closeChatsAndProjects(projects);
     }
@@ -49,7 +49,7 @@ protected:
         projects = tests::openChatsAndGardenProject(environment, locations, true);
         const std::shared_ptr<duzudevi::ProjectModel> project = projects->addProject(folder);
         runningChat = duzudevi::ChatStore::shared().createThread(project->id(), "Chat")->thread().id;
-        ChatSessionStore::shared().setRunning(runningChat, true);
+        RunningChats::shared().setRunning(runningChat, true);
     }
 
     WorkspaceChangesColumn* open(const QString& folder)
@@ -84,11 +84,11 @@ TEST_F(WorkspaceChangesColumnTest, ARunningChatOfTheProjectLocksTheColumnUntilIt
     EXPECT_TRUE(state->isLocked());
     EXPECT_FALSE(state->canCommit());
 
-    ChatSessionStore::shared().setRunning(runningChat, false);
+    RunningChats::shared().setRunning(runningChat, false);
     EXPECT_FALSE(state->isLocked());
     EXPECT_TRUE(state->canCommit());
 
-    ChatSessionStore::shared().setRunning(runningChat, true);
+    RunningChats::shared().setRunning(runningChat, true);
     EXPECT_TRUE(state->isLocked());
 }
 

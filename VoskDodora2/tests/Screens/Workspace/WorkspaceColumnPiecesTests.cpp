@@ -1,6 +1,6 @@
 #include "Screens/Workspace/WorkspaceColumnPieces.h"
 
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Screens/Roadmap/ProjectRoadmapView.h"
 #include "Support/RoadmapFiles.h"
 

@@ -2,8 +2,9 @@
 
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/Browser/WebPageSession.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/ChatSession/ChatSessionStore.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Core/Simulators/SimulatorManager.h"
 #include "Core/Workspace/WorkspaceLifecycle.h"
 #include "Core/Workspace/WorkspaceState.h"
@@ -167,10 +168,10 @@ TEST_F(WorkspaceCommandsTests, TheProjectsBranchIsLockedWhileARunningChatReaches
     make();
     QCoreApplication::processEvents();
     EXPECT_FALSE(commands->toolbar().state().isProjectBusy);
-    ChatSessionStore::shared().setRunning(chat->id(), true);
+    RunningChats::shared().setRunning(chat->id(), true);
     QCoreApplication::processEvents();
     EXPECT_TRUE(commands->toolbar().state().isProjectBusy);
-    ChatSessionStore::shared().setRunning(chat->id(), false);
+    RunningChats::shared().setRunning(chat->id(), false);
     QCoreApplication::processEvents();
     EXPECT_FALSE(commands->toolbar().state().isProjectBusy);
 }

@@ -1,7 +1,7 @@
 #include "Screens/Workspace/WorkspaceRoadmapSheetPresenter.h"
 
 #include "Core/ChatSession/ChatViewModel.h"
-#include "Core/Projects/ProjectRoadmapModel.h"
+#include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Core/Workspace/RoadmapViewings.h"
 #include "Core/Workspace/WorkspaceColumns.h"
 #include "Core/Workspace/WorkspaceRoadmap.h"

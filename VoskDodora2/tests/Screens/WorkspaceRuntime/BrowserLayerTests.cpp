@@ -7,7 +7,7 @@
 #include "Core/Browser/BrowserDismissDrag.h"
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/Browser/WebPageSession.h"
-#include "Core/Chats/ChatSessionStore.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Core/Workspace/ThreadScreens.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/BrowserLayerMotion.h"
@@ -294,11 +294,11 @@ TEST_F(BrowserLayerTest, APageTheAgentKeepsOrABlankPageOutlivesTheEndingsAndALoa
     page()->syncPageState();
     page()->beginAgentAction(ToolCallContext{project->id(), chat->id(), chat->id()});
     page()->setBusy(false);
-    ChatSessionStore::shared().setRunning(chat->id(), true);
+    RunningChats::shared().setRunning(chat->id(), true);
     layer().dropTab();
     layer().endSession(true);
     EXPECT_NE(page(), nullptr) << "the running chat last used the page";
-    ChatSessionStore::shared().setRunning(chat->id(), false);
+    RunningChats::shared().setRunning(chat->id(), false);
 
     layer().dropTab();
     EXPECT_EQ(page(), nullptr) << "dropping the tab ends a page nobody keeps";

@@ -10,7 +10,7 @@
 #include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
 #include "Support/ChatsAndProjects.h"
 #include "Support/ScopedProjectsEnvironment.h"
-#include "Core/WorkspaceRuntime/SimulatorSessionControls.h"
+#include "Core/Simulators/SimulatorSessionControls.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Core/Integrations/Model/IntegrationsModelStateSink.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "FakeMcpServer.h"
 #include "Foundation/HttpClient.h"
 #include "InMemoryKeychainBackend.h"
@@ -154,7 +154,7 @@ protected:
     std::unique_ptr<duzudevi::HttpClient> session = duzudevi::MCPSharedSession::make();
     std::shared_ptr<IntegrationsModelStateSink> states = std::make_shared<IntegrationsModelStateSink>();
     duzudevi::MCPTokenRefresher tokens;
-    ChatSessionStore chats;
+    RunningChats chats;
     std::unique_ptr<duzudevi::IntegrationStore> store;
     std::unique_ptr<duzudevi::MCPConnections> connections;
     std::unique_ptr<IntegrationsModel> model;

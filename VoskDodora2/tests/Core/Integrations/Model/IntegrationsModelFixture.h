@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Integrations/AppIntegrationStore.h"
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Core/Integrations/Model/IntegrationsModelStateSink.h"
 
 #include "Configuration/Vidiv.h"
+#include "Core/RunningChats/RunningChats.h"
 #include "Foundation/HttpClient.h"
 #include "Integrations/IntegrationStore.h"
 #include "Integrations/MCPConnections.h"
@@ -98,7 +98,7 @@ protected:
     duzudevi::HttpClient session;
     std::shared_ptr<IntegrationsModelStateSink> sink = std::make_shared<IntegrationsModelStateSink>();
     duzudevi::MCPConnections connections{session, sink};
-    ChatSessionStore chats;
+    RunningChats chats;
     duzudevi::Date now = duzudevi::Date::fromSecondsSinceReference(800'000'000);
     std::map<duzudevi::DeviceIntegrationKind, DeviceAccess> access;
     std::map<duzudevi::DeviceIntegrationKind, DeviceAccess> answers;

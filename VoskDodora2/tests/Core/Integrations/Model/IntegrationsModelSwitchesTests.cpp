@@ -1,6 +1,6 @@
 #include "Core/Integrations/Model/IntegrationsModelFixture.h"
 
-#include "Core/Integrations/IntegrationApprovals.h"
+#include "Core/Approvals/IntegrationApprovals.h"
 #include "Core/Integrations/Model/IntegrationConnectError.h"
 #include "Core/Integrations/Offers/StoredIntegrations.h"
 #include "Integrations/IntegrationSecretStore.h"

@@ -1,7 +1,7 @@
 #include "Core/Integrations/Offers/IntegrationApproval.h"
 
 #include "Core/Integrations/AppIntegrationStore.h"
-#include "Core/Integrations/IntegrationApprovals.h"
+#include "Core/Approvals/IntegrationApprovals.h"
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Integrations/IntegrationStore.h"
 

@@ -1,10 +1,10 @@
 #include "Core/Integrations/Offers/IntegrationQuestionStore.h"
 
 #include "Core/Application/AppState.h"
-#include "Core/Chats/ChatSessionStore.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Core/Notifications/DesktopNotificationCenter.h"
 
+#include "Core/RunningChats/RunningChats.h"
 #include "Support/FakeNotificationService.h"
 #include "Support/ManualBootClock.h"
 #include "Support/ManualSleeps.h"
@@ -131,7 +131,7 @@ protected:
     testing::ScopedRecordingAnalytics analytics;
     AppState appState{true};
     std::unique_ptr<CompletionNotificationController> notifications;
-    ChatSessionStore sessions;
+    RunningChats sessions;
     testing::ManualSleeps sleeps;
     testing::ManualBootClock clock;
     QObject presenter;

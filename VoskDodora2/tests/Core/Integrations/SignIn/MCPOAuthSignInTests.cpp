@@ -1,6 +1,6 @@
 #include "Core/Integrations/SignIn/MCPOAuthSignIn.h"
 
-#include "Core/Application/OpenURLChannel.h"
+#include "Core/DeepLinks/OpenURLChannel.h"
 #include "Core/Integrations/SignIn/MCPOAuthAuthorization.h"
 #include "Support/BrowserSignInTesting.h"
 #include "Support/NoSecretsLogged.h"

@@ -1,7 +1,7 @@
 #include "Views/Controls/ProjectIcon/ProjectIcon.h"
 
 #include "Core/Application/AppNotifications.h"
-#include "Core/Projects/ProjectIconStore.h"
+#include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Projects/ProjectModel.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 
