@@ -1,6 +1,6 @@
 #include "Views/Symbols/RepoTypeImage.h"
 
-#include "Views/Controls/ProjectIcon/RepositoryArtwork.h"
+#include "Views/Symbols/RepositoryArtwork.h"
 #include "Views/Symbols/SystemSymbols.h"
 
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "Core/Application/AppNotifications.h"
 #include "Views/Controls/ProjectIcon/ProjectIconLook.h"
-#include "Views/Controls/ProjectIcon/RepositoryArtwork.h"
+#include "Views/Symbols/RepositoryArtwork.h"
 #include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Projects/ProjectModel.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"

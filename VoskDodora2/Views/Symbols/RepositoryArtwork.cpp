@@ -1,4 +1,4 @@
-#include "Views/Controls/ProjectIcon/RepositoryArtwork.h"
+#include "Views/Symbols/RepositoryArtwork.h"
 
 #include <QPainter>
 #include <QPainterPath>
