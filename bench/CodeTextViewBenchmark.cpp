@@ -16,9 +16,9 @@
 //   thread's longest stall meanwhile.
 
 #include "Core/CodeEditor/CodeLanguage.h"
-#include "Screens/ProjectFiles/CodeEditorBinder.h"
-#include "Screens/ProjectFiles/CodeTextView.h"
-#include "Screens/ProjectFiles/LineNumberedTextView.h"
+#include "Screens/FileDetail/CodeEditorBinder.h"
+#include "Screens/FileDetail/CodeTextView.h"
+#include "Screens/FileDetail/LineNumberedTextView.h"
 
 #include "GeneratedCppSource.h"
 #include "WidgetBenchmark.h"

@@ -11,7 +11,7 @@
 #include "Keychain/UnreachableKeychainBackend.h"
 #include "Screens/ModelPicker/ModelPickerPage.h"
 #include "Screens/ModelPicker/ModelPickerPanel.h"
-#include "Screens/ModelPicker/ChatGPTAccountState.h"
+#include "Screens/Accounts/ChatGPTAccountState.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
 #include "Settings/UserDefaults.h"

@@ -11,7 +11,7 @@
 //   row widgets made in all, and how many rows of the shortest kind fit in
 //   the viewport with the margin kept above and below it.
 
-#include "Screens/Home/HomeGreetingCover.h"
+#include "Screens/HomeGreeting/HomeGreetingCover.h"
 #include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Screens/Sidebar/SidebarSettings.h"
 #include "Screens/Sidebar/SidebarState.h"

@@ -21,7 +21,7 @@
 #include "Core/Accounts/ModelLimitSwitch.h"
 #include "Screens/ChatView/ChatScreen.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
-#include "Screens/Workspace/WorkspacePieces.h"
+#include "Screens/WorkspaceRuntime/InstalledWorkspacePieces.h"
 #include "Screens/Transcript/ComposerAccessoryStack.h"
 #include "Screens/Workspace/WorkspaceBarStack.h"
 #include "Core/Workspace/WorkspaceBarConditions.h"
@@ -160,7 +160,7 @@ struct BarredChat {
 struct OpenedScreen {
     OpenedScreen(BarredChat& barred, bool withWorkspaceBars)
     {
-        vosk::WorkspacePieces pieces = vosk::WorkspacePieces::installed();
+        vosk::WorkspacePieces pieces = vosk::InstalledWorkspacePieces::all();
         pieces.accessoryStack = nullptr;
         if (withWorkspaceBars) {
             pieces.accessoryStack = [this, &barred](vosk::ProjectWorkspaceView&, vosk::ChatViewModel& viewModel) {

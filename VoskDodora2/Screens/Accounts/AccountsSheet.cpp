@@ -12,7 +12,7 @@
 #include "Views/Controls/SmallProgressIndicator.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Screens/Licenses/LicensesView.h"
-#include "Screens/ModelPicker/ChatGPTAccountState.h"
+#include "Screens/Accounts/ChatGPTAccountState.h"
 #include "Core/SignIn/BrowserSignIn.h"
 #include "Core/SignIn/GoogleSignInConfiguration.h"
 #include "Core/SignIn/ProviderSignIn.h"

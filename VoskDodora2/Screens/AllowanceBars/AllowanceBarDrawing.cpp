@@ -1,7 +1,7 @@
 #include "Screens/AllowanceBars/AllowanceBarDrawing.h"
 
 #include "Views/Style/ColorScheme.h"
-#include "Screens/Home/NoltBottleShape.h"
+#include "Screens/NoltBottle/NoltBottleShape.h"
 #include "Views/Style/GlassPanel.h"
 
 #include <QFontMetricsF>

@@ -5,7 +5,7 @@
 #include "Core/Artifacts/AppChatPlaces.h"
 #include "Views/Controls/ContentUnavailableView.h"
 #include "Views/Controls/NavigationStack.h"
-#include "Screens/ProjectFiles/ProjectFileDetailView.h"
+#include "Screens/FileDetail/ProjectFileDetailView.h"
 #include "Storage/ChatStore.h"
 #include "Views/Style/TextStyles.h"
 #include "Screens/Transcript/ColumnWidth.h"

@@ -1,7 +1,7 @@
 #include "Screens/Browser/BrowserAnnotationLayer.h"
 
 #include "Core/Browser/BrowserAnnotation.h"
-#include "Screens/Workspace/SimulatorAnnotationOverlay.h"
+#include "Screens/Browser/SimulatorAnnotationOverlay.h"
 
 namespace vosk {
 

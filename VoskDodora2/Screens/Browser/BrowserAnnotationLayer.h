@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Screens/Workspace/SimulatorAnnotationOverlay.h"
+#include "Screens/Browser/SimulatorAnnotationOverlay.h"
 
 #include <QPointer>
 #include <QWidget>

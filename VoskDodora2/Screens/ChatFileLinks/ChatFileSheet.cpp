@@ -4,7 +4,7 @@
 #include "Screens/ChatFileLinks/OpenInFilesButton.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
-#include "Screens/ProjectFiles/ProjectFileDetailView.h"
+#include "Screens/FileDetail/ProjectFileDetailView.h"
 
 #include <QVBoxLayout>
 

@@ -23,7 +23,7 @@
 #include "Screens/Transcript/AgentActivityView.h"
 #include "Screens/Transcript/AgentLoadingPlayback.h"
 #include "Screens/Transcript/AgentLoadingView.h"
-#include "Screens/Transcript/AppEntryViews.h"
+#include "Screens/ChatView/AppEntryViews.h"
 #include "Screens/Transcript/ChatBubbleView.h"
 #include "Screens/Transcript/ColumnWidth.h"
 #include "Screens/Transcript/FormCardView.h"

@@ -3,7 +3,7 @@
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Screens/ModelPicker/EffortMenuRules.h"
 #include "Screens/ModelPicker/ModelPickerMenuRules.h"
-#include "Screens/ModelPicker/ChatGPTAccountState.h"
+#include "Screens/Accounts/ChatGPTAccountState.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Settings/UserDefaults.h"
 #include "Settings/UserDefaultsChanges.h"

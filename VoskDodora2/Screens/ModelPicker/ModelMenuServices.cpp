@@ -1,7 +1,7 @@
 #include "Screens/ModelPicker/ModelMenuServices.h"
 
 #include "Core/Models/VoskProxy.h"
-#include "Screens/ModelPicker/ChatGPTAccountState.h"
+#include "Screens/Accounts/ChatGPTAccountState.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
 #include "Core/Accounts/ModelLimitSwitch.h"

@@ -10,7 +10,7 @@
 #include "Screens/ModelPicker/ExpiredSignInFootnote.h"
 #include "Screens/ModelPicker/ModelMenuButton.h"
 #include "Screens/ModelPicker/ModelPickerMenuRules.h"
-#include "Screens/ModelPicker/ChatGPTAccountState.h"
+#include "Screens/Accounts/ChatGPTAccountState.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
 #include "Core/Accounts/ModelLimitSwitch.h"

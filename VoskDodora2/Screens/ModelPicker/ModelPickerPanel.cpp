@@ -13,7 +13,7 @@
 #include "Screens/ModelPicker/ModelPickerRules.h"
 #include "Screens/ModelPicker/ModelPickerStyle.h"
 #include "Screens/ModelPicker/ModelPickerTransitionLayer.h"
-#include "Screens/ModelPicker/ChatGPTAccountState.h"
+#include "Screens/Accounts/ChatGPTAccountState.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
 #include "Settings/UserDefaultsChanges.h"

@@ -3,7 +3,7 @@
 #include "Core/Accounts/FreeSips.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Screens/ModelPicker/ModelPickerStores.h"
-#include "Screens/ModelPicker/ChatGPTAccountState.h"
+#include "Screens/Accounts/ChatGPTAccountState.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
 #include "Settings/UserDefaults.h"

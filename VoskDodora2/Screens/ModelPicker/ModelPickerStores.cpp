@@ -2,7 +2,7 @@
 
 #include "Core/Accounts/FreeSips.h"
 #include "Core/Backend/VoskAuth.h"
-#include "Screens/ModelPicker/ChatGPTAccountState.h"
+#include "Screens/Accounts/ChatGPTAccountState.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
 #include "Core/SignIn/GoogleSignInConfiguration.h"

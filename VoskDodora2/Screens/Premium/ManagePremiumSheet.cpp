@@ -12,7 +12,7 @@
 #include "Views/Controls/SmallProgressIndicator.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Views/Controls/ScrollingSheetLayout.h"
-#include "Screens/Home/NoltBottleMeter.h"
+#include "Screens/NoltBottle/NoltBottleMeter.h"
 #include "Core/Models/HostedModels.h"
 #include "Core/Premium/ManagePremiumTexts.h"
 #include "Views/Style/PlainText.h"

@@ -1,8 +1,8 @@
 #include "Screens/ProjectFiles/BranchLabel.h"
 
-#include "Screens/ProjectFiles/FileEntryLines.h"
-#include "Screens/ProjectFiles/FileEntrySymbol.h"
-#include "Screens/Repositories/MiddleElidedLabel.h"
+#include "Screens/FileDetail/FileEntryLines.h"
+#include "Screens/FileDetail/FileEntrySymbol.h"
+#include "Views/Controls/MiddleElidedLabel.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

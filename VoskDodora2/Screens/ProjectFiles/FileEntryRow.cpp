@@ -1,9 +1,9 @@
 #include "Screens/ProjectFiles/FileEntryRow.h"
 
-#include "Screens/ProjectFiles/FileEntryLines.h"
-#include "Screens/ProjectFiles/FileEntrySymbol.h"
+#include "Screens/FileDetail/FileEntryLines.h"
+#include "Screens/FileDetail/FileEntrySymbol.h"
 #include "Screens/ProjectFiles/FileEntryText.h"
-#include "Screens/Repositories/MiddleElidedLabel.h"
+#include "Views/Controls/MiddleElidedLabel.h"
 #include "Views/Style/TextStyles.h"
 
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Screens/ProjectFiles/FileEntrySymbol.h"
+#include "Screens/FileDetail/FileEntrySymbol.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "Screens/ProjectFiles/FilesBarSearchField.h"
 
-#include "Screens/ProjectFiles/FileEntrySymbol.h"
+#include "Screens/FileDetail/FileEntrySymbol.h"
 #include "Views/Symbols/StandardColor.h"
 #include "Views/Symbols/SystemSymbols.h"
 

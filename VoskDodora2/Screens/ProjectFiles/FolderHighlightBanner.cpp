@@ -1,6 +1,6 @@
 #include "Screens/ProjectFiles/FolderHighlightBanner.h"
 
-#include "Screens/ProjectFiles/FileEntryLines.h"
+#include "Screens/FileDetail/FileEntryLines.h"
 #include "Screens/ProjectFiles/RowLabelDelegate.h"
 #include "Views/Style/TextStyles.h"
 #include "Views/Symbols/SystemSymbols.h"

@@ -2,7 +2,7 @@
 
 #include "Core/RunConfiguration/RepoTypeTitle.h"
 #include "Screens/ProjectFiles/BranchLabel.h"
-#include "Screens/ProjectFiles/FileEntryLines.h"
+#include "Screens/FileDetail/FileEntryLines.h"
 #include "Screens/ProjectFiles/FileEntryText.h"
 #include "Screens/ProjectFiles/FileEntryTile.h"
 #include "Views/Style/TextStyles.h"

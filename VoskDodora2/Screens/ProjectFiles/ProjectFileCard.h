@@ -2,7 +2,7 @@
 
 #include "Core/ProjectFiles/ProjectFileSystemItem.h"
 #include "Screens/ProjectFiles/FileEntryCard.h"
-#include "Screens/ProjectFiles/FileEntrySymbol.h"
+#include "Screens/FileDetail/FileEntrySymbol.h"
 
 class QLabel;
 

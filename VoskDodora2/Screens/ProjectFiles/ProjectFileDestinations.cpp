@@ -3,7 +3,7 @@
 #include "Core/ProjectFiles/ProjectFolderCards.h"
 #include "Foundation/Paths.h"
 #include "Projects/ProjectModel.h"
-#include "Screens/ProjectFiles/ProjectFileDetailView.h"
+#include "Screens/FileDetail/ProjectFileDetailView.h"
 #include "Screens/ProjectFiles/ProjectFileDirectoryView.h"
 #include "Views/Controls/ContentUnavailableView.h"
 #include "Views/Controls/NavigationStack.h"

@@ -15,7 +15,7 @@
 #include "Screens/ProjectFiles/DirectoryRowsModel.h"
 #include "Screens/ProjectFiles/FilesBarSearchField.h"
 #include "Screens/ProjectFiles/FilesList.h"
-#include "Screens/ProjectFiles/FilesWaitingView.h"
+#include "Screens/FileDetail/FilesWaitingView.h"
 #include "Screens/ProjectFiles/FolderHighlightBanner.h"
 #include "Screens/ProjectFiles/ProjectFileDestinations.h"
 #include "Screens/ProjectFiles/ProjectFileRowLabel.h"

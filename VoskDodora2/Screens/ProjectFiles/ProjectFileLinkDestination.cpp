@@ -4,7 +4,7 @@
 #include "Core/ProjectFiles/LinkedFolderListing.h"
 #include "Foundation/Paths.h"
 #include "Projects/ProjectModel.h"
-#include "Screens/ProjectFiles/ProjectFileDetailView.h"
+#include "Screens/FileDetail/ProjectFileDetailView.h"
 #include "Screens/ProjectFiles/ProjectFileDirectoryView.h"
 #include "Views/Controls/NavigationItem.h"
 

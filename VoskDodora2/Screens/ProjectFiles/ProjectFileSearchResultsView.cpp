@@ -3,7 +3,7 @@
 #include "Core/ProjectFiles/ProjectFileSearchResultsContent.h"
 #include "Core/ProjectFiles/ProjectFilesSearchModel.h"
 #include "Screens/ProjectFiles/FilesList.h"
-#include "Screens/ProjectFiles/FilesWaitingView.h"
+#include "Screens/FileDetail/FilesWaitingView.h"
 #include "Screens/ProjectFiles/ProjectFileDestinations.h"
 #include "Screens/ProjectFiles/ProjectFileSearchRowLabel.h"
 #include "Screens/ProjectFiles/RowLabelDelegate.h"

@@ -2,7 +2,7 @@
 
 #include "Projects/ProjectModel.h"
 #include "Screens/ProjectFiles/BranchLabel.h"
-#include "Screens/ProjectFiles/FileEntryLines.h"
+#include "Screens/FileDetail/FileEntryLines.h"
 #include "Screens/ProjectFiles/UsedFolderBranch.h"
 #include "Views/Controls/ProjectIcon/ProjectIcon.h"
 #include "Views/Style/TextStyles.h"

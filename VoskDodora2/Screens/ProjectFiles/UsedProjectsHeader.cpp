@@ -1,7 +1,7 @@
 #include "Screens/ProjectFiles/UsedProjectsHeader.h"
 
 #include "Screens/ProjectFiles/DirectoryRowsModel.h"
-#include "Screens/ProjectFiles/FileEntryLines.h"
+#include "Screens/FileDetail/FileEntryLines.h"
 #include "Views/Controls/AccessibleHeading.h"
 #include "Views/Style/TextStyles.h"
 

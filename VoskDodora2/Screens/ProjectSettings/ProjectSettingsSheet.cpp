@@ -6,7 +6,7 @@
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
-#include "Screens/ProjectFiles/ProjectFileDetailView.h"
+#include "Screens/FileDetail/ProjectFileDetailView.h"
 #include "Screens/ProjectSettings/ProjectSettingsPage.h"
 #include "Projects/ProjectModel.h"
 

@@ -3,7 +3,7 @@
 
 #include "Core/Approvals/AbbreviatingHome.h"
 #include "Screens/Projects/SectionFooter.h"
-#include "Screens/Repositories/MiddleElidedLabel.h"
+#include "Views/Controls/MiddleElidedLabel.h"
 #include "Views/Controls/InsetGroupedSection.h"
 #include "Views/Style/TextColor.h"
 #include "Views/Symbols/StandardColor.h"

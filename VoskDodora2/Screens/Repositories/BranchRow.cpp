@@ -2,7 +2,7 @@
 
 #include "Core/Repositories/BranchListing.h"
 #include "Screens/Repositories/BranchActionButton.h"
-#include "Screens/Repositories/MiddleElidedLabel.h"
+#include "Views/Controls/MiddleElidedLabel.h"
 #include "Views/Controls/PlainLabel.h"
 #include "Views/Controls/SmallProgressIndicator.h"
 #include "Views/Style/NoltTint.h"

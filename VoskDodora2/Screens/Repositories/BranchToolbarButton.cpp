@@ -1,6 +1,6 @@
 #include "Screens/Repositories/BranchToolbarButton.h"
 
-#include "Screens/Repositories/MiddleElidedLabel.h"
+#include "Views/Controls/MiddleElidedLabel.h"
 #include "Views/Controls/SmallProgressIndicator.h"
 #include "Views/Style/TextStyles.h"
 #include "Views/Symbols/SystemSymbols.h"

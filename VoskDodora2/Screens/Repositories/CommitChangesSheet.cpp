@@ -6,7 +6,7 @@
 #include "Screens/Repositories/DiffListModel.h"
 #include "Screens/Repositories/DiffListView.h"
 #include "Screens/Repositories/DiffTexts.h"
-#include "Screens/ProjectFiles/ProjectFileDetailView.h"
+#include "Screens/FileDetail/ProjectFileDetailView.h"
 
 #include "Views/Controls/ContentUnavailableView.h"
 #include "Views/Controls/NavigationItem.h"

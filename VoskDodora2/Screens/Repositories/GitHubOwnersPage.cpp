@@ -6,6 +6,7 @@
 #include "Core/Repositories/SharedGitHubBrowser.h"
 #include "Screens/Repositories/GitHubMark.h"
 #include "Screens/Repositories/GitHubOwnerRow.h"
+#include "Screens/SignIn/WebSignInSheet.h"
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/SmallProgressIndicator.h"
 #include "Views/Style/TextStyles.h"

@@ -2,7 +2,7 @@
 
 #include "Core/Repositories/GitHubBrowserAPI.h"
 #include "Screens/Repositories/GitHubMark.h"
-#include "Screens/Repositories/MiddleElidedLabel.h"
+#include "Views/Controls/MiddleElidedLabel.h"
 #include "Screens/SignIn/WebSignInSheet.h"
 #include "Views/Controls/AccessibilityHidden.h"
 #include "Views/Controls/SmallProgressIndicator.h"

@@ -1,6 +1,7 @@
 #include "Screens/Sidebar/ChatDetailColumn.h"
 
 #include "Screens/Workspace/ProjectActiveChatView.h"
+#include "Screens/WorkspaceRuntime/InstalledWorkspacePieces.h"
 
 #include "Conversation/ChatModel.h"
 #include "Storage/ChatStore.h"
@@ -44,7 +45,8 @@ void ChatDetailColumn::showRoute(
     options.opensFiles = route->opensFiles;
     options.autoFocusesWhenEmpty = autoFocuses;
     options.ownsNavigationStack = true;
-    m_chatView = new ProjectActiveChatView(m_projects, std::move(chat), std::move(options), m_chatEnvironment, this);
+    m_chatView = new ProjectActiveChatView(m_projects, std::move(chat), std::move(options), InstalledWorkspacePieces::all(),
+        m_chatEnvironment, this);
     m_chatView->setChatSideRoom(m_chatSideRoom);
     m_chatView->setThreadsColumnToggle(m_toggle);
     connect(m_chatView, &ProjectActiveChatView::runtimeColumnRoomChanged, this,

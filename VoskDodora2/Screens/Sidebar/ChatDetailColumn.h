@@ -2,7 +2,7 @@
 
 #include "Screens/ChatView/ChatView.h"
 #include "Screens/Sidebar/HomeRoutes.h"
-#include "Screens/Sidebar/ThreadsColumnToggle.h"
+#include "Screens/Workspace/ThreadsColumnToggle.h"
 
 #include <QPointer>
 #include <QWidget>

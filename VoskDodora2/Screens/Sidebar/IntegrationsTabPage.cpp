@@ -23,6 +23,7 @@
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QVBoxLayout>
 

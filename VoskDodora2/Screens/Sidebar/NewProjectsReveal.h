@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/CancellationToken.h"
-#include "Screens/Home/HomeSleep.h"
+#include "Screens/HomeGreeting/HomeSleep.h"
 
 #include <QObject>
 #include <QPointer>

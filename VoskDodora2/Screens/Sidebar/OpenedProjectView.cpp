@@ -7,6 +7,7 @@
 #include "Screens/Sidebar/ThreadsRouteValues.h"
 #include "Screens/Sidebar/WindowNavigation.h"
 #include "Screens/Workspace/ProjectActiveChatView.h"
+#include "Screens/WorkspaceRuntime/InstalledWorkspacePieces.h"
 
 #include "Conversation/ChatModel.h"
 #include "Storage/ChatStore.h"
@@ -70,7 +71,8 @@ QWidget* OpenedProjectView::makePage(const QVariant& value)
     ProjectActiveChatView::Options options;
     options.onCloseNewChat = [this] { emit closeRequested(); };
     options.onPromptSent = [this] { emit promptSent(); };
-    return new ProjectActiveChatView(m_projects, std::move(chat), std::move(options), m_chatEnvironment);
+    return new ProjectActiveChatView(m_projects, std::move(chat), std::move(options), InstalledWorkspacePieces::all(),
+        m_chatEnvironment);
 }
 
 void OpenedProjectView::followNavigation()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Screens/Sidebar/ColumnDividerDrag.h"
+#include "Views/Controls/ColumnDividerDrag.h"
 
 #include <optional>
 

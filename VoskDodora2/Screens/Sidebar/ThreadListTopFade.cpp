@@ -1,6 +1,6 @@
 #include "Screens/Sidebar/ThreadListTopFade.h"
 
-#include "Screens/Home/HomeGreetingCover.h"
+#include "Screens/HomeGreeting/HomeGreetingCover.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -16,6 +16,7 @@
 #include "Screens/Sidebar/WindowNavigation.h"
 #include "Views/Symbols/SystemSymbols.h"
 #include "Screens/Workspace/ProjectActiveChatView.h"
+#include "Screens/WorkspaceRuntime/InstalledWorkspacePieces.h"
 
 #include "Conversation/ChatModel.h"
 #include "Storage/ChatStore.h"
@@ -208,7 +209,8 @@ QWidget* ThreadsColumn::makeChatPage(const QVariant& value)
         return new ChatNotFoundView;
     ProjectActiveChatView::Options options;
     options.opensFiles = route->opensFiles;
-    return new ProjectActiveChatView(m_projects, std::move(chat), std::move(options), m_chatEnvironment);
+    return new ProjectActiveChatView(m_projects, std::move(chat), std::move(options), InstalledWorkspacePieces::all(),
+        m_chatEnvironment);
 }
 
 void ThreadsColumn::refreshBars()

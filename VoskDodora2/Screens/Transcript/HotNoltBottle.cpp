@@ -1,6 +1,6 @@
 #include "Screens/Transcript/HotNoltBottle.h"
 
-#include "Screens/Home/NoltBottleShape.h"
+#include "Screens/NoltBottle/NoltBottleShape.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "Screens/Welcome/WelcomeLayout.h"
 
-#include "Screens/Home/HomeGreetingLayout.h"
+#include "Screens/HomeGreeting/HomeGreetingLayout.h"
 
 #include <algorithm>
 

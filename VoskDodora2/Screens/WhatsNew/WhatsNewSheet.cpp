@@ -7,7 +7,7 @@
 #include "Views/Controls/EntranceSlot.h"
 #include "Views/Controls/PlainLabel.h"
 #include "Views/Controls/ProminentButton.h"
-#include "Screens/Home/HomeGreetingLayout.h"
+#include "Screens/HomeGreeting/HomeGreetingLayout.h"
 #include "Settings/UserDefaults.h"
 #include "Views/Style/TextStyles.h"
 #include "Views/Symbols/SystemSymbols.h"

@@ -20,7 +20,8 @@ QString ProjectActiveChatView::loneChatTitle(const QString& chatTitle)
 }
 
 ProjectActiveChatView::ProjectActiveChatView(duzudevi::ProjectsManager& projects,
-    std::shared_ptr<duzudevi::ChatModel> chat, Options options, ChatView::Environment chatEnvironment, QWidget* parent)
+    std::shared_ptr<duzudevi::ChatModel> chat, Options options, WorkspacePieces pieces, ChatView::Environment chatEnvironment,
+    QWidget* parent)
     : QWidget(parent)
     , m_projects(projects)
     , m_chat(std::move(chat))
@@ -40,7 +41,7 @@ ProjectActiveChatView::ProjectActiveChatView(duzudevi::ProjectsManager& projects
     inputs.onCloseNewChat = m_options.onCloseNewChat;
     inputs.onPromptSent = m_options.onPromptSent;
     m_workspace = new ProjectWorkspaceView(m_projects, std::move(inputs), std::move(chatEnvironment),
-        WorkspacePieces::installed(), this);
+        std::move(pieces), this);
     connect(m_workspace, &ProjectWorkspaceView::runtimeColumnRoomChanged, this,
         &ProjectActiveChatView::runtimeColumnRoomChanged);
     connect(m_workspace, &ProjectWorkspaceView::runtimeFullScreenChanged, this,

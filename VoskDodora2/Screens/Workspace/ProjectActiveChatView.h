@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Screens/ChatView/ChatView.h"
-#include "Screens/Sidebar/ThreadsColumnToggle.h"
+#include "Screens/Workspace/ThreadsColumnToggle.h"
+#include "Screens/Workspace/WorkspacePieces.h"
 
 #include <QWidget>
 
@@ -46,9 +47,9 @@ public:
     // reads "New Chat", any other title as it is.
     static QString loneChatTitle(const QString& chatTitle);
 
-    // The chat is there (not null).
+    // The chat is there (not null); the workspace is built of the pieces.
     ProjectActiveChatView(duzudevi::ProjectsManager& projects, std::shared_ptr<duzudevi::ChatModel> chat,
-        Options options, ChatView::Environment chatEnvironment = {}, QWidget* parent = nullptr);
+        Options options, WorkspacePieces pieces, ChatView::Environment chatEnvironment = {}, QWidget* parent = nullptr);
     ~ProjectActiveChatView() override;
 
     const QString& chatID() const { return m_chatID; }

@@ -4,7 +4,7 @@
 #include "Core/Workspace/WorkspaceLayout.h"
 #include "Core/Workspace/WorkspacePane.h"
 #include "Screens/ChatView/ChatView.h"
-#include "Screens/Sidebar/ThreadsColumnToggle.h"
+#include "Screens/Workspace/ThreadsColumnToggle.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 
 #include <QPointer>
@@ -47,8 +47,7 @@ class ProjectWorkspaceView final : public QWidget {
 
 public:
     ProjectWorkspaceView(duzudevi::ProjectsManager& projects, WorkspaceInputs inputs,
-        ChatView::Environment chatEnvironment = {}, WorkspacePieces pieces = WorkspacePieces::installed(),
-        QWidget* parent = nullptr);
+        ChatView::Environment chatEnvironment, WorkspacePieces pieces, QWidget* parent = nullptr);
     ~ProjectWorkspaceView() override;
 
     WorkspaceState& state() const { return *m_state; }

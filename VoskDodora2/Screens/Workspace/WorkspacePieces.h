@@ -118,9 +118,6 @@ struct WorkspacePieces {
         Maker publish;
     };
     RuntimeToolbarControls runtimeToolbarControls;
-
-    // The pieces of the application's workspace, one line for each part.
-    static WorkspacePieces installed();
 };
 
 } // namespace vosk

@@ -1,7 +1,7 @@
 #include "Screens/WorkspaceRuntime/AnnotatedPicture.h"
 
 #include "Foundation/BackgroundWork.h"
-#include "Screens/Workspace/SimulatorAnnotationPainter.h"
+#include "Screens/Browser/SimulatorAnnotationPainter.h"
 
 #include <QPainter>
 #include <QThread>

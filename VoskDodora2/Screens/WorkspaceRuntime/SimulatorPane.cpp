@@ -6,7 +6,7 @@
 #include "Core/Simulators/SimulatorManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/SimulatorPaneRules.h"
-#include "Screens/Workspace/SimulatorAnnotationOverlay.h"
+#include "Screens/Browser/SimulatorAnnotationOverlay.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorStartingColumn.h"
 #include "Screens/WorkspaceRuntime/SimulatorScreenView.h"
 

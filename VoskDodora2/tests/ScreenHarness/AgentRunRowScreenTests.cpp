@@ -2,7 +2,7 @@
 #include "ScreenHarness/SidebarEditing.h"
 
 #include "Core/SubAgents/AgentRunsStore.h"
-#include "Screens/Transcript/AgentRunRow.h"
+#include "Screens/SubAgents/AgentRunRow.h"
 #include "Screens/Transcript/ThreadCardButton.h"
 #include "Views/Animation/ReducedMotion.h"
 

@@ -8,7 +8,7 @@
 #include "Screens/Repositories/BranchButton.h"
 #include "Screens/Repositories/BranchRow.h"
 #include "Screens/Repositories/BranchesSheet.h"
-#include "Screens/Repositories/MiddleElidedLabel.h"
+#include "Views/Controls/MiddleElidedLabel.h"
 #include "Screens/Repositories/ScopeBranchButton.h"
 #include "Screens/Repositories/ScopeRepositoryBranchesSheet.h"
 #include "Views/Controls/ContentUnavailableView.h"

@@ -3,12 +3,12 @@
 
 #include "AppShell/SceneWindow.h"
 #include "Screens/ChatFileLinks/ChatFileSheet.h"
-#include "Screens/ProjectFiles/CodeTextView.h"
-#include "Screens/ProjectFiles/CodeTokenColors.h"
-#include "Screens/ProjectFiles/LineNumberGutterView.h"
-#include "Screens/ProjectFiles/LineNumberedTextView.h"
-#include "Screens/ProjectFiles/ProjectFileDetailView.h"
-#include "Screens/ProjectFiles/ProjectFileTextView.h"
+#include "Screens/FileDetail/CodeTextView.h"
+#include "Screens/FileDetail/CodeTokenColors.h"
+#include "Screens/FileDetail/LineNumberGutterView.h"
+#include "Screens/FileDetail/LineNumberedTextView.h"
+#include "Screens/FileDetail/ProjectFileDetailView.h"
+#include "Screens/FileDetail/ProjectFileTextView.h"
 
 #include <QFile>
 #include <QPointer>

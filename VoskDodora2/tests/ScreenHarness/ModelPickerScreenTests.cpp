@@ -22,7 +22,7 @@
 #include "Screens/ModelPicker/ModelPickerPanel.h"
 #include "Screens/ModelPicker/ModelPickerRootList.h"
 #include "Screens/ModelPicker/ModelPickerTransitionLayer.h"
-#include "Screens/ModelPicker/ChatGPTAccountState.h"
+#include "Screens/Accounts/ChatGPTAccountState.h"
 #include "Screens/Usage/UsagePages.h"
 #include "Screens/Usage/UsageRingView.h"
 

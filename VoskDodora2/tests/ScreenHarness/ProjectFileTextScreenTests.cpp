@@ -2,10 +2,10 @@
 #include "ScreenHarness/ScreenTest.h"
 
 #include "AppShell/SceneWindow.h"
-#include "Screens/ProjectFiles/CodeTextView.h"
-#include "Screens/ProjectFiles/LineNumberedTextView.h"
-#include "Screens/ProjectFiles/ProjectFileTextEditing.h"
-#include "Screens/ProjectFiles/ProjectFileTextView.h"
+#include "Screens/FileDetail/CodeTextView.h"
+#include "Screens/FileDetail/LineNumberedTextView.h"
+#include "Screens/FileDetail/ProjectFileTextEditing.h"
+#include "Screens/FileDetail/ProjectFileTextView.h"
 #include "Views/Controls/NavigationStack.h"
 
 #include <QDialog>

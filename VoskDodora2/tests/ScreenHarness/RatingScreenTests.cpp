@@ -12,7 +12,7 @@
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Core/Feedback/FeedbackRequest.h"
 #include "Screens/Feedback/RevealPart.h"
-#include "Screens/Home/VoskBottleNoltView.h"
+#include "Screens/NoltBottle/VoskBottleNoltView.h"
 #include "Views/Symbols/StandardColor.h"
 #include "Core/WhatsNew/WhatsNew.h"
 

@@ -7,7 +7,7 @@
 #include "AppShell/SceneWindow.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ImagePasteTextView.h"
-#include "Screens/Home/HomeGreetingView.h"
+#include "Screens/HomeGreeting/HomeGreetingView.h"
 #include "Screens/Sidebar/RenameChatDialog.h"
 #include "Screens/Sidebar/SelectionToolbar.h"
 #include "Screens/Sidebar/SidebarContent.h"

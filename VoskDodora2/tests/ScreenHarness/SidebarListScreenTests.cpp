@@ -5,7 +5,7 @@
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Screens/ChatView/ChatScreen.h"
-#include "Screens/Home/DashedArrow.h"
+#include "Screens/HomeGreeting/DashedArrow.h"
 #include "Views/Style/NoltTint.h"
 #include "Screens/Sidebar/CollapsedThreadGroups.h"
 #include "Screens/Sidebar/SidebarContent.h"

@@ -12,7 +12,7 @@
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
-#include "Screens/Sidebar/ColumnDivider.h"
+#include "Views/Controls/ColumnDivider.h"
 #include "Screens/Sidebar/SidebarContent.h"
 #include "Screens/Sidebar/SidebarSettings.h"
 #include "Screens/Sidebar/SidebarSplitLayout.h"

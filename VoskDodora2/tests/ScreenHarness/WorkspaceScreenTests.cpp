@@ -8,7 +8,7 @@
 #include "Screens/ChatView/ChatScreen.h"
 #include "Screens/FolderAdditions/FolderItemNamePrompt.h"
 #include "Screens/FullScreen/FullScreenSidebarButton.h"
-#include "Screens/Sidebar/ColumnDivider.h"
+#include "Views/Controls/ColumnDivider.h"
 #include "Screens/Sidebar/SidebarSplitLayout.h"
 #include "Screens/Sidebar/ThreadsColumn.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"

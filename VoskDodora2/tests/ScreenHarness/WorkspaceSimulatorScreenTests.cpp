@@ -15,7 +15,7 @@
 #include "Screens/Workspace/WorkspaceBarStack.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorStartingColumn.h"
 #include "Screens/WorkspaceRuntime/SimulatorPane.h"
-#include "Screens/Workspace/SimulatorAnnotationOverlay.h"
+#include "Screens/Browser/SimulatorAnnotationOverlay.h"
 #include "Screens/WorkspaceRuntime/SimulatorScreenView.h"
 #include "Support/FakeLocalSimulatorSession.h"
 #include "Views/Controls/NavigationStack.h"

@@ -7,7 +7,7 @@
 #include "Screens/Licenses/LicenseTextView.h"
 #include "Screens/Licenses/LicensesView.h"
 #include "Core/Licenses/ThirdPartyLicenses.h"
-#include "Screens/ModelPicker/ChatGPTAccountState.h"
+#include "Screens/Accounts/ChatGPTAccountState.h"
 #include "Core/SignIn/GoogleSignInConfiguration.h"
 #include "Support/BrowserSignInTesting.h"
 #include "Support/NoSecretsLogged.h"

@@ -10,7 +10,7 @@
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Conversation/ChatModel.h"
 #include "Views/Markdown/OpenChatFileAction.h"
-#include "Screens/ProjectFiles/ProjectFileDetailView.h"
+#include "Screens/FileDetail/ProjectFileDetailView.h"
 #include "Screens/ProjectFiles/ProjectFileLinkDestination.h"
 #include "Projects/ProjectModel.h"
 #include "Storage/ChatStateStore.h"

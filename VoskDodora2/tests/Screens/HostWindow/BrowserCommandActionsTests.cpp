@@ -1,10 +1,7 @@
-// The menu bar's commands and the transcript's open action on real browser
-// pages, over a fake page engine.
+// The menu bar's commands on real browser pages, over a fake page engine.
 
 #include "Screens/HostWindow/BrowserCommandActions.h"
-#include "Screens/Transcript/OpenChatBrowserAction.h"
 
-#include "Core/Browser/BrowserSessions.h"
 #include "Core/Browser/WebPageSession.h"
 
 #include "Support/FakeWebPageEngine.h"
@@ -65,25 +62,6 @@ TEST(BrowserCommandActionsTest, TheCommandsMoveThePageOnlyWhileThePersonMayUseIt
     const std::function<void()> goBack = commands.goBack;
     page.session.reset();
     goBack();
-}
-
-TEST(OpenChatBrowserActionTest, OpensTheChatsPageOfTheSharedSessions)
-{
-    FakeWebPageEngine* engine = nullptr;
-    BrowserSessions::shared().setSessionMaker([&engine](WebPageViewport viewport, bool landscape) {
-        auto fake = std::make_unique<FakeWebPageEngine>();
-        engine = fake.get();
-        return std::make_unique<WebPageSession>(std::move(fake), viewport, landscape);
-    });
-    const QString chat = QStringLiteral("chat-open-action");
-    const OpenChatBrowserAction action = OpenChatBrowserAction::forChat(chat);
-    EXPECT_EQ(action.id, chat);
-    EXPECT_EQ(BrowserSessions::shared().session(chat), nullptr);
-    action.open();
-    EXPECT_NE(BrowserSessions::shared().session(chat), nullptr);
-    EXPECT_NE(engine, nullptr);
-    BrowserSessions::shared().endSession(chat);
-    BrowserSessions::shared().setSessionMaker({});
 }
 
 } // namespace

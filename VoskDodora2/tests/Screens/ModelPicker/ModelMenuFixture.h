@@ -7,7 +7,7 @@
 #include "ChatGPTAuth/ChatGPTTokenStore.h"
 #include "Keychain/KeychainManager.h"
 #include "Screens/ModelPicker/ModelMenuServices.h"
-#include "Screens/ModelPicker/ChatGPTAccountState.h"
+#include "Screens/Accounts/ChatGPTAccountState.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
 #include "Core/Accounts/ModelLimitSwitch.h"

@@ -11,7 +11,7 @@
 #include "Screens/ModelPicker/ModelPickerPage.h"
 #include "Screens/ModelPicker/ModelPickerRootList.h"
 #include "Screens/ModelPicker/ModelPickerTierHeader.h"
-#include "Screens/ModelPicker/ChatGPTAccountState.h"
+#include "Screens/Accounts/ChatGPTAccountState.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
 #include "Core/Models/HostedModelsSnapshot.h"

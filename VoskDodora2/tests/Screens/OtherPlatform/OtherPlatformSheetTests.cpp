@@ -5,14 +5,10 @@
 #include "Screens/OtherPlatform/PhoneMockup.h"
 #include "Views/Controls/QRCodeBadge.h"
 #include "Core/Publishing/QRCode.h"
-#include "Screens/Sidebar/SidebarToolbar.h"
 #include "Support/PinnedFont.h"
-#include "Support/RecordingAnalyticsClient.h"
 
 #include <QLabel>
-#include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -106,24 +102,6 @@ TEST_F(OtherPlatformSheetTest, CloseAndEscapeDismiss)
     ASSERT_TRUE(escaped->isVisible());
     QTest::keyClick(escaped.get(), Qt::Key_Escape);
     EXPECT_FALSE(escaped->isVisible());
-}
-
-TEST_F(OtherPlatformSheetTest, TheToolbarOffersThePhoneAppOnlyWithItsAddress)
-{
-    testing::ScopedRecordingAnalytics analytics;
-    const auto menuInput = [] { return MoreMenu::Input{}; };
-    SidebarToolbar without(menuInput, QUrl(), QUrl(), &window);
-    EXPECT_FALSE(without.phoneButton()->isEnabled());
-
-    SidebarToolbar with(menuInput, QUrl(), QUrl(QStringLiteral("https://apps.example.com/app/id1")), &window);
-    ASSERT_TRUE(with.phoneButton()->isEnabled());
-    QSignalSpy requested(&with, &SidebarToolbar::phoneAppRequested);
-    with.phoneButton()->click();
-    EXPECT_EQ(requested.count(), 1);
-    const QList<testing::RecordingAnalyticsClient::Event> opened
-        = analytics.client().events(QStringLiteral("other_platform_opened"));
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].properties, (QVariantMap{{QStringLiteral("platform"), QStringLiteral("iphone")}}));
 }
 
 } // namespace

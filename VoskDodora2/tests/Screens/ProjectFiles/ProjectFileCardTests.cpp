@@ -2,7 +2,7 @@
 
 #include "Screens/ProjectFiles/BranchLabel.h"
 #include "Screens/ProjectFiles/FileEntryTile.h"
-#include "Screens/Repositories/MiddleElidedLabel.h"
+#include "Views/Controls/MiddleElidedLabel.h"
 #include "Views/Controls/AccessibilityHidden.h"
 #include "Views/Formatting/ByteCountText.h"
 #include "Views/Symbols/FileIcons.h"

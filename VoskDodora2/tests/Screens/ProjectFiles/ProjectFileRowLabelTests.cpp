@@ -1,8 +1,8 @@
 #include "Screens/ProjectFiles/ProjectFileRowLabel.h"
 #include "Screens/ProjectFiles/ProjectFileSearchRowLabel.h"
 
-#include "Screens/ProjectFiles/FileEntrySymbol.h"
-#include "Screens/Repositories/MiddleElidedLabel.h"
+#include "Screens/FileDetail/FileEntrySymbol.h"
+#include "Views/Controls/MiddleElidedLabel.h"
 #include "Views/Formatting/ByteCountText.h"
 #include "Views/Style/NoltTint.h"
 #include "Views/Symbols/FileIcons.h"

@@ -4,7 +4,7 @@
 #include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Projects/ProjectModel.h"
 #include "Screens/ProjectFiles/BranchLabel.h"
-#include "Screens/Repositories/MiddleElidedLabel.h"
+#include "Views/Controls/MiddleElidedLabel.h"
 #include "Views/Controls/AccessibilityHidden.h"
 #include "Views/Controls/ProjectIcon/ProjectIcon.h"
 #include "Support/PinnedFont.h"

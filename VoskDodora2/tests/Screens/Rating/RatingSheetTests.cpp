@@ -2,8 +2,8 @@
 
 #include "Views/Animation/FrameTicker.h"
 #include "Screens/Feedback/SendFeedbackSheet.h"
-#include "Screens/Home/NoltSloshMotion.h"
-#include "Screens/Home/VoskBottleNoltView.h"
+#include "Screens/NoltBottle/NoltSloshMotion.h"
+#include "Screens/NoltBottle/VoskBottleNoltView.h"
 #include "Core/Rating/AppStoreReviews.h"
 #include "Screens/Rating/ReviewCollage.h"
 

@@ -3,7 +3,7 @@
 #include "Core/Repositories/ProjectBranchState.h"
 #include "Screens/Repositories/BranchRow.h"
 #include "Screens/Repositories/BranchesSheet.h"
-#include "Screens/Repositories/MiddleElidedLabel.h"
+#include "Views/Controls/MiddleElidedLabel.h"
 #include "Views/Controls/SmallProgressIndicator.h"
 
 #include "Core/Repositories/HeldRepositoryGit.h"

@@ -5,7 +5,7 @@
 #include "Screens/Repositories/BranchRow.h"
 #include "Screens/Repositories/CommitHistoryList.h"
 #include "Screens/Repositories/CommitRow.h"
-#include "Screens/Repositories/MiddleElidedLabel.h"
+#include "Views/Controls/MiddleElidedLabel.h"
 #include "Screens/Repositories/NewBranchSheet.h"
 #include "Views/Controls/BorderedCapsuleButton.h"
 #include "Views/Controls/SmallProgressIndicator.h"

@@ -1,6 +1,6 @@
 #include "Screens/Repositories/CommitChangesSheet.h"
 
-#include "Screens/ProjectFiles/ProjectFileDetailView.h"
+#include "Screens/FileDetail/ProjectFileDetailView.h"
 #include "Screens/Repositories/CommitButton.h"
 #include "Screens/Repositories/CommitComposer.h"
 #include "Screens/Repositories/CommitMessageField.h"

@@ -2,7 +2,7 @@
 
 #include "Screens/Repositories/GitHubSignInThroughBrowser.h"
 
-#include "Screens/Repositories/MiddleElidedLabel.h"
+#include "Views/Controls/MiddleElidedLabel.h"
 #include "Views/Symbols/StandardColor.h"
 
 #include "RunTask.h"

@@ -2,7 +2,7 @@
 
 #include "Core/Application/AppLinks.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
-#include "Screens/Home/DashedArrow.h"
+#include "Screens/HomeGreeting/DashedArrow.h"
 #include "Views/Style/NoltTint.h"
 #include "Screens/Sidebar/CollapsedThreadGroups.h"
 #include "Screens/Sidebar/MoreMenu.h"

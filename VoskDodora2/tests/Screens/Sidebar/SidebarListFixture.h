@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Screens/Home/HomeGreetingCover.h"
+#include "Screens/HomeGreeting/HomeGreetingCover.h"
 #include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Screens/Sidebar/SidebarSettings.h"
 #include "Screens/Sidebar/SidebarState.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Screens/Transcript/AttachmentThumbnailsView.h"
 #include "Screens/Transcript/TranscriptEntryViews.h"
 
 #include <QLabel>
@@ -40,6 +41,8 @@ public:
     QWidget* attachmentThumbnails(const QList<QImage>& images, QWidget* parent) override
     {
         thumbnails.push_back(images);
+        if (drawsThumbnails)
+            return new AttachmentThumbnailsView(images, false, {}, parent);
         auto* view = label(QStringLiteral("thumbnails"), parent);
         view->setFixedSize(120, 80);
         return view;
@@ -95,6 +98,8 @@ public:
         return view;
     }
 
+    // Thumbnails are the app's own, which draw their images, instead of a label.
+    bool drawsThumbnails = false;
     int settledToken = 0;
     int settledPlaybacksMade = 0;
     std::vector<std::pair<QString, double>> chips;

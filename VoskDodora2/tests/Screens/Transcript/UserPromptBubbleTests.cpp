@@ -2,7 +2,6 @@
 
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Support/PinnedFont.h"
-#include "Screens/Transcript/AppEntryViews.h"
 #include "Screens/Transcript/EntryViewsTesting.h"
 #include "Screens/Transcript/FullPromptSheet.h"
 #include "Screens/Transcript/LineLimitedText.h"
@@ -55,7 +54,7 @@ protected:
     UserPromptBubble* place(const QString& text, QList<QImage> images = {}, QStringList documents = {}, int width = 760,
                             UserPromptBubble::FrameCallback onFrame = {})
     {
-        auto* bubble = new UserPromptBubble(text, std::move(images), std::move(documents), false, std::move(onFrame), *maker, &window);
+        auto* bubble = new UserPromptBubble(text, std::move(images), std::move(documents), false, std::move(onFrame), views, &window);
         bubble->setGeometry(20, 10, width, bubble->heightForWidth(width));
         window.show();
         bubble->show();
@@ -64,7 +63,6 @@ protected:
 
     PinnedFont font;
     RecordingEntryViews views;
-    TranscriptEntryViews* maker = &views;
     QWidget window;
 };
 
@@ -173,8 +171,7 @@ TEST_F(UserPromptBubbleTest, ThumbnailsHangIntoTheBubbleOnlyWhenThereIsText)
 TEST_F(UserPromptBubbleTest, AHiddenBubbleIsInvisibleButKeepsItsPlaceAndReportsItsFrame)
 {
     // Thumbnails that draw their images.
-    AppEntryViews appViews;
-    maker = &appViews;
+    views.drawsThumbnails = true;
     std::vector<QRectF> frames;
     UserPromptBubble* bubble = place(QStringLiteral("Make the header blue"), {solidImage(Qt::red)}, {}, 760,
                                      [&](const QRectF& frame) { frames.push_back(frame); });

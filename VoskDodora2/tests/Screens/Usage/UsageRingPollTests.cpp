@@ -1,7 +1,7 @@
 #include "Screens/Usage/UsageRingView.h"
 
 #include "Core/Application/AppState.h"
-#include "Screens/ModelPicker/ChatGPTAccountState.h"
+#include "Screens/Accounts/ChatGPTAccountState.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Support/ManualSleeps.h"
 #include "Support/RecordingAnalyticsClient.h"

@@ -4,7 +4,7 @@
 #include "Views/Animation/ReducedMotion.h"
 #include "Core/Application/AppState.h"
 #include "Views/Controls/AnchoredPopover.h"
-#include "Screens/Home/NoltBottleMeter.h"
+#include "Screens/NoltBottle/NoltBottleMeter.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
 #include "Support/HostedModelsTesting.h"

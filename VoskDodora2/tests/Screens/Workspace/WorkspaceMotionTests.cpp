@@ -1,7 +1,7 @@
 #include "Screens/Workspace/WorkspaceColumnMotion.h"
 
 #include "Core/Workspace/WorkspaceState.h"
-#include "Screens/Sidebar/ColumnDivider.h"
+#include "Views/Controls/ColumnDivider.h"
 #include "Screens/Workspace/WorkspaceChatColumn.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspacePieces.h"

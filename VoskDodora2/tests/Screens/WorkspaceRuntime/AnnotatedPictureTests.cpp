@@ -1,6 +1,6 @@
 #include "Screens/WorkspaceRuntime/AnnotatedPicture.h"
 
-#include "Screens/Workspace/SimulatorAnnotationPainter.h"
+#include "Screens/Browser/SimulatorAnnotationPainter.h"
 
 #include <QCoroTask>
 #include <QEventLoop>

@@ -12,7 +12,7 @@
 #include "Screens/ChatView/ComposerGlyphButton.h"
 #include "Screens/ChatView/ComposerLeadingControl.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
-#include "Screens/Workspace/SimulatorAnnotationOverlay.h"
+#include "Screens/Browser/SimulatorAnnotationOverlay.h"
 #include "Screens/Workspace/WorkspaceChatColumn.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorStartingColumn.h"

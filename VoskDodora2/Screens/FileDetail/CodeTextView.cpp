@@ -1,0 +1,188 @@
+#include "Screens/FileDetail/CodeTextView.h"
+
+#include "Core/CodeEditor/CodeLanguage.h"
+#include "Foundation/BackgroundWork.h"
+#include "Foundation/TaskLauncher.h"
+#include "Screens/FileDetail/CodeEditorBinder.h"
+#include "Screens/FileDetail/CodeTextUnits.h"
+#include "Screens/FileDetail/LineNumberedTextView.h"
+
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vosk {
+
+namespace {
+
+// The first slice holds a screen or two of code; later ones are sized so
+// that each takes about fillSliceMilliseconds.
+constexpr std::size_t firstSliceUnits = 32 * 1024;
+constexpr std::size_t fewestSliceUnits = 4 * 1024;
+constexpr std::size_t mostSliceUnits = 1024 * 1024;
+constexpr qint64 fillSliceNanoseconds = 6'000'000;
+
+// The end of a slice of about wanted units from start: just after a line
+// feed, so that every slice adds whole lines, or the end of the text.
+std::size_t sliceEnd(const std::u16string& text, std::size_t start, std::size_t wanted)
+{
+    const std::size_t roughEnd = std::min(text.size(), start + wanted);
+    if (roughEnd == text.size())
+        return roughEnd;
+    const std::size_t lineFeed = text.find(u'\n', roughEnd);
+    return lineFeed == std::u16string::npos ? text.size() : lineFeed + 1;
+}
+
+QString qStringOf(std::u16string_view units)
+{
+    return QString::fromUtf16(units.data(), qsizetype(units.size()));
+}
+
+} // namespace
+
+CodeTextView::CodeTextView(QWidget* parent) : QWidget(parent), m_textView(new LineNumberedTextView(this)), m_binder(new CodeEditorBinder(m_textView))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_textView);
+    m_textView->setReadOnly(true);
+    connect(m_binder, &CodeEditorBinder::edited, this, &CodeTextView::textEdited);
+}
+
+QString CodeTextView::text() const
+{
+    return qStringOf(m_ready ? std::u16string_view(m_binder->text()) : std::u16string_view(m_fillingText));
+}
+
+void CodeTextView::setText(const QString& text, const CodeLanguage* language, std::optional<Highlighted> highlighted)
+{
+    const std::u16string_view shown = m_ready ? std::u16string_view(m_binder->text()) : std::u16string_view(m_fillingText);
+    if (m_generation > 0 && codeUnitsOf(text) == shown)
+        return;
+    const std::uint64_t generation = ++m_generation;
+    m_ready = false;
+    m_binder->suspend();
+    m_fillingText = std::u16string(codeUnitsOf(text));
+    m_filledUnits = 0;
+    m_sliceUnits = firstSliceUnits;
+    m_hasWholeDocument = false;
+    updateReadOnly();
+    m_textView->document()->setUndoRedoEnabled(false);
+    m_textView->clear();
+
+    std::shared_ptr<const SyntaxGrammar> grammar = language ? language->grammar : nullptr;
+    if (highlighted && highlighted->text == text) {
+        wholeDocumentMade(std::move(highlighted->document));
+    } else {
+        // The first lines are coloured from a document of their own, made
+        // here at once; their tokens are those the whole document will have.
+        // Even without a grammar the whole one is made on the worker: its
+        // line starts are a pass over the whole text.
+        const std::size_t firstEnd = sliceEnd(m_fillingText, 0, firstSliceUnits);
+        m_binder->setDocument(SyntaxDocument(std::u16string_view(m_fillingText).substr(0, firstEnd), grammar));
+        duzudevi::launchTask(this, QStringLiteral("highlight_code_text"),
+                             [view = QPointer<CodeTextView>(this), text, grammar, generation] {
+                                 return tokenize(view, text, grammar, generation);
+                             });
+    }
+    fillNextSlice(generation);
+}
+
+QCoro::Task<> CodeTextView::tokenize(QPointer<CodeTextView> view, QString text, std::shared_ptr<const SyntaxGrammar> grammar,
+                                     std::uint64_t generation)
+{
+    // Handed over behind a pointer: the future's result is a copy, and a
+    // copy of a large document would cost the GUI thread what the worker
+    // spared it.
+    std::function<std::shared_ptr<SyntaxDocument>()> work = [text, grammar] {
+        return std::make_shared<SyntaxDocument>(codeUnitsOf(text), grammar);
+    };
+    const std::shared_ptr<SyntaxDocument> document = co_await duzudevi::runInBackground(std::move(work));
+    // A newer text replaced this one meanwhile: its document is dropped.
+    if (view && view->m_generation == generation) {
+        view->wholeDocumentMade(std::move(*document));
+        view->finishIfComplete();
+    }
+}
+
+void CodeTextView::wholeDocumentMade(SyntaxDocument document)
+{
+    m_hasWholeDocument = true;
+    m_binder->setDocument(std::move(document));
+}
+
+void CodeTextView::fillNextSlice(std::uint64_t generation)
+{
+    if (generation != m_generation)
+        return;
+    const std::size_t end = sliceEnd(m_fillingText, m_filledUnits, m_sliceUnits);
+    QElapsedTimer timer;
+    timer.start();
+    QTextCursor cursor(m_textView->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(qStringOf(std::u16string_view(m_fillingText).substr(m_filledUnits, end - m_filledUnits)));
+    const qint64 spent = std::max<qint64>(timer.nsecsElapsed(), 1);
+    const double scale = std::clamp(double(fillSliceNanoseconds) / double(spent), 0.25, 4.0);
+    m_sliceUnits = std::clamp(std::size_t(double(end - m_filledUnits) * scale), fewestSliceUnits, mostSliceUnits);
+    if (m_filledUnits == 0) {
+        m_textView->moveCursor(QTextCursor::Start);
+        m_textView->verticalScrollBar()->setValue(0);
+    }
+    m_filledUnits = end;
+    m_binder->colorShownBlocks();
+    if (m_filledUnits < m_fillingText.size())
+        QTimer::singleShot(0, this, [this, generation] { fillNextSlice(generation); });
+    else
+        finishIfComplete();
+}
+
+void CodeTextView::finishIfComplete()
+{
+    if (m_ready || m_filledUnits < m_fillingText.size() || !m_hasWholeDocument)
+        return;
+    m_binder->followEdits(std::move(m_fillingText));
+    m_fillingText.clear();
+    m_ready = true;
+    m_textView->document()->setUndoRedoEnabled(true);
+    updateReadOnly();
+    emit ready();
+}
+
+void CodeTextView::setEditable(bool editable)
+{
+    if (editable == m_editable)
+        return;
+    m_editable = editable;
+    updateReadOnly();
+    if (editable)
+        QTimer::singleShot(0, this, [this] { placeCaretAtTopAndFocus(); });
+    else
+        m_textView->clearFocus();
+}
+
+void CodeTextView::setInputHeld(bool held)
+{
+    if (held == m_inputHeld)
+        return;
+    m_inputHeld = held;
+    updateReadOnly();
+}
+
+void CodeTextView::updateReadOnly()
+{
+    m_textView->setReadOnly(!(m_editable && m_ready && !m_inputHeld));
+}
+
+void CodeTextView::placeCaretAtTopAndFocus()
+{
+    if (!m_editable)
+        return;
+    m_textView->setTextCursor(m_textView->cursorForPosition(QPoint(0, 0)));
+    m_textView->setFocus();
+}
+
+} // namespace vosk

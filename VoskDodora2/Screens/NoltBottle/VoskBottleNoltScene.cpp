@@ -1,0 +1,71 @@
+#include "Screens/NoltBottle/VoskBottleNoltScene.h"
+
+#include "Screens/NoltBottle/NoltSloshMotion.h"
+#include "Screens/NoltBottle/VoskBottleNoltView.h"
+
+#include <QGraphicsOpacityEffect>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vosk {
+
+VoskBottleNoltScene::VoskBottleNoltScene(QWidget* behind, NoltSloshMotion& motion, QWidget* parent)
+    : QWidget(parent)
+    , m_behind(behind)
+    , m_motion(motion)
+    , m_bottle(new VoskBottleNoltView(this))
+    , m_bottleOpacity(new QGraphicsOpacityEffect(m_bottle))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_behind->setParent(this);
+    m_behind->lower();
+    m_bottleOpacity->setOpacity(0);
+    m_bottle->setGraphicsEffect(m_bottleOpacity);
+    m_bottle->hide();
+    connect(&m_motion, &NoltSloshMotion::changed, this, &VoskBottleNoltScene::showLiquid);
+    m_motion.configure();
+    showLiquid();
+}
+
+void VoskBottleNoltScene::setLevel(double level)
+{
+    m_level = level;
+    showLiquid();
+}
+
+void VoskBottleNoltScene::setBottle(double height, QPointF offsetFromCentre)
+{
+    m_bottleHeight = std::isfinite(height) ? std::max(height, 0.0) : 0.0;
+    m_bottleOffset = offsetFromCentre;
+    placeBottle();
+}
+
+void VoskBottleNoltScene::setReveal(double reveal)
+{
+    m_reveal = std::clamp(std::isfinite(reveal) ? reveal : 0.0, 0.0, 1.0);
+    m_bottleOpacity->setOpacity(m_reveal);
+    m_bottle->setVisible(m_reveal > 0);
+}
+
+void VoskBottleNoltScene::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_behind->setGeometry(rect());
+    placeBottle();
+}
+
+void VoskBottleNoltScene::placeBottle()
+{
+    const double width = m_bottleHeight * VoskBottleNoltView::widthPerHeight;
+    const QPointF centre = QPointF(this->width() / 2.0, height() / 2.0) + m_bottleOffset;
+    m_bottle->setGeometry(
+        QRectF(centre.x() - width / 2, centre.y() - m_bottleHeight / 2, width, m_bottleHeight).toAlignedRect());
+}
+
+void VoskBottleNoltScene::showLiquid()
+{
+    m_bottle->setLevel(m_motion.isHeldEmpty() ? 0.0 : m_level);
+}
+
+} // namespace vosk
