@@ -7,6 +7,7 @@
 #include "Core/Updates/MacUpdates.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -34,6 +35,8 @@ SceneWindow::SceneWindow(duzudevi::ProjectsManager& projects, const QString& sce
 {
     setWindowTitle(QStringLiteral("Tarnwick"));
     setCentralWidget(m_home);
+    m_home->installEventFilter(this);
+    paintMenuBarLikeHome();
     placeOnItsScreen();
     m_sizing->setShowsWelcome(m_home->showsWelcome());
     connect(m_home, &ProjectListView::showsWelcomeChanged, m_sizing, &WindowSizing::setShowsWelcome);
@@ -68,6 +71,21 @@ void SceneWindow::placeOnItsScreen()
     // its size hint as it is shown, from its top-left corner, and would leave
     // its place in the cascade before the sizing centres it.
     setGeometry(QRect(WindowCascade::centre(area.center(), openCentres, area) - rect().center(), size()));
+}
+
+// The menu bar stands over the root view and wears its colours: dark over
+// the always dark welcome screen, the desktop's over the sidebar. A palette
+// the root does not set itself leaves the bar following the desktop too.
+void SceneWindow::paintMenuBarLikeHome()
+{
+    menuBar()->setPalette(m_home->palette());
+}
+
+bool SceneWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_home && event->type() == QEvent::PaletteChange)
+        paintMenuBarLikeHome();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void SceneWindow::closeEvent(QCloseEvent* event)

@@ -48,9 +48,11 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeOnItsScreen();
+    void paintMenuBarLikeHome();
 
     QString m_sceneID;
     IntegrationServices* m_integrations;
