@@ -1,6 +1,7 @@
 #include "AppShell/SceneWindow.h"
 
 #include "AppShell/WindowCascade.h"
+#include "AppShell/WindowFrames.h"
 #include "AppShell/WindowScenes.h"
 #include "AppShell/WindowSizing.h"
 #include "Screens/Home/ProjectListView.h"
@@ -11,6 +12,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
+
+#include <utility>
 
 namespace vosk {
 
@@ -86,6 +90,18 @@ bool SceneWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_home && event->type() == QEvent::PaletteChange)
         paintMenuBarLikeHome();
     return QMainWindow::eventFilter(watched, event);
+}
+
+// Sized by now (the sizing sees the event first), a new window comes on
+// screen whole: a cascade that runs near the screen's edge, or a welcome
+// window centred where a larger one would have been, would leave a part of
+// it off the screen, where no window manager may bring it back.
+void SceneWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous() || std::exchange(m_wasShown, true) || !screen())
+        return;
+    setGeometry(WindowFrames::keptOnScreen(geometry(), screen()->availableGeometry()));
 }
 
 void SceneWindow::closeEvent(QCloseEvent* event)

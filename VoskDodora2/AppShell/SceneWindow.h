@@ -48,6 +48,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -59,6 +60,7 @@ private:
     AppCommands* m_commands;
     WindowSizing* m_sizing;
     ProjectListView* m_home;
+    bool m_wasShown = false;
 };
 
 } // namespace vosk
