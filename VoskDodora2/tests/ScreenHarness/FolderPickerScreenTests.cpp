@@ -41,13 +41,19 @@ protected:
         if (!window || !activate(window))
             return nullptr;
         QTest::keyClick(window->windowHandle(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+        return shownPicker();
+    }
+
+    // The sidebar's folder picker once it shows; none when none does.
+    static QFileDialog* shownPicker()
+    {
         QFileDialog* picker = nullptr;
         waitUntil([&] {
             ProjectRowsNavigationView* sidebar = shownSidebar();
             picker = sidebar ? sidebar->folderPicker() : nullptr;
             return picker && picker->isVisible();
         });
-        return picker;
+        return picker && picker->isVisible() ? picker : nullptr;
     }
 
     static std::string shownFolder(const QFileDialog* picker) { return QDir::cleanPath(picker->directory().absolutePath()).toStdString(); }
@@ -59,12 +65,8 @@ protected:
     // name goes in while the field may not have it yet.
     static bool chooseInPicker(const QString& folder)
     {
-        QFileDialog* picker = nullptr;
-        if (!waitUntil([&] {
-                ProjectRowsNavigationView* sidebar = shownSidebar();
-                picker = sidebar ? sidebar->folderPicker() : nullptr;
-                return picker && picker->isVisible();
-            })) {
+        QFileDialog* picker = shownPicker();
+        if (!picker) {
             ADD_FAILURE() << "no folder picker was shown";
             return false;
         }
