@@ -94,6 +94,14 @@ void FrameTicker::setClock(Clock clock)
     m_lastTick.reset();
 }
 
+void FrameTicker::setWakeSchedule(DeferredWork::Schedule schedule)
+{
+    m_wakeSchedule = std::move(schedule);
+    // A wait given to the old schedule may never end (a test's clock that
+    // is gone): the earliest rest is waited for again.
+    armWake();
+}
+
 FrameTicker::Subscription FrameTicker::subscribe(QWidget* view, FrameHandler onFrame)
 {
     const int id = m_nextId++;

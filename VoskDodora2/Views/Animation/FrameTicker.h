@@ -63,8 +63,9 @@ public:
     // The time as the ticker reads it, for views that count from a start.
     duzudevi::Date now() const { return m_clock(); }
     // How the ticker waits for the end of a rest; a Qt timer unless
-    // replaced (a test gives one that follows its clock).
-    void setWakeSchedule(DeferredWork::Schedule schedule) { m_wakeSchedule = std::move(schedule); }
+    // replaced (a test gives one that follows its clock). The rests under
+    // way wait on the new schedule from then on.
+    void setWakeSchedule(DeferredWork::Schedule schedule);
 
     // Frames for `view` while it is visible and the subscription unpaused.
     [[nodiscard]] Subscription subscribe(QWidget* view, FrameHandler onFrame);

@@ -92,6 +92,25 @@ TEST_F(FrameTickerTest, ARestStopsTheFramesUntilItsDateAndADatePassedAsksForNone
     EXPECT_TRUE(ticker.isRunning());
 }
 
+TEST_F(FrameTickerTest, ARestWaitingOnAScheduleThatIsReplacedEndsOnTheNewOne)
+{
+    // A schedule that keeps its work and never runs it, as a test's clock that is gone.
+    std::vector<std::function<void()>> neverRun;
+    ticker.setWakeSchedule([&](std::chrono::milliseconds, std::function<void()> work) { neverRun.push_back(std::move(work)); });
+    QWidget view;
+    FrameTicker::Subscription subscription = ticker.subscribe(&view, [](Date) {});
+    view.show();
+    animationClock.advance(20ms);
+    subscription.restUntil(ticker.now().addingSeconds(0.1));
+    ASSERT_TRUE(subscription.isResting());
+    ASSERT_EQ(neverRun.size(), 1u);
+
+    ticker.setWakeSchedule(animationClock.schedule());
+    animationClock.advance(120ms);
+    EXPECT_FALSE(subscription.isResting()) << "the rest still waits on the schedule that was replaced";
+    EXPECT_TRUE(ticker.isRunning());
+}
+
 TEST_F(FrameTickerTest, AHiddenParentOrADestroyedViewStopsIt)
 {
     QWidget window;
