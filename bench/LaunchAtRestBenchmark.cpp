@@ -1,11 +1,11 @@
 // The shipped program at rest, as a person who just launched it finds it:
 // started on an X server of its own, with fresh folders, a session bus and a
-// login keyring of its own, it settles on a screen; then its resident memory
+// login keyring of its own, it settles on a scene; then its resident memory
 // (VmRSS) is read, and the clock ticks it spends (utime and stime of
 // /proc/PID/stat) over an idle window are counted. The screens: the welcome
-// screen of a first launch, and, with an API key in the keyring, a project's
+// scene of a first launch, and, with an API key in the keyring, a project's
 // new empty chat and a new empty chat without a project, reopened as the window
-// that showed it at the last quit.
+// that showed it at the last quit; the last also minimized.
 //
 // The program is TARNWICK_PROGRAM when set, else the one this build made. The
 // web engine refuses to run as root, so run this as a regular user
@@ -50,6 +50,9 @@
 
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -60,26 +63,28 @@ constexpr auto idleWindow = 30s;
 constexpr char prepareFlag[] = "--prepare";
 const QString secretServiceName = QStringLiteral("org.freedesktop.secrets");
 
-enum class Screen { welcome, projectChat, loneChat };
+enum class Scene { welcome, projectChat, loneChat };
+// Whether the window stays on scene, or is minimized as a desktop minimizes it once it answers.
+enum class WindowState { shown, minimized };
 
-QString nameOf(Screen screen)
+QString nameOf(Scene scene)
 {
-    switch (screen) {
-    case Screen::welcome:
+    switch (scene) {
+    case Scene::welcome:
         return QStringLiteral("welcome");
-    case Screen::projectChat:
+    case Scene::projectChat:
         return QStringLiteral("projectChat");
-    case Screen::loneChat:
+    case Scene::loneChat:
         return QStringLiteral("loneChat");
     }
     return {};
 }
 
-std::optional<Screen> screenNamed(const QString& name)
+std::optional<Scene> sceneNamed(const QString& name)
 {
-    for (Screen screen : {Screen::welcome, Screen::projectChat, Screen::loneChat}) {
-        if (nameOf(screen) == name)
-            return screen;
+    for (Scene scene : {Scene::welcome, Scene::projectChat, Scene::loneChat}) {
+        if (nameOf(scene) == name)
+            return scene;
     }
     return std::nullopt;
 }
@@ -92,11 +97,11 @@ QString programPath()
 
 // In a process of its own, whose folders the environment names: what a
 // person set up before, written by the program's own code. An API key in the
-// keyring (so no welcome screen), this release's notes read, and a window
+// keyring (so no welcome scene), this release's notes read, and a window
 // that showed a new chat, of a project or of none.
-int prepare(Screen screen)
+int prepare(Scene scene)
 {
-    if (screen == Screen::welcome)
+    if (scene == Scene::welcome)
         return 0;
     using namespace duzudevi::AIProviderSettings;
     setSelectedProvider(duzudevi::AIProvider::openAI);
@@ -109,7 +114,7 @@ int prepare(Screen screen)
         return 1;
     vosk::LaunchSteps::standard().configureLibrary(*folders);
     std::optional<QString> projectID;
-    if (screen == Screen::projectChat) {
+    if (scene == Scene::projectChat) {
         const QString name = QStringLiteral("Orchard");
         QDir().mkpath(QDir(folders->userProjects).filePath(name));
         duzudevi::ProjectsManager projects(duzudevi::Vidiv::projectsAnywhere(),
@@ -180,7 +185,7 @@ QList<qint64> descendantsOf(qint64 root)
     return found;
 }
 
-// One launch on a screen, from fresh folders to the end of its idle window.
+// One launch on a scene, from fresh folders to the end of its idle window.
 class Launch {
 public:
     struct Figures {
@@ -191,8 +196,9 @@ public:
         double helpersIdleTicks = 0;
     };
 
-    explicit Launch(Screen screen)
-        : m_screen(screen)
+    Launch(Scene scene, WindowState window)
+        : m_scene(scene)
+        , m_window(window)
         , m_display(QSize(1280, 800))
     {
     }
@@ -233,6 +239,8 @@ public:
             return failure;
         Figures figures;
         figures.windowSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (m_window == WindowState::minimized && !minimize())
+            return QStringLiteral("the window could not be minimized");
         std::this_thread::sleep_for(settling);
         const qint64 pid = m_program.processId();
         const QList<qint64> helpers = descendantsOf(pid);
@@ -316,7 +324,7 @@ private:
         QProcess preparation;
         preparation.setProcessEnvironment(homeEnvironment());
         preparation.setProcessChannelMode(QProcess::ForwardedChannels);
-        preparation.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(prepareFlag), nameOf(m_screen)});
+        preparation.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(prepareFlag), nameOf(m_scene)});
         if (!preparation.waitForFinished(testsupport::hangLimitInMilliseconds) || preparation.exitStatus() != QProcess::NormalExit
             || preparation.exitCode() != 0)
             return QStringLiteral("the folders could not be prepared");
@@ -339,6 +347,22 @@ private:
         return reply.type() == QDBusMessage::ReplyMessage ? QString() : reply.errorMessage();
     }
 
+    // What a desktop's window manager does as it minimizes a window: it sets
+    // the window's WM_STATE to iconic, which the program reads as its minimized state.
+    bool minimize()
+    {
+        const std::optional<std::pair<QString, QRect>> shown = m_display.applicationWindow();
+        Display* display = XOpenDisplay(m_display.name().toLocal8Bit().constData());
+        if (!shown || !display)
+            return false;
+        const Atom state = XInternAtom(display, "WM_STATE", False);
+        const long iconic[2] = {IconicState, None};
+        XChangeProperty(display, shown->first.toULong(nullptr, 16), state, state, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(iconic), 2);
+        XCloseDisplay(display);
+        return true;
+    }
+
     // Without an event loop the process's state is only brought up to date by a wait.
     bool programEnded() { return m_program.state() == QProcess::NotRunning || m_program.waitForFinished(0); }
 
@@ -354,7 +378,8 @@ private:
         return true;
     }
 
-    Screen m_screen;
+    Scene m_scene;
+    WindowState m_window;
     testsupport::TemporaryFolder m_home;
     QHash<QString, QString> m_folders;
     vosk::testing::XvfbDisplay m_display;
@@ -363,11 +388,11 @@ private:
     QProcess m_program;
 };
 
-void programAtRest(benchmark::State& state, Screen screen)
+void programAtRest(benchmark::State& state, Scene scene, WindowState window = WindowState::shown)
 {
     Launch::Figures total;
     for (auto _ : state) {
-        Launch launch(screen);
+        Launch launch(scene, window);
         const auto outcome = launch.run();
         if (const QString* failure = std::get_if<QString>(&outcome)) {
             // Kept: the library may hold the text until it reports.
@@ -389,14 +414,16 @@ void programAtRest(benchmark::State& state, Screen screen)
     state.counters["helpers_idle_ticks"] = benchmark::Counter(total.helpersIdleTicks, benchmark::Counter::kAvgIterations);
 }
 
-void welcomeScreen(benchmark::State& state) { programAtRest(state, Screen::welcome); }
-void projectsEmptyChat(benchmark::State& state) { programAtRest(state, Screen::projectChat); }
-void emptyChatWithoutProject(benchmark::State& state) { programAtRest(state, Screen::loneChat); }
+void welcomeScreen(benchmark::State& state) { programAtRest(state, Scene::welcome); }
+void projectsEmptyChat(benchmark::State& state) { programAtRest(state, Scene::projectChat); }
+void emptyChatWithoutProject(benchmark::State& state) { programAtRest(state, Scene::loneChat); }
+void minimizedEmptyChatWithoutProject(benchmark::State& state) { programAtRest(state, Scene::loneChat, WindowState::minimized); }
 
 // The iteration's time is the launch's, until its window answers.
 BENCHMARK(welcomeScreen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(projectsEmptyChat)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(emptyChatWithoutProject)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(minimizedEmptyChatWithoutProject)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -404,8 +431,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], prepareFlag) == 0) {
-        const std::optional<Screen> screen = screenNamed(QString::fromLocal8Bit(argv[2]));
-        return screen ? prepare(*screen) : 2;
+        const std::optional<Scene> scene = sceneNamed(QString::fromLocal8Bit(argv[2]));
+        return scene ? prepare(*scene) : 2;
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
