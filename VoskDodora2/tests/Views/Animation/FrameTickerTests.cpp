@@ -3,7 +3,11 @@
 #include "Views/Animation/ReducedMotion.h"
 #include "Support/ManualAnimationClock.h"
 
+#include <QCoreApplication>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QSignalSpy>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWidget>
 
 #include <set>
@@ -124,6 +128,35 @@ TEST_F(FrameTickerTest, AHiddenParentOrADestroyedViewStopsIt)
     EXPECT_TRUE(ticker.isRunning());
     delete child;
     EXPECT_FALSE(ticker.isRunning());
+}
+
+TEST_F(FrameTickerTest, AMinimizedWindowTakesNoFramesUntilItIsShownAgain)
+{
+    QWidget window;
+    auto* decoration = new QWidget(&window);
+    std::size_t frames = 0;
+    FrameTicker::Subscription subscription = ticker.subscribe(decoration, [&](Date) { ++frames; });
+    window.show();
+    ASSERT_TRUE(ticker.isRunning());
+
+    // As a window is minimized, the window system hides its widgets, which
+    // still count as visible; restored, it shows them again.
+    QHideEvent minimized;
+    QSpontaneKeyEvent::setSpontaneous(&minimized);
+    // Handed over as the window system's, as sendEvent would make it the application's.
+    QCoreApplication::instance()->notify(decoration, &minimized);
+    ASSERT_TRUE(decoration->isVisible());
+    EXPECT_FALSE(ticker.isRunning()) << "a minimized window still takes frames";
+    const std::size_t whileMinimized = frames;
+    animationClock.advance(50ms);
+    EXPECT_EQ(frames, whileMinimized);
+
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    QCoreApplication::instance()->notify(decoration, &restored);
+    EXPECT_TRUE(ticker.isRunning()) << "the restored window takes no frames";
+    animationClock.advance(50ms);
+    EXPECT_GT(frames, whileMinimized);
 }
 
 TEST_F(FrameTickerTest, SubscribersShareEachGridDateOnceAndMayLeaveDuringAFrame)
