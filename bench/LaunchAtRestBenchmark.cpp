@@ -15,7 +15,7 @@
 #include "AppShell/LaunchSteps.h"
 #include "AppShell/OpenWindows.h"
 #include "Core/Application/ChatWindow.h"
-#include "Core/Application/OpenURLChannel.h"
+#include "Core/DeepLinks/OpenURLChannel.h"
 #include "Core/WhatsNew/WhatsNew.h"
 #include "Support/ApplicationProcessEnvironment.h"
 #include "Support/PrivateSessionBus.h"
