@@ -1,15 +1,20 @@
 #include "AppShell/SceneWindow.h"
 
 #include "AppShell/WindowCascade.h"
+#include "AppShell/WindowFrames.h"
 #include "AppShell/WindowScenes.h"
 #include "AppShell/WindowSizing.h"
 #include "Screens/Home/ProjectListView.h"
 #include "Core/Updates/MacUpdates.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
+
+#include <utility>
 
 namespace vosk {
 
@@ -34,6 +39,8 @@ SceneWindow::SceneWindow(duzudevi::ProjectsManager& projects, const QString& sce
 {
     setWindowTitle(QStringLiteral("Tarnwick"));
     setCentralWidget(m_home);
+    m_home->installEventFilter(this);
+    paintMenuBarLikeHome();
     placeOnItsScreen();
     m_sizing->setShowsWelcome(m_home->showsWelcome());
     connect(m_home, &ProjectListView::showsWelcomeChanged, m_sizing, &WindowSizing::setShowsWelcome);
@@ -68,6 +75,33 @@ void SceneWindow::placeOnItsScreen()
     // its size hint as it is shown, from its top-left corner, and would leave
     // its place in the cascade before the sizing centres it.
     setGeometry(QRect(WindowCascade::centre(area.center(), openCentres, area) - rect().center(), size()));
+}
+
+// The menu bar stands over the root view and wears its colours: dark over
+// the always dark welcome screen, the desktop's over the sidebar. A palette
+// the root does not set itself leaves the bar following the desktop too.
+void SceneWindow::paintMenuBarLikeHome()
+{
+    menuBar()->setPalette(m_home->palette());
+}
+
+bool SceneWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_home && event->type() == QEvent::PaletteChange)
+        paintMenuBarLikeHome();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Sized by now (the sizing sees the event first), a new window comes on
+// screen whole: a cascade that runs near the screen's edge, or a welcome
+// window centred where a larger one would have been, would leave a part of
+// it off the screen, where no window manager may bring it back.
+void SceneWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous() || std::exchange(m_wasShown, true) || !screen())
+        return;
+    setGeometry(WindowFrames::keptOnScreen(geometry(), screen()->availableGeometry()));
 }
 
 void SceneWindow::closeEvent(QCloseEvent* event)

@@ -48,15 +48,19 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeOnItsScreen();
+    void paintMenuBarLikeHome();
 
     QString m_sceneID;
     IntegrationServices* m_integrations;
     AppCommands* m_commands;
     WindowSizing* m_sizing;
     ProjectListView* m_home;
+    bool m_wasShown = false;
 };
 
 } // namespace vosk

@@ -44,6 +44,26 @@ QRect workspaceFrame(const QRect& current, const QRect& screen, const std::optio
     return frame;
 }
 
+namespace {
+
+// The start of a span of the length along one direction of the screen,
+// moved the least so that the span lies within the screen when it fits.
+int keptWithin(int start, int length, int screenStart, int screenLength)
+{
+    if (length > screenLength)
+        return start;
+    return std::clamp(start, screenStart, screenStart + screenLength - length);
+}
+
+} // namespace
+
+QRect keptOnScreen(const QRect& frame, const QRect& screen)
+{
+    return QRect(QPoint(keptWithin(frame.x(), frame.width(), screen.x(), screen.width()),
+                     keptWithin(frame.y(), frame.height(), screen.y(), screen.height())),
+        frame.size());
+}
+
 QString sizeText(const QSize& size)
 {
     return QStringLiteral("{%1, %2}").arg(size.width()).arg(size.height());

@@ -30,6 +30,11 @@ QRect centred(const QRect& frame, const QSize& size);
 // top below the margin.
 QRect workspaceFrame(const QRect& current, const QRect& screen, const std::optional<QSize>& savedSize);
 
+// Where a new window's frame goes so that the whole of it lies on its
+// screen: moved the least it must, in each direction in which it fits the
+// screen; left where it is in a direction in which it is larger.
+QRect keptOnScreen(const QRect& frame, const QRect& screen);
+
 // "{w, h}", the stored form of the workspace size, and back; none for
 // anything else.
 QString sizeText(const QSize& size);

@@ -1,15 +1,14 @@
 #include "Core/ChatLookup/ChatLookup.h"
 
 #include "Configuration/Vidiv.h"
+#include "Foundation/MainThread.h"
 #include "Foundation/Paths.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStore.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <QThread>
 
 #include <mutex>
 
@@ -23,7 +22,7 @@ using duzudevi::ProjectModel;
 // call on a tool batch's thread hops there before it asks.
 void assertOnMainThread()
 {
-    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+    Q_ASSERT(duzudevi::isOnMainThread());
 }
 
 QPointer<duzudevi::ProjectsManager>& heldManager()
@@ -43,14 +42,14 @@ InstalledFolderLookup& installedFolderLookup()
     return installed;
 }
 
-std::optional<QString> folderOf(const ProjectModel& project)
+} // namespace
+
+std::optional<QString> folderOf(const duzudevi::ProjectModel& project)
 {
     if (project.path().isEmpty())
         return std::nullopt;
     return project.path();
 }
-
-} // namespace
 
 void setProjectsManager(duzudevi::ProjectsManager* manager)
 {

@@ -18,6 +18,9 @@ class ProjectsManager;
 // projects manager live there.
 namespace vosk::ChatLookup {
 
+// The project's folder; none for a project without one.
+std::optional<QString> folderOf(const duzudevi::ProjectModel& project);
+
 // The application's projects manager, held weakly; none until the
 // application stores it.
 void setProjectsManager(duzudevi::ProjectsManager* manager);

@@ -68,7 +68,72 @@ struct CodeSpan {
     qsizetype contentStart = 0;
     qsizetype contentEnd = 0;
     qsizetype end = 0;
+    // A fenced block: its code is its lines as written.
+    bool isFence = false;
 };
+
+// Whether the run at `run` starts its line, after at most three spaces, as
+// a fence does. Looks at no more than four characters before it.
+bool startsLine(QStringView text, qsizetype run)
+{
+    qsizetype before = run;
+    while (before > 0 && run - before < 3 && text[before - 1] == QLatin1Char(' '))
+        --before;
+    return before == 0 || isLineBreakCharacter(text[before - 1]);
+}
+
+// Where the line holding `index` ends (its line break, or the text's end).
+qsizetype lineEndFrom(QStringView text, qsizetype index)
+{
+    while (index < text.size() && !isLineBreakCharacter(text[index]))
+        ++index;
+    return index;
+}
+
+// Past the line break at `lineBreak` ("\r\n" counts as one).
+qsizetype pastLineBreak(QStringView text, qsizetype lineBreak)
+{
+    const bool crlf = text[lineBreak] == QLatin1Char('\r') && lineBreak + 1 < text.size()
+        && text[lineBreak + 1] == QLatin1Char('\n');
+    return lineBreak + (crlf ? 2 : 1);
+}
+
+// Where the text before `end` (a run that starts its line) ends without its
+// indent and the line break before it, not before `start`.
+qsizetype beforeLineBreak(QStringView text, qsizetype start, qsizetype end)
+{
+    while (end > start && text[end - 1] == QLatin1Char(' '))
+        --end;
+    if (end > start && text[end - 1] == QLatin1Char('\n')) {
+        --end;
+        if (end > start && text[end - 1] == QLatin1Char('\r'))
+            --end;
+    } else if (end > start && text[end - 1] == QLatin1Char('\r')) {
+        --end;
+    }
+    return end;
+}
+
+// Three or more backticks that start a line, followed on it only by an
+// info string without backticks ("```sh"), open a fenced block: its code
+// starts on the next line, so the info string is no code, and the line
+// break before a closing run that starts its own line is none either.
+// Otherwise the span stays a code span as found.
+CodeSpan fencedIfOpensFence(QStringView text, CodeSpan span)
+{
+    const qsizetype length = span.contentStart - span.start;
+    if (length < 3 || !startsLine(text, span.start))
+        return span;
+    const qsizetype openingLineEnd = lineEndFrom(text, span.contentStart);
+    if (openingLineEnd >= span.contentEnd
+        || text.mid(span.contentStart, openingLineEnd - span.contentStart).contains(QLatin1Char('`')))
+        return span;
+    span.isFence = true;
+    span.contentStart = pastLineBreak(text, openingLineEnd);
+    if (startsLine(text, span.contentEnd))
+        span.contentEnd = beforeLineBreak(text, span.contentStart, span.contentEnd);
+    return span;
+}
 
 struct CodeSpans {
     std::vector<CodeSpan> spans;
@@ -119,7 +184,7 @@ CodeSpans findCodeSpans(QStringView text)
                 close = candidates->second[next++];
         }
         if (close) {
-            found.spans.push_back({index, index + length, *close, *close + length});
+            found.spans.push_back(fencedIfOpensFence(text, {index, index + length, *close, *close + length}));
             index = *close + length;
         } else {
             if (found.firstUnclosed < 0)
@@ -146,7 +211,9 @@ public:
     }
     void code(qsizetype sourceStart, QString text, std::uint8_t styles, const QString& link)
     {
-        m_runs.push_back({sourceStart, std::move(text), std::uint8_t(styles | Code), link, false});
+        // An empty fenced block shows nothing.
+        if (!text.isEmpty())
+            m_runs.push_back({sourceStart, std::move(text), std::uint8_t(styles | Code), link, false});
     }
     void lineBreak(qsizetype sourceStart) { m_runs.push_back({sourceStart, QStringLiteral("\n"), 0, QString(), false}); }
 
@@ -303,6 +370,8 @@ private:
     QString codeText(const CodeSpan& span) const
     {
         QStringView content = m_text.mid(span.contentStart, span.contentEnd - span.contentStart);
+        if (span.isFence)
+            return withPlainLineBreaks(content);
         const bool onlySpaces = std::all_of(content.begin(), content.end(), [](QChar c) { return c == QLatin1Char(' '); });
         if (content.size() >= 2 && content.front() == QLatin1Char(' ') && content.back() == QLatin1Char(' ') && !onlySpaces)
             content = content.mid(1, content.size() - 2);

@@ -1,7 +1,6 @@
 #include "Core/ToolCalls/ToolLineUpdates.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include "Foundation/MainThread.h"
 
 namespace vosk {
 
@@ -13,7 +12,7 @@ ToolLineUpdates& ToolLineUpdates::shared()
 
 void ToolLineUpdates::post(const QString& threadID, const QString& invocationID, const QString& text)
 {
-    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+    Q_ASSERT(duzudevi::isOnMainThread());
     emit lineChanged(threadID, invocationID, text);
 }
 

@@ -11,6 +11,7 @@
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Publishing/PublishProjectStore.h"
 #include "Core/Publishing/SiteTakedowns.h"
+#include "Foundation/MainThread.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Core/RunConfiguration/AssetNamespace.h"
@@ -20,29 +21,21 @@
 #include "Storage/ChatStore.h"
 #include "Core/Workspace/ThreadScreens.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThread>
 
 namespace vosk::WorkRemoval {
 
 namespace {
 
+using ChatLookup::folderOf;
 using duzudevi::ProjectModel;
 
 // What removal stops lives on the GUI thread.
 void assertOnMainThread()
 {
-    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
-}
-
-std::optional<QString> folderOf(const ProjectModel& project)
-{
-    if (project.path().isEmpty())
-        return std::nullopt;
-    return project.path();
+    Q_ASSERT(duzudevi::isOnMainThread());
 }
 
 // The namespaces the iOS runs clear folders by; one that cannot name a

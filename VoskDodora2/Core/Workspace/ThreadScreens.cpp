@@ -1,8 +1,8 @@
 #include "Core/Workspace/ThreadScreens.h"
 
-#include <QCoreApplication>
+#include "Foundation/MainThread.h"
+
 #include <QHash>
-#include <QThread>
 
 namespace vosk::ThreadScreens {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 QHash<QString, Screen>& screens()
 {
     static QHash<QString, Screen> registry;
-    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+    Q_ASSERT(duzudevi::isOnMainThread());
     return registry;
 }
 

@@ -69,6 +69,14 @@ public:
         update();
     }
 
+    // The label as it is drawn: cut in the middle to the room it has.
+    QString shownLabel() const
+    {
+        if (m_bar.isEditing())
+            return {};
+        return QFontMetrics(labelFont()).elidedText(m_displayText, Qt::ElideMiddle, contentsRect().width());
+    }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -78,14 +86,14 @@ protected:
 
     void paintEvent(QPaintEvent*) override
     {
-        if (m_bar.isEditing() || m_displayText.isEmpty())
+        const QString shown = shownLabel();
+        if (shown.isEmpty())
             return;
         QPainter painter(this);
-        const QFont font = TextStyles::font(TextStyle::Body);
+        const QFont font = labelFont();
         painter.setFont(font);
         const QRect room = contentsRect();
         const QFontMetrics metrics(font);
-        const QString shown = metrics.elidedText(m_displayText, Qt::ElideMiddle, room.width());
         const QColor secondary = palette().color(QPalette::PlaceholderText);
         const QColor primary = BrowserAddressBarRules::isLocked(m_bar.m_page) ? secondary : palette().color(QPalette::WindowText);
         if (shown != m_displayText) {
@@ -102,6 +110,8 @@ protected:
     }
 
 private:
+    static QFont labelFont() { return TextStyles::font(TextStyle::Body); }
+
     BrowserAddressBar& m_bar;
     QString m_displayText;
 };
@@ -161,6 +171,11 @@ QWidget* BrowserAddressBar::fieldArea() const
 QString BrowserAddressBar::text() const
 {
     return m_field->text();
+}
+
+QString BrowserAddressBar::shownLabel() const
+{
+    return m_fieldArea->shownLabel();
 }
 
 void BrowserAddressBar::followPage()

@@ -33,6 +33,9 @@ public:
     bool isCompact() const { return m_isCompact; }
     bool isEditing() const { return m_isEditing; }
     QString text() const;
+    // The page's short address as drawn over the field while the person is
+    // not editing, cut in the middle when short of room; empty otherwise.
+    QString shownLabel() const;
     // Starts editing unless the page is locked.
     void beginEditing();
     // Opens what the text names, or searches for it; nothing for an empty

@@ -1,6 +1,7 @@
 #include "Screens/Browser/WebEngineStartup.h"
 
 #include "Screens/ToolViews/MCPAppSchemeHandler.h"
+#include "Views/Bridges/SharedOpenGLContext.h"
 
 #include <QCoreApplication>
 
@@ -9,6 +10,7 @@ namespace vosk::WebEngineStartup {
 void prepare()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    SharedOpenGLContext::reserve();
     MCPAppSchemeHandler::registerScheme();
 }
 

@@ -91,8 +91,9 @@ ChatView::ChatView(ChatViewModel* viewModel, Options options, Environment enviro
     }
     if (!m_environment.ticker)
         m_environment.ticker = &FrameTicker::shared();
+    // The texts read the time where the frames do: one clock for the screen.
     if (!m_environment.clock)
-        m_environment.clock = [] { return duzudevi::Date::now(); };
+        m_environment.clock = [ticker = m_environment.ticker] { return ticker->now(); };
 
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -430,6 +431,7 @@ void ChatView::refresh()
     if (m_errorBanner && m_viewModel->turnError())
         m_errorBanner->setMessage(m_viewModel->turnError()->errorDescription());
     syncIdeas(snapshot);
+    syncWorkedTimeTick(snapshot);
     m_scroll->setUserScrollLocked(m_options.isScrollLocked || m_flightState.hiddenEntryIndex.has_value());
     scheduleLiveRows();
 }
@@ -606,11 +608,7 @@ void ChatView::syncEntryRow(const ChatTranscriptSnapshot& snapshot, qsizetype in
         if (current) {
             if (row.bubble) {
                 row.bubble->setPromptBubbleHidden(m_flightState.hiddenEntryIndex == index);
-                const TranscriptBubbleLoading loading = snapshot.bubbleLoading(entry, index);
-                AgentLoadingPlayback* playback = loading.usesScreenPlayback ? m_loadingPlayback : nullptr;
-                if (row.bubble->inputs().loadingPlayback != playback
-                    || row.bubble->inputs().workedDuration != loading.workedDuration)
-                    row.bubble->setLoading(playback, loading.workedDuration);
+                syncBubbleLoading(snapshot, index, *row.bubble);
             }
             return;
         }
@@ -762,6 +760,55 @@ void ChatView::continueForms()
         if (auto* card = row.widget->findChild<FormCardView*>())
             card->setPendingResponse(QString());
     }
+}
+
+void ChatView::syncBubbleLoading(const ChatTranscriptSnapshot& snapshot, qsizetype index, ChatBubbleView& bubble)
+{
+    const TranscriptBubbleLoading loading = snapshot.bubbleLoading(snapshot.entryAt(index), index);
+    AgentLoadingPlayback* playback = loading.usesScreenPlayback ? m_loadingPlayback : nullptr;
+    if (bubble.inputs().loadingPlayback != playback || bubble.inputs().workedDuration != loading.workedDuration)
+        bubble.setLoading(playback, loading.workedDuration);
+}
+
+ChatBubbleView* ChatView::streamedBubble(const ChatTranscriptSnapshot& snapshot) const
+{
+    if (!snapshot.responseSlot || !snapshot.isStreamedRow(snapshot.responseSlot->entryIndex))
+        return nullptr;
+    const auto row = m_entryRows.find(snapshot.responseSlot->entryIndex);
+    return row != m_entryRows.end() ? row->second.bubble : nullptr;
+}
+
+void ChatView::syncWorkedTimeTick(const ChatTranscriptSnapshot& snapshot)
+{
+    ChatBubbleView* bubble = streamedBubble(snapshot);
+    if (!bubble || !snapshot.isProcessing || !snapshot.currentLoopSegmentStart) {
+        m_workedTimeTick = {};
+        m_workedTimeBubble = nullptr;
+        return;
+    }
+    if (m_workedTimeBubble != bubble) {
+        m_workedTimeBubble = bubble;
+        // A ticker that starts hands out its current frame while we
+        // subscribe: that time is shown already.
+        m_subscribingToWorkedTime = true;
+        m_workedTimeTick = m_environment.ticker->subscribe(bubble, [this](duzudevi::Date) {
+            if (!m_subscribingToWorkedTime)
+                tickWorkedTime();
+        });
+        m_subscribingToWorkedTime = false;
+    }
+    // The text shows whole seconds: nothing changes before the next one.
+    const qsizetype index = snapshot.responseSlot->entryIndex;
+    const double worked = snapshot.bubbleLoading(snapshot.entryAt(index), index).workedDuration.value_or(0);
+    m_workedTimeTick.restUntil(snapshot.now.addingSeconds(std::floor(worked) + 1 - worked));
+}
+
+void ChatView::tickWorkedTime()
+{
+    const ChatTranscriptSnapshot snapshot = this->snapshot();
+    if (ChatBubbleView* bubble = streamedBubble(snapshot))
+        syncBubbleLoading(snapshot, snapshot.responseSlot->entryIndex, *bubble);
+    syncWorkedTimeTick(snapshot);
 }
 
 void ChatView::followStream(EntryRow& row, qsizetype index)

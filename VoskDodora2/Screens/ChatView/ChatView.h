@@ -183,6 +183,15 @@ private:
     QWidget* buildFormCardRow(const ChatTranscriptSnapshot& snapshot, const duzudevi::ConversationEntry& entry,
                               qsizetype index);
     void followStream(EntryRow& row, qsizetype index);
+    // The bubble's worked time and playback as the snapshot hands them.
+    void syncBubbleLoading(const ChatTranscriptSnapshot& snapshot, qsizetype index, ChatBubbleView& bubble);
+    // While the turn runs, the streaming answer's worked time moves on at
+    // each whole second, on the ticker's clock, as long as the answer is on
+    // screen; otherwise nothing waits for it.
+    void syncWorkedTimeTick(const ChatTranscriptSnapshot& snapshot);
+    // The streamed answer's bubble; none while no answer streams into a row.
+    ChatBubbleView* streamedBubble(const ChatTranscriptSnapshot& snapshot) const;
+    void tickWorkedTime();
     // Rows near the viewport get their widgets, rows far from it give them
     // up: those on screen at once, the others one after each drawn frame,
     // in the time before the next, so that no frame waits for them.
@@ -272,6 +281,10 @@ private:
     FrameTicker::Subscription m_streamFrame;
     std::optional<qsizetype> m_streamFrameIndex;
     bool m_subscribingToStreamFrame = false;
+    // Held while the streaming answer's worked time counts on, by its bubble.
+    FrameTicker::Subscription m_workedTimeTick;
+    QPointer<ChatBubbleView> m_workedTimeBubble;
+    bool m_subscribingToWorkedTime = false;
     std::map<TranscriptRow::Kind, QWidget*> m_fixedRows;
     AgentActivityView* m_activity = nullptr;
     TranscriptErrorBanner* m_errorBanner = nullptr;

@@ -41,8 +41,10 @@ NewProjectLocationSection::NewProjectLocationSection(
     rowLayout->setContentsMargins(rowInsetX, rowInsetY, rowInsetX, rowInsetY);
     rowLayout->setSpacing(rowSpacing);
     rowLayout->addWidget(new QLabel(tr("Location")));
-    rowLayout->addStretch(1);
-    rowLayout->addWidget(m_path, 0, Qt::AlignVCenter);
+    // The path takes the room between the title and the button (a label
+    // that cuts its text asks for none) and stands at its trailing end.
+    m_path->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    rowLayout->addWidget(m_path, 1, Qt::AlignVCenter);
     rowLayout->addWidget(m_choose, 0, Qt::AlignVCenter);
     auto* section = new InsetGroupedSection(rowInsetX);
     section->setRows({row});

@@ -13,6 +13,7 @@
 #include "Views/Animation/Transition.h"
 #include "Views/Controls/AccessibilityHidden.h"
 #include "Views/Controls/ConfirmationBox.h"
+#include "Views/Controls/NaturalWidthLabel.h"
 #include "Views/Controls/PlainLabel.h"
 #include "Views/Controls/QRCodeBadge.h"
 #include "Views/Controls/SmallProgressIndicator.h"
@@ -72,7 +73,7 @@ QWidget* invitationLine(const PublishSheetTexts::Line& line, QWidget* parent)
                           .pixmap(side, side));
     hideFromAccessibility(symbol);
     layout->addWidget(symbol);
-    layout->addWidget(plainLabel(line.text, TextStyle::Body, row), 1);
+    layout->addWidget(new NaturalWidthLabel(line.text, TextStyle::Body, row), 1);
     return row;
 }
 

@@ -6,12 +6,13 @@
 #include "Views/Symbols/SystemSymbols.h"
 
 #include <QEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vosk {
 
@@ -80,7 +81,9 @@ bool BranchToolbarButton::isBusy() const
 
 QSize BranchToolbarButton::sizeHint() const
 {
-    const int textWidth = std::min(m_text->fontMetrics().horizontalAdvance(m_text->fullText()), m_maximumTextWidth);
+    // Rounded up: a text that measures 36.4 does not fit in 36 and would be cut.
+    const int fullWidth = int(std::ceil(QFontMetricsF(m_text->font()).horizontalAdvance(m_text->fullText())));
+    const int textWidth = std::min(fullWidth, m_maximumTextWidth);
     const int textHeight = m_text->fontMetrics().height();
     return {horizontalInset + iconSide + spacing + textWidth + horizontalInset,
             std::max({minimumHeight, iconSide, textHeight})};

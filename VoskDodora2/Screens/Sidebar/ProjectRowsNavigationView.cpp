@@ -51,6 +51,22 @@
 
 namespace vosk {
 
+namespace {
+
+// The one folder the person chose in the folder picker; none for none. The
+// picker keeps the folder it opened with selected beside a name put in its
+// field while the field lacks the keyboard, as it does for a while after a
+// menu closes without a window manager: that folder is not the choice.
+QString chosenFolder(QStringList picked, const QString& openedWith)
+{
+    if (picked.size() > 1) {
+        picked.removeIf([&](const QString& folder) { return QDir::cleanPath(folder) == QDir::cleanPath(openedWith); });
+    }
+    return picked.size() == 1 ? picked.first() : QString();
+}
+
+} // namespace
+
 ProjectRowsNavigationView::ProjectRowsNavigationView(duzudevi::ProjectsManager& projects, WindowNavigation& navigation,
     std::optional<QString> sceneID, QWidget* parent, ChatView::Environment chatEnvironment)
     : QWidget(parent)
@@ -206,14 +222,19 @@ void ProjectRowsNavigationView::presentFolderPicker()
     m_folderPicker->setOption(QFileDialog::ShowDirsOnly);
     m_folderPicker->setWindowModality(Qt::WindowModal);
     // Never the program's working folder: beside the last choice, else the home folder.
+    QString openedWith;
     if (!m_lastChosenFolder.isEmpty() && QFileInfo(m_lastChosenFolder).isDir()) {
+        openedWith = m_lastChosenFolder;
         m_folderPicker->setDirectory(QFileInfo(m_lastChosenFolder).absolutePath());
         m_folderPicker->selectFile(m_lastChosenFolder);
     } else {
         m_folderPicker->setDirectory(QDir::homePath());
     }
-    connect(m_folderPicker, &QFileDialog::fileSelected, this, &ProjectRowsNavigationView::folderImported);
+    connect(m_folderPicker, &QFileDialog::filesSelected, this,
+        [this, openedWith](const QStringList& picked) { folderImported(chosenFolder(picked, openedWith)); });
     connect(m_folderPicker, &QDialog::finished, m_folderPicker, &QObject::deleteLater);
+    // Added or not, the projects an add from the list held back come into it.
+    connect(m_folderPicker, &QDialog::finished, m_actions, &SidebarNavigation::revealAddedProjects);
     m_folderPicker->open();
 }
 

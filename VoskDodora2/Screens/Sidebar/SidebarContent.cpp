@@ -115,17 +115,15 @@ SidebarContent::~SidebarContent()
 QWidget* SidebarContent::makeGreetingArea()
 {
     auto* area = new QWidget(this);
-    // The words and the bottle lie over the same area; the bottle on top.
     auto* layers = new QStackedLayout(area);
-    layers->setStackingMode(QStackedLayout::StackAll);
     layers->setContentsMargins(0, 0, 0, 0);
     m_greetingView = new HomeGreetingView(*m_cover, HomeGreetingView::systemEnvironment(), area);
+    layers->addWidget(m_greetingView);
+    // Over the same area as the words, but in front of the list and its top
+    // fade, which cover the words only: layOut() raises it above them.
     m_greetingBottle = new HomeGreetingBottle(
         *m_cover, *m_allowanceNote, FreeSips::shared(), NoltTint::shared(), [] { return QDateTime::currentDateTime(); },
-        area);
-    layers->addWidget(m_greetingView);
-    layers->addWidget(m_greetingBottle);
-    layers->setCurrentWidget(m_greetingBottle);
+        this);
     return area;
 }
 
@@ -285,7 +283,10 @@ void SidebarContent::layOut()
     const bool hasHeight = height() > 0;
     const bool hasEntries = !m_list->entries().empty();
     m_greetingArea->setVisible(hasHeight);
-    m_greetingArea->setGeometry(0, int(std::round(m_geometry.topInset)), width(), int(std::round(m_geometry.band)));
+    const QRect greeting(0, int(std::round(m_geometry.topInset)), width(), int(std::round(m_geometry.band)));
+    m_greetingArea->setGeometry(greeting);
+    m_greetingBottle->setVisible(hasHeight);
+    m_greetingBottle->setGeometry(greeting);
 
     m_list->setVisible(hasHeight && hasEntries);
     const int listTop = int(std::round(m_geometry.listTop));
@@ -313,6 +314,7 @@ void SidebarContent::layOut()
     // Selection mode puts its own bar where New Chat stands.
     m_newChat->setVisible(!selecting && !tabBarNewChat);
     m_arrow->setVisible(!selecting && showsArrow());
+    m_greetingBottle->raise();
     m_arrow->raise();
     m_newChat->raise();
     topBar->raise();

@@ -121,6 +121,7 @@ ThreadListView::ThreadListView(duzudevi::ProjectsManager& projects, WindowNaviga
     connect(&m_navigation, &WindowNavigation::threadsPathChanged, this, &ThreadListView::refreshRows);
     connect(&RunningChats::shared(), &RunningChats::runningChatIDsChanged, this, &ThreadListView::refreshRows);
     connect(&UnreadChatsStore::shared(), &UnreadChatsStore::unseenChatsChanged, this, &ThreadListView::refreshRows);
+    connect(&UnreadChatsStore::shared(), &UnreadChatsStore::pausedChatsChanged, this, &ThreadListView::refreshRows);
 
     rebuild();
 }

@@ -3,6 +3,7 @@
 #include "Screens/ToolViews/MCPAppMessageRelay.h"
 #include "Screens/ToolViews/MCPAppSchemeHandler.h"
 #include "Screens/ToolViews/MCPAppWebPage.h"
+#include "Views/Bridges/SharedOpenGLContext.h"
 
 #include <QEvent>
 #include <QFile>
@@ -105,6 +106,8 @@ QWebEngineProfile* privateProfile(duzudevi::MCPApps::Page page, QObject* parent)
 {
     // A token of this view alone: only the app's own scripts know it.
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // The engine reads the shared context when its first profile is made.
+    SharedOpenGLContext::createBeforeFirstUse();
     // No storage name: off the record, so nothing one view keeps reaches another.
     auto* profile = new QWebEngineProfile(parent);
     profile->installUrlSchemeHandler(MCPAppSchemeHandler::scheme, new MCPAppSchemeHandler(std::move(page), profile));

@@ -149,6 +149,9 @@ WorkspaceCommands::WorkspaceCommands(QWidget* view, QWidget* content, WorkspaceT
     m_toolbar = new WorkspaceToolbar(view, std::move(page), m_branchState, std::move(toolbarSteps), this);
     if (m_content)
         m_content->installEventFilter(this);
+    // The bar's controls come on screen after it is placed (a chip once its
+    // branch is read): it is sized again whenever its contents change.
+    m_toolbar->bottomBar()->installEventFilter(this);
 
     const std::optional<QString> projectID = projectIDOf(m_state);
     m_runStarter = new WorkspaceRunStarter(m_state, view, [this, projectID] { return m_projects.scope(projectID); }, this);
@@ -269,6 +272,8 @@ void WorkspaceCommands::refreshToolbar()
 bool WorkspaceCommands::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_content && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeBottomBar();
+    else if (watched == m_toolbar->bottomBar() && event->type() == QEvent::LayoutRequest)
         placeBottomBar();
     return QObject::eventFilter(watched, event);
 }

@@ -46,6 +46,8 @@ VoskToolbarIconButton* makeMore(WebPageSession* session, bool canClose, std::fun
     QWidget* parent);
 // The compact address bar, as wide as the toolbar leaves it.
 QWidget* makeAddressBar(WebPageSession& session, const BrowserToolbarFaces::AddressBarRoom& room, QWidget* parent);
+// Gives the compact address bar the width the toolbar leaves it.
+void fitAddressBar(QWidget& bar, const BrowserToolbarFaces::AddressBarRoom& room);
 // "Hide Browser", in the primary colour.
 VoskToolbarIconButton* makeHideBrowser(std::function<void()> action, QWidget* parent);
 

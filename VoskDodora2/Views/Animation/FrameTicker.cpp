@@ -94,6 +94,14 @@ void FrameTicker::setClock(Clock clock)
     m_lastTick.reset();
 }
 
+void FrameTicker::setWakeSchedule(DeferredWork::Schedule schedule)
+{
+    m_wakeSchedule = std::move(schedule);
+    // A wait given to the old schedule may never end (a test's clock that
+    // is gone): the earliest rest is waited for again.
+    armWake();
+}
+
 FrameTicker::Subscription FrameTicker::subscribe(QWidget* view, FrameHandler onFrame)
 {
     const int id = m_nextId++;
@@ -113,7 +121,13 @@ bool FrameTicker::isRunning() const
 
 bool FrameTicker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+    // A minimized window's widgets get a hide from the window system and stay
+    // visible to Qt; nothing of them is on screen, so they take no frames.
+    if (event->type() == QEvent::Hide && event->spontaneous())
+        followSystemHiding(watched, true);
+    else if (event->type() == QEvent::Show)
+        followSystemHiding(watched, false);
+    else if (event->type() == QEvent::Hide)
         reconsider();
     return QObject::eventFilter(watched, event);
 }
@@ -136,6 +150,15 @@ void FrameTicker::forgetView(QObject* view)
     for (Subscriber& subscriber : m_subscribers) {
         if (subscriber.view == view)
             subscriber.view = nullptr;
+    }
+    reconsider();
+}
+
+void FrameTicker::followSystemHiding(QObject* view, bool hidden)
+{
+    for (Subscriber& subscriber : m_subscribers) {
+        if (subscriber.view == view)
+            subscriber.hiddenBySystem = hidden;
     }
     reconsider();
 }
@@ -191,7 +214,8 @@ void FrameTicker::wake()
 
 bool FrameTicker::wantsFrames(const Subscriber& subscriber) const
 {
-    return !subscriber.paused && !subscriber.restingUntil && subscriber.view && subscriber.view->isVisible();
+    return !subscriber.paused && !subscriber.restingUntil && !subscriber.hiddenBySystem && subscriber.view
+        && subscriber.view->isVisible();
 }
 
 void FrameTicker::reconsider()

@@ -14,8 +14,8 @@
 namespace vosk {
 
 // The one ticker of the app's moving decorations: while at least one
-// subscriber's view is visible and its subscription neither paused nor
-// resting, it hands every
+// subscriber's view is visible (and its window not minimized) and its
+// subscription neither paused nor resting, it hands every
 // such subscriber the current date of the 1/60-second grid once per frame of
 // Qt's animation timer; otherwise it stops, so a settled screen uses no CPU.
 // Qt's animation clock drives it, so a test's animation driver drives it too.
@@ -63,8 +63,9 @@ public:
     // The time as the ticker reads it, for views that count from a start.
     duzudevi::Date now() const { return m_clock(); }
     // How the ticker waits for the end of a rest; a Qt timer unless
-    // replaced (a test gives one that follows its clock).
-    void setWakeSchedule(DeferredWork::Schedule schedule) { m_wakeSchedule = std::move(schedule); }
+    // replaced (a test gives one that follows its clock). The rests under
+    // way wait on the new schedule from then on.
+    void setWakeSchedule(DeferredWork::Schedule schedule);
 
     // Frames for `view` while it is visible and the subscription unpaused.
     [[nodiscard]] Subscription subscribe(QWidget* view, FrameHandler onFrame);
@@ -85,12 +86,15 @@ private:
         FrameHandler onFrame;
         bool paused = false;
         std::optional<duzudevi::Date> restingUntil;
+        // Hidden by the window system (its window minimized), though still visible to Qt.
+        bool hiddenBySystem = false;
     };
     class Driver;
 
     Subscriber* find(int id);
     void unsubscribe(int id);
     void forgetView(QObject* view);
+    void followSystemHiding(QObject* view, bool hidden);
     void setPaused(int id, bool paused);
     void restUntil(int id, duzudevi::Date date);
     // Waits for the earliest rest to end.

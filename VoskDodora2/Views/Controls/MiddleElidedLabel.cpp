@@ -43,9 +43,10 @@ void MiddleElidedLabel::changeEvent(QEvent* event)
 
 void MiddleElidedLabel::elide()
 {
-    // Before the first layout the label has no width of its own yet.
-    const int width = contentsRect().width() > 0 ? contentsRect().width() : fontMetrics().horizontalAdvance(m_fullText);
-    setText(fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, width));
+    // Before the first layout the label has no width of its own yet: the
+    // whole text, cut once the layout gives it one.
+    const int width = contentsRect().width();
+    setText(width > 0 ? fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, width) : m_fullText);
 }
 
 } // namespace vosk

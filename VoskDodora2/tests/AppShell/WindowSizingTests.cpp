@@ -37,6 +37,48 @@ TEST(WindowFrames, WorkspaceFrameFollowsTheSavedSizeAndStaysOnItsScreen)
     EXPECT_EQ(workspaceFrame(QRect(-900, 100, 420, 600), screen, std::nullopt), QRect(-1330, -10, 1280, 820));
 }
 
+struct KeptOnScreenCase {
+    const char* name;
+    QRect frame;
+    QRect screen;
+    QRect expected;
+};
+
+// Failures name the case, not its bytes.
+void PrintTo(const KeptOnScreenCase& tested, std::ostream* out)
+{
+    *out << tested.name;
+}
+
+class KeptOnScreenTest : public ::testing::TestWithParam<KeptOnScreenCase> {};
+
+TEST_P(KeptOnScreenTest, MovesANewWindowOntoItsScreen)
+{
+    EXPECT_EQ(WindowFrames::keptOnScreen(GetParam().frame, GetParam().screen), GetParam().expected);
+}
+
+// A 1440 × 900 screen, one with a panel taking its top 28 rows, and a
+// second screen right of the first.
+const QRect wholeScreen(0, 0, 1440, 900);
+const QRect belowPanel(0, 28, 1440, 872);
+const QRect secondScreen(1440, 0, 1440, 900);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptOnScreenTest,
+    ::testing::Values(
+        KeptOnScreenCase{"OnTheScreenStaysPut", QRect(510, 150, 420, 600), wholeScreen, QRect(510, 150, 420, 600)},
+        KeptOnScreenCase{"TouchingTheBottomEdgeStaysPut", QRect(510, 300, 420, 600), wholeScreen, QRect(510, 300, 420, 600)},
+        KeptOnScreenCase{"EightPastTheBottomRisesEight", QRect(706, 308, 420, 600), wholeScreen, QRect(706, 300, 420, 600)},
+        KeptOnScreenCase{"PastTheBottomAndTheRightComesBackInBoth", QRect(1300, 500, 420, 600), wholeScreen,
+                         QRect(1020, 300, 420, 600)},
+        KeptOnScreenCase{"AboveTheTopComesDown", QRect(510, -20, 420, 600), wholeScreen, QRect(510, 0, 420, 600)},
+        KeptOnScreenCase{"UnderAPanelComesBelowIt", QRect(80, 10, 1280, 820), belowPanel, QRect(80, 28, 1280, 820)},
+        KeptOnScreenCase{"PastTheBottomAboveAPanelRises", QRect(80, 60, 1280, 860), belowPanel, QRect(80, 40, 1280, 860)},
+        KeptOnScreenCase{"OnASecondScreenStaysOnIt", QRect(2700, 200, 420, 600), secondScreen, QRect(2460, 200, 420, 600)},
+        KeptOnScreenCase{"TallerThanTheScreenOnlyMovesAcross", QRect(1200, 20, 420, 1000), wholeScreen,
+                         QRect(1020, 20, 420, 1000)}),
+    [](const ::testing::TestParamInfo<KeptOnScreenCase>& info) { return std::string(info.param.name); });
+
 TEST(WindowFrames, SizeTextAndEasing)
 {
     EXPECT_EQ(WindowFrames::sizeText(QSize(1300, 900)), QStringLiteral("{1300, 900}"));

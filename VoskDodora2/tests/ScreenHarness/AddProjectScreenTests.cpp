@@ -11,6 +11,7 @@
 #include "Screens/Projects/NewProjectLocationSection.h"
 #include "Screens/Projects/PageActionButton.h"
 #include "Screens/Projects/SectionFooter.h"
+#include "Screens/Repositories/MiddleElidedLabel.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/ProminentButton.h"
 #include "Views/Symbols/StandardColor.h"
@@ -162,6 +163,31 @@ TEST_F(AddProjectScreenTest, AFailedCloneShowsItsSentenceInRedUnderTheForm)
     const QColor red = standardColor(StandardColor::red, page->palette());
     EXPECT_GT(shot.countNear(text, text->rect(), red, 60), 20)
         << "the failure is not drawn in red: " << shot.save(QStringLiteral("clone-failure")).toStdString();
+    auto* sheet = find<AddProjectSheet>();
+    ASSERT_TRUE(sheet);
+    sheet->reject();
+    EXPECT_TRUE(sheetClosed());
+}
+
+TEST_F(AddProjectScreenTest, NewRepositorysLocationRowShowsTheFolderChosenThere)
+{
+    auto* page = openPage<CreateProjectView>(QStringLiteral("Create Empty Repository…"));
+    ASSERT_TRUE(page) << "the sheet did not open at the create page";
+    NewProjectLocationSection* section = page->locationSection();
+    const QString atlas = QDir::cleanPath(app().home().makeFolder(QStringLiteral("Work/Atlas")));
+    ASSERT_TRUE(chooseLocation(section, atlas));
+
+    MiddleElidedLabel* path = section->path();
+    const QString shown = NewProjectLocationSection::displayPath(atlas);
+    ASSERT_TRUE(shown.endsWith(QStringLiteral("Work/Atlas"))) << shown.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return path->text() == shown && path->width() >= path->fontMetrics().horizontalAdvance(shown); }))
+        << "the row shows \"" << path->text().toStdString() << "\" in " << path->width() << " pixels";
+    // Drawn at the row's trailing end, on the row's ground at its leading end.
+    const Screenshot shot = Screenshot::of(path);
+    const QColor ground = shot.pixel(path, {0, 0});
+    const auto inked = [&](QColor pixel) { return !Screenshot::isNear(pixel, ground, 40); };
+    EXPECT_GT(shot.count(path, path->rect(), inked), 20)
+        << "the folder is not drawn: " << shot.save(QStringLiteral("new-repository-location")).toStdString();
     auto* sheet = find<AddProjectSheet>();
     ASSERT_TRUE(sheet);
     sheet->reject();

@@ -1,16 +1,19 @@
 #include "ScreenHarness/RepositoryDriving.h"
 #include "ScreenHarness/ScreenTest.h"
 #include "ScreenHarness/SidebarEditing.h"
+#include "ScreenHarness/WindowLayoutDriving.h"
 
 #include "AppShell/SceneWindow.h"
 #include "Core/Repositories/ProjectBranchState.h"
 #include "Core/Repositories/ScopedRepository.h"
+#include "Core/Workspace/WorkspaceState.h"
 #include "Screens/Repositories/BranchButton.h"
 #include "Screens/Repositories/BranchRow.h"
 #include "Screens/Repositories/BranchesSheet.h"
 #include "Views/Controls/MiddleElidedLabel.h"
 #include "Screens/Repositories/ScopeBranchButton.h"
 #include "Screens/Repositories/ScopeRepositoryBranchesSheet.h"
+#include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Views/Controls/ContentUnavailableView.h"
 
 #include "RunTask.h"
@@ -168,6 +171,46 @@ TEST_F(BranchChipScreenTest, ThePickerOpensANewSheetForEachRepositoryItIsGiven)
     EXPECT_EQ(sheet->branchesSheet()->repositoryNameLabel()->text(), QStringLiteral("Quay"));
     sheet->close();
     ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isVisible(); }));
+}
+
+// The project "Ledger", whose folder is itself a repository on main, with a
+// chat of it on disk.
+class FilesBarBranchScreenTest : public ScreenTest<FilesBarBranchScreenTest> {
+public:
+    static inline const QString ledgerID = QStringLiteral("5EED0000-0000-4000-8000-0000000000F1");
+    static inline const QString chatID = QStringLiteral("ledger-sums");
+
+    static ScreenSession::Options launchOptions()
+    {
+        return {.prepare = [](ScreenSession& session) {
+            writeProjectWithChats(session, QStringLiteral("Ledger"), ledgerID, {{chatID, QStringLiteral("Sums"), 300}});
+            makeRepository(session.makeProjectFolder(QStringLiteral("Ledger")), QStringLiteral("audit"));
+        }};
+    }
+};
+
+TEST_F(FilesBarBranchScreenTest, TheFilesPanesBarShowsTheBranchNameWholeWhereItHasTheRoom)
+{
+    auto* window = waitFor<SceneWindow>();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(openChatRow(chatID));
+    ASSERT_TRUE(chooseMenuCommand(window, QStringLiteral("View"), QStringLiteral("Files")));
+    auto* bar = waitFor<QWidget>(QStringLiteral("workspaceFilesBottomBar"));
+    ASSERT_TRUE(bar);
+    BranchButton* chip = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        chip = bar->findChild<BranchButton*>();
+        return chip && chip->isVisible() && chip->textLabel()->fullText() == QStringLiteral("main");
+    })) << "the Files pane's bar shows no chip of the branch";
+
+    // Its bar leaves it the width it asks for, and that holds the name.
+    EXPECT_TRUE(waitUntil([&] { return chip->textLabel()->text() == QStringLiteral("main"); }))
+        << "shown as \"" << chip->textLabel()->text().toStdString() << "\" in a chip " << chip->width() << " wide";
+    EXPECT_EQ(chip->size(), chip->sizeHint());
+    EXPECT_TRUE(bar->rect().contains(chip->geometry())) << "the chip lies outside its bar";
+    const QColor ink = chip->palette().color(QPalette::WindowText);
+    const Screenshot shown = Screenshot::of(window);
+    EXPECT_GT(shown.countNear(chip->textLabel(), chip->textLabel()->rect(), ink, 60), 20) << "the name is not drawn";
 }
 
 } // namespace

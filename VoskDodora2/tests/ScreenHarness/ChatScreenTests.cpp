@@ -244,6 +244,22 @@ TEST_F(ChatFlowsScreenTest, APromptSentWithReturnFliesLandsOnDiskReachesTheModel
     EXPECT_TRUE(app().modelServer().unexpectedRequests().isEmpty());
 }
 
+TEST_F(ChatFlowsScreenTest, AnAnswersCodeFenceShowsItsCodeWithoutItsLanguageAsALine)
+{
+    scriptAgentText(finalAnswer(QStringLiteral("Run it:\n```sh\necho hi\n```\nDone.")));
+    ChatScreen* screen = startNewChat();
+    ASSERT_TRUE(screen);
+    type(screen->inputBar()->textView(), QStringLiteral("How do I greet?"));
+    ASSERT_TRUE(waitUntil([&] { return screen->inputBar()->sendButton()->isEnabled(); }));
+    press(screen->inputBar()->textView(), Qt::Key_Return);
+
+    ASSERT_TRUE(waitUntil([&] { return !screen->viewModel().isProcessing() && screen->viewModel().chat()->entryCount() == 2; }));
+    AssistantResponseView* answer = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (answer = answerAt(screen, 1)) && answer->markdown(); }));
+    EXPECT_EQ(answer->markdown()->markdownDocument()->toPlainText(), QStringLiteral("Run it:\necho hi\nDone."));
+    EXPECT_TRUE(agentAnswersTaken());
+}
+
 TEST_F(ChatFlowsScreenTest, AStreamedTurnShowsItsLiveLogAndClockWhileItRunsAndItsAnswerOnceItEnds)
 {
     scriptReadingTheReadme(QStringLiteral("call_read"));

@@ -2,7 +2,12 @@
 
 #include "AppShell/SceneWindow.h"
 #include "Core/Backend/VoskAuth.h"
+#include "Screens/Home/HomeGreetingBottle.h"
+#include "Screens/Home/HomeGreetingCover.h"
 #include "Screens/Home/ProjectListView.h"
+#include "Screens/Home/VoskBottleNoltView.h"
+#include "Screens/Sidebar/SidebarContent.h"
+#include "Screens/Sidebar/ThreadListView.h"
 #include "ScreenHarness/ChatStarting.h"
 #include "Screens/Sidebar/ThreadGroupHeader.h"
 #include "Core/Models/OneShotModelClient.h"
@@ -72,6 +77,35 @@ TEST_F(SignedInHomeScreenTest, TheProjectsGroupHeaderIsDrawnWithItsName)
     waitUntil([&] { return (namePixels = Screenshot::of(title).countNear(title, title->rect(), text, 64)) >= 20; });
     EXPECT_GE(namePixels, 20) << "the name is not drawn in its header: "
                               << Screenshot::of(title).save(QStringLiteral("project-header")).toStdString();
+}
+
+TEST_F(SignedInHomeScreenTest, TheBottleIsDrawnWholeAboveTheListedProjects)
+{
+    ASSERT_TRUE(projectHeader(projectName));
+    auto* content = find<SidebarContent>();
+    ASSERT_TRUE(content && content->list()->isVisible()) << "the list shows no project";
+    ASSERT_EQ(content->greetingCover().progress(), 0) << "the list covers the greeting";
+    const VoskBottleNoltView* bottle = content->greetingBottle()->bottle();
+    ASSERT_TRUE(bottle->isVisible());
+    const QRect upperHalf(0, 0, bottle->width(), bottle->height() / 2);
+    const QRect lowerHalf(0, bottle->height() / 2, bottle->width(), bottle->height() / 2);
+    ASSERT_GT(upperHalf.height(), 20);
+
+    // Its glass and outline stand out from the sidebar's ground in both halves.
+    const QColor ground = content->palette().color(QPalette::Window);
+    const auto drawn = [&](QColor pixel) { return !Screenshot::isNear(pixel, ground, 12); };
+    int upper = 0;
+    int lower = 0;
+    waitUntil([&] {
+        const Screenshot shot = Screenshot::of(content);
+        upper = shot.count(bottle, upperHalf, drawn);
+        lower = shot.count(bottle, lowerHalf, drawn);
+        return upper > upperHalf.width() * upperHalf.height() / 4;
+    });
+    EXPECT_GT(lower, lowerHalf.width() * lowerHalf.height() / 4) << "the bottle's foot is not drawn: " << lower;
+    EXPECT_GT(upper, upperHalf.width() * upperHalf.height() / 4)
+        << "its upper half is covered: " << upper << " of " << upperHalf.width() * upperHalf.height()
+        << " pixels drawn, " << lower << " below";
 }
 
 TEST_F(SignedInHomeScreenTest, TheAppsProviderIsTheFakeModelServerWithTheKeyFromTheKeychain)

@@ -29,8 +29,8 @@
 
 // The publish sheet over the launched window, driven by the repository's
 // real publish model against the backend's publishing fake on loopback:
-// "Orchard" and "Garden" are static web apps never published, "Shop" a live
-// site, and "Sketches" a folder without a page to publish.
+// "Orchard", "Garden", "Pond" and "Lake" are static web apps never published,
+// "Shop" a live site, and "Sketches" a folder without a page to publish.
 namespace vosk::screens {
 namespace {
 
@@ -48,6 +48,8 @@ public:
             write(session.makeProjectFolder("Shop") + QStringLiteral("/index.html"), "<h1>Shop</h1>");
             write(session.makeProjectFolder("Sketches") + QStringLiteral("/notes.txt"), "no page here");
             write(session.makeProjectFolder("Garden") + QStringLiteral("/index.html"), "<h1>Garden</h1>");
+            write(session.makeProjectFolder("Pond") + QStringLiteral("/index.html"), "<h1>Pond</h1>");
+            write(session.makeProjectFolder("Lake") + QStringLiteral("/index.html"), "<h1>Lake</h1>");
         }};
     }
 
@@ -94,6 +96,27 @@ protected:
         if (!waitUntil([&] { return m_sheet->isVisible(); }))
             ADD_FAILURE() << "the sheet was not shown";
         return m_sheet;
+    }
+
+    // The shown labels that are given less room than their text takes, each
+    // with its size and the size it needs.
+    static QStringList cutLabels(const QWidget* sheet)
+    {
+        QStringList cut;
+        for (const QLabel* label : sheet->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const QSize needed = label->wordWrap() ? QSize(label->width(), label->heightForWidth(label->width()))
+                                                   : label->sizeHint();
+            if (label->width() < needed.width() || label->height() < needed.height())
+                cut.append(QStringLiteral("%1 (%2×%3, needs %4×%5)")
+                               .arg(label->text())
+                               .arg(label->width())
+                               .arg(label->height())
+                               .arg(needed.width())
+                               .arg(needed.height()));
+        }
+        return cut;
     }
 
     // The screen, once the fade from the one before is over.
@@ -295,6 +318,29 @@ TEST_F(PublishSheetScreenTest, OpenedWhileAPublishFromElsewhereRunsItShowsTheWor
     gate->release();
     ASSERT_TRUE(shows(sheet, Kind::live)) << "the run's outcome, not the invitation";
     EXPECT_EQ(sheet->title()->text(), QStringLiteral("Garden Is Live"));
+}
+
+TEST_F(PublishSheetScreenTest, NoLineOfTheInvitationIsCutShorterThanItsText)
+{
+    const struct {
+        const char* what;
+        const char* project;
+        bool isLive;
+    } cases[] = {{"a first publish", "Pond", false}, {"an update of a live site", "Lake", true}};
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.what);
+        const ScopedRepository site = repository(QString::fromUtf8(example.project));
+        if (example.isLive)
+            storeLiveSite(site, app().backend().addProject(QString::fromUtf8(example.project)));
+        PublishSheet* sheet = openSheet(site);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(shows(sheet, Kind::invitation));
+        EXPECT_EQ(sheet->shownLink() != nullptr, example.isLive);
+        EXPECT_EQ(cutLabels(sheet), QStringList());
+        sheet->reject();
+        ASSERT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
+        delete sheet;
+    }
 }
 
 } // namespace

@@ -2,10 +2,14 @@
 #include "ScreenHarness/ScreenTest.h"
 #include "ScreenHarness/WindowLayoutDriving.h"
 
+#include "AppShell/SceneWindow.h"
+#include "Core/Browser/BrowserAddressText.h"
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/Browser/WebPageSession.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Screens/Browser/BrowserAddressBar.h"
+#include "Screens/Sidebar/ColumnDivider.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 #include "Views/Controls/NavigationStack.h"
@@ -159,6 +163,67 @@ TEST_F(WebRunEngineScreenTest, AssistiveTechnologyAsksAboutTheFocusedPage)
     for (QObject* part : view->findChildren<QObject*>())
         QAccessible::queryAccessibleInterface(part);
     EXPECT_NE(QAccessible::queryAccessibleInterface(view), nullptr);
+
+    BrowserSessions::shared().endSession(chatID);
+    EXPECT_TRUE(waitUntil([&] { return workspace->sideColumnContent() == nullptr; }));
+}
+
+// The compact address bar in the toolbar of the column that shows the page.
+BrowserAddressBar* columnAddressBar(ProjectWorkspaceView* workspace)
+{
+    for (BrowserAddressBar* bar : workspace->findChildren<BrowserAddressBar*>()) {
+        if (bar->isCompact() && bar->isVisible())
+            return bar;
+    }
+    return nullptr;
+}
+
+// Where the widget overlaps another shown widget beside it; none when it does not.
+QWidget* overlappedNeighbour(QWidget* widget)
+{
+    for (QWidget* neighbour : widget->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (neighbour != widget && neighbour->isVisible() && neighbour->geometry().intersects(widget->geometry()))
+            return neighbour;
+    }
+    return nullptr;
+}
+
+TEST_F(WebRunEngineScreenTest, TheColumnsAddressShowsWholeOnceTheColumnIsDraggedWideAndFitsAgainInANarrowerWindow)
+{
+    if (!BrowserSessions::shared().canMakeSessions())
+        GTEST_SKIP() << "no web engine runs for this user";
+    auto* window = waitFor<SceneWindow>();
+    ASSERT_TRUE(window);
+    const QSize launched = window->size();
+    window->resize(ScreenDisplay::screenSize.width(), launched.height());
+    ASSERT_TRUE(openChatRow(chatID));
+    ProjectWorkspaceView* workspace = shownWorkspace();
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(runFromTheBar(workspace, QStringLiteral("site")));
+    WebPageSession* page = nullptr;
+    BrowserAddressBar* bar = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = BrowserSessions::shared().session(chatID);
+        bar = columnAddressBar(workspace);
+        return page && page->title() == u"Meadow paths" && bar;
+    })) << "the run's page did not show in the column";
+    const QString address = BrowserAddressText::displayText(page->url());
+    ASSERT_TRUE(address.startsWith(QStringLiteral("localhost:"))) << address.toStdString();
+
+    // Wider by 200, as the person drags the divider: the toolbar has the room.
+    dragHorizontally(workspace->divider(), {-100, -200});
+    EXPECT_TRUE(waitUntil([&] { return workspace->state().sideColumnWidth() >= 600; }));
+    EXPECT_TRUE(waitUntil([&] { return (bar = columnAddressBar(workspace)) && bar->shownLabel() == address; }))
+        << "shown: " << (bar ? bar->shownLabel().toStdString() : "no bar") << " in a bar " << (bar ? bar->width() : 0)
+        << " wide";
+
+    // Back in the launched window the column is narrower than the width
+    // stored: the bar shrinks with it, clear of the toolbar's other items.
+    window->resize(launched);
+    ASSERT_TRUE(waitUntil([&] { return workspace->state().sideColumnWidth() < 600; }));
+    EXPECT_TRUE(waitUntil([&] { return (bar = columnAddressBar(workspace)) && !overlappedNeighbour(bar); }))
+        << "the bar, " << (bar ? bar->width() : 0) << " wide, lies over "
+        << (bar && overlappedNeighbour(bar) ? overlappedNeighbour(bar)->metaObject()->className() : "nothing");
 
     BrowserSessions::shared().endSession(chatID);
     EXPECT_TRUE(waitUntil([&] { return workspace->sideColumnContent() == nullptr; }));

@@ -18,6 +18,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +83,14 @@ protected:
     static QList<testing::RecordingAnalyticsClient::Event> failedSignIns()
     {
         return app().analytics().events(QStringLiteral("user_authentication_failed"));
+    }
+
+    // The lightness of the window's menu bar where no title is drawn: at
+    // its far end, beyond the last menu's title.
+    static int menuBarGroundLightness(ProjectListView* home)
+    {
+        const QMenuBar* bar = qobject_cast<QMainWindow*>(home->window())->menuBar();
+        return Screenshot::of(bar).pixel(bar, QPoint(bar->width() - 6, bar->height() / 2)).lightness();
     }
 };
 
@@ -166,6 +176,18 @@ TEST_F(WelcomeSignInScreenTest, ItsPanelTakesNoClicksUntilTheEntranceRevealsItOv
         << Screenshot::of(welcome).save(QStringLiteral("welcome-backdrop")).toStdString();
 }
 
+// The menu bar is drawn as dark as the welcome screen below it.
+TEST_F(WelcomeSignInScreenTest, TheMenuBarIsAsDarkAsTheWelcomeScreen)
+{
+    ProjectListView* home = shownHome();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(revealedWelcome(home));
+    int lightness = 0;
+    EXPECT_TRUE(waitUntil([&] { return (lightness = menuBarGroundLightness(home)) < 80; }))
+        << "the menu bar's ground has the lightness " << lightness << ": "
+        << Screenshot::of(home).save(QStringLiteral("welcome-menu-bar")).toStdString();
+}
+
 TEST_F(WelcomeSignInScreenTest, OnlyTheLatestSignInShowsItsFailureVerbatimOnARedLine)
 {
     ProjectListView* home = shownHome();
@@ -229,6 +251,17 @@ TEST_F(WelcomeSignInScreenTest, ALaterSignInClearsTheFailureAndTheWindowLeavesFo
         EXPECT_EQ(tapped.properties, QVariantMap({{QStringLiteral("method"), QStringLiteral("apple")}}));
     for (const QString& step : {QStringLiteral("onboarding_intro_continued"), QStringLiteral("onboarding_completed")})
         EXPECT_TRUE(app().analytics().events(step).front().properties.isEmpty()) << step.toStdString();
+}
+
+// Signed in, the menu bar follows the desktop's light scheme again, as the sidebar does.
+TEST_F(WelcomeSignInScreenTest, TheMenuBarTurnsLightWithTheSidebar)
+{
+    ProjectListView* home = shownHome();
+    ASSERT_TRUE(home && home->sidebar()) << "the test before signed in";
+    int lightness = 0;
+    EXPECT_TRUE(waitUntil([&] { return (lightness = menuBarGroundLightness(home)) > 180; }))
+        << "the menu bar's ground has the lightness " << lightness << ": "
+        << Screenshot::of(home).save(QStringLiteral("signed-in-menu-bar")).toStdString();
 }
 
 TEST_F(WelcomeSignInScreenTest, AChatStartedAfterTheSignInIsAnsweredByTheHostedModel)

@@ -2,6 +2,7 @@
 
 #include "AppShell/SceneWindow.h"
 #include "AppShell/WindowCascade.h"
+#include "AppShell/WindowFrames.h"
 
 #include <QPointer>
 #include <QTest>
@@ -13,6 +14,38 @@
 // a new one opens.
 namespace vosk::screens {
 namespace {
+
+QList<SceneWindow*> sceneWindows()
+{
+    QList<SceneWindow*> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* scene = qobject_cast<SceneWindow*>(window); scene && scene->isVisible())
+            windows.append(scene);
+    }
+    return windows;
+}
+
+// A new window from the keyboard, shown by the X server; none when none
+// opened. The key goes to the window as the X server delivers a person's
+// keys, so the menu bar's shortcuts see it.
+SceneWindow* openNewWindowFrom(SceneWindow* front)
+{
+    if (!activate(front)) {
+        ADD_FAILURE() << "the window did not become active";
+        return nullptr;
+    }
+    const QList<SceneWindow*> before = sceneWindows();
+    QTest::keyClick(front->windowHandle(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    SceneWindow* opened = nullptr;
+    waitUntil([&] {
+        for (SceneWindow* window : sceneWindows()) {
+            if (!before.contains(window) && ScreenDisplay::shownFrame(window))
+                opened = window;
+        }
+        return opened != nullptr;
+    });
+    return opened;
+}
 
 class WindowChromeScreenTest : public ScreenTest<WindowChromeScreenTest> {
 public:
@@ -38,40 +71,6 @@ protected:
         return s_startingWindow;
     }
 
-    static QList<SceneWindow*> sceneWindows()
-    {
-        QList<SceneWindow*> windows;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* scene = qobject_cast<SceneWindow*>(window); scene && scene->isVisible())
-                windows.append(scene);
-        }
-        return windows;
-    }
-
-    // The key goes to the window as the X server delivers a person's keys,
-    // so the menu bar's shortcuts see it.
-    static void pressOnWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
-    {
-        ASSERT_TRUE(activate(window));
-        QTest::keyClick(window->windowHandle(), key, modifiers);
-    }
-
-    // A new window from the keyboard, shown by the X server; none when none opened.
-    static SceneWindow* openNewWindowFrom(SceneWindow* front)
-    {
-        const QList<SceneWindow*> before = sceneWindows();
-        pressOnWindow(front, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
-        SceneWindow* opened = nullptr;
-        waitUntil([&] {
-            for (SceneWindow* window : sceneWindows()) {
-                if (!before.contains(window) && ScreenDisplay::shownFrame(window))
-                    opened = window;
-            }
-            return opened != nullptr;
-        });
-        return opened;
-    }
-
     static void closeAllButTheStartingWindow()
     {
         for (SceneWindow* window : sceneWindows()) {
@@ -82,6 +81,13 @@ protected:
     }
 
     static inline QPointer<SceneWindow> s_startingWindow;
+};
+
+// Nobody signed in: every window shows the welcome screen, at its small
+// fixed size.
+class WelcomeWindowCascadeScreenTest : public ScreenTest<WelcomeWindowCascadeScreenTest> {
+public:
+    static ScreenSession::Options launchOptions() { return {.signedIn = false}; }
 };
 
 // Where a picture of the given size is sampled: a fraction of its width and height.
@@ -150,6 +156,33 @@ TEST_F(WindowChromeScreenTest, ANewWindowOpensOneStepBelowAndRightOfTheWindowItW
     EXPECT_EQ(secondFrame->topLeft(), firstFrame->topLeft() + step)
         << "the first at " << firstFrame->x() << "," << firstFrame->y() << ", the new one at " << secondFrame->x() << ","
         << secondFrame->y();
+}
+
+} // namespace vosk::screens
+
+namespace vosk::screens {
+
+// Each new window opens a step below and right of the last; the cascade
+// runs down a quarter of the screen past its middle, where a welcome
+// window's lower part would leave the screen: it is kept on it.
+TEST_F(WelcomeWindowCascadeScreenTest, NewWindowsCascadingDownTheScreenStayWholeOnIt)
+{
+    SceneWindow* last = waitFor<SceneWindow>();
+    ASSERT_TRUE(last);
+    const QRect screen(QPoint(0, 0), ScreenDisplay::screenSize);
+    // The cascade's seventh window would reach past the bottom.
+    for (int opened = 1; opened < 8; ++opened) {
+        SceneWindow* next = openNewWindowFrom(last);
+        ASSERT_TRUE(next) << "Ctrl+Alt+N opened no window " << opened;
+        std::optional<QRect> frame;
+        ASSERT_TRUE(waitUntil([&] {
+            frame = ScreenDisplay::shownFrame(next);
+            return frame && frame->size() == WindowFrames::welcomeSize;
+        })) << "window " << opened << " is not shown at the welcome size";
+        EXPECT_TRUE(screen.contains(*frame)) << "window " << opened << " at " << frame->x() << "," << frame->y()
+                                             << " and " << frame->width() << " × " << frame->height();
+        last = next;
+    }
 }
 
 } // namespace vosk::screens

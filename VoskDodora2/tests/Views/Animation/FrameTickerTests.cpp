@@ -3,7 +3,11 @@
 #include "Views/Animation/ReducedMotion.h"
 #include "Support/ManualAnimationClock.h"
 
+#include <QCoreApplication>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QSignalSpy>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWidget>
 
 #include <set>
@@ -92,6 +96,25 @@ TEST_F(FrameTickerTest, ARestStopsTheFramesUntilItsDateAndADatePassedAsksForNone
     EXPECT_TRUE(ticker.isRunning());
 }
 
+TEST_F(FrameTickerTest, ARestWaitingOnAScheduleThatIsReplacedEndsOnTheNewOne)
+{
+    // A schedule that keeps its work and never runs it, as a test's clock that is gone.
+    std::vector<std::function<void()>> neverRun;
+    ticker.setWakeSchedule([&](std::chrono::milliseconds, std::function<void()> work) { neverRun.push_back(std::move(work)); });
+    QWidget view;
+    FrameTicker::Subscription subscription = ticker.subscribe(&view, [](Date) {});
+    view.show();
+    animationClock.advance(20ms);
+    subscription.restUntil(ticker.now().addingSeconds(0.1));
+    ASSERT_TRUE(subscription.isResting());
+    ASSERT_EQ(neverRun.size(), 1u);
+
+    ticker.setWakeSchedule(animationClock.schedule());
+    animationClock.advance(120ms);
+    EXPECT_FALSE(subscription.isResting()) << "the rest still waits on the schedule that was replaced";
+    EXPECT_TRUE(ticker.isRunning());
+}
+
 TEST_F(FrameTickerTest, AHiddenParentOrADestroyedViewStopsIt)
 {
     QWidget window;
@@ -105,6 +128,35 @@ TEST_F(FrameTickerTest, AHiddenParentOrADestroyedViewStopsIt)
     EXPECT_TRUE(ticker.isRunning());
     delete child;
     EXPECT_FALSE(ticker.isRunning());
+}
+
+TEST_F(FrameTickerTest, AMinimizedWindowTakesNoFramesUntilItIsShownAgain)
+{
+    QWidget window;
+    auto* decoration = new QWidget(&window);
+    std::size_t frames = 0;
+    FrameTicker::Subscription subscription = ticker.subscribe(decoration, [&](Date) { ++frames; });
+    window.show();
+    ASSERT_TRUE(ticker.isRunning());
+
+    // As a window is minimized, the window system hides its widgets, which
+    // still count as visible; restored, it shows them again.
+    QHideEvent minimized;
+    QSpontaneKeyEvent::setSpontaneous(&minimized);
+    // Handed over as the window system's, as sendEvent would make it the application's.
+    QCoreApplication::instance()->notify(decoration, &minimized);
+    ASSERT_TRUE(decoration->isVisible());
+    EXPECT_FALSE(ticker.isRunning()) << "a minimized window still takes frames";
+    const std::size_t whileMinimized = frames;
+    animationClock.advance(50ms);
+    EXPECT_EQ(frames, whileMinimized);
+
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    QCoreApplication::instance()->notify(decoration, &restored);
+    EXPECT_TRUE(ticker.isRunning()) << "the restored window takes no frames";
+    animationClock.advance(50ms);
+    EXPECT_GT(frames, whileMinimized);
 }
 
 TEST_F(FrameTickerTest, SubscribersShareEachGridDateOnceAndMayLeaveDuringAFrame)
