@@ -11,7 +11,7 @@
 #include "Screens/Projects/NewProjectLocationSection.h"
 #include "Screens/Projects/PageActionButton.h"
 #include "Screens/Projects/SectionFooter.h"
-#include "Screens/Repositories/MiddleElidedLabel.h"
+#include "Views/Controls/MiddleElidedLabel.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/ProminentButton.h"
 #include "Views/Symbols/StandardColor.h"

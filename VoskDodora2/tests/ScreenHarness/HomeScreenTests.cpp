@@ -2,10 +2,10 @@
 
 #include "AppShell/SceneWindow.h"
 #include "Core/Backend/VoskAuth.h"
-#include "Screens/Home/HomeGreetingBottle.h"
-#include "Screens/Home/HomeGreetingCover.h"
+#include "Screens/HomeGreeting/HomeGreetingBottle.h"
+#include "Screens/HomeGreeting/HomeGreetingCover.h"
 #include "Screens/Home/ProjectListView.h"
-#include "Screens/Home/VoskBottleNoltView.h"
+#include "Screens/NoltBottle/VoskBottleNoltView.h"
 #include "Screens/Sidebar/SidebarContent.h"
 #include "Screens/Sidebar/ThreadListView.h"
 #include "ScreenHarness/ChatStarting.h"

@@ -9,7 +9,7 @@
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/Browser/BrowserAddressBar.h"
-#include "Screens/Sidebar/ColumnDivider.h"
+#include "Views/Controls/ColumnDivider.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
 #include "Views/Controls/NavigationStack.h"
