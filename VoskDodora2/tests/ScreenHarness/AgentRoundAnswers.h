@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeModelServer.h"
+#include "ScreenHarness/HeldModelAnswer.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
 
@@ -62,6 +63,13 @@ public:
             testsupport::FakeModelServer::eventStreamBody(testsupport::FakeModelServer::toolCallAnswerEvents(
                 format, QStringLiteral("call_") + toolName, toolName, arguments)),
             testsupport::ScriptedAnswer::eventStreamHeaders()));
+    }
+    // A round whose answer waits for the test, held open.
+    std::shared_ptr<HeldModelAnswer> pushHeld()
+    {
+        auto held = std::make_shared<HeldModelAnswer>();
+        push(HeldModelAnswer::holding(held));
+        return held;
     }
     bool allTaken() const { return m_answers->empty(); }
 

@@ -80,9 +80,7 @@ protected:
 
     static std::shared_ptr<HeldModelAnswer> scriptHeldAgentAnswer()
     {
-        auto stream = std::make_shared<HeldModelAnswer>();
-        agentAnswers().push(HeldModelAnswer::holding(stream));
-        return stream;
+        return agentAnswers().pushHeld();
     }
 
     static Written& written()

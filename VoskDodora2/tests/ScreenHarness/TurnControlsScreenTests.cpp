@@ -53,9 +53,7 @@ protected:
     // The agent's next round waits for the test, its answer held open.
     static std::shared_ptr<HeldModelAnswer> scriptHeldAgentAnswer()
     {
-        auto stream = std::make_shared<HeldModelAnswer>();
-        agentAnswers().push(HeldModelAnswer::holding(stream));
-        return stream;
+        return agentAnswers().pushHeld();
     }
 
     // A new chat of the project whose prompt went and whose turn waits on the

@@ -58,9 +58,7 @@ protected:
     // The agent's next round waits on an answer the test finishes.
     static std::shared_ptr<HeldModelAnswer> scriptHeldAgentAnswer()
     {
-        auto held = std::make_shared<HeldModelAnswer>();
-        agentAnswers().push(HeldModelAnswer::holding(held));
-        return held;
+        return agentAnswers().pushHeld();
     }
 
     // Typed and sent with Return once Send can take it.
