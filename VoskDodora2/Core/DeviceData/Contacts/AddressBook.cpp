@@ -5,6 +5,7 @@
 #include "Core/DeviceData/EdsWorker.h"
 
 #include <algorithm>
+#include <map>
 
 namespace vosk {
 
@@ -16,6 +17,16 @@ namespace {
 // address book not yet online answers from what it keeps and catches up
 // by itself.
 constexpr guint32 doNotWaitForConnection = guint32(-1);
+
+// The clients opened so far, by source uid, kept for the life of the worker
+// thread as the calendars' and task lists' are: opening an address book
+// costs the service several calls, and a client already open answers at
+// once. Only the EdsWorker thread touches it.
+std::map<QString, GObjectRef<EBookClient>>& openClients()
+{
+    static auto* clients = new std::map<QString, GObjectRef<EBookClient>>;
+    return *clients;
+}
 
 QString text(const char* utf8)
 {
@@ -97,11 +108,16 @@ EBookClient* AddressBook::client()
 {
     if (m_client)
         return m_client.get();
-    GError* error = nullptr;
-    EClient* connected = connectBookClient(m_source.get(), doNotWaitForConnection, &error);
-    if (!connected)
-        throwError(error);
-    m_client = adoptGObject(E_BOOK_CLIENT(connected));
+    std::map<QString, GObjectRef<EBookClient>>& clients = openClients();
+    auto open = clients.find(uid());
+    if (open == clients.end()) {
+        GError* error = nullptr;
+        EClient* connected = connectBookClient(m_source.get(), doNotWaitForConnection, &error);
+        if (!connected)
+            throwError(error);
+        open = clients.emplace(uid(), adoptGObject(E_BOOK_CLIENT(connected))).first;
+    }
+    m_client = open->second;
     return m_client.get();
 }
 

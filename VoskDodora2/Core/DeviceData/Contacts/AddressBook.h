@@ -15,8 +15,9 @@ namespace vosk {
 
 using OwnedContact = GObjectRef<EContact>;
 
-// One address book of the source registry, connected on first use, for the
-// length of one store operation. Only on the Evolution Data Server thread.
+// One address book of the source registry, for the length of one store
+// operation; its client is opened on first use and kept open for the next
+// operations. Only on the Evolution Data Server thread.
 class AddressBook {
 public:
     // The enabled address books the person shared (every one when `shared`

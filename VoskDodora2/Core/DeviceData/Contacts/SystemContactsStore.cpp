@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace vosk {
@@ -51,6 +53,53 @@ OwnedQuery nameQuery(const QByteArray& words)
     return OwnedQuery(e_book_query_or(std::size(fields), fields, true));
 }
 
+// How many of a national number's last digits the address book looks for in
+// the stored text before it compares numbers.
+constexpr qsizetype endingDigitCount = 4;
+
+// The letters on the key of each digit, for numbers written in words.
+const char* const lettersOnKey[] = {"", "", "abc", "def", "ghi", "jkl", "mno", "pqrs", "tuv", "wxyz"};
+
+// A pattern of the stored text (lower case, as the address book keeps it
+// for searching) that every way of writing a number ending in these digits
+// matches: each digit as itself, a letter on its key or any character past
+// ASCII (the digits of other scripts), with no ASCII digit between them or
+// right after the last, as an extension or a second number starts with a
+// mark of its own. None for a national number that is not digits.
+std::optional<QByteArray> numberEndingPattern(const QByteArray& nationalNumber)
+{
+    if (nationalNumber.isEmpty()
+        || !std::all_of(nationalNumber.begin(), nationalNumber.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    QList<QByteArray> digits;
+    for (char digit : nationalNumber.right(endingDigitCount))
+        digits.append("(?:[" + QByteArray(1, digit) + lettersOnKey[digit - '0'] + "]|[^\\x00-\\x7f])");
+    return digits.join("[^0-9]*") + "(?![0-9])";
+}
+
+// The address book compares numbers by parsing every stored one, which
+// takes it far longer than any other test. Its own pattern test of the
+// number's last digits comes first, so that only the few numbers it lets
+// through are parsed; the comparison alone decides which of them match.
+OwnedQuery nationalNumberQuery(const gchar* international)
+{
+    OwnedQuery equal(e_book_query_field_test(E_CONTACT_TEL, E_BOOK_QUERY_EQUALS_NATIONAL_PHONE_NUMBER, international));
+    EPhoneNumber* asked = e_phone_number_from_string(international, nullptr, nullptr);
+    if (!asked)
+        return equal;
+    gchar* national = e_phone_number_get_national_number(asked);
+    e_phone_number_free(asked);
+    const std::optional<QByteArray> ending = numberEndingPattern(QByteArray(national));
+    g_free(national);
+    if (!ending)
+        return equal;
+    EBookQuery* tests[] = {
+        e_book_query_field_test(E_CONTACT_TEL, E_BOOK_QUERY_REGEX_NORMAL, ending->constData()),
+        equal.release(),
+    };
+    return OwnedQuery(e_book_query_and(std::size(tests), tests, true));
+}
+
 // A number the phone library can read is compared as a number, in its
 // international form, whatever way it was written; other text is looked for
 // inside the stored numbers.
@@ -60,8 +109,7 @@ OwnedQuery phoneQuery(const QByteArray& number)
         if (EPhoneNumber* parsed = e_phone_number_from_string(number.constData(), nullptr, nullptr)) {
             gchar* international = e_phone_number_to_string(parsed, E_PHONE_NUMBER_FORMAT_E164);
             e_phone_number_free(parsed);
-            OwnedQuery query(
-                e_book_query_field_test(E_CONTACT_TEL, E_BOOK_QUERY_EQUALS_NATIONAL_PHONE_NUMBER, international));
+            OwnedQuery query = nationalNumberQuery(international);
             g_free(international);
             return query;
         }
