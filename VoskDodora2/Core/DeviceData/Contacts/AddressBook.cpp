@@ -1,6 +1,7 @@
 #include "Core/DeviceData/Contacts/AddressBook.h"
 
 #include "Core/DeviceData/Contacts/AddressBookError.h"
+#include "Core/DeviceData/Contacts/ContactSearches.h"
 #include "Core/DeviceData/EdsClientConnection.h"
 #include "Core/DeviceData/EdsWorker.h"
 
@@ -121,21 +122,9 @@ EBookClient* AddressBook::client()
     return m_client.get();
 }
 
-std::vector<ContactRecord> AddressBook::records(EBookQuery* query)
+void AddressBook::search(ContactSearches& searches, EBookQuery* query)
 {
-    gchar* expression = e_book_query_to_string(query);
-    GSList* contacts = nullptr;
-    GError* error = nullptr;
-    const bool found = e_book_client_get_contacts_sync(client(), expression, &contacts, nullptr, &error);
-    g_free(expression);
-    if (!found)
-        throwError(error);
-    std::vector<ContactRecord> list;
-    const QString bookUid = uid();
-    for (GSList* item = contacts; item; item = item->next)
-        list.push_back(ContactRecord::fromContact(static_cast<EContact*>(item->data), bookUid));
-    g_slist_free_full(contacts, g_object_unref);
-    return list;
+    searches.start(client(), query, uid());
 }
 
 OwnedContact AddressBook::contact(const QString& contactUid)

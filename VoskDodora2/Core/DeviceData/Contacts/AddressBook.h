@@ -13,6 +13,8 @@
 
 namespace vosk {
 
+class ContactSearches;
+
 using OwnedContact = GObjectRef<EContact>;
 
 // One address book of the source registry, for the length of one store
@@ -35,8 +37,8 @@ public:
     QString uid() const;
     bool isReadOnly();
 
-    // The records of the contacts the query matches, in the book's order.
-    std::vector<ContactRecord> records(EBookQuery* query);
+    // Starts the search of the book for the contacts the query matches.
+    void search(ContactSearches& searches, EBookQuery* query);
     // None when the book has no contact with that uid.
     OwnedContact contact(const QString& contactUid);
     // The uid the book gave the contact.

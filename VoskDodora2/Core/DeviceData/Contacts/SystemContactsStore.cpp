@@ -1,6 +1,8 @@
 #include "Core/DeviceData/Contacts/SystemContactsStore.h"
 
 #include "Core/DeviceData/Contacts/AddressBook.h"
+#include "Core/DeviceData/Contacts/AddressBookError.h"
+#include "Core/DeviceData/Contacts/ContactSearches.h"
 #include "Core/DeviceData/DeviceAccessControl.h"
 #include "Core/DeviceData/DeviceToolError.h"
 #include "Core/DeviceData/EdsWorker.h"
@@ -132,18 +134,33 @@ std::vector<OwnedQuery> findQueries(const QString& query)
     return queries;
 }
 
+// Every test of every address book is asked at once; the answers are
+// taken in the order of the tests, and of the books within each.
 std::vector<ContactRecord> findInAddressBooks(const QString& query, const SharedBooks& shared)
 {
     std::vector<AddressBook> books = AddressBook::all(shared);
+    const std::vector<OwnedQuery> tests = findQueries(query);
+    ContactSearches searches;
+    for (const OwnedQuery& test : tests) {
+        for (AddressBook& book : books) {
+            try {
+                book.search(searches, test.get());
+            } catch (const AddressBookError&) {
+                // A book that cannot be opened fails the find as it did
+                // when each search waited for the one before: only if no
+                // search started before it failed first.
+                searches.answers();
+                throw;
+            }
+        }
+    }
     std::vector<ContactRecord> found;
     QSet<QString> taken;
-    for (const OwnedQuery& test : findQueries(query)) {
-        for (AddressBook& book : books) {
-            for (ContactRecord& record : book.records(test.get())) {
-                if (!taken.contains(record.id)) {
-                    taken.insert(record.id);
-                    found.push_back(std::move(record));
-                }
+    for (std::vector<ContactRecord>& answer : searches.answers()) {
+        for (ContactRecord& record : answer) {
+            if (!taken.contains(record.id)) {
+                taken.insert(record.id);
+                found.push_back(std::move(record));
             }
         }
     }
