@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <map>
 #include <stdexcept>
 
 using duzudevi::Json;
@@ -335,4 +336,57 @@ TEST_F(ContactsService, ThePersonsStoreReachesTheAddressBooksTheyShared)
     EXPECT_EQ(find(), Json({{"contacts", Json::array()}, {"limited", true}}));
     answers.setAllowedSubset(duzudevi::DeviceIntegrationKind::contacts, std::nullopt);
     EXPECT_EQ(find(), Json({{"contacts", Json::array({contact})}, {"limited", false}}));
+}
+
+// Each way of asking: a name in another case or without its accents, part of
+// a name, an e-mail address in capitals, and phone numbers however they were
+// written (spaced, bracketed, in words, in full-width digits; one with an
+// extension is another number); the matches of each kind in the order of the kinds, and of the
+// address books by name within each.
+TEST_F(ContactsService, FindMatchesEveryKindOfQueryAndKeepsTheOrderOfItsTests)
+{
+    const QString unique = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString first = addAddressBook(QStringLiteral("Test book 1 ") + unique);
+    const QString second = addAddressBook(QStringLiteral("Test book 2 ") + unique);
+    const auto create = [](const QString& book, const char* changes) {
+        return idOf(answer(QStringList{book}, "create", QString::fromUtf8(changes))["created"]);
+    };
+    const std::map<QString, std::string> names = {
+        {create(first, R"({"given_name": "José", "family_name": "Álvarez",
+            "emails": [{"value": "jose.alvarez@example.org"}], "phones": [{"value": "+34 912 345 678"}]})"), "José"},
+        {create(first, R"({"given_name": "Ann", "family_name": "Lee", "phones": [{"value": "(202) 555-0147"}]})"), "Ann"},
+        {create(first, R"({"organization": "Flowers Inc", "phones": [{"value": "1-800-FLOWERS"}]})"), "Flowers Inc"},
+        {create(first, R"({"given_name": "Wen", "phones": [{"value": "+1 ２０２ ５５５ ０１９８"}]})"), "Wen"},
+        {create(first, R"({"given_name": "Eli", "phones": [{"value": "+1 202 555 0123 ext. 45"}]})"), "Eli"},
+        {create(second, R"({"given_name": "Desk", "family_name": "+1 202 555 0147"})"), "Desk"},
+    };
+    const auto found = [&](const char* query) {
+        const Json contacts = answer(QStringList{first, second}, "find",
+                                     QStringLiteral(R"({"query": "%1"})").arg(QString::fromUtf8(query)))["contacts"];
+        std::vector<std::string> named;
+        for (const Json& contact : contacts)
+            named.push_back(names.at(idOf(contact)));
+        return named;
+    };
+    using Names = std::vector<std::string>;
+    const std::vector<std::pair<const char*, Names>> cases = {
+        {"jose", {"José"}},
+        {"ÁLVAREZ", {"José"}},
+        {"varez", {"José"}},
+        {"flowers", {"Flowers Inc"}},
+        {"JOSE.ALVAREZ@EXAMPLE.ORG", {"José"}},
+        {"alvarez@example.org", {}},
+        {"+34 912 345 678", {"José"}},
+        {"+34912345678", {"José"}},
+        {"+1 202 555 0147", {"Desk", "Ann"}},
+        {"202 555 0147", {"Desk", "Ann"}},
+        {"555 0147", {"Desk"}},
+        {"+1 800 356 9377", {"Flowers Inc"}},
+        {"+1 202 555 0198", {"Wen"}},
+        {"+1 202 555 0123", {}},
+        {"+1 202 555 0123 ext. 45", {}},
+        {"nobody", {}},
+    };
+    for (const auto& [query, expected] : cases)
+        EXPECT_EQ(found(query), expected) << query;
 }
