@@ -10,7 +10,6 @@ ContactSearches::ContactSearches()
     : m_context(g_main_context_new())
     , m_cancellable(g_cancellable_new())
 {
-    g_main_context_push_thread_default(m_context);
 }
 
 ContactSearches::~ContactSearches()
@@ -21,7 +20,6 @@ ContactSearches::~ContactSearches()
         g_slist_free_full(search.contacts, g_object_unref);
         g_clear_error(&search.error);
     }
-    g_main_context_pop_thread_default(m_context);
     g_object_unref(m_cancellable);
     g_main_context_unref(m_context);
 }
@@ -31,7 +29,12 @@ void ContactSearches::start(EBookClient* client, EBookQuery* query, const QStrin
     Search& search = m_searches.emplace_back();
     search.bookUid = bookUid;
     gchar* expression = e_book_query_to_string(query);
+    // The answer comes to the main context that is the thread's own when
+    // the search starts; only then, so that clients opened in between keep
+    // the thread's usual one for their notices.
+    g_main_context_push_thread_default(m_context);
     e_book_client_get_contacts(client, expression, m_cancellable, &ContactSearches::answered, &search);
+    g_main_context_pop_thread_default(m_context);
     g_free(expression);
 }
 
