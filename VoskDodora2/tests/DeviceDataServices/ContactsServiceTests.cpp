@@ -9,10 +9,15 @@
 #include "Json/JsonText.h"
 #include "RunTask.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
 #include <QScopeGuard>
+#include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <clocale>
 #include <map>
 #include <stdexcept>
@@ -68,6 +73,30 @@ QString addVCard(const QString& bookUid, const QString& vcard)
         return bookUid + QLatin1Char('/') + book->add(contact.get());
     };
     return runTask(EdsWorker::shared().run<QString>(std::move(job)));
+}
+
+// Ends the address book service of the tests' private bus, as a crash
+// would, and waits until the worker thread has heard of it. The bus starts
+// the service again on the next call.
+void endAddressBookService()
+{
+    const QString service = QStringLiteral("org.gnome.evolution.dataserver.AddressBook10");
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    const uint pid = bus->servicePid(service).value();
+    ASSERT_NE(pid, 0u);
+    ASSERT_EQ(kill(pid_t(pid), SIGTERM), 0);
+    const QDeadlineTimer deadline(std::chrono::seconds(20));
+    while (bus->isServiceRegistered(service).value() && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_FALSE(bus->isServiceRegistered(service).value());
+    // The clients hear of it through the worker thread's main context.
+    std::function<bool()> settle = [] {
+        QThread::msleep(200);
+        while (g_main_context_iteration(g_main_context_get_thread_default(), FALSE)) {
+        }
+        return true;
+    };
+    runTask(EdsWorker::shared().run<bool>(std::move(settle)));
 }
 
 // Each test works in address books of its own. They stay until the test
@@ -389,4 +418,15 @@ TEST_F(ContactsService, FindMatchesEveryKindOfQueryAndKeepsTheOrderOfItsTests)
     };
     for (const auto& [query, expected] : cases)
         EXPECT_EQ(found(query), expected) << query;
+}
+
+// The service ends (a crash, an update); the next find opens the address
+// books anew instead of asking the clients of the service that ended.
+TEST_F(ContactsService, AFindAfterTheServiceEndedOpensTheAddressBooksAnew)
+{
+    const QStringList shared{newAddressBook()};
+    const Json created = answer(shared, "create", R"({"given_name": "Ada", "family_name": "Byron"})")["created"];
+    ASSERT_EQ(answer(shared, "find", R"({"query": "Byron"})")["contacts"], Json::array({created}));
+    endAddressBookService();
+    EXPECT_EQ(answer(shared, "find", R"({"query": "Byron"})")["contacts"], Json::array({created}));
 }

@@ -29,6 +29,17 @@ std::map<QString, GObjectRef<EBookClient>>& openClients()
     return *clients;
 }
 
+// A client whose backend went away (the service ended) never answers again:
+// it is forgotten, so that the next operation opens its address book anew.
+void forgetClient(EClient* client, gpointer)
+{
+    std::map<QString, GObjectRef<EBookClient>>& clients = openClients();
+    const auto found = std::find_if(clients.begin(), clients.end(),
+                                    [client](const auto& open) { return E_CLIENT(open.second.get()) == client; });
+    if (found != clients.end())
+        clients.erase(found);
+}
+
 QString text(const char* utf8)
 {
     return QString::fromUtf8(utf8 ? utf8 : "");
@@ -116,6 +127,7 @@ EBookClient* AddressBook::client()
         EClient* connected = connectBookClient(m_source.get(), doNotWaitForConnection, &error);
         if (!connected)
             throwError(error);
+        g_signal_connect(connected, "backend-died", G_CALLBACK(forgetClient), nullptr);
         open = clients.emplace(uid(), adoptGObject(E_BOOK_CLIENT(connected))).first;
     }
     m_client = open->second;
