@@ -10,10 +10,10 @@
 
 namespace vosk {
 
-// Searches of address books asked all at once: each address book answers
-// on a thread of its own, so the whole takes about as long as the slowest
-// search, not as long as all of them one after another. Only on the
-// Evolution Data Server thread, from which it must not be moved.
+// Searches of address books asked all at once: the client library asks each
+// from a thread of its pool and the service answers them side by side, so
+// the whole takes about as long as the slowest search, not as long as all of
+// them one after another. Only on the Evolution Data Server thread.
 class ContactSearches {
 public:
     ContactSearches();

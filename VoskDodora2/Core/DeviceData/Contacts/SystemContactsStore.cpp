@@ -10,7 +10,6 @@
 #include <QSet>
 
 #include <algorithm>
-
 #include <functional>
 
 namespace vosk {
@@ -56,7 +55,9 @@ OwnedQuery nameQuery(const QByteArray& words)
 }
 
 // How many of a national number's last digits the address book looks for in
-// the stored text before it compares numbers.
+// the stored text before it compares numbers. Only the last ones: reading a
+// number can rewrite its first digits (a trunk prefix that stands for others),
+// never its last.
 constexpr qsizetype endingDigitCount = 4;
 
 // The letters on the key of each digit, for numbers written in words.
