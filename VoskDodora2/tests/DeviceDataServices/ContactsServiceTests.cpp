@@ -9,11 +9,17 @@
 #include "Json/JsonText.h"
 #include "RunTask.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
 #include <QScopeGuard>
+#include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <clocale>
+#include <map>
 #include <stdexcept>
 
 using duzudevi::Json;
@@ -67,6 +73,30 @@ QString addVCard(const QString& bookUid, const QString& vcard)
         return bookUid + QLatin1Char('/') + book->add(contact.get());
     };
     return runTask(EdsWorker::shared().run<QString>(std::move(job)));
+}
+
+// Ends the address book service of the tests' private bus, as a crash
+// would, and waits until the worker thread has heard of it. The bus starts
+// the service again on the next call.
+void endAddressBookService()
+{
+    const QString service = QStringLiteral("org.gnome.evolution.dataserver.AddressBook10");
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    const uint pid = bus->servicePid(service).value();
+    ASSERT_NE(pid, 0u);
+    ASSERT_EQ(kill(pid_t(pid), SIGTERM), 0);
+    const QDeadlineTimer deadline(std::chrono::seconds(20));
+    while (bus->isServiceRegistered(service).value() && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_FALSE(bus->isServiceRegistered(service).value());
+    // The clients hear of it through the worker thread's main context.
+    std::function<bool()> settle = [] {
+        QThread::msleep(200);
+        while (g_main_context_iteration(g_main_context_get_thread_default(), FALSE)) {
+        }
+        return true;
+    };
+    runTask(EdsWorker::shared().run<bool>(std::move(settle)));
 }
 
 // Each test works in address books of its own. They stay until the test
@@ -335,4 +365,68 @@ TEST_F(ContactsService, ThePersonsStoreReachesTheAddressBooksTheyShared)
     EXPECT_EQ(find(), Json({{"contacts", Json::array()}, {"limited", true}}));
     answers.setAllowedSubset(duzudevi::DeviceIntegrationKind::contacts, std::nullopt);
     EXPECT_EQ(find(), Json({{"contacts", Json::array({contact})}, {"limited", false}}));
+}
+
+// Each way of asking: a name in another case or without its accents, part of
+// a name, an e-mail address in capitals, and phone numbers however they were
+// written (spaced, bracketed, in words, in full-width digits; one with an
+// extension is another number); the matches of each kind in the order of the kinds, and of the
+// address books by name within each.
+TEST_F(ContactsService, FindMatchesEveryKindOfQueryAndKeepsTheOrderOfItsTests)
+{
+    const QString unique = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString first = addAddressBook(QStringLiteral("Test book 1 ") + unique);
+    const QString second = addAddressBook(QStringLiteral("Test book 2 ") + unique);
+    const auto create = [](const QString& book, const char* changes) {
+        return idOf(answer(QStringList{book}, "create", QString::fromUtf8(changes))["created"]);
+    };
+    const std::map<QString, std::string> names = {
+        {create(first, R"({"given_name": "José", "family_name": "Álvarez",
+            "emails": [{"value": "jose.alvarez@example.org"}], "phones": [{"value": "+34 912 345 678"}]})"), "José"},
+        {create(first, R"({"given_name": "Ann", "family_name": "Lee", "phones": [{"value": "(202) 555-0147"}]})"), "Ann"},
+        {create(first, R"({"organization": "Flowers Inc", "phones": [{"value": "1-800-FLOWERS"}]})"), "Flowers Inc"},
+        {create(first, R"({"given_name": "Wen", "phones": [{"value": "+1 ２０２ ５５５ ０１９８"}]})"), "Wen"},
+        {create(first, R"({"given_name": "Eli", "phones": [{"value": "+1 202 555 0123 ext. 45"}]})"), "Eli"},
+        {create(second, R"({"given_name": "Desk", "family_name": "+1 202 555 0147"})"), "Desk"},
+    };
+    const auto found = [&](const char* query) {
+        const Json contacts = answer(QStringList{first, second}, "find",
+                                     QStringLiteral(R"({"query": "%1"})").arg(QString::fromUtf8(query)))["contacts"];
+        std::vector<std::string> named;
+        for (const Json& contact : contacts)
+            named.push_back(names.at(idOf(contact)));
+        return named;
+    };
+    using Names = std::vector<std::string>;
+    const std::vector<std::pair<const char*, Names>> cases = {
+        {"jose", {"José"}},
+        {"ÁLVAREZ", {"José"}},
+        {"varez", {"José"}},
+        {"flowers", {"Flowers Inc"}},
+        {"JOSE.ALVAREZ@EXAMPLE.ORG", {"José"}},
+        {"alvarez@example.org", {}},
+        {"+34 912 345 678", {"José"}},
+        {"+34912345678", {"José"}},
+        {"+1 202 555 0147", {"Desk", "Ann"}},
+        {"202 555 0147", {"Desk", "Ann"}},
+        {"555 0147", {"Desk"}},
+        {"+1 800 356 9377", {"Flowers Inc"}},
+        {"+1 202 555 0198", {"Wen"}},
+        {"+1 202 555 0123", {}},
+        {"+1 202 555 0123 ext. 45", {}},
+        {"nobody", {}},
+    };
+    for (const auto& [query, expected] : cases)
+        EXPECT_EQ(found(query), expected) << query;
+}
+
+// The service ends (a crash, an update); the next find opens the address
+// books anew instead of asking the clients of the service that ended.
+TEST_F(ContactsService, AFindAfterTheServiceEndedOpensTheAddressBooksAnew)
+{
+    const QStringList shared{newAddressBook()};
+    const Json created = answer(shared, "create", R"({"given_name": "Ada", "family_name": "Byron"})")["created"];
+    ASSERT_EQ(answer(shared, "find", R"({"query": "Byron"})")["contacts"], Json::array({created}));
+    endAddressBookService();
+    EXPECT_EQ(answer(shared, "find", R"({"query": "Byron"})")["contacts"], Json::array({created}));
 }

@@ -1,10 +1,12 @@
 #include "Core/DeviceData/Contacts/AddressBook.h"
 
 #include "Core/DeviceData/Contacts/AddressBookError.h"
+#include "Core/DeviceData/Contacts/ContactSearches.h"
 #include "Core/DeviceData/EdsClientConnection.h"
 #include "Core/DeviceData/EdsWorker.h"
 
 #include <algorithm>
+#include <map>
 
 namespace vosk {
 
@@ -16,6 +18,27 @@ namespace {
 // address book not yet online answers from what it keeps and catches up
 // by itself.
 constexpr guint32 doNotWaitForConnection = guint32(-1);
+
+// The clients opened so far, by source uid, kept for the life of the worker
+// thread as the calendars' and task lists' are: opening an address book
+// costs the service several calls, and a client already open answers at
+// once. Only the EdsWorker thread touches it.
+std::map<QString, GObjectRef<EBookClient>>& openClients()
+{
+    static auto* clients = new std::map<QString, GObjectRef<EBookClient>>;
+    return *clients;
+}
+
+// A client whose backend went away (the service ended) never answers again:
+// it is forgotten, so that the next operation opens its address book anew.
+void forgetClient(EClient* client, gpointer)
+{
+    std::map<QString, GObjectRef<EBookClient>>& clients = openClients();
+    const auto found = std::find_if(clients.begin(), clients.end(),
+                                    [client](const auto& open) { return E_CLIENT(open.second.get()) == client; });
+    if (found != clients.end())
+        clients.erase(found);
+}
 
 QString text(const char* utf8)
 {
@@ -97,29 +120,23 @@ EBookClient* AddressBook::client()
 {
     if (m_client)
         return m_client.get();
-    GError* error = nullptr;
-    EClient* connected = connectBookClient(m_source.get(), doNotWaitForConnection, &error);
-    if (!connected)
-        throwError(error);
-    m_client = adoptGObject(E_BOOK_CLIENT(connected));
+    std::map<QString, GObjectRef<EBookClient>>& clients = openClients();
+    auto open = clients.find(uid());
+    if (open == clients.end()) {
+        GError* error = nullptr;
+        EClient* connected = connectBookClient(m_source.get(), doNotWaitForConnection, &error);
+        if (!connected)
+            throwError(error);
+        g_signal_connect(connected, "backend-died", G_CALLBACK(forgetClient), nullptr);
+        open = clients.emplace(uid(), adoptGObject(E_BOOK_CLIENT(connected))).first;
+    }
+    m_client = open->second;
     return m_client.get();
 }
 
-std::vector<ContactRecord> AddressBook::records(EBookQuery* query)
+void AddressBook::search(ContactSearches& searches, EBookQuery* query)
 {
-    gchar* expression = e_book_query_to_string(query);
-    GSList* contacts = nullptr;
-    GError* error = nullptr;
-    const bool found = e_book_client_get_contacts_sync(client(), expression, &contacts, nullptr, &error);
-    g_free(expression);
-    if (!found)
-        throwError(error);
-    std::vector<ContactRecord> list;
-    const QString bookUid = uid();
-    for (GSList* item = contacts; item; item = item->next)
-        list.push_back(ContactRecord::fromContact(static_cast<EContact*>(item->data), bookUid));
-    g_slist_free_full(contacts, g_object_unref);
-    return list;
+    searches.start(client(), query, uid());
 }
 
 OwnedContact AddressBook::contact(const QString& contactUid)

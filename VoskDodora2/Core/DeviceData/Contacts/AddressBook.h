@@ -13,10 +13,13 @@
 
 namespace vosk {
 
+class ContactSearches;
+
 using OwnedContact = GObjectRef<EContact>;
 
-// One address book of the source registry, connected on first use, for the
-// length of one store operation. Only on the Evolution Data Server thread.
+// One address book of the source registry, for the length of one store
+// operation; its client is opened on first use and kept open for the next
+// operations. Only on the Evolution Data Server thread.
 class AddressBook {
 public:
     // The enabled address books the person shared (every one when `shared`
@@ -34,8 +37,8 @@ public:
     QString uid() const;
     bool isReadOnly();
 
-    // The records of the contacts the query matches, in the book's order.
-    std::vector<ContactRecord> records(EBookQuery* query);
+    // Starts the search of the book for the contacts the query matches.
+    void search(ContactSearches& searches, EBookQuery* query);
     // None when the book has no contact with that uid.
     OwnedContact contact(const QString& contactUid);
     // The uid the book gave the contact.

@@ -1,12 +1,15 @@
 #include "Core/DeviceData/Contacts/SystemContactsStore.h"
 
 #include "Core/DeviceData/Contacts/AddressBook.h"
+#include "Core/DeviceData/Contacts/AddressBookError.h"
+#include "Core/DeviceData/Contacts/ContactSearches.h"
 #include "Core/DeviceData/DeviceAccessControl.h"
 #include "Core/DeviceData/DeviceToolError.h"
 #include "Core/DeviceData/EdsWorker.h"
 
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 namespace vosk {
@@ -51,6 +54,55 @@ OwnedQuery nameQuery(const QByteArray& words)
     return OwnedQuery(e_book_query_or(std::size(fields), fields, true));
 }
 
+// How many of a national number's last digits the address book looks for in
+// the stored text before it compares numbers. Only the last ones: reading a
+// number can rewrite its first digits (a trunk prefix that stands for others),
+// never its last.
+constexpr qsizetype endingDigitCount = 4;
+
+// The letters on the key of each digit, for numbers written in words.
+const char* const lettersOnKey[] = {"", "", "abc", "def", "ghi", "jkl", "mno", "pqrs", "tuv", "wxyz"};
+
+// A pattern of the stored text (lower case, as the address book keeps it
+// for searching) that every way of writing a number ending in these digits
+// matches: each digit as itself, a letter on its key or any character past
+// ASCII (the digits of other scripts), with no ASCII digit between them or
+// right after the last, as an extension or a second number starts with a
+// mark of its own. None for a national number that is not digits.
+std::optional<QByteArray> numberEndingPattern(const QByteArray& nationalNumber)
+{
+    if (nationalNumber.isEmpty()
+        || !std::all_of(nationalNumber.begin(), nationalNumber.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    QList<QByteArray> digits;
+    for (char digit : nationalNumber.right(endingDigitCount))
+        digits.append("(?:[" + QByteArray(1, digit) + lettersOnKey[digit - '0'] + "]|[^\\x00-\\x7f])");
+    return digits.join("[^0-9]*") + "(?![0-9])";
+}
+
+// The address book compares numbers by parsing every stored one, which
+// takes it far longer than any other test. Its own pattern test of the
+// number's last digits comes first, so that only the few numbers it lets
+// through are parsed; the comparison alone decides which of them match.
+OwnedQuery nationalNumberQuery(const gchar* international)
+{
+    OwnedQuery equal(e_book_query_field_test(E_CONTACT_TEL, E_BOOK_QUERY_EQUALS_NATIONAL_PHONE_NUMBER, international));
+    EPhoneNumber* asked = e_phone_number_from_string(international, nullptr, nullptr);
+    if (!asked)
+        return equal;
+    gchar* national = e_phone_number_get_national_number(asked);
+    e_phone_number_free(asked);
+    const std::optional<QByteArray> ending = numberEndingPattern(QByteArray(national));
+    g_free(national);
+    if (!ending)
+        return equal;
+    EBookQuery* tests[] = {
+        e_book_query_field_test(E_CONTACT_TEL, E_BOOK_QUERY_REGEX_NORMAL, ending->constData()),
+        equal.release(),
+    };
+    return OwnedQuery(e_book_query_and(std::size(tests), tests, true));
+}
+
 // A number the phone library can read is compared as a number, in its
 // international form, whatever way it was written; other text is looked for
 // inside the stored numbers.
@@ -60,8 +112,7 @@ OwnedQuery phoneQuery(const QByteArray& number)
         if (EPhoneNumber* parsed = e_phone_number_from_string(number.constData(), nullptr, nullptr)) {
             gchar* international = e_phone_number_to_string(parsed, E_PHONE_NUMBER_FORMAT_E164);
             e_phone_number_free(parsed);
-            OwnedQuery query(
-                e_book_query_field_test(E_CONTACT_TEL, E_BOOK_QUERY_EQUALS_NATIONAL_PHONE_NUMBER, international));
+            OwnedQuery query = nationalNumberQuery(international);
             g_free(international);
             return query;
         }
@@ -84,18 +135,33 @@ std::vector<OwnedQuery> findQueries(const QString& query)
     return queries;
 }
 
+// Every test of every address book is asked at once; the answers are
+// taken in the order of the tests, and of the books within each.
 std::vector<ContactRecord> findInAddressBooks(const QString& query, const SharedBooks& shared)
 {
     std::vector<AddressBook> books = AddressBook::all(shared);
+    const std::vector<OwnedQuery> tests = findQueries(query);
+    ContactSearches searches;
+    for (const OwnedQuery& test : tests) {
+        for (AddressBook& book : books) {
+            try {
+                book.search(searches, test.get());
+            } catch (const AddressBookError&) {
+                // A book that cannot be opened fails the find as it did
+                // when each search waited for the one before: only if no
+                // search started before it failed first.
+                searches.answers();
+                throw;
+            }
+        }
+    }
     std::vector<ContactRecord> found;
     QSet<QString> taken;
-    for (const OwnedQuery& test : findQueries(query)) {
-        for (AddressBook& book : books) {
-            for (ContactRecord& record : book.records(test.get())) {
-                if (!taken.contains(record.id)) {
-                    taken.insert(record.id);
-                    found.push_back(std::move(record));
-                }
+    for (std::vector<ContactRecord>& answer : searches.answers()) {
+        for (ContactRecord& record : answer) {
+            if (!taken.contains(record.id)) {
+                taken.insert(record.id);
+                found.push_back(std::move(record));
             }
         }
     }

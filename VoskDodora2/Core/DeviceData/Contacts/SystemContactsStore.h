@@ -11,7 +11,8 @@
 namespace vosk {
 
 // The contacts store over Evolution Data Server's address books. Every call
-// runs as one job on the EdsWorker thread; it keeps nothing between calls.
+// runs as one job on the EdsWorker thread; of a call only the address books'
+// open clients are kept for the next.
 class SystemContactsStore : public ContactsStore {
 public:
     // sharedAddressBooks: the uids of the address books the person shared;

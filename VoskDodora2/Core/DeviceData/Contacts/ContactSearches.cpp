@@ -1,0 +1,68 @@
+#include "Core/DeviceData/Contacts/ContactSearches.h"
+
+#include "Core/DeviceData/Contacts/AddressBookError.h"
+
+#include <algorithm>
+
+namespace vosk {
+
+ContactSearches::ContactSearches()
+    : m_context(g_main_context_new())
+    , m_cancellable(g_cancellable_new())
+{
+}
+
+ContactSearches::~ContactSearches()
+{
+    g_cancellable_cancel(m_cancellable);
+    waitForAll();
+    for (Search& search : m_searches) {
+        g_slist_free_full(search.contacts, g_object_unref);
+        g_clear_error(&search.error);
+    }
+    g_object_unref(m_cancellable);
+    g_main_context_unref(m_context);
+}
+
+void ContactSearches::start(EBookClient* client, EBookQuery* query, const QString& bookUid)
+{
+    Search& search = m_searches.emplace_back();
+    search.bookUid = bookUid;
+    gchar* expression = e_book_query_to_string(query);
+    // The answer comes to the main context that is the thread's own when
+    // the search starts; only then, so that clients opened in between keep
+    // the thread's usual one for their notices.
+    g_main_context_push_thread_default(m_context);
+    e_book_client_get_contacts(client, expression, m_cancellable, &ContactSearches::answered, &search);
+    g_main_context_pop_thread_default(m_context);
+    g_free(expression);
+}
+
+void ContactSearches::answered(GObject* client, GAsyncResult* result, gpointer search)
+{
+    auto* answer = static_cast<Search*>(search);
+    e_book_client_get_contacts_finish(E_BOOK_CLIENT(client), result, &answer->contacts, &answer->error);
+    answer->answered = true;
+}
+
+void ContactSearches::waitForAll()
+{
+    while (std::any_of(m_searches.begin(), m_searches.end(), [](const Search& search) { return !search.answered; }))
+        g_main_context_iteration(m_context, TRUE);
+}
+
+std::vector<std::vector<ContactRecord>> ContactSearches::answers()
+{
+    waitForAll();
+    std::vector<std::vector<ContactRecord>> found;
+    for (const Search& search : m_searches) {
+        if (search.error)
+            throw AddressBookError(search.error);
+        std::vector<ContactRecord>& records = found.emplace_back();
+        for (GSList* item = search.contacts; item; item = item->next)
+            records.push_back(ContactRecord::fromContact(static_cast<EContact*>(item->data), search.bookUid));
+    }
+    return found;
+}
+
+} // namespace vosk
