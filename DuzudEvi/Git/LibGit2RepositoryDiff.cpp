@@ -1,6 +1,7 @@
 #include "Git/LibGit2RepositoryDiff.h"
 
 #include "Git/DiffStatText.h"
+#include "Git/IndexTreeId.h"
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryRevision.h"
 #include "Git/ReusedIndex.h"
@@ -95,6 +96,16 @@ DiffHandle workingFolderDiff(git_repository* repository, const ReusedIndex& inde
     return narrowedIndexToWorkingFolder(repository, index.get(), std::move(suspects), options);
 }
 
+// The tree against the index; nothing to compare when their ids say they match.
+DiffHandle treeToIndexDiff(git_repository* repository, git_tree* tree, git_index* index, const git_diff_options& options)
+{
+    if (treeMatchesIndex(tree, index))
+        return emptyDiff(repository, options);
+    return takeHandle<DiffHandle>("diff_tree_to_index", [repository, tree, index, &options](git_diff** diff) {
+        return git_diff_tree_to_index(diff, repository, tree, index, &options);
+    });
+}
+
 // What git_diff_tree_to_workdir_with_index gives (the tree against the index,
 // merged with the index against the working folder), the tree compared while
 // the working files are statted.
@@ -103,9 +114,7 @@ DiffHandle treeToWorkingFolderDiff(git_repository* repository, const ReusedIndex
 {
     DiffHandle staged;
     const auto compareTree = [&staged, repository, tree, &index, &options] {
-        staged = takeHandle<DiffHandle>("diff_tree_to_index", [repository, tree, &index, &options](git_diff** diff) {
-            return git_diff_tree_to_index(diff, repository, tree, index.get(), &options);
-        });
+        staged = treeToIndexDiff(repository, tree, index.get(), options);
     };
     std::optional<std::vector<std::string>> suspects =
         workingFolderSuspects(repository, index.get(), index.fileWritten(), UntrackedNames::skipped, compareTree);

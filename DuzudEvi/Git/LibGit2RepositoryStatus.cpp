@@ -1,6 +1,8 @@
 #include "Git/LibGit2RepositoryStatus.h"
 
+#include "Git/IndexTreeId.h"
 #include "Git/LibGit2Repository.h"
+#include "Git/LibGit2RepositoryDiff.h"
 #include "Git/ReusedIndex.h"
 #include "Git/WorkingFolderSuspects.h"
 
@@ -132,16 +134,21 @@ void addNarrowedWorkingEntries(GitStatus& status, git_repository* repository, st
 void addChanges(GitStatus& status, git_repository* repository)
 {
     const ReusedIndex index(repository);
-    // The staged changes are read while the working files are statted.
+    // The staged changes are read while the working files are statted; there
+    // are none when HEAD's tree and the index have the same id.
     StatusListHandle staged;
-    const auto readStaged = [&staged, repository] { staged = stagedStatusList(repository); };
+    const auto readStaged = [&staged, repository, &index] {
+        if (!treeMatchesIndex(headTree(repository).get(), index.get()))
+            staged = stagedStatusList(repository);
+    };
     std::optional<std::vector<std::string>> suspects =
         workingFolderSuspects(repository, index.get(), index.fileWritten(), UntrackedNames::listed, readStaged);
     if (!suspects) {
         addStatusEntries(status, statusList(repository, GIT_STATUS_SHOW_INDEX_AND_WORKDIR, wholeStatusFlags, {}));
         return;
     }
-    addStatusEntries(status, staged);
+    if (staged)
+        addStatusEntries(status, staged);
     addNarrowedWorkingEntries(status, repository, *suspects);
 }
 

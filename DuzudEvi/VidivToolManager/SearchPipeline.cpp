@@ -63,6 +63,17 @@ struct SearchPipeline::Shared {
     SearchSlot& slot(size_t index) { return queue[index - firstIndex]; }
     bool hasWork() const { return nextToSearch < foundCount() && nextToSearch < firstIndex + searchLookahead; }
     bool isFinished() const { return walkDone && nextToSearch >= foundCount(); }
+    // Whether waking the thread taking the results pays: a whole batch is
+    // ready at the front, or the front is ready and nothing is left to
+    // search. Waking it for each few files cost a switch of threads each
+    // time, which on few cores is taken from the searching threads.
+    bool isWorthTaking()
+    {
+        size_t ready = 0;
+        while (ready < queue.size() && ready < searchTakeBatch && queue[ready].result)
+            ++ready;
+        return ready == searchTakeBatch || (ready > 0 && isFinished());
+    }
 };
 
 SearchPipeline::SearchPipeline(const SearchRegex& regex, SearchedFile::Rules rules, unsigned threadCount)
@@ -143,7 +154,7 @@ void SearchPipeline::searchFiles(Shared& shared) const
         lock.lock();
         for (size_t index = first; index < end; ++index)
             shared.slot(index).result = std::move(results[index - first]);
-        if (first == shared.firstIndex)
+        if (shared.isWorthTaking())
             shared.resultReady.notify_one();
     }
 }
