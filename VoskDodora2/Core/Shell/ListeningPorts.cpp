@@ -29,7 +29,6 @@ namespace vosk {
 
 namespace {
 
-constexpr std::size_t groupMemberLimit = 512;
 // Reading descriptor folders is kernel work that scales over cores; below
 // this many processes a thread costs more than it saves.
 constexpr std::size_t membersPerScanner = 64;
@@ -193,7 +192,7 @@ std::set<quint16> portsHeldBy(const std::vector<pid_t>& members, const Listening
 // namespace's table, so the table alone keeps sandboxed ports out.
 std::vector<quint16> listeningPorts(pid_t group)
 {
-    const std::vector<pid_t> members = processGroupMembers(group, groupMemberLimit);
+    const std::vector<pid_t> members = processGroupMembers(group, processGroupMemberLimit);
     if (members.empty())
         return {};
     const ListeningSockets sockets = listeningSockets();
