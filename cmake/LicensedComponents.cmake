@@ -15,3 +15,17 @@ function(tarnwick_licensed_component name package)
   endif()
   set_property(GLOBAL APPEND PROPERTY TARNWICK_LICENSED_COMPONENTS "${name}" "${copyright}" "${component_LICENSE}")
 endfunction()
+
+# A component the application ships as files of its own resources, vendored
+# from outside Debian, with its licence file beside them.
+# tarnwick_vendored_component(<display name> <licence file> LICENSE <name>)
+function(tarnwick_vendored_component name license_file)
+  cmake_parse_arguments(PARSE_ARGV 2 component "" "LICENSE" "")
+  if(NOT component_LICENSE)
+    message(FATAL_ERROR "Name the licence of ${name} with LICENSE")
+  endif()
+  if(NOT EXISTS "${license_file}")
+    message(FATAL_ERROR "The licence of ${name} is read from ${license_file}, which is missing")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TARNWICK_LICENSED_COMPONENTS "${name}" "${license_file}" "${component_LICENSE}")
+endfunction()

@@ -1,6 +1,7 @@
 // A build step: writes the licence text of each component the build links or
-// ships, made from its package's copyright file, and the list of rows
-// (licenses.json) the application reads.
+// ships, made from its package's copyright file (or, for a vendored
+// component, its own licence file, which passes through unchanged), and the
+// list of rows (licenses.json) the application reads.
 //
 // Usage: LicenseTextsGenerator <output folder> <common licences folder>
 //            (<display name> <resource name> <copyright file> <licence>)...

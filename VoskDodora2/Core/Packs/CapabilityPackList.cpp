@@ -1,7 +1,7 @@
 #include "Core/Packs/CapabilityPack.h"
 
-#include "Core/Packs/EmptyPack.h"
 #include "Core/Packs/FloorPack.h"
+#include "Core/Packs/GamePack.h"
 #include "Core/Packs/IOSAppPack.h"
 #include "Core/Packs/RoadmapPack.h"
 #include "Core/Packs/WebAppPack.h"
@@ -18,8 +18,7 @@ PackList makePacks()
         std::make_shared<FloorPack>(),
         std::make_shared<IOSAppPack>(),
         std::make_shared<WebAppPack>(),
-        // The game pack joins in this place.
-        std::make_shared<EmptyPack>(PackScope::forRepoType(RepoType::game)),
+        std::make_shared<GamePack>(),
         std::make_shared<RoadmapPack>(),
     };
 }

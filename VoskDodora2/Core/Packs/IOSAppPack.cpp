@@ -1,7 +1,6 @@
 #include "Core/Packs/IOSAppPack.h"
 
 #include "Core/Analytics/ChatAnalytics.h"
-#include "Core/Application/AppResources.h"
 #include "Core/Build/BuildLayout.h"
 #include "Core/BuildMachines/DeviceInstallLink.h"
 #include "Core/ToolCalls/ToolCallThreads.h"
@@ -23,7 +22,6 @@
 #include "Core/XcodeProjects/XcodeProjectTools.h"
 
 #include <chrono>
-#include <map>
 
 namespace vosk {
 
@@ -34,14 +32,6 @@ using duzudevi::AgentTool;
 using duzudevi::Json;
 
 const QString openSimulatorName = QStringLiteral("open_simulator");
-
-QStringList keysOf(const std::vector<RepositoryProbe>& repositories)
-{
-    QStringList keys;
-    for (const RepositoryProbe& repository : repositories)
-        keys.append(repository.key);
-    return keys;
-}
 
 std::optional<QString> textArgument(const Json& parameters, const char* key)
 {
@@ -74,15 +64,7 @@ const QSet<QString>& IOSAppPack::toolNames() const
 
 const std::vector<Skill>& IOSAppPack::skills()
 {
-    // Once for each resources folder: the app has one, tests name their own.
-    static std::mutex mutex;
-    static std::map<QString, std::vector<Skill>> byFolder;
-    const QString folder = AppResources::folder();
-    const std::scoped_lock guard(mutex);
-    auto found = byFolder.find(folder);
-    if (found == byFolder.end())
-        found = byFolder.emplace(folder, Skill::load(QStringLiteral("ios"))).first;
-    return found->second;
+    return Skill::loadOnce(QStringLiteral("ios"));
 }
 
 std::optional<QList<TemplateFile>> IOSAppPack::projectTemplate(const QString& projectName) const
@@ -101,7 +83,7 @@ std::optional<QString> IOSAppPack::iconURL(const RepositoryProbe& repository) co
 
 PackOutput IOSAppPack::output(const std::vector<RepositoryProbe>& repositories, const ProjectProbe&) const
 {
-    const QStringList keys = keysOf(repositories);
+    const QStringList keys = RepositoryProbe::keysOf(repositories);
     PackOutput output;
     output.tools = {XcodeBuildTool::definition(keys), openSimulatorDefinition(keys), XcodeRunCommand::definition()};
     if (std::optional<Json> installLink = DeviceInstallLink::definition(keys))
@@ -115,10 +97,10 @@ PackOutput IOSAppPack::output(const std::vector<RepositoryProbe>& repositories, 
     if (withProject.empty()) {
         output.promptSections.append(HostedPrompts::currentText(PromptBlock::iosAppNoProjectTools));
     } else {
-        for (Json& definition : XcodeProjectTools::toolDefinitions(keysOf(withProject)))
+        for (Json& definition : XcodeProjectTools::toolDefinitions(RepositoryProbe::keysOf(withProject)))
             output.tools.push_back(std::move(definition));
         output.promptSections.append(HostedPrompts::currentText(PromptBlock::iosAppProjectTools));
-        for (Json& definition : AppImageTools::generateAppIconTool(keysOf(withProject)))
+        for (Json& definition : AppImageTools::generateAppIconTool(RepositoryProbe::keysOf(withProject)))
             output.tools.push_back(std::move(definition));
         output.promptSections.append(HostedPrompts::currentText(PromptBlock::iosAppImageTools));
     }

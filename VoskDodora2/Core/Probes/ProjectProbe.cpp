@@ -40,4 +40,14 @@ std::vector<RepositoryProbe> ProjectProbe::repositoryProbes(RepoType type) const
     return matching;
 }
 
+std::optional<RepositoryProbe> ProjectProbe::repository(const QString& key, const QString& folder) const
+{
+    const QString standardizedFolder = duzudevi::Paths::standardized(folder);
+    for (const RepositoryProbe& candidate : repositories) {
+        if (candidate.key == key || duzudevi::Paths::standardized(candidate.url) == standardizedFolder)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
 } // namespace vosk

@@ -23,6 +23,9 @@ struct ProjectProbe {
     static ProjectProbe make(const duzudevi::AgentScope& scope);
 
     std::vector<RepositoryProbe> repositoryProbes(RepoType type) const;
+    // The probe of the repository with the key or in the folder; none when the
+    // scope reaches no such repository.
+    std::optional<RepositoryProbe> repository(const QString& key, const QString& folder) const;
 
     bool operator==(const ProjectProbe&) const = default;
 };

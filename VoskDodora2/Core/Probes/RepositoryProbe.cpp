@@ -183,4 +183,12 @@ std::vector<RepositoryProbe> RepositoryProbe::probeFolder(const QString& owner, 
     return probes;
 }
 
+QStringList RepositoryProbe::keysOf(const std::vector<RepositoryProbe>& repositories)
+{
+    QStringList keys;
+    for (const RepositoryProbe& repository : repositories)
+        keys.append(repository.key);
+    return keys;
+}
+
 } // namespace vosk

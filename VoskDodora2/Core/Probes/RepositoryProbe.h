@@ -44,6 +44,8 @@ struct RepositoryProbe {
     static RepositoryProbe make(const QString& ownerKey, const QString& owner, const QMap<QString, RepoType>& repoTypes,
                                 const std::optional<QString>& keyPrefix);
 
+    // The keys of the probes, in their order.
+    static QStringList keysOf(const std::vector<RepositoryProbe>& repositories);
     // The Game template's files the folder lacks, in template order; without an
     // engine "game.json" and the common files, without looking.
     static QStringList missingTemplateFiles(const QString& repositoryFolder, std::optional<GameEngine> engine);

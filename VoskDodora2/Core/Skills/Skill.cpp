@@ -11,6 +11,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace vosk {
 namespace {
@@ -69,6 +71,18 @@ std::vector<Skill> Skill::load(const QString& group)
     }
     std::stable_sort(loaded.begin(), loaded.end(), [](const Skill& a, const Skill& b) { return a.id < b.id; });
     return loaded;
+}
+
+const std::vector<Skill>& Skill::loadOnce(const QString& group)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<QString, QString>, std::vector<Skill>> loaded;
+    const std::pair key{AppResources::folder(), group};
+    const std::scoped_lock guard(mutex);
+    auto found = loaded.find(key);
+    if (found == loaded.end())
+        found = loaded.emplace(key, load(group)).first;
+    return found->second;
 }
 
 QMap<QString, QString> Skill::parseFrontMatter(const QString& text)

@@ -25,6 +25,9 @@ struct Skill {
     // The skills of one group ("ios", "game", "game3d") of the resources'
     // "Skills" folder, ordered by id; problems leave skills out, never fail.
     static std::vector<Skill> load(const QString& group);
+    // The same, read once for each group and resources folder (the app has
+    // one; tests name their own) and kept; safe from any thread.
+    static const std::vector<Skill>& loadOnce(const QString& group);
 
     // The "key: value" lines between two "---" lines at the top of a SKILL.md.
     static QMap<QString, QString> parseFrontMatter(const QString& text);

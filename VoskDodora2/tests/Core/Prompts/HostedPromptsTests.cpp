@@ -200,7 +200,10 @@ TEST(PromptBlockTextTests, TheShippedResourcesHoldEveryBlock)
     EXPECT_EQ(PromptBlocks::builtInTexts().size(), duzudevi::EnumStrings<PromptBlock>::values.size());
     for (const PromptBlock block : {PromptBlock::general, PromptBlock::aboutMac, PromptBlock::projectsMac,
                                     PromptBlock::shell, PromptBlock::chatFileLinks, PromptBlock::iosAppMac,
-                                    PromptBlock::websiteMac, PromptBlock::websiteApiKeysMac, PromptBlock::websitePreviewMac})
+                                    PromptBlock::websiteMac, PromptBlock::websiteApiKeysMac, PromptBlock::websitePreviewMac,
+                                    PromptBlock::gameMac, PromptBlock::gameEmpty, PromptBlock::game2D, PromptBlock::game3D,
+                                    PromptBlock::gameTemplate, PromptBlock::gameOther, PromptBlock::gameSkills2D,
+                                    PromptBlock::gameSkills3D})
         EXPECT_FALSE(PromptBlocks::builtInText(block).trimmed().isEmpty()) << duzudevi::enumToString(block).toStdString();
     // The skills listing follows directly under its heading.
     EXPECT_TRUE(PromptBlocks::builtInText(PromptBlock::iosAppSkills).endsWith("SKILLS"));
