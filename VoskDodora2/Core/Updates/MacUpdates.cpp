@@ -114,6 +114,12 @@ void MacUpdates::loadPlugin()
     duzudevi::launchTask(this, action, [this] { return startPlugin(); });
 }
 
+void MacUpdates::loadPluginForTesting(const QString& path)
+{
+    m_environment.pluginPath = path;
+    loadPlugin();
+}
+
 QCoro::Task<> MacUpdates::startPlugin()
 {
     QPointer<MacUpdates> self(this);

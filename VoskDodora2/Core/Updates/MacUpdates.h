@@ -69,6 +69,8 @@ public:
 
     // Loads, keeps and starts the plug-in; once.
     void loadPlugin();
+    // The same from another path than the build's: the screen tests' modules.
+    void loadPluginForTesting(const QString& path);
     QCoro::Task<> checkForUpdates();
     QCoro::Task<> refreshRequestHeaders();
     void restartTokenRenewal();
