@@ -9,9 +9,14 @@
 namespace tarnwick::updater {
 
 TarnwickUpdater::TarnwickUpdater()
-    : m_decisions(buildSettings(), m_clock)
+    : TarnwickUpdater(buildSettings())
+{
+}
+
+TarnwickUpdater::TarnwickUpdater(const UpdaterSettings& settings)
+    : m_decisions(settings, m_clock)
     , m_dialogs(new UpdateDialogs(this))
-    , m_cycle(new UpdateCycle(buildSettings(), m_clock, m_decisions, *m_dialogs, &Relaunch::relaunchThisApplication,
+    , m_cycle(new UpdateCycle(settings, m_clock, m_decisions, *m_dialogs, &Relaunch::relaunchThisApplication,
                               SkippedVersion(SkippedVersion::defaultFilePath()), this))
 {
     connect(m_cycle, &UpdateCycle::canCheckChanged, this, &TarnwickUpdater::canCheckForUpdatesChanged);

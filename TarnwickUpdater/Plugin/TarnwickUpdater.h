@@ -37,6 +37,8 @@ signals:
     void canCheckForUpdatesChanged();
 
 private:
+    explicit TarnwickUpdater(const UpdaterSettings& settings);
+
     SystemUpdaterClock m_clock;
     UpdaterDecisions m_decisions;
     UpdateDialogs* m_dialogs;

@@ -1,4 +1,5 @@
 #include "RunTask.h"
+#include "ScopedEnvironmentVariable.h"
 #include "ScopedUserDefaults.h"
 #include "Support/ManualSleeps.h"
 #include "Support/ScopedBackendConfiguration.h"
@@ -86,9 +87,9 @@ TEST_F(UpdaterModuleTest, TheHostsHeadersAndChecksReachTheFeedAndCanCheckFollows
     testing::UpdateService service;
     testing::TemporaryInstall install;
     testsupport::TemporaryFolder data;
-    qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    qputenv("TARNWICK_UPDATER_TEST_FEED_URL", service.feedUrl().toUtf8());
-    qputenv("TARNWICK_UPDATER_TEST_PROGRAM", install.programPath().toUtf8());
+    const testsupport::ScopedEnvironmentVariable dataFolder("XDG_DATA_HOME", data.path().toUtf8());
+    const testsupport::ScopedEnvironmentVariable feedUrl("TARNWICK_UPDATER_TEST_FEED_URL", service.feedUrl().toUtf8());
+    const testsupport::ScopedEnvironmentVariable program("TARNWICK_UPDATER_TEST_PROGRAM", install.programPath().toUtf8());
     const QByteArray archive = install.archiveOf(QStringLiteral("9.0.0"));
     const QByteArray feed = testing::UpdateService::feedOf(
         "9.0.0", service.url("/Tarnwick-9.0.0.tar.gz"), archive,
