@@ -4,7 +4,7 @@
 // size during the download (VmHWM, reset through /proc/self/clear_refs first)
 // at most 16 MB above the resident size before it.
 
-#include "Updater/UpdateRequests.h"
+#include "Transfer/UpdateRequests.h"
 
 #include "TemporaryFolder.h"
 

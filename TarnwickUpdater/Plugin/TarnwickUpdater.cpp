@@ -2,9 +2,9 @@
 
 #include "Dialogs/UpdateDialogs.h"
 #include "Plugin/BuildSettings.h"
-#include "Updater/Relaunch.h"
+#include "Install/Relaunch.h"
 #include "Updater/UpdateCycle.h"
-#include "Updater/UpdateRequests.h"
+#include "Transfer/UpdateRequests.h"
 
 namespace tarnwick::updater {
 

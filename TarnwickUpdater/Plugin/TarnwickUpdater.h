@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Updates/UpdaterPlugin.h"
-#include "Updater/SystemUpdaterClock.h"
+#include "Foundation/SystemUpdaterClock.h"
 #include "Updater/UpdaterDecisions.h"
 
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Updater/UpdaterClock.h"
+#include "Foundation/UpdaterClock.h"
 
 #include <chrono>
 #include <functional>

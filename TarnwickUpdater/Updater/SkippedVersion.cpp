@@ -1,6 +1,6 @@
 #include "Updater/SkippedVersion.h"
 
-#include "Updater/UpdaterLog.h"
+#include "Foundation/UpdaterLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "Updater/UpdateCycle.h"
 
-#include "Updater/ArchiveInstall.h"
-#include "Updater/FeedSignature.h"
-#include "Updater/UpdateFeed.h"
-#include "Updater/UpdateRequests.h"
-#include "Updater/UpdaterLog.h"
-#include "Updater/VersionOrder.h"
+#include "Install/ArchiveInstall.h"
+#include "Feed/FeedSignature.h"
+#include "Feed/UpdateFeed.h"
+#include "Transfer/UpdateRequests.h"
+#include "Foundation/UpdaterLog.h"
+#include "Feed/VersionOrder.h"
 
 #include <QDir>
 #include <QPointer>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Updater/FeedItem.h"
+#include "Feed/FeedItem.h"
 #include "Updater/SkippedVersion.h"
-#include "Updater/UpdateFailure.h"
-#include "Updater/UpdaterClock.h"
+#include "Foundation/UpdateFailure.h"
+#include "Foundation/UpdaterClock.h"
 #include "Updater/UpdaterDecisions.h"
 #include "Updater/UpdaterSettings.h"
 #include "Updater/UpdateUserInterface.h"
-#include "Updater/UserInstall.h"
+#include "Install/UserInstall.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #include "Updater/UpdaterDecisions.h"
 
 #include "Updater/HostValues.h"
-#include "Updater/SameHostCheck.h"
+#include "Feed/SameHostCheck.h"
 
 namespace tarnwick::updater {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Updater/FeedItem.h"
+#include "Feed/FeedItem.h"
 #include "Updater/IdleWait.h"
-#include "Updater/UpdaterError.h"
+#include "Feed/UpdaterError.h"
 #include "Updater/UpdaterSettings.h"
 
 #include <QMap>

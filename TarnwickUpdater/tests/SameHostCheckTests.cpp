@@ -1,5 +1,5 @@
-#include "Updater/SameHostCheck.h"
-#include "Updater/UrlHostText.h"
+#include "Feed/SameHostCheck.h"
+#include "Feed/UrlHostText.h"
 
 #include <gtest/gtest.h>
 

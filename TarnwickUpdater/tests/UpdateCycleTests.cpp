@@ -3,9 +3,9 @@
 #include "RunTask.h"
 #include "TestSigning.h"
 #include "UpdateTestParts.h"
-#include "Updater/Relaunch.h"
+#include "Install/Relaunch.h"
 #include "Updater/UpdateCycle.h"
-#include "Updater/UpdateRequests.h"
+#include "Transfer/UpdateRequests.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 #include "TestSigning.h"
-#include "Updater/FeedSignature.h"
-#include "Updater/UpdateFailure.h"
-#include "Updater/UpdateFeed.h"
+#include "Feed/FeedSignature.h"
+#include "Foundation/UpdateFailure.h"
+#include "Feed/UpdateFeed.h"
 #include "Updater/UpdaterSettings.h"
-#include "Updater/VersionOrder.h"
+#include "Feed/VersionOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Updater/UpdateFailure.h"
+#include "Foundation/UpdateFailure.h"
 
 namespace tarnwick::updater {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Updater/UpdateFailure.h"
-#include "Updater/UserInstall.h"
+#include "Foundation/UpdateFailure.h"
+#include "Install/UserInstall.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "Updater/VersionOrder.h"
+#include "Feed/VersionOrder.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "Updater/UrlHostText.h"
+#include "Feed/UrlHostText.h"
 
 namespace tarnwick::updater {
 namespace {

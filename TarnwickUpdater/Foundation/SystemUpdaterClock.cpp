@@ -1,4 +1,4 @@
-#include "Updater/SystemUpdaterClock.h"
+#include "Foundation/SystemUpdaterClock.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "Updater/Relaunch.h"
+#include "Install/Relaunch.h"
 
-#include "Updater/UpdaterLog.h"
+#include "Foundation/UpdaterLog.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "Updater/UserInstall.h"
+#include "Install/UserInstall.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "Updater/UpdateRequests.h"
+#include "Transfer/UpdateRequests.h"
 
-#include "Updater/Sha256Stream.h"
+#include "Transfer/Sha256Stream.h"
 
 #include <QFile>
 #include <QNetworkReply>

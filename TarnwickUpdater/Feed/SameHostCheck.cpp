@@ -1,6 +1,6 @@
-#include "Updater/SameHostCheck.h"
+#include "Feed/SameHostCheck.h"
 
-#include "Updater/UrlHostText.h"
+#include "Feed/UrlHostText.h"
 
 #include <QStringList>
 

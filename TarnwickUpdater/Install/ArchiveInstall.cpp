@@ -1,4 +1,4 @@
-#include "Updater/ArchiveInstall.h"
+#include "Install/ArchiveInstall.h"
 
 #include <QDir>
 #include <QFileInfo>

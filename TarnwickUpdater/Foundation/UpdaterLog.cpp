@@ -1,4 +1,4 @@
-#include "Updater/UpdaterLog.h"
+#include "Foundation/UpdaterLog.h"
 
 namespace tarnwick::updater {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Updater/UpdateFailure.h"
+#include "Foundation/UpdateFailure.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "Updater/Sha256Stream.h"
+#include "Transfer/Sha256Stream.h"
 
 #include <openssl/evp.h>
 

@@ -1,4 +1,4 @@
-#include "Updater/FeedSignature.h"
+#include "Feed/FeedSignature.h"
 
 #include <openssl/evp.h>
 

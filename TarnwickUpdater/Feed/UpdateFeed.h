@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Updater/FeedItem.h"
+#include "Feed/FeedItem.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "Updater/UpdateFeed.h"
+#include "Feed/UpdateFeed.h"
 
-#include "Updater/UpdateFailure.h"
-#include "Updater/VersionOrder.h"
+#include "Foundation/UpdateFailure.h"
+#include "Feed/VersionOrder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Updater/FeedItem.h"
-#include "Updater/UpdaterError.h"
+#include "Feed/FeedItem.h"
+#include "Feed/UpdaterError.h"
 
 #include <QMap>
 #include <QString>
