@@ -116,6 +116,7 @@ TEST_F(UpdateCycleTest, RefusesWhatDoesNotVerifyAndLeavesTheInstallAsItWas)
     };
     const QString unsignedFeed = QStringLiteral("The update information isn't signed by Tarnwick, so it was ignored.");
     const QString damaged = QStringLiteral("The downloaded update is damaged. Nothing was installed.");
+    const QString notInstalled = QStringLiteral("The update couldn't be installed. Tarnwick was left as it was.");
     const QString archiveUrl = m_service.url(archivePath(QStringLiteral("0.2.0")));
     const std::vector<Case> cases{
         {"feed changed after signing",
@@ -161,6 +162,20 @@ TEST_F(UpdateCycleTest, RefusesWhatDoesNotVerifyAndLeavesTheInstallAsItWas)
              m_service.serve(archivePath(QStringLiteral("0.2.0")), archive.left(archive.size() - 10));
          },
          damaged, QStringLiteral("bytes, not")},
+        {"a signed archive that is not an install",
+         [&] {
+             const QByteArray archive = m_install.archiveWithoutMarkerOf(QStringLiteral("0.2.0"));
+             m_service.serve(archivePath(QStringLiteral("0.2.0")), archive);
+             m_service.publishFeed(testing::UpdateService::feedOf("0.2.0", archiveUrl, archive));
+         },
+         notInstalled, QStringLiteral("it has no .tarnwick-user-install")},
+        {"a signed archive that does not unpack",
+         [&] {
+             const QByteArray archive = "not a tar.gz";
+             m_service.serve(archivePath(QStringLiteral("0.2.0")), archive);
+             m_service.publishFeed(testing::UpdateService::feedOf("0.2.0", archiveUrl, archive));
+         },
+         notInstalled, QStringLiteral("unpacking failed")},
         {"an older version", [&] { publish(QStringLiteral("0.0.9")); }, QStringLiteral("Tarnwick 0.1.0 is the newest version."),
          QStringLiteral("left out 0.0.9: not newer than 0.1.0")},
         {"the same version", [&] { publish(QStringLiteral("0.1.0")); }, QStringLiteral("Tarnwick 0.1.0 is the newest version."),

@@ -86,9 +86,21 @@ QStringList TemporaryInstall::rootEntries() const
 
 QByteArray TemporaryInstall::archiveOf(const QString& version) const
 {
+    return archive(version, true);
+}
+
+QByteArray TemporaryInstall::archiveWithoutMarkerOf(const QString& version) const
+{
+    return archive(version, false);
+}
+
+QByteArray TemporaryInstall::archive(const QString& version, bool withMarker) const
+{
     testsupport::TemporaryFolder staging;
     const QString tree = staging.filePath(QStringLiteral("tree"));
     writeInstall(tree, version);
+    if (!withMarker)
+        QFile::remove(tree + QStringLiteral("/.tarnwick-user-install"));
     const QString archive = staging.filePath(QStringLiteral("update.tar.gz"));
     if (QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-czf"), archive, QStringLiteral("-C"), tree, QStringLiteral(".")})
         != 0)

@@ -54,9 +54,12 @@ public:
 
     // A .tar.gz of an install of the version whose program records its starts here.
     QByteArray archiveOf(const QString& version) const;
+    // The same without the marker of a user install: not an install at all.
+    QByteArray archiveWithoutMarkerOf(const QString& version) const;
 
 private:
     void writeInstall(const QString& folder, const QString& version) const;
+    QByteArray archive(const QString& version, bool withMarker) const;
 
     testsupport::TemporaryFolder m_root;
 };
