@@ -86,7 +86,7 @@ void UpdateCycle::check(bool userInitiated)
         return;
     const QString feedUrl = m_decisions.effectiveFeedUrl();
     if (feedUrl.isEmpty()) {
-        fail(notConfigured(), userInitiated);
+        fail(checkAction, notConfigured(), userInitiated);
         return;
     }
     setPhase(Phase::checking);
@@ -95,22 +95,27 @@ void UpdateCycle::check(bool userInitiated)
     m_requests->fetch(QUrl(feedUrl), feedMaximumBytes, [self, feedUrl, userInitiated](UpdateRequests::Answer feed) {
         if (!self)
             return;
-        if (feed.failure) {
-            self->fail(*feed.failure, userInitiated);
-            return;
-        }
-        self->m_requests->fetch(QUrl(feedUrl + QStringLiteral(".sig")), signatureMaximumBytes,
-                                [self, feedUrl, userInitiated, body = feed.body](UpdateRequests::Answer signature) {
-                                    if (!self)
-                                        return;
-                                    if (signature.failure) {
-                                        self->fail(UpdateFailure::unsignedFeed(signature.failure->detail()),
-                                                   userInitiated);
-                                        return;
-                                    }
-                                    self->verifyAndChoose(feedUrl, body, signature.body, userInitiated);
-                                });
+        if (feed.failure)
+            self->fail(checkAction, *feed.failure, userInitiated);
+        else
+            self->fetchSignature(feedUrl, feed.body, userInitiated);
     });
+}
+
+void UpdateCycle::fetchSignature(const QString& feedUrl, const QByteArray& feed, bool userInitiated)
+{
+    QPointer<UpdateCycle> self(this);
+    const QUrl signatureUrl(feedUrl + QStringLiteral(".sig"));
+    m_requests->fetch(signatureUrl, signatureMaximumBytes,
+                      [self, feedUrl, feed, userInitiated](UpdateRequests::Answer signature) {
+                          if (!self)
+                              return;
+                          if (signature.failure)
+                              self->fail(checkAction, UpdateFailure::unsignedFeed(signature.failure->detail()),
+                                         userInitiated);
+                          else
+                              self->verifyAndChoose(feedUrl, feed, signature.body, userInitiated);
+                      });
 }
 
 void UpdateCycle::verifyAndChoose(const QString& feedUrl, const QByteArray& feed, const QByteArray& signature,
@@ -141,7 +146,7 @@ void UpdateCycle::verifyAndChoose(const QString& feedUrl, const QByteArray& feed
         }
         offerWithNotes(*newest);
     } catch (const UpdateFailure& failure) {
-        fail(failure, userInitiated);
+        fail(checkAction, failure, userInitiated);
     }
 }
 
@@ -196,7 +201,7 @@ void UpdateCycle::chosen(const FeedItem& item, OfferChoice choice)
     // Looked up again: the install may have changed while the offer was open.
     const std::optional<InstallLocation> location = UserInstall::locate(m_settings.programPath);
     if (!location) {
-        fail(UpdateFailure::notInstalled(QStringLiteral("the install is not this user's")), true);
+        fail(installAction, UpdateFailure::notInstalled(QStringLiteral("the install is not this user's")), true);
         return;
     }
     download(item, *location);
@@ -206,7 +211,7 @@ void UpdateCycle::download(FeedItem item, InstallLocation location)
 {
     const QString workFolder = UserInstall::makeWorkFolder(location);
     if (workFolder.isEmpty()) {
-        fail(noWorkFolder(location.prefix), true);
+        fail(installAction, noWorkFolder(location.prefix), true);
         return;
     }
     setPhase(Phase::downloading);
@@ -221,7 +226,7 @@ void UpdateCycle::download(FeedItem item, InstallLocation location)
             return;
         if (failure) {
             QDir(workFolder).removeRecursively();
-            self->fail(*failure, true);
+            self->fail(installAction, *failure, true);
             return;
         }
         self->setPhase(Phase::readyToInstall);
@@ -252,7 +257,7 @@ void UpdateCycle::install(InstallLocation location, QString workFolder)
         if (!self)
             return;
         if (failure) {
-            self->fail(*failure, true);
+            self->fail(installAction, *failure, true);
             return;
         }
         logInfo(installAction, QStringLiteral("installed into ") + location.prefix);
@@ -272,10 +277,10 @@ void UpdateCycle::relaunchWhenIdle(const QString& programPath)
         relaunch();
 }
 
-void UpdateCycle::fail(const UpdateFailure& failure, bool tellThePerson)
+void UpdateCycle::fail(const QString& action, const UpdateFailure& failure, bool tellThePerson)
 {
     setPhase(Phase::idle);
-    logWarning(checkAction, QStringLiteral("%1: %2").arg(failure.code(), failure.detail()));
+    logWarning(action, QStringLiteral("%1: %2").arg(failure.code(), failure.detail()));
     if (tellThePerson)
         m_userInterface.tell(failure.sentence());
 }

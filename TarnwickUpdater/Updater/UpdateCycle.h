@@ -61,6 +61,7 @@ private:
 
     void setPhase(Phase phase);
     void checkWhenDue();
+    void fetchSignature(const QString& feedUrl, const QByteArray& feed, bool userInitiated);
     void verifyAndChoose(const QString& feedUrl, const QByteArray& feed, const QByteArray& signature,
                          bool userInitiated);
     std::optional<FeedItem> newestOffer(const QList<FeedItem>& items) const;
@@ -69,8 +70,8 @@ private:
     void download(FeedItem item, InstallLocation location);
     void install(InstallLocation location, QString workFolder);
     void relaunchWhenIdle(const QString& programPath);
-    // Ends a check or an install that failed: logs, tells the person when asked for.
-    void fail(const UpdateFailure& failure, bool tellThePerson);
+    // Ends a step that failed: logs under the action, tells the person when they asked for the step.
+    void fail(const QString& action, const UpdateFailure& failure, bool tellThePerson);
 
     UpdaterSettings m_settings;
     UpdaterClock& m_clock;
