@@ -206,6 +206,7 @@ void AppCommands::refresh()
 
     const bool available = m_updates.isAvailable();
     m_checkForUpdates->setVisible(available);
+    m_checkForUpdates->setEnabled(m_updates.canCheckForUpdates());
     const auto account = m_hooks.currentAccount ? m_hooks.currentAccount() : std::nullopt;
     m_internalBuilds->setVisible(available && StaffAccount::isStaff(account));
     // Its only items are the update items: without them it would open empty.

@@ -7,6 +7,7 @@
 #include "Foundation/CancellableSleep.h"
 #include "Foundation/TaskLauncher.h"
 #include "Core/Models/StaffAccount.h"
+#include "Core/Notifications/AgentBackgroundTasks.h"
 #include "Settings/UserDefaults.h"
 #include "Core/Updates/PluginFileTrust.h"
 #include "Core/Updates/UpdaterPlugin.h"
@@ -32,7 +33,10 @@ MacUpdates::Environment MacUpdates::applicationEnvironment()
     environment.sleep = [](std::chrono::milliseconds duration, duzudevi::CancellationToken cancellation) {
         return duzudevi::sleepFor(duration, cancellation);
     };
-    environment.isBusy = [] { return !RunningChats::shared().runningChatIDs().isEmpty(); };
+    // Publishing runs and compactions hold background runs: a relaunch would cut them off too.
+    environment.isBusy = [] {
+        return !RunningChats::shared().runningChatIDs().isEmpty() || !AgentBackgroundTasks::shared().isEmpty();
+    };
     return environment;
 }
 
@@ -70,6 +74,11 @@ bool MacUpdates::followsInternalBuilds() const
     return m_internalBuilds && StaffAccount::isStaff(m_environment.currentAccount());
 }
 
+bool MacUpdates::canCheckForUpdates() const
+{
+    return m_updater && m_updater->canCheckForUpdates();
+}
+
 bool MacUpdates::busy() const
 {
     return m_environment.isBusy && m_environment.isBusy();
@@ -98,9 +107,17 @@ void MacUpdates::loadPlugin()
     m_loader = loader;
     m_updaterObject = instance;
     m_updater = updater;
+    // By name: the host knows the plug-in only through its interface.
+    connect(instance, SIGNAL(canCheckForUpdatesChanged()), this, SIGNAL(changed()));
     emit changed();
     connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this, &MacUpdates::accountChanged);
     duzudevi::launchTask(this, action, [this] { return startPlugin(); });
+}
+
+void MacUpdates::loadPluginForTesting(const QString& path)
+{
+    m_environment.pluginPath = path;
+    loadPlugin();
 }
 
 QCoro::Task<> MacUpdates::startPlugin()

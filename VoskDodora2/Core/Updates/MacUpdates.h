@@ -29,6 +29,7 @@ class MacUpdates : public QObject {
     Q_PROPERTY(bool busy READ busy)
     Q_PROPERTY(bool followsInternalBuilds READ followsInternalBuilds NOTIFY changed)
     Q_PROPERTY(bool isAvailable READ isAvailable NOTIFY changed)
+    Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY changed)
     Q_PROPERTY(bool internalBuilds READ internalBuilds WRITE setInternalBuilds NOTIFY changed)
 
 public:
@@ -56,6 +57,8 @@ public:
     ~MacUpdates() override;
 
     bool isAvailable() const { return m_updater != nullptr; }
+    // Whether the plug-in can begin a check now; false without one.
+    bool canCheckForUpdates() const;
     bool internalBuilds() const { return m_internalBuilds; }
     // The person's switch "Show Internal Builds"; stored and acted on.
     void setInternalBuilds(bool internalBuilds);
@@ -66,6 +69,8 @@ public:
 
     // Loads, keeps and starts the plug-in; once.
     void loadPlugin();
+    // The same from another path than the build's: the screen tests' modules.
+    void loadPluginForTesting(const QString& path);
     QCoro::Task<> checkForUpdates();
     QCoro::Task<> refreshRequestHeaders();
     void restartTokenRenewal();

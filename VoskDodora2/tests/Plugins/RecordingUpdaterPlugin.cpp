@@ -34,11 +34,22 @@ public:
             setProperty("hostBusy", m_host->property("busy"));
     }
     void channelsChanged() override { record(QStringLiteral("channelsChanged")); }
+    bool canCheckForUpdates() const override { return m_canCheck; }
+    // What canCheckForUpdates answers from now on, announced as the real plug-in does.
+    Q_INVOKABLE void setCanCheck(bool canCheck)
+    {
+        m_canCheck = canCheck;
+        emit canCheckForUpdatesChanged();
+    }
+
+signals:
+    void canCheckForUpdatesChanged();
 
 private:
     void record(const QString& call) { setProperty("calls", property("calls").toStringList() << call); }
 
     QPointer<QObject> m_host;
+    bool m_canCheck = true;
 };
 
 #include "RecordingUpdaterPlugin.moc"

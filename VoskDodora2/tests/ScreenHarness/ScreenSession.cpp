@@ -9,6 +9,7 @@
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "ScreenHarness/WidgetDriving.h"
 #include "TestLocations.h"
+#include "Core/Updates/MacUpdates.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
@@ -58,6 +59,7 @@ ScreenSession::ScreenSession(Options options)
     }
     if (options.prepare)
         options.prepare(*this);
+    m_updaterModule = options.updaterModule;
 
     launch();
 }
@@ -203,6 +205,8 @@ LaunchSteps ScreenSession::launchSteps() const
     steps.installSleepInhibitor = [] {};
     // The build carries no analytics keys; the tests read what would be sent.
     steps.startAnalytics = [analytics = m_analytics] { ProductAnalyticsManager::start(analytics); };
+    if (!m_updaterModule.isEmpty())
+        steps.loadUpdatePlugin = [module = m_updaterModule] { MacUpdates::shared().loadPluginForTesting(module); };
     return steps;
 }
 

@@ -46,6 +46,9 @@ public:
         // Runs once the folders and fakes exist and before the launch: where a
         // fixture makes project folders or scripts the model's answers.
         std::function<void(ScreenSession&)> prepare = {};
+        // The update module the app loads at launch in place of the one at
+        // the build's install path (which a test build has not installed).
+        QString updaterModule = {};
     };
 
     static inline const QString apiKey = QStringLiteral("sk-screen-tests-0123456789abcdef");
@@ -121,6 +124,7 @@ private:
     ScreenBrowser m_browser;
     std::shared_ptr<testing::RecordingAnalyticsClient> m_analytics = std::make_shared<testing::RecordingAnalyticsClient>();
     std::unique_ptr<VoskDodora2App> m_app;
+    QString m_updaterModule;
     QString m_failure;
 };
 

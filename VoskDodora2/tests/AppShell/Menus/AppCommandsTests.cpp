@@ -203,6 +203,13 @@ TEST_F(AppCommandsTest, UpdateItemsShowOnceThePluginIsLoadedAndTheToggleOnlyForS
     EXPECT_EQ(m_defaults->boolean(QStringLiteral("mac.updates.internalBuilds")), true);
     EXPECT_TRUE(item("Help", "Show Internal Builds")->isChecked());
 
+    // Enabled only while the plug-in can begin a check.
+    EXPECT_TRUE(enabled("Help", "Check for Updates…"));
+    QMetaObject::invokeMethod(m_updates->updater(), "setCanCheck", Q_ARG(bool, false));
+    EXPECT_FALSE(enabled("Help", "Check for Updates…"));
+    QMetaObject::invokeMethod(m_updates->updater(), "setCanCheck", Q_ARG(bool, true));
+    EXPECT_TRUE(enabled("Help", "Check for Updates…"));
+
     const int checksBefore = m_updates->updater()->property("calls").toStringList().count("checkForUpdates");
     item("Help", "Check for Updates…")->trigger();
     EXPECT_TRUE(testsupport::waitUntil([&] {

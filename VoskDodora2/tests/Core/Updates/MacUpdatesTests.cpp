@@ -5,6 +5,7 @@
 #include "Support/ManualSleeps.h"
 #include "Support/ScopedBackendConfiguration.h"
 #include "TemporaryFolder.h"
+#include "Core/Notifications/AgentBackgroundTasks.h"
 #include "Core/Updates/MacUpdates.h"
 #include "Core/Updates/PluginFileTrust.h"
 
@@ -183,6 +184,18 @@ TEST_F(MacUpdatesTest, StaffFollowingInternalBuildsSendTheirTokenAndRenewIt)
     EXPECT_EQ(calls().mid(8), (QStringList{"setRequestHeaders", "channelsChanged"}));
     EXPECT_TRUE(headers().isEmpty());
     EXPECT_TRUE(m_sleeps.isCancelled(2));
+}
+
+TEST_F(MacUpdatesTest, BackgroundRunsCountAsBusySoARelaunchWaitsForThem)
+{
+    const MacUpdates::Environment application = MacUpdates::applicationEnvironment();
+    ASSERT_TRUE(AgentBackgroundTasks::shared().isEmpty());
+    EXPECT_FALSE(application.isBusy());
+    const QUuid publishing = QUuid::createUuid();
+    AgentBackgroundTasks::shared().insert({publishing, QStringLiteral("p"), QStringLiteral("Publishing"), {}, {}, {}, {}});
+    EXPECT_TRUE(application.isBusy()) << "a publish or a compaction holds a background run";
+    AgentBackgroundTasks::shared().end(publishing);
+    EXPECT_FALSE(application.isBusy());
 }
 
 TEST_F(MacUpdatesTest, StaffTestNeedsTheWholeDomainAfterTheAtSign)
