@@ -3,6 +3,7 @@
 #include "Core/Probes/ProjectProbe.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Templates/ProjectTemplateFiles.h"
+#include "Core/XcodeProjects/PbxReadings.h"
 #include "Core/XcodeProjects/ProjectFile/PbxProject.h"
 #include "Core/XcodeProjects/XcodeProjectTools.h"
 #include "Foundation/PropertyList.h"
@@ -30,7 +31,7 @@ using duzudevi::AgentScope;
 using duzudevi::AgentTool;
 using duzudevi::Json;
 
-struct Answer {
+struct XcodeAnswer {
     bool success = false;
     QString message;
 };
@@ -48,7 +49,7 @@ protected:
     }
 
     // One call through the app's tool manager, as the agent makes it.
-    Answer call(const QString& tool, Json parameters)
+    XcodeAnswer call(const QString& tool, Json parameters)
     {
         parameters["repository"] = "App";
         AgentTool agentTool;
@@ -69,11 +70,15 @@ protected:
     QByteArray projectFile() const { return read("Shop.xcodeproj/project.pbxproj"); }
     QByteArray read(const QString& path) const { return environment.temp.readFile("projects/Studio/App/" + path); }
 
-    // Another read and write of the project changes no byte.
+    // Another read and write of the project changes no byte, and an
+    // independent reader sees the objects ours does.
     void expectSettled() const
     {
         const QByteArray bytes = projectFile();
         EXPECT_EQ(PbxProject::parse(bytes).write("Shop").toStdString(), bytes.toStdString());
+        const testsupport::TemporaryFolder scratch;
+        EXPECT_EQ(Json::parse(PbxReadings::independent(scratch, bytes).toStdString()),
+                  Json::parse(PbxReadings::ours(bytes).toStdString()));
     }
 
     duzudevi::PropertyList::Dictionary plist(const QString& path) const
@@ -93,7 +98,7 @@ protected:
     int calls = 0;
 };
 
-QStringList toolNames(const PackOutput& output)
+QStringList offeredToolNames(const PackOutput& output)
 {
     QStringList names;
     for (const Json& tool : output.tools)
@@ -108,7 +113,7 @@ TEST_F(XcodeProjectToolsTest, TheFourToolsAreOfferedOnlyForRepositoriesWithAProj
     const ProjectProbe probe = ProjectProbe::make(AgentScope(studio));
     const IOSAppPack pack;
     const PackOutput output = pack.output(probe.repositoryProbes(RepoType::iOSApp), probe);
-    const QStringList names = toolNames(output);
+    const QStringList names = offeredToolNames(output);
     for (const char* tool : {"xcode_project", "xcode_swift_packages", "xcode_entitlements", "xcode_app_extensions"})
         EXPECT_TRUE(names.contains(tool)) << tool;
     const Json& definition = output.tools[size_t(names.indexOf("xcode_app_extensions"))];
@@ -118,7 +123,7 @@ TEST_F(XcodeProjectToolsTest, TheFourToolsAreOfferedOnlyForRepositoriesWithAProj
 
     QDir(app + "/Shop.xcodeproj").removeRecursively();
     const ProjectProbe without = ProjectProbe::make(AgentScope(studio));
-    EXPECT_FALSE(toolNames(pack.output(without.repositoryProbes(RepoType::iOSApp), without)).contains("xcode_project"));
+    EXPECT_FALSE(offeredToolNames(pack.output(without.repositoryProbes(RepoType::iOSApp), without)).contains("xcode_project"));
     EXPECT_EQ(call("xcode_project", {{"action", "targets"}}).message.toStdString(),
               "App has no single .xcodeproj at its top level or one folder down, so the project tools cannot work on it. "
               "Edit what you need with the file tools, carefully.");
@@ -153,7 +158,7 @@ TEST_F(XcodeProjectToolsTest, ChecksComeInOrderBeforeAnyProjectIsRead)
 
 TEST_F(XcodeProjectToolsTest, TargetsAndInfoReadAndChangeWhereTheProjectKeepsEach)
 {
-    const Answer targets = call("xcode_project", {{"action", "targets"}});
+    const XcodeAnswer targets = call("xcode_project", {{"action", "targets"}});
     EXPECT_TRUE(targets.success);
     EXPECT_EQ(targets.message.section('\n', 0, 1).toStdString(),
               "Targets of Shop.xcodeproj:\nShop: com.apple.product-type.application, bundle identifier "
@@ -165,7 +170,7 @@ TEST_F(XcodeProjectToolsTest, TargetsAndInfoReadAndChangeWhereTheProjectKeepsEac
               "A build number is a number (1, or 1.0.1).");
     EXPECT_EQ(call("xcode_project", {{"action", "info"}, {"setting", "bundle_identifier"}, {"value", "com.my_app"}}).message.toStdString(),
               "A bundle identifier uses only letters, digits, dots and dashes (com.company.app).");
-    const Answer version = call("xcode_project", {{"action", "info"}, {"setting", "version"}, {"value", "1.2"}});
+    const XcodeAnswer version = call("xcode_project", {{"action", "info"}, {"setting", "version"}, {"value", "1.2"}});
     EXPECT_EQ(version.message.toStdString(), "Set Shop's version to 1.2 in Info.plist (CFBundleShortVersionString).");
     EXPECT_EQ(*plist("Shop/Info.plist").at("CFBundleShortVersionString").text(), "1.2");
     EXPECT_EQ(call("xcode_project", {{"action", "info"}, {"setting", "version"}}).message.toStdString(),
@@ -196,7 +201,7 @@ TEST_F(XcodeProjectToolsTest, EveryExtensionKindIsAddedListedAndRemoved)
         {"broadcast_upload", "ShopBroadcastUploadExtension/SampleHandler.swift"},
     };
     for (const auto& [kind, source] : kinds) {
-        const Answer added = call("xcode_app_extensions", {{"action", "add"}, {"extension_type", kind}});
+        const XcodeAnswer added = call("xcode_app_extensions", {{"action", "add"}, {"extension_type", kind}});
         ASSERT_TRUE(added.success) << added.message.toStdString();
         const Json result = Json::parse(added.message.toStdString());
         EXPECT_EQ(result["stub_swift_file_path"], source);
@@ -205,7 +210,7 @@ TEST_F(XcodeProjectToolsTest, EveryExtensionKindIsAddedListedAndRemoved)
         EXPECT_FALSE(read(source).isEmpty()) << source;
         expectSettled();
     }
-    const Answer listed = call("xcode_app_extensions", {{"action", "list"}});
+    const XcodeAnswer listed = call("xcode_app_extensions", {{"action", "list"}});
     EXPECT_EQ(listed.message.split('\n').size(), 6);
     EXPECT_TRUE(listed.message.startsWith(
         "ShopBroadcastUploadExtension: com.apple.product-type.app-extension, bundle identifier "
@@ -237,7 +242,7 @@ TEST_F(XcodeProjectToolsTest, ExtensionNamesThatWouldLeaveOrClobberAFolderAreRef
     environment.temp.writeFile("projects/Studio/App/Notes/keep.txt", "mine\n");
     EXPECT_EQ(call("xcode_app_extensions", {{"action", "add"}, {"extension_type", "share"}, {"target_name", "Notes"}}).message.toStdString(),
               "Failed to save project: The folder 'Notes' already exists and is not empty; pass another target_name.");
-    const Answer doubled =
+    const XcodeAnswer doubled =
         call("xcode_app_extensions", {{"action", "add"}, {"extension_type", "widget"}, {"target_name", "My..Widget"}});
     EXPECT_TRUE(doubled.message.startsWith("Invalid bundle identifier: com.organizationName.Shop.my..widget The bundle "
                                            "identifier com.organizationName.Shop.my..widget is invalid"))
@@ -262,7 +267,7 @@ TEST_F(XcodeProjectToolsTest, RemovingKeepsAFolderThatHoldsFilesTheExtensionDidN
 TEST_F(XcodeProjectToolsTest, ChangingTheBundleIdentifierMovesExtensionsAndAppGroups)
 {
     ASSERT_TRUE(call("xcode_app_extensions", {{"action", "add"}, {"extension_type", "widget"}, {"target_name", "WidgetExtension"}}).success);
-    const Answer changed =
+    const XcodeAnswer changed =
         call("xcode_project", {{"action", "info"}, {"setting", "bundle_identifier"}, {"value", "com.example.new"}});
     EXPECT_EQ(changed.message.toStdString(), "Set Shop's bundle identifier to com.example.new. App Groups and extension identifiers "
                                "derived from it were moved with it.");
