@@ -2,6 +2,8 @@
 
 #include "Core/Templates/ProjectTemplateFiles.h"
 
+#include <QSet>
+
 namespace vosk {
 
 namespace {

@@ -199,16 +199,18 @@ PbxValue::Data PbxParser::data()
 void PbxParser::noteComment(const QString& text)
 {
     const qsizetype before = m_position;
-    const QByteArray comment = skipSpace();
-    if (!comment.isEmpty() && !m_comments.contains(text))
-        m_comments.insert(text, QString::fromUtf8(comment));
-    if (comment.isEmpty())
+    const std::optional<Span> comment = skipSpace();
+    if (!comment) {
         m_position = before;
+        return;
+    }
+    if (comment->length > 0 && !m_comments.contains(text))
+        m_comments.insert(text, *comment);
 }
 
-QByteArray PbxParser::skipSpace()
+std::optional<PbxParser::Span> PbxParser::skipSpace()
 {
-    QByteArray comment;
+    std::optional<Span> comment;
     while (m_position < m_text.size()) {
         const char character = m_text[m_position];
         if (character == ' ' || character == '\t' || character == '\n' || character == '\r' || character == '\f'
@@ -218,7 +220,13 @@ QByteArray PbxParser::skipSpace()
             const qsizetype end = m_text.indexOf("*/", m_position + 2);
             if (end < 0)
                 fail(QStringLiteral("a comment is not closed"));
-            comment = m_text.mid(m_position + 2, end - m_position - 2).trimmed();
+            qsizetype start = m_position + 2;
+            qsizetype stop = end;
+            while (start < stop && (m_text[start] == ' ' || m_text[start] == '\t' || m_text[start] == '\n'))
+                ++start;
+            while (stop > start && (m_text[stop - 1] == ' ' || m_text[stop - 1] == '\t' || m_text[stop - 1] == '\n'))
+                --stop;
+            comment = Span{start, stop - start};
             m_position = end + 2;
         } else if (character == '/' && m_position + 1 < m_text.size() && m_text[m_position + 1] == '/') {
             const qsizetype end = m_text.indexOf('\n', m_position);

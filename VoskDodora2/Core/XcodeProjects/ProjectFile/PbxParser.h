@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <optional>
 
 namespace vosk {
 
@@ -24,8 +25,12 @@ public:
 
     // The whole file's top-level value; throws PbxSyntaxError.
     PbxValue parse();
-    // The first comment seen after each text, by that text.
-    const QHash<QString, QString>& comments() const { return m_comments; }
+    // Where in the text the first comment after each text lies, by that text.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    const QHash<QString, Span>& comments() const { return m_comments; }
 
 private:
     PbxValue value();
@@ -35,14 +40,14 @@ private:
     QString bareText();
     PbxValue::Data data();
     void noteComment(const QString& text);
-    // Skips blanks and comments; the last block comment's text, if any.
-    QByteArray skipSpace();
+    // Skips blanks and comments; where the last block comment's text lies, if any.
+    std::optional<Span> skipSpace();
     void expect(char character);
     [[noreturn]] void fail(const QString& what) const;
 
     const QByteArray m_text;
     qsizetype m_position = 0;
-    QHash<QString, QString> m_comments;
+    QHash<QString, Span> m_comments;
 };
 
 } // namespace vosk

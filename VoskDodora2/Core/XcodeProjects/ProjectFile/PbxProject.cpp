@@ -1,7 +1,5 @@
 #include "Core/XcodeProjects/ProjectFile/PbxProject.h"
 
-#include "Core/XcodeProjects/ProjectFile/PbxParser.h"
-
 #include <QRandomGenerator>
 
 namespace vosk {
@@ -30,22 +28,26 @@ PbxProject PbxProject::parse(const QByteArray& text)
             throw PbxSyntaxError(QStringLiteral("The project file could not be parsed: object %1 has no kind.").arg(id));
         project.m_objects.emplace(id, std::move(*fields));
     }
+    project.m_index.reserve(project.m_objects.size());
+    for (auto& [id, object] : project.m_objects)
+        project.m_index.emplace(id, &object);
     members->erase(objects);
     project.m_top = std::move(*members);
+    project.m_text = text;
     project.m_comments = parser.comments();
     return project;
 }
 
 const PbxProject::Object* PbxProject::object(const QString& id) const
 {
-    const auto found = m_objects.find(id);
-    return found == m_objects.end() ? nullptr : &found->second;
+    const auto found = m_index.find(id);
+    return found == m_index.end() ? nullptr : found->second;
 }
 
 PbxProject::Object* PbxProject::object(const QString& id)
 {
-    const auto found = m_objects.find(id);
-    return found == m_objects.end() ? nullptr : &found->second;
+    const auto found = m_index.find(id);
+    return found == m_index.end() ? nullptr : found->second;
 }
 
 QString PbxProject::isa(const QString& id) const
@@ -87,19 +89,22 @@ const PbxProject::Object* PbxProject::rootObject() const
 QString PbxProject::add(Object fields)
 {
     const QString id = newID();
-    m_objects.emplace(id, std::move(fields));
+    m_index.emplace(id, &m_objects.emplace(id, std::move(fields)).first->second);
     return id;
 }
 
 void PbxProject::remove(const QString& id)
 {
+    m_index.erase(id);
     m_objects.erase(id);
 }
 
 std::optional<QString> PbxProject::readComment(const QString& id) const
 {
     const auto found = m_comments.constFind(id);
-    return found == m_comments.constEnd() ? std::nullopt : std::optional(*found);
+    if (found == m_comments.constEnd())
+        return std::nullopt;
+    return QString::fromUtf8(m_text.constData() + found->start, found->length);
 }
 
 QString PbxProject::newID() const
@@ -108,7 +113,7 @@ QString PbxProject::newID() const
         QString id;
         for (int part = 0; part < 3; ++part)
             id += QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')).toUpper();
-        if (!m_objects.contains(id))
+        if (m_index.find(id) == m_index.end())
             return id;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/XcodeProjects/ProjectFile/PbxParser.h"
 #include "Core/XcodeProjects/ProjectFile/PbxValue.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <unordered_map>
 #include <optional>
 
 namespace vosk {
@@ -18,13 +20,20 @@ class PbxProject {
 public:
     using Object = PbxValue::Dictionary;
 
+    PbxProject() = default;
+    // Moved, never copied: the index points into the objects.
+    PbxProject(PbxProject&&) = default;
+    PbxProject& operator=(PbxProject&&) = default;
+    PbxProject(const PbxProject&) = delete;
+    PbxProject& operator=(const PbxProject&) = delete;
+
     // Throws PbxSyntaxError, also for a file without an "objects" dictionary.
     static PbxProject parse(const QByteArray& text);
     // The file's text in Xcode's layout; the project's name is what its
     // configuration list's comment names.
     QByteArray write(const QString& projectName) const;
 
-    const std::map<QString, Object>& objects() const { return m_objects; }
+    const std::map<QString, Object, PbxTextOrder>& objects() const { return m_objects; }
     const Object* object(const QString& id) const;
     Object* object(const QString& id);
     // The object's kind, or "" when there is no such object.
@@ -50,8 +59,12 @@ private:
     QString newID() const;
 
     PbxValue::Dictionary m_top;
-    std::map<QString, Object> m_objects;
-    QHash<QString, QString> m_comments;
+    std::map<QString, Object, PbxTextOrder> m_objects;
+    // The same objects by identifier, for lookups that need no order.
+    std::unordered_map<QString, Object*, PbxTextHash, PbxTextEqual> m_index;
+    // The file's text and where each identifier's comment lies in it.
+    QByteArray m_text;
+    QHash<QString, PbxParser::Span> m_comments;
 };
 
 // Typed reading and writing of one object's fields.

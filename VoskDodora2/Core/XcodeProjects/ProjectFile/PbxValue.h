@@ -3,18 +3,48 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QHashFunctions>
+
+#include <cstring>
 #include <map>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace vosk {
+
+// Texts in the order of their UTF-16 code units, as QString's operator< has
+// it, without its general comparison's cost: project files hold tens of
+// thousands of identifiers that every lookup compares.
+struct PbxTextOrder {
+    bool operator()(const QString& left, const QString& right) const
+    {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(left.constData()), size_t(left.size()))
+            < std::u16string_view(reinterpret_cast<const char16_t*>(right.constData()), size_t(right.size()));
+    }
+};
+
+// Equal texts, compared as their UTF-16 code units.
+inline bool sameText(const QString& left, const QString& right)
+{
+    return left.size() == right.size()
+        && std::memcmp(left.constData(), right.constData(), size_t(left.size()) * sizeof(QChar)) == 0;
+}
+
+struct PbxTextEqual {
+    bool operator()(const QString& left, const QString& right) const { return sameText(left, right); }
+};
+
+struct PbxTextHash {
+    size_t operator()(const QString& text) const { return qHash(text); }
+};
 
 // One value of an Xcode project file's old-style property list: a text, a
 // list, a dictionary or data. Numbers are texts there, as the file keeps them.
 class PbxValue {
 public:
     using Array = std::vector<PbxValue>;
-    using Dictionary = std::map<QString, PbxValue>;
+    using Dictionary = std::map<QString, PbxValue, PbxTextOrder>;
     struct Data {
         QByteArray bytes;
         bool operator==(const Data&) const = default;

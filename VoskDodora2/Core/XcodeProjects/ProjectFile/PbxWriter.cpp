@@ -6,7 +6,11 @@
 #include "Core/Templates/ProjectTemplateFiles.h"
 #include "Core/XcodeProjects/ProjectFile/PbxComments.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace vosk {
@@ -21,6 +25,8 @@ public:
         : m_project(project)
         , m_comments(project, projectName)
     {
+        for (const auto& [id, object] : project.objects())
+            m_idLengths.insert(id.size());
     }
 
     QString text()
@@ -51,7 +57,7 @@ private:
         for (const auto& [id, object] : m_project.objects())
             byKind.emplace_back(PbxFields::text(object, QStringLiteral("isa")).value_or(QString()), id);
         std::stable_sort(byKind.begin(), byKind.end(),
-                         [](const auto& left, const auto& right) { return left.first < right.first; });
+                         [](const auto& left, const auto& right) { return PbxTextOrder()(left.first, right.first); });
         m_out += QStringLiteral("{\n");
         QString section;
         for (const auto& [isa, id] : byKind) {
@@ -71,17 +77,22 @@ private:
 
     void object(const QString& id, const QString& isa, const PbxProject::Object& fields)
     {
-        const bool oneLine = isa == QStringLiteral("PBXBuildFile") || isa == QStringLiteral("PBXFileReference");
+        static const QString buildFileKind = QStringLiteral("PBXBuildFile");
+        static const QString fileReferenceKind = QStringLiteral("PBXFileReference");
+        const bool oneLine = sameText(isa, buildFileKind) || sameText(isa, fileReferenceKind);
         indent(2);
         reference(id);
         m_out += QStringLiteral(" = {");
         m_out += oneLine ? QStringLiteral("isa = ") : QStringLiteral("\n\t\t\tisa = ");
         m_out += pbxQuoted(isa);
         m_out += oneLine ? QStringLiteral("; ") : QStringLiteral(";\n");
+        static const QString isaKey = QStringLiteral("isa");
+        static const QString remoteKey = QStringLiteral("remoteGlobalIDString");
+        static const QString attributesKey = QStringLiteral("attributes");
         for (const auto& [key, value] : fields) {
-            if (key == QStringLiteral("isa"))
+            if (sameText(key, isaKey))
                 continue;
-            const bool comments = key != QStringLiteral("remoteGlobalIDString") && key != QStringLiteral("attributes");
+            const bool comments = !sameText(key, remoteKey) && !sameText(key, attributesKey);
             if (!oneLine)
                 indent(3);
             m_out += pbxQuoted(key);
@@ -155,7 +166,7 @@ private:
 
     void scalar(const QString& text, bool comments)
     {
-        if (comments && m_project.object(text))
+        if (comments && m_idLengths.contains(text.size()) && m_project.object(text))
             reference(text);
         else
             m_out += pbxQuoted(text);
@@ -164,9 +175,12 @@ private:
     void reference(const QString& id)
     {
         m_out += pbxQuoted(id);
-        if (const std::optional<QString> comment = m_comments.of(id)) {
+        auto cached = m_commentCache.find(id);
+        if (cached == m_commentCache.end())
+            cached = m_commentCache.emplace(id, m_comments.of(id)).first;
+        if (cached->second) {
             m_out += QStringLiteral(" /* ");
-            m_out += *comment;
+            m_out += *cached->second;
             m_out += QStringLiteral(" */");
         }
     }
@@ -178,10 +192,18 @@ private:
         m_out += u'>';
     }
 
-    void indent(int depth) { m_out += QString(depth, u'\t'); }
+    void indent(int depth)
+    {
+        static const QString tabs(16, u'\t');
+        m_out += QStringView(tabs).left(depth);
+    }
 
     const PbxProject& m_project;
     PbxComments m_comments;
+    // Each object's comment, worked out once: most are written twice.
+    std::unordered_map<QString, std::optional<QString>, PbxTextHash, PbxTextEqual> m_commentCache;
+    // Only texts of an identifier's length can be references.
+    QSet<int> m_idLengths;
     QString m_out;
 };
 
