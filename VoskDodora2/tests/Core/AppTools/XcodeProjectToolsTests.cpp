@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFuture>
+#include <QProcess>
 
 #include <thread>
 
@@ -363,6 +364,52 @@ TEST_F(XcodeProjectToolsTest, TwoParallelCallsOnOneProjectBothLand)
     const QString listed = call("xcode_swift_packages", {{"action", "list"}}).message;
     EXPECT_NE(listed.indexOf("One ("), -1);
     EXPECT_NE(listed.indexOf("Two ("), -1);
+}
+
+// Makes a folder refuse new files: by its mode, and for root (whom modes do
+// not stop) by the immutable flag; false when neither holds.
+bool lockFolder(const QString& folder)
+{
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    const auto refuses = [&] {
+        QFile probe(folder + "/probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            probe.remove();
+            return false;
+        }
+        return true;
+    };
+    if (refuses())
+        return true;
+    QProcess::execute("chattr", {"+i", folder});
+    return refuses();
+}
+
+void unlockFolder(const QString& folder)
+{
+    QProcess::execute("chattr", {"-i", folder});
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(XcodeProjectToolsTest, AFailedWriteKeepsTheOriginalBytes)
+{
+    const QString bundle = app + "/Shop.xcodeproj";
+    const QByteArray before = projectFile();
+    if (!lockFolder(bundle)) {
+        unlockFolder(bundle);
+        GTEST_SKIP() << "this machine lets every write through";
+    }
+    const XcodeAnswer build =
+        call("xcode_project", {{"action", "info"}, {"setting", "build_number"}, {"value", "7"}, {"target", "ShopTests"}});
+    const XcodeAnswer widget = call("xcode_app_extensions", {{"action", "add"}, {"extension_type", "widget"}});
+    unlockFolder(bundle);
+    EXPECT_FALSE(build.success);
+    EXPECT_TRUE(build.message.startsWith("The project file could not be written: ")) << build.message.toStdString();
+    EXPECT_FALSE(widget.success);
+    EXPECT_TRUE(widget.message.startsWith("Failed to save project: ")) << widget.message.toStdString();
+    EXPECT_EQ(projectFile(), before);
+    EXPECT_FALSE(environment.logger->eventsWithAction("xcode_project_file").isEmpty());
 }
 
 TEST_F(XcodeProjectToolsTest, AGarbledProjectIsAnsweredWithTheReadersErrorAndLeftAsItWas)
