@@ -40,8 +40,8 @@ bool isNamedByNameOrPath(const QString& isa)
 
 bool isTarget(const QString& isa)
 {
-    return isa == QStringLiteral("PBXNativeTarget") || isa == QStringLiteral("PBXAggregateTarget")
-        || isa == QStringLiteral("PBXLegacyTarget");
+    return sameText(isa, QLatin1String("PBXNativeTarget")) || sameText(isa, QLatin1String("PBXAggregateTarget"))
+        || sameText(isa, QLatin1String("PBXLegacyTarget"));
 }
 
 // The package's name Xcode shows: the URL's last component without ".git".
@@ -67,7 +67,7 @@ PbxComments::PbxComments(const PbxProject& project, const QString& projectName)
         }
         if (const std::optional<QString> list = text(object, QStringLiteral("buildConfigurationList")))
             m_ownerOfConfigurationList.insert(*list, id);
-        if (isa == QStringLiteral("PBXFileSystemSynchronizedRootGroup")) {
+        if (sameText(isa, QLatin1String("PBXFileSystemSynchronizedRootGroup"))) {
             for (const QString& exceptions : PbxFields::texts(object, QStringLiteral("exceptions")))
                 m_folderOfExceptionSet.insert(exceptions, id);
         }
@@ -86,30 +86,30 @@ std::optional<QString> PbxComments::unescapedOf(const QString& id) const
     if (!object)
         return std::nullopt;
     const QString isa = text(*object, QStringLiteral("isa")).value_or(QString());
-    if (isa == QStringLiteral("PBXProject"))
+    if (sameText(isa, QLatin1String("PBXProject")))
         return QStringLiteral("Project object");
-    if (isa == QStringLiteral("PBXBuildFile"))
+    if (sameText(isa, QLatin1String("PBXBuildFile")))
         return buildFileComment(id, *object);
     if (isNamedByNameOrPath(isa))
         return nameOrPath(*object);
-    if (isTarget(isa) || isa == QStringLiteral("XCBuildConfiguration"))
+    if (isTarget(isa) || sameText(isa, QLatin1String("XCBuildConfiguration")))
         return text(*object, nameKey);
     if (std::optional<QString> phase = phaseComment(isa, *object))
         return phase;
-    if (isa == QStringLiteral("PBXContainerItemProxy") || isa == QStringLiteral("PBXTargetDependency")
-        || isa == QStringLiteral("PBXBuildRule"))
+    if (sameText(isa, QLatin1String("PBXContainerItemProxy")) || sameText(isa, QLatin1String("PBXTargetDependency"))
+        || sameText(isa, QLatin1String("PBXBuildRule")))
         return isa;
-    if (isa == QStringLiteral("XCConfigurationList")) {
+    if (sameText(isa, QLatin1String("XCConfigurationList"))) {
         const QString owner = m_ownerOfConfigurationList.value(id);
         const QString ownerIsa = m_project.isa(owner);
-        const QString ownerName = ownerIsa == QStringLiteral("PBXProject")
+        const QString ownerName = sameText(ownerIsa, QLatin1String("PBXProject"))
             ? m_projectName
             : text(*m_project.object(owner), nameKey).value_or(QString());
         if (ownerIsa.isEmpty())
             return m_project.readComment(id);
         return QStringLiteral("Build configuration list for %1 \"%2\"").arg(ownerIsa, ownerName);
     }
-    if (isa == QStringLiteral("PBXFileSystemSynchronizedBuildFileExceptionSet")) {
+    if (sameText(isa, QLatin1String("PBXFileSystemSynchronizedBuildFileExceptionSet"))) {
         const PbxProject::Object* folder = m_project.object(m_folderOfExceptionSet.value(id));
         const PbxProject::Object* target = m_project.object(text(*object, QStringLiteral("target")).value_or(QString()));
         if (!folder || !target)
@@ -117,13 +117,13 @@ std::optional<QString> PbxComments::unescapedOf(const QString& id) const
         return QStringLiteral("Exceptions for \"%1\" folder in \"%2\" target")
             .arg(nameOrPath(*folder).value_or(QString()), text(*target, nameKey).value_or(QString()));
     }
-    if (isa == QStringLiteral("XCRemoteSwiftPackageReference"))
+    if (sameText(isa, QLatin1String("XCRemoteSwiftPackageReference")))
         return QStringLiteral("XCRemoteSwiftPackageReference \"%1\"")
             .arg(packageName(text(*object, QStringLiteral("repositoryURL")).value_or(QString())));
-    if (isa == QStringLiteral("XCLocalSwiftPackageReference"))
+    if (sameText(isa, QLatin1String("XCLocalSwiftPackageReference")))
         return QStringLiteral("XCLocalSwiftPackageReference \"%1\"")
             .arg(text(*object, QStringLiteral("relativePath")).value_or(QString()));
-    if (isa == QStringLiteral("XCSwiftPackageProductDependency"))
+    if (sameText(isa, QLatin1String("XCSwiftPackageProductDependency")))
         return text(*object, QStringLiteral("productName"));
     return m_project.readComment(id);
 }

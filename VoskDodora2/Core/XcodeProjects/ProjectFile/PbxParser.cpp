@@ -1,5 +1,7 @@
 #include "Core/XcodeProjects/ProjectFile/PbxParser.h"
 
+#include <cstring>
+
 namespace vosk {
 
 namespace {
@@ -108,6 +110,15 @@ PbxValue::Array PbxParser::array()
 QString PbxParser::quotedText()
 {
     const char quote = m_text[m_position++];
+    // Most quoted texts hold no escape: they are shared like bare ones.
+    const qsizetype close = m_text.indexOf(quote, m_position);
+    const bool escaped = close >= 0
+        && std::memchr(m_text.constData() + m_position, '\\', size_t(close - m_position)) != nullptr;
+    if (close >= 0 && !escaped) {
+        const qsizetype start = m_position;
+        m_position = close + 1;
+        return sharedText(start, close - start);
+    }
     QByteArray bytes;
     while (true) {
         if (m_position >= m_text.size())
@@ -168,7 +179,20 @@ QString PbxParser::bareText()
     }
     if (m_position == start)
         fail(QStringLiteral("a value is missing"));
-    return QString::fromUtf8(m_text.constData() + start, m_position - start);
+    return sharedText(start, m_position - start);
+}
+
+QString PbxParser::sharedText(qsizetype start, qsizetype length)
+{
+    // Identifiers are 24 characters and each is new; shorter texts repeat.
+    constexpr qsizetype longestShared = 20;
+    if (length > longestShared)
+        return QString::fromUtf8(m_text.constData() + start, length);
+    const std::string_view bytes(m_text.constData() + start, size_t(length));
+    const auto found = m_shortTexts.find(bytes);
+    if (found != m_shortTexts.end())
+        return found->second;
+    return m_shortTexts.emplace(bytes, QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))).first->second;
 }
 
 PbxValue::Data PbxParser::data()

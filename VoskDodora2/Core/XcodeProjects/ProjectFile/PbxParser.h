@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace vosk {
 
@@ -38,6 +40,7 @@ private:
     PbxValue::Array array();
     QString quotedText();
     QString bareText();
+    QString sharedText(qsizetype start, qsizetype length);
     PbxValue::Data data();
     void noteComment(const QString& text);
     // Skips blanks and comments; where the last block comment's text lies, if any.
@@ -48,6 +51,9 @@ private:
     const QByteArray m_text;
     qsizetype m_position = 0;
     QHash<QString, Span> m_comments;
+    // Short texts come again and again ("isa", "PBXBuildFile", "<group>"):
+    // each is made once and shared.
+    std::unordered_map<std::string_view, QString> m_shortTexts;
 };
 
 } // namespace vosk

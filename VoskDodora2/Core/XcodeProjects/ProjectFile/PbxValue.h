@@ -31,6 +31,17 @@ inline bool sameText(const QString& left, const QString& right)
         && std::memcmp(left.constData(), right.constData(), size_t(left.size()) * sizeof(QChar)) == 0;
 }
 
+inline bool sameText(const QString& left, QLatin1String right)
+{
+    if (left.size() != right.size())
+        return false;
+    for (qsizetype index = 0; index < left.size(); ++index) {
+        if (left[index].unicode() != char16_t(uchar(right[index].toLatin1())))
+            return false;
+    }
+    return true;
+}
+
 struct PbxTextEqual {
     bool operator()(const QString& left, const QString& right) const { return sameText(left, right); }
 };

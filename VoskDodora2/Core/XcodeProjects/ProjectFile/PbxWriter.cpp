@@ -27,11 +27,13 @@ public:
     {
         for (const auto& [id, object] : project.objects())
             m_idLengths.insert(id.size());
+        m_commentCache.reserve(project.objects().size());
     }
 
     QString text()
     {
-        m_out.reserve(1 << 16);
+        // About as long as the file it was read from: two hundred characters an object.
+        m_out.reserve(qsizetype(m_project.objects().size()) * 200 + (1 << 16));
         m_out += QStringLiteral("// !$*UTF8*$!\n{\n");
         PbxValue::Dictionary top = m_project.topLevel();
         top.emplace(QStringLiteral("objects"), PbxValue());
@@ -166,21 +168,36 @@ private:
 
     void scalar(const QString& text, bool comments)
     {
-        if (comments && m_idLengths.contains(text.size()) && m_project.object(text))
-            reference(text);
-        else
-            m_out += pbxQuoted(text);
+        if (comments && m_idLengths.contains(text.size())) {
+            // One lookup tells a reference and finds its comment.
+            if (const std::optional<QString>* comment = commentOf(text)) {
+                writeReference(text, *comment);
+                return;
+            }
+        }
+        m_out += pbxQuoted(text);
     }
 
-    void reference(const QString& id)
+    // The object's comment, worked out on first use; none when there is no such object.
+    const std::optional<QString>* commentOf(const QString& id)
+    {
+        const PbxProject::Object* object = m_project.object(id);
+        if (!object)
+            return nullptr;
+        const auto cached = m_commentCache.find(object);
+        if (cached != m_commentCache.end())
+            return &cached->second;
+        return &m_commentCache.emplace(object, m_comments.of(id)).first->second;
+    }
+
+    void reference(const QString& id) { writeReference(id, *commentOf(id)); }
+
+    void writeReference(const QString& id, const std::optional<QString>& comment)
     {
         m_out += pbxQuoted(id);
-        auto cached = m_commentCache.find(id);
-        if (cached == m_commentCache.end())
-            cached = m_commentCache.emplace(id, m_comments.of(id)).first;
-        if (cached->second) {
+        if (comment) {
             m_out += QStringLiteral(" /* ");
-            m_out += *cached->second;
+            m_out += *comment;
             m_out += QStringLiteral(" */");
         }
     }
@@ -201,7 +218,7 @@ private:
     const PbxProject& m_project;
     PbxComments m_comments;
     // Each object's comment, worked out once: most are written twice.
-    std::unordered_map<QString, std::optional<QString>, PbxTextHash, PbxTextEqual> m_commentCache;
+    std::unordered_map<const PbxProject::Object*, std::optional<QString>> m_commentCache;
     // Only texts of an identifier's length can be references.
     QSet<int> m_idLengths;
     QString m_out;
