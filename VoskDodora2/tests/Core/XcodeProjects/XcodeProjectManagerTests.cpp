@@ -1,5 +1,6 @@
 #include "Core/Templates/ProjectTemplateFiles.h"
 #include "Core/XcodeProjects/AppIcon.h"
+#include "Core/XcodeProjects/BundleIdentifierChange.h"
 #include "Core/XcodeProjects/BundleIdentity.h"
 #include "Core/XcodeProjects/Entitlements.h"
 #include "Core/XcodeProjects/Extensions/AppExtensionType.h"
@@ -278,6 +279,39 @@ TEST_F(XcodeProjectManagerTest, ExtensionsTakeTheAppsSettingsAndConfigurations)
     EXPECT_EQ(failureOf([&] { Manager::addExtension(folder, AppExtensionType::widget, QString("ShopTests")); }),
               "App extension target 'ShopTests' already exists");
     EXPECT_TRUE(QFile::exists(folder + "/Share It/ShareViewController.swift"));
+}
+
+TEST_F(XcodeProjectManagerTest, LocalPackagesAreFoundThroughTheirGroupsFolders)
+{
+    edit([&](PbxProject& file) {
+        const QString mainGroup = *PbxFields::text(*file.rootObject(), "mainGroup");
+        const QString kit = file.add({{"isa", "PBXFileReference"}, {"lastKnownFileType", "folder"}, {"name", "Kit"},
+                                      {"path", "Kit"}, {"sourceTree", "<group>"}});
+        const QString built = file.add({{"isa", "PBXFileReference"}, {"lastKnownFileType", "wrapper"}, {"path", "Kit"},
+                                        {"sourceTree", "BUILT_PRODUCTS_DIR"}});
+        const QString vendor = file.add({{"isa", "PBXGroup"}, {"children", QStringList{kit, built}}, {"path", "Vendor"},
+                                         {"sourceTree", "<group>"}});
+        PbxFields::append(*file.object(mainGroup), "children", vendor);
+        const QString local = file.add({{"isa", "XCLocalSwiftPackageReference"}, {"relativePath", "../Shared"}});
+        PbxFields::append(*file.rootObject(), "packageReferences", local);
+    });
+    environment.temp.writeFile("Shop/Vendor/Kit/Package.swift", "// swift-tools-version:5.9\n");
+    EXPECT_EQ(Manager::listLocalPackages(folder), (LocalSwiftPackages{{"../Shared", "Kit"}, {}}));
+    QFile::remove(folder + "/Vendor/Kit/Package.swift");
+    EXPECT_EQ(Manager::listLocalPackages(folder).paths, QStringList{"../Shared"});
+}
+
+TEST_F(XcodeProjectManagerTest, AnExtensionNameThatMakesABadIdentifierStopsTheChangeBeforeTheProjectIsSaved)
+{
+    Manager::addExtension(folder, AppExtensionType::share, QString("Share"));
+    edit([&](PbxProject& file) {
+        PbxFields::setText(*file.object(*Manager::targetNamed(file, "Share")), "name", "My..Share");
+    });
+    const QByteArray before = environment.temp.readFile("Shop/Shop.xcodeproj/project.pbxproj");
+    EXPECT_EQ(failureOf([&] { Manager::setBundleIdentifier(folder, "com.example.next"); }),
+              "Invalid bundle identifier: com.example.next.my..share");
+    EXPECT_EQ(environment.temp.readFile("Shop/Shop.xcodeproj/project.pbxproj"), before);
+    EXPECT_TRUE(actions().contains("extension_bundle_validation_failure"));
 }
 
 TEST_F(XcodeProjectManagerTest, RemotePackagesListTheirRulesAndNames)
