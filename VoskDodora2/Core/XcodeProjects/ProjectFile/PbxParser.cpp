@@ -69,7 +69,7 @@ PbxValue PbxParser::value()
 PbxValue::Dictionary PbxParser::dictionary()
 {
     expect('{');
-    PbxValue::Dictionary members;
+    std::vector<PbxDictionary::Entry> members;
     skipSpace();
     while (m_position < m_text.size() && m_text[m_position] != '}') {
         const char first = m_text[m_position];
@@ -82,10 +82,10 @@ PbxValue::Dictionary PbxParser::dictionary()
         skipSpace();
         expect(';');
         skipSpace();
-        members.insert_or_assign(std::move(key), std::move(member));
+        members.emplace_back(std::move(key), std::move(member));
     }
     expect('}');
-    return members;
+    return PbxDictionary::fromEntries(std::move(members));
 }
 
 PbxValue::Array PbxParser::array()
