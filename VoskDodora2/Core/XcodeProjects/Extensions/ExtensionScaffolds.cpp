@@ -87,13 +87,14 @@ public:
         return QStringLiteral(R"swift(import UIKit
 
 class KeyboardViewController: UIInputViewController {
+
     override func viewDidLoad() {
         super.viewDidLoad()
 
         // Next keyboard button (globe key) — required for all custom keyboards
         let nextKeyboardButton = UIButton(type: .system)
         nextKeyboardButton.setTitle("\u{1F310}", for: .normal)
-        nextKeyboardButton.titleLabel?.font = UIFont.systemFont(ofSize: 24)
+        nextKeyboardButton.titleLabel?.font = .systemFont(ofSize: 24)
         nextKeyboardButton.translatesAutoresizingMaskIntoConstraints = false
         nextKeyboardButton.addTarget(self, action: #selector(handleInputModeList(from:with:)), for: .allTouchEvents)
         view.addSubview(nextKeyboardButton)
@@ -134,6 +135,7 @@ public:
         return QStringLiteral(R"swift(import Messages
 
 class MessagesViewController: MSMessagesAppViewController {
+
     override func viewDidLoad() {
         super.viewDidLoad()
     }
@@ -165,6 +167,7 @@ public:
         return QStringLiteral(R"swift(import Social
 
 class ShareViewController: SLComposeServiceViewController {
+
     override func isContentValid() -> Bool {
         return true
     }
@@ -199,6 +202,7 @@ public:
         return QStringLiteral(R"swift(import UserNotifications
 
 class NotificationService: UNNotificationServiceExtension {
+
     var contentHandler: ((UNNotificationContent) -> Void)?
     var bestAttemptContent: UNMutableNotificationContent?
 
@@ -233,6 +237,7 @@ public:
         return QStringLiteral(R"swift(import ReplayKit
 
 class SampleHandler: RPBroadcastSampleHandler {
+
     override func broadcastStarted(withSetupInfo setupInfo: [String: NSObject]?) {
     }
 

@@ -146,6 +146,23 @@ TEST(AppExtensionTypeTest, TheWidgetSourceNamesItsTypesAfterTheTarget)
     EXPECT_EQ(AppExtensionTypes::scaffold(AppExtensionType::share).sourceFileName("Any"), "ShareViewController.swift");
 }
 
+TEST(AppExtensionTypeTest, TheFixedSourcesHaveTheirKnownLengthsAndNameTheirPrincipalClass)
+{
+    const std::pair<AppExtensionType, qsizetype> lengths[] = {
+        {AppExtensionType::keyboard, 1032}, {AppExtensionType::iMessage, 461},     {AppExtensionType::share, 358},
+        {AppExtensionType::notificationService, 900}, {AppExtensionType::broadcastUpload, 628},
+    };
+    for (const auto& [type, length] : lengths) {
+        const ExtensionScaffold& scaffold = AppExtensionTypes::scaffold(type);
+        const QString source = scaffold.sourceText("Any", "com.a.b");
+        EXPECT_EQ(source.toUtf8().size(), length) << AppExtensionTypes::rawValue(type).toStdString();
+        const QString principal =
+            *scaffold.infoPlist("X").at("NSExtension").dictionary()->at("NSExtensionPrincipalClass").text();
+        EXPECT_TRUE(source.contains("class " + principal.section('.', -1) + ": ")) << principal.toStdString();
+        EXPECT_EQ(scaffold.sourceFileName("Any"), principal.section('.', -1) + ".swift");
+    }
+}
+
 TEST_F(XcodeProjectManagerTest, TheProjectIsFoundAtTheTopLevelOnlyAndHiddenBundlesCount)
 {
     EXPECT_EQ(Manager::locateXcodeProject(folder), folder + "/Shop.xcodeproj");
