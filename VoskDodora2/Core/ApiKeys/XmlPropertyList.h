@@ -5,16 +5,16 @@
 #include <map>
 #include <optional>
 
-// The XML form of property lists, as far as the app's key files and an iOS
-// app's "Info.plist" need it: reading a dictionary at the root, and writing a
-// dictionary of texts.
+// Property lists as far as the app's key files and an iOS app's "Info.plist"
+// need them: reading a dictionary at the root (XML or binary), and writing a
+// dictionary of texts as XML.
 namespace vosk::XmlPropertyList {
 
 // A root dictionary's members: each value's text, or none for a value of
 // another kind (a number, an array, a nested dictionary…).
 using Members = std::map<QString, std::optional<QString>>;
 
-// None unless the bytes are an XML property list whose root is a dictionary.
+// None unless the bytes are a property list whose root is a dictionary.
 std::optional<Members> readDictionary(const QByteArray& bytes);
 
 // The members as their text values, or none when one is not text.

@@ -20,17 +20,6 @@ const QStringList commonTemplateFiles{
     QStringLiteral("src/icons.js"), QStringLiteral("vendor/symbols.js"),
 };
 
-// Folders of build output that the Xcode project search never enters.
-const QSet<QString>& buildOutputFolders()
-{
-    static const QSet<QString> names{
-        QStringLiteral("build"), QStringLiteral(".build"), QStringLiteral("DerivedData"),
-        QStringLiteral("Index.noindex"), QStringLiteral("ModuleCache.noindex"), QStringLiteral(".index-build"),
-        QStringLiteral(".swiftpm"), QStringLiteral("Pods"),
-    };
-    return names;
-}
-
 QString engineLibrary(GameEngine engine)
 {
     return engine == GameEngine::phaser ? QStringLiteral("vendor/phaser.min.js")
@@ -56,6 +45,16 @@ QString keyFor(const std::optional<QString>& prefix, const QString& ownerKey)
 }
 
 } // namespace
+
+const QSet<QString>& RepositoryProbe::buildOutputFolders()
+{
+    static const QSet<QString> names{
+        QStringLiteral("build"), QStringLiteral(".build"), QStringLiteral("DerivedData"),
+        QStringLiteral("Index.noindex"), QStringLiteral("ModuleCache.noindex"), QStringLiteral(".index-build"),
+        QStringLiteral(".swiftpm"), QStringLiteral("Pods"),
+    };
+    return names;
+}
 
 QStringList RepositoryProbe::visibleEntriesOf(const QString& folder)
 {

@@ -4,6 +4,7 @@
 #include "Core/RunConfiguration/RepoType.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -57,6 +58,8 @@ struct RepositoryProbe {
     static QStringList xcodeProjectsIn(const QString& folder);
     static std::optional<QString> appFolderForProject(const QString& xcodeProject);
     static bool hasKeyManagerIn(const std::optional<QString>& appFolder);
+    // Folders of build output that searches of an app's files never enter.
+    static const QSet<QString>& buildOutputFolders();
     // Visible entries (no leading ".") in file-name order; empty when unlistable.
     static QStringList visibleEntriesOf(const QString& folder);
 

@@ -1,0 +1,28 @@
+#include "Core/XcodeProjects/BundleIdentifierChange.h"
+
+#include "Core/XcodeProjects/BundleIdentity.h"
+#include "Core/XcodeProjects/Entitlements.h"
+#include "Core/XcodeProjects/Extensions/ExtensionTargets.h"
+#include "Core/XcodeProjects/InfoPlistAccess.h"
+#include "Core/XcodeProjects/XcodeProjectError.h"
+
+namespace vosk::XcodeProjectManager {
+
+void setBundleIdentifier(const ProjectFolder& folder, const QString& identifier)
+{
+    OpenedProject project = open(folder);
+    const std::optional<QString> app = appTarget(project.file);
+    if (!app)
+        throw XcodeProjectError::noAppTargetsFound();
+    // An unreadable Info.plist stops the change before anything is written.
+    const InfoPlistPlace place = infoPlistPlace(folder, project.file, *app, project.name);
+    if (place.exists)
+        plistBundleIdentifier(place.path);
+    const QString canonical =
+        repairBundleIdentity(folder, project, *app, identifier, QStringLiteral("set_project_info_bundle_identifier"));
+    syncExtensionBundleIdentifiers(project.file, canonical, folder);
+    save(project);
+    syncAppGroups(folder, canonical);
+}
+
+} // namespace vosk::XcodeProjectManager

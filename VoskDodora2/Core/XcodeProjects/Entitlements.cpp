@@ -1,0 +1,339 @@
+#include "Core/XcodeProjects/Entitlements.h"
+
+#include "Core/XcodeProjects/PropertyListFiles.h"
+#include "Core/XcodeProjects/XcodeProjectError.h"
+#include "Foundation/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vosk::XcodeProjectManager {
+
+namespace {
+
+using duzudevi::PropertyList;
+using duzudevi::VidivLogLevel;
+
+const QString settingKey = QStringLiteral("CODE_SIGN_ENTITLEMENTS");
+
+void logEntitlements(const QString& action, const duzudevi::LogFields& fields, VidivLogLevel level)
+{
+    log(entitlementsCategory, action, fields, level);
+}
+
+std::optional<QString> entitlementsPathOf(const PbxProject& project, const QString& target)
+{
+    const std::optional<QString> value = buildSettingValue(project, target, settingKey);
+    if (!value || value->trimmed().isEmpty())
+        return std::nullopt;
+    return value->trimmed();
+}
+
+// The named target (trimmed), else the first application target.
+QString chooseTarget(const PbxProject& project, const std::optional<QString>& name)
+{
+    if (name && !name->trimmed().isEmpty()) {
+        if (const std::optional<QString> target = targetNamed(project, name->trimmed()))
+            return *target;
+        throw XcodeProjectError::targetNotFound(*name);
+    }
+    if (const std::optional<QString> target = appTarget(project))
+        return *target;
+    if (name)
+        throw XcodeProjectError::targetNotFound(*name);
+    throw XcodeProjectError::noAppTargetsFound();
+}
+
+QString reasonOf(const XcodeProjectError& error)
+{
+    if (error.kind() == XcodeProjectError::Kind::targetNotFound
+        || error.kind() == XcodeProjectError::Kind::noAppTargetsFound)
+        return QStringLiteral("target_not_found");
+    return error.message();
+}
+
+QString joinedGroups(const PropertyList::Dictionary& entitlements)
+{
+    const auto found = entitlements.find(appGroupsKey);
+    if (found == entitlements.end() || !found->second.array())
+        return QString();
+    QStringList groups;
+    for (const PropertyList& item : *found->second.array()) {
+        if (!item.text())
+            return QString();
+        groups.append(*item.text());
+    }
+    return groups.join(u',');
+}
+
+std::optional<QStringList> groupsOf(const PropertyList::Dictionary& entitlements)
+{
+    const auto found = entitlements.find(appGroupsKey);
+    if (found == entitlements.end() || !found->second.array())
+        return std::nullopt;
+    QStringList groups;
+    for (const PropertyList& item : *found->second.array()) {
+        if (item.text())
+            groups.append(*item.text());
+    }
+    return groups;
+}
+
+PropertyList::Dictionary readDictionary(const QString& path)
+{
+    const std::optional<PropertyList> value = PropertyListFiles::read(path, true);
+    if (!value || !value->dictionary())
+        return {};
+    return *value->dictionary();
+}
+
+void makeParentFolder(const QString& path)
+{
+    if (!QDir().mkpath(duzudevi::Paths::parent(path)))
+        throw XcodeProjectError::writeFailed("The folder " + duzudevi::Paths::parent(path) + " could not be created.");
+}
+
+// The file name or the path as some file reference's path already.
+bool hasFileReference(const PbxProject& project, const QString& path)
+{
+    const QString fileName = duzudevi::Paths::lastComponent(path);
+    for (const QString& id : project.idsOfKind(QStringLiteral("PBXFileReference"))) {
+        const std::optional<QString> referencePath = PbxFields::text(*project.object(id), QStringLiteral("path"));
+        if (referencePath == path || referencePath == fileName)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString managedAppGroupIdentifier(const QString& bundleIdentifier)
+{
+    return QStringLiteral("group.") + bundleIdentifier.trimmed().remove(u' ') + QStringLiteral(".shared");
+}
+
+bool isGroupKind(const QString& isa)
+{
+    return isa == QStringLiteral("PBXGroup") || isa == QStringLiteral("PBXVariantGroup")
+        || isa == QStringLiteral("XCVersionGroup");
+}
+
+std::optional<QString> groupForTarget(const PbxProject& project, const QString& name)
+{
+    for (const auto& [id, object] : project.objects()) {
+        if (!isGroupKind(PbxFields::text(object, QStringLiteral("isa")).value_or(QString())))
+            continue;
+        if (PbxFields::text(object, QStringLiteral("name")) == name
+            || PbxFields::text(object, QStringLiteral("path")) == name)
+            return id;
+    }
+    const PbxProject::Object* root = project.rootObject();
+    if (!root)
+        return std::nullopt;
+    const std::optional<QString> mainGroup = PbxFields::text(*root, QStringLiteral("mainGroup"));
+    return mainGroup && project.object(*mainGroup) ? mainGroup : std::nullopt;
+}
+
+EnsuredEntitlements ensureEntitlementsFile(const ProjectFolder& folder, OpenedProject& project, const QString& target)
+{
+    if (const std::optional<QString> existing = entitlementsPathOf(project.file, target)) {
+        const QString absolute = resolvedProjectPath(folder, project.file, target, *existing);
+        if (!QFileInfo(absolute).isFile()) {
+            makeParentFolder(absolute);
+            PropertyListFiles::write(absolute, PropertyList());
+        }
+        return {*existing, false};
+    }
+    const QString name = productType(project.file, target) == applicationType ? project.name
+                                                                              : targetName(project.file, target);
+    const QString path = name + u'/' + name + QStringLiteral(".entitlements");
+    const QString absolute = resolvedProjectPath(folder, project.file, target, path);
+    makeParentFolder(absolute);
+    if (!QFileInfo::exists(absolute))
+        PropertyListFiles::write(absolute, PropertyList());
+    setBuildSetting(project.file, target, settingKey, path);
+    if (!hasFileReference(project.file, path)) {
+        const QString reference = project.file.add({{QStringLiteral("isa"), QStringLiteral("PBXFileReference")},
+                                                    {QStringLiteral("lastKnownFileType"),
+                                                     QStringLiteral("text.plist.entitlements")},
+                                                    {QStringLiteral("name"), duzudevi::Paths::lastComponent(path)},
+                                                    {QStringLiteral("path"), path},
+                                                    {QStringLiteral("sourceTree"), QStringLiteral("SOURCE_ROOT")}});
+        if (const std::optional<QString> group = groupForTarget(project.file, targetName(project.file, target)))
+            PbxFields::append(*project.file.object(*group), QStringLiteral("children"), reference);
+    }
+    return {path, true};
+}
+
+QString readEntitlements(const ProjectFolder& folder, const std::optional<QString>& targetName)
+{
+    const QString givenName = targetName.value_or(QString());
+    logEntitlements(QStringLiteral("read_entitlements_start"),
+                    {{QStringLiteral("project_path"), folder.path}, {QStringLiteral("target_name"), givenName}},
+                    VidivLogLevel::info);
+    const auto fail = [&](const QString& reason) {
+        logEntitlements(QStringLiteral("read_entitlements_failure"),
+                        {{QStringLiteral("project_path"), folder.path}, {QStringLiteral("target_name"), givenName},
+                         {QStringLiteral("reason"), reason}},
+                        VidivLogLevel::error);
+    };
+    if (!locateXcodeProject(folder.path)) {
+        fail(QStringLiteral("project_not_found"));
+        throw XcodeProjectError::projectNotFound();
+    }
+    try {
+        OpenedProject project = open(folder);
+        const QString target = chooseTarget(project.file, targetName);
+        const QString name = vosk::XcodeProjectManager::targetName(project.file, target);
+        const std::optional<QString> path = entitlementsPathOf(project.file, target);
+        if (!path) {
+            logEntitlements(QStringLiteral("read_entitlements_success"),
+                            {{QStringLiteral("project_path"), folder.path}, {QStringLiteral("target_name"), name},
+                             {QStringLiteral("entitlements_path"), QString()},
+                             {QStringLiteral("status"), QStringLiteral("not_configured")}},
+                            VidivLogLevel::info);
+            return "No entitlements file configured for target '" + name
+                + "'. Use xcode_entitlements with action update to create one.";
+        }
+        const QString absolute = resolvedProjectPath(folder, project.file, target, *path);
+        const duzudevi::LogFields fields{{QStringLiteral("project_path"), folder.path},
+                                         {QStringLiteral("target_name"), name},
+                                         {QStringLiteral("entitlements_path"), *path}};
+        if (!QFileInfo::exists(absolute)) {
+            logEntitlements(QStringLiteral("read_entitlements_missing_file"), fields, VidivLogLevel::warning);
+            return "Entitlements file configured for target '" + name + "' at '" + *path
+                + "' but file does not exist. Use xcode_entitlements with action update to create it.";
+        }
+        QFile file(absolute);
+        if (!file.open(QIODevice::ReadOnly))
+            throw XcodeProjectError::writeFailed("The file " + *path + " could not be read: " + file.errorString());
+        const QString text = QString::fromUtf8(file.readAll());
+        logEntitlements(QStringLiteral("read_entitlements_success"), fields, VidivLogLevel::info);
+        return "Entitlements file for target '" + name + "' (" + *path + "):\n\n" + text;
+    } catch (const XcodeProjectError& error) {
+        fail(reasonOf(error));
+        throw;
+    }
+}
+
+QString updateEntitlements(const ProjectFolder& folder, const PropertyList::Dictionary& entitlements,
+                           const std::optional<QString>& targetName)
+{
+    const QString givenName = targetName.value_or(QString());
+    QStringList keys;
+    for (const auto& [key, value] : entitlements)
+        keys.append(key);
+    std::sort(keys.begin(), keys.end());
+    logEntitlements(QStringLiteral("update_entitlements_start"),
+                    {{QStringLiteral("project_path"), folder.path}, {QStringLiteral("target_name"), givenName},
+                     {QStringLiteral("keys"), keys.join(u',')}},
+                    VidivLogLevel::info);
+    const auto fail = [&](const QString& reason) {
+        logEntitlements(QStringLiteral("update_entitlements_failure"),
+                        {{QStringLiteral("project_path"), folder.path}, {QStringLiteral("target_name"), givenName},
+                         {QStringLiteral("reason"), reason}},
+                        VidivLogLevel::error);
+    };
+    if (!locateXcodeProject(folder.path)) {
+        fail(QStringLiteral("project_not_found"));
+        throw XcodeProjectError::projectNotFound();
+    }
+    try {
+        OpenedProject project = open(folder);
+        const QString target = chooseTarget(project.file, targetName);
+        const EnsuredEntitlements ensured = ensureEntitlementsFile(folder, project, target);
+        const QString absolute = resolvedProjectPath(folder, project.file, target, ensured.path);
+        PropertyList::Dictionary current = readDictionary(absolute);
+        const QString oldGroups = joinedGroups(current);
+        for (const auto& [key, value] : entitlements)
+            current.insert_or_assign(key, value);
+        PropertyListFiles::write(absolute, current);
+        const QString changeType = ensured.newlyConfigured ? QStringLiteral("Created and configured")
+                                                           : QStringLiteral("Updated");
+        if (ensured.newlyConfigured)
+            save(project);
+        const QString name = vosk::XcodeProjectManager::targetName(project.file, target);
+        logEntitlements(QStringLiteral("update_entitlements_success"),
+                        {{QStringLiteral("project_path"), folder.path}, {QStringLiteral("target_name"), name},
+                         {QStringLiteral("entitlements_path"), ensured.path},
+                         {QStringLiteral("old_app_groups"), oldGroups},
+                         {QStringLiteral("new_app_groups"), joinedGroups(current)},
+                         {QStringLiteral("change_type"), changeType.toLower()}},
+                        VidivLogLevel::info);
+        return changeType + " entitlements for target '" + name + "': " + ensured.path;
+    } catch (const XcodeProjectError& error) {
+        fail(reasonOf(error));
+        throw;
+    }
+}
+
+bool syncAppGroups(const ProjectFolder& folder, const QString& bundleIdentifier)
+{
+    if (bundleIdentifier.trimmed().isEmpty()) {
+        logEntitlements(QStringLiteral("app_group_sync_skipped"),
+                        {{QStringLiteral("project_path"), folder.path},
+                         {QStringLiteral("reason"), QStringLiteral("empty_bundle_identifier")}},
+                        VidivLogLevel::warning);
+        return false;
+    }
+    const QString managed = managedAppGroupIdentifier(bundleIdentifier);
+    const auto fail = [&](const QString& reason) {
+        logEntitlements(QStringLiteral("app_group_sync_failure"),
+                        {{QStringLiteral("project_path"), folder.path},
+                         {QStringLiteral("managed_app_group"), managed}, {QStringLiteral("reason"), reason}},
+                        VidivLogLevel::error);
+        return false;
+    };
+    if (!locateXcodeProject(folder.path)) {
+        logEntitlements(QStringLiteral("app_group_sync_failure"),
+                        {{QStringLiteral("project_path"), folder.path},
+                         {QStringLiteral("reason"), QStringLiteral("project_not_found")}},
+                        VidivLogLevel::error);
+        return false;
+    }
+    bool changed = false;
+    try {
+        const OpenedProject project = open(folder);
+        QStringList targets;
+        if (const std::optional<QString> app = appTarget(project.file))
+            targets.append(*app);
+        for (const QString& target : nativeTargets(project.file)) {
+            if (isExtensionType(productType(project.file, target)))
+                targets.append(target);
+        }
+        for (const QString& target : targets) {
+            const std::optional<QString> path = entitlementsPathOf(project.file, target);
+            if (!path)
+                continue;
+            const QString absolute = resolvedProjectPath(folder, project.file, target, *path);
+            if (!QFileInfo(absolute).isFile())
+                continue;
+            PropertyList::Dictionary current = readDictionary(absolute);
+            const std::optional<QStringList> groups = groupsOf(current);
+            if (groups == QStringList{managed})
+                continue;
+            current.insert_or_assign(appGroupsKey, PropertyList(PropertyList::Array{PropertyList(managed)}));
+            PropertyListFiles::write(absolute, current);
+            changed = true;
+            logEntitlements(QStringLiteral("app_group_sync_target_updated"),
+                            {{QStringLiteral("project_path"), folder.path},
+                             {QStringLiteral("target_name"), targetName(project.file, target)},
+                             {QStringLiteral("old_groups"), groups.value_or(QStringList()).join(u',')},
+                             {QStringLiteral("new_groups"), managed},
+                             {QStringLiteral("decision"), QStringLiteral("force_sync_all_groups")}},
+                            VidivLogLevel::info);
+        }
+    } catch (const XcodeProjectError& error) {
+        return fail(error.message());
+    }
+    if (changed)
+        logEntitlements(QStringLiteral("app_group_sync_success"),
+                        {{QStringLiteral("project_path"), folder.path}, {QStringLiteral("managed_app_group"), managed}},
+                        VidivLogLevel::info);
+    return changed;
+}
+
+} // namespace vosk::XcodeProjectManager

@@ -1,0 +1,229 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <map>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vosk {
+
+// Texts in the order of their UTF-16 code units, as QString's operator< has
+// it, without its general comparison's cost: project files hold tens of
+// thousands of identifiers that every lookup compares.
+struct PbxTextOrder {
+    bool operator()(const QString& left, const QString& right) const
+    {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(left.constData()), size_t(left.size()))
+            < std::u16string_view(reinterpret_cast<const char16_t*>(right.constData()), size_t(right.size()));
+    }
+};
+
+// Equal texts, compared as their UTF-16 code units.
+inline bool sameText(const QString& left, const QString& right)
+{
+    return left.size() == right.size()
+        && std::memcmp(left.constData(), right.constData(), size_t(left.size()) * sizeof(QChar)) == 0;
+}
+
+inline bool sameText(const QString& left, QLatin1String right)
+{
+    if (left.size() != right.size())
+        return false;
+    for (qsizetype index = 0; index < left.size(); ++index) {
+        if (left[index].unicode() != char16_t(uchar(right[index].toLatin1())))
+            return false;
+    }
+    return true;
+}
+
+struct PbxTextEqual {
+    bool operator()(const QString& left, const QString& right) const { return sameText(left, right); }
+};
+
+struct PbxTextHash {
+    size_t operator()(const QString& text) const { return qHash(text); }
+};
+
+class PbxValue;
+
+// A dictionary of project-file values, sorted by key in one block of memory:
+// an object holds a handful of fields, and a large project tens of
+// thousands of objects.
+class PbxDictionary {
+public:
+    using Entry = std::pair<QString, PbxValue>;
+    using iterator = std::vector<Entry>::iterator;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    PbxDictionary() = default;
+    PbxDictionary(std::initializer_list<Entry> entries);
+    // Entries in any order; of repeated keys the last one counts.
+    static PbxDictionary fromEntries(std::vector<Entry> entries);
+
+    iterator begin() { return m_entries.begin(); }
+    iterator end() { return m_entries.end(); }
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+    size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+
+    iterator find(const QString& key);
+    const_iterator find(const QString& key) const;
+    bool contains(const QString& key) const;
+    // The key's value; the key must be there.
+    const PbxValue& at(const QString& key) const;
+    PbxValue& at(const QString& key);
+    // The key's value, an empty text added first when it is missing.
+    PbxValue& operator[](const QString& key);
+    void insert_or_assign(const QString& key, PbxValue value);
+    void emplace(const QString& key, PbxValue value);
+    void erase(const QString& key);
+    void erase(const_iterator position);
+
+    bool operator==(const PbxDictionary& other) const;
+
+private:
+    iterator lowerBound(const QString& key);
+
+    std::vector<Entry> m_entries;
+};
+
+// One value of an Xcode project file's old-style property list: a text, a
+// list, a dictionary or data. Numbers are texts there, as the file keeps them.
+class PbxValue {
+public:
+    using Array = std::vector<PbxValue>;
+    using Dictionary = PbxDictionary;
+    struct Data {
+        QByteArray bytes;
+        bool operator==(const Data&) const = default;
+    };
+
+    PbxValue() : m_value(QString()) { }
+    PbxValue(QString text) : m_value(std::move(text)) { }
+    PbxValue(const char* text) : m_value(QString::fromUtf8(text)) { }
+    PbxValue(Array items) : m_value(std::move(items)) { }
+    PbxValue(const QStringList& texts) : m_value(Array(texts.begin(), texts.end())) { }
+    PbxValue(Dictionary members) : m_value(std::move(members)) { }
+    PbxValue(Data data) : m_value(std::move(data)) { }
+
+    const QString* text() const { return std::get_if<QString>(&m_value); }
+    const Array* array() const { return std::get_if<Array>(&m_value); }
+    Array* array() { return std::get_if<Array>(&m_value); }
+    const Dictionary* dictionary() const { return std::get_if<Dictionary>(&m_value); }
+    Dictionary* dictionary() { return std::get_if<Dictionary>(&m_value); }
+    const Data* data() const { return std::get_if<Data>(&m_value); }
+
+    bool operator==(const PbxValue&) const = default;
+
+private:
+    std::variant<QString, Array, Dictionary, Data> m_value;
+};
+
+inline PbxDictionary::PbxDictionary(std::initializer_list<Entry> entries)
+{
+    for (const Entry& entry : entries)
+        insert_or_assign(entry.first, entry.second);
+}
+
+inline PbxDictionary PbxDictionary::fromEntries(std::vector<Entry> entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& left, const Entry& right) { return PbxTextOrder()(left.first, right.first); });
+    PbxDictionary dictionary;
+    dictionary.m_entries.reserve(entries.size());
+    for (Entry& entry : entries) {
+        if (!dictionary.m_entries.empty() && sameText(dictionary.m_entries.back().first, entry.first))
+            dictionary.m_entries.back().second = std::move(entry.second);
+        else
+            dictionary.m_entries.push_back(std::move(entry));
+    }
+    return dictionary;
+}
+
+inline PbxDictionary::iterator PbxDictionary::lowerBound(const QString& key)
+{
+    return std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                            [](const Entry& entry, const QString& wanted) { return PbxTextOrder()(entry.first, wanted); });
+}
+
+inline PbxDictionary::iterator PbxDictionary::find(const QString& key)
+{
+    const iterator found = lowerBound(key);
+    return found != m_entries.end() && sameText(found->first, key) ? found : m_entries.end();
+}
+
+inline PbxDictionary::const_iterator PbxDictionary::find(const QString& key) const
+{
+    return const_cast<PbxDictionary*>(this)->find(key);
+}
+
+inline PbxValue& PbxDictionary::operator[](const QString& key)
+{
+    iterator found = lowerBound(key);
+    if (found == m_entries.end() || !sameText(found->first, key))
+        found = m_entries.insert(found, Entry(key, PbxValue()));
+    return found->second;
+}
+
+inline void PbxDictionary::insert_or_assign(const QString& key, PbxValue value)
+{
+    // Keys mostly arrive in order: then the new one goes at the end.
+    if (m_entries.empty() || PbxTextOrder()(m_entries.back().first, key)) {
+        m_entries.emplace_back(key, std::move(value));
+        return;
+    }
+    const iterator found = lowerBound(key);
+    if (found != m_entries.end() && sameText(found->first, key))
+        found->second = std::move(value);
+    else
+        m_entries.insert(found, Entry(key, std::move(value)));
+}
+
+inline bool PbxDictionary::contains(const QString& key) const
+{
+    return find(key) != end();
+}
+
+inline const PbxValue& PbxDictionary::at(const QString& key) const
+{
+    return find(key)->second;
+}
+
+inline PbxValue& PbxDictionary::at(const QString& key)
+{
+    return find(key)->second;
+}
+
+inline void PbxDictionary::emplace(const QString& key, PbxValue value)
+{
+    insert_or_assign(key, std::move(value));
+}
+
+inline void PbxDictionary::erase(const_iterator position)
+{
+    m_entries.erase(position);
+}
+
+inline void PbxDictionary::erase(const QString& key)
+{
+    const iterator found = find(key);
+    if (found != m_entries.end())
+        m_entries.erase(found);
+}
+
+inline bool PbxDictionary::operator==(const PbxDictionary& other) const
+{
+    return m_entries == other.m_entries;
+}
+
+} // namespace vosk

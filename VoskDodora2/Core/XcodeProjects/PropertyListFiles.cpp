@@ -1,0 +1,36 @@
+#include "Core/XcodeProjects/PropertyListFiles.h"
+
+#include "Core/XcodeProjects/XcodeProjectError.h"
+#include "Foundation/Paths.h"
+#include "Storage/StateFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace vosk::PropertyListFiles {
+
+std::optional<duzudevi::PropertyList> read(const QString& path, bool emptyIsDictionary)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw XcodeProjectError::writeFailed("The file " + duzudevi::Paths::lastComponent(path)
+                                             + " could not be read: " + file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty() && emptyIsDictionary)
+        return duzudevi::PropertyList();
+    std::optional<duzudevi::PropertyList> value = duzudevi::PropertyList::read(bytes);
+    if (!value)
+        throw XcodeProjectError::writeFailed("The file " + duzudevi::Paths::lastComponent(path)
+                                             + " is not in the property-list format.");
+    return value;
+}
+
+void write(const QString& path, const duzudevi::PropertyList& value)
+{
+    if (const std::optional<QString> failure = duzudevi::StateFile::writeAtomically(path, value.xml()))
+        throw XcodeProjectError::writeFailed(*failure);
+}
+
+} // namespace vosk::PropertyListFiles

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Core/XcodeProjects/ProjectFile/PbxProject.h"
+#include "Logging/VidivLogger.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vosk {
+
+// The folder that holds an app's .xcodeproj, and the folder that paths the
+// project file names must stay inside (the repository; the folder itself
+// when nobody says otherwise).
+struct ProjectFolder {
+    QString path;
+    QString boundary;
+
+    ProjectFolder(const QString& folder) : path(folder), boundary(folder) { }
+    ProjectFolder(const QString& folder, const QString& boundaryFolder) : path(folder), boundary(boundaryFolder) { }
+    ProjectFolder(const char* folder) : ProjectFolder(QString::fromUtf8(folder)) { }
+};
+
+// One project read from its bundle.
+struct OpenedProject {
+    QString bundle;
+    // The bundle's name without ".xcodeproj".
+    QString name;
+    PbxProject file;
+};
+
+// How every operation on an Xcode project finds, reads and saves it, its
+// targets and build settings, and writes its log.
+namespace XcodeProjectManager {
+
+inline const QString bundleIdentityCategory = QStringLiteral("bundle_identity");
+inline const QString extensionCategory = QStringLiteral("app_extension");
+inline const QString entitlementsCategory = QStringLiteral("entitlements");
+
+inline const QString applicationType = QStringLiteral("com.apple.product-type.application");
+inline const QString appExtensionType = QStringLiteral("com.apple.product-type.app-extension");
+inline const QString extensionKitType = QStringLiteral("com.apple.product-type.extensionkit-extension");
+
+// The first entry of the folder (one level, hidden ones too, in listing order) ending in ".xcodeproj".
+std::optional<QString> locateXcodeProject(const QString& directory);
+// Reads a bundle's project.pbxproj; throws what the reader threw.
+OpenedProject readBundle(const QString& bundle);
+// Locates and reads; projectNotFound, or writeFailed with the reader's description.
+OpenedProject open(const ProjectFolder& folder);
+// Replaces project.pbxproj atomically; writeFailed on failure.
+void save(const OpenedProject& project);
+
+// The native targets in the root object's order (else the objects' order).
+QStringList nativeTargets(const PbxProject& project);
+QString targetName(const PbxProject& project, const QString& target);
+QString productType(const PbxProject& project, const QString& target);
+std::optional<QString> targetNamed(const PbxProject& project, const QString& name);
+// The first native target that is an application.
+std::optional<QString> appTarget(const PbxProject& project);
+bool isExtensionType(const QString& productType);
+
+// The target's configurations in its list's order.
+QStringList configurations(const PbxProject& project, const QString& target);
+// The first non-empty text value of the setting among them, as stored.
+std::optional<QString> buildSettingValue(const PbxProject& project, const QString& target, const QString& key);
+// Sets the setting in every configuration of the target.
+void setBuildSetting(PbxProject& project, const QString& target, const QString& key, const PbxValue& value);
+
+// A path the project file names ("$(SRCROOT)/App/App.entitlements"), with the
+// project's variables expanded, as an absolute path; writeFailed "… lies
+// outside the project folder" when it leaves the boundary (links resolved).
+QString resolvedProjectPath(const ProjectFolder& folder, const PbxProject& project, const QString& target,
+                            const QString& path);
+
+void log(const QString& category, const QString& action, duzudevi::LogFields fields, duzudevi::VidivLogLevel level);
+
+} // namespace XcodeProjectManager
+
+} // namespace vosk
