@@ -69,12 +69,13 @@ public:
     // Entries in any order; of repeated keys the last one counts.
     static PbxDictionary fromEntries(std::vector<Entry> entries);
 
-    iterator begin() { return m_entries.begin(); }
-    iterator end() { return m_entries.end(); }
-    const_iterator begin() const { return m_entries.begin(); }
-    const_iterator end() const { return m_entries.end(); }
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
+    // Defined below PbxValue: their bodies need the entries' complete type.
+    iterator begin();
+    iterator end();
+    const_iterator begin() const;
+    const_iterator end() const;
+    size_t size() const;
+    bool empty() const;
 
     iterator find(const QString& key);
     const_iterator find(const QString& key) const;
@@ -128,6 +129,13 @@ public:
 private:
     std::variant<QString, Array, Dictionary, Data> m_value;
 };
+
+inline PbxDictionary::iterator PbxDictionary::begin() { return m_entries.begin(); }
+inline PbxDictionary::iterator PbxDictionary::end() { return m_entries.end(); }
+inline PbxDictionary::const_iterator PbxDictionary::begin() const { return m_entries.begin(); }
+inline PbxDictionary::const_iterator PbxDictionary::end() const { return m_entries.end(); }
+inline size_t PbxDictionary::size() const { return m_entries.size(); }
+inline bool PbxDictionary::empty() const { return m_entries.empty(); }
 
 inline PbxDictionary::PbxDictionary(std::initializer_list<Entry> entries)
 {
