@@ -70,7 +70,7 @@ TEST_F(GameTemplateResourcesTest, TheVendoredEnginesAreThePinnedFilesWithTheirLi
         SCOPED_TRACE(name);
         const auto& licenses = thirdPartyLicenses();
         const auto row = std::find_if(licenses.begin(), licenses.end(),
-                                      [&](const ThirdPartyLicense& license) { return license.name == name; });
+                                      [&, &name = name](const ThirdPartyLicense& license) { return license.name == name; });
         ASSERT_NE(row, licenses.end());
         EXPECT_EQ(row->license, "MIT");
         EXPECT_EQ(licenseText(*row), QString::fromUtf8(bytesOf(shipped + u'/' + file)));
