@@ -93,14 +93,6 @@ std::optional<QString> statusLine(const duzudevi::AgentTool& call, bool finished
         const QString query = textOr(input, "query", QStringLiteral("animations"));
         return finished ? "Searched animations for " + query : "Searching animations for " + query + "...";
     }
-    if (call.name == addAnimationsToolName) {
-        const QString model = textOr(input, "model", QStringLiteral("a character"));
-        return finished ? "Animated " + model : "Animating " + model + "...";
-    }
-    if (call.name == removeAnimationsToolName) {
-        const QString model = textOr(input, "model", QStringLiteral("a character"));
-        return finished ? "Removed animations from " + model : "Removing animations from " + model + "...";
-    }
     return std::nullopt;
 }
 
