@@ -109,8 +109,10 @@ function addPlayer(group, copy, clips) {
   };
   group.userData.clipDuration = (name) => byName.get(name)?.duration ?? 0;
   group.userData.clips = [...byName.keys()];
+  // Only characters in a scene advance; one added again moves on.
   mixers.add(mixer);
   group.addEventListener('removed', () => mixers.delete(mixer));
+  group.addEventListener('added', () => mixers.add(mixer));
 }
 
 // A copy of the model, standing on y = 0 and centred on x and z, sized by one

@@ -1,5 +1,6 @@
 #include "Core/GameModels/GameModelInstallation.h"
 
+#include "Core/GameModels/GLBFile.h"
 #include "Core/GameModels/GameModelLibrary.h"
 #include "Core/GameModels/GameModelRuntime.h"
 #include "Foundation/Paths.h"
@@ -44,13 +45,28 @@ void writeOrThrow(const QString& path, const QByteArray& bytes)
         throw duzudevi::UserFacingError(*error, QStringLiteral("model_write"));
 }
 
+// The header and the JSON chunk, all that the check reads: a 4k model's
+// textures stay on disk, so listing fifty of them reads kilobytes.
+std::optional<QByteArray> readModelHead(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    constexpr qint64 headerBytes = 20;
+    QByteArray head = file.read(headerBytes);
+    // A stated length past the file's end reads only what is there.
+    if (head.size() == headerBytes)
+        head += file.read(std::min<qint64>(GLBFile::uint32(head, 12), file.size() - headerBytes));
+    return head;
+}
+
 std::optional<GLBSummary> summaryOfFile(const QString& path)
 {
-    const StateFile::ReadResult read = StateFile::read(path);
-    if (read.status != StateFile::ReadStatus::read)
+    const std::optional<QByteArray> head = readModelHead(path);
+    if (!head)
         return std::nullopt;
     try {
-        return GLBSummary::inspect(read.bytes);
+        return GLBSummary::inspect(*head);
     } catch (const duzudevi::UserFacingError&) {
         return std::nullopt;
     }
