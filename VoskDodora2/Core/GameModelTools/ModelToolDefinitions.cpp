@@ -62,6 +62,17 @@ const char* const searchDescription
       "add_3d_model_animations takes. Search by what the motion looks like (\"jump\", \"punch\", \"wave\", \"idle\", "
       "\"crouch walk\"), in a few words. The animations a character comes with (running and walking) need no search.";
 
+const char* const addDescription
+    = "Add library animations to one of the game's animated characters: each is fitted onto the character's own "
+      "skeleton and saved into its model file under its id, and the game plays it with model.userData.play(id). Add "
+      "only animations the game will play (a jump the player can do, an attack, a death); one the character already "
+      "has is fitted again. Takes a few seconds and costs the user nothing. The result lists the character's "
+      "animations after.";
+
+const char* const removeDescription
+    = "Remove animations from one of the game's animated characters, by the name the game plays them by, when the game "
+      "no longer plays them. Remove what uses them from the code first.";
+
 Json definition(const QString& name, const char* description, Json properties, Json required, const QStringList& keys)
 {
     if (keys != QStringList{QStringLiteral(".")})
@@ -99,6 +110,15 @@ Json searchDefinition(const QStringList& keys)
     return definition(searchToolName, searchDescription, properties, Json::array({"query"}), keys);
 }
 
+Json animationsDefinition(const QString& name, const char* description, const char* modelText, const char* animationsText,
+                          const QStringList& keys)
+{
+    const Json properties = {
+        {"model", {{"type", "string"}, {"description", modelText}}},
+        {"animations", {{"type", "array"}, {"items", {{"type", "string"}}}, {"description", animationsText}}}};
+    return definition(name, description, properties, Json::array({"model", "animations"}), keys);
+}
+
 } // namespace
 } // namespace DefinitionParts
 
@@ -106,7 +126,8 @@ using namespace DefinitionParts;
 
 const QSet<QString>& toolNames()
 {
-    static const QSet<QString> names{generateToolName, listToolName, searchToolName};
+    static const QSet<QString> names{generateToolName, listToolName, searchToolName, addAnimationsToolName,
+                                     removeAnimationsToolName};
     return names;
 }
 
@@ -114,7 +135,12 @@ std::vector<Json> definitions(const QStringList& repositoryKeys)
 {
     return {generateDefinition(repositoryKeys),
             definition(listToolName, listDescription, Json::object(), Json::array(), repositoryKeys),
-            searchDefinition(repositoryKeys)};
+            searchDefinition(repositoryKeys),
+            animationsDefinition(addAnimationsToolName, addDescription,
+                                 "The animated character's name, as list_3d_models gives it.",
+                                 "Up to 8 animation ids, from search_3d_model_animations.", repositoryKeys),
+            animationsDefinition(removeAnimationsToolName, removeDescription, "The animated character's name.",
+                                 "The animations to remove, by the name the game plays them by.", repositoryKeys)};
 }
 
 } // namespace vosk::ModelTools

@@ -1,6 +1,7 @@
 #include "Core/GameModelTools/ModelTools.h"
 
 #include "Core/GameModelTools/AnimationSearch.h"
+#include "Core/GameModelTools/ModelAnimationTools.h"
 #include "Core/GameModelTools/ModelGeneration.h"
 #include "Core/GameModelTools/ModelList.h"
 #include "Core/GameModelTools/ModelToolDefinitions.h"
@@ -77,6 +78,11 @@ QCoro::Task<PackToolOutcome> call(duzudevi::AgentTool call, duzudevi::AgentScope
         co_return co_await list(repository);
     if (call.name == searchToolName)
         co_return co_await searchAnimations(std::move(call.parameters), mode, std::move(cancellation));
+    if (call.name == addAnimationsToolName)
+        co_return co_await addAnimations(std::move(call.parameters), repository, std::move(scope), mode,
+                                         std::move(cancellation));
+    if (call.name == removeAnimationsToolName)
+        co_return co_await removeAnimations(std::move(call.parameters), repository, std::move(scope));
     co_return PackToolOutcome::unknownTool(call.name);
 }
 
@@ -92,6 +98,14 @@ std::optional<QString> statusLine(const duzudevi::AgentTool& call, bool finished
     if (call.name == searchToolName) {
         const QString query = textOr(input, "query", QStringLiteral("animations"));
         return finished ? "Searched animations for " + query : "Searching animations for " + query + "...";
+    }
+    if (call.name == addAnimationsToolName) {
+        const QString model = textOr(input, "model", QStringLiteral("a character"));
+        return finished ? "Animated " + model : "Animating " + model + "...";
+    }
+    if (call.name == removeAnimationsToolName) {
+        const QString model = textOr(input, "model", QStringLiteral("a character"));
+        return finished ? "Removed animations from " + model : "Removing animations from " + model + "...";
     }
     return std::nullopt;
 }

@@ -3,6 +3,8 @@
 #include "Core/GameModels/GLBFile.h"
 #include "Core/GameModels/GameModelLibrary.h"
 #include "Core/GameModels/GameModelRuntime.h"
+#include "Core/GameModels/ModelReferenceRig.h"
+#include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
 #include "Storage/StateFile.h"
@@ -83,6 +85,20 @@ void recordInstalled(const QString& name, const QString& description, const std:
     writeManifest(manifest.models, manifest.jobs, repository);
 }
 
+// A rig that cannot be kept does not undo the install; fitting later makes
+// one from the model file or says why it cannot.
+void keepReferenceRig(const QByteArray& model, const QString& name, const QString& repository)
+{
+    try {
+        ModelReferenceRig::keep(model, name, repository);
+    } catch (const std::exception& error) {
+        duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error, QStringLiteral("3D model reference rig not kept"),
+                                       {{QStringLiteral("action"), QStringLiteral("model_reference")},
+                                        {QStringLiteral("model"), name},
+                                        {QStringLiteral("error"), duzudevi::UserFacingError::descriptionOf(error)}});
+    }
+}
+
 double roundedToHundredths(double value)
 {
     return std::round(value * 100) / 100;
@@ -127,7 +143,9 @@ GLBSummary install(const QByteArray& model, const std::optional<QByteArray>& wal
     else
         QFile::remove(walkingFile(repositoryFolder, name));
     recordInstalled(name, description, textureResolution, repositoryFolder);
-    if (!summary.animations.contains(QStringLiteral("running")))
+    if (summary.animations.contains(QStringLiteral("running")))
+        keepReferenceRig(model, name, repositoryFolder);
+    else
         QFile::remove(referenceFile(name, repositoryFolder));
     return summary;
 }

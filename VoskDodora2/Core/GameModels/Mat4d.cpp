@@ -1,5 +1,8 @@
 #include "Core/GameModels/Mat4d.h"
 
+#include <cmath>
+#include <utility>
+
 namespace vosk {
 
 Mat4d Mat4d::rotation(double x, double y, double z, double w)
@@ -29,6 +32,40 @@ Mat4d Mat4d::operator*(const Mat4d& other) const
         }
     }
     return product;
+}
+
+Mat4d Mat4d::inverse() const
+{
+    // Gauss-Jordan elimination with partial pivoting on [M | I].
+    double a[4][8];
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 8; ++column)
+            a[row][column] = column < 4 ? at(row, column) : (column - 4 == row ? 1 : 0);
+    for (int column = 0; column < 4; ++column) {
+        int pivot = column;
+        for (int row = column + 1; row < 4; ++row)
+            if (std::abs(a[row][column]) > std::abs(a[pivot][column]))
+                pivot = row;
+        if (a[pivot][column] == 0)
+            return identity();
+        for (int k = 0; k < 8; ++k)
+            std::swap(a[column][k], a[pivot][k]);
+        const double divisor = a[column][column];
+        for (int k = 0; k < 8; ++k)
+            a[column][k] /= divisor;
+        for (int row = 0; row < 4; ++row) {
+            if (row == column)
+                continue;
+            const double factor = a[row][column];
+            for (int k = 0; k < 8; ++k)
+                a[row][k] -= factor * a[column][k];
+        }
+    }
+    Mat4d inverted;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            inverted.at(row, column) = a[row][column + 4];
+    return inverted;
 }
 
 std::array<double, 3> Mat4d::transformPoint(const std::array<double, 3>& point) const

@@ -17,6 +17,9 @@ struct Mat4d {
     double& at(int row, int column) { return values[std::size_t(column * 4 + row)]; }
 
     Mat4d operator*(const Mat4d& other) const;
+    // The full inverse; the identity for a matrix that has none.
+    Mat4d inverse() const;
+    std::array<double, 3> translation() const { return {at(0, 3), at(1, 3), at(2, 3)}; }
     // The point (w = 1) moved by the matrix.
     std::array<double, 3> transformPoint(const std::array<double, 3>& point) const;
 

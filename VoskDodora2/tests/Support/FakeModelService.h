@@ -62,6 +62,8 @@ public:
         return modelBytes({{1, 2, 1}, stage != u"preview", {}});
     };
     QByteArray searchAnswer = R"({"animations":[],"page":1,"per_page":20,"total":0})";
+    // The animation packs of the library by id; others are not found.
+    QHash<QString, QByteArray> packs;
 
     QList<testsupport::HttpRequest> requests() const { return m_server.requests(); }
     QList<testsupport::HttpRequest> requests(const QByteArray& method, const QString& pathEnd) const
@@ -113,6 +115,9 @@ private:
             return advance(path[0]);
         if (request.method == "GET" && path.size() == 1 && path[0] == u"animations")
             return takeScripted("search").value_or(Answer{200, searchAnswer});
+        if (request.method == "GET" && path.size() == 2 && path[0] == u"animations")
+            return packs.contains(path[1]) ? Answer{200, packs.value(path[1])}
+                                           : Answer{404, R"({"error":{"message":"No such animation."}})"};
         if (request.method == "GET" && path.size() == 1)
             return poll(path[0]);
         if (request.method == "GET" && path.size() == 2 && path[1] == u"glb")

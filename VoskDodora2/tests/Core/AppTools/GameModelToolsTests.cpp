@@ -27,6 +27,8 @@
 #include "TestLocations.h"
 #include "TestToolManager.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace vosk::testing {
@@ -136,10 +138,12 @@ TEST_F(GameModelToolsTest, TheToolsAreOfferedForTheThreeJsGameAndRefusedForThePh
     for (const Json& tool : manager->toolDefinitions(scope()))
         if (QString::fromStdString(tool["name"]).contains("3d_model"))
             modelTools.push_back(tool);
-    ASSERT_EQ(modelTools.size(), 3u);
+    ASSERT_EQ(modelTools.size(), 5u);
     EXPECT_EQ(modelTools[0]["name"], "generate_3d_models");
     EXPECT_EQ(modelTools[1]["name"], "list_3d_models");
     EXPECT_EQ(modelTools[2]["name"], "search_3d_model_animations");
+    EXPECT_EQ(modelTools[3]["name"], "add_3d_model_animations");
+    EXPECT_EQ(modelTools[4]["name"], "remove_3d_model_animations");
     for (const Json& tool : modelTools)
         EXPECT_EQ(tool["input_schema"]["properties"]["repository"]["enum"], Json::array({"Racer"}));
     EXPECT_EQ(modelTools[0]["input_schema"]["required"], Json::array({"models", "repository"}));
@@ -366,6 +370,65 @@ TEST_F(GameModelToolsTest, AnimationSearchesPageThroughTheLibrary)
     service.scripted["search"] = {{500, "{}"}};
     EXPECT_EQ(call("search_3d_model_animations", {{"repository", "Racer"}, {"query", "jump"}}).message,
               "The animation library could not be searched: The 3D model service answered 500.");
+}
+
+TEST_F(GameModelToolsTest, LibraryAnimationsAreFittedIntoACharacterAndRemovedAgain)
+{
+    service.modelFor = [](const QString& stage, const QString& clip) {
+        if (stage != u"rig")
+            return modelBytes({{1, 2, 1}, stage != u"preview", {}});
+        if (clip == u"walking")
+            return riggedBytes({1, true, {{"Armature|Walking|BaseLayer", 0.5}}});
+        return riggedBytes();
+    };
+    service.packs["regular-jump"] = packBytes("regular-jump");
+    ASSERT_TRUE(generate(Json::array({Json{{"name", "hero"}, {"description", "A hero."}, {"animated", true},
+                                           {"repository", "Racer"}}})).success);
+    ASSERT_TRUE(generate(Json::array({Json{{"name", "crate"}, {"description", "A crate."}}})).success);
+    EXPECT_TRUE(QFileInfo::exists(GameModelLibrary::stateDirectory(racer) + "/rigs/hero.reference.glb"));
+    const QByteArray generated = racerFile("assets/models/hero.glb");
+
+    const duzudevi::ToolExecutionResult added = call(
+        "add_3d_model_animations",
+        {{"repository", "Racer"}, {"model", " hero "}, {"animations", Json::array({"regular-jump", "regular-jump", "no-such"})}});
+    ASSERT_TRUE(added.success) << added.message.toStdString();
+    EXPECT_EQ(lines(added), (QStringList{"Added to 'hero': regular-jump. Play one with model.userData.play('regular-jump'); "
+                                         "play('regular-jump', { once: true }) plays it once and holds its last frame.",
+                                         "- no-such was not added: No such animation.",
+                                         "'hero' now has: running, regular-jump, walking."}));
+    EXPECT_EQ(added.affectedFilePath, "Racer/assets/models/hero.glb");
+    EXPECT_NE(racerFile("assets/models/hero.glb"), generated);
+    EXPECT_TRUE(QFileInfo::exists(GameModelLibrary::stateDirectory(racer) + "/animations/regular-jump.glb"));
+
+    // Fitted again from the kept pack: nothing is fetched.
+    ASSERT_TRUE(call("add_3d_model_animations",
+                     {{"repository", "Racer"}, {"model", "hero"}, {"animations", Json::array({"regular-jump"})}})
+                    .success);
+    EXPECT_EQ(service.requests("GET", "/animations/regular-jump").size(), 1);
+    const Json listed = duzudevi::JsonText::parse(call("list_3d_models", {{"repository", "Racer"}}).message.toUtf8());
+    EXPECT_EQ(listed["models"][1]["animations"], Json::array({"running", "regular-jump", "walking"}));
+
+    EXPECT_EQ(call("remove_3d_model_animations", {{"repository", "Racer"}, {"model", "hero"}, {"animations", Json::array({"dance"})}})
+                  .message,
+              "The model has no animation dance; it has running, regular-jump, walking.");
+    EXPECT_EQ(call("remove_3d_model_animations",
+                   {{"repository", "Racer"}, {"model", "hero"}, {"animations", Json::array({"regular-jump", "walking"})}})
+                  .message,
+              "Removed from 'hero': regular-jump, walking. It now has: running.");
+    EXPECT_FALSE(QFileInfo::exists(racer + "/assets/models/hero.walking.glb"));
+
+    EXPECT_EQ(call("add_3d_model_animations", {{"repository", "Racer"}, {"model", "crate"}, {"animations", Json::array({"wave"})}})
+                  .message,
+              "'crate' is not an animated character: only a humanoid generated with animated: true can take animations.");
+    EXPECT_EQ(call("add_3d_model_animations", {{"repository", "Racer"}, {"model", "hero"}, {"animations", Json::array({"Regular Jump"})}})
+                  .message,
+              "animations must be a list of animation ids, like ['regular-jump'].");
+    EXPECT_EQ(call("remove_3d_model_animations", {{"repository", "Racer"}, {"model", "ghost"}, {"animations", Json::array({"x"})}})
+                  .message,
+              "The game has no 3D model named 'ghost'. Call list_3d_models for the models it has.");
+    EXPECT_EQ(manager->statusText({"add_3d_model_animations", {{"model", "hero"}}, {}, "x"}, false), "Animating hero...");
+    EXPECT_EQ(manager->statusText({"remove_3d_model_animations", Json::object(), {}, "x"}, true),
+              "Removed animations from a character");
 }
 
 } // namespace
