@@ -6,9 +6,13 @@
 //   install checks a download. The goal is 30 ms or less.
 // - `ListModels`: list_3d_models' text for a game of 50 such models (the
 //   first call outside the timing). The goal is 100 ms or less per call.
+// - `FitClip`: AnimationFitter::fit of one clip of 150 keys onto a character
+//   of 65 joints among 100 nodes, calibrated by running clips of 150 keys.
+//   The goal is 50 ms or less.
 
 #include "Configuration/Vidiv.h"
 #include "Core/GameModelTools/ModelList.h"
+#include "Core/GameModels/AnimationFitter.h"
 #include "Core/GameModels/GLBFile.h"
 #include "Core/GameModels/GLBSummary.h"
 #include "Core/GameModels/GameModelLibrary.h"
@@ -21,6 +25,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <cmath>
 
 namespace {
 
@@ -108,6 +114,65 @@ void ListModels(benchmark::State& state)
         benchmark::DoNotOptimize(vosk::ModelTools::listText(world.repository()));
 }
 BENCHMARK(ListModels)->Unit(benchmark::kMillisecond);
+
+// 65 joints in a binary tree under "Hips", 35 more nodes beside them, and a
+// clip that turns every joint and moves the hips, 150 keys long.
+vosk::ModelSkeleton skeletonWithClip(double height, double speed)
+{
+    constexpr int jointCount = 65;
+    constexpr int nodeCount = 100;
+    constexpr int keyCount = 150;
+    vosk::ModelSkeleton skeleton;
+    for (int node = 0; node < nodeCount; ++node) {
+        vosk::TRS rest;
+        rest.translation = {0, node == 0 ? height / 2 : height / 40, 0};
+        skeleton.rest.push_back(rest);
+        skeleton.names.append(node == 0 ? QStringLiteral("Hips") : QStringLiteral("Joint%1").arg(node));
+        if (node > 0)
+            skeleton.parent[node] = (node - 1) / 2;
+    }
+    const std::vector<vosk::Mat4d> world = skeleton.worldTransforms({});
+    for (qint64 joint = 0; joint < jointCount; ++joint) {
+        skeleton.joints.push_back(joint);
+        skeleton.index.insert(skeleton.names[joint], joint);
+        skeleton.name[joint] = skeleton.names[joint];
+        skeleton.bind.insert(skeleton.names[joint], world[std::size_t(joint)]);
+    }
+    skeleton.order = skeleton.joints;
+    vosk::ModelSkeleton::Clip clip;
+    for (int key = 0; key < keyCount; ++key)
+        clip.times.push_back(key / 30.0);
+    for (qint64 joint = 0; joint < jointCount; ++joint) {
+        vosk::ModelSkeleton::Track rotation;
+        rotation.width = 4;
+        rotation.times = clip.times;
+        for (const double t : clip.times) {
+            const double angle = speed * t * (1 + joint % 5) * 0.1;
+            rotation.values.insert(rotation.values.end(), {std::sin(angle / 2), 0, 0, std::cos(angle / 2)});
+        }
+        clip.tracks[joint][QStringLiteral("rotation")] = rotation;
+    }
+    vosk::ModelSkeleton::Track hips;
+    hips.times = clip.times;
+    for (const double t : clip.times)
+        hips.values.insert(hips.values.end(), {0, height / 2, speed * t * height});
+    clip.tracks[0][QStringLiteral("translation")] = hips;
+    clip.name = QStringLiteral("reference-running");
+    skeleton.clips.push_back(clip);
+    clip.name = QStringLiteral("dance");
+    skeleton.clips.push_back(clip);
+    return skeleton;
+}
+
+void FitClip(benchmark::State& state)
+{
+    const vosk::ModelSkeleton character = skeletonWithClip(1, 1);
+    const vosk::ModelSkeleton pack = skeletonWithClip(2, 1.5);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vosk::AnimationFitter::fit(pack.clips[1], pack, pack.clips[0], pack, character, character,
+                                                            character.clips[0]));
+}
+BENCHMARK(FitClip)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -261,29 +261,32 @@ const ModelSkeleton::Clip* ModelSkeleton::clipNamed(const QString& clipName) con
 
 std::vector<Mat4d> ModelSkeleton::worldTransforms(const Pose& posed) const
 {
+    enum Mark : char { unseen, onPath, done };
     const std::size_t count = rest.size();
     std::vector<Mat4d> world(count);
-    std::vector<char> done(count, 0);
+    std::vector<char> marks(count, unseen);
+    const auto inRange = [count](qint64 node) { return node >= 0 && node < qint64(count); };
     const auto local = [&](qint64 node) {
         const auto found = posed.find(node);
         return (found != posed.end() ? found->second : rest[std::size_t(node)]).matrix();
     };
+    std::vector<qint64> path;
     for (qint64 start = 0; start < qint64(count); ++start) {
-        // Up to the first node already done, or a root, or a repeat on this path.
-        std::vector<qint64> path;
-        std::set<qint64> onPath;
+        // Up to a node already done, a root, or a node met again on this path
+        // (a loop through parents), which then counts as a root.
+        path.clear();
         qint64 node = start;
-        while (node >= 0 && node < qint64(count) && !done[std::size_t(node)] && onPath.insert(node).second) {
+        while (inRange(node) && marks[std::size_t(node)] == unseen) {
+            marks[std::size_t(node)] = onPath;
             path.push_back(node);
             const auto up = parent.find(node);
             node = up == parent.end() ? -1 : up->second;
         }
-        const bool aboveIsDone = node >= 0 && node < qint64(count) && done[std::size_t(node)] && !onPath.contains(node);
-        Mat4d above = aboveIsDone ? world[std::size_t(node)] : Mat4d::identity();
+        Mat4d above = inRange(node) && marks[std::size_t(node)] == done ? world[std::size_t(node)] : Mat4d::identity();
         for (auto step = path.rbegin(); step != path.rend(); ++step) {
             above = above * local(*step);
             world[std::size_t(*step)] = above;
-            done[std::size_t(*step)] = 1;
+            marks[std::size_t(*step)] = done;
         }
     }
     return world;
