@@ -426,6 +426,21 @@ TEST_F(GameModelToolsTest, LibraryAnimationsAreFittedIntoACharacterAndRemovedAga
     EXPECT_EQ(call("remove_3d_model_animations", {{"repository", "Racer"}, {"model", "ghost"}, {"animations", Json::array({"x"})}})
                   .message,
               "The game has no 3D model named 'ghost'. Call list_3d_models for the models it has.");
+    // Every fetch failing fits nothing; signed out, nothing is asked at all.
+    const PackToolOutcome none = packCall(
+        "add_3d_model_animations", {{"repository", "Racer"}, {"model", "hero"}, {"animations", Json::array({"no-such"})}});
+    EXPECT_FALSE(none.success);
+    EXPECT_EQ(none.message, "- no-such was not added: No such animation.\n'hero' now has: running.");
+    EXPECT_EQ(none.analytics, (Json{{"requested_count", 1}, {"added_count", 0}, {"failed_count", 1}}));
+    ProxyModelClient::setCredentialsSource([]() -> QCoro::Task<ProxyModelClient::Credentials> {
+        throw VoskAPIError::signedOut();
+        co_return ProxyModelClient::Credentials();
+    });
+    const PackToolOutcome signedOut = packCall(
+        "add_3d_model_animations", {{"repository", "Racer"}, {"model", "hero"}, {"animations", Json::array({"wave"})}});
+    EXPECT_EQ(signedOut.message, "Animations cannot be added: The Tarnwick account is not signed in; the user signs in from "
+                                 "Accounts on the project list. Animate this character in code instead.");
+    EXPECT_EQ(signedOut.analytics, (Json{{"reason", "signed_out"}}));
     EXPECT_EQ(manager->statusText({"add_3d_model_animations", {{"model", "hero"}}, {}, "x"}, false), "Animating hero...");
     EXPECT_EQ(manager->statusText({"remove_3d_model_animations", Json::object(), {}, "x"}, true),
               "Removed animations from a character");
