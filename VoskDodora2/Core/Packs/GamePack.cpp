@@ -1,5 +1,7 @@
 #include "Core/Packs/GamePack.h"
 
+#include "Core/GameModelTools/ModelToolDefinitions.h"
+#include "Core/GameModelTools/ModelTools.h"
 #include "Core/GameTemplate/GameIcon.h"
 #include "Core/GameTemplate/GameRepository.h"
 #include "Core/GameTemplate/GameSetUp.h"
@@ -79,7 +81,7 @@ QString engineInTexts(const AgentTool& call)
 
 const QSet<QString>& GamePack::toolNames() const
 {
-    static const QSet<QString> names{GameSetUp::toolName, GameIcon::toolName};
+    static const QSet<QString> names = QSet<QString>{GameSetUp::toolName, GameIcon::toolName} + ModelTools::toolNames();
     return names;
 }
 
@@ -115,6 +117,13 @@ PackOutput GamePack::output(const std::vector<RepositoryProbe>& repositories, co
         output.promptSections.append(HostedPrompts::currentText(engineBlock(engine)));
     if (!templates.empty()) {
         output.tools.push_back(GameIcon::definition(RepositoryProbe::keysOf(templates)));
+        const std::vector<RepositoryProbe> threeGames = those(templates, [](const RepositoryProbe& repository) {
+            return repository.gameEngine == GameEngine::three;
+        });
+        if (!threeGames.empty()) {
+            const std::vector<duzudevi::Json> modelTools = ModelTools::definitions(RepositoryProbe::keysOf(threeGames));
+            output.tools.insert(output.tools.end(), modelTools.begin(), modelTools.end());
+        }
         output.promptSections.append(HostedPrompts::currentText(PromptBlock::gameTemplate));
         output.sharedTools.push_back({SharedTool::haptics, RepositoryProbe::keysOf(templates), true});
     }
@@ -130,6 +139,8 @@ PackOutput GamePack::output(const std::vector<RepositoryProbe>& repositories, co
 
 QCoro::Task<PackToolOutcome> GamePack::run(AgentTool call, AgentScope scope, duzudevi::CancellationToken cancellation) const
 {
+    if (ModelTools::toolNames().contains(call.name))
+        co_return co_await ModelTools::call(std::move(call), std::move(scope), std::move(cancellation));
     if (call.name == GameSetUp::toolName)
         co_return co_await GameSetUp::setUpTemplate(std::move(call.parameters), std::move(scope));
     const std::variant<GameRepository::Resolved, PackToolOutcome> game
@@ -151,7 +162,7 @@ std::optional<QString> GamePack::statusLine(const AgentTool& call, bool finished
     }
     if (call.name == GameIcon::toolName)
         return finished ? QStringLiteral("Made the game's icon") : QStringLiteral("Drawing the game's icon...");
-    return std::nullopt;
+    return ModelTools::statusLine(call, finished);
 }
 
 } // namespace vosk

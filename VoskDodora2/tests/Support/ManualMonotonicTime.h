@@ -59,6 +59,8 @@ public:
     }
 
     std::chrono::nanoseconds now() const { return *m_now; }
+    // Sleeps begun and not yet ended.
+    std::size_t pendingSleeps() const { return m_pending.size(); }
 
     // Lets the event loop deliver what is queued: woken coroutines resume
     // through it.

@@ -123,14 +123,16 @@ TEST_F(GamePackTest, TheOutputFollowsWhatEachGameRepositoryHolds)
          {{SharedTool::haptics, {"Flappy"}, true}, {SharedTool::runCheck, {"Flappy"}, true}}},
         {"a Three.js template",
          {{"Racer", Holding::three}},
-         {"generate_game_icon"},
+         {"generate_game_icon", "generate_3d_models", "list_3d_models", "search_3d_model_animations",
+          "add_3d_model_animations", "remove_3d_model_animations"},
          {"The game_mac block.", "The game_3d block.", "The game_template block.",
           "The game_skills_3d block.\n" + listing3D},
          {"three-camera"},
          {{SharedTool::haptics, {"Racer"}, true}, {SharedTool::runCheck, {"Racer"}, true}}},
         {"both engines and an empty repository, Phaser first whatever the order",
          {{"Blank", Holding::nothing}, {"Racer", Holding::three}, {"Tetris", Holding::phaser}},
-         {"create_game", "generate_game_icon"},
+         {"create_game", "generate_game_icon", "generate_3d_models", "list_3d_models", "search_3d_model_animations",
+          "add_3d_model_animations", "remove_3d_model_animations"},
          {"The game_mac block.", "The game_empty block.", "The game_2d block.", "The game_3d block.",
           "The game_template block.",
           "The game_skills_2d block. The game_skills_3d block.\n" + listing2D + "\n" + listing3D},
@@ -177,10 +179,13 @@ TEST_F(GamePackTest, EachToolListsOnlyItsOwnRepositories)
     studio.game("Racer", Holding::three);
     studio.game("Tetris", Holding::phaser);
     const PackOutput made = studio.output(pack);
-    ASSERT_EQ(made.tools.size(), 2u);
+    ASSERT_EQ(made.tools.size(), 7u);
     EXPECT_EQ(made.tools[0]["input_schema"]["properties"]["repository"]["enum"], Json::array({"Blank"}));
     EXPECT_EQ(made.tools[1]["input_schema"]["properties"]["repository"]["enum"], Json::array({"Racer", "Tetris"}));
     EXPECT_EQ(made.tools[1]["input_schema"]["required"], Json::array({"prompt", "repository"}));
+    // The 3D model tools only for the Three.js game.
+    for (std::size_t tool = 2; tool < made.tools.size(); ++tool)
+        EXPECT_EQ(made.tools[tool]["input_schema"]["properties"]["repository"]["enum"], Json::array({"Racer"}));
 }
 
 TEST_F(GamePackTest, ABlankSkillsHeadLeavesAnEmptySectionButKeepsTheSkills)
@@ -284,6 +289,9 @@ TEST_F(GamePackTest, ThePackListOffersTheGamePackFourthAndRoutesItsTools)
     EXPECT_NE(dynamic_cast<const GamePack*>(packs[3].get()), nullptr);
     EXPECT_EQ(CapabilityPack::packForTool("create_game"), packs[3]);
     EXPECT_EQ(CapabilityPack::packForTool("generate_game_icon"), packs[3]);
+    for (const char* tool : {"generate_3d_models", "list_3d_models", "search_3d_model_animations", "add_3d_model_animations",
+                             "remove_3d_model_animations"})
+        EXPECT_EQ(CapabilityPack::packForTool(tool), packs[3]) << tool;
     EXPECT_EQ(CapabilityPack::packForRepoType(RepoType::game), packs[3]);
 }
 
