@@ -246,14 +246,20 @@ TEST_F(AppToolRunnerTest, EveryRequestOffersTheLibrarysToolsThenTheAppsWithOneCa
             markers += tool.contains("cache_control") ? 1 : 0;
         EXPECT_EQ(markers, 1);
         EXPECT_EQ(tools.back()["cache_control"], Json({{"type", "ephemeral"}}));
-        // The floor pack's tools come last, the shell tools after set_repo_type;
-        // once the empty game makes a roadmap apply, only the roadmap pack's follow.
+        // The floor pack's tools come first among the app's, the shell tools after
+        // set_repo_type; once the repository is an empty game, the game pack's
+        // tools follow, then the roadmap pack's, and the shared run_app ends the list.
         const auto background = std::find_if(tools.begin(), tools.end(),
                                              [](const Json& tool) { return tool["name"] == "background_process"; });
         ASSERT_NE(background, tools.end());
         if (std::next(background) != tools.end()) {
-            EXPECT_EQ((*std::next(background))["name"], "add_roadmap_items");
-            EXPECT_EQ(tools.back()["name"], "remove_roadmap_items");
+            const auto named = [&](const char* name) {
+                return std::find_if(tools.begin(), tools.end(), [name](const Json& tool) { return tool["name"] == name; });
+            };
+            EXPECT_EQ((*std::next(background))["name"], "create_game");
+            EXPECT_LT(named("create_game"), named("add_roadmap_items"));
+            EXPECT_LT(named("add_roadmap_items"), named("remove_roadmap_items"));
+            EXPECT_EQ(tools.back()["name"], "run_app");
         }
         const auto setRepoType = std::find_if(tools.begin(), tools.end(), [](const Json& tool) { return tool["name"] == "set_repo_type"; });
         ASSERT_NE(setRepoType, tools.end());
