@@ -1,0 +1,33 @@
+#include "RADurerirEdad/Host/HostPaths.h"
+
+#include <mutex>
+
+namespace radureriredad::HostPaths {
+
+namespace {
+
+std::mutex rootMutex;
+
+QString& root()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString resolve(const QString& absolutePath)
+{
+    std::scoped_lock lock(rootMutex);
+    if (root().isEmpty())
+        return absolutePath;
+    return root() + absolutePath;
+}
+
+void setRootForTests(const QString& folder)
+{
+    std::scoped_lock lock(rootMutex);
+    root() = folder.endsWith(u'/') ? folder.chopped(1) : folder;
+}
+
+} // namespace radureriredad::HostPaths
