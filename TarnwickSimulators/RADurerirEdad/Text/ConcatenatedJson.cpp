@@ -3,23 +3,12 @@
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
 
-#include <QTextBoundaryFinder>
-
 namespace radureriredad {
 
 namespace {
 
-// The scan's state between characters (a character being one grapheme, so
-// CR LF is one and a quote with a combining mark is no quote).
-struct Scan {
-    bool escaped = false;
-    bool inString = false;
-    int depth = 0;
-    QString buffer;
-};
-
 // False when the document is no object and the scan stops without an error.
-bool mergeDocument(const QString& document, duzudevi::Json& merged)
+bool mergeDocument(QStringView document, duzudevi::Json& merged)
 {
     duzudevi::Json parsed = duzudevi::JsonText::parse(document.toUtf8());
     if (!parsed.is_object() && !parsed.is_array())
@@ -31,43 +20,55 @@ bool mergeDocument(const QString& document, duzudevi::Json& merged)
     return true;
 }
 
+// A character counts as one user-perceived character: a brace or quote that a
+// combining mark or joiner extends is part of another character and no
+// structure, and CR LF is one character, not a line feed.
+bool extendsPrevious(QChar next) { return next.isMark() || next.unicode() == 0x200D; }
+
 } // namespace
 
 duzudevi::Json parseConcatenatedJson(const QString& text)
 {
     duzudevi::Json merged = duzudevi::Json::object();
-    Scan scan;
-    scan.buffer.reserve(text.size());
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = graphemes.toNextBoundary();
-        if (end < 0)
-            end = text.size();
-        const QStringView character = QStringView(text).mid(start, end - start);
-        start = end;
-        if (scan.escaped) {
-            scan.escaped = false;
-            scan.buffer.append(character);
-            continue;
+    bool escaped = false;
+    bool inString = false;
+    int depth = 0;
+    // Where the document being read begins: documents are parsed where they
+    // lie in the text, the line feeds outside strings (JSON white space) kept.
+    qsizetype documentStart = 0;
+    for (qsizetype position = 0; position < text.size(); ++position) {
+        const QChar character = text.at(position);
+        const bool extended = position + 1 < text.size() && extendsPrevious(text.at(position + 1));
+        const bool crlf = character == u'\r' && position + 1 < text.size() && text.at(position + 1) == u'\n';
+        qsizetype last = position;
+        if (extended || crlf) {
+            // The whole cluster is one plain character.
+            while (last + 1 < text.size() && (extendsPrevious(text.at(last + 1)) || (crlf && last == position)))
+                ++last;
         }
-        if (!scan.inString) {
-            if (character == u"\n")
+        const bool plain = extended || crlf;
+        if (escaped) {
+            escaped = false;
+        } else if (!plain) {
+            if (!inString && character == u'\n') {
+                if (depth == 0)
+                    documentStart = position + 1;
                 continue;
-            if (character == u"{")
-                ++scan.depth;
-            else if (character == u"}")
-                --scan.depth;
+            }
+            if (!inString && character == u'{')
+                ++depth;
+            else if (!inString && character == u'}')
+                --depth;
+            if (character == u'\\')
+                escaped = true;
+            else if (character == u'"')
+                inString = !inString;
         }
-        if (character == u"\\")
-            scan.escaped = true;
-        else if (character == u"\"")
-            scan.inString = !scan.inString;
-        scan.buffer.append(character);
-        if (scan.depth == 0) {
-            if (!mergeDocument(scan.buffer, merged))
+        position = last;
+        if (depth == 0) {
+            if (!mergeDocument(QStringView(text).mid(documentStart, position + 1 - documentStart), merged))
                 break;
-            scan.buffer.clear();
+            documentStart = position + 1;
         }
     }
     return merged;

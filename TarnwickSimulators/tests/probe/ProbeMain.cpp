@@ -1,7 +1,0 @@
-#include <QCoreApplication>
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    return 0;
-}
