@@ -3,6 +3,8 @@
 #include "RADurerirEdad/IO/FileWriterError.h"
 #include "RADurerirEdad/Subprocess/SubprocessError.h"
 
+#include "Foundation/FirstOutcome.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -20,7 +22,8 @@ namespace {
 
 // Writes everything, retrying short writes, with SIGPIPE held back on this
 // thread so a vanished reader is a failed write and not the end of the service.
-void writeAll(int fileDescriptor, const QByteArray& bytes)
+// Returns 0 or the failed write's errno.
+int writeAll(int fileDescriptor, const QByteArray& bytes)
 {
     sigset_t pipeSignal;
     sigset_t previous;
@@ -36,12 +39,14 @@ void writeAll(int fileDescriptor, const QByteArray& bytes)
         else if (count < 0 && errno != EINTR)
             failed = true;
     }
-    if (failed && errno == EPIPE) {
+    const int error = failed ? errno : 0;
+    if (error == EPIPE) {
         // Take the pending signal this write raised, so it never arrives later.
         const timespec none{0, 0};
         sigtimedwait(&pipeSignal, nullptr, &none);
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return error;
 }
 
 } // namespace
@@ -90,6 +95,24 @@ void AsynchronousFileWriter::consumeData(const QByteArray& chunk)
     if (m_ended || chunk.isEmpty())
         return;
     m_queue->async([target = m_target, chunk] { writeAll(target->fileDescriptor, chunk); });
+}
+
+QFuture<void> AsynchronousFileWriter::writeAndNotify(const QByteArray& chunk)
+{
+    auto written = std::make_shared<duzudevi::FirstOutcome<void>>();
+    QFuture<void> future = written->future();
+    if (m_ended) {
+        written->fail(std::make_exception_ptr(SubprocessError::inputUnavailable(errnoText(ECANCELED))));
+        return future;
+    }
+    m_queue->async([target = m_target, chunk, written] {
+        const int error = writeAll(target->fileDescriptor, chunk);
+        if (error == 0)
+            written->settle();
+        else
+            written->fail(std::make_exception_ptr(SubprocessError::inputUnavailable(errnoText(error))));
+    });
+    return future;
 }
 
 void AsynchronousFileWriter::consumeEndOfFile()

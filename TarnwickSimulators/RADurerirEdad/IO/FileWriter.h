@@ -4,6 +4,8 @@
 
 #include "Foundation/SerialQueue.h"
 
+#include <QFuture>
+
 #include <atomic>
 #include <memory>
 
@@ -39,6 +41,9 @@ public:
     ~AsynchronousFileWriter() override;
 
     void consumeData(const QByteArray& chunk) override;
+    // The same, settled once the chunk is written (or failed with the
+    // write's errno as a SubprocessError, inputUnavailable).
+    QFuture<void> writeAndNotify(const QByteArray& chunk);
     void consumeEndOfFile() override;
     QString description() const override { return QStringLiteral("Async File Writer"); }
     AsyncEvent<Happened> finishedConsuming() const override { return m_finished; }

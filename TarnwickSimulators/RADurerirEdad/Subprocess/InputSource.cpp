@@ -9,20 +9,31 @@
 
 namespace radureriredad {
 
+std::shared_ptr<AsynchronousFileWriter> InputSource::queueOrTakeWriter(const QByteArray& chunk)
+{
+    std::scoped_lock lock(m_mutex);
+    if (m_finished || m_phase == Phase::closed)
+        return nullptr;
+    if (m_phase != Phase::writing) {
+        m_queued.append(chunk);
+        return nullptr;
+    }
+    return m_writer;
+}
+
 void InputSource::write(const QByteArray& chunk)
 {
-    std::shared_ptr<AsynchronousFileWriter> writer;
-    {
-        std::scoped_lock lock(m_mutex);
-        if (m_finished || m_phase == Phase::closed)
-            return;
-        if (m_phase != Phase::writing) {
-            m_queued.append(chunk);
-            return;
-        }
-        writer = m_writer;
-    }
-    writer->consumeData(chunk);
+    if (const std::shared_ptr<AsynchronousFileWriter> writer = queueOrTakeWriter(chunk))
+        writer->consumeData(chunk);
+}
+
+QCoro::Task<> InputSource::writeAndWait(QByteArray chunk)
+{
+    const std::shared_ptr<AsynchronousFileWriter> writer = queueOrTakeWriter(chunk);
+    if (!writer)
+        co_return;
+    QFuture<void> written = writer->writeAndNotify(chunk);
+    co_await written;
 }
 
 void InputSource::finish()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <memory>
 #include <mutex>
@@ -15,6 +17,9 @@ class AsynchronousFileWriter;
 class InputSource {
 public:
     void write(const QByteArray& chunk);
+    // Once connected and flushed, returns when the chunk is in the pipe;
+    // before that, as soon as it is buffered. Throws SubprocessError.
+    QCoro::Task<> writeAndWait(QByteArray chunk);
     void finish();
 
     // For the launch: a pipe whose write end this source now feeds; the read
@@ -26,6 +31,8 @@ private:
     enum class Phase { pending, flushing, writing, closed };
 
     void flush(const std::shared_ptr<AsynchronousFileWriter>& writer);
+    // The writer when the source writes straight to it; else the chunk is queued or dropped.
+    std::shared_ptr<AsynchronousFileWriter> queueOrTakeWriter(const QByteArray& chunk);
 
     std::mutex m_mutex;
     Phase m_phase = Phase::pending;

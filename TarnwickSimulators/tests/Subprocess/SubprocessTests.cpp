@@ -165,6 +165,20 @@ TEST(SubprocessInput, DataSourcesAndASecondAttachment)
     }
 }
 
+TEST(SubprocessInput, WriteAndWaitReturnsOnceTheChunkIsInThePipe)
+{
+    auto source = std::make_shared<InputSource>();
+    // Not connected yet: buffered at once.
+    simtest::runTask(source->writeAndWait("first "));
+    const auto output = std::make_shared<AccumulatingBuffer>();
+    const RunningSubprocess running = launch(shell("cat"), host, SubprocessOutput::toConsumer(output),
+                                             SubprocessOutput::nullDevice(), SubprocessInput::fromSource(source), nullptr);
+    simtest::runTask(source->writeAndWait("second\n"));
+    source->finish();
+    EXPECT_EQ(simtest::runTask(running.terminationStatus(CancellationToken())), TerminationStatus::exited(0));
+    EXPECT_EQ(output->data(), "first second\n");
+}
+
 TEST(RunningSubprocess, ASigtermIgnoringChildIsKilledAfterTheGrace)
 {
     BufferLogger logged;
