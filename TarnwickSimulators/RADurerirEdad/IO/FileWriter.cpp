@@ -88,6 +88,14 @@ AsynchronousFileWriter::AsynchronousFileWriter(int fileDescriptor, bool closeOnE
 {
 }
 
+std::shared_ptr<AsynchronousFileWriter> AsynchronousFileWriter::forFilePath(const QString& path)
+{
+    const int descriptor = openForWriting(path);
+    if (descriptor < 0)
+        throw FileWriterError::openFailed(path, errnoText(errno));
+    return std::make_shared<AsynchronousFileWriter>(descriptor, true);
+}
+
 AsynchronousFileWriter::~AsynchronousFileWriter() = default;
 
 void AsynchronousFileWriter::consumeData(const QByteArray& chunk)

@@ -38,6 +38,8 @@ private:
 class AsynchronousFileWriter final : public DataConsumer, public DataConsumerLifecycle {
 public:
     AsynchronousFileWriter(int fileDescriptor, bool closeOnEndOfFile);
+    // Throws FileWriterError; the writer closes the file at end of file.
+    static std::shared_ptr<AsynchronousFileWriter> forFilePath(const QString& path);
     ~AsynchronousFileWriter() override;
 
     void consumeData(const QByteArray& chunk) override;

@@ -93,6 +93,14 @@ TEST(FileWriter, PathWritersTruncateAndReportOpenFailures)
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(result.readAll(), "abc");
 
+    const auto later = AsynchronousFileWriter::forFilePath(folder.filePath("async"));
+    later->consumeData("queued");
+    later->consumeEndOfFile();
+    simtest::runTask(later->awaitFinishedConsuming(CancellationToken()));
+    QFile asynchronous(folder.filePath("async"));
+    ASSERT_TRUE(asynchronous.open(QIODevice::ReadOnly));
+    EXPECT_EQ(asynchronous.readAll(), "queued");
+
     try {
         SynchronousFileWriter::forFilePath(folder.filePath("missing/file"));
         FAIL();
