@@ -171,6 +171,34 @@ QDateTime CrashLogNotifier::sinceDate() const
     return m_sinceDate;
 }
 
+QCoro::Task<std::optional<CrashLogInfo>> CrashLogNotifier::readCandidate(QString path)
+{
+    const QFileInfo file(path);
+    if (const std::optional<ReadReport> known = knownReport(path);
+        known && known->modified == file.lastModified() && known->size == file.size())
+        co_return known->info;
+    ReadReport read{file.lastModified(), file.size(), std::nullopt};
+    try {
+        read.info = co_await CrashLogInfo::readCrashLog(path);
+    } catch (const duzudevi::UserFacingError&) {
+    }
+    rememberReport(path, read);
+    co_return read.info;
+}
+
+std::optional<CrashLogNotifier::ReadReport> CrashLogNotifier::knownReport(const QString& path)
+{
+    std::scoped_lock lock(m_readReportsMutex);
+    const auto known = m_readReports.find(path);
+    return known == m_readReports.end() ? std::nullopt : std::optional(known->second);
+}
+
+void CrashLogNotifier::rememberReport(const QString& path, const ReadReport& read)
+{
+    std::scoped_lock lock(m_readReportsMutex);
+    m_readReports[path] = read;
+}
+
 QCoro::Task<std::optional<CrashLogInfo>> CrashLogNotifier::scanOnce(CrashLogPredicate predicate)
 {
     const QDateTime cutOff = sinceDate();
@@ -179,14 +207,8 @@ QCoro::Task<std::optional<CrashLogInfo>> CrashLogNotifier::scanOnce(CrashLogPred
         for (const QString& entry : entries) {
             if (!CrashLogInfo::isCrashLogCandidate(entry, folder, cutOff))
                 continue;
-            const QString path = folder + u'/' + entry;
-            std::optional<CrashLogInfo> candidate;
-            try {
-                candidate = co_await CrashLogInfo::readCrashLog(path);
-            } catch (const duzudevi::UserFacingError&) {
-                continue;
-            }
-            if (predicate.matches(*candidate)) {
+            const std::optional<CrashLogInfo> candidate = co_await readCandidate(folder + u'/' + entry);
+            if (candidate && predicate.matches(*candidate)) {
                 m_store.ingestLog(candidate->crashPath);
                 co_return candidate;
             }

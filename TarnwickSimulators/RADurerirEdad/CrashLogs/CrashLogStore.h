@@ -56,10 +56,24 @@ public:
     QCoro::Task<std::optional<CrashLogInfo>> scanOnce(CrashLogPredicate predicate);
 
 private:
+    // A report as last read: reread only when its time or size changed, so a
+    // scan every 0.1 s does not parse every report again.
+    struct ReadReport {
+        QDateTime modified;
+        qint64 size = 0;
+        std::optional<CrashLogInfo> info;
+    };
+
     explicit CrashLogNotifier(LoggerPointer logger);
     QDateTime sinceDate() const;
+    QCoro::Task<std::optional<CrashLogInfo>> readCandidate(QString path);
+    std::optional<ReadReport> knownReport(const QString& path);
+    void rememberReport(const QString& path, const ReadReport& read);
 
     CrashLogStore m_store;
+    // Waits of several threads may scan at once.
+    std::mutex m_readReportsMutex;
+    std::map<QString, ReadReport> m_readReports;
     mutable std::mutex m_sinceMutex;
     QDateTime m_sinceDate;
 };
