@@ -24,10 +24,12 @@ QString resolve(const QString& absolutePath)
     return root() + absolutePath;
 }
 
+#ifdef TARNWICK_MOVABLE_HOST_ROOT
 void setRootForTests(const QString& folder)
 {
     std::scoped_lock lock(rootMutex);
     root() = folder.endsWith(u'/') ? folder.chopped(1) : folder;
 }
+#endif
 
 } // namespace radureriredad::HostPaths

@@ -86,6 +86,12 @@ TEST(BundleDescriptor, NamesIdentifiersAndExecutables)
     const QString script = makeBundle(folder.filePath("S.app"), {"CFBundleIdentifier", "s", "CFBundleExecutable", "S"}, "S", "#!/bin/sh\n");
     EXPECT_TRUE(messageOf<BinaryDescriptorError>([&] { BundleDescriptor::read(script, false); }).startsWith("Could not interpret magic"));
 
+    // A damaged Info.plist reads as an empty one.
+    const QString damaged = makeBundle(folder.filePath("D.app"), {}, "D", arm64Tool);
+    simtest::writeFile(damaged + "/Info.plist", "<plist><dict><key>CFBundleIdentifier");
+    EXPECT_EQ(messageOf<BundleDescriptorError>([&] { BundleDescriptor::read(damaged, false); }),
+              "Could not obtain Bundle ID for bundle 'D.app' at " + damaged);
+
     // The macOS layout: Contents/Info.plist and Contents/MacOS.
     QDir().mkpath(folder.filePath("Mac.app/Contents/MacOS"));
     simtest::writeFile(folder.filePath("Mac.app/Contents/Info.plist"), infoPlist({"CFBundleIdentifier", "m", "CFBundleExecutable", "Mac"}));

@@ -196,5 +196,13 @@ TEST(CrashLogNotifier, SeesANewReportButNotAnOldOne)
     QTimer::singleShot(150, [&] { simtest::writeFile(reports + "/fresh.ips", fixture("demo.ips")); });
     EXPECT_EQ(simtest::runTask(notifier.nextCrashLog(CrashLogPredicate::processIdentifier(4242), CancellationToken())).name(), "fresh.ips");
     EXPECT_TRUE(notifier.store().ingestedCrashLog("fresh.ips"));
+
+    // A report that changes after a scan read it is read again.
+    const QString changing = simtest::writeFile(reports + "/changing.crash", "not yet a report");
+    EXPECT_FALSE(simtest::runTask(notifier.scanOnce(CrashLogPredicate::identifier("com.example.myapp"))));
+    simtest::writeFile(changing, fixture("legacy.crash"));
+    const std::optional<CrashLogInfo> changed = simtest::runTask(notifier.scanOnce(CrashLogPredicate::identifier("com.example.myapp")));
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->name(), "changing.crash");
     qputenv("HOME", previousHome);
 }
