@@ -15,13 +15,13 @@ namespace radureriredad {
 
 namespace {
 
-CrashLogProcessType processTypeOf(const QString& executablePath)
+CrashLogInfoProcessType processTypeOf(const QString& executablePath)
 {
     if (executablePath.contains(QStringLiteral("Platforms/iPhoneSimulator.platform")))
-        return CrashLogProcessType::system;
+        return CrashLogInfoProcessType::system;
     if (executablePath.contains(QStringLiteral(".app")))
-        return CrashLogProcessType::application;
-    return CrashLogProcessType::custom;
+        return CrashLogInfoProcessType::application;
+    return CrashLogInfoProcessType::custom;
 }
 
 std::optional<QString> presentText(const QString& text)

@@ -13,7 +13,7 @@
 
 namespace radureriredad {
 
-enum class CrashLogProcessType : quint64 { system = 1, application = 2, custom = 4 };
+enum class CrashLogInfoProcessType : quint64 { system = 1, application = 2, custom = 4 };
 
 // The summary of one crash report file. Immutable.
 struct CrashLogInfo {
@@ -25,7 +25,7 @@ struct CrashLogInfo {
     QString parentProcessName;
     qint32 parentProcessIdentifier = -1;
     QDateTime date;
-    CrashLogProcessType processType = CrashLogProcessType::custom;
+    CrashLogInfoProcessType processType = CrashLogInfoProcessType::custom;
     std::optional<QString> exceptionDescription;
     std::optional<QString> crashedThreadDescription;
     std::optional<QString> coalitionName;

@@ -55,7 +55,7 @@ TEST(CrashLogInfo, ReadsTheJsonForm)
     EXPECT_EQ(info.processIdentifier, 4242);
     EXPECT_EQ(info.parentProcessName, "launchd_sim");
     EXPECT_EQ(info.parentProcessIdentifier, 4000);
-    EXPECT_EQ(info.processType, CrashLogProcessType::application);
+    EXPECT_EQ(info.processType, CrashLogInfoProcessType::application);
     EXPECT_EQ(info.exceptionDescription, QString("EXC_BAD_ACCESS SIGSEGV KERN_INVALID_ADDRESS at 0x0"));
     // The second image has no name, so index 2 points past the two names.
     EXPECT_EQ(info.crashedThreadDescription, QString("Demo                          \tcrash()\nnothing\nDemo                          \tmain"));
@@ -72,7 +72,7 @@ TEST(CrashLogInfo, ReadsThePlainTextFormAndKeepsSpacesInThePath)
     EXPECT_EQ(info.processIdentifier, 812);
     EXPECT_EQ(info.identifier, "com.example.myapp");
     EXPECT_EQ(info.executablePath, "/Users/someone/Library/Developer/My Apps/My App.app/My App");
-    EXPECT_EQ(info.processType, CrashLogProcessType::application);
+    EXPECT_EQ(info.processType, CrashLogInfoProcessType::application);
     EXPECT_EQ(info.parentProcessName, "launchd_sim");
     EXPECT_EQ(info.date, QDateTime(QDate(2024, 3, 5), QTime(12, 37, 9, 500), Qt::UTC));
     EXPECT_FALSE(info.exceptionDescription);
@@ -91,7 +91,7 @@ TEST(CrashLogInfo, ValidationAndFileErrors)
     EXPECT_EQ(missingFieldOf(late), "Missing process name in crash log");
     const CrashLogInfo simulator = CrashLogInfo::makeCrashLogInfo(
         R"({"procName":"S","procPath":"/x/Platforms/iPhoneSimulator.platform/y.app/S","pid":1,"parentProc":"p","parentPid":2,"exception":{"signal":"SIGKILL"}})", {});
-    EXPECT_EQ(simulator.processType, CrashLogProcessType::system);
+    EXPECT_EQ(simulator.processType, CrashLogInfoProcessType::system);
     EXPECT_EQ(simulator.exceptionDescription, QString(" SIGKILL"));
     EXPECT_EQ(simulator.identifier, "S");
 

@@ -8,22 +8,22 @@
 
 namespace radureriredad {
 
-class TestShimError : public duzudevi::UserFacingError {
+class XCTestShimError : public duzudevi::UserFacingError {
 public:
     enum class Kind { shimMissing, shimUnsigned, shimDirectoryMissing, shimsMissingInDirectory, searchPathUnresolvable, shimDirectoryWritableByOthers };
 
-    static TestShimError shimMissing(const QString& path);
-    static TestShimError shimUnsigned(const QString& path);
-    static TestShimError shimDirectoryMissing(const QString& directory);
-    static TestShimError shimsMissingInDirectory(const QString& directory, const QString& underlying);
-    static TestShimError searchPathUnresolvable();
+    static XCTestShimError shimMissing(const QString& path);
+    static XCTestShimError shimUnsigned(const QString& path);
+    static XCTestShimError shimDirectoryMissing(const QString& directory);
+    static XCTestShimError shimsMissingInDirectory(const QString& directory, const QString& underlying);
+    static XCTestShimError searchPathUnresolvable();
     // A folder others may write to could hand a process any library to load.
-    static TestShimError shimDirectoryWritableByOthers(const QString& directory);
+    static XCTestShimError shimDirectoryWritableByOthers(const QString& directory);
 
     Kind kind() const { return m_kind; }
 
 private:
-    TestShimError(Kind kind, QString message);
+    XCTestShimError(Kind kind, QString message);
 
     Kind m_kind;
 };
@@ -31,7 +31,7 @@ private:
 // The two test shims of the companion resources folder. Before a shim is
 // injected anywhere the folder must be writable by its owner only, and when
 // RADURERIREDAD_CONFIRM_SIGNED_SHIMS is on both shims must carry a signature.
-struct TestShimConfiguration {
+struct XCTestShimConfiguration {
     QString iOSSimulatorTestShimPath;
     QString macOSTestShimPath;
 
@@ -40,16 +40,16 @@ struct TestShimConfiguration {
     static constexpr const char* audioInjectionEnvironmentVariable = "DOD_AUDIO_INJECTION";
 
     // One resolution per process, its outcome (also a failure) kept.
-    static QCoro::Task<TestShimConfiguration> sharedShimConfiguration();
+    static QCoro::Task<XCTestShimConfiguration> sharedShimConfiguration();
     // A fresh resolution each call.
-    static QCoro::Task<TestShimConfiguration> defaultShimConfiguration();
+    static QCoro::Task<XCTestShimConfiguration> defaultShimConfiguration();
     static QCoro::Task<QString> findShimDirectory();
     // Checks the folder and both shims; failures arrive unwrapped.
-    static QCoro::Task<TestShimConfiguration> fromDirectory(QString directory);
+    static QCoro::Task<XCTestShimConfiguration> fromDirectory(QString directory);
 
     static EnvironmentMap unarmedAudioInjectionEnvironment(EnvironmentMap environment);
 
-    bool operator==(const TestShimConfiguration&) const = default;
+    bool operator==(const XCTestShimConfiguration&) const = default;
 };
 
 } // namespace radureriredad

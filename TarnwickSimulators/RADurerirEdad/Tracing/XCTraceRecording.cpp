@@ -1,4 +1,4 @@
-#include "RADurerirEdad/Tracing/TraceRecording.h"
+#include "RADurerirEdad/Tracing/XCTraceRecording.h"
 
 #include "RADurerirEdad/Subprocess/HostSubprocessLauncher.h"
 #include "RADurerirEdad/Subprocess/SubprocessError.h"
@@ -18,25 +18,25 @@
 
 namespace radureriredad {
 
-TraceRecordError TraceRecordError::outputDirectoryCreationFailed(const QString& underlying)
+XCTraceError XCTraceError::outputDirectoryCreationFailed(const QString& underlying)
 {
-    return TraceRecordError(QStringLiteral("Failed to create xctrace trace output directory: ") + underlying,
+    return XCTraceError(QStringLiteral("Failed to create xctrace trace output directory: ") + underlying,
                             QStringLiteral("output_directory_creation_failed"));
 }
 
-TraceRecordError TraceRecordError::recordFailed(qint32 exitCode)
+XCTraceError XCTraceError::recordFailed(qint32 exitCode)
 {
-    return TraceRecordError(QStringLiteral("Xctrace record exited with failure - status: %1").arg(exitCode), QStringLiteral("record_failed"));
+    return XCTraceError(QStringLiteral("Xctrace record exited with failure - status: %1").arg(exitCode), QStringLiteral("record_failed"));
 }
 
-TraceRecordError TraceRecordError::xctraceMissing(const QString& path)
+XCTraceError XCTraceError::xctraceMissing(const QString& path)
 {
-    return TraceRecordError(QStringLiteral("xctrace does not exist at expected path ") + path, QStringLiteral("xctrace_missing"));
+    return XCTraceError(QStringLiteral("xctrace does not exist at expected path ") + path, QStringLiteral("xctrace_missing"));
 }
 
-TraceRecordError TraceRecordError::shimMissing()
+XCTraceError XCTraceError::shimMissing()
 {
-    return TraceRecordError(QStringLiteral("Failed to locate the shim file for xctrace method swizzling"), QStringLiteral("shim_missing"));
+    return XCTraceError(QStringLiteral("Failed to locate the shim file for xctrace method swizzling"), QStringLiteral("shim_missing"));
 }
 
 namespace {
@@ -47,7 +47,7 @@ bool isPresent(const std::optional<QString>& text) { return text && !text->isEmp
 
 } // namespace
 
-QString TraceRecordConfiguration::description() const
+QString XCTraceRecordConfiguration::description() const
 {
     std::vector<std::pair<QString, QString>> environment;
     if (processEnv) {
@@ -65,7 +65,7 @@ QString TraceRecordConfiguration::description() const
         + QStringLiteral(" | record all processes ") + (allProcesses ? QStringLiteral("Yes") : QStringLiteral("No"));
 }
 
-QStringList TraceRecordConfiguration::arguments(const QString& udid, const QString& traceFile) const
+QStringList XCTraceRecordConfiguration::arguments(const QString& udid, const QString& traceFile) const
 {
     QStringList arguments{QStringLiteral("record"), QStringLiteral("--template"), templateName, QStringLiteral("--device"), udid,
                           QStringLiteral("--output"), traceFile, QStringLiteral("--time-limit"),
@@ -92,7 +92,7 @@ QStringList TraceRecordConfiguration::arguments(const QString& udid, const QStri
     return arguments;
 }
 
-TraceRecordOperation::TraceRecordOperation(RunningSubprocess running, QString traceFile, TraceRecordConfiguration configuration,
+XCTraceRecordOperation::XCTraceRecordOperation(RunningSubprocess running, QString traceFile, XCTraceRecordConfiguration configuration,
                                            LoggerPointer logger)
     : m_running(std::move(running))
     , m_traceFile(std::move(traceFile))
@@ -101,21 +101,21 @@ TraceRecordOperation::TraceRecordOperation(RunningSubprocess running, QString tr
 {
 }
 
-QString TraceRecordOperation::xctracePath(const QString& developerDirectory)
+QString XCTraceRecordOperation::xctracePath(const QString& developerDirectory)
 {
     const QString path = developerDirectory + QStringLiteral("/usr/bin/xctrace");
     if (developerDirectory.isEmpty() || !QFileInfo::exists(path))
-        throw TraceRecordError::xctraceMissing(path);
+        throw XCTraceError::xctraceMissing(path);
     return path;
 }
 
-QCoro::Task<TraceRecordOperation> TraceRecordOperation::start(TraceTarget target, TraceRecordConfiguration configuration,
+QCoro::Task<XCTraceRecordOperation> XCTraceRecordOperation::start(TraceTarget target, XCTraceRecordConfiguration configuration,
                                                               QString developerDirectory, LoggerPointer logger)
 {
     const QString folder = target.auxiliaryDirectory + QStringLiteral("/xctrace-")
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (::mkdir(folder.toLocal8Bit().constData(), 0700) != 0)
-        throw TraceRecordError::outputDirectoryCreationFailed(QString::fromLocal8Bit(std::strerror(errno)));
+        throw XCTraceError::outputDirectoryCreationFailed(QString::fromLocal8Bit(std::strerror(errno)));
     const QString traceFile = folder + QStringLiteral("/trace.trace");
     const QStringList arguments = configuration.arguments(target.udid, traceFile);
     logger->log(QStringLiteral("Starting xctrace with arguments: ") + CollectionInformation::oneLineDescription(arguments));
@@ -123,7 +123,7 @@ QCoro::Task<TraceRecordOperation> TraceRecordOperation::start(TraceTarget target
     EnvironmentMap extra;
     if (target.customDeviceSetPath) {
         if (!configuration.shim)
-            throw TraceRecordError::shimMissing();
+            throw XCTraceError::shimMissing();
         extra[QStringLiteral("SIM_DEVICE_SET_PATH")] = *target.customDeviceSetPath;
         extra[QStringLiteral("DYLD_INSERT_LIBRARIES")] = configuration.shim->macOSTestShimPath;
     }
@@ -132,10 +132,10 @@ QCoro::Task<TraceRecordOperation> TraceRecordOperation::start(TraceTarget target
     const RunningSubprocess running = launch(xctrace, host, SubprocessOutput::toLogger(logger), SubprocessOutput::toLogger(logger),
                                              SubprocessInput::closed(), logger);
     logger->log(QStringLiteral("Started xctrace with pid %1").arg(running.processIdentifier()));
-    co_return TraceRecordOperation(running, traceFile, std::move(configuration), std::move(logger));
+    co_return XCTraceRecordOperation(running, traceFile, std::move(configuration), std::move(logger));
 }
 
-QCoro::Task<QString> TraceRecordOperation::stop(double timeout) const
+QCoro::Task<QString> XCTraceRecordOperation::stop(double timeout) const
 {
     m_logger->log(QStringLiteral("Terminating xctrace record with pid %1. Backoff Timeout ").arg(m_running.processIdentifier())
                   + doubleText(timeout));
@@ -143,16 +143,16 @@ QCoro::Task<QString> TraceRecordOperation::stop(double timeout) const
     if (status.kind == TerminationStatus::Kind::signalled)
         throw ProcessTerminationError::exitedWithSignal(m_running.processIdentifier(), QStringLiteral("xctrace"), status.value);
     if (status != TerminationStatus::exited(0))
-        throw TraceRecordError::recordFailed(status.kind == TerminationStatus::Kind::exited ? status.value : -1);
+        throw XCTraceError::recordFailed(status.kind == TerminationStatus::Kind::exited ? status.value : -1);
     const QString traceFile = m_traceFile;
     co_return traceFile;
 }
 
-QCoro::Task<TraceRecordOperation> startTraceRecording(TraceTarget target, TraceRecordConfiguration configuration,
+QCoro::Task<XCTraceRecordOperation> startTraceRecording(TraceTarget target, XCTraceRecordConfiguration configuration,
                                                       QString developerDirectory, LoggerPointer logger)
 {
-    configuration.shim = co_await TestShimConfiguration::sharedShimConfiguration();
-    co_return co_await TraceRecordOperation::start(std::move(target), std::move(configuration), std::move(developerDirectory),
+    configuration.shim = co_await XCTestShimConfiguration::sharedShimConfiguration();
+    co_return co_await XCTraceRecordOperation::start(std::move(target), std::move(configuration), std::move(developerDirectory),
                                                    std::move(logger));
 }
 

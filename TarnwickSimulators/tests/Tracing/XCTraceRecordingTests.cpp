@@ -1,8 +1,8 @@
 #include "RADurerirEdad/Bundles/BundledResources.h"
 #include "RADurerirEdad/Data/AccumulatingBuffer.h"
 #include "RADurerirEdad/Logging/ConsumerLogger.h"
-#include "RADurerirEdad/Tracing/TestShimConfiguration.h"
-#include "RADurerirEdad/Tracing/TraceRecording.h"
+#include "RADurerirEdad/Tracing/XCTestShimConfiguration.h"
+#include "RADurerirEdad/Tracing/XCTraceRecording.h"
 
 #include "Support/FakeHostTools.h"
 #include "Support/MachOBuilder.h"
@@ -60,76 +60,76 @@ QString fakeDeveloperFolder(const QTemporaryDir& base, int exitOnInterrupt)
 
 } // namespace
 
-TEST(TestShimConfiguration, ChecksTheFolderAndBothShims)
+TEST(XCTestShimConfiguration, ChecksTheFolderAndBothShims)
 {
     QTemporaryDir base;
     const QString complete = shimFolder(base, true);
-    const TestShimConfiguration configuration = simtest::runTask(TestShimConfiguration::fromDirectory(complete));
+    const XCTestShimConfiguration configuration = simtest::runTask(XCTestShimConfiguration::fromDirectory(complete));
     EXPECT_EQ(configuration.macOSTestShimPath, complete + "/libShimulator-macOS.dylib");
-    EXPECT_EQ(messageOf<TestShimError>([&] { simtest::runTask(TestShimConfiguration::fromDirectory(base.filePath("none"))); }),
+    EXPECT_EQ(messageOf<XCTestShimError>([&] { simtest::runTask(XCTestShimConfiguration::fromDirectory(base.filePath("none"))); }),
               "A shim directory was searched for at '" + base.filePath("none") + "', but it was not there");
 
     QTemporaryDir partial;
     const QString folder = shimFolder(partial, false);
-    EXPECT_EQ(messageOf<TestShimError>([&] { simtest::runTask(TestShimConfiguration::fromDirectory(folder)); }),
+    EXPECT_EQ(messageOf<XCTestShimError>([&] { simtest::runTask(XCTestShimConfiguration::fromDirectory(folder)); }),
               "No shim located at expected location of " + folder + "/libShimulator-macOS.dylib");
     BundledResources::setHostDirectoryPath(folder);
-    EXPECT_EQ(messageOf<TestShimError>([] { simtest::runTask(TestShimConfiguration::defaultShimConfiguration()); }),
+    EXPECT_EQ(messageOf<XCTestShimError>([] { simtest::runTask(XCTestShimConfiguration::defaultShimConfiguration()); }),
               "Could not find all shims [libShimulator-iOS.dylib, libShimulator-macOS.dylib] in the expected directory " + folder
                   + ": No shim located at expected location of " + folder + "/libShimulator-macOS.dylib");
     BundledResources::setHostDirectoryPath(std::nullopt);
 
     // Others may not write where the shims come from.
     QFile::setPermissions(complete, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::WriteOther);
-    EXPECT_EQ(messageOf<TestShimError>([&] { simtest::runTask(TestShimConfiguration::fromDirectory(complete)); }),
+    EXPECT_EQ(messageOf<XCTestShimError>([&] { simtest::runTask(XCTestShimConfiguration::fromDirectory(complete)); }),
               "The shim directory " + complete + " can be written by other users, so its shims are not used");
 
     // With signatures asked for, and no signing tool here, a shim is unsigned.
     QFile::setPermissions(complete, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("RADURERIREDAD_CONFIRM_SIGNED_SHIMS", "YES");
-    EXPECT_EQ(messageOf<TestShimError>([&] { simtest::runTask(TestShimConfiguration::fromDirectory(complete)); }),
+    EXPECT_EQ(messageOf<XCTestShimError>([&] { simtest::runTask(XCTestShimConfiguration::fromDirectory(complete)); }),
               "Shim at path " + complete + "/libShimulator-iOS.dylib was required to be signed, but it was not");
     qunsetenv("RADURERIREDAD_CONFIRM_SIGNED_SHIMS");
 
-    EXPECT_EQ(TestShimConfiguration::unarmedAudioInjectionEnvironment({}), (EnvironmentMap{{"DOD_AUDIO_INJECTION", "0"}}));
-    EXPECT_EQ(TestShimConfiguration::unarmedAudioInjectionEnvironment({{"DOD_AUDIO_INJECTION", "1"}}),
+    EXPECT_EQ(XCTestShimConfiguration::unarmedAudioInjectionEnvironment({}), (EnvironmentMap{{"DOD_AUDIO_INJECTION", "0"}}));
+    EXPECT_EQ(XCTestShimConfiguration::unarmedAudioInjectionEnvironment({{"DOD_AUDIO_INJECTION", "1"}}),
               (EnvironmentMap{{"DOD_AUDIO_INJECTION", "1"}}));
 }
 
-TEST(TraceRecordConfiguration, BuildsTheToolsArguments)
+TEST(XCTraceRecordConfiguration, BuildsTheToolsArguments)
 {
-    TraceRecordConfiguration plain;
+    XCTraceRecordConfiguration plain;
     plain.templateName = "T";
     plain.timeLimit = 60.9;
     plain.package = "";
     EXPECT_EQ(plain.arguments("UDID", "/t/trace.trace"),
               QStringList({"record", "--template", "T", "--device", "UDID", "--output", "/t/trace.trace", "--time-limit", "60s"}));
-    TraceRecordConfiguration launching = plain;
+    XCTraceRecordConfiguration launching = plain;
     launching.processToLaunch = "MyApp";
     launching.processEnv = EnvironmentMap{{"A", "1"}};
     launching.launchArgs = QStringList{"x", "y"};
     EXPECT_EQ(launching.arguments("U", "/t").mid(9), QStringList({"--env", "A=1", "--launch", "--", "MyApp", "x", "y"}));
-    TraceRecordConfiguration unlaunched = plain;
+    XCTraceRecordConfiguration unlaunched = plain;
     unlaunched.processEnv = EnvironmentMap{{"A", "1"}};
     unlaunched.launchArgs = QStringList{"x"};
     EXPECT_EQ(unlaunched.arguments("U", "/t").size(), 9);
     EXPECT_TRUE(launching.description().startsWith("xctrace record: template T | duration 60.9 | process to launch MyApp | process to attach nil"));
     EXPECT_TRUE(launching.description().endsWith(" | target arguments [x, y] | target environment {A => 1} | record all processes No"));
-    EXPECT_EQ(messageOf<TraceRecordError>([] { TraceRecordOperation::xctracePath(QString()); }),
+    EXPECT_EQ(messageOf<XCTraceError>([] { XCTraceRecordOperation::xctracePath(QString()); }),
               "xctrace does not exist at expected path /usr/bin/xctrace");
 }
 
-TEST(TraceRecordOperation, RecordsWithAFakeToolAndStopsIt)
+TEST(XCTraceRecordOperation, RecordsWithAFakeToolAndStopsIt)
 {
     QTemporaryDir base;
     QDir().mkpath(base.filePath("auxiliary"));
     BufferLogger logged;
-    TraceRecordConfiguration configuration;
+    XCTraceRecordConfiguration configuration;
     configuration.templateName = "Time Profiler";
-    configuration.shim = TestShimConfiguration{"/r/libShimulator-iOS.dylib", "/r/libShimulator-macOS.dylib"};
+    configuration.shim = XCTestShimConfiguration{"/r/libShimulator-iOS.dylib", "/r/libShimulator-macOS.dylib"};
     const TraceTarget target{"5E7A1B2C-0000-4000-8000-000000000001", base.filePath("auxiliary"), base.filePath("set")};
-    const TraceRecordOperation operation =
-        simtest::runTask(TraceRecordOperation::start(target, configuration, fakeDeveloperFolder(base, 0), logged.logger));
+    const XCTraceRecordOperation operation =
+        simtest::runTask(XCTraceRecordOperation::start(target, configuration, fakeDeveloperFolder(base, 0), logged.logger));
     ASSERT_TRUE(simtest::spinUntil([&] { return logged.text().contains("recording"); }));
     EXPECT_EQ(simtest::runTask(operation.stop(5)), operation.traceFile());
     QFile arguments(base.filePath("arguments"));
@@ -140,14 +140,14 @@ TEST(TraceRecordOperation, RecordsWithAFakeToolAndStopsIt)
     EXPECT_EQ(environment.readAll(), base.filePath("set").toUtf8() + "|/r/libShimulator-macOS.dylib\n");
     EXPECT_TRUE(logged.text().contains("Terminating xctrace record with pid "));
 
-    const TraceRecordOperation failing =
-        simtest::runTask(TraceRecordOperation::start(target, configuration, fakeDeveloperFolder(base, 3), logged.logger));
+    const XCTraceRecordOperation failing =
+        simtest::runTask(XCTraceRecordOperation::start(target, configuration, fakeDeveloperFolder(base, 3), logged.logger));
     ASSERT_TRUE(simtest::spinUntil([&] { return logged.text().count("recording") == 2; }));
-    EXPECT_EQ(messageOf<TraceRecordError>([&] { simtest::runTask(failing.stop(5)); }), "Xctrace record exited with failure - status: 3");
+    EXPECT_EQ(messageOf<XCTraceError>([&] { simtest::runTask(failing.stop(5)); }), "Xctrace record exited with failure - status: 3");
 
     configuration.shim.reset();
-    EXPECT_EQ(messageOf<TraceRecordError>([&] {
-                  simtest::runTask(TraceRecordOperation::start(target, configuration, fakeDeveloperFolder(base, 0), logged.logger));
+    EXPECT_EQ(messageOf<XCTraceError>([&] {
+                  simtest::runTask(XCTraceRecordOperation::start(target, configuration, fakeDeveloperFolder(base, 0), logged.logger));
               }),
               "Failed to locate the shim file for xctrace method swizzling");
 }

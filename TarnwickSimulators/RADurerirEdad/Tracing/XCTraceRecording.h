@@ -3,7 +3,7 @@
 #include "RADurerirEdad/Logging/ControlCoreLogger.h"
 #include "RADurerirEdad/Subprocess/RunningSubprocess.h"
 #include "RADurerirEdad/Subprocess/Subprocess.h"
-#include "RADurerirEdad/Tracing/TestShimConfiguration.h"
+#include "RADurerirEdad/Tracing/XCTestShimConfiguration.h"
 
 #include "Foundation/UserFacingError.h"
 
@@ -12,23 +12,23 @@
 
 namespace radureriredad {
 
-inline constexpr double defaultTraceRecordTimeLimit = 14400.0;
-inline constexpr double defaultTraceRecordStopTimeout = 600.0;
+inline constexpr double defaultXCTraceRecordOperationTimeLimit = 14400.0;
+inline constexpr double defaultXCTraceRecordStopTimeout = 600.0;
 
-class TraceRecordError : public duzudevi::UserFacingError {
+class XCTraceError : public duzudevi::UserFacingError {
 public:
-    static TraceRecordError outputDirectoryCreationFailed(const QString& underlying);
-    static TraceRecordError recordFailed(qint32 exitCode);
-    static TraceRecordError xctraceMissing(const QString& path);
-    static TraceRecordError shimMissing();
+    static XCTraceError outputDirectoryCreationFailed(const QString& underlying);
+    static XCTraceError recordFailed(qint32 exitCode);
+    static XCTraceError xctraceMissing(const QString& path);
+    static XCTraceError shimMissing();
 
 private:
     using UserFacingError::UserFacingError;
 };
 
-struct TraceRecordConfiguration {
+struct XCTraceRecordConfiguration {
     QString templateName;
-    double timeLimit = defaultTraceRecordTimeLimit;
+    double timeLimit = defaultXCTraceRecordOperationTimeLimit;
     std::optional<QString> package;
     bool allProcesses = false;
     std::optional<QString> processToAttach;
@@ -37,7 +37,7 @@ struct TraceRecordConfiguration {
     std::optional<QString> targetStdin;
     std::optional<QString> targetStdout;
     std::optional<EnvironmentMap> processEnv;
-    std::optional<TestShimConfiguration> shim;
+    std::optional<XCTestShimConfiguration> shim;
 
     QString description() const;
     // The tool's arguments for a device and a trace file.
@@ -52,10 +52,10 @@ struct TraceTarget {
 };
 
 // A running recording of the developer folder's xctrace.
-class TraceRecordOperation {
+class XCTraceRecordOperation {
 public:
-    // Throws TraceRecordError, TestShimError or the launch's SubprocessError.
-    static QCoro::Task<TraceRecordOperation> start(TraceTarget target, TraceRecordConfiguration configuration,
+    // Throws XCTraceError, XCTestShimError or the launch's SubprocessError.
+    static QCoro::Task<XCTraceRecordOperation> start(TraceTarget target, XCTraceRecordConfiguration configuration,
                                                    QString developerDirectory, LoggerPointer logger);
     // The developer folder's tool; an empty folder is none, never "/usr/bin/xctrace".
     static QString xctracePath(const QString& developerDirectory);
@@ -65,20 +65,20 @@ public:
 
     const RunningSubprocess& running() const { return m_running; }
     const QString& traceFile() const { return m_traceFile; }
-    const TraceRecordConfiguration& configuration() const { return m_configuration; }
+    const XCTraceRecordConfiguration& configuration() const { return m_configuration; }
 
 private:
-    TraceRecordOperation(RunningSubprocess running, QString traceFile, TraceRecordConfiguration configuration, LoggerPointer logger);
+    XCTraceRecordOperation(RunningSubprocess running, QString traceFile, XCTraceRecordConfiguration configuration, LoggerPointer logger);
 
     RunningSubprocess m_running;
     QString m_traceFile;
-    TraceRecordConfiguration m_configuration;
+    XCTraceRecordConfiguration m_configuration;
     LoggerPointer m_logger;
 };
 
 // A target's trace-recording commands: the shared shim configuration is put
 // into every configuration before the recording starts.
-QCoro::Task<TraceRecordOperation> startTraceRecording(TraceTarget target, TraceRecordConfiguration configuration,
+QCoro::Task<XCTraceRecordOperation> startTraceRecording(TraceTarget target, XCTraceRecordConfiguration configuration,
                                                       QString developerDirectory, LoggerPointer logger);
 
 } // namespace radureriredad
