@@ -78,6 +78,7 @@ public:
 
     ToolManagerScript script;
 
+    using Protocol::executeTools;
     void executeTools(std::vector<AgentTool> tools, AgentScope, duzudevi::ToolManagerProtocol::BatchCompletion completion) override
     {
         script.runBatch(std::move(tools), {}, std::move(completion));

@@ -9,6 +9,11 @@ endif()
 
 if(TARNWICK_SANITIZE)
   set(sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # Clang's "undefined" also checks the type of every call through a function
+  # pointer, which GCC does not; Clang 14 cannot emit that check for coroutines.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND sanitizer_flags -fno-sanitize=function)
+  endif()
   target_compile_options(tarnwick_options INTERFACE ${sanitizer_flags})
   target_link_options(tarnwick_options INTERFACE ${sanitizer_flags})
 endif()

@@ -4,12 +4,25 @@
 #
 # A batch never mixes folders, so file-local names (anonymous namespaces,
 # statics) need to be unique only within their folder, and a file added to one
-# folder never regroups another. A folder larger than batch_size is split into
+# folder never regroups another. A folder larger than a batch is split into
 # even batches in file-name order; changing one source recompiles its batch.
-function(tarnwick_unity_build target batch_size)
+#
+# A release is built whole, seldom file by file: there a batch of 32 lets the
+# optimizer work on the inline code the sources share once where batches of 8
+# did it four times, near half the release's compile time. A debug build keeps
+# batches of 8, so an edited source recompiles few others.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(default_batch_size 32)
+else()
+  set(default_batch_size 8)
+endif()
+set(TARNWICK_UNITY_BATCH_SIZE ${default_batch_size} CACHE STRING "Sources compiled together in one batch")
+
+function(tarnwick_unity_build target)
   if(NOT TARNWICK_UNITY_BUILD)
     return()
   endif()
+  set(batch_size ${TARNWICK_UNITY_BATCH_SIZE})
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(SORT sources)
@@ -38,5 +51,5 @@ function(tarnwick_unity_build target batch_size)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # GCC takes every included source for a header and warns about its types
   # from anonymous namespaces, which are right in a source file.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()

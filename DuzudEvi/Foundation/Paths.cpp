@@ -1,6 +1,7 @@
 #include "Foundation/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <cerrno>
@@ -142,6 +143,11 @@ QString appending(const QString& folder, const QString& component)
     if (folder.endsWith(u'/'))
         return folder + component;
     return folder + u'/' + component;
+}
+
+std::filesystem::path fileSystemPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
 QString homeFolder()

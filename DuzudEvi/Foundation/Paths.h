@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 #include <optional>
 
 namespace duzudevi::Paths {
@@ -34,6 +35,10 @@ QString parent(const QString& path);
 QString appending(const QString& folder, const QString& component);
 
 QString homeFolder();
+
+// The path as the standard library's file system calls take it: the bytes the
+// file system names it by, as QFile encodes them.
+std::filesystem::path fileSystemPath(const QString& path);
 
 // Whether anything is at the path, a dangling link included.
 bool existsWithoutFollowing(const QString& path);

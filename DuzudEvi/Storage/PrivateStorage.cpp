@@ -1,27 +1,21 @@
 #include "Storage/PrivateStorage.h"
 
+#include "Foundation/Paths.h"
+
 #include <QFile>
 
 #include <filesystem>
 
 namespace duzudevi::PrivateStorage {
 
-namespace {
-
-std::filesystem::path nativePath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-} // namespace
 
 std::error_code makeFolder(const QString& path)
 {
     std::error_code error;
-    std::filesystem::create_directories(nativePath(path), error);
+    std::filesystem::create_directories(Paths::fileSystemPath(path), error);
     if (error)
         return error;
-    std::filesystem::permissions(nativePath(path), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
+    std::filesystem::permissions(Paths::fileSystemPath(path), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
     return error;
 }
 

@@ -20,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path fileSystemPath(const QString& path)
-{
-    return fs::path(QFile::encodeName(path).toStdString());
-}
-
 QString fileName(const fs::path& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path.filename().native()));
@@ -41,7 +36,7 @@ struct DirectoryEntry {
 std::vector<DirectoryEntry> listEntries(const QString& folder, std::error_code& error)
 {
     std::vector<DirectoryEntry> entries;
-    fs::directory_iterator iterator(fileSystemPath(folder), error);
+    fs::directory_iterator iterator(Paths::fileSystemPath(folder), error);
     for (; !error && iterator != fs::directory_iterator(); iterator.increment(error)) {
         std::error_code statusError;
         const fs::file_status status = iterator->symlink_status(statusError);
@@ -75,14 +70,14 @@ void copyItem(const QString& source, const QString& target, fs::file_type type)
     switch (type) {
     case fs::file_type::regular:
         // Fails when the target exists.
-        fs::copy_file(fileSystemPath(source), fileSystemPath(target), fs::copy_options::none, error);
+        fs::copy_file(Paths::fileSystemPath(source), Paths::fileSystemPath(target), fs::copy_options::none, error);
         break;
     case fs::file_type::symlink: {
         // The link itself, never what it points to: a link to a folder above
         // would otherwise copy without end.
-        const fs::path linkTarget = fs::read_symlink(fileSystemPath(source), error);
+        const fs::path linkTarget = fs::read_symlink(Paths::fileSystemPath(source), error);
         if (!error)
-            fs::create_symlink(linkTarget, fileSystemPath(target), error);
+            fs::create_symlink(linkTarget, Paths::fileSystemPath(target), error);
         break;
     }
     default:
@@ -96,8 +91,8 @@ void copyItem(const QString& source, const QString& target, fs::file_type type)
 void copyContents(const QString& source, const QString& destination)
 {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(fileSystemPath(destination), error))) {
-        fs::create_directories(fileSystemPath(destination), error);
+    if (!fs::exists(fs::symlink_status(Paths::fileSystemPath(destination), error))) {
+        fs::create_directories(Paths::fileSystemPath(destination), error);
         throwIfFailed(error, QStringLiteral("create the folder"), {destination});
     }
     const std::vector<DirectoryEntry> entries = listEntries(source, error);
@@ -146,7 +141,7 @@ void ProjectDirectoryUtils::removeItem(const QString& path)
         throw FileSystemError(QStringLiteral("remove"), {path}, errno);
     // Removes links themselves and never descends through them.
     std::error_code error;
-    fs::remove_all(fileSystemPath(item), error);
+    fs::remove_all(Paths::fileSystemPath(item), error);
     throwIfFailed(error, QStringLiteral("remove"), {path});
 }
 

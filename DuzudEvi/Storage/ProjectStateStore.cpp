@@ -37,16 +37,11 @@ QString metaFolderOrConfigured(const std::optional<QString>& metaFolder)
     return metaFolder ? *metaFolder : configuredMetaFolder();
 }
 
-std::filesystem::path fileSystemPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
 // Throws FileSystemError.
 void createDirectories(const QString& folder)
 {
     std::error_code error;
-    std::filesystem::create_directories(fileSystemPath(folder), error);
+    std::filesystem::create_directories(Paths::fileSystemPath(folder), error);
     if (error)
         throw FileSystemError(QStringLiteral("create the folder"), {folder}, error.value());
 }
@@ -110,7 +105,7 @@ void ProjectStateStore::deleteFolder() const
 {
     // remove_all never follows symbolic links, so nothing outside the folder goes.
     std::error_code error;
-    std::filesystem::remove_all(fileSystemPath(m_directoryPath), error);
+    std::filesystem::remove_all(Paths::fileSystemPath(m_directoryPath), error);
     if (error)
         throw FileSystemError(QStringLiteral("remove"), {m_directoryPath}, error.value());
 }

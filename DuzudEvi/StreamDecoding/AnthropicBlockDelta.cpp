@@ -26,7 +26,7 @@ constexpr std::array<PieceField, 4> pieceFields{{
 
 // The field of a delta's type, passed at the cursor; none for a type that
 // adds no piece, which is the full reader's.
-const PieceField* passedDeltaType(PlainJsonCursor& cursor)
+const PieceField* passedBlockDeltaType(PlainJsonCursor& cursor)
 {
     for (const PieceField& candidate : pieceFields) {
         if (cursor.passesPlainString(candidate.deltaType))
@@ -49,7 +49,7 @@ bool readDeltaObject(PlainJsonCursor& cursor, std::string& scratch, AnthropicBlo
                                         [&](const PieceField& candidate) { return PlainJsonCursor::isKey(*key, candidate.key); });
         bool isRead;
         if (PlainJsonCursor::isKey(*key, "type")) {
-            isRead = !typeField && (typeField = passedDeltaType(cursor)) != nullptr;
+            isRead = !typeField && (typeField = passedBlockDeltaType(cursor)) != nullptr;
         } else if (field != pieceFields.end()) {
             isRead = !pieceField && cursor.readOnce(piece);
             pieceField = &*field;

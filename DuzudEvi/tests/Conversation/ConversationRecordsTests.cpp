@@ -171,12 +171,12 @@ TEST(ConversationEntry, EveryTypeRoundTrips)
 {
     const char* texts[] = {
         R"({"attachmentFilenames":["image_A.jpg"],"content":"Hi","timestamp":1.5,"type":"userPrompt"})",
-        R"({"content":"Done","loopSegments":[{"end":3.0,"start":2.0}],)"
-        R"("providerContext":{"containsReasoning":true,"displayReasoning":"Because","modelID":"m","providerID":"p",)"
-        R"("transcriptData":"W10=","version":2},"timestamp":2.0,"type":"agentResponse"})",
+        (R"({"content":"Done","loopSegments":[{"end":3.0,"start":2.0}],)"
+         R"("providerContext":{"containsReasoning":true,"displayReasoning":"Because","modelID":"m","providerID":"p",)"
+         R"("transcriptData":"W10=","version":2},"timestamp":2.0,"type":"agentResponse"})"),
         R"({"content":"Done","timestamp":2.0,"type":"agentResponse"})",
-        R"({"card":{"id":"C","title":"Q","type":{"multiSelect":false,"type":"userQuestion"}},)"
-        R"("isCompleted":true,"response":"yes","timestamp":3.0,"type":"formCard"})",
+        (R"({"card":{"id":"C","title":"Q","type":{"multiSelect":false,"type":"userQuestion"}},)"
+         R"("isCompleted":true,"response":"yes","timestamp":3.0,"type":"formCard"})"),
         R"({"content":"Summary","timestamp":4.0,"type":"compaction"})",
         R"({"agentName":"Scout","content":"Look around","runThreadID":"R1","timestamp":5.0,"type":"agentRun"})",
         R"({"chatID":"C2","content":"Shop","projectID":"P2","timestamp":6.0,"type":"chatHandoff"})",

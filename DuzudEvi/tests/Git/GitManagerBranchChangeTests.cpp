@@ -87,7 +87,7 @@ TEST_F(GitManagerBranchChange, ABranchThatCannotBeMadePutsTheChangesBackAndRepor
     for (const auto& [name, refusal] : cases) {
         SCOPED_TRACE(name.toStdString());
         makeEdits();
-        EXPECT_EQ(gittesting::refusalOf([&] {
+        EXPECT_EQ(gittesting::refusalOf([&, &name = name] {
                       GitManager::prepareBranchChange(repository, true, name, std::nullopt, stashAuthor);
                   }),
                   refusal);

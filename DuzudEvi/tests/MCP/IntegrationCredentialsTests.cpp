@@ -33,7 +33,7 @@ MCPHeaderFields headersOf(MCPCredentials& credentials)
 }
 
 // A keychain in memory holding one key header of the integration.
-class IntegrationCredentials : public ::testing::Test {
+class IntegrationCredentialsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -52,7 +52,7 @@ private:
 
 } // namespace
 
-TEST_F(IntegrationCredentials, KeyHeadersAreReadFromTheKeychainUnderTheIntegrationsId)
+TEST_F(IntegrationCredentialsTest, KeyHeadersAreReadFromTheKeychainUnderTheIntegrationsId)
 {
     const QStringList names{QStringLiteral("X-Api-Key"), QStringLiteral("X-Team")};
     const std::shared_ptr<MCPCredentials> credentials
@@ -65,7 +65,7 @@ TEST_F(IntegrationCredentials, KeyHeadersAreReadFromTheKeychainUnderTheIntegrati
     EXPECT_FALSE(testsupport::runTask(credentials->refresh(std::nullopt)));
 }
 
-TEST_F(IntegrationCredentials, DevicesServersWithoutAuthenticationAndSignInsSignWithNothing)
+TEST_F(IntegrationCredentialsTest, DevicesServersWithoutAuthenticationAndSignInsSignWithNothing)
 {
     Integration device = serverIntegration(MCPAuth::headers({QStringLiteral("X-Api-Key")}));
     device.kind = IntegrationKind::device(DeviceIntegrationKind::calendar);
@@ -81,7 +81,7 @@ TEST_F(IntegrationCredentials, DevicesServersWithoutAuthenticationAndSignInsSign
     }
 }
 
-TEST_F(IntegrationCredentials, TypedHeadersAreSentAsTypedAndNeverRenewed)
+TEST_F(IntegrationCredentialsTest, TypedHeadersAreSentAsTypedAndNeverRenewed)
 {
     const MCPHeaderFields typed{{QStringLiteral("X-Api-Key"), QStringLiteral("typed-value")}};
     StaticMCPCredentials credentials(typed);
@@ -89,7 +89,7 @@ TEST_F(IntegrationCredentials, TypedHeadersAreSentAsTypedAndNeverRenewed)
     EXPECT_FALSE(testsupport::runTask(credentials.refresh(MCPAuthChallenge{})));
 }
 
-TEST_F(IntegrationCredentials, SignInsSignWithTheRefreshersTokensWhenOneIsHandedIn)
+TEST_F(IntegrationCredentialsTest, SignInsSignWithTheRefreshersTokensWhenOneIsHandedIn)
 {
     MCPTokenRefresher refresher;
     HttpClient session;

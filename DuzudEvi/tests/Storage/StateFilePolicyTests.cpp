@@ -57,14 +57,14 @@ protected:
              [this] { EXPECT_TRUE(locations.allLocations().empty()); },
              [this] { locations.registerFolder(folder.filePath("Added"), "L2"); }, true},
             {"project.json", "Tarnwick/ZRMeta/Alpha", JsonText::pretty(encodeJson(ProjectMetadata::make("ID-1", at(5)))),
-             [this] {
+             [] {
                  try {
                      EXPECT_EQ(projectStore().loadExistingMetadata(), std::nullopt);
                  } catch (const FileSystemError&) {
                      // The read failed: the caller is told, and nothing is made.
                  }
              },
-             [this] { projectStore().save(ProjectMetadata::make("ID-2", at(6))); }, true},
+             [] { projectStore().save(ProjectMetadata::make("ID-2", at(6))); }, true},
         };
     }
 

@@ -114,7 +114,7 @@ TEST(RequiredBytes, EveryLineIcuMatchesHoldsOne)
         "foo", "FOO", "fo", "bar", "ba", "ac", "BD", "a", "c", "xy", "y", "z", "x", "b", "ab", "ababc", "abababab",
         "k", "eeek", "EK", "e", "1e", "1", "e1", "_e", "\x1b", "\x7f", "\tfoo", "\tFOO", " foo", "A.", "a.", "b.",
         "K", "k ", "Kelvin", "ss_", "s_", "l_1", "L_1", "t_1", "  #", "\t#x", "x#", "X", "xX", "q\r", "Q\r", "q",
-        "Az", "dz", "cZ", "FIXME", "fixme", "XXX-9", "xxx-", "hello world", "12345", "!!!!!", "a\x0b" "b",
+        "Az", "dz", "cZ", "FIXME", "fixme", "XXX-9", "xxx-", "hello world", "12345", "!!!!!", "a\vb",
     };
     int passedOver = 0;
     for (const char* pattern : patterns) {

@@ -19,12 +19,6 @@ namespace {
 constexpr std::chrono::seconds pauseBeforeReadingAgain(2);
 constexpr std::chrono::seconds staleAfter(30);
 
-std::optional<QString> signedInAccountID()
-{
-    const std::optional<VoskAccount> account = VoskAuth::currentAccount();
-    return account ? std::optional(account->id) : std::nullopt;
-}
-
 } // namespace
 
 FreeSips& FreeSips::shared()
@@ -58,7 +52,7 @@ void FreeSips::start()
 
 void FreeSips::accountChanged()
 {
-    if (m_reads.follow(signedInAccountID(), [this] { publish(std::nullopt); }))
+    if (m_reads.follow(VoskAuth::currentAccountID(), [this] { publish(std::nullopt); }))
         startRead();
 }
 
@@ -83,7 +77,7 @@ QCoro::Task<> FreeSips::refresh()
 QCoro::Task<> FreeSips::read(QPointer<FreeSips> self)
 {
     const qint64 ticket = ++self->m_readCount;
-    const std::optional<QString> accountID = signedInAccountID();
+    const std::optional<QString> accountID = VoskAuth::currentAccountID();
     if (!accountID) {
         self->publish(std::nullopt);
         co_return;
@@ -103,7 +97,7 @@ QCoro::Task<> FreeSips::read(QPointer<FreeSips> self)
                                         {QStringLiteral("error"), VoskAPI::errorLogText(error)}});
     }
     // A newer read, or another account, has the last word.
-    if (!answer || !self || self->m_readCount != ticket || signedInAccountID() != accountID)
+    if (!answer || !self || self->m_readCount != ticket || VoskAuth::currentAccountID() != accountID)
         co_return;
     self->publish(SipsBalance::fromResponse(*answer));
 }

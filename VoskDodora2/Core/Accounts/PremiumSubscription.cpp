@@ -42,13 +42,6 @@ T decodeSnakeCase(const QByteArray& body)
     return duzudevi::decodeJson<T>(SnakeCaseKeys::converted(parsed));
 }
 
-std::optional<QString> signedInAccountID()
-{
-    if (std::optional<VoskAccount> account = VoskAuth::currentAccount())
-        return account->id;
-    return std::nullopt;
-}
-
 void logWarning(const QString& message, const QString& action, const std::exception& error)
 {
     duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning, message,
@@ -107,7 +100,7 @@ void PremiumSubscription::start()
 
 void PremiumSubscription::accountDidChange()
 {
-    if (m_reads.follow(signedInAccountID(), [this] { publish(std::nullopt); }))
+    if (m_reads.follow(VoskAuth::currentAccountID(), [this] { publish(std::nullopt); }))
         startRefresh();
 }
 
@@ -143,7 +136,7 @@ QCoro::Task<> PremiumSubscription::refresh()
 QCoro::Task<std::optional<Subscription>> PremiumSubscription::fetchSubscription()
 {
     const qint64 readNumber = ++m_readCount;
-    const std::optional<QString> accountID = signedInAccountID();
+    const std::optional<QString> accountID = VoskAuth::currentAccountID();
     if (!accountID) {
         publish(std::nullopt);
         co_return std::nullopt;
@@ -156,7 +149,7 @@ QCoro::Task<std::optional<Subscription>> PremiumSubscription::fetchSubscription(
         response, QStringLiteral("GET"), subscriptionPath, &Subscription::decodeAnswer);
     if (plan && !plan->isCurrent())
         plan.reset();
-    if (self && m_readCount == readNumber && signedInAccountID() == accountID)
+    if (self && m_readCount == readNumber && VoskAuth::currentAccountID() == accountID)
         publish(plan);
     co_return plan;
 }

@@ -171,7 +171,7 @@ std::vector<ArtifactSection> ArtifactsModel::makeSections(const SourceFiles& sou
         if (files.empty())
             continue;
         auto section = std::find_if(sections.begin(), sections.end(),
-                                    [&source](const ArtifactSection& each) { return each.projectID == source.projectID; });
+                                    [&projectID = source.projectID](const ArtifactSection& each) { return each.projectID == projectID; });
         if (section == sections.end()) {
             std::optional<QString> title;
             if (source.projectID) {

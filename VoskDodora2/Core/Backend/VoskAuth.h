@@ -19,6 +19,8 @@ namespace vosk::VoskAuth {
 
 // The signed-in account; none without a refresh token or a readable account.
 std::optional<VoskAccount> currentAccount();
+// The signed-in account's id; none when nobody is signed in.
+std::optional<QString> currentAccountID();
 
 // A bearer token that stays valid for at least minimumValidity seconds and
 // is not the refused one. Throws VoskAuthError::signedOut when nobody is

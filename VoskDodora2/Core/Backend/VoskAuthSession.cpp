@@ -12,6 +12,12 @@ std::optional<VoskAccount> currentAccount()
     return SessionStore::account();
 }
 
+std::optional<QString> currentAccountID()
+{
+    const std::optional<VoskAccount> account = currentAccount();
+    return account ? std::optional(account->id) : std::nullopt;
+}
+
 bool storeSession(const TokenResponse& answer)
 {
     const bool saved = SessionStore::startSession(answer);

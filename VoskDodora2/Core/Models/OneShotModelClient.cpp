@@ -43,7 +43,7 @@ void logError(const QString& message, duzudevi::LogFields fields)
 QMap<QString, QString> withOwnHeaders(QMap<QString, QString> headers, const HeaderEntries& own)
 {
     for (const auto& [name, value] : own) {
-        headers.removeIf([&name](const auto& entry) { return entry.key().compare(name, Qt::CaseInsensitive) == 0; });
+        headers.removeIf([&ownName = name](const auto& entry) { return entry.key().compare(ownName, Qt::CaseInsensitive) == 0; });
         headers.insert(name, value);
     }
     return headers;

@@ -160,10 +160,7 @@ QCoro::Task<> SiteTakedowns::takeSiteOffline(SiteTakedown takedown)
 
 std::optional<QString> SiteTakedowns::currentAccountID()
 {
-    const std::optional<VoskAccount> account = VoskAuth::currentAccount();
-    if (!account)
-        return std::nullopt;
-    return account->id;
+    return VoskAuth::currentAccountID();
 }
 
 } // namespace vosk

@@ -29,7 +29,6 @@ namespace vosk {
 
 namespace {
 
-constexpr std::size_t groupMemberLimit = 512;
 // Reading descriptor folders is kernel work that scales over cores; below
 // this many processes a thread costs more than it saves.
 constexpr std::size_t membersPerScanner = 64;
@@ -67,6 +66,14 @@ ListeningSockets listeningSocketsFromTables()
     return sockets;
 }
 
+// What NLMSG_OK checks, without its comparison of the unsigned length with
+// the signed count that the kernel's macro leaves to the compiler to warn about.
+bool holdsWholeMessage(const nlmsghdr* message, int remaining)
+{
+    return remaining >= int(sizeof(nlmsghdr)) && message->nlmsg_len >= sizeof(nlmsghdr)
+        && message->nlmsg_len <= unsigned(remaining);
+}
+
 // Adds the listening TCP sockets of one address family, as the kernel's
 // socket-diagnostics query reports them; false when the query failed.
 bool addListeningSockets(int socket, std::uint8_t family, ListeningSockets& sockets)
@@ -89,7 +96,7 @@ bool addListeningSockets(int socket, std::uint8_t family, ListeningSockets& sock
         if (received <= 0)
             return false;
         int remaining = int(received);
-        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(message, remaining);
+        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer.data()); holdsWholeMessage(message, remaining);
              message = NLMSG_NEXT(message, remaining)) {
             if (message->nlmsg_type == NLMSG_DONE)
                 return true;
@@ -185,7 +192,7 @@ std::set<quint16> portsHeldBy(const std::vector<pid_t>& members, const Listening
 // namespace's table, so the table alone keeps sandboxed ports out.
 std::vector<quint16> listeningPorts(pid_t group)
 {
-    const std::vector<pid_t> members = processGroupMembers(group, groupMemberLimit);
+    const std::vector<pid_t> members = processGroupMembers(group, processGroupMemberLimit);
     if (members.empty())
         return {};
     const ListeningSockets sockets = listeningSockets();

@@ -43,7 +43,7 @@ bool addDenial(scmp_filter_ctx context, int syscall, QString& failure)
 bool addSocketFamilyAllowance(scmp_filter_ctx context, int allowedFamily, QString& failure)
 {
     return succeeded(seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(socket), 1,
-                                      SCMP_A0_64(SCMP_CMP_NE, scmp_datum_t(allowedFamily))),
+                                      scmp_arg_cmp{0, SCMP_CMP_NE, scmp_datum_t(allowedFamily), 0}),
                      failure);
 }
 

@@ -21,7 +21,6 @@ namespace vosk {
 namespace {
 
 constexpr std::size_t readChunkSize = 65536;
-constexpr std::size_t groupMemberLimit = 512;
 constexpr auto leaderPollInterval = std::chrono::seconds(1);
 constexpr auto stragglerGrace = std::chrono::milliseconds(500);
 constexpr auto closeOutputDelay = std::chrono::milliseconds(200);
@@ -374,7 +373,7 @@ void ShellProcess::signalGroup(int signal) const
 
 void ShellProcess::signalGroupExceptLeader(int signal) const
 {
-    for (const pid_t member : processGroupMembers(m_pid, groupMemberLimit)) {
+    for (const pid_t member : processGroupMembers(m_pid, processGroupMemberLimit)) {
         if (member != m_pid)
             kill(member, signal);
     }

@@ -17,7 +17,7 @@ namespace vosk {
 
 namespace {
 
-double steadyUptime()
+double uptimeSeconds()
 {
     static QElapsedTimer timer = [] {
         QElapsedTimer started;
@@ -66,7 +66,7 @@ QScrollBar* TranscriptScrollController::bar() const
 
 double TranscriptScrollController::uptime() const
 {
-    return m_environment.uptime ? m_environment.uptime() : steadyUptime();
+    return m_environment.uptime ? m_environment.uptime() : uptimeSeconds();
 }
 
 bool TranscriptScrollController::isAppActive() const

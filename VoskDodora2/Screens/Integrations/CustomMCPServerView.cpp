@@ -7,6 +7,7 @@
 #include "Screens/Integrations/IntegrationAddressField.h"
 #include "Screens/Integrations/IntegrationHeaderFields.h"
 #include "Screens/Integrations/IntegrationNameAndKeyFields.h"
+#include "Screens/Integrations/IntegrationPageMetrics.h"
 #include "Screens/Projects/PageActionButton.h"
 #include "Screens/SignIn/WebSignInSheet.h"
 #include "Screens/SignIn/WebSignInSheetSession.h"
@@ -29,23 +30,19 @@ namespace vosk {
 
 namespace {
 
-constexpr int pageMargin = 20;
-constexpr int sectionSpacing = 20;
-constexpr int rowInsetX = 16;
-constexpr int rowInsetY = 8;
 
 QLabel* footerLabel(QWidget* parent)
 {
     QLabel* label = plainLabel(QString(), TextStyle::Footnote, parent);
     label->setForegroundRole(QPalette::PlaceholderText);
-    label->setContentsMargins(rowInsetX, 0, rowInsetX, 0);
+    label->setContentsMargins(IntegrationPageMetrics::rowInsetX, 0, IntegrationPageMetrics::rowInsetX, 0);
     return label;
 }
 
 InsetGroupedSection* sectionOf(QWidget* row, QWidget* parent)
 {
-    row->setContentsMargins(rowInsetX, rowInsetY, rowInsetX, rowInsetY);
-    auto* section = new InsetGroupedSection(rowInsetX, parent);
+    row->setContentsMargins(IntegrationPageMetrics::rowInsetX, IntegrationPageMetrics::rowInsetY, IntegrationPageMetrics::rowInsetX, IntegrationPageMetrics::rowInsetY);
+    auto* section = new InsetGroupedSection(IntegrationPageMetrics::rowInsetX, parent);
     section->setRows({row});
     return section;
 }
@@ -84,22 +81,22 @@ CustomMCPServerView::CustomMCPServerView(OnConnected onConnected, IntegrationsMo
     m_headers = new IntegrationHeaderFields(content);
     m_error = plainLabel(QString(), TextStyle::Subheadline, content);
     m_error->setStyleSheet(QStringLiteral("color: #d92d20;"));
-    m_error->setContentsMargins(rowInsetX, 0, rowInsetX, 0);
+    m_error->setContentsMargins(IntegrationPageMetrics::rowInsetX, 0, IntegrationPageMetrics::rowInsetX, 0);
 
     QLabel* urlHeader = footerLabel(content);
     urlHeader->setText(tr("URL"));
     auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
+    layout->setContentsMargins(IntegrationPageMetrics::pageMargin, IntegrationPageMetrics::pageMargin, IntegrationPageMetrics::pageMargin, IntegrationPageMetrics::pageMargin);
     layout->setSpacing(6);
     layout->addWidget(urlHeader);
     layout->addWidget(sectionOf(m_address, content));
     layout->addWidget(m_addressFooter);
-    layout->addSpacing(sectionSpacing);
+    layout->addSpacing(IntegrationPageMetrics::sectionSpacing);
     layout->addWidget(sectionOf(m_nameAndKey, content));
     layout->addWidget(m_keyFooter);
-    layout->addSpacing(sectionSpacing);
+    layout->addSpacing(IntegrationPageMetrics::sectionSpacing);
     layout->addWidget(sectionOf(m_headers, content));
-    layout->addSpacing(sectionSpacing);
+    layout->addSpacing(IntegrationPageMetrics::sectionSpacing);
     layout->addWidget(m_error);
     layout->addStretch(1);
 

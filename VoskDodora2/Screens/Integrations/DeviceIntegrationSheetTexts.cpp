@@ -6,13 +6,13 @@ namespace vosk::DeviceIntegrationSheetTexts {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("DeviceIntegrationSheet", text); }
+QString sheetText(const char* text) { return QCoreApplication::translate("DeviceIntegrationSheet", text); }
 
 } // namespace
 
 QString title(duzudevi::DeviceIntegrationKind kind)
 {
-    return tr("Turn On %1?").arg(duzudevi::DeviceIntegrationKinds::displayName(kind));
+    return sheetText("Turn On %1?").arg(duzudevi::DeviceIntegrationKinds::displayName(kind));
 }
 
 QString abilitySymbol(duzudevi::DeviceIntegrationKind kind)
@@ -36,35 +36,35 @@ QString abilityText(duzudevi::DeviceIntegrationKind kind)
 {
     switch (kind) {
     case duzudevi::DeviceIntegrationKind::calendar:
-        return tr("The agent can find your events, and add, change or delete them.");
+        return sheetText("The agent can find your events, and add, change or delete them.");
     case duzudevi::DeviceIntegrationKind::reminders:
-        return tr("The agent can find your reminders, and add, change or complete them.");
+        return sheetText("The agent can find your reminders, and add, change or complete them.");
     case duzudevi::DeviceIntegrationKind::contacts:
-        return tr("The agent can find your contacts, and add or change them. If you share only some, it sees only "
+        return sheetText("The agent can find your contacts, and add or change them. If you share only some, it sees only "
                   "those.");
     case duzudevi::DeviceIntegrationKind::photos:
-        return tr("The agent can find and look at your photos and videos, copy them into your projects, and save "
+        return sheetText("The agent can find and look at your photos and videos, copy them into your projects, and save "
                   "pictures to your library. If you share only some, it sees only those.");
     case duzudevi::DeviceIntegrationKind::maps:
         // Places and directions come from the map service we are set up with.
-        return tr("The agent can see where you are while Tarnwick is open, and search the map service for places "
+        return sheetText("The agent can see where you are while Tarnwick is open, and search the map service for places "
                   "and directions.");
     }
     return {};
 }
 
-QString askingText() { return tr("Before it changes anything, it asks you, the first time in each chat."); }
+QString askingText() { return sheetText("Before it changes anything, it asks you, the first time in each chat."); }
 
 QString askingSymbol() { return QStringLiteral("hand.raised"); }
 
-QString providerText() { return tr("What it reads goes to the AI provider of the chat that uses it."); }
+QString providerText() { return sheetText("What it reads goes to the AI provider of the chat that uses it."); }
 
 QString providerSymbol() { return QStringLiteral("arrow.up.forward.app"); }
 
 QString permissionNote()
 {
     // Our own consent dialog asks; the device access settings change the answer later.
-    return tr("Next, Tarnwick asks whether to allow it. You can change that in the device access settings at any "
+    return sheetText("Next, Tarnwick asks whether to allow it. You can change that in the device access settings at any "
               "time.");
 }
 

@@ -3,6 +3,7 @@
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Core/Integrations/ProjectIntegrationSwitchSave.h"
 #include "Screens/Integrations/IntegrationIcon.h"
+#include "Screens/Integrations/IntegrationPageMetrics.h"
 #include "Screens/Integrations/IntegrationProjectsStepState.h"
 #include "Screens/Integrations/IntegrationProjectsStepSwitchList.h"
 #include "Screens/Integrations/IntegrationProjectsStepSwitchRow.h"
@@ -25,10 +26,6 @@ namespace vosk {
 
 namespace {
 
-constexpr int pageMargin = 20;
-constexpr int sectionSpacing = 20;
-constexpr int rowInsetX = 16;
-constexpr int rowInsetY = 8;
 constexpr int integrationIconSize = 48;
 
 QLabel* headerLabel(QWidget* parent)
@@ -43,7 +40,7 @@ QWidget* integrationRow(const QString& integrationID, const IntegrationsModel& m
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(rowInsetX, rowInsetY + 4, rowInsetX, rowInsetY + 4);
+    layout->setContentsMargins(IntegrationPageMetrics::rowInsetX, IntegrationPageMetrics::rowInsetY + 4, IntegrationPageMetrics::rowInsetX, IntegrationPageMetrics::rowInsetY + 4);
     layout->setSpacing(14);
     layout->addWidget(new IntegrationIcon(IntegrationIcon::Source(integrationID), integrationIconSize, &model, row),
                       0, Qt::AlignVCenter);
@@ -84,13 +81,13 @@ IntegrationProjectsStep::IntegrationProjectsStep(QString integrationID, std::fun
 
     m_name = plainLabel(QString(), TextStyle::Headline, m_content);
     m_subtitle = plainLabel(QString(), TextStyle::Subheadline, m_content);
-    m_integrationSection = new InsetGroupedSection(rowInsetX, m_content);
+    m_integrationSection = new InsetGroupedSection(IntegrationPageMetrics::rowInsetX, m_content);
     m_integrationSection->setRows({integrationRow(m_integrationID, m_model, m_name, m_subtitle)});
 
     m_sectionHeader = headerLabel(m_content);
     m_everyChatLine = plainLabel(QString(), TextStyle::Body, m_content);
-    m_everyChatLine->setContentsMargins(rowInsetX, rowInsetY, rowInsetX, rowInsetY);
-    m_everyChatSection = new InsetGroupedSection(rowInsetX, m_content);
+    m_everyChatLine->setContentsMargins(IntegrationPageMetrics::rowInsetX, IntegrationPageMetrics::rowInsetY, IntegrationPageMetrics::rowInsetX, IntegrationPageMetrics::rowInsetY);
+    m_everyChatSection = new InsetGroupedSection(IntegrationPageMetrics::rowInsetX, m_content);
     m_everyChatSection->setRows({m_everyChatLine});
     // The list draws the hairlines between its rows itself.
     m_switchSection = new InsetGroupedSection(IntegrationProjectsStepSwitchRow::separatorInset, m_content);
@@ -100,10 +97,10 @@ IntegrationProjectsStep::IntegrationProjectsStep(QString integrationID, std::fun
             &IntegrationProjectsStep::setProjectOn);
 
     auto* layout = new QVBoxLayout(m_content);
-    layout->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
+    layout->setContentsMargins(IntegrationPageMetrics::pageMargin, IntegrationPageMetrics::pageMargin, IntegrationPageMetrics::pageMargin, IntegrationPageMetrics::pageMargin);
     layout->setSpacing(6);
     layout->addWidget(m_integrationSection);
-    layout->addSpacing(sectionSpacing);
+    layout->addSpacing(IntegrationPageMetrics::sectionSpacing);
     layout->addWidget(m_sectionHeader);
     layout->addWidget(m_everyChatSection);
     layout->addWidget(m_switchSection);

@@ -11,7 +11,7 @@ namespace vosk {
 
 namespace {
 
-QString tr(const char* text)
+QString stepText(const char* text)
 {
     return QCoreApplication::translate("IntegrationProjectsStep", text);
 }
@@ -29,10 +29,10 @@ IntegrationProjectsStepState IntegrationProjectsStepState::make(
     state.name = integration->name;
     state.subtitle = subtitleOf(*integration, catalog);
     if (ordered.empty()) {
-        state.everyChatLine = tr("%1 is on in every chat.").arg(integration->name);
+        state.everyChatLine = stepText("%1 is on in every chat.").arg(integration->name);
         return state;
     }
-    state.sectionHeader = tr("%1 is on in every project.").arg(integration->name);
+    state.sectionHeader = stepText("%1 is on in every project.").arg(integration->name);
     state.rows.reserve(ordered.size());
     for (const std::shared_ptr<duzudevi::ProjectModel>& project : ordered)
         state.rows.push_back({project->id(), project->name(), !offProjectIDs.contains(project->id())});
@@ -46,8 +46,8 @@ QString IntegrationProjectsStepState::subtitleOf(const duzudevi::Integration& in
         return IntegrationTools::deviceSummary(*kind);
     const qsizetype count = catalog ? qsizetype(catalog->tools.size()) : 0;
     if (count == 1)
-        return tr("1 tool");
-    return tr("%1 tools").arg(count);
+        return stepText("1 tool");
+    return stepText("%1 tools").arg(count);
 }
 
 std::vector<std::shared_ptr<duzudevi::ProjectModel>>

@@ -3,6 +3,7 @@
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Integrations/IntegrationStore.h"
 #include "Screens/Integrations/IntegrationIcon.h"
+#include "Screens/Integrations/IntegrationPageMetrics.h"
 #include "Screens/Integrations/IntegrationPageSections.h"
 #include "Screens/Integrations/IntegrationToolDetail.h"
 #include "Screens/Integrations/MCPServerPageActions.h"
@@ -32,7 +33,6 @@ namespace vosk {
 
 namespace {
 
-constexpr int sectionSpacing = 20;
 constexpr int symbolSide = 18;
 
 using IntegrationPageSections::row;
@@ -75,7 +75,7 @@ MCPServerPage::MCPServerPage(QString integrationID, IntegrationsModel& model, du
     auto* content = new QWidget(m_scroll);
     m_sections = new QVBoxLayout(content);
     m_sections->setContentsMargins(20, 16, 20, 20);
-    m_sections->setSpacing(sectionSpacing);
+    m_sections->setSpacing(IntegrationPageMetrics::sectionSpacing);
     m_scroll->setWidget(content);
     layout->addWidget(m_scroll);
 

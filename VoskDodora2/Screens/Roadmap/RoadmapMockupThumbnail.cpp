@@ -1,5 +1,6 @@
 #include "Screens/Roadmap/RoadmapMockupThumbnail.h"
 
+#include "Screens/Roadmap/AspectFilled.h"
 #include "Screens/Roadmap/RoadmapMockupImages.h"
 #include "Screens/Roadmap/RoadmapMockupLoader.h"
 #include "Views/Style/HierarchicalColor.h"
@@ -11,16 +12,6 @@
 #include <cmath>
 
 namespace vosk {
-namespace {
-
-QRectF aspectFilled(QSizeF image, const QRectF& box)
-{
-    const QSizeF filled = image.scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-    return {box.center() - QPointF(filled.width() / 2, filled.height() / 2), filled};
-}
-
-} // namespace
-
 RoadmapMockupThumbnail::RoadmapMockupThumbnail(QString projectLocation, QString imageID, int height,
                                                double cornerRadius, QWidget* parent)
     : RoadmapMockupThumbnail(std::move(projectLocation), std::move(imageID), height, cornerRadius,

@@ -1,5 +1,6 @@
 #include "Screens/Roadmap/RoadmapMockupViewer.h"
 
+#include "Screens/Roadmap/AspectFilled.h"
 #include "Screens/Roadmap/RoadmapMockupImages.h"
 #include "Screens/Roadmap/RoadmapMockupLoader.h"
 #include "Screens/Roadmap/RoadmapSurface.h"
@@ -42,12 +43,6 @@ QAbstractButton* makeCloseButton(QWidget* parent, std::function<void()> onClose)
     button->setFixedSize(barHeight, barHeight);
     button->setAccessibleName(QObject::tr("Close"));
     return button;
-}
-
-QRectF aspectFilled(QSizeF image, const QRectF& box)
-{
-    const QSizeF filled = image.scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-    return {box.center() - QPointF(filled.width() / 2, filled.height() / 2), filled};
 }
 
 } // namespace

@@ -130,7 +130,7 @@ void UsagePages::placePages(double progress)
     // Where each page stands: 0 on screen, -1 off the leading edge (usage), 1 off the trailing edge (context).
     const double usageAt = toContext ? -progress : -(1 - progress);
     const double contextAt = toContext ? 1 - progress : progress;
-    const auto place = [this](QWidget* page, double at, int height) {
+    const auto place = [](QWidget* page, double at, int height) {
         if (!page)
             return;
         page->setGeometry(int(std::lround(at * width)), 0, width, height);

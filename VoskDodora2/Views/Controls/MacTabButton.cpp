@@ -17,7 +17,7 @@ namespace vosk {
 namespace {
 
 constexpr double symbolFrameHeight = 19;
-constexpr double symbolSide = 17;
+constexpr double tabSymbolSide = 17;
 constexpr double stackSpacing = 1;
 constexpr int captionPixelSize = 9;
 constexpr int badgePixelSize = 10;
@@ -183,7 +183,7 @@ void MacTabButton::paintEvent(QPaintEvent*)
     const QColor color = foreground();
 
     const QRectF symbol = symbolFrame();
-    const QRectF icon(symbol.center() - QPointF(symbolSide / 2, symbolSide / 2), QSizeF(symbolSide, symbolSide));
+    const QRectF icon(symbol.center() - QPointF(tabSymbolSide / 2, tabSymbolSide / 2), QSizeF(tabSymbolSide, tabSymbolSide));
     SystemSymbols::icon(filledSymbol(m_item.systemImage), color).paint(&painter, icon.toAlignedRect());
 
     const QFont caption = captionFont();

@@ -18,7 +18,6 @@
 namespace vosk::screens {
 namespace {
 
-const QString projectName = QStringLiteral("Quarry");
 // Keywords on line 1, a comment on line 2, a final line feed: four numbers.
 const QByteArray source = "return return return return return;\n// a comment that runs on for a while\nint x;\n";
 
@@ -26,6 +25,8 @@ const QByteArray source = "return return return return return;\n// a comment tha
 // whose settings portal tells light or dark.
 class CodeTextScreenTest : public ScreenTest<CodeTextScreenTest> {
 public:
+    static inline const QString projectName = QStringLiteral("Quarry");
+
     static ScreenSession::Options launchOptions()
     {
         return {.prepare = [](ScreenSession& session) {

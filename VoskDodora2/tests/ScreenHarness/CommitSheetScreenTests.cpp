@@ -27,10 +27,6 @@
 namespace vosk::screens {
 namespace {
 
-const QString projectName = QStringLiteral("Ledger");
-
-
-
 // notes.txt with one line changed, and long.txt of 300 new lines.
 void makeChangedRepository(const QString& folder)
 {
@@ -55,6 +51,8 @@ QColor blended(const QColor& under, const QColor& over)
 
 class CommitSheetScreenTest : public ScreenTest<CommitSheetScreenTest> {
 public:
+    static inline const QString projectName = QStringLiteral("Ledger");
+
     static ScreenSession::Options launchOptions()
     {
         return {.prepare = [](ScreenSession& session) { makeChangedRepository(session.makeProjectFolder(projectName)); }};

@@ -28,7 +28,7 @@
 namespace vosk::screens {
 namespace {
 
-const QString projectName = QStringLiteral("Atlas");
+const QString atlasProjectName = QStringLiteral("Atlas");
 const QColor swatchColour(0, 150, 136);
 
 QByteArray swatchPNG()
@@ -43,7 +43,7 @@ QByteArray swatchPNG()
 }
 
 // notes.txt with one line changed, and a new picture of one colour.
-void makeChangedRepository(const QString& folder)
+void makeRepositoryWithPicture(const QString& folder)
 {
     git(folder, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
     writeFile(folder + QStringLiteral("/notes.txt"), "first\nold\nlast\n");
@@ -57,11 +57,11 @@ class DiffFileScreenTest : public ScreenTest<DiffFileScreenTest> {
 public:
     static ScreenSession::Options launchOptions()
     {
-        return {.prepare = [](ScreenSession& session) { makeChangedRepository(session.makeProjectFolder(projectName)); }};
+        return {.prepare = [](ScreenSession& session) { makeRepositoryWithPicture(session.makeProjectFolder(atlasProjectName)); }};
     }
 
 protected:
-    static QString folder() { return app().makeProjectFolder(projectName); }
+    static QString folder() { return app().makeProjectFolder(atlasProjectName); }
 
     // The sheet over the launched window, its list shown.
     CommitChangesSheet* openSheet() { return openCommitSheet(changes, folder()); }

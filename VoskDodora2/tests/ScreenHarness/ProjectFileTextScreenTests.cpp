@@ -18,7 +18,6 @@
 namespace vosk::screens {
 namespace {
 
-const QString projectName = QStringLiteral("Ledger");
 const QByteArray notes = "first line\r\nsecond line\r\n";
 
 QByteArray contentsOf(const QString& path)
@@ -63,6 +62,8 @@ public:
 
 class ProjectFileTextScreenTest : public ScreenTest<ProjectFileTextScreenTest> {
 public:
+    static inline const QString projectName = QStringLiteral("Ledger");
+
     static ScreenSession::Options launchOptions()
     {
         return {.prepare = [](ScreenSession& session) { session.makeProjectFolder(projectName); }};

@@ -30,12 +30,12 @@
 namespace vosk::screens {
 namespace {
 
-const QString projectName = QStringLiteral("Orchard");
-
 // The folders of the project "Orchard", opened as a chat's link to its top
 // folder opens them: on a stack in a sheet over the launched window.
 class ProjectFilesScreenTest : public ScreenTest<ProjectFilesScreenTest> {
 public:
+    static inline const QString projectName = QStringLiteral("Orchard");
+
     static ScreenSession::Options launchOptions()
     {
         return {.prepare = [](ScreenSession& session) {

@@ -25,10 +25,6 @@
 namespace vosk::screens {
 namespace {
 
-const QString projectName = QStringLiteral("Almanac");
-
-
-
 // One committed file with one line added since.
 void makeRepositoryWithOneNewLine(const QString& folder)
 {
@@ -41,6 +37,8 @@ void makeRepositoryWithOneNewLine(const QString& folder)
 
 class UncommittedChangesBarScreenTest : public ScreenTest<UncommittedChangesBarScreenTest> {
 public:
+    static inline const QString projectName = QStringLiteral("Almanac");
+
     static ScreenSession::Options launchOptions()
     {
         return {.prepare = [](ScreenSession& session) { makeRepositoryWithOneNewLine(session.makeProjectFolder(projectName)); }};

@@ -48,6 +48,7 @@ public:
     // first frame at the current time, then moves the time on, runs the
     // scheduled work that is due and gives every running animation its
     // frame.
+    using QAnimationDriver::advance;
     void advance(std::chrono::milliseconds step)
     {
         QCoreApplication::processEvents();

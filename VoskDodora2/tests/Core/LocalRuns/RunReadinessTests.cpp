@@ -79,7 +79,7 @@ TEST(RunReadinessTest, anotherPortThanTheDeclaredOneIsTakenFiveSecondsAfterItIsF
 {
     const auto [port, declared] = unusedPorts();
     const std::shared_ptr<ShellProcess> process = spawnScript(listeningOn(port));
-    ASSERT_TRUE(testsupport::waitUntil([port] { return PortProbes::isListening(port); }));
+    ASSERT_TRUE(testsupport::waitUntil([port = port] { return PortProbes::isListening(port); }));
 
     FakeRunClock fake;
     const std::chrono::nanoseconds start = *fake.clock.now;

@@ -503,7 +503,7 @@ TEST_F(AgentActivityViewTest, AChangeToTheLastLineRebuildsOnlyIt)
     EXPECT_EQ(bar->value(), bar->maximum()) << "the bottom stays in view";
     EXPECT_EQ(counter.resized, 0) << "no other row was measured or laid out again";
     for (const auto& [row, geometry] : others) {
-        const int index = [&] {
+        const int index = [&, row = row] {
             for (int i = 0; i < view->rowCount(); ++i)
                 if (view->rowAt(i) == row)
                     return i;

@@ -382,7 +382,7 @@ TEST_F(HTTPIntegrationCall, ARedirectToAnotherOriginIsShownNotFollowed)
 TEST_F(HTTPIntegrationCall, ABodyPastTheLimitIsNotReadWhole)
 {
     const qint64 limit = MCPHTTPRequest::maximumBodyBytes;
-    server->route("GET", "/v1/dump", [limit](const ServerRequest&, std::shared_ptr<HttpResponder> responder) {
+    server->route("GET", "/v1/dump", [](const ServerRequest&, std::shared_ptr<HttpResponder> responder) {
         responder->beginStream(200, {{"Content-Type", "application/octet-stream"}});
         const QByteArray megabyte(1024 * 1024, 'x');
         for (qint64 sent = 0; sent <= limit; sent += megabyte.size())
