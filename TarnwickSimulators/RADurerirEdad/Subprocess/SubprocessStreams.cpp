@@ -133,9 +133,10 @@ AttachedOutput connectOutput(const SubprocessOutput& output)
         return attached;
     }
     case Kind::pipe: {
-        const auto [readEnd, writeEnd] = makePipe();
+        const std::pair<int, int> ends = makePipe();
+        const int readEnd = ends.first;
         AttachedOutput attached;
-        attached.childDescriptor = writeEnd;
+        attached.childDescriptor = ends.second;
         attached.parentDescriptor = readEnd;
         attached.finish = [readEnd] { return OutputValue(readEnd); };
         return attached;
