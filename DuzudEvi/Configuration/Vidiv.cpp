@@ -1,5 +1,7 @@
 #include "Configuration/Vidiv.h"
 
+#include "Logging/ProcessLogger.h"
+
 #include <mutex>
 
 namespace duzudevi::Vidiv {
@@ -7,7 +9,6 @@ namespace duzudevi::Vidiv {
 namespace {
 
 struct Configuration {
-    std::shared_ptr<VidivLogger> logger = std::make_shared<NullLogger>();
     std::optional<QString> appDirectory;
     std::optional<QString> userProjectsDirectory;
     std::optional<QString> metaDirectory;
@@ -49,7 +50,7 @@ void configure(std::shared_ptr<VidivLogger> logger, const QString& appDirectory,
 {
     std::scoped_lock lock(configurationMutex);
     Configuration& current = configuration();
-    current.logger = logger ? std::move(logger) : std::make_shared<NullLogger>();
+    ProcessLogger::set(std::move(logger));
     current.appDirectory = appDirectory;
     current.userProjectsDirectory = userProjectsDirectory;
     current.metaDirectory = metaDirectory;
@@ -57,11 +58,8 @@ void configure(std::shared_ptr<VidivLogger> logger, const QString& appDirectory,
     current.projectsAnywhere = projectsAnywhere;
 }
 
-std::shared_ptr<VidivLogger> logger() { return read(&Configuration::logger); }
-void setLogger(std::shared_ptr<VidivLogger> logger)
-{
-    write(&Configuration::logger, logger ? std::move(logger) : std::make_shared<NullLogger>());
-}
+std::shared_ptr<VidivLogger> logger() { return ProcessLogger::current(); }
+void setLogger(std::shared_ptr<VidivLogger> logger) { ProcessLogger::set(std::move(logger)); }
 
 std::optional<QString> appDirectory() { return read(&Configuration::appDirectory); }
 void setAppDirectory(std::optional<QString> folder) { write(&Configuration::appDirectory, std::move(folder)); }

@@ -1,6 +1,6 @@
 #include "Foundation/CancellationToken.h"
 
-#include "Configuration/Vidiv.h"
+#include "Logging/ProcessLogger.h"
 
 #include <condition_variable>
 #include <map>
@@ -17,7 +17,7 @@ void runCallback(const std::function<void()>& callback)
         callback();
     } catch (const std::exception& error) {
         // The canceller cannot act on it, and the other callbacks must still run.
-        Vidiv::logger()->log(VidivLogLevel::error, QStringLiteral("Cancellation callback failed"),
+        ProcessLogger::current()->log(VidivLogLevel::error, QStringLiteral("Cancellation callback failed"),
                              {{QStringLiteral("action"), QStringLiteral("cancel")},
                               {QStringLiteral("error"), UserFacingError::descriptionOf(error)}});
     }

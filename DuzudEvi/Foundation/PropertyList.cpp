@@ -161,4 +161,21 @@ QByteArray PropertyList::xml() const
     return written;
 }
 
+const PropertyList* PropertyList::member(const QString& key) const
+{
+    const Dictionary* members = dictionary();
+    if (!members)
+        return nullptr;
+    const auto found = members->find(key);
+    return found == members->end() ? nullptr : &found->second;
+}
+
+std::optional<QString> PropertyList::textMember(const QString& key) const
+{
+    const PropertyList* value = member(key);
+    if (!value || !value->text())
+        return std::nullopt;
+    return *value->text();
+}
+
 } // namespace duzudevi

@@ -44,6 +44,11 @@ public:
     const Dictionary* dictionary() const { return std::get_if<Dictionary>(&m_value); }
     Dictionary* dictionary() { return std::get_if<Dictionary>(&m_value); }
 
+    // A member of a dictionary; none for another kind or a missing key.
+    const PropertyList* member(const QString& key) const;
+    // A member's text; none when it is missing or no text.
+    std::optional<QString> textMember(const QString& key) const;
+
     // None unless the bytes are a property list in the XML or the binary form.
     static std::optional<PropertyList> read(const QByteArray& bytes);
     // The XML form (version 1.0), with the platform's declaration and type definition.

@@ -1,6 +1,6 @@
 #include "Foundation/TaskLauncher.h"
 
-#include "Configuration/Vidiv.h"
+#include "Logging/ProcessLogger.h"
 #include "Foundation/UserFacingError.h"
 
 #include <QPointer>
@@ -11,7 +11,7 @@ namespace {
 
 void logFailure(const QString& action, const QString& description)
 {
-    Vidiv::logger()->log(VidivLogLevel::error, QStringLiteral("Background task failed"),
+    ProcessLogger::current()->log(VidivLogLevel::error, QStringLiteral("Background task failed"),
                          {{QStringLiteral("action"), action}, {QStringLiteral("error"), description}});
 }
 

@@ -1,0 +1,195 @@
+#include "RADurerirEdad/IO/SocketStream.h"
+
+#include "RADurerirEdad/IO/PosixError.h"
+
+#include "Foundation/FirstOutcome.h"
+
+#include <QCoroFuture>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace radureriredad {
+
+namespace {
+
+// Settles when the descriptor turns ready or the token is cancelled. The
+// notifier watches a copy of the descriptor, so closing the stream meanwhile
+// leaves it nothing closed under it; the shutdown that close() makes wakes it.
+class Readiness {
+public:
+    Readiness(int copy, QSocketNotifier::Type type, const duzudevi::CancellationToken& cancellation)
+        : m_copy(copy)
+        , m_outcome(std::make_shared<duzudevi::FirstOutcome<void>>())
+        , m_notifier(copy, type)
+        , m_registration(cancellation, [outcome = m_outcome] { outcome->fail(std::make_exception_ptr(duzudevi::CancelledError())); })
+    {
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, [outcome = m_outcome] { outcome->settle(); });
+    }
+    ~Readiness() { ::close(m_copy); }
+    QFuture<void> ready() { return m_outcome->future(); }
+
+private:
+    int m_copy;
+    std::shared_ptr<duzudevi::FirstOutcome<void>> m_outcome;
+    QSocketNotifier m_notifier;
+    duzudevi::CancellationRegistration m_registration;
+};
+
+} // namespace
+
+SocketStream::SocketStream(int descriptor)
+    : m_descriptor(descriptor)
+{
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) < 0 || ::fcntl(descriptor, F_SETFD, FD_CLOEXEC) < 0) {
+        const int code = errno;
+        ::close(descriptor);
+        m_descriptor = -1;
+        throw PosixError(code);
+    }
+}
+
+SocketStream::~SocketStream() { close(); }
+
+void SocketStream::close()
+{
+    std::scoped_lock lock(*m_mutex);
+    if (m_descriptor < 0)
+        return;
+    ::shutdown(m_descriptor, SHUT_RDWR);
+    ::close(m_descriptor);
+    m_descriptor = -1;
+}
+
+void SocketStream::claim(Direction direction)
+{
+    std::scoped_lock lock(*m_mutex);
+    if (m_descriptor < 0)
+        throw PosixError(EBADF);
+    bool& busy = direction == Direction::reading ? m_reading : m_writing;
+    if (busy)
+        throw PosixError(EBUSY);
+    busy = true;
+}
+
+void SocketStream::release(Direction direction)
+{
+    std::scoped_lock lock(*m_mutex);
+    (direction == Direction::reading ? m_reading : m_writing) = false;
+}
+
+duzudevi::CancellationRegistration SocketStream::closeWhenCancelled(const duzudevi::CancellationToken& cancellation)
+{
+    return duzudevi::CancellationRegistration(cancellation, [this] { close(); });
+}
+
+QCoro::Task<> SocketStream::waitUntilReady(Direction direction, duzudevi::CancellationToken cancellation)
+{
+    int copy = -1;
+    {
+        std::scoped_lock lock(*m_mutex);
+        if (m_descriptor < 0)
+            throw PosixError(EBADF);
+        copy = ::fcntl(m_descriptor, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0)
+            throw PosixError(errno);
+    }
+    const QSocketNotifier::Type type = direction == Direction::reading ? QSocketNotifier::Read : QSocketNotifier::Write;
+    Readiness readiness(copy, type, cancellation);
+    QFuture<void> ready = readiness.ready();
+    co_await ready;
+    cancellation.throwIfCancelled();
+}
+
+QCoro::Task<std::optional<QByteArray>> SocketStream::read(qsizetype maxBytes, duzudevi::CancellationToken cancellation)
+{
+    if (maxBytes < 1)
+        throw PosixError(EINVAL);
+    claim(Direction::reading);
+    const duzudevi::CancellationRegistration closing = closeWhenCancelled(cancellation);
+    std::exception_ptr failure;
+    std::optional<QByteArray> result;
+    try {
+        QByteArray buffer(std::min(maxBytes, chunkSize), Qt::Uninitialized);
+        while (true) {
+            cancellation.throwIfCancelled();
+            ssize_t count = 0;
+            {
+                std::scoped_lock lock(*m_mutex);
+                if (m_descriptor < 0)
+                    throw PosixError(EBADF);
+                count = ::recv(m_descriptor, buffer.data(), buffer.size(), 0);
+            }
+            if (count > 0) {
+                buffer.truncate(count);
+                result = buffer;
+                break;
+            }
+            if (count == 0)
+                break;
+            const int code = errno;
+            if (code == EAGAIN || code == EWOULDBLOCK) {
+                co_await waitUntilReady(Direction::reading, cancellation);
+                continue;
+            }
+            if (code == EINTR)
+                continue;
+            cancellation.throwIfCancelled();
+            throw PosixError(code);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    release(Direction::reading);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return result;
+}
+
+QCoro::Task<> SocketStream::write(QByteArray data, duzudevi::CancellationToken cancellation)
+{
+    if (data.size() > chunkSize)
+        throw PosixError(EMSGSIZE);
+    claim(Direction::writing);
+    const duzudevi::CancellationRegistration closing = closeWhenCancelled(cancellation);
+    std::exception_ptr failure;
+    try {
+        qsizetype sent = 0;
+        while (sent < data.size()) {
+            cancellation.throwIfCancelled();
+            ssize_t count = 0;
+            {
+                std::scoped_lock lock(*m_mutex);
+                if (m_descriptor < 0)
+                    throw PosixError(EBADF);
+                count = ::send(m_descriptor, data.constData() + sent, data.size() - sent, MSG_NOSIGNAL);
+            }
+            if (count > 0) {
+                sent += count;
+                continue;
+            }
+            if (count == 0)
+                throw PosixError(EPIPE);
+            const int code = errno;
+            if (code == EAGAIN || code == EWOULDBLOCK) {
+                co_await waitUntilReady(Direction::writing, cancellation);
+                continue;
+            }
+            if (code == EINTR)
+                continue;
+            cancellation.throwIfCancelled();
+            throw PosixError(code);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    release(Direction::writing);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace radureriredad

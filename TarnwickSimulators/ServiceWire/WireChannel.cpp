@@ -1,0 +1,124 @@
+#include "ServiceWire/WireChannel.h"
+
+#include "ServiceWire/WireMessage.h"
+
+#include "Logging/ProcessLogger.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace servicewire {
+
+namespace {
+
+// Room for the descriptors of one datagram; a message carries one surface and its doorbell.
+constexpr int maximumDescriptors = 8;
+
+void logDropped(const QString& reason)
+{
+    duzudevi::ProcessLogger::current()->log(duzudevi::VidivLogLevel::warning, QStringLiteral("A service message was dropped"),
+                                            {{QStringLiteral("action"), QStringLiteral("service_wire_drop")},
+                                             {QStringLiteral("error"), reason}});
+}
+
+QList<int> takeDescriptors(msghdr& message)
+{
+    QList<int> descriptors;
+    for (cmsghdr* control = CMSG_FIRSTHDR(&message); control; control = CMSG_NXTHDR(&message, control)) {
+        if (control->cmsg_level != SOL_SOCKET || control->cmsg_type != SCM_RIGHTS)
+            continue;
+        const size_t count = (control->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t index = 0; index < count; ++index) {
+            int descriptor = -1;
+            std::memcpy(&descriptor, CMSG_DATA(control) + index * sizeof(int), sizeof(int));
+            descriptors.append(descriptor);
+        }
+    }
+    return descriptors;
+}
+
+void closeAll(const QList<int>& descriptors)
+{
+    for (const int descriptor : descriptors)
+        ::close(descriptor);
+}
+
+} // namespace
+
+WireChannel::WireChannel(int descriptor, QObject* parent)
+    : QObject(parent)
+    , m_descriptor(descriptor)
+    , m_notifier(std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read))
+{
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &WireChannel::readAvailable);
+}
+
+WireChannel::~WireChannel()
+{
+    m_notifier.reset();
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+bool WireChannel::send(const QByteArray& datagram, const QList<int>& descriptors)
+{
+    if (m_descriptor < 0 || datagram.size() > maximumDatagramBytes || descriptors.size() > maximumDescriptors)
+        return false;
+    iovec part{const_cast<char*>(datagram.constData()), size_t(datagram.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * maximumDescriptors)] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    if (!descriptors.isEmpty()) {
+        message.msg_control = control;
+        message.msg_controllen = CMSG_SPACE(sizeof(int) * descriptors.size());
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int) * descriptors.size());
+        std::memcpy(CMSG_DATA(header), descriptors.constData(), sizeof(int) * descriptors.size());
+    }
+    ssize_t sent = 0;
+    do {
+        sent = ::sendmsg(m_descriptor, &message, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent == datagram.size();
+}
+
+void WireChannel::readAvailable()
+{
+    QByteArray buffer(maximumDatagramBytes + 1, Qt::Uninitialized);
+    iovec part{buffer.data(), size_t(buffer.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * maximumDescriptors)] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t count = ::recvmsg(m_descriptor, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    if (count < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    const QList<int> descriptors = count >= 0 ? takeDescriptors(message) : QList<int>();
+    if (count <= 0) {
+        closeAll(descriptors);
+        end();
+        return;
+    }
+    if (count > maximumDatagramBytes || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
+        closeAll(descriptors);
+        logDropped(QStringLiteral("the datagram is larger than 64 KiB or carries too many descriptors"));
+        return;
+    }
+    buffer.truncate(count);
+    emit received(buffer, descriptors);
+}
+
+void WireChannel::end()
+{
+    m_notifier->setEnabled(false);
+    emit ended();
+}
+
+} // namespace servicewire

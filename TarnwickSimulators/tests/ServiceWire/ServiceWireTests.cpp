@@ -1,0 +1,105 @@
+#include "ServiceWire/WireChannel.h"
+#include "ServiceWire/WireMessage.h"
+
+#include "Support/RunTask.h"
+
+#include "Foundation/UserFacingError.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace servicewire;
+using duzudevi::Json;
+
+namespace {
+
+struct SocketPair {
+    int app = -1;
+    int service = -1;
+    SocketPair()
+    {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+            throw std::runtime_error("socketpair");
+        app = ends[0];
+        service = ends[1];
+    }
+};
+
+QString problemOf(const DecodedMessage& decoded) { return std::holds_alternative<QString>(decoded) ? std::get<QString>(decoded) : QString(); }
+
+QByteArray call(const char* selector, const Json& arguments, std::optional<qint64> id = std::nullopt)
+{
+    return WireMessage{WireMessage::Kind::call, selector, arguments, id}.encode();
+}
+
+} // namespace
+
+TEST(WireMessage, CallsAreCheckedAgainstTheContract)
+{
+    const DecodedMessage attach = decodeCall(call("attachWithDevice:deviceSet:developerDirectory:reply:", Json{"UDID", "/set", "/dev"}, 7), 0);
+    ASSERT_TRUE(std::holds_alternative<WireMessage>(attach));
+    EXPECT_EQ(std::get<WireMessage>(attach).id, 7);
+    EXPECT_TRUE(std::holds_alternative<WireMessage>(decodeCall(call("touchWithDevice:phase:x:y:edge:", Json{"U", 2, 0.5, 0.25, nullptr}), 0)));
+
+    EXPECT_EQ(problemOf(decodeCall(call("launchRockets:", Json{"U"}), 0)), "unknown selector launchRockets:");
+    EXPECT_EQ(problemOf(decodeCall(call("detachWithDevice:", Json{"U", "extra"}), 0)), "detachWithDevice:: 1 arguments are expected");
+    EXPECT_EQ(problemOf(decodeCall(call("touchWithDevice:phase:x:y:edge:", Json{"U", 1.5, 0.5, 0.5, nullptr}), 0)),
+              "touchWithDevice:phase:x:y:edge:: argument 2 must be an integer");
+    EXPECT_EQ(problemOf(decodeCall(call("keyWithDevice:usage:isDown:", Json{"U", 4294967296LL, true}), 0)),
+              "keyWithDevice:usage:isDown:: argument 2 must be an unsigned 32-bit integer");
+    EXPECT_EQ(problemOf(decodeCall(call("rotateWithDevice:to:reply:", Json{"U", "portrait"}), 0)),
+              "rotateWithDevice:to:reply:: a reply id is expected");
+    EXPECT_EQ(problemOf(decodeCall(call("surfaceChangedWithDevice:surface:", Json{"U", surfaceArgument(0)}), 0)),
+              "surfaceChangedWithDevice:surface:: argument 2 must be a surface of this datagram or null");
+    EXPECT_EQ(problemOf(decodeCall("[1]", 0)), "the datagram is no JSON object");
+
+    const QByteArray reply = WireMessage{WireMessage::Kind::reply, {}, Json{surfaceArgument(0), nullptr}, 7}.encode();
+    EXPECT_EQ(replyIdentifier(reply), 7);
+    EXPECT_TRUE(std::holds_alternative<WireMessage>(decodeReply(reply, 1, "attachWithDevice:deviceSet:developerDirectory:reply:")));
+    EXPECT_EQ(problemOf(decodeReply(reply, 1, "rotateWithDevice:to:reply:")), "rotateWithDevice:to:reply: reply: 1 arguments are expected");
+    EXPECT_THROW(WireMessage({WireMessage::Kind::call, "pressWithDevice:button:", Json{std::string(70000, 'x'), "home"}, {}}).encode(),
+                 duzudevi::UserFacingError);
+}
+
+TEST(WireChannel, CarriesDatagramsWithASurfaceAndEndsWithThePeer)
+{
+    SocketPair pair;
+    WireChannel app(pair.app);
+    WireChannel service(pair.service);
+    QList<QByteArray> received;
+    QList<int> descriptors;
+    QObject::connect(&service, &WireChannel::received, [&](const QByteArray& datagram, const QList<int>& passed) {
+        received.append(datagram);
+        descriptors += passed;
+    });
+    bool ended = false;
+    QObject::connect(&service, &WireChannel::ended, [&] { ended = true; });
+
+    const int surface = ::memfd_create("surface", MFD_CLOEXEC);
+    ASSERT_EQ(::ftruncate(surface, 4096), 0);
+    ASSERT_TRUE(app.send(call("surfaceChangedWithDevice:surface:", Json{"U", surfaceArgument(0)}), {surface}));
+    ::close(surface);
+    // One datagram past 64 KiB never reaches the receiver as a message.
+    ::send(pair.app, std::string(70000, 'x').data(), 70000, MSG_NOSIGNAL);
+    ASSERT_TRUE(app.send(call("shakeWithDevice:", Json{"U"})));
+    ASSERT_TRUE(simtest::spinUntil([&] { return received.size() == 2; }));
+    EXPECT_TRUE(std::holds_alternative<WireMessage>(decodeCall(received[0], 1)));
+    EXPECT_TRUE(received[1].contains("shakeWithDevice:"));
+    ASSERT_EQ(descriptors.size(), 1);
+    struct stat status {};
+    ASSERT_EQ(::fstat(descriptors[0], &status), 0);
+    EXPECT_EQ(status.st_size, 4096);
+    ::close(descriptors[0]);
+
+    // The app's end closing is the invalidation.
+    ::shutdown(pair.app, SHUT_RDWR);
+    ASSERT_TRUE(simtest::spinUntil([&] { return ended; }));
+    EXPECT_FALSE(service.send(QByteArray(maximumDatagramBytes + 1, 'x')));
+}
