@@ -49,12 +49,17 @@ TEST_F(TrainingSharingScreenTest, AnOffSwitchStaysOffThroughASignOutAndASignIn)
     click(sheet->voskSignOutButton());
     ASSERT_TRUE(waitUntil([] { return !VoskAuth::currentAccount(); }));
 
-    // Signed out, the window may have gone back to the welcome screen and taken the sheet with it.
-    if (auto* stillOpen = find<AccountsSheet>(); stillOpen && stillOpen->appleSignInButton()->isVisible()) {
-        click(stillOpen->appleSignInButton());
+    // Signed out, the window may go back to the welcome screen and take the sheet with it.
+    ProjectListView* home = shownHome();
+    ASSERT_TRUE(home);
+    const auto sheetOffersApple = [] {
+        auto* open = find<AccountsSheet>();
+        return open && open->appleSignInButton()->isVisible();
+    };
+    ASSERT_TRUE(waitUntil([&] { return sheetOffersApple() || (home->welcome() && home->welcome()->isVisible()); }));
+    if (sheetOffersApple()) {
+        click(find<AccountsSheet>()->appleSignInButton());
     } else {
-        ProjectListView* home = shownHome();
-        ASSERT_TRUE(home);
         WelcomeView* welcome = revealedWelcome(home);
         ASSERT_TRUE(welcome);
         click(welcome->appleSignInButton());
