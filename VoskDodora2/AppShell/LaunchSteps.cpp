@@ -9,6 +9,7 @@
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/AccessRequests/AccessRequestFolderWriteAsker.h"
 #include "Core/Approvals/OutsideWriteApprovals.h"
+#include "Core/Attribution/AppleAdsAttribution.h"
 #include "Core/AppTools/AppToolManager.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Browser/ChatBrowseTool.h"
@@ -20,8 +21,10 @@
 #include "Core/Models/ProviderChoice.h"
 #include "Core/Integrations/AppIntegrationStore.h"
 #include "Core/Integrations/Calls/IntegrationServices.h"
+#include "Core/Integrations/IntegrationSignInNotices.h"
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"
+#include "Core/Notifications/CompletionNotificationController.h"
 #include "Core/Notifications/DesktopNotificationCenter.h"
 #include "Core/Notifications/LogindSleepInhibitor.h"
 #include "Core/Notifications/NotificationCenter.h"
@@ -30,6 +33,7 @@
 #include "Core/Prompts/HostedPrompts.h"
 #include "Core/SignIn/GoogleSignInConfiguration.h"
 #include "Core/Updates/MacUpdates.h"
+#include "Screens/Ads/AdLinkInterceptor.h"
 #include "Screens/Browser/BrowserPages.h"
 
 #include "AgentRunner/AgentRunner.h"
@@ -82,6 +86,9 @@ void installBrowser()
         return;
     BrowserPages::install();
     BrowseTool::install(std::make_shared<ChatBrowseTool>(ChatBrowseTool::standardServices()));
+    // An ad's click opens in the ad browser. This build has no ad network,
+    // so its click domain is empty and every address passes on unchanged.
+    (new AdLinkInterceptor(AdLandingLinks{}, {}, qApp))->install();
 }
 
 // Each time the app becomes active the model reads the device permissions
@@ -103,6 +110,7 @@ IntegrationServices* standardInstallTools()
     // The integration calls' sessions and states live as long as the tool manager.
     auto integrations = std::make_shared<IntegrationServices>(AppIntegrationStore::shared());
     refreshIntegrationsOnActivation(integrations->model());
+    announceIntegrationSignIns(integrations->model(), CompletionNotificationController::shared());
     // The tool manager keeps them for the process's life; the screens reach the model through them.
     IntegrationServices* forScreens = integrations.get();
     duzudevi::AgentRunner::shared().configure(std::make_shared<AppToolManager>(base, std::move(integrations)));
@@ -122,6 +130,15 @@ void standardIdentifyCurrentAccount()
 {
     if (const std::optional<VoskAccount> account = VoskAuth::currentAccount())
         ProductAnalyticsManager::identify(*account, std::nullopt);
+}
+
+// A run in its waits ends with the app instead of hurrying through its last attempts.
+void standardStartInstallAttribution()
+{
+    AppleAdsAttribution& attribution = AppleAdsAttribution::shared();
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &attribution, &AppleAdsAttribution::cancel,
+                     Qt::UniqueConnection);
+    attribution.start();
 }
 
 } // namespace
@@ -165,6 +182,7 @@ LaunchSteps LaunchSteps::standard()
     // The analytics keys are build settings; this build carries none, so it stays off.
     steps.startAnalytics = [] { ProductAnalyticsManager::start(nullptr); };
     steps.identifyCurrentAccount = standardIdentifyCurrentAccount;
+    steps.startInstallAttribution = standardStartInstallAttribution;
     return steps;
 }
 

@@ -53,6 +53,8 @@ struct LaunchSteps {
     std::function<void()> startAnalytics;
     // Identifies the signed-in account for analytics; nothing when none is.
     std::function<void()> identifyCurrentAccount;
+    // Tells the backend, once per installation, which ad campaign brought the person.
+    std::function<void()> startInstallAttribution;
 
     static LaunchSteps standard();
 };

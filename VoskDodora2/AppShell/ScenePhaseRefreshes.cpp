@@ -5,6 +5,7 @@
 #include "Core/ChatSession/LastOpenChatStore.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Core/Models/HostedModels.h"
+#include "Core/Notifications/AllowanceResetNotification.h"
 #include "Core/Notifications/NotificationCenter.h"
 #include "Core/Prompts/HostedPrompts.h"
 #include "Core/Publishing/SiteTakedowns.h"
@@ -46,6 +47,7 @@ ScenePhaseSteps ScenePhaseSteps::standard()
     steps.refreshVisibleUnreadMarks = [] { UnreadChatsStore::shared().refreshVisible(); };
     steps.refreshPlanIfStale = [] { PremiumSubscription::shared().refreshIfStale(); };
     steps.refreshAllowanceIfStale = [] { FreeSips::shared().refreshIfStale(); };
+    steps.clearAllowanceNotification = [] { AllowanceResetNotification::shared().clearDelivered(); };
     steps.hostedModelsLastAsked = [] { return HostedModels::shared().lastAsked(); };
     steps.refreshHostedModels = [] { HostedModels::shared().refresh(); };
     steps.hostedPromptsLastAsked = []() -> std::optional<duzudevi::Date> {
@@ -70,6 +72,7 @@ void scenePhaseChanged(bool isActive, const ScenePhaseSteps& steps)
     steps.refreshVisibleUnreadMarks();
     steps.refreshPlanIfStale();
     steps.refreshAllowanceIfStale();
+    steps.clearAllowanceNotification();
     if (isDue(steps.hostedModelsLastAsked(), steps.now()))
         steps.refreshHostedModels();
     if (isDue(steps.hostedPromptsLastAsked(), steps.now()))

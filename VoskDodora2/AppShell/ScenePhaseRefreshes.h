@@ -13,6 +13,8 @@ struct ScenePhaseSteps {
     std::function<void()> refreshVisibleUnreadMarks;
     std::function<void()> refreshPlanIfStale;
     std::function<void()> refreshAllowanceIfStale;
+    // Takes back the allowance notice the person has now seen.
+    std::function<void()> clearAllowanceNotification;
     std::function<std::optional<duzudevi::Date>()> hostedModelsLastAsked;
     std::function<void()> refreshHostedModels;
     std::function<std::optional<duzudevi::Date>()> hostedPromptsLastAsked;
@@ -31,7 +33,8 @@ struct ScenePhaseSteps {
 // last ask is this old.
 inline constexpr double hostedRefreshIntervalSeconds = 900;
 
-// On becoming active: the unread marks, the plan, the hosted models and the
+// On becoming active: the unread marks, the plan, the allowance and its
+// notice, the hosted models and the
 // hosted prompt blocks each when its last ask is 900 seconds old or more,
 // the stale foreground notifications and the pending site takedowns; on
 // leaving: the open chats are saved. Main thread.

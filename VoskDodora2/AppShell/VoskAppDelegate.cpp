@@ -52,6 +52,7 @@ bool VoskAppDelegate::launch(LaunchSteps steps)
     m_steps.startAllowance();
     m_steps.startAnalytics();
     m_steps.identifyCurrentAccount();
+    m_steps.startInstallAttribution();
     return true;
 }
 

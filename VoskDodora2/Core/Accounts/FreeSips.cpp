@@ -8,6 +8,8 @@
 #include "Foundation/CancellableSleep.h"
 #include "Foundation/TaskLauncher.h"
 #include "Core/Models/HostedModels.h"
+#include "Core/Notifications/AllowanceResetNotification.h"
+#include "Core/Notifications/AllowanceResetTiming.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -19,6 +21,33 @@ namespace {
 constexpr std::chrono::seconds pauseBeforeReadingAgain(2);
 constexpr std::chrono::seconds staleAfter(30);
 
+// The refill the notification announces: the reading's own while it lies
+// ahead, else the next 00:00 UTC.
+QDateTime announcedRefill(const SipsBalance& balance, const QDateTime& now)
+{
+    if (balance.nextRefill && *balance.nextRefill > now)
+        return *balance.nextRefill;
+    return AllowanceResetTiming::nextResetDate(now);
+}
+
+AllowanceResetPlan planAfterReading(const SipsBalance& balance, const QDateTime& now)
+{
+    if (!balance.dailySips || *balance.dailySips < 1)
+        return AllowanceResetPlan::cancel();
+    if (balance.sips >= *balance.dailySips)
+        return AllowanceResetPlan::full();
+    return AllowanceResetPlan::schedule(announcedRefill(balance, now));
+}
+
+// A balance at exactly the daily allowance schedules here; the read that
+// follows the turn corrects it.
+AllowanceResetPlan planAfterTurn(const std::optional<SipsBalance>& balance, const QDateTime& now)
+{
+    if (!balance || !balance->dailySips || *balance->dailySips < 1 || balance->sips > *balance->dailySips)
+        return AllowanceResetPlan::leave();
+    return AllowanceResetPlan::schedule(announcedRefill(*balance, now));
+}
+
 } // namespace
 
 FreeSips& FreeSips::shared()
@@ -27,9 +56,10 @@ FreeSips& FreeSips::shared()
     return *instance;
 }
 
-FreeSips::FreeSips(Sleep sleep, duzudevi::BootClock::Source clock, QObject* parent)
+FreeSips::FreeSips(Sleep sleep, duzudevi::BootClock::Source clock, PlanReceiver plans, QObject* parent)
     : QObject(parent)
     , m_sleep(std::move(sleep))
+    , m_plans(std::move(plans))
     , m_reads(staleAfter, std::move(clock))
 {
     if (QCoreApplication* application = QCoreApplication::instance(); application && !parent)
@@ -43,6 +73,11 @@ FreeSips::Sleep FreeSips::defaultSleep()
     };
 }
 
+FreeSips::PlanReceiver FreeSips::sharedNotificationPlans()
+{
+    return [](const AllowanceResetPlan& plan) { AllowanceResetNotification::shared().apply(plan); };
+}
+
 void FreeSips::start()
 {
     connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this, &FreeSips::accountChanged,
@@ -52,7 +87,10 @@ void FreeSips::start()
 
 void FreeSips::accountChanged()
 {
-    if (m_reads.follow(VoskAuth::currentAccountID(), [this] { publish(std::nullopt); }))
+    if (m_reads.follow(VoskAuth::currentAccountID(), [this] {
+            publish(std::nullopt);
+            m_plans(AllowanceResetPlan::cancel());
+        }))
         startRead();
 }
 
@@ -80,6 +118,7 @@ QCoro::Task<> FreeSips::read(QPointer<FreeSips> self)
     const std::optional<QString> accountID = VoskAuth::currentAccountID();
     if (!accountID) {
         self->publish(std::nullopt);
+        self->m_plans(AllowanceResetPlan::cancel());
         co_return;
     }
     self->m_reads.markAsked();
@@ -99,16 +138,17 @@ QCoro::Task<> FreeSips::read(QPointer<FreeSips> self)
     // A newer read, or another account, has the last word.
     if (!answer || !self || self->m_readCount != ticket || VoskAuth::currentAccountID() != accountID)
         co_return;
-    self->publish(SipsBalance::fromResponse(*answer));
+    const SipsBalance balance = SipsBalance::fromResponse(*answer);
+    self->publish(balance);
+    self->m_plans(planAfterReading(balance, QDateTime::currentDateTimeUtc()));
 }
 
 void FreeSips::afterTurn(bool planNow)
 {
     if (!VoskAuth::currentAccount())
         return;
-    // The allowance-reset notification that planNow would re-plan is not
-    // posted by this application yet; the reading below is.
-    Q_UNUSED(planNow);
+    if (planNow)
+        m_plans(planAfterTurn(m_balance, QDateTime::currentDateTimeUtc()));
     duzudevi::launchTask(this, QStringLiteral("free_sips_after_turn"),
                          [self = QPointer(this)] { return readAfterPause(self); });
 }

@@ -5,6 +5,7 @@
 #include "Foundation/BootClock.h"
 #include "Foundation/CancellationToken.h"
 #include "Core/Models/ModelLimit.h"
+#include "Core/Notifications/AllowanceResetPlan.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -25,13 +26,15 @@ class FreeSips : public QObject {
 
 public:
     using Sleep = std::function<QCoro::Task<>(std::chrono::milliseconds, duzudevi::CancellationToken)>;
+    // Where the readings' plans for the allowance-reset notification go.
+    using PlanReceiver = std::function<void(const AllowanceResetPlan&)>;
 
     static inline const QString balancePath = QStringLiteral("auth/me/balance");
 
     static FreeSips& shared();
     // The application uses shared(); tests make their own with a sleep and a clock they control.
     explicit FreeSips(Sleep sleep = defaultSleep(), duzudevi::BootClock::Source clock = duzudevi::BootClock::now,
-                      QObject* parent = nullptr);
+                      PlanReceiver plans = sharedNotificationPlans(), QObject* parent = nullptr);
 
     // Follows the signed-in account from now on and reads its balance.
     void start();
@@ -56,8 +59,8 @@ public:
     QCoro::Task<> refresh();
     // After a turn on the free models: the balance is read again two seconds
     // later. planNow says the turn ended in a way that spends allowance
-    // (finished, paused, or refused for it), for the allowance-reset
-    // notification, which this application does not post yet. Signed out,
+    // (finished, paused, or refused for it): the allowance-reset
+    // notification is planned from the balance held at once. Signed out,
     // nothing.
     void afterTurn(bool planNow);
 
@@ -77,11 +80,13 @@ signals:
 
 private:
     static Sleep defaultSleep();
+    static PlanReceiver sharedNotificationPlans();
     static QCoro::Task<> read(QPointer<FreeSips> self);
     static QCoro::Task<> readAfterPause(QPointer<FreeSips> self);
     void startRead();
 
     const Sleep m_sleep;
+    const PlanReceiver m_plans;
     AccountReads m_reads;
     std::optional<SipsBalance> m_balance;
     // The ticket of the newest read.

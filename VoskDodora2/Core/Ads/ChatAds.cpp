@@ -22,10 +22,6 @@ namespace vosk {
 
 namespace {
 
-// No ad network is built into this desktop application, so it is never
-// configured, and there is no tracking permission to ask for afterwards.
-constexpr bool adNetworkConfigured = false;
-
 Q_LOGGING_CATEGORY(chatAdsLog, "tarnwick.ads")
 
 // Ads stand after a reply whose time matches within a thousandth of a second.
@@ -63,27 +59,12 @@ void ChatAds::applyRemoteFlag(std::optional<bool> enabled)
     ProductAnalyticsManager::capture(AnalyticsEvent::adFeatureFlagApplied,
                                      {{QStringLiteral("ads_enabled"), isOn},
                                       {QStringLiteral("flag_present"), enabled.has_value()},
-                                      {QStringLiteral("sdk_configured"), adNetworkConfigured}});
+                                      {QStringLiteral("sdk_configured"), m_adClient != nullptr}});
 }
 
 void ChatAds::setClientIP(std::optional<QString> address)
 {
     m_clientIP = std::move(address);
-}
-
-std::optional<QFuture<void>> ChatAds::requestAd(const QString& chatID, duzudevi::Date replyDate,
-                                                const std::vector<duzudevi::ConversationEntry>& history)
-{
-    m_latestReplies.insert(chatID, replyDate);
-    // Without an ad network every request is skipped, and said so.
-    QVariantMap properties{{QStringLiteral("reason"), QStringLiteral("sdk_not_configured")}};
-    if (const std::optional<qsizetype> index = responseIndex(history, replyDate))
-        properties.insert(QStringLiteral("response_index"), *index);
-    if (const auto project = ChatLookup::project(chatID))
-        ProductAnalyticsManager::captureProject(AnalyticsEvent::adSkipped, *project, std::move(properties));
-    else
-        ProductAnalyticsManager::capture(AnalyticsEvent::adSkipped, properties);
-    return std::nullopt;
 }
 
 void ChatAds::setAdClient(std::shared_ptr<ChatAdClient> client)

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "Core/Ads/ChatAd.h"
+#include "Core/Ads/ChatAdClient.h"
 #include "Conversation/ConversationEntry.h"
 #include "Foundation/Date.h"
 
 #include <QFuture>
+#include <QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -14,9 +17,13 @@
 #include <optional>
 #include <vector>
 
-namespace vosk {
+namespace duzudevi {
+class ProjectModel;
+template<class Outcome>
+class FirstOutcome;
+} // namespace duzudevi
 
-class ChatAdClient;
+namespace vosk {
 
 // The ads shown in chats, switched on and off by the backend. Main thread.
 class ChatAds : public QObject {
@@ -42,9 +49,10 @@ public:
     void setClientIP(std::optional<QString> address);
 
     // After an assistant reply: notes the reply as the chat's latest and asks
-    // for an ad below it. Gives the request's work, or none when the request
-    // is skipped (reported with its reason); with no ad network built in,
-    // every request is skipped.
+    // the ad network for an ad below it, up to three times while the reply
+    // stays the chat's latest and ads stay on. Gives the request's work, or
+    // none when the request is skipped (reported with its reason): with no
+    // ad network built in, every request is skipped.
     std::optional<QFuture<void>> requestAd(const QString& chatID, duzudevi::Date replyDate,
                                            const std::vector<duzudevi::ConversationEntry>& history);
     // The reply each chat's latest ad request was for, by chat id.
@@ -70,6 +78,14 @@ public:
     // The index of the answer entry with exactly that time, searched from the end.
     static std::optional<qsizetype> responseIndex(const std::vector<duzudevi::ConversationEntry>& history,
                                                   duzudevi::Date replyDate);
+    // The reply at the index and, first, the nearest prompt before it.
+    static QList<ChatAdRequest::Message> contextMessages(const std::vector<duzudevi::ConversationEntry>& history,
+                                                         qsizetype responseIndex);
+    // "chat-ad-", the index, "-" and the reply's seconds since 1970 in the
+    // shortest text that reads back the same, always with a fraction.
+    static QString slotID(qsizetype responseIndex, duzudevi::Date replyDate);
+    // What the ad network is told of this app and computer; made once.
+    static const QString& userAgent();
 
     // Asks the person for permission to track them across apps, when that is
     // due. This desktop has no such permission and no advertising id, so
@@ -82,6 +98,20 @@ signals:
     void adsChanged();
 
 private:
+    // One request on its way: its slot, what it asks and what it reports.
+    struct PendingRequest {
+        QString chatID;
+        ChatAdSlot slot;
+        std::shared_ptr<duzudevi::ProjectModel> project;
+        ChatAdRequest request;
+        QVariantMap properties;
+    };
+
+    static QCoro::Task<> runRequest(QPointer<ChatAds> self, std::shared_ptr<ChatAdClient> client, PendingRequest pending,
+                                    std::shared_ptr<duzudevi::FirstOutcome<void>> done);
+    bool isStillLatest(const QString& chatID, duzudevi::Date replyDate) const;
+    void reportOutcome(const PendingRequest& pending, const ChatAdAnswer& answer, int attempts, qint64 latency);
+
     // The chat's ads in the order they were placed, read from its file once.
     QList<ChatAd>& loadAds(const QString& chatID);
     void saveAds(const QString& chatID);

@@ -20,24 +20,51 @@ AITrainingSharing& AITrainingSharing::shared()
     return sharing;
 }
 
+namespace {
+
+bool isTurnedOff()
+{
+    return duzudevi::UserDefaults::shared()->boolean(AITrainingSharing::optedInKey) == false;
+}
+
+void report(AnalyticsEvent event, QVariantMap properties, bool optedIn)
+{
+    properties.insert(QStringLiteral("opted_in"), optedIn);
+    ProductAnalyticsManager::capture(event, properties);
+    ProductAnalyticsManager::setPersonProperties({{QStringLiteral("ai_training_sharing"), optedIn}});
+    ProductAnalyticsManager::flush();
+}
+
+} // namespace
+
+void AITrainingSharing::setOptedIn(bool optedIn)
+{
+    if (optedIn == m_isOptedIn)
+        return;
+    show(optedIn);
+    duzudevi::UserDefaults::shared()->setValue(optedInKey, optedIn);
+    report(AnalyticsEvent::aiTrainingSharingSwitched, {}, optedIn);
+}
+
 void AITrainingSharing::reload()
 {
+    if (isTurnedOff())
+        return;
     duzudevi::UserDefaults::shared()->remove(optedInKey);
     AITrainingSharing* sharing = &shared();
-    QMetaObject::invokeMethod(sharing, [sharing] { sharing->setOptedIn(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(sharing, [sharing] { sharing->show(true); }, Qt::QueuedConnection);
 }
 
 void AITrainingSharing::autoOptIn(const QString& method)
 {
-    setOptedIn(true);
+    if (isTurnedOff())
+        return;
+    show(true);
     duzudevi::UserDefaults::shared()->setValue(optedInKey, true);
-    ProductAnalyticsManager::capture(AnalyticsEvent::aiTrainingSharingAutoOptedIn,
-                                     {{QStringLiteral("opted_in"), true}, {QStringLiteral("method"), method}});
-    ProductAnalyticsManager::setPersonProperties({{QStringLiteral("ai_training_sharing"), true}});
-    ProductAnalyticsManager::flush();
+    report(AnalyticsEvent::aiTrainingSharingAutoOptedIn, {{QStringLiteral("method"), method}}, true);
 }
 
-void AITrainingSharing::setOptedIn(bool optedIn)
+void AITrainingSharing::show(bool optedIn)
 {
     m_isOptedIn = optedIn;
     emit isOptedInChanged();

@@ -19,11 +19,16 @@ public:
 
     bool isOptedIn() const { return m_isOptedIn; }
 
-    // Forgets the stored choice; the shared object then shows sharing on
-    // (later, on the main thread). Any thread.
+    // The person's own choice from the switch: stored and reported, unless
+    // it is the choice already shown. Main thread.
+    void setOptedIn(bool optedIn);
+    // Forgets a stored "on" at sign-out; the shared object then shows
+    // sharing on (later, on the main thread). A stored "off" stays: it is
+    // the person's consent, not the account's. Any thread.
     static void reload();
-    // Turns sharing on after a sign-in by the method ("apple" or "google")
-    // and reports it. Main thread.
+    // After a sign-in by the method ("apple" or "google"): turns sharing on
+    // and reports it, unless the person has made a choice of their own.
+    // Main thread.
     void autoOptIn(const QString& method);
 
 signals:
@@ -32,7 +37,7 @@ signals:
 
 private:
     AITrainingSharing();
-    void setOptedIn(bool optedIn);
+    void show(bool optedIn);
 
     bool m_isOptedIn = true;
 };

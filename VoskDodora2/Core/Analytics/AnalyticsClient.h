@@ -21,6 +21,8 @@ public:
     virtual void flush() = 0;
     // This installation's identifier with the service.
     virtual QString deviceID() const = 0;
+    // Whom the events count for: the identified person, else an anonymous id.
+    virtual QString distinctID() const = 0;
 };
 
 } // namespace vosk

@@ -136,6 +136,12 @@ std::optional<QString> deviceID()
     return id;
 }
 
+QString distinctID()
+{
+    const auto analytics = client();
+    return analytics ? analytics->distinctID() : QString();
+}
+
 QString promptCountKey(const QString& accountID)
 {
     return QStringLiteral("ai.vosk.analytics.promptCount.") + accountID;

@@ -43,6 +43,8 @@ void setPersonProperties(const QVariantMap& personProperties);
 void flush();
 // The client's device id while started and not empty, else none.
 std::optional<QString> deviceID();
+// The client's distinct id; empty while off.
+QString distinctID();
 
 // The user-defaults key of an account's prompt counter.
 QString promptCountKey(const QString& accountID);

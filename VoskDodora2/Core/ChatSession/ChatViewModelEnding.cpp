@@ -107,10 +107,7 @@ void ChatViewModel::finishTurn(const duzudevi::AgentFinalResponse& response, con
     QString body = MarkdownPlainText::plainText(response.message);
     if (body.isEmpty())
         body = finishedBody;
-    CompletionNotificationController::shared().deliver(
-        {QStringLiteral("tarnwick.completion.") + QUuid::createUuid().toString(QUuid::WithoutBraces),
-         QStringLiteral("Finished \u2014 ") + notificationName(), body, {{QStringLiteral("chatID"), m_threadID}}},
-        m_threadID);
+    CompletionNotificationController::shared().notifyTurnEnded(m_threadID, notificationName(), body);
 
     const auto choice = turnChoice();
     QVariantMap properties{{QStringLiteral("model"), response.model},

@@ -94,10 +94,12 @@ void ChatViewModel::pause(duzudevi::ResumableChatPauseReason reason, const QStri
 void ChatViewModel::sendNotification(const QString& title, const QString& body, const QString& kind)
 {
     const LocalNotification notification{
-        QStringLiteral("tarnwick.paused.") + QUuid::createUuid().toString(QUuid::WithoutBraces), title, body,
+        QStringLiteral("tarnwick.paused.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), title, body,
         {{QStringLiteral("chatID"), m_threadID}, {QStringLiteral("kind"), kind}}};
-    if (!CompletionNotificationController::shared().deliver(notification, m_threadID))
+    CompletionNotificationController& notifications = CompletionNotificationController::shared();
+    if (!notifications.deliver(notification, m_threadID))
         return;
+    notifications.clearForeground(m_threadID);
     duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::info, QStringLiteral("Pause notification delivered"),
                                    {{QStringLiteral("action"), QStringLiteral("sendNotification")},
                                     {QStringLiteral("chat_id"), m_threadID}});

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,19 @@ class AppState;
 // anyway. Main thread only.
 class CompletionNotificationController {
 public:
+    // How a notification may show while the app runs: not at all, or as a
+    // banner with its sound that stays in the desktop's list.
+    enum class Presentation { none, bannerListSound };
+
+    // An integration that waits for the person: a sign-in, or a new key it took.
+    struct IntegrationSignIn {
+        QString id;
+        QString name;
+        bool keyRefused = false;
+    };
+    // The integrations that are on and wait for the person, in the model's order.
+    using IntegrationSignIns = std::function<QList<IntegrationSignIn>()>;
+
     // Over the given center, or without one over the center the app has
     // installed at the time of each call.
     explicit CompletionNotificationController(AppState& appState, std::shared_ptr<NotificationCenter> center = nullptr);
@@ -36,9 +50,33 @@ public:
     // controller leaves the next one none.
     void stopForTesting();
 
-    // Posts unless the chat is on screen in the active app or the desktop
-    // takes no notifications; whether it was posted. A post that fails is logged.
+    // Where the integrations waiting for the person are read from; set by
+    // the integrations before the start.
+    void readIntegrationSignInsFrom(IntegrationSignIns source);
+    // An integration began or stopped waiting for the person: the newly
+    // waiting ones are announced, the notices of those no longer waiting go.
+    void syncIntegrationSignIns();
+
+    // Posts unless the chat is on screen in the active app, the rules of
+    // presentationOptions hide it or the desktop takes no notifications;
+    // whether it was posted. The notification gets its kind, and the post is
+    // counted; a post that fails is logged.
     bool deliver(const LocalNotification& notification, const QString& chatID);
+    // A turn of the chat finished: "Finished — " and the chat's title, the
+    // reply as the body. Once it is posted the chat's foreground
+    // notifications go.
+    void notifyTurnEnded(const QString& chatID, const QString& chatTitle, const QString& body);
+    // Shows a notification the app timed itself unless presentationOptions
+    // hide it; false only when the desktop refused it.
+    bool showNow(const LocalNotification& notification);
+    // Whether the notification shows now: a publish or allowance notice only
+    // while the app is behind, a chat's only while nobody looks at the chat,
+    // a sign-in not while a chat is in front; anything else never.
+    Presentation presentationOptions(const LocalNotification& notification) const;
+    // The kind a notification is counted under, by its identifier's prefix.
+    static QString kindName(const QString& identifier);
+    // The same notification with "kind" in its user info, unless it has one.
+    static LocalNotification withKind(LocalNotification notification, const QString& kind);
     // Tells the person that a publish or a go live ended, unless the app is
     // active: the notification "tarnwick.publish." followed by the key, with
     // the project id under "projectID" in its user info when there is one.
@@ -47,6 +85,9 @@ public:
     // Takes back the notifications posted here whose user info names the
     // chat under "chatID", once the person has seen the chat.
     void clearDelivered(const QString& chatID);
+    // Takes back the chat's foreground notifications, "tarnwick.foreground."
+    // followed by the chat's id and a point.
+    void clearForeground(const QString& chatID);
 
     // Views of chats come and go; a chat counts as on screen while one shows it.
     void chatAppeared(const QString& chatID);
@@ -72,6 +113,9 @@ private:
     bool m_started = false;
     bool m_voskSignInRequested = false;
     bool m_gitHubSignInRequested = false;
+    IntegrationSignIns m_integrationSignIns;
+    // The integrations last seen waiting for the person.
+    QSet<QString> m_integrationSignInIDs;
     // The receiver of the observations: they end with it.
     std::unique_ptr<QObject> m_observations = std::make_unique<QObject>();
 };

@@ -18,6 +18,7 @@ namespace {
 const QString signInPrefix = QStringLiteral("tarnwick.signin.");
 const QString accountKey = QStringLiteral("vosk");
 const QString gitHubKey = QStringLiteral("github");
+const QString integrationKeyPrefix = QStringLiteral("integration.");
 
 
 // The one chat that runs, when exactly one does: the chat waiting for the sign-in.
@@ -48,6 +49,11 @@ void CompletionNotificationController::start()
     m_started = true;
     m_voskSignInRequested = VoskAuth::isSignInRequested();
     m_gitHubSignInRequested = duzudevi::GitHubAuth::signInRequested();
+    m_integrationSignInIDs.clear();
+    if (m_integrationSignIns) {
+        for (const IntegrationSignIn& waiting : m_integrationSignIns())
+            m_integrationSignInIDs.insert(waiting.id);
+    }
     auto& library = duzudevi::DuzudEviNotifications::shared();
     QObject::connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, m_observations.get(),
                      [this] { syncSignInRequests(); });
@@ -90,6 +96,37 @@ void CompletionNotificationController::requestGitHubSignIn()
     else
         postSignIn(gitHubKey, QStringLiteral("Sign in to GitHub"),
                    QStringLiteral("The agent %1 is waiting for you to sign in to GitHub.").arg(where));
+}
+
+void CompletionNotificationController::readIntegrationSignInsFrom(IntegrationSignIns source)
+{
+    m_integrationSignIns = std::move(source);
+}
+
+void CompletionNotificationController::syncIntegrationSignIns()
+{
+    if (!m_started || !m_integrationSignIns)
+        return;
+    const QList<IntegrationSignIn> waiting = m_integrationSignIns();
+    QSet<QString> waitingIDs;
+    const QString where = place(soleRunningChat());
+    for (const IntegrationSignIn& integration : waiting) {
+        waitingIDs.insert(integration.id);
+        if (m_integrationSignInIDs.contains(integration.id))
+            continue;
+        const QString key = integrationKeyPrefix + integration.id;
+        if (integration.keyRefused)
+            postSignIn(key, integration.name + QStringLiteral(" did not accept its key"),
+                       QStringLiteral("Enter a new key for %1 before the agent %2 can use it.").arg(integration.name, where));
+        else
+            postSignIn(key, QStringLiteral("Sign in to %1 again").arg(integration.name),
+                       QStringLiteral("%1 needs you to sign in again before the agent %2 can use it.").arg(integration.name, where));
+    }
+    for (const QString& id : std::as_const(m_integrationSignInIDs)) {
+        if (!waitingIDs.contains(id))
+            removeSignIn(integrationKeyPrefix + id);
+    }
+    m_integrationSignInIDs = waitingIDs;
 }
 
 void CompletionNotificationController::postSignIn(const QString& key, const QString& title, const QString& body)

@@ -361,7 +361,7 @@ QCoro::Task<> makeRepositories(std::vector<RepositoryToMake> repositories, Count
 
 void reportCounts(const Counts& counts)
 {
-    ProductAnalyticsManager::capture(AnalyticsEvent::voskMobile2ProjectsMigrated,
+    ProductAnalyticsManager::capture(AnalyticsEvent::voskDodora2ProjectsMigrated,
         {{QStringLiteral("project_count"), counts.projectCount},
             {QStringLiteral("incomplete_count"), counts.incompleteCount},
             {QStringLiteral("chat_count"), counts.chatCount}, {QStringLiteral("roadmap_count"), counts.roadmapCount},

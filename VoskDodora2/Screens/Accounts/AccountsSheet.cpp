@@ -2,6 +2,7 @@
 
 #include "Screens/Accounts/ChatGPTSignOutConfirmation.h"
 #include "Core/Accounts/OpenAIKeyEntry.h"
+#include "Core/Analytics/AITrainingSharing.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/Application/AppNotifications.h"
 #include "Core/Backend/BackendConfiguration.h"
@@ -27,6 +28,7 @@
 #include "Foundation/UserFacingError.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -246,7 +248,20 @@ QWidget* AccountsSheet::makeVoskSection()
 
     m_voskError = plainLabel(section, TextStyle::Footnote);
     rows->addWidget(m_voskError);
+    rows->addWidget(makeTrainingSharingSwitch(section));
     return section;
+}
+
+QCheckBox* AccountsSheet::makeTrainingSharingSwitch(QWidget* section)
+{
+    AITrainingSharing& sharing = AITrainingSharing::shared();
+    m_trainingSharing = new QCheckBox(PlainText::withoutMnemonics(tr("Share anonymized sessions for AI training")), section);
+    m_trainingSharing->setChecked(sharing.isOptedIn());
+    connect(m_trainingSharing, &QCheckBox::toggled, &sharing, &AITrainingSharing::setOptedIn);
+    // A sign-in or sign-out may change the choice while the sheet is open.
+    connect(&sharing, &AITrainingSharing::isOptedInChanged, m_trainingSharing,
+            [this, &sharing] { m_trainingSharing->setChecked(sharing.isOptedIn()); });
+    return m_trainingSharing;
 }
 
 QWidget* AccountsSheet::makeChatGPTSection()

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -58,6 +59,7 @@ public:
 
     VoskToolbarIconButton* closeButton() const { return m_close; }
     QLabel* voskStatus() const { return m_voskStatus; }
+    QCheckBox* trainingSharingSwitch() const { return m_trainingSharing; }
     QPushButton* voskSignOutButton() const { return m_voskSignOut; }
     QPushButton* appleSignInButton() const { return m_appleSignIn; }
     QPushButton* googleSignInButton() const { return m_googleSignIn; }
@@ -88,6 +90,7 @@ protected:
 
 private:
     QWidget* makeVoskSection();
+    QCheckBox* makeTrainingSharingSwitch(QWidget* section);
     QWidget* makeChatGPTSection();
     QWidget* makeKeySection();
     QWidget* makeLicensesRow();
@@ -119,6 +122,7 @@ private:
 
     VoskToolbarIconButton* m_close = nullptr;
     QLabel* m_voskStatus = nullptr;
+    QCheckBox* m_trainingSharing = nullptr;
     QPushButton* m_voskSignOut = nullptr;
     QPushButton* m_appleSignIn = nullptr;
     QPushButton* m_googleSignIn = nullptr;

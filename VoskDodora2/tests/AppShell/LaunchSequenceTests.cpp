@@ -67,6 +67,7 @@ struct RecordingLaunch {
         steps.startAllowance = record("allowance");
         steps.startAnalytics = record("analytics");
         steps.identifyCurrentAccount = record("identify");
+        steps.startInstallAttribution = record("install_attribution");
         return steps;
     }
 
@@ -94,7 +95,8 @@ TEST_F(LaunchSequenceTest, RunsEveryStepOnceInItsFixedOrderWithTheFoldersMadeBef
     EXPECT_EQ(launch.calls, (QStringList{"notification_center", "sleep_inhibitor", "crash_reporting", "google", "library",
                                          "project_changes", "migration", "attachment_copies", "adopt_legacy_sign_in", "tools",
                                          "update_plugin", "default_provider", "hosted_models", "hosted_prompts",
-                                         "prepare_proxy", "premium_subscription", "allowance", "analytics", "identify"}));
+                                         "prepare_proxy", "premium_subscription", "allowance", "analytics", "identify",
+                                         "install_attribution"}));
     EXPECT_FALSE(delegate.isWaitingForProtectedData());
     ASSERT_TRUE(launch.configuredFolders);
     const QString app = data.filePath(QStringLiteral("Tarnwick"));

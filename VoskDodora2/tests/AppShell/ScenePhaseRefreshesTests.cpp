@@ -21,6 +21,7 @@ struct RecordingRefreshes {
         steps.refreshVisibleUnreadMarks = [this] { calls.append(QStringLiteral("unread")); };
         steps.refreshPlanIfStale = [this] { calls.append(QStringLiteral("plan")); };
         steps.refreshAllowanceIfStale = [this] { calls.append(QStringLiteral("allowance")); };
+        steps.clearAllowanceNotification = [this] { calls.append(QStringLiteral("allowance_notification")); };
         steps.hostedModelsLastAsked = [this] { return lastAsked; };
         steps.refreshHostedModels = [this] { calls.append(QStringLiteral("hosted_models")); };
         steps.hostedPromptsLastAsked = [this] { return promptsLastAsked; };
@@ -39,7 +40,7 @@ TEST(ScenePhaseRefreshesTest, BecomingActiveAsksAgainInOrderAndClearsTheStaleNot
 {
     RecordingRefreshes refreshes;
     vosk::scenePhaseChanged(true, refreshes.steps());
-    EXPECT_EQ(refreshes.calls, (QStringList{"unread", "plan", "allowance", "hosted_models", "hosted_prompts", "tarnwick.foreground.",
+    EXPECT_EQ(refreshes.calls, (QStringList{"unread", "plan", "allowance", "allowance_notification", "hosted_models", "hosted_prompts", "tarnwick.foreground.",
                                             "quiverbox.foreground.", "quiverbox.preview.", "site_takedowns"}));
 }
 

@@ -75,7 +75,15 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 
-    QList<RecordingAnalyticsClient::Event> events() { return analytics.client().events(); }
+    // The store's own events: the notification center counts its posts apart.
+    QList<RecordingAnalyticsClient::Event> events()
+    {
+        QList<RecordingAnalyticsClient::Event> store;
+        for (const auto& event : analytics.client().events())
+            if (event.name != QStringLiteral("notification_delivered"))
+                store.append(event);
+        return store;
+    }
     QStringList eventNames()
     {
         QStringList names;

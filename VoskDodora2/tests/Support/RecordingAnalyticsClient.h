@@ -48,8 +48,19 @@ public:
         ++m_flushCount;
     }
     QString deviceID() const override { return m_deviceID; }
+    QString distinctID() const override
+    {
+        std::scoped_lock lock(m_mutex);
+        return m_identifiedAs.isEmpty() ? m_anonymousID : m_identifiedAs;
+    }
 
     void setDeviceID(const QString& id) { m_deviceID = id; }
+    // Empty plays a service that has no id to give yet.
+    void setAnonymousID(const QString& id)
+    {
+        std::scoped_lock lock(m_mutex);
+        m_anonymousID = id;
+    }
 
     QList<Event> events() const
     {
@@ -94,6 +105,7 @@ private:
     int m_resetCount = 0;
     int m_flushCount = 0;
     QString m_deviceID;
+    QString m_anonymousID = QStringLiteral("anonymous-recorded");
 };
 
 // Starts analytics with a recording client for one test and stops it after.

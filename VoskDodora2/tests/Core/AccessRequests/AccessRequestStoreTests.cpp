@@ -218,7 +218,7 @@ TEST_F(AccessRequestStoreTests, TheNotificationIsPostedWhenShownAndRemovedWhenTh
     EXPECT_EQ(posted.title, QStringLiteral("Garden wants to run cd app"));
     EXPECT_EQ(posted.body, store->request(gardenChat)->notificationBody());
     EXPECT_FALSE(posted.body.contains(QStringLiteral("s3cret")));
-    EXPECT_EQ(posted.userInfo, (QVariantMap{{"chatID", gardenChat}}));
+    EXPECT_EQ(posted.userInfo, (QVariantMap{{"chatID", gardenChat}, {"kind", "access_request"}}));
     EXPECT_EQ(posted.urgency, NotificationUrgency::normal);
 
     store->answer(gardenChat, false);

@@ -9,6 +9,8 @@
 
 #include "RunTask.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 namespace vosk {
@@ -55,6 +57,44 @@ TEST_F(FreeSipsTest, AReadingBecomesTheBalanceInSipsWithTheFirstLimitOfAKey)
     EXPECT_EQ(sips.balance()->nextRefill, QDateTime(QDate(2030, 3, 5), QTime(17, 0), Qt::UTC));
     ASSERT_EQ(sips.balance()->limits.size(), 1);
     EXPECT_EQ(sips.balance()->limits.value("pro"), (SipsBalance::LimitBalance{200, 8}));
+}
+
+TEST_F(FreeSipsTest, EachReadingAndEachSpendingTurnPlansTheAllowanceNotice)
+{
+    QList<AllowanceResetPlan> plans;
+    FreeSips planning{sleeps.function(), clock.source(), [&plans](const AllowanceResetPlan& plan) { plans.append(plan); }};
+    signIn();
+    const QDateTime refill(QDate(2030, 3, 5), QTime(17, 0), QTimeZone::utc());
+
+    backend.setStandingAnswer("GET", FreeSips::balancePath, {200, balanceAnswer});
+    runTask(planning.refresh());
+    EXPECT_EQ(plans.value(0), AllowanceResetPlan::schedule(refill)) << "75 of 1000 sips left";
+
+    QByteArray full = balanceAnswer;
+    full.replace(R"("daily_allowance":10)", R"("daily_allowance":0.5)");
+    backend.setStandingAnswer("GET", FreeSips::balancePath, {200, full});
+    runTask(planning.refresh());
+    EXPECT_EQ(plans.value(1), AllowanceResetPlan::full());
+    planning.afterTurn(true);
+    EXPECT_EQ(plans.value(2), AllowanceResetPlan::leave()) << "more than the daily allowance is left";
+
+    QByteArray stale = balanceAnswer;
+    stale.replace("2030-03-05T17:00:00Z", "2020-03-05T17:00:00Z");
+    backend.setStandingAnswer("GET", FreeSips::balancePath, {200, stale});
+    runTask(planning.refresh());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    ASSERT_EQ(plans.value(3).kind, AllowanceResetPlan::Kind::schedule);
+    EXPECT_EQ(plans.value(3).at.time(), QTime(0, 0)) << "a refill time past is the next midnight in UTC";
+    EXPECT_GT(plans.value(3).at, now);
+    EXPECT_LE(plans.value(3).at, now.addDays(1));
+
+    QByteArray noAllowance = balanceAnswer;
+    noAllowance.replace(R"("daily_allowance":10)", R"("daily_allowance":null)");
+    backend.setStandingAnswer("GET", FreeSips::balancePath, {200, noAllowance});
+    runTask(planning.refresh());
+    EXPECT_EQ(plans.value(4), AllowanceResetPlan::cancel());
+    planning.afterTurn(false);
+    EXPECT_EQ(plans.size(), 5) << "a turn that spent nothing plans nothing";
 }
 
 TEST_F(FreeSipsTest, FollowsTheAccountAndReadsAgainWhenTheLastReadIsThirtySecondsOld)

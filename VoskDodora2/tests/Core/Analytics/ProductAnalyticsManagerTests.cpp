@@ -92,5 +92,56 @@ TEST(AITrainingSharingTests, AutoOptInStoresReportsAndReloadForgetsTheChoice)
     QObject::disconnect(&sharing, nullptr, &sharing, nullptr);
 }
 
+// The shared object outlives each test's settings: it is put back to "on"
+// as a fresh installation shows it.
+class AITrainingSharingSwitchTest : public ::testing::Test {
+protected:
+    ~AITrainingSharingSwitchTest() override
+    {
+        defaults->remove(AITrainingSharing::optedInKey);
+        AITrainingSharing::reload();
+        testsupport::waitUntil([] { return AITrainingSharing::shared().isOptedIn(); });
+    }
+
+    testsupport::ScopedUserDefaults defaults;
+    ScopedRecordingAnalytics analytics;
+    AITrainingSharing& sharing = AITrainingSharing::shared();
+};
+
+TEST_F(AITrainingSharingSwitchTest, TheSwitchStoresAndReportsOnlyARealChange)
+{
+    ASSERT_TRUE(sharing.isOptedIn());
+    sharing.setOptedIn(true);
+    EXPECT_FALSE(defaults->contains(AITrainingSharing::optedInKey)) << "the same value writes nothing";
+    EXPECT_TRUE(analytics.client().events().isEmpty());
+
+    sharing.setOptedIn(false);
+    EXPECT_FALSE(sharing.isOptedIn());
+    EXPECT_EQ(defaults->boolean(AITrainingSharing::optedInKey), false);
+    const auto switched = analytics.client().events(QStringLiteral("ai_training_sharing_switched"));
+    ASSERT_EQ(switched.size(), 1);
+    EXPECT_EQ(switched[0].properties, (QVariantMap{{QStringLiteral("opted_in"), false}}));
+    EXPECT_EQ(analytics.client().personProperties().value(QStringLiteral("ai_training_sharing")), false);
+    EXPECT_EQ(analytics.client().flushCount(), 1);
+}
+
+TEST_F(AITrainingSharingSwitchTest, AnExplicitOffSurvivesSignOutAndSignIn)
+{
+    sharing.setOptedIn(false);
+    AITrainingSharing::reload();
+    EXPECT_EQ(defaults->boolean(AITrainingSharing::optedInKey), false) << "the sign-out keeps the person's choice";
+    sharing.autoOptIn(QStringLiteral("google"));
+    EXPECT_FALSE(sharing.isOptedIn());
+    EXPECT_EQ(defaults->boolean(AITrainingSharing::optedInKey), false);
+    EXPECT_TRUE(analytics.client().events(QStringLiteral("ai_training_sharing_auto_opted_in")).isEmpty());
+
+    // A stored value that is no Boolean is no choice: the sign-in turns sharing on.
+    defaults->setValue(AITrainingSharing::optedInKey, QStringLiteral("no"));
+    sharing.autoOptIn(QStringLiteral("google"));
+    EXPECT_TRUE(sharing.isOptedIn());
+    EXPECT_EQ(defaults->boolean(AITrainingSharing::optedInKey), true);
+    ASSERT_EQ(analytics.client().events(QStringLiteral("ai_training_sharing_auto_opted_in")).size(), 1);
+}
+
 } // namespace
 } // namespace vosk

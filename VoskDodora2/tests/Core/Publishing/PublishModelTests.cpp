@@ -133,7 +133,8 @@ TEST_F(PublishModelTests, AFirstPublishGoesLiveAndIsReadBackFromTheFile)
     const QString host = QUrl(siteLink()).host();
     EXPECT_EQ(desktop->posted, (QList<LocalNotification>{{QStringLiteral("tarnwick.publish.none.Site"),
                                                           QStringLiteral("Published — Site"),
-                                                          QStringLiteral("Live at ") + host, {}}}));
+                                                          QStringLiteral("Live at ") + host,
+                                                          {{QStringLiteral("kind"), QStringLiteral("publish")}}}}));
 }
 
 TEST_F(PublishModelTests, AnUnchangedRepublishSendsOnlyTheStoredIDCheck)

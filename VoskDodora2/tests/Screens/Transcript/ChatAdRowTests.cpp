@@ -22,7 +22,10 @@ using duzudevi::Date;
 constexpr double adReplySeconds = 800'000'000.25;
 const QString adChatID = QStringLiteral("chat-1");
 
-class FakeAdClient final : public ChatAdClient {};
+class FakeAdClient final : public ChatAdClient {
+public:
+    QCoro::Task<ChatAdAnswer> request(ChatAdRequest) override { co_return {}; }
+};
 
 ChatAd adAfterReply(double seconds, std::optional<QString> projectID = QStringLiteral("project-7"),
                     QString impressionURL = QStringLiteral("https://ads.example/impression?id=1"))

@@ -91,7 +91,8 @@ TEST_F(OfferStoreTest, AnOfferIsShownNotifiedAndEndsWithTheBarsAnswer)
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0].title, QStringLiteral("Your chat wants to turn on Calendar"));
     EXPECT_EQ(posted[0].body, QStringLiteral("Find your events, and add, change or delete them."));
-    EXPECT_EQ(posted[0].userInfo, (QVariantMap{{QStringLiteral("chatID"), looseChat}}));
+    EXPECT_EQ(posted[0].userInfo, (QVariantMap{{QStringLiteral("chatID"), looseChat},
+                                               {QStringLiteral("kind"), QStringLiteral("integration_offer")}}));
     ASSERT_EQ(offerEvents().size(), 1);
     EXPECT_EQ(offerEvents()[0].name, QStringLiteral("integration_offer_shown"));
     EXPECT_EQ(offerEvents()[0].properties.value(QStringLiteral("iphone")), QStringLiteral("calendar"));

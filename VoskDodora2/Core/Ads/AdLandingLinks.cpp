@@ -1,0 +1,49 @@
+#include "Core/Ads/AdLandingLinks.h"
+
+#include <QStringList>
+
+namespace vosk {
+
+namespace {
+
+const QStringList webSchemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("about"), QStringLiteral("blob"),
+                             QStringLiteral("data")};
+const QStringList personalSchemes{QStringLiteral("mailto"), QStringLiteral("tel")};
+
+} // namespace
+
+bool AdLandingLinks::opensInAdBrowser(const QUrl& url) const
+{
+    return url.scheme().toLower() == QStringLiteral("https") && isOnClickDomain(url);
+}
+
+bool AdLandingLinks::isOnClickDomain(const QUrl& url) const
+{
+    const QString domain = clickDomain.toLower();
+    const QString host = url.host().toLower();
+    if (domain.isEmpty() || host.isEmpty())
+        return false;
+    return host == domain || host.endsWith(QLatin1Char('.') + domain);
+}
+
+AdLandingLinks::Navigation AdLandingLinks::navigation(const QUrl& url, bool clickedByThePerson) const
+{
+    if (url.isEmpty())
+        return Navigation::load;
+    const QString scheme = url.scheme().toLower();
+    if (webSchemes.contains(scheme)) {
+        if (url.host().toLower() != appStoreHost.toLower())
+            return Navigation::load;
+    } else if (!personalSchemes.contains(scheme)) {
+        return Navigation::refuse;
+    }
+    return clickedByThePerson ? Navigation::handOff : Navigation::refuse;
+}
+
+QString AdLandingLinks::title(const QUrl& url)
+{
+    const QString host = url.host();
+    return host.startsWith(QStringLiteral("www.")) ? host.mid(4) : host;
+}
+
+} // namespace vosk

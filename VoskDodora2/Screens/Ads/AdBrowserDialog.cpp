@@ -1,0 +1,132 @@
+#include "Screens/Ads/AdBrowserDialog.h"
+
+#include "Screens/Ads/AdBrowserPage.h"
+#include "Screens/Ads/AdPixelScripts.h"
+
+#include "Core/Application/AppDirectories.h"
+#include "Views/Bridges/SharedOpenGLContext.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+#include <QWidget>
+
+namespace vosk {
+
+namespace {
+
+QWebEngineProfile* makeAdsProfile()
+{
+    SharedOpenGLContext::createBeforeFirstUse();
+    // Named, so its storage persists; a profile of its own, so an ad
+    // network's scripts never share a cookie with the person's browsing.
+    auto* profile = new QWebEngineProfile(QStringLiteral("Ads"), QCoreApplication::instance());
+    const QString folder = AppDirectories::applicationSupport() + QStringLiteral("/AdBrowser");
+    QDir().mkpath(folder);
+    profile->setPersistentStoragePath(folder + QStringLiteral("/Storage"));
+    profile->setCachePath(folder + QStringLiteral("/Cache"));
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
+                     [](QWebEngineDownloadRequest* download) { download->cancel(); });
+    return profile;
+}
+
+} // namespace
+
+QWebEngineProfile* AdBrowserDialog::adsProfile()
+{
+    static QWebEngineProfile* const profile = makeAdsProfile();
+    return profile;
+}
+
+AdBrowserDialog::AdBrowserDialog(const QUrl& url, AdLandingLinks links, QWebEngineProfile* profile,
+                                 OpenExternally openExternally, QWidget* parent)
+    : QDialog(parent)
+    , m_url(url)
+    , m_links(std::move(links))
+    , m_openExternally(std::move(openExternally))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(AdLandingLinks::title(url));
+    resize(760, 640);
+
+    m_page = new AdBrowserPage(profile, [this](const QUrl& target, bool clicked, bool isRedirect) {
+        return acceptNavigation(target, clicked, isRedirect);
+    }, this);
+    m_view = new QWebEngineView(this);
+    m_view->setPage(m_page);
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& shown) {
+        if (!shown.isEmpty())
+            setWindowTitle(AdLandingLinks::title(shown));
+    });
+
+    auto* toolbar = new QToolBar(this);
+    toolbar->addAction(tr("Close"), this, &QDialog::reject);
+    auto* spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+    m_openInBrowser = toolbar->addAction(tr("Open in Browser"), this, &AdBrowserDialog::openInBrowser);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar);
+    layout->addWidget(m_view, 1);
+
+    m_page->load(url);
+}
+
+bool AdBrowserDialog::acceptNavigation(const QUrl& url, bool clickedByThePerson, bool isRedirect)
+{
+    const bool isFirstPage = m_page->history()->count() == 0;
+    // The click on the ad is the person's: where its redirects lead counts as clicked.
+    const bool clicked = clickedByThePerson || (isRedirect && isFirstPage);
+    switch (m_links.navigation(url, clicked)) {
+    case AdLandingLinks::Navigation::load:
+        followLandingSite(url);
+        return true;
+    case AdLandingLinks::Navigation::handOff:
+        m_openExternally(url);
+        break;
+    case AdLandingLinks::Navigation::refuse:
+        break;
+    }
+    // The first page left the web: there is nothing to show.
+    if (isFirstPage)
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    return false;
+}
+
+void AdBrowserDialog::followLandingSite(const QUrl& url)
+{
+    const QString host = url.host().toLower();
+    if (m_landingHost.isEmpty() && !host.isEmpty() && !m_links.isOnClickDomain(url))
+        m_landingHost = host;
+    QWebEngineScriptCollection& scripts = m_page->scripts();
+    const bool onLandingSite = !m_landingHost.isEmpty() && host == m_landingHost;
+    const QList<QWebEngineScript> pixel = AdPixelScripts::of(m_links.pixelScript);
+    for (const QWebEngineScript& script : pixel) {
+        const QList<QWebEngineScript> present = scripts.find(script.name());
+        if (onLandingSite && present.isEmpty())
+            scripts.insert(script);
+        else if (!onLandingSite)
+            for (const QWebEngineScript& old : present)
+                scripts.remove(old);
+    }
+}
+
+void AdBrowserDialog::openInBrowser()
+{
+    const QUrl current = m_page->url();
+    m_openExternally(current.isEmpty() ? m_url : current);
+}
+
+} // namespace vosk

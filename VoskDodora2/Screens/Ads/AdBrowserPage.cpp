@@ -1,0 +1,23 @@
+#include "Screens/Ads/AdBrowserPage.h"
+
+namespace vosk {
+
+AdBrowserPage::AdBrowserPage(QWebEngineProfile* profile, Decide decide, QObject* parent)
+    : QWebEnginePage(profile, parent)
+    , m_decide(std::move(decide))
+{
+}
+
+bool AdBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    if (!isMainFrame)
+        return true;
+    return m_decide(url, type == NavigationTypeLinkClicked, type == NavigationTypeRedirect);
+}
+
+QWebEnginePage* AdBrowserPage::createWindow(WebWindowType)
+{
+    return this;
+}
+
+} // namespace vosk

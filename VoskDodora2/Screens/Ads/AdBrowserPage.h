@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+#include <functional>
+
+namespace vosk {
+
+// An ad page that asks its browser about every main-frame navigation and
+// opens new windows in its own view.
+class AdBrowserPage : public QWebEnginePage {
+    Q_OBJECT
+
+public:
+    // Whether the navigation may load.
+    using Decide = std::function<bool(const QUrl& url, bool clickedByThePerson, bool isRedirect)>;
+
+    AdBrowserPage(QWebEngineProfile* profile, Decide decide, QObject* parent = nullptr);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    // A "_blank" link or a script's window loads here: no second view is made.
+    QWebEnginePage* createWindow(WebWindowType type) override;
+
+private:
+    Decide m_decide;
+};
+
+} // namespace vosk
