@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Style/NoltFlavor.h"
+
 #include <QDateTime>
 #include <QWidget>
 
@@ -36,9 +38,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void followBalance();
+    void showFlavor(NoltFlavor flavor);
     void layOut();
 
     HomeGreetingCover& m_cover;
@@ -46,6 +50,7 @@ private:
     NoltTint& m_tint;
     double m_riseTo = 0;
     VoskBottleNoltView* m_bottle;
+    bool m_hasPoured = false;
     HomeAllowanceRow* m_row;
 };
 

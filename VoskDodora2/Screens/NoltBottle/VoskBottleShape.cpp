@@ -19,7 +19,7 @@ QPointF pointOf(const Row& row, double side, const QRectF& rect)
 QPainterPath path(const QRectF& rect)
 {
     QPainterPath outline(pointOf(rows.front(), -1, rect));
-    for (const Row& row : profile)
+    for (const Row& row : rows)
         outline.lineTo(pointOf(row, 1, rect));
     for (auto row = rows.rbegin(); row != rows.rend(); ++row)
         outline.lineTo(pointOf(*row, -1, rect));
