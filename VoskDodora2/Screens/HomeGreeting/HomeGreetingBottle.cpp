@@ -55,6 +55,18 @@ void HomeGreetingBottle::showEvent(QShowEvent* event)
     m_bottle->motion()->releaseHeldEmpty();
 }
 
+void HomeGreetingBottle::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    emit bottleMoved();
+}
+
+void HomeGreetingBottle::setBottleHidden(bool hidden)
+{
+    m_bottle->setVisible(!hidden);
+    emit bottleMoved();
+}
+
 void HomeGreetingBottle::showFlavor(NoltFlavor flavor)
 {
     m_bottle->setFlavor(flavor);
@@ -79,6 +91,7 @@ void HomeGreetingBottle::layOut()
     // The line starts 10 to the right of the bottle and stands on its foot.
     const QSize row = m_row->sizeHint();
     m_row->setGeometry(QRect(QPoint(int(std::lround(frames.bottle.right() + rowGap)), bottle.bottom() + 1 - row.height()), row));
+    emit bottleMoved();
 }
 
 } // namespace vosk

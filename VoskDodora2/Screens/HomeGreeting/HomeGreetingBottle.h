@@ -33,12 +33,19 @@ public:
                        QWidget* parent = nullptr);
 
     void setRiseTo(double riseTo);
+    // Hides the bottle while the flavour picker shows it elsewhere.
+    void setBottleHidden(bool hidden);
     VoskBottleNoltView* bottle() const { return m_bottle; }
     HomeAllowanceRow* allowanceRow() const { return m_row; }
+
+signals:
+    // The bottle may stand elsewhere on screen.
+    void bottleMoved();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void followBalance();
