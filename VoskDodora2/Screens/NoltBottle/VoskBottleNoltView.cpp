@@ -5,6 +5,7 @@
 #include "Screens/NoltBottle/VoskBottleNoltFill.h"
 #include "Screens/NoltBottle/VoskBottleParticles.h"
 #include "Screens/NoltBottle/VoskBottleShape.h"
+#include "Screens/NoltBottle/VoskBottleVapour.h"
 #include "Views/Animation/ReducedMotion.h"
 #include "Views/Style/ColorScheme.h"
 
@@ -39,6 +40,10 @@ VoskBottleNoltView::VoskBottleNoltView(QWidget* parent, FrameTicker& ticker)
     , m_ticker(ticker)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (parent) {
+        m_vapour = new VoskBottleVapour(parent);
+        m_vapour->hide();
+    }
     connect(&ReducedMotion::shared(), &ReducedMotion::changed, this, [this] {
         followTicking();
         update();
@@ -48,6 +53,7 @@ VoskBottleNoltView::VoskBottleNoltView(QWidget* parent, FrameTicker& ticker)
 VoskBottleNoltView::~VoskBottleNoltView()
 {
     countAsViewer(false);
+    delete m_vapour;
 }
 
 void VoskBottleNoltView::setLevel(double level)
@@ -91,7 +97,10 @@ void VoskBottleNoltView::setMotion(NoltSloshMotion* motion)
     m_frames = {};
     m_motion = motion;
     if (m_motion) {
-        m_motionChanged = connect(m_motion, &NoltSloshMotion::changed, this, qOverload<>(&QWidget::update));
+        m_motionChanged = connect(m_motion, &NoltSloshMotion::changed, this, [this] {
+            update();
+            showVapour();
+        });
         m_motionTicking = connect(m_motion, &NoltSloshMotion::tickingChanged, this, &VoskBottleNoltView::followTicking);
         m_frames = m_ticker.subscribe(this, [this](duzudevi::Date date) {
             if (m_motion)
@@ -129,6 +138,29 @@ void VoskBottleNoltView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     countAsViewer(false);
+    showVapour();
+}
+
+void VoskBottleNoltView::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    showVapour();
+}
+
+void VoskBottleNoltView::showVapour()
+{
+    if (!m_vapour)
+        return;
+    const bool moving = isVisible() && isShowingMotion() && m_motion->isTicking();
+    const double intensity = moving ? std::max(m_motion->drink().steam, m_motion->slosh().froth) : 0.0;
+    const QRectF bottle = bottleRect(size()).translated(pos());
+    const double room = bottle.width() * VoskBottleVapour::heightPerWidth;
+    // As wide as the largest puff's sway and as tall as its rise, standing on the mouth.
+    const QRectF area(bottle.center().x() - bottle.width(), bottle.top() - room, 2 * bottle.width(), room + bottle.height() * 0.1);
+    m_vapour->setGeometry(area.toAlignedRect());
+    m_vapour->raise();
+    m_vapour->show(intensity, QPointF(bottle.center().x(), bottle.top() + bottle.height() * 0.04) - m_vapour->pos(), bottle.width(),
+                   m_ticker.now().secondsSinceReference());
 }
 
 void VoskBottleNoltView::resizeEvent(QResizeEvent* event)
@@ -136,6 +168,7 @@ void VoskBottleNoltView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_motion && m_isCounted)
         takeUpMotion();
+    showVapour();
 }
 
 void VoskBottleNoltView::takeUpMotion()

@@ -11,6 +11,8 @@
 
 namespace vosk {
 
+class VoskBottleVapour;
+
 
 // The mascot's bottle: a glass outline holding the flavour's drink up to a
 // fill level. Given a motion, it shows that live drink (sloshing, pouring,
@@ -54,12 +56,15 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void takeUpMotion();
     void countAsViewer(bool counted);
     void followTicking();
     void paintStill(QPainter& painter, const QRectF& bottle);
+    // The steam over the mouth of a hot or boiling drink, while it moves.
+    void showVapour();
 
     FrameTicker& m_ticker;
     double m_level = 0;
@@ -72,6 +77,8 @@ private:
     FrameTicker::Subscription m_frames;
     // Counted once among the motion's viewers while shown, uncounted once.
     bool m_isCounted = false;
+    // Beside this view in its parent, so that it can rise above the bottle.
+    QPointer<VoskBottleVapour> m_vapour;
 };
 
 } // namespace vosk
