@@ -6,6 +6,7 @@
 #include "Screens/NoltBottle/VoskBottleParticles.h"
 #include "Screens/NoltBottle/VoskBottleShape.h"
 #include "Screens/NoltBottle/VoskBottleVapour.h"
+#include "Screens/NoltBottle/VoskGlassBottleLighting.h"
 #include "Views/Animation/ReducedMotion.h"
 #include "Views/Style/ColorScheme.h"
 
@@ -219,7 +220,10 @@ void VoskBottleNoltView::paintEvent(QPaintEvent*)
     } else {
         paintStill(painter, bottle);
     }
-    painter.setPen(QPen(withAlpha(ink, outlineAlpha), outlineWidth * m_lineScale * lineFactor));
+    const double lineScale = m_lineScale * lineFactor;
+    painter.drawImage(bottle.topLeft(), VoskGlassBottleLighting::image(bottle.size(), devicePixelRatioF(), colorSchemeOf(palette()),
+                                                                       look.tone, lineScale));
+    painter.setPen(QPen(withAlpha(ink, outlineAlpha), outlineWidth * lineScale));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(outline);
 }

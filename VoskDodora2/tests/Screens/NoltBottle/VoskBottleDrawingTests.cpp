@@ -1,0 +1,77 @@
+#include "Core/NoltDrink/NoltDrink.h"
+#include "Screens/NoltBottle/VoskBottleNoltFill.h"
+#include "Screens/NoltBottle/VoskBottleShape.h"
+#include "Screens/NoltBottle/VoskGlassBottleLighting.h"
+#include "Views/Style/NoltFlavor.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace vosk {
+namespace {
+
+const QRectF bottle(0, 0, 138, 265);
+
+TEST(VoskBottleNoltFillTest, TheLiquidStaysInsideTheGlassAndUnderItsSurface)
+{
+    NoltDrink drink;
+    drink.slosh.bottleSize = {138, 265};
+    drink.slosh.level = 0.5;
+    drink.slosh.amounts = {6, -3, 2};
+    drink.slosh.lean = 0.2;
+    const NoltFillArguments arguments = NoltFillArguments::of(drink, NoltFlavors::look(NoltFlavor::banana, ColorScheme::light), bottle);
+    QImage image(138, 265, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        VoskBottleNoltFill::paint(painter, arguments, bottle);
+    }
+    const QPainterPath inside = VoskBottleNoltFill::interior(bottle);
+    const QPainterPath liquid = VoskBottleNoltFill::liquid(arguments, bottle);
+    int drawn = 0;
+    for (int y = 0; y < 265; ++y) {
+        for (int x = 0; x < 138; ++x) {
+            const QPointF centre(x + 0.5, y + 0.5);
+            const bool painted = qAlpha(image.pixel(x, y)) > 0;
+            drawn += painted;
+            // A pixel a little away from every edge is clearly in or out.
+            const QRectF around(centre - QPointF(1.5, 1.5), QSizeF(3, 3));
+            if (!liquid.intersects(around)) {
+                ASSERT_FALSE(painted) << x << "," << y << " lies outside the liquid";
+            }
+            if (!inside.intersects(around)) {
+                ASSERT_FALSE(painted) << x << "," << y << " lies outside the glass";
+            }
+        }
+    }
+    EXPECT_GT(drawn, 138 * 265 / 5) << "half a bottle of drink";
+    // The surface line tips with the lean: higher on the right.
+    EXPECT_LT(arguments.surface.back().y(), arguments.surface.front().y());
+}
+
+TEST(VoskGlassBottleLightingTest, TheLightingIsClippedToTheOutlineAndDrawnOncePerLook)
+{
+    const QImage lit = VoskGlassBottleLighting::image(bottle.size(), 2, ColorScheme::dark, Qt::white, 1);
+    ASSERT_EQ(lit.size(), QSize(276, 530));
+    const QPainterPath outline = VoskBottleShape::path(bottle);
+    int drawn = 0;
+    for (int y = 0; y < lit.height(); y += 2) {
+        for (int x = 0; x < lit.width(); x += 2) {
+            const QPointF point(x / 2.0 + 0.25, y / 2.0 + 0.25);
+            const bool painted = qAlpha(lit.pixel(x, y)) > 0;
+            drawn += painted;
+            if (!outline.intersects(QRectF(point - QPointF(1, 1), QSizeF(2, 2)))) {
+                ASSERT_FALSE(painted) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 1000);
+    EXPECT_EQ(VoskGlassBottleLighting::image(bottle.size(), 2, ColorScheme::dark, Qt::white, 1).cacheKey(), lit.cacheKey())
+        << "kept, not drawn again";
+    EXPECT_NE(VoskGlassBottleLighting::image(bottle.size(), 2, ColorScheme::light, Qt::white, 1).cacheKey(), lit.cacheKey());
+}
+
+} // namespace
+} // namespace vosk
