@@ -160,7 +160,7 @@ void VoskBottleNoltView::showVapour()
     const QRectF area(bottle.center().x() - bottle.width(), bottle.top() - room, 2 * bottle.width(), room + bottle.height() * 0.1);
     m_vapour->setGeometry(area.toAlignedRect());
     m_vapour->raise();
-    m_vapour->show(intensity, QPointF(bottle.center().x(), bottle.top() + bottle.height() * 0.04) - m_vapour->pos(), bottle.width(),
+    m_vapour->showSteam(intensity, QPointF(bottle.center().x(), bottle.top() + bottle.height() * 0.04) - m_vapour->pos(), bottle.width(),
                    m_ticker.now().secondsSinceReference());
 }
 

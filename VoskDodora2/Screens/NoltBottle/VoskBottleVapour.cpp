@@ -50,7 +50,7 @@ VoskBottleVapour::VoskBottleVapour(QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void VoskBottleVapour::show(double intensity, QPointF mouth, double width, double seconds)
+void VoskBottleVapour::showSteam(double intensity, QPointF mouth, double width, double seconds)
 {
     m_intensity = intensity;
     m_mouth = mouth;

@@ -34,7 +34,7 @@ public:
     explicit VoskBottleVapour(QWidget* parent = nullptr);
 
     // The steam's strength, its mouth in this view and the bottle's width.
-    void show(double intensity, QPointF mouth, double width, double seconds);
+    void showSteam(double intensity, QPointF mouth, double width, double seconds);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -109,7 +109,7 @@ bool DishScene::isDark() const
     return colorSchemeOf(palette()) == ColorScheme::dark;
 }
 
-void DishScene::show(double focus, double appear, NoltFlavor hero, const QRectF& homeFrame, double level)
+void DishScene::present(double focus, double appear, NoltFlavor hero, const QRectF& homeFrame, double level)
 {
     m_focus = std::isfinite(focus) ? focus : 0.0;
     m_appear = std::isfinite(appear) ? appear : 0.0;

@@ -30,7 +30,7 @@ public:
     // The window behind the dish, blurred once per opening.
     void setBackdrop(const QImage& behind);
     // The picker's animated values and the bottles' level.
-    void show(double focus, double appear, NoltFlavor hero, const QRectF& homeFrame, double level);
+    void present(double focus, double appear, NoltFlavor hero, const QRectF& homeFrame, double level);
 
     DishGeometry geometry() const { return DishGeometry::of(size()); }
     VoskBottleNoltView* bottle(NoltFlavor flavor) const;

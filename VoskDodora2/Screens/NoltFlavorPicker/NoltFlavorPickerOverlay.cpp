@@ -82,7 +82,7 @@ void NoltFlavorPickerOverlay::showPicker()
     const NoltFlavor front = m_picker.focusedFlavor();
     setAccessibleDescription(NoltFlavors::displayName(front) + QStringLiteral(". ")
                              + tr("Swipe up or down to change it, double-tap to select it as the theme."));
-    m_scene->show(m_picker.presentedFocus(), m_picker.presentedAppear(), m_picker.hero(),
+    m_scene->present(m_picker.presentedFocus(), m_picker.presentedAppear(), m_picker.hero(),
                   QRectF(mapFromGlobal(m_picker.homeBottleFrame().topLeft()), m_picker.homeBottleFrame().size()),
                   homeBottleFillLevel(m_sips.balance()));
 }
