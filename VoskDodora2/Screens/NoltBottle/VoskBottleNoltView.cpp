@@ -221,7 +221,7 @@ void VoskBottleNoltView::paintEvent(QPaintEvent*)
         paintStill(painter, bottle);
     }
     const double lineScale = m_lineScale * lineFactor;
-    painter.drawImage(bottle.topLeft(), VoskGlassBottleLighting::image(bottle.size(), devicePixelRatioF(), colorSchemeOf(palette()),
+    painter.drawImage(bottle, VoskGlassBottleLighting::image(bottle.size(), devicePixelRatioF(), colorSchemeOf(palette()),
                                                                        look.tone, lineScale));
     painter.setPen(QPen(withAlpha(ink, outlineAlpha), outlineWidth * lineScale));
     painter.setBrush(Qt::NoBrush);

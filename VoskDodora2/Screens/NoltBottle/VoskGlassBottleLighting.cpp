@@ -24,6 +24,7 @@ struct Curve {
     QPointF control2;
 };
 
+constexpr double sizeStep = 1.04;
 constexpr QPointF reflectionStart{0.25, 0.105};
 constexpr std::array<Curve, 11> reflectionCurves{{
     {{0.2, 0.18}, {0.24, 0.135}, {0.215, 0.165}},
@@ -72,24 +73,30 @@ QLinearGradient gradient(QPointF from, QPointF to, std::initializer_list<QColor>
     return made;
 }
 
-// A layer painted on its own and blurred by a radius in points before it is laid on.
-void blurredLayer(QPainter& onto, QSize pixels, double devicePixelRatio, double radius, double opacity,
+// A layer painted on its own within `bounds` (in points) and blurred by a
+// radius in points before it is laid on; only the bounds and the blur's
+// reach around them are blurred.
+void blurredLayer(QPainter& onto, const QRectF& bounds, double devicePixelRatio, double radius, double opacity,
                   const std::function<void(QPainter&)>& paint)
 {
-    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    const int blur = int(std::lround(radius * devicePixelRatio));
+    const QRect pixels = QRectF(bounds.topLeft() * devicePixelRatio, bounds.size() * devicePixelRatio)
+                             .toAlignedRect()
+                             .adjusted(-2 * blur - 1, -2 * blur - 1, 2 * blur + 1, 2 * blur + 1);
+    QImage layer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
         QPainter painter(&layer);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-pixels.topLeft());
         painter.scale(devicePixelRatio, devicePixelRatio);
         paint(painter);
     }
-    const int blur = int(std::lround(radius * devicePixelRatio));
     const QImage shown = blur > 0 ? Motion::boxBlurred(layer, blur) : layer;
     onto.save();
     onto.resetTransform();
     onto.setOpacity(opacity);
-    onto.drawImage(QPoint(0, 0), shown);
+    onto.drawImage(pixels.topLeft(), shown);
     onto.restore();
 }
 
@@ -127,12 +134,12 @@ QImage render(QSizeF size, double devicePixelRatio, ColorScheme scheme, const QC
                                        dark ? std::initializer_list<QColor>{white(0.015), withAlpha(QColor(10, 132, 255), 0.035), black(0.08)}
                                             : std::initializer_list<QColor>{black(0.02), black(0.035), black(0.06)}));
     // 2 and 3. The reflections, fading down the glass.
-    blurredLayer(painter, pixels, devicePixelRatio, v * 0.14, 1, [&](QPainter& layer) {
+    blurredLayer(painter, leftReflection(area).boundingRect(), devicePixelRatio, v * 0.14, 1, [&](QPainter& layer) {
         layer.fillPath(leftReflection(area), gradient(QPointF(0, 0), QPointF(w, 0),
                                                       dark ? std::initializer_list<QColor>{white(0.9), white(0.54), white(0.12), white(0)}
                                                            : std::initializer_list<QColor>{white(0.55), white(0.66), white(0.18), white(0)}));
     });
-    blurredLayer(painter, pixels, devicePixelRatio, v * 0.2, 1, [&](QPainter& layer) {
+    blurredLayer(painter, rightReflection(area).boundingRect(), devicePixelRatio, v * 0.2, 1, [&](QPainter& layer) {
         layer.fillPath(rightReflection(area), gradient(QPointF(0, 0), QPointF(w, 0),
                                                        dark ? std::initializer_list<QColor>{white(0), white(0.08), white(0.28), white(0.48)}
                                                             : std::initializer_list<QColor>{white(0), white(0.12), white(0.38), white(0.3)}));
@@ -146,7 +153,7 @@ QImage render(QSizeF size, double devicePixelRatio, ColorScheme scheme, const QC
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(lip, lip.height() / 2, lip.height() / 2);
     // 5 to 8. The lip's highlight and glint, the neck's shadow and line.
-    blurredLayer(painter, pixels, devicePixelRatio, v * 0.12, 1, [&](QPainter& layer) {
+    blurredLayer(painter, QRectF(0, 0, w, h * 0.14), devicePixelRatio, v * 0.12, 1, [&](QPainter& layer) {
         const QRectF band = centredRect(area, w * 0.635, std::max(v * 1.8, h * 0.045), QPointF(0, h * -0.456));
         fillCapsule(layer, band, gradient(band.topLeft(), band.bottomRight(),
                                           dark ? std::initializer_list<QColor>{white(0.96), white(0.68), withAlpha(QColor(142, 142, 147), 0.3)}
@@ -156,11 +163,11 @@ QImage render(QSizeF size, double devicePixelRatio, ColorScheme scheme, const QC
     });
     fillCapsule(painter, centredRect(area, w * 0.49, std::max(v * 0.34, h * 0.005), QPointF(0, h * -0.378)), dark ? white(0.26) : white(0.34));
     // 9. The drink's glow through the glass.
-    blurredLayer(painter, pixels, devicePixelRatio, std::max(v * 1.8, w * 0.042), dark ? 0.26 : 0.13, [&](QPainter& layer) {
+    blurredLayer(painter, area, devicePixelRatio, std::max(v * 1.8, w * 0.042), dark ? 0.26 : 0.13, [&](QPainter& layer) {
         layer.strokePath(outline, QPen(tint, std::max(v * 1.6, w * 0.048)));
     });
     // 10 and 11. The shoulder and lower highlights.
-    blurredLayer(painter, pixels, devicePixelRatio, std::max(v * 0.6, w * 0.012), dark ? 0.8 : 0.62, [&](QPainter& layer) {
+    blurredLayer(painter, centredRect(area, w * 0.14, h * 0.14, QPointF(w * -0.255, h * -0.215)), devicePixelRatio, std::max(v * 0.6, w * 0.012), dark ? 0.8 : 0.62, [&](QPainter& layer) {
         const QPointF centre = area.center() + QPointF(w * -0.255, h * -0.215);
         layer.translate(centre);
         layer.rotate(-14);
@@ -168,7 +175,7 @@ QImage render(QSizeF size, double devicePixelRatio, ColorScheme scheme, const QC
         layer.setBrush(Qt::white);
         layer.drawEllipse(QRectF(-w * 0.0425, -h * 0.0525, w * 0.085, h * 0.105));
     });
-    blurredLayer(painter, pixels, devicePixelRatio, std::max(v * 0.5, w * 0.01), dark ? 0.7 : 0.55, [&](QPainter& layer) {
+    blurredLayer(painter, centredRect(area, w * 0.042, h * 0.035, QPointF(w * 0.285, h * 0.305)), devicePixelRatio, std::max(v * 0.5, w * 0.01), dark ? 0.7 : 0.55, [&](QPainter& layer) {
         layer.setPen(Qt::NoPen);
         layer.setBrush(Qt::white);
         layer.drawEllipse(centredRect(area, w * 0.042, h * 0.035, QPointF(w * 0.285, h * 0.305)));
@@ -203,6 +210,9 @@ QImage image(QSizeF size, double devicePixelRatio, ColorScheme scheme, const QCo
 {
     if (size.isEmpty())
         return {};
+    const double step = std::log(sizeStep);
+    const double height = std::exp(std::round(std::log(size.height()) / step) * step);
+    size = QSizeF(height * size.width() / size.height(), height);
     // The drawings of the sizes on screen: one per bottle view and scheme in practice.
     using Key = std::tuple<int, int, int, bool, QRgb, int>;
     static std::map<Key, QImage> kept;
@@ -210,7 +220,7 @@ QImage image(QSizeF size, double devicePixelRatio, ColorScheme scheme, const QCo
                   scheme == ColorScheme::dark, contentsTint.rgba(), int(std::lround(lineScale * 100))};
     if (const auto found = kept.find(key); found != kept.end())
         return found->second;
-    if (kept.size() > 64)
+    if (kept.size() > 256)
         kept.clear();
     return kept.emplace(key, render(size, devicePixelRatio, scheme, contentsTint, lineScale)).first->second;
 }

@@ -5,6 +5,7 @@
 #include "Screens/NoltFlavorPicker/NoltFlavorPicker.h"
 #include "Views/Style/ColorScheme.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
@@ -90,7 +91,25 @@ DishScene::DishScene(QWidget* parent)
 void DishScene::setBackdrop(const QImage& behind)
 {
     m_backdrop = behind;
+    m_groundShown = -1;
     update();
+}
+
+const QImage& DishScene::ground(double shown)
+{
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (shown == m_groundShown && m_ground.size() == pixels)
+        return m_ground;
+    m_ground = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_ground.setDevicePixelRatio(ratio);
+    m_ground.fill(Qt::transparent);
+    QPainter painter(&m_ground);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintBackdrop(painter, shown);
+    paintPlate(painter, shown);
+    m_groundShown = shown;
+    return m_ground;
 }
 
 VoskBottleNoltView* DishScene::bottle(NoltFlavor flavor) const
@@ -124,8 +143,17 @@ void DishScene::present(double focus, double appear, NoltFlavor hero, const QRec
 void DishScene::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_groundShown = -1;
     placeBottles();
     placeTitle();
+}
+
+void DishScene::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A new scheme draws the backdrop and plate again.
+    if (event->type() == QEvent::PaletteChange)
+        m_groundShown = -1;
 }
 
 QRectF DishScene::heroFlight(const QRectF& placed) const
@@ -193,8 +221,7 @@ void DishScene::paintEvent(QPaintEvent*)
     const double shown = unit(m_appear);
     if (shown <= 0)
         return;
-    paintBackdrop(painter, shown);
-    paintPlate(painter, shown);
+    painter.drawImage(QPointF(0, 0), ground(shown));
     paintShadows(painter, shown);
 }
 

@@ -43,6 +43,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void placeBottles();
@@ -51,6 +52,8 @@ private:
     void paintPlate(QPainter& painter, double shown) const;
     void paintShadows(QPainter& painter, double shown) const;
     QRectF heroFlight(const QRectF& placed) const;
+    // The backdrop and plate, which move only while the dish fades in or out.
+    const QImage& ground(double shown);
     bool isDark() const;
 
     std::array<VoskBottleNoltView*, 8> m_bottles{};
@@ -59,6 +62,8 @@ private:
     QPushButton* m_select;
     QGraphicsOpacityEffect* m_titleOpacity;
     QImage m_backdrop;
+    QImage m_ground;
+    double m_groundShown = -1;
     double m_focus = 0;
     double m_appear = 0;
     NoltFlavor m_hero = NoltFlavor::classic;
