@@ -1,11 +1,15 @@
 #include "Core/NoltDrink/NoltDrink.h"
+#include "Screens/NoltBottle/NoltSloshMotion.h"
 #include "Screens/NoltBottle/VoskBottleNoltFill.h"
+#include "Screens/NoltBottle/VoskBottleNoltView.h"
 #include "Screens/NoltBottle/VoskBottleShape.h"
 #include "Screens/NoltBottle/VoskGlassBottleLighting.h"
 #include "Views/Style/NoltFlavor.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QShowEvent>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,40 @@ TEST(VoskGlassBottleLightingTest, TheLightingIsClippedToTheOutlineAndDrawnOncePe
     EXPECT_EQ(VoskGlassBottleLighting::image(bottle.size(), 2, ColorScheme::dark, Qt::white, 1).cacheKey(), lit.cacheKey())
         << "kept, not drawn again";
     EXPECT_NE(VoskGlassBottleLighting::image(bottle.size(), 2, ColorScheme::light, Qt::white, 1).cacheKey(), lit.cacheKey());
+}
+
+} // namespace
+} // namespace vosk
+
+namespace vosk {
+namespace {
+
+TEST(VoskBottleNoltViewTest, ABottleCountsAmongItsMotionsViewersOnceWhileShown)
+{
+    NoltSloshMotion motion;
+    QWidget window;
+    auto* view = new VoskBottleNoltView(&window);
+    view->resize(50, 96);
+    view->setLevel(0.4);
+    view->setMotion(&motion);
+    EXPECT_EQ(motion.viewers(), 0) << "not shown yet";
+    window.show();
+    EXPECT_EQ(motion.viewers(), 1);
+    EXPECT_TRUE(motion.isConfigured());
+    EXPECT_EQ(motion.slosh().bottleSize, (NoltVector{50, 96})) << "the fitted bottle in whole points";
+    QShowEvent again;
+    QCoreApplication::sendEvent(view, &again);
+    EXPECT_EQ(motion.viewers(), 1) << "a second show counts nothing";
+    window.hide();
+    EXPECT_EQ(motion.viewers(), 0);
+    QHideEvent hiddenAgain;
+    QCoreApplication::sendEvent(view, &hiddenAgain);
+    EXPECT_EQ(motion.viewers(), 0);
+    window.show();
+    EXPECT_EQ(motion.viewers(), 1);
+    delete view;
+    EXPECT_EQ(motion.viewers(), 0) << "a destroyed bottle leaves too";
+    EXPECT_FALSE(motion.isTicking()) << "and the last one to leave stops the drink";
 }
 
 } // namespace
