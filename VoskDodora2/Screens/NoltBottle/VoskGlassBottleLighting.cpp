@@ -210,9 +210,11 @@ QImage image(QSizeF size, double devicePixelRatio, ColorScheme scheme, const QCo
 {
     if (size.isEmpty())
         return {};
-    const double step = std::log(sizeStep);
-    const double height = std::exp(std::round(std::log(size.height()) / step) * step);
+    const auto stepped = [step = std::log(sizeStep)](double value) { return std::exp(std::round(std::log(value) / step) * step); };
+    const double height = stepped(size.height());
     size = QSizeF(height * size.width() / size.height(), height);
+    // Lines shrink with a bottle that shrinks, so they take the same steps.
+    lineScale = lineScale > 0 && std::isfinite(lineScale) ? stepped(lineScale) : 1.0;
     // The drawings of the sizes on screen: one per bottle view and scheme in practice.
     using Key = std::tuple<int, int, int, bool, QRgb, int>;
     static std::map<Key, QImage> kept;

@@ -21,7 +21,7 @@ QPainterPath leftReflection(const QRectF& rect);
 QPainterPath rightReflection(const QRectF& rect);
 
 // The lighting of a bottle of about `size` points at the device pixel ratio,
-// to be drawn into the bottle's rectangle: sizes are kept in steps of 4 %, so
+// to be drawn into the bottle's rectangle: sizes and line scales are kept in steps of 4 %, so
 // bottles that grow and shrink on the turning dish reuse a few drawings.
 QImage image(QSizeF size, double devicePixelRatio, ColorScheme scheme, const QColor& contentsTint, double lineScale);
 

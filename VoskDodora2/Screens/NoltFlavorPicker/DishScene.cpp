@@ -2,6 +2,7 @@
 
 #include "Screens/NoltBottle/NoltFlavorMotions.h"
 #include "Screens/NoltBottle/VoskBottleNoltView.h"
+#include "Screens/NoltFlavorPicker/DishBottleEffect.h"
 #include "Screens/NoltFlavorPicker/NoltFlavorPicker.h"
 #include "Views/Style/ColorScheme.h"
 
@@ -60,8 +61,8 @@ DishScene::DishScene(QWidget* parent)
         auto* bottle = new VoskBottleNoltView(this);
         bottle->setFlavor(flavor);
         bottle->setMotion(&NoltFlavorMotions::motion(flavor));
-        m_opacities[index] = new QGraphicsOpacityEffect(bottle);
-        bottle->setGraphicsEffect(m_opacities[index]);
+        m_looks[index] = new DishBottleEffect(bottle);
+        bottle->setGraphicsEffect(m_looks[index]);
         m_bottles[index] = bottle;
     }
     QFont titleFont = m_title->font();
@@ -190,8 +191,11 @@ void DishScene::placeBottles()
         bottle->setLineScale(dish.bottleHeight() / std::max(m_homeFrame.height(), 1.0));
         bottle->setLevel(m_level);
         bottle->setGeometry(frame.toAlignedRect());
-        m_opacities[index]->setOpacity((isHero ? 1.0 : unit(nearness / 0.28)) * progress);
-        bottle->setVisible(frame.width() >= 1 && m_opacities[index]->opacity() > 0);
+        // Back bottles blur and darken; the hero sharpens as it lands.
+        const double settled = isHero ? shown : 1.0;
+        m_looks[index]->setLook(7 * (1 - nearness) * settled, (1 - nearness) * (isDark() ? 0.3 : 0.08) * settled,
+                                (isHero ? 1.0 : unit(nearness / 0.28)) * progress);
+        bottle->setVisible(frame.width() >= 1 && m_looks[index]->opacity() > 0);
         order.push_back({isHero && m_appear < 0.995 ? 10.0 : nearness, bottle});
     }
     std::stable_sort(order.begin(), order.end(), [](const Stacked& a, const Stacked& b) { return a.z < b.z; });

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace vosk {
 
+class DishBottleEffect;
 class VoskBottleNoltView;
 
 // The flavour dish drawn for the picker's numbers: a frosted backdrop, the
@@ -57,7 +58,7 @@ private:
     bool isDark() const;
 
     std::array<VoskBottleNoltView*, 8> m_bottles{};
-    std::array<QGraphicsOpacityEffect*, 8> m_opacities{};
+    std::array<DishBottleEffect*, 8> m_looks{};
     QLabel* m_title;
     QPushButton* m_select;
     QGraphicsOpacityEffect* m_titleOpacity;
