@@ -2,8 +2,46 @@
 
 #include "Core/Accounts/FreeSips.h"
 #include "Screens/NoltFlavorPicker/NoltFlavorPicker.h"
+#include "Views/Controls/AccessibleFactoryTargets.h"
+
+#include <QAccessibleWidget>
 
 namespace vosk {
+namespace {
+
+// The bottle's voice: what it is, and as its value the flavour in use and the allowance left.
+class HomeBottleButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit HomeBottleButtonAccessible(HomeBottleButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+        addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return static_cast<const HomeBottleButton*>(widget())->valueText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            static_cast<HomeBottleButton*>(widget())->click();
+    }
+};
+
+QAccessibleInterface* accessibleBottleButton(const QString& className, QObject* object)
+{
+    if (auto* button = askedAboutClass<HomeBottleButton>(className, object))
+        return new HomeBottleButtonAccessible(button);
+    return nullptr;
+}
+
+} // namespace
 
 HomeBottleButton::HomeBottleButton(NoltFlavorPicker& picker, FreeSips& sips, BottleFrame bottleFrame, QWidget* parent)
     : QAbstractButton(parent)
@@ -11,6 +49,11 @@ HomeBottleButton::HomeBottleButton(NoltFlavorPicker& picker, FreeSips& sips, Bot
     , m_sips(sips)
     , m_bottleFrame(std::move(bottleFrame))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleBottleButton);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setAccessibleName(tr("Nolt Flavor"));
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, &HomeBottleButton::openPicker);
@@ -43,7 +86,6 @@ void HomeBottleButton::follow()
     setVisible(shown);
     if (shown)
         raise();
-    setAccessibleDescription(valueText());
 }
 
 void HomeBottleButton::openPicker()

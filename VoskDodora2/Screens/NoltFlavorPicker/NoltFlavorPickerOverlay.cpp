@@ -7,6 +7,9 @@
 #include "Screens/NoltFlavorPicker/DishScene.h"
 #include "Screens/NoltFlavorPicker/NoltFlavorPicker.h"
 #include "Views/Animation/Motion.h"
+#include "Views/Controls/AccessibleFactoryTargets.h"
+
+#include <QAccessibleWidget>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -27,7 +30,64 @@ constexpr int backdropBlur = 18;
 // A wheel gap this long without scroll phases starts a new gesture.
 constexpr qint64 newScrollAfterMs = 250;
 
+// The whole picker as one element: its value is the front flavour; turning
+// it steps the dish, and pressing it chooses the front flavour (Escape does too).
+class PickerOverlayAccessible final : public QAccessibleWidget {
+public:
+    explicit PickerOverlayAccessible(NoltFlavorPickerOverlay* overlay)
+        : QAccessibleWidget(overlay, QAccessible::Dialog)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return overlay()->frontName();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override
+    {
+        return {increaseAction(), decreaseAction(), pressAction()};
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name == increaseAction())
+            overlay()->stepBy(1);
+        else if (name == decreaseAction())
+            overlay()->stepBy(-1);
+        else if (name == pressAction())
+            overlay()->chooseFront();
+    }
+
+private:
+    NoltFlavorPickerOverlay* overlay() const { return static_cast<NoltFlavorPickerOverlay*>(widget()); }
+};
+
+QAccessibleInterface* accessibleOverlay(const QString& className, QObject* object)
+{
+    if (auto* overlay = askedAboutClass<NoltFlavorPickerOverlay>(className, object))
+        return new PickerOverlayAccessible(overlay);
+    return nullptr;
+}
+
 } // namespace
+
+QString NoltFlavorPickerOverlay::frontName() const
+{
+    return NoltFlavors::displayName(m_picker.focusedFlavor());
+}
+
+void NoltFlavorPickerOverlay::stepBy(int delta)
+{
+    m_picker.step(delta);
+}
+
+void NoltFlavorPickerOverlay::chooseFront()
+{
+    m_picker.choose();
+}
 
 double NoltFlavorPickerOverlay::stepWidth(double width)
 {
@@ -48,8 +108,14 @@ NoltFlavorPickerOverlay::NoltFlavorPickerOverlay(NoltFlavorPicker& picker, FreeS
     , m_sips(sips)
     , m_scene(new DishScene(this))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleOverlay);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Nolt Flavor"));
+    setAccessibleDescription(tr("Swipe up or down to change it, double-tap to select it as the theme."));
     m_scene->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     connect(m_scene, &DishScene::chooseRequested, &m_picker, &NoltFlavorPicker::choose);
     connect(&m_picker, &NoltFlavorPicker::changed, this, &NoltFlavorPickerOverlay::showPicker);
@@ -79,9 +145,6 @@ bool NoltFlavorPickerOverlay::isOpen() const
 
 void NoltFlavorPickerOverlay::showPicker()
 {
-    const NoltFlavor front = m_picker.focusedFlavor();
-    setAccessibleDescription(NoltFlavors::displayName(front) + QStringLiteral(". ")
-                             + tr("Swipe up or down to change it, double-tap to select it as the theme."));
     m_scene->present(m_picker.presentedFocus(), m_picker.presentedAppear(), m_picker.hero(),
                   QRectF(mapFromGlobal(m_picker.homeBottleFrame().topLeft()), m_picker.homeBottleFrame().size()),
                   homeBottleFillLevel(m_sips.balance()));
@@ -210,18 +273,18 @@ void NoltFlavorPickerOverlay::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Right:
     case Qt::Key_Up:
-        m_picker.step(1);
+        stepBy(1);
         break;
     case Qt::Key_Left:
     case Qt::Key_Down:
-        m_picker.step(-1);
+        stepBy(-1);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
     // Leaving the picker makes the front flavour the theme.
     case Qt::Key_Escape:
-        m_picker.choose();
+        chooseFront();
         break;
     default:
         QWidget::keyPressEvent(event);

@@ -29,6 +29,10 @@ public:
     NoltFlavorPickerOverlay(NoltFlavorPicker& picker, FreeSips& sips, QWidget* parent = nullptr);
 
     DishScene* scene() const { return m_scene; }
+    // The front flavour's name, read out as the picker's value.
+    QString frontName() const;
+    void stepBy(int delta);
+    void chooseFront();
     // Taking the window behind as the dish's frosted backdrop.
     void grabBackdrop(QWidget* behind);
     // Every flavour's drink sloshes with the dish.

@@ -17,6 +17,8 @@
 
 #include "Settings/UserDefaults.h"
 
+#include <QAccessible>
+
 namespace vosk::screens {
 namespace {
 
@@ -46,7 +48,9 @@ TEST_F(FlavorPickerScreenTest, TheBottleOpensThePickerWhereKeysChooseBananaWhich
     HomeBottleButton* button = home->bottleButton();
     ASSERT_TRUE(waitUntil([&] { return button->isVisible(); })) << "no button over the home bottle";
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Nolt Flavor"));
-    EXPECT_TRUE(button->accessibleDescription().startsWith(QStringLiteral("Classic")));
+    QAccessibleInterface* voice = QAccessible::queryAccessibleInterface(button);
+    ASSERT_TRUE(voice);
+    EXPECT_TRUE(voice->text(QAccessible::Value).startsWith(QStringLiteral("Classic")));
     const QRectF bottle = picker->homeBottleFrame();
     EXPECT_TRUE(QRectF(button->mapToGlobal(QPointF(0, 0)), QSizeF(button->size())).contains(bottle.center()));
 

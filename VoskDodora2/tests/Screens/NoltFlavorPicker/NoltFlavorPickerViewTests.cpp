@@ -8,6 +8,7 @@
 #include "Support/ManualAnimationClock.h"
 #include "Views/Style/NoltTint.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,13 @@ TEST_F(NoltFlavorPickerViewTest, TheOverlayCoversTheScreenOnlyWhilePresented)
     EXPECT_EQ(picker.focus(), 1);
     settle();
     EXPECT_EQ(host.overlay()->scene()->title(), QStringLiteral("Strawberry Nolt"));
+    QAccessibleInterface* voice = QAccessible::queryAccessibleInterface(host.overlay());
+    ASSERT_TRUE(voice);
+    EXPECT_EQ(voice->text(QAccessible::Value), QStringLiteral("Strawberry Nolt"));
+    voice->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(picker.focus(), 0) << "turning it down steps back";
+    voice->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    settle();
     QTest::keyClick(host.overlay(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(picker.phase(), NoltFlavorPicker::Phase::closed);
@@ -102,6 +110,10 @@ TEST_F(NoltFlavorPickerViewTest, TheHomeBottleButtonOpensThePickerAndTellsTheAll
     balance.dailySips = 100;
     sips.publish(balance);
     EXPECT_EQ(button.valueText(), QStringLiteral("Classic, 0% of the daily allowance left"));
+    QAccessibleInterface* voice = QAccessible::queryAccessibleInterface(&button);
+    ASSERT_TRUE(voice);
+    EXPECT_EQ(voice->text(QAccessible::Name), QStringLiteral("Nolt Flavor"));
+    EXPECT_EQ(voice->text(QAccessible::Value), button.valueText());
 
     button.click();
     EXPECT_TRUE(picker.isPresented());
