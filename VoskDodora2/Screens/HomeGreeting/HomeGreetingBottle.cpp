@@ -6,6 +6,8 @@
 #include "Screens/HomeGreeting/HomeGreetingCover.h"
 #include "Screens/HomeGreeting/HomeGreetingLayout.h"
 #include "Views/Style/NoltTint.h"
+#include "Screens/NoltBottle/NoltFlavorMotions.h"
+#include "Screens/NoltBottle/NoltSloshMotion.h"
 #include "Screens/NoltBottle/VoskBottleNoltView.h"
 
 #include <QApplication>
@@ -22,11 +24,11 @@ HomeGreetingBottle::HomeGreetingBottle(HomeGreetingCover& cover, HomeAllowanceNo
     , m_row(new HomeAllowanceRow(note, std::move(now), this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_bottle->setFlavor(m_tint.flavor());
+    showFlavor(m_tint.flavor());
     m_bottle->setLineScale(1);
     connect(&m_cover, &HomeGreetingCover::progressChanged, this, &HomeGreetingBottle::layOut);
     connect(&m_sips, &FreeSips::balanceChanged, this, &HomeGreetingBottle::followBalance);
-    connect(&m_tint, &NoltTint::flavorChanged, m_bottle, &VoskBottleNoltView::setFlavor);
+    connect(&m_tint, &NoltTint::flavorChanged, this, &HomeGreetingBottle::showFlavor);
     connect(m_row, &HomeAllowanceRow::naturalSizeChanged, this, &HomeGreetingBottle::layOut);
     followBalance();
 }
@@ -41,6 +43,34 @@ void HomeGreetingBottle::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layOut();
+}
+
+void HomeGreetingBottle::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_hasPoured)
+        return;
+    // The home screen's first showing pours the drink from empty.
+    m_hasPoured = true;
+    m_bottle->motion()->releaseHeldEmpty();
+}
+
+void HomeGreetingBottle::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    emit bottleMoved();
+}
+
+void HomeGreetingBottle::setBottleHidden(bool hidden)
+{
+    m_bottle->setVisible(!hidden);
+    emit bottleMoved();
+}
+
+void HomeGreetingBottle::showFlavor(NoltFlavor flavor)
+{
+    m_bottle->setFlavor(flavor);
+    m_bottle->setMotion(&NoltFlavorMotions::motion(flavor));
 }
 
 void HomeGreetingBottle::followBalance()
@@ -61,6 +91,7 @@ void HomeGreetingBottle::layOut()
     // The line starts 10 to the right of the bottle and stands on its foot.
     const QSize row = m_row->sizeHint();
     m_row->setGeometry(QRect(QPoint(int(std::lround(frames.bottle.right() + rowGap)), bottle.bottom() + 1 - row.height()), row));
+    emit bottleMoved();
 }
 
 } // namespace vosk

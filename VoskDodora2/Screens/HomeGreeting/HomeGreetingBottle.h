@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Style/NoltFlavor.h"
+
 #include <QDateTime>
 #include <QWidget>
 
@@ -31,14 +33,23 @@ public:
                        QWidget* parent = nullptr);
 
     void setRiseTo(double riseTo);
+    // Hides the bottle while the flavour picker shows it elsewhere.
+    void setBottleHidden(bool hidden);
     VoskBottleNoltView* bottle() const { return m_bottle; }
     HomeAllowanceRow* allowanceRow() const { return m_row; }
 
+signals:
+    // The bottle may stand elsewhere on screen.
+    void bottleMoved();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void followBalance();
+    void showFlavor(NoltFlavor flavor);
     void layOut();
 
     HomeGreetingCover& m_cover;
@@ -46,6 +57,7 @@ private:
     NoltTint& m_tint;
     double m_riseTo = 0;
     VoskBottleNoltView* m_bottle;
+    bool m_hasPoured = false;
     HomeAllowanceRow* m_row;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Core/NoltDrink/NoltDrink.h"
 #include "Views/Style/NoltFlavor.h"
+
+#include <memory>
 
 namespace vosk {
 
@@ -10,7 +13,12 @@ class NoltSloshMotion;
 // bottle, made when first asked for and kept for the run. Main thread.
 namespace NoltFlavorMotions {
 
+// How the flavour's drink is poured.
+NoltPour pourOf(NoltFlavor flavor);
+// The flavour's shared motion.
 NoltSloshMotion& motion(NoltFlavor flavor);
+// A new motion set up for the flavour, kept by the caller.
+std::unique_ptr<NoltSloshMotion> makeMotion(NoltFlavor flavor);
 
 } // namespace NoltFlavorMotions
 

@@ -24,7 +24,7 @@ VoskBottleNoltScene::VoskBottleNoltScene(QWidget* behind, NoltSloshMotion& motio
     m_bottle->setGraphicsEffect(m_bottleOpacity);
     m_bottle->hide();
     connect(&m_motion, &NoltSloshMotion::changed, this, &VoskBottleNoltScene::showLiquid);
-    m_motion.configure();
+    m_bottle->setMotion(&m_motion);
     showLiquid();
 }
 

@@ -1,9 +1,15 @@
+#include "Screens/NoltBottle/NoltColors.h"
 #include "Screens/NoltBottle/VoskBottleNoltView.h"
 
-#include "Views/Style/ColorScheme.h"
+#include "Screens/NoltBottle/NoltSloshMotion.h"
+#include "Screens/NoltBottle/VoskBottleNoltFill.h"
+#include "Screens/NoltBottle/VoskBottleParticles.h"
 #include "Screens/NoltBottle/VoskBottleShape.h"
+#include "Screens/NoltBottle/VoskBottleVapour.h"
+#include "Screens/NoltBottle/VoskGlassBottleLighting.h"
+#include "Views/Animation/ReducedMotion.h"
+#include "Views/Style/ColorScheme.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
@@ -12,30 +18,43 @@
 namespace vosk {
 namespace {
 
+using NoltColors::withAlpha;
+
 constexpr double outlineWidth = 1.5;
 constexpr double outlineAlpha = 0.45;
 constexpr double glassAlpha = 0.12;
-constexpr double shadeShare = 0.3;
 
-QColor mixed(const QColor& from, const QColor& to, double fraction)
+// A drink at rest at a level, for a bottle without a live one.
+NoltDrink stillDrink(double level, const QRectF& bottle)
 {
-    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * fraction),
-                            float(from.greenF() + (to.greenF() - from.greenF()) * fraction),
-                            float(from.blueF() + (to.blueF() - from.blueF()) * fraction));
-}
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
+    NoltDrink drink;
+    drink.slosh.bottleSize = {std::max(bottle.width(), 1.0), std::max(bottle.height(), 1.0)};
+    drink.slosh.level = level;
+    drink.target = level;
+    return drink;
 }
 
 } // namespace
 
-VoskBottleNoltView::VoskBottleNoltView(QWidget* parent)
+VoskBottleNoltView::VoskBottleNoltView(QWidget* parent, FrameTicker& ticker)
     : QWidget(parent)
+    , m_ticker(ticker)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (parent) {
+        m_vapour = new VoskBottleVapour(parent);
+        m_vapour->hide();
+    }
+    connect(&ReducedMotion::shared(), &ReducedMotion::changed, this, [this] {
+        followTicking();
+        update();
+    });
+}
+
+VoskBottleNoltView::~VoskBottleNoltView()
+{
+    countAsViewer(false);
+    delete m_vapour;
 }
 
 void VoskBottleNoltView::setLevel(double level)
@@ -44,6 +63,8 @@ void VoskBottleNoltView::setLevel(double level)
     if (clamped == m_level)
         return;
     m_level = clamped;
+    if (m_motion && m_motion->isConfigured())
+        m_motion->setTarget(m_level);
     update();
 }
 
@@ -67,6 +88,37 @@ void VoskBottleNoltView::setLineScale(double lineScale)
     update();
 }
 
+void VoskBottleNoltView::setMotion(NoltSloshMotion* motion)
+{
+    if (motion == m_motion)
+        return;
+    countAsViewer(false);
+    disconnect(m_motionChanged);
+    disconnect(m_motionTicking);
+    m_frames = {};
+    m_motion = motion;
+    if (m_motion) {
+        m_motionChanged = connect(m_motion, &NoltSloshMotion::changed, this, [this] {
+            update();
+            showVapour();
+        });
+        m_motionTicking = connect(m_motion, &NoltSloshMotion::tickingChanged, this, &VoskBottleNoltView::followTicking);
+        m_frames = m_ticker.subscribe(this, [this](duzudevi::Date date) {
+            if (m_motion)
+                m_motion->tick(date.secondsSinceReference());
+        });
+        if (isVisible())
+            takeUpMotion();
+    }
+    followTicking();
+    update();
+}
+
+bool VoskBottleNoltView::isShowingMotion() const
+{
+    return m_motion && m_motion->isConfigured() && !ReducedMotion::shared().isOn();
+}
+
 QRectF VoskBottleNoltView::bottleRect(QSizeF available) const
 {
     if (m_drawnHeight && *m_drawnHeight > 0)
@@ -74,6 +126,77 @@ QRectF VoskBottleNoltView::bottleRect(QSizeF available) const
     const double height = std::min(available.height(), available.width() / widthPerHeight);
     const double width = height * widthPerHeight;
     return QRectF((available.width() - width) / 2, (available.height() - height) / 2, width, height);
+}
+
+void VoskBottleNoltView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_motion)
+        takeUpMotion();
+}
+
+void VoskBottleNoltView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    countAsViewer(false);
+    showVapour();
+}
+
+void VoskBottleNoltView::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    showVapour();
+}
+
+void VoskBottleNoltView::showVapour()
+{
+    if (!m_vapour)
+        return;
+    const bool moving = isVisible() && isShowingMotion() && m_motion->isTicking();
+    const double intensity = moving ? std::max(m_motion->drink().steam, m_motion->slosh().froth) : 0.0;
+    const QRectF bottle = bottleRect(size()).translated(pos());
+    const double room = bottle.width() * VoskBottleVapour::heightPerWidth;
+    // As wide as the largest puff's sway and as tall as its rise, standing on the mouth.
+    const QRectF area(bottle.center().x() - bottle.width(), bottle.top() - room, 2 * bottle.width(), room + bottle.height() * 0.1);
+    m_vapour->setGeometry(area.toAlignedRect());
+    m_vapour->raise();
+    m_vapour->showSteam(intensity, QPointF(bottle.center().x(), bottle.top() + bottle.height() * 0.04) - m_vapour->pos(), bottle.width(),
+                   m_ticker.now().secondsSinceReference());
+}
+
+void VoskBottleNoltView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_motion && m_isCounted)
+        takeUpMotion();
+    showVapour();
+}
+
+void VoskBottleNoltView::takeUpMotion()
+{
+    const QRectF bottle = bottleRect(size());
+    countAsViewer(true);
+    // The drink's waves are sized in whole points, so a fraction of a point does not reshape them.
+    m_motion->configure(std::round(bottle.width()), std::round(bottle.height()), m_level, true);
+    m_motion->setTarget(m_level);
+}
+
+void VoskBottleNoltView::countAsViewer(bool counted)
+{
+    if (counted == m_isCounted || (counted && !m_motion))
+        return;
+    m_isCounted = counted;
+    if (!m_motion)
+        return;
+    if (counted)
+        m_motion->addViewer();
+    else
+        m_motion->removeViewer();
+}
+
+void VoskBottleNoltView::followTicking()
+{
+    m_frames.setPaused(!m_motion || !m_motion->isTicking() || ReducedMotion::shared().isOn());
 }
 
 void VoskBottleNoltView::paintEvent(QPaintEvent*)
@@ -90,18 +213,29 @@ void VoskBottleNoltView::paintEvent(QPaintEvent*)
     const QColor ink = palette().color(QPalette::WindowText);
 
     painter.fillPath(outline, withAlpha(ink, glassAlpha));
-    if (m_level > 0) {
-        const double surface = bottle.bottom() - m_level * bottle.height();
-        QLinearGradient body(0, surface, 0, bottle.bottom());
-        body.setColorAt(0, look.tone);
-        body.setColorAt(1, mixed(look.tone, look.shade, shadeShare * look.bodyDepth));
-        painter.save();
-        painter.setClipPath(outline);
-        painter.fillRect(QRectF(bottle.left(), surface, bottle.width(), bottle.bottom() - surface), body);
-        painter.restore();
+    if (isShowingMotion()) {
+        const NoltDrink& drink = m_motion->drink();
+        VoskBottleNoltFill::paint(painter, NoltFillArguments::of(drink, look, bottle), bottle);
+        VoskBottleParticles::paint(painter, drink, look, bottle);
+    } else {
+        paintStill(painter, bottle);
     }
-    painter.setPen(QPen(withAlpha(ink, outlineAlpha), outlineWidth * m_lineScale * lineFactor));
+    const double lineScale = m_lineScale * lineFactor;
+    painter.drawImage(bottle, VoskGlassBottleLighting::image(bottle.size(), devicePixelRatioF(), colorSchemeOf(palette()),
+                                                                       look.tone, lineScale));
+    painter.setPen(QPen(withAlpha(ink, outlineAlpha), outlineWidth * lineScale));
+    painter.setBrush(Qt::NoBrush);
     painter.drawPath(outline);
+}
+
+void VoskBottleNoltView::paintStill(QPainter& painter, const QRectF& bottle)
+{
+    const double level = m_motion && m_motion->isHeldEmpty() && !ReducedMotion::shared().isOn() ? 0.0 : m_level;
+    if (level <= 0)
+        return;
+    const NoltLook look = NoltFlavors::look(m_flavor, colorSchemeOf(palette()));
+    const NoltDrink drink = stillDrink(level, bottle);
+    VoskBottleNoltFill::paint(painter, NoltFillArguments::of(drink, look, bottle), bottle);
 }
 
 } // namespace vosk

@@ -1,45 +1,27 @@
 #include "Screens/NoltBottle/VoskBottleShape.h"
 
-#include <array>
+#include "Core/NoltDrink/NoltBottleProfile.h"
 
 namespace vosk::VoskBottleShape {
 namespace {
 
-constexpr double designWidth = 414;
-constexpr double designTop = 215;
-constexpr double designHeight = 795;
+using NoltBottleProfile::Row;
+using NoltBottleProfile::rows;
 
-struct ProfileRow {
-    double y;
-    double halfWidth;
-};
-
-// Down the bottle from the lip to the foot.
-constexpr std::array<ProfileRow, 58> profile{{
-    {215, 106},   {220, 130.5}, {225, 140},   {230, 146},   {235, 150},   {240, 153},   {245, 155},   {250, 156},
-    {260, 157},   {270, 157},   {280, 155.5}, {290, 150},   {295, 145},   {300, 136},   {305, 129.5}, {310, 127.5},
-    {315, 125.5}, {320, 125.5}, {330, 125.5}, {340, 126.5}, {350, 129.5}, {360, 133},   {370, 137},   {380, 142.5},
-    {390, 148},   {400, 154.5}, {410, 160.5}, {420, 166.5}, {430, 173},   {440, 178.5}, {450, 184},   {460, 188.5},
-    {470, 192.5}, {480, 196},   {490, 199},   {500, 201},   {510, 203},   {520, 204.5}, {530, 205.5}, {540, 206.5},
-    {560, 206.5}, {600, 206.5}, {700, 206.5}, {800, 206.5}, {880, 206.5}, {900, 206.5}, {910, 205.5}, {920, 203.5},
-    {930, 201.5}, {940, 198.5}, {950, 194.5}, {960, 190},   {970, 184},   {980, 176},   {990, 166},   {1000, 151},
-    {1005, 140.5}, {1010, 123},
-}};
-
-QPointF pointOf(const ProfileRow& row, double side, const QRectF& rect)
+QPointF pointOf(const Row& row, double side, const QRectF& rect)
 {
-    return {rect.center().x() + side * row.halfWidth / designWidth * rect.width(),
-            rect.top() + (row.y - designTop) / designHeight * rect.height()};
+    return {rect.center().x() + side * row.halfWidth / NoltBottleProfile::designWidth * rect.width(),
+            rect.top() + (row.y - NoltBottleProfile::designTop) / NoltBottleProfile::designHeight * rect.height()};
 }
 
 } // namespace
 
 QPainterPath path(const QRectF& rect)
 {
-    QPainterPath outline(pointOf(profile.front(), -1, rect));
-    for (const ProfileRow& row : profile)
+    QPainterPath outline(pointOf(rows.front(), -1, rect));
+    for (const Row& row : rows)
         outline.lineTo(pointOf(row, 1, rect));
-    for (auto row = profile.rbegin(); row != profile.rend(); ++row)
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
         outline.lineTo(pointOf(*row, -1, rect));
     outline.closeSubpath();
     return outline;

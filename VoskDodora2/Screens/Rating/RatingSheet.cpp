@@ -61,7 +61,7 @@ RatingSheet::RatingSheet(Actions actions, QWidget* window, AppStoreReviews& revi
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Rate Tarnwick"));
     // The bottle takes up the sheet's own liquid, drawn empty while it is held.
-    m_motion->configure();
+    m_bottle->setMotion(m_motion);
     connect(m_motion, &NoltSloshMotion::changed, this, &RatingSheet::showLiquid);
     showLiquid();
     m_bottle->setFlavor(NoltTint::shared().flavor());

@@ -13,6 +13,12 @@
 #include "Views/Style/ColorScheme.h"
 #include "Views/Style/NoltFlavor.h"
 #include "Views/Style/NoltTint.h"
+#include "Core/Accounts/FreeSips.h"
+#include "Screens/HomeGreeting/HomeGreetingBottle.h"
+#include "Screens/NoltBottle/VoskBottleNoltView.h"
+#include "Screens/NoltFlavorPicker/HomeBottleButton.h"
+#include "Screens/NoltFlavorPicker/NoltFlavorPicker.h"
+#include "Screens/NoltFlavorPicker/NoltFlavorPickerHost.h"
 #include "Screens/OtherPlatform/OtherPlatformSheet.h"
 #include "Screens/Projects/AddProjectPickers.h"
 #include "Screens/Projects/AddProjectSheet.h"
@@ -127,6 +133,7 @@ ProjectRowsNavigationView::ProjectRowsNavigationView(duzudevi::ProjectsManager& 
     connect(&m_navigation, &WindowNavigation::threadsPathChanged, this, &ProjectRowsNavigationView::takeLinkShownHere);
     connect(this, &ProjectRowsNavigationView::homeCommandsChanged, this, [this] { publishHomeCommands(true); });
     applyTint();
+    placeFlavorPicker();
     followOpenedProject();
 }
 
@@ -140,6 +147,23 @@ ProjectRowsNavigationView::~ProjectRowsNavigationView()
     // The list reads the sidebar's state to its end, and the state, an
     // earlier child, would go first.
     delete m_column;
+}
+
+void ProjectRowsNavigationView::placeFlavorPicker()
+{
+    m_flavorPicker = new NoltFlavorPicker(NoltTint::shared(), {}, this);
+    HomeGreetingBottle* greeting = m_content->greetingBottle();
+    const auto bottleFrame = [greeting] {
+        const QWidget* bottle = greeting->bottle();
+        if (!bottle->isVisible())
+            return QRectF();
+        return QRectF(bottle->mapToGlobal(QPointF(0, 0)), QSizeF(bottle->size()));
+    };
+    m_bottleButton = new HomeBottleButton(*m_flavorPicker, FreeSips::shared(), bottleFrame, this);
+    new NoltFlavorPickerHost(*m_flavorPicker, FreeSips::shared(), this);
+    connect(greeting, &HomeGreetingBottle::bottleMoved, m_bottleButton, &HomeBottleButton::follow);
+    connect(m_flavorPicker, &NoltFlavorPicker::changed, greeting,
+        [this, greeting] { greeting->setBottleHidden(m_flavorPicker->isPresented()); });
 }
 
 void ProjectRowsNavigationView::placeContent()
@@ -322,6 +346,7 @@ void ProjectRowsNavigationView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     followWidthClass();
     relayout();
+    m_bottleButton->follow();
 }
 
 void ProjectRowsNavigationView::showEvent(QShowEvent* event)

@@ -24,6 +24,8 @@ namespace vosk {
 class AddProjectPickers;
 class ChatDetailColumn;
 class ColumnDivider;
+class HomeBottleButton;
+class NoltFlavorPicker;
 class OpenedProjectView;
 class SidebarContent;
 class SidebarNavigation;
@@ -58,6 +60,8 @@ public:
     SidebarNavigation& navigationActions() const { return *m_actions; }
 
     SidebarContent* content() const { return m_content; }
+    NoltFlavorPicker* flavorPicker() const { return m_flavorPicker; }
+    HomeBottleButton* bottleButton() const { return m_bottleButton; }
 
     void startNewChat();
     void openChat(const QString& chatID, bool opensFiles);
@@ -102,6 +106,7 @@ protected:
 
 private:
     void placeContent();
+    void placeFlavorPicker();
     void publishHomeCommands(bool published);
     void takeLinkShownHere();
     void followWidthClass();
@@ -128,6 +133,9 @@ private:
     SidebarNavigation* m_actions;
     ThreadsColumn* m_column;
     SidebarContent* m_content;
+    // The flavour picker the home bottle opens, laid over all of this view.
+    NoltFlavorPicker* m_flavorPicker = nullptr;
+    HomeBottleButton* m_bottleButton = nullptr;
     ColumnDivider* m_divider;
     ChatDetailColumn* m_detail;
     std::optional<bool> m_isRegular;

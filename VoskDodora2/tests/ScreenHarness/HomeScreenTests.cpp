@@ -5,7 +5,9 @@
 #include "Screens/HomeGreeting/HomeGreetingBottle.h"
 #include "Screens/HomeGreeting/HomeGreetingCover.h"
 #include "Screens/Home/ProjectListView.h"
+#include "Screens/NoltBottle/NoltSloshMotion.h"
 #include "Screens/NoltBottle/VoskBottleNoltView.h"
+#include "Views/Animation/FrameTicker.h"
 #include "Screens/Sidebar/SidebarContent.h"
 #include "Screens/Sidebar/ThreadListView.h"
 #include "ScreenHarness/ChatStarting.h"
@@ -18,6 +20,7 @@
 #include "RunTask.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace vosk::screens {
@@ -106,6 +109,53 @@ TEST_F(SignedInHomeScreenTest, TheBottleIsDrawnWholeAboveTheListedProjects)
     EXPECT_GT(upper, upperHalf.width() * upperHalf.height() / 4)
         << "its upper half is covered: " << upper << " of " << upperHalf.width() * upperHalf.height()
         << " pixels drawn, " << lower << " below";
+}
+
+namespace {
+
+// The drink's pixels down the middle of the bottle, where its surface shows.
+std::vector<QRgb> drinkColumn(const VoskBottleNoltView* bottle)
+{
+    const Screenshot shot = Screenshot::of(bottle);
+    std::vector<QRgb> column;
+    for (int y = 0; y < bottle->height(); y += 2)
+        column.push_back(shot.pixel(bottle, QPoint(bottle->width() / 2, y)).rgb());
+    return column;
+}
+
+void waitFor(std::chrono::milliseconds span)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < span.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
+TEST_F(SignedInHomeScreenTest, TheHomeBottlePoursAfterLaunchThenSettlesAndTheFramesStop)
+{
+    ASSERT_TRUE(projectHeader(projectName));
+    auto* content = find<SidebarContent>();
+    ASSERT_TRUE(content);
+    const VoskBottleNoltView* bottle = content->greetingBottle()->bottle();
+    ASSERT_TRUE(bottle->isVisible());
+    ASSERT_TRUE(bottle->motion());
+    EXPECT_TRUE(bottle->motion()->isConfigured());
+    EXPECT_EQ(bottle->motion()->viewers(), 1);
+
+    // The pour may be under way or over when the test starts; a kick moves the drink either way.
+    const std::vector<QRgb> before = drinkColumn(bottle);
+    bottle->motion()->kick(0.8);
+    EXPECT_TRUE(waitUntil([&] { return drinkColumn(bottle) != before; })) << "the drink never moved on screen";
+
+    EXPECT_TRUE(waitUntil([&] { return !bottle->motion()->isTicking(); })) << "the drink never settled";
+    const std::vector<QRgb> settled = drinkColumn(bottle);
+    EXPECT_TRUE(waitUntil([&] { return !FrameTicker::shared().isRunning(); })) << "a settled home screen still takes frames";
+    const std::int64_t frames = FrameTicker::shared().deliveredFrames();
+    waitFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(FrameTicker::shared().deliveredFrames(), frames);
+    EXPECT_EQ(drinkColumn(bottle), settled) << "the still drink changed";
 }
 
 TEST_F(SignedInHomeScreenTest, TheAppsProviderIsTheFakeModelServerWithTheKeyFromTheKeychain)

@@ -120,7 +120,7 @@ TEST_F(RatingSheetTest, EachShowingStartsTheBottlesLiquidOver)
     auto sheet = makeSheet();
     EXPECT_EQ(sheet->bottle()->level(), 0.5);
     sheet->open();
-    EXPECT_TRUE(sheet->motion().isStarted());
+    EXPECT_TRUE(sheet->motion().isTicking());
 
     sheet->motion().holdEmpty();
     EXPECT_EQ(sheet->bottle()->level(), 0.0) << "a held liquid is drawn empty";

@@ -117,7 +117,7 @@ TEST_F(WelcomeViewTest, TheEntrySequenceFadesInTheBottleReleasesTheLiquidThenRev
     clock.advance(100ms);
     EXPECT_EQ(view.scene()->reveal(), 1.0);
     EXPECT_FALSE(motion.isHeldEmpty()) << "released once the fade-in is over";
-    EXPECT_TRUE(motion.isStarted());
+    EXPECT_TRUE(motion.isTicking());
     EXPECT_EQ(view.scene()->bottle()->level(), WelcomeView::bottleLevel);
 
     clock.advance(1850ms);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Screens/NoltBottle/NoltSurfaceLine.h"
+
+#include <QColor>
+#include <QPainterPath>
+
+#include <optional>
+
+class QPainter;
+
+namespace vosk {
+
+struct NoltDrink;
+struct NoltLook;
+
+// What the liquid's drawing needs of one frame: the surface line and the
+// drink's colours and shares, all in the bottle's rectangle.
+struct NoltFillArguments {
+    std::array<QPointF, NoltSurfaceLine::pointCount> surface;
+    QColor tone;
+    QColor shade;
+    double bodyDepth = 0;
+    // The band of foam under the surface, in points (0 for none).
+    double foamHeight = 0;
+    QColor foamTone;
+    // The second liquid on top of iced drinks: its share of the fill and how
+    // far it has spread down into the base.
+    std::optional<QColor> layerTone;
+    double layerShare = 0;
+    double layerSpread = 0;
+    // 0…1 froth of a boil on the surface.
+    double froth = 0;
+    double gloss = 0;
+
+    // The arguments for a drink of a look in a bottle drawn in `bottle`.
+    static NoltFillArguments of(const NoltDrink& drink, const NoltLook& look, const QRectF& bottle);
+};
+
+// Draws the liquid: nothing outside the inside of the glass or above the
+// surface line; the body shades with depth, then foam, layer and froth.
+namespace VoskBottleNoltFill {
+
+// The inside of the glass for a bottle drawn in `bottle`.
+QPainterPath interior(const QRectF& bottle);
+// The liquid's outline: under the surface line and inside the glass.
+QPainterPath liquid(const NoltFillArguments& arguments, const QRectF& bottle);
+void paint(QPainter& painter, const NoltFillArguments& arguments, const QRectF& bottle);
+
+} // namespace VoskBottleNoltFill
+
+} // namespace vosk

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QGraphicsEffect>
+
+namespace vosk {
+
+// How a bottle on the dish shows its distance: bottles further back are
+// blurred, darker and fade out. Main thread.
+class DishBottleEffect final : public QGraphicsEffect {
+    Q_OBJECT
+
+public:
+    explicit DishBottleEffect(QObject* parent = nullptr);
+
+    // Blur radius in points, darkening 0…1 and opacity 0…1.
+    void setLook(double blur, double darkening, double opacity);
+    double opacity() const { return m_opacity; }
+
+    QRectF boundingRectFor(const QRectF& rect) const override;
+
+protected:
+    void draw(QPainter* painter) override;
+
+private:
+    double m_blur = 0;
+    double m_darkening = 0;
+    double m_opacity = 1;
+};
+
+} // namespace vosk
