@@ -2,8 +2,10 @@
 
 #include "Screens/Accounts/AccountsSheet.h"
 #include "Core/Ads/ChatAds.h"
+#include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/Application/AppLinks.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
+#include "Core/Notifications/AllowanceResetNotification.h"
 #include "Screens/HostWindow/HostWindow.h"
 #include "Screens/HostWindow/WindowMenuCommands.h"
 #include "Screens/Approvals/AlwaysAllowedSheet.h"
@@ -149,6 +151,18 @@ ProjectRowsNavigationView::~ProjectRowsNavigationView()
     delete m_column;
 }
 
+// Another flavour was committed: it is reported, and the waiting allowance
+// notification takes the new flavour's words.
+void ProjectRowsNavigationView::reportThemeSelected(NoltFlavor chosen, NoltFlavor previous)
+{
+    const QString theme = NoltFlavors::rawValue(chosen);
+    const QVariantMap properties{{QStringLiteral("theme"), theme},
+                                 {QStringLiteral("previous_theme"), NoltFlavors::rawValue(previous)}};
+    ProductAnalyticsManager::capture(AnalyticsEvent::themeSelected, properties);
+    ProductAnalyticsManager::setPersonProperties({{QStringLiteral("theme"), theme}});
+    AllowanceResetNotification::shared().reword();
+}
+
 void ProjectRowsNavigationView::placeFlavorPicker()
 {
     m_flavorPicker = new NoltFlavorPicker(NoltTint::shared(), {}, this);
@@ -164,6 +178,7 @@ void ProjectRowsNavigationView::placeFlavorPicker()
     connect(greeting, &HomeGreetingBottle::bottleMoved, m_bottleButton, &HomeBottleButton::follow);
     connect(m_flavorPicker, &NoltFlavorPicker::changed, greeting,
         [this, greeting] { greeting->setBottleHidden(m_flavorPicker->isPresented()); });
+    connect(m_flavorPicker, &NoltFlavorPicker::themeSelected, this, &reportThemeSelected);
 }
 
 void ProjectRowsNavigationView::placeContent()

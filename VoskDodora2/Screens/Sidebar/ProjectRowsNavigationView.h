@@ -3,6 +3,7 @@
 #include "Screens/ChatView/ChatView.h"
 #include "Screens/HostWindow/HomeCommandActions.h"
 #include "Screens/Projects/AddProjectChoice.h"
+#include "Views/Style/NoltFlavor.h"
 
 #include <QPointer>
 #include <QSet>
@@ -107,6 +108,7 @@ protected:
 private:
     void placeContent();
     void placeFlavorPicker();
+    static void reportThemeSelected(NoltFlavor chosen, NoltFlavor previous);
     void publishHomeCommands(bool published);
     void takeLinkShownHere();
     void followWidthClass();

@@ -67,6 +67,11 @@ TEST_F(FlavorPickerScreenTest, TheBottleOpensThePickerWhereKeysChooseBananaWhich
         << "the dish never went away";
 
     EXPECT_EQ(storedFlavor(), QStringLiteral("banana"));
+    const auto selected = app().analytics().events(QStringLiteral("theme_selected"));
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().properties.value(QStringLiteral("theme")), QStringLiteral("banana"));
+    EXPECT_EQ(selected.front().properties.value(QStringLiteral("previous_theme")), QStringLiteral("classic"));
+    EXPECT_EQ(app().analytics().personProperties().value(QStringLiteral("theme")), QStringLiteral("banana"));
     EXPECT_EQ(NoltTint::shared().flavor(), NoltFlavor::banana);
     const QColor accent = *NoltFlavors::accentColor(colorSchemeOf(home->palette()), NoltFlavor::banana);
     EXPECT_EQ(home->palette().color(QPalette::Highlight), accent) << "prominent controls take the banana accent";
