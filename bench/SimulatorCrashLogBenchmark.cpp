@@ -7,7 +7,7 @@
 #include "RADurerirEdad/CrashLogs/CrashLogPredicate.h"
 #include "RADurerirEdad/CrashLogs/CrashLogStore.h"
 
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,7 +64,7 @@ void NotifierScan(benchmark::State& state)
     // No report matches, so the scan reads and parses all of them.
     const CrashLogPredicate nobody = CrashLogPredicate::processIdentifier(-7);
     for (auto _ : state)
-        benchmark::DoNotOptimize(simtest::runTask(notifier.scanOnce(nobody)));
+        benchmark::DoNotOptimize(testsupport::runTask(notifier.scanOnce(nobody)));
 }
 BENCHMARK(NotifierScan)->Arg(50)->Unit(benchmark::kMillisecond);
 

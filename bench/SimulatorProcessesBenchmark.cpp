@@ -9,7 +9,7 @@
 #include "RADurerirEdad/Subprocess/SubprocessLaunch.h"
 #include "RADurerirEdad/Subprocess/SubprocessRunner.h"
 
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +51,7 @@ void ConcurrentToolRuns(benchmark::State& state)
         }
     });
     for (auto _ : state)
-        simtest::runTask(runMany(int(state.range(0))));
+        testsupport::runTask(runMany(int(state.range(0))));
     sampling = false;
     sampler.join();
     // The exit waits and readers end with their processes.
@@ -75,7 +75,7 @@ void ProcessByName(benchmark::State& state)
     for (const RunningSubprocess& running : sleepers)
         running.sendSignal(SIGKILL);
     for (const RunningSubprocess& running : sleepers)
-        simtest::runTask(running.terminationStatus(duzudevi::CancellationToken()));
+        testsupport::runTask(running.terminationStatus(duzudevi::CancellationToken()));
 }
 BENCHMARK(ProcessByName)->Arg(2000)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,6 @@
 #include "RADurerirEdad/Async/AsyncChannel.h"
 
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(AsyncChannel, DeliversValuesFromAnotherThreadInOrderThenEnds)
             channel.send(value);
         channel.finish();
     });
-    const std::vector<int> values = simtest::runTask(drain(channel, CancellationToken()));
+    const std::vector<int> values = testsupport::runTask(drain(channel, CancellationToken()));
     producer.join();
     ASSERT_EQ(values.size(), 1000u);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
@@ -50,8 +50,8 @@ TEST(AsyncChannel, AFailureFollowsTheValuesSentBeforeIt)
     AsyncChannel<int> channel;
     channel.send(1);
     channel.fail(std::make_exception_ptr(std::runtime_error("stream broke")));
-    EXPECT_EQ(simtest::runTask(channel.next(CancellationToken())), 1);
-    EXPECT_THROW(simtest::runTask(channel.next(CancellationToken())), std::runtime_error);
+    EXPECT_EQ(testsupport::runTask(channel.next(CancellationToken())), 1);
+    EXPECT_THROW(testsupport::runTask(channel.next(CancellationToken())), std::runtime_error);
 }
 
 TEST(AsyncChannel, ACancelledConsumerEndsItAndTellsTheProducerOnce)
@@ -61,7 +61,7 @@ TEST(AsyncChannel, ACancelledConsumerEndsItAndTellsTheProducerOnce)
     channel.onTermination([&terminations] { ++terminations; });
     CancellationToken token;
     QTimer::singleShot(20, [token] { token.cancel(); });
-    EXPECT_THROW(simtest::runTask(channel.next(token)), duzudevi::CancelledError);
+    EXPECT_THROW(testsupport::runTask(channel.next(token)), duzudevi::CancelledError);
     EXPECT_FALSE(channel.send(5));
     channel.finish();
     EXPECT_EQ(terminations, 1);

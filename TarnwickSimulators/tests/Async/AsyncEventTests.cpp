@@ -1,6 +1,6 @@
 #include "RADurerirEdad/Async/AsyncEvent.h"
 
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(AsyncEvent, FirstCompletionWinsAndLaterWaitersGetIt)
     CancellationToken cancelled;
     cancelled.cancel();
     // An event that happened gives its value even to a cancelled waiter.
-    EXPECT_EQ(simtest::runTask(event.wait(cancelled)), 1);
+    EXPECT_EQ(testsupport::runTask(event.wait(cancelled)), 1);
 }
 
 TEST(AsyncEvent, AllWaitersGetOneOutcomeAndACancelledOneLeavesTheOthers)
@@ -63,11 +63,11 @@ TEST(AsyncEvent, AllWaitersGetOneOutcomeAndACancelledOneLeavesTheOthers)
         waitInto(event, token, ends.back());
     }
     tokens[1].cancel();
-    ASSERT_TRUE(simtest::spinUntil([&] { return ends[1]->resumptions == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ends[1]->resumptions == 1; }));
     EXPECT_TRUE(ends[1]->cancelled);
     EXPECT_EQ(ends[0]->resumptions, 0);
     event.fail(std::make_exception_ptr(std::runtime_error("broken")));
-    ASSERT_TRUE(simtest::spinUntil([&] { return ends[0]->resumptions == 1 && ends[2]->resumptions == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ends[0]->resumptions == 1 && ends[2]->resumptions == 1; }));
     EXPECT_TRUE(ends[0]->failed);
     EXPECT_TRUE(ends[2]->failed);
 }
@@ -77,7 +77,7 @@ TEST(AsyncEvent, AnAlreadyCancelledWaiterOnAPendingEventEndsAtOnce)
     AsyncEvent<int> event;
     CancellationToken cancelled;
     cancelled.cancel();
-    EXPECT_THROW(simtest::runTask(event.wait(cancelled)), CancelledError);
+    EXPECT_THROW(testsupport::runTask(event.wait(cancelled)), CancelledError);
     EXPECT_FALSE(event.hasHappened());
 }
 
@@ -85,20 +85,20 @@ TEST(AsyncEvent, IgnoringCancellationWaitsForTheEvent)
 {
     AsyncEvent<int> event;
     QTimer::singleShot(20, [event] { event.happen(7); });
-    EXPECT_EQ(simtest::runTask(event.waitIgnoringCancellation()), 7);
+    EXPECT_EQ(testsupport::runTask(event.waitIgnoringCancellation()), 7);
 }
 
 TEST(AsyncEvent, BoundedWaitTimesOutWithTheTextAndLeavesTheEvent)
 {
     AsyncEvent<int> event;
     try {
-        simtest::runTask(event.wait(0.05, "the reply", CancellationToken()));
+        testsupport::runTask(event.wait(0.05, "the reply", CancellationToken()));
         FAIL() << "no time-out";
     } catch (const PollTimeoutError& error) {
         EXPECT_EQ(error.message(), "Timed out after 0.05 seconds waiting for the reply");
     }
     QTimer::singleShot(10, [event] { event.happen(3); });
-    EXPECT_EQ(simtest::runTask(event.wait(30.0, "the reply", CancellationToken())), 3);
+    EXPECT_EQ(testsupport::runTask(event.wait(30.0, "the reply", CancellationToken())), 3);
 }
 
 // Completion, cancellation and registration race from two threads; every
@@ -136,7 +136,7 @@ TEST(AsyncEvent, EveryWaiterResumesOnceUnderRandomInterleavings)
         };
         QElapsedTimer guard;
         guard.start();
-        while (!allResumed() && guard.elapsed() < simtest::hangLimit.count())
+        while (!allResumed() && guard.elapsed() < testsupport::hangLimit.count())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         ASSERT_TRUE(allResumed()) << "round " << round;
         QCoreApplication::processEvents();

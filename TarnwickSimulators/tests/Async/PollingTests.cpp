@@ -1,7 +1,7 @@
 #include "RADurerirEdad/Async/PollUntilTrue.h"
 #include "RADurerirEdad/Async/WithTimeout.h"
 
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include "Foundation/CancellableSleep.h"
 
@@ -23,7 +23,7 @@ TEST(PollUntilTrue, EvaluatesOnTheQueueUntilTrue)
         onQueue = onQueue && queue.isCurrentThread();
         return ++evaluations == 3;
     };
-    simtest::runTask(pollUntilTrue(&queue, 0.001, std::nullopt, condition, CancellationToken()));
+    testsupport::runTask(pollUntilTrue(&queue, 0.001, std::nullopt, condition, CancellationToken()));
     EXPECT_EQ(evaluations, 3);
     EXPECT_TRUE(onQueue);
 }
@@ -34,7 +34,7 @@ TEST(PollUntilTrue, ExpiredDeadlineEvaluatesOnceThenTimesOut)
     int evaluations = 0;
     std::function<bool()> never = [&] { return ++evaluations < 0; };
     try {
-        simtest::runTask(pollUntilTrue(&queue, 1.0, PollDeadline{0, "the device"}, never, CancellationToken()));
+        testsupport::runTask(pollUntilTrue(&queue, 1.0, PollDeadline{0, "the device"}, never, CancellationToken()));
         FAIL();
     } catch (const PollTimeoutError& error) {
         EXPECT_EQ(error.message(), "Timed out after 0.0 seconds waiting for the device");
@@ -46,12 +46,12 @@ TEST(PollUntilTrue, AConditionsErrorAndACancelledSleepEndThePoll)
 {
     duzudevi::SerialQueue queue("radureriredad.tests.poll");
     std::function<bool()> throwing = []() -> bool { throw std::runtime_error("broken"); };
-    EXPECT_THROW(simtest::runTask(pollUntilTrue(&queue, 0, std::nullopt, throwing, CancellationToken())),
+    EXPECT_THROW(testsupport::runTask(pollUntilTrue(&queue, 0, std::nullopt, throwing, CancellationToken())),
                  std::runtime_error);
     CancellationToken token;
     QTimer::singleShot(30, [token] { token.cancel(); });
     std::function<bool()> never = [] { return false; };
-    EXPECT_THROW(simtest::runTask(pollUntilTrue(&queue, 60, std::nullopt, never, token)), CancelledError);
+    EXPECT_THROW(testsupport::runTask(pollUntilTrue(&queue, 60, std::nullopt, never, token)), CancelledError);
 }
 
 namespace {
@@ -75,13 +75,13 @@ TEST(WithTimeout, ValueErrorOrTheLimitsError)
     std::function<QCoro::Task<int>(CancellationToken)> quick = [](CancellationToken token) {
         return sleepThenAnswer(std::chrono::milliseconds(1), token, true);
     };
-    EXPECT_EQ(simtest::runTask(withTimeout<int>(30, timeoutError(), quick, CancellationToken())), 5);
+    EXPECT_EQ(testsupport::runTask(withTimeout<int>(30, timeoutError(), quick, CancellationToken())), 5);
 
     std::function<QCoro::Task<int>(CancellationToken)> slow = [](CancellationToken token) {
         return sleepThenAnswer(std::chrono::seconds(60), token, true);
     };
     try {
-        simtest::runTask(withTimeout<int>(0.02, timeoutError(), slow, CancellationToken()));
+        testsupport::runTask(withTimeout<int>(0.02, timeoutError(), slow, CancellationToken()));
         FAIL();
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "limit");
@@ -91,7 +91,7 @@ TEST(WithTimeout, ValueErrorOrTheLimitsError)
         throw std::logic_error("own");
         co_return 0;
     };
-    EXPECT_THROW(simtest::runTask(withTimeout<int>(30, timeoutError(), failing, CancellationToken())), std::logic_error);
+    EXPECT_THROW(testsupport::runTask(withTimeout<int>(30, timeoutError(), failing, CancellationToken())), std::logic_error);
 }
 
 TEST(WithTimeout, ReturnsOnlyAfterAnOperationThatIgnoresCancellationEnds)
@@ -102,6 +102,6 @@ TEST(WithTimeout, ReturnsOnlyAfterAnOperationThatIgnoresCancellationEnds)
         *finished = true;
         co_return value;
     };
-    EXPECT_THROW(simtest::runTask(withTimeout<int>(0.01, timeoutError(), stubborn, CancellationToken())), std::runtime_error);
+    EXPECT_THROW(testsupport::runTask(withTimeout<int>(0.01, timeoutError(), stubborn, CancellationToken())), std::runtime_error);
     EXPECT_TRUE(*finished);
 }

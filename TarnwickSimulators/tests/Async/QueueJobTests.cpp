@@ -1,4 +1,4 @@
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include "Foundation/SerialQueue.h"
 
@@ -11,7 +11,7 @@ TEST(QueueJobs, ValuesAndErrorsReachTheAwaitingCoroutineFromTheQueue)
 {
     duzudevi::SerialQueue queue("radureriredad.tests.jobs");
     std::function<bool()> onQueue = [&queue] { return queue.isCurrentThread(); };
-    EXPECT_TRUE(simtest::runTask(queue.run(onQueue)));
+    EXPECT_TRUE(testsupport::runTask(queue.run(onQueue)));
     std::function<int()> failing = []() -> int { throw std::runtime_error("job failed"); };
-    EXPECT_THROW(simtest::runTask(queue.run(failing)), std::runtime_error);
+    EXPECT_THROW(testsupport::runTask(queue.run(failing)), std::runtime_error);
 }

@@ -8,7 +8,7 @@
 
 #include "Support/FakeHostTools.h"
 #include "Support/MachOBuilder.h"
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +135,7 @@ TEST(BundleDescriptor, RelocationRewritesXcodeRunPathsThenSigns)
     const BundleDescriptor bundle = BundleDescriptor::read(path, false);
     BufferLogger logged;
     const CodesignProvider codesign("Apple Development", logged.logger);
-    simtest::runTask(bundle.updatePathsForRelocation(&codesign, "/Applications/Xcode.app/Contents/Developer", logged.logger,
+    testsupport::runTask(bundle.updatePathsForRelocation(&codesign, "/Applications/Xcode.app/Contents/Developer", logged.logger,
                                                      CancellationToken()));
     EXPECT_EQ(tools.arguments("/usr/bin/install_name_tool"),
               QStringList({"-rpath", "/Applications/Xcode-15.app/Contents/Developer/Toolchains/lib",
@@ -154,27 +154,27 @@ TEST(CodesignProvider, SignsReadsTheHashAndReportsTheTool)
     BufferLogger logged;
     const CodesignProvider codesign("Identity", logged.logger);
     tools.install("/usr/bin/codesign", "echo 'Executable=/x' >&2; echo 'CDHash=abc123' >&2; echo 'CDHash=second' >&2");
-    simtest::runTask(codesign.signBundle(folder.filePath("B.app"), CancellationToken()));
+    testsupport::runTask(codesign.signBundle(folder.filePath("B.app"), CancellationToken()));
     EXPECT_TRUE(QFileInfo(resources).isWritable());
     EXPECT_TRUE(logged.text().contains("Added user writable permission to code sign file"));
-    EXPECT_EQ(simtest::runTask(codesign.cdHash(folder.filePath("B.app"), CancellationToken())), "abc123");
+    EXPECT_EQ(testsupport::runTask(codesign.cdHash(folder.filePath("B.app"), CancellationToken())), "abc123");
 
     tools.install("/usr/bin/codesign", "echo out; echo 'not signed' >&2; exit 1");
-    EXPECT_EQ(messageOf<CodesignError>([&] { simtest::runTask(codesign.cdHash(folder.filePath("B.app"), CancellationToken())); }),
+    EXPECT_EQ(messageOf<CodesignError>([&] { testsupport::runTask(codesign.cdHash(folder.filePath("B.app"), CancellationToken())); }),
               "Checking CDHash of codesign execution failed 1, out\nnot signed");
 }
 
 TEST(CodesignProvider, WithoutTheToolTheLaunchFails)
 {
     const CodesignProvider codesign("Identity", nullptr);
-    const QString message = messageOf<SubprocessError>([&] { simtest::runTask(codesign.cdHash("/nowhere.app", CancellationToken())); });
+    const QString message = messageOf<SubprocessError>([&] { testsupport::runTask(codesign.cdHash("/nowhere.app", CancellationToken())); });
     EXPECT_TRUE(message.startsWith("Failed to launch /usr/bin/codesign: ")) << message.toStdString();
 }
 
 TEST(ArchitectureAdapter, ThinsWithLipoAndFindsRunPathsWithOtool)
 {
     EXPECT_EQ(messageOf<ArchitectureAdapterError>([] {
-                  simtest::runTask(thinExecutable("/x", {BinaryArchitecture::x86_64()}, {BinaryArchitecture::arm64()}, "/tmp", CancellationToken()));
+                  testsupport::runTask(thinExecutable("/x", {BinaryArchitecture::x86_64()}, {BinaryArchitecture::arm64()}, "/tmp", CancellationToken()));
               }),
               "Could not select an architecture from [x86_64] compatible with [arm64]");
     simtest::FakeHostTools tools;
@@ -182,7 +182,7 @@ TEST(ArchitectureAdapter, ThinsWithLipoAndFindsRunPathsWithOtool)
     const QString binary = simtest::writeFile(folder.filePath("Tool"), arm64Tool);
     tools.install("/usr/bin/lipo", "exit 0");
     tools.install("/usr/bin/otool", "printf 'Load command 9\\n          cmd LC_RPATH\\n      cmdsize 40\\n         path @executable_path/Frameworks (offset 12)\\n'");
-    const ThinnedExecutable thinned = simtest::runTask(
+    const ThinnedExecutable thinned = testsupport::runTask(
         thinExecutable(binary, {BinaryArchitecture::arm64()}, {BinaryArchitecture::arm64()}, folder.path(), CancellationToken()));
     EXPECT_TRUE(thinned.path.startsWith(folder.filePath("Tool")));
     EXPECT_TRUE(thinned.path.endsWith(".arm64"));
@@ -191,7 +191,7 @@ TEST(ArchitectureAdapter, ThinsWithLipoAndFindsRunPathsWithOtool)
 
     tools.install("/usr/bin/lipo", "exit 1");
     EXPECT_EQ(messageOf<ArchitectureAdapterError>([&] {
-                  simtest::runTask(thinExecutable(binary, {BinaryArchitecture::arm64()}, {BinaryArchitecture::arm64()}, folder.path(), CancellationToken()));
+                  testsupport::runTask(thinExecutable(binary, {BinaryArchitecture::arm64()}, {BinaryArchitecture::arm64()}, folder.path(), CancellationToken()));
               }),
               "Desired architecture arm64 not found in " + binary + " binary");
 }

@@ -7,7 +7,7 @@
 
 #include "Support/FakeHostTools.h"
 #include "Support/MachOBuilder.h"
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ TEST(CrashLogInfo, ValidationAndFileErrors)
     EXPECT_EQ(messageOf(folder.filePath("none.ips")), "File does not exist at given crash path: " + folder.filePath("none.ips"));
     EXPECT_EQ(messageOf(simtest::writeFile(folder.filePath("empty.ips"), "")), "Crash file at " + folder.filePath("empty.ips") + " is empty");
     EXPECT_EQ(messageOf(simtest::writeFile(folder.filePath("bad.ips"), "\xff\xfe")), "Could not extract string from " + folder.filePath("bad.ips"));
-    EXPECT_THROW(simtest::runTask(CrashLogInfo::readCrashLog(folder.filePath("none.ips"))), CrashLogError);
+    EXPECT_THROW(testsupport::runTask(CrashLogInfo::readCrashLog(folder.filePath("none.ips"))), CrashLogError);
     EXPECT_TRUE(CrashLogInfo::isParsableCrashLog(validJson));
     EXPECT_FALSE(CrashLogInfo::isParsableCrashLog("hello"));
 }
@@ -172,11 +172,11 @@ TEST(CrashLogStore, AListenerFiresOnceAndACancelledOneEnds)
     store.ingestCrashLogData(fixture("demo.ips"), "demo.ips");
     store.ingestCrashLogData(fixture("legacy.crash"), "first.crash");
     store.ingestCrashLogData(fixture("legacy.crash"), "second.crash");
-    EXPECT_EQ(simtest::runTask(listener->next(CancellationToken())).name(), "first.crash");
+    EXPECT_EQ(testsupport::runTask(listener->next(CancellationToken())).name(), "first.crash");
 
     CancellationToken token;
     QTimer::singleShot(20, [token] { token.cancel(); });
-    EXPECT_THROW(simtest::runTask(store.nextCrashLog(CrashLogPredicate::all(), token)), duzudevi::CancelledError);
+    EXPECT_THROW(testsupport::runTask(store.nextCrashLog(CrashLogPredicate::all(), token)), duzudevi::CancelledError);
 }
 
 TEST(CrashLogNotifier, SeesANewReportButNotAnOldOne)
@@ -194,14 +194,14 @@ TEST(CrashLogNotifier, SeesANewReportButNotAnOldOne)
     oldFile.close();
     CrashLogNotifier& notifier = CrashLogNotifier::sharedInstance();
     QTimer::singleShot(150, [&] { simtest::writeFile(reports + "/fresh.ips", fixture("demo.ips")); });
-    EXPECT_EQ(simtest::runTask(notifier.nextCrashLog(CrashLogPredicate::processIdentifier(4242), CancellationToken())).name(), "fresh.ips");
+    EXPECT_EQ(testsupport::runTask(notifier.nextCrashLog(CrashLogPredicate::processIdentifier(4242), CancellationToken())).name(), "fresh.ips");
     EXPECT_TRUE(notifier.store().ingestedCrashLog("fresh.ips"));
 
     // A report that changes after a scan read it is read again.
     const QString changing = simtest::writeFile(reports + "/changing.crash", "not yet a report");
-    EXPECT_FALSE(simtest::runTask(notifier.scanOnce(CrashLogPredicate::identifier("com.example.myapp"))));
+    EXPECT_FALSE(testsupport::runTask(notifier.scanOnce(CrashLogPredicate::identifier("com.example.myapp"))));
     simtest::writeFile(changing, fixture("legacy.crash"));
-    const std::optional<CrashLogInfo> changed = simtest::runTask(notifier.scanOnce(CrashLogPredicate::identifier("com.example.myapp")));
+    const std::optional<CrashLogInfo> changed = testsupport::runTask(notifier.scanOnce(CrashLogPredicate::identifier("com.example.myapp")));
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->name(), "changing.crash");
     qputenv("HOME", previousHome);

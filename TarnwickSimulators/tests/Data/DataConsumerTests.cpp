@@ -3,7 +3,7 @@
 #include "RADurerirEdad/Data/ConsumableBuffer.h"
 #include "RADurerirEdad/Data/LineConsumer.h"
 
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ TEST(LineConsumer, DeliversLinesAcrossChunksAndTheLastUnterminatedOne)
     consumer->consumeData("b\n\nc");
     consumer->consumeData("\xff\n");
     consumer->consumeEndOfFile();
-    simtest::runTask(consumer->awaitFinishedConsuming(duzudevi::CancellationToken()));
+    testsupport::runTask(consumer->awaitFinishedConsuming(duzudevi::CancellationToken()));
     std::scoped_lock lock(mutex);
     EXPECT_EQ(lines, QStringList({"ab", "", "non-utf8"}));
 }

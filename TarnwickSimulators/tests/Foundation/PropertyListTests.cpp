@@ -4,7 +4,7 @@
 #include "RADurerirEdad/Subprocess/SubprocessRunner.h"
 
 #include "Support/MachOBuilder.h"
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(PropertyList, ReadsTheXmlAndTheBinaryForm)
     static const radureriredad::HostSubprocessLauncher host;
     const radureriredad::Subprocess convert{"/usr/bin/plistutil", {"-i", source, "-o", folder.filePath("binary.plist"), "-f", "bin"},
                                             radureriredad::SubprocessEnvironment::inherit(), {}};
-    simtest::runTask(radureriredad::runForText(convert, &host, radureriredad::SubprocessInput::closed(),
+    testsupport::runTask(radureriredad::runForText(convert, &host, radureriredad::SubprocessInput::closed(),
                                                radureriredad::ExitPolicy::mustExitZero(), 30.0, nullptr, duzudevi::CancellationToken()));
     QFile binary(folder.filePath("binary.plist"));
     ASSERT_TRUE(binary.open(QIODevice::ReadOnly));

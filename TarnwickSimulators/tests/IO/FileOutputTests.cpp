@@ -3,7 +3,7 @@
 #include "RADurerirEdad/IO/FileWriter.h"
 #include "RADurerirEdad/IO/FileWriterError.h"
 
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(FileBackedOutput, FilesAndTheNullDeviceHaveNothingToFinish)
     const auto second = FileBackedOutput::nullDevice();
     EXPECT_NE(first.get(), second.get());
     EXPECT_EQ(first->path(), "/dev/null");
-    simtest::runTask(first->finish(CancellationToken()));
+    testsupport::runTask(first->finish(CancellationToken()));
     EXPECT_TRUE(QFile::exists("/dev/null"));
 }
 
@@ -52,7 +52,7 @@ TEST(FileBackedOutput, AFifoDrainsAWritersBytesThenEnds)
     const QByteArray bytes(100000, 'q');
     ASSERT_EQ(::write(writer, bytes.constData(), bytes.size()), bytes.size());
     ::close(writer);
-    simtest::runTask(output->finish(CancellationToken()));
+    testsupport::runTask(output->finish(CancellationToken()));
     EXPECT_EQ(consumer->data(), bytes);
     EXPECT_LE(consumer->largest, 65536);
     EXPECT_TRUE(consumer->finishedConsuming().hasHappened());
@@ -63,7 +63,7 @@ TEST(FileBackedOutput, AFifoNobodyOpenedEndsAtOnceAndACancelledFinishReturns)
 {
     const auto consumer = std::make_shared<AccumulatingBuffer>();
     const auto unused = FileBackedOutput::fifo(consumer);
-    simtest::runTask(unused->finish(CancellationToken()), std::chrono::seconds(3));
+    testsupport::runTask(unused->finish(CancellationToken()), std::chrono::seconds(3));
     EXPECT_TRUE(consumer->finishedConsuming().hasHappened());
 
     const auto held = std::make_shared<AccumulatingBuffer>();
@@ -71,8 +71,8 @@ TEST(FileBackedOutput, AFifoNobodyOpenedEndsAtOnceAndACancelledFinishReturns)
     const int writer = ::open(output->path().toLocal8Bit().constData(), O_WRONLY | O_CLOEXEC);
     CancellationToken token;
     QTimer::singleShot(20, [token] { token.cancel(); });
-    simtest::runTask(output->finish(token), std::chrono::seconds(3));
-    ASSERT_TRUE(simtest::spinUntil([&] { return held->finishedConsuming().hasHappened(); }));
+    testsupport::runTask(output->finish(token), std::chrono::seconds(3));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return held->finishedConsuming().hasHappened(); }));
     [[maybe_unused]] const ssize_t written = ::write(writer, "late", 4);
     ::close(writer);
     EXPECT_EQ(held->data(), "");
@@ -96,7 +96,7 @@ TEST(FileWriter, PathWritersTruncateAndReportOpenFailures)
     const auto later = AsynchronousFileWriter::forFilePath(folder.filePath("async"));
     later->consumeData("queued");
     later->consumeEndOfFile();
-    simtest::runTask(later->awaitFinishedConsuming(CancellationToken()));
+    testsupport::runTask(later->awaitFinishedConsuming(CancellationToken()));
     QFile asynchronous(folder.filePath("async"));
     ASSERT_TRUE(asynchronous.open(QIODevice::ReadOnly));
     EXPECT_EQ(asynchronous.readAll(), "queued");
@@ -124,7 +124,7 @@ TEST(FileWriter, TheAsynchronousWriterFinishesAfterEveryEarlierChunk)
     while ((count = ::read(ends[0], buffer, sizeof buffer)) > 0)
         received.append(buffer, count);
     ::close(ends[0]);
-    simtest::runTask(writer.awaitFinishedConsuming(CancellationToken()));
+    testsupport::runTask(writer.awaitFinishedConsuming(CancellationToken()));
     EXPECT_EQ(received.size(), 100000);
     EXPECT_EQ(received.mid(99000, 1), "v");
 }

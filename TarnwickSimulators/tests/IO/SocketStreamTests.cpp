@@ -1,7 +1,7 @@
 #include "RADurerirEdad/IO/PosixError.h"
 #include "RADurerirEdad/IO/SocketStream.h"
 
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -53,25 +53,25 @@ TEST(SocketStream, ReadsAtMostAChunkAndNothingAfterThePeerClosed)
 {
     SocketPair pair;
     SocketStream stream(pair.ours);
-    EXPECT_EQ(errorCodeOf([&] { simtest::runTask(stream.read(0, CancellationToken())); }), EINVAL);
+    EXPECT_EQ(errorCodeOf([&] { testsupport::runTask(stream.read(0, CancellationToken())); }), EINVAL);
     const QByteArray big(100000, 'b');
     std::thread writer([&] { [[maybe_unused]] const ssize_t written = ::write(pair.peer, big.constData(), big.size()); });
-    const std::optional<QByteArray> first = simtest::runTask(stream.read(100000, CancellationToken()));
+    const std::optional<QByteArray> first = testsupport::runTask(stream.read(100000, CancellationToken()));
     ASSERT_TRUE(first);
     EXPECT_LE(first->size(), SocketStream::chunkSize);
     qsizetype total = first->size();
     while (total < big.size())
-        total += simtest::runTask(stream.read(100000, CancellationToken()))->size();
+        total += testsupport::runTask(stream.read(100000, CancellationToken()))->size();
     writer.join();
     pair.closePeer();
-    EXPECT_EQ(simtest::runTask(stream.read(10, CancellationToken())), std::nullopt);
+    EXPECT_EQ(testsupport::runTask(stream.read(10, CancellationToken())), std::nullopt);
 }
 
 TEST(SocketStream, WritesWholeChunksAndAClosedPeerIsAnErrorNotASignal)
 {
     SocketPair pair;
     SocketStream stream(pair.ours);
-    EXPECT_EQ(errorCodeOf([&] { simtest::runTask(stream.write(QByteArray(65537, 'x'), CancellationToken())); }), EMSGSIZE);
+    EXPECT_EQ(errorCodeOf([&] { testsupport::runTask(stream.write(QByteArray(65537, 'x'), CancellationToken())); }), EMSGSIZE);
     QByteArray received;
     const QByteArray exact(65536, 'y');
     QTimer drainer;
@@ -82,11 +82,11 @@ TEST(SocketStream, WritesWholeChunksAndAClosedPeerIsAnErrorNotASignal)
             received.append(buffer, count);
     });
     drainer.start(1);
-    simtest::runTask(stream.write(exact, CancellationToken()));
-    ASSERT_TRUE(simtest::spinUntil([&] { return received.size() == exact.size(); }));
+    testsupport::runTask(stream.write(exact, CancellationToken()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == exact.size(); }));
     drainer.stop();
     pair.closePeer();
-    EXPECT_EQ(errorCodeOf([&] { simtest::runTask(stream.write("after", CancellationToken())); }), EPIPE);
+    EXPECT_EQ(errorCodeOf([&] { testsupport::runTask(stream.write("after", CancellationToken())); }), EPIPE);
 }
 
 TEST(SocketStream, OverlappingReadsAndACancelledReadClosesTheStream)
@@ -103,12 +103,12 @@ TEST(SocketStream, OverlappingReadsAndACancelledReadClosesTheStream)
         }
     };
     firstRead(&stream, token, pending);
-    EXPECT_EQ(errorCodeOf([&] { simtest::runTask(stream.read(10, CancellationToken())); }), EBUSY);
+    EXPECT_EQ(errorCodeOf([&] { testsupport::runTask(stream.read(10, CancellationToken())); }), EBUSY);
     ASSERT_EQ(::write(pair.peer, "w", 1), 1);
-    simtest::runTask(stream.write("beside", CancellationToken()));
+    testsupport::runTask(stream.write("beside", CancellationToken()));
     token.cancel();
-    ASSERT_TRUE(simtest::spinUntil([&] { return *pending == -1; }));
-    EXPECT_EQ(errorCodeOf([&] { simtest::runTask(stream.read(10, CancellationToken())); }), EBADF);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return *pending == -1; }));
+    EXPECT_EQ(errorCodeOf([&] { testsupport::runTask(stream.read(10, CancellationToken())); }), EBADF);
     stream.close();
     stream.close();
 }

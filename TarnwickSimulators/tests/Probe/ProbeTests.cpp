@@ -2,7 +2,7 @@
 #include "RADurerirEdad/Subprocess/SubprocessRunner.h"
 
 #include "Support/MachOBuilder.h"
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ CompletedSubprocess probe(const QStringList& arguments)
 {
     static const HostSubprocessLauncher host;
     const Subprocess process{QStringLiteral(TARNWICK_SIMULATOR_PROBE), arguments, SubprocessEnvironment::inherit(), {}};
-    return simtest::runTask(runForText(process, &host, SubprocessInput::closed(), ExitPolicy::any(), 60.0, nullptr,
+    return testsupport::runTask(runForText(process, &host, SubprocessInput::closed(), ExitPolicy::any(), 60.0, nullptr,
                                        duzudevi::CancellationToken()));
 }
 

@@ -5,7 +5,7 @@
 #include "RADurerirEdad/Subprocess/HostSubprocessLauncher.h"
 #include "RADurerirEdad/Subprocess/SubprocessLaunch.h"
 
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ struct NamedSleeper {
     ~NamedSleeper()
     {
         if (running && !running->observedTerminationStatus())
-            simtest::runTask(running->terminate(SIGKILL, 1));
+            testsupport::runTask(running->terminate(SIGKILL, 1));
     }
     qint32 pid() const { return running->processIdentifier(); }
 };
@@ -104,16 +104,16 @@ TEST(ProcessFetcher, StatesOfAStoppedATracedAndAGoneChild)
     EXPECT_FALSE(fetcher.isDebuggerAttached(sleeper.pid()));
 
     ::kill(sleeper.pid(), SIGSTOP);
-    simtest::runTask(ProcessFetcher::waitForStopSignal(sleeper.pid(), CancellationToken()));
+    testsupport::runTask(ProcessFetcher::waitForStopSignal(sleeper.pid(), CancellationToken()));
     EXPECT_FALSE(fetcher.isProcessRunning(sleeper.pid()));
     ::kill(sleeper.pid(), SIGCONT);
 
     ASSERT_EQ(::ptrace(PTRACE_SEIZE, sleeper.pid(), nullptr, nullptr), 0) << std::strerror(errno);
-    simtest::runTask(ProcessFetcher::waitForDebuggerToAttachAndContinue(sleeper.pid(), CancellationToken()));
+    testsupport::runTask(ProcessFetcher::waitForDebuggerToAttachAndContinue(sleeper.pid(), CancellationToken()));
     EXPECT_TRUE(fetcher.isDebuggerAttached(sleeper.pid()));
     ::ptrace(PTRACE_DETACH, sleeper.pid(), nullptr, nullptr);
 
-    simtest::runTask(sleeper.running->terminate(SIGKILL, 1));
+    testsupport::runTask(sleeper.running->terminate(SIGKILL, 1));
     try {
         fetcher.isProcessRunning(sleeper.pid());
         FAIL();
@@ -125,7 +125,7 @@ TEST(ProcessFetcher, StatesOfAStoppedATracedAndAGoneChild)
 TEST(ProcessFetcher, NoSamplerOnThisComputerIsAStackshotFailure)
 {
     try {
-        simtest::runTask(ProcessFetcher::sampleStackshot(1, CancellationToken()));
+        testsupport::runTask(ProcessFetcher::sampleStackshot(1, CancellationToken()));
         FAIL();
     } catch (const ProcessFetcherError& error) {
         EXPECT_EQ(error.message(), "Failed to obtain a stack sample of process 1: Failed to launch /usr/bin/sample: "
@@ -140,20 +140,20 @@ TEST(ProcessTerminator, SignalsWaitsAndEscalates)
     BufferLogger logged;
     NamedSleeper sleeper;
     const ProcessTerminator terminator({}, fetcher, queue, logged.logger);
-    simtest::runTask(terminator.terminate(sleeper.pid(), CancellationToken()));
+    testsupport::runTask(terminator.terminate(sleeper.pid(), CancellationToken()));
     const QString pid = QString::number(sleeper.pid());
     EXPECT_EQ(logged.text(), "Killing " + pid + "\nWaiting on " + pid + " to disappear from the process table\nProcess "
                                  + pid + " terminated\n");
 
     try {
-        simtest::runTask(terminator.terminate(sleeper.pid(), CancellationToken()));
+        testsupport::runTask(terminator.terminate(sleeper.pid(), CancellationToken()));
         FAIL();
     } catch (const ProcessTerminatorError& error) {
         EXPECT_EQ(error.message(), "Could not find that process " + pid + " exists");
     }
     const ProcessTerminator unchecked({SIGTERM, 0}, fetcher, queue, logged.logger);
     try {
-        simtest::runTask(unchecked.terminate(sleeper.pid(), CancellationToken()));
+        testsupport::runTask(unchecked.terminate(sleeper.pid(), CancellationToken()));
         FAIL();
     } catch (const ProcessTerminatorError& error) {
         EXPECT_EQ(error.kind(), ProcessTerminatorError::Kind::killFailed);
@@ -166,10 +166,10 @@ TEST(ProcessTerminator, SignalsWaitsAndEscalates)
                           SubprocessEnvironment::inherit(), {}},
                host, SubprocessOutput::toLines([ready](const QString&) { ready->happen(); }),
                SubprocessOutput::nullDevice(), SubprocessInput::closed(), nullptr);
-    simtest::runTask(ready->waitIgnoringCancellation());
+    testsupport::runTask(ready->waitIgnoringCancellation());
     ProcessTerminator gentle({SIGTERM, ProcessTerminator::checkDeathAfterSignal | ProcessTerminator::backoffToSIGKILL},
                              fetcher, queue, logged.logger);
     gentle.disappearanceTimeout = 0.3;
-    simtest::runTask(gentle.terminate(stubborn.processIdentifier(), CancellationToken()));
-    EXPECT_EQ(simtest::runTask(stubborn.terminationStatus(CancellationToken())), TerminationStatus::signalled(SIGKILL));
+    testsupport::runTask(gentle.terminate(stubborn.processIdentifier(), CancellationToken()));
+    EXPECT_EQ(testsupport::runTask(stubborn.terminationStatus(CancellationToken())), TerminationStatus::signalled(SIGKILL));
 }

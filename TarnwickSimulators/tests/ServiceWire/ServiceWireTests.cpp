@@ -1,7 +1,7 @@
 #include "ServiceWire/WireChannel.h"
 #include "ServiceWire/WireMessage.h"
 
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include "Foundation/UserFacingError.h"
 
@@ -89,7 +89,7 @@ TEST(WireChannel, CarriesDatagramsWithASurfaceAndEndsWithThePeer)
     // One datagram past 64 KiB never reaches the receiver as a message.
     ::send(pair.app, std::string(70000, 'x').data(), 70000, MSG_NOSIGNAL);
     ASSERT_TRUE(app.send(call("shakeWithDevice:", Json{"U"})));
-    ASSERT_TRUE(simtest::spinUntil([&] { return received.size() == 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == 2; }));
     EXPECT_TRUE(std::holds_alternative<WireMessage>(decodeCall(received[0], 1)));
     EXPECT_TRUE(received[1].contains("shakeWithDevice:"));
     ASSERT_EQ(descriptors.size(), 1);
@@ -100,6 +100,6 @@ TEST(WireChannel, CarriesDatagramsWithASurfaceAndEndsWithThePeer)
 
     // The app's end closing is the invalidation.
     ::shutdown(pair.app, SHUT_RDWR);
-    ASSERT_TRUE(simtest::spinUntil([&] { return ended; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ended; }));
     EXPECT_FALSE(service.send(QByteArray(maximumDatagramBytes + 1, 'x')));
 }

@@ -2,7 +2,7 @@
 #include "RADurerirEdad/Logging/ConsumerLogger.h"
 #include "RADurerirEdad/Storage/TemporaryDirectory.h"
 
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST(TemporaryDirectory, PrivateRootsUnderOneFolderAndFreshChildren)
         throw std::runtime_error("work failed");
         co_return;
     };
-    EXPECT_THROW(simtest::runTask(first.withTemporaryDirectory(failing)), std::runtime_error);
+    EXPECT_THROW(testsupport::runTask(first.withTemporaryDirectory(failing)), std::runtime_error);
     EXPECT_FALSE(used.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(used));
     first.cleanOnExit();

@@ -4,7 +4,7 @@
 #include "RADurerirEdad/Subprocess/SubprocessError.h"
 #include "RADurerirEdad/Subprocess/SubprocessRunner.h"
 
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ Subprocess shell(const QString& script, SubprocessEnvironment environment = Subp
 CompletedSubprocess runText(const Subprocess& subprocess, ExitPolicy policy = ExitPolicy::any(),
                             SubprocessInput input = SubprocessInput::closed(), std::optional<double> timeout = std::nullopt)
 {
-    return simtest::runTask(runForText(subprocess, &host, std::move(input), policy, timeout, nullptr, CancellationToken()));
+    return testsupport::runTask(runForText(subprocess, &host, std::move(input), policy, timeout, nullptr, CancellationToken()));
 }
 
 struct BufferLogger {
@@ -91,12 +91,12 @@ TEST(HostSubprocessLauncher, TheChildSeesOnlyItsStandardDescriptorsAndDefaultSig
     EXPECT_EQ(listed.outputText(), "0\n1\n2\nSigBlk:\t0000000000000000");
 
     const CompletedSubprocess closedOutput =
-        simtest::runTask(run(shell("echo x >&1 || echo closed >&2"), &host, SubprocessOutput::closed(),
+        testsupport::runTask(run(shell("echo x >&1 || echo closed >&2"), &host, SubprocessOutput::closed(),
                              SubprocessOutput::string(), SubprocessInput::closed(), ExitPolicy::any(), std::nullopt,
                              nullptr, CancellationToken()));
     EXPECT_TRUE(closedOutput.errorText().endsWith("closed"));
     const CompletedSubprocess nullOutput =
-        simtest::runTask(run(shell("echo gone"), &host, SubprocessOutput::nullDevice(), SubprocessOutput::string(),
+        testsupport::runTask(run(shell("echo gone"), &host, SubprocessOutput::nullDevice(), SubprocessOutput::string(),
                              SubprocessInput::closed(), ExitPolicy::mustExitZero(), std::nullopt, nullptr, CancellationToken()));
     EXPECT_EQ(nullOutput.errorText(), "");
 }
@@ -115,7 +115,7 @@ TEST(SubprocessOutput, StringDataFileAndCapturedErrorForms)
     existing.write("0123456789");
     existing.close();
     const CompletedSubprocess written =
-        simtest::runTask(run(shell("printf new"), &host, SubprocessOutput::toFile(path), SubprocessOutput::nullDevice(),
+        testsupport::runTask(run(shell("printf new"), &host, SubprocessOutput::toFile(path), SubprocessOutput::nullDevice(),
                              SubprocessInput::closed(), ExitPolicy::mustExitZero(), std::nullopt, nullptr, CancellationToken()));
     EXPECT_EQ(std::get<QString>(written.standardOutput), path);
     QFile result(path);
@@ -127,7 +127,7 @@ TEST(SubprocessOutput, StringDataFileAndCapturedErrorForms)
     const QString link = folder.filePath("link");
     ASSERT_TRUE(QFile::link(folder.filePath("elsewhere"), link));
     try {
-        simtest::runTask(run(shell("true"), &host, SubprocessOutput::toFile(link), SubprocessOutput::nullDevice(),
+        testsupport::runTask(run(shell("true"), &host, SubprocessOutput::toFile(link), SubprocessOutput::nullDevice(),
                              SubprocessInput::closed(), ExitPolicy::any(), std::nullopt, nullptr, CancellationToken()));
         FAIL();
     } catch (const SubprocessError& error) {
@@ -137,7 +137,7 @@ TEST(SubprocessOutput, StringDataFileAndCapturedErrorForms)
 
     BufferLogger logged;
     const CompletedSubprocess captured =
-        simtest::runTask(run(shell("head -c 1000 /dev/zero | tr '\\0' x >&2"), &host, SubprocessOutput::nullDevice(),
+        testsupport::runTask(run(shell("head -c 1000 /dev/zero | tr '\\0' x >&2"), &host, SubprocessOutput::nullDevice(),
                              SubprocessOutput::toLoggerCapturingErrorMessage(logged.logger), SubprocessInput::closed(),
                              ExitPolicy::any(), std::nullopt, nullptr, CancellationToken()));
     EXPECT_EQ(captured.errorText(), QString(200, u'x'));
@@ -169,13 +169,13 @@ TEST(SubprocessInput, WriteAndWaitReturnsOnceTheChunkIsInThePipe)
 {
     auto source = std::make_shared<InputSource>();
     // Not connected yet: buffered at once.
-    simtest::runTask(source->writeAndWait("first "));
+    testsupport::runTask(source->writeAndWait("first "));
     const auto output = std::make_shared<AccumulatingBuffer>();
     const RunningSubprocess running = launch(shell("cat"), host, SubprocessOutput::toConsumer(output),
                                              SubprocessOutput::nullDevice(), SubprocessInput::fromSource(source), nullptr);
-    simtest::runTask(source->writeAndWait("second\n"));
+    testsupport::runTask(source->writeAndWait("second\n"));
     source->finish();
-    EXPECT_EQ(simtest::runTask(running.terminationStatus(CancellationToken())), TerminationStatus::exited(0));
+    EXPECT_EQ(testsupport::runTask(running.terminationStatus(CancellationToken())), TerminationStatus::exited(0));
     EXPECT_EQ(output->data(), "first second\n");
 }
 
@@ -188,22 +188,22 @@ TEST(RunningSubprocess, ASigtermIgnoringChildIsKilledAfterTheGrace)
         launch(shell("trap '' TERM; echo ready; while :; do sleep 0.05; done"), host,
                SubprocessOutput::toLines([ready](const QString&) { ready->happen(); }), SubprocessOutput::nullDevice(),
                SubprocessInput::closed(), logged.logger);
-    simtest::runTask(ready->waitIgnoringCancellation());
+    testsupport::runTask(ready->waitIgnoringCancellation());
     EXPECT_FALSE(running.observedTerminationStatus());
-    const TerminationStatus status = simtest::runTask(running.terminate(SIGTERM, 0.1));
+    const TerminationStatus status = testsupport::runTask(running.terminate(SIGTERM, 0.1));
     EXPECT_EQ(status, TerminationStatus::signalled(SIGKILL));
     EXPECT_EQ(logged.text().count(QStringLiteral("didn't exit after wait for 0.1 seconds for sending signal 15, sending SIGKILL now.")), 1);
     // Already ended: the status at once, no signal.
-    EXPECT_EQ(simtest::runTask(running.terminate(SIGTERM, 5)), TerminationStatus::signalled(SIGKILL));
+    EXPECT_EQ(testsupport::runTask(running.terminate(SIGTERM, 5)), TerminationStatus::signalled(SIGKILL));
 }
 
 TEST(RunningSubprocess, TimedWaitsAndAGrandchildHoldingThePipe)
 {
     const RunningSubprocess sleeping = launch(shell("sleep 30"), host, SubprocessOutput::nullDevice(),
                                               SubprocessOutput::nullDevice(), SubprocessInput::closed(), nullptr);
-    EXPECT_EQ(simtest::runTask(sleeping.terminationStatus(0, CancellationToken())), std::nullopt);
-    simtest::runTask(sleeping.terminate(SIGTERM, 1));
-    EXPECT_EQ(simtest::runTask(sleeping.terminationStatus(0, CancellationToken())), TerminationStatus::signalled(SIGTERM));
+    EXPECT_EQ(testsupport::runTask(sleeping.terminationStatus(0, CancellationToken())), std::nullopt);
+    testsupport::runTask(sleeping.terminate(SIGTERM, 1));
+    EXPECT_EQ(testsupport::runTask(sleeping.terminationStatus(0, CancellationToken())), TerminationStatus::signalled(SIGTERM));
 
     const auto output = std::make_shared<AccumulatingBuffer>();
     QElapsedTimer clock;
@@ -211,9 +211,9 @@ TEST(RunningSubprocess, TimedWaitsAndAGrandchildHoldingThePipe)
     const RunningSubprocess parent = launch(shell("echo early; (sleep 30; echo late) & exit 0"), host,
                                             SubprocessOutput::toConsumer(output), SubprocessOutput::nullDevice(),
                                             SubprocessInput::closed(), nullptr);
-    simtest::runTask(parent.exit()->reaped.waitIgnoringCancellation());
+    testsupport::runTask(parent.exit()->reaped.waitIgnoringCancellation());
     EXPECT_FALSE(parent.observedTerminationStatus());
-    EXPECT_EQ(simtest::runTask(parent.terminationStatus(CancellationToken())), TerminationStatus::exited(0));
+    EXPECT_EQ(testsupport::runTask(parent.terminationStatus(CancellationToken())), TerminationStatus::exited(0));
     EXPECT_EQ(output->data(), "early\n");
     EXPECT_TRUE(output->finishedConsuming().hasHappened());
 }
@@ -222,7 +222,7 @@ TEST(SubprocessRunner, JudgesEndingsAndLimits)
 {
     BufferLogger logged;
     try {
-        simtest::runTask(run(shell("echo bad input >&2; exit 3"), &host, SubprocessOutput::nullDevice(),
+        testsupport::runTask(run(shell("echo bad input >&2; exit 3"), &host, SubprocessOutput::nullDevice(),
                              SubprocessOutput::toLoggerCapturingErrorMessage(logged.logger), SubprocessInput::closed(),
                              ExitPolicy::mustExitZero(), std::nullopt, nullptr, CancellationToken()));
         FAIL();
@@ -259,7 +259,7 @@ TEST(SubprocessRunner, StreamsChunksAndEndsTheProcessWhenTheConsumerFails)
         co_return;
     };
     const CompletedSubprocess streamed =
-        simtest::runTask(stream(shell("printf 0123456789"), &host, SubprocessOutput::string(), SubprocessInput::closed(),
+        testsupport::runTask(stream(shell("printf 0123456789"), &host, SubprocessOutput::string(), SubprocessInput::closed(),
                                 ExitPolicy::mustExitZero(), 4, 1, nullptr, collect, CancellationToken()));
     EXPECT_EQ(streamed.terminationStatus, TerminationStatus::exited(0));
     QByteArray joined;
@@ -273,7 +273,7 @@ TEST(SubprocessRunner, StreamsChunksAndEndsTheProcessWhenTheConsumerFails)
         throw std::runtime_error("refused");
         co_return;
     };
-    EXPECT_THROW(simtest::runTask(stream(shell("trap '' TERM; echo go; sleep 30"), &host, SubprocessOutput::nullDevice(),
+    EXPECT_THROW(testsupport::runTask(stream(shell("trap '' TERM; echo go; sleep 30"), &host, SubprocessOutput::nullDevice(),
                                          SubprocessInput::closed(), ExitPolicy::any(), 64, 0.1, nullptr, refuse,
                                          CancellationToken())),
                  std::runtime_error);

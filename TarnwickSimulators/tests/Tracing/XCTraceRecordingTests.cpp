@@ -6,7 +6,7 @@
 
 #include "Support/FakeHostTools.h"
 #include "Support/MachOBuilder.h"
-#include "Support/RunTask.h"
+#include "RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -64,30 +64,30 @@ TEST(XCTestShimConfiguration, ChecksTheFolderAndBothShims)
 {
     QTemporaryDir base;
     const QString complete = shimFolder(base, true);
-    const XCTestShimConfiguration configuration = simtest::runTask(XCTestShimConfiguration::fromDirectory(complete));
+    const XCTestShimConfiguration configuration = testsupport::runTask(XCTestShimConfiguration::fromDirectory(complete));
     EXPECT_EQ(configuration.macOSTestShimPath, complete + "/libShimulator-macOS.dylib");
-    EXPECT_EQ(messageOf<XCTestShimError>([&] { simtest::runTask(XCTestShimConfiguration::fromDirectory(base.filePath("none"))); }),
+    EXPECT_EQ(messageOf<XCTestShimError>([&] { testsupport::runTask(XCTestShimConfiguration::fromDirectory(base.filePath("none"))); }),
               "A shim directory was searched for at '" + base.filePath("none") + "', but it was not there");
 
     QTemporaryDir partial;
     const QString folder = shimFolder(partial, false);
-    EXPECT_EQ(messageOf<XCTestShimError>([&] { simtest::runTask(XCTestShimConfiguration::fromDirectory(folder)); }),
+    EXPECT_EQ(messageOf<XCTestShimError>([&] { testsupport::runTask(XCTestShimConfiguration::fromDirectory(folder)); }),
               "No shim located at expected location of " + folder + "/libShimulator-macOS.dylib");
     BundledResources::setHostDirectoryPath(folder);
-    EXPECT_EQ(messageOf<XCTestShimError>([] { simtest::runTask(XCTestShimConfiguration::defaultShimConfiguration()); }),
+    EXPECT_EQ(messageOf<XCTestShimError>([] { testsupport::runTask(XCTestShimConfiguration::defaultShimConfiguration()); }),
               "Could not find all shims [libShimulator-iOS.dylib, libShimulator-macOS.dylib] in the expected directory " + folder
                   + ": No shim located at expected location of " + folder + "/libShimulator-macOS.dylib");
     BundledResources::setHostDirectoryPath(std::nullopt);
 
     // Others may not write where the shims come from.
     QFile::setPermissions(complete, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::WriteOther);
-    EXPECT_EQ(messageOf<XCTestShimError>([&] { simtest::runTask(XCTestShimConfiguration::fromDirectory(complete)); }),
+    EXPECT_EQ(messageOf<XCTestShimError>([&] { testsupport::runTask(XCTestShimConfiguration::fromDirectory(complete)); }),
               "The shim directory " + complete + " can be written by other users, so its shims are not used");
 
     // With signatures asked for, and no signing tool here, a shim is unsigned.
     QFile::setPermissions(complete, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("RADURERIREDAD_CONFIRM_SIGNED_SHIMS", "YES");
-    EXPECT_EQ(messageOf<XCTestShimError>([&] { simtest::runTask(XCTestShimConfiguration::fromDirectory(complete)); }),
+    EXPECT_EQ(messageOf<XCTestShimError>([&] { testsupport::runTask(XCTestShimConfiguration::fromDirectory(complete)); }),
               "Shim at path " + complete + "/libShimulator-iOS.dylib was required to be signed, but it was not");
     qunsetenv("RADURERIREDAD_CONFIRM_SIGNED_SHIMS");
 
@@ -129,9 +129,9 @@ TEST(XCTraceRecordOperation, RecordsWithAFakeToolAndStopsIt)
     configuration.shim = XCTestShimConfiguration{"/r/libShimulator-iOS.dylib", "/r/libShimulator-macOS.dylib"};
     const TraceTarget target{"5E7A1B2C-0000-4000-8000-000000000001", base.filePath("auxiliary"), base.filePath("set")};
     const XCTraceRecordOperation operation =
-        simtest::runTask(XCTraceRecordOperation::start(target, configuration, fakeDeveloperFolder(base, 0), logged.logger));
-    ASSERT_TRUE(simtest::spinUntil([&] { return logged.text().contains("recording"); }));
-    EXPECT_EQ(simtest::runTask(operation.stop(5)), operation.traceFile());
+        testsupport::runTask(XCTraceRecordOperation::start(target, configuration, fakeDeveloperFolder(base, 0), logged.logger));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return logged.text().contains("recording"); }));
+    EXPECT_EQ(testsupport::runTask(operation.stop(5)), operation.traceFile());
     QFile arguments(base.filePath("arguments"));
     ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(arguments.readAll()).startsWith("record\n--template\nTime Profiler\n--device\n5E7A1B2C-0000-4000-8000-000000000001\n"));
@@ -141,13 +141,13 @@ TEST(XCTraceRecordOperation, RecordsWithAFakeToolAndStopsIt)
     EXPECT_TRUE(logged.text().contains("Terminating xctrace record with pid "));
 
     const XCTraceRecordOperation failing =
-        simtest::runTask(XCTraceRecordOperation::start(target, configuration, fakeDeveloperFolder(base, 3), logged.logger));
-    ASSERT_TRUE(simtest::spinUntil([&] { return logged.text().count("recording") == 2; }));
-    EXPECT_EQ(messageOf<XCTraceError>([&] { simtest::runTask(failing.stop(5)); }), "Xctrace record exited with failure - status: 3");
+        testsupport::runTask(XCTraceRecordOperation::start(target, configuration, fakeDeveloperFolder(base, 3), logged.logger));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return logged.text().count("recording") == 2; }));
+    EXPECT_EQ(messageOf<XCTraceError>([&] { testsupport::runTask(failing.stop(5)); }), "Xctrace record exited with failure - status: 3");
 
     configuration.shim.reset();
     EXPECT_EQ(messageOf<XCTraceError>([&] {
-                  simtest::runTask(XCTraceRecordOperation::start(target, configuration, fakeDeveloperFolder(base, 0), logged.logger));
+                  testsupport::runTask(XCTraceRecordOperation::start(target, configuration, fakeDeveloperFolder(base, 0), logged.logger));
               }),
               "Failed to locate the shim file for xctrace method swizzling");
 }
