@@ -81,6 +81,12 @@ std::optional<qint64> wholeNumber(const Json& value)
     return JsonNumber::integer(value);
 }
 
+std::optional<qint64> wholeMember(const Json& object, std::string_view key)
+{
+    const Json* value = member(object, key);
+    return value ? wholeNumber(*value) : std::nullopt;
+}
+
 QString dataSample(const QByteArray& body, qsizetype limit)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -35,6 +35,8 @@ std::optional<qint64> integerValue(const Json& value);
 qint64 countOrZero(const Json* object, std::string_view key);
 // An integer by the JsonNumber rules (3.0 is one, 2.5 is not); never a string.
 std::optional<qint64> wholeNumber(const Json& value);
+// The member's whole number; none when it is missing or no whole number.
+std::optional<qint64> wholeMember(const Json& object, std::string_view key);
 
 // The first bytes of a body as text for a log, or "Unable to decode" when
 // they are not valid UTF-8 (a character cut at the limit counts as invalid).

@@ -23,15 +23,9 @@ constexpr quint32 jsonChunkType = 0x4E4F534A;
 constexpr quint32 binaryChunkType = 0x004E4942;
 constexpr qint64 headerBytes = 20;
 
-std::optional<qint64> whole(const Json& object, std::string_view key)
-{
-    const Json* value = duzudevi::UntypedJson::member(object, key);
-    return value ? duzudevi::UntypedJson::wholeNumber(*value) : std::nullopt;
-}
-
 qint64 wholeOrZero(const Json& object, std::string_view key)
 {
-    return whole(object, key).value_or(0);
+    return duzudevi::UntypedJson::wholeMember(object, key).value_or(0);
 }
 
 bool isArrayOfObjects(const Json& value)
@@ -91,7 +85,7 @@ std::vector<qint64> usedAccessors(const GLBFile& file)
 {
     std::vector<qint64> used;
     const auto use = [&used](const Json& object, std::string_view key) {
-        if (const std::optional<qint64> index = whole(object, key);
+        if (const std::optional<qint64> index = duzudevi::UntypedJson::wholeMember(object, key);
             index && std::find(used.begin(), used.end(), *index) == used.end())
             used.push_back(*index);
     };
@@ -130,7 +124,7 @@ std::vector<qint64> usedAccessors(const GLBFile& file)
 // Sets the key to its new index, or removes it when the old one has none.
 void renumber(Json& object, const std::string& key, const std::map<qint64, qint64>& mapping)
 {
-    const std::optional<qint64> old = whole(object, key);
+    const std::optional<qint64> old = duzudevi::UntypedJson::wholeMember(object, key);
     const auto found = old ? mapping.find(*old) : mapping.end();
     if (found == mapping.end())
         object.erase(key);
@@ -260,10 +254,10 @@ GLBFile::AccessorView GLBFile::accessorView(qint64 index) const
         throw Failure::malformed(name + QStringLiteral(" is sparse"));
 
     const Json& views = list("bufferViews");
-    const std::optional<qint64> viewIndex = whole(accessor, "bufferView");
-    const std::optional<qint64> componentType = whole(accessor, "componentType");
+    const std::optional<qint64> viewIndex = duzudevi::UntypedJson::wholeMember(accessor, "bufferView");
+    const std::optional<qint64> componentType = duzudevi::UntypedJson::wholeMember(accessor, "componentType");
     const std::optional<QString> type = duzudevi::UntypedJson::stringMember(accessor, "type");
-    const std::optional<qint64> count = whole(accessor, "count");
+    const std::optional<qint64> count = duzudevi::UntypedJson::wholeMember(accessor, "count");
     const bool complete = viewIndex && *viewIndex >= 0 && *viewIndex < qint64(views.size()) && componentType
         && componentSize(*componentType) > 0 && type && componentCount(type->toStdString()) > 0 && count;
     if (!complete)
@@ -379,7 +373,7 @@ void GLBFile::compact()
     Json images = list("images");
     const Json& oldViews = list("bufferViews");
     for (std::size_t image = 0; image < images.size(); ++image) {
-        const std::optional<qint64> viewIndex = whole(images[image], "bufferView");
+        const std::optional<qint64> viewIndex = duzudevi::UntypedJson::wholeMember(images[image], "bufferView");
         if (!viewIndex || *viewIndex < 0 || *viewIndex >= qint64(oldViews.size()))
             continue;
         const Json& view = oldViews[std::size_t(*viewIndex)];

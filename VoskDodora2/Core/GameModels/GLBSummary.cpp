@@ -21,12 +21,6 @@ using Vector3 = std::array<double, 3>;
 const QStringList undecodableExtensions{QStringLiteral("KHR_draco_mesh_compression"),
                                         QStringLiteral("EXT_meshopt_compression"), QStringLiteral("KHR_texture_basisu")};
 
-std::optional<qint64> whole(const Json& object, std::string_view key)
-{
-    const Json* value = duzudevi::UntypedJson::member(object, key);
-    return value ? duzudevi::UntypedJson::wholeNumber(*value) : std::nullopt;
-}
-
 const Json& listOfObjects(const Json& object, std::string_view key)
 {
     static const Json empty = Json::array();
@@ -97,12 +91,12 @@ Mat4d nodeMatrix(const Json& node)
 qint64 triangleCount(const Json& primitive, qint64 vertices, const Json& accessors)
 {
     qint64 count = vertices;
-    if (const std::optional<qint64> indices = whole(primitive, "indices");
+    if (const std::optional<qint64> indices = duzudevi::UntypedJson::wholeMember(primitive, "indices");
         indices && *indices >= 0 && *indices < qint64(accessors.size()))
-        count = whole(accessors[std::size_t(*indices)], "count").value_or(0);
+        count = duzudevi::UntypedJson::wholeMember(accessors[std::size_t(*indices)], "count").value_or(0);
     if (!primitive.contains("mode"))
         return count / 3;
-    const qint64 mode = whole(primitive, "mode").value_or(4);
+    const qint64 mode = duzudevi::UntypedJson::wholeMember(primitive, "mode").value_or(4);
     if (mode == 4)
         return count / 3;
     if (mode == 5 || mode == 6)
@@ -149,7 +143,7 @@ public:
 private:
     void measureMesh(const Json& node, const Mat4d& matrix)
     {
-        const std::optional<qint64> mesh = whole(node, "mesh");
+        const std::optional<qint64> mesh = duzudevi::UntypedJson::wholeMember(node, "mesh");
         if (!mesh || *mesh < 0 || *mesh >= qint64(m_meshes.size()))
             return;
         for (const Json& primitive : listOfObjects(m_meshes[std::size_t(*mesh)], "primitives"))
@@ -159,7 +153,7 @@ private:
     void measurePrimitive(const Json& primitive, const Mat4d& matrix)
     {
         const Json* attributes = duzudevi::UntypedJson::objectMember(primitive, "attributes");
-        const std::optional<qint64> position = attributes ? whole(*attributes, "POSITION") : std::nullopt;
+        const std::optional<qint64> position = attributes ? duzudevi::UntypedJson::wholeMember(*attributes, "POSITION") : std::nullopt;
         if (!position || *position < 0 || *position >= qint64(m_accessors.size()))
             return;
         const Json& accessor = m_accessors[std::size_t(*position)];
@@ -178,7 +172,7 @@ private:
                 maximum[axis] = std::max(maximum[axis], moved[axis]);
             }
         }
-        triangles += triangleCount(primitive, whole(accessor, "count").value_or(0), m_accessors);
+        triangles += triangleCount(primitive, duzudevi::UntypedJson::wholeMember(accessor, "count").value_or(0), m_accessors);
     }
 
     const Json& m_accessors;
@@ -202,7 +196,7 @@ std::vector<qint64> rootsOf(const Json& json)
                 roots.push_back(node);
         return roots;
     }
-    const qint64 scene = whole(json, "scene").value_or(0);
+    const qint64 scene = duzudevi::UntypedJson::wholeMember(json, "scene").value_or(0);
     if (scene < 0 || scene >= qint64(scenes.size()))
         throw GLBInspectorError::malformed(QStringLiteral("no scene ") + QString::number(scene));
     return wholeNumbers(scenes[std::size_t(scene)], "nodes");

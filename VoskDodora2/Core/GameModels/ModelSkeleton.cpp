@@ -11,12 +11,6 @@ namespace {
 
 using duzudevi::Json;
 
-std::optional<qint64> whole(const Json& object, std::string_view key)
-{
-    const Json* value = duzudevi::UntypedJson::member(object, key);
-    return value ? duzudevi::UntypedJson::wholeNumber(*value) : std::nullopt;
-}
-
 std::optional<std::vector<qint64>> wholeList(const Json& object, std::string_view key)
 {
     const Json* value = duzudevi::UntypedJson::arrayMember(object, key);
@@ -55,8 +49,8 @@ std::vector<double> widened(const std::vector<float>& values)
 
 std::optional<ModelSkeleton::Track> trackOf(const GLBFile& file, const Json& sampler, const QString& path)
 {
-    const std::optional<qint64> input = whole(sampler, "input");
-    const std::optional<qint64> output = whole(sampler, "output");
+    const std::optional<qint64> input = duzudevi::UntypedJson::wholeMember(sampler, "input");
+    const std::optional<qint64> output = duzudevi::UntypedJson::wholeMember(sampler, "output");
     if (!input || !output)
         return std::nullopt;
     ModelSkeleton::Track track;
@@ -76,9 +70,9 @@ ModelSkeleton::Clip clipOf(const GLBFile& file, const Json& animation, std::size
     const Json* channels = duzudevi::UntypedJson::arrayMember(animation, "channels");
     std::set<double> times;
     for (const Json& channel : channels ? *channels : Json::array()) {
-        const std::optional<qint64> sampler = whole(channel, "sampler");
+        const std::optional<qint64> sampler = duzudevi::UntypedJson::wholeMember(channel, "sampler");
         const Json* target = duzudevi::UntypedJson::objectMember(channel, "target");
-        const std::optional<qint64> node = target ? whole(*target, "node") : std::nullopt;
+        const std::optional<qint64> node = target ? duzudevi::UntypedJson::wholeMember(*target, "node") : std::nullopt;
         const QString path = target ? duzudevi::UntypedJson::stringMemberOrEmpty(*target, "path") : QString();
         const bool usable = sampler && *sampler >= 0 && *sampler < qint64(samplers.size())
             && samplers[std::size_t(*sampler)].is_object() && node && *node >= 0 && *node < qint64(nodeCount)
@@ -174,7 +168,7 @@ ModelSkeleton ModelSkeleton::read(const GLBFile& file)
     std::stable_sort(skeleton.order.begin(), skeleton.order.end(),
                      [&skeleton](qint64 a, qint64 b) { return skeleton.depth(a) < skeleton.depth(b); });
 
-    const std::optional<qint64> inverseBinds = whole(skins[0], "inverseBindMatrices");
+    const std::optional<qint64> inverseBinds = duzudevi::UntypedJson::wholeMember(skins[0], "inverseBindMatrices");
     if (!inverseBinds)
         throw Failure::malformed(QStringLiteral("the skin has no inverse bind matrices"));
     const std::vector<float> values = file.floats(*inverseBinds);

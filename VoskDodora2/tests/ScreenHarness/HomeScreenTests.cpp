@@ -123,7 +123,7 @@ std::vector<QRgb> drinkColumn(const VoskBottleNoltView* bottle)
     return column;
 }
 
-void waitFor(std::chrono::milliseconds span)
+void letTimePass(std::chrono::milliseconds span)
 {
     QElapsedTimer timer;
     timer.start();
@@ -153,7 +153,7 @@ TEST_F(SignedInHomeScreenTest, TheHomeBottlePoursAfterLaunchThenSettlesAndTheFra
     const std::vector<QRgb> settled = drinkColumn(bottle);
     EXPECT_TRUE(waitUntil([&] { return !FrameTicker::shared().isRunning(); })) << "a settled home screen still takes frames";
     const std::int64_t frames = FrameTicker::shared().deliveredFrames();
-    waitFor(std::chrono::milliseconds(400));
+    letTimePass(std::chrono::milliseconds(400));
     EXPECT_EQ(FrameTicker::shared().deliveredFrames(), frames);
     EXPECT_EQ(drinkColumn(bottle), settled) << "the still drink changed";
 }
