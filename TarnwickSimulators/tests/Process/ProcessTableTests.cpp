@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QFile>
 
@@ -36,7 +37,9 @@ const HostSubprocessLauncher host;
 // A child whose name is its own: a copy of sleep under a telling file name.
 struct NamedSleeper {
     QTemporaryDir folder;
-    QString path = folder.filePath("radureriredad-sleeper");
+    // Named for this test process: the suite's other shards run sleepers at the same time.
+    QString name = QStringLiteral("radureriredad-sleeper-%1").arg(QCoreApplication::applicationPid());
+    QString path = folder.filePath(name);
     std::optional<RunningSubprocess> running;
 
     explicit NamedSleeper(QStringList arguments = {"30"}, EnvironmentMap environment = {{"SECRET_TOKEN", "t=1"}})
@@ -88,7 +91,7 @@ TEST(ProcessFetcher, FindsAChildByTheNameOfItsExecutable)
     EXPECT_EQ(info->arguments, QStringList({sleeper.path, "30"}));
     EXPECT_EQ(info->environment, (EnvironmentMap{{"SECRET_TOKEN", "t=1"}}));
     // Longer than the kernel's 15-byte "comm", which would never match.
-    const QList<RunningProcessInfo> named = fetcher.processes("radureriredad-sleeper");
+    const QList<RunningProcessInfo> named = fetcher.processes(sleeper.name);
     ASSERT_EQ(named.size(), 1);
     EXPECT_EQ(named.front().processIdentifier, sleeper.pid());
     EXPECT_TRUE(fetcher.processes("r").isEmpty());

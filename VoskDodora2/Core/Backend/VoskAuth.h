@@ -37,8 +37,8 @@ QCoro::Task<QString> refreshTokens(QString refreshToken, quint64 sessionGenerati
 // Writes a sign-in's answer as the new session (nothing is announced).
 // False when the keychain would not keep a token.
 bool storeSession(const TokenResponse& answer);
-// Removes the session, forgets the AI-training choice and announces the
-// change on the main thread.
+// Removes the session, forgets an AI-training opt-in (an explicit off stays)
+// and announces the change on the main thread.
 void clearSession();
 // What clearSession does once the stored items are gone.
 void announceSessionCleared();

@@ -341,7 +341,8 @@ TEST_F(VoskAuthSessionTests, CredentialsGoOnlyOverHttpsOrToThisMachine)
 TEST_F(VoskAuthSessionTests, ClearingTheSessionRemovesEveryItemAndAnnouncesItOnTheMainThread)
 {
     signIn();
-    defaults->setValue(QStringLiteral("tarnwick.aiTrainingSharing.optedIn"), false);
+    // A stored "on" is forgotten; an explicit "off" is the person's and stays (the sharing's own tests).
+    defaults->setValue(QStringLiteral("tarnwick.aiTrainingSharing.optedIn"), true);
     VoskAuth::clearSession();
     EXPECT_EQ(changes.count(), 0) << "announced later, never at once";
     EXPECT_FALSE(storedAccessToken());
