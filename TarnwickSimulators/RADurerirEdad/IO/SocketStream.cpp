@@ -105,6 +105,18 @@ QCoro::Task<> SocketStream::waitUntilReady(Direction direction, duzudevi::Cancel
     cancellation.throwIfCancelled();
 }
 
+QCoro::Task<> SocketStream::retryAfter(int code, Direction direction, duzudevi::CancellationToken cancellation)
+{
+    if (code == EAGAIN || code == EWOULDBLOCK) {
+        co_await waitUntilReady(direction, cancellation);
+        co_return;
+    }
+    if (code == EINTR)
+        co_return;
+    cancellation.throwIfCancelled();
+    throw PosixError(code);
+}
+
 QCoro::Task<std::optional<QByteArray>> SocketStream::read(qsizetype maxBytes, duzudevi::CancellationToken cancellation)
 {
     if (maxBytes < 1)
@@ -131,15 +143,7 @@ QCoro::Task<std::optional<QByteArray>> SocketStream::read(qsizetype maxBytes, du
             }
             if (count == 0)
                 break;
-            const int code = errno;
-            if (code == EAGAIN || code == EWOULDBLOCK) {
-                co_await waitUntilReady(Direction::reading, cancellation);
-                continue;
-            }
-            if (code == EINTR)
-                continue;
-            cancellation.throwIfCancelled();
-            throw PosixError(code);
+            co_await retryAfter(errno, Direction::reading, cancellation);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -174,15 +178,7 @@ QCoro::Task<> SocketStream::write(QByteArray data, duzudevi::CancellationToken c
             }
             if (count == 0)
                 throw PosixError(EPIPE);
-            const int code = errno;
-            if (code == EAGAIN || code == EWOULDBLOCK) {
-                co_await waitUntilReady(Direction::writing, cancellation);
-                continue;
-            }
-            if (code == EINTR)
-                continue;
-            cancellation.throwIfCancelled();
-            throw PosixError(code);
+            co_await retryAfter(errno, Direction::writing, cancellation);
         }
     } catch (...) {
         failure = std::current_exception();

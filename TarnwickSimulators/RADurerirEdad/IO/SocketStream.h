@@ -37,6 +37,9 @@ private:
     void claim(Direction direction);
     void release(Direction direction);
     QCoro::Task<> waitUntilReady(Direction direction, duzudevi::CancellationToken cancellation);
+    // After a failed call: one that would block waits until the socket is
+    // ready, one a signal broke is simply tried again, any other error throws.
+    QCoro::Task<> retryAfter(int code, Direction direction, duzudevi::CancellationToken cancellation);
     duzudevi::CancellationRegistration closeWhenCancelled(const duzudevi::CancellationToken& cancellation);
 
     std::shared_ptr<std::mutex> m_mutex = std::make_shared<std::mutex>();
