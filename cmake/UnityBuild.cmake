@@ -9,8 +9,8 @@
 #
 # A release is built whole, seldom file by file: there a batch of 32 lets the
 # optimizer work on the inline code the sources share once where batches of 8
-# did it four times, near half the release's compile time. A debug build keeps
-# batches of 8, so an edited source recompiles few others.
+# did it four times: a full folder then compiles in little over half the time.
+# A debug build keeps batches of 8, so an edited source recompiles few others.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   set(default_batch_size 32)
 else()
