@@ -27,6 +27,8 @@ QString swiftIdentifier(const QString& name);
 QString bundleComponent(const QString& name);
 // A value as the project file writes it: bare when safe, else quoted and escaped.
 QString pbxQuoted(const QString& text);
+// Whether the project file writes the value as it is.
+bool isPbxBareValue(QStringView text);
 // Text inside a project-file comment, its "*/" broken up.
 QString commentText(const QString& text);
 

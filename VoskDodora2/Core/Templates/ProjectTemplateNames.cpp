@@ -5,12 +5,13 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 
 namespace vosk::ProjectTemplateFiles {
 
 namespace {
 
-bool isAsciiLetterOrDigit(QChar character)
+constexpr bool isAsciiLetterOrDigit(QChar character)
 {
     const char16_t code = character.unicode();
     return (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z') || (code >= u'0' && code <= u'9');
@@ -40,11 +41,19 @@ bool isBundleCharacter(QChar character)
     return isAsciiLetterOrDigit(character) || character == u'.' || character == u'-';
 }
 
-bool isBareValueCharacter(QChar character)
+constexpr bool isBareValueCharacter(QChar character)
 {
     return isAsciiLetterOrDigit(character) || character == u'_' || character == u'.' || character == u'/'
         || character == u'$';
 }
+
+// A project file's values are mostly bare: a table tells each of its characters in one step.
+constexpr std::array<bool, 128> bareValueCharacters = [] {
+    std::array<bool, 128> table{};
+    for (char16_t code = 0; code < 128; ++code)
+        table[code] = isBareValueCharacter(QChar(code));
+    return table;
+}();
 
 } // namespace
 
@@ -61,9 +70,16 @@ QString bundleComponent(const QString& name)
     return mapCharacters(name, &isBundleCharacter, u'-');
 }
 
+bool isPbxBareValue(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar character) {
+        return character.unicode() < 128 && bareValueCharacters[character.unicode()];
+    });
+}
+
 QString pbxQuoted(const QString& text)
 {
-    if (!text.isEmpty() && std::all_of(text.begin(), text.end(), &isBareValueCharacter))
+    if (isPbxBareValue(text))
         return text;
     QString escaped = text;
     escaped.replace(u'\\', QStringLiteral("\\\\"));

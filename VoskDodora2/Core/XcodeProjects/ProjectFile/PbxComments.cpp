@@ -59,8 +59,10 @@ PbxComments::PbxComments(const PbxProject& project, const QString& projectName)
     : m_project(project)
     , m_projectName(projectName)
 {
+    static const QString noKind;
     for (const auto& [id, object] : project.objects()) {
-        const QString isa = text(object, QStringLiteral("isa")).value_or(QString());
+        const QString* kind = PbxFields::textIn(object, PbxFields::isaKey);
+        const QString& isa = kind ? *kind : noKind;
         if (isa.endsWith(QStringLiteral("BuildPhase"))) {
             for (const QString& file : PbxFields::texts(object, QStringLiteral("files")))
                 m_phaseOfBuildFile.insert(file, id);
@@ -85,7 +87,8 @@ std::optional<QString> PbxComments::unescapedOf(const QString& id) const
     const PbxProject::Object* object = m_project.object(id);
     if (!object)
         return std::nullopt;
-    const QString isa = text(*object, QStringLiteral("isa")).value_or(QString());
+    const QString* kind = PbxFields::textIn(*object, PbxFields::isaKey);
+    const QString isa = kind ? *kind : QString();
     if (sameText(isa, QLatin1String("PBXProject")))
         return QStringLiteral("Project object");
     if (sameText(isa, QLatin1String("PBXBuildFile")))
@@ -130,9 +133,9 @@ std::optional<QString> PbxComments::unescapedOf(const QString& id) const
 
 std::optional<QString> PbxComments::nameOrPath(const PbxProject::Object& object) const
 {
-    if (std::optional<QString> name = text(object, nameKey))
-        return name;
-    return text(object, pathKey);
+    const QString* name = PbxFields::textIn(object, nameKey);
+    const QString* path = name ? name : PbxFields::textIn(object, pathKey);
+    return path ? std::optional(*path) : std::nullopt;
 }
 
 std::optional<QString> PbxComments::buildFileComment(const QString& id, const PbxProject::Object& object) const

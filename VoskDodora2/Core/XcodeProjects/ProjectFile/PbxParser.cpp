@@ -1,20 +1,31 @@
 #include "Core/XcodeProjects/ProjectFile/PbxParser.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
 
 namespace vosk {
 
 namespace {
 
+bool isBlank(char character)
+{
+    return character == ' ' || character == '\t' || character == '\n' || character == '\r' || character == '\f'
+        || character == '\v';
+}
+
+// Every character of a file is asked this: a table answers in one step.
+constexpr std::array<bool, 256> bareCharacters = [] {
+    std::array<bool, 256> table{};
+    table.fill(true);
+    for (const char character : std::string_view(" \t\n\r\f\v{}()=;,\"'<>"))
+        table[uchar(character)] = false;
+    return table;
+}();
+
 bool isBareCharacter(char character)
 {
-    switch (character) {
-    case ' ': case '\t': case '\n': case '\r': case '\f': case '\v':
-    case '{': case '}': case '(': case ')': case '=': case ';': case ',': case '"': case '\'': case '<': case '>':
-        return false;
-    default:
-        return true;
-    }
+    return bareCharacters[uchar(character)];
 }
 
 int hexDigit(char character)
@@ -228,8 +239,8 @@ void PbxParser::noteComment(const QString& text)
         m_position = before;
         return;
     }
-    if (comment->length > 0 && !m_comments.contains(text))
-        m_comments.insert(text, *comment);
+    if (comment->length > 0)
+        m_comments.emplace_back(text, *comment);
 }
 
 std::optional<PbxParser::Span> PbxParser::skipSpace()
@@ -237,11 +248,10 @@ std::optional<PbxParser::Span> PbxParser::skipSpace()
     std::optional<Span> comment;
     while (m_position < m_text.size()) {
         const char character = m_text[m_position];
-        if (character == ' ' || character == '\t' || character == '\n' || character == '\r' || character == '\f'
-            || character == '\v') {
+        if (isBlank(character)) {
             ++m_position;
         } else if (character == '/' && m_position + 1 < m_text.size() && m_text[m_position + 1] == '*') {
-            const qsizetype end = m_text.indexOf("*/", m_position + 2);
+            const qsizetype end = commentEnd(m_position + 2);
             if (end < 0)
                 fail(QStringLiteral("a comment is not closed"));
             qsizetype start = m_position + 2;
@@ -260,6 +270,13 @@ std::optional<PbxParser::Span> PbxParser::skipSpace()
         }
     }
     return comment;
+}
+
+qsizetype PbxParser::commentEnd(qsizetype from) const
+{
+    const std::string_view rest(m_text.constData() + from, size_t(m_text.size() - from));
+    const size_t end = rest.find("*/");
+    return end == std::string_view::npos ? -1 : from + qsizetype(end);
 }
 
 void PbxParser::expect(char character)

@@ -4,10 +4,11 @@
 #include "Foundation/UserFacingError.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vosk {
 
@@ -27,12 +28,14 @@ public:
 
     // The whole file's top-level value; throws PbxSyntaxError.
     PbxValue parse();
-    // Where in the text the first comment after each text lies, by that text.
+    // Where in the text a comment lies.
     struct Span {
         qsizetype start = 0;
         qsizetype length = 0;
     };
-    const QHash<QString, Span>& comments() const { return m_comments; }
+    // Each text followed by a comment, with the comment, in the file's order.
+    using CommentedText = std::pair<QString, Span>;
+    std::vector<CommentedText> takeComments() { return std::move(m_comments); }
 
 private:
     PbxValue value();
@@ -45,12 +48,14 @@ private:
     void noteComment(const QString& text);
     // Skips blanks and comments; where the last block comment's text lies, if any.
     std::optional<Span> skipSpace();
+    // Where the block comment that runs from there closes, or -1.
+    qsizetype commentEnd(qsizetype from) const;
     void expect(char character);
     [[noreturn]] void fail(const QString& what) const;
 
     const QByteArray m_text;
     qsizetype m_position = 0;
-    QHash<QString, Span> m_comments;
+    std::vector<CommentedText> m_comments;
     // Short texts come again and again ("isa", "PBXBuildFile", "<group>"):
     // each is made once and shared.
     std::unordered_map<std::string_view, QString> m_shortTexts;

@@ -7,7 +7,7 @@ namespace vosk {
 namespace {
 
 const QString objectsKey = QStringLiteral("objects");
-const QString isaKey = QStringLiteral("isa");
+using PbxFields::isaKey;
 
 } // namespace
 
@@ -24,9 +24,10 @@ PbxProject PbxProject::parse(const QByteArray& text)
     PbxProject project;
     for (auto& [id, object] : *objects->second.dictionary()) {
         PbxValue::Dictionary* fields = object.dictionary();
-        if (!fields || !PbxFields::text(*fields, isaKey))
+        if (!fields || !PbxFields::textIn(*fields, isaKey))
             throw PbxSyntaxError(QStringLiteral("The project file could not be parsed: object %1 has no kind.").arg(id));
-        project.m_objects.emplace(id, std::move(*fields));
+        // The dictionary is sorted as the objects are: each goes at the end.
+        project.m_objects.emplace_hint(project.m_objects.end(), id, std::move(*fields));
     }
     project.m_index.reserve(project.m_objects.size());
     for (auto& [id, object] : project.m_objects)
@@ -34,7 +35,7 @@ PbxProject PbxProject::parse(const QByteArray& text)
     members->erase(objects);
     project.m_top = std::move(*members);
     project.m_text = text;
-    project.m_comments = parser.comments();
+    project.m_commentsInOrder = parser.takeComments();
     return project;
 }
 
@@ -53,14 +54,15 @@ PbxProject::Object* PbxProject::object(const QString& id)
 QString PbxProject::isa(const QString& id) const
 {
     const Object* found = object(id);
-    return found ? PbxFields::text(*found, isaKey).value_or(QString()) : QString();
+    const QString* kind = found ? PbxFields::textIn(*found, isaKey) : nullptr;
+    return kind ? *kind : QString();
 }
 
 QStringList PbxProject::idsOfKind(const QString& isa) const
 {
     QStringList ids;
     for (const auto& [id, object] : m_objects) {
-        if (PbxFields::text(object, isaKey) == isa)
+        if (const QString* kind = PbxFields::textIn(object, isaKey); kind && *kind == isa)
             ids.append(id);
     }
     return ids;
@@ -101,8 +103,16 @@ void PbxProject::remove(const QString& id)
 
 std::optional<QString> PbxProject::readComment(const QString& id) const
 {
-    const auto found = m_comments.constFind(id);
-    if (found == m_comments.constEnd())
+    if (!m_commentByText) {
+        // The first comment after a text is its own.
+        m_commentByText.emplace();
+        for (const auto& [text, span] : m_commentsInOrder) {
+            if (!m_commentByText->contains(text))
+                m_commentByText->insert(text, span);
+        }
+    }
+    const auto found = m_commentByText->constFind(id);
+    if (found == m_commentByText->constEnd())
         return std::nullopt;
     return QString::fromUtf8(m_text.constData() + found->start, found->length);
 }
@@ -122,10 +132,14 @@ namespace PbxFields {
 
 std::optional<QString> text(const PbxProject::Object& object, const QString& key)
 {
+    const QString* found = textIn(object, key);
+    return found ? std::optional(*found) : std::nullopt;
+}
+
+const QString* textIn(const PbxProject::Object& object, const QString& key)
+{
     const auto found = object.find(key);
-    if (found == object.end() || !found->second.text())
-        return std::nullopt;
-    return *found->second.text();
+    return found == object.end() ? nullptr : found->second.text();
 }
 
 QStringList texts(const PbxProject::Object& object, const QString& key)

@@ -10,6 +10,7 @@
 #include <map>
 #include <unordered_map>
 #include <optional>
+#include <vector>
 
 namespace vosk {
 
@@ -62,9 +63,11 @@ private:
     std::map<QString, Object, PbxTextOrder> m_objects;
     // The same objects by identifier, for lookups that need no order.
     std::unordered_map<QString, Object*, PbxTextHash, PbxTextEqual> m_index;
-    // The file's text and where each identifier's comment lies in it.
+    // The file's text and the comments read after its texts. Few kinds need
+    // them, so they are looked up by text only once one is asked for.
     QByteArray m_text;
-    QHash<QString, PbxParser::Span> m_comments;
+    std::vector<PbxParser::CommentedText> m_commentsInOrder;
+    mutable std::optional<QHash<QString, PbxParser::Span>> m_commentByText;
 };
 
 // Typed reading and writing of one object's fields.
@@ -73,6 +76,8 @@ namespace PbxFields {
 inline const QString isaKey = QStringLiteral("isa");
 
 std::optional<QString> text(const PbxProject::Object& object, const QString& key);
+// The same without a copy: none when missing or not a text; valid while the object is unchanged.
+const QString* textIn(const PbxProject::Object& object, const QString& key);
 // A list of texts (identifiers, names); empty when missing or not a list.
 QStringList texts(const PbxProject::Object& object, const QString& key);
 void setText(PbxProject::Object& object, const QString& key, const QString& value);

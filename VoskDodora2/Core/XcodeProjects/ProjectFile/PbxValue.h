@@ -145,16 +145,31 @@ inline PbxDictionary::PbxDictionary(std::initializer_list<Entry> entries)
 
 inline PbxDictionary PbxDictionary::fromEntries(std::vector<Entry> entries)
 {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& left, const Entry& right) { return PbxTextOrder()(left.first, right.first); });
-    PbxDictionary dictionary;
-    dictionary.m_entries.reserve(entries.size());
-    for (Entry& entry : entries) {
-        if (!dictionary.m_entries.empty() && sameText(dictionary.m_entries.back().first, entry.first))
-            dictionary.m_entries.back().second = std::move(entry.second);
-        else
-            dictionary.m_entries.push_back(std::move(entry));
+    const auto before = [](const Entry& left, const Entry& right) { return PbxTextOrder()(left.first, right.first); };
+    // An object holds a handful of fields: sorting them in place spares the
+    // buffer a merge sort allocates for each of tens of thousands of objects.
+    constexpr size_t fewEntries = 16;
+    if (entries.size() <= fewEntries) {
+        for (auto next = entries.begin(); next != entries.end(); ++next) {
+            for (auto place = next; place != entries.begin() && before(*place, *(place - 1)); --place)
+                std::iter_swap(place, place - 1);
+        }
+    } else {
+        std::stable_sort(entries.begin(), entries.end(), before);
     }
+    auto kept = entries.begin();
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        if (kept != entries.begin() && sameText((kept - 1)->first, entry->first)) {
+            (kept - 1)->second = std::move(entry->second);
+        } else {
+            if (kept != entry)
+                *kept = std::move(*entry);
+            ++kept;
+        }
+    }
+    entries.erase(kept, entries.end());
+    PbxDictionary dictionary;
+    dictionary.m_entries = std::move(entries);
     return dictionary;
 }
 
@@ -166,6 +181,12 @@ inline PbxDictionary::iterator PbxDictionary::lowerBound(const QString& key)
 
 inline PbxDictionary::iterator PbxDictionary::find(const QString& key)
 {
+    // An object's few fields are passed faster than halved: most differ in length.
+    constexpr size_t fewEntries = 8;
+    if (m_entries.size() <= fewEntries) {
+        return std::find_if(m_entries.begin(), m_entries.end(),
+                            [&](const Entry& entry) { return sameText(entry.first, key); });
+    }
     const iterator found = lowerBound(key);
     return found != m_entries.end() && sameText(found->first, key) ? found : m_entries.end();
 }

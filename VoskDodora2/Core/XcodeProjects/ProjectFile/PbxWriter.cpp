@@ -10,6 +10,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,64 +19,125 @@ namespace vosk {
 
 namespace {
 
-using ProjectTemplateFiles::pbxQuoted;
+// The file's bytes as they are written: nearly every piece is ASCII, copied
+// byte by byte; the others are encoded as UTF-8.
+class PbxOutput {
+public:
+    explicit PbxOutput(size_t expectedSize) { m_bytes.reserve(expectedSize); }
+
+    PbxOutput& operator+=(std::string_view ascii)
+    {
+        m_bytes.append(ascii);
+        return *this;
+    }
+
+    PbxOutput& operator+=(char ascii)
+    {
+        m_bytes.push_back(ascii);
+        return *this;
+    }
+
+    PbxOutput& operator+=(QStringView text)
+    {
+        const size_t start = m_bytes.size();
+        m_bytes.resize(start + size_t(text.size()));
+        char* bytes = m_bytes.data() + start;
+        const char16_t* units = text.utf16();
+        // Narrowed without a branch a character, then checked once.
+        char16_t allUnits = 0;
+        for (qsizetype index = 0; index < text.size(); ++index) {
+            bytes[index] = char(units[index]);
+            allUnits |= units[index];
+        }
+        if (allUnits >= 0x80) {
+            m_bytes.resize(start);
+            const QByteArray encoded = text.toUtf8();
+            m_bytes.append(encoded.constData(), size_t(encoded.size()));
+        }
+        return *this;
+    }
+
+    QByteArray bytes() const { return QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
+
+private:
+    std::string m_bytes;
+};
 
 class PbxWriter {
 public:
     PbxWriter(const PbxProject& project, const QString& projectName)
         : m_project(project)
         , m_comments(project, projectName)
+        // About as long as the file it was read from: two hundred bytes an object.
+        , m_out(project.objects().size() * 200 + (1 << 16))
     {
         for (const auto& [id, object] : project.objects())
             m_idLengths.insert(id.size());
         m_commentCache.reserve(project.objects().size());
     }
 
-    QString text()
+    QByteArray text()
     {
-        // About as long as the file it was read from: two hundred characters an object.
-        m_out.reserve(qsizetype(m_project.objects().size()) * 200 + (1 << 16));
-        m_out += QStringLiteral("// !$*UTF8*$!\n{\n");
+        m_out += "// !$*UTF8*$!\n{\n";
         PbxValue::Dictionary top = m_project.topLevel();
         top.emplace(QStringLiteral("objects"), PbxValue());
         for (const auto& [key, value] : top) {
             indent(1);
-            m_out += pbxQuoted(key);
-            m_out += QStringLiteral(" = ");
+            quoted(key);
+            m_out += " = ";
             if (key == QStringLiteral("objects"))
                 objects();
             else
                 multiLine(value, 1, true);
-            m_out += QStringLiteral(";\n");
+            m_out += ";\n";
         }
-        m_out += QStringLiteral("}\n");
-        return m_out;
+        m_out += "}\n";
+        return m_out.bytes();
     }
 
 private:
+    using ProjectObject = std::pair<const QString, PbxProject::Object>;
+    struct KindSection {
+        const QString* isa;
+        std::vector<const ProjectObject*> objects;
+    };
+
     void objects()
     {
-        std::vector<std::pair<QString, QString>> byKind;
-        byKind.reserve(m_project.objects().size());
-        for (const auto& [id, object] : m_project.objects())
-            byKind.emplace_back(PbxFields::text(object, QStringLiteral("isa")).value_or(QString()), id);
-        std::stable_sort(byKind.begin(), byKind.end(),
-                         [](const auto& left, const auto& right) { return PbxTextOrder()(left.first, right.first); });
-        m_out += QStringLiteral("{\n");
-        QString section;
-        for (const auto& [isa, id] : byKind) {
-            if (isa != section) {
-                if (!section.isEmpty())
-                    m_out += QStringLiteral("/* End ") + section + QStringLiteral(" section */\n");
-                m_out += QStringLiteral("\n/* Begin ") + isa + QStringLiteral(" section */\n");
-                section = isa;
-            }
-            object(id, isa, *m_project.object(id));
+        m_out += "{\n";
+        for (const KindSection& section : sections()) {
+            m_out += "\n/* Begin ";
+            m_out += *section.isa;
+            m_out += " section */\n";
+            for (const ProjectObject* entry : section.objects)
+                object(entry->first, *section.isa, entry->second);
+            m_out += "/* End ";
+            m_out += *section.isa;
+            m_out += " section */\n";
         }
-        if (!section.isEmpty())
-            m_out += QStringLiteral("/* End ") + section + QStringLiteral(" section */\n");
         indent(1);
-        m_out += u'}';
+        m_out += '}';
+    }
+
+    // The objects by kind, the kinds in order, each kind's objects in the
+    // identifiers' order. A project has a few dozen kinds at most.
+    std::vector<KindSection> sections() const
+    {
+        static const QString noKind;
+        std::vector<KindSection> sections;
+        for (const ProjectObject& entry : m_project.objects()) {
+            const auto isa = entry.second.find(PbxFields::isaKey);
+            const QString* kind = isa != entry.second.end() && isa->second.text() ? isa->second.text() : &noKind;
+            auto section = std::find_if(sections.begin(), sections.end(),
+                                        [&](const KindSection& known) { return sameText(*known.isa, *kind); });
+            if (section == sections.end())
+                section = sections.insert(sections.end(), KindSection{kind, {}});
+            section->objects.push_back(&entry);
+        }
+        std::sort(sections.begin(), sections.end(), [](const KindSection& left, const KindSection& right) {
+            return PbxTextOrder()(*left.isa, *right.isa);
+        });
+        return sections;
     }
 
     void object(const QString& id, const QString& isa, const PbxProject::Object& fields)
@@ -84,32 +147,30 @@ private:
         const bool oneLine = sameText(isa, buildFileKind) || sameText(isa, fileReferenceKind);
         indent(2);
         reference(id);
-        m_out += QStringLiteral(" = {");
-        m_out += oneLine ? QStringLiteral("isa = ") : QStringLiteral("\n\t\t\tisa = ");
-        m_out += pbxQuoted(isa);
-        m_out += oneLine ? QStringLiteral("; ") : QStringLiteral(";\n");
-        static const QString isaKey = QStringLiteral("isa");
+        m_out += oneLine ? " = {isa = " : " = {\n\t\t\tisa = ";
+        quoted(isa);
+        m_out += oneLine ? "; " : ";\n";
         static const QString remoteKey = QStringLiteral("remoteGlobalIDString");
         static const QString attributesKey = QStringLiteral("attributes");
         for (const auto& [key, value] : fields) {
-            if (sameText(key, isaKey))
+            if (sameText(key, PbxFields::isaKey))
                 continue;
             const bool comments = !sameText(key, remoteKey) && !sameText(key, attributesKey);
             if (!oneLine)
                 indent(3);
-            m_out += pbxQuoted(key);
-            m_out += QStringLiteral(" = ");
+            quoted(key);
+            m_out += " = ";
             if (oneLine) {
                 inlineValue(value, comments);
-                m_out += QStringLiteral("; ");
+                m_out += "; ";
             } else {
                 multiLine(value, 3, comments);
-                m_out += QStringLiteral(";\n");
+                m_out += ";\n";
             }
         }
         if (!oneLine)
             indent(2);
-        m_out += QStringLiteral("};\n");
+        m_out += "};\n";
     }
 
     void multiLine(const PbxValue& value, int depth, bool comments)
@@ -117,25 +178,25 @@ private:
         if (const QString* text = value.text()) {
             scalar(*text, comments);
         } else if (const PbxValue::Array* items = value.array()) {
-            m_out += QStringLiteral("(\n");
+            m_out += "(\n";
             for (const PbxValue& item : *items) {
                 indent(depth + 1);
                 multiLine(item, depth + 1, comments);
-                m_out += QStringLiteral(",\n");
+                m_out += ",\n";
             }
             indent(depth);
-            m_out += u')';
+            m_out += ')';
         } else if (const PbxValue::Dictionary* members = value.dictionary()) {
-            m_out += QStringLiteral("{\n");
+            m_out += "{\n";
             for (const auto& [key, member] : *members) {
                 indent(depth + 1);
-                m_out += pbxQuoted(key);
-                m_out += QStringLiteral(" = ");
+                quoted(key);
+                m_out += " = ";
                 multiLine(member, depth + 1, comments);
-                m_out += QStringLiteral(";\n");
+                m_out += ";\n";
             }
             indent(depth);
-            m_out += u'}';
+            m_out += '}';
         } else {
             data(*value.data());
         }
@@ -146,21 +207,21 @@ private:
         if (const QString* text = value.text()) {
             scalar(*text, comments);
         } else if (const PbxValue::Array* items = value.array()) {
-            m_out += u'(';
+            m_out += '(';
             for (const PbxValue& item : *items) {
                 inlineValue(item, comments);
-                m_out += QStringLiteral(", ");
+                m_out += ", ";
             }
-            m_out += u')';
+            m_out += ')';
         } else if (const PbxValue::Dictionary* members = value.dictionary()) {
-            m_out += u'{';
+            m_out += '{';
             for (const auto& [key, member] : *members) {
-                m_out += pbxQuoted(key);
-                m_out += QStringLiteral(" = ");
+                quoted(key);
+                m_out += " = ";
                 inlineValue(member, comments);
-                m_out += QStringLiteral("; ");
+                m_out += "; ";
             }
-            m_out += u'}';
+            m_out += '}';
         } else {
             data(*value.data());
         }
@@ -175,7 +236,15 @@ private:
                 return;
             }
         }
-        m_out += pbxQuoted(text);
+        quoted(text);
+    }
+
+    void quoted(const QString& text)
+    {
+        if (ProjectTemplateFiles::isPbxBareValue(text))
+            m_out += text;
+        else
+            m_out += ProjectTemplateFiles::pbxQuoted(text);
     }
 
     // The object's comment, worked out on first use; none when there is no such object.
@@ -194,25 +263,26 @@ private:
 
     void writeReference(const QString& id, const std::optional<QString>& comment)
     {
-        m_out += pbxQuoted(id);
+        quoted(id);
         if (comment) {
-            m_out += QStringLiteral(" /* ");
+            m_out += " /* ";
             m_out += *comment;
-            m_out += QStringLiteral(" */");
+            m_out += " */";
         }
     }
 
     void data(const PbxValue::Data& data)
     {
-        m_out += u'<';
-        m_out += QString::fromLatin1(data.bytes.toHex());
-        m_out += u'>';
+        const QByteArray hex = data.bytes.toHex();
+        m_out += '<';
+        m_out += std::string_view(hex.constData(), size_t(hex.size()));
+        m_out += '>';
     }
 
     void indent(int depth)
     {
-        static const QString tabs(16, u'\t');
-        m_out += QStringView(tabs).left(depth);
+        static constexpr std::string_view tabs = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+        m_out += tabs.substr(0, size_t(depth));
     }
 
     const PbxProject& m_project;
@@ -221,14 +291,14 @@ private:
     std::unordered_map<const PbxProject::Object*, std::optional<QString>> m_commentCache;
     // Only texts of an identifier's length can be references.
     QSet<int> m_idLengths;
-    QString m_out;
+    PbxOutput m_out;
 };
 
 } // namespace
 
 QByteArray PbxProject::write(const QString& projectName) const
 {
-    return PbxWriter(*this, projectName).text().toUtf8();
+    return PbxWriter(*this, projectName).text();
 }
 
 } // namespace vosk
