@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace vosk {
@@ -187,6 +189,7 @@ TEST(PbxProjectFixtureTest, GarbledFilesFailWithTheLineThatBroke)
         {"{ objects = { A = { name = x; }; }; }", "The project file could not be parsed: object A has no kind."},
         {"( a, b )", "The project file could not be parsed: it is not a dictionary."},
         {"{ archiveVersion = 1; }", "The project file could not be parsed: it has no objects."},
+        {"{ objects = { A = { isa = X; /* open }; }; }", "The project file could not be parsed: a comment is not closed at line 1."},
     };
     for (const Case& garbled : cases) {
         try {
@@ -208,6 +211,27 @@ TEST(PbxProjectFixtureTest, NewObjectsGetUniqueIdentifiersOfTwentyFourHexDigits)
         ids.insert(id);
     }
     EXPECT_EQ(ids.size(), 200);
+}
+
+// Small and large dictionaries are sorted and searched in different ways.
+TEST(PbxProjectFixtureTest, ADictionaryOfAnySizeFindsEveryKeyAndKeepsTheLastOfARepeatedOne)
+{
+    for (const int size : {3, 9, 17, 40}) {
+        QByteArray text = "{ objects = { A = { isa = PBXGroup; }; }; settings = { ";
+        for (int key = size - 1; key >= 0; --key)
+            text += "k" + QByteArray::number(key) + " = v" + QByteArray::number(key) + "; ";
+        text += "k0 = last; }; }";
+        const PbxProject project = PbxProject::parse(text);
+        const PbxValue::Dictionary& settings = *project.topLevel().at("settings").dictionary();
+        ASSERT_EQ(settings.size(), size_t(size)) << size;
+        EXPECT_EQ(PbxFields::text(settings, "k0"), "last") << size;
+        for (int key = 1; key < size; ++key)
+            EXPECT_EQ(PbxFields::text(settings, "k" + QString::number(key)), "v" + QString::number(key)) << size;
+        EXPECT_FALSE(settings.contains("k" + QString::number(size))) << size;
+        EXPECT_TRUE(std::is_sorted(settings.begin(), settings.end(), [](const auto& left, const auto& right) {
+            return PbxTextOrder()(left.first, right.first);
+        })) << size;
+    }
 }
 
 } // namespace
