@@ -64,8 +64,11 @@ QString computedDeveloperDirectory()
     }
 }
 
+// Below an empty folder a path stays relative, never rooted at "/".
 QString joined(const QString& folder, const QString& relative)
 {
+    if (folder.isEmpty())
+        return QDir::cleanPath(relative);
     return QDir::cleanPath(folder + QLatin1Char('/') + relative);
 }
 

@@ -16,7 +16,11 @@ public:
 
     const simulatordevicesets::DeviceTypeRecord& record() const { return m_record; }
     std::optional<QString> identifier() const override { return m_record.identifier; }
-    std::optional<QString> name() const override { return m_record.name; }
+    // A catalog entry without a name stands for a type that reports none.
+    std::optional<QString> name() const override
+    {
+        return m_record.name.isEmpty() ? std::nullopt : std::optional<QString>(m_record.name);
+    }
     std::optional<quint64> productFamilyID() const override { return m_record.productFamilyID; }
     QSizeF mainScreenSize() const override { return QSizeF(double(m_record.widthPixels), double(m_record.heightPixels)); }
     double mainScreenScale() const override { return m_record.scale; }
