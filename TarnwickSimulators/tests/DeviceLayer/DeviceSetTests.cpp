@@ -48,6 +48,13 @@ TEST_F(StandInDevices, BootstrapsShareTheContextAndMakeTheirFolders)
               SimulatorControlConfiguration(nested, nullptr, SimulatorHIDEventLogging::detailed, {1, 2}));
     EXPECT_EQ(first.configuration().description(), QStringLiteral("Pool Config | Set Path ") + nested);
 
+    // Every pair an available runtime runs, runtime by runtime.
+    QStringList configurations;
+    for (const SimulatorConfiguration& configuration : SimulatorConfiguration::availableConfigurations())
+        configurations.append(configuration.description());
+    EXPECT_EQ(configurations, (QStringList{QStringLiteral("Device 'Stand-In Phone' | OS Version 'iOS 17.4'"),
+                                           QStringLiteral("Device 'Stand-In Pad' | OS Version 'iOS 17.4'")}));
+
     // A folder through a link opens the resolved set.
     QFile::link(nested, setFolder(QStringLiteral("link")));
     SimulatorControlBootstrap linked(SimulatorControlConfiguration(setFolder(QStringLiteral("link")), nullptr,

@@ -29,10 +29,10 @@ struct Dialer {
     }
 };
 
-QCoro::Task<std::vector<int>> askTogether(SimulatorSharedConnection<int>& connection)
+QCoro::Task<std::vector<int>> askTogether(SimulatorSharedConnection<int>* connection)
 {
-    QCoro::Task<int> first = connection.value(duzudevi::CancellationToken());
-    QCoro::Task<int> second = connection.value(duzudevi::CancellationToken());
+    QCoro::Task<int> first = connection->value(duzudevi::CancellationToken());
+    QCoro::Task<int> second = connection->value(duzudevi::CancellationToken());
     const int a = co_await std::move(first);
     const int b = co_await std::move(second);
     co_return std::vector<int>{a, b};
@@ -53,7 +53,7 @@ TEST(SimulatorSharedConnection, ConcurrentCallersShareOneAttemptAndAFailureIsFor
     EXPECT_THROW(testsupport::runTask(connection.value(duzudevi::CancellationToken())), std::runtime_error);
     EXPECT_FALSE(connection.hasAttempt());
 
-    EXPECT_EQ(testsupport::runTask(askTogether(connection)), (std::vector<int>{2, 2}));
+    EXPECT_EQ(testsupport::runTask(askTogether(&connection)), (std::vector<int>{2, 2}));
     EXPECT_EQ(testsupport::runTask(connection.connection(duzudevi::CancellationToken())), 2);
     EXPECT_EQ(dialer.attempts, 2);
 

@@ -3,6 +3,7 @@
 #include "RADurerirEdad/Frameworks/FrameworkLoader.h"
 #include "RADurerirEdad/Frameworks/ObjCRuntimeClass.h"
 #include "RADurerirEdad/Frameworks/WeakFrameworkError.h"
+#include "RADurerirEdad/Host/HostPaths.h"
 
 #include "Support/CapturedLog.h"
 
@@ -102,6 +103,16 @@ TEST_F(FrameworkTree, AFailedLoadStaysNotLoadedAndTheNextCallStartsAgain)
     placeBundle(QStringLiteral("Late/Kit/TestKit.framework"));
     EXPECT_EQ(loadFailure(loader), "Missing TarnwickLateProbe class from TestKit framework");
     EXPECT_FALSE(loader.hasLoadedFrameworks());
+}
+
+TEST_F(FrameworkTree, WithoutTheSimulatorFrameworkTheLoaderSaysWhereItLooked)
+{
+    HostPaths::setRootForTests(m_root.path());
+    FrameworkLoader essential(QStringLiteral("RIDuzudidodUravavi"), {WeakFramework::coreSimulator()});
+    const QString failure = loadFailure(essential);
+    HostPaths::setRootForTests(QString());
+    EXPECT_EQ(failure, QStringLiteral("Attempting to load a file at path '%1', but it does not exist")
+                           .arg(path(QStringLiteral("Library/Developer/PrivateFrameworks/CoreSimulator.framework"))));
 }
 
 TEST_F(FrameworkTree, RootIsRefusedBeforeTheFileUnlessTheFrameworkPermitsIt)
