@@ -119,7 +119,7 @@ std::shared_ptr<riduzudidoduravavi::coresim::SimDeviceBootInfo> StandInDevice::b
     if (current == bootingState)
         return std::make_shared<StandInBootStatus>(0, 0);
     if (current == bootedState)
-        return std::make_shared<StandInBootStatus>(StandInBootStatus::finished, 0);
+        return std::make_shared<StandInBootStatus>(m_heldBootStatus.value_or(StandInBootStatus::finished), 0);
     return nullptr;
 }
 

@@ -45,6 +45,8 @@ public:
     const StandInDisplay* display() const { return m_display.get(); }
     // The options of the last boot.
     std::optional<riduzudidoduravavi::coresim::SimDeviceBootOptions> lastBootOptions() const;
+    // Reports this boot status while booted, in place of finished.
+    void holdBootStatus(std::optional<quint64> status) { m_heldBootStatus = status; }
     // Opening URLs fails this many times before it works again.
     void failNextOpenURLs(int count) { m_openURLFailures = count; }
     // Changes the state as another process would, and posts it.
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<StandInDisplay> m_display;
     std::optional<riduzudidoduravavi::coresim::SimDeviceBootOptions> m_lastBootOptions;
     std::atomic_int m_openURLFailures = 0;
+    std::optional<quint64> m_heldBootStatus;
 };
 
 } // namespace standin

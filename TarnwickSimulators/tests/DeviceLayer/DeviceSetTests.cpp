@@ -177,3 +177,22 @@ TEST_F(StandInDevices, ClonesIntoAnotherSetAndDeletesWithTheRemovalWait)
     testsupport::runTask(destination->deleteAll({}));
     EXPECT_TRUE(destination->allSimulators().empty());
 }
+
+TEST_F(StandInDevices, DeleteAllStopsAtTheFirstFailureAndAVanishedDeviceHasNoSet)
+{
+    const QString folder = setFolder();
+    std::shared_ptr<SimulatorSet> set = openSet(folder);
+    const QString first = addDevice(folder, QStringLiteral("First"));
+    const QString stuck = addDevice(folder, QStringLiteral("Stuck"), simtest::phoneType, simtest::currentRuntime, 42);
+    const QString third = addDevice(folder, QStringLiteral("Third"));
+    std::vector<std::shared_ptr<Simulator>> doomed = {set->simulator(first), set->simulator(stuck), set->simulator(third)};
+    EXPECT_EQ(failureOf(set->deleteAll(doomed, {})), "Simulator is in an unknown state, cannot shut down");
+    EXPECT_FALSE(set->simulator(first));
+    EXPECT_TRUE(set->simulator(third));
+    testsupport::runTask(set->deleteAll({}, {}));
+
+    simulatordevicesets::DeviceSetFolder(folder).remove(third);
+    EXPECT_EQ(failureOf(set->deleteSimulator(doomed[2], {})),
+              QStringLiteral("Simulator with UDID %1 does not belong to a simulator set").arg(third));
+    EXPECT_EQ(m_log.count(QStringLiteral("Killing Simulator, in preparation for deletion ") + doomed[2]->udid()), 0);
+}

@@ -204,3 +204,35 @@ TEST_F(StandInDevices, OpensURLsWithRetriesErasesAndFocusesOnlyTheDefaultSet)
     EXPECT_FALSE(QFileInfo::exists(marker.fileName()));
     EXPECT_EQ(m_log.count(QStringLiteral("Erased ") + simulator->description().trimmed()), 1);
 }
+
+TEST_F(StandInDevices, ABootStatusThatStaysIsReportedAndTheDeadlineEndsTheWait)
+{
+    const QString folder = setFolder();
+    std::shared_ptr<SimulatorSet> set = openSet(folder);
+    const QString udid = addDevice(folder, QStringLiteral("Phone"), simtest::phoneType, simtest::currentRuntime, 3);
+    std::shared_ptr<Simulator> simulator = set->simulator(udid);
+    standInDevice(folder, udid)->holdBootStatus(4);
+    try {
+        testsupport::runTask(simulator->lifecycleCommands()->resolveUsable(
+            radureriredad::PollDeadline{2.2, QStringLiteral("the phone to be usable")}, {}));
+        FAIL();
+    } catch (const radureriredad::PollTimeoutError& error) {
+        EXPECT_EQ(error.message(), "Timed out after 2.2 seconds waiting for the phone to be usable");
+    }
+    EXPECT_EQ(m_log.count(QStringLiteral("Boot Status Changed: WaitingOnSystemApp | Elapsed 0.0")), 1);
+    EXPECT_GE(m_log.count(QStringLiteral("Boot Status has not changed from 'WaitingOnSystemApp | Elapsed 0.0' for ")), 1);
+}
+
+TEST_F(StandInDevices, StateChangesOfUnavailableDevicesReachNoDelegate)
+{
+    const QString folder = setFolder();
+    std::shared_ptr<SimulatorSet> set = openSet(folder);
+    auto listener = std::make_shared<UpdateListener>();
+    set->setDelegate(listener);
+    const QString retired = addDevice(folder, QStringLiteral("Old"), simtest::phoneType, simtest::retiredRuntime);
+    const QString current = addDevice(folder, QStringLiteral("New"));
+    standInDevice(folder, retired)->changeState(2);
+    standInDevice(folder, current)->changeState(2);
+    testsupport::runTask(pause(100));
+    EXPECT_EQ(listener->updates, QStringList{current});
+}
