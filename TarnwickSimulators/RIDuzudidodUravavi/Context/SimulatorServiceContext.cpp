@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -119,9 +120,11 @@ std::shared_ptr<coresim::SimDeviceSet> SimulatorServiceContext::deviceSet(
         return set;
     }
     const QString folder = *configuration.deviceSetPath;
-    if (!QDir().mkpath(folder)) {
+    std::error_code failure;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), failure);
+    if (failure) {
         throw SimulatorServiceContextError::deviceSetDirectoryCreationFailed(
-            folder, QStringLiteral("The folder could not be made"));
+            folder, QString::fromLocal8Bit(failure.message().c_str()));
     }
     std::shared_ptr<coresim::SimDeviceSet> set = m_serviceContext->deviceSetWithPath(resolvedFolder(folder), &reason);
     if (!set)

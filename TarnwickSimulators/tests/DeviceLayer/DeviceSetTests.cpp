@@ -196,3 +196,37 @@ TEST_F(StandInDevices, DeleteAllStopsAtTheFirstFailureAndAVanishedDeviceHasNoSet
               QStringLiteral("Simulator with UDID %1 does not belong to a simulator set").arg(third));
     EXPECT_EQ(m_log.count(QStringLiteral("Killing Simulator, in preparation for deletion ") + doomed[2]->udid()), 0);
 }
+
+TEST_F(StandInDevices, WithoutAFullXcodeTheContextFailsAndALaterCallTriesAgain)
+{
+    const QString link = hostRoot() + QStringLiteral("/var/db/xcode_select_link");
+    QFile::rename(link, link + QStringLiteral(".aside"));
+    SimulatorServiceContext::forgetSharedContextForTests();
+    radureriredad::XcodeConfiguration::resetForTests();
+    const QString failure = [&] {
+        try {
+            SimulatorControlBootstrap bootstrap(SimulatorControlConfiguration(setFolder(), nullptr,
+                                                                              SimulatorHIDEventLogging::redacted, {}));
+        } catch (const duzudevi::UserFacingError& error) {
+            return error.message();
+        }
+        return QStringLiteral("no error");
+    }();
+    QFile::rename(link + QStringLiteral(".aside"), link);
+    radureriredad::XcodeConfiguration::resetForTests();
+    EXPECT_EQ(failure, "No full Xcode developer directory is selected. Select one with `xcode-select -s` or set "
+                       "DEVELOPER_DIR.");
+    EXPECT_FALSE(QFileInfo::exists(setFolder()));
+    EXPECT_TRUE(openSet(setFolder()));
+
+    QFile blocker(setFolder(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    try {
+        openSet(setFolder(QStringLiteral("file/inner")));
+        FAIL();
+    } catch (const duzudevi::UserFacingError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Failed to create custom SimDeviceSet directory at ")
+                                               + setFolder(QStringLiteral("file/inner")) + QStringLiteral(": ")));
+    }
+}
