@@ -5,6 +5,8 @@
 #include "RADurerirEdad/Targets/TargetScreenInfo.h"
 #include "RADurerirEdad/Targets/TargetSettingsService.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
