@@ -64,7 +64,7 @@ void BundleCode::load(const QString& bundlePath)
     void* handle = dlopen(QFile::encodeName(*executable).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         throw BundleCodeLoadError(bundlePath, lastLoaderError());
-    auto* entry = reinterpret_cast<TarnwickFrameworkEntry*>(dlsym(handle, TARNWICK_FRAMEWORK_ENTRY_NAME));
+    auto* entry = reinterpret_cast<TarnwickFrameworkEntry*>(dlsym(handle, frameworkEntryName));
     if (!entry)
         return;
     RuntimeClassRegistry::registerClasses(bundlePath, [entry](RuntimeClassRegistrar& registrar) { entry(&registrar); });

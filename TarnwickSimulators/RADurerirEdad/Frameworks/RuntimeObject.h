@@ -30,8 +30,11 @@ public:
 
 } // namespace radureriredad
 
-// The one entry point a framework's shared object exports.
+// The one entry point a framework's shared object exports, by this name.
 extern "C" {
 typedef void TarnwickFrameworkEntry(radureriredad::RuntimeClassRegistrar* registrar);
 }
-#define TARNWICK_FRAMEWORK_ENTRY_NAME "TarnwickRegisterFrameworkClasses"
+
+namespace radureriredad {
+inline constexpr const char* frameworkEntryName = "TarnwickRegisterFrameworkClasses";
+} // namespace radureriredad

@@ -2,6 +2,9 @@
 
 namespace riduzudidoduravavi::SimulatorQueues {
 
+// Both live until the process ends: a queue joined at exit could wait on
+// work of a simulator that is still being released.
+
 duzudevi::SerialQueue* workQueue()
 {
     static duzudevi::SerialQueue* queue = new duzudevi::SerialQueue(QStringLiteral("riduzudidoduravavi.work"));
