@@ -1,5 +1,7 @@
 #include "RADurerirEdad/Subprocess/Subprocess.h"
 
+#include "RADurerirEdad/Host/ProcessEnvironment.h"
+
 #include <QProcessEnvironment>
 
 namespace radureriredad {
@@ -42,7 +44,7 @@ EnvironmentMap environmentFromEntries(const QStringList& entries)
 
 EnvironmentMap processEnvironment()
 {
-    return environmentFromEntries(QProcessEnvironment::systemEnvironment().toStringList());
+    return environmentFromEntries(ProcessEnvironment::snapshot().toStringList());
 }
 
 } // namespace radureriredad

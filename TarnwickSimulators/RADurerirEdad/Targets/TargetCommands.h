@@ -5,6 +5,9 @@
 #include "RADurerirEdad/CrashLogs/CrashLogPredicate.h"
 #include "RADurerirEdad/Targets/ApplicationLaunchConfiguration.h"
 #include "RADurerirEdad/Targets/InstalledApplication.h"
+#include "RADurerirEdad/Targets/TargetState.h"
+
+#include "Foundation/CancellationToken.h"
 
 #include <QCoroTask>
 #include <map>
@@ -75,6 +78,14 @@ class LogCommands {
 public:
     virtual ~LogCommands() = default;
     virtual QCoro::Task<std::shared_ptr<LogOperation>> tail(QStringList arguments, std::shared_ptr<DataConsumer> consumer) = 0;
+};
+
+// Waits for a target to reach or leave a state.
+class LifecycleCommands {
+public:
+    virtual ~LifecycleCommands() = default;
+    virtual QCoro::Task<> resolveState(TargetState state, duzudevi::CancellationToken cancellation) = 0;
+    virtual QCoro::Task<> resolveLeavesState(TargetState state, duzudevi::CancellationToken cancellation) = 0;
 };
 
 class LocationCommands {

@@ -1,0 +1,243 @@
+#include "StandIn/CoreSimulator/StandInDevice.h"
+
+#include "StandIn/CoreSimulator/StandInCatalogObjects.h"
+#include "StandIn/CoreSimulator/StandInDeviceSet.h"
+
+#include "RIDuzudidodUravavi/CoreSimulator/CoreSimulatorError.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace standin {
+
+using riduzudidoduravavi::coresim::CoreSimulatorError;
+
+namespace {
+
+constexpr quint64 shutdownState = 1;
+constexpr quint64 bootingState = 2;
+constexpr quint64 bootedState = 3;
+constexpr quint64 shuttingDownState = 4;
+
+CoreSimulatorError wrongState(const QString& operation, quint64 state)
+{
+    return CoreSimulatorError(164, QStringLiteral("Unable to %1 device in current state: %2").arg(operation).arg(state));
+}
+
+// The folder a booted device's guest services listen in.
+QString bootstrapFolder(const QString& dataPath)
+{
+    return QDir(dataPath).filePath(QStringLiteral("bootstrap"));
+}
+
+} // namespace
+
+StandInDevice::StandInDevice(QUuid udid, std::weak_ptr<StandInDeviceSet> set)
+    : m_udid(udid)
+    , m_set(std::move(set))
+{
+}
+
+QString StandInDevice::udidText() const
+{
+    return m_udid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::shared_ptr<StandInDeviceSet> StandInDevice::owningSet() const
+{
+    return m_set.lock();
+}
+
+std::optional<simulatordevicesets::DeviceRecord> StandInDevice::record() const
+{
+    const std::shared_ptr<StandInDeviceSet> set = owningSet();
+    return set ? set->folder().device(udidText()) : std::nullopt;
+}
+
+QString StandInDevice::name() const
+{
+    const auto current = record();
+    return current ? current->name : QString();
+}
+
+quint64 StandInDevice::state() const
+{
+    const auto current = record();
+    return current ? current->state : shutdownState;
+}
+
+bool StandInDevice::available() const
+{
+    const std::shared_ptr<StandInDeviceSet> set = owningSet();
+    const auto current = record();
+    if (!set || !current)
+        return false;
+    const simulatordevicesets::RuntimeRecord* runtime = set->catalog().runtime(current->runtime);
+    return runtime && runtime->available && set->catalog().deviceType(current->deviceType);
+}
+
+std::shared_ptr<riduzudidoduravavi::coresim::SimDeviceType> StandInDevice::deviceType() const
+{
+    const std::shared_ptr<StandInDeviceSet> set = owningSet();
+    const auto current = record();
+    const simulatordevicesets::DeviceTypeRecord* type =
+        set && current ? set->catalog().deviceType(current->deviceType) : nullptr;
+    return type ? std::make_shared<StandInDeviceType>(*type) : nullptr;
+}
+
+std::shared_ptr<riduzudidoduravavi::coresim::SimRuntime> StandInDevice::runtime() const
+{
+    const std::shared_ptr<StandInDeviceSet> set = owningSet();
+    const auto current = record();
+    const simulatordevicesets::RuntimeRecord* runtime = set && current ? set->catalog().runtime(current->runtime) : nullptr;
+    return runtime ? std::make_shared<StandInRuntime>(*runtime) : nullptr;
+}
+
+std::optional<QString> StandInDevice::dataPath() const
+{
+    const std::shared_ptr<StandInDeviceSet> set = owningSet();
+    return set ? std::optional<QString>(set->folder().dataFolder(udidText())) : std::nullopt;
+}
+
+std::shared_ptr<riduzudidoduravavi::coresim::SimDeviceSet> StandInDevice::deviceSet() const
+{
+    const std::shared_ptr<StandInDeviceSet> set = owningSet();
+    if (!set || !record())
+        return nullptr;
+    return set;
+}
+
+std::shared_ptr<riduzudidoduravavi::coresim::SimDeviceBootInfo> StandInDevice::bootStatus() const
+{
+    const quint64 current = state();
+    if (current == bootingState)
+        return std::make_shared<StandInBootStatus>(0, 0);
+    if (current == bootedState)
+        return std::make_shared<StandInBootStatus>(m_heldBootStatus.value_or(StandInBootStatus::finished), 0);
+    return nullptr;
+}
+
+void StandInDevice::changeState(quint64 newState)
+{
+    const std::shared_ptr<StandInDeviceSet> set = owningSet();
+    std::optional<simulatordevicesets::DeviceRecord> current = record();
+    if (!set || !current)
+        return;
+    current->state = newState;
+    set->folder().write(*current);
+    set->postStateChange(shared_from_this(), newState);
+}
+
+QCoro::Task<> StandInDevice::bootAsync(riduzudidoduravavi::coresim::SimDeviceBootOptions options)
+{
+    std::shared_ptr<StandInDevice> self = shared_from_this();
+    const std::shared_ptr<StandInDeviceSet> set = owningSet();
+    const std::shared_ptr<riduzudidoduravavi::coresim::SimDeviceType> type = deviceType();
+    if (!set || !type)
+        throw CoreSimulatorError(0, QStringLiteral("The device is not in a set it can boot from."));
+    if (state() != shutdownState)
+        throw wrongState(QStringLiteral("boot"), state());
+    self->m_lastBootOptions = options;
+    self->changeState(bootingState);
+    const QSizeF size = type->mainScreenSize();
+    QDir().mkpath(bootstrapFolder(*dataPath()));
+    self->m_display = std::make_unique<StandInDisplay>(set->folder().deviceFolder(udidText()), quint64(size.width()),
+                                                       quint64(size.height()), type->mainScreenScale(),
+                                                       set->catalog().homeProgram);
+    try {
+        co_await self->m_display->start();
+    } catch (...) {
+        self->m_display.reset();
+        self->changeState(shutdownState);
+        throw;
+    }
+    self->changeState(bootedState);
+}
+
+QCoro::Task<> StandInDevice::shutdownAsync()
+{
+    std::shared_ptr<StandInDevice> self = shared_from_this();
+    if (state() != bootedState && state() != bootingState)
+        throw wrongState(QStringLiteral("shutdown"), state());
+    self->changeState(shuttingDownState);
+    if (self->m_display)
+        co_await self->m_display->stop();
+    self->m_display.reset();
+    self->changeState(shutdownState);
+}
+
+QCoro::Task<> StandInDevice::eraseContentsAndSettingsAsync()
+{
+    if (state() != shutdownState)
+        throw wrongState(QStringLiteral("erase"), state());
+    const std::optional<QString> data = dataPath();
+    if (data) {
+        QDir(*data).removeRecursively();
+        QDir().mkpath(*data);
+    }
+    co_return;
+}
+
+bool StandInDevice::openURL(const QUrl& url, std::exception_ptr* error)
+{
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = std::make_exception_ptr(CoreSimulatorError(0, text));
+        return false;
+    };
+    if (m_openURLFailures > 0) {
+        --m_openURLFailures;
+        return fail(QStringLiteral("The device did not open the URL."));
+    }
+    if (state() != bootedState)
+        return fail(QStringLiteral("Unable to open the URL: the device is not booted."));
+    QFile journal(QDir(*dataPath()).filePath(QStringLiteral("opened-urls.txt")));
+    if (!journal.open(QIODevice::Append) || journal.write(url.toEncoded() + '\n') < 0)
+        return fail(QStringLiteral("The device could not note the URL."));
+    return true;
+}
+
+int StandInDevice::lookup(const QString& serviceName)
+{
+    if (serviceName.isEmpty() || serviceName.contains(QLatin1Char('/')) || serviceName.startsWith(QLatin1Char('.')))
+        throw CoreSimulatorError(CoreSimulatorError::serviceNotVendedCode,
+                                 QStringLiteral("The service %1 is not vended by this runtime").arg(serviceName));
+    const QByteArray path = QFile::encodeName(QDir(bootstrapFolder(*dataPath())).filePath(serviceName));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof(address.sun_path))
+        throw CoreSimulatorError(0, QStringLiteral("The service path of %1 is too long").arg(serviceName));
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int socketDescriptor = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (socketDescriptor < 0)
+        throw CoreSimulatorError(0, QString::fromLocal8Bit(strerror(errno)));
+    if (::connect(socketDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) < 0) {
+        const int failure = errno;
+        ::close(socketDescriptor);
+        if (failure == ENOENT || failure == ECONNREFUSED)
+            throw CoreSimulatorError(CoreSimulatorError::serviceNotVendedCode,
+                                     QStringLiteral("The service %1 is not vended by this runtime").arg(serviceName));
+        throw CoreSimulatorError(0, QString::fromLocal8Bit(strerror(failure)));
+    }
+    return socketDescriptor;
+}
+
+std::optional<StandInDisplayInfo> StandInDevice::displayInfo() const
+{
+    if (!m_display || state() != bootedState)
+        return std::nullopt;
+    return m_display->info();
+}
+
+std::optional<riduzudidoduravavi::coresim::SimDeviceBootOptions> StandInDevice::lastBootOptions() const
+{
+    return m_lastBootOptions;
+}
+
+} // namespace standin

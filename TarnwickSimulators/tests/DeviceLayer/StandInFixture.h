@@ -1,0 +1,101 @@
+#pragma once
+
+#include "RIDuzudidodUravavi/Context/SimulatorControlBootstrap.h"
+#include "RIDuzudidodUravavi/Simulator/Simulator.h"
+#include "RIDuzudidodUravavi/Simulator/SimulatorSet.h"
+
+#include "StandIn/CoreSimulator/StandInCoreSimulator.h"
+#include "StandIn/CoreSimulator/StandInDevice.h"
+#include "StandIn/CoreSimulator/StandInDeviceSet.h"
+
+#include "RADurerirEdad/Frameworks/CurrentUser.h"
+#include "RADurerirEdad/Host/HostPaths.h"
+#include "RADurerirEdad/Xcode/XcodeConfiguration.h"
+
+#include "Support/CapturedLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace simtest {
+
+inline const QString phoneType = QStringLiteral("com.apple.CoreSimulator.SimDeviceType.Stand-In-Phone");
+inline const QString padType = QStringLiteral("com.apple.CoreSimulator.SimDeviceType.Stand-In-Pad");
+inline const QString currentRuntime = QStringLiteral("com.apple.CoreSimulator.SimRuntime.iOS-17-4");
+inline const QString retiredRuntime = QStringLiteral("com.apple.CoreSimulator.SimRuntime.iOS-15-0");
+
+// A host root with a developer folder and the stand-in framework installed
+// under it, and a fresh device-set folder per test. The root stays one
+// folder for the whole process, since the framework loader fixes its
+// place on first use.
+class StandInDevices : public testing::Test {
+protected:
+    static QString hostRoot()
+    {
+        static QTemporaryDir* root = new QTemporaryDir();
+        return root->path();
+    }
+
+    void SetUp() override
+    {
+        radureriredad::CurrentUser::setNameForTests(QStringLiteral("tester"));
+        radureriredad::HostPaths::setRootForTests(hostRoot());
+        const QString developer = hostRoot() + QStringLiteral("/Applications/Xcode.app/Contents/Developer");
+        QDir().mkpath(developer);
+        QDir().mkpath(hostRoot() + QStringLiteral("/var/db"));
+        QFile::link(developer, hostRoot() + QStringLiteral("/var/db/xcode_select_link"));
+        radureriredad::XcodeConfiguration::resetForTests();
+        auto catalog = std::make_shared<simulatordevicesets::DeviceCatalog>();
+        catalog->deviceTypes = {{phoneType, QStringLiteral("Stand-In Phone"), 1, 200, 400, 2},
+                                {padType, QStringLiteral("Stand-In Pad"), 2, 300, 240, 1}};
+        catalog->runtimes = {{currentRuntime, QStringLiteral("iOS 17.4"), QStringLiteral("17.4"), QStringLiteral("21E213"),
+                              true, QStringLiteral("/runtimes/17.4"), {phoneType, padType}},
+                             {retiredRuntime, QStringLiteral("iOS 15.0"), QStringLiteral("15.0"), QStringLiteral("19A1"),
+                              false, QStringLiteral("/runtimes/15.0"), {phoneType}}};
+        catalog->homeProgram = {QStringLiteral("xmessage"), QStringLiteral("-geometry"), QStringLiteral("+0+0"),
+                                QStringLiteral("Stand-in home")};
+        standin::StandInCoreSimulator::install(catalog);
+    }
+
+    void TearDown() override
+    {
+        radureriredad::HostPaths::setRootForTests(QString());
+        radureriredad::CurrentUser::setNameForTests(QString());
+        radureriredad::XcodeConfiguration::resetForTests();
+    }
+
+    QString setFolder(const QString& name = QStringLiteral("set")) const { return m_sets.path() + QLatin1Char('/') + name; }
+
+    std::shared_ptr<riduzudidoduravavi::SimulatorSet> openSet(const QString& folder)
+    {
+        riduzudidoduravavi::SimulatorControlBootstrap bootstrap(
+            riduzudidoduravavi::SimulatorControlConfiguration(folder, m_log.logger,
+                                                              riduzudidoduravavi::SimulatorHIDEventLogging::redacted,
+                                                              riduzudidoduravavi::SimulatorAccessibilityTiming()));
+        return bootstrap.set();
+    }
+
+    // Writes a device file the way another process would.
+    QString addDevice(const QString& folder, const QString& name, const QString& type = phoneType,
+                      const QString& runtime = currentRuntime, quint64 state = 1)
+    {
+        const QString udid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        simulatordevicesets::DeviceSetFolder(folder).write({udid, name, type, runtime, state});
+        return udid;
+    }
+
+    std::shared_ptr<standin::StandInDevice> standInDevice(const QString& folder, const QString& udid) const
+    {
+        return standin::StandInCoreSimulator::deviceSet(QFileInfo(folder).canonicalFilePath())
+            ->standInDevice(QUuid::fromString(udid));
+    }
+
+    QTemporaryDir m_sets;
+    CapturedLog m_log;
+};
+
+} // namespace simtest
