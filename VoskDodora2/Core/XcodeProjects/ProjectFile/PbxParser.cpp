@@ -81,6 +81,8 @@ PbxValue::Dictionary PbxParser::dictionary()
 {
     expect('{');
     std::vector<PbxDictionary::Entry> members;
+    // Room for an object's usual fields: growing by doubling moved every entry three times.
+    members.reserve(8);
     skipSpace();
     while (m_position < m_text.size() && m_text[m_position] != '}') {
         const char first = m_text[m_position];
