@@ -130,7 +130,7 @@ std::shared_ptr<XPCConnection> XPCObject::connectionValue() const
 
 std::size_t XPCObject::count() const
 {
-    if (m_node && m_node->type == XPCType::dictionary)
+    if (m_node && (m_node->type == XPCType::dictionary || m_node->type == XPCType::error))
         return std::get<Entries>(m_node->payload).size();
     return payloadOf<std::vector<XPCObject>>(m_node, XPCType::array).size();
 }

@@ -66,7 +66,7 @@ public:
     std::shared_ptr<XPCEndpointTarget> endpointTarget() const;
     std::shared_ptr<XPCConnection> connectionValue() const;
 
-    // Arrays.
+    // Arrays (and, for count, dictionaries and errors).
     std::size_t count() const;
     XPCObject at(std::size_t index) const;
     void append(const XPCObject& element);
