@@ -65,17 +65,20 @@ void SimulatorXPCChannel::request(const XPCObject& message, Reply reply)
 {
     const std::weak_ptr<SimulatorXPCChannel> weakChannel = weak_from_this();
     m_connection.connectionValue()->sendWithReply(message, m_queue, [weakChannel, reply = std::move(reply)](const XPCObject& answer) {
-        if (answer.type() != XPCType::error) {
-            reply(answer);
-            return;
-        }
         if (answer.isSameObject(XPCErrors::connectionInvalid())) {
             if (const std::shared_ptr<SimulatorXPCChannel> channel = weakChannel.lock())
                 channel->invalidate();
         }
-        const std::optional<QByteArray> description = XPCErrors::description(answer);
-        reply(SimulatorXPCError::peerUnavailable(description ? QString::fromUtf8(*description) : QStringLiteral("unknown XPC error")));
+        reply(outcomeOf(answer));
     });
+}
+
+SimulatorXPCChannel::Outcome SimulatorXPCChannel::outcomeOf(const XPCObject& answer)
+{
+    if (answer.type() != XPCType::error)
+        return answer;
+    const std::optional<QByteArray> description = XPCErrors::description(answer);
+    return SimulatorXPCError::peerUnavailable(description ? QString::fromUtf8(*description) : QStringLiteral("unknown XPC error"));
 }
 
 void SimulatorXPCChannel::cancel()

@@ -42,6 +42,10 @@ public:
     // Returns once every message sent before has gone out.
     QCoro::Task<> sendBarrier();
 
+    // What a reply handler delivers for an answer: any error object becomes
+    // peerUnavailable with its description, or "unknown XPC error" without one.
+    static Outcome outcomeOf(const XPCObject& answer);
+
 private:
     SimulatorXPCChannel(XPCObject connection, std::shared_ptr<duzudevi::SerialQueue> queue);
 
