@@ -29,7 +29,7 @@ std::function<std::exception_ptr()> timedOutError()
     return [] { return std::make_exception_ptr(SimulatorXPCError::timedOut()); };
 }
 
-SimulatorCoreDeviceError translated(const SimulatorXPCError& error)
+SimulatorCoreDeviceError coreDeviceErrorForTransport(const SimulatorXPCError& error)
 {
     switch (error.kind()) {
     case SimulatorXPCError::Kind::timedOut: return SimulatorCoreDeviceError::timedOut();
@@ -55,7 +55,7 @@ QCoro::Task<XPCObject> exchangeOnChannel(std::shared_ptr<SimulatorXPCChannel> ch
         std::function<std::exception_ptr()> timedOut = timedOutError();
         reply = co_await radureriredad::withTimeout<XPCObject>(timeout, std::move(timedOut), std::move(operation), cancellation);
     } catch (const SimulatorXPCError& error) {
-        failure = std::make_exception_ptr(translated(error));
+        failure = std::make_exception_ptr(coreDeviceErrorForTransport(error));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -8,7 +8,7 @@ namespace riduzudidoduravavi {
 
 namespace {
 
-SimulatorCoreDeviceError translated(const SimulatorXPCConnectionError& error)
+SimulatorCoreDeviceError coreDeviceErrorForConnection(const SimulatorXPCConnectionError& error)
 {
     switch (error.kind()) {
     case SimulatorXPCConnectionError::Kind::notBooted:
@@ -60,7 +60,7 @@ XPCObject SimulatorCoreDeviceClient::connect(const QString& service) const
     try {
         return m_connector.connect(service);
     } catch (const SimulatorXPCConnectionError& error) {
-        throw translated(error);
+        throw coreDeviceErrorForConnection(error);
     }
 }
 

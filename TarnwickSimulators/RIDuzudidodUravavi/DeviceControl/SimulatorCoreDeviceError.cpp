@@ -4,7 +4,7 @@ namespace riduzudidoduravavi {
 
 namespace {
 
-QString describe(SimulatorCoreDeviceError::Kind kind, const QString& text)
+QString describeCoreDeviceError(SimulatorCoreDeviceError::Kind kind, const QString& text)
 {
     switch (kind) {
     case SimulatorCoreDeviceError::Kind::unsupported:
@@ -22,7 +22,7 @@ QString describe(SimulatorCoreDeviceError::Kind kind, const QString& text)
 } // namespace
 
 SimulatorCoreDeviceError::SimulatorCoreDeviceError(Kind kind, QString text)
-    : UserFacingError(describe(kind, text), QStringLiteral("simulator_coredevice_failed"))
+    : UserFacingError(describeCoreDeviceError(kind, text), QStringLiteral("simulator_coredevice_failed"))
     , m_kind(kind)
     , m_text(std::move(text))
 {

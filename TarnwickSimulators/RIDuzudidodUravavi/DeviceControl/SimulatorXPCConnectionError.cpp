@@ -4,7 +4,7 @@ namespace riduzudidoduravavi {
 
 namespace {
 
-QString describe(SimulatorXPCConnectionError::Kind kind, const QString& service, const QString& state)
+QString describeConnectionError(SimulatorXPCConnectionError::Kind kind, const QString& service, const QString& state)
 {
     switch (kind) {
     case SimulatorXPCConnectionError::Kind::notBooted:
@@ -23,7 +23,7 @@ QString describe(SimulatorXPCConnectionError::Kind kind, const QString& service,
 
 SimulatorXPCConnectionError::SimulatorXPCConnectionError(Kind kind, QString service, QString state,
                                                          std::optional<SimulatorLookupError> underlying)
-    : UserFacingError(describe(kind, service, state), QStringLiteral("simulator_xpc_connection_failed"))
+    : UserFacingError(describeConnectionError(kind, service, state), QStringLiteral("simulator_xpc_connection_failed"))
     , m_kind(kind)
     , m_service(std::move(service))
     , m_state(std::move(state))

@@ -1,5 +1,7 @@
 #include "RIDuzudidodUravavi/XPC/XPCObject.h"
 
+#include <QHash>
+
 #include <stdexcept>
 #include <unistd.h>
 #include <utility>
@@ -16,27 +18,33 @@ QByteArray untilFirstNul(const QByteArray& bytes)
     return end < 0 ? bytes : bytes.left(end);
 }
 
-using Entries = std::vector<std::pair<QByteArray, XPCObject>>;
+} // namespace
+
+// The storage behind the handles, named outside an anonymous namespace
+// because the node's type holds them. Entries stay in the order keys were
+// first set, with an index for lookups.
+struct XPCObjectEntries {
+    std::vector<std::pair<QByteArray, XPCObject>> ordered;
+    QHash<QByteArray, std::size_t> positions;
+};
 
 // A descriptor the object owns.
-struct OwnedDescriptor {
-    explicit OwnedDescriptor(int value) : descriptor(value) { }
-    ~OwnedDescriptor()
+struct XPCOwnedDescriptor {
+    explicit XPCOwnedDescriptor(int value) : descriptor(value) { }
+    ~XPCOwnedDescriptor()
     {
         if (descriptor >= 0)
             ::close(descriptor);
     }
-    OwnedDescriptor(const OwnedDescriptor&) = delete;
-    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+    XPCOwnedDescriptor(const XPCOwnedDescriptor&) = delete;
+    XPCOwnedDescriptor& operator=(const XPCOwnedDescriptor&) = delete;
     int descriptor;
 };
 
-} // namespace
-
 struct XPCObject::Node {
     XPCType type;
-    std::variant<std::monostate, bool, qint64, quint64, double, QByteArray, XPCUuidBytes, std::vector<XPCObject>, Entries,
-                 std::shared_ptr<OwnedDescriptor>, std::shared_ptr<XPCEndpointTarget>, std::shared_ptr<XPCConnection>>
+    std::variant<std::monostate, bool, qint64, quint64, double, QByteArray, XPCUuidBytes, std::vector<XPCObject>, XPCObjectEntries,
+                 std::shared_ptr<XPCOwnedDescriptor>, std::shared_ptr<XPCEndpointTarget>, std::shared_ptr<XPCConnection>>
         payload;
     std::optional<quint64> serialExpectingReply;
     std::optional<quint64> inReplyTo;
@@ -64,12 +72,12 @@ XPCObject XPCObject::array()
 {
     return XPCObject(std::make_shared<Node>(Node{XPCType::array, std::vector<XPCObject>(), {}, {}}));
 }
-XPCObject XPCObject::dictionary() { return XPCObject(std::make_shared<Node>(Node{XPCType::dictionary, Entries(), {}, {}})); }
+XPCObject XPCObject::dictionary() { return XPCObject(std::make_shared<Node>(Node{XPCType::dictionary, XPCObjectEntries(), {}, {}})); }
 XPCObject XPCObject::null() { return XPCObject(std::make_shared<Node>(Node{XPCType::null, std::monostate(), {}, {}})); }
 XPCObject XPCObject::date(qint64 nanoseconds) { return XPCObject(std::make_shared<Node>(Node{XPCType::date, nanoseconds, {}, {}})); }
 XPCObject XPCObject::fileDescriptor(int descriptor)
 {
-    return XPCObject(std::make_shared<Node>(Node{XPCType::fileDescriptor, std::make_shared<OwnedDescriptor>(descriptor), {}, {}}));
+    return XPCObject(std::make_shared<Node>(Node{XPCType::fileDescriptor, std::make_shared<XPCOwnedDescriptor>(descriptor), {}, {}}));
 }
 XPCObject XPCObject::endpoint(std::shared_ptr<XPCEndpointTarget> target)
 {
@@ -82,10 +90,10 @@ XPCObject XPCObject::connection(std::shared_ptr<XPCConnection> connection)
 
 XPCObject XPCObject::error(std::optional<QByteArray> description)
 {
-    Entries entries;
+    XPCObject error(std::make_shared<Node>(Node{XPCType::error, XPCObjectEntries(), {}, {}}));
     if (description)
-        entries.emplace_back(QByteArrayLiteral("XPCErrorDescription"), XPCObject::string(*description));
-    return XPCObject(std::make_shared<Node>(Node{XPCType::error, std::move(entries), {}, {}}));
+        error.setValue(QByteArrayLiteral("XPCErrorDescription"), XPCObject::string(*description));
+    return error;
 }
 
 XPCType XPCObject::type() const
@@ -117,7 +125,7 @@ XPCUuidBytes XPCObject::uuidBytes() const { return payloadOf<XPCUuidBytes>(m_nod
 qint64 XPCObject::dateValue() const { return payloadOf<qint64>(m_node, XPCType::date); }
 int XPCObject::fileDescriptorValue() const
 {
-    return payloadOf<std::shared_ptr<OwnedDescriptor>>(m_node, XPCType::fileDescriptor)->descriptor;
+    return payloadOf<std::shared_ptr<XPCOwnedDescriptor>>(m_node, XPCType::fileDescriptor)->descriptor;
 }
 std::shared_ptr<XPCEndpointTarget> XPCObject::endpointTarget() const
 {
@@ -131,7 +139,7 @@ std::shared_ptr<XPCConnection> XPCObject::connectionValue() const
 std::size_t XPCObject::count() const
 {
     if (m_node && (m_node->type == XPCType::dictionary || m_node->type == XPCType::error))
-        return std::get<Entries>(m_node->payload).size();
+        return std::get<XPCObjectEntries>(m_node->payload).ordered.size();
     return payloadOf<std::vector<XPCObject>>(m_node, XPCType::array).size();
 }
 
@@ -150,43 +158,41 @@ void XPCObject::append(const XPCObject& element)
 
 namespace {
 
-const Entries& entriesOf(const std::shared_ptr<XPCObject::Node>& node)
+const XPCObjectEntries& entriesOf(const std::shared_ptr<XPCObject::Node>& node)
 {
     if (node && node->type == XPCType::error)
-        return std::get<Entries>(node->payload);
-    return payloadOf<Entries>(node, XPCType::dictionary);
+        return std::get<XPCObjectEntries>(node->payload);
+    return payloadOf<XPCObjectEntries>(node, XPCType::dictionary);
 }
 
 } // namespace
 
 XPCObject XPCObject::value(const QByteArray& key) const
 {
-    const QByteArray name = untilFirstNul(key);
-    for (const auto& [entryKey, entryValue] : entriesOf(m_node)) {
-        if (entryKey == name)
-            return entryValue;
-    }
-    return XPCObject();
+    const XPCObjectEntries& entries = entriesOf(m_node);
+    const auto found = entries.positions.constFind(untilFirstNul(key));
+    return found == entries.positions.constEnd() ? XPCObject() : entries.ordered[*found].second;
 }
 
 void XPCObject::setValue(const QByteArray& key, const XPCObject& value)
 {
     if (!value.exists())
         throw std::logic_error("a dictionary cannot hold an object that does not exist");
-    auto& entries = const_cast<Entries&>(entriesOf(m_node));
+    auto& entries = const_cast<XPCObjectEntries&>(entriesOf(m_node));
     const QByteArray name = untilFirstNul(key);
-    for (auto& entry : entries) {
-        if (entry.first == name) {
-            entry.second = value;
-            return;
-        }
+    const auto found = entries.positions.constFind(name);
+    if (found != entries.positions.constEnd()) {
+        entries.ordered[*found].second = value;
+        return;
     }
-    entries.emplace_back(name, value);
+    entries.positions.insert(name, entries.ordered.size());
+    entries.ordered.emplace_back(name, value);
 }
 
 void XPCObject::forEach(const std::function<bool(const QByteArray& key, const XPCObject& value)>& visit) const
 {
-    const Entries entries = entriesOf(m_node);
+    // A copy, so a visitor may change the dictionary.
+    const std::vector<std::pair<QByteArray, XPCObject>> entries = entriesOf(m_node).ordered;
     for (const auto& [key, value] : entries) {
         if (!visit(key, value))
             return;

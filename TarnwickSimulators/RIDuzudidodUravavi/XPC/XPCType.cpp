@@ -17,7 +17,6 @@ const char* xpcTypeName(XPCType type)
     case XPCType::null: return "null";
     case XPCType::date: return "date";
     case XPCType::fileDescriptor: return "fd";
-    case XPCType::sharedMemory: return "shmem";
     case XPCType::endpoint: return "endpoint";
     case XPCType::error: return "error";
     case XPCType::connection: return "connection";

@@ -17,14 +17,13 @@ enum class XPCType {
     null,
     date,
     fileDescriptor,
-    sharedMemory,
     endpoint,
     error,
     connection,
 };
 
 // "bool", "int64", "uint64", "double", "string", "data", "uuid", "array",
-// "dictionary", "null", "date", "fd", "shmem", "endpoint", "error", "connection".
+// "dictionary", "null", "date", "fd", "endpoint", "error", "connection".
 const char* xpcTypeName(XPCType type);
 
 } // namespace riduzudidoduravavi

@@ -107,7 +107,6 @@ public:
             number<quint32>(quint32(descriptors.size()));
             descriptors.push_back(object.fileDescriptorValue());
             break;
-        case XPCType::sharedMemory:
         case XPCType::endpoint:
         case XPCType::connection:
             throw Refused{QStringLiteral("an object of type %1 cannot travel in a message")

@@ -98,6 +98,9 @@ TEST(XPCDecoder, TypeMismatchesNameTheExpectedAndTheFoundType)
         {[] { return failureOf<Field<qint64>>(withField(XPCObject::fileDescriptor(-1))); }, QStringLiteral("Expected int64, found fd")},
         {[] { return failureOf<Field<qint64>>(withField(XPCObject::error(std::nullopt))); }, QStringLiteral("Expected int64, found error")},
         {[] { return failureOf<Field<qint64>>(withField(XPCObject::uuid({}))); }, QStringLiteral("Expected int64, found uuid")},
+        {[] { return failureOf<Field<qint64>>(withField(XPCObject::endpoint(nullptr))); }, QStringLiteral("Expected int64, found endpoint")},
+        {[] { return failureOf<Field<qint64>>(withField(XPCObject::connection(nullptr))); },
+         QStringLiteral("Expected int64, found connection")},
     };
     for (const Case& each : cases) {
         const XPCDecodingError error = each.read();
