@@ -229,15 +229,22 @@ void XPCConnection::invalidateLocked(std::unique_lock<std::mutex>& lock)
         ::close(m_socket);
         m_socket = -1;
     }
-    std::map<quint64, Pending> pending;
-    pending.swap(m_pending);
+    std::vector<Pending> unanswered;
+    for (auto& [serial, each] : m_pending)
+        unanswered.push_back(std::move(each));
+    m_pending.clear();
+    // Requests that waited for resume() are answered like those on the wire.
+    for (Deferred& waiting : m_deferred) {
+        if (auto* outgoing = std::get_if<Outgoing>(&waiting); outgoing && outgoing->pending)
+            unanswered.push_back(std::move(*outgoing->pending));
+    }
     m_deferred.clear();
     const bool tellHandler = !m_invalidationHeard && m_eventHandler;
     m_invalidationHeard = true;
     const Handler handler = m_eventHandler;
     const Queue queue = m_targetQueue;
     lock.unlock();
-    for (auto& [serial, each] : pending)
+    for (Pending& each : unanswered)
         post(each.queue, each.reply, XPCErrors::connectionInvalid());
     if (tellHandler)
         post(queue, handler, XPCErrors::connectionInvalid());

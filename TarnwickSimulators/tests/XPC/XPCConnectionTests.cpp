@@ -197,4 +197,12 @@ TEST(XPCConnection, CancelAnswersWhatIsPendingAndTellsTheHandlerOnce)
     pair.connection->sendWithReply(message(2), nullptr, into(replies));
     replies->waitFor(2);
     EXPECT_EQ(events->size(), 1u);
+
+    // A request still waiting for resume() is answered too.
+    Pair suspended = connectedPair();
+    auto waiting = std::make_shared<Collected>();
+    suspended.connection->sendWithReply(message(3), nullptr, into(waiting));
+    suspended.connection->cancel();
+    ASSERT_EQ(waiting->waitFor(1).size(), 1u);
+    EXPECT_TRUE(waiting->waitFor(1)[0].isSameObject(XPCErrors::connectionInvalid()));
 }
