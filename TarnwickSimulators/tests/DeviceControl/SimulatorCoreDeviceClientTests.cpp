@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <atomic>
 #include <set>
 
@@ -121,6 +123,24 @@ TEST(SimulatorCoreDeviceClient, ASilentGuestTimesOutAfterFiveSecondsAndTheChanne
     EXPECT_EQ(failureText([&] { testsupport::runTask(session.exchange(request, duzudevi::CancellationToken())); }),
               QStringLiteral("Timed out waiting for the simulator CoreDevice reply"));
     EXPECT_EQ(session.channel()->lifecycle(), SimulatorXPCChannel::Lifecycle::invalidated);
+}
+
+TEST(SimulatorCoreDeviceClient, CancellingTheCallerEndsTheWaitAndClosesTheChannel)
+{
+    ClientFixture fixture;
+    fixture.guests.expectCommand({{"command", "script"}, {"service", motionService}, {"reply", "never"}});
+    const XPCObject request = fixture.client->message(QString::fromLatin1(DeviceControlIdentifiers::queryMotionCapabilitiesAction), CoreDeviceEmptyInput());
+    const auto session = fixture.client->session<Envelope<MotionCapabilities>>(QString::fromLatin1(motionService));
+    duzudevi::CancellationToken cancellation;
+    QTimer::singleShot(200, [cancellation] { cancellation.cancel(); });
+    EXPECT_THROW(testsupport::runTask(session.exchange(request, cancellation)), duzudevi::CancelledError);
+    EXPECT_EQ(session.channel()->lifecycle(), SimulatorXPCChannel::Lifecycle::invalidated);
+
+    duzudevi::CancellationToken already;
+    already.cancel();
+    const auto second = fixture.client->session<Envelope<MotionCapabilities>>(QString::fromLatin1(motionService));
+    EXPECT_THROW(testsupport::runTask(second.exchange(request, already)), duzudevi::CancelledError);
+    EXPECT_EQ(fixture.requests().size(), 1u) << "a caller cancelled before the exchange sends nothing";
 }
 
 TEST(SimulatorCoreDeviceClient, LateAndBadRepliesAreToldWithTheirTexts)

@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -111,6 +112,28 @@ TEST(XPCConnection, WaitsUntilResumedThenRepliesAndEventsArriveOnTheirQueues)
     const XPCWireFrame sentBack = pair.peer->receiveFrame();
     EXPECT_EQ(sentBack.kind, XPCWireFrame::Kind::reply);
     EXPECT_EQ(sentBack.inReplyTo, 1u);
+    pair.connection->cancel();
+}
+
+TEST(XPCConnection, DescriptorsTravelInTheDatagram)
+{
+    Pair pair = connectedPair();
+    auto events = std::make_shared<Collected>();
+    pair.connection->setEventHandler(into(events));
+    pair.connection->resume();
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    XPCObject carrying = XPCObject::dictionary();
+    carrying.setValue("pipe", XPCObject::fileDescriptor(pipeEnds[1]));
+    pair.peer->sendFrame(XPCWireFrame::Kind::message, 0, carrying);
+    ASSERT_EQ(events->waitFor(1).size(), 1u);
+    const XPCObject received = events->waitFor(1)[0].value("pipe");
+    ASSERT_EQ(received.type(), XPCType::fileDescriptor);
+    ASSERT_EQ(::write(received.fileDescriptorValue(), "y", 1), 1);
+    char byte = 0;
+    EXPECT_EQ(::read(pipeEnds[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'y');
+    ::close(pipeEnds[0]);
     pair.connection->cancel();
 }
 
