@@ -16,40 +16,47 @@ using namespace riduzudidoduravavi;
 // A record of many keyed entries, alternating texts and numbers.
 struct ManyEntries {
     std::vector<QString> keys;
+    std::vector<QString> texts;
 
     void encode(XPCEncoderImpl& encoder) const
     {
         XPCKeyedEncodingContainer container = encoder.container();
         for (std::size_t index = 0; index < keys.size(); ++index) {
             if (index % 2 == 0)
-                container.encode(QStringLiteral("value %1").arg(index), keys[index]);
+                container.encode(texts[index], keys[index]);
             else
                 container.encode(quint64(index), keys[index]);
         }
     }
 };
 
-std::vector<QString> keysFor(qint64 count)
+std::vector<QString> numbered(const QString& pattern, qint64 count)
 {
-    std::vector<QString> keys;
+    std::vector<QString> texts;
     for (qint64 index = 0; index < count; ++index)
-        keys.push_back(QStringLiteral("key.%1").arg(index));
-    return keys;
+        texts.push_back(pattern.arg(index));
+    return texts;
+}
+
+ManyEntries entries(qint64 count)
+{
+    return ManyEntries{numbered(QStringLiteral("key.%1"), count), numbered(QStringLiteral("value %1"), count)};
 }
 
 void EncodeDictionary(benchmark::State& state)
 {
-    const ManyEntries value{keysFor(state.range(0))};
+    const ManyEntries value = entries(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(XPCEncoder::encode(value));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(EncodeDictionary)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncodeDictionary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void DecodeDictionary(benchmark::State& state)
 {
-    const std::vector<QString> keys = keysFor(state.range(0));
-    const XPCObject encoded = XPCEncoder::encode(ManyEntries{keys});
+    const ManyEntries value = entries(state.range(0));
+    const std::vector<QString>& keys = value.keys;
+    const XPCObject encoded = XPCEncoder::encode(value);
     for (auto _ : state) {
         const XPCKeyedDecodingContainer container = XPCDecoderImpl(encoded, {}).container();
         qint64 read = 0;
@@ -63,18 +70,18 @@ void DecodeDictionary(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(DecodeDictionary)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeDictionary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void WireRoundTrip(benchmark::State& state)
 {
-    const XPCWireFrame frame{XPCWireFrame::Kind::message, 1, 0, XPCEncoder::encode(ManyEntries{keysFor(state.range(0))})};
+    const XPCWireFrame frame{XPCWireFrame::Kind::message, 1, 0, XPCEncoder::encode(entries(state.range(0)))};
     for (auto _ : state) {
         const auto bytes = std::get<XPCWireFormat::EncodedFrame>(XPCWireFormat::encode(frame));
         benchmark::DoNotOptimize(XPCWireFormat::decode(bytes.bytes, {}));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(WireRoundTrip)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WireRoundTrip)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
