@@ -105,8 +105,9 @@ XPCType XPCObject::type() const
 
 namespace {
 
+// The handle is shared, so whoever holds it may change the object (as with the platform's objects).
 template<class Payload>
-const Payload& payloadOf(const std::shared_ptr<XPCObject::Node>& node, XPCType expected)
+Payload& payloadOf(const std::shared_ptr<XPCObject::Node>& node, XPCType expected)
 {
     if (!node || node->type != expected)
         throw std::logic_error("an XPC object was read as another type");
@@ -153,12 +154,12 @@ void XPCObject::append(const XPCObject& element)
 {
     if (!element.exists())
         throw std::logic_error("an array cannot hold an object that does not exist");
-    const_cast<std::vector<XPCObject>&>(payloadOf<std::vector<XPCObject>>(m_node, XPCType::array)).push_back(element);
+    payloadOf<std::vector<XPCObject>>(m_node, XPCType::array).push_back(element);
 }
 
 namespace {
 
-const XPCObjectEntries& entriesOf(const std::shared_ptr<XPCObject::Node>& node)
+XPCObjectEntries& entriesOf(const std::shared_ptr<XPCObject::Node>& node)
 {
     if (node && node->type == XPCType::error)
         return std::get<XPCObjectEntries>(node->payload);
@@ -178,7 +179,7 @@ void XPCObject::setValue(const QByteArray& key, const XPCObject& value)
 {
     if (!value.exists())
         throw std::logic_error("a dictionary cannot hold an object that does not exist");
-    auto& entries = const_cast<XPCObjectEntries&>(entriesOf(m_node));
+    XPCObjectEntries& entries = entriesOf(m_node);
     const QByteArray name = untilFirstNul(key);
     const auto found = entries.positions.constFind(name);
     if (found != entries.positions.constEnd()) {
