@@ -2,7 +2,7 @@
 
 #include "RIDuzudidodUravavi/XPC/XPCObject.h"
 #include "RIDuzudidodUravavi/XPCCoding/CodingKey.h"
-#include "RIDuzudidodUravavi/XPCCoding/XPCCodingErrors.h"
+#include "RIDuzudidodUravavi/XPCCoding/XPCDecodingError.h"
 #include "RIDuzudidodUravavi/XPCCoding/XPCScalarKinds.h"
 #include "RIDuzudidodUravavi/XPCCoding/XPCTypedReaders.h"
 #include "RIDuzudidodUravavi/XPCCoding/XPCValue.h"

@@ -1,6 +1,6 @@
 #include "RIDuzudidodUravavi/XPCCoding/XPCTypedReaders.h"
 
-#include "RIDuzudidodUravavi/XPCCoding/XPCCodingErrors.h"
+#include "RIDuzudidodUravavi/XPCCoding/XPCDecodingError.h"
 
 #include <QStringDecoder>
 

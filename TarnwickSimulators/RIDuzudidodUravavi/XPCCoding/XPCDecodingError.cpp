@@ -1,12 +1,6 @@
-#include "RIDuzudidodUravavi/XPCCoding/XPCCodingErrors.h"
+#include "RIDuzudidodUravavi/XPCCoding/XPCDecodingError.h"
 
 namespace riduzudidoduravavi {
-
-XPCEncodingError::XPCEncodingError(XPCCodingContext context)
-    : UserFacingError(context.debugDescription, QStringLiteral("xpc_invalid_value"))
-    , m_context(std::move(context))
-{
-}
 
 XPCDecodingError::XPCDecodingError(Kind kind, QString requestedType, CodingKey key, XPCCodingContext context)
     : UserFacingError(context.debugDescription, QStringLiteral("xpc_decoding_failed"))

@@ -1,27 +1,12 @@
 #pragma once
 
-#include "RIDuzudidodUravavi/XPCCoding/CodingKey.h"
+#include "RIDuzudidodUravavi/XPCCoding/XPCCodingContext.h"
 
 #include "Foundation/UserFacingError.h"
 
 namespace riduzudidoduravavi {
 
-// Where a coding failure happened and what it was; this coding never carries an underlying error.
-struct XPCCodingContext {
-    CodingPath codingPath;
-    QString debugDescription;
-};
-
-// A value that wrote nothing where an object was needed.
-class XPCEncodingError : public duzudevi::UserFacingError {
-public:
-    explicit XPCEncodingError(XPCCodingContext context);
-    const XPCCodingContext& context() const { return m_context; }
-
-private:
-    XPCCodingContext m_context;
-};
-
+// Why a value could not be read out of an XPC object.
 class XPCDecodingError : public duzudevi::UserFacingError {
 public:
     enum class Kind { typeMismatch, valueNotFound, keyNotFound, dataCorrupted };
