@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RIDuzudidodUravavi/DeviceControl/CoreDeviceEmptyInput.h"
 #include "RIDuzudidodUravavi/DeviceControl/CoreDeviceVersion.h"
 #include "RIDuzudidodUravavi/XPCCoding/XPCEncoder.h"
 
@@ -27,11 +28,6 @@ struct CoreDeviceRequest {
         container.encode(version, QStringLiteral("CoreDevice.coreDeviceVersion"));
         container.encode(input, QStringLiteral("CoreDevice.input"));
     }
-};
-
-// The input of actions that take none: an empty dictionary.
-struct CoreDeviceEmptyInput {
-    void encode(XPCEncoderImpl& encoder) const { encoder.container(); }
 };
 
 } // namespace riduzudidoduravavi

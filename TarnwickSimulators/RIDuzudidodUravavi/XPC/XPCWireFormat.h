@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RIDuzudidodUravavi/XPC/XPCObject.h"
+#include "RIDuzudidodUravavi/XPC/XPCWireFrame.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,24 +8,9 @@
 #include <variant>
 #include <vector>
 
-namespace riduzudidoduravavi {
+namespace riduzudidoduravavi::XPCWireFormat {
 
-// One datagram between our host code and a guest service: a header (kind,
-// serial, the serial it answers) and one dictionary. Objects are a tag and a
-// little-endian payload; strings, data and keys a 32-bit length and bytes;
-// descriptors an index into the datagram's SCM_RIGHTS list. The peer is
-// untrusted, so reading is bounded: a frame larger than 1 MiB, nested deeper
-// than 32 or holding more than 65,536 items is refused.
-struct XPCWireFrame {
-    enum class Kind : quint8 { message = 1, messageExpectingReply = 2, reply = 3 };
-
-    Kind kind = Kind::message;
-    quint64 serial = 0;
-    quint64 inReplyTo = 0;
-    XPCObject body;
-};
-
-namespace XPCWireFormat {
+// The bounds of a frame; reading refuses a frame past any of them.
 
 inline constexpr qsizetype maximumFrameBytes = 1024 * 1024;
 inline constexpr int maximumDepth = 32;
@@ -48,5 +33,4 @@ std::variant<EncodedFrame, Refusal> encode(const XPCWireFrame& frame);
 // closed here, each one an object names being copied first.
 std::variant<XPCWireFrame, Refusal> decode(const QByteArray& bytes, const std::vector<int>& descriptors);
 
-} // namespace XPCWireFormat
-} // namespace riduzudidoduravavi
+} // namespace riduzudidoduravavi::XPCWireFormat
