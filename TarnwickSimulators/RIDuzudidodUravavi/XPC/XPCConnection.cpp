@@ -92,6 +92,7 @@ void XPCConnection::setEventHandler(Handler handler)
 
 void XPCConnection::resume()
 {
+    std::scoped_lock sending(m_sendLock);
     std::unique_lock lock(m_mutex);
     if (m_phase != Phase::suspended)
         return;
@@ -115,12 +116,14 @@ void XPCConnection::resume()
 
 void XPCConnection::send(const XPCObject& message)
 {
+    std::scoped_lock sending(m_sendLock);
     std::unique_lock lock(m_mutex);
     transmitLocked(lock, Outgoing{message, std::nullopt});
 }
 
 void XPCConnection::sendWithReply(const XPCObject& message, Queue replyQueue, Handler reply)
 {
+    std::scoped_lock sending(m_sendLock);
     std::unique_lock lock(m_mutex);
     if (!replyQueue)
         replyQueue = m_targetQueue ? m_targetQueue : std::make_shared<duzudevi::SerialQueue>(QStringLiteral("XPC reply"));
@@ -129,12 +132,13 @@ void XPCConnection::sendWithReply(const XPCObject& message, Queue replyQueue, Ha
 
 void XPCConnection::sendBarrier(std::function<void()> block)
 {
+    std::scoped_lock sending(m_sendLock);
     std::unique_lock lock(m_mutex);
     if (m_phase == Phase::suspended) {
         m_deferred.emplace_back(std::move(block));
         return;
     }
-    // Sends write under this lock, so every earlier one has gone out.
+    // Sends write under the send lock, so every earlier one has gone out.
     m_targetQueue->async(std::move(block));
 }
 
@@ -184,8 +188,14 @@ void XPCConnection::transmitLocked(std::unique_lock<std::mutex>& lock, Outgoing 
     const auto& bytes = std::get<XPCWireFormat::EncodedFrame>(encoded);
     if (outgoing.pending)
         m_pending.emplace(frame.serial, std::move(*outgoing.pending));
+    // The write may wait for a full peer; the reader must still get the lock
+    // meanwhile. The caller's send lock keeps the order, and the reader keeps
+    // the socket open (cancel shuts it down, which ends a waiting write).
+    const std::shared_ptr<Reader> reader = m_reader;
+    lock.unlock();
     // A peer that has gone shows as the reader's end, which answers what is pending.
-    SeqPacketSocket::send(m_socket, bytes.bytes, bytes.descriptors);
+    SeqPacketSocket::send(reader->socket, bytes.bytes, bytes.descriptors);
+    lock.lock();
 }
 
 bool XPCConnection::reconnectLocked(std::unique_lock<std::mutex>& lock)

@@ -76,6 +76,9 @@ private:
     static void readLoop(std::shared_ptr<Reader> reader, std::weak_ptr<XPCConnection> connection);
 
     const std::shared_ptr<XPCEndpointTarget> m_endpoint;
+    // Taken before m_mutex by everything that writes, so writes keep their
+    // order without holding m_mutex while a write waits.
+    std::mutex m_sendLock;
     std::mutex m_mutex;
     Phase m_phase = Phase::suspended;
     int m_socket = -1;

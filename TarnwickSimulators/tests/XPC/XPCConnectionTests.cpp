@@ -9,6 +9,9 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -202,6 +205,32 @@ TEST(XPCConnection, APeerThatGoesWhileItsNameStaysIsReachedAgainAndOneWhoseNameW
     connection->sendWithReply(message(3), nullptr, into(replies));
     EXPECT_TRUE(replies->waitFor(3)[2].isSameObject(XPCErrors::connectionInvalid()));
     ::close(listener);
+}
+
+TEST(XPCConnection, AWriteWaitingForAFullPeerDoesNotHoldUpWhatArrives)
+{
+    Pair pair = connectedPair();
+    auto events = std::make_shared<Collected>();
+    pair.connection->setEventHandler(into(events));
+    pair.connection->resume();
+    XPCObject large = XPCObject::dictionary();
+    large.setValue("bytes", XPCObject::data(QByteArray(64 * 1024, 'x')));
+    std::atomic<int> sent = 0;
+    // The peer reads nothing, so these fill its queue and the writes wait.
+    std::thread writer([&] {
+        for (int index = 0; index < 400; ++index) {
+            pair.connection->send(large);
+            ++sent;
+        }
+    });
+    while (sent < 8)
+        std::this_thread::yield();
+    pair.peer->sendFrame(XPCWireFrame::Kind::message, 0, message(7));
+    ASSERT_EQ(events->waitFor(1).size(), 1u);
+    EXPECT_EQ(events->waitFor(1)[0].value("n").int64Value(), 7);
+    EXPECT_LT(sent.load(), 400) << "the writer should still be waiting for the peer";
+    pair.connection->cancel();
+    writer.join();
 }
 
 TEST(XPCConnection, CancelAnswersWhatIsPendingAndTellsTheHandlerOnce)
