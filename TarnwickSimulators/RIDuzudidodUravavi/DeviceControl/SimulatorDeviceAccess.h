@@ -1,0 +1,25 @@
+#pragma once
+
+#include "RIDuzudidodUravavi/DeviceControl/SimulatorLookupError.h"
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace riduzudidoduravavi {
+
+// What the device-control channel needs of one simulator device: its state
+// and the ports of the services in its bootstrap namespace. A port here is a
+// connected socket that the caller takes over.
+class SimulatorDeviceAccess {
+public:
+    virtual ~SimulatorDeviceAccess() = default;
+
+    // The state word of the device's state ("Unknown" for a number that names none).
+    virtual QString stateString() const = 0;
+    // The service's port, or why there is none (the error may be absent, as the framework's may).
+    virtual std::variant<int, std::optional<SimulatorLookupError>> lookUpPort(const QString& service) const = 0;
+};
+
+} // namespace riduzudidoduravavi

@@ -1,0 +1,139 @@
+#include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace riduzudidoduravavi::SeqPacketSocket {
+
+namespace {
+
+// A frame of 1 MiB must fit, with room for its header and descriptors.
+constexpr int bufferBytes = 2 * 1024 * 1024 + 65536;
+
+bool addressFor(const QString& path, sockaddr_un& address)
+{
+    const QByteArray bytes = path.toLocal8Bit();
+    if (bytes.isEmpty() || bytes.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+    return true;
+}
+
+std::vector<int> takeDescriptors(msghdr& message)
+{
+    std::vector<int> descriptors;
+    for (cmsghdr* control = CMSG_FIRSTHDR(&message); control; control = CMSG_NXTHDR(&message, control)) {
+        if (control->cmsg_level != SOL_SOCKET || control->cmsg_type != SCM_RIGHTS)
+            continue;
+        const size_t count = (control->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t index = 0; index < count; ++index) {
+            int descriptor = -1;
+            std::memcpy(&descriptor, CMSG_DATA(control) + index * sizeof(int), sizeof(int));
+            descriptors.push_back(descriptor);
+        }
+    }
+    return descriptors;
+}
+
+} // namespace
+
+void enlargeBuffers(int descriptor)
+{
+    // Best effort: the system's ceiling may be lower, and then large frames fail to send.
+    ::setsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
+    ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
+}
+
+int connectTo(const QString& path)
+{
+    sockaddr_un address{};
+    if (!addressFor(path, address))
+        return -1;
+    const int descriptor = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return -1;
+    enlargeBuffers(descriptor);
+    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+int listenAt(const QString& path)
+{
+    sockaddr_un address{};
+    if (!addressFor(path, address))
+        return -1;
+    const int descriptor = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return -1;
+    ::unlink(address.sun_path);
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::listen(descriptor, 64) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+bool send(int descriptor, const QByteArray& bytes, const std::vector<int>& descriptors)
+{
+    iovec part{const_cast<char*>(bytes.constData()), size_t(bytes.size())};
+    std::vector<char> control(descriptors.empty() ? 0 : CMSG_SPACE(sizeof(int) * descriptors.size()));
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    if (!descriptors.empty()) {
+        message.msg_control = control.data();
+        message.msg_controllen = control.size();
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int) * descriptors.size());
+        std::memcpy(CMSG_DATA(header), descriptors.data(), sizeof(int) * descriptors.size());
+    }
+    ssize_t sent = 0;
+    do {
+        sent = ::sendmsg(descriptor, &message, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent == bytes.size();
+}
+
+Received receive(int descriptor, qsizetype limit, int maximumDescriptors)
+{
+    Received received;
+    QByteArray buffer(limit + 1, Qt::Uninitialized);
+    iovec part{buffer.data(), size_t(buffer.size())};
+    std::vector<char> control(CMSG_SPACE(sizeof(int) * size_t(maximumDescriptors)));
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+    ssize_t count = 0;
+    do {
+        count = ::recvmsg(descriptor, &message, MSG_CMSG_CLOEXEC);
+    } while (count < 0 && errno == EINTR);
+    if (count <= 0)
+        return received;
+    received.descriptors = takeDescriptors(message);
+    if (count > limit || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
+        for (const int each : received.descriptors)
+            ::close(each);
+        received.descriptors.clear();
+        received.outcome = Received::Outcome::oversized;
+        return received;
+    }
+    buffer.truncate(qsizetype(count));
+    received.bytes = std::move(buffer);
+    received.outcome = Received::Outcome::datagram;
+    return received;
+}
+
+} // namespace riduzudidoduravavi::SeqPacketSocket

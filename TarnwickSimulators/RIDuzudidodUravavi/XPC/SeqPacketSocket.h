@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace riduzudidoduravavi::SeqPacketSocket {
+
+// What one receive gave: a datagram with its descriptors (the caller owns
+// them), the peer's end, or a datagram too large or with too many
+// descriptors (already closed), which a bounded reader refuses.
+struct Received {
+    enum class Outcome { datagram, ended, oversized };
+    Outcome outcome = Outcome::ended;
+    QByteArray bytes;
+    std::vector<int> descriptors;
+};
+
+// A connected AF_UNIX SOCK_SEQPACKET socket to the named path; -1 when none listens there.
+int connectTo(const QString& path);
+// A listening socket at the path (a stale socket file is replaced); -1 on failure.
+int listenAt(const QString& path);
+// Room for frames of the largest size in both directions.
+void enlargeBuffers(int descriptor);
+
+// False when the datagram did not go out whole.
+bool send(int descriptor, const QByteArray& bytes, const std::vector<int>& descriptors);
+// Blocks until a datagram or the end arrives; reads at most limit bytes.
+Received receive(int descriptor, qsizetype limit, int maximumDescriptors);
+
+} // namespace riduzudidoduravavi::SeqPacketSocket

@@ -1,0 +1,39 @@
+#include "StandInGuests/BootstrapFolderDevice.h"
+
+#include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
+
+#include <QFileInfo>
+
+using riduzudidoduravavi::SimulatorLookupError;
+
+namespace standinguests {
+
+BootstrapFolderDevice::BootstrapFolderDevice(QString bootstrapFolder, std::function<QString()> stateString)
+    : m_bootstrapFolder(std::move(bootstrapFolder))
+    , m_stateString(std::move(stateString))
+{
+}
+
+QString BootstrapFolderDevice::stateString() const
+{
+    return m_stateString();
+}
+
+std::variant<int, std::optional<SimulatorLookupError>> BootstrapFolderDevice::lookUpPort(const QString& service) const
+{
+    if (service.isEmpty() || service.contains(QLatin1Char('/')))
+        return std::optional<SimulatorLookupError>(
+            SimulatorLookupError{QString::fromLatin1(riduzudidoduravavi::simulatorErrorDomain), 2, QStringLiteral("Invalid service name ") + service});
+    const QString path = m_bootstrapFolder + QLatin1Char('/') + service;
+    if (!QFileInfo::exists(path))
+        return std::optional<SimulatorLookupError>(SimulatorLookupError{QString::fromLatin1(riduzudidoduravavi::simulatorErrorDomain),
+                                                                        riduzudidoduravavi::serviceNotVendedCode,
+                                                                        service + QStringLiteral(" is not vended by this simulator")});
+    const int socket = riduzudidoduravavi::SeqPacketSocket::connectTo(path);
+    if (socket < 0)
+        return std::optional<SimulatorLookupError>(SimulatorLookupError{QString::fromLatin1(riduzudidoduravavi::simulatorErrorDomain), 3,
+                                                                        service + QStringLiteral(" did not accept a connection")});
+    return socket;
+}
+
+} // namespace standinguests

@@ -1,0 +1,114 @@
+#include "StandInGuests/GuestServiceHost.h"
+
+#include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
+
+#include <QDir>
+
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace SeqPacketSocket = riduzudidoduravavi::SeqPacketSocket;
+
+namespace standinguests {
+
+namespace {
+
+constexpr qsizetype maximumCommandBytes = 1024 * 1024;
+
+nlohmann::ordered_json failure(const std::string& error)
+{
+    return {{"ok", false}, {"error", error}};
+}
+
+} // namespace
+
+GuestServiceHost::GuestServiceHost(GuestServicePaths paths, const QStringList& services, riduzudidoduravavi::XPCObject motionCapabilities)
+    : m_paths(std::move(paths))
+    , m_motionCapabilities(std::move(motionCapabilities))
+    , m_journal(m_paths.journalFile)
+{
+    QDir().mkpath(m_paths.bootstrapFolder);
+    for (const QString& name : services)
+        addService(name);
+}
+
+bool GuestServiceHost::addService(const QString& name)
+{
+    // A service name is one file name in the folder, never a path.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    m_services.erase(name);
+    auto service = std::make_unique<DeviceControlGuestService>(name, m_paths.bootstrapFolder + QLatin1Char('/') + name, m_journal,
+                                                               m_motionCapabilities);
+    const bool listening = service->isListening();
+    m_services.emplace(name, std::move(service));
+    return listening;
+}
+
+DeviceControlGuestService& GuestServiceHost::service(const nlohmann::ordered_json& command)
+{
+    const auto found = m_services.find(QString::fromStdString(command.value("service", std::string())));
+    if (found == m_services.end())
+        throw std::invalid_argument("no such service");
+    return *found->second;
+}
+
+nlohmann::ordered_json GuestServiceHost::handle(const nlohmann::ordered_json& command)
+{
+    const std::string name = command.value("command", std::string());
+    if (name == "ping")
+        return {{"ok", true}};
+    if (name == "script") {
+        service(command).queueScript(ReplyScript::fromJson(command));
+        return {{"ok", true}};
+    }
+    if (name == "interrupt") {
+        service(command).interruptPeers();
+        return {{"ok", true}};
+    }
+    if (name == "remove") {
+        service(command).removeName();
+        return {{"ok", true}};
+    }
+    if (name == "add") {
+        if (!addService(QString::fromStdString(command.value("service", std::string()))))
+            return failure("the service could not listen");
+        return {{"ok", true}};
+    }
+    if (name == "quit") {
+        m_quitting = true;
+        return {{"ok", true}};
+    }
+    return failure("unknown command " + name);
+}
+
+bool GuestServiceHost::runControlLoop()
+{
+    const int listener = SeqPacketSocket::listenAt(m_paths.controlSocket);
+    if (listener < 0)
+        return false;
+    while (!m_quitting) {
+        const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        while (!m_quitting) {
+            SeqPacketSocket::Received received = SeqPacketSocket::receive(client, maximumCommandBytes, 0);
+            if (received.outcome != SeqPacketSocket::Received::Outcome::datagram)
+                break;
+            nlohmann::ordered_json answer;
+            try {
+                answer = handle(nlohmann::ordered_json::parse(received.bytes.toStdString()));
+            } catch (const std::exception& error) {
+                answer = failure(error.what());
+            }
+            SeqPacketSocket::send(client, QByteArray::fromStdString(answer.dump()), {});
+        }
+        ::close(client);
+    }
+    ::close(listener);
+    ::unlink(m_paths.controlSocket.toLocal8Bit().constData());
+    return true;
+}
+
+} // namespace standinguests

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "StandInGuests/DeviceControlGuestService.h"
+#include "StandInGuests/GuestJournal.h"
+#include "StandInGuests/GuestServicePaths.h"
+
+#include <QStringList>
+
+#include <map>
+#include <memory>
+
+namespace standinguests {
+
+// The guest services of one stand-in device and their control socket. A
+// test sends one JSON command a datagram and reads one JSON answer
+// ({"ok": true} or {"ok": false, "error": text}):
+//   {"command": "ping"}
+//   {"command": "script", "service": name, "reply": ..., ...}   (see ReplyScript)
+//   {"command": "interrupt", "service": name}   peers end, the name stays
+//   {"command": "remove", "service": name}      peers end, the name goes
+//   {"command": "add", "service": name}         the service (back) in the folder
+//   {"command": "quit"}
+class GuestServiceHost {
+public:
+    // The motion capabilities are the XPC form of the dictionary the device reports.
+    GuestServiceHost(GuestServicePaths paths, const QStringList& services, riduzudidoduravavi::XPCObject motionCapabilities);
+
+    // Serves the control socket until "quit"; false when it cannot listen.
+    bool runControlLoop();
+
+private:
+    nlohmann::ordered_json handle(const nlohmann::ordered_json& command);
+    bool addService(const QString& name);
+    DeviceControlGuestService& service(const nlohmann::ordered_json& command);
+
+    const GuestServicePaths m_paths;
+    const riduzudidoduravavi::XPCObject m_motionCapabilities;
+    GuestJournal m_journal;
+    std::map<QString, std::unique_ptr<DeviceControlGuestService>> m_services;
+    bool m_quitting = false;
+};
+
+} // namespace standinguests

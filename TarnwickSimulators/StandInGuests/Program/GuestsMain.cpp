@@ -1,0 +1,64 @@
+// The guest services of one stand-in device, as a process of the device:
+//   standin-guests --bootstrap DIR --journal FILE --control SOCKET
+//                  [--service NAME]... [--motion XPC-FORM]
+// It runs until the control socket is told "quit" or the process is ended.
+
+#include "StandInGuests/GuestServiceHost.h"
+#include "StandInGuests/XPCJsonForm.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+using namespace standinguests;
+
+namespace {
+
+// The capabilities a stand-in device reports unless told otherwise.
+constexpr const char* defaultMotion =
+    R"({"dictionary": {"hingeAngle": {"bool": false}, "deviceMotionState": {"bool": true}}})";
+
+int usage()
+{
+    std::fputs("usage: standin-guests --bootstrap DIR --journal FILE --control SOCKET [--service NAME]... [--motion XPC-FORM]\n", stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments().mid(1);
+    GuestServicePaths paths;
+    QStringList services;
+    QString motion = QString::fromLatin1(defaultMotion);
+    for (qsizetype index = 0; index + 1 < arguments.size(); index += 2) {
+        const QString& option = arguments[index];
+        const QString& value = arguments[index + 1];
+        if (option == QLatin1String("--bootstrap"))
+            paths.bootstrapFolder = value;
+        else if (option == QLatin1String("--journal"))
+            paths.journalFile = value;
+        else if (option == QLatin1String("--control"))
+            paths.controlSocket = value;
+        else if (option == QLatin1String("--service"))
+            services.append(value);
+        else if (option == QLatin1String("--motion"))
+            motion = value;
+        else
+            return usage();
+    }
+    if (arguments.size() % 2 != 0 || paths.bootstrapFolder.isEmpty() || paths.journalFile.isEmpty() || paths.controlSocket.isEmpty())
+        return usage();
+    riduzudidoduravavi::XPCObject capabilities;
+    try {
+        capabilities = XPCJsonForm::fromJson(nlohmann::ordered_json::parse(motion.toStdString()));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "standin-guests: the motion capabilities do not read: %s\n", error.what());
+        return 2;
+    }
+    GuestServiceHost host(paths, services, capabilities);
+    return host.runControlLoop() ? 0 : 1;
+}
