@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 
+#include <array>
+
 // The iOS app template made from nothing but the project name: an Xcode
 // project with an app, a unit-test and a UI-test target over folder-
 // synchronized groups, SwiftUI sources, property lists, the API key manager
@@ -29,6 +31,21 @@ QString bundleComponent(const QString& name);
 QString pbxQuoted(const QString& text);
 // Whether the project file writes the value as it is.
 bool isPbxBareValue(QStringView text);
+// The ASCII characters a bare value may hold: ASCII letters and digits, "_", ".", "/" and "$".
+inline constexpr std::array<bool, 128> pbxBareCharacters = [] {
+    std::array<bool, 128> table{};
+    for (char16_t code = 0; code < 128; ++code) {
+        table[code] = (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z') || (code >= u'0' && code <= u'9')
+            || code == u'_' || code == u'.' || code == u'/' || code == u'$';
+    }
+    return table;
+}();
+
+// Whether a bare value may hold the character; asked of every character a project file writes.
+inline bool isPbxBareCharacter(QChar character)
+{
+    return character.unicode() < pbxBareCharacters.size() && pbxBareCharacters[character.unicode()];
+}
 // Text inside a project-file comment, its "*/" broken up.
 QString commentText(const QString& text);
 

@@ -5,13 +5,12 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <array>
 
 namespace vosk::ProjectTemplateFiles {
 
 namespace {
 
-constexpr bool isAsciiLetterOrDigit(QChar character)
+bool isAsciiLetterOrDigit(QChar character)
 {
     const char16_t code = character.unicode();
     return (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z') || (code >= u'0' && code <= u'9');
@@ -41,20 +40,6 @@ bool isBundleCharacter(QChar character)
     return isAsciiLetterOrDigit(character) || character == u'.' || character == u'-';
 }
 
-constexpr bool isBareValueCharacter(QChar character)
-{
-    return isAsciiLetterOrDigit(character) || character == u'_' || character == u'.' || character == u'/'
-        || character == u'$';
-}
-
-// A project file's values are mostly bare: a table tells each of its characters in one step.
-constexpr std::array<bool, 128> bareValueCharacters = [] {
-    std::array<bool, 128> table{};
-    for (char16_t code = 0; code < 128; ++code)
-        table[code] = isBareValueCharacter(QChar(code));
-    return table;
-}();
-
 } // namespace
 
 QString swiftIdentifier(const QString& name)
@@ -72,9 +57,7 @@ QString bundleComponent(const QString& name)
 
 bool isPbxBareValue(QStringView text)
 {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar character) {
-        return character.unicode() < 128 && bareValueCharacters[character.unicode()];
-    });
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), &isPbxBareCharacter);
 }
 
 QString pbxQuoted(const QString& text)

@@ -57,6 +57,24 @@ public:
         return *this;
     }
 
+    // Copies a value the file writes as it is; false, and nothing written, for one it must quote.
+    bool appendBare(QStringView text)
+    {
+        if (text.isEmpty())
+            return false;
+        const size_t start = m_bytes.size();
+        m_bytes.resize(start + size_t(text.size()));
+        char* bytes = m_bytes.data() + start;
+        for (const QChar character : text) {
+            if (!ProjectTemplateFiles::isPbxBareCharacter(character)) {
+                m_bytes.resize(start);
+                return false;
+            }
+            *bytes++ = char(character.unicode());
+        }
+        return true;
+    }
+
     QByteArray bytes() const { return QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
 
 private:
@@ -241,9 +259,7 @@ private:
 
     void quoted(const QString& text)
     {
-        if (ProjectTemplateFiles::isPbxBareValue(text))
-            m_out += text;
-        else
+        if (!m_out.appendBare(text))
             m_out += ProjectTemplateFiles::pbxQuoted(text);
     }
 
