@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-using riduzudidoduravavi::SimulatorLookupError;
+using riduzudidoduravavi::coresim::CoreSimulatorError;
 
 namespace standinguests {
 
@@ -19,20 +19,17 @@ QString BootstrapFolderDevice::stateString() const
     return m_stateString();
 }
 
-std::variant<int, std::optional<SimulatorLookupError>> BootstrapFolderDevice::lookUpPort(const QString& service) const
+std::variant<int, std::optional<CoreSimulatorError>> BootstrapFolderDevice::lookUpPort(const QString& service) const
 {
     if (service.isEmpty() || service.contains(QLatin1Char('/')))
-        return std::optional<SimulatorLookupError>(
-            SimulatorLookupError{QString::fromLatin1(riduzudidoduravavi::simulatorErrorDomain), 2, QStringLiteral("Invalid service name ") + service});
+        return std::optional<CoreSimulatorError>(CoreSimulatorError(2, QStringLiteral("Invalid service name ") + service));
     const QString path = m_bootstrapFolder + QLatin1Char('/') + service;
     if (!QFileInfo::exists(path))
-        return std::optional<SimulatorLookupError>(SimulatorLookupError{QString::fromLatin1(riduzudidoduravavi::simulatorErrorDomain),
-                                                                        riduzudidoduravavi::serviceNotVendedCode,
-                                                                        service + QStringLiteral(" is not vended by this simulator")});
+        return std::optional<CoreSimulatorError>(
+            CoreSimulatorError(CoreSimulatorError::serviceNotVendedCode, service + QStringLiteral(" is not vended by this simulator")));
     const int socket = riduzudidoduravavi::SeqPacketSocket::connectTo(path);
     if (socket < 0)
-        return std::optional<SimulatorLookupError>(SimulatorLookupError{QString::fromLatin1(riduzudidoduravavi::simulatorErrorDomain), 3,
-                                                                        service + QStringLiteral(" did not accept a connection")});
+        return std::optional<CoreSimulatorError>(CoreSimulatorError(3, service + QStringLiteral(" did not accept a connection")));
     return socket;
 }
 

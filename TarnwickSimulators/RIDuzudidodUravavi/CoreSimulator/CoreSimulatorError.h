@@ -19,6 +19,11 @@ public:
 
     qint64 errorCode() const { return m_errorCode; }
 
+    bool operator==(const CoreSimulatorError& other) const
+    {
+        return m_errorCode == other.m_errorCode && message() == other.message();
+    }
+
 private:
     qint64 m_errorCode;
 };

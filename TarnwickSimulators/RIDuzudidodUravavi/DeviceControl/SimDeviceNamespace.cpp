@@ -32,8 +32,8 @@ XPCObject SimDeviceNamespace::lookup(const QString& service) const
     if (!createEndpoint || !createConnection || !enableSimToHost)
         throw SimulatorXPCConnectionError::symbolsUnavailable();
 
-    const std::variant<int, std::optional<SimulatorLookupError>> port = m_device->lookUpPort(service);
-    if (const auto* refusal = std::get_if<std::optional<SimulatorLookupError>>(&port))
+    const std::variant<int, std::optional<coresim::CoreSimulatorError>> port = m_device->lookUpPort(service);
+    if (const auto* refusal = std::get_if<std::optional<coresim::CoreSimulatorError>>(&port))
         throw SimulatorXPCConnectionError::lookupFailed(service, *refusal);
 
     const XPCObject endpoint = (*createEndpoint)(std::get<int>(port), 0, 0);

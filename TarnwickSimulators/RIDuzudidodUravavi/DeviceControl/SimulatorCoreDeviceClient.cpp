@@ -18,7 +18,7 @@ SimulatorCoreDeviceError coreDeviceErrorForConnection(const SimulatorXPCConnecti
         if (error.isServiceUnsupported())
             return SimulatorCoreDeviceError::unsupported(error.service());
         if (error.underlying())
-            return SimulatorCoreDeviceError::unavailable(error.underlying()->localizedDescription);
+            return SimulatorCoreDeviceError::unavailable(error.underlying()->message());
         return SimulatorCoreDeviceError::unavailable(error.service());
     case SimulatorXPCConnectionError::Kind::symbolsUnavailable:
         return SimulatorCoreDeviceError::unsupported(QStringLiteral("Simulator XPC symbols"));

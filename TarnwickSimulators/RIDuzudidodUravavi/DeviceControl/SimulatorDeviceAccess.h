@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RIDuzudidodUravavi/DeviceControl/SimulatorLookupError.h"
+#include "RIDuzudidodUravavi/CoreSimulator/CoreSimulatorError.h"
 
 #include <QString>
 
@@ -19,7 +19,7 @@ public:
     // The state word of the device's state ("Unknown" for a number that names none).
     virtual QString stateString() const = 0;
     // The service's port, or why there is none (the error may be absent, as the framework's may).
-    virtual std::variant<int, std::optional<SimulatorLookupError>> lookUpPort(const QString& service) const = 0;
+    virtual std::variant<int, std::optional<coresim::CoreSimulatorError>> lookUpPort(const QString& service) const = 0;
 };
 
 } // namespace riduzudidoduravavi

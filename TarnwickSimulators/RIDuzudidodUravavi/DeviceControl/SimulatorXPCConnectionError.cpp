@@ -22,7 +22,7 @@ QString describeConnectionError(SimulatorXPCConnectionError::Kind kind, const QS
 } // namespace
 
 SimulatorXPCConnectionError::SimulatorXPCConnectionError(Kind kind, QString service, QString state,
-                                                         std::optional<SimulatorLookupError> underlying)
+                                                         std::optional<coresim::CoreSimulatorError> underlying)
     : UserFacingError(describeConnectionError(kind, service, state), QStringLiteral("simulator_xpc_connection_failed"))
     , m_kind(kind)
     , m_service(std::move(service))
@@ -36,7 +36,7 @@ SimulatorXPCConnectionError SimulatorXPCConnectionError::notBooted(QString servi
     return SimulatorXPCConnectionError(Kind::notBooted, std::move(service), std::move(state), std::nullopt);
 }
 
-SimulatorXPCConnectionError SimulatorXPCConnectionError::lookupFailed(QString service, std::optional<SimulatorLookupError> underlying)
+SimulatorXPCConnectionError SimulatorXPCConnectionError::lookupFailed(QString service, std::optional<coresim::CoreSimulatorError> underlying)
 {
     return SimulatorXPCConnectionError(Kind::lookupFailed, std::move(service), QString(), std::move(underlying));
 }
@@ -53,8 +53,8 @@ SimulatorXPCConnectionError SimulatorXPCConnectionError::connectionFailed()
 
 bool SimulatorXPCConnectionError::isServiceUnsupported() const
 {
-    return m_kind == Kind::lookupFailed && m_underlying && m_underlying->domain == QLatin1String(simulatorErrorDomain)
-        && m_underlying->code == serviceNotVendedCode;
+    return m_kind == Kind::lookupFailed && m_underlying
+        && m_underlying->errorCode() == coresim::CoreSimulatorError::serviceNotVendedCode;
 }
 
 bool SimulatorXPCConnectionError::operator==(const SimulatorXPCConnectionError& other) const

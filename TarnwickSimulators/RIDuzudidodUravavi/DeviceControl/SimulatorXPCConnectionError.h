@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RIDuzudidodUravavi/DeviceControl/SimulatorLookupError.h"
+#include "RIDuzudidodUravavi/CoreSimulator/CoreSimulatorError.h"
 
 #include "Foundation/UserFacingError.h"
 
@@ -15,26 +15,26 @@ public:
 
     // The state is the simulator's state word ("Shutdown", "Booting", ...).
     static SimulatorXPCConnectionError notBooted(QString service, QString state);
-    static SimulatorXPCConnectionError lookupFailed(QString service, std::optional<SimulatorLookupError> underlying);
+    static SimulatorXPCConnectionError lookupFailed(QString service, std::optional<coresim::CoreSimulatorError> underlying);
     static SimulatorXPCConnectionError symbolsUnavailable();
     static SimulatorXPCConnectionError connectionFailed();
 
     Kind kind() const { return m_kind; }
     const QString& service() const { return m_service; }
     const QString& state() const { return m_state; }
-    const std::optional<SimulatorLookupError>& underlying() const { return m_underlying; }
-    // Only a lookup the framework refused with its own domain and code 405.
+    const std::optional<coresim::CoreSimulatorError>& underlying() const { return m_underlying; }
+    // Only a lookup the framework refused with code 405.
     bool isServiceUnsupported() const;
 
     bool operator==(const SimulatorXPCConnectionError& other) const;
 
 private:
-    SimulatorXPCConnectionError(Kind kind, QString service, QString state, std::optional<SimulatorLookupError> underlying);
+    SimulatorXPCConnectionError(Kind kind, QString service, QString state, std::optional<coresim::CoreSimulatorError> underlying);
 
     Kind m_kind;
     QString m_service;
     QString m_state;
-    std::optional<SimulatorLookupError> m_underlying;
+    std::optional<coresim::CoreSimulatorError> m_underlying;
 };
 
 } // namespace riduzudidoduravavi

@@ -1,6 +1,8 @@
 #include "RIDuzudidodUravavi/Simulator/Simulator.h"
 
 #include "RIDuzudidodUravavi/CoreSimulator/SimDeviceSet.h"
+#include "RIDuzudidodUravavi/DeviceControl/MotionCapabilities.h"
+#include "RIDuzudidodUravavi/DeviceControl/SimulatorCoreDeviceClient.h"
 #include "RIDuzudidodUravavi/Lifecycle/SimulatorLifecycleCommands.h"
 #include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
 #include "RIDuzudidodUravavi/Simulator/SimulatorQueues.h"
@@ -164,6 +166,22 @@ std::shared_ptr<SimulatorLifecycleCommands> Simulator::lifecycleCommands()
 std::shared_ptr<SimulatorPowerCommands> Simulator::powerCommands()
 {
     return std::make_shared<SimulatorPowerCommands>(shared_from_this());
+}
+
+std::shared_ptr<SimulatorCoreDeviceClient> Simulator::coreDeviceClient()
+{
+    return m_commandCache.resolve<SimulatorCoreDeviceClient>([this] {
+        return SimulatorCoreDeviceClient::create(udid(), SimulatorXPCConnector::simulator(*this), &CoreDeviceVersion::installed);
+    });
+}
+
+QCoro::Task<SimulatorCapabilities> Simulator::capabilities(duzudevi::CancellationToken cancellation)
+{
+    std::shared_ptr<Simulator> self = shared_from_this();
+    const MotionCapabilities motion = co_await MotionCapabilities::resolve(self, std::move(cancellation));
+    // Several integrated displays are read by the display commands; until
+    // they join, that read counts as unsupported, which gives false.
+    co_return SimulatorCapabilities{motion.hingeAngle.value_or(false), motion.deviceMotionState.value_or(false), false};
 }
 
 QCoro::Task<> Simulator::erase(duzudevi::CancellationToken cancellation)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RIDuzudidodUravavi/Configuration/SimulatorCapabilities.h"
 #include "RIDuzudidodUravavi/Configuration/SimulatorConfiguration.h"
 #include "RIDuzudidodUravavi/Context/SimulatorAccessibilityTiming.h"
 #include "RIDuzudidodUravavi/Context/SimulatorHIDEventLogging.h"
@@ -14,6 +15,7 @@
 
 namespace riduzudidoduravavi {
 
+class SimulatorCoreDeviceClient;
 class SimulatorLifecycleCommands;
 class SimulatorPowerCommands;
 
@@ -67,6 +69,11 @@ public:
     std::shared_ptr<radureriredad::PowerCommands> power() override;
     std::shared_ptr<SimulatorLifecycleCommands> lifecycleCommands();
     std::shared_ptr<SimulatorPowerCommands> powerCommands();
+    // The device-control client, made on first use and kept in the command cache.
+    std::shared_ptr<SimulatorCoreDeviceClient> coreDeviceClient();
+
+    // Motion from the device-control client; throws its failures other than an unsupported feature.
+    QCoro::Task<SimulatorCapabilities> capabilities(duzudevi::CancellationToken cancellation);
 
     QCoro::Task<> erase(duzudevi::CancellationToken cancellation) override;
     QCoro::Task<radureriredad::TargetDetails> details(std::set<radureriredad::TargetDetailKey> keys,

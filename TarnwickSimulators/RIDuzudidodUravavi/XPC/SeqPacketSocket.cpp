@@ -1,7 +1,10 @@
 #include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -13,15 +16,57 @@ namespace {
 // A frame of 1 MiB must fit, with room for its header and descriptors.
 constexpr int bufferBytes = 2 * 1024 * 1024 + 65536;
 
-bool addressFor(const QString& path, sockaddr_un& address)
+// The address of a socket's path. A path longer than an address holds is
+// reached through a descriptor of its folder, whose /proc name is short.
+class SocketPathAddress {
+public:
+    explicit SocketPathAddress(const QString& path)
+    {
+        const QByteArray bytes = path.toLocal8Bit();
+        if (bytes.isEmpty() || bytes.size() < qsizetype(sizeof m_address.sun_path)) {
+            m_valid = fill(bytes);
+            return;
+        }
+        const QFileInfo info(path);
+        m_folder = ::open(info.path().toLocal8Bit().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_folder >= 0)
+            m_valid = fill(QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(m_folder) + '/' + info.fileName().toLocal8Bit());
+    }
+    ~SocketPathAddress()
+    {
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+    SocketPathAddress(const SocketPathAddress&) = delete;
+    SocketPathAddress& operator=(const SocketPathAddress&) = delete;
+
+    bool valid() const { return m_valid; }
+    const sockaddr* address() const { return reinterpret_cast<const sockaddr*>(&m_address); }
+    const char* path() const { return m_address.sun_path; }
+
+private:
+    bool fill(const QByteArray& bytes)
+    {
+        if (bytes.isEmpty() || bytes.size() >= qsizetype(sizeof m_address.sun_path)) {
+            errno = bytes.isEmpty() ? ENOENT : ENAMETOOLONG;
+            return false;
+        }
+        m_address.sun_family = AF_UNIX;
+        std::memcpy(m_address.sun_path, bytes.constData(), size_t(bytes.size()));
+        return true;
+    }
+
+    sockaddr_un m_address{};
+    int m_folder = -1;
+    bool m_valid = false;
+};
+
+// Closes a descriptor without losing the errno of the failure before.
+void closeKeepingError(int descriptor)
 {
-    const QByteArray bytes = path.toLocal8Bit();
-    if (bytes.isEmpty() || bytes.size() >= qsizetype(sizeof address.sun_path))
-        return false;
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
-    return true;
+    const int failure = errno;
+    ::close(descriptor);
+    errno = failure;
 }
 
 std::vector<int> takeDescriptors(msghdr& message)
@@ -51,15 +96,15 @@ void enlargeBuffers(int descriptor)
 
 int connectTo(const QString& path)
 {
-    sockaddr_un address{};
-    if (!addressFor(path, address))
+    const SocketPathAddress address(path);
+    if (!address.valid())
         return -1;
     const int descriptor = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (descriptor < 0)
         return -1;
     enlargeBuffers(descriptor);
-    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(descriptor);
+    if (::connect(descriptor, address.address(), sizeof(sockaddr_un)) != 0) {
+        closeKeepingError(descriptor);
         return -1;
     }
     return descriptor;
@@ -67,16 +112,15 @@ int connectTo(const QString& path)
 
 int listenAt(const QString& path)
 {
-    sockaddr_un address{};
-    if (!addressFor(path, address))
+    const SocketPathAddress address(path);
+    if (!address.valid())
         return -1;
     const int descriptor = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (descriptor < 0)
         return -1;
-    ::unlink(address.sun_path);
-    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
-        || ::listen(descriptor, 64) != 0) {
-        ::close(descriptor);
+    ::unlink(address.path());
+    if (::bind(descriptor, address.address(), sizeof(sockaddr_un)) != 0 || ::listen(descriptor, 64) != 0) {
+        closeKeepingError(descriptor);
         return -1;
     }
     return descriptor;

@@ -17,7 +17,9 @@ struct Received {
     std::vector<int> descriptors;
 };
 
-// A connected AF_UNIX SOCK_SEQPACKET socket to the named path; -1 when none listens there.
+// A connected AF_UNIX SOCK_SEQPACKET socket to the named path; -1, with
+// errno saying why, when none listens there. Either call takes paths
+// longer than a socket address holds.
 int connectTo(const QString& path);
 // A listening socket at the path (a stale socket file is replaced); -1 on failure.
 int listenAt(const QString& path);

@@ -4,15 +4,13 @@
 #include "StandIn/CoreSimulator/StandInDeviceSet.h"
 
 #include "RIDuzudidodUravavi/CoreSimulator/CoreSimulatorError.h"
+#include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace standin {
 
@@ -146,13 +144,17 @@ QCoro::Task<> StandInDevice::bootAsync(riduzudidoduravavi::coresim::SimDeviceBoo
     self->m_lastBootOptions = options;
     self->changeState(bootingState);
     const QSizeF size = type->mainScreenSize();
-    QDir().mkpath(bootstrapFolder(*dataPath()));
-    self->m_display = std::make_unique<StandInDisplay>(set->folder().deviceFolder(udidText()), quint64(size.width()),
-                                                       quint64(size.height()), type->mainScreenScale(),
-                                                       set->catalog().homeProgram);
+    const QString deviceFolder = set->folder().deviceFolder(udidText());
+    const QString bootstrap = bootstrapFolder(*dataPath());
+    QDir().mkpath(bootstrap);
+    self->m_display = std::make_unique<StandInDisplay>(deviceFolder, quint64(size.width()), quint64(size.height()),
+                                                       type->mainScreenScale(), set->catalog().homeProgram);
+    self->m_guests = std::make_unique<StandInGuestProcess>(set->catalog().guestsProgram, deviceFolder, bootstrap);
     try {
         co_await self->m_display->start();
+        co_await self->m_guests->start();
     } catch (...) {
+        self->m_guests.reset();
         self->m_display.reset();
         self->changeState(shutdownState);
         throw;
@@ -166,6 +168,7 @@ QCoro::Task<> StandInDevice::shutdownAsync()
     if (state() != bootedState && state() != bootingState)
         throw wrongState(QStringLiteral("shutdown"), state());
     self->changeState(shuttingDownState);
+    self->m_guests.reset();
     if (self->m_display)
         co_await self->m_display->stop();
     self->m_display.reset();
@@ -208,24 +211,15 @@ int StandInDevice::lookup(const QString& serviceName)
     if (serviceName.isEmpty() || serviceName.contains(QLatin1Char('/')) || serviceName.startsWith(QLatin1Char('.')))
         throw CoreSimulatorError(CoreSimulatorError::serviceNotVendedCode,
                                  QStringLiteral("The service %1 is not vended by this runtime").arg(serviceName));
-    const QByteArray path = QFile::encodeName(QDir(bootstrapFolder(*dataPath())).filePath(serviceName));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (size_t(path.size()) >= sizeof(address.sun_path))
-        throw CoreSimulatorError(0, QStringLiteral("The service path of %1 is too long").arg(serviceName));
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int socketDescriptor = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    if (socketDescriptor < 0)
-        throw CoreSimulatorError(0, QString::fromLocal8Bit(strerror(errno)));
-    if (::connect(socketDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) < 0) {
-        const int failure = errno;
-        ::close(socketDescriptor);
-        if (failure == ENOENT || failure == ECONNREFUSED)
-            throw CoreSimulatorError(CoreSimulatorError::serviceNotVendedCode,
-                                     QStringLiteral("The service %1 is not vended by this runtime").arg(serviceName));
-        throw CoreSimulatorError(0, QString::fromLocal8Bit(strerror(failure)));
-    }
-    return socketDescriptor;
+    const int socketDescriptor =
+        riduzudidoduravavi::SeqPacketSocket::connectTo(QDir(bootstrapFolder(*dataPath())).filePath(serviceName));
+    if (socketDescriptor >= 0)
+        return socketDescriptor;
+    const int failure = errno;
+    if (failure == ENOENT || failure == ECONNREFUSED)
+        throw CoreSimulatorError(CoreSimulatorError::serviceNotVendedCode,
+                                 QStringLiteral("The service %1 is not vended by this runtime").arg(serviceName));
+    throw CoreSimulatorError(0, QString::fromLocal8Bit(strerror(failure)));
 }
 
 std::optional<StandInDisplayInfo> StandInDevice::displayInfo() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StandIn/CoreSimulator/StandInDisplay.h"
+#include "StandIn/CoreSimulator/StandInGuestProcess.h"
 #include "StandIn/CoreSimulator/StandInNotificationManager.h"
 #include "StandIn/DeviceSets/DeviceCatalog.h"
 #include "StandIn/DeviceSets/DeviceSetFolder.h"
@@ -16,8 +17,9 @@ namespace standin {
 class StandInDeviceSet;
 
 // A device of a stand-in set. Its name and state live in its device.json,
-// so other processes see them; booting starts its display and home
-// program, shutting down ends them, and every state change is posted.
+// so other processes see them; booting starts its display, home program
+// and guest services, shutting down ends them, and every state change is
+// posted.
 class StandInDevice : public riduzudidoduravavi::coresim::SimDevice,
                       public std::enable_shared_from_this<StandInDevice> {
 public:
@@ -43,6 +45,8 @@ public:
     // The display of a booted device.
     std::optional<StandInDisplayInfo> displayInfo() const;
     const StandInDisplay* display() const { return m_display.get(); }
+    // The guest services of a booted device.
+    const StandInGuestProcess* guests() const { return m_guests.get(); }
     // The options of the last boot.
     std::optional<riduzudidoduravavi::coresim::SimDeviceBootOptions> lastBootOptions() const;
     // Reports this boot status while booted, in place of finished.
@@ -61,6 +65,7 @@ private:
     std::weak_ptr<StandInDeviceSet> m_set;
     std::shared_ptr<StandInNotificationManager> m_notifications = std::make_shared<StandInNotificationManager>();
     std::unique_ptr<StandInDisplay> m_display;
+    std::unique_ptr<StandInGuestProcess> m_guests;
     std::optional<riduzudidoduravavi::coresim::SimDeviceBootOptions> m_lastBootOptions;
     std::atomic_int m_openURLFailures = 0;
     std::optional<quint64> m_heldBootStatus;

@@ -1,5 +1,7 @@
 #include "StandIn/CoreSimulator/StandInDisplay.h"
 
+#include "StandIn/CoreSimulator/StandInProcessEnd.h"
+
 #include "Foundation/UserFacingError.h"
 
 #include <QCoroProcess>
@@ -12,7 +14,6 @@ namespace standin {
 namespace {
 
 constexpr int xvfbStartLimitMilliseconds = 20000;
-constexpr int processStopMilliseconds = 3000;
 
 // One Xauthority entry that matches any display: family "wild", no
 // address, no display number, the MIT cookie.
@@ -31,17 +32,6 @@ QByteArray wildcardCookieEntry(const QByteArray& cookie)
     appendField(QByteArrayLiteral("MIT-MAGIC-COOKIE-1"));
     appendField(cookie);
     return entry;
-}
-
-void endProcess(QProcess* process)
-{
-    if (!process || process->state() == QProcess::NotRunning)
-        return;
-    process->terminate();
-    if (!process->waitForFinished(processStopMilliseconds)) {
-        process->kill();
-        process->waitForFinished(processStopMilliseconds);
-    }
 }
 
 duzudevi::UserFacingError displayFailure(const QString& what)
@@ -65,8 +55,8 @@ StandInDisplay::StandInDisplay(QString deviceFolder, quint64 widthPixels, quint6
 
 StandInDisplay::~StandInDisplay()
 {
-    endProcess(m_home.get());
-    endProcess(m_xvfb.get());
+    endDeviceProcess(m_home.get());
+    endDeviceProcess(m_xvfb.get());
 }
 
 void StandInDisplay::writeCookie()
@@ -121,8 +111,8 @@ QCoro::Task<> StandInDisplay::start()
 
 QCoro::Task<> StandInDisplay::stop()
 {
-    endProcess(m_home.get());
-    endProcess(m_xvfb.get());
+    endDeviceProcess(m_home.get());
+    endDeviceProcess(m_xvfb.get());
     m_home.reset();
     m_xvfb.reset();
     co_return;

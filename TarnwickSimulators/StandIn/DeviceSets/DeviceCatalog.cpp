@@ -63,7 +63,7 @@ DeviceCatalog DeviceCatalog::read(const QString& path)
 DeviceCatalog DeviceCatalog::fromJson(const duzudevi::JsonObjectReader& object)
 {
     return {recordsOf<DeviceTypeRecord>(object, "deviceTypes"), recordsOf<RuntimeRecord>(object, "runtimes"),
-            textsOf(object.required("homeProgram"))};
+            textsOf(object.required("homeProgram")), object.get<QString>("guestsProgram")};
 }
 
 const DeviceTypeRecord* DeviceCatalog::deviceType(const QString& identifier) const

@@ -31,12 +31,14 @@ struct RuntimeRecord {
     static RuntimeRecord fromJson(const duzudevi::JsonObjectReader& object);
 };
 
-// The device types and runtimes a stand-in offers, and the program a booted
-// device shows on its display; read from a JSON file.
+// The device types and runtimes a stand-in offers, the program a booted
+// device shows on its display and the one that runs its guest services;
+// read from a JSON file.
 struct DeviceCatalog {
     std::vector<DeviceTypeRecord> deviceTypes;
     std::vector<RuntimeRecord> runtimes;
     QStringList homeProgram;
+    QString guestsProgram;
 
     // Throws duzudevi::JsonDecodeError, or UserFacingError when unreadable.
     static DeviceCatalog read(const QString& path);

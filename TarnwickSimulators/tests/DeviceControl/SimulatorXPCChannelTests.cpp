@@ -101,7 +101,7 @@ TEST(SimulatorXPCConnector, LookupFailuresAndMissingSymbolsAreTold)
     EXPECT_EQ(notVended.kind(), SimulatorXPCConnectionError::Kind::lookupFailed);
     EXPECT_TRUE(notVended.isServiceUnsupported());
     EXPECT_FALSE(SimulatorXPCConnectionError::lookupFailed(QString::fromLatin1(service), std::nullopt).isServiceUnsupported());
-    EXPECT_FALSE(SimulatorXPCConnectionError::lookupFailed(QString::fromLatin1(service), SimulatorLookupError{QStringLiteral("Other"), 405, {}})
+    EXPECT_FALSE(SimulatorXPCConnectionError::lookupFailed(QString::fromLatin1(service), coresim::CoreSimulatorError(164, QStringLiteral("Unable to look up")))
                      .isServiceUnsupported());
 
     for (const char* name : {XPCSymbolTable::endpointCreatorName, XPCSymbolTable::connectionCreatorName, XPCSymbolTable::simToHostEnablerName}) {

@@ -56,6 +56,7 @@ protected:
                               true, QStringLiteral("/runtimes/17.4"), {phoneType, padType}},
                              {retiredRuntime, QStringLiteral("iOS 15.0"), QStringLiteral("15.0"), QStringLiteral("19A1"),
                               false, QStringLiteral("/runtimes/15.0"), {phoneType}}};
+        catalog->guestsProgram = QStringLiteral(TARNWICK_STANDIN_GUESTS);
         catalog->homeProgram = {QStringLiteral("xmessage"), QStringLiteral("-geometry"), QStringLiteral("+0+0"),
                                 QStringLiteral("Stand-in home")};
         standin::StandInCoreSimulator::install(catalog);

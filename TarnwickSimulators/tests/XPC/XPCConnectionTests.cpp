@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -257,4 +259,22 @@ TEST(XPCConnection, CancelAnswersWhatIsPendingAndTellsTheHandlerOnce)
     suspended.connection->cancel();
     ASSERT_EQ(waiting->waitFor(1).size(), 1u);
     EXPECT_TRUE(waiting->waitFor(1)[0].isSameObject(XPCErrors::connectionInvalid()));
+}
+
+TEST(SeqPacketSocket, APathLongerThanASocketAddressHoldsIsReachedThroughItsFolder)
+{
+    QTemporaryDir root;
+    const QString folder = root.path() + QLatin1Char('/') + QString(120, QLatin1Char('f'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/com.example.service");
+    const int listener = SeqPacketSocket::listenAt(path);
+    ASSERT_GE(listener, 0);
+    EXPECT_TRUE(QFileInfo(path).exists());
+    const int connected = SeqPacketSocket::connectTo(path);
+    EXPECT_GE(connected, 0);
+    ::close(connected);
+    ::close(listener);
+
+    EXPECT_EQ(SeqPacketSocket::connectTo(folder + QStringLiteral("/com.example.absent")), -1);
+    EXPECT_EQ(errno, ENOENT);
 }

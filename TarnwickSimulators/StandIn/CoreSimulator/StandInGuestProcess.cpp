@@ -1,0 +1,107 @@
+#include "StandIn/CoreSimulator/StandInGuestProcess.h"
+
+#include "StandIn/CoreSimulator/StandInProcessEnd.h"
+
+#include "RIDuzudidodUravavi/DeviceControl/DeviceControlIdentifiers.h"
+#include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
+
+#include "Foundation/CancellableSleep.h"
+#include "Foundation/UserFacingError.h"
+
+#include <QCoroProcess>
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+namespace standin {
+
+namespace {
+
+constexpr int guestsStartLimitMilliseconds = 20000;
+constexpr int controlPollMilliseconds = 20;
+
+// The services a stand-in device vends.
+const QStringList guestServices{QString::fromLatin1(riduzudidoduravavi::DeviceControlIdentifiers::monitorMotionFeature)};
+
+duzudevi::UserFacingError guestsFailure(const QString& what)
+{
+    return duzudevi::UserFacingError(QStringLiteral("The stand-in device's guest services did not start: ") + what,
+                                     QStringLiteral("stand_in_guests_failed"));
+}
+
+bool controlSocketAnswers(const QString& path)
+{
+    const int socket = riduzudidoduravavi::SeqPacketSocket::connectTo(path);
+    if (socket < 0)
+        return false;
+    ::close(socket);
+    return true;
+}
+
+} // namespace
+
+StandInGuestProcess::StandInGuestProcess(QString program, QString deviceFolder, QString bootstrapFolder)
+    : m_program(std::move(program))
+    , m_bootstrapFolder(std::move(bootstrapFolder))
+    , m_journalFile(QDir(deviceFolder).filePath(QStringLiteral("guests-journal.jsonl")))
+    , m_controlSocket(QDir(deviceFolder).filePath(QStringLiteral("guests-control")))
+{
+}
+
+StandInGuestProcess::~StandInGuestProcess()
+{
+    stop();
+}
+
+QStringList StandInGuestProcess::arguments() const
+{
+    QStringList arguments{QStringLiteral("--bootstrap"), m_bootstrapFolder, QStringLiteral("--journal"), m_journalFile,
+                          QStringLiteral("--control"), m_controlSocket};
+    for (const QString& service : guestServices)
+        arguments << QStringLiteral("--service") << service;
+    return arguments;
+}
+
+QCoro::Task<> StandInGuestProcess::start()
+{
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    m_process->start(m_program, arguments());
+    QProcess* process = m_process.get();
+    const bool started = co_await qCoro(process).waitForStarted(guestsStartLimitMilliseconds);
+    if (!started)
+        throw guestsFailure(process->errorString());
+    // The guests open their control socket after their services.
+    for (int waited = 0; !controlSocketAnswers(m_controlSocket); waited += controlPollMilliseconds) {
+        if (process->state() == QProcess::NotRunning)
+            throw guestsFailure(QStringLiteral("the program ended"));
+        if (waited >= guestsStartLimitMilliseconds)
+            throw guestsFailure(QStringLiteral("no answer on the control socket"));
+        co_await duzudevi::sleepFor(std::chrono::milliseconds(controlPollMilliseconds), duzudevi::CancellationToken());
+    }
+}
+
+void StandInGuestProcess::stop()
+{
+    if (!m_process)
+        return;
+    endDeviceProcess(m_process.get());
+    m_process.reset();
+    removeNames();
+}
+
+void StandInGuestProcess::removeNames() const
+{
+    for (const QString& service : guestServices)
+        QFile::remove(QDir(m_bootstrapFolder).filePath(service));
+    QFile::remove(m_controlSocket);
+}
+
+qint64 StandInGuestProcess::processIdentifier() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
+} // namespace standin

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace standin {
+
+// A booted device's guest services, run by the catalog's guests program:
+// they listen in the device's bootstrap folder, write every message they
+// receive to a journal and take scripts on a control socket, both kept in
+// the device's folder. Lives on the main thread.
+class StandInGuestProcess {
+public:
+    StandInGuestProcess(QString program, QString deviceFolder, QString bootstrapFolder);
+    ~StandInGuestProcess();
+
+    // Returns once the guests answer on their control socket; throws
+    // UserFacingError when they do not start.
+    QCoro::Task<> start();
+    // Ends the guests and takes their names out of the bootstrap folder.
+    void stop();
+
+    const QString& journalFile() const { return m_journalFile; }
+    const QString& controlSocket() const { return m_controlSocket; }
+    qint64 processIdentifier() const;
+
+private:
+    QStringList arguments() const;
+    void removeNames() const;
+
+    const QString m_program;
+    const QString m_bootstrapFolder;
+    const QString m_journalFile;
+    const QString m_controlSocket;
+    std::unique_ptr<QProcess> m_process;
+};
+
+} // namespace standin
