@@ -5,6 +5,7 @@
 #include "Foundation/HttpRedirectHop.h"
 #include "Foundation/TaskLauncher.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslError>
@@ -29,9 +30,22 @@ bool isHttpAnswer(const QNetworkReply& reply)
     return statusOf(reply) && (reply.error() == QNetworkReply::NoError || reply.error() >= 200);
 }
 
+// The file goes with the reply that reads it; one that cannot be opened
+// fails the reply.
+QNetworkReply* sendFile(QNetworkAccessManager& network, const QNetworkRequest& networkRequest, const HttpRequest& request)
+{
+    auto* file = new QFile(*request.bodyFile);
+    file->open(QIODevice::ReadOnly);
+    QNetworkReply* reply = network.sendCustomRequest(networkRequest, request.method, file);
+    file->setParent(reply);
+    return reply;
+}
+
 QNetworkReply* send(QNetworkAccessManager& network, const HttpRequest& request)
 {
     const QNetworkRequest networkRequest = request.networkRequest();
+    if (request.bodyFile)
+        return sendFile(network, networkRequest, request);
     if (request.body)
         return network.sendCustomRequest(networkRequest, request.method, *request.body);
     return network.sendCustomRequest(networkRequest, request.method);

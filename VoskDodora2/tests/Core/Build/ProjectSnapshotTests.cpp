@@ -147,10 +147,12 @@ TEST_F(ProjectSnapshotTests, LinksModesAndOrderAcrossUsedFolders)
     const QString secret = folder.writeFile("a/b/App/private.txt", "p");
     QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     folder.writeFile("a/c/Kit/Kit.swift", "kit");
-    ASSERT_EQ(::symlink("../../c/Kit", QFile::encodeName(folder.filePath("a/b/App/current")).constData()), 0);
+    ASSERT_EQ(::symlink("../../c/Kit/Kit.swift", QFile::encodeName(folder.filePath("a/b/App/current")).constData()), 0);
     ASSERT_EQ(::symlink("/etc/passwd", QFile::encodeName(folder.filePath("a/b/App/absolute")).constData()), 0);
     ASSERT_EQ(::symlink("../../../outside", QFile::encodeName(folder.filePath("a/b/App/escaping")).constData()), 0);
     ASSERT_EQ(::symlink("..", QFile::encodeName(folder.filePath("a/b/App/parent")).constData()), 0);
+    // A link to a snapshot folder itself is no entry either.
+    ASSERT_EQ(::symlink("../../c/Kit", QFile::encodeName(folder.filePath("a/b/App/kit")).constData()), 0);
 
     const ProjectSnapshot snapshot = ProjectSnapshot::make(layoutOf(folder.filePath("a/b/App"), {folder.filePath("a/c/Kit")}));
 
@@ -159,7 +161,7 @@ TEST_F(ProjectSnapshotTests, LinksModesAndOrderAcrossUsedFolders)
                                               "b/App/z.txt", "c/Kit/Kit.swift"}));
     const ProjectSnapshotEntry* link = entryAt(snapshot, "b/App/current");
     ASSERT_TRUE(link);
-    EXPECT_EQ(*link, (ProjectSnapshotEntry{"b/App/current", 0, QString(), 420, QString("../../c/Kit")}));
+    EXPECT_EQ(*link, (ProjectSnapshotEntry{"b/App/current", 0, QString(), 420, QString("../../c/Kit/Kit.swift")}));
     EXPECT_EQ(entryAt(snapshot, "b/App/run.sh")->mode, 493);
     EXPECT_EQ(entryAt(snapshot, "b/App/private.txt")->mode, 420);
     EXPECT_TRUE(logger->events().isEmpty());

@@ -6,6 +6,8 @@
 #include "Json/JsonText.h"
 #include "Support/VoskBackendFixture.h"
 
+#include <QTimeZone>
+
 namespace vosk {
 namespace {
 
