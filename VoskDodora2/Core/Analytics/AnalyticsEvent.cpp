@@ -355,18 +355,6 @@ QString wireName(AnalyticsEvent event)
         return QStringLiteral("device_build_failed");
     case AnalyticsEvent::deviceInstallLinkOpened:
         return QStringLiteral("device_install_link_opened");
-    case AnalyticsEvent::limrunXcodeInstanceCreated:
-        return QStringLiteral("limrun_xcode_instance_created");
-    case AnalyticsEvent::limrunXcodeInstanceCreateFailed:
-        return QStringLiteral("limrun_xcode_instance_create_failed");
-    case AnalyticsEvent::limrunXcodeInstanceDeleted:
-        return QStringLiteral("limrun_xcode_instance_deleted");
-    case AnalyticsEvent::limrunIosInstanceCreated:
-        return QStringLiteral("limrun_ios_instance_created");
-    case AnalyticsEvent::limrunIosInstanceCreateFailed:
-        return QStringLiteral("limrun_ios_instance_create_failed");
-    case AnalyticsEvent::limrunIosInstanceDeleted:
-        return QStringLiteral("limrun_ios_instance_deleted");
     case AnalyticsEvent::runtimeControlTapped:
         return QStringLiteral("runtime_control_tapped");
     case AnalyticsEvent::runtimeComposerSwitched:

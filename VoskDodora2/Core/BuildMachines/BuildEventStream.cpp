@@ -3,7 +3,7 @@
 #include "Configuration/Vidiv.h"
 #include "Core/BuildMachines/BuildEventLines.h"
 #include "Core/BuildMachines/BuildMachineAddress.h"
-#include "Core/BuildMachines/LimrunError.h"
+#include "Core/BuildMachines/InstanceProviderError.h"
 #include "Foundation/HttpClient.h"
 #include "Foundation/HttpExchange.h"
 
@@ -142,7 +142,7 @@ QCoro::Task<BuildJobOutcome> follow(XcodeInstanceState instance, QString execID,
     const std::optional<QUrl> url =
         BuildMachineAddress::url(instance.apiUrl, QStringLiteral("/exec/") + execID + QStringLiteral("/events"));
     if (!url)
-        throw LimrunError(LimrunError::Kind::buildFailed, QStringLiteral("Invalid instance URL"));
+        throw InstanceProviderError(InstanceProviderError::Kind::buildFailed, QStringLiteral("Invalid instance URL"));
     BuildEventLines lines;
     int failedAttempts = 0;
     std::chrono::nanoseconds lastEvent = context.clock();

@@ -16,7 +16,7 @@
 // connection, and a 204 as a job that ended without an exit code.
 namespace vosk::BuildEventStream {
 
-// Throws LimrunError (build failed) for a bad address and CancelledError
+// Throws InstanceProviderError (build failed) for a bad address and CancelledError
 // when cancelled. keepAlive runs before each connection.
 QCoro::Task<BuildJobOutcome> follow(XcodeInstanceState instance, QString execID, BuildMachineContext context,
                                     std::function<void()> keepAlive, duzudevi::CancellationToken cancellation);

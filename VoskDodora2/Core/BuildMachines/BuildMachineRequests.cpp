@@ -2,7 +2,7 @@
 
 #include "Core/BuildMachines/BuildEventStream.h"
 #include "Core/BuildMachines/BuildMachineAddress.h"
-#include "Core/BuildMachines/LimrunError.h"
+#include "Core/BuildMachines/InstanceProviderError.h"
 #include "Foundation/HttpClient.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
@@ -32,10 +32,10 @@ QString utf8OrEmpty(const QByteArray& body)
     return decoder.hasError() ? QString() : decoded;
 }
 
-LimrunError refusedStart(const duzudevi::HttpResponse& response)
+InstanceProviderError refusedStart(const duzudevi::HttpResponse& response)
 {
     const QString detail = errorDetail(response.body).value_or(utf8OrEmpty(response.body));
-    return LimrunError(LimrunError::Kind::buildFailed,
+    return InstanceProviderError(InstanceProviderError::Kind::buildFailed,
                        QStringLiteral("Build start failed: HTTP %1 — ").arg(response.status) + detail);
 }
 
@@ -77,12 +77,12 @@ QCoro::Task<BuildJobOutcome> startExec(std::optional<XcodeInstanceState> instanc
                                        std::function<void()> keepAlive, duzudevi::CancellationToken cancellation)
 {
     if (!instance)
-        throw LimrunError(LimrunError::Kind::buildFailed, QStringLiteral("No build machine"));
+        throw InstanceProviderError(InstanceProviderError::Kind::buildFailed, QStringLiteral("No build machine"));
     if (!instance->instanceId.isEmpty())
         keepAlive();
     const std::optional<QUrl> url = BuildMachineAddress::url(instance->apiUrl, QStringLiteral("/exec"));
     if (!url)
-        throw LimrunError(LimrunError::Kind::buildFailed, QStringLiteral("Invalid instance URL"));
+        throw InstanceProviderError(InstanceProviderError::Kind::buildFailed, QStringLiteral("Invalid instance URL"));
     duzudevi::HttpRequest request = BuildMachineAddress::request(*url, "POST", instance->token, std::chrono::seconds(60));
     request.setHeader("Content-Type", "application/json");
     request.body = QByteArray::fromStdString(body.dump());

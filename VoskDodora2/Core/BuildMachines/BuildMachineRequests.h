@@ -16,7 +16,7 @@
 // to its end, cancelling one, and binding an Xcode version ("/xcode").
 namespace vosk::BuildMachineRequests {
 
-// Starts the job and follows its output. Throws LimrunError (build failed)
+// Starts the job and follows its output. Throws InstanceProviderError (build failed)
 // without an instance ("No build machine"), for a bad address, and for a
 // refused start ("Build start failed: HTTP <status> — <detail>"); a
 // cancellation sends the machine one cancel request for the job and throws

@@ -1,7 +1,7 @@
 #include "Core/BuildMachines/BuildMachineSync.h"
 
 #include "Core/BuildMachines/BuildMachineAddress.h"
-#include "Core/BuildMachines/LimrunError.h"
+#include "Core/BuildMachines/InstanceProviderError.h"
 #include "Foundation/HttpClient.h"
 #include "Foundation/Paths.h"
 #include "Foundation/SerialQueue.h"
@@ -65,9 +65,9 @@ QByteArray manifestBytes(const ProjectSnapshot& snapshot, const std::vector<Proj
     return QByteArray::fromStdString(manifest.dump());
 }
 
-LimrunError changedWhileUploading(const QString& path)
+InstanceProviderError changedWhileUploading(const QString& path)
 {
-    return LimrunError(LimrunError::Kind::syncFailed, path + QStringLiteral(" changed while it was being uploaded."));
+    return InstanceProviderError(InstanceProviderError::Kind::syncFailed, path + QStringLiteral(" changed while it was being uploaded."));
 }
 
 class Descriptor {
@@ -109,7 +109,7 @@ void appendFile(QFile& body, const QString& baseFolder, const ProjectSnapshotEnt
         const QByteArrayView piece(buffer.constData(), count);
         hash.addData(piece);
         if (body.write(piece.data(), piece.size()) != piece.size())
-            throw LimrunError(LimrunError::Kind::syncFailed, body.errorString());
+            throw InstanceProviderError(InstanceProviderError::Kind::syncFailed, body.errorString());
         missing -= count;
     }
     if (QString::fromLatin1(hash.result().toHex()) != entry.sha256)
@@ -123,7 +123,7 @@ void writeBody(const QString& bodyPath, const ProjectSnapshot& snapshot, const s
 {
     QFile body(bodyPath);
     if (!body.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw LimrunError(LimrunError::Kind::syncFailed, body.errorString());
+        throw InstanceProviderError(InstanceProviderError::Kind::syncFailed, body.errorString());
     const QByteArray manifest = manifestBytes(snapshot, filesToSend);
     uchar length[4];
     qToBigEndian(quint32(manifest.size()), length);
@@ -134,7 +134,7 @@ void writeBody(const QString& bodyPath, const ProjectSnapshot& snapshot, const s
         appendFile(body, snapshot.baseURL, entry);
     }
     if (!body.flush() || body.error() != QFileDevice::NoError)
-        throw LimrunError(LimrunError::Kind::syncFailed, body.errorString());
+        throw InstanceProviderError(InstanceProviderError::Kind::syncFailed, body.errorString());
     body.close();
 }
 
@@ -200,7 +200,7 @@ Answer answerOf(int status, const QByteArray& body)
     }
     if (object && object->contains("needFull"))
         return {false, textList(*object, "needFull"), messageOf(*object)};
-    throw LimrunError(LimrunError::Kind::syncFailed, QStringLiteral("HTTP %1: ").arg(status) + utf8OrEmpty(body));
+    throw InstanceProviderError(InstanceProviderError::Kind::syncFailed, QStringLiteral("HTTP %1: ").arg(status) + utf8OrEmpty(body));
 }
 
 QCoro::Task<Answer> upload(ProjectSnapshot snapshot, std::vector<ProjectSnapshotEntry> filesToSend, QString apiUrl,
@@ -216,7 +216,7 @@ QCoro::Task<Answer> upload(ProjectSnapshot snapshot, std::vector<ProjectSnapshot
 
     const std::optional<QUrl> url = BuildMachineAddress::url(apiUrl, QStringLiteral("/sync"));
     if (!url)
-        throw LimrunError(LimrunError::Kind::syncFailed, QStringLiteral("Invalid instance URL"));
+        throw InstanceProviderError(InstanceProviderError::Kind::syncFailed, QStringLiteral("Invalid instance URL"));
     duzudevi::HttpRequest request = BuildMachineAddress::request(*url, "POST", token, std::chrono::seconds(300));
     request.setHeader("Content-Type", "application/octet-stream");
     request.bodyFile = bodyPath;

@@ -24,7 +24,7 @@ struct Answer {
     bool operator==(const Answer&) const = default;
 };
 
-// Throws LimrunError (sync failed) for a bad address, a file that changed
+// Throws InstanceProviderError (sync failed) for a bad address, a file that changed
 // since the snapshot, or a refusal without "needFull"; transport, file and
 // cancellation failures pass through. The temporary file goes on every path.
 QCoro::Task<Answer> upload(ProjectSnapshot snapshot, std::vector<ProjectSnapshotEntry> filesToSend, QString apiUrl,

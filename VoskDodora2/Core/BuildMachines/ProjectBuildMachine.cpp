@@ -6,7 +6,7 @@
 #include "Core/BuildMachines/BuildMachineAddress.h"
 #include "Core/BuildMachines/BuildMachineRequests.h"
 #include "Core/BuildMachines/BuildMachineSync.h"
-#include "Core/BuildMachines/LimrunError.h"
+#include "Core/BuildMachines/InstanceProviderError.h"
 #include "Core/BuildMachines/RemoteInstances.h"
 #include "Core/BuildMachines/RuntimeAPIClient.h"
 #include "Core/BuildMachines/RuntimeAPIError.h"
@@ -109,7 +109,7 @@ QCoro::Task<> ProjectBuildMachine::createInstance()
     const RuntimeInstance made = co_await RuntimeAPIClient::createXcodeInstance(labels.displayName, labels.labels,
                                                                                QStringLiteral("5m"));
     if (made.apiUrl.isEmpty() || made.token.isEmpty())
-        throw LimrunError(LimrunError::Kind::createFailed, QStringLiteral("Missing apiUrl or token"));
+        throw InstanceProviderError(InstanceProviderError::Kind::createFailed, QStringLiteral("Missing apiUrl or token"));
     reset();
     m_instance = XcodeInstanceState{made.instanceId, made.apiUrl, made.token};
     m_instanceAccountID = accountID;
@@ -197,7 +197,7 @@ QCoro::Task<> ProjectBuildMachine::syncSnapshot(ProjectSnapshot snapshot, duzude
 {
     const std::shared_ptr<ProjectBuildMachine> self = shared_from_this();
     if (!m_instance)
-        throw LimrunError(LimrunError::Kind::syncFailed, QStringLiteral("No build machine"));
+        throw InstanceProviderError(InstanceProviderError::Kind::syncFailed, QStringLiteral("No build machine"));
     keepInstanceAlive();
     QSet<QString> asked;
     bool resent = false;
@@ -213,10 +213,10 @@ QCoro::Task<> ProjectBuildMachine::syncSnapshot(ProjectSnapshot snapshot, duzude
             co_return;
         }
         if (!answer.filesAskedFor || answer.filesAskedFor->isEmpty())
-            throw LimrunError(LimrunError::Kind::syncFailed,
+            throw InstanceProviderError(InstanceProviderError::Kind::syncFailed,
                               answer.message.value_or(QStringLiteral("The build machine refused the sync.")));
         if (resent)
-            throw LimrunError(LimrunError::Kind::syncFailed, QStringLiteral("The build machine kept asking for files."));
+            throw InstanceProviderError(InstanceProviderError::Kind::syncFailed, QStringLiteral("The build machine kept asking for files."));
         resent = true;
         asked = QSet<QString>(answer.filesAskedFor->begin(), answer.filesAskedFor->end());
     }

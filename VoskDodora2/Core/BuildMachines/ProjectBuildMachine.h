@@ -49,7 +49,7 @@ public:
     QCoro::Task<BuildJobOutcome> enqueue(Job job, duzudevi::CancellationToken cancellation);
 
     // A new instance for the signed-in account. Throws what the runtime
-    // service throws, or LimrunError when it named no address or token.
+    // service throws, or InstanceProviderError when it named no address or token.
     QCoro::Task<> createInstance();
     // Forgets the instance and everything known of it (not the queue).
     void reset();
@@ -59,11 +59,11 @@ public:
     // Lets go of the instance for a fresh one, synced with the snapshot.
     QCoro::Task<std::optional<BuildJobOutcome>> replaceMachine(ProjectSnapshot snapshot, PhaseCallback phase,
                                                                duzudevi::CancellationToken cancellation);
-    // Throws LimrunError or what the upload throws.
+    // Throws InstanceProviderError or what the upload throws.
     QCoro::Task<> syncSnapshot(ProjectSnapshot snapshot, duzudevi::CancellationToken cancellation);
     QCoro::Task<std::optional<BuildJobOutcome>> selectXcode(QString version);
     // Starts the job the body describes and follows it (the exec request's
-    // rules); throws LimrunError or CancelledError.
+    // rules); throws InstanceProviderError or CancelledError.
     QCoro::Task<BuildJobOutcome> startExec(duzudevi::Json body, duzudevi::CancellationToken cancellation);
 
     // Marks the instance as used, in a task of its own.

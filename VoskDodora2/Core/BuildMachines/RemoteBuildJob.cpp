@@ -1,7 +1,7 @@
 #include "Core/BuildMachines/RemoteBuildJob.h"
 
 #include "Configuration/Vidiv.h"
-#include "Core/BuildMachines/LimrunError.h"
+#include "Core/BuildMachines/InstanceProviderError.h"
 #include "Core/BuildMachines/RuntimeAPIClient.h"
 #include "Foundation/UserFacingError.h"
 
@@ -47,8 +47,8 @@ bool namesMissingContainer(const BuildJobOutcome& outcome)
 
 bool isRefusedStart(const std::exception& error)
 {
-    const auto* limrun = dynamic_cast<const LimrunError*>(&error);
-    return limrun && limrun->kind() == LimrunError::Kind::buildFailed && limrun->detail().startsWith(u"Build start failed");
+    const auto* provider = dynamic_cast<const InstanceProviderError*>(&error);
+    return provider && provider->kind() == InstanceProviderError::Kind::buildFailed && provider->detail().startsWith(u"Build start failed");
 }
 
 void report(const ProjectBuildMachine::PhaseCallback& phase)
@@ -131,7 +131,7 @@ QCoro::Task<BuildJobOutcome> run(std::shared_ptr<ProjectBuildMachine> machine, R
             co_return BuildJobOutcome::cancelled();
         } catch (const std::exception& error) {
             refused = isRefusedStart(error);
-            failure = refused ? static_cast<const LimrunError&>(error).detail() : duzudevi::UserFacingError::descriptionOf(error);
+            failure = refused ? static_cast<const InstanceProviderError&>(error).detail() : duzudevi::UserFacingError::descriptionOf(error);
         }
         if (outcome) {
             if (outcome->success) {

@@ -3,7 +3,7 @@
 #include "Configuration/Vidiv.h"
 #include "Core/Analytics/AnalyticsEvent.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
-#include "Core/BuildMachines/LimrunError.h"
+#include "Core/BuildMachines/InstanceProviderError.h"
 #include "Core/BuildMachines/RuntimeAPIClient.h"
 #include "Core/BuildMachines/RuntimeAPIError.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
@@ -65,14 +65,14 @@ QCoro::Task<IOSInstanceState> createIOSInstance(QString assetName)
         const Json body = iosInstanceBody(assetName);
         instance = decodedInstance(co_await RuntimeAPIClient::send("POST", QStringLiteral("runtime/ios-instances"), body));
     } catch (const std::exception& error) {
-        ProductAnalyticsManager::capture(AnalyticsEvent::limrunIosInstanceCreateFailed,
+        ProductAnalyticsManager::capture(AnalyticsEvent::runtimeIosInstanceCreateFailed,
                                          {{QStringLiteral("error_type"), RuntimeAPIClient::errorTypeName(error)}});
         throw;
     }
-    ProductAnalyticsManager::capture(AnalyticsEvent::limrunIosInstanceCreated,
+    ProductAnalyticsManager::capture(AnalyticsEvent::runtimeIosInstanceCreated,
                                      {{QStringLiteral("instance_id"), instance.instanceId}});
     if (instance.token.isEmpty())
-        throw LimrunError(LimrunError::Kind::createFailed, QStringLiteral("iOS instance missing token"));
+        throw InstanceProviderError(InstanceProviderError::Kind::createFailed, QStringLiteral("iOS instance missing token"));
     co_return IOSInstanceState{instance.instanceId, instance.apiUrl, instance.endpointWebSocketUrl.value_or(QString()),
                                instance.token};
 }

@@ -12,7 +12,7 @@
 namespace vosk::RemoteInstances {
 
 // A simulator that runs the uploaded build of that asset name. Throws the
-// request's failure unchanged, or LimrunError when the answer has no token.
+// request's failure unchanged, or InstanceProviderError when the answer has no token.
 QCoro::Task<IOSInstanceState> createIOSInstance(QString assetName);
 
 // Delete the instance; a failure is logged, never passed on.

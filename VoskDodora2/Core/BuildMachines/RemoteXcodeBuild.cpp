@@ -4,6 +4,7 @@
 #include "Core/Backend/VoskAuth.h"
 #include "Core/BuildMachines/ProjectBuildMachines.h"
 #include "Core/BuildMachines/RemoteBuildJob.h"
+#include "Core/BuildMachines/UploadedSettingsNotice.h"
 
 namespace vosk::RemoteXcodeBuild {
 
@@ -43,7 +44,7 @@ bool isAvailable()
     return VoskAPI::isConfigured() && VoskAuth::currentAccountID().has_value();
 }
 
-QCoro::Task<Result> build(BuildLayout layout, XcodeBuildArguments arguments, QString name,
+QCoro::Task<Result> build(BuildLayout layout, XcodeBuildArguments arguments, QString name, QString chatThreadID,
                           duzudevi::CancellationToken cancellation)
 {
     RemoteBuildJob::Request request;
@@ -55,9 +56,10 @@ QCoro::Task<Result> build(BuildLayout layout, XcodeBuildArguments arguments, QSt
         return RemoteBuildJob::run(std::move(on), request, std::move(token));
     };
     const BuildJobOutcome outcome = co_await machine->enqueue(std::move(job), cancellation);
-    if (outcome.success)
-        co_return Result{true, builtText(name, arguments)};
-    co_return Result{false, failedText(name, outcome)};
+    Result result{outcome.success, outcome.success ? builtText(name, arguments) : failedText(name, outcome)};
+    if (const std::optional<QString> notice = UploadedSettingsNotice::firstFor(chatThreadID, request.snapshot))
+        result.text += QStringLiteral("\n\n") + *notice;
+    co_return result;
 }
 
 } // namespace vosk::RemoteXcodeBuild

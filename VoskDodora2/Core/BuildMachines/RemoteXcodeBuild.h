@@ -23,8 +23,9 @@ struct Result {
 bool isAvailable();
 
 // Arguments relative to the layout's root; the name is the repository's as
-// the person sees it. Never throws.
-QCoro::Task<Result> build(BuildLayout layout, XcodeBuildArguments arguments, QString name,
+// the person sees it; the chat's first build that sent settings files says
+// so. Never throws.
+QCoro::Task<Result> build(BuildLayout layout, XcodeBuildArguments arguments, QString name, QString chatThreadID,
                           duzudevi::CancellationToken cancellation);
 
 } // namespace vosk::RemoteXcodeBuild

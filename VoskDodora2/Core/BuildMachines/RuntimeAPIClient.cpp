@@ -7,7 +7,7 @@
 #include "Core/Backend/SnakeCaseKeys.h"
 #include "Core/Backend/VoskAPI.h"
 #include "Core/Backend/VoskAPIError.h"
-#include "Core/BuildMachines/LimrunError.h"
+#include "Core/BuildMachines/InstanceProviderError.h"
 #include "Core/BuildMachines/RuntimeAPIError.h"
 #include "Foundation/HttpError.h"
 #include "Json/JsonReader.h"
@@ -125,8 +125,8 @@ QString errorTypeName(const std::exception& error)
 {
     if (dynamic_cast<const RuntimeAPIError*>(&error))
         return QStringLiteral("RuntimeAPIError");
-    if (dynamic_cast<const LimrunError*>(&error))
-        return QStringLiteral("LimrunError");
+    if (dynamic_cast<const InstanceProviderError*>(&error))
+        return QStringLiteral("InstanceProviderError");
     if (dynamic_cast<const duzudevi::HttpError*>(&error))
         return QStringLiteral("HttpError");
     return QStringLiteral("Error");
@@ -166,24 +166,24 @@ QCoro::Task<RuntimeInstance> createXcodeInstance(QString displayName, Labels lab
     try {
         instance = decoded<RuntimeInstance>(co_await send("POST", QStringLiteral("runtime/xcode-instances"), body));
     } catch (const std::exception& error) {
-        ProductAnalyticsManager::capture(AnalyticsEvent::limrunXcodeInstanceCreateFailed,
+        ProductAnalyticsManager::capture(AnalyticsEvent::runtimeXcodeInstanceCreateFailed,
                                          {{QStringLiteral("error_type"), errorTypeName(error)}});
         throw;
     }
-    ProductAnalyticsManager::capture(AnalyticsEvent::limrunXcodeInstanceCreated, instanceProperty(instance.instanceId));
+    ProductAnalyticsManager::capture(AnalyticsEvent::runtimeXcodeInstanceCreated, instanceProperty(instance.instanceId));
     co_return instance;
 }
 
 QCoro::Task<> deleteXcodeInstance(QString instanceID)
 {
     co_await send("DELETE", QStringLiteral("runtime/xcode-instances/") + instanceID, std::nullopt);
-    ProductAnalyticsManager::capture(AnalyticsEvent::limrunXcodeInstanceDeleted, instanceProperty(instanceID));
+    ProductAnalyticsManager::capture(AnalyticsEvent::runtimeXcodeInstanceDeleted, instanceProperty(instanceID));
 }
 
 QCoro::Task<> deleteIOSInstance(QString instanceID)
 {
     co_await send("DELETE", QStringLiteral("runtime/ios-instances/") + instanceID, std::nullopt);
-    ProductAnalyticsManager::capture(AnalyticsEvent::limrunIosInstanceDeleted, instanceProperty(instanceID));
+    ProductAnalyticsManager::capture(AnalyticsEvent::runtimeIosInstanceDeleted, instanceProperty(instanceID));
 }
 
 QCoro::Task<> touchInstance(QString instanceID)

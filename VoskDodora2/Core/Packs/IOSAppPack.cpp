@@ -51,10 +51,11 @@ std::optional<QString> absoluteFromRoot(const std::optional<QString>& path, cons
 
 // The build goes to the project's build machine; its text replaces the local one.
 QCoro::Task<LocalIOSRuns::BuildResult> buildOnProjectMachine(ScopedRepository repository, XcodeBuildArguments arguments,
-                                                   AgentScope scope, duzudevi::CancellationToken cancellation)
+                                                   AgentScope scope, QString chatThreadID,
+                                                   duzudevi::CancellationToken cancellation)
 {
     const RemoteXcodeBuild::Result result = co_await RemoteXcodeBuild::build(
-        *BuildLayout::make(scope), arguments, duzudevi::Paths::lastComponent(repository.url), cancellation);
+        *BuildLayout::make(scope), arguments, duzudevi::Paths::lastComponent(repository.url), chatThreadID, cancellation);
     co_return LocalIOSRuns::BuildResult{result.success, result.text};
 }
 
@@ -187,7 +188,8 @@ QCoro::Task<PackToolOutcome> IOSAppPack::xcodeBuild(AgentTool call, AgentScope s
     if (local)
         built = co_await LocalIOSRuns::build(repository, arguments, chatThreadID.value_or(QString()));
     else
-        built = co_await buildOnProjectMachine(repository, rootRelative, scope, cancellation);
+        built = co_await buildOnProjectMachine(repository, rootRelative, scope, chatThreadID.value_or(QString()),
+                                               cancellation);
     const qint64 latency =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     const QVariantMap ended{{QStringLiteral("latency_ms"), latency}, {QStringLiteral("local"), local}};

@@ -78,8 +78,9 @@ Json definition()
     return {{"name", name},
             {"description",
              "Run one shell command on the project's build machine, where Xcode is (this computer has none): xcodebuild, "
-             "xcrun, swift and the like. The project's files are sent there first unless sync is false. The result gives "
-             "the exit code and the end of the output."},
+             "xcrun, swift and the like. The project's files are sent there first unless sync is false, its .env, .env.* "
+             "and .xcconfig files included even where git ignores them. The result gives the exit code and the end of "
+             "the output."},
             {"input_schema",
              {{"type", "object"},
               {"properties",

@@ -179,7 +179,7 @@ TEST_F(BuildMachineJobsTests, ACommandRunSendsItsBodyAndAFailedStartIsAnOutcome)
     machineServer.enqueueExec({500, "{}"});
     const BuildJobOutcome refused = runTask(ProjectBuildMachines::runCommand(layout(), command, {}));
     EXPECT_EQ(refused.notRunReason, QString("start_failed"));
-    EXPECT_EQ(refused.failureMessage, QString("Limrun build failed: Build start failed: HTTP 500 — {}"));
+    EXPECT_EQ(refused.failureMessage, QString("Build machine build failed: Build start failed: HTTP 500 — {}"));
     EXPECT_EQ(logger->eventsWithAction("xcode_run_start").size(), 1);
     EXPECT_EQ(duzudevi::JsonText::parse(machineServer.execs()[1].body)["env"], Json({"A=1"}));
     EXPECT_EQ(machineServer.syncs().size(), 1);
@@ -192,15 +192,18 @@ TEST_F(BuildMachineJobsTests, TheXcodeBuildToolTextOfARemoteBuild)
     arguments.project = "App.xcodeproj";
     arguments.scheme = "App";
     EXPECT_TRUE(RemoteXcodeBuild::isAvailable());
-    const RemoteXcodeBuild::Result built = runTask(RemoteXcodeBuild::build(layout(), arguments, "App", {}));
+    project.writeFile("App/.env", "KEY=1");
+    const RemoteXcodeBuild::Result built = runTask(RemoteXcodeBuild::build(layout(), arguments, "App", "chat-1", {}));
     EXPECT_TRUE(built.success);
-    EXPECT_EQ(built.text, "Built App (App) for the simulator on the project's build machine. Nothing was run: the user's Run runs it.");
+    EXPECT_EQ(built.text, "Built App (App) for the simulator on the project's build machine. Nothing was run: the user's Run "
+                          "runs it.\n\nTell the user: the build machine received this project's .env, .env.* and .xcconfig "
+                          "files, which may hold keys, so that the build has its settings.");
     EXPECT_EQ(duzudevi::JsonText::parse(machineServer.execs()[0].body)["xcodebuild"]["project"], "App/App.xcodeproj");
 
     machineServer.enqueueEvents({200, {FakeBuildMachine::event("stderr", "main.swift:1: error: nope") +
                                        FakeBuildMachine::event("stderr", "main.swift:1: error: nope") +
                                        FakeBuildMachine::event("exitCode", "65")}});
-    const RemoteXcodeBuild::Result failed = runTask(RemoteXcodeBuild::build(layout(), arguments, "App", {}));
+    const RemoteXcodeBuild::Result failed = runTask(RemoteXcodeBuild::build(layout(), arguments, "App", "chat-1", {}));
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(failed.text, "The build of App failed.\n\nErrors:\nmain.swift:1: error: nope\n");
     runTask(ProjectBuildMachines::remove(project.filePath("App")));

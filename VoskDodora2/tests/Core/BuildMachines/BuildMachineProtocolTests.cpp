@@ -1,5 +1,5 @@
 #include "Core/BuildMachines/BuildMachineSync.h"
-#include "Core/BuildMachines/LimrunError.h"
+#include "Core/BuildMachines/InstanceProviderError.h"
 #include "Foundation/Paths.h"
 #include "Json/JsonText.h"
 #include "Support/BuildMachineFixture.h"
@@ -90,8 +90,8 @@ TEST_F(BuildMachineProtocolTests, SyncAnswersAreReadAsTheMachineMeansThem)
     try {
         BuildMachineSync::answerOf(500, "disk full");
         ADD_FAILURE();
-    } catch (const LimrunError& error) {
-        EXPECT_EQ(error.message(), "Limrun sync failed: HTTP 500: disk full");
+    } catch (const InstanceProviderError& error) {
+        EXPECT_EQ(error.message(), "Build machine sync failed: HTTP 500: disk full");
     }
 }
 
@@ -101,11 +101,11 @@ TEST_F(BuildMachineProtocolTests, AFileThatChangesAfterTheSnapshotFailsItsUpload
     ASSERT_FALSE(runTask(machine->syncProject(std::nullopt, {}, {})));
     const ProjectSnapshot taken = snapshot();
     project.writeFile("App/main.swift", "print(3)\n");
-    EXPECT_EQ(errorOf<LimrunError>(machine->syncSnapshot(taken, {})).message(),
-              "Limrun sync failed: App/main.swift changed while it was being uploaded.");
+    EXPECT_EQ(errorOf<InstanceProviderError>(machine->syncSnapshot(taken, {})).message(),
+              "Build machine sync failed: App/main.swift changed while it was being uploaded.");
     project.writeFile("App/main.swift", "p");
-    EXPECT_EQ(errorOf<LimrunError>(machine->syncSnapshot(taken, {})).message(),
-              "Limrun sync failed: App/main.swift changed while it was being uploaded.");
+    EXPECT_EQ(errorOf<InstanceProviderError>(machine->syncSnapshot(taken, {})).message(),
+              "Build machine sync failed: App/main.swift changed while it was being uploaded.");
     EXPECT_TRUE(machineServer.syncs().isEmpty());
     EXPECT_EQ(leftSyncFiles(), 0);
 }
@@ -172,14 +172,14 @@ TEST_F(BuildMachineProtocolTests, AStreamSilentForHalfAnHourIsLost)
 TEST_F(BuildMachineProtocolTests, RefusedStartsAndACancelledJob)
 {
     const auto machine = newMachine();
-    EXPECT_EQ(errorOf<LimrunError>(machine->startExec(Json::object(), {})).message(), "Limrun build failed: No build machine");
+    EXPECT_EQ(errorOf<InstanceProviderError>(machine->startExec(Json::object(), {})).message(), "Build machine build failed: No build machine");
     ASSERT_FALSE(runTask(machine->syncProject(std::nullopt, {}, {})));
     machineServer.enqueueExec({200, R"({"message":"busy","error":"x"})"});
-    EXPECT_EQ(errorOf<LimrunError>(machine->startExec(Json::object(), {})).message(),
-              "Limrun build failed: Build start failed: HTTP 200 — busy");
+    EXPECT_EQ(errorOf<InstanceProviderError>(machine->startExec(Json::object(), {})).message(),
+              "Build machine build failed: Build start failed: HTTP 200 — busy");
     machineServer.enqueueExec({503, "down"});
-    EXPECT_EQ(errorOf<LimrunError>(machine->startExec(Json::object(), {})).message(),
-              "Limrun build failed: Build start failed: HTTP 503 — down");
+    EXPECT_EQ(errorOf<InstanceProviderError>(machine->startExec(Json::object(), {})).message(),
+              "Build machine build failed: Build start failed: HTTP 503 — down");
 
     machineServer.enqueueEvents({200, {FakeBuildMachine::event("stdout", "long job")}, false, true});
     duzudevi::CancellationToken cancellation;
@@ -199,8 +199,8 @@ TEST_F(BuildMachineProtocolTests, AnUnsafeMachineAddressGetsNoToken)
                               {200, R"({"instance_id":"xi-9","api_url":"http://machine.example","token":"t"})"});
     const auto machine = newMachine();
     ASSERT_FALSE(runTask(machine->syncProject(std::nullopt, {}, {})));
-    EXPECT_EQ(errorOf<LimrunError>(machine->startExec(Json::object(), {})).message(),
-              "Limrun build failed: Invalid instance URL");
+    EXPECT_EQ(errorOf<InstanceProviderError>(machine->startExec(Json::object(), {})).message(),
+              "Build machine build failed: Invalid instance URL");
     EXPECT_EQ(runTask(machine->selectXcode("16.2"))->notRunReason, QString("machine_unavailable"));
 }
 

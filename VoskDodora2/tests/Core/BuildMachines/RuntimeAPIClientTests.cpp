@@ -1,12 +1,11 @@
-#include "Core/BuildMachines/LimrunError.h"
+#include "Core/BuildMachines/InstanceProviderError.h"
 #include "Core/BuildMachines/RemoteInstances.h"
 #include "Core/BuildMachines/RuntimeAPIClient.h"
 #include "Core/BuildMachines/RuntimeAPIError.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Json/JsonText.h"
+#include "Support/ScopedProjectsEnvironment.h"
 #include "Support/VoskBackendFixture.h"
-
-#include "TemporaryFolder.h"
 
 #include <QRegularExpression>
 
@@ -44,8 +43,8 @@ TEST_F(RuntimeAPIClientTests, ACreationSendsSortedSnakeCaseBodyWithoutAppVersion
     EXPECT_EQ(sent[0].header("x-client-type"), "quiver_box");
     EXPECT_EQ(sent[0].header("accept"), "application/json");
     EXPECT_TRUE(sent[0].header("x-app-version").isEmpty());
-    ASSERT_EQ(analytics.client().events("limrun_xcode_instance_created").size(), 1);
-    EXPECT_EQ(analytics.client().events("limrun_xcode_instance_created")[0].properties.value("instance_id"), "xi-1");
+    ASSERT_EQ(analytics.client().events("runtime_xcode_instance_created").size(), 1);
+    EXPECT_EQ(analytics.client().events("runtime_xcode_instance_created")[0].properties.value("instance_id"), "xi-1");
     EXPECT_FALSE(logsMention("instance-secret"));
 }
 
@@ -126,8 +125,8 @@ TEST_F(RuntimeAPIClientTests, AMissingAssetNamesTheRequestedBuild)
     EXPECT_EQ(error.kind(), RuntimeAPIError::Kind::assetNotFound);
     EXPECT_EQ(error.message(), "The build ns-app-42 is no longer available and must be rebuilt.");
     EXPECT_TRUE(logger->eventsWithAction("runtime_api").isEmpty());
-    ASSERT_EQ(analytics.client().events("limrun_ios_instance_create_failed").size(), 1);
-    EXPECT_EQ(analytics.client().events("limrun_ios_instance_create_failed")[0].properties.value("error_type"),
+    ASSERT_EQ(analytics.client().events("runtime_ios_instance_create_failed").size(), 1);
+    EXPECT_EQ(analytics.client().events("runtime_ios_instance_create_failed")[0].properties.value("error_type"),
               "RuntimeAPIError");
 
     backend.enqueue("POST", "runtime/assets", 404, missing);
@@ -167,9 +166,9 @@ TEST_F(RuntimeAPIClientTests, AnIOSInstanceCarriesLabelsAndNeedsAToken)
     EXPECT_EQ(body["labels"], (Json{{"tarnwick_instance_name", name.toStdString()}, {"tarnwick_instance_type", "simulator"}}));
 
     backend.enqueue("POST", "runtime/ios-instances", 200, R"({"instance_id":"ios-2","api_url":"https://sim.example","token":""})");
-    const LimrunError error = errorOf<LimrunError>(RemoteInstances::createIOSInstance("asset-1"));
-    EXPECT_EQ(error.message(), "Limrun create failed: iOS instance missing token");
-    EXPECT_EQ(analytics.client().events("limrun_ios_instance_created").size(), 2);
+    const InstanceProviderError error = errorOf<InstanceProviderError>(RemoteInstances::createIOSInstance("asset-1"));
+    EXPECT_EQ(error.message(), "Remote instance create failed: iOS instance missing token");
+    EXPECT_EQ(analytics.client().events("runtime_ios_instance_created").size(), 2);
 }
 
 TEST_F(RuntimeAPIClientTests, ReleasesAndTouchesNeverFailTheirCaller)
@@ -184,7 +183,7 @@ TEST_F(RuntimeAPIClientTests, ReleasesAndTouchesNeverFailTheirCaller)
     EXPECT_EQ(logger->eventsWithAction("delete_xcode_instance").size(), 1);
     EXPECT_EQ(logger->eventsWithAction("delete_xcode_instance")[0].message, "Deleting the build machine failed");
     EXPECT_EQ(logger->eventsWithAction("delete_ios_instance").size(), 1);
-    EXPECT_EQ(analytics.client().events("limrun_ios_instance_deleted").size(), 1);
+    EXPECT_EQ(analytics.client().events("runtime_ios_instance_deleted").size(), 1);
 
     backend.enqueue("PATCH", "runtime/instances/x/last-used", 500, "{}");
     EXPECT_TRUE(runTask(RemoteInstances::touchFailed("x")));
@@ -200,30 +199,31 @@ TEST(RemoteInstanceVocabularyTests, LabelsAndProviderErrors)
     EXPECT_TRUE(QRegularExpression("^xcode_[0-9a-f-]{36}$").match(first.displayName).hasMatch());
     EXPECT_EQ(first.labels.at("tarnwick_instance_type"), "xcode");
 
-    EXPECT_EQ(LimrunError(LimrunError::Kind::syncFailed, "x").message(), "Limrun sync failed: x");
-    EXPECT_EQ(LimrunError(LimrunError::Kind::buildFailed, "").message(), "Limrun build failed: ");
-    EXPECT_EQ(LimrunError(LimrunError::Kind::assetFailed, "y").message(), "Limrun asset failed: y");
+    EXPECT_EQ(InstanceProviderError(InstanceProviderError::Kind::syncFailed, "x").message(), "Build machine sync failed: x");
+    EXPECT_EQ(InstanceProviderError(InstanceProviderError::Kind::buildFailed, "").message(), "Build machine build failed: ");
+    EXPECT_EQ(InstanceProviderError(InstanceProviderError::Kind::assetFailed, "y").message(), "Build machine asset failed: y");
 }
 
 TEST(RemoteInstanceVocabularyTests, OnlyAnIOSAppRepositoryGetsOneLastingAssetNamespace)
 {
-    testsupport::TemporaryFolder project;
-    EXPECT_FALSE(RemoteInstances::ensureAssetNamespace(".", project.path()));
-    EXPECT_FALSE(QFile::exists(RunConfigurationStore::filePath(project.path())));
+    tests::ScopedProjectsEnvironment environment;
+    const QString project = environment.projectFolder("My App");
+    EXPECT_FALSE(RemoteInstances::ensureAssetNamespace(".", project));
+    EXPECT_FALSE(QFile::exists(RunConfigurationStore::filePath(project)));
 
-    RunConfigurationStore::setRepoType(RepoType::webApp, "Web", project.path());
-    EXPECT_FALSE(RemoteInstances::ensureAssetNamespace("Web", project.path()));
-    RunConfigurationStore::update(project.path(), [](RunConfigurationDocument& document) {
+    RunConfigurationStore::setRepoType(RepoType::webApp, "Web", project);
+    EXPECT_FALSE(RemoteInstances::ensureAssetNamespace("Web", project));
+    RunConfigurationStore::update(project, [](RunConfigurationDocument& document) {
         RepositoryRunConfiguration entry;
         entry.type = RepoType::iOSApp;
         entry.assetNamespace = QString();
         document.repositories["App"] = entry;
         return true;
     });
-    const std::optional<QString> made = RemoteInstances::ensureAssetNamespace("App", project.path());
+    const std::optional<QString> made = RemoteInstances::ensureAssetNamespace("App", project);
     ASSERT_TRUE(made);
     EXPECT_FALSE(made->isEmpty());
-    EXPECT_EQ(RemoteInstances::ensureAssetNamespace("App", project.path()), made);
+    EXPECT_EQ(RemoteInstances::ensureAssetNamespace("App", project), made);
 }
 
 } // namespace

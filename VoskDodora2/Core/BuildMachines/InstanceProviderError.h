@@ -6,11 +6,11 @@ namespace vosk {
 
 // A failure of the outside provider that runs the remote instances; its
 // text is the case's prefix followed directly by the message.
-class LimrunError : public duzudevi::UserFacingError {
+class InstanceProviderError : public duzudevi::UserFacingError {
 public:
     enum class Kind { createFailed, syncFailed, buildFailed, assetFailed };
 
-    LimrunError(Kind kind, const QString& message);
+    InstanceProviderError(Kind kind, const QString& message);
 
     Kind kind() const { return m_kind; }
     // Without the prefix.
