@@ -1,5 +1,6 @@
 #include "Core/BuildMachines/BuildMachineRequests.h"
 
+#include "Core/BuildMachines/AnswerText.h"
 #include "Core/BuildMachines/BuildEventStream.h"
 #include "Core/BuildMachines/BuildMachineAddress.h"
 #include "Core/BuildMachines/InstanceProviderError.h"
@@ -9,7 +10,6 @@
 #include "Json/JsonText.h"
 
 #include <QCoreApplication>
-#include <QStringDecoder>
 
 namespace vosk::BuildMachineRequests {
 
@@ -17,24 +17,11 @@ namespace {
 
 using duzudevi::Json;
 
-std::optional<QString> textMember(const Json& object, const char* key)
-{
-    const auto member = object.find(key);
-    if (member == object.end() || !member->is_string())
-        return std::nullopt;
-    return QString::fromStdString(member->get<std::string>());
-}
 
-QString utf8OrEmpty(const QByteArray& body)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder(body);
-    return decoder.hasError() ? QString() : decoded;
-}
 
 InstanceProviderError refusedStart(const duzudevi::HttpResponse& response)
 {
-    const QString detail = errorDetail(response.body).value_or(utf8OrEmpty(response.body));
+    const QString detail = errorDetail(response.body).value_or(AnswerText::utf8OrEmpty(response.body));
     return InstanceProviderError(InstanceProviderError::Kind::buildFailed,
                        QStringLiteral("Build start failed: HTTP %1 — ").arg(response.status) + detail);
 }
@@ -44,7 +31,7 @@ std::optional<QString> execIDOf(const duzudevi::HttpResponse& response)
     if (response.status >= 400)
         return std::nullopt;
     const std::optional<Json> object = duzudevi::JsonText::parseObject(response.body);
-    return object ? textMember(*object, "execId") : std::nullopt;
+    return object ? AnswerText::stringMember(*object, "execId") : std::nullopt;
 }
 
 // The cancel goes out on its own, from the main thread, whoever cancelled.
@@ -68,9 +55,9 @@ std::optional<QString> errorDetail(const QByteArray& body)
     const std::optional<Json> object = duzudevi::JsonText::parseObject(body);
     if (!object)
         return std::nullopt;
-    if (std::optional<QString> message = textMember(*object, "message"))
+    if (std::optional<QString> message = AnswerText::stringMember(*object, "message"))
         return message;
-    return textMember(*object, "error");
+    return AnswerText::stringMember(*object, "error");
 }
 
 QCoro::Task<BuildJobOutcome> startExec(std::optional<XcodeInstanceState> instance, Json body, BuildMachineContext context,

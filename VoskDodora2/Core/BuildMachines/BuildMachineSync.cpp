@@ -1,5 +1,6 @@
 #include "Core/BuildMachines/BuildMachineSync.h"
 
+#include "Core/BuildMachines/AnswerText.h"
 #include "Core/BuildMachines/BuildMachineAddress.h"
 #include "Core/BuildMachines/InstanceProviderError.h"
 #include "Foundation/HttpClient.h"
@@ -12,7 +13,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 #include <QUuid>
 #include <QtEndian>
 
@@ -163,28 +163,15 @@ std::optional<QStringList> textList(const Json& object, const char* key)
     return texts;
 }
 
-std::optional<QString> text(const Json& object, const char* key)
-{
-    const auto member = object.find(key);
-    if (member == object.end() || !member->is_string())
-        return std::nullopt;
-    return QString::fromStdString(member->get<std::string>());
-}
 
 // The sync answer names its trouble by "error" before "message".
 std::optional<QString> messageOf(const Json& object)
 {
-    if (std::optional<QString> error = text(object, "error"))
+    if (std::optional<QString> error = AnswerText::stringMember(object, "error"))
         return error;
-    return text(object, "message");
+    return AnswerText::stringMember(object, "message");
 }
 
-QString utf8OrEmpty(const QByteArray& body)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder(body);
-    return decoder.hasError() ? QString() : decoded;
-}
 
 } // namespace
 
@@ -200,7 +187,8 @@ Answer answerOf(int status, const QByteArray& body)
     }
     if (object && object->contains("needFull"))
         return {false, textList(*object, "needFull"), messageOf(*object)};
-    throw InstanceProviderError(InstanceProviderError::Kind::syncFailed, QStringLiteral("HTTP %1: ").arg(status) + utf8OrEmpty(body));
+    throw InstanceProviderError(InstanceProviderError::Kind::syncFailed,
+                                QStringLiteral("HTTP %1: ").arg(status) + AnswerText::utf8OrEmpty(body));
 }
 
 QCoro::Task<Answer> upload(ProjectSnapshot snapshot, std::vector<ProjectSnapshotEntry> filesToSend, QString apiUrl,

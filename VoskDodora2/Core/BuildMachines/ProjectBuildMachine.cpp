@@ -39,7 +39,7 @@ bool isCancellation(const std::exception& error)
     return dynamic_cast<const duzudevi::CancelledError*>(&error) != nullptr;
 }
 
-void report(const ProjectBuildMachine::PhaseCallback& phase, ProjectBuildMachine::Phase value)
+void reportPhase(const ProjectBuildMachine::PhaseCallback& phase, ProjectBuildMachine::Phase value)
 {
     if (phase)
         phase(value);
@@ -157,7 +157,7 @@ QCoro::Task<std::optional<BuildJobOutcome>> ProjectBuildMachine::syncProject(std
         co_return BuildJobOutcome::notRun(QStringLiteral("No files were found to send from ") + snapshot->rootName
                                               + QStringLiteral(", so nothing was synced."),
                                           QStringLiteral("no_files"));
-    report(phase, Phase::syncing);
+    reportPhase(phase, Phase::syncing);
     try {
         co_await syncSnapshot(*snapshot, cancellation);
         co_return std::nullopt;
@@ -179,7 +179,7 @@ QCoro::Task<std::optional<BuildJobOutcome>> ProjectBuildMachine::replaceMachine(
     reset();
     try {
         co_await createInstance();
-        report(phase, Phase::syncing);
+        reportPhase(phase, Phase::syncing);
         co_await syncSnapshot(snapshot, cancellation);
         co_return std::nullopt;
     } catch (const std::exception& error) {

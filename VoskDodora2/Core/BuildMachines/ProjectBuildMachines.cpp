@@ -68,10 +68,12 @@ BuildJobOutcome startFailed(const std::exception& error)
 QCoro::Task<BuildJobOutcome> runOnMachine(std::shared_ptr<ProjectBuildMachine> machine, std::optional<ProjectSnapshot> snapshot,
                                           Command command, duzudevi::CancellationToken cancellation)
 {
-    if (std::optional<BuildJobOutcome> notReady = co_await machine->syncProject(snapshot, {}, cancellation))
+    const ProjectBuildMachine::PhaseCallback noPhase;
+    if (std::optional<BuildJobOutcome> notReady = co_await machine->syncProject(snapshot, noPhase, cancellation))
         co_return *notReady;
+    const duzudevi::Json body = commandBody(command);
     try {
-        co_return co_await machine->startExec(commandBody(command), cancellation);
+        co_return co_await machine->startExec(body, cancellation);
     } catch (const duzudevi::CancelledError&) {
         co_return BuildJobOutcome::cancelled();
     } catch (const std::exception& error) {

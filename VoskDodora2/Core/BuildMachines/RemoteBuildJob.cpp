@@ -51,13 +51,13 @@ bool isRefusedStart(const std::exception& error)
     return provider && provider->kind() == InstanceProviderError::Kind::buildFailed && provider->detail().startsWith(u"Build start failed");
 }
 
-void report(const ProjectBuildMachine::PhaseCallback& phase)
+void reportBuilding(const ProjectBuildMachine::PhaseCallback& phase)
 {
     if (phase)
         phase(ProjectBuildMachine::Phase::building);
 }
 
-void logWarning(const QString& message, const QString& error)
+void logStartWarning(const QString& message, const QString& error)
 {
     duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning, message,
                                    {{QStringLiteral("action"), QStringLiteral("xcode_build_start")},
@@ -114,7 +114,7 @@ QCoro::Task<BuildJobOutcome> run(std::shared_ptr<ProjectBuildMachine> machine, R
                                               + duzudevi::UserFacingError::descriptionOf(error),
                                           QStringLiteral("upload_unavailable"));
     }
-    report(request.phase);
+    reportBuilding(request.phase);
     const Json body = execBody(request.arguments, slot.signedUploadUrl);
     Attempts attempts;
     bool checkCancellation = true;
@@ -143,19 +143,19 @@ QCoro::Task<BuildJobOutcome> run(std::shared_ptr<ProjectBuildMachine> machine, R
             if (std::optional<BuildJobOutcome> notReplaced = co_await machine->replaceMachine(request.snapshot, request.phase, cancellation))
                 co_return *notReplaced;
             attempts = {false, true, 0};
-            report(request.phase);
+            reportBuilding(request.phase);
             continue;
         }
         if (!refused) {
-            logWarning(QStringLiteral("The build could not be started"), failure);
+            logStartWarning(QStringLiteral("The build could not be started"), failure);
             co_return BuildJobOutcome::notRun(failure, QStringLiteral("start_failed"));
         }
-        logWarning(QStringLiteral("Build failed to start (attempt %1/%2)").arg(attempts.failedStarts + 1).arg(startsPerMachine),
+        logStartWarning(QStringLiteral("Build failed to start (attempt %1/%2)").arg(attempts.failedStarts + 1).arg(startsPerMachine),
                    failure);
         if (attempts.failedStarts == startsPerMachine - 1) {
             if (std::optional<BuildJobOutcome> notReplaced = co_await machine->replaceMachine(request.snapshot, request.phase, cancellation))
                 co_return *notReplaced;
-            report(request.phase);
+            reportBuilding(request.phase);
             if (attempts.replaced)
                 co_return BuildJobOutcome::machineUnavailable();
             attempts = {false, true, 0};
@@ -165,7 +165,7 @@ QCoro::Task<BuildJobOutcome> run(std::shared_ptr<ProjectBuildMachine> machine, R
             co_await machine->syncSnapshot(request.snapshot, cancellation);
         } catch (...) {
         }
-        report(request.phase);
+        reportBuilding(request.phase);
         ++attempts.failedStarts;
         if (cancellation.isCancelled())
             co_return BuildJobOutcome::cancelled();

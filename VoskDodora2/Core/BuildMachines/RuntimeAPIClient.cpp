@@ -7,6 +7,7 @@
 #include "Core/Backend/SnakeCaseKeys.h"
 #include "Core/Backend/VoskAPI.h"
 #include "Core/Backend/VoskAPIError.h"
+#include "Core/BuildMachines/AnswerText.h"
 #include "Core/BuildMachines/InstanceProviderError.h"
 #include "Core/BuildMachines/RuntimeAPIError.h"
 #include "Foundation/HttpError.h"
@@ -27,13 +28,6 @@ struct ErrorDetail {
     std::optional<QString> text;
 };
 
-std::optional<QString> stringMember(const Json& object, const char* key)
-{
-    const auto member = object.find(key);
-    if (member == object.end() || !member->is_string())
-        return std::nullopt;
-    return QString::fromStdString(member->get<std::string>());
-}
 
 // "detail" is either a text or an object with "code" and "message".
 ErrorDetail errorDetail(const QByteArray& body)
@@ -47,7 +41,7 @@ ErrorDetail errorDetail(const QByteArray& body)
     if (detail->is_string())
         return {std::nullopt, std::nullopt, QString::fromStdString(detail->get<std::string>())};
     if (detail->is_object())
-        return {stringMember(*detail, "code"), stringMember(*detail, "message"), std::nullopt};
+        return {AnswerText::stringMember(*detail, "code"), AnswerText::stringMember(*detail, "message"), std::nullopt};
     return {};
 }
 
@@ -55,7 +49,7 @@ QString requestedAssetName(const std::optional<Json>& body)
 {
     if (!body || !body->is_object())
         return {};
-    return stringMember(*body, "asset_name").value_or(QString());
+    return AnswerText::stringMember(*body, "asset_name").value_or(QString());
 }
 
 // A server failure shows the generic sentence unless the service gave a message.
