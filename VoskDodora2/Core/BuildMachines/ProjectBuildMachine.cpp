@@ -108,8 +108,12 @@ QCoro::Task<> ProjectBuildMachine::createInstance()
     const RuntimeAPIClient::InstanceLabels labels = RuntimeAPIClient::instanceLabels(RuntimeAPIClient::InstanceKind::xcode);
     const RuntimeInstance made = co_await RuntimeAPIClient::createXcodeInstance(labels.displayName, labels.labels,
                                                                                QStringLiteral("5m"));
-    if (made.apiUrl.isEmpty() || made.token.isEmpty())
+    if (made.apiUrl.isEmpty() || made.token.isEmpty()) {
+        // Nobody could use it, so it goes at once rather than idling out on the account.
+        if (!made.instanceId.isEmpty())
+            deleteInstanceLater(made.instanceId);
         throw InstanceProviderError(InstanceProviderError::Kind::createFailed, QStringLiteral("Missing apiUrl or token"));
+    }
     reset();
     m_instance = XcodeInstanceState{made.instanceId, made.apiUrl, made.token};
     m_instanceAccountID = accountID;

@@ -223,6 +223,8 @@ TEST_F(BuildMachineProtocolTests, XcodeBindingAndInstanceCreationFailures)
     ASSERT_TRUE(unavailable);
     EXPECT_EQ(unavailable->notRunReason, QString("machine_unavailable"));
     EXPECT_EQ(logger->eventsWithAction("create_xcode_instance").size(), 2);
+    // The instance made without an address is let go at once.
+    EXPECT_TRUE(testsupport::waitUntil([this] { return backend.count("DELETE", "runtime/xcode-instances/x") == 1; }));
 
     const std::optional<BuildJobOutcome> empty = runTask(newMachine()->syncProject(ProjectSnapshot{"/x", "App", {}}, {}, {}));
     EXPECT_EQ(empty->failureMessage, QString("No files were found to send from App, so nothing was synced."));
