@@ -6,6 +6,7 @@
 #include "Foundation/FirstOutcome.h"
 
 #include <QCoroFuture>
+#include <QUuid>
 
 namespace vosk {
 namespace {
@@ -193,7 +194,9 @@ TEST_F(BuildMachineJobsTests, TheXcodeBuildToolTextOfARemoteBuild)
     arguments.scheme = "App";
     EXPECT_TRUE(RemoteXcodeBuild::isAvailable());
     project.writeFile("App/.env", "KEY=1");
-    const RemoteXcodeBuild::Result built = runTask(RemoteXcodeBuild::build(layout(), arguments, "App", "chat-1", {}));
+    // The app remembers the chats told for its whole life, so each run of this test is another chat.
+    const QString chat = QUuid::createUuid().toString();
+    const RemoteXcodeBuild::Result built = runTask(RemoteXcodeBuild::build(layout(), arguments, "App", chat, {}));
     EXPECT_TRUE(built.success);
     EXPECT_EQ(built.text, "Built App (App) for the simulator on the project's build machine. Nothing was run: the user's Run "
                           "runs it.\n\nTell the user: the build machine received this project's .env, .env.* and .xcconfig "
@@ -203,7 +206,7 @@ TEST_F(BuildMachineJobsTests, TheXcodeBuildToolTextOfARemoteBuild)
     machineServer.enqueueEvents({200, {FakeBuildMachine::event("stderr", "main.swift:1: error: nope") +
                                        FakeBuildMachine::event("stderr", "main.swift:1: error: nope") +
                                        FakeBuildMachine::event("exitCode", "65")}});
-    const RemoteXcodeBuild::Result failed = runTask(RemoteXcodeBuild::build(layout(), arguments, "App", "chat-1", {}));
+    const RemoteXcodeBuild::Result failed = runTask(RemoteXcodeBuild::build(layout(), arguments, "App", chat, {}));
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(failed.text, "The build of App failed.\n\nErrors:\nmain.swift:1: error: nope\n");
     runTask(ProjectBuildMachines::remove(project.filePath("App")));

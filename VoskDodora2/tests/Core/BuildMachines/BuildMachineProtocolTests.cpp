@@ -159,14 +159,18 @@ TEST_F(BuildMachineProtocolTests, AStreamSilentForHalfAnHourIsLost)
 {
     const auto machine = newMachine();
     ASSERT_FALSE(runTask(machine->syncProject(std::nullopt, {}, {})));
-    machineServer.enqueueEvents({200, {FakeBuildMachine::event("stdout", "working")}, false, true});
+    // Comments keep the connection busy, but no event comes for half an hour.
+    machineServer.enqueueEvents({200, {}, false, true});
     auto task = machine->startExec(Json{{"command", "run"}}, {});
     ASSERT_TRUE(testsupport::waitUntil([this] { return machineServer.eventRequests().size() == 1; }));
-    clock.advance(31min);
+    machineServer.sendToHeld(":\n");
+    clock.advance(29min);
+    machineServer.sendToHeld(":\n");
+    clock.advance(2min);
     machineServer.sendToHeld(":\n");
     const BuildJobOutcome outcome = runTask(std::move(task));
     EXPECT_EQ(outcome.notRunReason, QString("connection_lost"));
-    EXPECT_EQ(outcome.lines, QStringList{"working"});
+    EXPECT_TRUE(outcome.lines.isEmpty());
 }
 
 TEST_F(BuildMachineProtocolTests, RefusedStartsAndACancelledJob)
