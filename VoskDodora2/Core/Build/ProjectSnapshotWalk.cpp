@@ -66,14 +66,17 @@ ItemKind kindOf(int folder, const char* name)
     return S_ISDIR(status.st_mode) ? ItemKind::directory : ItemKind::other;
 }
 
+struct FolderCloser {
+    void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
 // The folder's entries ("." and ".." aside), hidden ones included; a folder
 // that cannot be listed is empty. A name that is not UTF-8 is logged under
 // the entry path it would have had.
 std::vector<ListedItem> listFolder(const QString& folder, const QString& entryPrefix)
 {
     std::vector<ListedItem> items;
-    const std::unique_ptr<DIR, decltype(&::closedir)> directory(
-        ::opendir(QFile::encodeName(folder).constData()), &::closedir);
+    const std::unique_ptr<DIR, FolderCloser> directory(::opendir(QFile::encodeName(folder).constData()));
     if (!directory)
         return items;
     const int descriptor = ::dirfd(directory.get());

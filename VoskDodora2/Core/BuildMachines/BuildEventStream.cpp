@@ -16,6 +16,10 @@
 
 namespace vosk::BuildEventStream {
 
+// How one connection ended. Outside the file-local names, since the
+// coroutine frames that hold it belong to a function seen elsewhere.
+enum class Connection { exitCode, noExitCode, dropped, refused, silent };
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -24,8 +28,6 @@ constexpr int attemptLimit = 3;
 constexpr std::chrono::minutes silenceLimit{30};
 
 const QString lostText = QStringLiteral("Lost the connection to the build machine before the job finished.");
-
-enum class Connection { exitCode, noExitCode, dropped, refused, silent };
 
 void logDropped(const duzudevi::HttpError& failure)
 {

@@ -138,17 +138,6 @@ void writeBody(const QString& bodyPath, const ProjectSnapshot& snapshot, const s
     body.close();
 }
 
-class RemovedWhenDone {
-public:
-    explicit RemovedWhenDone(QString path) : m_path(std::move(path)) { }
-    ~RemovedWhenDone() { QFile::remove(m_path); }
-    RemovedWhenDone(const RemovedWhenDone&) = delete;
-    RemovedWhenDone& operator=(const RemovedWhenDone&) = delete;
-
-private:
-    QString m_path;
-};
-
 std::optional<QStringList> textList(const Json& object, const char* key)
 {
     const auto member = object.find(key);
@@ -175,6 +164,19 @@ std::optional<QString> messageOf(const Json& object)
 
 } // namespace
 
+// Removes the sync body whatever happens to the upload. Outside the
+// file-local names, since the upload's coroutine frame holds one.
+class SyncBodyRemoval {
+public:
+    explicit SyncBodyRemoval(QString path) : m_path(std::move(path)) { }
+    ~SyncBodyRemoval() { QFile::remove(m_path); }
+    SyncBodyRemoval(const SyncBodyRemoval&) = delete;
+    SyncBodyRemoval& operator=(const SyncBodyRemoval&) = delete;
+
+private:
+    QString m_path;
+};
+
 Answer answerOf(int status, const QByteArray& body)
 {
     const std::optional<Json> object = duzudevi::JsonText::parseObject(body);
@@ -196,7 +198,7 @@ QCoro::Task<Answer> upload(ProjectSnapshot snapshot, std::vector<ProjectSnapshot
 {
     const QString bodyPath = QDir::temp().filePath(QStringLiteral("tarnwick-sync-")
                                                    + QUuid::createUuid().toString(QUuid::WithoutBraces));
-    const RemovedWhenDone removal(bodyPath);
+    const SyncBodyRemoval removal(bodyPath);
     std::function<void()> write = [bodyPath, snapshot, filesToSend, cancellation] {
         writeBody(bodyPath, snapshot, filesToSend, cancellation);
     };

@@ -123,10 +123,8 @@ QCoro::Task<BuildJobOutcome> runCommand(BuildLayout layout, Command command, duz
 QCoro::Task<> remove(QString projectFolder)
 {
     const QString key = duzudevi::Paths::standardized(projectFolder);
-    const std::optional<Registered> removed =
-        registry().machines.contains(key) ? std::optional<Registered>(registry().machines.take(key)) : std::nullopt;
-    if (removed)
-        release(*removed->machine);
+    if (registry().machines.contains(key))
+        release(*registry().machines.take(key).machine);
     co_return;
 }
 

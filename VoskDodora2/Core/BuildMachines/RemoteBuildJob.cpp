@@ -64,13 +64,6 @@ void logStartWarning(const QString& message, const QString& error)
                                     {QStringLiteral("error"), error}});
 }
 
-// What one job keeps across its starts.
-struct Attempts {
-    bool mayReplace = true;
-    bool replaced = false;
-    int failedStarts = 0;
-};
-
 QCoro::Task<std::optional<BuildJobOutcome>> prepare(std::shared_ptr<ProjectBuildMachine> machine, Request request,
                                                     duzudevi::CancellationToken cancellation)
 {
@@ -116,7 +109,10 @@ QCoro::Task<BuildJobOutcome> run(std::shared_ptr<ProjectBuildMachine> machine, R
     }
     reportBuilding(request.phase);
     const Json body = execBody(request.arguments, slot.signedUploadUrl);
-    Attempts attempts;
+    // What the job keeps across its starts.
+    bool mayReplace = true;
+    bool replaced = false;
+    int failedStarts = 0;
     bool checkCancellation = true;
     for (;;) {
         if (checkCancellation && cancellation.isCancelled())
@@ -138,11 +134,13 @@ QCoro::Task<BuildJobOutcome> run(std::shared_ptr<ProjectBuildMachine> machine, R
                 machine->setLastBuiltAssetName(request.assetName);
                 co_return *outcome;
             }
-            if (!namesMissingContainer(*outcome) || !attempts.mayReplace)
+            if (!namesMissingContainer(*outcome) || !mayReplace)
                 co_return *outcome;
             if (std::optional<BuildJobOutcome> notReplaced = co_await machine->replaceMachine(request.snapshot, request.phase, cancellation))
                 co_return *notReplaced;
-            attempts = {false, true, 0};
+            mayReplace = false;
+            replaced = true;
+            failedStarts = 0;
             reportBuilding(request.phase);
             continue;
         }
@@ -150,15 +148,17 @@ QCoro::Task<BuildJobOutcome> run(std::shared_ptr<ProjectBuildMachine> machine, R
             logStartWarning(QStringLiteral("The build could not be started"), failure);
             co_return BuildJobOutcome::notRun(failure, QStringLiteral("start_failed"));
         }
-        logStartWarning(QStringLiteral("Build failed to start (attempt %1/%2)").arg(attempts.failedStarts + 1).arg(startsPerMachine),
+        logStartWarning(QStringLiteral("Build failed to start (attempt %1/%2)").arg(failedStarts + 1).arg(startsPerMachine),
                    failure);
-        if (attempts.failedStarts == startsPerMachine - 1) {
+        if (failedStarts == startsPerMachine - 1) {
             if (std::optional<BuildJobOutcome> notReplaced = co_await machine->replaceMachine(request.snapshot, request.phase, cancellation))
                 co_return *notReplaced;
             reportBuilding(request.phase);
-            if (attempts.replaced)
+            if (replaced)
                 co_return BuildJobOutcome::machineUnavailable();
-            attempts = {false, true, 0};
+            mayReplace = false;
+            replaced = true;
+            failedStarts = 0;
             continue;
         }
         try {
@@ -166,7 +166,7 @@ QCoro::Task<BuildJobOutcome> run(std::shared_ptr<ProjectBuildMachine> machine, R
         } catch (...) {
         }
         reportBuilding(request.phase);
-        ++attempts.failedStarts;
+        ++failedStarts;
         if (cancellation.isCancelled())
             co_return BuildJobOutcome::cancelled();
         try {
