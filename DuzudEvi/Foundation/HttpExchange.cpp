@@ -6,9 +6,11 @@
 #include "Foundation/TaskLauncher.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslError>
+#include <QTimer>
 
 #include <utility>
 
@@ -106,6 +108,13 @@ bool HttpExchange::usedHttp2() const
 
 void HttpExchange::sendCurrentRequest()
 {
+    // Qt would send an unreadable body file as an empty body.
+    if (m_hopRequest.bodyFile && !QFileInfo(*m_hopRequest.bodyFile).isReadable()) {
+        const HttpError unreadable = HttpError::transport(QNetworkReply::ContentAccessDenied,
+                                                          QStringLiteral("The request's body file could not be read."));
+        QTimer::singleShot(0, this, [this, unreadable] { failLookup(unreadable); });
+        return;
+    }
     const bool toAddress = m_addressIndex < m_hopAddresses.size();
     m_reply = send(*m_network, toAddress ? m_hopRequest.sentTo(m_hopAddresses[m_addressIndex]) : m_hopRequest);
     m_reply->setParent(this);
