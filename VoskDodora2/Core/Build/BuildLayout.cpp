@@ -18,7 +18,7 @@ QString commonFolder(const QString& a, const QString& b)
     return u'/' + shared.join(u'/');
 }
 
-qsizetype sharedLeadingPieces(const QStringList& first, const QStringList& second)
+qsizetype sharedLeadingComponents(const QStringList& first, const QStringList& second)
 {
     qsizetype shared = 0;
     while (shared < first.size() && shared < second.size() && first[shared] == second[shared])
@@ -80,13 +80,13 @@ QString BuildLayout::pathFromBase(const QString& path, const QString& base)
         return QStringLiteral(".");
     if (normal.startsWith(base + u'/'))
         return normal.mid(base.size() + 1);
-    const QStringList basePieces = base.split(u'/', Qt::SkipEmptyParts);
-    const QStringList pathPieces = normal.split(u'/', Qt::SkipEmptyParts);
-    const qsizetype shared = sharedLeadingPieces(basePieces, pathPieces);
+    const QStringList baseComponents = base.split(u'/', Qt::SkipEmptyParts);
+    const QStringList pathComponents = normal.split(u'/', Qt::SkipEmptyParts);
+    const qsizetype shared = sharedLeadingComponents(baseComponents, pathComponents);
     QStringList walk;
-    for (qsizetype index = shared; index < basePieces.size(); ++index)
+    for (qsizetype index = shared; index < baseComponents.size(); ++index)
         walk.append(QStringLiteral(".."));
-    walk.append(pathPieces.mid(shared));
+    walk.append(pathComponents.mid(shared));
     return walk.join(u'/');
 }
 
