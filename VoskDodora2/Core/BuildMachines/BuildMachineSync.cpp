@@ -106,9 +106,9 @@ void appendFile(QFile& body, const QString& baseFolder, const ProjectSnapshotEnt
             continue;
         if (count <= 0)
             throw changedWhileUploading(entry.path);
-        const QByteArrayView piece(buffer.constData(), count);
-        hash.addData(piece);
-        if (body.write(piece.data(), piece.size()) != piece.size())
+        const QByteArrayView chunk(buffer.constData(), count);
+        hash.addData(chunk);
+        if (body.write(chunk.data(), chunk.size()) != chunk.size())
             throw InstanceProviderError(InstanceProviderError::Kind::syncFailed, body.errorString());
         missing -= count;
     }
