@@ -107,11 +107,9 @@ QCoro::Task<ProjectSnapshot> snapshotOf(BuildLayout layout)
     co_return co_await snapshotQueue().run(std::move(make));
 }
 
-QCoro::Task<BuildJobOutcome> runCommand(BuildLayout layout, Command command, duzudevi::CancellationToken cancellation)
+QCoro::Task<BuildJobOutcome> runCommand(BuildLayout layout, Command command, std::optional<ProjectSnapshot> snapshot,
+                                        duzudevi::CancellationToken cancellation)
 {
-    std::optional<ProjectSnapshot> snapshot;
-    if (command.sendSnapshot)
-        snapshot = co_await snapshotOf(layout);
     const std::shared_ptr<ProjectBuildMachine> held = machine(layout);
     ProjectBuildMachine::Job job = [snapshot, command](std::shared_ptr<ProjectBuildMachine> on,
                                                        duzudevi::CancellationToken token) {

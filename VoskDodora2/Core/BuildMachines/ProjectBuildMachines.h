@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Build/ProjectSnapshot.h"
 #include "Core/BuildMachines/BuildJobOutcome.h"
 #include "Core/BuildMachines/BuildMachineContext.h"
 #include "Core/BuildMachines/ProjectBuildMachine.h"
@@ -13,7 +14,6 @@
 
 namespace vosk {
 struct BuildLayout;
-struct ProjectSnapshot;
 }
 
 // The remote machines that build a project's iOS apps, one for each project
@@ -29,8 +29,6 @@ struct Command {
     // "KEY=VALUE" entries.
     QStringList environment;
     int timeoutSeconds = 600;
-    // Send the project's files first.
-    bool sendSnapshot = true;
 };
 
 // The machine for the layout's root.
@@ -41,8 +39,9 @@ std::shared_ptr<ProjectBuildMachine> machine(const BuildLayout& layout);
 QCoro::Task<ProjectSnapshot> snapshotOf(BuildLayout layout);
 
 // Runs the command on the root's machine, in its queue, after sending the
-// project's files. Never throws: failures are outcomes.
-QCoro::Task<BuildJobOutcome> runCommand(BuildLayout layout, Command command, duzudevi::CancellationToken cancellation);
+// snapshot's files when one is given. Never throws: failures are outcomes.
+QCoro::Task<BuildJobOutcome> runCommand(BuildLayout layout, Command command, std::optional<ProjectSnapshot> snapshot,
+                                        duzudevi::CancellationToken cancellation);
 
 // Drops the machine kept for the project folder and releases its remote
 // instance, for a project whose folder changed shape. Never throws.

@@ -170,15 +170,15 @@ TEST_F(BuildMachineJobsTests, ACommandRunSendsItsBodyAndAFailedStartIsAnOutcome)
     command.commandLine = "swift --version";
     command.workingDirectory = "App";
     command.timeoutSeconds = 30;
-    EXPECT_EQ(runTask(ProjectBuildMachines::runCommand(layout(), command, {})), BuildJobOutcome::finished(0, {"Build succeeded"}));
+    EXPECT_EQ(runTask(ProjectBuildMachines::runCommand(layout(), command, snapshot(), {})),
+              BuildJobOutcome::finished(0, {"Build succeeded"}));
     EXPECT_EQ(duzudevi::JsonText::parse(machineServer.execs()[0].body),
               (Json{{"command", "run"}, {"commandLine", "swift --version"}, {"cwd", "App"}, {"timeoutSeconds", 30}}));
     EXPECT_EQ(machineServer.syncs().size(), 1);
 
     command.environment = {"A=1"};
-    command.sendSnapshot = false;
     machineServer.enqueueExec({500, "{}"});
-    const BuildJobOutcome refused = runTask(ProjectBuildMachines::runCommand(layout(), command, {}));
+    const BuildJobOutcome refused = runTask(ProjectBuildMachines::runCommand(layout(), command, std::nullopt, {}));
     EXPECT_EQ(refused.notRunReason, QString("start_failed"));
     EXPECT_EQ(refused.failureMessage, QString("Build machine build failed: Build start failed: HTTP 500 — {}"));
     EXPECT_EQ(logger->eventsWithAction("xcode_run_start").size(), 1);

@@ -74,6 +74,12 @@ TEST_F(RemoteXcodeToolsTests, XcodeRunCommandRunsOnTheSameMachine)
     EXPECT_EQ(failed.message, "Exit code 2.\n\nno such file");
     EXPECT_EQ(machineServer.syncs().size(), 1);
     EXPECT_EQ(backend.count("POST", "runtime/xcode-instances"), 1);
+
+    environment.temp.writeFile("projects/Studio/Shop/.env", "API_KEY=1\n");
+    const PackToolOutcome withSettings = run("xcode_run_command", {{"command", "ls"}});
+    EXPECT_TRUE(withSettings.message.endsWith("the build machine received this project's .env, .env.* and .xcconfig "
+                                              "files, which may hold keys, so that the build has its settings."))
+        << withSettings.message.toStdString();
 }
 
 } // namespace
