@@ -254,7 +254,10 @@ FakeVoskBackend::Answer FakeVoskBackend::appleSignInPage(const HttpRequest& requ
 
 bool FakeVoskBackend::needsBearer(const QString& key) const
 {
-    return bearerRoutes().contains(key);
+    // The runtime service's and the device builds' routes carry ids in their paths.
+    const QString path = key.section(u' ', 1);
+    return bearerRoutes().contains(key) || path.startsWith(u"/runtime/") || path.startsWith(u"/device-builds/")
+        || path == u"/projects" || path.startsWith(u"/projects/");
 }
 
 bool FakeVoskBackend::carriesValidBearer(const HttpRequest& request) const

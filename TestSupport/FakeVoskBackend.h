@@ -41,6 +41,9 @@ signals:
 //   (or withdrew), else their standing body.
 // - GET auth/prompts (bearer): the published prompt set, or 304 when
 //   "If-None-Match" carries its stamp in quotes.
+// - the runtime service ("runtime/..."), server projects ("projects...") and
+//   device builds ("device-builds/..."): bearer routes that answer what the
+//   test scripts (404 otherwise).
 // The Apple page redirects to tarnwick://apple-sign-in with the state it was
 // given, an identity token and a user, or with an error.
 class FakeVoskBackend : public LoopbackHttpServer {

@@ -185,6 +185,14 @@ void HttpResponder::abort()
         m_socket->abort();
 }
 
+void HttpResponder::cut()
+{
+    if (!m_socket)
+        return;
+    m_socket->flush();
+    m_socket->disconnectFromHost();
+}
+
 bool HttpResponder::isConnected() const
 {
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;

@@ -47,6 +47,8 @@ public:
     void sendRaw(const QByteArray& bytes);
     // Closes the connection at once, mid-answer if one was begun.
     void abort();
+    // Closes it once what was written went out, without ending the answer.
+    void cut();
 
     bool isConnected() const;
 

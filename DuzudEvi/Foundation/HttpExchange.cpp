@@ -5,9 +5,12 @@
 #include "Foundation/HttpRedirectHop.h"
 #include "Foundation/TaskLauncher.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslError>
+#include <QTimer>
 
 #include <utility>
 
@@ -29,9 +32,22 @@ bool isHttpAnswer(const QNetworkReply& reply)
     return statusOf(reply) && (reply.error() == QNetworkReply::NoError || reply.error() >= 200);
 }
 
+// The file goes with the reply that reads it; one that cannot be opened
+// fails the reply.
+QNetworkReply* sendFile(QNetworkAccessManager& network, const QNetworkRequest& networkRequest, const HttpRequest& request)
+{
+    auto* file = new QFile(*request.bodyFile);
+    file->open(QIODevice::ReadOnly);
+    QNetworkReply* reply = network.sendCustomRequest(networkRequest, request.method, file);
+    file->setParent(reply);
+    return reply;
+}
+
 QNetworkReply* send(QNetworkAccessManager& network, const HttpRequest& request)
 {
     const QNetworkRequest networkRequest = request.networkRequest();
+    if (request.bodyFile)
+        return sendFile(network, networkRequest, request);
     if (request.body)
         return network.sendCustomRequest(networkRequest, request.method, *request.body);
     return network.sendCustomRequest(networkRequest, request.method);
@@ -92,6 +108,13 @@ bool HttpExchange::usedHttp2() const
 
 void HttpExchange::sendCurrentRequest()
 {
+    // Qt would send an unreadable body file as an empty body.
+    if (m_hopRequest.bodyFile && !QFileInfo(*m_hopRequest.bodyFile).isReadable()) {
+        const HttpError unreadable = HttpError::transport(QNetworkReply::ContentAccessDenied,
+                                                          QStringLiteral("The request's body file could not be read."));
+        QTimer::singleShot(0, this, [this, unreadable] { failLookup(unreadable); });
+        return;
+    }
     const bool toAddress = m_addressIndex < m_hopAddresses.size();
     m_reply = send(*m_network, toAddress ? m_hopRequest.sentTo(m_hopAddresses[m_addressIndex]) : m_hopRequest);
     m_reply->setParent(this);

@@ -22,6 +22,10 @@ struct HttpRequest {
     // Absent: the request goes without a body (present but empty is a body
     // of length zero).
     std::optional<QByteArray> body;
+    // When set, the body is streamed from this file, opened as the request
+    // goes out (body is then not looked at), so a large upload never sits in
+    // memory.
+    std::optional<QString> bodyFile;
 
     // No limit on the whole exchange: the idle (or first-byte) limit alone
     // ends a server gone quiet, and an answer may stream for as long as it

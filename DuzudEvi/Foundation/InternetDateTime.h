@@ -13,4 +13,9 @@ namespace duzudevi {
 // none (Qt's own ISO reader accepts more than that).
 std::optional<QDateTime> parseInternetDateTime(const QString& text);
 
+// The same form with optional fractional seconds and a zone of "Z", an
+// offset with or without its ":" ("+0200", "+02:00"), or none, which reads
+// as UTC (never as local time).
+std::optional<QDateTime> parseISO8601DateTime(const QString& text);
+
 } // namespace duzudevi

@@ -8,7 +8,9 @@
 #include "RunTask.h"
 #include "SelfSignedTlsServer.h"
 
+#include <QFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -566,4 +568,28 @@ TEST_F(HttpClientOverLoopback, TenStreamsToOneServerRunTogetherAsOneSession)
         for (const testsupport::HttpRequest& sent : server.requests("/stream"))
             EXPECT_EQ(sent.header("cookie"), each.cookie);
     }
+}
+
+TEST_F(HttpClientOverLoopback, AFileBodyStreamsFromTheFileAndAMissingOneFailsTheRequest)
+{
+    server.route("POST", "/upload", [](const testsupport::HttpRequest& received, Responder responder) {
+        responder->respond(200, QByteArray::number(received.body.size()));
+    });
+    QTemporaryDir folder;
+    const QString path = folder.filePath("body.bin");
+    QByteArray bytes(3 * 1024 * 1024 + 5, 'b');
+    bytes[7] = 'x';
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    HttpRequest upload = request("/upload");
+    upload.method = "POST";
+    upload.bodyFile = path;
+    EXPECT_EQ(send(upload).body, QByteArray::number(bytes.size()));
+    EXPECT_EQ(server.requests().last().body, bytes);
+
+    upload.bodyFile = folder.filePath("missing.bin");
+    EXPECT_TRUE(failureOf(upload));
 }

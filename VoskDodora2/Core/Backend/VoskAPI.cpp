@@ -48,7 +48,7 @@ QCoro::Task<HttpResponse> sendOnce(Request route, QUrl url, QString token, duzud
 {
     duzudevi::HttpRequest request = VoskRequestParts::newRequest(url, route.method, route.timeoutSeconds);
     request.headers = route.headers;
-    VoskRequestParts::setClientHeaders(request);
+    VoskRequestParts::setClientHeaders(request, route.sendsAppVersion);
     const std::optional<QString> deviceID = co_await VoskRequestParts::deviceID();
     VoskRequestParts::setDeviceID(request, deviceID);
     checkPin(route.expectedAccountID);

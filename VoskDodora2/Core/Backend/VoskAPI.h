@@ -35,6 +35,8 @@ struct Request {
     duzudevi::HttpHeaders headers;
     // When given, the request is sent only while that account is signed in.
     std::optional<QString> expectedAccountID;
+    // The runtime service's routes go without "X-App-Version".
+    bool sendsAppVersion = true;
     // Cancelling it ends a request under way with CancelledError.
     duzudevi::CancellationToken cancellation;
 };

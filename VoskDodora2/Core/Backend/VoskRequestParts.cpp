@@ -45,9 +45,11 @@ duzudevi::HttpRequest newRequest(const QUrl& url, const QByteArray& method, doub
     return request;
 }
 
-void setClientHeaders(duzudevi::HttpRequest& request)
+void setClientHeaders(duzudevi::HttpRequest& request, bool withAppVersion)
 {
     request.setHeader("X-Client-Type", "quiver_box");
+    if (!withAppVersion)
+        return;
     if (const std::optional<QString> version = VoskAPI::appVersion())
         request.setHeader("X-App-Version", version->toUtf8());
 }

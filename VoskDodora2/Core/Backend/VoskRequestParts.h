@@ -23,9 +23,9 @@ std::optional<QUrl> routeURL(const QUrl& base, const QString& path, const std::m
 // The method and the time-out (seconds without progress) of a request.
 duzudevi::HttpRequest newRequest(const QUrl& url, const QByteArray& method, double timeoutSeconds);
 
-// "X-Client-Type" and, when the build has a version, "X-App-Version";
-// each replaces a header of the same name.
-void setClientHeaders(duzudevi::HttpRequest& request);
+// "X-Client-Type" and, when the build has a version and it is wanted,
+// "X-App-Version"; each replaces a header of the same name.
+void setClientHeaders(duzudevi::HttpRequest& request, bool withAppVersion = true);
 
 // The analytics device id, read on the main thread; none while analytics is
 // off or the id is empty.

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "Core/Build/ProjectSnapshot.h"
 #include "Core/BuildMachines/BuildJobOutcome.h"
+#include "Core/BuildMachines/BuildMachineContext.h"
+#include "Core/BuildMachines/ProjectBuildMachine.h"
 #include "Foundation/CancellationToken.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace vosk {
 struct BuildLayout;
 }
 
 // The remote machines that build a project's iOS apps, one for each project
-// root, jobs queued one after another. Not part of the application yet: no
-// machine is set up, so a command does not run and the outcome says why.
+// root: a machine that served some folders goes on serving when folders are
+// added, and is let go (its instance deleted in the background) when one of
+// them is dropped. Main thread only.
 namespace vosk::ProjectBuildMachines {
 
 struct Command {
@@ -23,14 +29,25 @@ struct Command {
     // "KEY=VALUE" entries.
     QStringList environment;
     int timeoutSeconds = 600;
-    // Send the project's files first.
-    bool sendSnapshot = true;
 };
 
-QCoro::Task<BuildJobOutcome> runCommand(BuildLayout layout, Command command, duzudevi::CancellationToken cancellation);
+// The machine for the layout's root.
+std::shared_ptr<ProjectBuildMachine> machine(const BuildLayout& layout);
+
+// The layout's files, read on a worker so that a large project never holds
+// up the caller's thread.
+QCoro::Task<ProjectSnapshot> snapshotOf(BuildLayout layout);
+
+// Runs the command on the root's machine, in its queue, after sending the
+// snapshot's files when one is given. Never throws: failures are outcomes.
+QCoro::Task<BuildJobOutcome> runCommand(BuildLayout layout, Command command, std::optional<ProjectSnapshot> snapshot,
+                                        duzudevi::CancellationToken cancellation);
 
 // Drops the machine kept for the project folder and releases its remote
 // instance, for a project whose folder changed shape. Never throws.
 QCoro::Task<> remove(QString projectFolder);
+
+// The waits and clock of machines made from now on (tests).
+void setMachineContext(BuildMachineContext context);
 
 } // namespace vosk::ProjectBuildMachines

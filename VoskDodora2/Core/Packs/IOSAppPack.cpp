@@ -3,6 +3,7 @@
 #include "Core/Analytics/ChatAnalytics.h"
 #include "Core/Build/BuildLayout.h"
 #include "Core/BuildMachines/DeviceInstallLink.h"
+#include "Core/BuildMachines/RemoteXcodeBuild.h"
 #include "Core/ToolCalls/ToolCallThreads.h"
 #include "Foundation/Paths.h"
 #include "Core/LocalRuns/LocalIOSRuns.h"
@@ -46,6 +47,16 @@ std::optional<QString> absoluteFromRoot(const std::optional<QString>& path, cons
     if (!path || path->startsWith(u'/'))
         return path;
     return duzudevi::Paths::standardized(*scope.root() + u'/' + *path);
+}
+
+// The build goes to the project's build machine; its text replaces the local one.
+QCoro::Task<LocalIOSRuns::BuildResult> buildOnProjectMachine(ScopedRepository repository, XcodeBuildArguments arguments,
+                                                   AgentScope scope, QString chatThreadID,
+                                                   duzudevi::CancellationToken cancellation)
+{
+    const RemoteXcodeBuild::Result result = co_await RemoteXcodeBuild::build(
+        *BuildLayout::make(scope), arguments, duzudevi::Paths::lastComponent(repository.url), chatThreadID, cancellation);
+    co_return LocalIOSRuns::BuildResult{result.success, result.text};
 }
 
 } // namespace
@@ -130,7 +141,7 @@ QCoro::Task<PackToolOutcome> IOSAppPack::run(AgentTool call, AgentScope scope, d
     const std::optional<ToolCallContext> context = ToolCallThreads::context(call.invocationID);
     const std::optional<QString> chatThreadID = context ? std::optional(context->chatThreadID) : std::nullopt;
     if (call.name == XcodeBuildTool::name)
-        co_return co_await xcodeBuild(std::move(call), std::move(scope), chatThreadID);
+        co_return co_await xcodeBuild(std::move(call), std::move(scope), chatThreadID, std::move(cancellation));
     if (call.name == openSimulatorName) {
         const QString invocationID = call.invocationID;
         PackToolOutcome outcome = co_await openSimulator(std::move(call), std::move(scope));
@@ -148,7 +159,8 @@ QCoro::Task<PackToolOutcome> IOSAppPack::run(AgentTool call, AgentScope scope, d
     co_return PackToolOutcome::unknownTool(call.name);
 }
 
-QCoro::Task<PackToolOutcome> IOSAppPack::xcodeBuild(AgentTool call, AgentScope scope, std::optional<QString> chatThreadID) const
+QCoro::Task<PackToolOutcome> IOSAppPack::xcodeBuild(AgentTool call, AgentScope scope, std::optional<QString> chatThreadID,
+                                                    duzudevi::CancellationToken cancellation) const
 {
     ScopedRepository repository;
     XcodeBuildArguments arguments;
@@ -161,20 +173,26 @@ QCoro::Task<PackToolOutcome> IOSAppPack::xcodeBuild(AgentTool call, AgentScope s
     } catch (const ToolFailure& refusal) {
         co_return refusal.outcome();
     }
+    const XcodeBuildArguments rootRelative = arguments;
     arguments.workspace = absoluteFromRoot(arguments.workspace, scope);
     arguments.project = absoluteFromRoot(arguments.project, scope);
 
     const auto start = std::chrono::steady_clock::now();
+    const bool local = !RemoteXcodeBuild::isAvailable();
     const QVariantMap started{{QStringLiteral("configuration"), arguments.configuration.value_or(QStringLiteral("default"))},
                               {QStringLiteral("uses_workspace"), arguments.workspace.has_value()},
                               {QStringLiteral("has_scheme"), arguments.scheme.has_value()},
-                              {QStringLiteral("local"), true}};
+                              {QStringLiteral("local"), local}};
     ChatAnalytics::captureLater(AnalyticsEvent::xcodeBuildStarted, started, chatThreadID);
-    const LocalIOSRuns::BuildResult built =
-        co_await LocalIOSRuns::build(repository, arguments, chatThreadID.value_or(QString()));
+    LocalIOSRuns::BuildResult built;
+    if (local)
+        built = co_await LocalIOSRuns::build(repository, arguments, chatThreadID.value_or(QString()));
+    else
+        built = co_await buildOnProjectMachine(repository, rootRelative, scope, chatThreadID.value_or(QString()),
+                                               cancellation);
     const qint64 latency =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    const QVariantMap ended{{QStringLiteral("latency_ms"), latency}, {QStringLiteral("local"), true}};
+    const QVariantMap ended{{QStringLiteral("latency_ms"), latency}, {QStringLiteral("local"), local}};
     ChatAnalytics::captureLater(built.success ? AnalyticsEvent::xcodeBuildSucceeded : AnalyticsEvent::xcodeBuildFailed,
                                 ended, chatThreadID);
     co_return PackToolOutcome::plain(built.success, built.message);

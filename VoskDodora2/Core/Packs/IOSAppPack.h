@@ -29,7 +29,8 @@ public:
 
 private:
     QCoro::Task<PackToolOutcome> xcodeBuild(duzudevi::AgentTool call, duzudevi::AgentScope scope,
-                                            std::optional<QString> chatThreadID) const;
+                                            std::optional<QString> chatThreadID,
+                                            duzudevi::CancellationToken cancellation) const;
     QCoro::Task<PackToolOutcome> openSimulator(duzudevi::AgentTool call, duzudevi::AgentScope scope) const;
     void noteSimulatorOpened(const QString& invocationID, bool opened) const;
     bool takeSimulatorOpened(const QString& invocationID) const;

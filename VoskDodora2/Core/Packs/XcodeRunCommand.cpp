@@ -3,6 +3,7 @@
 #include "Core/Analytics/ChatAnalytics.h"
 #include "Core/Build/BuildLayout.h"
 #include "Core/BuildMachines/ProjectBuildMachines.h"
+#include "Core/BuildMachines/UploadedSettingsNotice.h"
 #include "Core/ToolResults/ToolFailure.h"
 #include "Core/Repositories/ScopedRepository.h"
 #include "Core/XcodeBuild/XcodeBuildArgumentsCheck.h"
@@ -78,8 +79,9 @@ Json definition()
     return {{"name", name},
             {"description",
              "Run one shell command on the project's build machine, where Xcode is (this computer has none): xcodebuild, "
-             "xcrun, swift and the like. The project's files are sent there first unless sync is false. The result gives "
-             "the exit code and the end of the output."},
+             "xcrun, swift and the like. The project's files are sent there first unless sync is false, its .env, .env.* "
+             "and .xcconfig files included even where git ignores them. The result gives the exit code and the end of "
+             "the output."},
             {"input_schema",
              {{"type", "object"},
               {"properties",
@@ -110,16 +112,21 @@ QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope 
         co_return refusal.outcome();
     }
     command.timeoutSeconds = timeoutSeconds(call.parameters);
-    command.sendSnapshot = sendsSnapshot(call.parameters);
+    const bool sync = sendsSnapshot(call.parameters);
 
     const auto start = std::chrono::steady_clock::now();
-    const QVariantMap started{{QStringLiteral("sync"), command.sendSnapshot}};
+    const QVariantMap started{{QStringLiteral("sync"), sync}};
     ChatAnalytics::captureLater(AnalyticsEvent::xcodeCommandStarted, started, chatThreadID);
-    const BuildJobOutcome job = co_await ProjectBuildMachines::runCommand(*layout, command, cancellation);
+    std::optional<ProjectSnapshot> snapshot;
+    if (sync)
+        snapshot = co_await ProjectBuildMachines::snapshotOf(*layout);
+    const BuildJobOutcome job = co_await ProjectBuildMachines::runCommand(*layout, command, snapshot, cancellation);
+    const std::optional<QString> notice =
+        snapshot ? UploadedSettingsNotice::firstFor(chatThreadID.value_or(QString()), *snapshot) : std::nullopt;
     QVariantMap event{
         {QStringLiteral("latency_ms"),
          qint64(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count())},
-        {QStringLiteral("sync"), command.sendSnapshot}};
+        {QStringLiteral("sync"), sync}};
     const bool cancelled = cancellation.isCancelled();
     if (!job.exitCode) {
         PackToolOutcome outcome = notRunOutcome(job, event, cancelled);
@@ -133,7 +140,10 @@ QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope 
     }
     ChatAnalytics::captureLater(succeeded ? AnalyticsEvent::xcodeCommandSucceeded : AnalyticsEvent::xcodeCommandFailed,
                                 event, chatThreadID);
-    co_return PackToolOutcome::plain(succeeded, QStringLiteral("Exit code %1.\n\n").arg(*job.exitCode) + outputTail(job.lines));
+    QString text = QStringLiteral("Exit code %1.\n\n").arg(*job.exitCode) + outputTail(job.lines);
+    if (notice)
+        text += QStringLiteral("\n\n") + *notice;
+    co_return PackToolOutcome::plain(succeeded, text);
 }
 
 std::optional<QString> statusLine(const duzudevi::AgentTool& call, bool finished)

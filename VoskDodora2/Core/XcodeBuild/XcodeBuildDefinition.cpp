@@ -9,7 +9,9 @@ using duzudevi::Json;
 const QString baseDescription = QStringLiteral(
     "Build an iOS app for the simulator with Xcode. It runs nothing: run_app does, and so does the user's Run. With no "
     "workspace or project given, the repository's .xcworkspace or .xcodeproj is built; with no scheme, the one named "
-    "for it, or the only one. The result says it built, or lists the compiler errors and the end of the log.");
+    "for it, or the only one. The result says it built, or lists the compiler errors and the end of the log. When "
+    "signed in, it builds on the project's remote build machine, which receives the project's files, its .env, .env.* "
+    "and .xcconfig files included even where git ignores them.");
 
 Json stringProperty(const char* description)
 {

@@ -166,7 +166,8 @@ TEST_F(IOSAppPackTest, CommandsGoToTheBuildMachineAfterTheirArgumentsAreChecked)
         {{{"command", " \n"}}, "command is required."},
         {{{"command", "xcodebuild -list"}, {"env", {"=A"}}}, "env entry =A must be KEY=VALUE."},
         {{{"command", "xcodebuild -list"}, {"cwd", "App"}, {"timeout_seconds", 99999}, {"sync", "yes"}},
-         "The command did not run: No build machine is set up for this app yet."},
+         "The command did not run: Could not establish connection to build machine. Code correctness could not be "
+         "verified. Do not attempt to build again during this conversation."},
     };
     for (const Case& c : cases) {
         const PackToolOutcome outcome = run(call("xcode_run_command", c.parameters));
@@ -175,7 +176,7 @@ TEST_F(IOSAppPackTest, CommandsGoToTheBuildMachineAfterTheirArgumentsAreChecked)
     }
     ASSERT_TRUE(testsupport::waitUntil([this] { return !analytics.client().events("xcode_command_failed").isEmpty(); }));
     EXPECT_EQ(analytics.client().events("xcode_command_started")[0].properties.value("sync"), true);
-    EXPECT_EQ(analytics.client().events("xcode_command_failed")[0].properties.value("reason").toString(), "no_build_machine");
+    EXPECT_EQ(analytics.client().events("xcode_command_failed")[0].properties.value("reason").toString(), "machine_unavailable");
 }
 
 TEST_F(IOSAppPackTest, StatusLinesNameWhatRuns)

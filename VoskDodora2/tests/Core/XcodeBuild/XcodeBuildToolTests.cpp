@@ -149,7 +149,9 @@ TEST(XcodeBuildDefinitionTests, RepositoryPropertyAndDescriptionFollowTheTaggedK
     const QString base = QStringLiteral(
         "Build an iOS app for the simulator with Xcode. It runs nothing: run_app does, and so does the user's Run. With "
         "no workspace or project given, the repository's .xcworkspace or .xcodeproj is built; with no scheme, the one "
-        "named for it, or the only one. The result says it built, or lists the compiler errors and the end of the log.");
+        "named for it, or the only one. The result says it built, or lists the compiler errors and the end of the log. "
+        "When signed in, it builds on the project's remote build machine, which receives the project's files, its .env, "
+        ".env.* and .xcconfig files included even where git ignores them.");
     const Json own = definition({QStringLiteral(".")});
     EXPECT_EQ(own["name"], "xcode_build");
     EXPECT_EQ(own["description"], base.toStdString());
