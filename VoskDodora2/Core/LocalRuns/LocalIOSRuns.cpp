@@ -1,9 +1,14 @@
 #include "Core/LocalRuns/LocalIOSRuns.h"
 
 #include "Core/Analytics/ChatAnalytics.h"
+#include "Core/LocalRuns/IOSBuildFolders.h"
 #include "Core/LocalRuns/LocalRuns.h"
+#include "Core/LocalSimulators/LocalSimulators.h"
+#include "Core/RunConfiguration/AssetNamespace.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Xcode/XcodeStatus.h"
+
+#include <QDir>
 
 namespace vosk::LocalIOSRuns {
 
@@ -96,6 +101,16 @@ void forgetChat(const QString& threadID)
 
 void terminateDownload() { }
 
-void stopRunsInside(const QString&, const QStringList&) { }
+void stopRunsInside(const QString&, const QStringList& assetNamespaces)
+{
+    for (const QString& stored : assetNamespaces) {
+        // Checked again here: a key that is no single folder name never reaches a path.
+        const std::optional<QString> key = AssetNamespace::pathComponent(stored);
+        if (!key)
+            continue;
+        LocalSimulators::shared().removeRepository(*key);
+        QDir(derivedDataFolder(*key)).removeRecursively();
+    }
+}
 
 } // namespace vosk::LocalIOSRuns

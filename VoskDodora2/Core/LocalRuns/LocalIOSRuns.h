@@ -48,11 +48,11 @@ QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fro
 QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments arguments, QString threadID);
 // Drops the chat's attached simulator and its starting runs.
 void forgetChat(const QString& threadID);
-// Ends a simulator download the Run bar's Stop is about; none runs, since
-// no simulator is ever downloaded here.
+// Ends a simulator download the Run bar's Stop is about; none is started
+// yet, so there is none to end.
 void terminateDownload();
-// Stops the runs inside the folder and clears what the asset namespaces
-// hold; each namespace must be one safe folder name (AssetNamespace).
+// Stops the runs inside the folder, and removes the simulators and the
+// derived data of the asset namespaces (only those that name one folder).
 void stopRunsInside(const QString& folder, const QStringList& assetNamespaces);
 
 } // namespace vosk::LocalIOSRuns

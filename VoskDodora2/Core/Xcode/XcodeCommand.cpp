@@ -67,7 +67,7 @@ struct CommandOutput {
 
 QCoro::Task<Result> runProgram(QString program, QStringList arguments, ShellProcess::Environment environment,
                                bool wholeOutput, std::optional<std::chrono::milliseconds> timeLimit,
-                               OutputCallback onOutput)
+                               OutputCallback onOutput, ShellSpawnOptions options)
 {
     auto output = std::make_shared<CommandOutput>();
     output->whole = wholeOutput;
@@ -75,7 +75,7 @@ QCoro::Task<Result> runProgram(QString program, QStringList arguments, ShellProc
     std::shared_ptr<ShellProcess> process;
     try {
         process = ShellProcess::spawn(program, arguments, environment,
-                                      [output](QByteArrayView chunk) { output->collect(chunk); });
+                                      [output](QByteArrayView chunk) { output->collect(chunk); }, std::move(options));
     } catch (const SpawnError& error) {
         co_return Result{-1, error.message()};
     }

@@ -51,7 +51,7 @@ QCoro::Task<Result> run(QStringList arguments, QString developerDirectory, bool 
 // list starts with the program's name); the status is read as above.
 QCoro::Task<Result> runProgram(QString program, QStringList arguments, ShellProcess::Environment environment,
                                bool wholeOutput, std::optional<std::chrono::milliseconds> timeLimit,
-                               OutputCallback onOutput = {});
+                               OutputCallback onOutput = {}, ShellSpawnOptions options = {});
 
 // A tool run while looking for Xcode: the login shell's environment as it
 // is, no time limit; its head-and-tail output only when it exited with 0.
