@@ -98,16 +98,17 @@ QCoro::Task<XcodeCommand::Result> LocalSimulators::simctl(QStringList arguments,
 
 QCoro::Task<std::vector<ListedDevice>> LocalSimulators::listDevices(QString developerDirectory)
 {
-    const XcodeCommand::Result listed =
-        co_await simctl({QStringLiteral("list"), QStringLiteral("devices"), QStringLiteral("-j")}, developerDirectory, commandLimit, true);
+    const QStringList listing = {QStringLiteral("list"), QStringLiteral("devices"), QStringLiteral("-j")};
+    const XcodeCommand::Result listed = co_await simctl(listing, developerDirectory, commandLimit, true);
     co_return ListedDevice::parseListing(listed.output.toUtf8());
 }
 
 QCoro::Task<> LocalSimulators::boot(QString udid, QString developerDirectory)
 {
-    co_await simctl({QStringLiteral("boot"), udid}, developerDirectory, seconds(120), false);
-    const XcodeCommand::Result waited =
-        co_await simctl({QStringLiteral("bootstatus"), udid, QStringLiteral("-b")}, developerDirectory, seconds(600), false);
+    const QStringList bootCommand = {QStringLiteral("boot"), udid};
+    co_await simctl(bootCommand, developerDirectory, seconds(120), false);
+    const QStringList waitCommand = {QStringLiteral("bootstatus"), udid, QStringLiteral("-b")};
+    const XcodeCommand::Result waited = co_await simctl(waitCommand, developerDirectory, seconds(600), false);
     if (waited.status != 0)
         throw DeviceError(QStringLiteral("The simulator did not finish starting: ") + lastCharacters(waited.output, 400));
 }
@@ -124,16 +125,17 @@ QCoro::Task<QString> LocalSimulators::makeDevice(QString name, SimulatorPick pic
             master = device.udid;
     }
     if (!master) {
-        const XcodeCommand::Result created =
-            co_await simctl({QStringLiteral("create"), masterName, pick.deviceType, pick.runtime}, developerDirectory, commandLimit, false);
+        const QStringList createCommand = {QStringLiteral("create"), masterName, pick.deviceType, pick.runtime};
+        const XcodeCommand::Result created = co_await simctl(createCommand, developerDirectory, commandLimit, false);
         if (created.status != 0)
             throw DeviceError(QStringLiteral("Could not make the simulator: ") + created.output);
         master = created.output.trimmed();
         co_await boot(*master, developerDirectory);
-        co_await simctl({QStringLiteral("shutdown"), *master}, developerDirectory, commandLimit, false);
+        const QStringList masterShutdown = {QStringLiteral("shutdown"), *master};
+        co_await simctl(masterShutdown, developerDirectory, commandLimit, false);
     }
-    const XcodeCommand::Result cloned =
-        co_await simctl({QStringLiteral("clone"), *master, name}, developerDirectory, seconds(180), false);
+    const QStringList cloneCommand = {QStringLiteral("clone"), *master, name};
+    const XcodeCommand::Result cloned = co_await simctl(cloneCommand, developerDirectory, seconds(180), false);
     if (cloned.status != 0)
         throw DeviceError(QStringLiteral("Could not copy the simulator: ") + cloned.output);
     co_return cloned.output.trimmed();
@@ -144,7 +146,8 @@ QCoro::Task<> LocalSimulators::shutdown(QString udid, QString developerDirectory
     assertOnOwnThread();
     SimulatorServiceClient::shared().detach(udid);
     LocalSimulatorSessions::shared().dropDevice(udid);
-    co_await simctl({QStringLiteral("shutdown"), udid}, developerDirectory, commandLimit, false);
+    const QStringList shutdownCommand = {QStringLiteral("shutdown"), udid};
+    co_await simctl(shutdownCommand, developerDirectory, commandLimit, false);
 }
 
 QCoro::Task<std::optional<QString>> LocalSimulators::erase(QString udid, QString developerDirectory)
@@ -152,7 +155,8 @@ QCoro::Task<std::optional<QString>> LocalSimulators::erase(QString udid, QString
     assertOnOwnThread();
     m_lastUse.erase(udid);
     co_await shutdown(udid, developerDirectory);
-    const XcodeCommand::Result erased = co_await simctl({QStringLiteral("erase"), udid}, developerDirectory, commandLimit, false);
+    const QStringList eraseCommand = {QStringLiteral("erase"), udid};
+    const XcodeCommand::Result erased = co_await simctl(eraseCommand, developerDirectory, commandLimit, false);
     if (erased.status == 0)
         co_return std::nullopt;
     co_return erased.output;
@@ -189,8 +193,9 @@ QCoro::Task<> LocalSimulators::paste(QString text, QString udid, QString develop
                                 QStringLiteral("pbcopy"), udid};
     ShellSpawnOptions options;
     options.inheritedDescriptors = {input};
-    const XcodeCommand::Result pasted = co_await XcodeCommand::runProgram(tools.bash, arguments, environment, false,
-                                                                           commandLimit, {}, std::move(options));
+    const XcodeCommand::OutputCallback noCallback;
+    const XcodeCommand::Result pasted =
+        co_await XcodeCommand::runProgram(tools.bash, arguments, environment, false, commandLimit, noCallback, std::move(options));
     Q_UNUSED(pasted);
     ::close(input);
 }
@@ -356,7 +361,8 @@ QCoro::Task<> LocalSimulators::removeDevices(QString repositoryKey)
             continue;
         m_lastUse.erase(device.udid);
         co_await shutdown(device.udid, developerDirectory);
-        co_await simctl({QStringLiteral("delete"), device.udid}, developerDirectory, commandLimit, false);
+        const QStringList deleteCommand = {QStringLiteral("delete"), device.udid};
+        co_await simctl(deleteCommand, developerDirectory, commandLimit, false);
     }
 }
 
@@ -367,8 +373,9 @@ void LocalSimulators::startAtLaunch()
         return;
     duzudevi::launchTask(QCoreApplication::instance(), QStringLiteral("simulator_launch_shutdown"), []() -> QCoro::Task<> {
         const XcodeStatus::Status status = co_await XcodeStatus::current();
+        const QStringList shutdownEverything{QStringLiteral("shutdown"), QStringLiteral("all")};
         if (const XcodeInstall* install = std::get_if<XcodeInstall>(&status))
-            co_await simctl({QStringLiteral("shutdown"), QStringLiteral("all")}, install->developerDirectory, commandLimit, false);
+            co_await simctl(shutdownEverything, install->developerDirectory, commandLimit, false);
     });
 }
 

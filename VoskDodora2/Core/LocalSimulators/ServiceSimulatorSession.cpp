@@ -123,9 +123,10 @@ QCoro::Task<> ServiceSimulatorSession::erase()
 QCoro::Task<> ServiceSimulatorSession::setDark(bool dark)
 {
     QPointer<ServiceSimulatorSession> self(this);
-    const XcodeCommand::Result switched = co_await LocalSimulators::simctl(
-        {QStringLiteral("ui"), device(), QStringLiteral("appearance"), dark ? QStringLiteral("dark") : QStringLiteral("light")},
-        m_install.developerDirectory, LocalSimulators::commandLimit, false);
+    const QStringList switchAppearance{QStringLiteral("ui"), device(), QStringLiteral("appearance"),
+                                       dark ? QStringLiteral("dark") : QStringLiteral("light")};
+    const XcodeCommand::Result switched =
+        co_await LocalSimulators::simctl(switchAppearance, m_install.developerDirectory, LocalSimulators::commandLimit, false);
     if (self && switched.status == 0)
         self->m_isDark = dark;
 }
@@ -133,9 +134,9 @@ QCoro::Task<> ServiceSimulatorSession::setDark(bool dark)
 QCoro::Task<> ServiceSimulatorSession::readAppearance()
 {
     QPointer<ServiceSimulatorSession> self(this);
-    const XcodeCommand::Result read = co_await LocalSimulators::simctl(
-        {QStringLiteral("ui"), device(), QStringLiteral("appearance")}, m_install.developerDirectory, LocalSimulators::commandLimit,
-        false);
+    const QStringList readAppearance{QStringLiteral("ui"), device(), QStringLiteral("appearance")};
+    const XcodeCommand::Result read =
+        co_await LocalSimulators::simctl(readAppearance, m_install.developerDirectory, LocalSimulators::commandLimit, false);
     if (self)
         self->m_isDark = read.output.trimmed() == QStringLiteral("dark");
 }

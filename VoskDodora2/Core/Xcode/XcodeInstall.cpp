@@ -66,8 +66,8 @@ QCoro::Task<std::vector<XcodeInstall>> XcodeInstall::installed()
 {
     const HostToolPaths tools = HostToolPaths::current();
     const ShellEnvironment::Loaded loaded = co_await ShellEnvironment::current();
-    const std::optional<QString> found = co_await XcodeCommand::plainOutput(
-        tools.mdfind, {QStringLiteral("kMDItemCFBundleIdentifier == 'com.apple.dt.Xcode'")}, loaded.environment);
+    const QStringList query{QStringLiteral("kMDItemCFBundleIdentifier == 'com.apple.dt.Xcode'")};
+    const std::optional<QString> found = co_await XcodeCommand::plainOutput(tools.mdfind, query, loaded.environment);
     QStringList paths = spotlightPaths(found) + applicationFolderPaths(tools.applicationsFolder);
     paths.removeDuplicates();
     std::vector<XcodeInstall> installs;

@@ -47,8 +47,8 @@ QCoro::Task<std::optional<XcodeInstall>> candidate(ShellProcess::Environment env
             co_return install;
     }
     const HostToolPaths tools = HostToolPaths::current();
-    const std::optional<QString> selected =
-        co_await XcodeCommand::plainOutput(tools.xcodeSelect, {QStringLiteral("-p")}, environment);
+    const QStringList printPath{QStringLiteral("-p")};
+    const std::optional<QString> selected = co_await XcodeCommand::plainOutput(tools.xcodeSelect, printPath, environment);
     if (selected) {
         if (std::optional<XcodeInstall> install = XcodeInstall::fromDeveloperDirectory(selected->trimmed()))
             co_return install;
@@ -62,15 +62,14 @@ QCoro::Task<std::optional<XcodeInstall>> candidate(ShellProcess::Environment env
 QCoro::Task<Status> readiness(XcodeInstall install)
 {
     const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(checkLimit);
-    const XcodeCommand::Result license = co_await XcodeCommand::run(
-        {QStringLiteral("xcodebuild"), QStringLiteral("-license"), QStringLiteral("check")}, install.developerDirectory, false, limit);
-    const XcodeCommand::Result firstLaunch = co_await XcodeCommand::run(
-        {QStringLiteral("xcodebuild"), QStringLiteral("-checkFirstLaunchStatus")}, install.developerDirectory, false, limit);
+    const QStringList licenseCheck{QStringLiteral("xcodebuild"), QStringLiteral("-license"), QStringLiteral("check")};
+    const QStringList firstLaunchCheck{QStringLiteral("xcodebuild"), QStringLiteral("-checkFirstLaunchStatus")};
+    const QStringList runtimeListing{QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("runtimes"), QStringLiteral("-j")};
+    const XcodeCommand::Result license = co_await XcodeCommand::run(licenseCheck, install.developerDirectory, false, limit);
+    const XcodeCommand::Result firstLaunch = co_await XcodeCommand::run(firstLaunchCheck, install.developerDirectory, false, limit);
     if (license.status != 0 || firstLaunch.status != 0)
         co_return XcodeProblem::needsSetup(applicationPath(install.developerDirectory));
-    const XcodeCommand::Result runtimes =
-        co_await XcodeCommand::run({QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("runtimes"), QStringLiteral("-j")},
-                                   install.developerDirectory, true, limit);
+    const XcodeCommand::Result runtimes = co_await XcodeCommand::run(runtimeListing, install.developerDirectory, true, limit);
     if (runtimes.status != 0 || SimulatorCatalog::parse(runtimes.output.toUtf8()).models.empty())
         co_return XcodeProblem::noSimulators(install.developerDirectory);
     co_return install;

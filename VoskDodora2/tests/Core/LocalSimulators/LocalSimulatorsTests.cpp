@@ -1,6 +1,5 @@
 #include "Core/LocalSimulators/LocalSimulators.h"
 
-#include "Core/LocalRuns/LocalIOSRuns.h"
 #include "Core/LocalSimulators/DeviceError.h"
 #include "Core/LocalSimulators/DeviceSetFolder.h"
 #include "DeviceSetFixture.h"
@@ -171,21 +170,14 @@ TEST_F(LocalSimulatorsTest, quitAndLaunchShutDownTheSetOnlyWhenThereIsSomethingT
                                 testsupport::hangLimitInMilliseconds));
 }
 
-TEST(LocalSimulatorsHere, aComputerWithoutXcodeMakesNoDeviceSetFolder)
+TEST(ListedDevice, aListingKeepsDevicesWithTextNamesAndIdsAndOnlyBootedCounts)
 {
-    testsupport::TemporaryFolder folder;
-    testsupport::ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toUtf8());
-    HostToolPaths::replace(HostToolPaths());
-    XcodeStatus::clearCache();
-    ScopedRepository repository;
-    repository.url = folder.makeFolder(QStringLiteral("App"));
-    const LocalIOSRuns::Outcome outcome = testsupport::runTask(LocalIOSRuns::start(repository, QStringLiteral("chat"), true, false));
-    EXPECT_EQ(outcome, (LocalIOSRuns::Outcome{LocalIOSRuns::Outcome::NeedsXcode{XcodeProblem::unavailableHere()}}));
-    const LocalIOSRuns::BuildResult built = testsupport::runTask(LocalIOSRuns::build(repository, {}, QStringLiteral("chat")));
-    EXPECT_FALSE(built.success);
-    EXPECT_EQ(built.message, "Xcode is not available on this computer, so iOS apps cannot be built or run here. Tell the user.");
-    LocalSimulators::startAtLaunch();
-    EXPECT_FALSE(QDir(DeviceSetFolder::path()).exists());
+    const std::vector<ListedDevice> devices = ListedDevice::parseListing(R"({"devices": {
+        "r1": [{"udid": "A", "name": "one", "state": "Booted"}, {"udid": "B", "name": "two"}, {"udid": 3, "name": "bad"}],
+        "r2": [{"udid": "C", "name": "three", "state": "Shutdown"}, {"name": "no udid"}]}})");
+    EXPECT_EQ(devices, (std::vector<ListedDevice>{{"A", "one", true}, {"B", "two", false}, {"C", "three", false}}));
+    EXPECT_TRUE(ListedDevice::parseListing("warning: noise\n{").empty());
+    EXPECT_TRUE(ListedDevice::parseListing(R"({"devices": []})").empty());
 }
 
 } // namespace

@@ -113,6 +113,17 @@ TEST_F(XcodeStatusTest, aReadyAnswerIsKeptForAMinuteAndAProblemNever)
     EXPECT_EQ(tools.xcrunCalls().size(), 3 * afterFirst) << "a cleared cache checks again at once";
 }
 
+TEST(XcodeProblem, eachProblemHasItsTextForTheAgent)
+{
+    const QString bar = QStringLiteral("The bar above the message field shows the user what to do when they click Run.");
+    EXPECT_EQ(agentSetupMessage(XcodeProblem::tooOld(QStringLiteral("16.4"))),
+              QStringLiteral("Xcode 16.4 is too old for this app's simulators. Tell the user to update Xcode. ") + bar);
+    EXPECT_EQ(agentSetupMessage(XcodeProblem::noSimulators(QStringLiteral("/X"))),
+              QStringLiteral("This computer has no iOS simulator installed. Tell the user: Run offers to download it. ") + bar);
+    EXPECT_EQ(agentSetupMessage(XcodeProblem::intelMac()),
+              "Running iOS apps here needs an Apple silicon Mac, and this is an Intel Mac. Tell the user.");
+}
+
 TEST(XcodeInstall, versionsOrderAsNumbersAndAMissingNumberIsZero)
 {
     EXPECT_TRUE(versionIsAbove(QStringLiteral("10.0"), QStringLiteral("9.0")));
