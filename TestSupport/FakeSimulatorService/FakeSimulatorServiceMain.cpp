@@ -5,7 +5,8 @@
 // how to answer, read afresh for each call so that a test can change it
 // between service processes:
 //   "attach": "surface" (default), "error" (with "error": text), "empty"
-//             (no surface, no text), "silent" (never answers), "crash"
+//             (no surface, no text), "unsealed" (a memory file anyone could
+//             resize), "silent" (never answers), "crash"
 //   "rotate": "ok" (default), "error" (with "error": text), "silent", "crash"
 //   "rotation": the rotation reported after an attach ("rot0" ...)
 //   "size": [width, height] of the surface in pixels; points are half.
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -108,6 +110,13 @@ private:
         }
         if (how == QStringLiteral("empty")) {
             reply(call, Json::array({nullptr, nullptr}));
+            return;
+        }
+        if (how == QStringLiteral("unsealed")) {
+            const int loose = ::memfd_create("loose", MFD_CLOEXEC);
+            ::ftruncate(loose, 8192);
+            reply(call, Json::array({servicewire::surfaceArgument(0), nullptr}), {loose});
+            ::close(loose);
             return;
         }
         const QJsonArray size = behaviour.value(QStringLiteral("size")).toArray({QJsonValue(40), QJsonValue(80)});

@@ -2,6 +2,8 @@
 
 #include "Core/LocalSimulators/DeviceError.h"
 #include "Core/LocalSimulators/DeviceSetFolder.h"
+#include "Core/LocalSimulators/ServiceSimulatorSession.h"
+#include "Core/LocalSimulators/SimulatorServiceClient.h"
 #include "DeviceSetFixture.h"
 
 #include "RunTask.h"
@@ -168,6 +170,22 @@ TEST_F(LocalSimulatorsTest, quitAndLaunchShutDownTheSetOnlyWhenThereIsSomethingT
     simulators.shutdownAll();
     ASSERT_TRUE(QTest::qWaitFor([&] { return set.simctlCommands().last() == QStringList{"shutdown", "all"}; },
                                 testsupport::hangLimitInMilliseconds));
+}
+
+TEST_F(LocalSimulatorsTest, theAppearanceIsSwitchedAndReadThroughSimctl)
+{
+    const QString udid = make(QStringLiteral("appearance"));
+    ServiceSimulatorSession session(udid, phone, XcodeInstall{set.developer, QStringLiteral("26.0")}, SimulatorServiceClient::shared());
+    testsupport::runTask(session.setDark(true));
+    EXPECT_TRUE(session.isDark());
+    EXPECT_EQ(set.simctlCommands().last(), (QStringList{"ui", udid, "appearance", "dark"}));
+    testsupport::runTask(session.setDark(false));
+    testsupport::runTask(session.readAppearance());
+    EXPECT_FALSE(session.isDark());
+    ServiceSimulatorSession missing(QStringLiteral("NO-SUCH-DEVICE"), phone, XcodeInstall{set.developer, QStringLiteral("26.0")},
+                                    SimulatorServiceClient::shared());
+    testsupport::runTask(missing.setDark(true));
+    EXPECT_FALSE(missing.isDark()) << "a failed switch keeps the appearance";
 }
 
 TEST(ListedDevice, aListingKeepsDevicesWithTextNamesAndIdsAndOnlyBootedCounts)

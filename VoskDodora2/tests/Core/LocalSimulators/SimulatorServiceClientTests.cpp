@@ -155,6 +155,8 @@ TEST_F(SimulatorServiceClientTest, theAttachGuardEndsWithTheFirstOfReplyTranspor
     EXPECT_EQ(attachFailure(client), "No simulator UDID-1 in the device set.");
     script({{"attach", "empty"}});
     EXPECT_EQ(attachFailure(client), "The simulator's screen could not be read.");
+    script({{"attach", "unsealed"}});
+    EXPECT_EQ(attachFailure(client), "The simulator's screen could not be read.") << "a surface that could change size is refused";
     script({{"attach", "crash"}});
     EXPECT_EQ(attachFailure(client), "The simulator service stopped.");
     ASSERT_TRUE(client.existingSession(QStringLiteral("UDID-1"))) << "a failed attach keeps its session";
