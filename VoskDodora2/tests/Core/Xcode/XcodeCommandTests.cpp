@@ -65,12 +65,18 @@ TEST(XcodeCommand, theTimeLimitEndsTheToolWithEverythingItStarted)
 
 TEST(XcodeCommand, aCharacterSplitAcrossChunksIsWholeOnlyInTheWholeOutput)
 {
+    // The tool writes the second byte only once the first has been read, so
+    // the two always arrive apart.
+    testsupport::TemporaryFolder folder;
+    const QString readMark = folder.filePath(QStringLiteral("first-read"));
     std::mutex mutex;
     QStringList chunks;
-    const Result whole = bashRun(QStringLiteral("printf '\\xc3'; sleep 0.3; printf '\\xa9'"), true, std::nullopt,
-                                 [&](const QString& text) {
+    const Result whole = bashRun(QStringLiteral("printf '\\xc3'; while [ ! -e '") + readMark
+                                     + QStringLiteral("' ]; do sleep 0.02; done; printf '\\xa9'"),
+                                 true, std::nullopt, [&](const QString& text) {
                                      std::scoped_lock lock(mutex);
                                      chunks.append(text);
+                                     QFile(readMark).open(QIODevice::WriteOnly);
                                  });
     EXPECT_EQ(whole.output, QStringLiteral("é"));
     std::scoped_lock lock(mutex);
