@@ -1,6 +1,7 @@
 #include "ServiceWire/SharedSurface.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 
 #include <fcntl.h>

@@ -40,10 +40,9 @@ int statusOf(const ShellProcessEnding& ending)
     return -1;
 }
 
-namespace {
-
 // The tool's output goes whole into one buffer or as head and tail into a
 // sink; the callback, when there is one, sees each chunk decoded alone.
+// Named outside an anonymous namespace: a coroutine's frame holds it.
 struct CommandOutput {
     bool whole = false;
     WholeOutput wholeOutput;
@@ -62,8 +61,6 @@ struct CommandOutput {
 
     QString text() const { return whole ? wholeOutput.text() : sink.text(); }
 };
-
-} // namespace
 
 QCoro::Task<Result> runProgram(QString program, QStringList arguments, ShellProcess::Environment environment,
                                bool wholeOutput, std::optional<std::chrono::milliseconds> timeLimit,

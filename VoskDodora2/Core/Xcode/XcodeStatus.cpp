@@ -10,23 +10,24 @@
 
 namespace vosk::XcodeStatus {
 
-namespace {
-
-struct Cache {
+// Named outside an anonymous namespace: a coroutine's frame refers to it.
+struct StatusCache {
     std::mutex mutex;
     std::optional<std::pair<XcodeInstall, std::chrono::nanoseconds>> ready;
     duzudevi::BootClock::Source clock = duzudevi::BootClock::now;
 };
 
-Cache& statusCache()
+static StatusCache& statusCache()
 {
-    static Cache cache;
+    static StatusCache cache;
     return cache;
 }
 
+namespace {
+
 std::chrono::nanoseconds cacheNow()
 {
-    Cache& cache = statusCache();
+    StatusCache& cache = statusCache();
     std::scoped_lock lock(cache.mutex);
     return cache.clock();
 }
@@ -90,7 +91,7 @@ QCoro::Task<Status> check(ShellProcess::Environment environment)
 
 QCoro::Task<Status> current()
 {
-    Cache& cache = statusCache();
+    StatusCache& cache = statusCache();
     {
         std::scoped_lock lock(cache.mutex);
         if (cache.ready && cache.clock() - cache.ready->second < cacheLife)
@@ -109,14 +110,14 @@ QCoro::Task<Status> current()
 
 void clearCache()
 {
-    Cache& cache = statusCache();
+    StatusCache& cache = statusCache();
     std::scoped_lock lock(cache.mutex);
     cache.ready.reset();
 }
 
 void setClock(duzudevi::BootClock::Source clock)
 {
-    Cache& cache = statusCache();
+    StatusCache& cache = statusCache();
     std::scoped_lock lock(cache.mutex);
     cache.clock = std::move(clock);
 }
