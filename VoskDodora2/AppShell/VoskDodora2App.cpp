@@ -9,6 +9,7 @@
 #include "AppShell/WindowScenes.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/DeviceData/DeviceAccessControl.h"
+#include "Core/LocalSimulators/LocalSimulators.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Core/Shell/QuitHandling.h"
 #include "Core/Shell/ResolvedRoots.h"
@@ -125,6 +126,8 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
         return {nullptr, 0};
     // Before anything can start a process: a quit, also by a signal, ends them all.
     ShellSessions::installQuitHandling(application);
+    // After those processes end: a run that used a simulator leaves none booted.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { LocalSimulators::shared().shutdownAll(); });
     // Before any command can move a temporary folder aside and link another in its place.
     ShellSessions::ResolvedRoots::shared().recordTemporaryRoots();
     // Turning on calendars, contacts and the other data of this computer asks the person with our own dialog.
@@ -134,6 +137,8 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
     // The windows still open when the app quits come back at the next launch.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &app->m_delegate, [] { OpenWindows::saveCurrent(); });
     app->reopenWindows();
+    // Simulators an earlier run of the app left booted are shut down.
+    LocalSimulators::startAtLaunch();
     app->routeLinks();
     for (const QString& link : links.mid(0, 1))
         app->m_links.open(QUrl(link, QUrl::StrictMode));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Core/LocalRuns/RunFailure.h"
 #include "Core/Repositories/ScopedRepository.h"
 #include "Core/RunConfiguration/XcodeBuildArguments.h"
+#include "Core/Xcode/XcodeProblem.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -9,21 +11,27 @@
 
 #include <variant>
 
-// Building and running iOS apps on this computer. They need Xcode, which
-// does not run here: a build answers so plainly, and there is never a run
-// to stop; what a chat's workspace attached is still forgotten.
+// Building and running iOS apps on this computer's Xcode. Each start and
+// each build first asks whether Xcode is ready; on a computer that cannot
+// run Xcode the answer is plainly that it is not available here.
 namespace vosk::LocalIOSRuns {
 
+// What the Run bar says when this computer cannot run Xcode at all.
 inline const QString unavailableText = QStringLiteral("Xcode is not available on this computer.");
 
-// How a start of an iOS run ended: here always that this computer lacks
-// what it needs (reason "needs_xcode").
+// How a start of an iOS run ended.
 struct Outcome {
+    // Xcode or its simulators are not usable (reason "needs_xcode").
     struct NeedsXcode {
-        QString problem;
+        XcodeProblem problem;
         bool operator==(const NeedsXcode&) const = default;
     };
-    std::variant<NeedsXcode> value;
+    // A step failed.
+    struct Failed {
+        RunFailure failure;
+        bool operator==(const Failed&) const = default;
+    };
+    std::variant<NeedsXcode, Failed> value;
 
     bool operator==(const Outcome&) const = default;
 };
@@ -36,15 +44,15 @@ struct BuildResult {
 // Builds and runs the repository's app on a simulator (main thread). The
 // person's starts (not fromAgent) show the answer on the chat's Run bar.
 QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fromAgent, bool restart);
-// Builds the repository's app for the simulator (main thread).
+// The xcode_build tool's build (main thread).
 QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments arguments, QString threadID);
 // Drops the chat's attached simulator and its starting runs.
 void forgetChat(const QString& threadID);
-// Ends a simulator download the Run bar's Stop is about; no download runs
-// on this computer, since there is no simulator to download for.
+// Ends a simulator download the Run bar's Stop is about; none is started
+// yet, so there is none to end.
 void terminateDownload();
-// Stops the runs inside the folder and clears what the asset namespaces
-// hold; each namespace must be one safe folder name (AssetNamespace).
+// Stops the runs inside the folder, and removes the simulators and the
+// derived data of the asset namespaces (only those that name one folder).
 void stopRunsInside(const QString& folder, const QStringList& assetNamespaces);
 
 } // namespace vosk::LocalIOSRuns

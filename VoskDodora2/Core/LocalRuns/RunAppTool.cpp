@@ -228,8 +228,10 @@ QCoro::Task<PackToolOutcome> RunAppTool::runIOSApp(ScopedRepository repository, 
     const bool restart = restartArgument(call.parameters);
     const LocalIOSRuns::Outcome outcome =
         co_await LocalIOSRuns::start(std::move(repository), context.chatThreadID, true, restart);
-    const auto& needsXcode = std::get<LocalIOSRuns::Outcome::NeedsXcode>(outcome.value);
-    co_return failedWithReason(needsXcode.problem, "needs_xcode");
+    if (const auto* needsXcode = std::get_if<LocalIOSRuns::Outcome::NeedsXcode>(&outcome.value))
+        co_return failedWithReason(agentSetupMessage(needsXcode->problem), "needs_xcode");
+    const auto& failed = std::get<LocalIOSRuns::Outcome::Failed>(outcome.value);
+    co_return failedWithReason(failed.failure.fixPrompt(), "not_started");
 }
 
 QString RunAppTool::upMessage(const RunUp& up, const QString& name)

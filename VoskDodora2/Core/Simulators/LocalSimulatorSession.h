@@ -6,29 +6,58 @@
 #include <QCoroTask>
 #include <QImage>
 #include <QObject>
+#include <QSizeF>
 
 #include <optional>
 
 namespace vosk {
 
-// The simulator attached to a chat's run of its iOS app: what its screen
-// shows and what may be done to the device, the runtime toolbar's buttons
-// among it. Simulators need Xcode, which does not run on this computer, so
-// none is ever attached here; the workspace's captures, erase and toolbar
-// are built over this. Main thread.
+// One simulator of the app's device set that the simulator service has
+// attached to a chat's run: its live screen, the display rotation and size
+// the service last reported, why the screen ended, and what may be done to
+// the device (the runtime toolbar's buttons among it). The simulator
+// service client writes the screen's state; screens read and watch it.
+// Main thread.
 class LocalSimulatorSession : public QObject, public SimulatorSessionControls {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    explicit LocalSimulatorSession(QString device = {}, QObject* parent = nullptr);
 
+    // The device's UDID.
+    const QString& device() const { return m_device; }
     // The simulator the run uses.
     virtual SimulatorPick pick() const = 0;
-    // The screen as it shows now, turned to the device's rotation; none
-    // while the screen has no surface.
+
+    // The screen as the service shares it, read-only; none while there is no surface.
+    const std::optional<QImage>& surface() const { return m_surface; }
+    // "rot0", "rot90", "rot180" or "rot270".
+    const QString& rotation() const { return m_rotation; }
+    QSizeF pointSize() const { return m_pointSize; }
+    // Why the screen stopped; none while it is live.
+    const std::optional<QString>& endedReason() const { return m_endedReason; }
+    bool isLive() const { return m_surface.has_value() && !m_endedReason; }
+
+    void setSurface(std::optional<QImage> surface);
+    void applyScreen(const QString& rotation, QSizeF pointSize);
+    void setEndedReason(std::optional<QString> reason);
+
+    // A HID keyboard usage, down or up. Nothing waits for it.
+    virtual void key(quint32 usage, bool isDown) = 0;
+    // The screen as it shows now, turned upright; none while the screen has no surface.
     virtual QCoro::Task<std::optional<QImage>> snapshot() = 0;
     // Erases the device, its apps and their data with them.
     virtual QCoro::Task<> erase() = 0;
+
+signals:
+    void screenChanged();
+
+private:
+    QString m_device;
+    std::optional<QImage> m_surface;
+    QString m_rotation = QStringLiteral("rot0");
+    QSizeF m_pointSize{0, 0};
+    std::optional<QString> m_endedReason;
 };
 
 } // namespace vosk

@@ -2,6 +2,8 @@
 
 #include "Core/Simulators/LocalSimulatorSession.h"
 
+#include <QStringList>
+
 namespace vosk {
 
 LocalSimulatorSessions& LocalSimulatorSessions::shared()
@@ -33,6 +35,17 @@ void LocalSimulatorSessions::forgetChat(const QString& chatID)
     release(chatID);
     if (m_startingRuns.erase(chatID) != 0)
         emit startingChanged(chatID);
+}
+
+void LocalSimulatorSessions::dropDevice(const QString& udid)
+{
+    QStringList chats;
+    for (const auto& [chatID, session] : m_sessions) {
+        if (session->device() == udid)
+            chats.append(chatID);
+    }
+    for (const QString& chatID : chats)
+        release(chatID);
 }
 
 bool LocalSimulatorSessions::isStarting(const QString& chatID) const

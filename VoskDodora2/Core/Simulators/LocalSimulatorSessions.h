@@ -34,6 +34,8 @@ public:
     void release(const QString& chatID);
     // Ends the chat's session and forgets its starting runs.
     void forgetChat(const QString& chatID);
+    // Ends every chat's session of the device, which is shutting down.
+    void dropDevice(const QString& udid);
 
     // Whether the chat has a run that is starting, by the run's key.
     bool isStarting(const QString& chatID) const;

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "Json/Json.h"
+
 #include <QString>
+
+namespace duzudevi {
+class JsonObjectReader;
+}
 
 namespace vosk {
 
@@ -14,6 +20,11 @@ struct SimulatorPick {
     // As the person reads it, e.g. "iPhone 16".
     QString name;
     SimulatorFamily family = SimulatorFamily::iPhone;
+
+    // The keys "deviceType", "runtime", "name", "family" ("iPhone" or
+    // "iPad"); all four are required.
+    static SimulatorPick fromJson(const duzudevi::JsonObjectReader& object);
+    duzudevi::Json toJson() const;
 
     bool operator==(const SimulatorPick&) const = default;
 };

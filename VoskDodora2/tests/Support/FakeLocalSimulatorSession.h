@@ -42,6 +42,10 @@ public:
         co_return;
     }
 
+    void key(quint32 usage, bool isDown) override
+    {
+        m_presses.append(QStringLiteral("key %1 %2").arg(usage).arg(isDown ? QStringLiteral("down") : QStringLiteral("up")));
+    }
     void press(const QString& button) override { m_presses.append(button); }
     void shake() override { m_presses.append(QStringLiteral("shake")); }
     QCoro::Task<std::optional<QString>> rotate() override { co_return std::nullopt; }

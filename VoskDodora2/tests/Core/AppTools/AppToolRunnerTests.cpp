@@ -318,7 +318,7 @@ TEST_F(AppToolRunnerTest, TaggingBringsTheIOSAndWebPacksToolsAndBlocksFromTheNex
     }
     const auto results = toolResults(bodies[2]);
     ASSERT_EQ(results.size(), 3u);
-    EXPECT_EQ(results[2].second, "ERROR: Xcode is not available on this computer.");
+    EXPECT_EQ(results[2].second, "ERROR: Xcode is not available on this computer, so iOS apps cannot be built or run here. Tell the user.");
     EXPECT_EQ(startedLines.last(), "Building App...");
     EXPECT_EQ(completedLines.last(), "Finished building App");
     EXPECT_EQ(RunConfigurationStore::repoTypes(studio),

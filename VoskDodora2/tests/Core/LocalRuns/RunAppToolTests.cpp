@@ -142,7 +142,7 @@ TEST_F(RunAppToolTest, failedRunsAnswerWithTheirReasons)
                                      "not_allowed"));
 
     tagged(QStringLiteral("phone"), RepoType::iOSApp);
-    EXPECT_EQ(call({{"repository", "phone"}}), withReason(QStringLiteral("Xcode is not available on this computer."), "needs_xcode"));
+    EXPECT_EQ(call({{"repository", "phone"}}), withReason(QStringLiteral("Xcode is not available on this computer, so iOS apps cannot be built or run here. Tell the user."), "needs_xcode"));
     EXPECT_TRUE(loaded.isEmpty());
 }
 

@@ -143,7 +143,7 @@ TEST_F(IOSAppPackTest, BuildingSaysPlainlyThatXcodeIsNotHereAndReportsTheBuild)
               "configuration must be Debug or Release.");
     const PackToolOutcome built = run(call("xcode_build", {{"repository", "App"}, {"configuration", "Release"}}));
     EXPECT_FALSE(built.success);
-    EXPECT_EQ(built.message, "Xcode is not available on this computer.");
+    EXPECT_EQ(built.message, "Xcode is not available on this computer, so iOS apps cannot be built or run here. Tell the user.");
 
     ASSERT_TRUE(testsupport::waitUntil([this] { return !analytics.client().events("xcode_build_failed").isEmpty(); }));
     const auto started = analytics.client().events("xcode_build_started");

@@ -50,7 +50,7 @@ protected:
             startedChats.push_back(chatID);
             const QFuture<void> ended = buildEnds.future();
             co_await ended;
-            co_return LocalIOSRuns::Outcome{LocalIOSRuns::Outcome::NeedsXcode{LocalIOSRuns::unavailableText}};
+            co_return LocalIOSRuns::Outcome{LocalIOSRuns::Outcome::NeedsXcode{XcodeProblem::unavailableHere()}};
         };
         out.capture = [this](AnalyticsEvent event, const QVariantMap& properties) {
             events.push_back(wireName(event));
@@ -161,7 +161,7 @@ TEST(LocalIOSRuns, ThePersonsRunIsAnsweredPlainlyOnTheRunBarAndTheAgentsIsNot)
     const QString agentsChat = QStringLiteral("ios-run-agent");
     const LocalIOSRuns::Outcome outcome =
         testsupport::runTask(LocalIOSRuns::start(appRepository(), personsChat, false, false));
-    EXPECT_EQ(std::get<LocalIOSRuns::Outcome::NeedsXcode>(outcome.value).problem, "Xcode is not available on this computer.");
+    EXPECT_EQ(std::get<LocalIOSRuns::Outcome::NeedsXcode>(outcome.value).problem, XcodeProblem::unavailableHere());
     testsupport::runTask(LocalIOSRuns::start(appRepository(), agentsChat, true, false));
 
     const std::optional<RunBar> bar = LocalRuns::shared().bar(personsChat);

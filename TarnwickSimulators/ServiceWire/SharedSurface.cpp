@@ -1,0 +1,167 @@
+#include "ServiceWire/SharedSurface.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace servicewire {
+
+namespace {
+
+constexpr int requiredSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;
+constexpr std::size_t frameCounterOffset = offsetof(SharedSurface::Header, frameCounter);
+
+void closeSurfaceDescriptor(int descriptor)
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
+std::atomic_ref<std::uint64_t> counterAt(const uchar* mapping)
+{
+    // The header is page-aligned, so the counter is naturally aligned.
+    return std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(const_cast<uchar*>(mapping) + frameCounterOffset));
+}
+
+std::size_t surfaceLength(std::uint32_t bytesPerRow, std::uint32_t height)
+{
+    return SharedSurface::headerBytes + std::size_t(bytesPerRow) * height;
+}
+
+} // namespace
+
+std::shared_ptr<const SharedSurface> SharedSurface::adopt(int memfd, int doorbell)
+{
+    const int seals = ::fcntl(memfd, F_GET_SEALS);
+    struct stat status {};
+    if (seals < 0 || (seals & requiredSeals) != requiredSeals || ::fstat(memfd, &status) != 0
+        || std::size_t(status.st_size) < headerBytes) {
+        closeSurfaceDescriptor(memfd);
+        closeSurfaceDescriptor(doorbell);
+        return nullptr;
+    }
+    const std::size_t length = std::size_t(status.st_size);
+    void* mapping = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, memfd, 0);
+    if (mapping == MAP_FAILED) {
+        closeSurfaceDescriptor(memfd);
+        closeSurfaceDescriptor(doorbell);
+        return nullptr;
+    }
+    Header header{};
+    std::memcpy(&header, mapping, sizeof header);
+    const bool wellFormed = header.magic == magic && header.version == version && header.pixelFormat == 0 && header.width > 0
+        && header.height > 0 && header.width <= 16384 && header.height <= 16384 && header.bytesPerRow >= header.width * 4
+        && surfaceLength(header.bytesPerRow, header.height) <= length;
+    if (!wellFormed) {
+        ::munmap(mapping, length);
+        closeSurfaceDescriptor(memfd);
+        closeSurfaceDescriptor(doorbell);
+        return nullptr;
+    }
+    return std::shared_ptr<const SharedSurface>(new SharedSurface(memfd, doorbell, static_cast<const uchar*>(mapping), length, header));
+}
+
+SharedSurface::SharedSurface(int memfd, int doorbell, const uchar* mapping, std::size_t length, Header header)
+    : m_memfd(memfd)
+    , m_doorbell(doorbell)
+    , m_mapping(mapping)
+    , m_length(length)
+    , m_header(header)
+{
+}
+
+SharedSurface::~SharedSurface()
+{
+    ::munmap(const_cast<uchar*>(m_mapping), m_length);
+    closeSurfaceDescriptor(m_memfd);
+    closeSurfaceDescriptor(m_doorbell);
+}
+
+std::uint64_t SharedSurface::frameCounter() const
+{
+    return counterAt(m_mapping).load(std::memory_order_acquire);
+}
+
+QImage SharedSurface::pixels() const
+{
+    return QImage(m_mapping + headerBytes, int(m_header.width), int(m_header.height), qsizetype(m_header.bytesPerRow),
+                  QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage SharedSurface::liveImage(const std::shared_ptr<const SharedSurface>& surface)
+{
+    // The last copy of the image lets go of the mapping.
+    auto* holder = new std::shared_ptr<const SharedSurface>(surface);
+    return QImage(
+        surface->m_mapping + headerBytes, int(surface->m_header.width), int(surface->m_header.height),
+        qsizetype(surface->m_header.bytesPerRow), QImage::Format_ARGB32_Premultiplied,
+        [](void* held) { delete static_cast<std::shared_ptr<const SharedSurface>*>(held); }, holder);
+}
+
+std::optional<QImage> SharedSurface::frame() const
+{
+    const std::uint64_t before = frameCounter();
+    if (before % 2 != 0)
+        return std::nullopt;
+    QImage copy = pixels().copy();
+    if (frameCounter() != before)
+        return std::nullopt;
+    return copy;
+}
+
+std::unique_ptr<WritableSurface> WritableSurface::create(std::uint64_t surfaceID, QSize size)
+{
+    const auto bytesPerRow = std::uint32_t(size.width() * 4);
+    const std::size_t length = surfaceLength(bytesPerRow, std::uint32_t(size.height()));
+    const int memfd = ::memfd_create("tarnwick-surface", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (memfd < 0)
+        return nullptr;
+    void* mapping = MAP_FAILED;
+    if (::ftruncate(memfd, off_t(length)) == 0)
+        mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, memfd, 0);
+    if (mapping == MAP_FAILED || ::fcntl(memfd, F_ADD_SEALS, requiredSeals) != 0) {
+        if (mapping != MAP_FAILED)
+            ::munmap(mapping, length);
+        ::close(memfd);
+        return nullptr;
+    }
+    const SharedSurface::Header header{SharedSurface::magic, SharedSurface::version, surfaceID, std::uint32_t(size.width()),
+                                       std::uint32_t(size.height()), bytesPerRow, 0, 0};
+    std::memcpy(mapping, &header, sizeof header);
+    return std::unique_ptr<WritableSurface>(new WritableSurface(memfd, static_cast<uchar*>(mapping), length));
+}
+
+WritableSurface::WritableSurface(int memfd, uchar* mapping, std::size_t length)
+    : m_memfd(memfd)
+    , m_mapping(mapping)
+    , m_length(length)
+{
+}
+
+WritableSurface::~WritableSurface()
+{
+    ::munmap(m_mapping, m_length);
+    ::close(m_memfd);
+}
+
+void WritableSurface::draw(const QImage& image)
+{
+    SharedSurface::Header header{};
+    std::memcpy(&header, m_mapping, sizeof header);
+    QImage target(m_mapping + SharedSurface::headerBytes, int(header.width), int(header.height), qsizetype(header.bytesPerRow),
+                  QImage::Format_ARGB32_Premultiplied);
+    std::atomic_ref<std::uint64_t> counter = counterAt(m_mapping);
+    counter.fetch_add(1, std::memory_order_acq_rel);
+    const QImage converted =
+        image.convertToFormat(QImage::Format_ARGB32_Premultiplied).scaled(target.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    for (int row = 0; row < target.height(); ++row)
+        std::memcpy(target.scanLine(row), converted.constScanLine(row), std::size_t(target.width()) * 4);
+    counter.fetch_add(1, std::memory_order_acq_rel);
+}
+
+} // namespace servicewire

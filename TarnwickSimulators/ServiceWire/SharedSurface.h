@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace servicewire {
+
+// A simulator's screen shared between processes: a sealed memfd (it cannot
+// shrink, grow or be sealed further) holding a 4096-byte header and the
+// pixels after it, 32-bit BGRA premultiplied, rows `bytesPerRow` apart. The
+// producer makes the frame counter odd while it writes a frame and even
+// when the frame is whole. A doorbell eventfd may travel beside it.
+class SharedSurface {
+public:
+    static constexpr std::uint32_t magic = 0x46535754; // "TWSF" in memory order
+    static constexpr std::uint32_t version = 1;
+    static constexpr std::size_t headerBytes = 4096;
+
+    struct Header {
+        std::uint32_t magic;
+        std::uint32_t version;
+        std::uint64_t surfaceID;
+        std::uint32_t width;
+        std::uint32_t height;
+        std::uint32_t bytesPerRow;
+        std::uint32_t pixelFormat; // 0: BGRA premultiplied
+        std::uint64_t frameCounter;
+    };
+
+    // Maps a received memfd read-only after checking its seals and its size
+    // against its header; takes both descriptors over. None when the
+    // descriptor is no such surface (it is closed then).
+    static std::shared_ptr<const SharedSurface> adopt(int memfd, int doorbell = -1);
+
+    ~SharedSurface();
+    SharedSurface(const SharedSurface&) = delete;
+    SharedSurface& operator=(const SharedSurface&) = delete;
+
+    std::uint64_t surfaceID() const { return m_header.surfaceID; }
+    QSize size() const { return QSize(int(m_header.width), int(m_header.height)); }
+    int doorbell() const { return m_doorbell; }
+    // The pixels as they lie in the shared memory, which the simulator may be
+    // writing; the image keeps the mapping alive and cannot change it.
+    static QImage liveImage(const std::shared_ptr<const SharedSurface>& surface);
+    // A copy of one whole frame; none while the producer keeps writing.
+    std::optional<QImage> frame() const;
+
+private:
+    SharedSurface(int memfd, int doorbell, const uchar* mapping, std::size_t length, Header header);
+
+    std::uint64_t frameCounter() const;
+    QImage pixels() const;
+
+    int m_memfd;
+    int m_doorbell;
+    const uchar* m_mapping;
+    std::size_t m_length;
+    Header m_header;
+};
+
+// The producer's side, for the simulator's frame source and the tests'
+// stand-in service: a fresh sealed surface of the size, all transparent.
+class WritableSurface {
+public:
+    static std::unique_ptr<WritableSurface> create(std::uint64_t surfaceID, QSize size);
+    ~WritableSurface();
+
+    int descriptor() const { return m_memfd; }
+    // Writes the image (converted to the surface's format and size) as one frame.
+    void draw(const QImage& image);
+
+private:
+    WritableSurface(int memfd, uchar* mapping, std::size_t length);
+
+    int m_memfd;
+    uchar* m_mapping;
+    std::size_t m_length;
+};
+
+} // namespace servicewire

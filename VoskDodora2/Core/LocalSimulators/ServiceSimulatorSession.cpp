@@ -1,0 +1,144 @@
+#include "Core/LocalSimulators/ServiceSimulatorSession.h"
+
+#include "Foundation/FirstOutcome.h"
+#include "Core/LocalSimulators/LocalSimulators.h"
+#include "Core/LocalSimulators/ServiceSurface.h"
+#include "Core/LocalSimulators/SimulatorServiceClient.h"
+#include "Core/LocalSimulators/SimulatorServiceConnection.h"
+
+#include "ServiceWire/SharedSurface.h"
+#include "ServiceWire/WireMessage.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QTransform>
+
+#include <array>
+
+namespace vosk {
+
+namespace {
+
+const std::array<QString, 4> orientationNames = {QStringLiteral("portrait"), QStringLiteral("landscapeRight"),
+                                                 QStringLiteral("portraitUpsideDown"), QStringLiteral("landscapeLeft")};
+
+// A frame copied while the simulator was between frames; a few tries.
+std::optional<QImage> wholeFrame(const servicewire::SharedSurface& surface)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (std::optional<QImage> frame = surface.frame())
+            return frame;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ServiceSimulatorSession::ServiceSimulatorSession(QString device, SimulatorPick pick, XcodeInstall install,
+                                                 SimulatorServiceClient& client)
+    : LocalSimulatorSession(std::move(device))
+    , m_pick(std::move(pick))
+    , m_install(std::move(install))
+    , m_client(client)
+{
+}
+
+void ServiceSimulatorSession::showSurface(std::shared_ptr<const servicewire::SharedSurface> surface)
+{
+    m_sharedSurface = std::move(surface);
+    setSurface(m_sharedSurface ? std::optional(servicewire::SharedSurface::liveImage(m_sharedSurface)) : std::nullopt);
+}
+
+void ServiceSimulatorSession::key(quint32 usage, bool isDown)
+{
+    m_client.send(QStringLiteral("keyWithDevice:usage:isDown:"), duzudevi::Json::array({device(), usage, isDown}));
+}
+
+void ServiceSimulatorSession::press(const QString& button)
+{
+    m_client.send(QStringLiteral("pressWithDevice:button:"), duzudevi::Json::array({device(), button}));
+}
+
+void ServiceSimulatorSession::shake()
+{
+    m_client.send(QStringLiteral("shakeWithDevice:"), duzudevi::Json::array({device()}));
+}
+
+QCoro::Task<std::optional<QString>> ServiceSimulatorSession::rotate()
+{
+    SimulatorServiceConnection* connection = m_client.connect();
+    if (!connection)
+        co_return notAttachedText;
+    m_orientation = (m_orientation + 1) % 4;
+    // A connection that goes before its reply ends the wait.
+    auto outcome = std::make_shared<duzudevi::FirstOutcome<std::optional<QString>>>();
+    const duzudevi::Json arguments = duzudevi::Json::array({device(), orientationNames[std::size_t(m_orientation)]});
+    const bool sent = connection->call(QStringLiteral("rotateWithDevice:to:reply:"), arguments,
+                                       [outcome](const servicewire::WireMessage* reply, const QList<int>& descriptors) {
+                                           ServiceSurface::closeAll(descriptors);
+                                           if (!reply)
+                                               outcome->settle(std::optional(SimulatorServiceClient::stoppedText));
+                                           else if (reply->arguments[0].is_string())
+                                               outcome->settle(std::optional(QString::fromStdString(reply->arguments[0].get<std::string>())));
+                                           else
+                                               outcome->settle(std::optional<QString>());
+                                       });
+    if (!sent)
+        co_return SimulatorServiceClient::stoppedText;
+    const QFuture<std::optional<QString>> replied = outcome->future();
+    co_return co_await replied;
+}
+
+QImage ServiceSimulatorSession::upright(const QImage& frame, const QString& rotation)
+{
+    int degrees = 0;
+    if (rotation == QStringLiteral("rot90"))
+        degrees = 90;
+    else if (rotation == QStringLiteral("rot180"))
+        degrees = 180;
+    else if (rotation == QStringLiteral("rot270"))
+        degrees = 270;
+    if (degrees == 0)
+        return frame;
+    return frame.transformed(QTransform().rotate(degrees));
+}
+
+QCoro::Task<std::optional<QImage>> ServiceSimulatorSession::snapshot()
+{
+    if (!m_sharedSurface)
+        co_return std::nullopt;
+    const std::optional<QImage> frame = wholeFrame(*m_sharedSurface);
+    if (!frame)
+        co_return std::nullopt;
+    co_return upright(*frame, rotation());
+}
+
+QCoro::Task<> ServiceSimulatorSession::erase()
+{
+    const QString udid = device();
+    const QString developerDirectory = m_install.developerDirectory;
+    co_await LocalSimulators::shared().erase(udid, developerDirectory);
+}
+
+QCoro::Task<> ServiceSimulatorSession::setDark(bool dark)
+{
+    QPointer<ServiceSimulatorSession> self(this);
+    const QStringList switchAppearance{QStringLiteral("ui"), device(), QStringLiteral("appearance"),
+                                       dark ? QStringLiteral("dark") : QStringLiteral("light")};
+    const XcodeCommand::Result switched =
+        co_await LocalSimulators::simctl(switchAppearance, m_install.developerDirectory, LocalSimulators::commandLimit, false);
+    if (self && switched.status == 0)
+        self->m_isDark = dark;
+}
+
+QCoro::Task<> ServiceSimulatorSession::readAppearance()
+{
+    QPointer<ServiceSimulatorSession> self(this);
+    const QStringList readAppearance{QStringLiteral("ui"), device(), QStringLiteral("appearance")};
+    const XcodeCommand::Result read =
+        co_await LocalSimulators::simctl(readAppearance, m_install.developerDirectory, LocalSimulators::commandLimit, false);
+    if (self)
+        self->m_isDark = read.output.trimmed() == QStringLiteral("dark");
+}
+
+} // namespace vosk

@@ -1,0 +1,30 @@
+#include "Core/Simulators/LocalSimulatorSession.h"
+
+namespace vosk {
+
+LocalSimulatorSession::LocalSimulatorSession(QString device, QObject* parent)
+    : QObject(parent)
+    , m_device(std::move(device))
+{
+}
+
+void LocalSimulatorSession::setSurface(std::optional<QImage> surface)
+{
+    m_surface = std::move(surface);
+    emit screenChanged();
+}
+
+void LocalSimulatorSession::applyScreen(const QString& rotation, QSizeF pointSize)
+{
+    m_rotation = rotation;
+    m_pointSize = pointSize;
+    emit screenChanged();
+}
+
+void LocalSimulatorSession::setEndedReason(std::optional<QString> reason)
+{
+    m_endedReason = std::move(reason);
+    emit screenChanged();
+}
+
+} // namespace vosk
