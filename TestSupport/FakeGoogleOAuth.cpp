@@ -1,5 +1,7 @@
 #include "FakeGoogleOAuth.h"
 
+#include "Base64URL.h"
+
 #include "FormFields.h"
 
 #include "GitHub/Pkce.h"
@@ -11,11 +13,6 @@ namespace testsupport {
 namespace {
 
 const QByteArray invalidGrant = QByteArrayLiteral(R"({"error":"invalid_grant","error_description":"Bad Request"})");
-
-QByteArray base64URL(const QByteArray& bytes)
-{
-    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
 
 } // namespace
 

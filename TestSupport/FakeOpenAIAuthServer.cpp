@@ -1,5 +1,7 @@
 #include "FakeOpenAIAuthServer.h"
 
+#include "Base64URL.h"
+
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
 
@@ -14,16 +16,11 @@ namespace testsupport {
 
 namespace {
 
-QString base64URL(const QByteArray& bytes)
-{
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
 // Computed here rather than with the library's PKCE code, so the check is
 // independent of the code under test.
 QString s256(const QString& verifier)
 {
-    return base64URL(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256));
+    return QString::fromLatin1(base64URL(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)));
 }
 
 QByteArray jsonText(const Json& value)
@@ -99,7 +96,7 @@ void FakeOpenAIAuthServer::setUserCodeAnswer(int status, const QByteArray& body)
 
 QString FakeOpenAIAuthServer::makeJwt(const Json& claims)
 {
-    return base64URL(R"({"alg":"none"})") + u'.' + base64URL(jsonText(claims)) + QStringLiteral(".signature");
+    return QString::fromLatin1(base64URL(R"({"alg":"none"})") + '.' + base64URL(jsonText(claims)) + ".signature");
 }
 
 QList<std::pair<QString, QString>> FakeOpenAIAuthServer::formFields(const QByteArray& body)
