@@ -2,6 +2,7 @@
 
 #include "ServiceWire/WireMessage.h"
 
+#include "Foundation/ReceivedDescriptors.h"
 #include "Logging/ProcessLogger.h"
 
 #include <cerrno>
@@ -21,22 +22,6 @@ void logDropped(const QString& reason)
     duzudevi::ProcessLogger::current()->log(duzudevi::VidivLogLevel::warning, QStringLiteral("A service message was dropped"),
                                             {{QStringLiteral("action"), QStringLiteral("service_wire_drop")},
                                              {QStringLiteral("error"), reason}});
-}
-
-QList<int> takeDescriptors(msghdr& message)
-{
-    QList<int> descriptors;
-    for (cmsghdr* control = CMSG_FIRSTHDR(&message); control; control = CMSG_NXTHDR(&message, control)) {
-        if (control->cmsg_level != SOL_SOCKET || control->cmsg_type != SCM_RIGHTS)
-            continue;
-        const size_t count = (control->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        for (size_t index = 0; index < count; ++index) {
-            int descriptor = -1;
-            std::memcpy(&descriptor, CMSG_DATA(control) + index * sizeof(int), sizeof(int));
-            descriptors.append(descriptor);
-        }
-    }
-    return descriptors;
 }
 
 void closeAll(const QList<int>& descriptors)
@@ -100,7 +85,11 @@ void WireChannel::readAvailable()
     const ssize_t count = ::recvmsg(m_descriptor, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
     if (count < 0 && (errno == EAGAIN || errno == EINTR))
         return;
-    const QList<int> descriptors = count >= 0 ? takeDescriptors(message) : QList<int>();
+    QList<int> descriptors;
+    if (count >= 0) {
+        const std::vector<int> received = duzudevi::takeReceivedDescriptors(message);
+        descriptors = QList<int>(received.begin(), received.end());
+    }
     if (count <= 0) {
         closeAll(descriptors);
         end();

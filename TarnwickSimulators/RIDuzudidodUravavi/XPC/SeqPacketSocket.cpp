@@ -1,5 +1,7 @@
 #include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
 
+#include "Foundation/ReceivedDescriptors.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -67,22 +69,6 @@ void closeKeepingError(int descriptor)
     const int failure = errno;
     ::close(descriptor);
     errno = failure;
-}
-
-std::vector<int> takeDescriptors(msghdr& message)
-{
-    std::vector<int> descriptors;
-    for (cmsghdr* control = CMSG_FIRSTHDR(&message); control; control = CMSG_NXTHDR(&message, control)) {
-        if (control->cmsg_level != SOL_SOCKET || control->cmsg_type != SCM_RIGHTS)
-            continue;
-        const size_t count = (control->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        for (size_t index = 0; index < count; ++index) {
-            int descriptor = -1;
-            std::memcpy(&descriptor, CMSG_DATA(control) + index * sizeof(int), sizeof(int));
-            descriptors.push_back(descriptor);
-        }
-    }
-    return descriptors;
 }
 
 } // namespace
@@ -166,7 +152,7 @@ Received receive(int descriptor, qsizetype limit, int maximumDescriptors)
     } while (count < 0 && errno == EINTR);
     if (count <= 0)
         return received;
-    received.descriptors = takeDescriptors(message);
+    received.descriptors = duzudevi::takeReceivedDescriptors(message);
     if (count > limit || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
         for (const int each : received.descriptors)
             ::close(each);

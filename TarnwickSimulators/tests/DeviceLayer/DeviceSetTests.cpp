@@ -10,30 +10,6 @@
 using namespace riduzudidoduravavi;
 using simtest::StandInDevices;
 
-namespace {
-
-QString failureOf(QCoro::Task<std::shared_ptr<Simulator>> task)
-{
-    try {
-        testsupport::runTask(std::move(task));
-    } catch (const duzudevi::UserFacingError& error) {
-        return error.message();
-    }
-    return QStringLiteral("no error");
-}
-
-QString failureOf(QCoro::Task<> task)
-{
-    try {
-        testsupport::runTask(std::move(task));
-    } catch (const duzudevi::UserFacingError& error) {
-        return error.message();
-    }
-    return QStringLiteral("no error");
-}
-
-} // namespace
-
 TEST_F(StandInDevices, BootstrapsShareTheContextAndMakeTheirFolders)
 {
     const QString nested = setFolder(QStringLiteral("a/b/Simulators"));
@@ -121,19 +97,19 @@ TEST_F(StandInDevices, CreatesShutDownDevicesAndSaysWhyWhenItCannot)
     EXPECT_EQ(created->configuration().runtimeIdentifier, simtest::currentRuntime);
     EXPECT_EQ(m_log.count(QStringLiteral("Created Simulator ") + created->udid()), 1);
 
-    const QString unmatched = failureOf(
+    const QString unmatched = simtest::failureOf(
         set->createSimulator({SimulatorSelector::name(QStringLiteral("stand-in phone")), std::nullopt}));
     EXPECT_TRUE(unmatched.startsWith("Could not obtain DeviceType or SimRuntime for Configuration "
                                      "SimulatorCreationRequest(device: name(\"stand-in phone\"), runtime: nil): Could not "
                                      "obtain matching DeviceTypes, no matches. Available Device Types ["))
         << unmatched.toStdString();
-    EXPECT_TRUE(failureOf(set->createSimulator({SimulatorSelector::identifier(simtest::phoneType),
+    EXPECT_TRUE(simtest::failureOf(set->createSimulator({SimulatorSelector::identifier(simtest::phoneType),
                                                 SimulatorSelector::identifier(simtest::retiredRuntime)}))
                     .contains("Could not obtain matching SimRuntime"));
 
     auto standInSet = std::dynamic_pointer_cast<standin::StandInDeviceSet>(set->deviceSet());
     standInSet->script().creationAnswersNothing = true;
-    EXPECT_EQ(failureOf(set->createSimulator(phone)), "Failed to create device with no error");
+    EXPECT_EQ(simtest::failureOf(set->createSimulator(phone)), "Failed to create device with no error");
 }
 
 TEST_F(StandInDevices, ClonesIntoAnotherSetAndDeletesWithTheRemovalWait)
@@ -153,7 +129,7 @@ TEST_F(StandInDevices, ClonesIntoAnotherSetAndDeletesWithTheRemovalWait)
     EXPECT_TRUE(QFileInfo::exists(*clone->dataDirectory() + QStringLiteral("/marker")));
     EXPECT_EQ(destination->allSimulators().size(), 1u);
     std::dynamic_pointer_cast<standin::StandInDeviceSet>(source->deviceSet())->script().cloneAnswersNothing = true;
-    EXPECT_EQ(failureOf(source->cloneSimulator(simulator, destination)), "Failed to clone device with no error");
+    EXPECT_EQ(simtest::failureOf(source->cloneSimulator(simulator, destination)), "Failed to clone device with no error");
 
     const QString logFolder =
         radureriredad::HostPaths::resolve(QDir::homePath() + QStringLiteral("/Library/Logs/CoreSimulator/") + original);
@@ -170,7 +146,7 @@ TEST_F(StandInDevices, ClonesIntoAnotherSetAndDeletesWithTheRemovalWait)
     destinationSet->script().deletionKeepsDevice = true;
     auto seconds = std::make_shared<qint64>(0);
     destination->setClockForTests([seconds] { return std::chrono::nanoseconds(std::chrono::seconds(*seconds += 10)); });
-    EXPECT_EQ(failureOf(destination->deleteSimulator(clone, {})), "Timed out waiting for Simulator to be removed from set");
+    EXPECT_EQ(simtest::failureOf(destination->deleteSimulator(clone, {})), "Timed out waiting for Simulator to be removed from set");
     EXPECT_LE(*seconds, 50);
 
     destinationSet->script().deletionKeepsDevice = false;
@@ -186,13 +162,13 @@ TEST_F(StandInDevices, DeleteAllStopsAtTheFirstFailureAndAVanishedDeviceHasNoSet
     const QString stuck = addDevice(folder, QStringLiteral("Stuck"), simtest::phoneType, simtest::currentRuntime, 42);
     const QString third = addDevice(folder, QStringLiteral("Third"));
     std::vector<std::shared_ptr<Simulator>> doomed = {set->simulator(first), set->simulator(stuck), set->simulator(third)};
-    EXPECT_EQ(failureOf(set->deleteAll(doomed, {})), "Simulator is in an unknown state, cannot shut down");
+    EXPECT_EQ(simtest::failureOf(set->deleteAll(doomed, {})), "Simulator is in an unknown state, cannot shut down");
     EXPECT_FALSE(set->simulator(first));
     EXPECT_TRUE(set->simulator(third));
     testsupport::runTask(set->deleteAll({}, {}));
 
     simulatordevicesets::DeviceSetFolder(folder).remove(third);
-    EXPECT_EQ(failureOf(set->deleteSimulator(doomed[2], {})),
+    EXPECT_EQ(simtest::failureOf(set->deleteSimulator(doomed[2], {})),
               QStringLiteral("Simulator with UDID %1 does not belong to a simulator set").arg(third));
     EXPECT_EQ(m_log.count(QStringLiteral("Killing Simulator, in preparation for deletion ") + doomed[2]->udid()), 0);
 }

@@ -57,16 +57,6 @@ QCoro::Task<> pause(int milliseconds)
     co_await duzudevi::sleepFor(std::chrono::milliseconds(milliseconds), duzudevi::CancellationToken());
 }
 
-QString errorOf(QCoro::Task<> task)
-{
-    try {
-        testsupport::runTask(std::move(task));
-    } catch (const duzudevi::UserFacingError& error) {
-        return error.message();
-    }
-    return QStringLiteral("no error");
-}
-
 } // namespace
 
 TEST_F(StandInDevices, BootStartsTheDevicesDisplayAndShutdownEndsIt)
@@ -119,7 +109,7 @@ TEST_F(StandInDevices, BootRefusesOtherStatesAndCarriesItsOptions)
     std::shared_ptr<SimulatorSet> set = openSet(folder);
     const QString udid = addDevice(folder, QStringLiteral("Phone"), simtest::phoneType, simtest::currentRuntime, 2);
     std::shared_ptr<Simulator> simulator = set->simulator(udid);
-    EXPECT_EQ(errorOf(simulator->lifecycleCommands()->boot(SimulatorBootConfiguration::defaultConfiguration(), {})),
+    EXPECT_EQ(simtest::failureOf(simulator->lifecycleCommands()->boot(SimulatorBootConfiguration::defaultConfiguration(), {})),
               "Simulator must be shut down to boot, but it is in the Booting state");
     const SimulatorBootConfiguration tied{SimulatorBootOptions::tieToProcessLifecycle(),
                                           {{QStringLiteral("KEY"), QStringLiteral("value")}}};
@@ -187,11 +177,11 @@ TEST_F(StandInDevices, OpensURLsWithRetriesErasesAndFocusesOnlyTheDefaultSet)
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     EXPECT_EQ(journal.readAll(), "tarnwick-test://open/this\n");
     device->failNextOpenURLs(3);
-    EXPECT_EQ(errorOf(simulator->lifecycleCommands()->open(url)),
+    EXPECT_EQ(simtest::failureOf(simulator->lifecycleCommands()->open(url)),
               QStringLiteral("Failed to open URL tarnwick-test://open/this on simulator %1: The device did not open the URL.")
                   .arg(simulator->description()));
 
-    EXPECT_EQ(errorOf(simulator->lifecycleCommands()->focus()),
+    EXPECT_EQ(simtest::failureOf(simulator->lifecycleCommands()->focus()),
               QStringLiteral("Focusing on the Simulator App for a simulator in a custom device set (%1) is not supported")
                   .arg(QFileInfo(folder).canonicalFilePath()));
 

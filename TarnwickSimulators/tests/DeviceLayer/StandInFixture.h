@@ -14,6 +14,9 @@
 
 #include "Support/CapturedLog.h"
 
+#include "Foundation/UserFacingError.h"
+#include "RunTask.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,6 +25,18 @@
 #include <gtest/gtest.h>
 
 namespace simtest {
+
+// The message a task fails with, or "no error".
+template<class Result>
+QString failureOf(QCoro::Task<Result> task)
+{
+    try {
+        testsupport::runTask(std::move(task));
+    } catch (const duzudevi::UserFacingError& error) {
+        return error.message();
+    }
+    return QStringLiteral("no error");
+}
 
 inline const QString phoneType = QStringLiteral("com.apple.CoreSimulator.SimDeviceType.Stand-In-Phone");
 inline const QString padType = QStringLiteral("com.apple.CoreSimulator.SimDeviceType.Stand-In-Pad");
