@@ -16,13 +16,18 @@ double heldStrength(double strength)
     return std::isnan(strength) ? 0.0 : std::clamp(strength, 0.0, strongest);
 }
 
-// Across the glass: -1 at the left wall, 0 on the centre line, 1 at the
-// right wall, for a normalised height and a distance from the centre line
-// (both in shares of the bottle's height).
-double across(double height, double fromCentre)
+// The inside's half-width at a normalised height, never quite 0.
+double halfWidthAt(double height)
 {
-    const double half = std::max(NoltBottleFrame::glassHalfWidth(height), 0.001);
-    return std::clamp(fromCentre / half, -1.0, 1.0);
+    return std::max(NoltBottleFrame::glassHalfWidth(height), 0.001);
+}
+
+// Across the glass: -1 at the left wall, 0 on the centre line, 1 at the
+// right wall, for a distance from the centre line and the half-width there
+// (both in shares of the bottle's height).
+double acrossGlass(double fromCentre, double halfWidth)
+{
+    return std::clamp(fromCentre / halfWidth, -1.0, 1.0);
 }
 
 // The offset for a place in the glass: u across it, v down it (-1 at the
@@ -39,7 +44,7 @@ QPointF offsetAt(double u, double v, QSizeF bottle, double strength)
 QPointF placeInGlass(QPointF point, QSizeF bottle)
 {
     const double height = point.y() / bottle.height();
-    return {across(height, point.x() / bottle.height() - NoltBottleFrame::centre), std::clamp(2 * height - 1, -1.0, 1.0)};
+    return {acrossGlass(point.x() / bottle.height() - NoltBottleFrame::centre, halfWidthAt(height)), std::clamp(2 * height - 1, -1.0, 1.0)};
 }
 
 QImage outlineMask(QSize size, const QRectF& bottle)
@@ -89,10 +94,11 @@ QImage bend(const QImage& source, const QRectF& bottle, double strength, double 
         auto* out = reinterpret_cast<QRgb*>(bent.scanLine(y));
         const double normalised = (y + 0.5 - bottle.top()) / size.height();
         const double v = std::clamp(2 * normalised - 1, -1.0, 1.0);
+        const double halfWidth = halfWidthAt(normalised);
         for (int x = rows.left(); x <= rows.right(); ++x) {
             if (inside[x] == 0)
                 continue;
-            const double u = across(normalised, (x + 0.5 - bottle.left()) / size.height() - NoltBottleFrame::centre);
+            const double u = acrossGlass((x + 0.5 - bottle.left()) / size.height() - NoltBottleFrame::centre, halfWidth);
             const QPointF shift = offsetAt(u, v, size, strength);
             const auto sample = [&](double share) {
                 const double dx = std::clamp(shift.x() * share, -reachX, reachX);
