@@ -72,9 +72,9 @@ void VoskBottleRefraction::paintEvent(QPaintEvent*)
     if (bottle.isEmpty())
         return;
     // The glass may show the picture from as far as its reach around each point.
-    const QRect area = bottle.adjusted(-NoltGlassRefraction::reachAcross * bottle.width(), -NoltGlassRefraction::reachDown * bottle.height(),
-                                       NoltGlassRefraction::reachAcross * bottle.width(), NoltGlassRefraction::reachDown * bottle.height())
-                           .toAlignedRect();
+    const double reachX = NoltGlassRefraction::reachAcross * bottle.width();
+    const double reachY = NoltGlassRefraction::reachDown * bottle.height();
+    const QRect area = bottle.adjusted(-reachX, -reachY, reachX, reachY).toAlignedRect();
     const double ratio = devicePixelRatioF();
     const QRectF bottleInPixels(QPointF(bottle.topLeft() - area.topLeft()) * ratio, bottle.size() * ratio);
     QImage bent = NoltGlassRefraction::bend(picture(area, ratio), bottleInPixels, bending(), m_reveal * fullDispersion);

@@ -33,6 +33,11 @@ NoltDrink sloshingDrink()
     return drink;
 }
 
+NoltFillArguments argumentsOf(const NoltDrink& drink, NoltFlavor flavor, ColorScheme scheme)
+{
+    return NoltFillArguments::of(drink, NoltFlavors::look(flavor, scheme), scheme, bottle);
+}
+
 QImage paintedFill(const NoltFillArguments& arguments)
 {
     QImage image(138, 265, QImage::Format_ARGB32_Premultiplied);
@@ -64,7 +69,7 @@ TEST(VoskBottleNoltFillTest, TheLiquidStaysInsideTheGlassAndUnderItsSurface)
         drink.syrupTime = fill.syrupTime;
         drink.layerShare = 0.4;
         drink.layerSpread = 0.3;
-        const NoltFillArguments arguments = NoltFillArguments::of(drink, NoltFlavors::look(fill.flavor, fill.scheme), fill.scheme, bottle);
+        const NoltFillArguments arguments = argumentsOf(drink, fill.flavor, fill.scheme);
         const QImage image = paintedFill(arguments);
         const QPainterPath inside = VoskBottleNoltFill::interior(bottle);
         const QPainterPath liquid = VoskBottleNoltFill::liquid(arguments, bottle);
@@ -101,16 +106,15 @@ TEST(VoskBottleNoltFillTest, TheBodyDeepensTowardTheFootAndTheWallsAndABoilFroth
     NoltDrink drink = sloshingDrink();
     drink.slosh.amounts = {};
     drink.slosh.lean = 0;
-    const QImage classic = paintedFill(NoltFillArguments::of(drink, NoltFlavors::look(NoltFlavor::classic, ColorScheme::light), ColorScheme::light, bottle));
+    const QImage classic = paintedFill(argumentsOf(drink, NoltFlavor::classic, ColorScheme::light));
     const double surface = NoltSurfaceLine::inRect(drink.slosh, bottle)[16].y();
     const double middle = bottle.center().x();
     EXPECT_GT(lightnessAt(classic, {middle, surface + 20}), lightnessAt(classic, {middle, 250}) + 5) << "deeper toward the foot";
     EXPECT_GT(lightnessAt(classic, {middle, 200}), lightnessAt(classic, {bottle.right() - 14, 200}) + 5) << "darker at the far wall";
 
-    const NoltLook look = NoltFlavors::look(NoltFlavor::chocolate, ColorScheme::light);
-    const QImage calm = paintedFill(NoltFillArguments::of(drink, look, ColorScheme::light, bottle));
+    const QImage calm = paintedFill(argumentsOf(drink, NoltFlavor::chocolate, ColorScheme::light));
     drink.slosh.froth = 1;
-    const QImage boiling = paintedFill(NoltFillArguments::of(drink, look, ColorScheme::light, bottle));
+    const QImage boiling = paintedFill(argumentsOf(drink, NoltFlavor::chocolate, ColorScheme::light));
     EXPECT_GT(lightnessAt(boiling, {middle - 10, surface + 4}), lightnessAt(calm, {middle - 10, surface + 4}) + 40)
         << "white froth under the surface";
     EXPECT_EQ(boiling.pixel(QPoint(int(middle), 230)), calm.pixel(QPoint(int(middle), 230))) << "the froth stays at the top";
@@ -120,7 +124,7 @@ TEST(VoskBottleNoltFillTest, AnEmptyBottleDrawsNoDrink)
 {
     NoltDrink drink = sloshingDrink();
     drink.slosh.level = 0;
-    const QImage image = paintedFill(NoltFillArguments::of(drink, NoltFlavors::look(NoltFlavor::matcha, ColorScheme::light), ColorScheme::light, bottle));
+    const QImage image = paintedFill(argumentsOf(drink, NoltFlavor::matcha, ColorScheme::light));
     QImage empty(image.size(), image.format());
     empty.fill(Qt::transparent);
     EXPECT_EQ(image, empty);
@@ -147,7 +151,7 @@ TEST(NoltFillArgumentsTest, TheBodyFadesOutBelowTwoHundredthsOfAFill)
     for (const auto& [level, opacity] : levels) {
         NoltDrink drink = sloshingDrink();
         drink.slosh.level = level;
-        const NoltFillArguments arguments = NoltFillArguments::of(drink, NoltFlavors::look(NoltFlavor::boba, ColorScheme::dark), ColorScheme::dark, bottle);
+        const NoltFillArguments arguments = argumentsOf(drink, NoltFlavor::boba, ColorScheme::dark);
         EXPECT_NEAR(arguments.tone.alphaF(), opacity, 0.001) << "level " << level;
     }
 }
@@ -183,8 +187,7 @@ TEST(NoltFillArgumentsTest, TheDrinksToneFollowsItsShotItsSyrupOrItsLook)
         NoltDrink drink = sloshingDrink();
         drink.latteMix = tested.latteMix;
         drink.syrupTime = tested.syrupTime;
-        const NoltFillArguments arguments =
-            NoltFillArguments::of(drink, NoltFlavors::look(tested.flavor, ColorScheme::light), ColorScheme::light, bottle);
+        const NoltFillArguments arguments = argumentsOf(drink, tested.flavor, ColorScheme::light);
         expectColorNear(arguments.tone, tested.tone, tested.name);
         ASSERT_EQ(arguments.syrupTone.has_value(), tested.syrupTone.has_value()) << tested.name;
         if (tested.syrupTone)
@@ -197,9 +200,8 @@ TEST(NoltFillArgumentsTest, OnlyALookWithALayerColourHasALayerShare)
 {
     NoltDrink drink = sloshingDrink();
     drink.layerShare = 0.6;
-    EXPECT_EQ(NoltFillArguments::of(drink, NoltFlavors::look(NoltFlavor::banana, ColorScheme::light), ColorScheme::light, bottle).layerShare, 0);
-    EXPECT_EQ(NoltFillArguments::of(drink, NoltFlavors::look(NoltFlavor::icedMatcha, ColorScheme::light), ColorScheme::light, bottle).layerShare,
-              0.6);
+    EXPECT_EQ(argumentsOf(drink, NoltFlavor::banana, ColorScheme::light).layerShare, 0);
+    EXPECT_EQ(argumentsOf(drink, NoltFlavor::icedMatcha, ColorScheme::light).layerShare, 0.6);
 }
 
 TEST(VoskGlassBottleLightingTest, TheLightingIsClippedToTheOutlineAndDrawnOncePerLook)
