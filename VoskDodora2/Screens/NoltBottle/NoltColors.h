@@ -21,4 +21,10 @@ inline QColor mixed(const QColor& from, const QColor& to, double fraction)
                             from.blueF() + (to.blueF() - from.blueF()) * share, from.alphaF() + (to.alphaF() - from.alphaF()) * share);
 }
 
+// From one colour to the other by a fraction held to 0…1, through OKLab, so
+// that the colours between look evenly spaced: black and white meet at a
+// mid grey rather than sRGB's light one. Opacity mixes linearly; a fraction
+// that is not a number counts as 0.
+QColor perceptuallyMixed(const QColor& from, const QColor& to, double fraction);
+
 } // namespace vosk::NoltColors

@@ -1,24 +1,54 @@
 #include "Screens/NoltBottle/NoltColors.h"
 #include "Screens/NoltBottle/VoskBottleNoltFill.h"
 
+#include "Core/NoltDrink/NoltBottleFrame.h"
 #include "Core/NoltDrink/NoltDrink.h"
+#include "Screens/NoltBottle/VoskBottleBodyShading.h"
 #include "Screens/NoltBottle/VoskBottleShape.h"
 #include "Views/Style/NoltFlavor.h"
 
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vosk {
 namespace {
 
-using NoltColors::mixed;
+using NoltColors::perceptuallyMixed;
 using NoltColors::withAlpha;
 
 constexpr double glassThickness = 0.945;
-constexpr double syrupTint = 0.3;
-constexpr double shadeShare = 0.3;
+// Below this level the drink fades out.
+constexpr double fadeLevel = 0.02;
+constexpr int bubbleCount = 13;
+constexpr int ribbonSegments = 16;
+
+double unitClamped(double value)
+{
+    return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
+}
+
+double smoothstep(double x)
+{
+    return x * x * (3 - 2 * x);
+}
+
+// The colour the body takes in place of the look's tone: a syrup drink
+// starts as cream and takes the flavour's tone as the syrup mixes in; a
+// latte starts as its shot and turns into the drink as it pours.
+QColor drinkTone(const NoltDrink& drink, const NoltLook& look, const std::optional<NoltSyrup>& syrup, ColorScheme scheme)
+{
+    if (syrup && look.syrupTone) {
+        const QColor cream = NoltFlavors::look(NoltFlavor::classic, scheme).tone;
+        return perceptuallyMixed(cream, look.tone, smoothstep(unitClamped((syrup->mix - 0.45) / 0.55)));
+    }
+    if (drink.latteMix < 1 && look.shotTone)
+        return perceptuallyMixed(*look.shotTone, look.tone, drink.latteMix);
+    return look.tone;
+}
 
 double highestPoint(const NoltFillArguments& arguments)
 {
@@ -28,27 +58,146 @@ double highestPoint(const NoltFillArguments& arguments)
     return top;
 }
 
+QPainterPath surfacePath(const NoltFillArguments& arguments, double below)
+{
+    QPainterPath line(arguments.surface.front() + QPointF(0, below));
+    for (const QPointF& point : arguments.surface)
+        line.lineTo(point + QPointF(0, below));
+    return line;
+}
+
+// A band under the surface line, `height` deep, that follows its waves.
+QPainterPath bandUnderSurface(const NoltFillArguments& arguments, double height)
+{
+    QPainterPath band = surfacePath(arguments, 0);
+    for (auto point = arguments.surface.rbegin(); point != arguments.surface.rend(); ++point)
+        band.lineTo(*point + QPointF(0, height));
+    band.closeSubpath();
+    return band;
+}
+
+// Solid at the surface, fading out over its lower part.
+void fillBand(QPainter& painter, const NoltFillArguments& arguments, double height, const QColor& color, double solidShare)
+{
+    const double top = highestPoint(arguments);
+    double bottom = top;
+    for (const QPointF& point : arguments.surface)
+        bottom = std::max(bottom, point.y());
+    QLinearGradient fade(0, top, 0, bottom + height);
+    fade.setColorAt(0, color);
+    fade.setColorAt(solidShare, color);
+    fade.setColorAt(1, withAlpha(color, 0));
+    painter.fillPath(bandUnderSurface(arguments, height), fade);
+}
+
+void paintLayer(QPainter& painter, const NoltFillArguments& arguments, const QRectF& bottle)
+{
+    if (!arguments.layerTone || arguments.layerShare <= 0)
+        return;
+    const double top = highestPoint(arguments);
+    // The layer fills its share of the drink from the surface and fades into the base as it spreads.
+    const double share = std::clamp(arguments.layerShare, 0.0, 1.0);
+    const double reach = std::clamp(share + arguments.layerSpread * (1 - share), share, 1.0);
+    QLinearGradient layer(0, top, 0, bottle.bottom());
+    layer.setColorAt(0, *arguments.layerTone);
+    layer.setColorAt(share, *arguments.layerTone);
+    layer.setColorAt(std::min(reach + 0.001, 1.0), withAlpha(*arguments.layerTone, 0));
+    painter.fillRect(QRectF(bottle.left(), top, bottle.width(), bottle.bottom() - top), layer);
+}
+
+void paintRibbons(QPainter& painter, const NoltFillArguments& arguments, const QRectF& bottle)
+{
+    if (!arguments.syrupTone || arguments.ribbons.size() < 2)
+        return;
+    const double height = bottle.height();
+    const double top = (highestPoint(arguments) - bottle.top()) / height;
+    const double foot = 0.95;
+    if (top >= foot)
+        return;
+    // The ribbons thin out as the syrup mixes into the drink.
+    const double left = 1 - 0.7 * unitClamped(arguments.syrupMix);
+    for (std::size_t index = 0; index + 1 < arguments.ribbons.size(); index += 2) {
+        const double angle = arguments.ribbons[index] + arguments.syrupTurn;
+        const double mixedIn = unitClamped(arguments.ribbons[index + 1] / 0.97);
+        // Those behind the drink show faintly through it.
+        const double opacity = (std::cos(angle) < 0 ? 0.3 : 0.7) * (1 - 0.85 * mixedIn) * left;
+        if (opacity <= 0.01)
+            continue;
+        QPainterPath ribbon;
+        for (int step = 0; step <= ribbonSegments; ++step) {
+            const double share = double(step) / ribbonSegments;
+            const double y = top + (foot - top) * share;
+            // Each ribbon winds a little further round the glass as it sinks.
+            const double x = NoltBottleFrame::centre + std::sin(angle + 1.3 * share) * 0.85 * NoltBottleFrame::glassHalfWidth(y);
+            const QPointF point = bottle.topLeft() + QPointF(x, y) * height;
+            if (step == 0)
+                ribbon.moveTo(point);
+            else
+                ribbon.lineTo(point);
+        }
+        QPen pen(withAlpha(*arguments.syrupTone, opacity), height * (0.01 + 0.045 * mixedIn), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.strokePath(ribbon, pen);
+    }
+}
+
+// A fixed scatter in 0…1 for the n-th bubble, the same every frame.
+double scatter(int n, double seed)
+{
+    const double value = std::sin(n * 12.9898 + seed * 78.233) * 43758.5453;
+    return value - std::floor(value);
+}
+
+void paintFroth(QPainter& painter, const NoltFillArguments& arguments, const QRectF& bottle)
+{
+    if (arguments.froth <= 0)
+        return;
+    const double froth = std::min(arguments.froth, 1.0);
+    const double band = froth * bottle.height() * 0.07;
+    fillBand(painter, arguments, band, withAlpha(Qt::white, 0.8 * froth), 0.4);
+    painter.setPen(QPen(withAlpha(arguments.shade, 0.18 * froth), std::max(bottle.height() * 0.002, 0.5)));
+    painter.setBrush(withAlpha(Qt::white, 0.9 * froth));
+    const int last = NoltSurfaceLine::pointCount - 1;
+    for (int bubble = 0; bubble < bubbleCount; ++bubble) {
+        const int at = std::clamp(int(std::lround((bubble + scatter(bubble, 1)) * last / bubbleCount)), 0, last);
+        // Each bubble bobs at its own pace on the boiling surface.
+        const double bob = 0.5 + 0.5 * std::sin(arguments.elapsed * (4 + 3 * scatter(bubble, 2)) + 6.3 * scatter(bubble, 3));
+        const double radius = froth * bottle.height() * 0.012 * (0.6 + 0.7 * scatter(bubble, 4));
+        painter.drawEllipse(arguments.surface[at] + QPointF(0, band * (0.15 + 0.45 * bob)), radius, radius);
+    }
+}
+
+void paintMeniscus(QPainter& painter, const NoltFillArguments& arguments, const QRectF& bottle)
+{
+    const double width = std::max(bottle.height() * 0.006, 0.6);
+    painter.strokePath(surfacePath(arguments, width / 2), QPen(withAlpha(Qt::white, arguments.isDark ? 0.22 : 0.45), width));
+}
+
 } // namespace
 
-NoltFillArguments NoltFillArguments::of(const NoltDrink& drink, const NoltLook& look, const QRectF& bottle)
+NoltFillArguments NoltFillArguments::of(const NoltDrink& drink, const NoltLook& look, ColorScheme scheme, const QRectF& bottle)
 {
     NoltFillArguments arguments;
+    const std::optional<NoltSyrup> syrup = drink.syrup();
     arguments.surface = NoltSurfaceLine::inRect(drink.slosh, bottle);
-    arguments.tone = look.tone;
-    // A latte starts as its shot and turns into the drink as it pours.
-    if (look.shotTone)
-        arguments.tone = mixed(*look.shotTone, look.tone, drink.latteMix);
-    if (const auto syrup = drink.syrup(); syrup && look.syrupTone)
-        arguments.tone = mixed(arguments.tone, *look.syrupTone, syrup->mix * syrupTint);
+    arguments.tone = withAlpha(drinkTone(drink, look, syrup, scheme), std::min(unitClamped(drink.slosh.level) / fadeLevel, 1.0));
     arguments.shade = look.shade;
     arguments.bodyDepth = look.bodyDepth;
     arguments.foamHeight = look.foamHeight * drink.foamShare * bottle.height();
     arguments.foamTone = look.foamTone;
     arguments.layerTone = look.layerTone;
-    arguments.layerShare = drink.layerShare;
+    arguments.layerShare = look.layerTone ? drink.layerShare : 0.0;
     arguments.layerSpread = drink.layerSpread;
     arguments.froth = drink.slosh.froth;
     arguments.gloss = look.gloss;
+    arguments.isDark = scheme == ColorScheme::dark;
+    arguments.elapsed = drink.slosh.elapsed;
+    if (syrup && look.syrupTone) {
+        // The syrup's own colour softens toward the drink's as it mixes in.
+        arguments.syrupTone = perceptuallyMixed(*look.syrupTone, look.tone, smoothstep(unitClamped((syrup->mix - 0.1) / 0.8)));
+        arguments.ribbons = syrup->ribbons;
+        arguments.syrupTurn = syrup->turn;
+        arguments.syrupMix = syrup->mix;
+    }
     return arguments;
 }
 
@@ -75,42 +224,24 @@ QPainterPath liquid(const NoltFillArguments& arguments, const QRectF& bottle)
 
 void paint(QPainter& painter, const NoltFillArguments& arguments, const QRectF& bottle)
 {
+    if (arguments.tone.alphaF() <= 0)
+        return;
     const QPainterPath shape = liquid(arguments, bottle);
     if (shape.isEmpty())
         return;
-    const double top = highestPoint(arguments);
-    const double depth = std::max(bottle.bottom() - top, 1.0);
     painter.save();
     painter.setClipPath(shape);
-
-    QLinearGradient body(0, top, 0, bottle.bottom());
-    if (arguments.layerTone && arguments.layerShare > 0) {
-        body.setColorAt(0, *arguments.layerTone);
-        body.setColorAt(std::clamp(arguments.layerShare, 0.0, 1.0), *arguments.layerTone);
-        body.setColorAt(std::clamp(arguments.layerShare + arguments.layerSpread * (1 - arguments.layerShare), 0.0, 1.0), arguments.tone);
-    } else {
-        body.setColorAt(0, arguments.tone);
-    }
-    body.setColorAt(1, mixed(arguments.tone, arguments.shade, shadeShare * arguments.bodyDepth));
-    painter.fillRect(QRectF(bottle.left(), top, bottle.width(), depth + 1), body);
-
-    if (arguments.gloss > 0) {
-        // A soft highlight down the left of the body.
-        QLinearGradient gloss(bottle.left(), 0, bottle.center().x(), 0);
-        gloss.setColorAt(0.2, withAlpha(Qt::white, 0.35 * arguments.gloss));
-        gloss.setColorAt(1, withAlpha(Qt::white, 0));
-        painter.fillRect(QRectF(bottle.left(), top, bottle.width() / 2, depth + 1), gloss);
-    }
-    QPainterPath surface;
-    surface.moveTo(arguments.surface.front());
-    for (const QPointF& point : arguments.surface)
-        surface.lineTo(point);
+    painter.setOpacity(painter.opacity() * arguments.tone.alphaF());
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.drawImage(bottle, VoskBottleBodyShading::image(bottle.size(), ratio,
+                                                           {withAlpha(arguments.tone, 1), arguments.shade, arguments.bodyDepth,
+                                                            arguments.gloss, arguments.isDark}));
+    paintLayer(painter, arguments, bottle);
+    paintRibbons(painter, arguments, bottle);
     if (arguments.foamHeight > 0)
-        painter.strokePath(surface.translated(0, arguments.foamHeight / 2), QPen(arguments.foamTone, arguments.foamHeight));
-    if (arguments.froth > 0) {
-        const double froth = arguments.froth * bottle.height() * 0.06;
-        painter.strokePath(surface.translated(0, froth / 2), QPen(withAlpha(Qt::white, 0.85 * arguments.froth), froth));
-    }
+        fillBand(painter, arguments, arguments.foamHeight, arguments.foamTone, 0.55);
+    paintFroth(painter, arguments, bottle);
+    paintMeniscus(painter, arguments, bottle);
     painter.restore();
 }
 

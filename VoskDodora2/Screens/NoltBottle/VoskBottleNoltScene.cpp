@@ -1,7 +1,10 @@
 #include "Screens/NoltBottle/VoskBottleNoltScene.h"
 
+#include "Screens/NoltBottle/NoltGlassRefraction.h"
 #include "Screens/NoltBottle/NoltSloshMotion.h"
 #include "Screens/NoltBottle/VoskBottleNoltView.h"
+#include "Screens/NoltBottle/VoskBottleRefraction.h"
+#include "Views/Animation/ReducedMotion.h"
 
 #include <QGraphicsOpacityEffect>
 
@@ -15,15 +18,21 @@ VoskBottleNoltScene::VoskBottleNoltScene(QWidget* behind, NoltSloshMotion& motio
     , m_behind(behind)
     , m_motion(motion)
     , m_bottle(new VoskBottleNoltView(this))
+    , m_refractionLayer(new VoskBottleRefraction(behind, m_bottle, this))
     , m_bottleOpacity(new QGraphicsOpacityEffect(m_bottle))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_behind->setParent(this);
     m_behind->lower();
+    m_refractionLayer->stackUnder(m_bottle);
+    m_refractionLayer->hide();
+    // The liquid is drawn under the glass's bending, with what lies behind.
+    m_bottle->setDrawsLiquid(false);
     m_bottleOpacity->setOpacity(0);
     m_bottle->setGraphicsEffect(m_bottleOpacity);
     m_bottle->hide();
     connect(&m_motion, &NoltSloshMotion::changed, this, &VoskBottleNoltScene::showLiquid);
+    connect(&ReducedMotion::shared(), &ReducedMotion::changed, m_refractionLayer, qOverload<>(&QWidget::update));
     m_bottle->setMotion(&m_motion);
     showLiquid();
 }
@@ -46,6 +55,14 @@ void VoskBottleNoltScene::setReveal(double reveal)
     m_reveal = std::clamp(std::isfinite(reveal) ? reveal : 0.0, 0.0, 1.0);
     m_bottleOpacity->setOpacity(m_reveal);
     m_bottle->setVisible(m_reveal > 0);
+    m_refractionLayer->setStrength(m_refraction, m_reveal);
+    m_refractionLayer->setVisible(m_reveal > 0);
+}
+
+void VoskBottleNoltScene::setRefraction(double refraction)
+{
+    m_refraction = std::clamp(std::isfinite(refraction) ? refraction : 0.0, 0.0, NoltGlassRefraction::strongest);
+    m_refractionLayer->setStrength(m_refraction, m_reveal);
 }
 
 void VoskBottleNoltScene::resizeEvent(QResizeEvent* event)
@@ -59,13 +76,15 @@ void VoskBottleNoltScene::placeBottle()
 {
     const double width = m_bottleHeight * VoskBottleNoltView::widthPerHeight;
     const QPointF centre = QPointF(this->width() / 2.0, height() / 2.0) + m_bottleOffset;
-    m_bottle->setGeometry(
-        QRectF(centre.x() - width / 2, centre.y() - m_bottleHeight / 2, width, m_bottleHeight).toAlignedRect());
+    const QRect placed = QRectF(centre.x() - width / 2, centre.y() - m_bottleHeight / 2, width, m_bottleHeight).toAlignedRect();
+    m_bottle->setGeometry(placed);
+    m_refractionLayer->setGeometry(placed);
 }
 
 void VoskBottleNoltScene::showLiquid()
 {
     m_bottle->setLevel(m_motion.isHeldEmpty() ? 0.0 : m_level);
+    m_refractionLayer->update();
 }
 
 } // namespace vosk

@@ -10,11 +10,13 @@ namespace vosk {
 
 class NoltSloshMotion;
 class VoskBottleNoltView;
+class VoskBottleRefraction;
 
 // The bottle with its liquid over a view that fills the scene: the bottle
 // stands at the scene's centre moved by an offset, drawn at a given height,
-// and shows in proportion to its reveal. The liquid is the given motion's,
-// drawn empty while the motion is held empty. Takes no clicks. Main thread.
+// and shows in proportion to its reveal; its glass bends the view and the
+// liquid behind it. The liquid is the given motion's, drawn empty while the
+// motion is held empty. Takes no clicks. Main thread.
 class VoskBottleNoltScene final : public QWidget {
     Q_OBJECT
 
@@ -35,6 +37,11 @@ public:
     // 0 hidden to 1 fully shown.
     double reveal() const { return m_reveal; }
     void setReveal(double reveal);
+    // How strongly the glass bends what lies behind it, 0…0.97; the reveal
+    // scales it, so a hidden bottle bends nothing.
+    double refraction() const { return m_refraction; }
+    void setRefraction(double refraction);
+    VoskBottleRefraction* refractionLayer() const { return m_refractionLayer; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -46,11 +53,13 @@ private:
     QWidget* m_behind;
     NoltSloshMotion& m_motion;
     VoskBottleNoltView* m_bottle;
+    VoskBottleRefraction* m_refractionLayer;
     QGraphicsOpacityEffect* m_bottleOpacity;
     double m_level = 0;
     double m_bottleHeight = 0;
     QPointF m_bottleOffset;
     double m_reveal = 0;
+    double m_refraction = 0;
 };
 
 } // namespace vosk

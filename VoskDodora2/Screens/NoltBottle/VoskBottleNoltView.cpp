@@ -213,13 +213,8 @@ void VoskBottleNoltView::paintEvent(QPaintEvent*)
     const QColor ink = palette().color(QPalette::WindowText);
 
     painter.fillPath(outline, withAlpha(ink, glassAlpha));
-    if (isShowingMotion()) {
-        const NoltDrink& drink = m_motion->drink();
-        VoskBottleNoltFill::paint(painter, NoltFillArguments::of(drink, look, bottle), bottle);
-        VoskBottleParticles::paint(painter, drink, look, bottle);
-    } else {
-        paintStill(painter, bottle);
-    }
+    if (m_drawsLiquid)
+        paintLiquid(painter, bottle);
     const double lineScale = m_lineScale * lineFactor;
     painter.drawImage(bottle, VoskGlassBottleLighting::image(bottle.size(), devicePixelRatioF(), colorSchemeOf(palette()),
                                                                        look.tone, lineScale));
@@ -228,14 +223,27 @@ void VoskBottleNoltView::paintEvent(QPaintEvent*)
     painter.drawPath(outline);
 }
 
-void VoskBottleNoltView::paintStill(QPainter& painter, const QRectF& bottle)
+void VoskBottleNoltView::setDrawsLiquid(bool drawsLiquid)
 {
+    m_drawsLiquid = drawsLiquid;
+    update();
+}
+
+void VoskBottleNoltView::paintLiquid(QPainter& painter, const QRectF& bottle) const
+{
+    const ColorScheme scheme = colorSchemeOf(palette());
+    const NoltLook look = NoltFlavors::look(m_flavor, scheme);
+    if (isShowingMotion()) {
+        const NoltDrink& drink = m_motion->drink();
+        VoskBottleNoltFill::paint(painter, NoltFillArguments::of(drink, look, scheme, bottle), bottle);
+        VoskBottleParticles::paint(painter, drink, look, bottle);
+        return;
+    }
     const double level = m_motion && m_motion->isHeldEmpty() && !ReducedMotion::shared().isOn() ? 0.0 : m_level;
     if (level <= 0)
         return;
-    const NoltLook look = NoltFlavors::look(m_flavor, colorSchemeOf(palette()));
     const NoltDrink drink = stillDrink(level, bottle);
-    VoskBottleNoltFill::paint(painter, NoltFillArguments::of(drink, look, bottle), bottle);
+    VoskBottleNoltFill::paint(painter, NoltFillArguments::of(drink, look, scheme, bottle), bottle);
 }
 
 } // namespace vosk

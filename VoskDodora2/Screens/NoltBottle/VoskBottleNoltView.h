@@ -9,9 +9,12 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace vosk {
 
 class VoskBottleVapour;
+
 
 
 // The mascot's bottle: a glass outline holding the flavour's drink up to a
@@ -50,6 +53,12 @@ public:
     QRectF bottleRect(QSizeF available) const;
     // Whether the drawing follows the motion now.
     bool isShowingMotion() const;
+    // Whether the view draws its drink itself; a scene that bends the drink
+    // with what lies behind the glass draws it in its place.
+    void setDrawsLiquid(bool drawsLiquid);
+    // The drink as the view shows it now (live, still or held empty), for
+    // a bottle drawn in `bottle`.
+    void paintLiquid(QPainter& painter, const QRectF& bottle) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,7 +71,6 @@ private:
     void takeUpMotion();
     void countAsViewer(bool counted);
     void followTicking();
-    void paintStill(QPainter& painter, const QRectF& bottle);
     // The steam over the mouth of a hot or boiling drink, while it moves.
     void showVapour();
 
@@ -71,6 +79,7 @@ private:
     NoltFlavor m_flavor = NoltFlavor::classic;
     std::optional<double> m_drawnHeight;
     double m_lineScale = 1;
+    bool m_drawsLiquid = true;
     QPointer<NoltSloshMotion> m_motion;
     QMetaObject::Connection m_motionChanged;
     QMetaObject::Connection m_motionTicking;

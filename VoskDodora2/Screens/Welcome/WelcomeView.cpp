@@ -105,6 +105,7 @@ WelcomeView::WelcomeView(QWidget* parent)
 {
     setAutoFillBackground(true);
     m_scene->setLevel(bottleLevel);
+    m_scene->setRefraction(bottleRefraction);
     m_scene->setAccessibleName(QString());
 
     auto* words = new QVBoxLayout(m_greeting);

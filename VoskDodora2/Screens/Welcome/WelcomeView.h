@@ -39,6 +39,8 @@ class WelcomeView final : public QWidget {
 public:
     static inline const QString accountsEntryPoint = QStringLiteral("welcome");
     static constexpr double bottleLevel = 0.5;
+    // How strongly the bottle's glass bends the backdrop and the drink.
+    static constexpr double bottleRefraction = 0.88;
     static constexpr std::chrono::milliseconds panelFadeIn{360};
     static constexpr double panelRise = 14;
     static constexpr std::chrono::milliseconds errorFade{200};

@@ -11,6 +11,10 @@
 #include "Views/Controls/Wordmark.h"
 #include "Screens/Sidebar/SidebarContent.h"
 #include "Views/Symbols/StandardColor.h"
+#include "Screens/NoltBottle/NoltSloshMotion.h"
+#include "Screens/NoltBottle/VoskBottleNoltScene.h"
+#include "Screens/NoltBottle/VoskBottleNoltView.h"
+#include "Screens/NoltBottle/VoskBottleShape.h"
 #include "Screens/Welcome/NoltWavePalette.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
@@ -20,11 +24,14 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <chrono>
+#include <optional>
+#include <utility>
 
 namespace vosk::screens {
 namespace {
@@ -174,6 +181,48 @@ TEST_F(WelcomeSignInScreenTest, ItsPanelTakesNoClicksUntilTheEntranceRevealsItOv
         }) >= 40;
     })) << "the backdrop's corners are not black or the name is not drawn: "
         << Screenshot::of(welcome).save(QStringLiteral("welcome-backdrop")).toStdString();
+}
+
+// The bottle's glass bends the backdrop and the drink behind it: with its
+// bending taken away, pixels change inside the outline and nowhere else.
+TEST_F(WelcomeSignInScreenTest, TheBottlesGlassBendsWhatLiesBehindItOnlyInsideItsOutline)
+{
+    WelcomeView* welcome = revealedWelcome(shownHome());
+    ASSERT_TRUE(welcome);
+    VoskBottleNoltScene* scene = welcome->scene();
+    EXPECT_EQ(scene->refraction(), WelcomeView::bottleRefraction);
+    VoskBottleNoltView* bottle = scene->bottle();
+    ASSERT_TRUE(bottle->motion());
+    ASSERT_TRUE(waitUntil([&] { return !bottle->motion()->isHeldEmpty() && !bottle->motion()->isTicking(); }))
+        << "the poured drink never settled";
+    const QRectF drawn = bottle->bottleRect(bottle->size()).translated(bottle->mapTo(welcome, QPoint()));
+    const QPainterPath outline = VoskBottleShape::path(drawn);
+    const QRect around = drawn.toAlignedRect().adjusted(-24, -24, 24, 24).intersected(welcome->rect());
+    const Screenshot bent = Screenshot::of(welcome);
+
+    scene->setRefraction(0);
+    std::optional<Screenshot> straight;
+    const auto differing = [&](const Screenshot& other) {
+        int inside = 0;
+        int outside = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                if (bent.pixel(welcome, QPoint(x, y)) == other.pixel(welcome, QPoint(x, y)))
+                    continue;
+                // A pixel whose square the outline's antialiased edge crosses may go either way.
+                const QRectF square(x - 1, y - 1, 3, 3);
+                (outline.intersects(square) ? inside : outside) += 1;
+            }
+        }
+        return std::pair(inside, outside);
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        straight = Screenshot::of(welcome);
+        return differing(*straight).first > 500;
+    })) << "the glass bends nothing: " << bent.save(QStringLiteral("welcome-bent")).toStdString();
+    EXPECT_EQ(differing(*straight).second, 0) << "pixels changed outside the outline: "
+                                              << straight->save(QStringLiteral("welcome-straight")).toStdString();
+    scene->setRefraction(WelcomeView::bottleRefraction);
 }
 
 // The menu bar is drawn as dark as the welcome screen below it.
