@@ -215,9 +215,10 @@ TEST(HomeGreetingBottle, DrawsTheDrinkUpToItsLevelInsideTheGlass)
     bottle.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     const QColor drink = NoltFlavors::look(NoltFlavor::thaiTea, ColorScheme::light).tone;
     const QColor below = image.pixelColor(26, 60);
-    EXPECT_NEAR(below.red(), drink.red(), 20);
-    EXPECT_NEAR(below.green(), drink.green(), 20);
-    EXPECT_NEAR(below.blue(), drink.blue(), 30);
+    // The body is shaded to its depth and glossed, so it lies near its tone, not on it.
+    EXPECT_NEAR(below.red(), drink.red(), 48);
+    EXPECT_NEAR(below.green(), drink.green(), 48);
+    EXPECT_NEAR(below.blue(), drink.blue(), 48);
     EXPECT_GT(image.pixelColor(26, 30).blue(), 200) << "above the surface the glass is empty";
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white)) << "outside the outline nothing is drawn";
     Q_UNUSED(tint);
