@@ -72,6 +72,8 @@ QString pbxQuoted(const QString& text)
 
 QString commentText(const QString& text)
 {
+    if (!text.contains(QStringLiteral("*/")))
+        return text;
     QString escaped = text;
     return escaped.replace(QStringLiteral("*/"), QStringLiteral("*\\/"));
 }

@@ -95,7 +95,7 @@ std::optional<QString> appIconName(const ProjectFolder& folder)
     const std::optional<QString> bundle = locateXcodeProject(folder.path);
     if (!bundle)
         return std::nullopt;
-    OpenedProject project;
+    OpenedXcodeProject project;
     try {
         project = readBundle(*bundle);
     } catch (const std::exception&) {

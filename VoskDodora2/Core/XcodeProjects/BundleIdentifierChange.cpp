@@ -10,7 +10,7 @@ namespace vosk::XcodeProjectManager {
 
 void setBundleIdentifier(const ProjectFolder& folder, const QString& identifier)
 {
-    OpenedProject project = open(folder);
+    OpenedXcodeProject project = open(folder);
     const std::optional<QString> app = appTarget(project.file);
     if (!app)
         throw XcodeProjectError::noAppTargetsFound();

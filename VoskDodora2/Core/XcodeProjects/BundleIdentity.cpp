@@ -47,7 +47,7 @@ std::optional<QString> bundleIdentifier(const ProjectFolder& folder)
     if (!bundle)
         return std::nullopt;
     try {
-        const OpenedProject project = readBundle(*bundle);
+        const OpenedXcodeProject project = readBundle(*bundle);
         const std::optional<QString> app = appTarget(project.file);
         return app ? trimmedOrNone(buildSettingValue(project.file, *app, identifierKey)) : std::nullopt;
     } catch (const std::exception&) {
@@ -76,7 +76,7 @@ std::optional<QString> plistBundleIdentifier(const QString& infoPlistPath)
     return *found->second.text();
 }
 
-QString repairBundleIdentity(const ProjectFolder& folder, OpenedProject& project, const QString& target,
+QString repairBundleIdentity(const ProjectFolder& folder, OpenedXcodeProject& project, const QString& target,
                              const std::optional<QString>& requested, const QString& context)
 {
     const InfoPlistPlace place = infoPlistPlace(folder, project.file, target, project.name);

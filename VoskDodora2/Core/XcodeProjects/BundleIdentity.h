@@ -23,7 +23,7 @@ std::optional<QString> plistBundleIdentifier(const QString& infoPlistPath);
 // else the Info.plist's, else the setting's) and the Info.plist refer to it
 // as "$(PRODUCT_BUNDLE_IDENTIFIER)". Changes the opened project, writes the
 // Info.plist (unless Xcode generates it), saves nothing; the canonical identifier.
-QString repairBundleIdentity(const ProjectFolder& folder, OpenedProject& project, const QString& target,
+QString repairBundleIdentity(const ProjectFolder& folder, OpenedXcodeProject& project, const QString& target,
                              const std::optional<QString>& requested, const QString& context);
 
 } // namespace vosk::XcodeProjectManager

@@ -137,7 +137,7 @@ std::optional<QString> groupForTarget(const PbxProject& project, const QString& 
     return mainGroup && project.object(*mainGroup) ? mainGroup : std::nullopt;
 }
 
-EnsuredEntitlements ensureEntitlementsFile(const ProjectFolder& folder, OpenedProject& project, const QString& target)
+EnsuredEntitlements ensureEntitlementsFile(const ProjectFolder& folder, OpenedXcodeProject& project, const QString& target)
 {
     if (const std::optional<QString> existing = entitlementsPathOf(project.file, target)) {
         const QString absolute = resolvedProjectPath(folder, project.file, target, *existing);
@@ -185,7 +185,7 @@ QString readEntitlements(const ProjectFolder& folder, const std::optional<QStrin
         throw XcodeProjectError::projectNotFound();
     }
     try {
-        OpenedProject project = open(folder);
+        OpenedXcodeProject project = open(folder);
         const QString target = chooseTarget(project.file, targetName);
         const QString name = vosk::XcodeProjectManager::targetName(project.file, target);
         const std::optional<QString> path = entitlementsPathOf(project.file, target);
@@ -242,7 +242,7 @@ QString updateEntitlements(const ProjectFolder& folder, const PropertyList::Dict
         throw XcodeProjectError::projectNotFound();
     }
     try {
-        OpenedProject project = open(folder);
+        OpenedXcodeProject project = open(folder);
         const QString target = chooseTarget(project.file, targetName);
         const EnsuredEntitlements ensured = ensureEntitlementsFile(folder, project, target);
         const QString absolute = resolvedProjectPath(folder, project.file, target, ensured.path);
@@ -296,7 +296,7 @@ bool syncAppGroups(const ProjectFolder& folder, const QString& bundleIdentifier)
     }
     bool changed = false;
     try {
-        const OpenedProject project = open(folder);
+        const OpenedXcodeProject project = open(folder);
         QStringList targets;
         if (const std::optional<QString> app = appTarget(project.file))
             targets.append(*app);

@@ -26,7 +26,7 @@ struct EnsuredEntitlements {
 // The target's entitlements path, making an empty file (and, without a
 // setting, the setting and a file reference) when needed; the project is
 // changed in memory only.
-EnsuredEntitlements ensureEntitlementsFile(const ProjectFolder& folder, OpenedProject& project, const QString& target);
+EnsuredEntitlements ensureEntitlementsFile(const ProjectFolder& folder, OpenedXcodeProject& project, const QString& target);
 
 // Gives every existing entitlements file of the app and its extensions the
 // one managed App Group; true when a file changed. Never throws.

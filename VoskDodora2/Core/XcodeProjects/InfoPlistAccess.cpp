@@ -11,7 +11,7 @@ namespace {
 
 InfoPlistPlace placeOfApp(const ProjectFolder& folder, const QString& name)
 {
-    const OpenedProject project = open(folder);
+    const OpenedXcodeProject project = open(folder);
     return infoPlistPlace(folder, project.file, appTarget(project.file), name);
 }
 

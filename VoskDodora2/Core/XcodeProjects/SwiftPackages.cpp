@@ -24,7 +24,7 @@ const QString dependencyKind = QStringLiteral("XCSwiftPackageProductDependency")
 const QString dependenciesKey = QStringLiteral("packageProductDependencies");
 
 // Opens the project; a reader failure is logged under the action, with the fields.
-OpenedProject openLogged(const ProjectFolder& folder, const QString& action, duzudevi::LogFields fields)
+OpenedXcodeProject openLogged(const ProjectFolder& folder, const QString& action, duzudevi::LogFields fields)
 {
     const std::optional<QString> bundle = locateXcodeProject(folder.path);
     if (!bundle)
@@ -39,7 +39,7 @@ OpenedProject openLogged(const ProjectFolder& folder, const QString& action, duz
     }
 }
 
-void saveLogged(const OpenedProject& project, const QString& action, duzudevi::LogFields fields)
+void saveLogged(const OpenedXcodeProject& project, const QString& action, duzudevi::LogFields fields)
 {
     try {
         save(project);
@@ -209,7 +209,7 @@ QString packageProductName(const QString& url)
 
 std::vector<SwiftPackageInfo> listPackages(const ProjectFolder& folder)
 {
-    const OpenedProject project = openLogged(folder, QStringLiteral("list_packages_failed"), {});
+    const OpenedXcodeProject project = openLogged(folder, QStringLiteral("list_packages_failed"), {});
     std::vector<SwiftPackageInfo> packages;
     const PbxProject::Object* root = project.file.rootObject();
     if (!root)
@@ -236,7 +236,7 @@ QString addPackage(const ProjectFolder& folder, const QString& url, const QStrin
             throw;
     }
     const duzudevi::LogFields fields{{QStringLiteral("product_name"), product}, {QStringLiteral("package_url"), url}};
-    OpenedProject project = openLogged(folder, QStringLiteral("add_package_failed"), fields);
+    OpenedXcodeProject project = openLogged(folder, QStringLiteral("add_package_failed"), fields);
     PbxProject& file = project.file;
     const QString reference = file.add({{isaKey, remoteKind},
                                         {QStringLiteral("repositoryURL"), url},
@@ -258,7 +258,7 @@ QString addPackage(const ProjectFolder& folder, const QString& url, const QStrin
 QString removePackage(const ProjectFolder& folder, const QString& product)
 {
     const duzudevi::LogFields fields{{QStringLiteral("product_name"), product}};
-    OpenedProject project = openLogged(folder, QStringLiteral("remove_package_failed"), fields);
+    OpenedXcodeProject project = openLogged(folder, QStringLiteral("remove_package_failed"), fields);
     PbxProject& file = project.file;
     const QString wanted = product.toLower();
     std::optional<QString> found;
@@ -348,7 +348,7 @@ bool removeLocalPackage(PbxProject& project, const QString& lowercasedProduct)
 
 LocalSwiftPackages listLocalPackages(const ProjectFolder& folder)
 {
-    const OpenedProject project = openLogged(folder, QStringLiteral("list_local_packages_failed"), {});
+    const OpenedXcodeProject project = openLogged(folder, QStringLiteral("list_local_packages_failed"), {});
     const PbxProject& file = project.file;
     const ReferenceLocations locations(file, folder.path);
     LocalSwiftPackages packages;
@@ -392,7 +392,7 @@ QString addLocalPackage(const ProjectFolder& folder, const QString& path, const 
             throw;
     }
     const duzudevi::LogFields fields{{QStringLiteral("product_name"), product}, {QStringLiteral("package_path"), path}};
-    OpenedProject project = openLogged(folder, QStringLiteral("add_local_package_failed"), fields);
+    OpenedXcodeProject project = openLogged(folder, QStringLiteral("add_local_package_failed"), fields);
     PbxProject& file = project.file;
     if (!file.rootObject())
         throw XcodeProjectError::projectNotFound();

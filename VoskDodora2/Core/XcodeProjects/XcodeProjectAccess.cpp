@@ -64,13 +64,13 @@ std::optional<QString> locateXcodeProject(const QString& directory)
     return found;
 }
 
-OpenedProject readBundle(const QString& bundle)
+OpenedXcodeProject readBundle(const QString& bundle)
 {
     QFile file(fileOf(bundle));
     if (!file.open(QIODevice::ReadOnly))
         throw XcodeProjectError::writeFailed("The project file " + fileOf(bundle) + " could not be read: "
                                              + file.errorString());
-    OpenedProject opened;
+    OpenedXcodeProject opened;
     opened.bundle = bundle;
     const QString bundleName = duzudevi::Paths::lastComponent(bundle);
     opened.name = bundleName.chopped(QStringLiteral(".xcodeproj").size());
@@ -78,7 +78,7 @@ OpenedProject readBundle(const QString& bundle)
     return opened;
 }
 
-OpenedProject open(const ProjectFolder& folder)
+OpenedXcodeProject open(const ProjectFolder& folder)
 {
     const std::optional<QString> bundle = locateXcodeProject(folder.path);
     if (!bundle)
@@ -92,7 +92,7 @@ OpenedProject open(const ProjectFolder& folder)
     }
 }
 
-void save(const OpenedProject& project)
+void save(const OpenedXcodeProject& project)
 {
     if (const std::optional<QString> failure =
             duzudevi::StateFile::writeAtomically(fileOf(project.bundle), project.file.write(project.name)))

@@ -22,7 +22,7 @@ struct ProjectFolder {
 };
 
 // One project read from its bundle.
-struct OpenedProject {
+struct OpenedXcodeProject {
     QString bundle;
     // The bundle's name without ".xcodeproj".
     QString name;
@@ -44,11 +44,11 @@ inline const QString extensionKitType = QStringLiteral("com.apple.product-type.e
 // The first entry of the folder (one level, hidden ones too, in listing order) ending in ".xcodeproj".
 std::optional<QString> locateXcodeProject(const QString& directory);
 // Reads a bundle's project.pbxproj; throws what the reader threw.
-OpenedProject readBundle(const QString& bundle);
+OpenedXcodeProject readBundle(const QString& bundle);
 // Locates and reads; projectNotFound, or writeFailed with the reader's description.
-OpenedProject open(const ProjectFolder& folder);
+OpenedXcodeProject open(const ProjectFolder& folder);
 // Replaces project.pbxproj atomically; writeFailed on failure.
-void save(const OpenedProject& project);
+void save(const OpenedXcodeProject& project);
 
 // The native targets in the root object's order (else the objects' order).
 QStringList nativeTargets(const PbxProject& project);

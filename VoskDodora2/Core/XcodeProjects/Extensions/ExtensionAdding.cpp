@@ -418,7 +418,7 @@ QString addExtension(const ProjectFolder& folder, AppExtensionType type, const s
         failWith(QStringLiteral("project_not_found"));
         throw XcodeProjectError::projectNotFound();
     }
-    OpenedProject project = logged([&] { return open(folder); });
+    OpenedXcodeProject project = logged([&] { return open(folder); });
     PbxProject& file = project.file;
     if (!file.rootObject()) {
         failWith(QStringLiteral("missing_root_project"));

@@ -125,7 +125,7 @@ std::vector<AppExtensionInfo> listExtensions(const ProjectFolder& folder)
         fail(QStringLiteral("project_not_found"));
         throw XcodeProjectError::projectNotFound();
     }
-    OpenedProject project;
+    OpenedXcodeProject project;
     try {
         project = open(folder);
     } catch (const XcodeProjectError& error) {
@@ -182,7 +182,7 @@ QString removeExtension(const ProjectFolder& folder, const QString& name)
         fail(QStringLiteral("project_not_found"), VidivLogLevel::error);
         throw XcodeProjectError::projectNotFound();
     }
-    OpenedProject project;
+    OpenedXcodeProject project;
     try {
         project = open(folder);
     } catch (const XcodeProjectError& error) {

@@ -64,8 +64,10 @@ PbxComments::PbxComments(const PbxProject& project, const QString& projectName)
         const QString* kind = PbxFields::textIn(object, PbxFields::isaKey);
         const QString& isa = kind ? *kind : noKind;
         if (isa.endsWith(QStringLiteral("BuildPhase"))) {
+            // Worked out once a phase: a large target has thousands of build files in one.
+            const QString phaseName = phaseComment(isa, object).value_or(QString());
             for (const QString& file : PbxFields::texts(object, QStringLiteral("files")))
-                m_phaseOfBuildFile.insert(file, id);
+                m_phaseNameOfBuildFile.insert(file, phaseName);
         }
         if (const std::optional<QString> list = text(object, QStringLiteral("buildConfigurationList")))
             m_ownerOfConfigurationList.insert(*list, id);
@@ -145,12 +147,10 @@ std::optional<QString> PbxComments::buildFileComment(const QString& id, const Pb
         file = unescapedOf(*fileRef);
     else if (const std::optional<QString> productRef = text(object, QStringLiteral("productRef")))
         file = unescapedOf(*productRef);
-    const QString phaseID = m_phaseOfBuildFile.value(id);
-    const PbxProject::Object* phase = m_project.object(phaseID);
-    if (!file || !phase)
+    const auto phaseName = m_phaseNameOfBuildFile.constFind(id);
+    if (!file || phaseName == m_phaseNameOfBuildFile.constEnd())
         return m_project.readComment(id);
-    const std::optional<QString> phaseName = phaseComment(m_project.isa(phaseID), *phase);
-    return *file + QStringLiteral(" in ") + phaseName.value_or(QString());
+    return *file + QStringLiteral(" in ") + *phaseName;
 }
 
 std::optional<QString> PbxComments::phaseComment(const QString& isa, const PbxProject::Object& object) const

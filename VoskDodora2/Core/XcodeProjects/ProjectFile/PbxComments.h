@@ -27,8 +27,8 @@ private:
 
     const PbxProject& m_project;
     const QString m_projectName;
-    // Build file → its phase; configuration list → its owner; exception set → its folder.
-    QHash<QString, QString> m_phaseOfBuildFile;
+    // Build file → its phase's name; configuration list → its owner; exception set → its folder.
+    QHash<QString, QString> m_phaseNameOfBuildFile;
     QHash<QString, QString> m_ownerOfConfigurationList;
     QHash<QString, QString> m_folderOfExceptionSet;
 };

@@ -155,7 +155,18 @@ inline PbxDictionary PbxDictionary::fromEntries(std::vector<Entry> entries)
                 std::iter_swap(place, place - 1);
         }
     } else {
-        std::stable_sort(entries.begin(), entries.end(), before);
+        // The objects of a large project: their order is worked out on
+        // indices, and each entry is moved once.
+        std::vector<size_t> order(entries.size());
+        for (size_t index = 0; index < order.size(); ++index)
+            order[index] = index;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t left, size_t right) { return before(entries[left], entries[right]); });
+        std::vector<Entry> sorted;
+        sorted.reserve(entries.size());
+        for (const size_t index : order)
+            sorted.push_back(std::move(entries[index]));
+        entries = std::move(sorted);
     }
     auto kept = entries.begin();
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {

@@ -54,7 +54,7 @@ bool passesCheck(const Setting& setting, const QString& value)
 }
 
 // The project file, or the failure that answers the call.
-std::variant<OpenedProject, Result> readProject(const Project& project)
+std::variant<OpenedXcodeProject, Result> readProject(const Project& project)
 {
     try {
         return XcodeProjectManager::readBundle(project.xcodeProject);
@@ -69,7 +69,7 @@ std::variant<OpenedProject, Result> readProject(const Project& project)
     }
 }
 
-std::optional<Result> writeProject(const OpenedProject& project)
+std::optional<Result> writeProject(const OpenedXcodeProject& project)
 {
     try {
         XcodeProjectManager::save(project);
@@ -104,10 +104,10 @@ Result changeBundleIdentifier(const Project& project, const QString& target, con
 {
     XcodeProjectManager::setBundleIdentifier(folderOf(project), value);
     if (generated) {
-        std::variant<OpenedProject, Result> read = readProject(project);
+        std::variant<OpenedXcodeProject, Result> read = readProject(project);
         if (Result* failure = std::get_if<Result>(&read))
             return *failure;
-        OpenedProject& opened = std::get<OpenedProject>(read);
+        OpenedXcodeProject& opened = std::get<OpenedXcodeProject>(read);
         if (const std::optional<QString> id = XcodeProjectManager::targetNamed(opened.file, target))
             XcodeProjectManager::setBuildSetting(opened.file, *id, QStringLiteral("PRODUCT_BUNDLE_IDENTIFIER"), value);
         if (std::optional<Result> failure = writeProject(opened))
@@ -121,10 +121,10 @@ Result changeBundleIdentifier(const Project& project, const QString& target, con
 
 Result listTargets(const Project& project)
 {
-    std::variant<OpenedProject, Result> read = readProject(project);
+    std::variant<OpenedXcodeProject, Result> read = readProject(project);
     if (Result* failure = std::get_if<Result>(&read))
         return *failure;
-    const PbxProject& file = std::get<OpenedProject>(read).file;
+    const PbxProject& file = std::get<OpenedXcodeProject>(read).file;
     const QStringList targets = XcodeProjectManager::nativeTargets(file);
     if (targets.isEmpty())
         return {true, QStringLiteral("The project has no targets.")};
@@ -137,10 +137,10 @@ Result listTargets(const Project& project)
 
 std::variant<QString, Result> chooseTarget(const duzudevi::Json& parameters, const Project& project)
 {
-    std::variant<OpenedProject, Result> read = readProject(project);
+    std::variant<OpenedXcodeProject, Result> read = readProject(project);
     if (Result* failure = std::get_if<Result>(&read))
         return *failure;
-    const PbxProject& file = std::get<OpenedProject>(read).file;
+    const PbxProject& file = std::get<OpenedXcodeProject>(read).file;
     const std::optional<QString> name =
         ShellSessions::trimmedStringArgument(parameters, "target") ? ShellSessions::trimmedStringArgument(parameters, "target")
                                                     : ShellSessions::trimmedStringArgument(parameters, "target_name");
@@ -175,10 +175,10 @@ Result projectInfo(const duzudevi::Json& parameters, const Project& project)
     if (Result* refusal = std::get_if<Result>(&chosen))
         return *refusal;
     const QString target = std::get<QString>(chosen);
-    std::variant<OpenedProject, Result> read = readProject(project);
+    std::variant<OpenedXcodeProject, Result> read = readProject(project);
     if (Result* failure = std::get_if<Result>(&read))
         return *failure;
-    OpenedProject& opened = std::get<OpenedProject>(read);
+    OpenedXcodeProject& opened = std::get<OpenedXcodeProject>(read);
     const std::optional<QString> id = XcodeProjectManager::targetNamed(opened.file, target);
     if (!id)
         return {false, "There is no target named " + target + "."};

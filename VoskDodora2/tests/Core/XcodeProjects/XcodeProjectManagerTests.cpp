@@ -41,7 +41,7 @@ protected:
     template <typename Change>
     void edit(Change change)
     {
-        OpenedProject project = Manager::open(folder);
+        OpenedXcodeProject project = Manager::open(folder);
         change(project.file);
         Manager::save(project);
     }
@@ -70,7 +70,7 @@ protected:
 
     QString repair(const std::optional<QString>& requested)
     {
-        OpenedProject project = Manager::open(folder);
+        OpenedXcodeProject project = Manager::open(folder);
         const QString target = *Manager::appTarget(project.file);
         const QString canonical = Manager::repairBundleIdentity(folder, project, target, requested, "add_app_extension");
         Manager::save(project);
@@ -184,7 +184,7 @@ TEST_F(XcodeProjectManagerTest, ABuildSettingIsTheFirstNonEmptyTextAmongTheConfi
         (*file.object(configurations[1]))["buildSettings"].dictionary()->insert_or_assign("X", "b");
         (*file.object(configurations[0]))["buildSettings"].dictionary()->insert_or_assign("E", "");
     });
-    const OpenedProject project = Manager::open(folder);
+    const OpenedXcodeProject project = Manager::open(folder);
     EXPECT_EQ(Manager::buildSettingValue(project.file, appTarget(), "X"), "b");
     EXPECT_EQ(Manager::buildSettingValue(project.file, appTarget(), "E"), std::nullopt);
 }
@@ -283,7 +283,7 @@ TEST_F(XcodeProjectManagerTest, ExtensionsTakeTheAppsSettingsAndConfigurations)
         (*file.object(configurations[1]))["buildSettings"].dictionary()->insert_or_assign("MARKETING_VERSION", "2.3");
     });
     Manager::addExtension(folder, AppExtensionType::share, QString("Share It"));
-    const OpenedProject project = Manager::open(folder);
+    const OpenedXcodeProject project = Manager::open(folder);
     const QString target = *Manager::targetNamed(project.file, "Share It");
     for (const QString& configuration : Manager::configurations(project.file, target)) {
         const PbxValue::Dictionary& settings = *project.file.object(configuration)->at("buildSettings").dictionary();
