@@ -47,13 +47,22 @@ protected:
         runTask(ProjectBuildMachines::remove(studio));
     }
 
-    PackToolOutcome install()
+    QCoro::Task<PackToolOutcome> startInstall(duzudevi::CancellationToken cancellation = {})
     {
         duzudevi::AgentTool tool;
         tool.name = DeviceInstallLink::toolName;
         tool.parameters = {{"repository", "Shop"}};
         tool.invocationID = "call-1";
-        return runTask(pack.run(tool, duzudevi::AgentScope(studio), {}));
+        return pack.run(tool, duzudevi::AgentScope(studio), cancellation);
+    }
+    PackToolOutcome install() { return runTask(startInstall()); }
+
+    int signedBuildStreams() const
+    {
+        int streams = 0;
+        for (const testsupport::HttpRequest& request : machineServer.eventRequests())
+            streams += request.path.contains(u"/exec/ex-9/") ? 1 : 0;
+        return streams;
     }
 
     void scriptSettingsAndSignedBuild(const QByteArray& signedBuildEvents)
@@ -125,6 +134,45 @@ TEST_F(DeviceInstallLinkToolTests, AFailedSignedBuildIsCancelledOnTheMachineAndR
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0].properties.value("stage"), "build_device_install");
     EXPECT_EQ(failed[0].properties.value("has_install_url"), false);
+}
+
+TEST_F(DeviceInstallLinkToolTests, ACancelWhileTheSignedBuildRunsCancelsItsExecAndFailsTheRecordOnce)
+{
+    machineServer.enqueueEvents({200, {FakeBuildMachine::event("stdout", appSettings) + FakeBuildMachine::event("exitCode", "0")}});
+    machineServer.enqueueEvents({200, {FakeBuildMachine::event("stdout", "Signing", 1)}, false, true});
+    backend.enqueue("POST", "device-builds/db-1/complete", 200, R"({"id":"db-1","status":"failed","install_url":""})");
+    const duzudevi::CancellationToken cancellation;
+    QCoro::Task<PackToolOutcome> running = startInstall(cancellation);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return signedBuildStreams() == 1; }));
+    cancellation.cancel();
+    const PackToolOutcome outcome = runTask(std::move(running));
+    EXPECT_FALSE(outcome.success);
+    EXPECT_EQ(outcome.message, "Device install build cancelled.");
+    const QList<testsupport::HttpRequest> completions = backend.requests("POST", "device-builds/db-1/complete");
+    ASSERT_EQ(completions.size(), 1);
+    EXPECT_EQ(duzudevi::JsonText::parse(completions[0].body),
+              (Json{{"status", "failed"}, {"error_message", "Device install build cancelled."}}));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !machineServer.cancels().isEmpty(); }));
+    for (const testsupport::HttpRequest& cancel : machineServer.cancels())
+        EXPECT_TRUE(cancel.path.endsWith(u"/exec/ex-9/cancel")) << cancel.path.toStdString();
+    EXPECT_TRUE(analytics.client().events("device_build_failed").isEmpty()) << "a cancelled call reports no failure";
+}
+
+TEST_F(DeviceInstallLinkToolTests, AStartWithoutAnExecIdLeavesTheMachineForTheNextInstall)
+{
+    machineServer.enqueueEvents({200, {FakeBuildMachine::event("stdout", appSettings) + FakeBuildMachine::event("exitCode", "0")}});
+    backend.enqueue("POST", "device-builds/db-1/exec", 200, R"({"id":"db-1","status":"building","install_url":"","exec_id":""})");
+    backend.enqueue("POST", "device-builds/db-1/complete", 200, R"({"id":"db-1","status":"failed","install_url":""})");
+    const PackToolOutcome outcome = install();
+    EXPECT_EQ(outcome.message, "The Tarnwick backend sent a response the app could not read.");
+    EXPECT_EQ(backend.requests("POST", "device-builds/db-1/complete").size(), 1);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return backend.count("DELETE", "runtime/xcode-instances/xi-1") == 1; }));
+
+    scriptSettingsAndSignedBuild(FakeBuildMachine::event("exitCode", "0"));
+    backend.enqueue("GET", "projects/sp-1", 200, R"({"id":"sp-1"})");
+    backend.enqueue("POST", "device-builds/db-1/complete", 200, R"({"id":"db-1","status":"uploaded","install_url":"https://i.example/3"})");
+    EXPECT_TRUE(install().success);
+    EXPECT_EQ(backend.count("POST", "runtime/xcode-instances"), 2) << "the next install starts on a fresh machine";
 }
 
 TEST_F(DeviceInstallLinkToolTests, TheSchemaOffersTheRepositoryOnlyWhenThereIsAChoice)
