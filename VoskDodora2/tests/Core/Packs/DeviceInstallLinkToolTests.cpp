@@ -1,5 +1,6 @@
 #include "Core/Approvals/InstallLinkStore.h"
 #include "Core/BuildMachines/DeviceInstallStore.h"
+#include "Core/DeviceInstalls/DeviceInstallBuild.h"
 #include "Core/DeviceInstalls/DeviceInstallLink.h"
 #include "Core/Packs/IOSAppPack.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
@@ -173,6 +174,29 @@ TEST_F(DeviceInstallLinkToolTests, AStartWithoutAnExecIdLeavesTheMachineForTheNe
     backend.enqueue("POST", "device-builds/db-1/complete", 200, R"({"id":"db-1","status":"uploaded","install_url":"https://i.example/3"})");
     EXPECT_TRUE(install().success);
     EXPECT_EQ(backend.count("POST", "runtime/xcode-instances"), 2) << "the next install starts on a fresh machine";
+}
+
+TEST_F(DeviceInstallLinkToolTests, NothingIsRecordedBeforeTheSchemeAndTheServerProjectCheckOut)
+{
+    const QByteArray twoApps = QByteArray(appSettings).replace(
+        "}}]", R"(}},{"target":"Other","buildSettings":{"PRODUCT_TYPE":"com.apple.product-type.application"}}])");
+    machineServer.enqueueEvents({200, {FakeBuildMachine::event("stdout", twoApps) + FakeBuildMachine::event("exitCode", "0")}});
+    EXPECT_EQ(install().message, "The selected scheme must build only the application Shop. Pass the app's scheme.");
+    EXPECT_EQ(backend.count("POST", "projects"), 0);
+
+    machineServer.enqueueEvents({200, {FakeBuildMachine::event("stdout", appSettings) + FakeBuildMachine::event("exitCode", "0")}});
+    backend.enqueue("POST", "projects", 503, R"({"detail":"Projects are resting."})");
+    const QString unresolved = install().message;
+    EXPECT_TRUE(unresolved.startsWith("The Tarnwick backend failed (HTTP 503)")) << unresolved.toStdString();
+    EXPECT_EQ(backend.count("POST", "projects/sp-1/device-builds"), 0);
+    const auto failed = analytics.client().events("device_build_failed");
+    ASSERT_EQ(failed.size(), 2);
+    EXPECT_EQ(failed[1].properties.value("stage"), "resolve_project");
+
+    DeviceInstallProject project;
+    const BuildJobOutcome otherAccount = runTask(DeviceInstallBuild::run(newMachine(), project, snapshot(), "8", {}));
+    EXPECT_EQ(otherAccount.failureMessage, QString("The Tarnwick account changed. Retry from the intended account."));
+    EXPECT_EQ(otherAccount.notRunReason, QString("not_run"));
 }
 
 TEST_F(DeviceInstallLinkToolTests, TheSchemaOffersTheRepositoryOnlyWhenThereIsAChoice)
