@@ -49,6 +49,7 @@ TEST_F(InstallLinkBarScreenTest, TheChatsLinkShowsAboveTheComposerOpensTheInstal
     expectDrawn(bar, text);
 
     const qsizetype openedBefore = app().browser().openedURLs().size();
+    const qsizetype capturedBefore = app().analytics().events("device_install_link_opened").size();
     auto* install = bar->findChild<QPushButton*>();
     ASSERT_TRUE(install);
     EXPECT_EQ(install->text(), "Install");
@@ -57,6 +58,7 @@ TEST_F(InstallLinkBarScreenTest, TheChatsLinkShowsAboveTheComposerOpensTheInstal
     ASSERT_TRUE(waitUntil([&] { return app().browser().openedURLs().size() == openedBefore + 2; }));
     EXPECT_EQ(app().browser().openedURLs().back(), QUrl("https://127.0.0.1:9/install/db-1"));
     EXPECT_TRUE(InstallLinkStore::shared().link(chatID)) << "Install leaves the link offered";
+    EXPECT_TRUE(waitUntil([&] { return app().analytics().events("device_install_link_opened").size() == capturedBefore + 2; }));
 
     const QString longName(120, u'W');
     InstallLinkStore::shared().offer(linkFor(chatID, longName));
