@@ -34,12 +34,24 @@ InstallLinkStore& InstallLinkStore::shared()
 
 void InstallLinkStore::offer(const Link& link)
 {
-    if (link.expiresAt <= m_services.now())
+    if (link.expiresAt <= m_services.now() || !isInstallPage(link.url))
         return;
     cancelRemoval(link.chatID);
     m_links.insert_or_assign(link.chatID, link);
     emit linksChanged(link.chatID);
     scheduleRemoval(link);
+}
+
+void InstallLinkStore::remove(const QString& chatID)
+{
+    cancelRemoval(chatID);
+    if (m_links.erase(chatID) > 0)
+        emit linksChanged(chatID);
+}
+
+bool InstallLinkStore::isInstallPage(const QUrl& url)
+{
+    return url.isValid() && url.scheme() == u"https" && !url.host().isEmpty();
 }
 
 std::optional<InstallLinkStore::Link> InstallLinkStore::link(const QString& chatID) const

@@ -54,8 +54,14 @@ public:
     static InstallLinkStore& shared();
 
     // Makes an unexpired link the chat's link and removes it once it expires;
-    // a link that has already expired changes nothing.
+    // a link that has already expired, or is no https address with a host,
+    // changes nothing.
     void offer(const Link& link);
+    // Drops the chat's link and its pending removal (nothing when it has none).
+    void remove(const QString& chatID);
+    // Only such links are offered or opened: the system opener hands any
+    // other scheme to local programs.
+    static bool isInstallPage(const QUrl& url);
     // The chat's link while it has not expired, also before its removal ran.
     std::optional<Link> link(const QString& chatID) const;
 

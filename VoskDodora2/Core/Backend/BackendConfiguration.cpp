@@ -29,6 +29,7 @@ BackendConfiguration BackendConfiguration::fromBuild()
     configuration.googleAuthorizationEndpoint = QUrl(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
     configuration.googleTokenEndpoint = QUrl(QStringLiteral("https://oauth2.googleapis.com/token"));
     configuration.staffEmailDomain = QStringLiteral(TARNWICK_STAFF_EMAIL_DOMAIN);
+    configuration.accountWebsiteHost = QStringLiteral(TARNWICK_ACCOUNT_WEBSITE_HOST);
     return configuration;
 }
 
@@ -60,6 +61,15 @@ std::optional<QUrl> baseURL()
 bool isConfigured()
 {
     return baseURL().has_value();
+}
+
+QString accountWebsiteHost()
+{
+    const QString configured = backendConfiguration().accountWebsiteHost.trimmed();
+    if (!configured.isEmpty())
+        return configured;
+    const std::optional<QUrl> backend = baseURL();
+    return backend ? backend->host() : QString();
 }
 
 std::optional<QString> appVersion()

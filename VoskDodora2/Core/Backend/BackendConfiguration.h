@@ -28,6 +28,9 @@ struct BackendConfiguration {
     // Only what is listed and offered depends on it: the gateway decides
     // access. Empty: nobody is staff.
     QString staffEmailDomain;
+    // Where people manage their account (Apple signing setup, devices);
+    // empty: the backend's host.
+    QString accountWebsiteHost;
 
     // The values this build was configured with.
     static BackendConfiguration fromBuild();
@@ -43,6 +46,8 @@ namespace VoskAPI {
 // and line breaks; none when that is empty or no URL.
 std::optional<QUrl> baseURL();
 bool isConfigured();
+// The account website's host name, else the backend's; empty when neither is set.
+QString accountWebsiteHost();
 // None when the build has no version.
 std::optional<QString> appVersion();
 

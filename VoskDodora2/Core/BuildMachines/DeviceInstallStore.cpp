@@ -59,6 +59,33 @@ void write(const State& state, const QString& projectFolder)
         throw duzudevi::UserFacingError(*error, QStringLiteral("device_install_projects_not_saved"));
 }
 
+std::optional<QString> projectID(const QString& accountID, const QString& identity, const ScopedRepository& repository)
+{
+    const std::scoped_lock held(stateFile.lock());
+    const State state = read(repository.owner);
+    const auto entries = state.repositories.find(repository.ownerKey);
+    if (entries == state.repositories.end())
+        return std::nullopt;
+    for (const DeviceInstallEntry& entry : entries->second) {
+        if (entry.accountID == accountID && entry.identity == identity)
+            return entry.projectID;
+    }
+    return std::nullopt;
+}
+
+void save(const QString& projectID, const QString& accountID, const QString& identity,
+          const ScopedRepository& repository)
+{
+    const std::scoped_lock held(stateFile.lock());
+    State state = read(repository.owner);
+    std::vector<DeviceInstallEntry>& entries = state.repositories[repository.ownerKey];
+    std::erase_if(entries, [&](const DeviceInstallEntry& entry) {
+        return entry.accountID == accountID && entry.identity == identity;
+    });
+    entries.push_back({accountID, identity, projectID});
+    write(state, repository.owner);
+}
+
 void moveRepository(const QString& fromKey, const QString& toKey, const QString& projectFolder)
 {
     const std::scoped_lock held(stateFile.lock());

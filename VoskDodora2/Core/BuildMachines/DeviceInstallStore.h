@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Core/BuildMachines/DeviceInstallEntry.h"
+#include "Core/Repositories/ScopedRepository.h"
 #include "Core/RunConfiguration/ProjectStateFile.h"
 
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 // Which server projects the device installs of each repository use, kept in
@@ -31,6 +33,14 @@ State read(const QString& projectFolder);
 // Makes the state folder when missing and replaces the file atomically,
 // pretty-printed with sorted keys. Throws. The caller holds the lock.
 void write(const State& state, const QString& projectFolder);
+
+// The server project the repository's installs of that account and
+// identity use, or none. Takes the lock; throws as read does.
+std::optional<QString> projectID(const QString& accountID, const QString& identity, const ScopedRepository& repository);
+// Keeps the server project for that account and identity, at the end of
+// the repository's list. Takes the lock; throws as read and write do.
+void save(const QString& projectID, const QString& accountID, const QString& identity,
+          const ScopedRepository& repository);
 
 // Moves one repository's entries to another key, replacing what that key
 // held; writes nothing when the "from" key has none. Takes the lock. Throws

@@ -65,22 +65,6 @@ BuildJobOutcome startFailed(const std::exception& error)
     return BuildJobOutcome::notRun(description, QStringLiteral("start_failed"));
 }
 
-QCoro::Task<BuildJobOutcome> runOnMachine(std::shared_ptr<ProjectBuildMachine> machine, std::optional<ProjectSnapshot> snapshot,
-                                          Command command, duzudevi::CancellationToken cancellation)
-{
-    const ProjectBuildMachine::PhaseCallback noPhase;
-    if (std::optional<BuildJobOutcome> notReady = co_await machine->syncProject(snapshot, noPhase, cancellation))
-        co_return *notReady;
-    const duzudevi::Json body = commandBody(command);
-    try {
-        co_return co_await machine->startExec(body, cancellation);
-    } catch (const duzudevi::CancelledError&) {
-        co_return BuildJobOutcome::cancelled();
-    } catch (const std::exception& error) {
-        co_return startFailed(error);
-    }
-}
-
 } // namespace
 
 std::shared_ptr<ProjectBuildMachine> machine(const BuildLayout& layout)
@@ -105,6 +89,22 @@ QCoro::Task<ProjectSnapshot> snapshotOf(BuildLayout layout)
 {
     std::function<ProjectSnapshot()> make = [layout] { return ProjectSnapshot::make(layout); };
     co_return co_await snapshotQueue().run(std::move(make));
+}
+
+QCoro::Task<BuildJobOutcome> runOnMachine(std::shared_ptr<ProjectBuildMachine> machine, std::optional<ProjectSnapshot> snapshot,
+                                          Command command, duzudevi::CancellationToken cancellation)
+{
+    const ProjectBuildMachine::PhaseCallback noPhase;
+    if (std::optional<BuildJobOutcome> notReady = co_await machine->syncProject(snapshot, noPhase, cancellation))
+        co_return *notReady;
+    const duzudevi::Json body = commandBody(command);
+    try {
+        co_return co_await machine->startExec(body, cancellation);
+    } catch (const duzudevi::CancelledError&) {
+        co_return BuildJobOutcome::cancelled();
+    } catch (const std::exception& error) {
+        co_return startFailed(error);
+    }
 }
 
 QCoro::Task<BuildJobOutcome> runCommand(BuildLayout layout, Command command, std::optional<ProjectSnapshot> snapshot,

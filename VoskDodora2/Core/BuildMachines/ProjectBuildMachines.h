@@ -43,6 +43,10 @@ QCoro::Task<ProjectSnapshot> snapshotOf(BuildLayout layout);
 QCoro::Task<BuildJobOutcome> runCommand(BuildLayout layout, Command command, std::optional<ProjectSnapshot> snapshot,
                                         duzudevi::CancellationToken cancellation);
 
+// The same on a machine whose job already has its turn.
+QCoro::Task<BuildJobOutcome> runOnMachine(std::shared_ptr<ProjectBuildMachine> machine, std::optional<ProjectSnapshot> snapshot,
+                                          Command command, duzudevi::CancellationToken cancellation);
+
 // Drops the machine kept for the project folder and releases its remote
 // instance, for a project whose folder changed shape. Never throws.
 QCoro::Task<> remove(QString projectFolder);

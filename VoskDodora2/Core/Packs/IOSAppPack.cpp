@@ -2,7 +2,7 @@
 
 #include "Core/Analytics/ChatAnalytics.h"
 #include "Core/Build/BuildLayout.h"
-#include "Core/BuildMachines/DeviceInstallLink.h"
+#include "Core/DeviceInstalls/DeviceInstallLink.h"
 #include "Core/BuildMachines/RemoteXcodeBuild.h"
 #include "Core/ToolCalls/ToolCallThreads.h"
 #include "Foundation/Paths.h"
@@ -96,9 +96,8 @@ PackOutput IOSAppPack::output(const std::vector<RepositoryProbe>& repositories, 
 {
     const QStringList keys = RepositoryProbe::keysOf(repositories);
     PackOutput output;
-    output.tools = {XcodeBuildTool::definition(keys), openSimulatorDefinition(keys), XcodeRunCommand::definition()};
-    if (std::optional<Json> installLink = DeviceInstallLink::definition(keys))
-        output.tools.push_back(std::move(*installLink));
+    output.tools = {XcodeBuildTool::definition(keys), openSimulatorDefinition(keys), XcodeRunCommand::definition(),
+                    DeviceInstallLink::definition(keys)};
     output.promptSections.append(HostedPrompts::currentText(PromptBlock::iosAppMac));
     output.sharedTools.push_back({SharedTool::runCheck, keys, false});
 

@@ -201,4 +201,11 @@ QString ScopedRepository::displayName() const
     return key;
 }
 
+QString ScopedRepository::displayPath() const
+{
+    if (key.startsWith(u'/'))
+        return QStringLiteral("../") + displayName();
+    return key;
+}
+
 } // namespace vosk

@@ -59,6 +59,9 @@ struct ScopedRepository {
     static QString relativePath(const QString& path, const duzudevi::AgentScope& scope, bool mustExist);
 
     QString displayName() const;
+    // How texts for the model name it: its key, or "../" and its folder
+    // name for a used folder the scope names by its absolute path.
+    QString displayPath() const;
 
     bool operator==(const ScopedRepository&) const = default;
 };

@@ -4,9 +4,7 @@ namespace vosk::WebRunPrompt {
 
 QString displayPath(const ScopedRepository& repository)
 {
-    if (repository.key.startsWith(u'/'))
-        return QStringLiteral("../") + repository.displayName();
-    return repository.key;
+    return repository.displayPath();
 }
 
 QString needsCommand(const ScopedRepository& repository)

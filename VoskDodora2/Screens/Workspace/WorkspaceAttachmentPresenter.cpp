@@ -139,4 +139,9 @@ void WorkspaceAttachmentPresenter::presentImportAlert()
     alert->open();
 }
 
+AttachmentToolSheet* WorkspaceAttachmentPresenter::toolSheet() const
+{
+    return m_sheet;
+}
+
 } // namespace vosk

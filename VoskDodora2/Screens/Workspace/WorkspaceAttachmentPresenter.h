@@ -52,7 +52,8 @@ public:
     // composer's attachment menu.
     void setZoomSource(std::function<QWidget*()> source) { m_zoomSource = std::move(source); }
 
-    AttachmentToolSheet* toolSheet() const { return m_sheet; }
+    // Out of line: the sheet's type is complete only there.
+    AttachmentToolSheet* toolSheet() const;
     QMessageBox* importAlert() const { return m_alert; }
 
 private:

@@ -13,6 +13,8 @@
 #include "Core/Integrations/Offers/IntegrationOfferStore.h"
 #include "Core/Integrations/Offers/IntegrationQuestionStore.h"
 #include "Screens/Integrations/IntegrationOfferAddition.h"
+#include "Core/Approvals/InstallLinkStore.h"
+#include "Screens/Workspace/InstallLinkWiring.h"
 #include "Screens/Workspace/IntegrationOfferWiring.h"
 #include "Screens/Workspace/IntegrationQuestionWiring.h"
 #include "Screens/Workspace/IntegrationSignInWiring.h"
@@ -163,6 +165,8 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
     sources.roadmap = &WorkspaceRoadmapSurface::of(workspace).model();
     IntegrationQuestionStore& questions = IntegrationQuestionStore::shared();
     sources.integrationQuestionID = IntegrationQuestionWiring::questionID(viewModel.threadID(), questions);
+    InstallLinkStore& links = InstallLinkStore::shared();
+    sources.installLinkID = InstallLinkWiring::linkID(viewModel.threadID(), links);
     Hooks hooks;
     hooks.answerQuestion = IntegrationQuestionWiring::answer(viewModel.threadID(), questions, &workspace);
     hooks.showChangesColumn = [shown] {
@@ -177,11 +181,13 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
     views.gitHubSignInSheet = gitHubSheet;
     views.roadmapStatusBar = [&roadmap]() -> QWidget* { return WorkspaceRoadmapViews::makeStatusBar(roadmap); };
     views.integrationQuestionBar = IntegrationQuestionWiring::bar(viewModel.threadID(), questions);
+    views.installLinkBar = InstallLinkWiring::bar(viewModel.threadID(), links);
     IntegrationServices* integrations = workspace.integrations();
     if (integrations)
         addIntegrationBars(workspace, viewModel.threadID(), integrations->model(), sources, hooks, views);
     WorkspaceBarStack* bars = make(viewModel, workspace.state(), sources, std::move(hooks), std::move(views));
     IntegrationQuestionWiring::follow(*bars, viewModel.threadID(), questions);
+    InstallLinkWiring::follow(*bars, viewModel.threadID(), links);
     if (integrations) {
         IntegrationOfferWiring::follow(*bars, viewModel.threadID(), IntegrationOfferStore::shared());
         IntegrationSignInWiring::follow(*bars, integrations->model(), sources.integrationNeedingSignIn);

@@ -112,3 +112,23 @@ TEST_F(InstallLinkStoreTest, LinksOfDifferentChatsExpireIndependently)
     EXPECT_EQ(store.link("chat-b"), late);
     EXPECT_FALSE(sleeps.isCancelled(1));
 }
+
+TEST_F(InstallLinkStoreTest, ClosingDropsTheLinkAndItsExpiryAndOnlyInstallPagesAreOffered)
+{
+    QSignalSpy changes(&store, &InstallLinkStore::linksChanged);
+    store.offer(linkFor("chat-a", 90));
+    store.remove("chat-a");
+    EXPECT_TRUE(store.links().empty());
+    EXPECT_TRUE(sleeps.isCancelled(0)) << "its expiry goes with it";
+    EXPECT_EQ(changes.count(), 2);
+    store.remove("chat-a");
+    EXPECT_EQ(changes.count(), 2) << "a chat without a link changes nothing";
+    QCoreApplication::processEvents();
+
+    for (const char* address : {"http://install.example.test/a", "file:///etc/passwd", "https:///nohost"}) {
+        InstallLinkStore::Link link = linkFor("chat-b", 90);
+        link.url = QUrl(address);
+        store.offer(link);
+        EXPECT_FALSE(store.link("chat-b")) << address;
+    }
+}

@@ -70,7 +70,7 @@ TEST_F(IOSAppPackTest, TheProjectsOwnFolderGetsToolsWithoutARepositoryArgument)
     RunConfigurationStore::setRepoType(RepoType::iOSApp, ".", studio);
     const PackOutput own = output();
 
-    EXPECT_EQ(tests::toolNamesOf(own), (QStringList{"xcode_build", "open_simulator", "xcode_run_command"}));
+    EXPECT_EQ(tests::toolNamesOf(own), (QStringList{"xcode_build", "open_simulator", "xcode_run_command", "create_device_install_link"}));
     for (const Json& tool : own.tools)
         EXPECT_FALSE(tool["input_schema"]["properties"].contains("repository")) << tool["name"];
     EXPECT_EQ(own.tools[1]["input_schema"]["required"], Json::array());

@@ -9,16 +9,17 @@
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
-// "create_device_install_link": builds, signs and uploads an iOS app and
-// answers with an iPhone install link. Not part of the application yet: the
-// tool is not offered and a call answers "Unknown tool create_device_install_link.".
+// "create_device_install_link": builds and signs an iOS app of the chat's
+// project for the person's registered iPhone, has the backend upload it,
+// and offers the install link in the chat. Main thread.
 namespace vosk::DeviceInstallLink {
 
 inline const QString toolName = QStringLiteral("create_device_install_link");
 
-std::optional<duzudevi::Json> definition(const QStringList& repositories);
+// The definition for the iOS app repositories of that keys ("." the project's own).
+duzudevi::Json definition(const QStringList& repositories);
+// Never throws: every failure is an outcome with the text for the model.
 QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope scope,
                                  duzudevi::CancellationToken cancellation);
 
