@@ -68,28 +68,74 @@ void paintWetCube(QPainter& painter, const NoltIceCubeDrawing& cube, bool isDark
     strokeHighlight(painter, cube, withAlpha(Qt::white, darkOrLight(isDark, 0.18, 0.26)), cube.wetHighlightWidth);
 }
 
-// The wet cube drawn apart in device pixels and blurred by the water before
-// it is laid on; the painter's clip still holds.
-void paintBlurredWetCube(QPainter& painter, const NoltIceCubeDrawing& cube, bool isDark)
+// A transparent image over a cube's device pixels and the blur's reach
+// around them, and the transform from the bottle's points into it.
+struct CubeLayer {
+    QImage image;
+    QRect pixels;
+    QTransform fromPoints;
+};
+
+CubeLayer layerFor(const QPainter& painter, const NoltIceCubeDrawing& cube, int margin)
 {
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QTransform toDevice = cube.placement * painter.worldTransform() * QTransform::fromScale(ratio, ratio);
-    const int blur = int(std::lround(cube.wetBlur * ratio * std::sqrt(std::abs(painter.worldTransform().determinant()))));
-    const QRect pixels = toDevice.map(cube.square).boundingRect().toAlignedRect().adjusted(-3 * blur - 2, -3 * blur - 2, 3 * blur + 2, 3 * blur + 2);
-    if (pixels.isEmpty())
-        return;
-    QImage layer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
+    const QTransform toDevice = painter.worldTransform() * QTransform::fromScale(ratio, ratio);
+    CubeLayer layer;
+    layer.pixels = toDevice.map(cube.placement.map(cube.square)).boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    layer.fromPoints = toDevice * QTransform::fromTranslate(-layer.pixels.left(), -layer.pixels.top());
+    layer.image = QImage(layer.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.image.fill(Qt::transparent);
+    return layer;
+}
+
+// The wet cube, blurred by the water, in the layer's pixels.
+QImage blurredWetCube(const CubeLayer& layer, const NoltIceCubeDrawing& cube, int blur, bool isDark)
+{
+    QImage wet(layer.image.size(), QImage::Format_ARGB32_Premultiplied);
+    wet.fill(Qt::transparent);
     {
-        QPainter cubePainter(&layer);
-        cubePainter.setRenderHint(QPainter::Antialiasing);
-        cubePainter.setTransform(toDevice * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
-        paintWetCube(cubePainter, cube, isDark);
+        QPainter painter(&wet);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(cube.placement * layer.fromPoints);
+        paintWetCube(painter, cube, isDark);
     }
-    const QImage shown = blur >= 1 ? Motion::boxBlurred(layer, blur) : layer;
+    return blur >= 1 ? Motion::boxBlurred(wet, blur) : wet;
+}
+
+// One cube drawn apart in device pixels, where its clips cost only its own
+// area: dry outside the drink, wet inside it, and the waterline across it;
+// then laid on as one.
+void paintCube(QPainter& painter, const NoltIceDrawing& drawing, const QPainterPath& aboveSurface, const NoltIceCubeDrawing& cube)
+{
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double scale = ratio * std::sqrt(std::abs(painter.worldTransform().determinant()));
+    const int blur = int(std::lround(cube.wetBlur * scale));
+    CubeLayer layer = layerFor(painter, cube, 3 * blur + 2);
+    if (layer.pixels.isEmpty())
+        return;
+    {
+        QPainter cubePainter(&layer.image);
+        cubePainter.setRenderHint(QPainter::Antialiasing);
+        cubePainter.setTransform(layer.fromPoints);
+        if (drawing.surface)
+            cubePainter.setClipPath(aboveSurface);
+        cubePainter.setTransform(cube.placement * layer.fromPoints);
+        paintDryCube(cubePainter, cube, drawing.isDark);
+        if (drawing.surface) {
+            cubePainter.setTransform(layer.fromPoints);
+            cubePainter.setClipPath(drawing.underSurface);
+            const QImage wet = blurredWetCube(layer, cube, blur, drawing.isDark);
+            cubePainter.resetTransform();
+            cubePainter.drawImage(0, 0, wet);
+            cubePainter.setTransform(layer.fromPoints);
+            cubePainter.setClipPath(cube.placement.map(cube.square));
+            cubePainter.strokePath(*drawing.surface, QPen(withAlpha(Qt::white, darkOrLight(drawing.isDark, 0.32, 0.45)), cube.waterlineWidth,
+                                                          Qt::SolidLine, Qt::FlatCap));
+        }
+    }
     painter.save();
     painter.resetTransform();
-    painter.drawImage(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio), shown);
+    painter.drawImage(QRectF(QPointF(layer.pixels.topLeft()) / ratio, QSizeF(layer.pixels.size()) / ratio), layer.image);
     painter.restore();
 }
 
@@ -161,25 +207,8 @@ void paint(QPainter& painter, const NoltIceDrawing& drawing)
         aboveSurface.addPath(drawing.underSurface);
         aboveSurface.setFillRule(Qt::OddEvenFill);
     }
-    for (const NoltIceCubeDrawing& cube : drawing.cubes) {
-        painter.save();
-        if (drawing.surface)
-            painter.setClipPath(aboveSurface, Qt::IntersectClip);
-        painter.setTransform(cube.placement, true);
-        paintDryCube(painter, cube, drawing.isDark);
-        painter.restore();
-        if (!drawing.surface)
-            continue;
-        painter.save();
-        painter.setClipPath(drawing.underSurface, Qt::IntersectClip);
-        paintBlurredWetCube(painter, cube, drawing.isDark);
-        painter.restore();
-        painter.save();
-        painter.setClipPath(cube.placement.map(cube.square), Qt::IntersectClip);
-        const QPen waterline(withAlpha(Qt::white, darkOrLight(drawing.isDark, 0.32, 0.45)), cube.waterlineWidth, Qt::SolidLine, Qt::FlatCap);
-        painter.strokePath(*drawing.surface, waterline);
-        painter.restore();
-    }
+    for (const NoltIceCubeDrawing& cube : drawing.cubes)
+        paintCube(painter, drawing, aboveSurface, cube);
     painter.restore();
 }
 

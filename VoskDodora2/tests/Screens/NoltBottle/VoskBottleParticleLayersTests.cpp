@@ -94,6 +94,19 @@ TEST(NoltIceDrawingTest, ADrinkTooLowToWetTheCubesDrawsThemAllDryWithoutAWaterli
     const QPointF glint(69 - 5, 200 - 3.4);
     EXPECT_GT(alphaAt(paintedIce(cubes, 0.01), glint), 200);
     EXPECT_LT(alphaAt(paintedIce(cubes, 0.9), glint), 110);
+
+    // At twice the pixels, and moved by the painter, the cube stands at the same place.
+    QImage doubled(2 * 138 + 40, 2 * 380 + 40, QImage::Format_ARGB32_Premultiplied);
+    doubled.setDevicePixelRatio(2);
+    doubled.fill(Qt::transparent);
+    {
+        QPainter painter(&doubled);
+        painter.translate(20, 20);
+        VoskBottleIce::paint(painter, NoltIceDrawing::of(cubes, calmSlosh(0.01), ColorScheme::light, roomyBottle));
+    }
+    const QPointF doubledGlint = (roomyBottle.topLeft() + glint + QPointF(20, 20)) * 2;
+    EXPECT_GT(qAlpha(doubled.pixel(doubledGlint.toPoint())), 200);
+    EXPECT_EQ(qAlpha(doubled.pixel((doubledGlint + QPointF(0, 40)).toPoint())), 0) << "and is no taller";
 }
 
 TEST(NoltIceDrawingTest, TheLineWidthsFollowTheCubeButKeepTheirFloor)
