@@ -7,9 +7,9 @@
 
 #include <array>
 
-// The liquid's surface as the drawing shows it: 33 points across the inside
-// of the glass, raised by the boil's surge and dome, tipped by the lean and
-// shaped by the three sloshing modes.
+// The liquid's surface as the drawing shows it: 33 points across the bottle,
+// raised by the boil's surge and dome, tipped by the lean and shaped by the
+// three sloshing modes between the walls of the glass.
 namespace vosk::NoltSurfaceLine {
 
 inline constexpr int pointCount = 33;

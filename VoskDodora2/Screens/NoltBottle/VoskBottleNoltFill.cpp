@@ -105,6 +105,19 @@ void paintLayer(QPainter& painter, const NoltFillArguments& arguments, const QRe
     painter.fillRect(QRectF(bottle.left(), top, bottle.width(), bottle.bottom() - top), layer);
 }
 
+void paintRestingPearls(QPainter& painter, const NoltFillArguments& arguments, const QRectF& bottle)
+{
+    painter.setPen(Qt::NoPen);
+    for (std::size_t index = 0; index + 3 < arguments.pearls.size(); index += 4) {
+        const double radius = arguments.pearls[index + 2];
+        if (!(radius > 0))
+            continue;
+        // Pearls further back look paler through the tea.
+        painter.setBrush(withAlpha(arguments.pearlTone, 1 - 0.45 * unitClamped(arguments.pearls[index + 3])));
+        painter.drawEllipse(bottle.topLeft() + QPointF(arguments.pearls[index], arguments.pearls[index + 1]), radius, radius);
+    }
+}
+
 void paintRibbons(QPainter& painter, const NoltFillArguments& arguments, const QRectF& bottle)
 {
     if (!arguments.syrupTone || arguments.ribbons.size() < 2)
@@ -187,6 +200,11 @@ NoltFillArguments NoltFillArguments::of(const NoltDrink& drink, const NoltLook& 
     arguments.layerTone = look.layerTone;
     arguments.layerShare = look.layerTone ? drink.layerShare : 0.0;
     arguments.layerSpread = drink.layerSpread;
+    if (drink.pearls) {
+        if (std::vector<float> pearls = drink.pearls->instanceData(bottle.height()); !pearls.empty())
+            arguments.pearls = std::move(pearls);
+    }
+    arguments.pearlTone = look.pearlTone.value_or(QColor(Qt::black));
     arguments.froth = drink.slosh.froth;
     arguments.gloss = look.gloss;
     arguments.isDark = scheme == ColorScheme::dark;
@@ -237,6 +255,7 @@ void paint(QPainter& painter, const NoltFillArguments& arguments, const QRectF& 
                                                            {withAlpha(arguments.tone, 1), arguments.shade, arguments.bodyDepth,
                                                             arguments.gloss, arguments.isDark}));
     paintLayer(painter, arguments, bottle);
+    paintRestingPearls(painter, arguments, bottle);
     paintRibbons(painter, arguments, bottle);
     if (arguments.foamHeight > 0)
         fillBand(painter, arguments, arguments.foamHeight, arguments.foamTone, 0.55);

@@ -33,6 +33,11 @@ struct NoltFillArguments {
     std::optional<QColor> layerTone;
     double layerShare = 0;
     double layerSpread = 0;
+    // Pearls resting in the drink, four floats a pearl (x and y in points
+    // from the bottle's top-left corner, radius, depth 0…1); a radius of 0
+    // is no pearl, so a drink without pearls has one such.
+    std::vector<float> pearls{0, 0, 0, 1};
+    QColor pearlTone = Qt::black;
     // 0…1 froth of a boil on the surface.
     double froth = 0;
     double gloss = 0;

@@ -4,9 +4,8 @@
 #include "Screens/NoltBottle/NoltSloshMotion.h"
 #include "Screens/NoltBottle/VoskBottleNoltView.h"
 #include "Screens/NoltBottle/VoskBottleRefraction.h"
+#include "Screens/NoltBottle/VoskBottleSceneGlass.h"
 #include "Views/Animation/ReducedMotion.h"
-
-#include <QGraphicsOpacityEffect>
 
 #include <algorithm>
 #include <cmath>
@@ -19,17 +18,18 @@ VoskBottleNoltScene::VoskBottleNoltScene(QWidget* behind, NoltSloshMotion& motio
     , m_motion(motion)
     , m_bottle(new VoskBottleNoltView(this))
     , m_refractionLayer(new VoskBottleRefraction(behind, m_bottle, this))
-    , m_bottleOpacity(new QGraphicsOpacityEffect(m_bottle))
+    , m_glass(new VoskBottleSceneGlass(m_bottle, this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_behind->setParent(this);
     m_behind->lower();
-    m_refractionLayer->stackUnder(m_bottle);
+    m_glass->stackUnder(m_bottle);
+    m_refractionLayer->stackUnder(m_glass);
     m_refractionLayer->hide();
-    // The liquid is drawn under the glass's bending, with what lies behind.
-    m_bottle->setDrawsLiquid(false);
-    m_bottleOpacity->setOpacity(0);
-    m_bottle->setGraphicsEffect(m_bottleOpacity);
+    m_glass->hide();
+    // The liquid is drawn under the glass's bending, with what lies behind,
+    // and the glass over it with its shadows.
+    m_bottle->setDrawsItself(false);
     m_bottle->hide();
     connect(&m_motion, &NoltSloshMotion::changed, this, &VoskBottleNoltScene::showLiquid);
     connect(&ReducedMotion::shared(), &ReducedMotion::changed, m_refractionLayer, qOverload<>(&QWidget::update));
@@ -53,7 +53,8 @@ void VoskBottleNoltScene::setBottle(double height, QPointF offsetFromCentre)
 void VoskBottleNoltScene::setReveal(double reveal)
 {
     m_reveal = std::clamp(std::isfinite(reveal) ? reveal : 0.0, 0.0, 1.0);
-    m_bottleOpacity->setOpacity(m_reveal);
+    m_glass->setReveal(m_reveal);
+    m_glass->setVisible(m_reveal > 0);
     m_bottle->setVisible(m_reveal > 0);
     m_refractionLayer->setStrength(m_refraction, m_reveal);
     m_refractionLayer->setVisible(m_reveal > 0);
@@ -79,6 +80,7 @@ void VoskBottleNoltScene::placeBottle()
     const QRect placed = QRectF(centre.x() - width / 2, centre.y() - m_bottleHeight / 2, width, m_bottleHeight).toAlignedRect();
     m_bottle->setGeometry(placed);
     m_refractionLayer->setGeometry(placed);
+    m_glass->setGeometry(VoskBottleSceneGlass::placeFor(placed));
 }
 
 void VoskBottleNoltScene::showLiquid()

@@ -4,19 +4,19 @@
 #include <QPointer>
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
-
 namespace vosk {
 
 class NoltSloshMotion;
 class VoskBottleNoltView;
 class VoskBottleRefraction;
+class VoskBottleSceneGlass;
 
 // The bottle with its liquid over a view that fills the scene: the bottle
 // stands at the scene's centre moved by an offset, drawn at a given height,
 // and shows in proportion to its reveal; its glass bends the view and the
-// liquid behind it. The liquid is the given motion's, drawn empty while the
-// motion is held empty. Takes no clicks. Main thread.
+// liquid behind it, and it casts two shadows. The liquid is the given
+// motion's, drawn empty while the motion is held empty. Takes no clicks.
+// Main thread.
 class VoskBottleNoltScene final : public QWidget {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private:
     NoltSloshMotion& m_motion;
     VoskBottleNoltView* m_bottle;
     VoskBottleRefraction* m_refractionLayer;
-    QGraphicsOpacityEffect* m_bottleOpacity;
+    VoskBottleSceneGlass* m_glass;
     double m_level = 0;
     double m_bottleHeight = 0;
     QPointF m_bottleOffset;

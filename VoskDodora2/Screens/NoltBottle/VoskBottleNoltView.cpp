@@ -3,13 +3,16 @@
 
 #include "Screens/NoltBottle/NoltSloshMotion.h"
 #include "Screens/NoltBottle/VoskBottleNoltFill.h"
-#include "Screens/NoltBottle/VoskBottleParticles.h"
+#include "Screens/NoltBottle/VoskBottleFallingPearls.h"
+#include "Screens/NoltBottle/VoskBottleIce.h"
 #include "Screens/NoltBottle/VoskBottleShape.h"
+#include "Screens/NoltBottle/VoskBottleSyrupStreaks.h"
 #include "Screens/NoltBottle/VoskBottleVapour.h"
 #include "Screens/NoltBottle/VoskGlassBottleLighting.h"
 #include "Views/Animation/ReducedMotion.h"
 #include "Views/Style/ColorScheme.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -32,6 +35,23 @@ NoltDrink stillDrink(double level, const QRectF& bottle)
     drink.slosh.level = level;
     drink.target = level;
     return drink;
+}
+
+// What the liquid's drawing leaves out, back to front: pearls still
+// falling in, the ice and the syrup running down the glass.
+void paintParticles(QPainter& painter, const NoltDrink& drink, const NoltLook& look, ColorScheme scheme, const QRectF& bottle)
+{
+    if (drink.pearls) {
+        const std::vector<NoltPearls::Falling> falling = drink.pearls->falling(bottle.height());
+        VoskBottleFallingPearls::paint(painter, falling, look.pearlTone.value_or(QColor(Qt::black)), bottle.topLeft());
+    }
+    if (drink.ice) {
+        const std::vector<NoltIce::Drawn> cubes = drink.ice->drawn(bottle.height());
+        if (!cubes.empty())
+            VoskBottleIce::paint(painter, NoltIceDrawing::of(cubes, drink.slosh, scheme, bottle));
+    }
+    if (const std::optional<NoltSyrup> syrup = look.syrupTone ? drink.syrup() : std::nullopt; syrup && !syrup->streaks.empty())
+        VoskBottleSyrupStreaks::paint(painter, NoltStreakDrawing::inDrawingOrder(syrup->streaks, bottle), *look.syrupTone);
 }
 
 } // namespace
@@ -202,30 +222,34 @@ void VoskBottleNoltView::followTicking()
 void VoskBottleNoltView::paintEvent(QPaintEvent*)
 {
     const QRectF bottle = bottleRect(size());
-    if (bottle.isEmpty())
+    if (bottle.isEmpty() || !m_drawsItself)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // Lines are sized for the drawn height and shrink with the bottle.
-    const double lineFactor = m_drawnHeight && *m_drawnHeight > 0 ? bottle.height() / *m_drawnHeight : 1.0;
-    const QPainterPath outline = VoskBottleShape::path(bottle);
-    const NoltLook look = NoltFlavors::look(m_flavor, colorSchemeOf(palette()));
-    const QColor ink = palette().color(QPalette::WindowText);
-
-    painter.fillPath(outline, withAlpha(ink, glassAlpha));
-    if (m_drawsLiquid)
-        paintLiquid(painter, bottle);
-    const double lineScale = m_lineScale * lineFactor;
-    painter.drawImage(bottle, VoskGlassBottleLighting::image(bottle.size(), devicePixelRatioF(), colorSchemeOf(palette()),
-                                                                       look.tone, lineScale));
-    painter.setPen(QPen(withAlpha(ink, outlineAlpha), outlineWidth * lineScale));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(outline);
+    painter.fillPath(VoskBottleShape::path(bottle), withAlpha(palette().color(QPalette::WindowText), glassAlpha));
+    paintLiquid(painter, bottle);
+    paintGlass(painter, bottle);
 }
 
-void VoskBottleNoltView::setDrawsLiquid(bool drawsLiquid)
+void VoskBottleNoltView::paintGlass(QPainter& painter, const QRectF& bottle) const
 {
-    m_drawsLiquid = drawsLiquid;
+    // Lines are sized for the drawn height and shrink with the bottle.
+    const double lineFactor = m_drawnHeight && *m_drawnHeight > 0 ? bottle.height() / *m_drawnHeight : 1.0;
+    const double lineScale = m_lineScale * lineFactor;
+    const ColorScheme scheme = colorSchemeOf(palette());
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawImage(bottle, VoskGlassBottleLighting::image(bottle.size(), ratio, scheme, NoltFlavors::look(m_flavor, scheme).tone, lineScale));
+    painter.setPen(QPen(withAlpha(palette().color(QPalette::WindowText), outlineAlpha), outlineWidth * lineScale));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(VoskBottleShape::path(bottle));
+    painter.restore();
+}
+
+void VoskBottleNoltView::setDrawsItself(bool drawsItself)
+{
+    m_drawsItself = drawsItself;
     update();
 }
 
@@ -236,7 +260,7 @@ void VoskBottleNoltView::paintLiquid(QPainter& painter, const QRectF& bottle) co
     if (isShowingMotion()) {
         const NoltDrink& drink = m_motion->drink();
         VoskBottleNoltFill::paint(painter, NoltFillArguments::of(drink, look, scheme, bottle), bottle);
-        VoskBottleParticles::paint(painter, drink, look, bottle);
+        paintParticles(painter, drink, look, scheme, bottle);
         return;
     }
     const double level = m_motion && m_motion->isHeldEmpty() && !ReducedMotion::shared().isOn() ? 0.0 : m_level;

@@ -53,12 +53,15 @@ public:
     QRectF bottleRect(QSizeF available) const;
     // Whether the drawing follows the motion now.
     bool isShowingMotion() const;
-    // Whether the view draws its drink itself; a scene that bends the drink
-    // with what lies behind the glass draws it in its place.
-    void setDrawsLiquid(bool drawsLiquid);
+    // Whether the view draws its drink and glass itself; a scene that bends
+    // the drink with what lies behind the glass and casts the glass's
+    // shadows draws both in its place.
+    void setDrawsItself(bool drawsItself);
     // The drink as the view shows it now (live, still or held empty), for
     // a bottle drawn in `bottle`.
     void paintLiquid(QPainter& painter, const QRectF& bottle) const;
+    // The glass over the drink, for a bottle drawn in `bottle`.
+    void paintGlass(QPainter& painter, const QRectF& bottle) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -79,7 +82,7 @@ private:
     NoltFlavor m_flavor = NoltFlavor::classic;
     std::optional<double> m_drawnHeight;
     double m_lineScale = 1;
-    bool m_drawsLiquid = true;
+    bool m_drawsItself = true;
     QPointer<NoltSloshMotion> m_motion;
     QMetaObject::Connection m_motionChanged;
     QMetaObject::Connection m_motionTicking;

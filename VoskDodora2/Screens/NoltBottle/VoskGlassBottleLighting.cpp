@@ -153,14 +153,18 @@ QImage render(QSizeF size, double devicePixelRatio, ColorScheme scheme, const QC
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(lip, lip.height() / 2, lip.height() / 2);
     // 5 to 8. The lip's highlight and glint, the neck's shadow and line.
-    blurredLayer(painter, QRectF(0, 0, w, h * 0.14), devicePixelRatio, v * 0.12, 1, [&](QPainter& layer) {
-        const QRectF band = centredRect(area, w * 0.635, std::max(v * 1.8, h * 0.045), QPointF(0, h * -0.456));
-        fillCapsule(layer, band, gradient(band.topLeft(), band.bottomRight(),
-                                          dark ? std::initializer_list<QColor>{white(0.96), white(0.68), withAlpha(QColor(142, 142, 147), 0.3)}
-                                               : std::initializer_list<QColor>{white(0.92), white(0.78), withAlpha(QColor(142, 142, 147), 0.24)}));
-        fillCapsule(layer, centredRect(area, w * 0.52, std::max(v * 0.42, h * 0.007), QPointF(0, h * -0.47)), dark ? white(0.82) : white(0.72));
-        fillCapsule(layer, centredRect(area, w * 0.625, std::max(v * 0.72, h * 0.012), QPointF(0, h * -0.392)), dark ? black(0.56) : black(0.38));
+    const QRectF lipHighlight = centredRect(area, w * 0.635, std::max(v * 1.8, h * 0.045), QPointF(0, h * -0.456));
+    blurredLayer(painter, lipHighlight, devicePixelRatio, v * 0.12, 1, [&](QPainter& layer) {
+        fillCapsule(layer, lipHighlight, gradient(lipHighlight.topLeft(), lipHighlight.bottomRight(),
+                                                  dark ? std::initializer_list<QColor>{white(0.96), white(0.68), withAlpha(QColor(142, 142, 147), 0.3)}
+                                                       : std::initializer_list<QColor>{white(0.92), white(0.78), withAlpha(QColor(142, 142, 147), 0.24)}));
     });
+    const QRectF lipGlint = centredRect(area, w * 0.52, std::max(v * 0.42, h * 0.007), QPointF(0, h * -0.47));
+    blurredLayer(painter, lipGlint, devicePixelRatio, v * 0.1, 1,
+                 [&](QPainter& layer) { fillCapsule(layer, lipGlint, dark ? white(0.82) : white(0.72)); });
+    const QRectF neckShadow = centredRect(area, w * 0.625, std::max(v * 0.72, h * 0.012), QPointF(0, h * -0.392));
+    blurredLayer(painter, neckShadow, devicePixelRatio, v * 0.1, 1,
+                 [&](QPainter& layer) { fillCapsule(layer, neckShadow, dark ? black(0.56) : black(0.38)); });
     fillCapsule(painter, centredRect(area, w * 0.49, std::max(v * 0.34, h * 0.005), QPointF(0, h * -0.378)), dark ? white(0.26) : white(0.34));
     // 9. The drink's glow through the glass.
     blurredLayer(painter, area, devicePixelRatio, std::max(v * 1.8, w * 0.042), dark ? 0.26 : 0.13, [&](QPainter& layer) {
