@@ -1,7 +1,11 @@
 #include "Core/LocalRuns/LocalIOSRuns.h"
 
 #include "Core/Analytics/ChatAnalytics.h"
+#include "Core/LocalRuns/IOSBuild.h"
+#include "Core/LocalRuns/IOSBuildApproval.h"
 #include "Core/LocalRuns/IOSBuildFolders.h"
+#include "Core/LocalRuns/IOSBuildProcesses.h"
+#include "Core/LocalRuns/IOSBuiltApp.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/LocalSimulators/LocalSimulators.h"
 #include "Core/RunConfiguration/AssetNamespace.h"
@@ -26,16 +30,104 @@ RunFailure unavailableFailure(const ScopedRepository& repository)
     return failure;
 }
 
-// The steps after the Xcode check (build plan, build, simulator, install
-// and launch) are not built yet, so a ready Xcode ends the start here.
+QString nothingToBuildText(const QString& name)
+{
+    return QStringLiteral("Nothing says what to build in ") + name
+        + QStringLiteral(": no .xcworkspace or .xcodeproj, or no clear scheme. Give workspace or project, and scheme.");
+}
+
+// The error lines keep their end, where the last errors are.
+QString buildFailedText(const QString& name, const BuildEnd::Failed& failed)
+{
+    constexpr qsizetype errorsLimit = 16000;
+    QString text = QStringLiteral("The build of ") + name + QStringLiteral(" failed.");
+    if (!failed.errors.isEmpty()) {
+        const QString errors = failed.errors.size() > errorsLimit ? u'\u2026' + failed.errors.right(errorsLimit) : failed.errors;
+        text += QStringLiteral("\n\nErrors:\n") + errors;
+    }
+    if (!failed.log.isEmpty())
+        text += QStringLiteral("\n\nEnd of the log:\n") + failed.log;
+    return text;
+}
+
+// The run fix prompt every failure of a run carries.
+RunFailure withRunFixPrompt(RunFailure failure)
+{
+    failure.customFixPrompt = std::nullopt;
+    failure.customFixPrompt = QStringLiteral("Running ") + failure.repositoryName + QStringLiteral(" failed: ")
+        + failure.fixPrompt() + QStringLiteral("\n\nPlease fix it so it runs, and check with run_app.");
+    return failure;
+}
+
+RunFailure unreadableSettingsFailure(const QString& name, const BuildPlan& plan)
+{
+    RunFailure failure;
+    failure.repositoryName = name;
+    failure.what = u'`' + approvalCommand(plan) + u'`';
+    failure.reason = QStringLiteral("could not read the project's build settings");
+    return withRunFixPrompt(failure);
+}
+
+RunFailure buildFailure(const QString& name, const BuildEnd::Failed& failed)
+{
+    RunFailure failure;
+    failure.repositoryName = name;
+    failure.what = QStringLiteral("Xcode");
+    failure.reason = QStringLiteral("could not build it");
+    failure.output = failed.errors + failed.log;
+    failure.customTitle = name + QStringLiteral(" didn't build");
+    return withRunFixPrompt(failure);
+}
+
+// Choosing the simulator, installing and launching the app are not built
+// yet, so a built app ends the start here.
 RunFailure notBuiltHereFailure(const ScopedRepository& repository)
 {
     RunFailure failure;
     failure.repositoryName = repository.displayName();
-    failure.what = QStringLiteral("Xcode");
-    failure.reason = QStringLiteral("builds are not available in this version of the app");
+    failure.what = QStringLiteral("The simulator");
+    failure.reason = QStringLiteral("cannot run apps in this version of the app");
     failure.customFixPrompt = QString();
     return failure;
+}
+
+QVariantMap runProperties(bool fromAgent)
+{
+    return {{QStringLiteral("source"), QStringLiteral("xcode")},
+            {QStringLiteral("trigger"), fromAgent ? QStringLiteral("agent") : QStringLiteral("run_button")}};
+}
+
+// The steps after the Xcode check: plan, approval, build settings, build.
+QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall install, QString chatID, bool fromAgent)
+{
+    const QString key = LocalRuns::runKey(repository);
+    const QString name = repository.displayName();
+    const std::optional<BuildPlan> plan = co_await makeBuildPlan(repository, install, std::nullopt);
+    if (!plan)
+        co_return Outcome{Outcome::NeedsProject{}};
+    if (const std::optional<QString> refusal = co_await approveBuild(*plan, chatID, !fromAgent))
+        co_return Outcome{Outcome::NotAllowed{*refusal}};
+    ChatAnalytics::captureLater(AnalyticsEvent::localRunStarted, runProperties(fromAgent), chatID);
+    const std::optional<BuiltApp> app = co_await builtApp(*plan, install.developerDirectory);
+    if (!app)
+        co_return Outcome{Outcome::Failed{unreadableSettingsFailure(name, *plan)}};
+    const BuildEnd end = co_await build(*plan, key, install.developerDirectory);
+    if (std::holds_alternative<BuildEnd::Stopped>(end.value))
+        co_return Outcome{Outcome::Stopped{}};
+    if (const auto* failed = std::get_if<BuildEnd::Failed>(&end.value))
+        co_return Outcome{Outcome::Failed{buildFailure(name, *failed)}};
+    rememberBuild(*plan, repository);
+    co_return Outcome{Outcome::Failed{notBuiltHereFailure(repository)}};
+}
+
+void captureOutcome(const Outcome& outcome, const QString& chatID, bool fromAgent)
+{
+    QVariantMap properties = runProperties(fromAgent);
+    if (const auto* failed = std::get_if<Outcome::Failed>(&outcome.value)) {
+        properties.insert(QStringLiteral("reason"),
+                          failed->failure.endedAfterStarting ? QStringLiteral("ended") : QStringLiteral("not_started"));
+        ChatAnalytics::captureLater(AnalyticsEvent::localRunFailed, properties, chatID);
+    }
 }
 
 void captureNeedsXcode(const QString& chatID, bool fromAgent)
@@ -78,20 +170,44 @@ QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fro
             showSetupBar(*problem, repository, chatID);
         co_return Outcome{Outcome::NeedsXcode{*problem}};
     }
-    const RunFailure failure = notBuiltHereFailure(repository);
-    if (!fromAgent)
-        LocalRuns::shared().showFailure(failure, key, chatID);
+    const Outcome outcome = co_await buildForRun(repository, std::get<XcodeInstall>(status), chatID, fromAgent);
+    captureOutcome(outcome, chatID, fromAgent);
+    const auto* failed = std::get_if<Outcome::Failed>(&outcome.value);
+    if (failed && !fromAgent)
+        LocalRuns::shared().showFailure(failed->failure, key, chatID);
     else
         LocalRuns::shared().clearBar(key, chatID);
-    co_return Outcome{Outcome::Failed{failure}};
+    co_return outcome;
 }
 
-QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments, QString)
+QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments arguments, QString threadID)
 {
+    const QString key = LocalRuns::runKey(repository);
+    const QString name = repository.displayName();
     const XcodeStatus::Status status = co_await XcodeStatus::current();
     if (const XcodeProblem* problem = std::get_if<XcodeProblem>(&status))
         co_return BuildResult{false, agentSetupMessage(*problem)};
-    co_return BuildResult{false, notBuiltHereFailure(repository).fixPrompt()};
+    const XcodeInstall install = std::get<XcodeInstall>(status);
+    const std::optional<BuildPlan> plan = co_await makeBuildPlan(repository, install, arguments);
+    if (!plan)
+        co_return BuildResult{false, nothingToBuildText(name)};
+    if (const std::optional<QString> refusal = co_await approveBuild(*plan, threadID, false))
+        co_return BuildResult{false, *refusal};
+    const BuildEnd end = co_await build(*plan, key, install.developerDirectory);
+    if (std::holds_alternative<BuildEnd::Built>(end.value)) {
+        rememberBuild(*plan, repository);
+        co_return BuildResult{true, QStringLiteral("Built ") + name + QStringLiteral(" (") + plan->scheme
+                                        + QStringLiteral(") for the simulator on this computer. Nothing was run: run_app "
+                                                         "runs it, and the user's Run does too.")};
+    }
+    if (std::holds_alternative<BuildEnd::Stopped>(end.value))
+        co_return BuildResult{false, QStringLiteral("Stopped.")};
+    co_return BuildResult{false, buildFailedText(name, std::get<BuildEnd::Failed>(end.value))};
+}
+
+void stopBuild(const QString& key)
+{
+    BuildProcesses::shared().stop(key);
 }
 
 void forgetChat(const QString& threadID)

@@ -31,7 +31,20 @@ struct Outcome {
         RunFailure failure;
         bool operator==(const Failed&) const = default;
     };
-    std::variant<NeedsXcode, Failed> value;
+    // The person did not allow the build command; the text is the agent's.
+    struct NotAllowed {
+        QString text;
+        bool operator==(const NotAllowed&) const = default;
+    };
+    // Nothing says what to build (no single workspace or project and scheme).
+    struct NeedsProject {
+        bool operator==(const NeedsProject&) const = default;
+    };
+    // The run was stopped or cancelled.
+    struct Stopped {
+        bool operator==(const Stopped&) const = default;
+    };
+    std::variant<NeedsXcode, Failed, NotAllowed, NeedsProject, Stopped> value;
 
     bool operator==(const Outcome&) const = default;
 };
@@ -46,6 +59,8 @@ struct BuildResult {
 QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fromAgent, bool restart);
 // The xcode_build tool's build (main thread).
 QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments arguments, QString threadID);
+// Ends the build of the run key (a cancelled run_app call).
+void stopBuild(const QString& key);
 // Drops the chat's attached simulator and its starting runs.
 void forgetChat(const QString& threadID);
 // Ends a simulator download the Run bar's Stop is about; none is started

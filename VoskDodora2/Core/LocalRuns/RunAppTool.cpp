@@ -222,14 +222,30 @@ void RunAppTool::openIfWaiting(const ScopedRepository& repository, const ToolCal
 }
 
 QCoro::Task<PackToolOutcome> RunAppTool::runIOSApp(ScopedRepository repository, duzudevi::AgentTool call,
-                                                   ToolCallContext context, QString name, duzudevi::CancellationToken)
+                                                   ToolCallContext context, QString name,
+                                                   duzudevi::CancellationToken cancellation)
 {
     postLine(call.invocationID, QStringLiteral("Building and running ") + name + QStringLiteral("..."));
     const bool restart = restartArgument(call.parameters);
+    // The token may be cancelled on any thread; the build is ended on the main one.
+    const duzudevi::CancellationRegistration stopOnCancel(cancellation, [key = LocalRuns::runKey(repository)] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [key] { LocalIOSRuns::stopBuild(key); });
+    });
     const LocalIOSRuns::Outcome outcome =
         co_await LocalIOSRuns::start(std::move(repository), context.chatThreadID, true, restart);
     if (const auto* needsXcode = std::get_if<LocalIOSRuns::Outcome::NeedsXcode>(&outcome.value))
         co_return failedWithReason(agentSetupMessage(needsXcode->problem), "needs_xcode");
+    if (const auto* notAllowed = std::get_if<LocalIOSRuns::Outcome::NotAllowed>(&outcome.value))
+        co_return failedWithReason(notAllowed->text, "not_allowed");
+    if (std::holds_alternative<LocalIOSRuns::Outcome::NeedsProject>(outcome.value)) {
+        co_return failedWithReason(
+            QStringLiteral("Nothing says what to build in ") + name
+                + QStringLiteral(": no single .xcworkspace or .xcodeproj and scheme were found. Build it with xcode_build, "
+                                 "giving workspace or project and scheme, and call run_app again."),
+            "no_project");
+    }
+    if (std::holds_alternative<LocalIOSRuns::Outcome::Stopped>(outcome.value))
+        co_return failedWithReason(QStringLiteral("Stopped."), "cancelled");
     const auto& failed = std::get<LocalIOSRuns::Outcome::Failed>(outcome.value);
     co_return failedWithReason(failed.failure.fixPrompt(), "not_started");
 }
