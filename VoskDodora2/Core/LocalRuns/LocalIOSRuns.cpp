@@ -6,6 +6,7 @@
 #include "Core/LocalRuns/IOSBuildFolders.h"
 #include "Core/LocalRuns/IOSBuildProcesses.h"
 #include "Core/LocalRuns/IOSBuiltApp.h"
+#include "Core/LocalRuns/IOSSimulatorChoice.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/LocalSimulators/LocalSimulators.h"
 #include "Core/RunConfiguration/AssetNamespace.h"
@@ -79,7 +80,18 @@ RunFailure buildFailure(const QString& name, const BuildEnd::Failed& failed)
     return withRunFixPrompt(failure);
 }
 
-// Choosing the simulator, installing and launching the app are not built
+// The app needs a newer iOS than every simulator here runs.
+RunFailure noSimulatorFailure(const QString& name, const BuiltApp& app)
+{
+    RunFailure failure;
+    failure.repositoryName = name;
+    failure.what = QStringLiteral("This computer's simulators");
+    failure.reason = QStringLiteral("are all older than the iOS ") + app.deploymentTarget.value_or(QString()) + u' ' + name
+        + QStringLiteral(" needs");
+    return withRunFixPrompt(failure);
+}
+
+// Preparing the simulator, installing and launching the app are not built
 // yet, so a built app ends the start here.
 RunFailure notBuiltHereFailure(const ScopedRepository& repository)
 {
@@ -97,11 +109,13 @@ QVariantMap runProperties(bool fromAgent)
             {QStringLiteral("trigger"), fromAgent ? QStringLiteral("agent") : QStringLiteral("run_button")}};
 }
 
-// The steps after the Xcode check: plan, approval, build settings, build.
+// The steps after the Xcode check: catalog, plan, approval, build
+// settings, simulator choice, build.
 QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall install, QString chatID, bool fromAgent)
 {
     const QString key = LocalRuns::runKey(repository);
     const QString name = repository.displayName();
+    co_await refreshCatalog(install.developerDirectory);
     const std::optional<BuildPlan> plan = co_await makeBuildPlan(repository, install, std::nullopt);
     if (!plan)
         co_return Outcome{Outcome::NeedsProject{}};
@@ -111,6 +125,8 @@ QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall insta
     const std::optional<BuiltApp> app = co_await builtApp(*plan, install.developerDirectory);
     if (!app)
         co_return Outcome{Outcome::Failed{unreadableSettingsFailure(name, *plan)}};
+    if (!choosePick(repository, app->deploymentTarget))
+        co_return Outcome{Outcome::Failed{noSimulatorFailure(name, *app)}};
     const BuildEnd end = co_await build(*plan, key, install.developerDirectory);
     if (std::holds_alternative<BuildEnd::Stopped>(end.value))
         co_return Outcome{Outcome::Stopped{}};

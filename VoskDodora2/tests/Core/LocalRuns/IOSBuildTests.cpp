@@ -273,5 +273,21 @@ TEST_F(XcodeBuildHere, anAgentsRunWithUnreadableSettingsFailsWithoutABar)
     EXPECT_EQ(nothing, LocalIOSRuns::Outcome{LocalIOSRuns::Outcome::NeedsProject{}});
 }
 
+TEST_F(XcodeBuildHere, anAppNewerThanEverySimulatorFailsBeforeItsBuild)
+{
+    MacApprovals::allowAlways(
+        MacApprovals::Grant::runCommand(QStringLiteral("xcodebuild -project Garden.xcodeproj -scheme Garden")), gardenChat);
+    fake.tools.reply({"xcodebuild"}, {0, "[{\"buildSettings\": {\"WRAPPER_EXTENSION\": \"app\", \"WRAPPER_NAME\": \"Garden.app\", "
+                                     "\"TARGET_BUILD_DIR\": \"/d\", \"PRODUCT_BUNDLE_IDENTIFIER\": \"com.acme.garden\", "
+                                     "\"IPHONEOS_DEPLOYMENT_TARGET\": \"27.0\"}}]", {}, 0});
+    const LocalIOSRuns::Outcome outcome = testsupport::runTask(LocalIOSRuns::start(repository, gardenChat, true, false));
+    const auto* failed = std::get_if<LocalIOSRuns::Outcome::Failed>(&outcome.value);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->failure.what + u' ' + failed->failure.reason,
+              "This computer's simulators are all older than the iOS 27.0 Garden needs");
+    for (const QStringList& call : fake.tools.xcrunCalls())
+        EXPECT_NE(call.last(), "build");
+}
+
 } // namespace
 } // namespace vosk::ios_build_tests
