@@ -1,11 +1,13 @@
 #include "Core/LocalRuns/LocalIOSRuns.h"
 
+#include "Core/AccessRequests/AccessRequestStore.h"
 #include "Core/Analytics/ChatAnalytics.h"
 #include "Core/LocalRuns/IOSBuild.h"
 #include "Core/LocalRuns/IOSBuildApproval.h"
 #include "Core/LocalRuns/IOSBuildFolders.h"
 #include "Core/LocalRuns/IOSBuildProcesses.h"
 #include "Core/LocalRuns/IOSBuiltApp.h"
+#include "Core/LocalRuns/IOSRunStarts.h"
 #include "Core/LocalRuns/IOSSimulatorChoice.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/LocalSimulators/LocalSimulators.h"
@@ -111,7 +113,8 @@ QVariantMap runProperties(bool fromAgent)
 
 // The steps after the Xcode check: catalog, plan, approval, build
 // settings, simulator choice, build.
-QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall install, QString chatID, bool fromAgent)
+QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall install, QString chatID, bool fromAgent,
+                                 duzudevi::CancellationToken cancellation)
 {
     const QString key = LocalRuns::runKey(repository);
     const QString name = repository.displayName();
@@ -127,6 +130,8 @@ QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall insta
         co_return Outcome{Outcome::Failed{unreadableSettingsFailure(name, *plan)}};
     if (!choosePick(repository, app->deploymentTarget))
         co_return Outcome{Outcome::Failed{noSimulatorFailure(name, *app)}};
+    if (cancellation.isCancelled())
+        co_return Outcome{Outcome::Stopped{}};
     const BuildEnd end = co_await build(*plan, key, install.developerDirectory);
     if (std::holds_alternative<BuildEnd::Stopped>(end.value))
         co_return Outcome{Outcome::Stopped{}};
@@ -136,22 +141,29 @@ QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall insta
     co_return Outcome{Outcome::Failed{notBuiltHereFailure(repository)}};
 }
 
+// The run of one key, which every start of that key awaits.
+QCoro::Task<Outcome> runSteps(ScopedRepository repository, QString chatID, bool fromAgent,
+                              duzudevi::CancellationToken cancellation)
+{
+    const XcodeStatus::Status status = co_await XcodeStatus::current();
+    if (const XcodeProblem* problem = std::get_if<XcodeProblem>(&status))
+        co_return Outcome{Outcome::NeedsXcode{*problem}};
+    co_return co_await buildForRun(repository, std::get<XcodeInstall>(status), chatID, fromAgent, cancellation);
+}
+
+// Each start tells its own outcome, with its own trigger.
 void captureOutcome(const Outcome& outcome, const QString& chatID, bool fromAgent)
 {
     QVariantMap properties = runProperties(fromAgent);
+    if (std::holds_alternative<Outcome::NeedsXcode>(outcome.value)) {
+        properties.insert(QStringLiteral("reason"), QStringLiteral("needs_xcode"));
+        ChatAnalytics::captureLater(AnalyticsEvent::localRunFailed, properties, chatID);
+    }
     if (const auto* failed = std::get_if<Outcome::Failed>(&outcome.value)) {
         properties.insert(QStringLiteral("reason"),
                           failed->failure.endedAfterStarting ? QStringLiteral("ended") : QStringLiteral("not_started"));
         ChatAnalytics::captureLater(AnalyticsEvent::localRunFailed, properties, chatID);
     }
-}
-
-void captureNeedsXcode(const QString& chatID, bool fromAgent)
-{
-    const QVariantMap properties{{QStringLiteral("source"), QStringLiteral("xcode")},
-                                 {QStringLiteral("trigger"), fromAgent ? QStringLiteral("agent") : QStringLiteral("run_button")},
-                                 {QStringLiteral("reason"), QStringLiteral("needs_xcode")}};
-    ChatAnalytics::captureLater(AnalyticsEvent::localRunFailed, properties, chatID);
 }
 
 // The person's bar for a computer that lacks something: the landed
@@ -179,15 +191,17 @@ QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fro
     const QString key = LocalRuns::runKey(repository);
     if (!fromAgent)
         LocalRuns::shared().setBar(chatID, std::nullopt);
-    const XcodeStatus::Status status = co_await XcodeStatus::current();
-    if (const XcodeProblem* problem = std::get_if<XcodeProblem>(&status)) {
-        captureNeedsXcode(chatID, fromAgent);
-        if (!fromAgent)
-            showSetupBar(*problem, repository, chatID);
-        co_return Outcome{Outcome::NeedsXcode{*problem}};
-    }
-    const Outcome outcome = co_await buildForRun(repository, std::get<XcodeInstall>(status), chatID, fromAgent);
+    // A start that joins a run under way gets that run's outcome.
+    const RunStarts::Run run = [repository, chatID, fromAgent](duzudevi::CancellationToken cancellation) {
+        return runSteps(repository, chatID, fromAgent, cancellation);
+    };
+    const Outcome outcome = co_await RunStarts::shared().join(key, run);
     captureOutcome(outcome, chatID, fromAgent);
+    if (const auto* needsXcode = std::get_if<Outcome::NeedsXcode>(&outcome.value)) {
+        if (!fromAgent)
+            showSetupBar(needsXcode->problem, repository, chatID);
+        co_return outcome;
+    }
     const auto* failed = std::get_if<Outcome::Failed>(&outcome.value);
     if (failed && !fromAgent)
         LocalRuns::shared().showFailure(failed->failure, key, chatID);
@@ -223,7 +237,21 @@ QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments 
 
 void stopBuild(const QString& key)
 {
-    BuildProcesses::shared().stop(key);
+    if (!BuildProcesses::shared().stop(key))
+        RunStarts::shared().cancel(key);
+}
+
+void stop(const QString& chatID)
+{
+    const QSet<QString> keys = LocalSimulatorSessions::shared().takeStarting(chatID);
+    if (keys.isEmpty())
+        return;
+    for (const QString& key : keys)
+        stopBuild(key);
+    // The person's own Run asked outside a turn; the agent's questions stay.
+    AccessRequestStore& questions = AccessRequestStore::shared();
+    if (const std::optional<AccessRequest> asked = questions.request(chatID); asked && asked->outsideTurn)
+        questions.withdraw(chatID);
 }
 
 void forgetChat(const QString& threadID)

@@ -59,8 +59,12 @@ struct BuildResult {
 QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fromAgent, bool restart);
 // The xcode_build tool's build (main thread).
 QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments arguments, QString threadID);
-// Ends the build of the run key (a cancelled run_app call).
+// Ends the build of the run key (a cancelled run_app call), or its start
+// before the build.
 void stopBuild(const QString& key);
+// The Run bar's Stop: ends every run the chat starts, and withdraws the
+// question the person's Run asked. A run that is up stays.
+void stop(const QString& chatID);
 // Drops the chat's attached simulator and its starting runs.
 void forgetChat(const QString& threadID);
 // Ends a simulator download the Run bar's Stop is about; none is started

@@ -8,6 +8,7 @@
 #include "Core/LocalRuns/LocalIOSRuns.h"
 #include "Core/LocalRuns/SourceChanges.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
+#include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Xcode/XcodeFakeTools.h"
 
 #include "Support/AccessRequestStoreFixture.h"
@@ -287,6 +288,59 @@ TEST_F(XcodeBuildHere, anAppNewerThanEverySimulatorFailsBeforeItsBuild)
               "This computer's simulators are all older than the iOS 27.0 Garden needs");
     for (const QStringList& call : fake.tools.xcrunCalls())
         EXPECT_NE(call.last(), "build");
+}
+
+int callsEndingWith(const QList<QStringList>& calls, const QString& last)
+{
+    return int(std::count_if(calls.begin(), calls.end(), [&](const QStringList& call) { return call.last() == last; }));
+}
+
+TEST_F(XcodeBuildHere, aRunAndAnAgentsStartOfTheSameRepositoryShareOneRun)
+{
+    fake.tools.reply({"xcodebuild"}, {0, "no settings\n", {}, 0});
+    const auto persons = testing::startTask(LocalIOSRuns::start(repository, gardenChat, false, false));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shared->request(gardenChat).has_value(); }));
+    const auto agents = testing::startTask(LocalIOSRuns::start(repository, looseChat, true, false));
+    shared->answer(gardenChat, true);
+    testing::finished(persons);
+    testing::finished(agents);
+    ASSERT_TRUE(persons->value && agents->value);
+    EXPECT_EQ(*persons->value, *agents->value);
+    EXPECT_TRUE(std::holds_alternative<LocalIOSRuns::Outcome::Failed>(persons->value->value));
+    EXPECT_EQ(callsEndingWith(fake.tools.xcrunCalls(), QStringLiteral("-json")), 1) << "one settings read for both";
+    EXPECT_TRUE(LocalRuns::shared().bar(gardenChat).has_value()) << "the person's Run shows its failure";
+    EXPECT_FALSE(LocalRuns::shared().bar(looseChat).has_value());
+    LocalRuns::shared().setBar(gardenChat, std::nullopt);
+}
+
+TEST_F(XcodeBuildHere, stopEndsTheChatsBuildAndLeavesAChatWithNothingStartingAlone)
+{
+    MacApprovals::allowAlways(
+        MacApprovals::Grant::runCommand(QStringLiteral("xcodebuild -project Garden.xcodeproj -scheme Garden")), gardenChat);
+    const QString key = LocalRuns::runKey(repository);
+    BuildPlan plan;
+    plan.container = QDir::cleanPath(repository.owner) + QStringLiteral("/Garden.xcodeproj");
+    plan.scheme = QStringLiteral("Garden");
+    plan.derivedData = LocalIOSRuns::derivedDataFolder(LocalIOSRuns::repositoryKey(repository));
+    fake.tools.reply(LocalIOSRuns::buildArguments(plan) + QStringList{"-showBuildSettings"},
+                     {0, "[{\"buildSettings\": {\"WRAPPER_NAME\": \"Garden.app\", \"TARGET_BUILD_DIR\": \"/d\", "
+                         "\"PRODUCT_BUNDLE_IDENTIFIER\": \"com.acme.garden\"}}]", {}, 0});
+    fake.tools.reply({"xcodebuild"}, {0, "compiling\n", {}, 60});
+    LocalSimulatorSessions::shared().markStarting(gardenChat, key, true);
+    const auto running = testing::startTask(LocalIOSRuns::start(repository, gardenChat, false, false));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return callsEndingWith(fake.tools.xcrunCalls(), QStringLiteral("build")) == 1; }));
+    const auto agentsQuestion = testing::startTask(shared->ask(looseChat, runCommand(), false, {}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shared->request(looseChat).has_value(); }));
+    LocalIOSRuns::stop(looseChat);
+    EXPECT_TRUE(shared->request(looseChat).has_value()) << "a chat with nothing starting keeps its question";
+    LocalIOSRuns::stop(gardenChat);
+    EXPECT_FALSE(LocalSimulatorSessions::shared().isStarting(gardenChat));
+    testing::finished(running);
+    ASSERT_TRUE(running->value);
+    EXPECT_EQ(*running->value, LocalIOSRuns::Outcome{LocalIOSRuns::Outcome::Stopped{}});
+    EXPECT_FALSE(LocalRuns::shared().bar(gardenChat).has_value());
+    shared->withdraw(looseChat);
+    testing::finished(agentsQuestion);
 }
 
 } // namespace
