@@ -8,6 +8,7 @@
 #include "Core/LocalRuns/IOSBuildProcesses.h"
 #include "Core/LocalRuns/IOSBuiltApp.h"
 #include "Core/LocalRuns/IOSRunStarts.h"
+#include "Core/LocalRuns/IOSSetupActions.h"
 #include "Core/LocalRuns/IOSSimulatorChoice.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/LocalSimulators/LocalSimulators.h"
@@ -189,8 +190,10 @@ void showSetupBar(const XcodeProblem& problem, const ScopedRepository& repositor
 QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fromAgent, bool)
 {
     const QString key = LocalRuns::runKey(repository);
-    if (!fromAgent)
+    if (!fromAgent) {
         LocalRuns::shared().setBar(chatID, std::nullopt);
+        SetupActions::shared().forget(chatID);
+    }
     // A start that joins a run under way gets that run's outcome.
     const RunStarts::Run run = [repository, chatID, fromAgent](duzudevi::CancellationToken cancellation) {
         return runSteps(repository, chatID, fromAgent, cancellation);
@@ -198,8 +201,10 @@ QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fro
     const Outcome outcome = co_await RunStarts::shared().join(key, run);
     captureOutcome(outcome, chatID, fromAgent);
     if (const auto* needsXcode = std::get_if<Outcome::NeedsXcode>(&outcome.value)) {
-        if (!fromAgent)
+        if (!fromAgent) {
+            SetupActions::shared().wait(chatID, repository);
             showSetupBar(needsXcode->problem, repository, chatID);
+        }
         co_return outcome;
     }
     const auto* failed = std::get_if<Outcome::Failed>(&outcome.value);
@@ -259,7 +264,15 @@ void forgetChat(const QString& threadID)
     LocalSimulatorSessions::shared().forgetChat(threadID);
 }
 
-void terminateDownload() { }
+void terminateDownload()
+{
+    SetupActions::shared().terminateDownload();
+}
+
+void performSetupAction(const XcodeProblem& problem, const QString& chatID)
+{
+    SetupActions::shared().perform(problem, chatID);
+}
 
 void stopRunsInside(const QString&, const QStringList& assetNamespaces)
 {

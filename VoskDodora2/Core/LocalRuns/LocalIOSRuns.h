@@ -67,9 +67,10 @@ void stopBuild(const QString& key);
 void stop(const QString& chatID);
 // Drops the chat's attached simulator and its starting runs.
 void forgetChat(const QString& threadID);
-// Ends a simulator download the Run bar's Stop is about; none is started
-// yet, so there is none to end.
+// Ends the simulator download, when one runs.
 void terminateDownload();
+// The button of a Run bar in the setup phase.
+void performSetupAction(const XcodeProblem& problem, const QString& chatID);
 // Stops the runs inside the folder, and removes the simulators and the
 // derived data of the asset namespaces (only those that name one folder).
 void stopRunsInside(const QString& folder, const QStringList& assetNamespaces);
