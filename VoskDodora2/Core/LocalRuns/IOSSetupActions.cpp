@@ -97,7 +97,8 @@ QCoro::Task<> SetupActions::openXcode(QString appPath)
 {
     const ShellEnvironment::Loaded loaded = co_await ShellEnvironment::current();
     const QString open = HostToolPaths::current().open;
-    co_await XcodeCommand::runProgram(open, {QStringLiteral("open"), appPath}, loaded.environment, false, std::nullopt);
+    const QStringList arguments{QStringLiteral("open"), appPath};
+    co_await XcodeCommand::runProgram(open, arguments, loaded.environment, false, std::nullopt);
 }
 
 void SetupActions::startDownload(const QString& developerDirectory, const QString& chatID)
