@@ -1,5 +1,6 @@
 #include "Core/LocalRuns/IOSSetupActions.h"
 
+#include "Core/LocalRuns/IOSRunFixPrompt.h"
 #include "Core/LocalRuns/IOSSetupReadings.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Shell/ShellEnvironment.h"
@@ -26,9 +27,7 @@ RunFailure setupFailure(const QString& name, const QString& what, const QString&
     failure.reason = reason;
     failure.output = output;
     failure.customTitle = title;
-    failure.customFixPrompt = QStringLiteral("Running ") + name + QStringLiteral(" failed: ") + failure.fixPrompt()
-        + QStringLiteral("\n\nPlease fix it so it runs, and check with run_app.");
-    return failure;
+    return withRunFixPrompt(failure);
 }
 
 RunFailure downloadFailure(const QString& name, const QString& output)

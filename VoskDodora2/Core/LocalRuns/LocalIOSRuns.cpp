@@ -7,6 +7,10 @@
 #include "Core/LocalRuns/IOSBuildFolders.h"
 #include "Core/LocalRuns/IOSBuildProcesses.h"
 #include "Core/LocalRuns/IOSBuiltApp.h"
+#include "Core/LocalRuns/IOSLaunch.h"
+#include "Core/LocalRuns/IOSRunFixPrompt.h"
+#include "Core/LocalRuns/SourceChanges.h"
+#include "Core/LocalSimulators/DeviceError.h"
 #include "Core/LocalRuns/IOSRunStarts.h"
 #include "Core/LocalRuns/IOSSetupActions.h"
 #include "Core/LocalRuns/IOSSimulatorChoice.h"
@@ -54,15 +58,6 @@ QString buildFailedText(const QString& name, const BuildEnd::Failed& failed)
     return text;
 }
 
-// The run fix prompt every failure of a run carries.
-RunFailure withRunFixPrompt(RunFailure failure)
-{
-    failure.customFixPrompt = std::nullopt;
-    failure.customFixPrompt = QStringLiteral("Running ") + failure.repositoryName + QStringLiteral(" failed: ")
-        + failure.fixPrompt() + QStringLiteral("\n\nPlease fix it so it runs, and check with run_app.");
-    return failure;
-}
-
 RunFailure unreadableSettingsFailure(const QString& name, const BuildPlan& plan)
 {
     RunFailure failure;
@@ -94,16 +89,52 @@ RunFailure noSimulatorFailure(const QString& name, const BuiltApp& app)
     return withRunFixPrompt(failure);
 }
 
-// Preparing the simulator, installing and launching the app are not built
-// yet, so a built app ends the start here.
-RunFailure notBuiltHereFailure(const ScopedRepository& repository)
+RunFailure deviceFailure(const QString& name, const SimulatorPick& pick, const std::exception& error)
 {
     RunFailure failure;
-    failure.repositoryName = repository.displayName();
-    failure.what = QStringLiteral("The simulator");
-    failure.reason = QStringLiteral("cannot run apps in this version of the app");
-    failure.customFixPrompt = QString();
-    return failure;
+    failure.repositoryName = name;
+    failure.what = pick.name;
+    failure.reason = QStringLiteral("did not start: ") + duzudevi::UserFacingError::descriptionOf(error);
+    return withRunFixPrompt(failure);
+}
+
+// The app that runs with these files on the same simulator is left as it runs.
+std::optional<Outcome> reusedRun(const QString& key, const SimulatorPick& pick, const ScopedRepository& repository,
+                                 const QString& chatID)
+{
+    const std::shared_ptr<RunEntry> entry = RunEntries::shared().entry(key);
+    if (!entry || !(entry->pick == pick) || !entry->process || entry->process->hasEnded())
+        return std::nullopt;
+    // An xcode_build since the launch leaves no date: the new build goes on.
+    if (!entry->builtAt.isValid() || changedSince(repository.url, entry->builtAt))
+        return std::nullopt;
+    entry->chatID = chatID;
+    LocalSimulators::shared().noteUse(entry->device, entry->install);
+    return Outcome{upRecord(*entry, true)};
+}
+
+// Boots the pick's device of the repository, then installs and launches the app there.
+QCoro::Task<Outcome> launchOnSimulator(ScopedRepository repository, SimulatorPick pick, BuiltApp app, XcodeInstall install,
+                                       QString chatID, duzudevi::CancellationToken cancellation)
+{
+    const QString name = repository.displayName();
+    QString device;
+    try {
+        device = co_await LocalSimulators::shared().device(pick, repositoryKey(repository), install);
+    } catch (const DeviceError& error) {
+        co_return Outcome{Outcome::Failed{deviceFailure(name, pick, error)}};
+    }
+    if (cancellation.isCancelled())
+        co_return Outcome{Outcome::Stopped{}};
+    auto entry = std::make_shared<RunEntry>();
+    entry->key = LocalRuns::runKey(repository);
+    entry->repositoryName = name;
+    entry->pick = pick;
+    entry->device = device;
+    entry->app = app;
+    entry->install = install;
+    entry->chatID = chatID;
+    co_return co_await installAndLaunch(entry, cancellation);
 }
 
 QVariantMap runProperties(bool fromAgent)
@@ -115,7 +146,7 @@ QVariantMap runProperties(bool fromAgent)
 // The steps after the Xcode check: catalog, plan, approval, build
 // settings, simulator choice, build.
 QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall install, QString chatID, bool fromAgent,
-                                 duzudevi::CancellationToken cancellation)
+                                 bool restart, duzudevi::CancellationToken cancellation)
 {
     const QString key = LocalRuns::runKey(repository);
     const QString name = repository.displayName();
@@ -129,8 +160,13 @@ QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall insta
     const std::optional<BuiltApp> app = co_await builtApp(*plan, install.developerDirectory);
     if (!app)
         co_return Outcome{Outcome::Failed{unreadableSettingsFailure(name, *plan)}};
-    if (!choosePick(repository, app->deploymentTarget))
+    const std::optional<SimulatorPick> pick = choosePick(repository, app->deploymentTarget);
+    if (!pick)
         co_return Outcome{Outcome::Failed{noSimulatorFailure(name, *app)}};
+    if (!restart) {
+        if (std::optional<Outcome> reused = reusedRun(key, *pick, repository, chatID))
+            co_return std::move(*reused);
+    }
     if (cancellation.isCancelled())
         co_return Outcome{Outcome::Stopped{}};
     const BuildEnd end = co_await build(*plan, key, install.developerDirectory);
@@ -139,23 +175,25 @@ QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall insta
     if (const auto* failed = std::get_if<BuildEnd::Failed>(&end.value))
         co_return Outcome{Outcome::Failed{buildFailure(name, *failed)}};
     rememberBuild(*plan, repository);
-    co_return Outcome{Outcome::Failed{notBuiltHereFailure(repository)}};
+    co_return co_await launchOnSimulator(repository, *pick, *app, install, chatID, cancellation);
 }
 
 // The run of one key, which every start of that key awaits.
-QCoro::Task<Outcome> runSteps(ScopedRepository repository, QString chatID, bool fromAgent,
+QCoro::Task<Outcome> runSteps(ScopedRepository repository, QString chatID, bool fromAgent, bool restart,
                               duzudevi::CancellationToken cancellation)
 {
     const XcodeStatus::Status status = co_await XcodeStatus::current();
     if (const XcodeProblem* problem = std::get_if<XcodeProblem>(&status))
         co_return Outcome{Outcome::NeedsXcode{*problem}};
-    co_return co_await buildForRun(repository, std::get<XcodeInstall>(status), chatID, fromAgent, cancellation);
+    co_return co_await buildForRun(repository, std::get<XcodeInstall>(status), chatID, fromAgent, restart, cancellation);
 }
 
 // Each start tells its own outcome, with its own trigger.
 void captureOutcome(const Outcome& outcome, const QString& chatID, bool fromAgent)
 {
     QVariantMap properties = runProperties(fromAgent);
+    if (std::holds_alternative<Outcome::Up>(outcome.value))
+        ChatAnalytics::captureLater(AnalyticsEvent::localRunSucceeded, properties, chatID);
     if (std::holds_alternative<Outcome::NeedsXcode>(outcome.value)) {
         properties.insert(QStringLiteral("reason"), QStringLiteral("needs_xcode"));
         ChatAnalytics::captureLater(AnalyticsEvent::localRunFailed, properties, chatID);
@@ -187,7 +225,7 @@ void showSetupBar(const XcodeProblem& problem, const ScopedRepository& repositor
 
 } // namespace
 
-QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fromAgent, bool)
+QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fromAgent, bool restart)
 {
     const QString key = LocalRuns::runKey(repository);
     if (!fromAgent) {
@@ -195,8 +233,8 @@ QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fro
         SetupActions::shared().forget(chatID);
     }
     // A start that joins a run under way gets that run's outcome.
-    const RunStarts::Run run = [repository, chatID, fromAgent](duzudevi::CancellationToken cancellation) {
-        return runSteps(repository, chatID, fromAgent, cancellation);
+    const RunStarts::Run run = [repository, chatID, fromAgent, restart](duzudevi::CancellationToken cancellation) {
+        return runSteps(repository, chatID, fromAgent, restart, cancellation);
     };
     const Outcome outcome = co_await RunStarts::shared().join(key, run);
     captureOutcome(outcome, chatID, fromAgent);
@@ -231,6 +269,8 @@ QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments 
     const BuildEnd end = co_await build(*plan, key, install.developerDirectory);
     if (std::holds_alternative<BuildEnd::Built>(end.value)) {
         rememberBuild(*plan, repository);
+        if (const std::shared_ptr<RunEntry> running = RunEntries::shared().entry(key))
+            running->builtAt = QDateTime();
         co_return BuildResult{true, QStringLiteral("Built ") + name + QStringLiteral(" (") + plan->scheme
                                         + QStringLiteral(") for the simulator on this computer. Nothing was run: run_app "
                                                          "runs it, and the user's Run does too.")};

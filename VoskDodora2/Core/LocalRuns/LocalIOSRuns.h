@@ -21,6 +21,19 @@ inline const QString unavailableText = QStringLiteral("Xcode is not available on
 
 // How a start of an iOS run ended.
 struct Outcome {
+    // The app runs on its simulator.
+    struct Up {
+        QString repositoryName;
+        // The simulator's name, such as "iPhone 17 Pro".
+        QString deviceName;
+        QString device;
+        QString bundleID;
+        // It was running with these files already and was left as it was.
+        bool wasRunning = false;
+        // What it printed so far.
+        QString output;
+        bool operator==(const Up&) const = default;
+    };
     // Xcode or its simulators are not usable (reason "needs_xcode").
     struct NeedsXcode {
         XcodeProblem problem;
@@ -44,7 +57,7 @@ struct Outcome {
     struct Stopped {
         bool operator==(const Stopped&) const = default;
     };
-    std::variant<NeedsXcode, Failed, NotAllowed, NeedsProject, Stopped> value;
+    std::variant<NeedsXcode, Failed, NotAllowed, NeedsProject, Stopped, Up> value;
 
     bool operator==(const Outcome&) const = default;
 };

@@ -246,8 +246,31 @@ QCoro::Task<PackToolOutcome> RunAppTool::runIOSApp(ScopedRepository repository, 
     }
     if (std::holds_alternative<LocalIOSRuns::Outcome::Stopped>(outcome.value))
         co_return failedWithReason(QStringLiteral("Stopped."), "cancelled");
+    if (const auto* up = std::get_if<LocalIOSRuns::Outcome::Up>(&outcome.value))
+        co_return iosUpResult(*up, name);
     const auto& failed = std::get<LocalIOSRuns::Outcome::Failed>(outcome.value);
     co_return failedWithReason(failed.failure.fixPrompt(), "not_started");
+}
+
+PackToolOutcome RunAppTool::iosUpResult(const LocalIOSRuns::Outcome::Up& up, const QString& name)
+{
+    QStringList paragraphs;
+    if (up.wasRunning) {
+        paragraphs.append(name + QStringLiteral(" is already running with these files on the ") + up.deviceName
+                          + QStringLiteral(" simulator, so nothing was rebuilt; call again with restart true for a new launch."));
+    } else {
+        paragraphs.append(name + QStringLiteral(" is built and running on the ") + up.deviceName
+                          + QStringLiteral(" simulator on this computer. It stays up after this call, out of sight, and the "
+                                           "user's Run shows it at once. You cannot see or use the simulator."));
+    }
+    QString printed = up.output;
+    while (printed.endsWith(u'\n') || printed.endsWith(u'\r'))
+        printed.chop(1);
+    if (!printed.isEmpty())
+        paragraphs.append(QStringLiteral("What it printed:\n\n") + printed);
+    PackToolOutcome result = PackToolOutcome::plain(true, paragraphs.join(QStringLiteral("\n\n")));
+    result.analytics = {{"was_running", up.wasRunning}, {"ios", true}};
+    return result;
 }
 
 QString RunAppTool::upMessage(const RunUp& up, const QString& name)
