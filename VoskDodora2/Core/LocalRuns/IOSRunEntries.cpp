@@ -37,4 +37,19 @@ bool RunEntries::isCurrent(const std::shared_ptr<RunEntry>& entry) const
     return m_entries.value(entry->key) == entry;
 }
 
+void RunEntries::stopInside(const QString& folder)
+{
+    for (auto entry = m_entries.begin(); entry != m_entries.end();) {
+        const QString& key = entry.key();
+        if (key != folder && !key.startsWith(folder + u'/')) {
+            ++entry;
+            continue;
+        }
+        entry.value()->isStopping = true;
+        if (entry.value()->process)
+            entry.value()->process->terminate();
+        entry = m_entries.erase(entry);
+    }
+}
+
 } // namespace vosk::LocalIOSRuns

@@ -45,6 +45,8 @@ public:
     void replace(const std::shared_ptr<RunEntry>& entry);
     void remove(const QString& key);
     bool isCurrent(const std::shared_ptr<RunEntry>& entry) const;
+    // Ends the apps of the runs keyed by the folder or a folder inside it.
+    void stopInside(const QString& folder);
 
 private:
     QHash<QString, std::shared_ptr<RunEntry>> m_entries;

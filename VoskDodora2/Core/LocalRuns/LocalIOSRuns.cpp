@@ -19,6 +19,7 @@
 #include "Core/RunConfiguration/AssetNamespace.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Xcode/XcodeStatus.h"
+#include "Foundation/Paths.h"
 
 #include <QDir>
 
@@ -314,8 +315,9 @@ void performSetupAction(const XcodeProblem& problem, const QString& chatID)
     SetupActions::shared().perform(problem, chatID);
 }
 
-void stopRunsInside(const QString&, const QStringList& assetNamespaces)
+void stopRunsInside(const QString& folder, const QStringList& assetNamespaces)
 {
+    RunEntries::shared().stopInside(duzudevi::Paths::standardized(folder));
     for (const QString& stored : assetNamespaces) {
         // Checked again here: a key that is no single folder name never reaches a path.
         const std::optional<QString> key = AssetNamespace::pathComponent(stored);

@@ -129,5 +129,33 @@ TEST_F(IOSLaunchTest, anAppGoneWithinThreeSecondsFailedToOpenWithItsCrashReport)
     EXPECT_TRUE(failed->failure.output.contains(QStringLiteral("about to crash")));
 }
 
+TEST_F(IOSLaunchTest, aLaterCrashShowsOnTheBarAndRemovingTheProjectEndsTheRun)
+{
+    const QString reports = devices.fake.folder.makeFolder(QStringLiteral("Library/Logs/DiagnosticReports"));
+    writeApp("sleep 4\nprintf '%s\\n%s' '{}' '{\"exception\":{\"type\":\"EXC_BAD_ACCESS\",\"signal\":\"SIGSEGV\"}}' > '"
+             + reports.toUtf8() + "/Garden-late.ips'\nexit 139\n");
+    testsupport::runTask(LocalIOSRuns::start(repository, gardenChat, false, false));
+    const auto crashed = [&] {
+        const std::optional<RunBar> bar = LocalRuns::shared().bar(gardenChat);
+        return bar && std::holds_alternative<RunBar::Failed>(bar->phase);
+    };
+    ASSERT_TRUE(testsupport::waitUntil(crashed));
+    const RunFailure failure = std::get<RunBar::Failed>(LocalRuns::shared().bar(gardenChat)->phase).failure;
+    EXPECT_EQ(failure.customTitle, QStringLiteral("Garden crashed"));
+    EXPECT_TRUE(failure.endedAfterStarting);
+    EXPECT_TRUE(failure.output.startsWith(QStringLiteral("Crash: EXC_BAD_ACCESS (SIGSEGV)")));
+    EXPECT_EQ(LocalIOSRuns::RunEntries::shared().entry(key), nullptr);
+
+    writeApp("exec sleep 60\n");
+    ASSERT_TRUE(std::holds_alternative<Outcome::Up>(start().value));
+    const QString projects = QDir::cleanPath(repository.owner + QStringLiteral("/.."));
+    LocalIOSRuns::stopRunsInside(projects + QStringLiteral("/Gard"), {});
+    EXPECT_NE(LocalIOSRuns::RunEntries::shared().entry(key), nullptr) << "another folder's name only begins the same";
+    const std::shared_ptr<ShellProcess> process = LocalIOSRuns::RunEntries::shared().entry(key)->process;
+    LocalIOSRuns::stopRunsInside(projects, {});
+    EXPECT_EQ(LocalIOSRuns::RunEntries::shared().entry(key), nullptr);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return process->hasEnded(); }));
+}
+
 } // namespace
 } // namespace vosk::ios_launch_tests
