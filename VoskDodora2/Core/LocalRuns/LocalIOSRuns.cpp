@@ -19,6 +19,7 @@
 #include "Core/RunConfiguration/AssetNamespace.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Xcode/XcodeStatus.h"
+#include "Foundation/BackgroundWork.h"
 #include "Foundation/Paths.h"
 
 #include <QDir>
@@ -99,19 +100,24 @@ RunFailure deviceFailure(const QString& name, const SimulatorPick& pick, const s
     return withRunFixPrompt(failure);
 }
 
-// The app that runs with these files on the same simulator is left as it runs.
-std::optional<Outcome> reusedRun(const QString& key, const SimulatorPick& pick, const ScopedRepository& repository,
-                                 const QString& chatID)
+// The app that runs with these files on the same simulator is left as it
+// runs. The files are looked at off the main thread.
+QCoro::Task<std::optional<Outcome>> reusedRun(QString key, SimulatorPick pick, ScopedRepository repository, QString chatID)
 {
     const std::shared_ptr<RunEntry> entry = RunEntries::shared().entry(key);
     if (!entry || !(entry->pick == pick) || !entry->process || entry->process->hasEnded())
-        return std::nullopt;
+        co_return std::nullopt;
     // An xcode_build since the launch leaves no date: the new build goes on.
-    if (!entry->builtAt.isValid() || changedSince(repository.url, entry->builtAt))
-        return std::nullopt;
+    if (!entry->builtAt.isValid())
+        co_return std::nullopt;
+    const std::function<bool()> check = [folder = repository.url, since = entry->builtAt] { return changedSince(folder, since); };
+    if (co_await duzudevi::runInBackground(check))
+        co_return std::nullopt;
+    if (!RunEntries::shared().isCurrent(entry) || entry->process->hasEnded())
+        co_return std::nullopt;
     entry->chatID = chatID;
     LocalSimulators::shared().noteUse(entry->device, entry->install);
-    return Outcome{upRecord(*entry, true)};
+    co_return Outcome{upRecord(*entry, true)};
 }
 
 // Boots the pick's device of the repository, then installs and launches the app there.
@@ -165,7 +171,7 @@ QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall insta
     if (!pick)
         co_return Outcome{Outcome::Failed{noSimulatorFailure(name, *app)}};
     if (!restart) {
-        if (std::optional<Outcome> reused = reusedRun(key, *pick, repository, chatID))
+        if (std::optional<Outcome> reused = co_await reusedRun(key, *pick, repository, chatID))
             co_return std::move(*reused);
     }
     if (cancellation.isCancelled())
