@@ -16,6 +16,8 @@
 #include <iostream>
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 int say(const QByteArray& text, int status = 0)
@@ -124,6 +126,30 @@ int copyToPasteboard(const QString& set, const QString& udid)
     return 0;
 }
 
+// The app's bundle path, kept with the device; one app per device.
+int install(const QString& set, const QString& udid, const QString& app)
+{
+    if (!readDevice(set, udid))
+        return invalidDevice(udid);
+    QFile installed(set + u'/' + udid + QStringLiteral("/installed-app"));
+    installed.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    installed.write(app.toUtf8());
+    return 0;
+}
+
+// Becomes the installed app's "run" program, so that its output and its
+// end are the launch's, as with a console tied to the launch.
+int launch(const QString& set, const QStringList& arguments)
+{
+    const QString udid = arguments.value(arguments.size() - 2);
+    QFile installed(set + u'/' + udid + QStringLiteral("/installed-app"));
+    if (!installed.open(QIODevice::ReadOnly))
+        return say("An application is not installed on the device.\n", 1);
+    const QByteArray program = installed.readAll() + "/run";
+    execl(program.constData(), program.constData(), static_cast<char*>(nullptr));
+    return say("The app could not be opened.\n", 1);
+}
+
 int runOnSet(const QString& set, const QStringList& arguments)
 {
     const QString command = arguments.value(0);
@@ -176,6 +202,10 @@ int runOnSet(const QString& set, const QStringList& arguments)
     }
     if (command == QStringLiteral("ui"))
         return appearance(set, arguments);
+    if (command == QStringLiteral("install"))
+        return install(set, arguments.value(1), arguments.value(2));
+    if (command == QStringLiteral("launch"))
+        return launch(set, arguments);
     if (command == QStringLiteral("pbcopy"))
         return copyToPasteboard(set, arguments.value(1));
     return say("Unknown subcommand: " + command.toUtf8() + '\n', 64);

@@ -1,12 +1,26 @@
 #include "Core/LocalRuns/LocalIOSRuns.h"
 
+#include "Core/AccessRequests/AccessRequestStore.h"
 #include "Core/Analytics/ChatAnalytics.h"
+#include "Core/LocalRuns/IOSBuild.h"
+#include "Core/LocalRuns/IOSBuildApproval.h"
 #include "Core/LocalRuns/IOSBuildFolders.h"
+#include "Core/LocalRuns/IOSBuildProcesses.h"
+#include "Core/LocalRuns/IOSBuiltApp.h"
+#include "Core/LocalRuns/IOSLaunch.h"
+#include "Core/LocalRuns/IOSRunFixPrompt.h"
+#include "Core/LocalRuns/SourceChanges.h"
+#include "Core/LocalSimulators/DeviceError.h"
+#include "Core/LocalRuns/IOSRunStarts.h"
+#include "Core/LocalRuns/IOSSetupActions.h"
+#include "Core/LocalRuns/IOSSimulatorChoice.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/LocalSimulators/LocalSimulators.h"
 #include "Core/RunConfiguration/AssetNamespace.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Xcode/XcodeStatus.h"
+#include "Foundation/BackgroundWork.h"
+#include "Foundation/Paths.h"
 
 #include <QDir>
 
@@ -26,24 +40,176 @@ RunFailure unavailableFailure(const ScopedRepository& repository)
     return failure;
 }
 
-// The steps after the Xcode check (build plan, build, simulator, install
-// and launch) are not built yet, so a ready Xcode ends the start here.
-RunFailure notBuiltHereFailure(const ScopedRepository& repository)
+QString nothingToBuildText(const QString& name)
 {
-    RunFailure failure;
-    failure.repositoryName = repository.displayName();
-    failure.what = QStringLiteral("Xcode");
-    failure.reason = QStringLiteral("builds are not available in this version of the app");
-    failure.customFixPrompt = QString();
-    return failure;
+    return QStringLiteral("Nothing says what to build in ") + name
+        + QStringLiteral(": no .xcworkspace or .xcodeproj, or no clear scheme. Give workspace or project, and scheme.");
 }
 
-void captureNeedsXcode(const QString& chatID, bool fromAgent)
+// The error lines keep their end, where the last errors are.
+QString buildFailedText(const QString& name, const BuildEnd::Failed& failed)
 {
-    const QVariantMap properties{{QStringLiteral("source"), QStringLiteral("xcode")},
-                                 {QStringLiteral("trigger"), fromAgent ? QStringLiteral("agent") : QStringLiteral("run_button")},
-                                 {QStringLiteral("reason"), QStringLiteral("needs_xcode")}};
-    ChatAnalytics::captureLater(AnalyticsEvent::localRunFailed, properties, chatID);
+    constexpr qsizetype errorsLimit = 16000;
+    QString text = QStringLiteral("The build of ") + name + QStringLiteral(" failed.");
+    if (!failed.errors.isEmpty()) {
+        const QString errors = failed.errors.size() > errorsLimit ? u'\u2026' + failed.errors.right(errorsLimit) : failed.errors;
+        text += QStringLiteral("\n\nErrors:\n") + errors;
+    }
+    if (!failed.log.isEmpty())
+        text += QStringLiteral("\n\nEnd of the log:\n") + failed.log;
+    return text;
+}
+
+RunFailure unreadableSettingsFailure(const QString& name, const BuildPlan& plan)
+{
+    RunFailure failure;
+    failure.repositoryName = name;
+    failure.what = u'`' + approvalCommand(plan) + u'`';
+    failure.reason = QStringLiteral("could not read the project's build settings");
+    return withRunFixPrompt(failure);
+}
+
+RunFailure buildFailure(const QString& name, const BuildEnd::Failed& failed)
+{
+    RunFailure failure;
+    failure.repositoryName = name;
+    failure.what = QStringLiteral("Xcode");
+    failure.reason = QStringLiteral("could not build it");
+    failure.output = failed.errors + failed.log;
+    failure.customTitle = name + QStringLiteral(" didn't build");
+    return withRunFixPrompt(failure);
+}
+
+// The app needs a newer iOS than every simulator here runs.
+RunFailure noSimulatorFailure(const QString& name, const BuiltApp& app)
+{
+    RunFailure failure;
+    failure.repositoryName = name;
+    failure.what = QStringLiteral("This computer's simulators");
+    failure.reason = QStringLiteral("are all older than the iOS ") + app.deploymentTarget.value_or(QString()) + u' ' + name
+        + QStringLiteral(" needs");
+    return withRunFixPrompt(failure);
+}
+
+RunFailure deviceFailure(const QString& name, const SimulatorPick& pick, const std::exception& error)
+{
+    RunFailure failure;
+    failure.repositoryName = name;
+    failure.what = pick.name;
+    failure.reason = QStringLiteral("did not start: ") + duzudevi::UserFacingError::descriptionOf(error);
+    return withRunFixPrompt(failure);
+}
+
+// The app that runs with these files on the same simulator is left as it
+// runs. The files are looked at off the main thread.
+QCoro::Task<std::optional<Outcome>> reusedRun(QString key, SimulatorPick pick, ScopedRepository repository, QString chatID)
+{
+    const std::shared_ptr<RunEntry> entry = RunEntries::shared().entry(key);
+    if (!entry || !(entry->pick == pick) || !entry->process || entry->process->hasEnded())
+        co_return std::nullopt;
+    // An xcode_build since the launch leaves no date: the new build goes on.
+    if (!entry->builtAt.isValid())
+        co_return std::nullopt;
+    const std::function<bool()> check = [folder = repository.url, since = entry->builtAt] { return changedSince(folder, since); };
+    if (co_await duzudevi::runInBackground(check))
+        co_return std::nullopt;
+    if (!RunEntries::shared().isCurrent(entry) || entry->process->hasEnded())
+        co_return std::nullopt;
+    entry->chatID = chatID;
+    LocalSimulators::shared().noteUse(entry->device, entry->install);
+    co_return Outcome{upRecord(*entry, true)};
+}
+
+// Boots the pick's device of the repository, then installs and launches the app there.
+QCoro::Task<Outcome> launchOnSimulator(ScopedRepository repository, SimulatorPick pick, BuiltApp app, XcodeInstall install,
+                                       QString chatID, duzudevi::CancellationToken cancellation)
+{
+    const QString name = repository.displayName();
+    QString device;
+    try {
+        device = co_await LocalSimulators::shared().device(pick, repositoryKey(repository), install);
+    } catch (const DeviceError& error) {
+        co_return Outcome{Outcome::Failed{deviceFailure(name, pick, error)}};
+    }
+    if (cancellation.isCancelled())
+        co_return Outcome{Outcome::Stopped{}};
+    auto entry = std::make_shared<RunEntry>();
+    entry->key = LocalRuns::runKey(repository);
+    entry->repositoryName = name;
+    entry->pick = pick;
+    entry->device = device;
+    entry->app = app;
+    entry->install = install;
+    entry->chatID = chatID;
+    co_return co_await installAndLaunch(entry, cancellation);
+}
+
+QVariantMap runProperties(bool fromAgent)
+{
+    return {{QStringLiteral("source"), QStringLiteral("xcode")},
+            {QStringLiteral("trigger"), fromAgent ? QStringLiteral("agent") : QStringLiteral("run_button")}};
+}
+
+// The steps after the Xcode check: catalog, plan, approval, build
+// settings, simulator choice, build.
+QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall install, QString chatID, bool fromAgent,
+                                 bool restart, duzudevi::CancellationToken cancellation)
+{
+    const QString key = LocalRuns::runKey(repository);
+    const QString name = repository.displayName();
+    co_await refreshCatalog(install.developerDirectory);
+    const std::optional<BuildPlan> plan = co_await makeBuildPlan(repository, install, std::nullopt);
+    if (!plan)
+        co_return Outcome{Outcome::NeedsProject{}};
+    if (const std::optional<QString> refusal = co_await approveBuild(*plan, chatID, !fromAgent))
+        co_return Outcome{Outcome::NotAllowed{*refusal}};
+    ChatAnalytics::captureLater(AnalyticsEvent::localRunStarted, runProperties(fromAgent), chatID);
+    const std::optional<BuiltApp> app = co_await builtApp(*plan, install.developerDirectory);
+    if (!app)
+        co_return Outcome{Outcome::Failed{unreadableSettingsFailure(name, *plan)}};
+    const std::optional<SimulatorPick> pick = choosePick(repository, app->deploymentTarget);
+    if (!pick)
+        co_return Outcome{Outcome::Failed{noSimulatorFailure(name, *app)}};
+    if (!restart) {
+        if (std::optional<Outcome> reused = co_await reusedRun(key, *pick, repository, chatID))
+            co_return std::move(*reused);
+    }
+    if (cancellation.isCancelled())
+        co_return Outcome{Outcome::Stopped{}};
+    const BuildEnd end = co_await build(*plan, key, install.developerDirectory);
+    if (std::holds_alternative<BuildEnd::Stopped>(end.value))
+        co_return Outcome{Outcome::Stopped{}};
+    if (const auto* failed = std::get_if<BuildEnd::Failed>(&end.value))
+        co_return Outcome{Outcome::Failed{buildFailure(name, *failed)}};
+    rememberBuild(*plan, repository);
+    co_return co_await launchOnSimulator(repository, *pick, *app, install, chatID, cancellation);
+}
+
+// The run of one key, which every start of that key awaits.
+QCoro::Task<Outcome> runSteps(ScopedRepository repository, QString chatID, bool fromAgent, bool restart,
+                              duzudevi::CancellationToken cancellation)
+{
+    const XcodeStatus::Status status = co_await XcodeStatus::current();
+    if (const XcodeProblem* problem = std::get_if<XcodeProblem>(&status))
+        co_return Outcome{Outcome::NeedsXcode{*problem}};
+    co_return co_await buildForRun(repository, std::get<XcodeInstall>(status), chatID, fromAgent, restart, cancellation);
+}
+
+// Each start tells its own outcome, with its own trigger.
+void captureOutcome(const Outcome& outcome, const QString& chatID, bool fromAgent)
+{
+    QVariantMap properties = runProperties(fromAgent);
+    if (std::holds_alternative<Outcome::Up>(outcome.value))
+        ChatAnalytics::captureLater(AnalyticsEvent::localRunSucceeded, properties, chatID);
+    if (std::holds_alternative<Outcome::NeedsXcode>(outcome.value)) {
+        properties.insert(QStringLiteral("reason"), QStringLiteral("needs_xcode"));
+        ChatAnalytics::captureLater(AnalyticsEvent::localRunFailed, properties, chatID);
+    }
+    if (const auto* failed = std::get_if<Outcome::Failed>(&outcome.value)) {
+        properties.insert(QStringLiteral("reason"),
+                          failed->failure.endedAfterStarting ? QStringLiteral("ended") : QStringLiteral("not_started"));
+        ChatAnalytics::captureLater(AnalyticsEvent::localRunFailed, properties, chatID);
+    }
 }
 
 // The person's bar for a computer that lacks something: the landed
@@ -66,32 +232,78 @@ void showSetupBar(const XcodeProblem& problem, const ScopedRepository& repositor
 
 } // namespace
 
-QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fromAgent, bool)
+QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fromAgent, bool restart)
 {
     const QString key = LocalRuns::runKey(repository);
-    if (!fromAgent)
+    if (!fromAgent) {
         LocalRuns::shared().setBar(chatID, std::nullopt);
-    const XcodeStatus::Status status = co_await XcodeStatus::current();
-    if (const XcodeProblem* problem = std::get_if<XcodeProblem>(&status)) {
-        captureNeedsXcode(chatID, fromAgent);
-        if (!fromAgent)
-            showSetupBar(*problem, repository, chatID);
-        co_return Outcome{Outcome::NeedsXcode{*problem}};
+        SetupActions::shared().forget(chatID);
     }
-    const RunFailure failure = notBuiltHereFailure(repository);
-    if (!fromAgent)
-        LocalRuns::shared().showFailure(failure, key, chatID);
+    // A start that joins a run under way gets that run's outcome.
+    const RunStarts::Run run = [repository, chatID, fromAgent, restart](duzudevi::CancellationToken cancellation) {
+        return runSteps(repository, chatID, fromAgent, restart, cancellation);
+    };
+    const Outcome outcome = co_await RunStarts::shared().join(key, run);
+    captureOutcome(outcome, chatID, fromAgent);
+    if (const auto* needsXcode = std::get_if<Outcome::NeedsXcode>(&outcome.value)) {
+        if (!fromAgent) {
+            SetupActions::shared().wait(chatID, repository);
+            showSetupBar(needsXcode->problem, repository, chatID);
+        }
+        co_return outcome;
+    }
+    const auto* failed = std::get_if<Outcome::Failed>(&outcome.value);
+    if (failed && !fromAgent)
+        LocalRuns::shared().showFailure(failed->failure, key, chatID);
     else
         LocalRuns::shared().clearBar(key, chatID);
-    co_return Outcome{Outcome::Failed{failure}};
+    co_return outcome;
 }
 
-QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments, QString)
+QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments arguments, QString threadID)
 {
+    const QString key = LocalRuns::runKey(repository);
+    const QString name = repository.displayName();
     const XcodeStatus::Status status = co_await XcodeStatus::current();
     if (const XcodeProblem* problem = std::get_if<XcodeProblem>(&status))
         co_return BuildResult{false, agentSetupMessage(*problem)};
-    co_return BuildResult{false, notBuiltHereFailure(repository).fixPrompt()};
+    const XcodeInstall install = std::get<XcodeInstall>(status);
+    const std::optional<BuildPlan> plan = co_await makeBuildPlan(repository, install, arguments);
+    if (!plan)
+        co_return BuildResult{false, nothingToBuildText(name)};
+    if (const std::optional<QString> refusal = co_await approveBuild(*plan, threadID, false))
+        co_return BuildResult{false, *refusal};
+    const BuildEnd end = co_await build(*plan, key, install.developerDirectory);
+    if (std::holds_alternative<BuildEnd::Built>(end.value)) {
+        rememberBuild(*plan, repository);
+        if (const std::shared_ptr<RunEntry> running = RunEntries::shared().entry(key))
+            running->builtAt = QDateTime();
+        co_return BuildResult{true, QStringLiteral("Built ") + name + QStringLiteral(" (") + plan->scheme
+                                        + QStringLiteral(") for the simulator on this computer. Nothing was run: run_app "
+                                                         "runs it, and the user's Run does too.")};
+    }
+    if (std::holds_alternative<BuildEnd::Stopped>(end.value))
+        co_return BuildResult{false, QStringLiteral("Stopped.")};
+    co_return BuildResult{false, buildFailedText(name, std::get<BuildEnd::Failed>(end.value))};
+}
+
+void stopBuild(const QString& key)
+{
+    if (!BuildProcesses::shared().stop(key))
+        RunStarts::shared().cancel(key);
+}
+
+void stop(const QString& chatID)
+{
+    const QSet<QString> keys = LocalSimulatorSessions::shared().takeStarting(chatID);
+    if (keys.isEmpty())
+        return;
+    for (const QString& key : keys)
+        stopBuild(key);
+    // The person's own Run asked outside a turn; the agent's questions stay.
+    AccessRequestStore& questions = AccessRequestStore::shared();
+    if (const std::optional<AccessRequest> asked = questions.request(chatID); asked && asked->outsideTurn)
+        questions.withdraw(chatID);
 }
 
 void forgetChat(const QString& threadID)
@@ -99,10 +311,19 @@ void forgetChat(const QString& threadID)
     LocalSimulatorSessions::shared().forgetChat(threadID);
 }
 
-void terminateDownload() { }
-
-void stopRunsInside(const QString&, const QStringList& assetNamespaces)
+void terminateDownload()
 {
+    SetupActions::shared().terminateDownload();
+}
+
+void performSetupAction(const XcodeProblem& problem, const QString& chatID)
+{
+    SetupActions::shared().perform(problem, chatID);
+}
+
+void stopRunsInside(const QString& folder, const QStringList& assetNamespaces)
+{
+    RunEntries::shared().stopInside(duzudevi::Paths::standardized(folder));
     for (const QString& stored : assetNamespaces) {
         // Checked again here: a key that is no single folder name never reaches a path.
         const std::optional<QString> key = AssetNamespace::pathComponent(stored);

@@ -21,6 +21,19 @@ inline const QString unavailableText = QStringLiteral("Xcode is not available on
 
 // How a start of an iOS run ended.
 struct Outcome {
+    // The app runs on its simulator.
+    struct Up {
+        QString repositoryName;
+        // The simulator's name, such as "iPhone 17 Pro".
+        QString deviceName;
+        QString device;
+        QString bundleID;
+        // It was running with these files already and was left as it was.
+        bool wasRunning = false;
+        // What it printed so far.
+        QString output;
+        bool operator==(const Up&) const = default;
+    };
     // Xcode or its simulators are not usable (reason "needs_xcode").
     struct NeedsXcode {
         XcodeProblem problem;
@@ -31,7 +44,20 @@ struct Outcome {
         RunFailure failure;
         bool operator==(const Failed&) const = default;
     };
-    std::variant<NeedsXcode, Failed> value;
+    // The person did not allow the build command; the text is the agent's.
+    struct NotAllowed {
+        QString text;
+        bool operator==(const NotAllowed&) const = default;
+    };
+    // Nothing says what to build (no single workspace or project and scheme).
+    struct NeedsProject {
+        bool operator==(const NeedsProject&) const = default;
+    };
+    // The run was stopped or cancelled.
+    struct Stopped {
+        bool operator==(const Stopped&) const = default;
+    };
+    std::variant<NeedsXcode, Failed, NotAllowed, NeedsProject, Stopped, Up> value;
 
     bool operator==(const Outcome&) const = default;
 };
@@ -46,11 +72,18 @@ struct BuildResult {
 QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fromAgent, bool restart);
 // The xcode_build tool's build (main thread).
 QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments arguments, QString threadID);
+// Ends the build of the run key (a cancelled run_app call), or its start
+// before the build.
+void stopBuild(const QString& key);
+// The Run bar's Stop: ends every run the chat starts, and withdraws the
+// question the person's Run asked. A run that is up stays.
+void stop(const QString& chatID);
 // Drops the chat's attached simulator and its starting runs.
 void forgetChat(const QString& threadID);
-// Ends a simulator download the Run bar's Stop is about; none is started
-// yet, so there is none to end.
+// Ends the simulator download, when one runs.
 void terminateDownload();
+// The button of a Run bar in the setup phase.
+void performSetupAction(const XcodeProblem& problem, const QString& chatID);
 // Stops the runs inside the folder, and removes the simulators and the
 // derived data of the asset namespaces (only those that name one folder).
 void stopRunsInside(const QString& folder, const QStringList& assetNamespaces);

@@ -222,16 +222,55 @@ void RunAppTool::openIfWaiting(const ScopedRepository& repository, const ToolCal
 }
 
 QCoro::Task<PackToolOutcome> RunAppTool::runIOSApp(ScopedRepository repository, duzudevi::AgentTool call,
-                                                   ToolCallContext context, QString name, duzudevi::CancellationToken)
+                                                   ToolCallContext context, QString name,
+                                                   duzudevi::CancellationToken cancellation)
 {
     postLine(call.invocationID, QStringLiteral("Building and running ") + name + QStringLiteral("..."));
     const bool restart = restartArgument(call.parameters);
+    // The token may be cancelled on any thread; the build is ended on the main one.
+    const duzudevi::CancellationRegistration stopOnCancel(cancellation, [key = LocalRuns::runKey(repository)] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [key] { LocalIOSRuns::stopBuild(key); });
+    });
     const LocalIOSRuns::Outcome outcome =
         co_await LocalIOSRuns::start(std::move(repository), context.chatThreadID, true, restart);
     if (const auto* needsXcode = std::get_if<LocalIOSRuns::Outcome::NeedsXcode>(&outcome.value))
         co_return failedWithReason(agentSetupMessage(needsXcode->problem), "needs_xcode");
+    if (const auto* notAllowed = std::get_if<LocalIOSRuns::Outcome::NotAllowed>(&outcome.value))
+        co_return failedWithReason(notAllowed->text, "not_allowed");
+    if (std::holds_alternative<LocalIOSRuns::Outcome::NeedsProject>(outcome.value)) {
+        co_return failedWithReason(
+            QStringLiteral("Nothing says what to build in ") + name
+                + QStringLiteral(": no single .xcworkspace or .xcodeproj and scheme were found. Build it with xcode_build, "
+                                 "giving workspace or project and scheme, and call run_app again."),
+            "no_project");
+    }
+    if (std::holds_alternative<LocalIOSRuns::Outcome::Stopped>(outcome.value))
+        co_return failedWithReason(QStringLiteral("Stopped."), "cancelled");
+    if (const auto* up = std::get_if<LocalIOSRuns::Outcome::Up>(&outcome.value))
+        co_return iosUpResult(*up, name);
     const auto& failed = std::get<LocalIOSRuns::Outcome::Failed>(outcome.value);
     co_return failedWithReason(failed.failure.fixPrompt(), "not_started");
+}
+
+PackToolOutcome RunAppTool::iosUpResult(const LocalIOSRuns::Outcome::Up& up, const QString& name)
+{
+    QStringList paragraphs;
+    if (up.wasRunning) {
+        paragraphs.append(name + QStringLiteral(" is already running with these files on the ") + up.deviceName
+                          + QStringLiteral(" simulator, so nothing was rebuilt; call again with restart true for a new launch."));
+    } else {
+        paragraphs.append(name + QStringLiteral(" is built and running on the ") + up.deviceName
+                          + QStringLiteral(" simulator on this computer. It stays up after this call, out of sight, and the "
+                                           "user's Run shows it at once. You cannot see or use the simulator."));
+    }
+    QString printed = up.output;
+    while (printed.endsWith(u'\n') || printed.endsWith(u'\r'))
+        printed.chop(1);
+    if (!printed.isEmpty())
+        paragraphs.append(QStringLiteral("What it printed:\n\n") + printed);
+    PackToolOutcome result = PackToolOutcome::plain(true, paragraphs.join(QStringLiteral("\n\n")));
+    result.analytics = {{"was_running", up.wasRunning}, {"ios", true}};
+    return result;
 }
 
 QString RunAppTool::upMessage(const RunUp& up, const QString& name)

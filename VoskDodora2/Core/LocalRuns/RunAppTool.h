@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/LocalRuns/LocalIOSRuns.h"
+
 #include "Core/ToolCalls/ToolCallContext.h"
 #include "Core/LocalRuns/RunOutcome.h"
 #include "Core/ToolResults/PackToolOutcome.h"
@@ -79,6 +81,7 @@ public:
 private:
     QCoro::Task<PackToolOutcome> runWebApp(ScopedRepository repository, duzudevi::AgentTool call, ToolCallContext context,
                                            QString name, duzudevi::CancellationToken cancellation);
+    static PackToolOutcome iosUpResult(const LocalIOSRuns::Outcome::Up& up, const QString& name);
     static QCoro::Task<PackToolOutcome> runIOSApp(ScopedRepository repository, duzudevi::AgentTool call,
                                                   ToolCallContext context, QString name,
                                                   duzudevi::CancellationToken cancellation);

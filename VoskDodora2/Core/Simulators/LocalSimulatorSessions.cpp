@@ -54,6 +54,17 @@ bool LocalSimulatorSessions::isStarting(const QString& chatID) const
     return found != m_startingRuns.end() && !found->second.isEmpty();
 }
 
+QSet<QString> LocalSimulatorSessions::takeStarting(const QString& chatID)
+{
+    const auto found = m_startingRuns.find(chatID);
+    if (found == m_startingRuns.end())
+        return {};
+    const QSet<QString> keys = found->second;
+    m_startingRuns.erase(found);
+    emit startingChanged(chatID);
+    return keys;
+}
+
 void LocalSimulatorSessions::markStarting(const QString& chatID, const QString& runKey, bool starting)
 {
     const bool before = isStarting(chatID);

@@ -40,6 +40,8 @@ public:
     // Whether the chat has a run that is starting, by the run's key.
     bool isStarting(const QString& chatID) const;
     void markStarting(const QString& chatID, const QString& runKey, bool starting);
+    // Forgets the chat's starting runs (its Stop) and gives their keys.
+    QSet<QString> takeStarting(const QString& chatID);
 
     // Ends the chat's session, then erases its simulator; the next Run
     // starts the device afresh. Nothing happens without a session.

@@ -64,7 +64,7 @@ struct CommandOutput {
 
 QCoro::Task<Result> runProgram(QString program, QStringList arguments, ShellProcess::Environment environment,
                                bool wholeOutput, std::optional<std::chrono::milliseconds> timeLimit,
-                               OutputCallback onOutput, ShellSpawnOptions options)
+                               OutputCallback onOutput, ShellSpawnOptions options, StartCallback onStarted)
 {
     auto output = std::make_shared<CommandOutput>();
     output->whole = wholeOutput;
@@ -77,6 +77,8 @@ QCoro::Task<Result> runProgram(QString program, QStringList arguments, ShellProc
         co_return Result{-1, error.message()};
     }
     ShellSessions::Registry::shared().track(process);
+    if (onStarted)
+        onStarted(process);
     duzudevi::DeadlineTimer limit;
     if (timeLimit) {
         QObject::connect(&limit, &duzudevi::DeadlineTimer::expired, [process] { process->terminate(); });
@@ -89,7 +91,8 @@ QCoro::Task<Result> runProgram(QString program, QStringList arguments, ShellProc
 }
 
 QCoro::Task<Result> run(QStringList arguments, QString developerDirectory, bool wholeOutput,
-                        std::optional<std::chrono::milliseconds> timeLimit, OutputCallback onOutput)
+                        std::optional<std::chrono::milliseconds> timeLimit, OutputCallback onOutput,
+                        StartCallback onStarted)
 {
     const ShellEnvironment::Loaded loaded = co_await ShellEnvironment::current();
     ShellProcess::Environment environment = loaded.environment;
@@ -106,7 +109,9 @@ QCoro::Task<Result> run(QStringList arguments, QString developerDirectory, bool 
                            QStringLiteral("bash")};
     }
     argv.append(arguments);
-    co_return co_await runProgram(program, argv, environment, wholeOutput, timeLimit, std::move(onOutput));
+    const ShellSpawnOptions ownGroup;
+    co_return co_await runProgram(program, argv, environment, wholeOutput, timeLimit, std::move(onOutput), ownGroup,
+                                  std::move(onStarted));
 }
 
 QCoro::Task<std::optional<QString>> plainOutput(QString program, QStringList arguments,

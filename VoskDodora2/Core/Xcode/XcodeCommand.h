@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -40,18 +41,23 @@ private:
 };
 
 using OutputCallback = std::function<void(const QString& text)>;
+// Told of the started process at once, on the caller's thread (a build
+// keeps it where Stop finds it).
+using StartCallback = std::function<void(const std::shared_ptr<ShellProcess>& process)>;
 
 // `arguments` go to xcrun unchanged ("simctl", "list", ...). With
 // `wholeOutput` the tool's standard error is thrown away. `onOutput` gets
 // each chunk alone as text while the tool runs, on the reading thread.
 QCoro::Task<Result> run(QStringList arguments, QString developerDirectory, bool wholeOutput,
-                        std::optional<std::chrono::milliseconds> timeLimit, OutputCallback onOutput = {});
+                        std::optional<std::chrono::milliseconds> timeLimit, OutputCallback onOutput = {},
+                        StartCallback onStarted = {});
 
 // The same on a program of its own and the given environment (the argument
 // list starts with the program's name); the status is read as above.
 QCoro::Task<Result> runProgram(QString program, QStringList arguments, ShellProcess::Environment environment,
                                bool wholeOutput, std::optional<std::chrono::milliseconds> timeLimit,
-                               OutputCallback onOutput = {}, ShellSpawnOptions options = {});
+                               OutputCallback onOutput = {}, ShellSpawnOptions options = {},
+                               StartCallback onStarted = {});
 
 // A tool run while looking for Xcode: the login shell's environment as it
 // is, no time limit; its head-and-tail output only when it exited with 0.
