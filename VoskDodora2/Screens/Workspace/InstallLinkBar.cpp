@@ -3,6 +3,7 @@
 #include "Core/Analytics/AnalyticsEvent.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/ChatLookup/ChatLookup.h"
+#include "Views/Controls/AccessibilityHidden.h"
 #include "Views/Style/ColorScheme.h"
 #include "Views/Style/GlassPanel.h"
 #include "Views/Style/TextStyles.h"
@@ -33,8 +34,7 @@ QLabel* symbolLabel(QWidget* parent)
     symbol->setPixmap(SystemSymbols::icon(QStringLiteral("arrow.down.app"), parent->palette().color(QPalette::Highlight))
                           .pixmap(symbolSide, symbolSide));
     // Decoration: the text says what the bar offers.
-    symbol->setAccessibleName(QString());
-    symbol->setFocusPolicy(Qt::NoFocus);
+    hideFromAccessibility(symbol);
     return symbol;
 }
 

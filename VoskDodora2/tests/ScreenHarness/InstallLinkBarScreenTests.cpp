@@ -6,6 +6,7 @@
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Screens/ChatView/ChatScreen.h"
 #include "Screens/Workspace/InstallLinkBar.h"
+#include "Views/Controls/AccessibilityHidden.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -71,6 +72,10 @@ TEST_F(InstallLinkBarScreenTest, TheChatsLinkShowsAboveTheComposerOpensTheInstal
     auto* close = bar->findChild<QToolButton*>();
     ASSERT_TRUE(close);
     EXPECT_EQ(close->accessibleName(), "Close");
+    for (QLabel* label : bar->findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull())
+            EXPECT_TRUE(isHiddenFromAccessibility(label)) << "the symbol is a decoration";
+    }
     click(close);
     EXPECT_TRUE(isGone<InstallLinkBar>(screen));
     EXPECT_FALSE(InstallLinkStore::shared().link(chatID));

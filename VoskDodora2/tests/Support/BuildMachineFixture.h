@@ -11,6 +11,7 @@
 #include "TemporaryFolder.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <chrono>
 #include <memory>
@@ -33,7 +34,11 @@ inline QCoro::Task<> recordedSleep(std::shared_ptr<std::vector<std::chrono::mill
 class BuildMachineFixture : public VoskBackendFixture {
 protected:
     BuildMachineFixture()
+        : m_previousTemporaryFolder(qgetenv("TMPDIR"))
     {
+        // Sync bodies are written to the temporary folder: one of this test's
+        // own, so that files another test program leaves are not counted.
+        qputenv("TMPDIR", QFile::encodeName(m_temporaryFolder.path()));
         signIn();
         backend.setStandingAnswer("POST", "runtime/xcode-instances", instanceAnswer("xi-1"));
         backend.setStandingAnswer("PATCH", "runtime/instances/xi-1/last-used", {200, "{}"});
@@ -47,7 +52,14 @@ protected:
         context.clock = clock.source();
         ProjectBuildMachines::setMachineContext(context);
     }
-    ~BuildMachineFixture() override { ProjectBuildMachines::setMachineContext({}); }
+    ~BuildMachineFixture() override
+    {
+        ProjectBuildMachines::setMachineContext({});
+        if (m_previousTemporaryFolder.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_previousTemporaryFolder);
+    }
 
     testsupport::FakeVoskBackend::Answer instanceAnswer(const QString& id) const
     {
@@ -63,11 +75,16 @@ protected:
         return std::make_shared<ProjectBuildMachine>(project.filePath("App"), context);
     }
 
-    static int leftSyncFiles()
+    int leftSyncFiles() const
     {
-        return int(QDir::temp().entryList({QStringLiteral("tarnwick-sync-*")}, QDir::Files | QDir::Hidden).size());
+        return int(QDir(m_temporaryFolder.path()).entryList({QStringLiteral("tarnwick-sync-*")}, QDir::Files | QDir::Hidden).size());
     }
 
+private:
+    testsupport::TemporaryFolder m_temporaryFolder;
+    const QByteArray m_previousTemporaryFolder;
+
+protected:
     testsupport::FakeBuildMachine machineServer;
     testsupport::TemporaryFolder project;
     std::shared_ptr<std::vector<std::chrono::milliseconds>> slept = std::make_shared<std::vector<std::chrono::milliseconds>>();
