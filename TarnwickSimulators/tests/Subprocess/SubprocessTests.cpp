@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -206,8 +205,6 @@ TEST(RunningSubprocess, TimedWaitsAndAGrandchildHoldingThePipe)
     EXPECT_EQ(testsupport::runTask(sleeping.terminationStatus(0, CancellationToken())), TerminationStatus::signalled(SIGTERM));
 
     const auto output = std::make_shared<AccumulatingBuffer>();
-    QElapsedTimer clock;
-    clock.start();
     const RunningSubprocess parent = launch(shell("echo early; (sleep 30; echo late) & exit 0"), host,
                                             SubprocessOutput::toConsumer(output), SubprocessOutput::nullDevice(),
                                             SubprocessInput::closed(), nullptr);

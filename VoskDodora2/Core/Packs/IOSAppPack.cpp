@@ -3,6 +3,7 @@
 #include "Core/Analytics/ChatAnalytics.h"
 #include "Core/Build/BuildLayout.h"
 #include "Core/DeviceInstalls/DeviceInstallLink.h"
+#include "Core/Backend/OnMainThread.h"
 #include "Core/BuildMachines/RemoteXcodeBuild.h"
 #include "Core/ToolCalls/ToolCallThreads.h"
 #include "Foundation/Paths.h"
@@ -134,6 +135,19 @@ PackOutput IOSAppPack::output(const std::vector<RepositoryProbe>& repositories, 
 }
 
 QCoro::Task<PackToolOutcome> IOSAppPack::run(AgentTool call, AgentScope scope, duzudevi::CancellationToken cancellation) const
+{
+    // Calls come on a tool batch's thread; the iOS tools reach the runs, the
+    // build machines, the chats and the install links, which live on the GUI
+    // thread. The packs live as long as the process.
+    std::function<QCoro::Task<PackToolOutcome>()> work = [this, call = std::move(call), scope = std::move(scope),
+                                                          cancellation = std::move(cancellation)] {
+        return runOnGuiThread(call, scope, cancellation);
+    };
+    co_return co_await onMainThreadAwaiting(std::move(work), QStringLiteral("ios_app_tool"));
+}
+
+QCoro::Task<PackToolOutcome> IOSAppPack::runOnGuiThread(AgentTool call, AgentScope scope,
+                                                        duzudevi::CancellationToken cancellation) const
 {
     if (call.name == DeviceInstallLink::toolName)
         co_return co_await DeviceInstallLink::run(std::move(call), std::move(scope), std::move(cancellation));

@@ -28,6 +28,8 @@ public:
     static const std::vector<Skill>& skills();
 
 private:
+    QCoro::Task<PackToolOutcome> runOnGuiThread(duzudevi::AgentTool call, duzudevi::AgentScope scope,
+                                                duzudevi::CancellationToken cancellation) const;
     QCoro::Task<PackToolOutcome> xcodeBuild(duzudevi::AgentTool call, duzudevi::AgentScope scope,
                                             std::optional<QString> chatThreadID,
                                             duzudevi::CancellationToken cancellation) const;

@@ -13,6 +13,11 @@
 
 #include "GitCommandLine.h"
 
+#include <QThread>
+
+#include <memory>
+#include <optional>
+
 namespace vosk {
 namespace {
 
@@ -78,6 +83,24 @@ protected:
     QString studio = environment.projectFolder("Studio");
     IOSAppPack pack;
 };
+
+// As in the app: the call comes on a tool batch's thread, and the chats and
+// the install links answer only on the GUI thread.
+TEST_F(DeviceInstallLinkToolTests, AnInstallCalledOnAToolBatchThreadOffersItsLinkFromTheGuiThread)
+{
+    scriptSettingsAndSignedBuild(FakeBuildMachine::event("exitCode", "0"));
+    backend.enqueue("POST", "device-builds/db-1/complete", 200,
+                    R"({"id":"db-1","status":"uploaded","install_url":"https://i.example/db-1"})");
+    std::optional<PackToolOutcome> outcome;
+    std::unique_ptr<QThread> batch(QThread::create([&] { outcome = install(); }));
+    batch->start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return batch->isFinished(); }));
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->success) << outcome->message.toStdString();
+    const std::optional<InstallLinkStore::Link> link = InstallLinkStore::shared().link("chat-1");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->url, QUrl("https://i.example/db-1"));
+}
 
 TEST_F(DeviceInstallLinkToolTests, AnInstallRecordsSignsAndOffersTheLinkInTheChat)
 {
