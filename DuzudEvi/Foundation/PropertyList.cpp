@@ -161,6 +161,17 @@ QByteArray PropertyList::xml() const
     return written;
 }
 
+QByteArray PropertyList::binary() const
+{
+    const Node root(toNode(*this));
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root.get(), &bytes, &length);
+    QByteArray written(bytes, static_cast<qsizetype>(length));
+    plist_to_bin_free(bytes);
+    return written;
+}
+
 const PropertyList* PropertyList::member(const QString& key) const
 {
     const Dictionary* members = dictionary();

@@ -53,6 +53,8 @@ public:
     static std::optional<PropertyList> read(const QByteArray& bytes);
     // The XML form (version 1.0), with the platform's declaration and type definition.
     QByteArray xml() const;
+    // The binary form, version 1.0 ("bplist00").
+    QByteArray binary() const;
 
     bool operator==(const PropertyList&) const = default;
 

@@ -61,6 +61,7 @@ public:
     explicit JsonObjectReader(const JsonValueReader& value);
 
     const QString& path() const { return m_path; }
+    const Json& json() const { return *m_object; }
     bool has(std::string_view key) const;
     JsonValueReader required(std::string_view key) const;
     std::optional<JsonValueReader> optional(std::string_view key) const;
