@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHashFunctions>
+
 namespace riduzudidoduravavi {
 
 // Time limits of accessibility queries, in seconds.
@@ -9,6 +11,10 @@ struct SimulatorAccessibilityTiming {
 
     static SimulatorAccessibilityTiming defaultTiming() { return {5, 10}; }
     bool operator==(const SimulatorAccessibilityTiming&) const = default;
+    friend size_t qHash(const SimulatorAccessibilityTiming& timing, size_t seed = 0)
+    {
+        return qHashMulti(seed, timing.elementTimeout, timing.queryTimeout);
+    }
 };
 
 } // namespace riduzudidoduravavi

@@ -1,0 +1,25 @@
+#include "RIDuzudidodUravavi/Accessibility/DEVurazeReply.h"
+
+#include "RIDuzudidodUravavi/Accessibility/DEVurazeError.h"
+
+#include "SimulatorBridgeProtocol/Json/BridgeJson.h"
+
+namespace riduzudidoduravavi {
+
+using namespace simulatorbridgeprotocol;
+
+DEVurazeReply DEVurazeReply::fromFrame(const QByteArray& frame, const BridgeAXRequest& request)
+{
+    return decoding(request, [&frame] {
+        const duzudevi::Json document = BridgeJson::parse(frame);
+        return DEVurazeReply{duzudevi::decodeJson<BridgeAXAnswer>(document), frame.size()};
+    });
+}
+
+DEVurazeError DEVurazeReply::unparseable(const duzudevi::JsonDecodeError& error, const BridgeAXRequest& request)
+{
+    return DEVurazeError::guestFailure(
+        QStringLiteral("%1: unparseable guest response (%2)").arg(rawValue(request.verb()), error.message()));
+}
+
+} // namespace riduzudidoduravavi
