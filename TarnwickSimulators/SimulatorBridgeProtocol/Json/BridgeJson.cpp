@@ -50,7 +50,7 @@ template<class Integer>
 Integer inRange(const JsonValueReader& value, qint64 number, const char* width)
 {
     if (number < qint64(std::numeric_limits<Integer>::min()) || number > qint64(std::numeric_limits<Integer>::max()))
-        value.fail(QStringLiteral("%1 does not fit a %2 integer").arg(number).arg(QLatin1StringView(width)));
+        value.fail(QStringLiteral("%1 does not fit %2 integer").arg(number).arg(QLatin1StringView(width)));
     return Integer(number);
 }
 
@@ -83,12 +83,12 @@ QByteArray write(const Json& value)
 
 qint32 int32(const JsonValueReader& value)
 {
-    return inRange<qint32>(value, wholeNumber(value), "signed 32-bit");
+    return inRange<qint32>(value, wholeNumber(value), "a signed 32-bit");
 }
 
 quint32 uint32(const JsonValueReader& value)
 {
-    return inRange<quint32>(value, wholeNumber(value), "unsigned 32-bit");
+    return inRange<quint32>(value, wholeNumber(value), "an unsigned 32-bit");
 }
 
 qint64 int64(const JsonValueReader& value)
