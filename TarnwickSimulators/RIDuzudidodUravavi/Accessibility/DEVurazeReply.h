@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RIDuzudidodUravavi/Accessibility/DEVurazeError.h"
+
 #include "SimulatorBridgeProtocol/Accessibility/BridgeAXAnswer.h"
 #include "SimulatorBridgeProtocol/Accessibility/BridgeAXRequest.h"
 
@@ -8,8 +10,6 @@
 #include <QByteArray>
 
 namespace riduzudidoduravavi {
-
-class DEVurazeError;
 
 // One decoded answer of the devuraze guest and the size of the frame that carried it.
 struct DEVurazeReply {
