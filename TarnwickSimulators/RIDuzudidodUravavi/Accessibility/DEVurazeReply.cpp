@@ -6,12 +6,13 @@
 
 namespace riduzudidoduravavi {
 
-using namespace simulatorbridgeprotocol;
+using simulatorbridgeprotocol::BridgeAXAnswer;
+using simulatorbridgeprotocol::BridgeAXRequest;
 
 DEVurazeReply DEVurazeReply::fromFrame(const QByteArray& frame, const BridgeAXRequest& request)
 {
     return decoding(request, [&frame] {
-        const duzudevi::Json document = BridgeJson::parse(frame);
+        const duzudevi::Json document = simulatorbridgeprotocol::BridgeJson::parse(frame);
         return DEVurazeReply{duzudevi::decodeJson<BridgeAXAnswer>(document), frame.size()};
     });
 }
@@ -19,7 +20,7 @@ DEVurazeReply DEVurazeReply::fromFrame(const QByteArray& frame, const BridgeAXRe
 DEVurazeError DEVurazeReply::unparseable(const duzudevi::JsonDecodeError& error, const BridgeAXRequest& request)
 {
     return DEVurazeError::guestFailure(
-        QStringLiteral("%1: unparseable guest response (%2)").arg(rawValue(request.verb()), error.message()));
+        QStringLiteral("%1: unparseable guest response (%2)").arg(simulatorbridgeprotocol::rawValue(request.verb()), error.message()));
 }
 
 } // namespace riduzudidoduravavi

@@ -10,7 +10,7 @@ using State = BridgeAXWire::Quiescence::State;
 
 namespace {
 
-constexpr std::initializer_list<std::string_view> quiescenceCaseNames{"state", "touchesCompleted", "targetChanged",
+const std::initializer_list<std::string_view> quiescenceCaseNames{"state", "touchesCompleted", "targetChanged",
                                                                       "targetExited"};
 
 } // namespace

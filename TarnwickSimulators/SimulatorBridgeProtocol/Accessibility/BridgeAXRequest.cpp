@@ -17,7 +17,7 @@ using BridgeAXWire::Verb;
 
 namespace {
 
-constexpr std::initializer_list<std::string_view> requestCaseNames{
+const std::initializer_list<std::string_view> requestCaseNames{
     "read", "readFrontmost", "hitTest", "write", "deviceSettingRead", "deviceSettingWrite", "deviceSettingChanges",
     "quiescence", "displays"};
 

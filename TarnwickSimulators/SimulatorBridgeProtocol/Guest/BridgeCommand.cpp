@@ -12,7 +12,7 @@ using duzudevi::JsonObjectWriter;
 
 namespace {
 
-constexpr std::initializer_list<std::string_view> commandCaseNames{
+const std::initializer_list<std::string_view> commandCaseNames{
     "clearContacts", "clearPhotos", "dns",  "dynamicStore", "proxy",   "notifications",
     "health",        "lockScreen",  "accessibility", "ping",  "shutdown"};
 
@@ -29,13 +29,13 @@ std::pair<Case, JsonObjectReader> subCase(const JsonObjectReader& object, std::i
     return {Case(chosen.index), chosen.members};
 }
 
-constexpr std::initializer_list<std::string_view> dnsCases{"list", "set", "clear"};
-constexpr std::initializer_list<std::string_view> dynamicStoreCases{"snapshot", "restore"};
-constexpr std::initializer_list<std::string_view> proxyCases{"list", "set", "clear"};
-constexpr std::initializer_list<std::string_view> notificationCases{"list", "approve", "revoke", "delivered",
+const std::initializer_list<std::string_view> dnsCases{"list", "set", "clear"};
+const std::initializer_list<std::string_view> dynamicStoreCases{"snapshot", "restore"};
+const std::initializer_list<std::string_view> proxyCases{"list", "set", "clear"};
+const std::initializer_list<std::string_view> notificationCases{"list", "approve", "revoke", "delivered",
                                                                     "clearDelivered"};
-constexpr std::initializer_list<std::string_view> healthCases{"list", "clear", "approve", "revoke"};
-constexpr std::initializer_list<std::string_view> lockScreenCases{"state", "lock", "unlock"};
+const std::initializer_list<std::string_view> healthCases{"list", "clear", "approve", "revoke"};
+const std::initializer_list<std::string_view> lockScreenCases{"state", "lock", "unlock"};
 
 BridgeCommand::DNS dnsFrom(const JsonObjectReader& object)
 {
