@@ -50,8 +50,9 @@ TEST(BridgeAXWire, RequestOptionsComeAsOptionAndValue)
     EXPECT_EQ(flag(Request::verb), std::nullopt);
     for (const Request parameter : allCases<Request>()) {
         EXPECT_EQ(key(parameter), rawValue(parameter));
-        if (parameter != Request::verb)
+        if (parameter != Request::verb) {
             EXPECT_EQ(argument(parameter, QStringLiteral("v")).size(), 2) << rawValue(parameter).toStdString();
+        }
     }
 }
 
