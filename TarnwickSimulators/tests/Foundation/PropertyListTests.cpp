@@ -56,3 +56,15 @@ TEST(PropertyList, ReadsTheXmlAndTheBinaryForm)
     EXPECT_FALSE(PropertyList::read("not a property list"));
     EXPECT_FALSE(PropertyList::read(QByteArray()));
 }
+
+TEST(PropertyList, WritesTheBinaryFormThatReadsBackWhole)
+{
+    const PropertyList value(PropertyList::Dictionary{
+        {QStringLiteral("Servers"), PropertyList(PropertyList::Array{PropertyList("1.1.1.1"), PropertyList(qint64(53))})},
+        {QStringLiteral("Enabled"), PropertyList(true)},
+        {QStringLiteral("Weight"), PropertyList(0.25)},
+        {QStringLiteral("Data"), PropertyList(QByteArray("\x00\x01", 2))}});
+    const QByteArray binary = value.binary();
+    EXPECT_TRUE(binary.startsWith("bplist00"));
+    EXPECT_EQ(PropertyList::read(binary), value);
+}
