@@ -134,3 +134,28 @@ TEST(DEVurazeError, TransportTexts)
               "The VidevurazArivuduzoVevezo guest binary was not found in the companion Resources directory");
     EXPECT_EQ(SimulatorAccessibilityTiming::defaultTiming(), (SimulatorAccessibilityTiming{5, 10}));
 }
+
+TEST(DEVurazeReply, EveryCutOrAlteredFrameIsWordedAsUnparseable)
+{
+    const QByteArray frame =
+        R"({"tree":{"response":{"pid":3,"truncated":true,"tree":{"XC_kAXXCAttributeLabel":"a\/b","XC_kAXXCAttributeChildren":[{"Traits":18446744073709551615,"XC_kAXXCAttributeFrame":{"X":1.5}}]},"phases":{"traverse_ms":2.0}}}})";
+    ASSERT_NO_THROW(DEVurazeReply::fromFrame(frame, hitTest));
+    const auto expectUnparseable = [](const QByteArray& altered) {
+        try {
+            DEVurazeReply::fromFrame(altered, hitTest);
+        } catch (const DEVurazeError& error) {
+            EXPECT_TRUE(error.message().startsWith("The devuraze guest failed: hittest: unparseable guest response ("))
+                << altered.toStdString();
+        }
+    };
+    for (qsizetype length = 0; length < frame.size(); ++length)
+        expectUnparseable(frame.left(length));
+    // Each byte in turn replaced by a character that changes a value's type or the text's shape.
+    for (qsizetype position = 0; position < frame.size(); ++position) {
+        for (const char replacement : {'"', '{', ']', '-', '.', 'x'}) {
+            QByteArray altered = frame;
+            altered[position] = replacement;
+            expectUnparseable(altered);
+        }
+    }
+}
