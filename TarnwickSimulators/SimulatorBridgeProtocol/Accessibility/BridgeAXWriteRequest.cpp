@@ -28,9 +28,9 @@ BridgeAXWriteRequest::Kind BridgeAXWriteRequest::Kind::fromJson(const duzudevi::
 
 Json BridgeAXWriteRequest::Kind::toJson() const
 {
-    if (value)
-        return BridgeJson::tagged("setValue", "value", value->text());
-    return BridgeJson::tagged("perform", "action", duzudevi::encodeJson(*action));
+    if (const BridgeText* text = std::get_if<BridgeText>(&value))
+        return BridgeJson::tagged("setValue", "value", text->text());
+    return BridgeJson::tagged("perform", "action", duzudevi::encodeJson(std::get<BridgeAXWire::Action>(value)));
 }
 
 BridgeAXWire::Verb BridgeAXWriteRequest::verb() const

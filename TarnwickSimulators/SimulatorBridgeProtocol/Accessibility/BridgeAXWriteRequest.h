@@ -4,6 +4,7 @@
 #include "SimulatorBridgeProtocol/Json/BridgeText.h"
 
 #include <optional>
+#include <variant>
 
 namespace simulatorbridgeprotocol {
 
@@ -23,13 +24,12 @@ struct BridgeAXWriteAssertion {
 struct BridgeAXWriteRequest {
     // {"perform": {"action": raw}} or {"setValue": {"value": text}}.
     struct Kind {
-        std::optional<BridgeAXWire::Action> action;
-        // The text to set, for a value write.
-        std::optional<BridgeText> value;
+        // An action to perform, or the text to set as the element's value.
+        std::variant<BridgeAXWire::Action, BridgeText> value = BridgeAXWire::Action::press;
 
-        static Kind perform(BridgeAXWire::Action action) { return {action, std::nullopt}; }
-        static Kind setValue(QString text) { return {std::nullopt, BridgeText(std::move(text))}; }
-        bool isSetValue() const { return value.has_value(); }
+        static Kind perform(BridgeAXWire::Action action) { return {action}; }
+        static Kind setValue(QString text) { return {BridgeText(std::move(text))}; }
+        bool isSetValue() const { return value.index() == 1; }
 
         static Kind fromJson(const duzudevi::JsonObjectReader& object);
         duzudevi::Json toJson() const;
