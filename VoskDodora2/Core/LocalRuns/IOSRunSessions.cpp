@@ -26,7 +26,7 @@ void stopShowingSession(const QString& chatID)
 
 } // namespace
 
-QCoro::Task<std::shared_ptr<LocalSimulatorSession>> attachSession(Outcome::Up up, QString chatID)
+QCoro::Task<std::shared_ptr<ServiceSimulatorSession>> attachSession(Outcome::Up up, QString chatID)
 {
     Q_ASSERT(duzudevi::isOnMainThread());
     const QList<std::shared_ptr<RunEntry>> running = RunEntries::shared().onDevice(up.device);
@@ -37,7 +37,7 @@ QCoro::Task<std::shared_ptr<LocalSimulatorSession>> attachSession(Outcome::Up up
     const XcodeInstall install = running.first()->install;
     LocalSimulatorSessions& sessions = LocalSimulatorSessions::shared();
     sessions.markStarting(chatID, key, true);
-    std::shared_ptr<LocalSimulatorSession> attached;
+    std::shared_ptr<ServiceSimulatorSession> attached;
     try {
         attached = co_await SimulatorServiceClient::shared().session(up.device, pick, install);
     } catch (...) {

@@ -20,6 +20,7 @@
 // run Xcode the answer is plainly that it is not available here.
 namespace vosk {
 class LocalSimulatorSession;
+class ServiceSimulatorSession;
 }
 
 namespace vosk::LocalIOSRuns {
@@ -117,7 +118,7 @@ bool deviceIsStarting(const QString& udid);
 // Attaches the simulator of the run that is up to the chat's column;
 // throws AttachFailure, or CancelledError when the chat's start was stopped
 // meanwhile.
-QCoro::Task<std::shared_ptr<LocalSimulatorSession>> attachSession(Outcome::Up up, QString chatID);
+QCoro::Task<std::shared_ptr<ServiceSimulatorSession>> attachSession(Outcome::Up up, QString chatID);
 std::optional<SimulatorSessionStore::SimulatorRunTarget> columnTarget(const QString& chatID);
 void setColumnTarget(const QString& chatID, const SimulatorSessionStore::SimulatorRunTarget& target);
 // Forgets the column's target when the chat has neither a session nor a start.

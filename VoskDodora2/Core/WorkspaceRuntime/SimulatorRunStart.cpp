@@ -3,6 +3,7 @@
 #include "Core/LocalRuns/IOSRunColumns.h"
 #include "Core/LocalRuns/IOSSetupActions.h"
 #include "Core/LocalRuns/LocalRuns.h"
+#include "Core/LocalSimulators/ServiceSimulatorSession.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Foundation/CancellationToken.h"
@@ -18,9 +19,12 @@ QCoro::Task<LocalIOSRuns::Outcome> startPersonsIOSRun(ScopedRepository repositor
     co_return co_await LocalIOSRuns::start(std::move(repository), std::move(chatID), false, false);
 }
 
+// The column's appearance control starts from what the simulator shows.
 QCoro::Task<std::shared_ptr<LocalSimulatorSession>> attachRunSession(LocalIOSRuns::Outcome::Up up, QString chatID)
 {
-    co_return co_await LocalIOSRuns::attachSession(std::move(up), std::move(chatID));
+    const std::shared_ptr<ServiceSimulatorSession> session = co_await LocalIOSRuns::attachSession(std::move(up), std::move(chatID));
+    co_await session->readAppearance();
+    co_return session;
 }
 
 // The run is up but its screen could not join the column.
@@ -93,7 +97,9 @@ void SimulatorRunStart::appeared()
 {
     startSetupRetry();
     const std::optional<Target> target = m_state.simulatorTarget();
-    if (!m_state.showSimulator() || !target)
+    // A run that ended without coming up dropped the column's target: its
+    // answer stays on the Run bar, and it is not started again.
+    if (!m_state.showSimulator() || !target || !LocalIOSRuns::columnTarget(m_state.chatID()))
         return;
     if (!LocalIOSRuns::markChatBack(m_state.chatID()))
         start(*target);

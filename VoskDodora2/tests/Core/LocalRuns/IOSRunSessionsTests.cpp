@@ -2,6 +2,7 @@
 #include "Core/LocalRuns/IOSRunColumns.h"
 #include "Core/LocalSimulators/AttachFailure.h"
 #include "Core/LocalSimulators/LocalSimulators.h"
+#include "Core/LocalSimulators/ServiceSimulatorSession.h"
 #include "Core/LocalSimulators/SimulatorServiceClient.h"
 #include "Core/Simulators/LocalSimulatorSession.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
@@ -95,6 +96,22 @@ TEST_F(IOSRunSessionsTest, theAttachedSimulatorCountsAsShownExceptWhileItsChatIs
     EXPECT_TRUE(isShown());
     EXPECT_FALSE(LocalIOSRuns::markChatBack(QStringLiteral("a chat with nothing")));
 
+    // A second run's simulator in the same chat takes the first one's place.
+    auto other = std::make_shared<LocalIOSRuns::RunEntry>(*LocalIOSRuns::RunEntries::shared().entry(key));
+    other->key = QStringLiteral("/elsewhere/Shop");
+    other->device = QStringLiteral("SHOP-DEVICE");
+    other->process = nullptr;
+    LocalIOSRuns::RunEntries::shared().replace(other);
+    Outcome::Up shop = up;
+    shop.device = other->device;
+    attach(shop, gardenChat);
+    EXPECT_EQ(sessions.session(gardenChat)->device(), QStringLiteral("SHOP-DEVICE"));
+    EXPECT_FALSE(isShown()) << "the first device is no longer shown";
+    EXPECT_TRUE(LocalSimulators::shared().inUse(QStringLiteral("SHOP-DEVICE")));
+    LocalIOSRuns::RunEntries::shared().remove(other->key);
+    SimulatorServiceClient::shared().detach(other->device);
+    attach(up, gardenChat);
+
     testsupport::runTask(LocalSimulators::shared().shutdown(up.device, devices.developer));
     EXPECT_EQ(sessions.session(gardenChat), nullptr) << "a device that shuts down leaves every chat";
 }
@@ -111,7 +128,7 @@ TEST_F(IOSRunSessionsTest, aGoneRunIsNoLongerRunningAndAStopWhileAttachingLeaves
     }
 
     const Outcome::Up up = personsRun();
-    QCoro::Task<std::shared_ptr<LocalSimulatorSession>> attaching = LocalIOSRuns::attachSession(up, gardenChat);
+    auto attaching = LocalIOSRuns::attachSession(up, gardenChat);
     LocalIOSRuns::stop(gardenChat);
     EXPECT_THROW(testsupport::runTask(std::move(attaching)), duzudevi::CancelledError);
     EXPECT_EQ(LocalSimulatorSessions::shared().session(gardenChat), nullptr);

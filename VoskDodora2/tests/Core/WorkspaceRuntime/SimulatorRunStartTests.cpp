@@ -143,6 +143,22 @@ TEST_F(SimulatorRunStartTest, ARunThatComesUpIsShownAndOneWithNothingToBuildGoes
     LocalIOSRuns::closeColumn(state.chatID());
 }
 
+TEST_F(SimulatorRunStartTest, AnAppearingWorkspaceStartsAShownRunAgainUnlessItEndedWithoutComingUp)
+{
+    runStart.start(target);
+    buildEnds.finish();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sessions.isStarting(state.chatID()); }));
+    runStart.appeared();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return startedChats.size() == 2; })) << "nothing starts or shows the run";
+
+    LocalIOSRuns::dropColumnTarget(state.chatID());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sessions.isStarting(state.chatID()); }));
+    runStart.appeared();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(startedChats.size(), 2u) << "its answer stays on the Run bar";
+    LocalIOSRuns::closeColumn(state.chatID());
+}
+
 TEST_F(SimulatorRunStartTest, TheAgentsRunOpensInTheWorkspaceOfItsChatOnly)
 {
     LocalIOSRuns::RunColumns& columns = LocalIOSRuns::RunColumns::shared();
