@@ -224,8 +224,11 @@ TEST(LocalIOSRuns, ThePersonsRunIsAnsweredPlainlyOnTheRunBarAndTheAgentsIsNot)
 {
     const QString personsChat = QStringLiteral("ios-run-person");
     const QString agentsChat = QStringLiteral("ios-run-agent");
+    LocalIOSRuns::setColumnTarget(personsChat, {duzudevi::AgentScope{}, appRepository()});
     const LocalIOSRuns::Outcome outcome =
         testsupport::runTask(LocalIOSRuns::start(appRepository(), personsChat, false, false));
+    EXPECT_FALSE(LocalSimulatorSessions::shared().isStarting(personsChat));
+    EXPECT_EQ(LocalIOSRuns::columnTarget(personsChat), std::nullopt) << "a run that did not come up leaves no target";
     EXPECT_EQ(std::get<LocalIOSRuns::Outcome::NeedsXcode>(outcome.value).problem, XcodeProblem::unavailableHere());
     testsupport::runTask(LocalIOSRuns::start(appRepository(), agentsChat, true, false));
 
