@@ -194,7 +194,7 @@ QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall insta
     // built leaves it to finish unwatched.
     auto deviceStart = std::make_shared<DeviceStart>(LocalSimulators::shared().device(*pick, repositoryKey(repository), install));
     // The same files built into the same app: only the simulator changed, or the app ended.
-    const bool sameBuild = !changed && entry->app == *app;
+    const bool sameBuild = entry && !changed && entry->app == *app;
     if (!sameBuild) {
         const BuildEnd end = co_await build(*plan, key, install.developerDirectory);
         if (std::holds_alternative<BuildEnd::Stopped>(end.value))
