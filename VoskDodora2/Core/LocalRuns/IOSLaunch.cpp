@@ -10,6 +10,7 @@
 #include "Core/Shell/SpawnError.h"
 #include "Core/Xcode/HostToolPaths.h"
 #include "Foundation/CancellableSleep.h"
+#include "Foundation/CancellableWait.h"
 #include "Foundation/TaskLauncher.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,18 @@
 namespace vosk::LocalIOSRuns {
 
 namespace {
+
+RunClock& launchClock()
+{
+    static RunClock clock = RunClock::boot();
+    return clock;
+}
+
+// The crash report waits run on the launch's clock.
+CrashReportClock crashReportClock()
+{
+    return {launchClock().now, launchClock().sleep};
+}
 
 RunFailure launchFailure(const RunEntry& entry, const QString& reason, const QString& output)
 {
@@ -62,9 +75,9 @@ QCoro::Task<> watchLaunch(std::weak_ptr<RunEntry> watched)
     entry = watched.lock();
     if (!entry || entry->isStopping || !RunEntries::shared().isCurrent(entry))
         co_return;
-    if (duzudevi::BootClock::now() - entry->launchedOnBootClock <= startupCheckDelay)
+    if (launchClock().now() - entry->launchedOnBootClock <= startupCheckDelay)
         co_return;
-    const std::optional<QString> report = co_await waitForCrashReport(entry->app.executable, entry->launchedAt);
+    const std::optional<QString> report = co_await waitForCrashReport(entry->app.executable, entry->launchedAt, crashReportClock());
     if (RunEntries::shared().isCurrent(entry))
         RunEntries::shared().remove(entry->key);
     if (report && !entry->isStopping)
@@ -74,13 +87,15 @@ QCoro::Task<> watchLaunch(std::weak_ptr<RunEntry> watched)
 QCoro::Task<Outcome> startupCheck(std::shared_ptr<RunEntry> entry, duzudevi::CancellationToken cancellation)
 {
     try {
-        co_await duzudevi::sleepFor(startupCheckDelay, cancellation);
+        const RunClock::Sleep sleep = launchClock().sleep;
+        const std::function<QCoro::Task<>()> wait = [sleep] { return sleep(startupCheckDelay); };
+        co_await duzudevi::untilCancelled(wait, cancellation);
     } catch (const duzudevi::CancelledError&) {
         // A Stop runs the check at once.
     }
     if (entry->process->hasEnded() && !entry->isStopping) {
         RunEntries::shared().remove(entry->key);
-        const std::optional<QString> report = co_await waitForCrashReport(entry->app.executable, entry->launchedAt);
+        const std::optional<QString> report = co_await waitForCrashReport(entry->app.executable, entry->launchedAt, crashReportClock());
         co_return Outcome{Outcome::Failed{endedFailure(*entry, report, false)}};
     }
     if (cancellation.isCancelled())
@@ -90,6 +105,11 @@ QCoro::Task<Outcome> startupCheck(std::shared_ptr<RunEntry> entry, duzudevi::Can
 }
 
 } // namespace
+
+void setLaunchClock(RunClock clock)
+{
+    launchClock() = std::move(clock);
+}
 
 Outcome::Up upRecord(const RunEntry& entry, bool wasRunning)
 {
@@ -129,7 +149,7 @@ QCoro::Task<Outcome> installAndLaunch(std::shared_ptr<RunEntry> entry, duzudevi:
     }
     ShellSessions::Registry::shared().track(entry->process);
     entry->launchedAt = QDateTime::currentDateTime();
-    entry->launchedOnBootClock = duzudevi::BootClock::now();
+    entry->launchedOnBootClock = launchClock().now();
     const std::weak_ptr<RunEntry> watched = entry;
     duzudevi::launchTask(QCoreApplication::instance(), QStringLiteral("watchLaunch"), [watched] { return watchLaunch(watched); });
     co_return co_await startupCheck(entry, cancellation);

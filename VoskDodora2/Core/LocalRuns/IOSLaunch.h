@@ -2,6 +2,7 @@
 
 #include "Core/LocalRuns/IOSRunEntries.h"
 #include "Core/LocalRuns/LocalIOSRuns.h"
+#include "Core/LocalRuns/RunClock.h"
 #include "Foundation/CancellationToken.h"
 
 #include <QCoroTask>
@@ -21,6 +22,10 @@ inline constexpr std::chrono::seconds startupCheckDelay{3};
 // `entry` names the repository, pick, device, app and install; the launch
 // fills in the rest and keeps it in the entries.
 QCoro::Task<Outcome> installAndLaunch(std::shared_ptr<RunEntry> entry, duzudevi::CancellationToken cancellation);
+// The clock of the startup check, the watch and their crash report waits:
+// the boot clock, until a test sets one it moves itself.
+void setLaunchClock(RunClock clock);
+
 // The Up of an entry as it runs now.
 Outcome::Up upRecord(const RunEntry& entry, bool wasRunning);
 

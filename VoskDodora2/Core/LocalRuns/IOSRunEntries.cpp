@@ -4,6 +4,18 @@
 
 namespace vosk::LocalIOSRuns {
 
+namespace {
+
+// Marked first, so that its watch reports nothing.
+void endApp(RunEntry& entry)
+{
+    entry.isStopping = true;
+    if (entry.process)
+        entry.process->terminate();
+}
+
+} // namespace
+
 RunEntries& RunEntries::shared()
 {
     Q_ASSERT(duzudevi::isOnMainThread());
@@ -18,12 +30,8 @@ std::shared_ptr<RunEntry> RunEntries::entry(const QString& key) const
 
 void RunEntries::replace(const std::shared_ptr<RunEntry>& entry)
 {
-    if (const std::shared_ptr<RunEntry> older = m_entries.value(entry->key)) {
-        // Marked first, so that its watch reports nothing.
-        older->isStopping = true;
-        if (older->process)
-            older->process->terminate();
-    }
+    if (const std::shared_ptr<RunEntry> older = m_entries.value(entry->key))
+        endApp(*older);
     m_entries.insert(entry->key, entry);
 }
 
@@ -37,6 +45,16 @@ bool RunEntries::isCurrent(const std::shared_ptr<RunEntry>& entry) const
     return m_entries.value(entry->key) == entry;
 }
 
+QList<std::shared_ptr<RunEntry>> RunEntries::onDevice(const QString& udid) const
+{
+    QList<std::shared_ptr<RunEntry>> found;
+    for (const std::shared_ptr<RunEntry>& entry : m_entries) {
+        if (entry->device == udid)
+            found.append(entry);
+    }
+    return found;
+}
+
 void RunEntries::stopInside(const QString& folder)
 {
     for (auto entry = m_entries.begin(); entry != m_entries.end();) {
@@ -45,11 +63,15 @@ void RunEntries::stopInside(const QString& folder)
             ++entry;
             continue;
         }
-        entry.value()->isStopping = true;
-        if (entry.value()->process)
-            entry.value()->process->terminate();
+        endApp(*entry.value());
         entry = m_entries.erase(entry);
     }
+}
+
+void RunEntries::stop(const QString& key)
+{
+    if (const std::shared_ptr<RunEntry> entry = m_entries.take(key))
+        endApp(*entry);
 }
 
 } // namespace vosk::LocalIOSRuns

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -45,8 +46,12 @@ public:
     void replace(const std::shared_ptr<RunEntry>& entry);
     void remove(const QString& key);
     bool isCurrent(const std::shared_ptr<RunEntry>& entry) const;
+    // The entries whose app runs on the device.
+    QList<std::shared_ptr<RunEntry>> onDevice(const QString& udid) const;
     // Ends the apps of the runs keyed by the folder or a folder inside it.
     void stopInside(const QString& folder);
+    // Ends the key's app, whose watch then reports nothing, and forgets it.
+    void stop(const QString& key);
 
 private:
     QHash<QString, std::shared_ptr<RunEntry>> m_entries;

@@ -1,5 +1,6 @@
 #include "Core/LocalRuns/IOSRunStarts.h"
 
+#include "Core/LocalSimulators/LocalSimulators.h"
 #include "Foundation/MainThread.h"
 
 #include <QCoroFuture>
@@ -12,8 +13,13 @@ namespace vosk::LocalIOSRuns {
 RunStarts& RunStarts::shared()
 {
     Q_ASSERT(duzudevi::isOnMainThread());
-    static RunStarts starts;
-    return starts;
+    // A device is starting only while some start runs: the device set learns
+    // to ask from the first one on.
+    static RunStarts* starts = [] {
+        LocalSimulators::shared().setDeviceIsStarting(deviceIsStarting);
+        return new RunStarts;
+    }();
+    return *starts;
 }
 
 QCoro::Task<Outcome> RunStarts::join(QString key, Run run)

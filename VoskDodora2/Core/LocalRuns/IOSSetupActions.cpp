@@ -1,5 +1,6 @@
 #include "Core/LocalRuns/IOSSetupActions.h"
 
+#include "Core/Application/AppState.h"
 #include "Core/LocalRuns/IOSRunFixPrompt.h"
 #include "Core/LocalRuns/IOSSetupReadings.h"
 #include "Core/LocalRuns/LocalRuns.h"
@@ -47,6 +48,12 @@ void showDownloading(const QString& key, const QString& name, const QString& cha
 
 } // namespace
 
+SetupActions::SetupActions(QObject* parent)
+    : QObject(parent)
+{
+    connect(&AppState::shared(), &AppState::didBecomeActive, this, &SetupActions::retryWaitingSetups);
+}
+
 SetupActions& SetupActions::shared()
 {
     Q_ASSERT(duzudevi::isOnMainThread());
@@ -64,6 +71,16 @@ void SetupActions::forget(const QString& chatID)
     m_waitingForSetup.erase(chatID);
     if (m_setupRetries.erase(chatID) != 0)
         emit setupRetriesChanged();
+}
+
+std::optional<ScopedRepository> SetupActions::takeRetry(const QString& chatID)
+{
+    const auto found = m_setupRetries.find(chatID);
+    if (found == m_setupRetries.end())
+        return std::nullopt;
+    ScopedRepository repository = found->second;
+    m_setupRetries.erase(found);
+    return repository;
 }
 
 std::optional<ScopedRepository> SetupActions::waiting(const QString& chatID) const

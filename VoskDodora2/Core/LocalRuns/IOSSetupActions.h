@@ -25,13 +25,17 @@ public:
     static constexpr qint64 simulatorDownloadBytes = 12LL * 1024 * 1024 * 1024;
 
     static SetupActions& shared();
-    using QObject::QObject;
+    // Checks again for the waiting runs whenever the app comes to the front.
+    explicit SetupActions(QObject* parent = nullptr);
 
     // A person's Run that needs setup, by chat; a new Run of the chat forgets it.
     void wait(const QString& chatID, const ScopedRepository& repository);
     void forget(const QString& chatID);
     std::optional<ScopedRepository> waiting(const QString& chatID) const;
     const std::map<QString, ScopedRepository>& setupRetries() const { return m_setupRetries; }
+    // The chat's run to start again now that this computer is set up; the
+    // workspace that starts it takes it.
+    std::optional<ScopedRepository> takeRetry(const QString& chatID);
 
     // The setup bar's button: open Xcode to finish its setup, drop the bar
     // where nothing can be set up, or download the iOS simulator.

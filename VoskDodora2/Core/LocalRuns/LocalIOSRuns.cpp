@@ -8,9 +8,9 @@
 #include "Core/LocalRuns/IOSBuildProcesses.h"
 #include "Core/LocalRuns/IOSBuiltApp.h"
 #include "Core/LocalRuns/IOSLaunch.h"
+#include "Core/LocalRuns/IOSRunColumns.h"
 #include "Core/LocalRuns/IOSRunFixPrompt.h"
 #include "Core/LocalRuns/SourceChanges.h"
-#include "Core/LocalSimulators/DeviceError.h"
 #include "Core/LocalRuns/IOSRunStarts.h"
 #include "Core/LocalRuns/IOSSetupActions.h"
 #include "Core/LocalRuns/IOSSimulatorChoice.h"
@@ -20,9 +20,13 @@
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Xcode/XcodeStatus.h"
 #include "Foundation/BackgroundWork.h"
+#include "Foundation/CancellableWait.h"
+#include "Foundation/SharedOutcome.h"
 #include "Foundation/Paths.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 namespace vosk::LocalIOSRuns {
 
@@ -100,39 +104,45 @@ RunFailure deviceFailure(const QString& name, const SimulatorPick& pick, const s
     return withRunFixPrompt(failure);
 }
 
-// The app that runs with these files on the same simulator is left as it
-// runs. The files are looked at off the main thread.
-QCoro::Task<std::optional<Outcome>> reusedRun(QString key, SimulatorPick pick, ScopedRepository repository, QString chatID)
+// Whether a file of the repository changed since the entry's build (an
+// xcode_build since its launch leaves no date); looked at off the main thread.
+QCoro::Task<bool> filesChanged(QString folder, QDateTime builtAt)
 {
-    const std::shared_ptr<RunEntry> entry = RunEntries::shared().entry(key);
-    if (!entry || !(entry->pick == pick) || !entry->process || entry->process->hasEnded())
-        co_return std::nullopt;
-    // An xcode_build since the launch leaves no date: the new build goes on.
-    if (!entry->builtAt.isValid())
-        co_return std::nullopt;
-    const std::function<bool()> check = [folder = repository.url, since = entry->builtAt] { return changedSince(folder, since); };
-    if (co_await duzudevi::runInBackground(check))
-        co_return std::nullopt;
-    if (!RunEntries::shared().isCurrent(entry) || entry->process->hasEnded())
-        co_return std::nullopt;
-    entry->chatID = chatID;
-    LocalSimulators::shared().noteUse(entry->device, entry->install);
-    co_return Outcome{upRecord(*entry, true)};
+    if (!builtAt.isValid())
+        co_return true;
+    const std::function<bool()> check = [folder, builtAt] { return changedSince(folder, builtAt); };
+    co_return co_await duzudevi::runInBackground(check);
 }
 
-// Boots the pick's device of the repository, then installs and launches the app there.
+// The app that runs with these files on the same simulator is left as it runs.
+std::optional<Outcome> reusedRun(const std::shared_ptr<RunEntry>& entry, const SimulatorPick& pick, const QString& chatID)
+{
+    if (!entry || !(entry->pick == pick) || !RunEntries::shared().isCurrent(entry) || !entry->process
+        || entry->process->hasEnded())
+        return std::nullopt;
+    entry->chatID = chatID;
+    LocalSimulators::shared().noteUse(entry->device, entry->install);
+    return Outcome{upRecord(*entry, true)};
+}
+
+using DeviceStart = duzudevi::SharedOutcome<QString>;
+
+// Waits for the device that boots while the app builds, then installs and
+// launches the app there.
 QCoro::Task<Outcome> launchOnSimulator(ScopedRepository repository, SimulatorPick pick, BuiltApp app, XcodeInstall install,
-                                       QString chatID, duzudevi::CancellationToken cancellation)
+                                       QString chatID, std::shared_ptr<DeviceStart> deviceStart,
+                                       duzudevi::CancellationToken cancellation)
 {
     const QString name = repository.displayName();
     QString device;
     try {
-        device = co_await LocalSimulators::shared().device(pick, repositoryKey(repository), install);
-    } catch (const DeviceError& error) {
+        const std::function<QCoro::Task<QString>()> booted = [deviceStart] { return deviceStart->wait(); };
+        device = co_await duzudevi::untilCancelled(booted, cancellation);
+    } catch (const duzudevi::CancelledError&) {
+        co_return Outcome{Outcome::Stopped{}};
+    } catch (const std::exception& error) {
         co_return Outcome{Outcome::Failed{deviceFailure(name, pick, error)}};
     }
-    if (cancellation.isCancelled())
-        co_return Outcome{Outcome::Stopped{}};
     auto entry = std::make_shared<RunEntry>();
     entry->key = LocalRuns::runKey(repository);
     entry->repositoryName = name;
@@ -170,19 +180,30 @@ QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall insta
     const std::optional<SimulatorPick> pick = choosePick(repository, app->deploymentTarget);
     if (!pick)
         co_return Outcome{Outcome::Failed{noSimulatorFailure(name, *app)}};
-    if (!restart) {
-        if (std::optional<Outcome> reused = co_await reusedRun(key, *pick, repository, chatID))
+    const std::shared_ptr<RunEntry> entry = RunEntries::shared().entry(key);
+    bool changed = true;
+    if (!restart && entry)
+        changed = co_await filesChanged(repository.url, entry->builtAt);
+    if (!restart && !changed) {
+        if (std::optional<Outcome> reused = reusedRun(entry, *pick, chatID))
             co_return std::move(*reused);
     }
     if (cancellation.isCancelled())
         co_return Outcome{Outcome::Stopped{}};
-    const BuildEnd end = co_await build(*plan, key, install.developerDirectory);
-    if (std::holds_alternative<BuildEnd::Stopped>(end.value))
-        co_return Outcome{Outcome::Stopped{}};
-    if (const auto* failed = std::get_if<BuildEnd::Failed>(&end.value))
-        co_return Outcome{Outcome::Failed{buildFailure(name, *failed)}};
+    // The device boots while the app builds; a build that does not end
+    // built leaves it to finish unwatched.
+    auto deviceStart = std::make_shared<DeviceStart>(LocalSimulators::shared().device(*pick, repositoryKey(repository), install));
+    // The same files built into the same app: only the simulator changed, or the app ended.
+    const bool sameBuild = entry && !changed && entry->app == *app;
+    if (!sameBuild) {
+        const BuildEnd end = co_await build(*plan, key, install.developerDirectory);
+        if (std::holds_alternative<BuildEnd::Stopped>(end.value))
+            co_return Outcome{Outcome::Stopped{}};
+        if (const auto* failed = std::get_if<BuildEnd::Failed>(&end.value))
+            co_return Outcome{Outcome::Failed{buildFailure(name, *failed)}};
+    }
     rememberBuild(*plan, repository);
-    co_return co_await launchOnSimulator(repository, *pick, *app, install, chatID, cancellation);
+    co_return co_await launchOnSimulator(repository, *pick, *app, install, chatID, deviceStart, cancellation);
 }
 
 // The run of one key, which every start of that key awaits.
@@ -238,6 +259,7 @@ QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fro
     if (!fromAgent) {
         LocalRuns::shared().setBar(chatID, std::nullopt);
         SetupActions::shared().forget(chatID);
+        LocalSimulatorSessions::shared().markStarting(chatID, key, true);
     }
     // A start that joins a run under way gets that run's outcome.
     const RunStarts::Run run = [repository, chatID, fromAgent, restart](duzudevi::CancellationToken cancellation) {
@@ -245,6 +267,11 @@ QCoro::Task<Outcome> start(ScopedRepository repository, QString chatID, bool fro
     };
     const Outcome outcome = co_await RunStarts::shared().join(key, run);
     captureOutcome(outcome, chatID, fromAgent);
+    // After up the mark stays until the chat's column attaches the simulator.
+    if (!fromAgent && !std::holds_alternative<Outcome::Up>(outcome.value)) {
+        LocalSimulatorSessions::shared().markStarting(chatID, key, false);
+        dropColumnTarget(chatID);
+    }
     if (const auto* needsXcode = std::get_if<Outcome::NeedsXcode>(&outcome.value)) {
         if (!fromAgent) {
             SetupActions::shared().wait(chatID, repository);
@@ -308,7 +335,29 @@ void stop(const QString& chatID)
 
 void forgetChat(const QString& threadID)
 {
+    closeColumn(threadID);
     LocalSimulatorSessions::shared().forgetChat(threadID);
+}
+
+void requestOpen(const ScopedRepository& repository, const Outcome::Up& up, const QString& chatID)
+{
+    RunColumns& columns = RunColumns::shared();
+    if (columns.waitingToOpen(chatID) != LocalRuns::runKey(repository))
+        return;
+    columns.setWaitingToOpen(chatID, std::nullopt);
+    columns.setOpenRequest(OpenRequest{QUuid::createUuid(), chatID, repository, up});
+}
+
+void waitToOpen(const QString& chatID, const QString& runKey)
+{
+    RunColumns::shared().setWaitingToOpen(chatID, runKey);
+}
+
+bool deviceIsStarting(const QString& udid)
+{
+    const QList<std::shared_ptr<RunEntry>> running = RunEntries::shared().onDevice(udid);
+    return std::any_of(running.begin(), running.end(),
+                       [](const std::shared_ptr<RunEntry>& entry) { return RunStarts::shared().isStarting(entry->key); });
 }
 
 void terminateDownload()

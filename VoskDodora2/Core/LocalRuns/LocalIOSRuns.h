@@ -3,17 +3,26 @@
 #include "Core/LocalRuns/RunFailure.h"
 #include "Core/Repositories/ScopedRepository.h"
 #include "Core/RunConfiguration/XcodeBuildArguments.h"
+#include "Core/Simulators/SimulatorSessionStore.h"
 #include "Core/Xcode/XcodeProblem.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
+#include <memory>
+#include <optional>
 #include <variant>
 
 // Building and running iOS apps on this computer's Xcode. Each start and
 // each build first asks whether Xcode is ready; on a computer that cannot
 // run Xcode the answer is plainly that it is not available here.
+namespace vosk {
+class LocalSimulatorSession;
+class ServiceSimulatorSession;
+}
+
 namespace vosk::LocalIOSRuns {
 
 // What the Run bar says when this computer cannot run Xcode at all.
@@ -62,6 +71,15 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
+// A request to a chat's workspace to show the simulator of a run that is up.
+struct OpenRequest {
+    QUuid id;
+    QString chatID;
+    ScopedRepository repository;
+    Outcome::Up up;
+    bool operator==(const OpenRequest&) const = default;
+};
+
 struct BuildResult {
     bool success = false;
     QString message;
@@ -87,5 +105,32 @@ void performSetupAction(const XcodeProblem& problem, const QString& chatID);
 // Stops the runs inside the folder, and removes the simulators and the
 // derived data of the asset namespaces (only those that name one folder).
 void stopRunsInside(const QString& folder, const QStringList& assetNamespaces);
+
+
+// run_app's run that came up: shown in the chat that waits for exactly
+// this repository (main thread).
+void requestOpen(const ScopedRepository& repository, const Outcome::Up& up, const QString& chatID);
+// The chat's workspace shows the run of the key once the agent has it up.
+void waitToOpen(const QString& chatID, const QString& runKey);
+// Whether a run that is starting uses the device (it is left booted).
+bool deviceIsStarting(const QString& udid);
+
+// Attaches the simulator of the run that is up to the chat's column;
+// throws AttachFailure, or CancelledError when the chat's start was stopped
+// meanwhile.
+QCoro::Task<std::shared_ptr<ServiceSimulatorSession>> attachSession(Outcome::Up up, QString chatID);
+std::optional<SimulatorSessionStore::SimulatorRunTarget> columnTarget(const QString& chatID);
+void setColumnTarget(const QString& chatID, const SimulatorSessionStore::SimulatorRunTarget& target);
+// Forgets the column's target when the chat has neither a session nor a start.
+void dropColumnTarget(const QString& chatID);
+// The column closed: its target and its session go.
+void closeColumn(const QString& chatID);
+// The chat's workspace left the screen, or came back; back tells whether
+// the chat still has a session or a starting run.
+void markChatAway(const QString& chatID);
+bool markChatBack(const QString& chatID);
+// The person ends the simulator of the chat's column: the run on it ends
+// and the device shuts down.
+QCoro::Task<> shutDownSession(std::shared_ptr<LocalSimulatorSession> session, QString chatID);
 
 } // namespace vosk::LocalIOSRuns

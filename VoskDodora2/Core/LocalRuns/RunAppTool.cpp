@@ -231,8 +231,7 @@ QCoro::Task<PackToolOutcome> RunAppTool::runIOSApp(ScopedRepository repository, 
     const duzudevi::CancellationRegistration stopOnCancel(cancellation, [key = LocalRuns::runKey(repository)] {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [key] { LocalIOSRuns::stopBuild(key); });
     });
-    const LocalIOSRuns::Outcome outcome =
-        co_await LocalIOSRuns::start(std::move(repository), context.chatThreadID, true, restart);
+    const LocalIOSRuns::Outcome outcome = co_await LocalIOSRuns::start(repository, context.chatThreadID, true, restart);
     if (const auto* needsXcode = std::get_if<LocalIOSRuns::Outcome::NeedsXcode>(&outcome.value))
         co_return failedWithReason(agentSetupMessage(needsXcode->problem), "needs_xcode");
     if (const auto* notAllowed = std::get_if<LocalIOSRuns::Outcome::NotAllowed>(&outcome.value))
@@ -246,8 +245,11 @@ QCoro::Task<PackToolOutcome> RunAppTool::runIOSApp(ScopedRepository repository, 
     }
     if (std::holds_alternative<LocalIOSRuns::Outcome::Stopped>(outcome.value))
         co_return failedWithReason(QStringLiteral("Stopped."), "cancelled");
-    if (const auto* up = std::get_if<LocalIOSRuns::Outcome::Up>(&outcome.value))
+    if (const auto* up = std::get_if<LocalIOSRuns::Outcome::Up>(&outcome.value)) {
+        // A chat whose Run handed the agent this repository shows it now.
+        LocalIOSRuns::requestOpen(repository, *up, context.chatThreadID);
         co_return iosUpResult(*up, name);
+    }
     const auto& failed = std::get<LocalIOSRuns::Outcome::Failed>(outcome.value);
     co_return failedWithReason(failed.failure.fixPrompt(), "not_started");
 }

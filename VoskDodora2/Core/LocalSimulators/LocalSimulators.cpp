@@ -150,6 +150,14 @@ QCoro::Task<> LocalSimulators::shutdown(QString udid, QString developerDirectory
     co_await simctl(shutdownCommand, developerDirectory, commandLimit, false);
 }
 
+QCoro::Task<> LocalSimulators::release(QString udid, XcodeInstall install)
+{
+    assertOnOwnThread();
+    m_lastInstall = install;
+    m_lastUse.erase(udid);
+    co_await shutdown(udid, install.developerDirectory);
+}
+
 QCoro::Task<std::optional<QString>> LocalSimulators::erase(QString udid, QString developerDirectory)
 {
     assertOnOwnThread();
@@ -315,6 +323,12 @@ bool LocalSimulators::inUse(const QString& udid) const
     if (const auto shown = m_shownIn.find(udid); shown != m_shownIn.end() && !shown->second.isEmpty())
         return true;
     return m_services.deviceIsStarting && m_services.deviceIsStarting(udid);
+}
+
+void LocalSimulators::setDeviceIsStarting(std::function<bool(const QString& udid)> deviceIsStarting)
+{
+    assertOnOwnThread();
+    m_services.deviceIsStarting = std::move(deviceIsStarting);
 }
 
 std::vector<LocalSimulators::Entry> LocalSimulators::idleEntries(const std::map<QString, Instant>& lastUse) const

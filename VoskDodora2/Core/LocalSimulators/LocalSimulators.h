@@ -75,6 +75,8 @@ public:
     // Lets go of the device's screen and the chats' sessions of it, then
     // shuts it down.
     QCoro::Task<> shutdown(QString udid, QString developerDirectory);
+    // The person ended the device's screen: it shuts down now, not when idle.
+    QCoro::Task<> release(QString udid, XcodeInstall install);
     // None when erased, else the tool's output.
     QCoro::Task<std::optional<QString>> erase(QString udid, QString developerDirectory);
     // Shuts down the devices not in use for ten minutes.
@@ -89,6 +91,8 @@ public:
     void deviceShown(const QString& udid, const QString& chatID);
     void deviceHidden(const QString& udid, const QString& chatID);
     bool inUse(const QString& udid) const;
+    // Local iOS runs, above this registry, tell it which devices their starts use.
+    void setDeviceIsStarting(std::function<bool(const QString& udid)> deviceIsStarting);
     // Starts removing the repository's devices and returns at once.
     void removeRepository(const QString& repositoryKey);
     // Shuts down what an earlier run of the app left booted, when the set

@@ -1,6 +1,7 @@
 #include "Screens/Transcript/AccessoryBarSlot.h"
 
 #include "Core/Application/DeferredWork.h"
+#include "Views/Animation/ReducedMotion.h"
 #include "Views/Animation/SpringAnimation.h"
 #include "Screens/Transcript/AccessorySlotAnimation.h"
 
@@ -111,7 +112,8 @@ void AccessoryBarSlotBase::move(Motion& motion, double target, bool animated)
     motion.target = target;
     if (motion.animation)
         motion.animation->stop();
-    if (!animated || *motion.value == target) {
+    const bool standsStill = m_stillUnderReducedMotion && ReducedMotion::shared().isOn();
+    if (!animated || standsStill || *motion.value == target) {
         *motion.value = target;
         return;
     }

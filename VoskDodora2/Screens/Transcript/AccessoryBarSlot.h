@@ -46,6 +46,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // A bar that comes and goes at once, without its spring, while the
+    // person asks the desktop for less motion.
+    void setStillUnderReducedMotion(bool still) { m_stillUnderReducedMotion = still; }
+
 protected:
     AccessoryBarSlotBase(Schedule schedule, QWidget* parent);
 
@@ -78,6 +82,7 @@ private:
     QPointer<QWidget> m_bar;
     QPointer<QGraphicsOpacityEffect> m_opacityEffect;
     bool m_isBarVisible = false;
+    bool m_stillUnderReducedMotion = false;
     double m_naturalHeight = 0;
     double m_height = 0;
     double m_opacity = 0;

@@ -3,7 +3,9 @@
 #include "Core/Analytics/AnalyticsEvent.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/ChatLookup/ChatLookup.h"
+#include "Screens/Transcript/AccessorySlotAnimation.h"
 #include "Views/Controls/AccessibilityHidden.h"
+#include "Views/Controls/CrossFadeLabel.h"
 #include "Views/Style/ColorScheme.h"
 #include "Views/Style/GlassPanel.h"
 #include "Views/Style/TextStyles.h"
@@ -38,6 +40,11 @@ QLabel* symbolLabel(QWidget* parent)
     return symbol;
 }
 
+QString readyText(const InstallLinkStore::Link& link)
+{
+    return InstallLinkBar::tr("%1 is ready to install").arg(link.appName);
+}
+
 } // namespace
 
 InstallLinkBar::InstallLinkBar(InstallLinkStore::Link link, InstallLinkStore& store, SystemLinkOpener opener,
@@ -46,16 +53,14 @@ InstallLinkBar::InstallLinkBar(InstallLinkStore::Link link, InstallLinkStore& st
     , m_link(std::move(link))
     , m_store(&store)
     , m_opener(std::move(opener))
-    , m_title(new QLabel(this))
+    , m_title(new CrossFadeLabel(AccessorySlotAnimation::response, AccessorySlotAnimation::dampingFraction, this))
     , m_install(new QPushButton(tr("Install"), this))
     , m_close(new QToolButton(this))
 {
     setObjectName(QStringLiteral("InstallLinkBar"));
     setMaximumWidth(maximumBarWidth);
     setFont(TextStyles::font(TextStyle::Subheadline));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setWordWrap(false);
-    m_title->setText(tr("%1 is ready to install").arg(m_link.appName));
+    m_title->setText(readyText(m_link));
     m_title->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
@@ -80,6 +85,18 @@ InstallLinkBar::InstallLinkBar(InstallLinkStore::Link link, InstallLinkStore& st
 
     connect(m_install, &QPushButton::clicked, this, &InstallLinkBar::open);
     connect(m_close, &QToolButton::clicked, this, &InstallLinkBar::close);
+    connect(&store, &InstallLinkStore::linksChanged, this, &InstallLinkBar::followStore);
+}
+
+void InstallLinkBar::followStore(const QString& chatID)
+{
+    if (chatID != m_link.chatID || !m_store)
+        return;
+    const std::optional<InstallLinkStore::Link> offered = m_store->link(chatID);
+    if (!offered || *offered == m_link)
+        return;
+    m_link = *offered;
+    m_title->setTextFading(readyText(m_link));
 }
 
 void InstallLinkBar::open()
@@ -93,6 +110,8 @@ void InstallLinkBar::open()
         m_opener.open(m_link.url);
 }
 
+// The bar's slot lets it go on the bars' spring (0.38 s, damping 0.86), at
+// once under reduced motion.
 void InstallLinkBar::close()
 {
     if (m_store)

@@ -9,21 +9,21 @@
 
 namespace vosk::InstallLinkWiring {
 
-std::function<std::optional<QString>()> linkID(QString chatID, InstallLinkStore& store)
+std::function<std::optional<QString>()> linkedChat(QString chatID, InstallLinkStore& store)
 {
     QPointer<InstallLinkStore> held(&store);
     return [held, chatID]() -> std::optional<QString> {
-        const std::optional<InstallLinkStore::Link> link = held ? held->link(chatID) : std::nullopt;
-        return link ? std::optional(link->id.toString()) : std::nullopt;
+        const bool offered = held && held->link(chatID);
+        return offered ? std::optional(chatID) : std::nullopt;
     };
 }
 
 std::function<QWidget*(const QString&)> bar(QString chatID, InstallLinkStore& store)
 {
     QPointer<InstallLinkStore> held(&store);
-    return [held, chatID](const QString& id) -> QWidget* {
+    return [held, chatID](const QString&) -> QWidget* {
         const std::optional<InstallLinkStore::Link> link = held ? held->link(chatID) : std::nullopt;
-        if (!link || link->id.toString() != id)
+        if (!link)
             return new QWidget;
         return new InstallLinkBar(*link, *held);
     };
@@ -32,7 +32,7 @@ std::function<QWidget*(const QString&)> bar(QString chatID, InstallLinkStore& st
 void follow(WorkspaceBarStack& bars, QString chatID, InstallLinkStore& store)
 {
     WorkspaceBarFollowing::followChat(bars, store, &InstallLinkStore::linksChanged, chatID,
-                                      &WorkspaceBarStack::Inputs::installLinkID, linkID(chatID, store));
+                                      &WorkspaceBarStack::Inputs::installLinkChat, linkedChat(chatID, store));
 }
 
 } // namespace vosk::InstallLinkWiring

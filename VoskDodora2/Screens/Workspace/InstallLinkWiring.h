@@ -15,10 +15,11 @@ class WorkspaceBarStack;
 // A chat's install link among the workspace's bars.
 namespace InstallLinkWiring {
 
-// The id of the chat's unexpired link.
-std::function<std::optional<QString>()> linkID(QString chatID, InstallLinkStore& store);
-// The bar of the link with the id, while it is the chat's.
-std::function<QWidget*(const QString& linkID)> bar(QString chatID, InstallLinkStore& store);
+// The chat while it has an unexpired link: one bar stands for every link
+// the chat is offered in turn.
+std::function<std::optional<QString>()> linkedChat(QString chatID, InstallLinkStore& store);
+// The bar of the chat's link, which follows the chat's next links.
+std::function<QWidget*(const QString& chatID)> bar(QString chatID, InstallLinkStore& store);
 // The bars follow the chat's link from now on.
 void follow(WorkspaceBarStack& bars, QString chatID, InstallLinkStore& store);
 

@@ -75,9 +75,11 @@ WorkspaceBarStack::WorkspaceBarStack(ChatViewModel& viewModel, Inputs inputs, Ac
     m_roadmap = makeSlot<bool>(WorkspaceBar::roadmapStatus, models.roadmap, [this](bool) {
         return m_views.roadmapStatusBar ? m_views.roadmapStatusBar() : emptyBar();
     });
-    m_installLink = makeSlot<QString>(WorkspaceBar::installLink, models.installLink, [this](const QString& id) {
-        return m_views.installLinkBar ? m_views.installLinkBar(id) : emptyBar();
+    m_installLink = makeSlot<QString>(WorkspaceBar::installLink, models.installLink, [this](const QString& chatID) {
+        return m_views.installLinkBar ? m_views.installLinkBar(chatID) : emptyBar();
     });
+    // The person who asked for less motion sees the link go at once.
+    m_installLink->setStillUnderReducedMotion(true);
     m_question = makeSlot<QString>(WorkspaceBar::integrationQuestion, models.question,
                                    [this](const QString& id) { return makeQuestionBar(id); });
     m_offer = makeSlot<QString>(WorkspaceBar::integrationOffer, models.offer, [this](const QString& id) {
@@ -145,7 +147,7 @@ WorkspaceBarSnapshot WorkspaceBarStack::takeSnapshot() const
     s.hasRunBar = m_stores.localRuns->bar(m_chatID).has_value();
     s.changedFileCount = m_inputs.changes.summary.filesChanged;
     s.hasRoadmapToShow = m_inputs.hasRoadmapToShow;
-    s.hasInstallLink = m_inputs.installLinkID.has_value();
+    s.hasInstallLink = m_inputs.installLinkChat.has_value();
     s.hasIntegrationQuestion = m_inputs.integrationQuestionID.has_value();
     s.hasIntegrationOffer = m_inputs.integrationOfferID.has_value();
     s.hasAccessRequest = m_stores.accessRequests->request(m_chatID).has_value();
@@ -193,7 +195,7 @@ WorkspaceBarStack::Models WorkspaceBarStack::currentModels() const
     models.changes = modelWhen(s.changedFileCount >= 1, true);
     // The roadmap's bar has no value of its own: it is there while it shows.
     models.roadmap = modelWhen(Conditions::isShown(WorkspaceBar::roadmapStatus, s), true);
-    models.installLink = m_inputs.installLinkID;
+    models.installLink = m_inputs.installLinkChat;
     models.question = m_inputs.integrationQuestionID;
     models.offer = m_inputs.integrationOfferID;
     return models;

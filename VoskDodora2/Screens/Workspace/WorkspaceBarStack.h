@@ -57,8 +57,9 @@ public:
         // the agent works on the branch.
         UncommittedChangesBar::Values changes;
         bool hasRoadmapToShow = false;
-        // The chat's install link, open integration question and offer, by id.
-        std::optional<QString> installLinkID;
+        // The chat while it has an install link (its one bar follows the
+        // link itself), and its open integration question and offer, by id.
+        std::optional<QString> installLinkChat;
         std::optional<QString> integrationQuestionID;
         std::optional<QString> integrationOfferID;
         // Searched by the Run bar's Stop, in order.
@@ -103,7 +104,7 @@ public:
         std::function<QWidget*()> roadmapStatusBar;
         std::function<QWidget*(const WorkspaceIntegration& integration, std::function<void()> onEnterKey)>
             integrationSignInBar;
-        std::function<QWidget*(const QString& linkID)> installLinkBar;
+        std::function<QWidget*(const QString& chatID)> installLinkBar;
         std::function<QWidget*(const QString& questionID, std::function<void()> onAnswer)> integrationQuestionBar;
         std::function<QWidget*(const QString& offerID)> integrationOfferBar;
     };

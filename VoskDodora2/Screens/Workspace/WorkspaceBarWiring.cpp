@@ -87,7 +87,7 @@ WorkspaceBarStack::Inputs inputs(const WorkspaceState& state, const Sources& sou
     else
         in.changes.isLocked = isLocked;
     in.hasRoadmapToShow = ask(sources.hasRoadmapToShow, false);
-    in.installLinkID = ask(sources.installLinkID);
+    in.installLinkChat = ask(sources.installLinkChat);
     in.integrationQuestionID = ask(sources.integrationQuestionID);
     in.integrationOfferID = ask(sources.integrationOfferID);
     in.reachedRepositories = state.reachedRepositories();
@@ -166,7 +166,7 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
     IntegrationQuestionStore& questions = IntegrationQuestionStore::shared();
     sources.integrationQuestionID = IntegrationQuestionWiring::questionID(viewModel.threadID(), questions);
     InstallLinkStore& links = InstallLinkStore::shared();
-    sources.installLinkID = InstallLinkWiring::linkID(viewModel.threadID(), links);
+    sources.installLinkChat = InstallLinkWiring::linkedChat(viewModel.threadID(), links);
     Hooks hooks;
     hooks.answerQuestion = IntegrationQuestionWiring::answer(viewModel.threadID(), questions, &workspace);
     hooks.showChangesColumn = [shown] {

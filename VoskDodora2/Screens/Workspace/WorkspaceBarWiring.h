@@ -35,7 +35,7 @@ struct Sources {
     QPointer<ProjectRoadmapModel> roadmap = {};
     // The chat's install link and, over the integration services, its sign-in, question and offer.
     std::function<std::optional<WorkspaceIntegration>()> integrationNeedingSignIn = {};
-    std::function<std::optional<QString>()> installLinkID = {};
+    std::function<std::optional<QString>()> installLinkChat = {};
     std::function<std::optional<QString>()> integrationQuestionID = {};
     std::function<std::optional<QString>()> integrationOfferID = {};
 };

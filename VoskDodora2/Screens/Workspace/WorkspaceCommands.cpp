@@ -9,6 +9,7 @@
 #include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Core/Repositories/ProjectBranchState.h"
 #include "Core/RunningChats/RunningChats.h"
+#include "Core/LocalRuns/LocalIOSRuns.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Workspace/ComposerInsertion.h"
 #include "Core/Workspace/AfterWorkspaceSend.h"
@@ -55,6 +56,10 @@ WorkspaceCommands* WorkspaceCommands::attach(ProjectWorkspaceView& workspace)
     hooks.startIOSRun = [&workspace](const SimulatorSessionStore::SimulatorRunTarget& target) {
         workspace.startSimulatorRun(target);
     };
+    if (const auto& appeared = workspace.pieces().runtime.simulatorAppeared)
+        hooks.afterAppearance = [&workspace, appeared] { appeared(workspace); };
+    // The device set may shut down a simulator that no screen shows.
+    hooks.markChatAway = [](const QString& chatID) { LocalIOSRuns::markChatAway(chatID); };
     hooks.setBrowserPresented = [&workspace](bool shown, const QString& reason) {
         workspace.setBrowserPresented(shown, reason);
     };

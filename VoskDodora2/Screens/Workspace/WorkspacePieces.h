@@ -72,6 +72,8 @@ struct WorkspacePieces {
         std::function<void(ProjectWorkspaceView& workspace, const WebRunTarget& target)> startWebRun;
         std::function<void(ProjectWorkspaceView& workspace, const SimulatorSessionStore::SimulatorRunTarget& target)>
             startSimulatorRun;
+        // The workspace is on screen: a shown simulator whose run ended meanwhile starts again.
+        std::function<void(ProjectWorkspaceView& workspace)> simulatorAppeared;
         // Makes the chat's browser the visible runtime for a run of the type.
         std::function<void(ProjectWorkspaceView& workspace, RepoType type)> showWebPage;
         // Opens a published site's preview at the address in the chat's browser.

@@ -9,7 +9,9 @@
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/SimulatorCaptures.h"
 #include "Core/WorkspaceRuntime/SimulatorRunStart.h"
+#include "Projects/ProjectsManager.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
+#include "Screens/Workspace/WorkspaceCommands.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/Workspace/WorkspaceRoadmapSurface.h"
 #include "Screens/WorkspaceRuntime/AnnotatedPicture.h"
@@ -39,6 +41,17 @@ std::function<void()> closingOtherColumns(ProjectWorkspaceView& workspace)
     };
 }
 
+// The prompt goes as the workspace's own, with its completion.
+std::function<void(const QString& prompt)> askingAgent(ProjectWorkspaceView& workspace)
+{
+    std::weak_ptr<ChatViewModel> model = workspace.chatViewModel();
+    std::function<void(bool sent, const QString& prompt)> afterSend = WorkspaceCommands::afterSendIn(workspace);
+    return [model, afterSend](const QString& prompt) {
+        if (const std::shared_ptr<ChatViewModel> chat = model.lock())
+            chat->sendPrompt(prompt, {}, PromptOrigin::runRequest, [afterSend, prompt](bool sent) { afterSend(sent, prompt); });
+    };
+}
+
 } // namespace
 
 void WorkspaceSimulator::install(WorkspacePieces& pieces)
@@ -47,6 +60,7 @@ void WorkspaceSimulator::install(WorkspacePieces& pieces)
                                           const SimulatorSessionStore::SimulatorRunTarget& target) {
         of(workspace).runStart().start(target);
     };
+    pieces.runtime.simulatorAppeared = [](ProjectWorkspaceView& workspace) { of(workspace).runStart().appeared(); };
     pieces.runtimeContents.simulator = makePane;
     pieces.runtime.simulatorSession = [](const QString& chatID) -> SimulatorSessionControls* {
         return LocalSimulatorSessions::shared().session(chatID);
@@ -88,10 +102,14 @@ WorkspaceSimulator::WorkspaceSimulator(ProjectWorkspaceView& workspace)
 {
     WorkspaceState& state = workspace.state();
     const QString chatID = state.chatID();
-    m_runStart = new SimulatorRunStart(
-        state,
-        SimulatorRunStart::Services::application(projectCapture(state.inputs().project), closingOtherColumns(workspace)),
-        this);
+    SimulatorRunStart::Services runServices =
+        SimulatorRunStart::Services::application(projectCapture(state.inputs().project), closingOtherColumns(workspace));
+    runServices.askAgent = askingAgent(workspace);
+    runServices.projectScope = [&workspace] {
+        const WorkspaceState& shown = workspace.state();
+        return workspace.projects().scope(shown.inputs().project ? std::optional(shown.inputs().project->id()) : std::nullopt);
+    };
+    m_runStart = new SimulatorRunStart(state, std::move(runServices), this);
 
     SimulatorCaptures::Services captureServices;
     captureServices.sessions = &LocalSimulatorSessions::shared();

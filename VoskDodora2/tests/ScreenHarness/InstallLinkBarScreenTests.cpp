@@ -6,7 +6,14 @@
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Screens/ChatView/ChatScreen.h"
 #include "Screens/Workspace/InstallLinkBar.h"
+#include "Screens/Transcript/AccessoryBarSlot.h"
+#include "Views/Animation/ReducedMotion.h"
 #include "Views/Controls/AccessibilityHidden.h"
+#include "Views/Controls/CrossFadeLabel.h"
+
+#include "Support/ManualAnimationClock.h"
+
+#include <QPointer>
 
 #include <QLabel>
 #include <QPushButton>
@@ -78,6 +85,56 @@ TEST_F(InstallLinkBarScreenTest, TheChatsLinkShowsAboveTheComposerOpensTheInstal
     }
     click(close);
     EXPECT_TRUE(isGone<InstallLinkBar>(screen));
+    EXPECT_FALSE(InstallLinkStore::shared().link(chatID));
+}
+
+TEST_F(InstallLinkBarScreenTest, ANewLinksTextFadesInAndTheClosedBarGoesOnItsSpringOrAtOnceWithLessMotion)
+{
+    using namespace std::chrono_literals;
+    ChatScreen* screen = startNewChat(QStringLiteral("Harbor"));
+    ASSERT_TRUE(screen);
+    const QString chatID = screen->viewModel().threadID();
+    InstallLinkStore::shared().offer(linkFor(chatID, QStringLiteral("Lighthouse")));
+    QPointer<InstallLinkBar> bar = shownBar<InstallLinkBar>(screen);
+    ASSERT_TRUE(bar);
+    QPointer<AccessoryBarSlotBase> slot = qobject_cast<AccessoryBarSlotBase*>(bar->parentWidget());
+    ASSERT_TRUE(slot);
+    const double shownHeight = slot->slotHeight();
+
+    // The animations move only with the test's steps from here on.
+    testing::ManualAnimationClock clock;
+    InstallLinkStore::shared().offer(linkFor(chatID, QStringLiteral("Beacon")));
+    clock.advance(0ms);
+    clock.advance(64ms);
+    EXPECT_EQ(screen->findChild<InstallLinkBar*>(), bar.data()) << "the chat's bar takes its new link";
+    EXPECT_EQ(bar->title()->text(), "Beacon is ready to install");
+    EXPECT_GT(bar->title()->fadeProgress(), 0.0);
+    EXPECT_LT(bar->title()->fadeProgress(), 1.0) << "the new text is fading in";
+    clock.advance(1500ms);
+    EXPECT_EQ(bar->title()->fadeProgress(), 1.0);
+
+    click(bar->findChild<QToolButton*>());
+    clock.advance(0ms);
+    clock.advance(96ms);
+    EXPECT_GT(slot->slotHeight(), 0.0);
+    EXPECT_LT(slot->slotHeight(), shownHeight) << "part of the way out";
+    EXPECT_GT(slot->barOpacity(), 0.0);
+    EXPECT_LT(slot->barOpacity(), 1.0);
+    EXPECT_EQ(bar->title()->text(), "Beacon is ready to install") << "the going bar keeps its link";
+    clock.advance(1500ms);
+    EXPECT_EQ(slot->slotHeight(), 0.0);
+    EXPECT_EQ(slot->barOpacity(), 0.0);
+
+    ReducedMotion::shared().setOn(true);
+    const std::shared_ptr<void> motionBack(nullptr, [](void*) { ReducedMotion::shared().setOn(false); });
+    InstallLinkStore::shared().offer(linkFor(chatID, QStringLiteral("Lantern")));
+    ASSERT_TRUE(waitUntil([&] { return slot && slot->slotHeight() == shownHeight && slot->barOpacity() == 1.0; }))
+        << "with less motion the bar comes at once, though the animations' clock stands still";
+    bar = screen->findChild<InstallLinkBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->title()->text(), "Lantern is ready to install");
+    click(bar->findChild<QToolButton*>());
+    EXPECT_TRUE(waitUntil([&] { return slot->slotHeight() == 0.0 && slot->barOpacity() == 0.0; })) << "and goes at once";
     EXPECT_FALSE(InstallLinkStore::shared().link(chatID));
 }
 

@@ -1,21 +1,13 @@
 #include "Core/LocalRuns/IOSLaunch.h"
 
-#include "Core/AccessRequests/AccessRequestStore.h"
-#include "Core/Approvals/MacApprovals.h"
-#include "Core/LocalRuns/IOSBuildFolders.h"
-#include "Core/LocalRuns/IOSBuildPlan.h"
-#include "Core/LocalRuns/LocalIOSRuns.h"
-#include "Core/LocalRuns/LocalRuns.h"
-#include "Core/RunConfiguration/RunConfigurationStore.h"
-#include "Core/LocalSimulators/DeviceSetFixture.h"
+#include "Core/LocalRuns/IOSLaunchFixture.h"
 
-#include "Support/AccessRequestStoreFixture.h"
+#include "Core/LocalRuns/IOSSimulatorChoice.h"
+#include "Core/LocalSimulators/LocalSimulators.h"
 
-#include "RunTask.h"
-#include "ScopedEnvironmentVariable.h"
+#include "Support/ManualBootClock.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -24,69 +16,13 @@ namespace {
 
 using LocalIOSRuns::Outcome;
 
-// A ready Xcode whose build "makes" an app bundle the test writes, whose
-// "run" program the fake simulator tool becomes at launch.
-class IOSLaunchTest : public testing::AccessRequestStoreFixture {
-protected:
-    IOSLaunchTest()
-    {
-        AccessRequestStore::setSharedForTesting(std::move(store));
-        const QString garden = environment.temp.filePath("app/UserProjects/Garden");
-        repository = ScopedRepository{QStringLiteral("."), garden, garden, QStringLiteral(".")};
-        key = LocalRuns::runKey(repository);
-        QDir().mkpath(garden + QStringLiteral("/Garden.xcodeproj"));
-        RunConfigurationStore::setRepoType(RepoType::iOSApp, QStringLiteral("."), garden);
-        MacApprovals::allowAlways(
-            MacApprovals::Grant::runCommand(QStringLiteral("xcodebuild -project Garden.xcodeproj -scheme Garden")), gardenChat);
-        LocalIOSRuns::BuildPlan plan;
-        plan.container = QDir::cleanPath(garden) + QStringLiteral("/Garden.xcodeproj");
-        plan.scheme = QStringLiteral("Garden");
-        plan.derivedData = LocalIOSRuns::derivedDataFolder(LocalIOSRuns::repositoryKey(repository));
-        app = devices.fake.folder.makeFolder(QStringLiteral("products/Garden.app"));
-        tools().reply({"xcodebuild", "-list"}, {0, "{\"project\": {\"schemes\": [\"Garden\"]}}", {}, 0});
-        tools().reply(LocalIOSRuns::buildArguments(plan) + QStringList{"-showBuildSettings"},
-                      {0, "[{\"buildSettings\": {\"WRAPPER_NAME\": \"Garden.app\", \"TARGET_BUILD_DIR\": \""
-                              + app.left(app.lastIndexOf(u'/')).toUtf8()
-                              + "\", \"PRODUCT_BUNDLE_IDENTIFIER\": \"com.acme.garden\", \"EXECUTABLE_NAME\": \"Garden\"}}]",
-                       {}, 0});
-        tools().reply({"xcodebuild"}, {0, "** BUILD SUCCEEDED **\n", {}, 0});
-    }
-    ~IOSLaunchTest() override
-    {
-        if (const std::shared_ptr<LocalIOSRuns::RunEntry> entry = LocalIOSRuns::RunEntries::shared().entry(key)) {
-            entry->isStopping = true;
-            entry->process->terminate();
-            LocalIOSRuns::RunEntries::shared().remove(key);
-        }
-        LocalRuns::shared().setBar(gardenChat, std::nullopt);
-        AccessRequestStore::setSharedForTesting(nullptr);
-    }
+class IOSLaunchTest : public tests::IOSLaunchFixture { };
 
-    testsupport::FakeDeveloperTools& tools() { return devices.fake.tools; }
-    void writeApp(const QByteArray& script) const
-    {
-        QFile run(app + QStringLiteral("/run"));
-        ASSERT_TRUE(run.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        run.write("#!/bin/bash\n" + script);
-        run.close();
-        run.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    Outcome start(bool restart = false)
-    {
-        return testsupport::runTask(LocalIOSRuns::start(repository, gardenChat, true, restart));
-    }
-    int builds()
-    {
-        const QList<QStringList> calls = tools().xcrunCalls();
-        return int(std::count_if(calls.begin(), calls.end(), [](const QStringList& call) { return call.last() == QStringLiteral("build"); }));
-    }
-
-    tests::DeviceSetFixture devices;
-    testsupport::ScopedEnvironmentVariable home{"HOME", devices.fake.folder.path().toUtf8()};
-    ScopedRepository repository;
-    QString key;
-    QString app;
-};
+QCoro::Task<> passedAtOnce(testing::ManualBootClock clock, std::chrono::milliseconds pause)
+{
+    clock.advance(pause);
+    co_return;
+}
 
 TEST_F(IOSLaunchTest, anAppThatKeepsRunningIsUpAndASecondRunLeavesItAsItRuns)
 {
@@ -134,7 +70,7 @@ TEST_F(IOSLaunchTest, aLaterCrashShowsOnTheBarAndRemovingTheProjectEndsTheRun)
     const QString reports = devices.fake.folder.makeFolder(QStringLiteral("Library/Logs/DiagnosticReports"));
     writeApp("sleep 4\nprintf '%s\\n%s' '{}' '{\"exception\":{\"type\":\"EXC_BAD_ACCESS\",\"signal\":\"SIGSEGV\"}}' > '"
              + reports.toUtf8() + "/Garden-late.ips'\nexit 139\n");
-    testsupport::runTask(LocalIOSRuns::start(repository, gardenChat, false, false));
+    start(false, false);
     const auto crashed = [&] {
         const std::optional<RunBar> bar = LocalRuns::shared().bar(gardenChat);
         return bar && std::holds_alternative<RunBar::Failed>(bar->phase);
@@ -155,6 +91,87 @@ TEST_F(IOSLaunchTest, aLaterCrashShowsOnTheBarAndRemovingTheProjectEndsTheRun)
     LocalIOSRuns::stopRunsInside(projects, {});
     EXPECT_EQ(LocalIOSRuns::RunEntries::shared().entry(key), nullptr);
     EXPECT_TRUE(testsupport::waitUntil([&] { return process->hasEnded(); }));
+}
+
+TEST_F(IOSLaunchTest, aDeviceIsStartingWhileARunOfItsRepositoryStarts)
+{
+    writeApp("exec sleep 60\n");
+    const Outcome started = start();
+    const auto* up = std::get_if<Outcome::Up>(&started.value);
+    ASSERT_TRUE(up);
+    const QString device = up->device;
+    EXPECT_FALSE(LocalIOSRuns::deviceIsStarting(device)) << "its app runs, but nothing starts";
+    EXPECT_FALSE(LocalSimulators::shared().inUse(device));
+
+    QCoro::Task<Outcome> restarting = LocalIOSRuns::start(repository, gardenChat, true, true);
+    EXPECT_TRUE(LocalIOSRuns::deviceIsStarting(device));
+    EXPECT_TRUE(LocalSimulators::shared().inUse(device)) << "the device set leaves it booted";
+    EXPECT_FALSE(LocalIOSRuns::deviceIsStarting(QStringLiteral("another-device")));
+    ASSERT_TRUE(std::holds_alternative<Outcome::Up>(testsupport::runTask(std::move(restarting)).value));
+    EXPECT_FALSE(LocalIOSRuns::deviceIsStarting(device));
+}
+
+TEST_F(IOSLaunchTest, theDeviceBootsWhileTheAppBuildsAndAStoppedBuildInstallsNothing)
+{
+    replyToBuild(60);
+    writeApp("exec sleep 60\n");
+    QCoro::Task<Outcome> running = LocalIOSRuns::start(repository, gardenChat, false, false);
+    const auto simctlCalled = [&](const QString& command) {
+        const QList<QStringList> commands = devices.simctlCommands();
+        return std::any_of(commands.begin(), commands.end(), [&](const QStringList& call) { return call.first() == command; });
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return builds() == 1 && simctlCalled(QStringLiteral("bootstatus")); }))
+        << "the device starts while the build runs";
+    LocalIOSRuns::stop(gardenChat);
+    EXPECT_TRUE(std::holds_alternative<Outcome::Stopped>(testsupport::runTask(std::move(running)).value));
+    EXPECT_FALSE(simctlCalled(QStringLiteral("install")));
+    EXPECT_EQ(LocalIOSRuns::RunEntries::shared().entry(key), nullptr);
+}
+
+TEST_F(IOSLaunchTest, anotherSimulatorWithTheSameFilesInstallsTheAppWithoutBuildingIt)
+{
+    devices.fake.folder.writeFile(QStringLiteral("Applications/Xcode.app/Contents/Developer/simctl-runtimes.json"), R"({"runtimes": [
+ {"platform": "iOS", "isAvailable": true, "identifier": "com.apple.CoreSimulator.SimRuntime.iOS-26-0", "version": "26.0",
+  "supportedDeviceTypes": [
+   {"identifier": "com.apple.CoreSimulator.SimDeviceType.iPhone-17-Pro", "name": "iPhone 17 Pro", "productFamily": "iPhone"},
+   {"identifier": "com.apple.CoreSimulator.SimDeviceType.iPhone-17", "name": "iPhone 17", "productFamily": "iPhone"}]}]})");
+    writeApp("exec sleep 60\n");
+    const Outcome started = start();
+    const auto* first = std::get_if<Outcome::Up>(&started.value);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->deviceName, "iPhone 17 Pro");
+    LocalIOSRuns::setPick(SimulatorPick{"com.apple.CoreSimulator.SimDeviceType.iPhone-17",
+                                        "com.apple.CoreSimulator.SimRuntime.iOS-26-0", "iPhone 17", SimulatorFamily::iPhone},
+                          repository);
+
+    const Outcome moved = start();
+    const auto* up = std::get_if<Outcome::Up>(&moved.value);
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->deviceName, "iPhone 17");
+    EXPECT_NE(up->device, first->device);
+    EXPECT_FALSE(up->wasRunning);
+    EXPECT_EQ(builds(), 1) << "the same files make the same app";
+    const QList<QStringList> commands = devices.simctlCommands();
+    EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](const QStringList& call) { return call.first() == "install"; }), 2);
+}
+
+TEST_F(IOSLaunchTest, anAppThePersonClosesAfterAMinuteIsForgottenWithoutABar)
+{
+    // Each wait moves the test's clock by its length and returns at once.
+    testing::ManualBootClock clock;
+    LocalIOSRuns::setLaunchClock(
+        RunClock{clock.source(), [clock](std::chrono::milliseconds pause) { return passedAtOnce(clock, pause); }});
+    const QString closed = devices.fake.folder.filePath(QStringLiteral("closed"));
+    writeApp("while [ ! -e '" + closed.toUtf8() + "' ]; do sleep 0.05; done\nexit 0\n");
+    start(false, false);
+    const std::shared_ptr<LocalIOSRuns::RunEntry> entry = LocalIOSRuns::RunEntries::shared().entry(key);
+    ASSERT_NE(entry, nullptr) << "it was up after the startup check";
+
+    clock.advance(std::chrono::minutes(1));
+    QFile(closed).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return entry->process->hasEnded(); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return LocalIOSRuns::RunEntries::shared().entry(key) == nullptr; }));
+    EXPECT_FALSE(LocalRuns::shared().bar(gardenChat)) << "closed, not crashed: no report";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Core/LocalRuns/IOSSetupActions.h"
 
+#include "Core/Application/AppState.h"
 #include "Core/LocalRuns/IOSSetupReadings.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Xcode/XcodeFakeTools.h"
@@ -115,6 +116,18 @@ TEST_F(IOSSetupActionsTest, aFinishedDownloadHandsTheWaitingRunsBackOnceXcodeIsR
     EXPECT_EQ(SetupActions::shared().setupRetries().at(chatID), repository);
     EXPECT_EQ(SetupActions::shared().waiting(chatID), std::nullopt);
     EXPECT_EQ(fake.tools.xcrunCalls().front(), (QStringList{"xcodebuild", "-downloadPlatform", "iOS"}));
+}
+
+TEST_F(IOSSetupActionsTest, theAppComingToTheFrontHandsTheWaitingRunBackOnceXcodeIsReady)
+{
+    fake.tools.addXcode(QStringLiteral("Xcode.app"), QStringLiteral("26.0"));
+    fake.tools.replyReady();
+    AppState::shared().setActive(false);
+    AppState::shared().setActive(true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return SetupActions::shared().setupRetries().count(chatID) == 1; }));
+    EXPECT_EQ(SetupActions::shared().takeRetry(chatID), repository);
+    EXPECT_EQ(SetupActions::shared().takeRetry(chatID), std::nullopt) << "one workspace starts it";
+    EXPECT_EQ(SetupActions::shared().waiting(chatID), std::nullopt);
 }
 
 TEST_F(IOSSetupActionsTest, xcodeOpensToFinishItsSetupAndAnIntelComputersBarGoes)

@@ -1,5 +1,6 @@
 #include "Core/WorkspaceRuntime/SimulatorRunStart.h"
 
+#include "Core/LocalRuns/IOSRunColumns.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Workspace/WorkspaceState.h"
@@ -50,8 +51,13 @@ protected:
             startedChats.push_back(chatID);
             const QFuture<void> ended = buildEnds.future();
             co_await ended;
-            co_return LocalIOSRuns::Outcome{LocalIOSRuns::Outcome::NeedsXcode{XcodeProblem::unavailableHere()}};
+            co_return answer;
         };
+        out.showRun = [this](LocalIOSRuns::Outcome::Up up, QString chatID) -> QCoro::Task<std::shared_ptr<LocalSimulatorSession>> {
+            shownRuns.push_back({up.device, chatID});
+            co_return session;
+        };
+        out.askAgent = [this](const QString& prompt) { prompts.push_back(prompt); };
         out.capture = [this](AnalyticsEvent event, const QVariantMap& properties) {
             events.push_back(wireName(event));
             EXPECT_TRUE(properties.isEmpty());
@@ -70,6 +76,13 @@ protected:
     std::vector<QString> startedChats;
     std::vector<QString> events;
     int columnClosings = 0;
+    LocalIOSRuns::Outcome answer{LocalIOSRuns::Outcome::NeedsXcode{XcodeProblem::unavailableHere()}};
+    const LocalIOSRuns::Outcome::Up up{QStringLiteral("Lantern"), QStringLiteral("iPhone 17 Pro"), QStringLiteral("UDID-7"),
+                                       QStringLiteral("com.acme.lantern"), false, QString()};
+    std::shared_ptr<LocalSimulatorSession> session =
+        std::make_shared<tests::FakeLocalSimulatorSession>(SimulatorPick{"iPhone-17-Pro", "iOS-26-0", "iPhone 17 Pro", SimulatorFamily::iPhone});
+    std::vector<std::pair<QString, QString>> shownRuns;
+    std::vector<QString> prompts;
     SimulatorRunStart runStart{state, services()};
     const SimulatorSessionStore::SimulatorRunTarget target{duzudevi::AgentScope{}, appRepository()};
 };
@@ -106,6 +119,58 @@ TEST_F(SimulatorRunStartTest, BesideTheChatTheOtherColumnsMakeWayAndAShownSimula
     EXPECT_EQ(state.simulatorTarget(), other);
     EXPECT_EQ(state.runtimeOpenedAt(), opened) << "the runtime was open already";
     EXPECT_EQ(events.size(), 1u);
+}
+
+TEST_F(SimulatorRunStartTest, ARunThatComesUpIsShownAndOneWithNothingToBuildGoesToTheAgent)
+{
+    answer = LocalIOSRuns::Outcome{up};
+    runStart.start(target);
+    EXPECT_EQ(LocalIOSRuns::columnTarget(state.chatID()), target) << "the column's target outlives the window";
+    buildEnds.finish();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shownRuns.empty(); }));
+    EXPECT_EQ(shownRuns.front(), std::make_pair(QStringLiteral("UDID-7"), state.chatID()));
+    EXPECT_TRUE(prompts.empty());
+
+    answer = LocalIOSRuns::Outcome{LocalIOSRuns::Outcome::NeedsProject{}};
+    runStart.start(target);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !prompts.empty(); }));
+    EXPECT_EQ(prompts.front(),
+              "Run Lantern. Nothing says how to build it yet: no single Xcode project and scheme were found. Work out the "
+              "workspace or project and the scheme, and run it with run_app. Fix only what stops it from running, and stop "
+              "as soon as it is up.");
+    EXPECT_EQ(LocalIOSRuns::RunColumns::shared().waitingToOpen(state.chatID()), LocalRuns::runKey(target.repository));
+    EXPECT_FALSE(sessions.isStarting(state.chatID()));
+    LocalIOSRuns::closeColumn(state.chatID());
+}
+
+TEST_F(SimulatorRunStartTest, AnAppearingWorkspaceStartsAShownRunAgainUnlessItEndedWithoutComingUp)
+{
+    runStart.start(target);
+    buildEnds.finish();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sessions.isStarting(state.chatID()); }));
+    runStart.appeared();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return startedChats.size() == 2; })) << "nothing starts or shows the run";
+
+    LocalIOSRuns::dropColumnTarget(state.chatID());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sessions.isStarting(state.chatID()); }));
+    runStart.appeared();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(startedChats.size(), 2u) << "its answer stays on the Run bar";
+    LocalIOSRuns::closeColumn(state.chatID());
+}
+
+TEST_F(SimulatorRunStartTest, TheAgentsRunOpensInTheWorkspaceOfItsChatOnly)
+{
+    LocalIOSRuns::RunColumns& columns = LocalIOSRuns::RunColumns::shared();
+    columns.setOpenRequest(LocalIOSRuns::OpenRequest{QUuid::createUuid(), QStringLiteral("another chat"), appRepository(), up});
+    EXPECT_TRUE(columns.openRequest()) << "another chat's workspace takes it";
+    columns.setOpenRequest(LocalIOSRuns::OpenRequest{QUuid::createUuid(), state.chatID(), appRepository(), up});
+    EXPECT_FALSE(columns.openRequest()) << "taken before it is acted on";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shownRuns.empty(); }));
+    EXPECT_EQ(shownRuns.front().first, QStringLiteral("UDID-7"));
+    EXPECT_TRUE(state.showSimulator());
+    EXPECT_EQ(state.simulatorTarget()->repository, appRepository());
+    LocalIOSRuns::closeColumn(state.chatID());
 }
 
 TEST(LocalSimulatorSessions, ErasingEndsTheSessionFirstAndWithoutOneDoesNothing)
@@ -159,8 +224,11 @@ TEST(LocalIOSRuns, ThePersonsRunIsAnsweredPlainlyOnTheRunBarAndTheAgentsIsNot)
 {
     const QString personsChat = QStringLiteral("ios-run-person");
     const QString agentsChat = QStringLiteral("ios-run-agent");
+    LocalIOSRuns::setColumnTarget(personsChat, {duzudevi::AgentScope{}, appRepository()});
     const LocalIOSRuns::Outcome outcome =
         testsupport::runTask(LocalIOSRuns::start(appRepository(), personsChat, false, false));
+    EXPECT_FALSE(LocalSimulatorSessions::shared().isStarting(personsChat));
+    EXPECT_EQ(LocalIOSRuns::columnTarget(personsChat), std::nullopt) << "a run that did not come up leaves no target";
     EXPECT_EQ(std::get<LocalIOSRuns::Outcome::NeedsXcode>(outcome.value).problem, XcodeProblem::unavailableHere());
     testsupport::runTask(LocalIOSRuns::start(appRepository(), agentsChat, true, false));
 

@@ -104,7 +104,7 @@ protected:
         views.integrationSignInBar = [](const WorkspaceIntegration& integration, std::function<void()> onEnterKey) {
             return fakeBar(QStringLiteral("Sign in to ") + integration.name, std::move(onEnterKey));
         };
-        views.installLinkBar = [](const QString& id) { return fakeBar(QStringLiteral("Install ") + id); };
+        views.installLinkBar = [](const QString& chatID) { return fakeBar(QStringLiteral("Install in ") + chatID); };
         views.integrationQuestionBar = [](const QString& id, std::function<void()> onAnswer) {
             return fakeBar(QStringLiteral("Answer ") + id, std::move(onAnswer));
         };
@@ -142,7 +142,7 @@ protected:
         inputs.changes.summary.insertions = 12;
         inputs.changes.summary.deletions = 4;
         inputs.hasRoadmapToShow = true;
-        inputs.installLinkID = QStringLiteral("link-1");
+        inputs.installLinkChat = QStringLiteral("chat-1");
         inputs.integrationQuestionID = QStringLiteral("question-1");
         inputs.integrationOfferID = QStringLiteral("offer-1");
         return inputs;
