@@ -22,9 +22,9 @@ size_t qHash(const DisplaySelection& selection, size_t seed)
     seed = qHashMulti(seed, static_cast<int>(selection.kind()));
     switch (selection.kind()) {
     case DisplaySelection::Kind::display:
-        return qHash(selection.uniqueID(), seed);
+        return ::qHash(selection.uniqueID(), seed);
     case DisplaySelection::Kind::configuration:
-        return qHash(selection.generation(), seed);
+        return ::qHash(selection.generation(), seed);
     default:
         return seed;
     }
