@@ -59,9 +59,10 @@ TEST_F(StandInDevices, ABootedDeviceReportsItsDisplayOnceAndByPushes)
     EXPECT_EQ(display.geometry().pointSize(), QSizeF(100, 200));
     EXPECT_EQ(settled.activeGeometry(), display.geometry());
 
-    const auto details = testsupport::runTask(displays->displayDescriptions(duzudevi::CancellationToken()));
-    ASSERT_TRUE(details.value());
-    EXPECT_EQ(*details.value(), (std::vector<radureriredad::TargetDisplayDescription>{
+    const radureriredad::TargetDetails targetDetails =
+        testsupport::runTask(simulator->details({radureriredad::TargetDetailKey::displays}, duzudevi::CancellationToken()));
+    ASSERT_TRUE(targetDetails.displays && targetDetails.displays->value());
+    EXPECT_EQ(*targetDetails.displays->value(), (std::vector<radureriredad::TargetDisplayDescription>{
                                     {display.uniqueID, QStringLiteral("Built-in Display"), true, true, 200, 400, 2.0}}));
 
     radureriredad::AsyncChannel<SimulatorDisplayReport> pushes = displays->reportPushes();
