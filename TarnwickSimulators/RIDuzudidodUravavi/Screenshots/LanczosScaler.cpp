@@ -32,7 +32,7 @@ std::vector<Taps> tapsFor(int sourceLength, int targetLength)
     const double ratio = double(targetLength) / double(sourceLength);
     const double stretch = std::min(ratio, 1.0);
     const double support = lobes / stretch;
-    std::vector<Taps> table(std::size_t(targetLength));
+    std::vector<Taps> table(static_cast<std::size_t>(targetLength));
     for (int output = 0; output < targetLength; ++output) {
         const double center = (output + 0.5) / ratio - 0.5;
         const int first = std::max(0, int(std::floor(center - support)) + 1);

@@ -209,8 +209,9 @@ TEST(SimulatorDisplayReport, UndecodableRepliesBecomeFailedReports)
     const SimulatorDisplayReport report = reportOf({tilted});
     ASSERT_TRUE(report.asFailed());
     EXPECT_EQ(report.asFailed()->error.kind(), SimulatorCoreDeviceError::Kind::malformed);
-    EXPECT_TRUE(report.asFailed()->error.text().startsWith(QStringLiteral("displays.Index 0.currentOrientation")))
-        << report.asFailed()->error.text().toStdString();
+    EXPECT_EQ(report.asFailed()->error.text(),
+              QStringLiteral("CoreDevice.output.displays.Index 0.currentOrientation: Cannot initialize SimulatorDisplayRotation "
+                             "from invalid String value rot45"));
 
     XPCObject providerRefusal = XPCObject::dictionary();
     XPCObject error = XPCObject::dictionary();
