@@ -234,4 +234,14 @@ std::optional<riduzudidoduravavi::coresim::SimDeviceBootOptions> StandInDevice::
     return m_lastBootOptions;
 }
 
+std::shared_ptr<riduzudidoduravavi::coresim::SimDeviceIOClient> StandInDevice::io() const
+{
+    return nullptr;
+}
+
+QString StandInDevice::description() const
+{
+    return QStringLiteral("<StandInDevice %1 (%2)>").arg(name(), udidText());
+}
+
 } // namespace standin

@@ -41,6 +41,8 @@ public:
     QCoro::Task<> eraseContentsAndSettingsAsync() override;
     bool openURL(const QUrl& url, std::exception_ptr* error) override;
     int lookup(const QString& serviceName) override;
+    std::shared_ptr<riduzudidoduravavi::coresim::SimDeviceIOClient> io() const override;
+    QString description() const override;
 
     // The display of a booted device.
     std::optional<StandInDisplayInfo> displayInfo() const;
