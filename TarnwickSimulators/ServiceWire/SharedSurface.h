@@ -72,8 +72,15 @@ public:
     ~WritableSurface();
 
     int descriptor() const { return m_memfd; }
+    QSize size() const;
     // Writes the image (converted to the surface's format and size) as one frame.
     void draw(const QImage& image);
+    // For producers that write the pixels themselves: the counter is odd
+    // from beginFrame() to endFrame(), and the rows lie at pixels().
+    void beginFrame();
+    void endFrame();
+    uchar* pixels() const { return m_mapping + SharedSurface::headerBytes; }
+    int bytesPerRow() const { return size().width() * 4; }
 
 private:
     WritableSurface(int memfd, uchar* mapping, std::size_t length);

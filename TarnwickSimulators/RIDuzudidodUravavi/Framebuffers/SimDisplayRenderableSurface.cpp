@@ -140,6 +140,7 @@ QCoro::Task<std::shared_ptr<SimDisplayRenderableSurface>> SimDisplayRenderableSu
     if (!ports)
         throw FramebufferError::mainScreenSurfaceNotFound(QStringLiteral("No simulator IO ports"));
     Objects matches;
+    const auto screensQueue = std::make_shared<duzudevi::SerialQueue>(QStringLiteral("ai.vosk.dodora.simulatorcontrol.screens"));
     for (const auto& port : *ports) {
         const std::shared_ptr<RuntimeObject> descriptor = port->descriptor();
         auto* adapter = dynamic_cast<coresim::SimScreenAdapter*>(descriptor.get());
@@ -147,11 +148,8 @@ QCoro::Task<std::shared_ptr<SimDisplayRenderableSurface>> SimDisplayRenderableSu
             continue;
         const Objects screens = co_await reportedScreens(
             screensReportSeconds,
-            [adapter, descriptor](std::function<void(const Objects&)> completion) {
-                radureriredad::guarded([&] {
-                    adapter->enumerateScreens(std::make_shared<duzudevi::SerialQueue>(QStringLiteral("ai.vosk.dodora.simulatorcontrol.screens")),
-                                              std::move(completion));
-                });
+            [adapter, descriptor, screensQueue](std::function<void(const Objects&)> completion) {
+                radureriredad::guarded([&] { adapter->enumerateScreens(screensQueue, std::move(completion)); });
             },
             cancellation);
         for (const auto& screen : screens) {

@@ -1,5 +1,8 @@
 #include "StandIn/CoreSimulator/StandInDevice.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "StandIn/CoreSimulator/StandInCatalogObjects.h"
 #include "StandIn/CoreSimulator/StandInDeviceSet.h"
 
@@ -17,6 +20,12 @@ namespace standin {
 using riduzudidoduravavi::coresim::CoreSimulatorError;
 
 namespace {
+
+// The frame source is built beside the guests program.
+QString frameSourceProgramBeside(const QString& guestsProgram)
+{
+    return QFileInfo(guestsProgram).dir().filePath(QStringLiteral("standin-frame-source"));
+}
 
 constexpr quint64 shutdownState = 1;
 constexpr quint64 bootingState = 2;
@@ -148,7 +157,8 @@ QCoro::Task<> StandInDevice::bootAsync(riduzudidoduravavi::coresim::SimDeviceBoo
     const QString bootstrap = bootstrapFolder(*dataPath());
     QDir().mkpath(bootstrap);
     self->m_display = std::make_unique<StandInDisplay>(deviceFolder, quint64(size.width()), quint64(size.height()),
-                                                       type->mainScreenScale(), set->catalog().homeProgram);
+                                                       type->mainScreenScale(), set->catalog().homeProgram,
+                                                       frameSourceProgramBeside(set->catalog().guestsProgram));
     self->m_guests = std::make_unique<StandInGuestProcess>(set->catalog().guestsProgram, deviceFolder, bootstrap);
     try {
         co_await self->m_display->start();
@@ -236,7 +246,16 @@ std::optional<riduzudidoduravavi::coresim::SimDeviceBootOptions> StandInDevice::
 
 std::shared_ptr<riduzudidoduravavi::coresim::SimDeviceIOClient> StandInDevice::io() const
 {
-    return nullptr;
+    const std::shared_ptr<StandInDeviceSet> set = owningSet();
+    if (!set || state() != bootedState)
+        return nullptr;
+    std::scoped_lock lock(m_ioLock);
+    if (!m_io) {
+        const QString deviceFolder = set->folder().deviceFolder(udidText());
+        auto screen = std::make_shared<StandInScreen>(StandInDisplay::uniqueIDFor(udidText()), StandInDisplay::frameSourceSocket(deviceFolder));
+        m_io = std::make_shared<StandInIOClient>(name(), std::move(screen));
+    }
+    return m_io;
 }
 
 QString StandInDevice::description() const

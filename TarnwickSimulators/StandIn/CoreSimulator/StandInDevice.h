@@ -3,6 +3,7 @@
 #include "StandIn/CoreSimulator/StandInDisplay.h"
 #include "StandIn/CoreSimulator/StandInGuestProcess.h"
 #include "StandIn/CoreSimulator/StandInNotificationManager.h"
+#include "StandIn/CoreSimulator/StandInScreen.h"
 #include "StandIn/DeviceSets/DeviceCatalog.h"
 #include "StandIn/DeviceSets/DeviceSetFolder.h"
 
@@ -71,6 +72,8 @@ private:
     std::optional<riduzudidoduravavi::coresim::SimDeviceBootOptions> m_lastBootOptions;
     std::atomic_int m_openURLFailures = 0;
     std::optional<quint64> m_heldBootStatus;
+    mutable std::mutex m_ioLock;
+    mutable std::shared_ptr<StandInIOClient> m_io;
 };
 
 } // namespace standin
