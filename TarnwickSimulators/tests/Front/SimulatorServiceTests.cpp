@@ -113,8 +113,10 @@ TEST_F(ServiceObject, CallsForADeviceThatIsNotAttachedDoNothingButRotateAnswers)
     EXPECT_EQ(heard.rotateError, QStringLiteral("The simulator is not attached."));
 }
 
-TEST_F(ServiceObject, ABootedPhoneReportsItsScreenBeforeTheReplyWhoseSurfaceIsTheDisplays)
+TEST_F(ServiceObject, ABootedPhoneAttachesWithItsDisplaysSurfaceAndReattachingReplacesIt)
 {
+    simtest::CapturedLog serviceLog;
+    radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(serviceLog.logger);
     const QString folder = setFolder();
     const QString udid = addDevice(folder, QStringLiteral("Phone"));
     const std::shared_ptr<riduzudidoduravavi::Simulator> simulator = openSet(folder)->simulator(udid);
@@ -124,18 +126,29 @@ TEST_F(ServiceObject, ABootedPhoneReportsItsScreenBeforeTheReplyWhoseSurfaceIsTh
     ASSERT_EQ(heard.attachError, std::nullopt);
     ASSERT_TRUE(attachedSurface);
     EXPECT_EQ(attachedSurface->size(), QSize(200, 400)) << "the device display's pixels";
-    ASSERT_GE(client->calls.size(), 2u);
-    EXPECT_EQ(client->calls[0], QStringLiteral("screen ") + udid + QStringLiteral(" rot0 100x200"));
-    EXPECT_EQ(client->calls[1], QStringLiteral("reply"));
     const auto first = service.attachedSimulator(udid);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->pointSize(), QSizeF(100, 200));
+
+    // The stand-in's guests report no displays yet, so the screen's size stays unknown.
+    EXPECT_TRUE(first->pointSize().isEmpty());
+    service.input(udid, {SimulatorInput::Touch{0, 0.5, 0.5, std::nullopt}});
+    service.input(udid, {SimulatorInput::Key{0x04, true}});
+    spinUntil([&] { return serviceLog.count(QStringLiteral("Input did not reach the simulator: ")) == 2; });
+    EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: screen size unknown")), 1)
+        << "a touch is not sent to the screen's corner";
+    EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: Simulator input is not supported by this service yet")), 1);
 
     attach(udid, folder, QStringLiteral("/Developer"));
     EXPECT_EQ(heard.attachError, std::nullopt);
     EXPECT_NE(service.attachedSimulator(udid), first) << "a second attach replaces the first";
+    service.input(udid, {SimulatorInput::Key{0x05, true}});
+    first->enqueue({SimulatorInput::Key{0x06, true}});
+    spinUntil([&] { return serviceLog.count(QStringLiteral("Input did not reach the simulator: ")) == 3; });
+    EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: ")), 3) << "the closed one drops its input";
 
     service.detach(udid);
     EXPECT_FALSE(service.attachedSimulator(udid));
+    testsupport::runTask(service.closeAll(std::chrono::milliseconds(1000)));
+    radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(nullptr);
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }
