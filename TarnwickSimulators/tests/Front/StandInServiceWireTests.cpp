@@ -1,0 +1,138 @@
+#include "DeviceLayer/StandInFixture.h"
+
+#include "RIDuzudidodUravavi/Lifecycle/SimulatorLifecycleCommands.h"
+#include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
+
+#include "Support/ServiceProcess.h"
+
+#include "ServiceWire/SharedSurface.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using duzudevi::Json;
+using simtest::ServiceProcess;
+
+namespace {
+
+// A client of the device's own display painting a rectangle, as an app on the phone would.
+void paintOnStandInDisplay(const standin::StandInDisplayInfo& display, QRect area, quint32 rgb)
+{
+    const QByteArray previousAuthority = qgetenv("XAUTHORITY");
+    qputenv("XAUTHORITY", display.cookiePath.toLocal8Bit());
+    xcb_connection_t* connection = xcb_connect(display.displayName.toLocal8Bit().constData(), nullptr);
+    qputenv("XAUTHORITY", previousAuthority);
+    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_gcontext_t context = xcb_generate_id(connection);
+    xcb_create_gc(connection, context, screen->root, XCB_GC_FOREGROUND, &rgb);
+    const xcb_rectangle_t rectangle{qint16(area.x()), qint16(area.y()), quint16(area.width()), quint16(area.height())};
+    xcb_poly_fill_rectangle(connection, screen->root, context, 1, &rectangle);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+}
+
+bool doorbellRangWithinGuard(int doorbell)
+{
+    pollfd watched{doorbell, POLLIN, 0};
+    if (::poll(&watched, 1, 20000) != 1)
+        return false;
+    quint64 rings = 0;
+    return ::read(doorbell, &rings, sizeof rings) == sizeof rings && rings > 0;
+}
+
+// The folders from "/" down to the path, opened so that the regular user the service runs as reaches them.
+void openPathToEveryone(const QString& path, mode_t mode)
+{
+    QString walked = path;
+    while (walked.size() > 1 && !walked.endsWith(QStringLiteral("/tmp"))) {
+        ::chmod(QFile::encodeName(walked).constData(), mode);
+        walked = QFileInfo(walked).path();
+        mode = 0755;
+    }
+}
+
+// The stand-in service over a phone this test boots in its own process: the
+// device's processes and sockets are open to everyone, so the service may
+// run as the regular user.
+class StandInServiceWire : public simtest::StandInDevices {
+protected:
+    QString writeCatalog()
+    {
+        const QJsonObject phone{{"identifier", simtest::phoneType}, {"name", "Stand-In Phone"}, {"productFamilyID", 1},
+                                {"widthPixels", 200}, {"heightPixels", 400}, {"scale", 2}};
+        const QJsonObject current{{"identifier", simtest::currentRuntime}, {"name", "iOS 17.4"}, {"version", "17.4"},
+                                  {"build", "21E213"}, {"available", true}, {"root", "/runtimes/17.4"},
+                                  {"supportedDeviceTypes", QJsonArray{simtest::phoneType}}};
+        const QJsonObject catalog{{"deviceTypes", QJsonArray{phone}}, {"runtimes", QJsonArray{current}},
+                                  {"homeProgram", QJsonArray{"xmessage", "-geometry", "+0+0", "Stand-in home"}},
+                                  {"guestsProgram", QStringLiteral(TARNWICK_STANDIN_GUESTS)}};
+        const QString path = hostRoot() + QStringLiteral("/catalog.json");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(QJsonDocument(catalog).toJson());
+        file.close();
+        ::chmod(QFile::encodeName(path).constData(), 0644);
+        return path;
+    }
+
+    ServiceProcess startService()
+    {
+        const QStringList environment{QStringLiteral("TARNWICK_STANDIN_HOST_ROOT=") + hostRoot(),
+                                      QStringLiteral("TARNWICK_STANDIN_CATALOG=") + writeCatalog()};
+        return ServiceProcess(QStringLiteral(TARNWICK_STANDIN_SERVICE), environment,
+                              ::geteuid() == 0 ? QStringLiteral(TARNWICK_RUN_AS_REGULAR_USER) : QString());
+    }
+};
+
+} // namespace
+
+TEST_F(StandInServiceWire, ABootedPhonesSurfaceCrossesTheWireAndWhatIsDrawnRingsItsDoorbell)
+{
+    const mode_t previousMask = ::umask(0);
+    const QString folder = setFolder();
+    QDir().mkpath(folder);
+    openPathToEveryone(folder, 0777);
+    openPathToEveryone(hostRoot() + QStringLiteral("/var/db"), 0755);
+    openPathToEveryone(hostRoot() + QStringLiteral("/Applications/Xcode.app/Contents/Developer"), 0755);
+    const QString udid = addDevice(folder, QStringLiteral("Phone"));
+    const std::shared_ptr<riduzudidoduravavi::Simulator> simulator = openSet(folder)->simulator(udid);
+    testsupport::runTask(simulator->lifecycleCommands()->boot(riduzudidoduravavi::SimulatorBootConfiguration::defaultConfiguration(), {}));
+    ::umask(previousMask);
+    const std::optional<standin::StandInDisplayInfo> display = standInDevice(folder, udid)->displayInfo();
+    ASSERT_TRUE(display);
+
+    ServiceProcess service = startService();
+    ASSERT_TRUE(service.started());
+    ASSERT_TRUE(service.call(QStringLiteral("attachWithDevice:deviceSet:developerDirectory:reply:"),
+                             Json::array({udid, folder, "/Applications/Xcode.app/Contents/Developer"}), 1));
+    QList<int> descriptors;
+    const std::optional<Json> reply = service.reply(1, &descriptors);
+    ASSERT_TRUE(reply);
+    ASSERT_TRUE((*reply)["args"][1].is_null()) << (*reply)["args"][1].dump();
+    ASSERT_EQ((*reply)["args"][0], Json({{"surface", 0}}));
+    ASSERT_EQ(descriptors.size(), 2) << "the memfd and its doorbell";
+    const std::shared_ptr<const servicewire::SharedSurface> surface = servicewire::SharedSurface::adopt(descriptors[0], descriptors[1]);
+    ASSERT_TRUE(surface) << "a sealed surface whose size agrees with its header";
+    EXPECT_EQ(surface->size(), QSize(200, 400));
+
+    paintOnStandInDisplay(*display, QRect(20, 40, 30, 30), 0x00ff00);
+    std::optional<QImage> frame;
+    for (int ring = 0; ring < 100 && (!frame || frame->pixelColor(35, 55) != QColor(0, 255, 0)); ++ring) {
+        ASSERT_TRUE(doorbellRangWithinGuard(surface->doorbell()));
+        frame = surface->frame();
+    }
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->pixelColor(35, 55), QColor(0, 255, 0)) << "the drawing shows in the mapped pixels, no message needed";
+
+    service.closeConnection();
+    EXPECT_EQ(service.waitForExit(), 0);
+    testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+}
