@@ -159,7 +159,12 @@ QCoro::Task<> StandInDevice::bootAsync(riduzudidoduravavi::coresim::SimDeviceBoo
     self->m_display = std::make_unique<StandInDisplay>(deviceFolder, quint64(size.width()), quint64(size.height()),
                                                        type->mainScreenScale(), set->catalog().homeProgram,
                                                        frameSourceProgramBeside(set->catalog().guestsProgram));
-    self->m_guests = std::make_unique<StandInGuestProcess>(set->catalog().guestsProgram, deviceFolder, bootstrap);
+    const QString display = QStringLiteral("%1:%2x%3@%4")
+                                .arg(StandInDisplay::uniqueIDFor(udidText()))
+                                .arg(qint64(size.width()))
+                                .arg(qint64(size.height()))
+                                .arg(qRound(type->mainScreenScale()));
+    self->m_guests = std::make_unique<StandInGuestProcess>(set->catalog().guestsProgram, deviceFolder, bootstrap, display);
     try {
         co_await self->m_display->start();
         co_await self->m_guests->start();

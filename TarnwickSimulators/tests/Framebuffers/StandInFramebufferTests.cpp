@@ -80,7 +80,7 @@ TEST_F(StandInDevices, TheScreenSurfaceMapsTheDevicesDisplayAndShowsWhatIsDrawnT
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }
 
-TEST_F(StandInDevices, TheActiveDisplaySelectionFallsBackToTheMainScreenWhenNoDisplayIsReported)
+TEST_F(StandInDevices, TheActiveDisplaySelectionCapturesTheSoleDisplaysScreenAndAnUnknownDisplayHasNone)
 {
     const QString folder = setFolder();
     std::shared_ptr<SimulatorSet> set = openSet(folder);
