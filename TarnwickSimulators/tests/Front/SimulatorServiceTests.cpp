@@ -117,6 +117,8 @@ TEST_F(ServiceObject, ABootedPhoneAttachesWithItsDisplaysSurfaceAndReattachingRe
 {
     simtest::CapturedLog serviceLog;
     radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(serviceLog.logger);
+    // Without the computer's CoreDevice version no display is reported, so the screen's size stays unknown.
+    QFile::remove(hostRoot() + QStringLiteral("/Library/Developer/PrivateFrameworks/CoreDevice.framework/Resources/Info.plist"));
     const QString folder = setFolder();
     const QString udid = addDevice(folder, QStringLiteral("Phone"));
     const std::shared_ptr<riduzudidoduravavi::Simulator> simulator = openSet(folder)->simulator(udid);
@@ -129,7 +131,6 @@ TEST_F(ServiceObject, ABootedPhoneAttachesWithItsDisplaysSurfaceAndReattachingRe
     const auto first = service.attachedSimulator(udid);
     ASSERT_TRUE(first);
 
-    // The stand-in's guests report no displays yet, so the screen's size stays unknown.
     EXPECT_TRUE(first->pointSize().isEmpty());
     service.input(udid, {SimulatorInput::Touch{0, 0.5, 0.5, std::nullopt}});
     service.input(udid, {SimulatorInput::Key{0x04, true}});

@@ -1,11 +1,15 @@
 #include "DeviceLayer/StandInFixture.h"
 
+#include "RIDuzudidodUravavi/Displays/DisplayServiceIdentifiers.h"
 #include "RIDuzudidodUravavi/Lifecycle/SimulatorLifecycleCommands.h"
 #include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
+#include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
 
 #include "Support/ServiceProcess.h"
 
 #include "ServiceWire/SharedSurface.h"
+
+#include "Foundation/PropertyList.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,6 +50,37 @@ bool doorbellRangWithinGuard(int doorbell)
         return false;
     quint64 rings = 0;
     return ::read(doorbell, &rings, sizeof rings) == sizeof rings && rings > 0;
+}
+
+// One command to the device's guests over their control socket.
+bool tellStandInGuests(const QString& controlSocket, const nlohmann::ordered_json& command)
+{
+    const int socket = riduzudidoduravavi::SeqPacketSocket::connectTo(controlSocket);
+    if (socket < 0)
+        return false;
+    riduzudidoduravavi::SeqPacketSocket::send(socket, QByteArray::fromStdString(command.dump()), {});
+    const riduzudidoduravavi::SeqPacketSocket::Received answer = riduzudidoduravavi::SeqPacketSocket::receive(socket, 4096, 0);
+    ::close(socket);
+    return answer.outcome == riduzudidoduravavi::SeqPacketSocket::Received::Outcome::datagram
+           && nlohmann::ordered_json::parse(answer.bytes.toStdString()).value("ok", false);
+}
+
+// The computer's CoreDevice version, which every device-control request carries.
+void installCoreDeviceVersion(const QString& hostRoot)
+{
+    const QString resources = hostRoot + QStringLiteral("/Library/Developer/PrivateFrameworks/CoreDevice.framework/Resources");
+    QDir().mkpath(resources);
+    QFile plist(resources + QStringLiteral("/Info.plist"));
+    ASSERT_TRUE(plist.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const duzudevi::PropertyList::Dictionary info{{QStringLiteral("CFBundleVersion"), duzudevi::PropertyList(QStringLiteral("420.2.1"))}};
+    plist.write(duzudevi::PropertyList(info).xml());
+    plist.close();
+    plist.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+Json screenCall(const QString& udid, const char* rotation, double width, double height)
+{
+    return Json{{"kind", "call"}, {"sel", "screenChangedWithDevice:rotation:width:height:"}, {"args", Json::array({udid, rotation, width, height})}};
 }
 
 // The folders from "/" down to the path, opened so that the regular user the service runs as reaches them.
@@ -97,6 +132,8 @@ protected:
 TEST_F(StandInServiceWire, ABootedPhonesSurfaceCrossesTheWireAndWhatIsDrawnRingsItsDoorbell)
 {
     const mode_t previousMask = ::umask(0);
+    installCoreDeviceVersion(hostRoot());
+    openPathToEveryone(hostRoot() + QStringLiteral("/Library/Developer/PrivateFrameworks/CoreDevice.framework/Resources"), 0755);
     const QString folder = setFolder();
     QDir().mkpath(folder);
     openPathToEveryone(folder, 0777);
@@ -113,9 +150,20 @@ TEST_F(StandInServiceWire, ABootedPhonesSurfaceCrossesTheWireAndWhatIsDrawnRings
     ASSERT_TRUE(service.started());
     ASSERT_TRUE(service.call(QStringLiteral("attachWithDevice:deviceSet:developerDirectory:reply:"),
                              Json::array({udid, folder, "/Applications/Xcode.app/Contents/Developer"}), 1));
+    // Everything up to the reply, in order.
+    std::vector<Json> beforeReply;
     QList<int> descriptors;
-    const std::optional<Json> reply = service.reply(1, &descriptors);
-    ASSERT_TRUE(reply);
+    std::optional<Json> reply;
+    while (!reply) {
+        std::optional<ServiceProcess::Datagram> datagram = service.receive();
+        ASSERT_TRUE(datagram);
+        Json object = Json::parse(datagram->bytes.toStdString());
+        if (object.value("kind", "") == "reply")
+            reply = object, descriptors = datagram->descriptors;
+        else
+            beforeReply.push_back(object);
+    }
+    EXPECT_EQ(beforeReply, std::vector<Json>{screenCall(udid, "rot0", 100, 200)}) << "the screen's size comes before the reply";
     ASSERT_TRUE((*reply)["args"][1].is_null()) << (*reply)["args"][1].dump();
     ASSERT_EQ((*reply)["args"][0], Json({{"surface", 0}}));
     ASSERT_EQ(descriptors.size(), 2) << "the memfd and its doorbell";
@@ -131,6 +179,17 @@ TEST_F(StandInServiceWire, ABootedPhonesSurfaceCrossesTheWireAndWhatIsDrawnRings
     }
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->pixelColor(35, 55), QColor(0, 255, 0)) << "the drawing shows in the mapped pixels, no message needed";
+
+    const QString control = standInDevice(folder, udid)->guests()->controlSocket();
+    ASSERT_TRUE(tellStandInGuests(control, {{"command", "rotate"}, {"rotation", "rot90"}}));
+    const Json turned = screenCall(udid, "rot90", 200, 100);
+    EXPECT_TRUE(service.receiveMatching([&](const Json& call) { return call == turned; })) << "a pushed turn reaches the app";
+
+    ASSERT_TRUE(tellStandInGuests(control, {{"command", "interrupt"},
+                                            {"service", riduzudidoduravavi::DisplayServiceIdentifiers::displayInfoUpdatesFeature}}));
+    ASSERT_TRUE(tellStandInGuests(control, {{"command", "rotate"}, {"rotation", "rot180"}}));
+    const Json upsideDown = screenCall(udid, "rot180", 100, 200);
+    EXPECT_TRUE(service.receiveMatching([&](const Json& call) { return call == upsideDown; })) << "polling once the pushes were cut";
 
     service.closeConnection();
     EXPECT_EQ(service.waitForExit(), 0);
