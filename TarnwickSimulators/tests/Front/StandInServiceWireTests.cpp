@@ -191,6 +191,13 @@ TEST_F(StandInServiceWire, ABootedPhonesSurfaceCrossesTheWireAndWhatIsDrawnRings
     const Json upsideDown = screenCall(udid, "rot180", 100, 200);
     EXPECT_TRUE(service.receiveMatching([&](const Json& call) { return call == upsideDown; })) << "polling once the pushes were cut";
 
+    ASSERT_TRUE(tellStandInGuests(control, {{"command", "interrupt"},
+                                            {"service", riduzudidoduravavi::DisplayServiceIdentifiers::displayInfoFeature}}));
+    ASSERT_TRUE(tellStandInGuests(control, {{"command", "rotate"}, {"rotation", "rot270"}}));
+    const Json turnedBack = screenCall(udid, "rot270", 200, 100);
+    EXPECT_TRUE(service.receiveMatching([&](const Json& call) { return call == turnedBack; }))
+        << "the interrupted display service is reached again";
+
     service.closeConnection();
     EXPECT_EQ(service.waitForExit(), 0);
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
