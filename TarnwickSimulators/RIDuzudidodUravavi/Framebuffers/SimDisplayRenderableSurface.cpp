@@ -146,12 +146,11 @@ QCoro::Task<std::shared_ptr<SimDisplayRenderableSurface>> SimDisplayRenderableSu
         auto* adapter = dynamic_cast<coresim::SimScreenAdapter*>(descriptor.get());
         if (!adapter)
             continue;
-        const Objects screens = co_await reportedScreens(
-            screensReportSeconds,
-            [adapter, descriptor, screensQueue](std::function<void(const Objects&)> completion) {
-                radureriredad::guarded([&] { adapter->enumerateScreens(screensQueue, std::move(completion)); });
-            },
-            cancellation);
+        std::function<void(std::function<void(const Objects&)>)> enumerate = [adapter, descriptor,
+                                                                               screensQueue](std::function<void(const Objects&)> completion) {
+            radureriredad::guarded([&] { adapter->enumerateScreens(screensQueue, std::move(completion)); });
+        };
+        const Objects screens = co_await reportedScreens(screensReportSeconds, std::move(enumerate), cancellation);
         for (const auto& screen : screens) {
             if (uniqueIDOf(screen) == uniqueID)
                 matches.push_back(screen);

@@ -3,6 +3,7 @@
 #include "RIDuzudidodUravavi/CoreSimulator/SimDeviceSet.h"
 #include "RIDuzudidodUravavi/DeviceControl/MotionCapabilities.h"
 #include "RIDuzudidodUravavi/DeviceControl/SimulatorCoreDeviceClient.h"
+#include "RIDuzudidodUravavi/Displays/SimulatorDisplayCommands.h"
 #include "RIDuzudidodUravavi/Lifecycle/SimulatorLifecycleCommands.h"
 #include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
 #include "RIDuzudidodUravavi/Simulator/SimulatorQueues.h"
@@ -198,13 +199,14 @@ QCoro::Task<radureriredad::TargetDetails> Simulator::details(std::set<radurerire
                                                              duzudevi::CancellationToken cancellation)
 {
     cancellation.throwIfCancelled();
+    std::shared_ptr<Simulator> self = shared_from_this();
     radureriredad::TargetDetails details = radureriredad::TargetDetails::unsupported(keys);
-    // A booted simulator's displays are read by the display commands, which
-    // keep the detail unsupported until they join; one that is not booted
-    // has none.
-    if (keys.count(radureriredad::TargetDetailKey::displays) && state() != radureriredad::TargetState::booted) {
-        details.displays =
-            radureriredad::TargetDetail<std::vector<radureriredad::TargetDisplayDescription>>::read({});
+    // A booted simulator's displays are read by its display commands; one that is not booted has none.
+    if (keys.count(radureriredad::TargetDetailKey::displays)) {
+        if (self->state() == radureriredad::TargetState::booted)
+            details.displays = co_await SimulatorDisplayCommands::of(*self)->displayDescriptions(cancellation);
+        else
+            details.displays = radureriredad::TargetDetail<std::vector<radureriredad::TargetDisplayDescription>>::read({});
     }
     co_return details;
 }

@@ -6,9 +6,9 @@
 #include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
 #include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
 
-#include "RunTask.h"
+#include "Support/HostCoreDeviceVersion.h"
 
-#include "Foundation/PropertyList.h"
+#include "RunTask.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,16 +18,6 @@ using namespace riduzudidoduravavi;
 using simtest::StandInDevices;
 
 namespace {
-
-void installDisplayHostCoreDevice(const QString& hostRoot)
-{
-    const QString resources = hostRoot + QStringLiteral("/Library/Developer/PrivateFrameworks/CoreDevice.framework/Resources");
-    QDir().mkpath(resources);
-    QFile plist(resources + QStringLiteral("/Info.plist"));
-    ASSERT_TRUE(plist.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const duzudevi::PropertyList::Dictionary info{{QStringLiteral("CFBundleVersion"), duzudevi::PropertyList(QStringLiteral("420.2.1"))}};
-    plist.write(duzudevi::PropertyList(info).xml());
-}
 
 // One command to the device's guests over their control socket.
 bool tellGuests(const QString& controlSocket, const nlohmann::ordered_json& command)
@@ -51,7 +41,7 @@ QCoro::Task<std::optional<SimulatorDisplayReport>> nextPushed(radureriredad::Asy
 
 TEST_F(StandInDevices, ABootedDeviceReportsItsDisplayOnceAndByPushes)
 {
-    installDisplayHostCoreDevice(hostRoot());
+    simtest::installHostCoreDeviceVersion(hostRoot(), QStringLiteral("420.2.1"));
     const QString folder = setFolder();
     std::shared_ptr<SimulatorSet> set = openSet(folder);
     const QString udid = addDevice(folder, QStringLiteral("Phone"));
@@ -69,9 +59,10 @@ TEST_F(StandInDevices, ABootedDeviceReportsItsDisplayOnceAndByPushes)
     EXPECT_EQ(display.geometry().pointSize(), QSizeF(100, 200));
     EXPECT_EQ(settled.activeGeometry(), display.geometry());
 
-    const auto details = testsupport::runTask(displays->displayDescriptions(duzudevi::CancellationToken()));
-    ASSERT_TRUE(details.value());
-    EXPECT_EQ(*details.value(), (std::vector<radureriredad::TargetDisplayDescription>{
+    const radureriredad::TargetDetails targetDetails =
+        testsupport::runTask(simulator->details({radureriredad::TargetDetailKey::displays}, duzudevi::CancellationToken()));
+    ASSERT_TRUE(targetDetails.displays && targetDetails.displays->value());
+    EXPECT_EQ(*targetDetails.displays->value(), (std::vector<radureriredad::TargetDisplayDescription>{
                                     {display.uniqueID, QStringLiteral("Built-in Display"), true, true, 200, 400, 2.0}}));
 
     radureriredad::AsyncChannel<SimulatorDisplayReport> pushes = displays->reportPushes();
@@ -88,7 +79,7 @@ TEST_F(StandInDevices, ABootedDeviceReportsItsDisplayOnceAndByPushes)
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
     const SimulatorDisplayReport gone = testsupport::runTask(displays->report(duzudevi::CancellationToken()));
     EXPECT_TRUE(gone.asFailed()) << "a shut-down device reports no displays";
-    QFile::remove(hostRoot() + QStringLiteral("/Library/Developer/PrivateFrameworks/CoreDevice.framework/Resources/Info.plist"));
+    simtest::removeHostCoreDeviceVersion(hostRoot());
 }
 
 TEST(SimulatorDisplayCommands, DescribesADisplayInThePixelsThePersonSees)
