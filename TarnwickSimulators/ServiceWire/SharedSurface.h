@@ -43,6 +43,8 @@ public:
     std::uint64_t surfaceID() const { return m_header.surfaceID; }
     QSize size() const { return QSize(int(m_header.width), int(m_header.height)); }
     int doorbell() const { return m_doorbell; }
+    // The memfd, for passing the surface on to another process.
+    int descriptor() const { return m_memfd; }
     // The pixels as they lie in the shared memory, which the simulator may be
     // writing; the image keeps the mapping alive and cannot change it.
     static QImage liveImage(const std::shared_ptr<const SharedSurface>& surface);

@@ -8,7 +8,7 @@ SimulatorHIDError SimulatorHIDError::inputUnsupported()
                              QStringLiteral("simulator_input_unsupported"));
 }
 
-QCoro::Task<> SimulatorHID::send(SimulatorHIDEvent, radureriredad::LoggerPointer, SimulatorHIDDrain, const radureriredad::DisplaySelection&,
+QCoro::Task<> SimulatorHID::send(SimulatorHIDEvent, radureriredad::LoggerPointer, SimulatorHIDDrain, radureriredad::DisplaySelection,
                                  duzudevi::CancellationToken)
 {
     throw SimulatorHIDError::inputUnsupported();

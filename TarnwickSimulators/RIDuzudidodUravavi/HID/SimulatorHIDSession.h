@@ -36,7 +36,7 @@ private:
 class SimulatorHID {
 public:
     QCoro::Task<> send(SimulatorHIDEvent event, radureriredad::LoggerPointer logger, SimulatorHIDDrain drain,
-                       const radureriredad::DisplaySelection& display, duzudevi::CancellationToken cancellation);
+                       radureriredad::DisplaySelection display, duzudevi::CancellationToken cancellation);
 };
 
 // The HID connection of one simulator, open until closed.
