@@ -100,4 +100,15 @@ TEST_F(StandInDevices, TheActiveDisplaySelectionCapturesTheSoleDisplaysScreenAnd
     EXPECT_EQ(unknown, QStringLiteral("Display nobody has no unique framebuffer"));
     attachment->cancel();
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+
+    // Booted again, the device has a new frame source, and its surface is found anew.
+    testsupport::runTask(simulator->lifecycleCommands()->boot(SimulatorBootConfiguration::defaultConfiguration(), {}));
+    const std::shared_ptr<Framebuffer> again =
+        testsupport::runTask(SimulatorFramebufferCommands(simulator).connect(radureriredad::DisplaySelection::main(), {}));
+    const std::unique_ptr<FramebufferAttachment> reattached = again->attach();
+    ASSERT_TRUE(reattached->initialSurface());
+    paintOnDisplay(*standInDevice(folder, udid)->displayInfo(), QRect(0, 300, 10, 10), 0x0000ff);
+    EXPECT_TRUE(doorbellRang(reattached->initialSurface()->doorbell())) << "the rebooted display rings its surface again";
+    reattached->cancel();
+    testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }
