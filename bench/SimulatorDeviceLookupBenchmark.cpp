@@ -47,6 +47,8 @@ public:
     QCoro::Task<> eraseContentsAndSettingsAsync() override { co_return; }
     bool openURL(const QUrl&, std::exception_ptr*) override { return false; }
     int lookup(const QString&) override { return -1; }
+    std::shared_ptr<coresim::SimDeviceIOClient> io() const override { return nullptr; }
+    QString description() const override { return name(); }
 
 private:
     QUuid m_udid;

@@ -155,13 +155,29 @@ void WritableSurface::draw(const QImage& image)
     std::memcpy(&header, m_mapping, sizeof header);
     QImage target(m_mapping + SharedSurface::headerBytes, int(header.width), int(header.height), qsizetype(header.bytesPerRow),
                   QImage::Format_ARGB32_Premultiplied);
-    std::atomic_ref<std::uint64_t> counter = counterAt(m_mapping);
-    counter.fetch_add(1, std::memory_order_acq_rel);
+    beginFrame();
     const QImage converted =
         image.convertToFormat(QImage::Format_ARGB32_Premultiplied).scaled(target.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     for (int row = 0; row < target.height(); ++row)
         std::memcpy(target.scanLine(row), converted.constScanLine(row), std::size_t(target.width()) * 4);
-    counter.fetch_add(1, std::memory_order_acq_rel);
+    endFrame();
+}
+
+QSize WritableSurface::size() const
+{
+    SharedSurface::Header header{};
+    std::memcpy(&header, m_mapping, sizeof header);
+    return QSize(int(header.width), int(header.height));
+}
+
+void WritableSurface::beginFrame()
+{
+    counterAt(m_mapping).fetch_add(1, std::memory_order_acq_rel);
+}
+
+void WritableSurface::endFrame()
+{
+    counterAt(m_mapping).fetch_add(1, std::memory_order_acq_rel);
 }
 
 } // namespace servicewire

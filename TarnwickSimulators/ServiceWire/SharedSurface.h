@@ -43,6 +43,8 @@ public:
     std::uint64_t surfaceID() const { return m_header.surfaceID; }
     QSize size() const { return QSize(int(m_header.width), int(m_header.height)); }
     int doorbell() const { return m_doorbell; }
+    // The memfd, for passing the surface on to another process.
+    int descriptor() const { return m_memfd; }
     // The pixels as they lie in the shared memory, which the simulator may be
     // writing; the image keeps the mapping alive and cannot change it.
     static QImage liveImage(const std::shared_ptr<const SharedSurface>& surface);
@@ -70,8 +72,15 @@ public:
     ~WritableSurface();
 
     int descriptor() const { return m_memfd; }
+    QSize size() const;
     // Writes the image (converted to the surface's format and size) as one frame.
     void draw(const QImage& image);
+    // For producers that write the pixels themselves: the counter is odd
+    // from beginFrame() to endFrame(), and the rows lie at pixels().
+    void beginFrame();
+    void endFrame();
+    uchar* pixels() const { return m_mapping + SharedSurface::headerBytes; }
+    int bytesPerRow() const { return size().width() * 4; }
 
 private:
     WritableSurface(int memfd, uchar* mapping, std::size_t length);

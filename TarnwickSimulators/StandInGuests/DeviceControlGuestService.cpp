@@ -5,6 +5,8 @@
 #include "RIDuzudidodUravavi/DeviceControl/DeviceControlIdentifiers.h"
 #include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
 
+#include <QUuid>
+
 #include <atomic>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -27,11 +29,13 @@ struct DeviceControlGuestService::Peer {
     std::atomic<quint64> nextSerial = 1;
 };
 
-DeviceControlGuestService::DeviceControlGuestService(QString name, QString socketPath, GuestJournal& journal, XPCObject motionCapabilities)
+DeviceControlGuestService::DeviceControlGuestService(QString name, QString socketPath, GuestJournal& journal, XPCObject motionCapabilities,
+                                                     std::shared_ptr<GuestDisplayState> display)
     : m_name(std::move(name))
     , m_socketPath(std::move(socketPath))
     , m_journal(journal)
     , m_motionCapabilities(std::move(motionCapabilities))
+    , m_display(std::move(display))
     , m_listener(SeqPacketSocket::listenAt(m_socketPath))
     , m_wake(::eventfd(0, EFD_CLOEXEC))
 {
@@ -142,6 +146,8 @@ void DeviceControlGuestService::respond(const std::shared_ptr<Peer>& peer, const
     }
     switch (script.mode) {
     case ReplyScript::Mode::answer:
+        if (startDisplayPushes(peer, request.body))
+            return;
         sendReply(peer, request.serial, ownAnswer(request.body));
         return;
     case ReplyScript::Mode::never:
@@ -160,13 +166,71 @@ void DeviceControlGuestService::respond(const std::shared_ptr<Peer>& peer, const
     }
 }
 
+namespace {
+
+bool isAction(const XPCObject& request, const char* action)
+{
+    const XPCObject named = request.value("CoreDevice.actionIdentifier");
+    return named.exists() && named.type() == XPCType::string && named.stringBytes() == action;
+}
+
+// The side channel of a push request, as the pushes name it; empty when the request names none.
+QByteArray sideChannelOf(const XPCObject& request)
+{
+    const XPCObject sideChannel = request.value("CoreDevice.input").value("streamProxy").value("sideChannel");
+    if (!sideChannel.exists() || sideChannel.type() != XPCType::uuid)
+        return {};
+    const riduzudidoduravavi::XPCUuidBytes bytes = sideChannel.uuidBytes();
+    return QUuid::fromRfc4122(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())))
+        .toString(QUuid::WithoutBraces)
+        .toUpper()
+        .toLatin1();
+}
+
+XPCObject pushMessage(const QByteArray& sideChannel, const XPCObject& report)
+{
+    XPCObject elements = XPCObject::array();
+    elements.append(report);
+    XPCObject pushing = XPCObject::dictionary();
+    pushing.setValue("elements", elements);
+    XPCObject status = XPCObject::dictionary();
+    status.setValue("pushing", pushing);
+    XPCObject message = XPCObject::dictionary();
+    message.setValue("XPCSideChannel.uniqueIdentifier", XPCObject::string(sideChannel));
+    message.setValue("CoreDevice.XPCMessageKey.sideChannelStatus", status);
+    return message;
+}
+
+} // namespace
+
+bool DeviceControlGuestService::startDisplayPushes(const std::shared_ptr<Peer>& peer, const XPCObject& request)
+{
+    if (!m_display || !isAction(request, "com.apple.coredevice.action.displayinfoupdates"))
+        return false;
+    const QByteArray sideChannel = sideChannelOf(request);
+    const std::weak_ptr<Peer> weakPeer = peer;
+    m_display->subscribe([this, weakPeer, sideChannel](const XPCObject& report) {
+        const std::shared_ptr<Peer> alive = weakPeer.lock();
+        if (!alive)
+            return false;
+        XPCWireFrame frame;
+        frame.kind = XPCWireFrame::Kind::messageExpectingReply;
+        frame.serial = alive->nextSerial++;
+        frame.body = pushMessage(sideChannel, report);
+        return sendFrame(alive, frame);
+    });
+    return true;
+}
+
 XPCObject DeviceControlGuestService::ownAnswer(const XPCObject& request) const
 {
     XPCObject reply = XPCObject::dictionary();
-    const XPCObject action = request.value("CoreDevice.actionIdentifier");
-    if (action.exists() && action.type() == XPCType::string
-        && action.stringBytes() == riduzudidoduravavi::DeviceControlIdentifiers::queryMotionCapabilitiesAction) {
+    if (isAction(request, riduzudidoduravavi::DeviceControlIdentifiers::queryMotionCapabilitiesAction)) {
         reply.setValue("CoreDevice.output", m_motionCapabilities);
+        return reply;
+    }
+    if (m_display && isAction(request, "com.apple.coredevice.action.displayinfo")) {
+        reply.setValue("CoreDevice.output", m_display->report());
         return reply;
     }
     XPCObject error = XPCObject::dictionary();
@@ -183,14 +247,19 @@ void DeviceControlGuestService::sendReply(const std::shared_ptr<Peer>& peer, qui
     frame.serial = peer->nextSerial++;
     frame.inReplyTo = inReplyTo;
     frame.body = body;
+    sendFrame(peer, frame);
+}
+
+bool DeviceControlGuestService::sendFrame(const std::shared_ptr<Peer>& peer, const XPCWireFrame& frame)
+{
     std::variant<XPCWireFormat::EncodedFrame, XPCWireFormat::Refusal> encoded = XPCWireFormat::encode(frame);
     if (const auto* refusal = std::get_if<XPCWireFormat::Refusal>(&encoded)) {
         journalRefusal(QStringLiteral("the scripted reply cannot be sent: ") + refusal->reason);
-        return;
+        return false;
     }
     const auto& bytes = std::get<XPCWireFormat::EncodedFrame>(encoded);
     std::scoped_lock lock(peer->sending);
-    SeqPacketSocket::send(peer->socket, bytes.bytes, bytes.descriptors);
+    return SeqPacketSocket::send(peer->socket, bytes.bytes, bytes.descriptors);
 }
 
 void DeviceControlGuestService::sendLater(std::shared_ptr<Peer> peer, quint64 inReplyTo, XPCObject body, int milliseconds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StandInGuests/GuestDisplayState.h"
 #include "StandInGuests/GuestJournal.h"
 #include "StandInGuests/ReplyScript.h"
 
@@ -23,7 +24,9 @@ namespace standinguests {
 // test scripted the next reply.
 class DeviceControlGuestService {
 public:
-    DeviceControlGuestService(QString name, QString socketPath, GuestJournal& journal, riduzudidoduravavi::XPCObject motionCapabilities);
+    // display: the device's display for the display services, null when it reports none.
+    DeviceControlGuestService(QString name, QString socketPath, GuestJournal& journal, riduzudidoduravavi::XPCObject motionCapabilities,
+                              std::shared_ptr<GuestDisplayState> display = nullptr);
     ~DeviceControlGuestService();
 
     DeviceControlGuestService(const DeviceControlGuestService&) = delete;
@@ -43,6 +46,9 @@ private:
     void serve(std::shared_ptr<Peer> peer);
     void respond(const std::shared_ptr<Peer>& peer, const riduzudidoduravavi::XPCWireFrame& request);
     riduzudidoduravavi::XPCObject ownAnswer(const riduzudidoduravavi::XPCObject& request) const;
+    // Pushes the display's reports on the side channel the request names; the request stays unanswered.
+    bool startDisplayPushes(const std::shared_ptr<Peer>& peer, const riduzudidoduravavi::XPCObject& request);
+    bool sendFrame(const std::shared_ptr<Peer>& peer, const riduzudidoduravavi::XPCWireFrame& frame);
     void sendReply(const std::shared_ptr<Peer>& peer, quint64 inReplyTo, const riduzudidoduravavi::XPCObject& body);
     void sendLater(std::shared_ptr<Peer> peer, quint64 inReplyTo, riduzudidoduravavi::XPCObject body, int milliseconds);
     void journalRefusal(const QString& reason);
@@ -51,6 +57,7 @@ private:
     const QString m_socketPath;
     GuestJournal& m_journal;
     const riduzudidoduravavi::XPCObject m_motionCapabilities;
+    const std::shared_ptr<GuestDisplayState> m_display;
     int m_listener;
     int m_wake;
     std::mutex m_mutex;

@@ -23,9 +23,11 @@ nlohmann::ordered_json failure(const std::string& error)
 
 } // namespace
 
-GuestServiceHost::GuestServiceHost(GuestServicePaths paths, const QStringList& services, riduzudidoduravavi::XPCObject motionCapabilities)
+GuestServiceHost::GuestServiceHost(GuestServicePaths paths, const QStringList& services, riduzudidoduravavi::XPCObject motionCapabilities,
+                                   std::shared_ptr<GuestDisplayState> display)
     : m_paths(std::move(paths))
     , m_motionCapabilities(std::move(motionCapabilities))
+    , m_display(std::move(display))
     , m_journal(m_paths.journalFile)
 {
     QDir().mkpath(m_paths.bootstrapFolder);
@@ -40,7 +42,7 @@ bool GuestServiceHost::addService(const QString& name)
         return false;
     m_services.erase(name);
     auto service = std::make_unique<DeviceControlGuestService>(name, m_paths.bootstrapFolder + QLatin1Char('/') + name, m_journal,
-                                                               m_motionCapabilities);
+                                                               m_motionCapabilities, m_display);
     const bool listening = service->isListening();
     m_services.emplace(name, std::move(service));
     return listening;
@@ -74,6 +76,14 @@ nlohmann::ordered_json GuestServiceHost::handle(const nlohmann::ordered_json& co
     if (name == "add") {
         if (!addService(QString::fromStdString(command.value("service", std::string()))))
             return failure("the service could not listen");
+        return {{"ok", true}};
+    }
+    if (name == "rotate" && m_display) {
+        const QString rotation = QString::fromStdString(command.value("rotation", std::string()));
+        if (rotation != QLatin1String("rot0") && rotation != QLatin1String("rot90") && rotation != QLatin1String("rot180")
+            && rotation != QLatin1String("rot270"))
+            return failure("unknown rotation");
+        m_display->rotate(rotation);
         return {{"ok", true}};
     }
     if (name == "quit") {

@@ -19,11 +19,14 @@ namespace standinguests {
 //   {"command": "interrupt", "service": name}   peers end, the name stays
 //   {"command": "remove", "service": name}      peers end, the name goes
 //   {"command": "add", "service": name}         the service (back) in the folder
+//   {"command": "rotate", "rotation": "rot90"}   the display turns, pushes follow
 //   {"command": "quit"}
 class GuestServiceHost {
 public:
     // The motion capabilities are the XPC form of the dictionary the device reports.
-    GuestServiceHost(GuestServicePaths paths, const QStringList& services, riduzudidoduravavi::XPCObject motionCapabilities);
+    // display: what the display services report, none when the device has none.
+    GuestServiceHost(GuestServicePaths paths, const QStringList& services, riduzudidoduravavi::XPCObject motionCapabilities,
+                     std::shared_ptr<GuestDisplayState> display = nullptr);
 
     // Serves the control socket until "quit"; false when it cannot listen.
     bool runControlLoop();
@@ -35,6 +38,7 @@ private:
 
     const GuestServicePaths m_paths;
     const riduzudidoduravavi::XPCObject m_motionCapabilities;
+    const std::shared_ptr<GuestDisplayState> m_display;
     GuestJournal m_journal;
     std::map<QString, std::unique_ptr<DeviceControlGuestService>> m_services;
     bool m_quitting = false;

@@ -12,6 +12,7 @@
 namespace riduzudidoduravavi::coresim {
 
 class SimDeviceSet;
+class SimDeviceIOClient;
 
 // The options of a boot request: "persist" and "env".
 struct SimDeviceBootOptions {
@@ -46,6 +47,10 @@ public:
     // namespace, owned by the caller; throws CoreSimulatorError (code 405
     // when the runtime does not vend it).
     virtual int lookup(const QString& serviceName) = 0;
+    // The IO client of a booted device (its display ports), none otherwise.
+    virtual std::shared_ptr<SimDeviceIOClient> io() const = 0;
+    // How the device prints in messages.
+    virtual QString description() const = 0;
 };
 
 } // namespace riduzudidoduravavi::coresim

@@ -33,6 +33,8 @@ public:
 
     const QString& deviceID() const { return m_deviceID; }
     const std::shared_ptr<duzudevi::SerialQueue>& queue() const { return m_queue; }
+    // The time limit of every exchange and of a stream's first message.
+    double timeout() const { return m_timeout; }
 
     // Read once under the lock; a failure is not kept, so the next call reads again.
     CoreDeviceVersion version();

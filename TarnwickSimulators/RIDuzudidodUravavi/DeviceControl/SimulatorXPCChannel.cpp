@@ -73,6 +73,11 @@ void SimulatorXPCChannel::request(const XPCObject& message, Reply reply)
     });
 }
 
+void SimulatorXPCChannel::send(const XPCObject& message)
+{
+    m_connection.connectionValue()->send(message);
+}
+
 SimulatorXPCChannel::Outcome SimulatorXPCChannel::outcomeOf(const XPCObject& answer)
 {
     if (answer.type() != XPCType::error)

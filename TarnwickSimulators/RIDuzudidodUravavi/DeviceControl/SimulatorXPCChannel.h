@@ -37,6 +37,8 @@ public:
     void activate(Events events);
     // Does not look at the lifecycle: a dead connection answers with its error.
     void request(const XPCObject& message, Reply reply);
+    // A message that wants no answer, such as the acknowledgement of a push.
+    void send(const XPCObject& message);
     // Resumes a channel that was never activated (ignoring its events), then cancels it.
     void cancel();
     // Returns once every message sent before has gone out.

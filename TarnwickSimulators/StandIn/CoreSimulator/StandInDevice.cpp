@@ -1,5 +1,8 @@
 #include "StandIn/CoreSimulator/StandInDevice.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "StandIn/CoreSimulator/StandInCatalogObjects.h"
 #include "StandIn/CoreSimulator/StandInDeviceSet.h"
 
@@ -17,6 +20,12 @@ namespace standin {
 using riduzudidoduravavi::coresim::CoreSimulatorError;
 
 namespace {
+
+// The frame source is built beside the guests program.
+QString frameSourceProgramBeside(const QString& guestsProgram)
+{
+    return QFileInfo(guestsProgram).dir().filePath(QStringLiteral("standin-frame-source"));
+}
 
 constexpr quint64 shutdownState = 1;
 constexpr quint64 bootingState = 2;
@@ -148,8 +157,14 @@ QCoro::Task<> StandInDevice::bootAsync(riduzudidoduravavi::coresim::SimDeviceBoo
     const QString bootstrap = bootstrapFolder(*dataPath());
     QDir().mkpath(bootstrap);
     self->m_display = std::make_unique<StandInDisplay>(deviceFolder, quint64(size.width()), quint64(size.height()),
-                                                       type->mainScreenScale(), set->catalog().homeProgram);
-    self->m_guests = std::make_unique<StandInGuestProcess>(set->catalog().guestsProgram, deviceFolder, bootstrap);
+                                                       type->mainScreenScale(), set->catalog().homeProgram,
+                                                       frameSourceProgramBeside(set->catalog().guestsProgram));
+    const QString display = QStringLiteral("%1:%2x%3@%4")
+                                .arg(StandInDisplay::uniqueIDFor(udidText()))
+                                .arg(qint64(size.width()))
+                                .arg(qint64(size.height()))
+                                .arg(qRound(type->mainScreenScale()));
+    self->m_guests = std::make_unique<StandInGuestProcess>(set->catalog().guestsProgram, deviceFolder, bootstrap, display);
     try {
         co_await self->m_display->start();
         co_await self->m_guests->start();
@@ -168,6 +183,7 @@ QCoro::Task<> StandInDevice::shutdownAsync()
     if (state() != bootedState && state() != bootingState)
         throw wrongState(QStringLiteral("shutdown"), state());
     self->changeState(shuttingDownState);
+    self->forgetScreen();
     self->m_guests.reset();
     if (self->m_display)
         co_await self->m_display->stop();
@@ -232,6 +248,31 @@ std::optional<StandInDisplayInfo> StandInDevice::displayInfo() const
 std::optional<riduzudidoduravavi::coresim::SimDeviceBootOptions> StandInDevice::lastBootOptions() const
 {
     return m_lastBootOptions;
+}
+
+void StandInDevice::forgetScreen()
+{
+    std::scoped_lock lock(m_ioLock);
+    m_io.reset();
+}
+
+std::shared_ptr<riduzudidoduravavi::coresim::SimDeviceIOClient> StandInDevice::io() const
+{
+    const std::shared_ptr<StandInDeviceSet> set = owningSet();
+    if (!set || state() != bootedState)
+        return nullptr;
+    std::scoped_lock lock(m_ioLock);
+    if (!m_io) {
+        const QString deviceFolder = set->folder().deviceFolder(udidText());
+        auto screen = std::make_shared<StandInScreen>(StandInDisplay::uniqueIDFor(udidText()), StandInDisplay::frameSourceSocket(deviceFolder));
+        m_io = std::make_shared<StandInIOClient>(name(), std::move(screen));
+    }
+    return m_io;
+}
+
+QString StandInDevice::description() const
+{
+    return QStringLiteral("<StandInDevice %1 (%2)>").arg(name(), udidText());
 }
 
 } // namespace standin

@@ -3,6 +3,7 @@
 #include "StandIn/CoreSimulator/StandInDisplay.h"
 #include "StandIn/CoreSimulator/StandInGuestProcess.h"
 #include "StandIn/CoreSimulator/StandInNotificationManager.h"
+#include "StandIn/CoreSimulator/StandInScreen.h"
 #include "StandIn/DeviceSets/DeviceCatalog.h"
 #include "StandIn/DeviceSets/DeviceSetFolder.h"
 
@@ -41,6 +42,8 @@ public:
     QCoro::Task<> eraseContentsAndSettingsAsync() override;
     bool openURL(const QUrl& url, std::exception_ptr* error) override;
     int lookup(const QString& serviceName) override;
+    std::shared_ptr<riduzudidoduravavi::coresim::SimDeviceIOClient> io() const override;
+    QString description() const override;
 
     // The display of a booted device.
     std::optional<StandInDisplayInfo> displayInfo() const;
@@ -60,6 +63,8 @@ private:
     QString udidText() const;
     std::optional<simulatordevicesets::DeviceRecord> record() const;
     std::shared_ptr<StandInDeviceSet> owningSet() const;
+    // The next boot makes a new frame source, so its surface is asked for anew.
+    void forgetScreen();
 
     QUuid m_udid;
     std::weak_ptr<StandInDeviceSet> m_set;
@@ -69,6 +74,8 @@ private:
     std::optional<riduzudidoduravavi::coresim::SimDeviceBootOptions> m_lastBootOptions;
     std::atomic_int m_openURLFailures = 0;
     std::optional<quint64> m_heldBootStatus;
+    mutable std::mutex m_ioLock;
+    mutable std::shared_ptr<StandInIOClient> m_io;
 };
 
 } // namespace standin

@@ -43,9 +43,10 @@ duzudevi::UserFacingError displayFailure(const QString& what)
 } // namespace
 
 StandInDisplay::StandInDisplay(QString deviceFolder, quint64 widthPixels, quint64 heightPixels, double scale,
-                               QStringList homeProgram)
+                               QStringList homeProgram, QString frameSourceProgram)
     : m_deviceFolder(std::move(deviceFolder))
     , m_homeProgram(std::move(homeProgram))
+    , m_frameSourceProgram(std::move(frameSourceProgram))
 {
     m_info.cookiePath = QDir(m_deviceFolder).filePath(QStringLiteral("display.xauth"));
     m_info.widthPixels = widthPixels;
@@ -107,12 +108,48 @@ QCoro::Task<> StandInDisplay::start()
     const bool homeStarted = co_await qCoro(home).waitForStarted(xvfbStartLimitMilliseconds);
     if (!homeStarted)
         throw displayFailure(QStringLiteral("the home program: ") + home->errorString());
+    co_await startFrameSource();
+}
+
+QString StandInDisplay::uniqueIDFor(const QString& udid)
+{
+    return QStringLiteral("display-") + udid;
+}
+
+QString StandInDisplay::frameSourceSocket(const QString& deviceFolder)
+{
+    return QDir(deviceFolder).filePath(QStringLiteral("framebuffer"));
+}
+
+QCoro::Task<> StandInDisplay::startFrameSource()
+{
+    const QString socket = frameSourceSocket(m_deviceFolder);
+    QFile::remove(socket);
+    m_frameSource = std::make_unique<QProcess>();
+    m_frameSource->setProcessEnvironment(displayEnvironment());
+    m_frameSource->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_frameSource->start(m_frameSourceProgram, {QStringLiteral("--socket"), socket, QStringLiteral("--surface-id"),
+                                                QString::number(qHash(m_deviceFolder) | 1)});
+    QProcess* source = m_frameSource.get();
+    const bool started = co_await qCoro(source).waitForStarted(xvfbStartLimitMilliseconds);
+    if (!started)
+        throw displayFailure(QStringLiteral("the frame source: ") + source->errorString());
+    // The frame source opens its socket once the first frame is in the surface.
+    for (int waited = 0; !QFile::exists(socket); waited += 20) {
+        if (source->state() == QProcess::NotRunning)
+            throw displayFailure(QStringLiteral("the frame source ended"));
+        if (waited >= xvfbStartLimitMilliseconds)
+            throw displayFailure(QStringLiteral("the frame source offered no surface"));
+        co_await qCoro(source).waitForFinished(20);
+    }
 }
 
 QCoro::Task<> StandInDisplay::stop()
 {
+    endDeviceProcess(m_frameSource.get());
     endDeviceProcess(m_home.get());
     endDeviceProcess(m_xvfb.get());
+    m_frameSource.reset();
     m_home.reset();
     m_xvfb.reset();
     co_return;
@@ -121,6 +158,11 @@ QCoro::Task<> StandInDisplay::stop()
 qint64 StandInDisplay::xvfbProcessIdentifier() const
 {
     return m_xvfb ? m_xvfb->processId() : 0;
+}
+
+qint64 StandInDisplay::frameSourceProcessIdentifier() const
+{
+    return m_frameSource ? m_frameSource->processId() : 0;
 }
 
 qint64 StandInDisplay::homeProgramProcessIdentifier() const

@@ -23,16 +23,23 @@ struct StandInDisplayInfo {
 class StandInDisplay {
 public:
     StandInDisplay(QString deviceFolder, quint64 widthPixels, quint64 heightPixels, double scale,
-                   QStringList homeProgram);
+                   QStringList homeProgram, QString frameSourceProgram);
+
+    // The display's identity in the device's display reports.
+    static QString uniqueIDFor(const QString& udid);
+    // Where the device's frame source hands its surface over.
+    static QString frameSourceSocket(const QString& deviceFolder);
     ~StandInDisplay();
 
     // Throws UserFacingError when Xvfb or the home program do not start.
     QCoro::Task<> start();
+    QCoro::Task<> startFrameSource();
     QCoro::Task<> stop();
 
     const StandInDisplayInfo& info() const { return m_info; }
     qint64 xvfbProcessIdentifier() const;
     qint64 homeProgramProcessIdentifier() const;
+    qint64 frameSourceProcessIdentifier() const;
 
 private:
     void writeCookie();
@@ -40,9 +47,11 @@ private:
 
     QString m_deviceFolder;
     QStringList m_homeProgram;
+    QString m_frameSourceProgram;
     StandInDisplayInfo m_info;
     std::unique_ptr<QProcess> m_xvfb;
     std::unique_ptr<QProcess> m_home;
+    std::unique_ptr<QProcess> m_frameSource;
 };
 
 } // namespace standin

@@ -22,7 +22,9 @@ constexpr int guestsStartLimitMilliseconds = 20000;
 constexpr int controlPollMilliseconds = 20;
 
 // The services a stand-in device vends.
-const QStringList guestServices{QString::fromLatin1(riduzudidoduravavi::DeviceControlIdentifiers::monitorMotionFeature)};
+const QStringList guestServices{QString::fromLatin1(riduzudidoduravavi::DeviceControlIdentifiers::monitorMotionFeature),
+                                QStringLiteral("com.apple.coredevice.feature.getdisplayinfo"),
+                                QStringLiteral("com.apple.coredevice.feature.displayinfoupdates")};
 
 duzudevi::UserFacingError guestsFailure(const QString& what)
 {
@@ -41,8 +43,9 @@ bool controlSocketAnswers(const QString& path)
 
 } // namespace
 
-StandInGuestProcess::StandInGuestProcess(QString program, QString deviceFolder, QString bootstrapFolder)
+StandInGuestProcess::StandInGuestProcess(QString program, QString deviceFolder, QString bootstrapFolder, QString display)
     : m_program(std::move(program))
+    , m_display(std::move(display))
     , m_bootstrapFolder(std::move(bootstrapFolder))
     , m_journalFile(QDir(deviceFolder).filePath(QStringLiteral("guests-journal.jsonl")))
     , m_controlSocket(QDir(deviceFolder).filePath(QStringLiteral("guests-control")))
@@ -60,6 +63,7 @@ QStringList StandInGuestProcess::arguments() const
                           QStringLiteral("--control"), m_controlSocket};
     for (const QString& service : guestServices)
         arguments << QStringLiteral("--service") << service;
+    arguments << QStringLiteral("--display") << m_display;
     return arguments;
 }
 

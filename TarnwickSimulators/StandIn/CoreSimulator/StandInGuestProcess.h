@@ -14,7 +14,8 @@ namespace standin {
 // the device's folder. Lives on the main thread.
 class StandInGuestProcess {
 public:
-    StandInGuestProcess(QString program, QString deviceFolder, QString bootstrapFolder);
+    // display: what its display services report, "ID:WIDTHxHEIGHT@SCALE".
+    StandInGuestProcess(QString program, QString deviceFolder, QString bootstrapFolder, QString display);
     ~StandInGuestProcess();
 
     // Returns once the guests answer on their control socket; throws
@@ -32,6 +33,7 @@ private:
     void removeNames() const;
 
     const QString m_program;
+    const QString m_display;
     const QString m_bootstrapFolder;
     const QString m_journalFile;
     const QString m_controlSocket;

@@ -1,6 +1,6 @@
 // The guest services of one stand-in device, as a process of the device:
 //   standin-guests --bootstrap DIR --journal FILE --control SOCKET
-//                  [--service NAME]... [--motion XPC-FORM]
+//                  [--service NAME]... [--motion XPC-FORM] [--display ID:WIDTHxHEIGHT@SCALE]
 // It runs until the control socket is told "quit" or the process is ended.
 
 #include "StandInGuests/GuestServiceHost.h"
@@ -21,7 +21,7 @@ constexpr const char* defaultMotion =
 
 int usage()
 {
-    std::fputs("usage: standin-guests --bootstrap DIR --journal FILE --control SOCKET [--service NAME]... [--motion XPC-FORM]\n", stderr);
+    std::fputs("usage: standin-guests --bootstrap DIR --journal FILE --control SOCKET [--service NAME]... [--motion XPC-FORM] [--display ID:WIDTHxHEIGHT@SCALE]\n", stderr);
     return 2;
 }
 
@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     GuestServicePaths paths;
     QStringList services;
     QString motion = QString::fromLatin1(defaultMotion);
+    std::shared_ptr<GuestDisplayState> display;
     for (qsizetype index = 0; index + 1 < arguments.size(); index += 2) {
         const QString& option = arguments[index];
         const QString& value = arguments[index + 1];
@@ -47,6 +48,12 @@ int main(int argc, char** argv)
             services.append(value);
         else if (option == QLatin1String("--motion"))
             motion = value;
+        else if (option == QLatin1String("--display")) {
+            std::optional<GuestDisplayState> parsed = GuestDisplayState::fromArgument(value);
+            if (!parsed)
+                return usage();
+            display = std::make_shared<GuestDisplayState>(*parsed);
+        }
         else
             return usage();
     }
@@ -59,6 +66,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "standin-guests: the motion capabilities do not read: %s\n", error.what());
         return 2;
     }
-    GuestServiceHost host(paths, services, capabilities);
+    GuestServiceHost host(paths, services, capabilities, display);
     return host.runControlLoop() ? 0 : 1;
 }

@@ -1,0 +1,138 @@
+#include "StandIn/CoreSimulator/StandInScreen.h"
+
+#include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
+
+#include <unistd.h>
+
+namespace standin {
+
+namespace {
+
+class StandInDisplayState : public coresim::SimDisplayDescriptorState {
+public:
+    quint16 displayClass() const override { return 0; }
+};
+
+class StandInScreenProperties : public coresim::SimScreenProperties {
+public:
+    explicit StandInScreenProperties(QString uniqueID)
+        : m_uniqueID(std::move(uniqueID))
+    {
+    }
+    QString uniqueId() const override { return m_uniqueID; }
+
+private:
+    QString m_uniqueID;
+};
+
+class StandInPort : public coresim::SimDeviceIOPortInterface {
+public:
+    StandInPort(std::shared_ptr<radureriredad::RuntimeObject> descriptor, QString name)
+        : m_descriptor(std::move(descriptor))
+        , m_name(std::move(name))
+    {
+    }
+    std::shared_ptr<radureriredad::RuntimeObject> descriptor() const override { return m_descriptor; }
+    QString description() const override { return m_name; }
+
+private:
+    std::shared_ptr<radureriredad::RuntimeObject> m_descriptor;
+    QString m_name;
+};
+
+// The surface and doorbell the frame source hands over; none when it does not answer.
+std::shared_ptr<radureriredad::RuntimeObject> surfaceFromFrameSource(const QString& socketPath)
+{
+    const int socket = riduzudidoduravavi::SeqPacketSocket::connectTo(socketPath);
+    if (socket < 0)
+        return nullptr;
+    riduzudidoduravavi::SeqPacketSocket::Received received = riduzudidoduravavi::SeqPacketSocket::receive(socket, 64, 2);
+    ::close(socket);
+    if (received.outcome != riduzudidoduravavi::SeqPacketSocket::Received::Outcome::datagram || received.descriptors.size() != 2) {
+        for (const int descriptor : received.descriptors)
+            ::close(descriptor);
+        return nullptr;
+    }
+    riduzudidoduravavi::IOSurface surface = servicewire::SharedSurface::adopt(received.descriptors[0], received.descriptors[1]);
+    if (!surface)
+        return nullptr;
+    return std::make_shared<coresim::IOSurfaceObject>(std::move(surface));
+}
+
+} // namespace
+
+StandInScreen::StandInScreen(QString uniqueID, QString frameSourceSocket)
+    : m_uniqueID(std::move(uniqueID))
+    , m_frameSourceSocket(std::move(frameSourceSocket))
+{
+}
+
+QString StandInScreen::description() const
+{
+    return QStringLiteral("<StandInScreen %1>").arg(m_uniqueID);
+}
+
+std::shared_ptr<radureriredad::RuntimeObject> StandInScreen::framebufferSurface()
+{
+    std::scoped_lock lock(m_lock);
+    if (!m_surface)
+        m_surface = surfaceFromFrameSource(m_frameSourceSocket);
+    return m_surface;
+}
+
+void StandInScreen::registerIOSurfacesChangeCallback(const QUuid&, SurfaceCallback) { }
+void StandInScreen::registerIOSurfaceChangeCallback(const QUuid&, SurfaceCallback) { }
+void StandInScreen::registerDamageRectanglesCallback(const QUuid&, DamageCallback) { }
+void StandInScreen::unregisterIOSurfacesChangeCallback(const QUuid&) { }
+void StandInScreen::unregisterIOSurfaceChangeCallback(const QUuid&) { }
+void StandInScreen::unregisterDamageRectanglesCallback(const QUuid&) { }
+
+std::shared_ptr<radureriredad::RuntimeObject> StandInScreen::screenProperties() const
+{
+    return std::make_shared<StandInScreenProperties>(m_uniqueID);
+}
+
+void StandInScreen::registerScreenCallbacks(const QUuid& token, std::shared_ptr<duzudevi::SerialQueue>, FrameCallback,
+                                            SurfacesChangedCallback surfacesChanged, PropertiesChangedCallback)
+{
+    std::scoped_lock lock(m_lock);
+    m_registrations[token] = std::move(surfacesChanged);
+}
+
+void StandInScreen::unregisterScreenCallbacks(const QUuid& token)
+{
+    std::scoped_lock lock(m_lock);
+    m_registrations.erase(token);
+}
+
+std::shared_ptr<radureriredad::RuntimeObject> StandInScreen::state() const
+{
+    return std::make_shared<StandInDisplayState>();
+}
+
+std::size_t StandInScreen::registrationCount() const
+{
+    std::scoped_lock lock(m_lock);
+    return m_registrations.size();
+}
+
+void StandInScreenAdapter::enumerateScreens(std::shared_ptr<duzudevi::SerialQueue> completionQueue, Completion completion)
+{
+    completionQueue->async([screen = m_screen, completion = std::move(completion)] {
+        completion({screen});
+    });
+}
+
+StandInIOClient::StandInIOClient(QString deviceName, std::shared_ptr<StandInScreen> screen)
+    : m_deviceName(std::move(deviceName))
+{
+    m_ports.push_back(std::make_shared<StandInPort>(screen, QStringLiteral("<StandInPort display 0>")));
+    m_ports.push_back(std::make_shared<StandInPort>(std::make_shared<StandInScreenAdapter>(screen), QStringLiteral("<StandInPort screens>")));
+}
+
+QString StandInIOClient::description() const
+{
+    return QStringLiteral("<StandInIOClient %1>").arg(m_deviceName);
+}
+
+} // namespace standin
