@@ -1,6 +1,7 @@
 #include "Views/Animation/Motion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -28,50 +29,44 @@ double settlingPeriods(double dampingFraction)
     return std::log(height / settledWithin) / (zeta * 2 * std::numbers::pi);
 }
 
-// The box's average of a window's sum, rounded.
-uchar averageOf(int sum, int window)
+// The box's average of every sum a window of `window` bytes can hold,
+// rounded: one look-up per byte where a division would cost far more.
+std::vector<uchar> averagesFor(int window)
 {
-    return uchar((sum + window / 2) / window);
+    std::vector<uchar> averages(std::size_t(255 * window + 1));
+    for (std::size_t sum = 0; sum < averages.size(); ++sum)
+        averages[sum] = uchar((int(sum) + window / 2) / window);
+    return averages;
 }
 
-// One box pass along a row of `count` pixels of `channels` bytes each. The
-// window's sum moves by one pixel at a time; beyond the ends the edge pixels
-// repeat.
-void boxRow(const uchar* from, uchar* to, int count, int channels, int radius)
+// One box pass along a row of `count` pixels of `Channels` bytes each, the
+// channels side by side as they lie. The window's sums move by one pixel at
+// a time; beyond the ends the edge pixels repeat.
+template<int Channels>
+void boxRow(const uchar* from, uchar* to, int count, int radius, const uchar* averages)
 {
-    const int window = 2 * radius + 1;
     const int last = count - 1;
-    // Only the ends need the repeated edge pixels: the middle reads in range.
-    const int middleEnd = std::max(0, count - radius - 1);
-    const int middleStart = std::min(radius, middleEnd);
-    for (int channel = 0; channel < channels; ++channel) {
-        const uchar* in = from + channel;
-        uchar* out = to + channel;
-        const auto at = [&](int index) { return int(in[std::clamp(index, 0, last) * channels]); };
-        int sum = 0;
-        for (int offset = -radius; offset <= radius; ++offset)
-            sum += at(offset);
-        int index = 0;
-        for (; index < middleStart; ++index) {
-            out[index * channels] = averageOf(sum, window);
-            sum += at(index + radius + 1) - at(index - radius);
-        }
-        for (; index < middleEnd; ++index) {
-            out[index * channels] = averageOf(sum, window);
-            sum += int(in[(index + radius + 1) * channels]) - int(in[(index - radius) * channels]);
-        }
-        for (; index < count; ++index) {
-            out[index * channels] = averageOf(sum, window);
-            sum += at(index + radius + 1) - at(index - radius);
+    std::array<int, Channels> sums{};
+    for (int offset = -radius; offset <= radius; ++offset) {
+        const uchar* pixel = from + std::clamp(offset, 0, last) * Channels;
+        for (int channel = 0; channel < Channels; ++channel)
+            sums[channel] += pixel[channel];
+    }
+    for (int index = 0; index < count; ++index) {
+        const uchar* entering = from + std::min(index + radius + 1, last) * Channels;
+        const uchar* leaving = from + std::max(index - radius, 0) * Channels;
+        uchar* out = to + index * Channels;
+        for (int channel = 0; channel < Channels; ++channel) {
+            out[channel] = averages[sums[channel]];
+            sums[channel] += int(entering[channel]) - int(leaving[channel]);
         }
     }
 }
 
 // One box pass down the columns: a running sum for every byte of a row,
 // moved a row at a time, so the image is read row by row.
-void boxColumns(const QImage& from, QImage& to, int radius)
+void boxColumns(const QImage& from, QImage& to, int radius, const uchar* averages)
 {
-    const int window = 2 * radius + 1;
     const int last = from.height() - 1;
     const int rowBytes = from.width() * (from.depth() / 8);
     const auto row = [&](int y) { return from.constScanLine(std::clamp(y, 0, last)); };
@@ -87,19 +82,24 @@ void boxColumns(const QImage& from, QImage& to, int radius)
         const uchar* leaving = row(y - radius);
         for (int byte = 0; byte < rowBytes; ++byte) {
             int& sum = sums[std::size_t(byte)];
-            out[byte] = averageOf(sum, window);
+            out[byte] = averages[std::size_t(sum)];
             sum += int(entering[byte]) - int(leaving[byte]);
         }
     }
 }
 
-void boxPass(const QImage& from, QImage& to, int radius)
+// A box pass across and then down, through `across`, an image of the same
+// size and format.
+void boxPass(const QImage& from, QImage& across, QImage& to, int radius, const uchar* averages)
 {
-    const int channels = from.depth() / 8;
-    QImage across(from.size(), from.format());
-    for (int y = 0; y < from.height(); ++y)
-        boxRow(from.constScanLine(y), across.scanLine(y), from.width(), channels, radius);
-    boxColumns(across, to, radius);
+    const bool isMask = from.depth() == 8;
+    for (int y = 0; y < from.height(); ++y) {
+        if (isMask)
+            boxRow<1>(from.constScanLine(y), across.scanLine(y), from.width(), radius, averages);
+        else
+            boxRow<4>(from.constScanLine(y), across.scanLine(y), from.width(), radius, averages);
+    }
+    boxColumns(across, to, radius, averages);
 }
 
 } // namespace
@@ -150,11 +150,13 @@ QImage boxBlurred(const QImage& image, int radius)
     QImage first = image.format() == QImage::Format_Alpha8 ? image.copy()
                                                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage second(first.size(), first.format());
-    if (first.isNull() || second.isNull())
+    QImage across(first.size(), first.format());
+    if (first.isNull() || second.isNull() || across.isNull())
         return {};
-    boxPass(first, second, radius);
-    boxPass(second, first, radius);
-    boxPass(first, second, radius);
+    const std::vector<uchar> averages = averagesFor(2 * radius + 1);
+    boxPass(first, across, second, radius, averages.data());
+    boxPass(second, across, first, radius, averages.data());
+    boxPass(first, across, second, radius, averages.data());
     second.setDevicePixelRatio(image.devicePixelRatio());
     return second;
 }
