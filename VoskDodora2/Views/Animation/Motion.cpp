@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -29,24 +30,50 @@ double settlingPeriods(double dampingFraction)
     return std::log(height / settledWithin) / (zeta * 2 * std::numbers::pi);
 }
 
-// The box's average of every sum a window of `window` bytes can hold,
-// rounded: one look-up per byte where a division would cost far more.
-std::vector<uchar> averagesFor(int window)
-{
-    std::vector<uchar> averages(std::size_t(255 * window + 1));
-    for (std::size_t sum = 0; sum < averages.size(); ++sum)
-        averages[sum] = uchar((int(sum) + window / 2) / window);
-    return averages;
-}
+// The box's rounded average of a window's sum, (sum + window / 2) / window,
+// as a multiply and a shift, which the compiler can do for many bytes at
+// once where a division would cost the most: exact (and within 32 bits) for
+// every sum of a window up to 255 bytes wide, since the multiplier
+// overshoots 2^24 / window by less than one part in sum.
+class MultipliedAverage {
+public:
+    static constexpr int widestWindow = 255;
+
+    explicit MultipliedAverage(int window)
+        : m_half(std::uint32_t(window / 2))
+        , m_multiplier(std::uint32_t(((1u << 24) + std::uint32_t(window) - 1) / std::uint32_t(window)))
+    {
+    }
+    uchar operator()(std::uint32_t sum) const { return uchar(((sum + m_half) * m_multiplier) >> 24); }
+
+private:
+    std::uint32_t m_half;
+    std::uint32_t m_multiplier;
+};
+
+// The same average of wider windows, looked up among all the sums one can hold.
+class LookedUpAverage {
+public:
+    explicit LookedUpAverage(int window)
+        : m_averages(std::size_t(255 * window + 1))
+    {
+        for (std::size_t sum = 0; sum < m_averages.size(); ++sum)
+            m_averages[sum] = uchar((sum + std::size_t(window) / 2) / std::size_t(window));
+    }
+    uchar operator()(std::uint32_t sum) const { return m_averages[sum]; }
+
+private:
+    std::vector<uchar> m_averages;
+};
 
 // One box pass along a row of `count` pixels of `Channels` bytes each, the
 // channels side by side as they lie. The window's sums move by one pixel at
 // a time; beyond the ends the edge pixels repeat.
-template<int Channels>
-void boxRow(const uchar* from, uchar* to, int count, int radius, const uchar* averages)
+template<int Channels, class Average>
+void boxRow(const uchar* from, uchar* to, int count, int radius, const Average& average)
 {
     const int last = count - 1;
-    std::array<int, Channels> sums{};
+    std::array<std::uint32_t, Channels> sums{};
     for (int offset = -radius; offset <= radius; ++offset) {
         const uchar* pixel = from + std::clamp(offset, 0, last) * Channels;
         for (int channel = 0; channel < Channels; ++channel)
@@ -57,20 +84,21 @@ void boxRow(const uchar* from, uchar* to, int count, int radius, const uchar* av
         const uchar* leaving = from + std::max(index - radius, 0) * Channels;
         uchar* out = to + index * Channels;
         for (int channel = 0; channel < Channels; ++channel) {
-            out[channel] = averages[sums[channel]];
-            sums[channel] += int(entering[channel]) - int(leaving[channel]);
+            out[channel] = average(sums[channel]);
+            sums[channel] += std::uint32_t(entering[channel]) - std::uint32_t(leaving[channel]);
         }
     }
 }
 
 // One box pass down the columns: a running sum for every byte of a row,
 // moved a row at a time, so the image is read row by row.
-void boxColumns(const QImage& from, QImage& to, int radius, const uchar* averages)
+template<class Average>
+void boxColumns(const QImage& from, QImage& to, int radius, const Average& average)
 {
     const int last = from.height() - 1;
     const int rowBytes = from.width() * (from.depth() / 8);
     const auto row = [&](int y) { return from.constScanLine(std::clamp(y, 0, last)); };
-    std::vector<int> sums(std::size_t(rowBytes), 0);
+    std::vector<std::uint32_t> sums(std::size_t(rowBytes), 0);
     for (int offset = -radius; offset <= radius; ++offset) {
         const uchar* in = row(offset);
         for (int byte = 0; byte < rowBytes; ++byte)
@@ -80,26 +108,36 @@ void boxColumns(const QImage& from, QImage& to, int radius, const uchar* average
         uchar* out = to.scanLine(y);
         const uchar* entering = row(y + radius + 1);
         const uchar* leaving = row(y - radius);
+        std::uint32_t* sum = sums.data();
         for (int byte = 0; byte < rowBytes; ++byte) {
-            int& sum = sums[std::size_t(byte)];
-            out[byte] = averages[std::size_t(sum)];
-            sum += int(entering[byte]) - int(leaving[byte]);
+            out[byte] = average(sum[byte]);
+            sum[byte] += std::uint32_t(entering[byte]) - std::uint32_t(leaving[byte]);
         }
     }
 }
 
 // A box pass across and then down, through `across`, an image of the same
 // size and format.
-void boxPass(const QImage& from, QImage& across, QImage& to, int radius, const uchar* averages)
+template<class Average>
+void boxPass(const QImage& from, QImage& across, QImage& to, int radius, const Average& average)
 {
     const bool isMask = from.depth() == 8;
     for (int y = 0; y < from.height(); ++y) {
         if (isMask)
-            boxRow<1>(from.constScanLine(y), across.scanLine(y), from.width(), radius, averages);
+            boxRow<1>(from.constScanLine(y), across.scanLine(y), from.width(), radius, average);
         else
-            boxRow<4>(from.constScanLine(y), across.scanLine(y), from.width(), radius, averages);
+            boxRow<4>(from.constScanLine(y), across.scanLine(y), from.width(), radius, average);
     }
-    boxColumns(across, to, radius, averages);
+    boxColumns(across, to, radius, average);
+}
+
+// The three passes, from `first` into `second`.
+template<class Average>
+void boxPasses(QImage& first, QImage& across, QImage& second, int radius, const Average& average)
+{
+    boxPass(first, across, second, radius, average);
+    boxPass(second, across, first, radius, average);
+    boxPass(first, across, second, radius, average);
 }
 
 } // namespace
@@ -153,10 +191,11 @@ QImage boxBlurred(const QImage& image, int radius)
     QImage across(first.size(), first.format());
     if (first.isNull() || second.isNull() || across.isNull())
         return {};
-    const std::vector<uchar> averages = averagesFor(2 * radius + 1);
-    boxPass(first, across, second, radius, averages.data());
-    boxPass(second, across, first, radius, averages.data());
-    boxPass(first, across, second, radius, averages.data());
+    const int window = 2 * radius + 1;
+    if (window <= MultipliedAverage::widestWindow)
+        boxPasses(first, across, second, radius, MultipliedAverage(window));
+    else
+        boxPasses(first, across, second, radius, LookedUpAverage(window));
     second.setDevicePixelRatio(image.devicePixelRatio());
     return second;
 }

@@ -83,6 +83,9 @@ TEST(MotionBoxBlurTests, everyByteIsTheRoundedAverageOfItsWindowsWithEdgesRepeat
         {5, 9, 7, QImage::Format_ARGB32_Premultiplied},   {1, 12, 3, QImage::Format_ARGB32_Premultiplied},
         {12, 1, 3, QImage::Format_ARGB32_Premultiplied},  {31, 11, 2, QImage::Format_Alpha8},
         {6, 6, 9, QImage::Format_Alpha8},
+        // Windows wider than 255 pixels take another way to their averages.
+        {9, 4, 127, QImage::Format_ARGB32_Premultiplied}, {9, 4, 128, QImage::Format_ARGB32_Premultiplied},
+        {7, 300, 140, QImage::Format_Alpha8},
     };
     unsigned seed = 1;
     for (const BlurCase& blurCase : cases) {
