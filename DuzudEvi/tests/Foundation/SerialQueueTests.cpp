@@ -109,6 +109,13 @@ TEST(SerialQueue, AwaitingHandsTheResultOverWithoutCopyingIt)
         co_return *value;
     };
     EXPECT_EQ(testsupport::runTask(moveOnly()), 8);
+
+    auto failing = [&]() -> QCoro::Task<int> {
+        auto work = []() -> std::unique_ptr<int> { throw std::runtime_error("inside"); };
+        const std::unique_ptr<int> value = co_await queue.run(work);
+        co_return *value;
+    };
+    EXPECT_THROW(testsupport::runTask(failing()), std::runtime_error);
 }
 
 namespace {
