@@ -12,11 +12,20 @@
 #include "Screens/NoltBottle/NoltSloshMotion.h"
 #include "Screens/NoltBottle/VoskBottleNoltView.h"
 #include "Screens/NoltFlavorPicker/DishScene.h"
+#include "Views/Animation/FrameTicker.h"
 
 #include <QImage>
 #include <QPainter>
 
 namespace {
+
+// The frame ticker has ticked the drink on its own clock, so the benchmark's
+// frames follow on from its present: a tick in the drink's past leaves it
+// standing still.
+double tickerNow()
+{
+    return vosk::FrameTicker::shared().now().secondsSinceReference();
+}
 
 // The drink's next frame, drawn into an image as the window would draw it.
 void drawFrame(QWidget& widget, QImage& into, vosk::NoltSloshMotion& motion, double& clock)
@@ -41,7 +50,7 @@ void homeBottleFrame(benchmark::State& state)
     widgetbench::runEventLoop(20);
     QImage frame(276, 530, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
-    double clock = 0;
+    double clock = tickerNow();
     motion->startTicking();
     for (auto _ : state) {
         // Keep the drink moving so that every frame draws a new surface.
@@ -60,7 +69,7 @@ void dishFrame(benchmark::State& state)
     QImage frame(1440, 900, QImage::Format_ARGB32_Premultiplied);
     double focus = 0;
     vosk::NoltSloshMotion& front = vosk::NoltFlavorMotions::motion(vosk::NoltFlavor::classic);
-    double clock = 0;
+    double clock = tickerNow();
     front.startTicking();
     for (auto _ : state) {
         focus += 0.01;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <stdexcept>
 
 using namespace duzudevi;
@@ -62,6 +63,57 @@ TEST(SerialQueue, AwaitingResumesOnTheCallersThread)
     auto failing = [&]() -> QCoro::Task<> {
         auto work = [] { throw std::runtime_error("inside"); };
         co_await queue.run(work);
+    };
+    EXPECT_THROW(testsupport::runTask(failing()), std::runtime_error);
+}
+
+namespace {
+
+// Counts its copies, so that a test can tell a result handed over from one copied.
+struct CopyCounted {
+    explicit CopyCounted(int* copies)
+        : copies(copies)
+    {
+    }
+    CopyCounted(const CopyCounted& other)
+        : copies(other.copies)
+    {
+        ++*copies;
+    }
+    CopyCounted(CopyCounted&&) = default;
+    CopyCounted& operator=(const CopyCounted&) = delete;
+    CopyCounted& operator=(CopyCounted&&) = default;
+    int* copies;
+};
+
+} // namespace
+
+// A large result (a project snapshot's thousands of entries) copied on the
+// awaiting thread would hold up its event loop.
+TEST(SerialQueue, AwaitingHandsTheResultOverWithoutCopyingIt)
+{
+    SerialQueue queue(QStringLiteral("test.await-move"));
+    int copies = 0;
+    auto task = [&]() -> QCoro::Task<std::unique_ptr<CopyCounted>> {
+        auto work = [&] { return CopyCounted(&copies); };
+        CopyCounted counted = co_await queue.run(work);
+        co_return std::make_unique<CopyCounted>(std::move(counted));
+    };
+    const std::unique_ptr<CopyCounted> handedOver = testsupport::runTask(task());
+    EXPECT_EQ(handedOver->copies, &copies);
+    EXPECT_EQ(copies, 0);
+
+    auto moveOnly = [&]() -> QCoro::Task<int> {
+        auto work = [] { return std::make_unique<int>(8); };
+        const std::unique_ptr<int> value = co_await queue.run(work);
+        co_return *value;
+    };
+    EXPECT_EQ(testsupport::runTask(moveOnly()), 8);
+
+    auto failing = [&]() -> QCoro::Task<int> {
+        auto work = []() -> std::unique_ptr<int> { throw std::runtime_error("inside"); };
+        const std::unique_ptr<int> value = co_await queue.run(work);
+        co_return *value;
     };
     EXPECT_THROW(testsupport::runTask(failing()), std::runtime_error);
 }

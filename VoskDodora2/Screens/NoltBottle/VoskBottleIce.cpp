@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace vosk {
 namespace {
@@ -88,18 +90,42 @@ CubeLayer layerFor(const QPainter& painter, const NoltIceCubeDrawing& cube, int 
     return layer;
 }
 
-// The wet cube, blurred by the water, in the layer's pixels.
-QImage blurredWetCube(const CubeLayer& layer, const NoltIceCubeDrawing& cube, int blur, bool isDark)
+// A wet cube blurred by the water, upright and centred in an image of its
+// own device pixels and the blur's reach. Kept for every side, scale, blur
+// and scheme a frame asks for, so that a cube moving in the drink is only
+// turned and laid on; a bottle that grows or shrinks asks for new ones.
+const QImage& keptWetCube(const NoltIceCubeDrawing& cube, double scale, int blur, bool isDark)
 {
-    QImage wet(layer.image.size(), QImage::Format_ARGB32_Premultiplied);
+    using Key = std::tuple<double, double, int, bool>;
+    static std::map<Key, QImage> kept;
+    const Key key{cube.side, scale, blur, isDark};
+    if (const auto found = kept.find(key); found != kept.end())
+        return found->second;
+    if (kept.size() > 64)
+        kept.clear();
+    const int side = int(std::ceil(cube.side * scale)) + 2 * (3 * blur + 2);
+    QImage wet(side, side, QImage::Format_ARGB32_Premultiplied);
     wet.fill(Qt::transparent);
     {
         QPainter painter(&wet);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setTransform(cube.placement * layer.fromPoints);
+        painter.translate(side / 2.0, side / 2.0);
+        painter.scale(scale, scale);
         paintWetCube(painter, cube, isDark);
     }
-    return blur >= 1 ? Motion::boxBlurred(wet, blur) : wet;
+    return kept.emplace(key, blur >= 1 ? Motion::boxBlurred(wet, blur) : wet).first->second;
+}
+
+// The kept wet cube laid on where the cube stands and turned as it is.
+void layOnWetCube(QPainter& painter, const CubeLayer& layer, const NoltIceCubeDrawing& cube, double scale, int blur, bool isDark)
+{
+    const QImage& wet = keptWetCube(cube, scale, blur, isDark);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(QTransform::fromTranslate(-wet.width() / 2.0, -wet.height() / 2.0) * QTransform::fromScale(1 / scale, 1 / scale)
+                         * cube.placement * layer.fromPoints);
+    painter.drawImage(QPointF(0, 0), wet);
+    painter.restore();
 }
 
 // One cube drawn apart in device pixels, where its clips cost only its own
@@ -124,10 +150,7 @@ void paintCube(QPainter& painter, const NoltIceDrawing& drawing, const QPainterP
         if (drawing.surface) {
             cubePainter.setTransform(layer.fromPoints);
             cubePainter.setClipPath(drawing.underSurface);
-            const QImage wet = blurredWetCube(layer, cube, blur, drawing.isDark);
-            cubePainter.resetTransform();
-            cubePainter.drawImage(0, 0, wet);
-            cubePainter.setTransform(layer.fromPoints);
+            layOnWetCube(cubePainter, layer, cube, scale, blur, drawing.isDark);
             cubePainter.setClipPath(cube.placement.map(cube.square));
             cubePainter.strokePath(*drawing.surface, QPen(withAlpha(Qt::white, darkOrLight(drawing.isDark, 0.32, 0.45)), cube.waterlineWidth,
                                                           Qt::SolidLine, Qt::FlatCap));

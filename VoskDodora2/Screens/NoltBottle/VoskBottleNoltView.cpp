@@ -226,7 +226,7 @@ void VoskBottleNoltView::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(VoskBottleShape::path(bottle), withAlpha(palette().color(QPalette::WindowText), glassAlpha));
+    m_glassBody.fill(painter, VoskBottleShape::path(bottle), withAlpha(palette().color(QPalette::WindowText), glassAlpha));
     paintLiquid(painter, bottle);
     paintGlass(painter, bottle);
 }
@@ -241,9 +241,7 @@ void VoskBottleNoltView::paintGlass(QPainter& painter, const QRectF& bottle) con
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawImage(bottle, VoskGlassBottleLighting::image(bottle.size(), ratio, scheme, NoltFlavors::look(m_flavor, scheme).tone, lineScale));
-    painter.setPen(QPen(withAlpha(palette().color(QPalette::WindowText), outlineAlpha), outlineWidth * lineScale));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(VoskBottleShape::path(bottle));
+    m_outline.stroke(painter, VoskBottleShape::path(bottle), QPen(withAlpha(palette().color(QPalette::WindowText), outlineAlpha), outlineWidth * lineScale));
     painter.restore();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screens/NoltBottle/NoltSloshMotion.h"
+#include "Screens/NoltBottle/NoltSteadyPath.h"
 #include "Views/Animation/FrameTicker.h"
 #include "Views/Style/NoltFlavor.h"
 
@@ -89,6 +90,9 @@ private:
     FrameTicker::Subscription m_frames;
     // Counted once among the motion's viewers while shown, uncounted once.
     bool m_isCounted = false;
+    // The glass's body and outline, which stand still while the drink moves.
+    mutable NoltSteadyPath m_glassBody;
+    mutable NoltSteadyPath m_outline;
     // Beside this view in its parent, so that it can rise above the bottle.
     QPointer<VoskBottleVapour> m_vapour;
 };

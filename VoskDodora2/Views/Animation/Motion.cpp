@@ -1,7 +1,9 @@
 #include "Views/Animation/Motion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -28,54 +30,75 @@ double settlingPeriods(double dampingFraction)
     return std::log(height / settledWithin) / (zeta * 2 * std::numbers::pi);
 }
 
-// The box's average of a window's sum, rounded.
-uchar averageOf(int sum, int window)
-{
-    return uchar((sum + window / 2) / window);
-}
+// The box's rounded average of a window's sum, (sum + window / 2) / window,
+// as a multiply and a shift, which the compiler can do for many bytes at
+// once where a division would cost the most: exact (and within 32 bits) for
+// every sum of a window up to 255 bytes wide, since the multiplier
+// overshoots 2^24 / window by less than one part in sum.
+class MultipliedAverage {
+public:
+    static constexpr int widestWindow = 255;
 
-// One box pass along a row of `count` pixels of `channels` bytes each. The
-// window's sum moves by one pixel at a time; beyond the ends the edge pixels
-// repeat.
-void boxRow(const uchar* from, uchar* to, int count, int channels, int radius)
+    explicit MultipliedAverage(int window)
+        : m_half(std::uint32_t(window / 2))
+        , m_multiplier(std::uint32_t(((1u << 24) + std::uint32_t(window) - 1) / std::uint32_t(window)))
+    {
+    }
+    uchar operator()(std::uint32_t sum) const { return uchar(((sum + m_half) * m_multiplier) >> 24); }
+
+private:
+    std::uint32_t m_half;
+    std::uint32_t m_multiplier;
+};
+
+// The same average of wider windows, looked up among all the sums one can hold.
+class LookedUpAverage {
+public:
+    explicit LookedUpAverage(int window)
+        : m_averages(std::size_t(255 * window + 1))
+    {
+        for (std::size_t sum = 0; sum < m_averages.size(); ++sum)
+            m_averages[sum] = uchar((sum + std::size_t(window) / 2) / std::size_t(window));
+    }
+    uchar operator()(std::uint32_t sum) const { return m_averages[sum]; }
+
+private:
+    std::vector<uchar> m_averages;
+};
+
+// One box pass along a row of `count` pixels of `Channels` bytes each, the
+// channels side by side as they lie. The window's sums move by one pixel at
+// a time; beyond the ends the edge pixels repeat.
+template<int Channels, class Average>
+void boxRow(const uchar* from, uchar* to, int count, int radius, const Average& average)
 {
-    const int window = 2 * radius + 1;
     const int last = count - 1;
-    // Only the ends need the repeated edge pixels: the middle reads in range.
-    const int middleEnd = std::max(0, count - radius - 1);
-    const int middleStart = std::min(radius, middleEnd);
-    for (int channel = 0; channel < channels; ++channel) {
-        const uchar* in = from + channel;
-        uchar* out = to + channel;
-        const auto at = [&](int index) { return int(in[std::clamp(index, 0, last) * channels]); };
-        int sum = 0;
-        for (int offset = -radius; offset <= radius; ++offset)
-            sum += at(offset);
-        int index = 0;
-        for (; index < middleStart; ++index) {
-            out[index * channels] = averageOf(sum, window);
-            sum += at(index + radius + 1) - at(index - radius);
-        }
-        for (; index < middleEnd; ++index) {
-            out[index * channels] = averageOf(sum, window);
-            sum += int(in[(index + radius + 1) * channels]) - int(in[(index - radius) * channels]);
-        }
-        for (; index < count; ++index) {
-            out[index * channels] = averageOf(sum, window);
-            sum += at(index + radius + 1) - at(index - radius);
+    std::array<std::uint32_t, Channels> sums{};
+    for (int offset = -radius; offset <= radius; ++offset) {
+        const uchar* pixel = from + std::clamp(offset, 0, last) * Channels;
+        for (int channel = 0; channel < Channels; ++channel)
+            sums[channel] += pixel[channel];
+    }
+    for (int index = 0; index < count; ++index) {
+        const uchar* entering = from + std::min(index + radius + 1, last) * Channels;
+        const uchar* leaving = from + std::max(index - radius, 0) * Channels;
+        uchar* out = to + index * Channels;
+        for (int channel = 0; channel < Channels; ++channel) {
+            out[channel] = average(sums[channel]);
+            sums[channel] += std::uint32_t(entering[channel]) - std::uint32_t(leaving[channel]);
         }
     }
 }
 
 // One box pass down the columns: a running sum for every byte of a row,
 // moved a row at a time, so the image is read row by row.
-void boxColumns(const QImage& from, QImage& to, int radius)
+template<class Average>
+void boxColumns(const QImage& from, QImage& to, int radius, const Average& average)
 {
-    const int window = 2 * radius + 1;
     const int last = from.height() - 1;
     const int rowBytes = from.width() * (from.depth() / 8);
     const auto row = [&](int y) { return from.constScanLine(std::clamp(y, 0, last)); };
-    std::vector<int> sums(std::size_t(rowBytes), 0);
+    std::vector<std::uint32_t> sums(std::size_t(rowBytes), 0);
     for (int offset = -radius; offset <= radius; ++offset) {
         const uchar* in = row(offset);
         for (int byte = 0; byte < rowBytes; ++byte)
@@ -85,21 +108,36 @@ void boxColumns(const QImage& from, QImage& to, int radius)
         uchar* out = to.scanLine(y);
         const uchar* entering = row(y + radius + 1);
         const uchar* leaving = row(y - radius);
+        std::uint32_t* sum = sums.data();
         for (int byte = 0; byte < rowBytes; ++byte) {
-            int& sum = sums[std::size_t(byte)];
-            out[byte] = averageOf(sum, window);
-            sum += int(entering[byte]) - int(leaving[byte]);
+            out[byte] = average(sum[byte]);
+            sum[byte] += std::uint32_t(entering[byte]) - std::uint32_t(leaving[byte]);
         }
     }
 }
 
-void boxPass(const QImage& from, QImage& to, int radius)
+// A box pass across and then down, through `across`, an image of the same
+// size and format.
+template<class Average>
+void boxPass(const QImage& from, QImage& across, QImage& to, int radius, const Average& average)
 {
-    const int channels = from.depth() / 8;
-    QImage across(from.size(), from.format());
-    for (int y = 0; y < from.height(); ++y)
-        boxRow(from.constScanLine(y), across.scanLine(y), from.width(), channels, radius);
-    boxColumns(across, to, radius);
+    const bool isMask = from.depth() == 8;
+    for (int y = 0; y < from.height(); ++y) {
+        if (isMask)
+            boxRow<1>(from.constScanLine(y), across.scanLine(y), from.width(), radius, average);
+        else
+            boxRow<4>(from.constScanLine(y), across.scanLine(y), from.width(), radius, average);
+    }
+    boxColumns(across, to, radius, average);
+}
+
+// The three passes, from `first` into `second`.
+template<class Average>
+void boxPasses(QImage& first, QImage& across, QImage& second, int radius, const Average& average)
+{
+    boxPass(first, across, second, radius, average);
+    boxPass(second, across, first, radius, average);
+    boxPass(first, across, second, radius, average);
 }
 
 } // namespace
@@ -150,11 +188,14 @@ QImage boxBlurred(const QImage& image, int radius)
     QImage first = image.format() == QImage::Format_Alpha8 ? image.copy()
                                                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage second(first.size(), first.format());
-    if (first.isNull() || second.isNull())
+    QImage across(first.size(), first.format());
+    if (first.isNull() || second.isNull() || across.isNull())
         return {};
-    boxPass(first, second, radius);
-    boxPass(second, first, radius);
-    boxPass(first, second, radius);
+    const int window = 2 * radius + 1;
+    if (window <= MultipliedAverage::widestWindow)
+        boxPasses(first, across, second, radius, MultipliedAverage(window));
+    else
+        boxPasses(first, across, second, radius, LookedUpAverage(window));
     second.setDevicePixelRatio(image.devicePixelRatio());
     return second;
 }
