@@ -28,11 +28,12 @@ constexpr int folderCount = 500;
 constexpr int filesPerFolder = 100;
 constexpr int fileBytes = 40 * 1024;
 
-// The repository, written on first use and kept for the run.
+// The repository, written on first use and kept for the run; its 2 GB go
+// with the program's exit.
 const QString& projectRoot()
 {
-    static QTemporaryDir* folder = [] {
-        auto* made = new QTemporaryDir();
+    static const std::unique_ptr<QTemporaryDir> folder = [] {
+        auto made = std::make_unique<QTemporaryDir>();
         const QString root = made->filePath(QStringLiteral("App"));
         QDir().mkpath(root);
         benchgit::run({QStringLiteral("init"), QStringLiteral("--quiet"), root});
