@@ -3,9 +3,12 @@
 #include "RIDuzudidodUravavi/CoreSimulator/SimDeviceBootInfo.h"
 #include "RIDuzudidodUravavi/CoreSimulator/SimRuntime.h"
 
+#include "RADurerirEdad/Subprocess/SubprocessLauncher.h"
+
 #include <QCoroTask>
 #include <QUrl>
 #include <QUuid>
+#include <QVariantMap>
 #include <map>
 #include <memory>
 
@@ -46,6 +49,31 @@ public:
     // namespace, owned by the caller; throws CoreSimulatorError (code 405
     // when the runtime does not vend it).
     virtual int lookup(const QString& serviceName) = 0;
+
+    // The calls of the in-simulator commands. Each synchronous one answers
+    // false (or none) and sets the framework's error when it fails; a device
+    // that does not offer a call fails it with a CoreSimulatorError.
+    virtual bool isAvailable(std::exception_ptr* error);
+    virtual bool installApplication(const QUrl& bundle, const QVariantMap& options, std::exception_ptr* error);
+    virtual bool applicationIsInstalled(const QString& bundleIdentifier, std::exception_ptr* error);
+    // A dictionary of text keys; "DataContainer" and "GroupContainers" hold file URLs.
+    virtual std::optional<QVariantMap> propertiesOfApplication(const QString& bundleIdentifier,
+                                                               std::exception_ptr* error);
+    // Bundle identifier to property dictionary.
+    virtual std::optional<QVariantMap> installedApps(std::exception_ptr* error);
+    virtual bool uninstallApplication(const QString& bundleIdentifier, const QVariantMap& options,
+                                      std::exception_ptr* error);
+    virtual bool terminateApplication(const QString& bundleIdentifier, std::exception_ptr* error);
+    // Options: "arguments", "environment", "wait_for_debugger", "stdout",
+    // "stderr"; output paths relative to the data folder. Returns the pid.
+    virtual QCoro::Task<qint32> launchApplicationAsync(QString bundleIdentifier, QVariantMap options);
+    // Starts a process inside the device from a path of its runtime, with
+    // the options "arguments" (the path first), "environment", "stdout" and
+    // "stderr" (descriptors) and "standalone"; the event carries its wait
+    // status once it has ended. Throws the spawn service's refusal.
+    virtual radureriredad::LaunchedProcess spawn(const QString& path, const QVariantMap& options);
+    virtual bool addMedia(const QList<QUrl>& files, std::exception_ptr* error);
+    virtual bool setLocation(double latitude, double longitude, std::exception_ptr* error);
 };
 
 } // namespace riduzudidoduravavi::coresim
