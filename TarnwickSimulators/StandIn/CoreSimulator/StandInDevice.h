@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StandIn/CoreSimulator/StandInApplications.h"
 #include "StandIn/CoreSimulator/StandInDisplay.h"
 #include "StandIn/CoreSimulator/StandInGuestProcess.h"
 #include "StandIn/CoreSimulator/StandInNotificationManager.h"
@@ -9,6 +10,7 @@
 #include "RIDuzudidodUravavi/CoreSimulator/SimDevice.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -42,6 +44,30 @@ public:
     bool openURL(const QUrl& url, std::exception_ptr* error) override;
     int lookup(const QString& serviceName) override;
 
+    bool installApplication(const QUrl& bundle, const QVariantMap& options, std::exception_ptr* error) override;
+    bool applicationIsInstalled(const QString& bundleIdentifier, std::exception_ptr* error) override;
+    std::optional<QVariantMap> propertiesOfApplication(const QString& bundleIdentifier,
+                                                       std::exception_ptr* error) override;
+    std::optional<QVariantMap> installedApps(std::exception_ptr* error) override;
+    bool uninstallApplication(const QString& bundleIdentifier, const QVariantMap& options,
+                              std::exception_ptr* error) override;
+    bool terminateApplication(const QString& bundleIdentifier, std::exception_ptr* error) override;
+    QCoro::Task<qint32> launchApplicationAsync(QString bundleIdentifier, QVariantMap options) override;
+    // Runs the host program the catalog maps the runtime path to.
+    radureriredad::LaunchedProcess spawn(const QString& path, const QVariantMap& options) override;
+    bool addMedia(const QList<QUrl>& files, std::exception_ptr* error) override;
+    bool setLocation(double latitude, double longitude, std::exception_ptr* error) override;
+
+    // The device's applications, for tests that record system apps.
+    StandInApplications applications() const;
+    // The next installs fail with these framework error texts, in order.
+    void failNextInstalls(QStringList descriptions);
+    // What was asked of the device, in order.
+    std::vector<QVariantMap> spawnRequests() const;
+    std::vector<QVariantMap> launchRequests() const;
+    std::vector<QList<QUrl>> mediaAdditions() const;
+    std::vector<std::pair<double, double>> locations() const;
+
     // The display of a booted device.
     std::optional<StandInDisplayInfo> displayInfo() const;
     const StandInDisplay* display() const { return m_display.get(); }
@@ -60,6 +86,8 @@ private:
     QString udidText() const;
     std::optional<simulatordevicesets::DeviceRecord> record() const;
     std::shared_ptr<StandInDeviceSet> owningSet() const;
+    StandInProcessPlace processPlace() const;
+    bool refuseUnlessBooted(const QString& operation, std::exception_ptr* error) const;
 
     QUuid m_udid;
     std::weak_ptr<StandInDeviceSet> m_set;
@@ -69,6 +97,12 @@ private:
     std::optional<riduzudidoduravavi::coresim::SimDeviceBootOptions> m_lastBootOptions;
     std::atomic_int m_openURLFailures = 0;
     std::optional<quint64> m_heldBootStatus;
+    mutable std::mutex m_requestsMutex;
+    std::deque<QString> m_installFailures;
+    std::vector<QVariantMap> m_spawnRequests;
+    std::vector<QVariantMap> m_launchRequests;
+    std::vector<QList<QUrl>> m_mediaAdditions;
+    std::vector<std::pair<double, double>> m_locations;
 };
 
 } // namespace standin
