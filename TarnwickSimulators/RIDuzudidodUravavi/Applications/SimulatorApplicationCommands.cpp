@@ -157,8 +157,9 @@ QCoro::Task<InstalledApplication> SimulatorApplicationCommands::install(QString 
         throw Install::installingSystemApplication(existing->description());
     if (!bundle.binary)
         throw Install::applicationMissingExecutable(path);
-    const radureriredad::ArchitectureSet simulatorArchitectures = radureriredad::TargetConfiguration::baseArchsToCompatibleArch(
-        {radureriredad::hostMachineSupportedArchitectures().begin(), radureriredad::hostMachineSupportedArchitectures().end()});
+    const radureriredad::ArchitectureSet host = radureriredad::hostMachineSupportedArchitectures();
+    const radureriredad::ArchitectureSet simulatorArchitectures =
+        radureriredad::TargetConfiguration::baseArchsToCompatibleArch({host.begin(), host.end()});
     const radureriredad::ArchitectureSet& binaryArchitectures = bundle.binary->architectures;
     const bool shared = std::any_of(binaryArchitectures.begin(), binaryArchitectures.end(),
                                     [&](const auto& architecture) { return simulatorArchitectures.count(architecture) > 0; });

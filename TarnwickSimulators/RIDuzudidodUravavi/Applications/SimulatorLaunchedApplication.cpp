@@ -2,7 +2,6 @@
 
 #include "RIDuzudidodUravavi/Simulator/Simulator.h"
 
-#include <QCoroSignal>
 #include <QSocketNotifier>
 
 #include <poll.h>
@@ -29,10 +28,12 @@ QCoro::Task<> awaitProcessExit(qint32 processIdentifier)
     if (pidfd < 0)
         co_return;
     {
+        const radureriredad::AsyncEvent<radureriredad::Happened> ended;
         QSocketNotifier notifier(pidfd, QSocketNotifier::Read);
+        QObject::connect(&notifier, &QSocketNotifier::activated, [ended] { ended.happen(); });
         // The process may have ended before the notifier was armed.
         if (!pidfdReadableNow(pidfd))
-            co_await qCoro(&notifier, &QSocketNotifier::activated);
+            co_await ended.waitIgnoringCancellation();
     }
     ::close(pidfd);
 }
