@@ -126,6 +126,7 @@ list)
   fi ;;
 start|stop)
   echo "$1 $2" >> "$HOME/launchctl-calls.txt"
+  echo "launchctl $1 $2" >> "$HOME/all-calls.txt"
   code=$(cat "$HOME/launchctl-$1-exit" 2>/dev/null || echo 0)
   [ "$code" = 0 ] || echo "launchctl $1 refused" >&2
   exit "$code" ;;
@@ -144,11 +145,13 @@ esac
 exit 0
 )SH";
 
-    // Journals each call's arguments joined by "|"; "import DOMAIN FILE"
+    // Journals each call's arguments joined by "|" (and, with launchctl's
+    // start and stop, in "all-calls.txt"); "import DOMAIN FILE"
     // copies the file over the domain's plist; "read" of a missing key exits
     // 1; exit codes can be forced through "defaults-<verb>-exit".
     static inline const QByteArray defaultsScript = R"SH(all="$1"; shift; for argument in "$@"; do all="$all|$argument"; done
 echo "$all" >> "$HOME/defaults-calls.txt"
+echo "defaults $all" >> "$HOME/all-calls.txt"
 verb=${all%%|*}
 if [ -f "$HOME/defaults-$verb-exit" ]; then echo "defaults $verb refused" >&2; exit "$(cat "$HOME/defaults-$verb-exit")"; fi
 case "$verb" in
