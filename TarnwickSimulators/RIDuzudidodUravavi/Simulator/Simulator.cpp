@@ -111,6 +111,11 @@ std::optional<QString> Simulator::customDeviceSetPath() const
     return path;
 }
 
+QString Simulator::hostLogFolder() const
+{
+    return QDir::homePath() + QStringLiteral("/Library/Logs/CoreSimulator/") + udid();
+}
+
 QCoro::Task<QString> Simulator::runtimeRootDirectory()
 {
     const std::shared_ptr<coresim::SimRuntime> runtime = m_device->runtime();

@@ -51,6 +51,8 @@ public:
     radureriredad::ProductFamily productFamily() const;
     std::optional<radureriredad::TargetScreenInfo> screenInfo() const override;
     std::optional<QString> dataDirectory() const { return m_device->dataPath(); }
+    // The home folder's "Library/Logs/CoreSimulator/<UDID>".
+    QString hostLogFolder() const;
     std::optional<QString> customDeviceSetPath() const override;
     QCoro::Task<QString> runtimeRootDirectory() override;
     // Empty when no developer folder is selected.
