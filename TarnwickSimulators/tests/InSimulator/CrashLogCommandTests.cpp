@@ -1,6 +1,8 @@
 #include "InSimulator/InSimulatorFixture.h"
 
 #include "RIDuzudidodUravavi/CrashLogs/SimulatorCrashLogCommands.h"
+#include "RIDuzudidodUravavi/Files/SimulatorFileCommands.h"
+#include "RIDuzudidodUravavi/LaunchCtl/SimulatorLaunchCtlCommands.h"
 
 #include "Support/CapturedLog.h"
 
@@ -92,4 +94,14 @@ TEST_F(InSimulatorDevices, PruningForAReleasedSimulatorIsRefused)
     ASSERT_TRUE(released.expired());
     SimulatorCrashLogCommands crashLogs(released, radureriredad::CrashLogNotifier::sharedInstance(), store);
     EXPECT_EQ(simtest::failureOf(crashLogs.prune(CrashLogPredicate::all())), "Simulator deallocated");
+}
+
+TEST_F(InSimulatorDevices, TheSimulatorKeepsOneCrashLogCommandsAndMakesTheOthersAfresh)
+{
+    std::shared_ptr<Simulator> simulator = simulatorInState();
+    EXPECT_EQ(simulator->crashLogCommands(), simulator->crashLogCommands());
+    EXPECT_NE(simulator->applicationCommands(), simulator->applicationCommands());
+    EXPECT_EQ(testsupport::runTask(simulator->launchCtlCommands()->listServices()), ServiceListing());
+    EXPECT_EQ(simtest::failureOf(simulator->fileCommands()->withDiskImages({})), "withDiskImages(body:) not supported on simulators");
+    EXPECT_EQ(simulator->hostLogFolder(), QDir::homePath() + QStringLiteral("/Library/Logs/CoreSimulator/") + simulator->udid());
 }
