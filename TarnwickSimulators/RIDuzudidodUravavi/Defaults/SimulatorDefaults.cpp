@@ -84,7 +84,8 @@ QCoro::Task<QString> SimulatorDefaults::run(DefaultsCommand command)
         throw SimulatorDefaultsError::toolNotFound(expected, error.message());
     }
     const SimulatorRuntimeToolCommands tools(simulator);
-    const InSimulatorToolOutput output = co_await tools.run(tool, command.arguments, {});
+    const radureriredad::EnvironmentMap noVariables;
+    const InSimulatorToolOutput output = co_await tools.run(tool, command.arguments, noVariables);
     const QString standardError = strictUtf8OrEmpty(output.standardError);
     const QString joined = command.arguments.join(u' ');
     if (output.exitCode != 0) {

@@ -37,7 +37,8 @@ QCoro::Task<QString> SimulatorLaunchCtlCommands::invoke(QStringList arguments, s
     std::shared_ptr<Simulator> simulator = m_simulator;
     const QString launchctl = launchCtlLaunchPath(*simulator);
     const SimulatorRuntimeToolCommands tools(simulator);
-    const InSimulatorToolOutput output = co_await tools.run(launchctl, arguments, {});
+    const radureriredad::EnvironmentMap noVariables;
+    const InSimulatorToolOutput output = co_await tools.run(launchctl, arguments, noVariables);
     if (output.exitCode != 0) {
         const QString standardError = strictUtf8OrEmpty(output.standardError);
         if (!acceptedExitCodes.count(output.exitCode))
@@ -48,15 +49,22 @@ QCoro::Task<QString> SimulatorLaunchCtlCommands::invoke(QStringList arguments, s
     co_return strictUtf8OrEmpty(output.standardOutput);
 }
 
+QCoro::Task<QString> SimulatorLaunchCtlCommands::list()
+{
+    const QStringList arguments{QStringLiteral("list")};
+    const std::set<qint32> accepted{0};
+    co_return co_await invoke(arguments, accepted);
+}
+
 QCoro::Task<ServiceListing> SimulatorLaunchCtlCommands::listServices()
 {
-    const QString output = co_await invoke({QStringLiteral("list")}, {0});
+    const QString output = co_await list();
     co_return LaunchCtlListing::services(output);
 }
 
 QCoro::Task<ServiceProcessIdentifiers> SimulatorLaunchCtlCommands::serviceNamesAndProcessIdentifiers(QRegularExpression expression)
 {
-    const QString output = co_await invoke({QStringLiteral("list")}, {0});
+    const QString output = co_await list();
     co_return LaunchCtlListing::matching(output, expression);
 }
 
@@ -99,8 +107,11 @@ QCoro::Task<bool> SimulatorLaunchCtlCommands::processIsRunningOnSimulator(radure
 
 QCoro::Task<QString> SimulatorLaunchCtlCommands::stopService(QString serviceName)
 {
+    const QStringList arguments{QStringLiteral("stop"), serviceName};
+    // launchctl's "not running" answer to a stop.
+    const std::set<qint32> accepted{0, 3};
     try {
-        co_return co_await invoke({QStringLiteral("stop"), serviceName}, {0, 3});
+        co_return co_await invoke(arguments, accepted);
     } catch (...) {
         throw SimulatorLaunchCtlError::stopFailed(serviceName, std::current_exception());
     }
@@ -108,8 +119,10 @@ QCoro::Task<QString> SimulatorLaunchCtlCommands::stopService(QString serviceName
 
 QCoro::Task<QString> SimulatorLaunchCtlCommands::startService(QString serviceName)
 {
+    const QStringList arguments{QStringLiteral("start"), serviceName};
+    const std::set<qint32> accepted{0};
     try {
-        co_return co_await invoke({QStringLiteral("start"), serviceName}, {0});
+        co_return co_await invoke(arguments, accepted);
     } catch (...) {
         throw SimulatorLaunchCtlError::startFailed(serviceName, std::current_exception());
     }

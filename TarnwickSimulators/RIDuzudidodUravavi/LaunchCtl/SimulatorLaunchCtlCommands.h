@@ -29,6 +29,7 @@ public:
     static std::optional<QString> extractApplicationBundleIdentifier(const QString& serviceName);
 
 private:
+    QCoro::Task<QString> list();
     QCoro::Task<QString> invoke(QStringList arguments, std::set<qint32> acceptedExitCodes);
     QCoro::Task<ServiceNameAndProcessIdentifier> serviceOfProcess(qint32 processIdentifier);
 

@@ -106,7 +106,8 @@ TEST_F(InSimulatorDevices, DapServerRunsForTheBodyWithItsOwnLogFile)
         [&](radureriredad::RunningSubprocess server) -> QCoro::Task<QString> {
         serverPid = server.processIdentifier();
         input->write("hello\n");
-        co_await waitFor([&] { return output->data().contains("LLDBVSCODE_LOG"); });
+        std::function<bool()> printedEnvironment = [&] { return output->data().contains("LLDBVSCODE_LOG"); };
+        co_await waitFor(printedEnvironment);
         co_return QString::fromUtf8(output->data());
     };
     const QString printed = testsupport::runTask(dap.withServer<QString>(QStringLiteral("dap/server"), input, output, body));
