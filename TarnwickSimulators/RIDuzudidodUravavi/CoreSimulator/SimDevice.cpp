@@ -82,4 +82,16 @@ bool SimDevice::setLocation(double, double, std::exception_ptr* error)
     return refuse("setLocationWithLatitude:andLongitude:error:", error);
 }
 
+void SimDevice::observeDarwinNotification(const QString&, std::shared_ptr<duzudevi::SerialQueue>, std::function<void()>,
+                                          SimDarwinNotificationCompletion completion)
+{
+    completion(nullptr, std::make_exception_ptr(notOffered("observeDarwinNotification:onQueue:handler:completionHandler:")));
+}
+
+std::optional<quint64> SimDevice::darwinNotificationState(const QString&, std::exception_ptr* error)
+{
+    refuse("darwinNotificationGetState:name:error:", error);
+    return std::nullopt;
+}
+
 } // namespace riduzudidoduravavi::coresim

@@ -5,16 +5,30 @@
 
 #include "RADurerirEdad/Subprocess/SubprocessLauncher.h"
 
+#include "Foundation/SerialQueue.h"
+
 #include <QCoroTask>
 #include <QUrl>
 #include <QUuid>
 #include <QVariantMap>
+#include <functional>
 #include <map>
 #include <memory>
 
 namespace riduzudidoduravavi::coresim {
 
 class SimDeviceSet;
+
+// A Darwin-notification observer's registration; invalidating it ends the observation.
+class SimDarwinNotificationToken {
+public:
+    virtual ~SimDarwinNotificationToken() = default;
+    virtual void invalidate() = 0;
+};
+
+// The end of a registration: a token, or an error, or (a faulty framework) neither.
+using SimDarwinNotificationCompletion =
+    std::function<void(std::shared_ptr<SimDarwinNotificationToken> token, std::exception_ptr error)>;
 
 // The options of a boot request: "persist" and "env".
 struct SimDeviceBootOptions {
@@ -74,6 +88,16 @@ public:
     virtual radureriredad::LaunchedProcess spawn(const QString& path, const QVariantMap& options);
     virtual bool addMedia(const QList<QUrl>& files, std::exception_ptr* error);
     virtual bool setLocation(double latitude, double longitude, std::exception_ptr* error);
+
+    // Whether the device answers "observeDarwinNotification:onQueue:handler:completionHandler:".
+    virtual bool answersDarwinNotificationObservation() const { return false; }
+    // Calls the handler on the queue once per notification of that name in
+    // the simulated system, and the completion once.
+    virtual void observeDarwinNotification(const QString& name, std::shared_ptr<duzudevi::SerialQueue> queue,
+                                           std::function<void()> handler, SimDarwinNotificationCompletion completion);
+    // Whether the device answers "darwinNotificationGetState:name:error:".
+    virtual bool answersDarwinNotificationState() const { return false; }
+    virtual std::optional<quint64> darwinNotificationState(const QString& name, std::exception_ptr* error);
 };
 
 } // namespace riduzudidoduravavi::coresim

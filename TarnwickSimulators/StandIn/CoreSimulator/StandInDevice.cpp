@@ -380,6 +380,18 @@ bool StandInDevice::setLocation(double latitude, double longitude, std::exceptio
     return true;
 }
 
+void StandInDevice::observeDarwinNotification(const QString& name, std::shared_ptr<duzudevi::SerialQueue> queue,
+                                              std::function<void()> handler,
+                                              riduzudidoduravavi::coresim::SimDarwinNotificationCompletion completion)
+{
+    m_darwinNotifications->observe(name, std::move(queue), std::move(handler), std::move(completion));
+}
+
+std::optional<quint64> StandInDevice::darwinNotificationState(const QString& name, std::exception_ptr*)
+{
+    return m_darwinNotifications->state(name);
+}
+
 std::vector<QVariantMap> StandInDevice::spawnRequests() const
 {
     std::scoped_lock lock(m_requestsMutex);

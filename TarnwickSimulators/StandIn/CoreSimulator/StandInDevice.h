@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StandIn/CoreSimulator/StandInApplications.h"
+#include "StandIn/CoreSimulator/StandInDarwinNotifications.h"
 #include "StandIn/CoreSimulator/StandInDisplay.h"
 #include "StandIn/CoreSimulator/StandInGuestProcess.h"
 #include "StandIn/CoreSimulator/StandInNotificationManager.h"
@@ -57,6 +58,17 @@ public:
     radureriredad::LaunchedProcess spawn(const QString& path, const QVariantMap& options) override;
     bool addMedia(const QList<QUrl>& files, std::exception_ptr* error) override;
     bool setLocation(double latitude, double longitude, std::exception_ptr* error) override;
+    bool answersDarwinNotificationObservation() const override { return m_answersDarwinNotifications; }
+    void observeDarwinNotification(const QString& name, std::shared_ptr<duzudevi::SerialQueue> queue,
+                                   std::function<void()> handler,
+                                   riduzudidoduravavi::coresim::SimDarwinNotificationCompletion completion) override;
+    bool answersDarwinNotificationState() const override { return m_answersDarwinNotifications; }
+    std::optional<quint64> darwinNotificationState(const QString& name, std::exception_ptr* error) override;
+
+    // The device's simulated Darwin notifications, which tests post and script.
+    StandInDarwinNotifications& darwinNotifications() { return *m_darwinNotifications; }
+    // A device of a framework without the Darwin-notification calls.
+    void answerDarwinNotifications(bool answers) { m_answersDarwinNotifications = answers; }
 
     // The device's applications, for tests that record system apps.
     StandInApplications applications() const;
@@ -97,6 +109,8 @@ private:
     std::optional<riduzudidoduravavi::coresim::SimDeviceBootOptions> m_lastBootOptions;
     std::atomic_int m_openURLFailures = 0;
     std::optional<quint64> m_heldBootStatus;
+    std::shared_ptr<StandInDarwinNotifications> m_darwinNotifications = std::make_shared<StandInDarwinNotifications>();
+    std::atomic_bool m_answersDarwinNotifications = true;
     mutable std::mutex m_requestsMutex;
     std::deque<QString> m_installFailures;
     std::vector<QVariantMap> m_spawnRequests;
