@@ -1,11 +1,21 @@
 #include "RIDuzudidodUravavi/Notifications/SimulatorNotificationObservation.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 namespace riduzudidoduravavi {
 
 SimulatorNotificationObservation::SimulatorNotificationObservation(std::shared_ptr<duzudevi::SerialQueue> queue)
     : m_queue(std::move(queue))
     , m_changes(radureriredad::AsyncChannel<radureriredad::Happened>::keepingNewestOnly())
 {
+}
+
+SimulatorNotificationObservation::~SimulatorNotificationObservation()
+{
+    // A serial queue cannot end from one of its own jobs.
+    if (m_queue && m_queue->isCurrentThread())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [queue = std::move(m_queue)] { }, Qt::QueuedConnection);
 }
 
 bool SimulatorNotificationObservation::start()

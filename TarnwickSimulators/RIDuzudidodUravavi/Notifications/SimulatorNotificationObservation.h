@@ -17,6 +17,10 @@ class SimulatorNotificationObservation {
 public:
     // The queue every framework callback of the subscription arrives on, kept for its life.
     explicit SimulatorNotificationObservation(std::shared_ptr<duzudevi::SerialQueue> queue);
+    // A callback of the queue may hold the last reference: the queue then ends on the main thread.
+    ~SimulatorNotificationObservation();
+    SimulatorNotificationObservation(const SimulatorNotificationObservation&) = delete;
+    SimulatorNotificationObservation& operator=(const SimulatorNotificationObservation&) = delete;
 
     const radureriredad::AsyncChannel<radureriredad::Happened>& changes() const { return m_changes; }
     // Happens once the registration is confirmed; fails with its error or the end's.
