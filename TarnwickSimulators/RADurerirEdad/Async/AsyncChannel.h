@@ -28,6 +28,15 @@ public:
     {
     }
 
+    // A channel that holds only the newest value not yet received: a burst
+    // of sends between two receives leaves one value.
+    static AsyncChannel keepingNewestOnly()
+    {
+        AsyncChannel channel;
+        channel.m_state->newestOnly = true;
+        return channel;
+    }
+
     // Set before the channel can end; it runs at once when it has ended already.
     void onTermination(std::function<void()> callback) const
     {
@@ -50,6 +59,8 @@ public:
             if (m_state->ended)
                 return false;
             if (!m_state->receiver) {
+                if (m_state->newestOnly)
+                    m_state->values.clear();
                 m_state->values.push_back(std::move(value));
                 return true;
             }
@@ -87,6 +98,7 @@ private:
         std::deque<Value> values;
         std::shared_ptr<duzudevi::FirstOutcome<std::optional<Value>>> receiver;
         bool ended = false;
+        bool newestOnly = false;
         std::exception_ptr failure;
         std::function<void()> termination;
     };

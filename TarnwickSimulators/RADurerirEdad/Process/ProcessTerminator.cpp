@@ -65,6 +65,9 @@ std::function<bool()> hasLeftTheTable(std::shared_ptr<ProcessFetcher> fetcher, q
 
 QCoro::Task<> ProcessTerminator::terminate(qint32 processIdentifier, duzudevi::CancellationToken cancellation) const
 {
+    // kill() reads 0 as the caller's process group and -1 as every process it may signal.
+    if (processIdentifier <= 0)
+        throw ProcessTerminatorError::processDoesNotExist(processIdentifier);
     if (has(checkProcessExistsBeforeSignal) && !m_fetcher->processInfo(processIdentifier))
         throw ProcessTerminatorError::processDoesNotExist(processIdentifier);
     const LoggerPointer debug = m_logger->debug();

@@ -43,7 +43,8 @@ std::optional<TerminationStatus> RunningSubprocess::observedTerminationStatus() 
 
 void RunningSubprocess::sendSignal(int signal) const
 {
-    if (m_exit->reaped.hasHappened() || m_exit->exited.hasHappened())
+    // kill() reads 0 as the caller's process group and -1 as every process it may signal.
+    if (m_processIdentifier <= 0 || m_exit->reaped.hasHappened() || m_exit->exited.hasHappened())
         return;
     ::kill(m_processIdentifier, signal);
 }

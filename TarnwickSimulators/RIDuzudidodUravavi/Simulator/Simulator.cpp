@@ -1,11 +1,19 @@
 #include "RIDuzudidodUravavi/Simulator/Simulator.h"
 
+#include "RIDuzudidodUravavi/Applications/SimulatorApplicationCommands.h"
 #include "RIDuzudidodUravavi/CoreSimulator/SimDeviceSet.h"
+#include "RIDuzudidodUravavi/CrashLogs/SimulatorCrashLogCommands.h"
+#include "RIDuzudidodUravavi/DebugServers/SimulatorDapServerCommand.h"
+#include "RIDuzudidodUravavi/DebugServers/SimulatorDebugServerCommands.h"
 #include "RIDuzudidodUravavi/DeviceControl/MotionCapabilities.h"
 #include "RIDuzudidodUravavi/DeviceControl/SimulatorCoreDeviceClient.h"
 #include "RIDuzudidodUravavi/Displays/DisplayReading.h"
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayCommands.h"
+#include "RIDuzudidodUravavi/Files/SimulatorFileCommands.h"
+#include "RIDuzudidodUravavi/LaunchCtl/SimulatorLaunchCtlCommands.h"
 #include "RIDuzudidodUravavi/Lifecycle/SimulatorLifecycleCommands.h"
+#include "RIDuzudidodUravavi/Logs/SimulatorLogCommands.h"
+#include "RIDuzudidodUravavi/Media/SimulatorMediaCommands.h"
 #include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
 #include "RIDuzudidodUravavi/Simulator/SimulatorQueues.h"
 #include "RIDuzudidodUravavi/Simulator/SimulatorRegistry.h"
@@ -113,6 +121,11 @@ std::optional<QString> Simulator::customDeviceSetPath() const
     return path;
 }
 
+QString Simulator::hostLogFolder() const
+{
+    return QDir::homePath() + QStringLiteral("/Library/Logs/CoreSimulator/") + udid();
+}
+
 QCoro::Task<QString> Simulator::runtimeRootDirectory()
 {
     const std::shared_ptr<coresim::SimRuntime> runtime = m_device->runtime();
@@ -168,6 +181,53 @@ std::shared_ptr<SimulatorLifecycleCommands> Simulator::lifecycleCommands()
 std::shared_ptr<SimulatorPowerCommands> Simulator::powerCommands()
 {
     return std::make_shared<SimulatorPowerCommands>(shared_from_this());
+}
+
+std::shared_ptr<SimulatorApplicationCommands> Simulator::applicationCommands()
+{
+    return std::make_shared<SimulatorApplicationCommands>(shared_from_this());
+}
+
+std::shared_ptr<SimulatorLaunchCtlCommands> Simulator::launchCtlCommands()
+{
+    return std::make_shared<SimulatorLaunchCtlCommands>(shared_from_this());
+}
+
+std::shared_ptr<SimulatorLogCommands> Simulator::logCommands()
+{
+    return std::make_shared<SimulatorLogCommands>(shared_from_this());
+}
+
+std::shared_ptr<SimulatorDebugServerCommands> Simulator::debugServerCommands()
+{
+    return std::make_shared<SimulatorDebugServerCommands>(shared_from_this());
+}
+
+std::shared_ptr<SimulatorDapServerCommand> Simulator::dapServerCommand()
+{
+    return std::make_shared<SimulatorDapServerCommand>(shared_from_this());
+}
+
+std::shared_ptr<SimulatorFileCommands> Simulator::fileCommands()
+{
+    return std::make_shared<SimulatorFileCommands>(shared_from_this());
+}
+
+std::shared_ptr<SimulatorMediaCommands> Simulator::mediaCommands()
+{
+    return std::make_shared<SimulatorMediaCommands>(shared_from_this());
+}
+
+std::shared_ptr<SimulatorLocationCommands> Simulator::locationCommands()
+{
+    return std::make_shared<SimulatorLocationCommands>(shared_from_this());
+}
+
+std::shared_ptr<SimulatorCrashLogCommands> Simulator::crashLogCommands()
+{
+    // Held weakly by the commands, so the cache keeps no cycle.
+    return m_commandCache.resolve<SimulatorCrashLogCommands>(
+        [this] { return std::make_shared<SimulatorCrashLogCommands>(weak_from_this()); });
 }
 
 std::shared_ptr<SimulatorCoreDeviceClient> Simulator::coreDeviceClient()

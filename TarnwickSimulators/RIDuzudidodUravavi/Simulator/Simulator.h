@@ -15,8 +15,17 @@
 
 namespace riduzudidoduravavi {
 
+class SimulatorApplicationCommands;
 class SimulatorCoreDeviceClient;
+class SimulatorCrashLogCommands;
+class SimulatorDapServerCommand;
+class SimulatorDebugServerCommands;
+class SimulatorFileCommands;
+class SimulatorLaunchCtlCommands;
 class SimulatorLifecycleCommands;
+class SimulatorLocationCommands;
+class SimulatorLogCommands;
+class SimulatorMediaCommands;
 class SimulatorPowerCommands;
 
 // The service's object for one simulator device. One exists per device
@@ -51,6 +60,8 @@ public:
     radureriredad::ProductFamily productFamily() const;
     std::optional<radureriredad::TargetScreenInfo> screenInfo() const override;
     std::optional<QString> dataDirectory() const { return m_device->dataPath(); }
+    // The home folder's "Library/Logs/CoreSimulator/<UDID>".
+    QString hostLogFolder() const;
     std::optional<QString> customDeviceSetPath() const override;
     QCoro::Task<QString> runtimeRootDirectory() override;
     // Empty when no developer folder is selected.
@@ -69,6 +80,17 @@ public:
     std::shared_ptr<radureriredad::PowerCommands> power() override;
     std::shared_ptr<SimulatorLifecycleCommands> lifecycleCommands();
     std::shared_ptr<SimulatorPowerCommands> powerCommands();
+    // The commands that act inside the simulator: a new object on every
+    // call, except the crash-log commands, kept in the command cache.
+    std::shared_ptr<SimulatorApplicationCommands> applicationCommands();
+    std::shared_ptr<SimulatorLaunchCtlCommands> launchCtlCommands();
+    std::shared_ptr<SimulatorLogCommands> logCommands();
+    std::shared_ptr<SimulatorDebugServerCommands> debugServerCommands();
+    std::shared_ptr<SimulatorDapServerCommand> dapServerCommand();
+    std::shared_ptr<SimulatorFileCommands> fileCommands();
+    std::shared_ptr<SimulatorMediaCommands> mediaCommands();
+    std::shared_ptr<SimulatorLocationCommands> locationCommands();
+    std::shared_ptr<SimulatorCrashLogCommands> crashLogCommands();
     // The device-control client, made on first use and kept in the command cache.
     std::shared_ptr<SimulatorCoreDeviceClient> coreDeviceClient();
 

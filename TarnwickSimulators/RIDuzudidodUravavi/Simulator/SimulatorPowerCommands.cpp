@@ -1,16 +1,28 @@
 #include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
 
+#include "RIDuzudidodUravavi/CoreSimulator/CoreSimulatorError.h"
 #include "RIDuzudidodUravavi/Errors/SimulatorStateError.h"
 #include "RIDuzudidodUravavi/Lifecycle/SimulatorLifecycleCommands.h"
 #include "RIDuzudidodUravavi/Lifecycle/TargetStateWaits.h"
 #include "RIDuzudidodUravavi/Simulator/Simulator.h"
 
+#include "RADurerirEdad/Logging/ControlCoreGlobalConfiguration.h"
+
 namespace riduzudidoduravavi {
 
+using radureriredad::PollDeadline;
 using radureriredad::TargetState;
 
+namespace {
+
+// The framework's answer when the device is already shut down.
+constexpr qint64 alreadyShutDownCode = 164;
+
+} // namespace
+
 SimulatorPowerCommands::SimulatorPowerCommands(std::shared_ptr<Simulator> simulator)
-    : m_simulator(std::move(simulator))
+    : stateTimeout(radureriredad::ControlCoreGlobalConfiguration::regularTimeout)
+    , m_simulator(std::move(simulator))
 {
 }
 
@@ -19,19 +31,53 @@ QCoro::Task<> SimulatorPowerCommands::shutdown(duzudevi::CancellationToken cance
     std::shared_ptr<Simulator> simulator = m_simulator;
     const QString udid = simulator->udid();
     simulator->logger()->debug()->log(QStringLiteral("Starting Safe Shutdown of ") + udid);
-    if (simulator->state() == TargetState::creating)
-        co_await targetResolveLeavesState(simulator, TargetState::creating, std::nullopt, cancellation);
     const TargetState state = simulator->state();
+    if (state == TargetState::unknown)
+        throw SimulatorStateError::unknownState(QStringLiteral("prepare for usage"));
     if (state == TargetState::shutdown) {
         simulator->logger()->debug()->log(QStringLiteral("Shutdown of ") + udid
                                           + QStringLiteral(" succeeded as it is already shutdown"));
         co_return;
     }
-    if (state == TargetState::unknown)
-        throw SimulatorStateError::unknownState(QStringLiteral("shut down"));
-    simulator->logger()->log(QStringLiteral("Shutting down Simulator ") + udid);
-    co_await simulator->device()->shutdownAsync();
+    if (state != TargetState::creating) {
+        co_await shutDownDevice(cancellation);
+        co_return;
+    }
+    bool resolved = true;
+    try {
+        const PollDeadline deadline{stateTimeout, QStringLiteral("Simulator to resolve state Shutdown")};
+        co_await targetResolveState(simulator, TargetState::shutdown, deadline, cancellation);
+    } catch (const duzudevi::CancelledError&) {
+        throw;
+    } catch (const std::exception&) {
+        resolved = false;
+    }
+    if (!resolved)
+        co_await eraseCreatingDevice(cancellation);
+}
+
+QCoro::Task<> SimulatorPowerCommands::shutDownDevice(duzudevi::CancellationToken cancellation)
+{
+    std::shared_ptr<Simulator> simulator = m_simulator;
+    simulator->logger()->debug()->log(QStringLiteral("Shutting down Simulator ") + simulator->udid());
+    try {
+        co_await simulator->device()->shutdownAsync();
+    } catch (const coresim::CoreSimulatorError& error) {
+        if (error.errorCode() != alreadyShutDownCode)
+            throw;
+        simulator->logger()->log(QStringLiteral("Got Error Code ") + QString::number(error.errorCode())
+                                 + QStringLiteral(" from shutdown, simulator is already shutdown"));
+    }
     co_await targetResolveState(simulator, TargetState::shutdown, std::nullopt, cancellation);
+}
+
+QCoro::Task<> SimulatorPowerCommands::eraseCreatingDevice(duzudevi::CancellationToken cancellation)
+{
+    std::shared_ptr<Simulator> simulator = m_simulator;
+    simulator->logger()->debug()->log(QStringLiteral("Erasing Simulator ") + simulator->udid());
+    co_await simulator->device()->eraseContentsAndSettingsAsync();
+    const PollDeadline deadline{stateTimeout, QStringLiteral("Simulator to transition from Creating -> Shutdown")};
+    co_await targetResolveState(simulator, TargetState::shutdown, deadline, cancellation);
 }
 
 QCoro::Task<> SimulatorPowerCommands::reboot()

@@ -41,7 +41,11 @@ public:
     std::optional<QString> versionString() const override { return m_record.version; }
     std::optional<QString> buildVersionString() const override { return m_record.build; }
     bool available() const override { return m_record.available; }
-    std::optional<QString> root() const override { return m_record.root; }
+    // A catalog entry without a root stands for a runtime that reports none.
+    std::optional<QString> root() const override
+    {
+        return m_record.root.isEmpty() ? std::nullopt : std::optional<QString>(m_record.root);
+    }
     bool supportsDeviceType(const riduzudidoduravavi::coresim::SimDeviceType& deviceType) const override
     {
         const std::optional<QString> identifier = deviceType.identifier();

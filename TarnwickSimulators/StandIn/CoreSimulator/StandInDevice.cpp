@@ -238,6 +238,200 @@ int StandInDevice::lookup(const QString& serviceName)
     throw CoreSimulatorError(0, QString::fromLocal8Bit(strerror(failure)));
 }
 
+StandInProcessPlace StandInDevice::processPlace() const
+{
+    return {dataPath().value_or(QString()), displayInfo()};
+}
+
+bool StandInDevice::refuseUnlessBooted(const QString& operation, std::exception_ptr* error) const
+{
+    if (state() == bootedState)
+        return false;
+    if (error)
+        *error = std::make_exception_ptr(wrongState(operation, state()));
+    return true;
+}
+
+StandInApplications StandInDevice::applications() const
+{
+    return StandInApplications(dataPath().value_or(QString()));
+}
+
+void StandInDevice::failNextInstalls(QStringList descriptions)
+{
+    std::scoped_lock lock(m_requestsMutex);
+    for (const QString& description : descriptions)
+        m_installFailures.push_back(description);
+}
+
+bool StandInDevice::installApplication(const QUrl& bundle, const QVariantMap&, std::exception_ptr* error)
+{
+    if (refuseUnlessBooted(QStringLiteral("install"), error))
+        return false;
+    {
+        std::scoped_lock lock(m_requestsMutex);
+        if (!m_installFailures.empty()) {
+            const QString description = m_installFailures.front();
+            m_installFailures.pop_front();
+            if (error)
+                *error = std::make_exception_ptr(CoreSimulatorError(1, description));
+            return false;
+        }
+    }
+    try {
+        applications().install(bundle.toLocalFile());
+    } catch (const CoreSimulatorError&) {
+        if (error)
+            *error = std::current_exception();
+        return false;
+    }
+    return true;
+}
+
+bool StandInDevice::applicationIsInstalled(const QString& bundleIdentifier, std::exception_ptr* error)
+{
+    if (applications().isInstalled(bundleIdentifier))
+        return true;
+    if (error)
+        *error = std::make_exception_ptr(CoreSimulatorError(
+            2, QStringLiteral("The application ") + bundleIdentifier + QStringLiteral(" is not installed.")));
+    return false;
+}
+
+std::optional<QVariantMap> StandInDevice::propertiesOfApplication(const QString& bundleIdentifier,
+                                                                  std::exception_ptr* error)
+{
+    std::optional<QVariantMap> properties = applications().properties(bundleIdentifier);
+    if (!properties && error)
+        *error = std::make_exception_ptr(CoreSimulatorError(
+            2, QStringLiteral("The application ") + bundleIdentifier + QStringLiteral(" is not installed.")));
+    return properties;
+}
+
+std::optional<QVariantMap> StandInDevice::installedApps(std::exception_ptr*)
+{
+    return applications().all();
+}
+
+bool StandInDevice::uninstallApplication(const QString& bundleIdentifier, const QVariantMap&, std::exception_ptr* error)
+{
+    try {
+        applications().uninstall(bundleIdentifier);
+    } catch (const CoreSimulatorError&) {
+        if (error)
+            *error = std::current_exception();
+        return false;
+    }
+    return true;
+}
+
+bool StandInDevice::terminateApplication(const QString& bundleIdentifier, std::exception_ptr* error)
+{
+    try {
+        applications().terminate(bundleIdentifier);
+    } catch (const CoreSimulatorError&) {
+        if (error)
+            *error = std::current_exception();
+        return false;
+    }
+    return true;
+}
+
+QCoro::Task<qint32> StandInDevice::launchApplicationAsync(QString bundleIdentifier, QVariantMap options)
+{
+    {
+        std::scoped_lock lock(m_requestsMutex);
+        m_launchRequests.push_back(options);
+    }
+    if (state() != bootedState)
+        throw wrongState(QStringLiteral("launch"), state());
+    co_return applications().launch(bundleIdentifier, options, processPlace());
+}
+
+radureriredad::LaunchedProcess StandInDevice::spawn(const QString& path, const QVariantMap& options)
+{
+    {
+        std::scoped_lock lock(m_requestsMutex);
+        m_spawnRequests.push_back(options);
+    }
+    const CoreSimulatorError missing(2, QStringLiteral("No such file or directory: ") + path);
+    const std::shared_ptr<StandInDeviceSet> set = owningSet();
+    if (!set)
+        throw missing;
+    const std::map<QString, QString>& programs = set->catalog().runtimePrograms;
+    const auto program = programs.find(path);
+    if (program == programs.end())
+        throw missing;
+    radureriredad::EnvironmentMap environment;
+    const QVariantMap given = options.value(QStringLiteral("environment")).toMap();
+    for (auto entry = given.begin(); entry != given.end(); ++entry)
+        environment[entry.key()] = entry.value().toString();
+    const auto descriptor = [&options](const QString& key) {
+        return options.contains(key) ? options.value(key).toInt() : -1;
+    };
+    try {
+        return spawnInDevice(program->second, options.value(QStringLiteral("arguments")).toStringList().mid(1),
+                             std::move(environment), descriptor(QStringLiteral("stdout")),
+                             descriptor(QStringLiteral("stderr")), processPlace());
+    } catch (const duzudevi::UserFacingError& failure) {
+        throw CoreSimulatorError(6, failure.message());
+    }
+}
+
+bool StandInDevice::addMedia(const QList<QUrl>& files, std::exception_ptr* error)
+{
+    if (refuseUnlessBooted(QStringLiteral("add media to"), error))
+        return false;
+    std::scoped_lock lock(m_requestsMutex);
+    m_mediaAdditions.push_back(files);
+    return true;
+}
+
+bool StandInDevice::setLocation(double latitude, double longitude, std::exception_ptr* error)
+{
+    if (refuseUnlessBooted(QStringLiteral("set the location of"), error))
+        return false;
+    std::scoped_lock lock(m_requestsMutex);
+    m_locations.emplace_back(latitude, longitude);
+    return true;
+}
+
+void StandInDevice::observeDarwinNotification(const QString& name, std::shared_ptr<duzudevi::SerialQueue> queue,
+                                              std::function<void()> handler,
+                                              riduzudidoduravavi::coresim::SimDarwinNotificationCompletion completion)
+{
+    m_darwinNotifications->observe(name, std::move(queue), std::move(handler), std::move(completion));
+}
+
+std::optional<quint64> StandInDevice::darwinNotificationState(const QString& name, std::exception_ptr*)
+{
+    return m_darwinNotifications->state(name);
+}
+
+std::vector<QVariantMap> StandInDevice::spawnRequests() const
+{
+    std::scoped_lock lock(m_requestsMutex);
+    return m_spawnRequests;
+}
+
+std::vector<QVariantMap> StandInDevice::launchRequests() const
+{
+    std::scoped_lock lock(m_requestsMutex);
+    return m_launchRequests;
+}
+
+std::vector<QList<QUrl>> StandInDevice::mediaAdditions() const
+{
+    std::scoped_lock lock(m_requestsMutex);
+    return m_mediaAdditions;
+}
+
+std::vector<std::pair<double, double>> StandInDevice::locations() const
+{
+    std::scoped_lock lock(m_requestsMutex);
+    return m_locations;
+}
+
 std::optional<StandInDisplayInfo> StandInDevice::displayInfo() const
 {
     if (!m_display || state() != bootedState)

@@ -62,8 +62,15 @@ DeviceCatalog DeviceCatalog::read(const QString& path)
 
 DeviceCatalog DeviceCatalog::fromJson(const duzudevi::JsonObjectReader& object)
 {
-    return {recordsOf<DeviceTypeRecord>(object, "deviceTypes"), recordsOf<RuntimeRecord>(object, "runtimes"),
-            textsOf(object.required("homeProgram")), object.get<QString>("guestsProgram")};
+    DeviceCatalog catalog{recordsOf<DeviceTypeRecord>(object, "deviceTypes"), recordsOf<RuntimeRecord>(object, "runtimes"),
+                          textsOf(object.required("homeProgram")), object.get<QString>("guestsProgram"), {}};
+    if (const std::optional<duzudevi::JsonValueReader> programs = object.optional("runtimePrograms")) {
+        for (const duzudevi::JsonValueReader& element : programs->asArray()) {
+            const duzudevi::JsonObjectReader entry = element.asObject();
+            catalog.runtimePrograms[entry.get<QString>("path")] = entry.get<QString>("program");
+        }
+    }
+    return catalog;
 }
 
 const DeviceTypeRecord* DeviceCatalog::deviceType(const QString& identifier) const

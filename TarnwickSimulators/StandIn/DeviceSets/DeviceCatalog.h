@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 namespace simulatordevicesets {
@@ -39,6 +40,10 @@ struct DeviceCatalog {
     std::vector<RuntimeRecord> runtimes;
     QStringList homeProgram;
     QString guestsProgram;
+    // The host program a device's spawn service runs for a path of its
+    // runtime (launchctl, log, defaults), so processes inside a device are
+    // real processes.
+    std::map<QString, QString> runtimePrograms;
 
     // Throws duzudevi::JsonDecodeError, or UserFacingError when unreadable.
     static DeviceCatalog read(const QString& path);

@@ -162,7 +162,7 @@ TEST_F(StandInDevices, DeleteAllStopsAtTheFirstFailureAndAVanishedDeviceHasNoSet
     const QString stuck = addDevice(folder, QStringLiteral("Stuck"), simtest::phoneType, simtest::currentRuntime, 42);
     const QString third = addDevice(folder, QStringLiteral("Third"));
     std::vector<std::shared_ptr<Simulator>> doomed = {set->simulator(first), set->simulator(stuck), set->simulator(third)};
-    EXPECT_EQ(simtest::failureOf(set->deleteAll(doomed, {})), "Simulator is in an unknown state, cannot shut down");
+    EXPECT_EQ(simtest::failureOf(set->deleteAll(doomed, {})), "Simulator is in an unknown state, cannot prepare for usage");
     EXPECT_FALSE(set->simulator(first));
     EXPECT_TRUE(set->simulator(third));
     testsupport::runTask(set->deleteAll({}, {}));

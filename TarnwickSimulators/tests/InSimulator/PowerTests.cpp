@@ -1,0 +1,58 @@
+#include "InSimulator/InSimulatorFixture.h"
+
+#include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
+
+#include <QTimer>
+
+using namespace riduzudidoduravavi;
+using simtest::InSimulatorDevices;
+
+namespace {
+
+constexpr quint64 creatingState = 0;
+constexpr quint64 shutdownState = 1;
+constexpr quint64 shuttingDownState = 4;
+
+} // namespace
+
+TEST_F(InSimulatorDevices, ShutdownActsByTheStateItFinds)
+{
+    std::shared_ptr<Simulator> shutdown = simulatorInState(shutdownState);
+    testsupport::runTask(SimulatorPowerCommands(shutdown).shutdown());
+    EXPECT_EQ(m_log.count(QStringLiteral("Shutdown of ") + shutdown->udid() + QStringLiteral(" succeeded as it is already shutdown")), 1);
+    EXPECT_EQ(m_log.count(QStringLiteral("Shutting down Simulator")), 0);
+
+    EXPECT_EQ(simtest::failureOf(SimulatorPowerCommands(simulatorInState(77)).shutdown()),
+              "Simulator is in an unknown state, cannot prepare for usage");
+
+    std::shared_ptr<Simulator> booted = simulatorInState(3);
+    testsupport::runTask(SimulatorPowerCommands(booted).shutdown());
+    EXPECT_EQ(booted->state(), radureriredad::TargetState::shutdown);
+    EXPECT_EQ(m_log.count(QStringLiteral("Shutting down Simulator ") + booted->udid()), 1);
+
+    // The framework answers 164 for a device already on its way down: the wait for the state goes on.
+    std::shared_ptr<Simulator> leaving = simulatorInState(shuttingDownState);
+    std::shared_ptr<standin::StandInDevice> leavingDevice = device();
+    QTimer::singleShot(150, [leavingDevice] { leavingDevice->changeState(shutdownState); });
+    testsupport::runTask(SimulatorPowerCommands(leaving).shutdown());
+    EXPECT_EQ(m_log.count(QStringLiteral("Got Error Code 164 from shutdown, simulator is already shutdown")), 1);
+    EXPECT_EQ(leaving->state(), radureriredad::TargetState::shutdown);
+}
+
+TEST_F(InSimulatorDevices, ADeviceBeingCreatedIsWaitedForThenErased)
+{
+    std::shared_ptr<Simulator> created = simulatorInState(creatingState);
+    std::shared_ptr<standin::StandInDevice> createdDevice = device();
+    QTimer::singleShot(100, [createdDevice] { createdDevice->changeState(shutdownState); });
+    SimulatorPowerCommands power(created);
+    power.stateTimeout = 5;
+    testsupport::runTask(power.shutdown());
+    EXPECT_EQ(m_log.count(QStringLiteral("Erasing Simulator")), 0);
+
+    // Stuck in creation past the wait: erased, and the erase's outcome is the shutdown's.
+    std::shared_ptr<Simulator> stuck = simulatorInState(creatingState);
+    SimulatorPowerCommands stuckPower(stuck);
+    stuckPower.stateTimeout = 0.3;
+    EXPECT_EQ(simtest::failureOf(stuckPower.shutdown()), "Unable to erase device in current state: 0");
+    EXPECT_EQ(m_log.count(QStringLiteral("Erasing Simulator ") + stuck->udid()), 1);
+}
