@@ -3,6 +3,7 @@
 #include "RIDuzudidodUravavi/DeviceControl/CoreDeviceReply.h"
 #include "RIDuzudidodUravavi/DeviceControl/CoreDeviceReplyReading.h"
 #include "RIDuzudidodUravavi/DeviceControl/SimulatorXPCChannel.h"
+#include "RIDuzudidodUravavi/XPC/XPCErrors.h"
 
 #include "RADurerirEdad/Async/AsyncChannel.h"
 
@@ -86,8 +87,7 @@ private:
         if (m_finished)
             return;
         if (event.kind != SimulatorXPCEvent::Kind::message) {
-            end(std::make_exception_ptr(
-                SimulatorCoreDeviceError::unavailable(QStringLiteral("Connection closed before the stream completed"))));
+            end(std::make_exception_ptr(SimulatorCoreDeviceError::unavailable(connectionClosedText())));
             return;
         }
         m_received = true;
@@ -101,6 +101,17 @@ private:
         if (value)
             m_stream.send(std::move(*value));
         acknowledge(event.message);
+    }
+
+    static QString connectionClosedText() { return QStringLiteral("Connection closed before the stream completed"); }
+
+    static bool isConnectionLoss(const SimulatorXPCError& error)
+    {
+        const auto named = [&error](const XPCObject& lost) {
+            const std::optional<QByteArray> text = XPCErrors::description(lost);
+            return text && error.description().endsWith(QString::fromUtf8(*text));
+        };
+        return named(XPCErrors::connectionInterrupted()) || named(XPCErrors::connectionInvalid());
     }
 
     void acknowledge(const XPCObject& message)
@@ -119,7 +130,9 @@ private:
         if (m_finished)
             return;
         if (const auto* error = std::get_if<SimulatorXPCError>(&outcome)) {
-            end(std::make_exception_ptr(SimulatorCoreDeviceError::unavailable(error->description())));
+            // The reply handler hears a lost connection before the event handler does.
+            end(std::make_exception_ptr(SimulatorCoreDeviceError::unavailable(
+                isConnectionLoss(*error) ? connectionClosedText() : error->description())));
             return;
         }
         try {

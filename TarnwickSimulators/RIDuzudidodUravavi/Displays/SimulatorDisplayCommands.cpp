@@ -66,9 +66,10 @@ QCoro::Task<SimulatorDisplayReport> SimulatorDisplayCommands::report(duzudevi::C
 {
     const std::shared_ptr<SimulatorDisplayCommands> self = shared_from_this();
     const std::shared_ptr<SimulatorCoreDeviceClient> client = requireSimulator()->coreDeviceClient();
-    const XPCObject request = client->message(identifier(DisplayServiceIdentifiers::displayInfoAction), CoreDeviceEmptyInput());
     XPCObject reply;
     try {
+        // A version that cannot be read is a device-control failure too, kept in the report.
+        const XPCObject request = client->message(identifier(DisplayServiceIdentifiers::displayInfoAction), CoreDeviceEmptyInput());
         const std::shared_ptr<SimulatorXPCChannel> channel =
             SimulatorXPCChannel::create(client->connect(identifier(DisplayServiceIdentifiers::displayInfoFeature)), client->queue());
         reply = co_await exchangeOnChannel(channel, request, client->timeout(), std::move(cancellation));

@@ -10,6 +10,8 @@
 
 namespace riduzudidoduravavi {
 
+class Simulator;
+
 // The service's handle on one simulator screen: a surface source whose
 // callbacks attach() turns into an attachment with an event stream.
 class Framebuffer : public std::enable_shared_from_this<Framebuffer> {
@@ -19,6 +21,9 @@ public:
     static std::shared_ptr<Framebuffer> create(std::shared_ptr<FramebufferSurface> surface,
                                                std::optional<quint64> boundGeneration,
                                                radureriredad::LoggerPointer logger);
+
+    // A framebuffer over the simulator's main screen, not following any display.
+    static std::shared_ptr<Framebuffer> mainScreenSurface(Simulator& simulator, radureriredad::LoggerPointer logger);
 
     // Throws the registration's error, after unregistering its token.
     std::unique_ptr<FramebufferAttachment> attach();

@@ -4,6 +4,7 @@
 #include "RIDuzudidodUravavi/CoreSimulator/SimDeviceIO.h"
 #include "RIDuzudidodUravavi/CoreSimulator/SimScreen.h"
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayError.h"
+#include "RIDuzudidodUravavi/Framebuffers/Framebuffer.h"
 #include "RIDuzudidodUravavi/Framebuffers/FramebufferError.h"
 #include "RIDuzudidodUravavi/Simulator/Simulator.h"
 
@@ -74,11 +75,11 @@ std::optional<quint16> displayClassOf(const std::shared_ptr<RuntimeObject>& desc
     return descriptorState->displayClass();
 }
 
-std::shared_ptr<SimDisplayRenderableSurface> mainScreenOf(Simulator& simulator, const radureriredad::LoggerPointer& logger)
+std::shared_ptr<SimDisplayRenderableSurface> mainScreenOf(const coresim::SimDevice& device, const radureriredad::LoggerPointer& logger)
 {
-    const std::shared_ptr<coresim::SimDeviceIOClient> io = simulator.device()->io();
+    const std::shared_ptr<coresim::SimDeviceIOClient> io = device.io();
     if (!io)
-        throw FramebufferError::mainScreenSurfaceNotFound(QStringLiteral("No IO client available on ") + simulator.device()->description());
+        throw FramebufferError::mainScreenSurfaceNotFound(QStringLiteral("No IO client available on ") + device.description());
     const auto ports = io->ioPorts();
     if (!ports)
         throw FramebufferError::mainScreenSurfaceNotFound(QStringLiteral("No IO ports available on ") + io->description());
@@ -127,8 +128,19 @@ SimDisplayRenderableSurface::SimDisplayRenderableSurface(std::shared_ptr<Runtime
 std::shared_ptr<SimDisplayRenderableSurface> SimDisplayRenderableSurface::forMainScreen(Simulator& simulator,
                                                                                        radureriredad::LoggerPointer logger)
 {
+    return forMainScreenOf(*simulator.device(), std::move(logger));
+}
+
+std::shared_ptr<SimDisplayRenderableSurface> SimDisplayRenderableSurface::forMainScreenOf(const coresim::SimDevice& device,
+                                                                                         radureriredad::LoggerPointer logger)
+{
     // The lookup's messages may raise as well, so they run inside the guard too.
-    return radureriredad::guarded([&] { return mainScreenOf(simulator, logger); });
+    return radureriredad::guarded([&] { return mainScreenOf(device, logger); });
+}
+
+std::shared_ptr<Framebuffer> Framebuffer::mainScreenSurface(Simulator& simulator, radureriredad::LoggerPointer logger)
+{
+    return Framebuffer::create(SimDisplayRenderableSurface::forMainScreen(simulator, logger), std::nullopt, logger);
 }
 
 QCoro::Task<std::shared_ptr<SimDisplayRenderableSurface>> SimDisplayRenderableSurface::forDisplay(QString uniqueID,

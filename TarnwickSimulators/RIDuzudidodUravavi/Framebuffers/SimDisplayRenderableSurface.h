@@ -15,6 +15,9 @@
 namespace riduzudidoduravavi {
 
 class Simulator;
+namespace coresim {
+class SimDevice;
+}
 
 // The screen surface of one display renderable of a booted simulator. It
 // registers in the new style when the renderable is a screen, else in the
@@ -30,6 +33,8 @@ public:
     // The main display's renderable (display class 0), else the first other
     // display as a fallback; throws FramebufferError::mainScreenSurfaceNotFound.
     static std::shared_ptr<SimDisplayRenderableSurface> forMainScreen(Simulator& simulator, radureriredad::LoggerPointer logger);
+    // The same lookup on a device.
+    static std::shared_ptr<SimDisplayRenderableSurface> forMainScreenOf(const coresim::SimDevice& device, radureriredad::LoggerPointer logger);
     // The one screen that reports the unique ID, logging through the simulator's logger.
     static QCoro::Task<std::shared_ptr<SimDisplayRenderableSurface>> forDisplay(QString uniqueID, std::shared_ptr<Simulator> simulator,
                                                                                  duzudevi::CancellationToken cancellation);

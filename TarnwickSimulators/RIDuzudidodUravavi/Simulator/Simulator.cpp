@@ -3,6 +3,7 @@
 #include "RIDuzudidodUravavi/CoreSimulator/SimDeviceSet.h"
 #include "RIDuzudidodUravavi/DeviceControl/MotionCapabilities.h"
 #include "RIDuzudidodUravavi/DeviceControl/SimulatorCoreDeviceClient.h"
+#include "RIDuzudidodUravavi/Displays/DisplayReading.h"
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayCommands.h"
 #include "RIDuzudidodUravavi/Lifecycle/SimulatorLifecycleCommands.h"
 #include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
@@ -179,10 +180,19 @@ std::shared_ptr<SimulatorCoreDeviceClient> Simulator::coreDeviceClient()
 QCoro::Task<SimulatorCapabilities> Simulator::capabilities(duzudevi::CancellationToken cancellation)
 {
     std::shared_ptr<Simulator> self = shared_from_this();
-    const MotionCapabilities motion = co_await MotionCapabilities::resolve(self, std::move(cancellation));
-    // Several integrated displays are read by the display commands; until
-    // they join, that read counts as unsupported, which gives false.
-    co_return SimulatorCapabilities{motion.hingeAngle.value_or(false), motion.deviceMotionState.value_or(false), false};
+    const MotionCapabilities motion = co_await MotionCapabilities::resolve(self, cancellation);
+    const std::shared_ptr<SimulatorDisplayCommands> displays = SimulatorDisplayCommands::of(*self);
+    const DisplayRead read = co_await DisplayReading::settledRead(displays, std::chrono::milliseconds(0), std::move(cancellation));
+    const DisplayConfigurationTracker::Recorded recorded = displays->configurationTracker().record(read);
+    bool multipleDisplays = false;
+    if (const auto* configuration = std::get_if<SimulatorDisplayConfiguration>(&recorded.outcome)) {
+        multipleDisplays = std::count_if(configuration->displays.begin(), configuration->displays.end(),
+                                         [](const SimulatorDisplay& display) { return display.isIntegrated; })
+                           > 1;
+    } else if (std::get<SimulatorCoreDeviceError>(recorded.outcome).kind() != SimulatorCoreDeviceError::Kind::unsupported) {
+        throw std::get<SimulatorCoreDeviceError>(recorded.outcome);
+    }
+    co_return SimulatorCapabilities{motion.hingeAngle.value_or(false), motion.deviceMotionState.value_or(false), multipleDisplays};
 }
 
 QCoro::Task<> Simulator::erase(duzudevi::CancellationToken cancellation)

@@ -183,6 +183,7 @@ QCoro::Task<> StandInDevice::shutdownAsync()
     if (state() != bootedState && state() != bootingState)
         throw wrongState(QStringLiteral("shutdown"), state());
     self->changeState(shuttingDownState);
+    self->forgetScreen();
     self->m_guests.reset();
     if (self->m_display)
         co_await self->m_display->stop();
@@ -247,6 +248,12 @@ std::optional<StandInDisplayInfo> StandInDevice::displayInfo() const
 std::optional<riduzudidoduravavi::coresim::SimDeviceBootOptions> StandInDevice::lastBootOptions() const
 {
     return m_lastBootOptions;
+}
+
+void StandInDevice::forgetScreen()
+{
+    std::scoped_lock lock(m_ioLock);
+    m_io.reset();
 }
 
 std::shared_ptr<riduzudidoduravavi::coresim::SimDeviceIOClient> StandInDevice::io() const

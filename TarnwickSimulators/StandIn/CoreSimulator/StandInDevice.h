@@ -63,6 +63,8 @@ private:
     QString udidText() const;
     std::optional<simulatordevicesets::DeviceRecord> record() const;
     std::shared_ptr<StandInDeviceSet> owningSet() const;
+    // The next boot makes a new frame source, so its surface is asked for anew.
+    void forgetScreen();
 
     QUuid m_udid;
     std::weak_ptr<StandInDeviceSet> m_set;

@@ -61,8 +61,10 @@ TEST_F(StandInDevices, ABootedDeviceAnswersItsMotionQueryThroughTheSimulatorsCli
     // One client per simulator; the guests report no hinge and device motion.
     EXPECT_EQ(simulator->coreDeviceClient(), simulator->coreDeviceClient());
     EXPECT_EQ(testsupport::runTask(simulator->capabilities(duzudevi::CancellationToken())), (SimulatorCapabilities{false, true, false}));
+    // The motion query, then one read of the displays for the several-displays flag.
     const std::vector<nlohmann::ordered_json> requests = journalMessages(journal);
-    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].at("CoreDevice.actionIdentifier").at("string"), "com.apple.coredevice.action.displayinfo");
     EXPECT_EQ(requests[0].at("CoreDevice.actionIdentifier").at("string"), DeviceControlIdentifiers::queryMotionCapabilitiesAction);
     EXPECT_EQ(requests[0].at("CoreDevice.deviceIdentifier").at("string"), udid.toStdString());
     EXPECT_EQ(requests[0].at("CoreDevice.coreDeviceVersion").at("dictionary").at("stringValue").at("string"), "420.2.1");

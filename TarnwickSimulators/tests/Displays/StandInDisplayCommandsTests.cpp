@@ -88,3 +88,16 @@ TEST(SimulatorDisplayCommands, DescribesADisplayInThePixelsThePersonSees)
                                                false, QRectF(0, 0, 2532, 1170.5), 3, SimulatorDisplayRotation::clockwise}),
               (radureriredad::TargetDisplayDescription{QStringLiteral("A"), QStringLiteral("Screen"), false, false, 1171, 2532, 3.0}));
 }
+
+TEST_F(StandInDevices, WithoutACoreDeviceVersionTheReportFailsInsteadOfThrowing)
+{
+    const QString folder = setFolder();
+    std::shared_ptr<SimulatorSet> set = openSet(folder);
+    std::shared_ptr<Simulator> simulator = set->simulator(addDevice(folder, QStringLiteral("Phone")));
+    testsupport::runTask(simulator->lifecycleCommands()->boot(SimulatorBootConfiguration::defaultConfiguration(), {}));
+    const SimulatorDisplayReport report = testsupport::runTask(SimulatorDisplayCommands::of(*simulator)->report(duzudevi::CancellationToken()));
+    ASSERT_TRUE(report.asFailed());
+    EXPECT_EQ(report.asFailed()->error.kind(), SimulatorCoreDeviceError::Kind::unsupported);
+    EXPECT_FALSE(testsupport::runTask(simulator->capabilities(duzudevi::CancellationToken())).multipleDisplays);
+    testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+}

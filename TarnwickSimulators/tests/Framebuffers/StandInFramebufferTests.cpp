@@ -5,6 +5,7 @@
 #include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
 
 #include "Support/CapturedLog.h"
+#include "Support/HostCoreDeviceVersion.h"
 
 #include "RunTask.h"
 
@@ -100,4 +101,40 @@ TEST_F(StandInDevices, TheActiveDisplaySelectionCapturesTheSoleDisplaysScreenAnd
     EXPECT_EQ(unknown, QStringLiteral("Display nobody has no unique framebuffer"));
     attachment->cancel();
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+
+    // Booted again, the device has a new frame source, and its surface is found anew.
+    testsupport::runTask(simulator->lifecycleCommands()->boot(SimulatorBootConfiguration::defaultConfiguration(), {}));
+    const std::shared_ptr<Framebuffer> again =
+        testsupport::runTask(SimulatorFramebufferCommands(simulator).connect(radureriredad::DisplaySelection::main(), {}));
+    const std::unique_ptr<FramebufferAttachment> reattached = again->attach();
+    ASSERT_TRUE(reattached->initialSurface());
+    paintOnDisplay(*standInDevice(folder, udid)->displayInfo(), QRect(0, 300, 10, 10), 0x0000ff);
+    EXPECT_TRUE(doorbellRang(reattached->initialSurface()->doorbell())) << "the rebooted display rings its surface again";
+    reattached->cancel();
+    testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+}
+
+TEST_F(StandInDevices, AFramebufferBoundToAGenerationNeedsThatGeneration)
+{
+    simtest::installHostCoreDeviceVersion(hostRoot(), QStringLiteral("420.2.1"));
+    const QString folder = setFolder();
+    std::shared_ptr<SimulatorSet> set = openSet(folder);
+    const QString udid = addDevice(folder, QStringLiteral("Phone"));
+    std::shared_ptr<Simulator> simulator = set->simulator(udid);
+    testsupport::runTask(simulator->lifecycleCommands()->boot(SimulatorBootConfiguration::defaultConfiguration(), {}));
+
+    const std::shared_ptr<Framebuffer> bound =
+        testsupport::runTask(SimulatorFramebufferCommands(simulator).connect(radureriredad::DisplaySelection::configuration(1), {}));
+    EXPECT_EQ(bound->boundGeneration(), 1u);
+    EXPECT_EQ(simtest::failureOf(SimulatorFramebufferCommands(simulator).connect(radureriredad::DisplaySelection::configuration(7), {})),
+              QStringLiteral("Simulator display changed during the operation"));
+    const std::shared_ptr<Framebuffer> chosen = testsupport::runTask(
+        SimulatorFramebufferCommands(simulator).connect(radureriredad::DisplaySelection::display(QStringLiteral("display-") + udid), {}));
+    EXPECT_FALSE(chosen->boundGeneration().has_value());
+    const std::unique_ptr<FramebufferAttachment> attachment = chosen->attach();
+    EXPECT_TRUE(attachment->initialSurface());
+    attachment->cancel();
+
+    testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+    simtest::removeHostCoreDeviceVersion(hostRoot());
 }
