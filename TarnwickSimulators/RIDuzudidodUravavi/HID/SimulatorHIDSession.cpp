@@ -25,7 +25,6 @@ QCoro::Task<std::shared_ptr<SimulatorHIDSession>> SimulatorHIDSession::open(std:
 
 QCoro::Task<> SimulatorHIDSession::close()
 {
-    m_open = false;
     co_return;
 }
 

@@ -39,7 +39,7 @@ public:
                        radureriredad::DisplaySelection display, duzudevi::CancellationToken cancellation);
 };
 
-// The HID connection of one simulator, open until closed.
+// The HID session of one simulator, open until closed.
 class SimulatorHIDSession {
 public:
     // With no transport given the session chooses one itself.
@@ -48,13 +48,11 @@ public:
                                                                   duzudevi::CancellationToken cancellation);
 
     SimulatorHID& hid() { return m_hid; }
-    bool isOpen() const { return m_open; }
-    // Never fails; closing twice does nothing more.
+    // Never fails. No HID connection exists yet, so there is nothing to end.
     QCoro::Task<> close();
 
 private:
     SimulatorHID m_hid;
-    bool m_open = true;
 };
 
 } // namespace riduzudidoduravavi
