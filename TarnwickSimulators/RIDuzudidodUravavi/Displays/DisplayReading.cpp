@@ -97,6 +97,12 @@ QCoro::Task<DisplayRead> readReport(std::shared_ptr<DisplayCommands> commands, d
     co_return DisplayRead{sequence, std::move(report)};
 }
 
+QCoro::Task<SimulatorDisplayResolution> resolveOnce(std::shared_ptr<DisplayCommands> commands, duzudevi::CancellationToken cancellation)
+{
+    const DisplayRead read = co_await readReport(commands, std::move(cancellation));
+    co_return commands->configurationTracker().record(read).resolution;
+}
+
 QCoro::Task<DisplayRead> settledRead(std::shared_ptr<DisplayCommands> commands, std::chrono::milliseconds within,
                                      duzudevi::CancellationToken cancellation)
 {

@@ -3,6 +3,7 @@
 #include "RIDuzudidodUravavi/Displays/DisplayCommands.h"
 #include "RIDuzudidodUravavi/Displays/DisplayRead.h"
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayConfiguration.h"
+#include "RIDuzudidodUravavi/Displays/SimulatorDisplayResolution.h"
 
 #include <chrono>
 #include <memory>
@@ -13,6 +14,10 @@ inline constexpr std::chrono::milliseconds defaultPolling{250};
 
 // One report with the next sequence number, taken before the report is read.
 QCoro::Task<DisplayRead> readReport(std::shared_ptr<DisplayCommands> commands, duzudevi::CancellationToken cancellation);
+// The resolution of one new read, whatever its case: it never waits for the
+// layout to settle and raises nothing of its own (a failed report resolves to
+// an unreadable fallback); a newer read already recorded wins over it.
+QCoro::Task<SimulatorDisplayResolution> resolveOnce(std::shared_ptr<DisplayCommands> commands, duzudevi::CancellationToken cancellation);
 // Reads until the report is no longer transitioning or the time is up; a read
 // taken after the deadline is returned as it is.
 QCoro::Task<DisplayRead> settledRead(std::shared_ptr<DisplayCommands> commands, std::chrono::milliseconds within,

@@ -114,6 +114,11 @@ QCoro::Task<SimulatorDisplayConfiguration> SimulatorDisplayCommands::configurati
     return DisplayReading::settledConfiguration(shared_from_this(), settledWithin, std::move(cancellation));
 }
 
+QCoro::Task<SimulatorDisplayResolution> SimulatorDisplayCommands::resolveDisplayOnce(duzudevi::CancellationToken cancellation)
+{
+    return DisplayReading::resolveOnce(shared_from_this(), std::move(cancellation));
+}
+
 QCoro::Task<SimulatorDisplay> SimulatorDisplayCommands::activeDisplay(radureriredad::DisplaySelection selection,
                                                                       std::chrono::milliseconds settledWithin,
                                                                       duzudevi::CancellationToken cancellation)

@@ -44,6 +44,8 @@ public:
                                                              duzudevi::CancellationToken cancellation);
     QCoro::Task<SimulatorDisplay> activeDisplay(radureriredad::DisplaySelection selection, std::chrono::milliseconds settledWithin,
                                                 duzudevi::CancellationToken cancellation);
+    // One read's resolution, without waiting for a settled layout (see DisplayReading::resolveOnce).
+    QCoro::Task<SimulatorDisplayResolution> resolveDisplayOnce(duzudevi::CancellationToken cancellation);
     // The displays detail of a booted simulator; only a cancellation is thrown.
     QCoro::Task<radureriredad::TargetDetail<std::vector<radureriredad::TargetDisplayDescription>>>
     displayDescriptions(duzudevi::CancellationToken cancellation);

@@ -164,8 +164,7 @@ QCoro::Task<ScreenshotResult> SimulatorScreenshotCommands::activeDisplay(Screens
                                      + resolutionDescription(resolution));
         } else {
             const SurfaceImage captured = co_await self->captureDisplay(*display, configuration, cancellation);
-            const DisplayRead read = co_await DisplayReading::readReport(displays, cancellation);
-            const std::optional<SimulatorDisplay> still = capturableDisplay(displays->configurationTracker().record(read).resolution);
+            const std::optional<SimulatorDisplay> still = capturableDisplay(co_await displays->resolveDisplayOnce(cancellation));
             if (!still || !(*still == *display))
                 throw SimulatorDisplayError::changed();
             result = encoded(captured, configuration, display->scale);

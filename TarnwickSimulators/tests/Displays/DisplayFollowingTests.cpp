@@ -171,3 +171,35 @@ TEST(DisplaySettling, WaitsOutATransitionAndGivesUpAtTheDeadline)
                  duzudevi::UserFacingError);
     EXPECT_EQ(failing->reads, 1);
 }
+
+TEST(DisplayReading, ResolvingOnceTakesOneNumberAndOneReportAndRaisesNoUndecidedCase)
+{
+    const auto resolveOnce = [](const SimulatorDisplayReport& report) {
+        auto commands = std::make_shared<FakeDisplayCommands>();
+        commands->steady = report;
+        const quint64 before = commands->tracker.nextSequence();
+        const SimulatorDisplayResolution resolution =
+            testsupport::runTask(DisplayReading::resolveOnce(commands, duzudevi::CancellationToken()));
+        EXPECT_EQ(commands->reads, 1);
+        EXPECT_EQ(commands->tracker.nextSequence(), before + 2) << "one number for the read";
+        return resolution;
+    };
+
+    EXPECT_TRUE(resolveOnce(SimulatorDisplayReport::transitioning(std::nullopt)).isTransitioning());
+
+    const SimulatorDisplayResolution unreadable =
+        resolveOnce(SimulatorDisplayReport::failed(SimulatorCoreDeviceError::malformed(QStringLiteral("Report is not current"))));
+    ASSERT_TRUE(unreadable.asFallback());
+    EXPECT_EQ(unreadable.asFallback()->kind, SimulatorDisplayFallback::Kind::unreadable);
+
+    const SimulatorDisplay asleep = simtest::integratedDisplay(QStringLiteral("A"), SimulatorDisplayActivity::inactive);
+    const SimulatorDisplayResolution sole = resolveOnce(SimulatorDisplayReport::displays({asleep}));
+    ASSERT_TRUE(sole.asTarget());
+    EXPECT_TRUE(sole.asTarget()->isSole()) << "a sole integrated display is the target even when it is not active";
+    EXPECT_EQ(sole.asTarget()->interactionDisplay(), SimulatorInteractionDisplay::identified(asleep));
+
+    auto failing = std::make_shared<FakeDisplayCommands>();
+    failing->readFailure = QStringLiteral("the simulator is gone");
+    EXPECT_THROW(testsupport::runTask(DisplayReading::resolveOnce(failing, duzudevi::CancellationToken())), duzudevi::UserFacingError)
+        << "a failure of the read itself reaches the caller unchanged";
+}
