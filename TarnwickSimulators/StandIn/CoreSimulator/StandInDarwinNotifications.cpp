@@ -116,6 +116,12 @@ void StandInDarwinNotifications::completeNextWith(Completion completion, QString
     m_nextError = std::move(errorText);
 }
 
+bool StandInDarwinNotifications::holdsRegistration() const
+{
+    std::scoped_lock lock(m_mutex);
+    return m_held.has_value();
+}
+
 std::size_t StandInDarwinNotifications::observerCount() const
 {
     std::scoped_lock lock(m_mutex);

@@ -27,6 +27,8 @@ public:
     void completeNextWith(Completion completion, QString errorText = QString());
     // Completes the held registration with a token.
     void releaseHeld();
+    // Whether a registration waits for releaseHeld().
+    bool holdsRegistration() const;
     // Observers whose token has not been invalidated.
     std::size_t observerCount() const;
     std::size_t invalidatedTokenCount() const;

@@ -41,7 +41,7 @@ QCoro::Task<std::optional<SimulatorDisplayReport>> nextPushed(radureriredad::Asy
 
 TEST_F(StandInDevices, ABootedDeviceReportsItsDisplayOnceAndByPushes)
 {
-    simtest::installHostCoreDeviceVersion(hostRoot(), QStringLiteral("420.2.1"));
+    const simtest::ScopedHostCoreDeviceVersion coreDevice(hostRoot(), QStringLiteral("420.2.1"));
     const QString folder = setFolder();
     std::shared_ptr<SimulatorSet> set = openSet(folder);
     const QString udid = addDevice(folder, QStringLiteral("Phone"));
@@ -79,7 +79,6 @@ TEST_F(StandInDevices, ABootedDeviceReportsItsDisplayOnceAndByPushes)
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
     const SimulatorDisplayReport gone = testsupport::runTask(displays->report(duzudevi::CancellationToken()));
     EXPECT_TRUE(gone.asFailed()) << "a shut-down device reports no displays";
-    simtest::removeHostCoreDeviceVersion(hostRoot());
 }
 
 TEST(SimulatorDisplayCommands, DescribesADisplayInThePixelsThePersonSees)
@@ -91,6 +90,7 @@ TEST(SimulatorDisplayCommands, DescribesADisplayInThePixelsThePersonSees)
 
 TEST_F(StandInDevices, WithoutACoreDeviceVersionTheReportFailsInsteadOfThrowing)
 {
+    simtest::removeHostCoreDeviceVersion(hostRoot());
     const QString folder = setFolder();
     std::shared_ptr<SimulatorSet> set = openSet(folder);
     std::shared_ptr<Simulator> simulator = set->simulator(addDevice(folder, QStringLiteral("Phone")));

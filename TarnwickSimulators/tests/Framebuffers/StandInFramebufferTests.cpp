@@ -116,7 +116,7 @@ TEST_F(StandInDevices, TheActiveDisplaySelectionCapturesTheSoleDisplaysScreenAnd
 
 TEST_F(StandInDevices, AFramebufferBoundToAGenerationNeedsThatGeneration)
 {
-    simtest::installHostCoreDeviceVersion(hostRoot(), QStringLiteral("420.2.1"));
+    const simtest::ScopedHostCoreDeviceVersion coreDevice(hostRoot(), QStringLiteral("420.2.1"));
     const QString folder = setFolder();
     std::shared_ptr<SimulatorSet> set = openSet(folder);
     const QString udid = addDevice(folder, QStringLiteral("Phone"));
@@ -136,5 +136,4 @@ TEST_F(StandInDevices, AFramebufferBoundToAGenerationNeedsThatGeneration)
     attachment->cancel();
 
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
-    simtest::removeHostCoreDeviceVersion(hostRoot());
 }

@@ -85,7 +85,13 @@ TEST_F(InSimulatorDevices, DarwinSubscriptionsAreRefusedCancelledAndUndone)
     // Cancelled while waiting: the registration that completes later is undone at once.
     standIn->darwinNotifications().completeNextWith(StandInDarwinNotifications::Completion::held);
     duzudevi::CancellationToken cancellation;
-    QTimer::singleShot(50, [cancellation] { cancellation.cancel(); });
+    // Cancelled once the registration is held, however long the call takes to get there.
+    QTimer holdWatch;
+    QObject::connect(&holdWatch, &QTimer::timeout, [&] {
+        if (standIn->darwinNotifications().holdsRegistration())
+            cancellation.cancel();
+    });
+    holdWatch.start(5);
     EXPECT_EQ(simtest::failureOf(SimulatorDarwinNotificationObserver::subscribe(simulator, themeChanged, cancellation)),
               "The request was cancelled.");
     standIn->darwinNotifications().releaseHeld();

@@ -62,7 +62,7 @@ ScreenshotConfiguration screenshotOf(radureriredad::DisplaySelection display, ra
 
 TEST_F(StandInDevices, ScreenshotsAreCutFromTheDisplaysSurface)
 {
-    simtest::installHostCoreDeviceVersion(hostRoot(), QStringLiteral("420.2.1"));
+    const simtest::ScopedHostCoreDeviceVersion coreDevice(hostRoot(), QStringLiteral("420.2.1"));
     const QString folder = setFolder();
     std::shared_ptr<SimulatorSet> set = openSet(folder);
     const QString udid = addDevice(folder, QStringLiteral("Phone"));
@@ -106,5 +106,4 @@ TEST_F(StandInDevices, ScreenshotsAreCutFromTheDisplaysSurface)
     EXPECT_EQ(decodedScreenshot(testsupport::runTask(screenshots->takeForRepl(std::nullopt, false, {}))).size(), QSize(200, 400));
 
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
-    simtest::removeHostCoreDeviceVersion(hostRoot());
 }
