@@ -2,8 +2,8 @@
 // files, 100,000 diff lines in one repository.
 //
 // On made-up rows of 20 lines a file (the sheet's own rows, no git):
-// - `buildRows`: turning the git layer's file changes into the sheet's rows,
-//   the work done on the diff rows' worker thread.
+// - `buildRows`: turning the git layer's file changes into the sheet's rows:
+//   the list of files named, then every file's lines filled in as read.
 // - `showList`: from the built rows to the first painted frame of the list
 //   in a window of 700 by 900 (the flat list and its layout, then one paint);
 //   the goal is 200 ms or less, all of it on the GUI thread.
@@ -28,10 +28,10 @@
 // - `scrollOpenedSheet`: one frame of scrolling that sheet's list by 60
 //   pixels, painted, its file header pinned; the goal is 16 ms or less.
 // - `readChanges`: the git part of the sheet's load alone, the changed files
-//   read through UncommittedChangesState::repositoryDiffs (GitManager on the
-//   repository's queue, awaited on the event loop), and its anchor,
-//   `gitDiffCommand`: `git diff HEAD` over the same repository in the same
-//   run.
+//   listed through UncommittedChangesState::repositoryDiffs (GitManager on the
+//   repository's queue, awaited on the event loop), and the anchor of every
+//   case on it, `gitDiffCommand`: `git diff HEAD` over the same repository in
+//   the same run.
 
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Screens/Repositories/CommitChangesSheet.h"
@@ -88,18 +88,29 @@ std::vector<UncommittedChangesState::RepositoryDiff> largeDiff()
     return {std::move(diff)};
 }
 
+// The sheet's list with every file's lines filled in, as if all were read.
+std::vector<RepositoryDiffSection> readList(const std::vector<UncommittedChangesState::RepositoryDiff>& diffs)
+{
+    std::vector<RepositoryDiffSection> repositories = RepositoryDiffSection::fromDiffs(diffs);
+    std::vector<int> positions(repositories.front().sections.size());
+    for (std::size_t position = 0; position < positions.size(); ++position)
+        positions[position] = int(position);
+    repositories.front().fillRead(positions, diffs.front().changes.files);
+    return repositories;
+}
+
 void buildRows(benchmark::State& state)
 {
     const std::vector<UncommittedChangesState::RepositoryDiff> diffs = largeDiff();
     for (auto _ : state) {
-        std::vector<RepositoryDiffSection> built = RepositoryDiffSection::fromDiffs(diffs);
+        std::vector<RepositoryDiffSection> built = readList(diffs);
         benchmark::DoNotOptimize(built);
     }
 }
 
 void showList(benchmark::State& state)
 {
-    const std::vector<RepositoryDiffSection> repositories = RepositoryDiffSection::fromDiffs(largeDiff());
+    const std::vector<RepositoryDiffSection> repositories = readList(largeDiff());
     for (auto _ : state) {
         DiffListModel model;
         DiffListView list(&model);
@@ -113,7 +124,7 @@ void showList(benchmark::State& state)
 
 void scrollFrame(benchmark::State& state)
 {
-    const std::vector<RepositoryDiffSection> repositories = RepositoryDiffSection::fromDiffs(largeDiff());
+    const std::vector<RepositoryDiffSection> repositories = readList(largeDiff());
     DiffListModel model;
     DiffListView list(&model);
     list.resize(700, 900);

@@ -23,6 +23,7 @@
 #include "Foundation/TaskLauncher.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -84,7 +85,9 @@ CommitChangesSheet::CommitChangesSheet(std::shared_ptr<UncommittedChangesState> 
     connect(m_state, &CommitSheetState::changed, this, &CommitChangesSheet::showState);
     connect(m_state, &CommitSheetState::repositoriesChanged, this, &CommitChangesSheet::showList);
     connect(m_state, &CommitSheetState::closeRequested, this, &CommitChangesSheet::close);
+    connect(m_state, &CommitSheetState::filesRead, m_model, &DiffListModel::filesRead);
     connect(m_diffList, &DiffListView::fileActivated, this, &CommitChangesSheet::openFile);
+    connect(m_diffList, &DiffListView::unreadFilesShown, this, &CommitChangesSheet::readFiles);
     showState();
 }
 
@@ -176,6 +179,28 @@ QWidget* CommitChangesSheet::makeFooter()
 void CommitChangesSheet::showList()
 {
     m_model->setRepositories(m_state->repositories() ? &*m_state->repositories() : nullptr);
+    // The list's page current and laid out now, so that the files in sight
+    // are asked for before other git work of the repository queues up.
+    showState();
+    m_pages->layout()->activate();
+    m_diffList->askForUnreadFiles();
+}
+
+void CommitChangesSheet::readFiles(const QList<int>& headerPositions)
+{
+    std::vector<int> sections;
+    int repository = -1;
+    for (const int position : headerPositions) {
+        const DiffListModel::Item& item = m_model->item(position);
+        if (item.repository != repository && !sections.empty()) {
+            m_state->readFiles(repository, sections);
+            sections.clear();
+        }
+        repository = item.repository;
+        sections.push_back(item.section);
+    }
+    if (!sections.empty())
+        m_state->readFiles(repository, sections);
 }
 
 void CommitChangesSheet::showState()

@@ -28,20 +28,44 @@ DiffListView::DiffListView(DiffListModel* model, QWidget* parent)
     connect(this, &QListView::clicked, this, &DiffListView::itemClicked);
     connect(m_pinned, &PinnedDiffHeader::tapped, this, &DiffListView::fileActivated);
     // After the view laid the new items out.
-    connect(model, &QAbstractItemModel::modelReset, this,
-            [this] { QTimer::singleShot(0, this, &DiffListView::placePinnedHeader); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { QTimer::singleShot(0, this, &DiffListView::listChanged); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { QTimer::singleShot(0, this, &DiffListView::listChanged); });
+}
+
+void DiffListView::askForUnreadFiles()
+{
+    executeDelayedItemsLayout();
+    const QModelIndex first = indexAt(QPoint(0, 0));
+    if (!first.isValid())
+        return;
+    const QModelIndex belowSight = indexAt(QPoint(0, 2 * viewport()->height() - 1));
+    const int last = belowSight.isValid() ? belowSight.row() : m_model->rowCount() - 1;
+    QList<int> unread;
+    for (int position = first.row(); position <= last; ++position) {
+        const DiffListModel::Item& item = m_model->item(position);
+        if (item.kind == DiffListModel::Item::Kind::header && !m_model->sectionOf(item).isRead)
+            unread.append(position);
+    }
+    if (!unread.isEmpty())
+        emit unreadFilesShown(unread);
 }
 
 void DiffListView::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
-    placePinnedHeader();
+    listChanged();
 }
 
 void DiffListView::scrollContentsBy(int dx, int dy)
 {
     QListView::scrollContentsBy(dx, dy);
+    listChanged();
+}
+
+void DiffListView::listChanged()
+{
     placePinnedHeader();
+    askForUnreadFiles();
 }
 
 void DiffListView::itemClicked(const QModelIndex& index)
