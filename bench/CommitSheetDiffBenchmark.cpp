@@ -16,15 +16,16 @@
 // its presenter over a shown window of 1,000 by 900, with the project's
 // UncommittedChangesState already counted as its host keeps it:
 // - `openChanges`: from asking to open to the first painted frame of the
-//   file list, through the sheet's own load (the changes read by GitManager
-//   on the repository's queue, the rows built on their worker, the list
-//   shown), and `longestStall_ms`, the GUI thread's longest stall meanwhile
+//   file list, through the sheet's own load (the changed files listed by
+//   GitManager on the repository's queue, the list built on its worker and
+//   shown; the lines of the files in sight are read after, as they come into
+//   view), and `longestStall_ms`, the GUI thread's longest stall meanwhile
 //   (a 1 ms timer's longest gap) over every iteration but the first, whose
-//   stall is `firstStall_ms`. As a column (`sheet:0`) the list loads
-//   first and the changes are counted again after; as a sheet (`sheet:1`)
-//   the count comes first and its end loads the list. The sheet keeps the
-//   first 20,000 diff lines of a repository; `rows` counts the list's rows.
-//   The goals are 200 ms and no stall over 50 ms.
+//   stall is `firstStall_ms`. Both as a column (`sheet:0`) and as a sheet
+//   (`sheet:1`) the list loads first and the changes are counted after; the
+//   sheet lists its files again at the count's end. `rows` counts the list's
+//   rows once the count has ended. The goals are 200 ms, at most the time of
+//   `gitDiffCommand`, and no stall over 50 ms.
 // - `scrollOpenedSheet`: one frame of scrolling that sheet's list by 60
 //   pixels, painted, its file header pinned; the goal is 16 ms or less.
 // - `readChanges`: the git part of the sheet's load alone, the changed files

@@ -48,6 +48,7 @@ public:
         bool showsRepositoryName = false;
     };
 
+    // The most diff lines the commit sheet keeps of one file and of one repository.
     static constexpr qint64 diffLinesPerFile = 2000;
     static constexpr qint64 diffLinesPerRepository = 20000;
 

@@ -35,19 +35,32 @@ DiffListView::DiffListView(DiffListModel* model, QWidget* parent)
 void DiffListView::askForUnreadFiles()
 {
     executeDelayedItemsLayout();
-    const QModelIndex first = indexAt(QPoint(0, 0));
-    if (!first.isValid())
-        return;
-    const QModelIndex belowSight = indexAt(QPoint(0, 2 * viewport()->height() - 1));
-    const int last = belowSight.isValid() ? belowSight.row() : m_model->rowCount() - 1;
+    const int count = m_model->rowCount();
+    const int last = qMin(count - 1, firstPositionReaching(2 * viewport()->height()));
     QList<int> unread;
-    for (int position = first.row(); position <= last; ++position) {
+    for (int position = firstPositionReaching(0); position <= last; ++position) {
         const DiffListModel::Item& item = m_model->item(position);
         if (item.kind == DiffListModel::Item::Kind::header && !m_model->sectionOf(item).isRead)
             unread.append(position);
     }
     if (!unread.isEmpty())
         emit unreadFilesShown(unread);
+}
+
+int DiffListView::firstPositionReaching(int y) const
+{
+    // Rows lie in list order from the top; those not laid out yet lie below.
+    int low = 0;
+    int high = m_model->rowCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const QRect row = visualRect(m_model->index(middle));
+        if (row.isValid() && row.bottom() < y)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 void DiffListView::resizeEvent(QResizeEvent* event)

@@ -37,6 +37,10 @@ protected:
 private:
     void placePinnedHeader();
     void listChanged();
+    // The first list position whose row reaches down to y in the viewport,
+    // or the row count when none does; the layout's batches not laid out yet
+    // count as below.
+    int firstPositionReaching(int y) const;
     void itemClicked(const QModelIndex& index);
 
     DiffListModel* m_model;
