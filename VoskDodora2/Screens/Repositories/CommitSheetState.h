@@ -28,8 +28,9 @@ namespace vosk {
 // What the commit sheet holds and does, apart from its widgets: the changed
 // files of every repository of the project, loaded from the project's
 // UncommittedChangesState (overlapping loads collapse into one more pass)
-// with their lines read file by file as the list shows them, the message, the chosen repository, and the commit of that repository's
-// changes with its follow-up reload. A commit never starts while a running
+// with their lines read file by file as the list shows them, the message,
+// the chosen repository, and the commit of that repository's changes with
+// its follow-up reload. A commit never starts while a running
 // chat reaches the chosen repository, whatever lock the presenter passed:
 // the lock is checked again at the tap. A commit runs to its end even when
 // the sheet goes. GUI thread only.
