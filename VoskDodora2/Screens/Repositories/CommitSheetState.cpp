@@ -177,6 +177,9 @@ QCoro::Task<> CommitSheetState::loadPasses(QPointer<CommitSheetState> self, duzu
     }
     self->m_isLoading = false;
     emit self->changed();
+    // Last: closing may delete the sheet and this state with it.
+    if (std::exchange(self->m_closesWhenLoaded, false))
+        self->closeIfNothingLeft();
 }
 
 QCoro::Task<bool> CommitSheetState::loadDiffs(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation)
@@ -394,8 +397,20 @@ QCoro::Task<> CommitSheetState::performCommit(QPointer<CommitSheetState> self, s
     self->m_isCommitting = false;
     emit self->changed();
     // Last: closing may delete the sheet and this state with it.
-    if (!failure && self->m_repositories && self->m_repositories->empty())
-        emit self->closeRequested();
+    if (!failure)
+        self->closeIfNothingLeft();
+}
+
+void CommitSheetState::closeIfNothingLeft()
+{
+    if (m_repositories && m_repositories->empty()) {
+        emit closeRequested();
+        return;
+    }
+    // A load that a refresh started meanwhile took the commit's reload as
+    // its pass owed: its end decides.
+    if (m_isLoading)
+        m_closesWhenLoaded = true;
 }
 
 QCoro::Task<> CommitSheetState::reloadAfterCommit(QPointer<CommitSheetState> self, std::shared_ptr<UncommittedChangesState> changes)

@@ -134,6 +134,8 @@ private:
     void forgetAskedFiles();
     void checkRunningChats();
     void reloadInBackground();
+    // After a commit: closes when its reload left nothing to commit.
+    void closeIfNothingLeft();
 
     std::shared_ptr<UncommittedChangesState> m_changes;
     std::shared_ptr<RepositoryGit> m_git;
@@ -153,6 +155,7 @@ private:
     bool m_isExpanded = true;
     bool m_isLoading = false;
     bool m_needsReload = false;
+    bool m_closesWhenLoaded = false;
     bool m_runningChatReachesSelection = false;
 };
 
