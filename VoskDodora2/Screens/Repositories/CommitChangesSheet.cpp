@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <map>
 #include <utility>
 
 namespace vosk {
@@ -188,18 +189,13 @@ void CommitChangesSheet::showList()
 
 void CommitChangesSheet::readFiles(const QList<int>& headerPositions)
 {
-    std::vector<int> sections;
-    int repository = -1;
+    // Taken from the list before any read starts: a read's end changes the list.
+    std::map<int, std::vector<int>> sectionsByRepository;
     for (const int position : headerPositions) {
         const DiffListModel::Item& item = m_model->item(position);
-        if (item.repository != repository && !sections.empty()) {
-            m_state->readFiles(repository, sections);
-            sections.clear();
-        }
-        repository = item.repository;
-        sections.push_back(item.section);
+        sectionsByRepository[item.repository].push_back(item.section);
     }
-    if (!sections.empty())
+    for (const auto& [repository, sections] : sectionsByRepository)
         m_state->readFiles(repository, sections);
 }
 
