@@ -142,6 +142,7 @@ private:
     void takeInitialFocusIfWanted();
     void setInputFocused(bool focused);
     int historyCount() const;
+    bool isHistoryEmpty() const;
     double lineHeight() const;
 
     ChatViewModel& m_viewModel;
