@@ -192,9 +192,9 @@ void ChatView::attach(ChatViewModel* viewModel)
 {
     m_viewModel = viewModel;
     m_chat = viewModel ? viewModel->chat() : nullptr;
+    m_awaitsHistory = m_chat && m_chat->isReadingHistory();
     if (!viewModel || !m_chat)
         return;
-    m_awaitsHistory = m_chat->isReadingHistory();
     m_count = m_awaitsHistory ? 0 : m_chat->entryCount();
     const auto& request = m_chat->resumableChatRequest();
     m_pausedAt = request ? request->pausedAt : std::nullopt;
