@@ -7,7 +7,6 @@
 #include "Screens/ChatView/ImagePasteTextView.h"
 #include "Screens/ChatView/PausedActionButton.h"
 #include "Conversation/ChatModel.h"
-#include "Storage/ChatStore.h"
 #include "Views/Style/ColorScheme.h"
 #include "Screens/ModelPicker/EffortMenu.h"
 #include "Screens/ModelPicker/ModelPickerMenu.h"
@@ -63,15 +62,6 @@ double ChatInputBar::lineHeight() const
 int ChatInputBar::historyCount() const
 {
     return int(m_viewModel.chat()->conversationHistory().size());
-}
-
-// Answered from the chat list's knowledge while the transcript is still being read.
-bool ChatInputBar::isHistoryEmpty() const
-{
-    const duzudevi::ChatModel& chat = *m_viewModel.chat();
-    if (chat.isReadingHistory())
-        return !duzudevi::ChatStore::shared().hasContent(chat.id());
-    return chat.conversationHistory().empty();
 }
 
 void ChatInputBar::buildCard()
@@ -228,7 +218,7 @@ ComposerBarRules::Snapshot ChatInputBar::snapshot() const
     s.hasResumableRequest = m_viewModel.chat()->resumableChatRequest().has_value();
     s.canSend = m_viewModel.canSend();
     s.canSteer = m_viewModel.canSteer();
-    s.isHistoryEmpty = isHistoryEmpty();
+    s.isHistoryEmpty = !m_viewModel.chatHasHistory();
     s.draftText = m_viewModel.draft().text();
     s.pendingAttachmentCount = int(m_viewModel.pendingAttachments().size());
     s.isSending = m_transition.isSending();

@@ -142,7 +142,6 @@ private:
     void takeInitialFocusIfWanted();
     void setInputFocused(bool focused);
     int historyCount() const;
-    bool isHistoryEmpty() const;
     double lineHeight() const;
 
     ChatViewModel& m_viewModel;

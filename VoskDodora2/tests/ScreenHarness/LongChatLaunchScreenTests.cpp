@@ -59,6 +59,8 @@ QString writeLongChat(const ScreenSession& session)
 
 // What the chat's screen showed in the first frame it painted.
 struct FirstChatFrameContent {
+    // Nothing had waited for the read yet: the launch did not block on it.
+    bool wasReading = false;
     bool hadLastRow = false;
     QString placeholder;
 };
@@ -77,7 +79,8 @@ protected:
         for (QWidget* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
             if (auto* screen = qobject_cast<ChatScreen*>(widget)) {
                 const QWidget* lastRow = screen->chatView()->rowWidget(TranscriptMarkers::entry(longChatEntryCount - 1));
-                frame = FirstChatFrameContent{lastRow != nullptr, screen->inputBar()->textView()->placeholderText()};
+                frame = FirstChatFrameContent{screen->viewModel().chat()->isReadingHistory(), lastRow != nullptr,
+                                              screen->inputBar()->textView()->placeholderText()};
                 break;
             }
         }
@@ -117,6 +120,7 @@ TEST_F(LongChatLaunchScreenTest, TheWindowShowsTheChatsHeadBeforeItsTranscriptTh
         << "the launch did not reopen the long chat";
     ASSERT_TRUE(waitUntil([] { return firstChatFrame().frame.has_value(); })) << "the chat's screen painted nothing";
     qApp->removeEventFilter(&firstChatFrame());
+    EXPECT_TRUE(firstChatFrame().frame->wasReading) << "the launch waited for the transcript before its first frame";
     EXPECT_FALSE(firstChatFrame().frame->hadLastRow) << "the first frame waited for the transcript";
     EXPECT_EQ(firstChatFrame().frame->placeholder, QStringLiteral("Follow up..."))
         << "the composer took the chat for an empty one while it was read";
