@@ -52,9 +52,10 @@ ChatModel::~ChatModel()
 
 std::vector<ConversationEntry>& ChatModel::history() const
 {
-    Q_ASSERT(QThread::currentThread() == QObject::thread());
-    if (m_historyRead.valid())
+    if (m_historyRead.valid()) {
+        Q_ASSERT(QThread::currentThread() == QObject::thread());
         m_conversationHistory = m_historyRead.get();
+    }
     return m_conversationHistory;
 }
 
