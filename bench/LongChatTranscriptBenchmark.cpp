@@ -26,7 +26,7 @@
 //   app); the goal is 16 ms or less a frame (`slowest_ms` is the slowest
 //   frame of the run).
 // - `launchFresh`: a process that has just started opens a small chat
-//   (`chat:0`, about 40 kB) or the long one (`chat:1`), as the app opens its
+//   (`chat:0`, about 1 MB) or the long one (`chat:1`), as the app opens its
 //   last chat at launch: from the start of the process to the first painted
 //   frame of the window (`until:0`, the goal is 300 ms or less at both sizes)
 //   or to the first painted frame of the transcript's last row (`until:1`),
@@ -63,7 +63,7 @@ namespace {
 constexpr int windowWidth = 700;
 constexpr int windowHeight = 900;
 constexpr size_t historyBytes = 40'000'000;
-constexpr size_t smallHistoryBytes = 40'000;
+constexpr size_t smallHistoryBytes = 1'000'000;
 
 // The chat written once to a folder of its own, as the app keeps chats.
 struct StoredChat {
@@ -250,9 +250,8 @@ freshprocess::Measurement launchInFreshProcess(const std::vector<std::string>& a
     const freshprocess::Stopwatch stopwatch;
     ChildApplication child;
     OpenedChat opened(folder, threadID, historyRead);
-    if (!opened.showWindow())
-        std::exit(1);
-    if (untilLastRow && !opened.waitForLastRow())
+    // The last row may come in the window's first frame: one wait for the frame asked for.
+    if (!(untilLastRow ? opened.show() : opened.showWindow()))
         std::exit(1);
     return stopwatch.stop();
 }
