@@ -3,6 +3,7 @@
 #include "StandIn/CoreSimulator/StandInProcessEnd.h"
 
 #include "RIDuzudidodUravavi/DeviceControl/DeviceControlIdentifiers.h"
+#include "RIDuzudidodUravavi/HID/RemoteHID/DTUHIDMessage.h"
 #include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
 
 #include "Foundation/CancellableSleep.h"
@@ -21,8 +22,10 @@ namespace {
 constexpr int guestsStartLimitMilliseconds = 20000;
 constexpr int controlPollMilliseconds = 20;
 
-// The services a stand-in device vends.
-const QStringList guestServices{QString::fromLatin1(riduzudidoduravavi::DeviceControlIdentifiers::monitorMotionFeature)};
+// The services a stand-in device vends: device motion and the HID daemon's three.
+const QStringList guestServices{QString::fromLatin1(riduzudidoduravavi::DeviceControlIdentifiers::monitorMotionFeature),
+                                riduzudidoduravavi::remotehid::digitizerService, riduzudidoduravavi::remotehid::scrollService,
+                                riduzudidoduravavi::remotehid::vendorDefinedService};
 
 duzudevi::UserFacingError guestsFailure(const QString& what)
 {
