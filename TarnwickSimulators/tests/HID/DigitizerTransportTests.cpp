@@ -3,11 +3,10 @@
 #include "RIDuzudidodUravavi/HID/Events/SimulatorHIDError.h"
 #include "RIDuzudidodUravavi/HID/RemoteHID/SimulatorDTUHIDConnection.h"
 
-#include "RADurerirEdad/Logging/ControlCoreGlobalConfiguration.h"
-
 #include "StandInGuests/BootstrapFolderDevice.h"
 
 #include "RunTask.h"
+#include "Support/ScopedDefaultLogger.h"
 #include "Support/CapturedLog.h"
 #include "Support/StandInGuestsProcess.h"
 
@@ -74,18 +73,6 @@ std::vector<ordered_json> messagesOf(xpctests::StandInGuestsProcess& guests, std
 
 std::uint64_t unsignedEntry(const ordered_json& dictionary, const char* key) { return dictionary[key]["uint64"].get<std::uint64_t>(); }
 
-class ScopedDefaultLogger {
-public:
-    explicit ScopedDefaultLogger(radureriredad::LoggerPointer logger) : m_previous(radureriredad::ControlCoreGlobalConfiguration::defaultLogger())
-    {
-        radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(std::move(logger));
-    }
-    ~ScopedDefaultLogger() { radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(m_previous); }
-
-private:
-    radureriredad::LoggerPointer m_previous;
-};
-
 SimulatorDigitizerHIDTransport::Screen phoneScreen(radureriredad::ProductFamily family = radureriredad::ProductFamily::iPhone)
 {
     return {QSizeF(1170, 2532), 3.0f, family};
@@ -126,7 +113,7 @@ TEST(SimulatorDTUHIDConnection, ASilentDaemonIsProbedFiveTimesThenCalledUnrespon
     for (int attempt = 0; attempt < 5; ++attempt)
         guests.expectCommand({{"command", "script"}, {"service", digitizer.toStdString()}, {"reply", "never"}});
     const simtest::CapturedLog log;
-    const ScopedDefaultLogger scoped(log.logger);
+    const simtest::ScopedDefaultLogger scoped(log.logger);
     const SimulatorHIDError error = hidFailure([&] { connectTo(guests); });
     EXPECT_EQ(error.kind(), SimulatorHIDError::Kind::dtuhidUnresponsive);
     EXPECT_TRUE(error.message().startsWith(QStringLiteral("dtuhidd did not answer a liveness probe in 5 attempts (")));
@@ -139,7 +126,7 @@ TEST(SimulatorDTUHIDConnection, AServiceTheRuntimeDoesNotVendFailsAtOnce)
 {
     xpctests::StandInGuestsProcess guests({});
     const simtest::CapturedLog log;
-    const ScopedDefaultLogger scoped(log.logger);
+    const simtest::ScopedDefaultLogger scoped(log.logger);
     EXPECT_EQ(hidFailure([&] { connectTo(guests); }).message(),
               QStringLiteral("The simulator's runtime does not vend the dtuhidd service (com.apple.coredevice.feature.remote.hid.digitizer)"));
     EXPECT_EQ(log.count(QStringLiteral("liveness probe")), 0);
@@ -230,7 +217,7 @@ TEST(SimulatorDigitizerHIDTransport, AnInterruptionCutsTheGestureInProgress)
 {
     xpctests::StandInGuestsProcess guests({digitizer});
     const simtest::CapturedLog log;
-    const ScopedDefaultLogger scoped(log.logger);
+    const simtest::ScopedDefaultLogger scoped(log.logger);
     const std::shared_ptr<SimulatorDTUHIDConnection> connection = connectTo(guests);
     SimulatorDigitizerHIDTransport transport(connection, phoneScreen());
     testsupport::runTask(transport.touch(SimulatorHIDDirection::down, 10, 10, SimulatorHIDEdge::none, std::nullopt));
