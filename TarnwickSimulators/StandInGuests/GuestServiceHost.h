@@ -3,6 +3,7 @@
 #include "StandInGuests/DeviceControlGuestService.h"
 #include "StandInGuests/GuestJournal.h"
 #include "StandInGuests/GuestServicePaths.h"
+#include "StandInGuests/PortGuestService.h"
 
 #include <QStringList>
 
@@ -23,7 +24,9 @@ namespace standinguests {
 class GuestServiceHost {
 public:
     // The motion capabilities are the XPC form of the dictionary the device reports.
-    GuestServiceHost(GuestServicePaths paths, const QStringList& services, riduzudidoduravavi::XPCObject motionCapabilities);
+    // Ports take plain datagrams (see PortGuestService).
+    GuestServiceHost(GuestServicePaths paths, const QStringList& services, const QStringList& ports,
+                     riduzudidoduravavi::XPCObject motionCapabilities);
 
     // Serves the control socket until "quit"; false when it cannot listen.
     bool runControlLoop();
@@ -37,6 +40,7 @@ private:
     const riduzudidoduravavi::XPCObject m_motionCapabilities;
     GuestJournal m_journal;
     std::map<QString, std::unique_ptr<DeviceControlGuestService>> m_services;
+    std::vector<std::unique_ptr<PortGuestService>> m_ports;
     bool m_quitting = false;
 };
 

@@ -26,6 +26,8 @@ constexpr int controlPollMilliseconds = 20;
 const QStringList guestServices{QString::fromLatin1(riduzudidoduravavi::DeviceControlIdentifiers::monitorMotionFeature),
                                 riduzudidoduravavi::remotehid::digitizerService, riduzudidoduravavi::remotehid::scrollService,
                                 riduzudidoduravavi::remotehid::vendorDefinedService};
+// Its ports of plain datagrams: the workspace port and the notification center.
+const QStringList guestPorts{QStringLiteral("PurpleWorkspacePort"), QString::fromLatin1(standin::notificationCenterPort)};
 
 duzudevi::UserFacingError guestsFailure(const QString& what)
 {
@@ -63,6 +65,8 @@ QStringList StandInGuestProcess::arguments() const
                           QStringLiteral("--control"), m_controlSocket};
     for (const QString& service : guestServices)
         arguments << QStringLiteral("--service") << service;
+    for (const QString& port : guestPorts)
+        arguments << QStringLiteral("--port") << port;
     return arguments;
 }
 
@@ -97,6 +101,8 @@ void StandInGuestProcess::stop()
 
 void StandInGuestProcess::removeNames() const
 {
+    for (const QString& port : guestPorts)
+        QFile::remove(QDir(m_bootstrapFolder).filePath(port));
     for (const QString& service : guestServices)
         QFile::remove(QDir(m_bootstrapFolder).filePath(service));
     QFile::remove(m_controlSocket);

@@ -1,6 +1,6 @@
 // The guest services of one stand-in device, as a process of the device:
 //   standin-guests --bootstrap DIR --journal FILE --control SOCKET
-//                  [--service NAME]... [--motion XPC-FORM]
+//                  [--service NAME]... [--port NAME]... [--motion XPC-FORM]
 // It runs until the control socket is told "quit" or the process is ended.
 
 #include "StandInGuests/GuestServiceHost.h"
@@ -21,7 +21,8 @@ constexpr const char* defaultMotion =
 
 int usage()
 {
-    std::fputs("usage: standin-guests --bootstrap DIR --journal FILE --control SOCKET [--service NAME]... [--motion XPC-FORM]\n", stderr);
+    std::fputs("usage: standin-guests --bootstrap DIR --journal FILE --control SOCKET [--service NAME]... [--port NAME]... [--motion XPC-FORM]\n",
+               stderr);
     return 2;
 }
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments().mid(1);
     GuestServicePaths paths;
     QStringList services;
+    QStringList ports;
     QString motion = QString::fromLatin1(defaultMotion);
     for (qsizetype index = 0; index + 1 < arguments.size(); index += 2) {
         const QString& option = arguments[index];
@@ -45,6 +47,8 @@ int main(int argc, char** argv)
             paths.controlSocket = value;
         else if (option == QLatin1String("--service"))
             services.append(value);
+        else if (option == QLatin1String("--port"))
+            ports.append(value);
         else if (option == QLatin1String("--motion"))
             motion = value;
         else
@@ -59,6 +63,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "standin-guests: the motion capabilities do not read: %s\n", error.what());
         return 2;
     }
-    GuestServiceHost host(paths, services, capabilities);
+    GuestServiceHost host(paths, services, ports, capabilities);
     return host.runControlLoop() ? 0 : 1;
 }

@@ -1,6 +1,5 @@
 #include "RIDuzudidodUravavi/HID/Crown/SimulatorCrownHIDTransport.h"
 
-#include "RIDuzudidodUravavi/Errors/SimulatorStateError.h"
 #include "RIDuzudidodUravavi/HID/Events/SimulatorCrownRotation.h"
 #include "RIDuzudidodUravavi/Simulator/Simulator.h"
 
@@ -8,32 +7,8 @@
 
 namespace riduzudidoduravavi {
 
-namespace {
-
-QCoro::Task<std::shared_ptr<SimulatorDTUHIDConnection>> openScrollConnection(std::weak_ptr<Simulator> weakSimulator, DTUHIDConnectionTiming timing)
-{
-    const std::shared_ptr<Simulator> simulator = weakSimulator.lock();
-    if (!simulator)
-        throw WeakTargetError::simulator();
-    co_return co_await SimulatorDTUHIDConnection::connect(SimulatorXPCConnector::simulator(*simulator), remotehid::scrollService,
-                                                          duzudevi::CancellationToken(), timing);
-}
-
-SharedDTUHIDConnection::Connect scrollConnectionOpener(std::weak_ptr<Simulator> weakSimulator, DTUHIDConnectionTiming timing)
-{
-    return [weakSimulator, timing] { return openScrollConnection(weakSimulator, timing); };
-}
-
-QCoro::Task<> cancelScrollConnection(std::shared_ptr<SimulatorDTUHIDConnection> connection)
-{
-    connection->channel()->cancel();
-    co_return;
-}
-
-} // namespace
-
 SimulatorCrownHIDTransport::SimulatorCrownHIDTransport(const std::shared_ptr<Simulator>& simulator, DTUHIDConnectionTiming timing)
-    : m_connection(scrollConnectionOpener(simulator, timing), cancelScrollConnection)
+    : m_connection(sharedDTUHIDConnection(simulator, remotehid::scrollService, timing))
     , m_productFamily(simulator ? simulator->productFamily() : radureriredad::ProductFamily::unknown)
 {
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "RIDuzudidodUravavi/Connections/SimulatorSharedConnection.h"
 #include "RIDuzudidodUravavi/HID/Events/SimulatorHIDValues.h"
-#include "RIDuzudidodUravavi/HID/RemoteHID/SimulatorDTUHIDConnection.h"
+#include "RIDuzudidodUravavi/HID/RemoteHID/SharedDTUHIDConnection.h"
 
 #include "RADurerirEdad/Targets/DeviceType.h"
 
@@ -12,8 +11,6 @@
 namespace riduzudidoduravavi {
 
 class Simulator;
-
-using SharedDTUHIDConnection = SimulatorSharedConnection<std::shared_ptr<SimulatorDTUHIDConnection>>;
 
 // Digital Crown turns as scroll events aimed at the crown, on a dtuhidd
 // connection of its own opened at the first turn. A gesture remembers the
