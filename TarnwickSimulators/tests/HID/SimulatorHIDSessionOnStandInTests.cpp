@@ -1,6 +1,10 @@
 #include "DeviceLayer/StandInFixture.h"
 
+#include "RIDuzudidodUravavi/HID/Commands/SimulatorHIDCommands.h"
+#include "RIDuzudidodUravavi/HID/Commands/SimulatorHardwareCommands.h"
 #include "RIDuzudidodUravavi/HID/Events/SimulatorHIDError.h"
+#include "RIDuzudidodUravavi/HID/Orientation/SimulatorOrientationWrite.h"
+#include "RIDuzudidodUravavi/HID/Purple/SimulatorPurpleHIDTransport.h"
 #include "RIDuzudidodUravavi/HID/RemoteHID/DTUHIDMessage.h"
 #include "RIDuzudidodUravavi/HID/Session/SimulatorHIDSession.h"
 #include "RIDuzudidodUravavi/HID/Session/SimulatorHIDTransportChoice.h"
@@ -9,8 +13,6 @@
 
 #include "RunTask.h"
 #include "Support/ScopedDefaultLogger.h"
-
-#include "Foundation/PropertyList.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,17 +23,6 @@ using nlohmann::ordered_json;
 using simtest::StandInDevices;
 
 namespace {
-
-const QString coreSimulatorResources = QStringLiteral("/Library/Developer/PrivateFrameworks/CoreSimulator.framework/Resources");
-
-void installCoreSimulatorVersion(const QString& hostRoot, const QString& version)
-{
-    QDir().mkpath(hostRoot + coreSimulatorResources);
-    QFile plist(hostRoot + coreSimulatorResources + QStringLiteral("/Info.plist"));
-    ASSERT_TRUE(plist.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const duzudevi::PropertyList::Dictionary info{{QStringLiteral("CFBundleVersion"), duzudevi::PropertyList(version)}};
-    plist.write(duzudevi::PropertyList(info).xml());
-}
 
 // The digitizer messages the device's guests noted, after the probe (a hang guard only).
 std::vector<ordered_json> digitizerEvents(const QString& journalFile, std::size_t atLeast)
@@ -55,6 +46,36 @@ std::vector<ordered_json> digitizerEvents(const QString& journalFile, std::size_
     return events;
 }
 
+// The journal lines that match, in order (a hang guard only).
+std::vector<ordered_json> journalEntries(const QString& journalFile, const std::function<bool(const ordered_json&)>& matches, std::size_t atLeast)
+{
+    std::vector<ordered_json> entries;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        entries.clear();
+        QFile file(journalFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                const ordered_json entry = ordered_json::parse(line.toStdString(), nullptr, false);
+                if (entry.is_object() && matches(entry))
+                    entries.push_back(entry);
+            }
+        }
+        if (entries.size() >= atLeast)
+            break;
+        QThread::msleep(10);
+    }
+    return entries;
+}
+
+std::vector<QByteArray> portDatagrams(const QString& journalFile, const char* port, std::size_t atLeast)
+{
+    std::vector<QByteArray> datagrams;
+    const auto onPort = [port](const ordered_json& entry) { return entry.value("port", "") == port; };
+    for (const ordered_json& entry : journalEntries(journalFile, onPort, atLeast))
+        datagrams.push_back(QByteArray::fromHex(QByteArray::fromStdString(entry["bytes"].get<std::string>())));
+    return datagrams;
+}
+
 class HIDSessionOnStandIn : public StandInDevices {
 protected:
     std::shared_ptr<Simulator> bootedPhone()
@@ -70,7 +91,8 @@ protected:
 
     void TearDown() override
     {
-        QFile::remove(hostRoot() + coreSimulatorResources + QStringLiteral("/Info.plist"));
+        removeFrameworkVersion(QStringLiteral("CoreSimulator"));
+        removeFrameworkVersion(QStringLiteral("CoreDevice"));
         StandInDevices::TearDown();
     }
 
@@ -99,7 +121,7 @@ TEST(SimulatorHIDTransportChoice, TheVersionGateIsNumericAndARequestWins)
 
 TEST_F(HIDSessionOnStandIn, ATapReachesTheDigitizerAndTheClosedSessionRefusesMore)
 {
-    installCoreSimulatorVersion(hostRoot(), QStringLiteral("1160"));
+    installFrameworkVersion(QStringLiteral("CoreSimulator"), QStringLiteral("1160"));
     std::shared_ptr<Simulator> simulator = bootedPhone();
     const simtest::CapturedLog defaultLog;
     const simtest::CapturedLog sendLog;
@@ -134,7 +156,7 @@ TEST_F(HIDSessionOnStandIn, ATapReachesTheDigitizerAndTheClosedSessionRefusesMor
 
 TEST_F(HIDSessionOnStandIn, RefusedEventsFailTheSendAfterReleasingWhatTheyHeld)
 {
-    installCoreSimulatorVersion(hostRoot(), QStringLiteral("1160"));
+    installFrameworkVersion(QStringLiteral("CoreSimulator"), QStringLiteral("1160"));
     std::shared_ptr<Simulator> simulator = bootedPhone();
     const SimulatorHIDSession session = testsupport::runTask(SimulatorHIDSession::open(simulator, SimulatorHIDTransportType::dtuhid, {}));
     const simtest::CapturedLog log;
@@ -168,10 +190,86 @@ TEST_F(HIDSessionOnStandIn, RefusedEventsFailTheSendAfterReleasingWhatTheyHeld)
 
 TEST_F(HIDSessionOnStandIn, AnOlderCoreSimulatorWouldNeedSimulatorKitsLegacyClient)
 {
-    installCoreSimulatorVersion(hostRoot(), QStringLiteral("1155.3"));
+    installFrameworkVersion(QStringLiteral("CoreSimulator"), QStringLiteral("1155.3"));
     std::shared_ptr<Simulator> simulator = bootedPhone();
     EXPECT_EQ(hostCoreSimulatorVersion(), QStringLiteral("1155.3"));
     EXPECT_EQ(simtest::failureOf(SimulatorHIDSession::open(simulator, std::nullopt, duzudevi::CancellationToken())),
               QStringLiteral("Could not look up class SimulatorKit.SimDeviceLegacyHIDClient"));
+    testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+}
+
+TEST_F(HIDSessionOnStandIn, RotationGoesOutAsTheOrientationPickerReport)
+{
+    installFrameworkVersion(QStringLiteral("CoreDevice"), QStringLiteral("420.2.1"));
+    std::shared_ptr<Simulator> simulator = bootedPhone();
+    testsupport::runTask(writeOrientation(simulator, SimulatorDeviceOrientation::landscapeLeft, duzudevi::CancellationToken()));
+    const auto vendorEvents = [](const ordered_json& entry) {
+        return entry.value("service", "") == remotehid::vendorDefinedService.toStdString() && entry.contains("message")
+               && entry["message"]["dictionary"]["isBarrier"]["bool"] == false;
+    };
+    const std::vector<ordered_json> reports = journalEntries(journal(), vendorEvents, 1);
+    ASSERT_EQ(reports.size(), 1u);
+    const ordered_json& message = reports[0]["message"]["dictionary"];
+    EXPECT_EQ(message["messageType"]["string"], "IndigoVendorDefinedEvent");
+    const ordered_json& payload = message["payload"]["dictionary"];
+    EXPECT_EQ(payload["usagePage"]["uint64"], 0xFF61u);
+    const QByteArray data = QByteArray::fromBase64(QByteArray::fromStdString(payload["data"]["data"].get<std::string>()));
+    EXPECT_EQ(data, SimulatorVendorHIDTransport::report(QStringLiteral("orientation-picker-control"), QStringLiteral("enum"),
+                                                        QStringLiteral("landscape-left"))
+                        .data);
+    // The report connection is the simulator's one and stays open for the next report.
+    testsupport::runTask(writeOrientation(simulator, SimulatorDeviceOrientation::portrait, duzudevi::CancellationToken()));
+    EXPECT_EQ(journalEntries(journal(), vendorEvents, 2).size(), 2u);
+    testsupport::runTask(SimulatorHIDCommands::of(simulator)->disconnect());
+    testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+}
+
+TEST_F(HIDSessionOnStandIn, TheWorkspacePortTakesOrientationAndLockAndTheShakeIsANotification)
+{
+    std::shared_ptr<Simulator> simulator = bootedPhone();
+    const std::shared_ptr<SimulatorPurpleHIDTransport> purple = SimulatorPurpleHIDTransport::of(simulator);
+    EXPECT_EQ(purple, SimulatorPurpleHIDTransport::of(simulator));
+    testsupport::runTask(purple->sendOrientation(workspacePortOrientation(SimulatorHIDDeviceOrientation::landscapeLeft, SimulatorOrientationConvention::device)));
+    SimulatorHardwareCommands hardware(simulator);
+    testsupport::runTask(hardware.lock());
+    hardware.shake();
+
+    // Each message comes on a connection of its own, so the journal may note them in either order.
+    std::vector<QByteArray> messages = portDatagrams(journal(), "PurpleWorkspacePort", 2);
+    ASSERT_EQ(messages.size(), 2u);
+    std::sort(messages.begin(), messages.end(), [](const QByteArray& left, const QByteArray& right) { return left.mid(24, 4) < right.mid(24, 4); });
+    EXPECT_EQ(messages[0].size(), 108);
+    EXPECT_EQ(messages[0].mid(24, 4).toHex(), QByteArray("32000200"));
+    EXPECT_EQ(messages[0].mid(72, 8).toHex(), QByteArray("0400000003000000")) << "landscapeLeft under the device convention is 3";
+    EXPECT_EQ(messages[1].mid(24, 4).toHex(), QByteArray("f6030200"));
+    EXPECT_EQ(messages[0].left(8), PurpleWorkspaceMessage::orientation(SimulatorHIDDeviceOrientation::landscapeRight).left(8));
+    const std::vector<QByteArray> notifications = portDatagrams(journal(), standin::notificationCenterPort, 1);
+    ASSERT_EQ(notifications.size(), 1u);
+    EXPECT_EQ(notifications[0], QByteArray("com.apple.UIKit.SimulatorShake"));
+
+    testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+    EXPECT_EQ(simtest::failureOf(purple->sendLock()), QStringLiteral("Could not find PurpleWorkspacePort in simulator bootstrap namespace"));
+    try {
+        hardware.shake();
+        ADD_FAILURE() << "a shut-down device took the shake";
+    } catch (const coresim::CoreSimulatorError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Unable to post the notification: the device is not booted."));
+    }
+}
+
+TEST_F(HIDSessionOnStandIn, TheSharedHIDOpensOnceAndReopensAfterADisconnect)
+{
+    installFrameworkVersion(QStringLiteral("CoreSimulator"), QStringLiteral("1160"));
+    std::shared_ptr<Simulator> simulator = bootedPhone();
+    const std::shared_ptr<SimulatorHIDCommands> commands = SimulatorHIDCommands::of(simulator);
+    EXPECT_EQ(commands, SimulatorHIDCommands::of(simulator));
+    const std::shared_ptr<SimulatorHID> first = testsupport::runTask(commands->connect(duzudevi::CancellationToken()));
+    EXPECT_EQ(testsupport::runTask(commands->connect(duzudevi::CancellationToken())), first);
+    testsupport::runTask(commands->disconnect());
+    EXPECT_EQ(first->transport().digitizer()->connection()->channel()->lifecycle(), SimulatorXPCChannel::Lifecycle::invalidated);
+    const std::shared_ptr<SimulatorHID> second = testsupport::runTask(commands->connect(duzudevi::CancellationToken()));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->operationLease(), first->operationLease()) << "every HID of a simulator shares its lease";
+    testsupport::runTask(commands->disconnect());
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }
