@@ -1,9 +1,11 @@
 #include "DeviceLayer/StandInFixture.h"
 
+#include "RIDuzudidodUravavi/CoreSimulator/CoreSimulatorError.h"
 #include "RIDuzudidodUravavi/HID/Commands/SimulatorHIDCommands.h"
 #include "RIDuzudidodUravavi/HID/Commands/SimulatorHardwareCommands.h"
 #include "RIDuzudidodUravavi/HID/Events/SimulatorHIDError.h"
 #include "RIDuzudidodUravavi/HID/Orientation/SimulatorOrientationWrite.h"
+#include "RIDuzudidodUravavi/HID/Purple/PurpleWorkspaceMessage.h"
 #include "RIDuzudidodUravavi/HID/Purple/SimulatorPurpleHIDTransport.h"
 #include "RIDuzudidodUravavi/HID/RemoteHID/DTUHIDMessage.h"
 #include "RIDuzudidodUravavi/HID/Session/SimulatorHIDSession.h"
