@@ -51,40 +51,40 @@ struct TurningOrientation {
 
 TEST(PoseConfirmation, AZeroLimitStillReadsOnce)
 {
-    TurningOrientation turnsAtOnce;
-    EXPECT_EQ(testsupport::runTask(setConfirmingPose(turnsAtOnce, SimulatorDeviceOrientation::landscapeLeft, 0, 0.001, {}, turnsAtOnce.clock())), 7.0);
-    EXPECT_EQ(turnsAtOnce.reads, 1);
-    EXPECT_EQ(turnsAtOnce.settlingAsked, std::vector<double>{0.0});
+    auto turnsAtOnce = std::make_shared<TurningOrientation>();
+    EXPECT_EQ(testsupport::runTask(setConfirmingPose(turnsAtOnce, SimulatorDeviceOrientation::landscapeLeft, 0, 0.001, {}, turnsAtOnce->clock())), 7.0);
+    EXPECT_EQ(turnsAtOnce->reads, 1);
+    EXPECT_EQ(turnsAtOnce->settlingAsked, std::vector<double>{0.0});
 
-    TurningOrientation late;
-    late.readsBeforeTurning = 1;
+    auto late = std::make_shared<TurningOrientation>();
+    late->readsBeforeTurning = 1;
     try {
-        testsupport::runTask(setConfirmingPose(late, SimulatorDeviceOrientation::landscapeLeft, 0, 0.001, {}, late.clock()));
+        testsupport::runTask(setConfirmingPose(late, SimulatorDeviceOrientation::landscapeLeft, 0, 0.001, {}, late->clock()));
         ADD_FAILURE() << "the pose was confirmed";
     } catch (const SimulatorPoseConfirmationError& error) {
         EXPECT_EQ(error, SimulatorPoseConfirmationError::notReached(SimulatorPose::orientation(SimulatorDeviceOrientation::landscapeLeft),
                                                                      SimulatorPose::orientation(SimulatorDeviceOrientation::portrait)));
         EXPECT_EQ(error.message(), QStringLiteral("Simulator did not reach device orientation landscapeLeft; last read device orientation portrait"));
     }
-    EXPECT_EQ(late.reads, 1);
+    EXPECT_EQ(late->reads, 1);
 }
 
 TEST(PoseConfirmation, PollsUntilTheDeadlineAndReadsOnceAfterIt)
 {
-    TurningOrientation never;
-    never.readsBeforeTurning = 1000;
-    never.perRead = std::chrono::milliseconds(100);
-    EXPECT_THROW(testsupport::runTask(setConfirmingPose(never, SimulatorDeviceOrientation::faceUp, 1.0, 0.001, {}, never.clock())),
+    auto never = std::make_shared<TurningOrientation>();
+    never->readsBeforeTurning = 1000;
+    never->perRead = std::chrono::milliseconds(100);
+    EXPECT_THROW(testsupport::runTask(setConfirmingPose(never, SimulatorDeviceOrientation::faceUp, 1.0, 0.001, {}, never->clock())),
                  SimulatorPoseConfirmationError);
-    EXPECT_EQ(never.reads, 10) << "the tenth read is the first at the deadline";
+    EXPECT_EQ(never->reads, 10) << "the tenth read is the first at the deadline";
 
-    TurningOrientation third;
-    third.readsBeforeTurning = 2;
-    third.perRead = std::chrono::milliseconds(100);
-    EXPECT_EQ(testsupport::runTask(setConfirmingPose(third, SimulatorDeviceOrientation::portraitUpsideDown, 1.0, 0.001, {}, third.clock())), 7.0);
-    EXPECT_EQ(third.reads, 3);
-    ASSERT_EQ(third.settlingAsked.size(), 1u);
-    EXPECT_NEAR(third.settlingAsked[0], 0.7, 1e-9) << "only the time left goes to settling";
+    auto third = std::make_shared<TurningOrientation>();
+    third->readsBeforeTurning = 2;
+    third->perRead = std::chrono::milliseconds(100);
+    EXPECT_EQ(testsupport::runTask(setConfirmingPose(third, SimulatorDeviceOrientation::portraitUpsideDown, 1.0, 0.001, {}, third->clock())), 7.0);
+    EXPECT_EQ(third->reads, 3);
+    ASSERT_EQ(third->settlingAsked.size(), 1u);
+    EXPECT_NEAR(third->settlingAsked[0], 0.7, 1e-9) << "only the time left goes to settling";
 }
 
 TEST(SimulatorHingeAngle, AcceptsZeroTo180Degrees)

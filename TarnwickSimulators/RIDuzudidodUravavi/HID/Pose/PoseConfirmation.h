@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace riduzudidoduravavi {
 
@@ -23,20 +24,20 @@ namespace riduzudidoduravavi {
 // set(Value, token), current(token), reached(read, target), pose(Value)
 // and settledConfiguration(seconds, token).
 template<class Commands>
-QCoro::Task<typename Commands::Configuration> setConfirmingPose(Commands& commands, typename Commands::Value target, double timeout, double interval,
+QCoro::Task<typename Commands::Configuration> setConfirmingPose(std::shared_ptr<Commands> commands, typename Commands::Value target, double timeout, double interval,
                                                                 duzudevi::CancellationToken cancellation, duzudevi::BootClock::Source clock = duzudevi::BootClock::now)
 {
     using namespace std::chrono;
     const nanoseconds deadline = clock() + duration_cast<nanoseconds>(duration<double>(timeout));
-    co_await commands.set(target, cancellation);
+    co_await commands->set(target, cancellation);
     while (true) {
-        const typename Commands::Value current = co_await commands.current(cancellation);
-        if (commands.reached(current, target)) {
+        const typename Commands::Value current = co_await commands->current(cancellation);
+        if (commands->reached(current, target)) {
             const double left = std::max(0.0, duration<double>(deadline - clock()).count());
-            co_return co_await commands.settledConfiguration(left, cancellation);
+            co_return co_await commands->settledConfiguration(left, cancellation);
         }
         if (clock() >= deadline)
-            throw SimulatorPoseConfirmationError::notReached(commands.pose(target), commands.pose(current));
+            throw SimulatorPoseConfirmationError::notReached(commands->pose(target), commands->pose(current));
         co_await duzudevi::sleepFor(radureriredad::sleepDuration(interval), cancellation);
     }
 }

@@ -77,7 +77,8 @@ QCoro::Task<> SimulatorPurpleHIDTransport::sendLock() { co_await queueMessage(Pu
 QCoro::Task<> SimulatorPurpleHIDTransport::queueMessage(QByteArray message)
 {
     const std::shared_ptr<duzudevi::SerialQueue> queue = m_sendQueue;
-    co_await queue->run([this, message] { sendMessage(message, sendTimeoutMilliseconds); });
+    const std::function<void()> send = [this, message] { sendMessage(message, sendTimeoutMilliseconds); };
+    co_await queue->run(send);
 }
 
 void SimulatorPurpleHIDTransport::sendMessage(const QByteArray& message, int timeoutMilliseconds) const

@@ -72,8 +72,7 @@ SimulatorDTUHIDConnection::SimulatorDTUHIDConnection(std::shared_ptr<SimulatorXP
 {
 }
 
-QCoro::Task<std::shared_ptr<SimulatorXPCChannel>> SimulatorDTUHIDConnection::openChannel(const SimulatorXPCConnector& connector,
-                                                                                         const QString& serviceName,
+QCoro::Task<std::shared_ptr<SimulatorXPCChannel>> SimulatorDTUHIDConnection::openChannel(SimulatorXPCConnector connector, QString serviceName,
                                                                                          duzudevi::CancellationToken cancellation)
 {
     std::optional<XPCObject> connection;
@@ -111,9 +110,8 @@ void SimulatorDTUHIDConnection::noteInterruption()
                                                                          + QStringLiteral(") was interrupted"));
 }
 
-QCoro::Task<std::shared_ptr<SimulatorDTUHIDConnection>> SimulatorDTUHIDConnection::attempt(const SimulatorXPCConnector& connector,
-                                                                                            const QString& serviceName, const Timing& timing,
-                                                                                            duzudevi::CancellationToken cancellation)
+QCoro::Task<std::shared_ptr<SimulatorDTUHIDConnection>> SimulatorDTUHIDConnection::attempt(SimulatorXPCConnector connector, QString serviceName,
+                                                                                            Timing timing, duzudevi::CancellationToken cancellation)
 {
     std::shared_ptr<SimulatorXPCChannel> channel = co_await openChannel(connector, serviceName, cancellation);
     std::shared_ptr<SimulatorDTUHIDConnection> connection(new SimulatorDTUHIDConnection(channel, serviceName, timing));

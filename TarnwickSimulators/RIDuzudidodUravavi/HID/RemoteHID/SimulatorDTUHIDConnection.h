@@ -58,9 +58,9 @@ public:
 private:
     SimulatorDTUHIDConnection(std::shared_ptr<SimulatorXPCChannel> channel, QString serviceName, Timing timing);
 
-    static QCoro::Task<std::shared_ptr<SimulatorDTUHIDConnection>> attempt(const SimulatorXPCConnector& connector, const QString& serviceName,
-                                                                           const Timing& timing, duzudevi::CancellationToken cancellation);
-    static QCoro::Task<std::shared_ptr<SimulatorXPCChannel>> openChannel(const SimulatorXPCConnector& connector, const QString& serviceName,
+    static QCoro::Task<std::shared_ptr<SimulatorDTUHIDConnection>> attempt(SimulatorXPCConnector connector, QString serviceName, Timing timing,
+                                                                           duzudevi::CancellationToken cancellation);
+    static QCoro::Task<std::shared_ptr<SimulatorXPCChannel>> openChannel(SimulatorXPCConnector connector, QString serviceName,
                                                                          duzudevi::CancellationToken cancellation);
     void listen();
     void noteInterruption();

@@ -65,7 +65,7 @@ QCoro::Task<> SimulatorHID::send(SimulatorHIDEvent event, radureriredad::LoggerP
         m_lease->release();
         throw duzudevi::CancelledError();
     }
-    SimulatorHIDOperation operation(m_displays, std::make_shared<LoggingSink>(shared_from_this(), logger));
+    auto operation = std::make_shared<SimulatorHIDOperation>(m_displays, std::make_shared<LoggingSink>(shared_from_this(), logger));
     std::exception_ptr failure;
     try {
         co_await runOperation(operation, event, logger, drain == SimulatorHIDDrain::perEvent, cancellation);
@@ -76,7 +76,7 @@ QCoro::Task<> SimulatorHID::send(SimulatorHIDEvent event, radureriredad::LoggerP
         m_lease->release();
         co_return;
     }
-    std::vector<std::exception_ptr> cleanupFailures = co_await operation.cleanup();
+    std::vector<std::exception_ptr> cleanupFailures = co_await operation->cleanup();
     for (const std::exception_ptr& cleanupFailure : cleanupFailures)
         logger->log(QStringLiteral("HID cleanup failed: ") + hidErrorText(cleanupFailure));
     m_lease->release();
@@ -85,15 +85,15 @@ QCoro::Task<> SimulatorHID::send(SimulatorHIDEvent event, radureriredad::LoggerP
     throw SimulatorHIDError::cleanupFailed(failure, std::move(cleanupFailures));
 }
 
-QCoro::Task<> SimulatorHID::runOperation(SimulatorHIDOperation& operation, SimulatorHIDEvent event, const radureriredad::LoggerPointer& logger,
+QCoro::Task<> SimulatorHID::runOperation(std::shared_ptr<SimulatorHIDOperation> operation, SimulatorHIDEvent event, radureriredad::LoggerPointer logger,
                                          bool flushPerEvent, duzudevi::CancellationToken cancellation)
 {
-    const std::vector<SimulatorHIDDelivery> deliveries = co_await operation.deliver(event, cancellation);
+    const std::vector<SimulatorHIDDelivery> deliveries = co_await operation->deliver(event, cancellation);
     for (const SimulatorHIDDelivery& delivery : deliveries) {
         if (delivery.isClamped())
             logClamped(logger, delivery);
     }
-    co_await operation.finish(flushPerEvent, cancellation);
+    co_await operation->finish(flushPerEvent, cancellation);
 }
 
 void SimulatorHID::logClamped(const radureriredad::LoggerPointer& logger, const SimulatorHIDDelivery& delivery) const

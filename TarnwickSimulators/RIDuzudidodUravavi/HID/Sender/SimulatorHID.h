@@ -47,8 +47,8 @@ public:
     QCoro::Task<> dispatch(SimulatorHIDEvent event, OptionalHIDRoute route, radureriredad::LoggerPointer logger, duzudevi::CancellationToken cancellation);
 
 private:
-    QCoro::Task<> runOperation(SimulatorHIDOperation& operation, SimulatorHIDEvent event, const radureriredad::LoggerPointer& logger, bool flushPerEvent,
-                               duzudevi::CancellationToken cancellation);
+    QCoro::Task<> runOperation(std::shared_ptr<SimulatorHIDOperation> operation, SimulatorHIDEvent event, radureriredad::LoggerPointer logger,
+                               bool flushPerEvent, duzudevi::CancellationToken cancellation);
     void logClamped(const radureriredad::LoggerPointer& logger, const SimulatorHIDDelivery& delivery) const;
 
     const SimulatorHIDTransport m_transport;
